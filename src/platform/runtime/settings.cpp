@@ -1,0 +1,52 @@
+#include "platform/runtime/settings.h"
+
+#include <system_error>
+#include <unistd.h>
+
+namespace velm::rt {
+namespace {
+
+std::filesystem::path defaultScratchFolder()
+{
+    std::error_code ec;
+    auto base = std::filesystem::temp_directory_path(ec);
+    if (ec)
+        base = "/tmp";
+    return base / ("velm-" + std::to_string(::getuid())) / "Temp";
+}
+
+RuntimeSettings makeDefaults()
+{
+    RuntimeSettings s;
+    s.scratchFolder = defaultScratchFolder();
+    return s;
+}
+
+}  // namespace
+
+RuntimeSettings& settings()
+{
+    static RuntimeSettings instance = makeDefaults();
+    return instance;
+}
+
+std::filesystem::path scratchFolder()
+{
+    const auto& folder = settings().scratchFolder;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        std::filesystem::permissions(folder.parent_path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ec);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace, ec);
+    }
+    return folder;
+}
+
+void resetSettings()
+{
+    settings() = makeDefaults();
+}
+
+}  // namespace velm::rt

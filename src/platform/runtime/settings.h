@@ -1,0 +1,37 @@
+#pragma once
+// Process-wide run-time settings: the folders and switches that the program sets once at
+// start (ANSI mode, century, date format, deleted records hidden, epoch) and that every
+// table, date and text operation relies on. Tests point every folder at a temporary
+// directory through this one object.
+
+#include <filesystem>
+#include <string>
+
+namespace velm::rt {
+
+struct RuntimeSettings {
+    // The folder the executable lives in ("program folder"); "Velm.ini" lies here.
+    std::filesystem::path programFolder;
+    // The folder the program calls "C:\Temp". On Linux a private per-user folder
+    // (mode 0700) under the system temp folder, created on first use.
+    std::filesystem::path scratchFolder;
+
+    bool ansi = true;            // SetAnsi: tables created now are ANSI (Windows-1252) tables
+    bool century = true;         // SetCentury: four-digit years in date texts
+    bool deletedHidden = false;  // SetDeleted: records marked deleted are skipped
+    int epoch = 1930;            // SetEpoch: two-digit years fall in [epoch, epoch + 99]
+    std::string dateFormat = "DD.MM.YYYY";  // SetDateFrmt
+    int dateCountry = 5;         // SetDateCountry (5 = German day.month.year)
+    std::string defaultDriver = "DBFCDX";   // RDDSetDefault
+};
+
+// The one settings object of the process.
+RuntimeSettings& settings();
+
+// The scratch folder, created (mode 0700) when missing. Returns the path either way.
+std::filesystem::path scratchFolder();
+
+// Restores the defaults above and a fresh scratch-folder choice; for tests.
+void resetSettings();
+
+}  // namespace velm::rt
