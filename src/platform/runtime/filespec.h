@@ -17,10 +17,16 @@ namespace velm::rt {
 // other drive letters "X:\a\b" -> "/a/b" relative to the file-system root;
 // "\\server\share\a" -> "/server/share/a" (a mounted share is expected there);
 // backslashes become slashes; names are converted from Windows-1252 to UTF-8.
+// A path that begins with a single "/" is already native (a folder the OS gave us, with
+// parts the program appended): it keeps its place; a component that is valid UTF-8 stays
+// as it is, any other is converted from Windows-1252.
+// "C:\Temp" is created (mode 0700) when the mapping reaches it and it is missing.
 std::filesystem::path toNativePath(std::string_view windowsPath);
 
 // Finds an existing file or folder whose path matches without regard to case, component
-// by component. An exact match wins over a case-insensitive one.
+// by component. An exact match wins over a case-insensitive one; among several entries
+// that differ only in case (and none exact) the first in byte order is taken. Case is
+// compared on the Windows-1252 letters (umlauts included).
 std::optional<std::filesystem::path> findExisting(const std::filesystem::path& path);
 
 // The path to use for writing: the folders and the name resolved to existing entries
@@ -31,29 +37,45 @@ class FileSpec {
 public:
     FileSpec() = default;
     explicit FileSpec(std::string_view windowsPath);
+    // Text is always a Windows-style path (these two keep std::string and literals from
+    // being taken for a native path).
+    explicit FileSpec(const std::string& windowsPath) : FileSpec(std::string_view(windowsPath)) {}
+    explicit FileSpec(const char* windowsPath) : FileSpec(std::string_view(windowsPath)) {}
+    // A native path (UTF-8) becomes Windows-1252 text; characters the page cannot hold
+    // become "?".
     explicit FileSpec(const std::filesystem::path& nativePath);
 
     // Parts, as Windows-1252 text: drive ("C:" or empty), path ("\Temp\", with the
     // trailing separator), file name without extension, extension with its dot (".DBF").
+    // A share name "\\server\share\dir\" has no drive; all of it is the path.
     std::string drive() const;
     std::string path() const;
     std::string fileName() const;
     std::string extension() const;
+    // A name with a dot ("AEX1.XML") sets the extension too; a name without keeps it.
     void setFileName(std::string_view name);
-    void setExtension(std::string_view extension);
+    void setExtension(std::string_view extension);  // "dbf" and ".dbf" alike; "" removes
+    // A path with its own drive, share or native root replaces the drive as well. A
+    // missing trailing separator is added.
     void setPath(std::string_view path);
+    void setFullPath(std::string_view windowsPath);
 
     // Full path as the program gives it (Windows form) and as the OS finds it.
     std::string fullPath() const;
-    std::filesystem::path nativePath() const;  // existing entry when found, else as given
+    // The existing entry when found, else the path resolved for writing.
+    std::filesystem::path nativePath() const;
 
     bool exists() const;
     std::optional<std::filesystem::path> find() const;
     bool remove() const;
     bool copyTo(const FileSpec& target, bool overwrite = true) const;
 
-    // "One folder up": the folder that holds this spec's folder.
+    // "One folder up": the folder that holds this spec's folder, as a spec without file
+    // name ("C:\Velm\Prog\" -> "C:\Velm\"). The root and a share's root stay; a relative
+    // folder goes up with "..\".
     FileSpec parentFolder() const;
+    // Moves this spec one folder up (parentFolder in place).
+    void PATHUP() { *this = parentFolder(); }
 
 private:
     std::string windowsPath_;
