@@ -110,8 +110,9 @@ public:
     void evaluateKey(unsigned char* out) const;
     void evaluateKey(const RecordSource& primary, unsigned char* out) const;
 
+    struct Program;  // the compiled form, private to the implementation (expr_program.h)
+
 private:
-    struct Program;
     explicit Expression(std::unique_ptr<Program> program);
     std::unique_ptr<Program> program_;
 };

@@ -1,0 +1,388 @@
+#include "platform/xbase/expression.h"
+
+#include "memory_record_source.h"
+#include "platform/runtime/date.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace velm::xbase {
+namespace {
+
+using test::MemoryRecordSource;
+
+// "Müller" and "Ä" in the program's Windows-1252 bytes.
+const std::string kMueller = "M\xFC" "ller";
+
+std::string render(const Value& v)
+{
+    switch (v.type) {
+    case ValueType::Character:
+        return "C:" + std::string(v.text);
+    case ValueType::Numeric: {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "N:%.10g", v.number);
+        return buffer;
+    }
+    case ValueType::Date:
+        return "D:" + rt::Date::fromJulian(v.julian).toDtos();
+    case ValueType::Logical:
+        return v.logical ? "L:.T." : "L:.F.";
+    }
+    return "?";
+}
+
+std::string le32(std::int32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+class ExpressionTest : public ::testing::Test {
+protected:
+    ExpressionTest()
+        : area_({{"NAME", 'C', 10, 0},
+                 {"VORNAME", 'C', 8, 0},
+                 {"BETRAG", 'N', 7, 2},
+                 {"NEG", 'N', 5, 0},
+                 {"GEBDAT", 'D', 8, 0},
+                 {"AKTIV", 'L', 1, 0},
+                 {"LEER", 'C', 5, 0},
+                 {"LEERDAT", 'D', 8, 0},
+                 {"ZAHL", 'I', 4, 0},
+                 {"NOTIZ", 'M', 10, 0}},
+                "UUS"),
+          club_({{"ORT", 'C', 12, 0}, {"PLZ", 'N', 5, 0}})
+    {
+        area_.append({"Otto", "Hans", "1.00", "1", "20000101", "F"});
+        area_.append({"Zorn", "Eva", "2.00", "2", "20000102", "F"}, true);
+        area_.append({kMueller, "anna", "12.50", "-42", "19850315", "T", "", "", le32(123456), ""});
+        club_.append({"Warendorf", "48231"});
+        area_.addAlias("klub", &club_);
+    }
+
+    std::string eval(const std::string& text)
+    {
+        auto compiled = Expression::compile(text, area_);
+        if (!compiled)
+            return "error: " + compiled.error();
+        return render(compiled->evaluate());
+    }
+
+    MemoryRecordSource area_;
+    MemoryRecordSource club_;
+};
+
+struct Case {
+    std::string expression;
+    std::string expected;
+};
+
+TEST_F(ExpressionTest, FieldsLiteralsAndFunctionsGiveTheRunTimesValues)
+{
+    const Case cases[] = {
+        // fields of every readable type, names without regard to case
+        {"NAME", "C:" + kMueller + "    "},
+        {"vorName", "C:anna    "},
+        {"BETRAG", "N:12.5"},
+        {"NEG", "N:-42"},
+        {"GEBDAT", "D:19850315"},
+        {"AKTIV", "L:.T."},
+        {"ZAHL", "N:123456"},
+        {"_FIELD->NAME", "C:" + kMueller + "    "},
+        {"field->neg", "N:-42"},
+        {"UUS->VORNAME", "C:anna    "},
+        {"KLUB->ORT", "C:Warendorf   "},
+        {"Klub->PLZ + 1", "N:48232"},
+        // literals
+        {"'a'+\"b\"+[c]", "C:abc"},
+        {"[it's]", "C:it's"},
+        {".T.", "L:.T."}, {".y.", "L:.T."}, {".F.", "L:.F."}, {".n.", "L:.F."},
+        {"1.25", "N:1.25"}, {".5", "N:0.5"},
+        // text functions
+        {"NAME+VORNAME", "C:" + kMueller + "    anna    "},
+        {"NAME-VORNAME", "C:" + kMueller + "anna        "},
+        {"UPPER(NAME)", "C:M\xDCLLER    "},
+        {"LOWER('\xC4RGER')", "C:\xE4rger"},
+        {"STR(BETRAG)", "C:  12.50"},
+        {"STR(BETRAG,10,3)", "C:    12.500"},
+        {"STR(NEG,4)", "C: -42"},
+        {"STR(123456,3)", "C:***"},
+        {"STR(7)", "C:         7"},
+        {"STRZERO(42,5)", "C:00042"},
+        {"STRZERO(BETRAG,8,1)", "C:000012.5"},
+        {"DTOS(GEBDAT)", "C:19850315"},
+        {"DTOS(LEERDAT)", "C:        "},
+        {"DTOC(GEBDAT)", "C:15.03.1985"},
+        {"SUBSTR(NAME,2,3)", "C:\xFCll"},
+        {"SUBSTR(VORNAME,3)", "C:na    "},
+        {"SUBSTR(NAME,20,2)", "C:"},
+        {"LEFT(NAME,3)", "C:M\xFCl"},
+        {"RIGHT(TRIM(VORNAME),2)", "C:na"},
+        {"TRIM(NAME)+'|'", "C:" + kMueller + "|"},
+        {"RTRIM(NAME)+'|'", "C:" + kMueller + "|"},
+        {"LTRIM(STR(NEG))+'|'", "C:-42|"},
+        {"ALLTRIM('  x  ')+'|'", "C:x|"},
+        {"PADR('ab',4)+'|'", "C:ab  |"},
+        {"PADL('ab',4)", "C:  ab"},
+        {"IIF(AKTIV,'ja','nein')", "C:ja"},
+        {"IIF(BETRAG>100,1,2)", "N:2"},
+        {"IF(.F.,DATE(),GEBDAT)", "D:19850315"},
+        {"DESCEND('AB')", "C:\xBF\xBE"},
+        // numbers and dates
+        {"VAL('12.5')+1", "N:13.5"},
+        {"LEN(NAME)", "N:10"},
+        {"LEN(TRIM(NAME))", "N:6"},
+        {"YEAR(GEBDAT)*10000+MONTH(GEBDAT)*100+DAY(GEBDAT)", "N:19850315"},
+        {"YEAR(LEERDAT)", "N:0"},
+        {"GEBDAT+1", "D:19850316"},
+        {"17+GEBDAT", "D:19850401"},
+        {"GEBDAT-15", "D:19850228"},
+        {"GEBDAT-CTOD('01.03.1985')", "N:14"},
+        {"CTOD('31.02.1985')", "D:        "},
+        {"LEERDAT+1", "D:        "},
+        {"DESCEND(NEG)", "N:42"},
+        {"DESCEND(AKTIV)", "L:.F."},
+        {"-BETRAG", "N:-12.5"},
+        {"1/0", "N:0"},
+        {"7%3", "N:1"},
+        // EMPTY, DELETED, RECNO
+        {"EMPTY(LEER)", "L:.T."},
+        {"EMPTY(LEERDAT)", "L:.T."},
+        {"EMPTY(NAME)", "L:.F."},
+        {"EMPTY(0)", "L:.T."},
+        {"EMPTY(BETRAG)", "L:.F."},
+        {"EMPTY(AKTIV)", "L:.F."},
+        {"DELETED()", "L:.F."},
+        {"RECNO()", "N:3"},
+        // four-letter abbreviations of function names
+        {"SUBS(NAME,1,1)", "C:M"},
+        {"ALLT(' a ')", "C:a"},
+        {"STRZ(5,2)", "C:05"},
+        {"dele()", "L:.F."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
+}
+
+TEST_F(ExpressionTest, OperatorPrecedenceAndAssociativity)
+{
+    const Case cases[] = {
+        {"1+2*3", "N:7"},
+        {"(1+2)*3", "N:9"},
+        {"-2*3+10", "N:4"},
+        {"10-2-3", "N:5"},
+        {"12/2/3", "N:2"},
+        {"2*3%4", "N:2"},
+        {".T. .OR. .F. .AND. .F.", "L:.T."},
+        {"(.T. .OR. .F.) .AND. .F.", "L:.F."},
+        {".NOT. .T. .OR. .T.", "L:.T."},
+        {".NOT. (.T. .OR. .T.)", "L:.F."},
+        {"!AKTIV", "L:.F."},
+        {".not.aktiv.or.neg<0", "L:.T."},
+        {"BETRAG > 10 .AND. NEG < 0", "L:.T."},
+        {"1+1 = 2 .AND. 'a'+'b' = 'ab'", "L:.T."},
+        {"! 1 > 2", "L:.T."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
+}
+
+TEST_F(ExpressionTest, ComparisonsFollowTheNonExactRulesExceptDoubleEquals)
+{
+    const std::string m = "M\xFC";
+    const Case cases[] = {
+        // = : the stored text begins with the searched one
+        {"NAME = '" + m + "'", "L:.T."},
+        {"NAME = ''", "L:.T."},
+        {"'" + m + "' = NAME", "L:.F."},
+        {"'abc' = 'abc  '", "L:.F."},
+        // == : byte for byte, trailing blanks included
+        {"NAME == '" + m + "'", "L:.F."},
+        {"NAME == '" + kMueller + "    '", "L:.T."},
+        {"TRIM(NAME) == '" + kMueller + "'", "L:.T."},
+        // the three spellings of "not equal" are the negation of =
+        {"NAME <> 'X'", "L:.T."},
+        {"NAME # 'M'", "L:.F."},
+        {"NAME != 'M'", "L:.F."},
+        // ordering compares as far as the right-hand text reaches
+        {"'ABC' < 'ABD'", "L:.T."},
+        {"'AB' < 'ABC'", "L:.T."},
+        {"'ABC' > 'AB'", "L:.F."},
+        {"'ABC' >= 'AB'", "L:.T."},
+        {"'ABC' <= 'AB'", "L:.T."},
+        {"'B' > 'AB'", "L:.T."},
+        {"'\xE4' > 'z'", "L:.T."},
+        // $ : contained in
+        {"'ll' $ NAME", "L:.T."},
+        {"'LL' $ NAME", "L:.F."},
+        // other types
+        {"BETRAG = 12.5", "L:.T."},
+        {"BETRAG == 12.5", "L:.T."},
+        {"NEG >= -42", "L:.T."},
+        {"-0 = 0", "L:.T."},
+        {"GEBDAT < GEBDAT+1", "L:.T."},
+        {"LEERDAT < GEBDAT", "L:.T."},
+        {"AKTIV = .T.", "L:.T."},
+        {".F. < .T.", "L:.T."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
+}
+
+TEST_F(ExpressionTest, RefusesWhatItCannotEvaluateWithAMessageNamingTheExpression)
+{
+    const Case cases[] = {
+        {"FOO(NAME)", "unknown function FOO()"},
+        {"DEL()", "unknown function DEL()"},
+        {"NICHTDA", "unknown field NICHTDA"},
+        {"_FIELD->NICHTDA", "unknown field NICHTDA"},
+        {"KLUB->NAME", "unknown field KLUB->NAME"},
+        {"XY->NAME", "alias XY is not in use"},
+        {"M->NAME", "memory variables"},
+        {"NOTIZ", "field NOTIZ of type M cannot be used"},
+        {"NAME+1", "cannot apply + to Character and Numeric"},
+        {"GEBDAT+GEBDAT", "cannot apply + to Date and Date"},
+        {"NAME*2", "cannot apply * to Character and Numeric"},
+        {"NAME = 1", "cannot compare Character with Numeric"},
+        {"1 $ NAME", "$ needs Character operands"},
+        {"NAME .AND. AKTIV", ".AND. needs Logical operands"},
+        {".NOT. NAME", ".NOT. needs a Logical operand"},
+        {"-NAME", "unary - needs a Numeric operand"},
+        {"IIF(AKTIV,1,'a')", "same type in both branches"},
+        {"IIF(NAME,1,2)", "argument 1 of IIF() must be Logical"},
+        {"SUBSTR(1,2)", "argument 1 of SUBSTR() must be Character"},
+        {"DTOS(NAME)", "argument 1 of DTOS() must be Date"},
+        {"SUBSTR(NAME)", "SUBSTR() takes 2 to 3 arguments, not 1"},
+        {"UPPER()", "UPPER() takes 1 argument, not 0"},
+        {"STR(BETRAG,LEN(NAME))", "argument 2 of STR() must be a number written in the expression"},
+        {"STR(BETRAG,0)", "argument 2 of STR() must lie between 1 and 255"},
+        {"UPPER(NAME", "closing parenthesis is missing"},
+        {"(NAME", "closing parenthesis is missing"},
+        {"'abc", "text literal without closing '"},
+        {"[abc", "text literal without closing ]"},
+        {"", "the expression is empty"},
+        {"NAME NAME", "unexpected 'NAME' at position 6"},
+        {"NAME +", "the expression ends too early"},
+        {".X.", "unknown operator"},
+        {"NAME & 1", "unexpected character '&'"},
+    };
+    for (const auto& c : cases) {
+        auto compiled = Expression::compile(c.expression, area_);
+        ASSERT_FALSE(compiled.ok()) << c.expression;
+        EXPECT_EQ(compiled.error().rfind("Expression \"" + c.expression + "\": ", 0), 0u)
+            << compiled.error();
+        EXPECT_NE(compiled.error().find(c.expected), std::string::npos)
+            << c.expression << " -> " << compiled.error();
+    }
+}
+
+TEST_F(ExpressionTest, DeletedAndRecNoFollowTheCurrentRecord)
+{
+    auto deleted = Expression::compile("DELETED()", area_);
+    auto recNo = Expression::compile("RECNO()", area_);
+    auto name = Expression::compile("NAME", area_);
+    ASSERT_TRUE(deleted && recNo && name);
+    area_.go(2);
+    EXPECT_TRUE(deleted->evaluate().logical);
+    EXPECT_EQ(recNo->evaluate().number, 2);
+    EXPECT_EQ(name->evaluate().text, "Zorn      ");
+    area_.go(1);
+    EXPECT_FALSE(deleted->evaluate().logical);
+    EXPECT_EQ(name->evaluate().text, "Otto      ");
+}
+
+TEST_F(ExpressionTest, TypeAndWidthAreFixedOnABlankRecord)
+{
+    struct Shape {
+        const char* expression;
+        ValueType type;
+        int width;
+        std::size_t keyLength;
+    };
+    const Shape shapes[] = {
+        {"NAME+VORNAME", ValueType::Character, 18, 18},
+        {"UPPER(NAME)+DTOS(GEBDAT)", ValueType::Character, 18, 18},
+        {"LEFT(NAME,3)", ValueType::Character, 3, 3},
+        // TRIM of a blank field is empty, so only the second field counts
+        {"TRIM(NAME)+VORNAME", ValueType::Character, 8, 8},
+        {"STR(BETRAG)", ValueType::Character, 7, 7},
+        {"STR(NEG,10,2)", ValueType::Character, 10, 10},
+        {"IIF(AKTIV,'ja','nein')", ValueType::Character, 4, 4},
+        {"BETRAG", ValueType::Numeric, 7, 8},
+        {"GEBDAT", ValueType::Date, 8, 8},
+        {"AKTIV", ValueType::Logical, 1, 1},
+    };
+    for (const auto& s : shapes) {
+        auto compiled = Expression::compile(s.expression, area_);
+        ASSERT_TRUE(compiled) << compiled.error();
+        EXPECT_EQ(compiled->type(), s.type) << s.expression;
+        EXPECT_EQ(compiled->width(), s.width) << s.expression;
+        EXPECT_EQ(compiled->keyLength(), s.keyLength) << s.expression;
+    }
+    auto amount = Expression::compile("BETRAG", area_);
+    EXPECT_EQ(amount->decimals(), 2);
+}
+
+TEST_F(ExpressionTest, KeysArePaddedOrCutToTheKeyLength)
+{
+    auto key = Expression::compile("TRIM(NAME)+VORNAME", area_);
+    ASSERT_TRUE(key);
+    std::string bytes(key->keyLength(), '?');
+    key->evaluateKey(reinterpret_cast<unsigned char*>(bytes.data()));
+    EXPECT_EQ(bytes, kMueller + "an");
+
+    area_.go(1);
+    key->evaluateKey(reinterpret_cast<unsigned char*>(bytes.data()));
+    EXPECT_EQ(bytes, "OttoHans");
+
+    auto amount = Expression::compile("BETRAG", area_);
+    unsigned char number[8];
+    amount->evaluateKey(number);
+    const unsigned char one[8] = {0xBF, 0xF0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(number), 8), std::string(reinterpret_cast<const char*>(one), 8));
+}
+
+TEST_F(ExpressionTest, EvaluatesOnAnotherSourceWithTheSameFieldsButKeepsAliasedSources)
+{
+    MemoryRecordSource other({{"NAME", 'C', 10, 0}, {"VORNAME", 'C', 8, 0}});
+    other.append({"Berg", "Ida"});
+    // "UUS" names the compile-time area itself, so it follows the given source too.
+    auto key = Expression::compile("UUS->NAME+VORNAME+KLUB->ORT", area_);
+    ASSERT_TRUE(key) << key.error();
+    EXPECT_EQ(key->evaluate(other).text, "Berg      Ida     Warendorf   ");
+    EXPECT_EQ(key->evaluate().text, kMueller + "    anna    Warendorf   ");
+}
+
+TEST_F(ExpressionTest, CopiesEvaluateIndependently)
+{
+    auto original = Expression::compile("UPPER(NAME)", area_);
+    ASSERT_TRUE(original);
+    const Expression copy = *original;
+    const Value first = original->evaluate();
+    area_.go(1);
+    EXPECT_EQ(copy.evaluate().text, "OTTO      ");
+    EXPECT_EQ(first.text, "M\xDCLLER    ");
+    EXPECT_EQ(copy.text(), "UPPER(NAME)");
+}
+
+TEST_F(ExpressionTest, DamagedFieldBytesReadAsBlankValues)
+{
+    MemoryRecordSource damaged({{"N", 'N', 5, 0}, {"D", 'D', 8, 0}, {"B", 'B', 8, 0}});
+    damaged.append({"*****", "2024x301", std::string(8, '\xFF')});
+    const Case cases[] = {
+        {"N", "N:0"},
+        {"D", "D:        "},
+        {"B", "N:0"},
+    };
+    for (const auto& c : cases) {
+        auto compiled = Expression::compile(c.expression, damaged);
+        ASSERT_TRUE(compiled);
+        EXPECT_EQ(render(compiled->evaluate()), c.expected) << c.expression;
+    }
+}
+
+}  // namespace
+}  // namespace velm::xbase
