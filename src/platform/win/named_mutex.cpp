@@ -1,0 +1,130 @@
+#include "platform/win/named_mutex.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace velm::win {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string describe(const fs::path& path, const char* what)
+{
+    return std::string(what) + " \"" + path.string() + "\": " + std::strerror(errno);
+}
+
+// Creates the folder (mode 0700) when missing and makes sure that it is a real folder of
+// this user that no one else may enter.
+rt::Status ensurePrivateFolder(const fs::path& folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return rt::fail(describe(folder, "Cannot create the folder"));
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return rt::fail(describe(folder, "Cannot examine the folder"));
+    if (!S_ISDIR(st.st_mode))
+        return rt::fail("\"" + folder.string() + "\" is not a folder");
+    if (st.st_uid != ::geteuid())
+        return rt::fail("The folder \"" + folder.string() + "\" belongs to another user");
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return rt::fail(describe(folder, "Cannot make the folder private"));
+    return rt::Status::success();
+}
+
+std::string lockFileName(std::string_view name)
+{
+    std::string file(name);
+    for (char& c : file) {
+        if (c == '/' || c == '\\' || c == '\0')
+            c = '_';
+    }
+    return file + ".lock";
+}
+
+}  // namespace
+
+rt::Result<fs::path> mutexFolder()
+{
+    if (const char* override = std::getenv("VELM_GUARD_DIR"); override != nullptr && *override) {
+        const fs::path folder = override;
+        if (auto status = ensurePrivateFolder(folder); !status)
+            return rt::fail(status.error());
+        return folder;
+    }
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {
+        const fs::path folder = fs::path(runtime) / "velm";
+        if (auto status = ensurePrivateFolder(folder); status)
+            return folder;
+    }
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec)
+        base = "/tmp";
+    const fs::path userFolder = base / ("velm-" + std::to_string(::geteuid()));
+    if (auto status = ensurePrivateFolder(userFolder); !status)
+        return rt::fail(status.error());
+    const fs::path folder = userFolder / "guard";
+    if (auto status = ensurePrivateFolder(folder); !status)
+        return rt::fail(status.error());
+    return folder;
+}
+
+rt::Result<NamedMutex> NamedMutex::createOwned(std::string_view name)
+{
+    auto folder = mutexFolder();
+    if (!folder)
+        return rt::fail(folder.error());
+    return createOwned(name, *folder);
+}
+
+rt::Result<NamedMutex> NamedMutex::createOwned(std::string_view name, const fs::path& folder)
+{
+    if (name.empty())
+        return rt::fail("A named guard needs a name");
+    const fs::path file = folder / lockFileName(name);
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return rt::fail(describe(file, "Cannot open the guard file"));
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;  // the whole file
+    int result;
+    while ((result = ::fcntl(fd, F_OFD_SETLK, &fl)) != 0 && errno == EINTR) {
+    }
+    if (result == 0)
+        return NamedMutex(fd);
+    const int error = errno;
+    ::close(fd);
+    if (error == EAGAIN || error == EACCES)
+        return NamedMutex(-1);
+    errno = error;
+    return rt::fail(describe(file, "Cannot lock the guard file"));
+}
+
+NamedMutex::NamedMutex(NamedMutex&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+NamedMutex::~NamedMutex()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+}  // namespace velm::win

@@ -1,0 +1,115 @@
+#include "platform/win/process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace velm::win {
+namespace {
+
+// posix_spawn attributes that give the child default signal handling and an empty mask.
+class SpawnAttributes {
+public:
+    SpawnAttributes()
+    {
+        ::posix_spawnattr_init(&attr_);
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t all;
+        sigfillset(&all);
+        ::posix_spawnattr_setsigmask(&attr_, &none);
+        ::posix_spawnattr_setsigdefault(&attr_, &all);
+        ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    }
+    ~SpawnAttributes() { ::posix_spawnattr_destroy(&attr_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    const posix_spawnattr_t* get() const { return &attr_; }
+
+private:
+    posix_spawnattr_t attr_;
+};
+
+class SpawnFileActions {
+public:
+    SpawnFileActions()
+    {
+        ::posix_spawn_file_actions_init(&actions_);
+        // Files opened without close-on-exec (and their locks) must not live on in the child.
+        ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+    }
+    ~SpawnFileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+    SpawnFileActions(const SpawnFileActions&) = delete;
+    SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+    const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+}  // namespace
+
+rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
+                                   const std::vector<std::string>& arguments)
+{
+    if (!program.is_absolute())
+        return rt::fail("The program \"" + program.string() + "\" is not given with its full path");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(program, ec) || ::access(program.c_str(), X_OK) != 0)
+        return rt::fail("The program \"" + program.string() + "\" cannot be found or run");
+
+    std::vector<std::string> args;
+    args.reserve(arguments.size() + 1);
+    args.push_back(program.string());
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    SpawnAttributes attributes;
+    SpawnFileActions actions;
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
+                                    argv.data(), environ);
+    if (error != 0)
+        return rt::fail("The program \"" + program.string() + "\" could not be started: " +
+                        std::strerror(error));
+    return static_cast<ProcessId>(pid);
+}
+
+std::optional<int> waitForProgram(ProcessId process, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        const pid_t result = ::waitpid(process, &status, WNOHANG);
+        if (result == process) {
+            if (WIFEXITED(status))
+                return WEXITSTATUS(status);
+            if (WIFSIGNALED(status))
+                return 128 + WTERMSIG(status);
+        } else if (result < 0 && errno != EINTR) {
+            return std::nullopt;  // not our child, or already waited for
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::filesystem::path executableFolder()
+{
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path(ec) : self.parent_path();
+}
+
+}  // namespace velm::win

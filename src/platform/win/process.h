@@ -1,0 +1,32 @@
+#pragma once
+// Start of a sibling program (VelmRun, VelmZip) by its absolute path, without a shell: the
+// arguments go to the program as they are, so no text can be read as a command.
+
+#include "platform/runtime/result.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velm::win {
+
+using ProcessId = int;
+
+// Starts `program` with `arguments` (argument 0 is the program's path) in the current
+// folder and environment. The new process inherits no open file other than standard
+// input, output and error, so it holds none of this process's files or locks. Fails when
+// the path is not absolute, names no executable file, or the start fails.
+rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
+                                   const std::vector<std::string>& arguments = {});
+
+// Waits up to `timeout` for a program started by startProgram to end and returns its exit
+// code (128 + signal number when a signal ended it), or nothing when it still runs.
+// A program that is never waited for stays a zombie until this process ends.
+std::optional<int> waitForProgram(ProcessId process, std::chrono::milliseconds timeout);
+
+// The folder that holds the running executable, as the kernel reports it.
+std::filesystem::path executableFolder();
+
+}  // namespace velm::win

@@ -1,0 +1,495 @@
+#include "platform/win/profile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace velm::win {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Case folding of Windows-1252 letters: ASCII, the accented capitals 0xC0..0xDE (except the
+// multiplication sign 0xD7) and the capitals of 0x8A/0x8C/0x8E/0x9F.
+unsigned char foldCase(unsigned char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return static_cast<unsigned char>(c + 0x20);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+        return static_cast<unsigned char>(c + 0x20);
+    switch (c) {
+    case 0x8A: return 0x9A;
+    case 0x8C: return 0x9C;
+    case 0x8E: return 0x9E;
+    case 0x9F: return 0xFF;
+    default: return c;
+    }
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldCase(static_cast<unsigned char>(a[i])) != foldCase(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view trimTrailingBlanks(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// One line of an INI file as the profile functions see it.
+struct ParsedLine {
+    enum class Kind { Other, Section, Key, Comment };
+    Kind kind = Kind::Other;
+    std::string_view name;   // section or key name, blanks dropped
+    std::string_view value;  // key value, blanks and enclosing quotes dropped
+};
+
+ParsedLine parseLine(std::string_view line, bool first)
+{
+    if (first && line.substr(0, 3) == "\xEF\xBB\xBF")  // a byte-order mark left by an editor
+        line.remove_prefix(3);
+    const std::string_view text = trimBlanks(line);
+    ParsedLine parsed;
+    if (text.empty())
+        return parsed;
+    if (text.front() == '[') {
+        parsed.kind = ParsedLine::Kind::Section;
+        std::string_view name = text.substr(1);
+        if (const auto close = name.find(']'); close != std::string_view::npos)
+            name = name.substr(0, close);
+        parsed.name = trimBlanks(name);
+        return parsed;
+    }
+    if (text.front() == ';') {
+        parsed.kind = ParsedLine::Kind::Comment;
+        return parsed;
+    }
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos)
+        return parsed;
+    parsed.kind = ParsedLine::Kind::Key;
+    parsed.name = trimBlanks(text.substr(0, equals));
+    std::string_view value = trimBlanks(text.substr(equals + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    parsed.value = value;
+    return parsed;
+}
+
+// The lines of a file, without their line ends (LF or CR LF).
+class IniLines {
+public:
+    static IniLines fromContent(std::string_view content)
+    {
+        IniLines lines;
+        while (!content.empty()) {
+            const auto end = content.find('\n');
+            std::string_view line = content.substr(0, end);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            lines.lines_.emplace_back(line);
+            if (end == std::string_view::npos)
+                break;
+            content.remove_prefix(end + 1);
+        }
+        return lines;
+    }
+
+    std::string toContent() const
+    {
+        std::string content;
+        for (const auto& line : lines_) {
+            content += line;
+            content += "\r\n";
+        }
+        return content;
+    }
+
+    std::size_t size() const { return lines_.size(); }
+    ParsedLine parsed(std::size_t index) const { return parseLine(lines_[index], index == 0); }
+
+    // Index of the first header of the section, or size() when there is none.
+    std::size_t findSection(std::string_view section) const
+    {
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            const ParsedLine line = parsed(i);
+            if (line.kind == ParsedLine::Kind::Section && equalsNoCase(line.name, section))
+                return i;
+        }
+        return lines_.size();
+    }
+
+    // One past the last line of the section whose header is at `header`.
+    std::size_t sectionEnd(std::size_t header) const
+    {
+        std::size_t i = header + 1;
+        while (i < lines_.size() && parsed(i).kind != ParsedLine::Kind::Section)
+            ++i;
+        return i;
+    }
+
+    // Index of the first line of the key within the section, or size() when there is none.
+    std::size_t findKey(std::size_t header, std::string_view key) const
+    {
+        const std::size_t end = sectionEnd(header);
+        for (std::size_t i = header + 1; i < end; ++i) {
+            const ParsedLine line = parsed(i);
+            if (line.kind == ParsedLine::Kind::Key && equalsNoCase(line.name, key))
+                return i;
+        }
+        return lines_.size();
+    }
+
+    std::optional<std::string> value(std::string_view section, std::string_view key) const
+    {
+        const std::size_t header = findSection(section);
+        if (header == lines_.size())
+            return std::nullopt;
+        const std::size_t line = findKey(header, key);
+        if (line == lines_.size())
+            return std::nullopt;
+        return std::string(parsed(line).value);
+    }
+
+    void setValue(std::string_view section, std::string_view key, std::string_view value)
+    {
+        const std::size_t header = findSection(section);
+        if (header == lines_.size()) {
+            lines_.push_back("[" + std::string(section) + "]");
+            lines_.push_back(std::string(key) + "=" + std::string(value));
+            return;
+        }
+        const std::size_t existing = findKey(header, key);
+        if (existing != lines_.size()) {
+            // Keep the spelling of the key as the file has it.
+            lines_[existing] = std::string(parsed(existing).name) + "=" + std::string(value);
+            return;
+        }
+        // A new key goes after the section's last key, so comments and blank lines that
+        // separate the section from the next stay where they are.
+        std::size_t insertAt = header + 1;
+        const std::size_t end = sectionEnd(header);
+        for (std::size_t i = header + 1; i < end; ++i) {
+            if (parsed(i).kind == ParsedLine::Kind::Key)
+                insertAt = i + 1;
+        }
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                      std::string(key) + "=" + std::string(value));
+    }
+
+    void removeKey(std::string_view section, std::string_view key)
+    {
+        const std::size_t header = findSection(section);
+        if (header == lines_.size())
+            return;
+        const std::size_t line = findKey(header, key);
+        if (line != lines_.size())
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line));
+    }
+
+    void removeSection(std::string_view section)
+    {
+        const std::size_t header = findSection(section);
+        if (header == lines_.size())
+            return;
+        const std::size_t end = sectionEnd(header);
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
+                     lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+std::optional<std::string> readContent(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return content;
+}
+
+IniLines loadLines(const fs::path& file)
+{
+    const auto content = readContent(resolveProfileFile(file));
+    return content ? IniLines::fromContent(*content) : IniLines{};
+}
+
+// Names into a list of NUL-terminated names ending with one more NUL, within `bufferSize`.
+std::vector<std::string> fitNameList(std::vector<std::string> names, std::size_t bufferSize)
+{
+    std::size_t used = 1;  // the final NUL
+    std::size_t count = 0;
+    for (const auto& name : names) {
+        if (used + name.size() + 1 > bufferSize)
+            break;
+        used += name.size() + 1;
+        ++count;
+    }
+    names.resize(count);
+    return names;
+}
+
+bool hasLineBreak(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos ||
+           text.find('\0') != std::string_view::npos;
+}
+
+// An open folder locked exclusively for the time of one write.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);  // releases the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Replaces `target` with `content` through a temporary file in the same folder.
+bool replaceFile(const fs::path& target, std::string_view content, const struct stat* existing)
+{
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, content);
+    if (ok && existing != nullptr) {
+        ok = ::fchmod(fd, existing->st_mode & 07777) == 0;
+        if (ok && (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()))
+            (void)::fchown(fd, existing->st_uid, existing->st_gid);  // keeps the owner when allowed
+    } else if (ok) {
+        ok = ::fchmod(fd, 0644) == 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok)
+        ok = ::rename(pattern.c_str(), target.c_str()) == 0;
+    if (!ok)
+        ::unlink(pattern.c_str());
+    return ok;
+}
+
+}  // namespace
+
+fs::path resolveProfileFile(const fs::path& file)
+{
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(file, ec)))
+        return file;
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string wanted = file.filename().string();
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool same = name.size() == wanted.size() &&
+            std::equal(name.begin(), name.end(), wanted.begin(), [](char a, char b) {
+                const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 0x20) : c; };
+                return lower(a) == lower(b);
+            });
+        if (same)
+            return file.parent_path() / name;
+    }
+    return file;
+}
+
+std::optional<std::string> readProfileValue(std::string_view section, std::string_view key,
+                                            const fs::path& file)
+{
+    return loadLines(file).value(trimBlanks(section), trimBlanks(key));
+}
+
+std::string getPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue, const fs::path& file,
+                                    std::size_t bufferSize)
+{
+    if (bufferSize == 0)
+        return {};
+    std::string result;
+    if (auto value = readProfileValue(section, key, file))
+        result = std::move(*value);
+    else
+        result = std::string(trimTrailingBlanks(defaultValue));
+    if (result.size() > bufferSize - 1)
+        result.resize(bufferSize - 1);
+    return result;
+}
+
+std::int64_t getPrivateProfileInt(std::string_view section, std::string_view key,
+                                  std::int64_t defaultValue, const fs::path& file)
+{
+    const auto value = readProfileValue(section, key, file);
+    if (!value)
+        return defaultValue;
+    std::string_view text = *value;
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    // Accumulated as a negative number, so that the smallest 64-bit value fits.
+    std::int64_t number = 0;
+    bool clamped = false;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            break;
+        const int digit = c - '0';
+        if (number < (INT64_MIN + digit) / 10) {
+            clamped = true;
+            break;
+        }
+        number = number * 10 - digit;
+    }
+    if (clamped)
+        return negative ? INT64_MIN : INT64_MAX;
+    if (negative)
+        return number;
+    return number == INT64_MIN ? INT64_MAX : -number;
+}
+
+std::vector<std::string> getPrivateProfileKeys(std::string_view section, const fs::path& file,
+                                               std::size_t bufferSize)
+{
+    const IniLines lines = loadLines(file);
+    const std::size_t header = lines.findSection(trimBlanks(section));
+    std::vector<std::string> names;
+    if (header == lines.size())
+        return names;
+    const std::size_t end = lines.sectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        const ParsedLine line = lines.parsed(i);
+        if (line.kind == ParsedLine::Kind::Key)
+            names.emplace_back(line.name);
+    }
+    return fitNameList(std::move(names), bufferSize);
+}
+
+std::vector<std::string> getPrivateProfileSections(const fs::path& file, std::size_t bufferSize)
+{
+    const IniLines lines = loadLines(file);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ParsedLine line = lines.parsed(i);
+        if (line.kind == ParsedLine::Kind::Section)
+            names.emplace_back(line.name);
+    }
+    return fitNameList(std::move(names), bufferSize);
+}
+
+bool writePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
+                               std::optional<std::string_view> value, const fs::path& file)
+{
+    section = trimBlanks(section);
+    if (hasLineBreak(section) || section.find(']') != std::string_view::npos)
+        return false;
+    if (key) {
+        key = trimBlanks(*key);
+        if (key->empty() || hasLineBreak(*key) || key->find('=') != std::string_view::npos ||
+            key->front() == '[' || key->front() == ';')
+            return false;
+    }
+    if (value && hasLineBreak(*value))
+        return false;
+
+    std::error_code ec;
+    fs::path target = resolveProfileFile(file);
+    if (fs::is_symlink(target, ec)) {
+        target = fs::weakly_canonical(target, ec);
+        if (ec)
+            return false;
+    }
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    FolderLock lock(folder);
+    if (!lock.ok())
+        return false;
+
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0))
+        return false;
+    std::string oldContent;
+    if (exists) {
+        auto content = readContent(target);
+        if (!content)
+            return false;
+        oldContent = std::move(*content);
+    }
+
+    IniLines lines = IniLines::fromContent(oldContent);
+    if (!key)
+        lines.removeSection(section);
+    else if (!value)
+        lines.removeKey(section, *key);
+    else
+        lines.setValue(section, *key, *value);
+    const std::string newContent = lines.toContent();
+    if (exists && newContent == oldContent)
+        return true;
+    if (!exists && !key)
+        return true;  // removing from a missing file leaves nothing to write
+    if (!exists && !value)
+        return true;
+    return replaceFile(target, newContent, exists ? &existing : nullptr);
+}
+
+}  // namespace velm::win

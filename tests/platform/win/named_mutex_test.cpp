@@ -1,0 +1,143 @@
+#include "platform/win/named_mutex.h"
+
+#include "platform/win/child_process.h"
+#include "support/temp_folders.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velm::win {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NamedMutexTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+
+    std::unique_ptr<test::ChildProcess> startHolder(std::string_view name = kVelmMutexName)
+    {
+        auto child = std::make_unique<test::ChildProcess>(
+            test::testProgramFolder() / "velm_guard_holder",
+            std::vector<std::string>{dir.path().string(), std::string(name)});
+        EXPECT_TRUE(child->started());
+        return child;
+    }
+
+    bool createOwned(std::string_view name = kVelmMutexName)
+    {
+        auto guard = NamedMutex::createOwned(name, dir.path());
+        EXPECT_TRUE(guard.ok()) << (guard.ok() ? "" : guard.error());
+        return guard.ok() && guard->owned();
+    }
+};
+
+TEST_F(NamedMutexTest, SecondCreateReportsAlreadyExistsUntilTheFirstIsReleased)
+{
+    auto first = NamedMutex::createOwned(kVelmMutexName, dir.path());
+    ASSERT_TRUE(first.ok());
+    EXPECT_TRUE(first->owned());
+    EXPECT_FALSE(first->alreadyExists());
+
+    auto second = NamedMutex::createOwned(kVelmMutexName, dir.path());
+    ASSERT_TRUE(second.ok());
+    EXPECT_TRUE(second->alreadyExists());
+    EXPECT_TRUE(createOwned("OTHER"));  // another name is another guard
+
+    NamedMutex moved = std::move(*first);  // moving keeps the ownership
+    EXPECT_FALSE(createOwned());
+    { NamedMutex released = std::move(moved); }
+    EXPECT_TRUE(createOwned());
+}
+
+TEST_F(NamedMutexTest, GuardsAcrossProcesses)
+{
+    auto holder = startHolder();
+    ASSERT_EQ(holder->readLine(), "owned");
+    EXPECT_FALSE(createOwned());
+    auto second = startHolder();
+    EXPECT_EQ(second->readLine(), "exists");
+
+    holder->closeInput();  // the holder ends normally
+    ASSERT_EQ(holder->wait(), 0);
+    EXPECT_TRUE(createOwned());
+}
+
+TEST_F(NamedMutexTest, KilledOwnerNeverBlocksTheNextStart)
+{
+    auto holder = startHolder();
+    ASSERT_EQ(holder->readLine(), "owned");
+    holder->kill(SIGKILL);
+    ASSERT_EQ(holder->wait(), 128 + SIGKILL);
+    EXPECT_TRUE(fs::exists(dir / "ZUVADOR.lock"));  // the stale file stays and does no harm
+    auto next = startHolder();
+    EXPECT_EQ(next->readLine(), "owned");
+}
+
+TEST_F(NamedMutexTest, EmptyNameIsAnError)
+{
+    EXPECT_FALSE(NamedMutex::createOwned("", dir.path()).ok());
+}
+
+class MutexFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* old = std::getenv("VELM_GUARD_DIR"))
+            saved_ = old;
+    }
+    void TearDown() override
+    {
+        if (saved_)
+            ::setenv("VELM_GUARD_DIR", saved_->c_str(), 1);
+        else
+            ::unsetenv("VELM_GUARD_DIR");
+    }
+    test::TempDir dir;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(MutexFolderTest, CreatesAPrivateFolder)
+{
+    const fs::path folder = dir / "guard";
+    ::setenv("VELM_GUARD_DIR", folder.c_str(), 1);
+    auto result = mutexFolder();
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(*result, folder);
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);  // a folder of ours that others may enter
+    ASSERT_TRUE(mutexFolder().ok());
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(MutexFolderTest, RefusesFoldersThatAreNotPrivateFoldersOfThisUser)
+{
+    fs::create_directory(dir / "real");
+    fs::create_directory_symlink(dir / "real", dir / "link");
+    std::ofstream(dir / "file") << "x";
+    for (const char* name : {"link", "file"}) {
+        SCOPED_TRACE(name);
+        ::setenv("VELM_GUARD_DIR", (dir / name).c_str(), 1);
+        EXPECT_FALSE(mutexFolder().ok());
+    }
+    if (::geteuid() == 0) {
+        fs::create_directory(dir / "foreign");
+        ASSERT_EQ(::chown((dir / "foreign").c_str(), 65534, 65534), 0);
+        ::setenv("VELM_GUARD_DIR", (dir / "foreign").c_str(), 1);
+        EXPECT_FALSE(mutexFolder().ok());
+    }
+}
+
+}  // namespace
+}  // namespace velm::win

@@ -1,0 +1,93 @@
+#include "platform/win/process.h"
+
+#include "support/temp_folders.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velm::win {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ProcessTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+
+    fs::path script(const std::string& name, const std::string& body, bool executable = true)
+    {
+        const fs::path path = dir / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body;
+        ::chmod(path.c_str(), executable ? 0755 : 0644);
+        return path;
+    }
+};
+
+TEST_F(ProcessTest, PassesArgumentsVerbatimWithoutAShell)
+{
+    const fs::path program = script("echoargs", "out=$1; shift\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out\"\nexit 7\n");
+    const fs::path out = dir / "args.txt";
+    const std::vector<std::string> args = {out.string(), "two words", "$(touch " + (dir / "pwned").string() + ")",
+                                           "; rm -rf /", "*", ""};
+    auto pid = startProgram(program, args);
+    ASSERT_TRUE(pid.ok()) << pid.error();
+    EXPECT_EQ(waitForProgram(*pid, std::chrono::seconds(10)), 7);
+    EXPECT_EQ(readFile(out), "two words\n$(touch " + (dir / "pwned").string() + ")\n; rm -rf /\n*\n\n");
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+}
+
+TEST_F(ProcessTest, RefusesWhatCannotBeStarted)
+{
+    const fs::path plain = script("plain", "exit 0\n", false);
+    struct Case {
+        const char* what;
+        fs::path program;
+    } cases[] = {
+        {"relative path", fs::path("VelmRun")},
+        {"missing file", dir / "missing"},
+        {"not executable", plain},
+        {"a folder", dir.path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pid = startProgram(c.program);
+        EXPECT_FALSE(pid.ok());
+    }
+}
+
+TEST_F(ProcessTest, StartedProgramInheritsNoOpenFiles)
+{
+    // A descriptor opened without close-on-exec, as a table file might be: its locks must
+    // not live on in the started program.
+    const int fd = ::open((dir / "table.dbf").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(fd, 3);
+    const fs::path out = dir / "fd.txt";
+    const fs::path program = script("checkfd", "if [ -e /proc/$$/fd/" + std::to_string(fd) +
+                                                   " ]; then echo leaked; else echo clean; fi > \"$1\"\n");
+    auto pid = startProgram(program, {out.string()});
+    ::close(fd);
+    ASSERT_TRUE(pid.ok()) << pid.error();
+    EXPECT_EQ(waitForProgram(*pid, std::chrono::seconds(10)), 0);
+    EXPECT_EQ(readFile(out), "clean\n");
+}
+
+TEST_F(ProcessTest, WaitGivesUpAfterItsTimeout)
+{
+    auto pid = startProgram(script("sleeper", "sleep 5\n"));
+    ASSERT_TRUE(pid.ok());
+    EXPECT_FALSE(waitForProgram(*pid, std::chrono::milliseconds(50)).has_value());
+    ::kill(*pid, SIGKILL);
+    EXPECT_EQ(waitForProgram(*pid, std::chrono::seconds(10)), 128 + SIGKILL);
+}
+
+}  // namespace
+}  // namespace velm::win

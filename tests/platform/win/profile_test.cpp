@@ -1,0 +1,307 @@
+#include "platform/win/profile.h"
+
+#include "support/temp_folders.h"
+
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace velm::win {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, std::string_view content)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+class ProfileTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    fs::path ini = dir / "Velm.ini";
+};
+
+TEST_F(ProfileTest, ReadsValuesAsWindowsDoes)
+{
+    writeFile(ini,
+              "; settings of the program\r\n"
+              "Orphan=before any section\r\n"
+              "[Datei]\r\n"
+              "  DataFiles =  C:\\Data\\  \r\n"
+              "Bitmap=\r\n"
+              "Quoted=\" padded \"\r\n"
+              "Inner=a = b ; not a comment\r\n"
+              "; Commented=1\r\n"
+              "[ report ]\n"                     // LF only, blanks inside the brackets
+              "Berichte=R\n"
+              "[\xC4nderung]\r\n"                // Windows-1252 capital A umlaut
+              "Wert=1252\r\n"
+              "[Datei]\r\n"
+              "DataFiles=second section of the same name\r\n");
+
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* defaultValue;
+        const char* expected;
+    } cases[] = {
+        {"Datei", "DataFiles", "x", "C:\\Data\\"},
+        {"DATEI", "datafiles", "x", "C:\\Data\\"},         // names without regard to case
+        {" Datei ", " DataFiles ", "x", "C:\\Data\\"},     // blanks around the names
+        {"Datei", "Bitmap", "default", ""},                // present but empty: not the default
+        {"Datei", "Quoted", "", " padded "},               // enclosing quotes dropped
+        {"Datei", "Inner", "", "a = b ; not a comment"},
+        {"Datei", "Commented", "none", "none"},            // a comment line is no key
+        {"Datei", "Orphan", "none", "none"},               // keys before any section are no one's
+        {"Report", "Berichte", "", "R"},
+        {"\xE4nderung", "WERT", "", "1252"},               // lower-case a umlaut finds the section
+        {"Datei", "Missing", "def  ", "def"},              // trailing blanks of a default dropped
+        {"Datei", "Missing", " ", ""},                     // the single-blank default reads empty
+        {"Nowhere", "Key", "fallback", "fallback"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(getPrivateProfileString(c.section, c.key, c.defaultValue, ini), c.expected);
+    }
+    EXPECT_FALSE(readProfileValue("Datei", "Missing", ini).has_value());
+    EXPECT_EQ(readProfileValue("Datei", "Bitmap", ini), std::optional<std::string>(""));
+}
+
+TEST_F(ProfileTest, MissingFileGivesDefaultsAndStaysMissing)
+{
+    EXPECT_EQ(getPrivateProfileString("Datei", "DataFiles", "D:\\DATA", ini), "D:\\DATA");
+    EXPECT_EQ(getPrivateProfileInt("Datei", "Count", 7, ini), 7);
+    EXPECT_TRUE(getPrivateProfileSections(ini).empty());
+    EXPECT_TRUE(getPrivateProfileKeys("Datei", ini).empty());
+    EXPECT_TRUE(writePrivateProfileString("Datei", "DataFiles", std::nullopt, ini));
+    EXPECT_TRUE(writePrivateProfileString("Datei", std::nullopt, std::nullopt, ini));
+    EXPECT_FALSE(fs::exists(ini));
+}
+
+TEST_F(ProfileTest, WriteCreatesFileSectionAndKeyWithCrLf)
+{
+    ASSERT_TRUE(writePrivateProfileString("Sytem", "LastLog", "13.12.2026", ini));
+    ASSERT_TRUE(writePrivateProfileString("Datei", "DataFiles", "C:\\DATA", ini));
+    ASSERT_TRUE(writePrivateProfileString("Sytem", "Other", "1", ini));
+    EXPECT_EQ(readFile(ini),
+              "[Sytem]\r\nLastLog=13.12.2026\r\nOther=1\r\n"
+              "[Datei]\r\nDataFiles=C:\\DATA\r\n");
+}
+
+TEST_F(ProfileTest, WriteKeepsEveryOtherLineInOrder)
+{
+    writeFile(ini,
+              "; Velm settings\n"
+              "[Datei]\n"
+              "dataFILES = old\n"
+              "Bitmap=B\n"
+              "\n"
+              "; report folders follow\n"
+              "[Report]\n"
+              "Berichte=R\n");
+    ASSERT_TRUE(writePrivateProfileString("DATEI", "DataFiles", "new", ini));  // spelling kept
+    ASSERT_TRUE(writePrivateProfileString("Datei", "Added", "x", ini));        // after the last key
+    ASSERT_TRUE(writePrivateProfileString("Report", "Berichte", "R2", ini));
+    EXPECT_EQ(readFile(ini),
+              "; Velm settings\r\n"
+              "[Datei]\r\n"
+              "dataFILES=new\r\n"
+              "Bitmap=B\r\n"
+              "Added=x\r\n"
+              "\r\n"
+              "; report folders follow\r\n"
+              "[Report]\r\n"
+              "Berichte=R2\r\n");
+}
+
+TEST_F(ProfileTest, RemovesKeysAndSections)
+{
+    writeFile(ini, "[A]\r\nk1=1\r\nk2=2\r\n; about B\r\n[B]\r\nx=1\r\n[C]\r\ny=2\r\n");
+    ASSERT_TRUE(writePrivateProfileString("a", "K1", std::nullopt, ini));
+    ASSERT_TRUE(writePrivateProfileString("b", std::nullopt, std::nullopt, ini));
+    EXPECT_EQ(readFile(ini), "[A]\r\nk2=2\r\n; about B\r\n[C]\r\ny=2\r\n");
+    EXPECT_TRUE(getPrivateProfileKeys("B", ini).empty());
+}
+
+TEST_F(ProfileTest, LongValuesAreCutOnReadOnlyAndKeptInTheFile)
+{
+    const std::string longValue(3000, 'v');
+    ASSERT_TRUE(writePrivateProfileString("Datei", "Long", longValue, ini));
+    EXPECT_EQ(getPrivateProfileString("Datei", "Long", "", ini), std::string(2047, 'v'));
+    EXPECT_EQ(getPrivateProfileString("Datei", "Missing", std::string(2100, 'd'), ini),
+              std::string(2047, 'd'));
+    EXPECT_EQ(readProfileValue("Datei", "Long", ini), longValue);
+    EXPECT_NE(readFile(ini).find(longValue), std::string::npos);
+}
+
+TEST_F(ProfileTest, TextIsStoredAsWindows1252Bytes)
+{
+    const std::string value = "M\xFCller \xC4rger \xDF";  // "Müller Ärger ß" in Windows-1252
+    ASSERT_TRUE(writePrivateProfileString("Pers\xF6n", "Name", value, ini));
+    EXPECT_EQ(readFile(ini), "[Pers\xF6n]\r\nName=" + value + "\r\n");
+    EXPECT_EQ(getPrivateProfileString("PERS\xD6N", "name", "", ini), value);
+}
+
+TEST_F(ProfileTest, RefusesNamesAndValuesThatWouldBreakTheFile)
+{
+    writeFile(ini, "[Datei]\r\nDataFiles=C:\\DATA\r\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Datei", "DataFiles", "X\r\n[Evil]\r\nKey=1"},
+        {"Datei", "DataFiles", "X\nY"},
+        {"Da]tei", "DataFiles", "X"},
+        {"Datei\n", "DataFiles", "X"},
+        {"Datei", "Data=Files", "X"},
+        {"Datei", "", "X"},
+        {"Datei", "   ", "X"},
+        {"Datei", "[Fake]", "X"},
+        {"Datei", ";comment", "X"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_FALSE(writePrivateProfileString(c.section, c.key, c.value, ini));
+    }
+    EXPECT_EQ(readFile(ini), "[Datei]\r\nDataFiles=C:\\DATA\r\n");
+}
+
+TEST_F(ProfileTest, ReadsLeadingIntegers)
+{
+    writeFile(ini, "[N]\r\na=12abc\r\nb=-5\r\nc=abc\r\nd=+7\r\ne=99999999999999999999999\r\nf=\r\n");
+    struct Case {
+        const char* key;
+        std::int64_t expected;
+    } cases[] = {{"a", 12}, {"b", -5}, {"c", 0}, {"d", 7}, {"e", INT64_MAX}, {"f", 0}, {"missing", 42}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(getPrivateProfileInt("N", c.key, 42, ini), c.expected);
+    }
+}
+
+TEST_F(ProfileTest, ListsNamesInFileOrderWithinTheBuffer)
+{
+    writeFile(ini, "[First]\r\nalpha=1\r\n; c=3\r\nbeta=2\r\nno equals sign\r\n[Second]\r\n[third]\r\n");
+    EXPECT_EQ(getPrivateProfileSections(ini), (std::vector<std::string>{"First", "Second", "third"}));
+    EXPECT_EQ(getPrivateProfileKeys("FIRST", ini), (std::vector<std::string>{"alpha", "beta"}));
+    // "alpha\0beta\0\0" needs 12 bytes; with 11 only the name that fits whole is listed.
+    EXPECT_EQ(getPrivateProfileKeys("First", ini, 12), (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_EQ(getPrivateProfileKeys("First", ini, 11), (std::vector<std::string>{"alpha"}));
+}
+
+TEST_F(ProfileTest, FindsTheFileWithoutRegardToCase)
+{
+    writeFile(dir / "VELM.INI", "[Datei]\r\nDataFiles=upper\r\n");
+    EXPECT_EQ(getPrivateProfileString("Datei", "DataFiles", "", ini), "upper");
+    ASSERT_TRUE(writePrivateProfileString("Datei", "DataFiles", "changed", ini));
+    EXPECT_FALSE(fs::exists(ini));  // no second file beside the one copied from Windows
+    EXPECT_EQ(readFile(dir / "VELM.INI"), "[Datei]\r\nDataFiles=changed\r\n");
+}
+
+TEST_F(ProfileTest, WriteIntoMissingFolderFails)
+{
+    EXPECT_FALSE(writePrivateProfileString("Datei", "DataFiles", "x", dir / "missing" / "Velm.ini"));
+}
+
+TEST_F(ProfileTest, ReplacesTheFileWholeKeepingItsMode)
+{
+    writeFile(ini, "[A]\r\nk=1\r\n");
+    ASSERT_EQ(::chmod(ini.c_str(), 0640), 0);
+    ASSERT_TRUE(writePrivateProfileString("A", "k", "2", ini));
+    struct stat st {};
+    ASSERT_EQ(::stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// Runs `check` with the rights of an ordinary user: in a child that drops root's rights when
+// the tests run as root, so that file modes apply. Returns whether the check passed.
+bool runWithoutPrivileges(const std::function<bool()>& check)
+{
+    if (::geteuid() != 0)
+        return check();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped && check() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(ProfileTest, WriteIntoReadOnlyFolderFailsAndReadsStillWork)
+{
+    const fs::path folder = dir / "program";
+    fs::create_directory(folder);
+    const fs::path file = folder / "Velm.ini";
+    writeFile(file, "[Datei]\r\nDataFiles=C:\\DATA\r\n");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    EXPECT_TRUE(runWithoutPrivileges([&] {
+        return !writePrivateProfileString("Datei", "DataFiles", "D:\\NEW", file) &&
+               !writePrivateProfileString("Neu", "Key", "1", folder / "Other.ini") &&
+               getPrivateProfileString("Datei", "DataFiles", "", file) == "C:\\DATA";
+    }));
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(readFile(file), "[Datei]\r\nDataFiles=C:\\DATA\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(ProfileTest, WriteToReadOnlyFileFails)
+{
+    writeFile(ini, "[Datei]\r\nDataFiles=C:\\DATA\r\n");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(ini.c_str(), 0444), 0);
+    EXPECT_TRUE(runWithoutPrivileges([&] {
+        return !writePrivateProfileString("Datei", "DataFiles", "D:\\NEW", ini);
+    }));
+    EXPECT_EQ(readFile(ini), "[Datei]\r\nDataFiles=C:\\DATA\r\n");
+}
+
+TEST_F(ProfileTest, ConcurrentWritersKeepEveryKeyAndReadersSeeWholeFiles)
+{
+    constexpr int kWrites = 60;
+    const std::string padding(1500, 'p');  // makes a torn file likely if writes were in place
+    ASSERT_TRUE(writePrivateProfileString("Pad", "Text", padding, ini));
+    std::atomic<bool> torn = false;
+    std::atomic<bool> done = false;
+    std::thread reader([&] {
+        while (!done) {
+            if (readProfileValue("Pad", "Text", ini) != padding)
+                torn = true;
+        }
+    });
+    auto writer = [&](const char* section) {
+        for (int i = 0; i < kWrites; ++i)
+            writePrivateProfileString(section, "k" + std::to_string(i), std::to_string(i), ini);
+    };
+    std::thread first(writer, "One");
+    std::thread second(writer, "Two");
+    first.join();
+    second.join();
+    done = true;
+    reader.join();
+    EXPECT_FALSE(torn);
+    EXPECT_EQ(getPrivateProfileKeys("One", ini, 1 << 16).size(), std::size_t{kWrites});
+    EXPECT_EQ(getPrivateProfileKeys("Two", ini, 1 << 16).size(), std::size_t{kWrites});
+}
+
+}  // namespace
+}  // namespace velm::win
