@@ -299,8 +299,9 @@ void FileSpec::setFileName(std::string_view name)
 void FileSpec::setExtension(std::string_view ext)
 {
     std::string dotted;
-    if (!ext.empty())
-        dotted = ext.front() == '.' ? std::string(ext) : "." + std::string(ext);
+    if (!ext.empty() && ext.front() != '.')
+        dotted = '.';
+    dotted += ext;
     windowsPath_ = drive() + path() + fileName() + dotted;
 }
 
@@ -380,19 +381,19 @@ FileSpec FileSpec::parentFolder() const
         --end;
     if (end <= root) {
         // The root (or a share's root) stays; a bare name's folder is the current one.
-        return FileSpec(std::string_view(folder.empty() ? std::string("..") + sep : folder));
+        return FileSpec(folder.empty() ? std::string("..").append(1, sep) : folder);
     }
     std::size_t start = end;
     while (start > root && !isSeparator(folder[start - 1]))
         --start;
     const std::string_view last(folder.data() + start, end - start);
     if (last == "..")
-        return FileSpec(std::string_view(folder.substr(0, end) + sep + ".." + sep));
+        return FileSpec(folder.substr(0, end).append(1, sep).append("..").append(1, sep));
     if (last == ".")
-        return FileSpec(std::string_view(folder.substr(0, start) + ".." + sep));
+        return FileSpec(folder.substr(0, start).append("..").append(1, sep));
     if (start == root && root == 0)
-        return FileSpec(std::string_view(std::string(".") + sep));  // "DATA\" -> ".\"
-    return FileSpec(std::string_view(folder.substr(0, start)));
+        return FileSpec(std::string(".").append(1, sep));  // "DATA\" -> ".\"
+    return FileSpec(folder.substr(0, start));
 }
 
 }  // namespace velm::rt

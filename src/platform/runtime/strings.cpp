@@ -1,9 +1,9 @@
 #include "platform/runtime/strings.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -103,23 +103,23 @@ double roundDecimal(double value, int decimals)
     }
     if (kept.empty() || kept.find_first_not_of('0') == std::string::npos)
         return 0.0;
-    std::string text = (negative ? "-" : "") + kept + "e" + std::to_string(shift);
+    std::string text = negative ? "-" : "";
+    text.append(kept).append("e").append(std::to_string(shift));
     return std::strtod(text.c_str(), nullptr);
 }
 
-// Decimal text of a value already rounded to `decimals` places, without padding.
+// Decimal text of a value already rounded to `decimals` places (at most kMaxDecimals),
+// without padding.
+constexpr int kMaxDecimals = 60;
+
 std::string plainNumber(double value, int decimals)
 {
     if (value == 0)
         value = 0;  // no "-0"
-    char small[64];
-    int n = std::snprintf(small, sizeof small, "%.*f", decimals, value);
-    if (n >= 0 && n < static_cast<int>(sizeof small))
-        return std::string(small, n);
-    std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), "%.*f", decimals, value);
-    big.resize(n);
-    return big;
+    char buffer[400];  // sign, 309 digits of the largest double, point, decimals
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, decimals);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string();
 }
 
 }  // namespace
@@ -168,8 +168,7 @@ double Round(double value, int decimals)
 
 std::string Str(double value, int width, int decimals)
 {
-    if (decimals < 0)
-        decimals = 0;
+    decimals = std::clamp(decimals, 0, kMaxDecimals);
     if (!std::isfinite(value))
         return std::string(width > 0 ? width : 10, '*');
     const std::string text = plainNumber(roundDecimal(value, decimals), decimals);

@@ -49,6 +49,14 @@ int pointerOrder(const void* a, const void* b)
     return less(a, b) ? -1 : (less(b, a) ? 1 : 0);
 }
 
+std::string bracketed(std::string_view open, std::string_view inner, std::string_view close)
+{
+    std::string out;
+    out.reserve(open.size() + inner.size() + close.size());
+    out.append(open).append(inner).append(close);
+    return out;
+}
+
 const std::string kEmptyText;
 const ArrayRef kNoArray;
 const ObjectRef kNoObject;
@@ -152,9 +160,9 @@ std::string AsString(const Value& value)
     case ValueKind::Text: return value.text();
     case ValueKind::Date: return value.date().toText();
     case ValueKind::Array:
-        return "{[" + std::to_string(value.array() ? value.array()->size() : 0) + "]}";
+        return bracketed("{[", std::to_string(value.array() ? value.array()->size() : 0), "]}");
     case ValueKind::Object:
-        return "{" + (value.object() ? value.object()->className() : std::string()) + "}";
+        return bracketed("{", value.object() ? value.object()->className() : std::string(), "}");
     case ValueKind::Symbol: return value.symbol().name;
     }
     return {};
