@@ -290,6 +290,26 @@ std::optional<Date> Date::fromText(std::string_view text)
     return fromYmd(year, month, day);
 }
 
+std::string DTOS(const Date& date)
+{
+    return date.toDtos();
+}
+
+Date SToD(std::string_view text)
+{
+    return Date::fromDtos(text).value_or(Date{});
+}
+
+std::string DToC(const Date& date)
+{
+    return date.toText();
+}
+
+Date CToD(std::string_view text)
+{
+    return Date::fromText(text).value_or(Date{});
+}
+
 std::chrono::system_clock::time_point now()
 {
     Clock clock;

@@ -45,8 +45,15 @@ private:
     std::int32_t julian_ = 0;
 };
 
+// The run time's date functions under their own names.
+std::string DTOS(const Date& date);        // "YYYYMMDD", eight blanks for the empty date
+Date SToD(std::string_view text);           // the empty date for anything invalid
+std::string DToC(const Date& date);        // text in the process date format
+Date CToD(std::string_view text);           // the empty date for anything invalid
+
 // Today's date from the process clock; tests can replace the clock.
 Date today();
+inline Date Today() { return today(); }
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 void setClock(Clock clock);  // an empty function restores the system clock
 std::chrono::system_clock::time_point now();

@@ -88,7 +88,7 @@ double roundDecimal(double value, int decimals)
     if (keep < 0)
         return 0.0;
     if (keep >= static_cast<int>(digits.size()))
-        return std::strtod(buffer, nullptr);  // already at most `decimals` places
+        return value;  // no digit at or beyond the rounding place
 
     std::string kept = digits.substr(0, keep);
     int shift = exponent + 1 - keep;  // power of ten of the last kept digit

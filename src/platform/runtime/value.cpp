@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace velm::rt {
@@ -22,18 +23,25 @@ bool numbersEqual(double a, double b)
     return std::fabs(a - b) <= kFloatDelta * scale;
 }
 
+// Decimals of the number as written with 15 significant digits (trailing zeros dropped).
 int decimalsOf(double value)
 {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value) || value == 0)
         return 0;
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, Round(value, 15),
-                                      std::chars_format::fixed);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::scientific, 14);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    const std::size_t dot = text.find('.');
-    if (dot == std::string_view::npos)
-        return 0;
-    return std::min(15, static_cast<int>(text.size() - dot - 1));
+    const std::size_t e = text.find('e');
+    const int exponent = std::atoi(text.data() + e + 1);
+    std::string_view mantissa = text.substr(0, e);
+    while (mantissa.size() > 1 && mantissa.back() == '0')
+        mantissa.remove_suffix(1);
+    const std::size_t dot = mantissa.find('.');
+    const int fraction = dot == std::string_view::npos
+                             ? 0
+                             : static_cast<int>(mantissa.size() - dot - 1);
+    return std::clamp(fraction - exponent, 0, 15);
 }
 
 template <typename T>

@@ -47,7 +47,7 @@ public:
     Value() = default;  // NIL
     Value(bool logical) : data_(logical) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
+        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
     Value(T number) : data_(Number{static_cast<double>(number), 0})
     {
     }

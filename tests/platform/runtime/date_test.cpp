@@ -139,6 +139,17 @@ TEST_F(DateTest, DtosForm)
         EXPECT_FALSE(Date::fromDtos(bad)) << bad;
 }
 
+TEST_F(DateTest, RunTimeNamesGiveTheEmptyDateForInvalidText)
+{
+    EXPECT_EQ(DTOS(ymd(2024, 3, 5)), "20240305");
+    EXPECT_EQ(SToD("20240305"), ymd(2024, 3, 5));
+    EXPECT_TRUE(SToD("20240230").empty());
+    EXPECT_EQ(DToC(ymd(2024, 3, 5)), "05.03.2024");
+    EXPECT_EQ(CToD("05.03.2024"), ymd(2024, 3, 5));
+    EXPECT_TRUE(CToD("30.02.2024").empty());
+    EXPECT_TRUE(CToD("2024-3-5").empty());
+}
+
 TEST_F(DateTest, DayArithmeticCrossesMonthsYearsAndLeapDays)
 {
     EXPECT_EQ(ymd(2024, 2, 28).addDays(1), ymd(2024, 2, 29));

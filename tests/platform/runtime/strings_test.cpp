@@ -48,6 +48,7 @@ TEST(Strings, RoundGoesHalfAwayFromZeroOnTheDecimalValue)
         {1234.5, -2, 1200}, {1250, -2, 1300},     {49, -2, 0},        {7, 1, 7},
         {0, 2, 0},          {123456789.125, 2, 123456789.13},
         {(8.1 + 8.2) / 2, 1, 8.2},  // arithmetic noise below the 15th digit does not count
+        {12345678901234567.0, 0, 12345678901234567.0},  // nothing to round stays as it is
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " at " << c.decimals);

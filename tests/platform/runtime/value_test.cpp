@@ -42,6 +42,8 @@ TEST(Value, NumbersCarryTheirDecimals)
     EXPECT_EQ(Value(7.5).decimals(), 1);
     EXPECT_EQ(Value(8.25).decimals(), 2);
     EXPECT_EQ(Value(0.1 + 0.2).decimals(), 1);  // 0.30000000000000004 counts as 0.3
+    EXPECT_EQ(Value(1250.0).decimals(), 0);
+    EXPECT_EQ(Value(-0.005).decimals(), 3);
     EXPECT_EQ(Value::withDecimals(7, 1).decimals(), 1);
 }
 
