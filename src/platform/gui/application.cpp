@@ -1,0 +1,44 @@
+#include "platform/gui/application.h"
+
+namespace velm::gui {
+
+namespace {
+Application* g_instance = nullptr;
+}
+
+Application::Application(int& argc, char** argv)
+{
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        app_ = existing;
+    } else {
+        owned_ = std::make_unique<QApplication>(argc, argv);
+        app_ = owned_.get();
+    }
+    app_->setApplicationName(QStringLiteral("Velm"));
+    app_->setOrganizationName(QStringLiteral("Dunap"));
+    app_->setQuitOnLastWindowClosed(false);
+    g_instance = this;
+}
+
+Application::~Application()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+Application* Application::instance()
+{
+    return g_instance;
+}
+
+int Application::exec()
+{
+    return app_->exec();
+}
+
+void Application::quit(int exitCode)
+{
+    app_->exit(exitCode);
+}
+
+}  // namespace velm::gui

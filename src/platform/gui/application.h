@@ -1,0 +1,29 @@
+#pragma once
+// The one owner of the QApplication. The program's start creates it first; everything
+// else reaches the running application through Application::instance().
+
+#include <QApplication>
+#include <memory>
+
+namespace velm::gui {
+
+class Application {
+public:
+    Application(int& argc, char** argv);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* instance();
+    QApplication* qt() const { return app_; }
+
+    // Runs the event loop until the program ends; returns the exit code.
+    int exec();
+    void quit(int exitCode = 0);
+
+private:
+    std::unique_ptr<QApplication> owned_;
+    QApplication* app_ = nullptr;
+};
+
+}  // namespace velm::gui

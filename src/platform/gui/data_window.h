@@ -1,0 +1,49 @@
+#pragma once
+// A child window of the shell (an MDI subwindow): a form surface, optionally a menu of its
+// own that replaces the main menu while the window is active, and methods that commands
+// reach by name.
+
+#include <QWidget>
+#include <memory>
+
+#include "platform/gui/control_table.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/method_target.h"
+
+namespace velm::gui {
+
+class ResourceForm;
+
+class DataWindow : public QWidget, public MethodTarget {
+    Q_OBJECT
+public:
+    explicit DataWindow(QWidget* parent = nullptr);
+    ~DataWindow() override;
+
+    // The window's own menu (null: the main window's menu shows while it is active).
+    Menu* menu() const { return menu_.get(); }
+    void setMenu(std::unique_ptr<Menu> menu);
+
+    // Builds the form surface from a control table; its buttons call this window's methods.
+    ResourceForm* setForm(const DialogSpec& spec);
+    ResourceForm* surface() const { return surface_; }
+
+    void setCaption(std::string_view caption);
+
+    bool callMethod(std::string_view name) override;
+    bool hasMethod(std::string_view name) const override;
+
+signals:
+    void menuChanged();
+
+protected:
+    // Escape inside the window: the Windows cancel command (IDCANCEL) reaching the window.
+    virtual void cancelCommand() {}
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<Menu> menu_;
+    ResourceForm* surface_ = nullptr;
+};
+
+}  // namespace velm::gui

@@ -1,0 +1,21 @@
+#include "platform/gui/event_pump.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace velm::gui {
+
+void processPendingEvents()
+{
+    if (!QCoreApplication::instance())
+        return;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void postCommand(QObject* target, std::function<void()> call)
+{
+    QMetaObject::invokeMethod(target, std::move(call), Qt::QueuedConnection);
+}
+
+}  // namespace velm::gui

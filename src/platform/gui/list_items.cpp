@@ -1,0 +1,62 @@
+#include "platform/gui/list_items.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <functional>
+
+#include "platform/gui/text.h"
+
+namespace velm::gui {
+
+namespace {
+
+int sortedRow(int count, const QString& text, const std::function<QString(int)>& textAt)
+{
+    int low = 0, high = count;
+    while (low < high) {  // after equal texts, so equal names keep their order of insertion
+        const int mid = (low + high) / 2;
+        if (QString::compare(textAt(mid), text, Qt::CaseInsensitive) <= 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+}  // namespace
+
+int addListItem(QListWidget* list, std::string_view text, const QVariant& value)
+{
+    const QString shown = toQt(text);
+    int row = list->count();
+    if (list->property(kSortedProperty).toBool())
+        row = sortedRow(list->count(), shown, [list](int i) { return list->item(i)->text(); });
+    auto* item = new QListWidgetItem(shown);
+    item->setData(Qt::UserRole, value);
+    list->insertItem(row, item);
+    return row;
+}
+
+int addComboItem(QComboBox* combo, std::string_view text, const QVariant& value)
+{
+    const QString shown = toQt(text);
+    int row = combo->count();
+    if (combo->property(kSortedProperty).toBool())
+        row = sortedRow(combo->count(), shown, [combo](int i) { return combo->itemText(i); });
+    combo->insertItem(row, shown, value);
+    return row;
+}
+
+QVariant listItemValue(const QListWidget* list, int row)
+{
+    const QListWidgetItem* item = list->item(row);
+    return item ? item->data(Qt::UserRole) : QVariant();
+}
+
+std::string listItemText(const QListWidget* list, int row)
+{
+    const QListWidgetItem* item = list->item(row);
+    return item ? fromQt(item->text()) : std::string();
+}
+
+}  // namespace velm::gui

@@ -1,0 +1,176 @@
+#include "platform/gui/message_box.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <vector>
+
+#include "platform/gui/text.h"
+
+namespace velm::gui {
+
+namespace {
+
+MessageBoxHook& currentHook()
+{
+    static MessageBoxHook hook;
+    return hook;
+}
+
+std::vector<MsgAnswer> answersOf(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return {MsgAnswer::Ok};
+    case MsgButtons::OkCancel: return {MsgAnswer::Ok, MsgAnswer::Cancel};
+    case MsgButtons::YesNo: return {MsgAnswer::Yes, MsgAnswer::No};
+    case MsgButtons::YesNoCancel: return {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Cancel};
+    case MsgButtons::RetryCancel: return {MsgAnswer::Retry, MsgAnswer::Cancel};
+    case MsgButtons::AbortRetryIgnore: return {MsgAnswer::Abort, MsgAnswer::Retry, MsgAnswer::Ignore};
+    }
+    return {MsgAnswer::Ok};
+}
+
+QMessageBox::StandardButton standardButton(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Ok: return QMessageBox::Ok;
+    case MsgAnswer::Cancel: return QMessageBox::Cancel;
+    case MsgAnswer::Abort: return QMessageBox::Abort;
+    case MsgAnswer::Retry: return QMessageBox::Retry;
+    case MsgAnswer::Ignore: return QMessageBox::Ignore;
+    case MsgAnswer::Yes: return QMessageBox::Yes;
+    case MsgAnswer::No: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+// German button texts, as the Windows box shows them on a German system.
+QString buttonText(MsgAnswer answer)
+{
+    switch (answer) {
+    case MsgAnswer::Ok: return QStringLiteral("OK");
+    case MsgAnswer::Cancel: return QStringLiteral("Abbrechen");
+    case MsgAnswer::Abort: return QStringLiteral("Abbrechen");
+    case MsgAnswer::Retry: return QStringLiteral("Wiederholen");
+    case MsgAnswer::Ignore: return QStringLiteral("Ignorieren");
+    case MsgAnswer::Yes: return QStringLiteral("Ja");
+    case MsgAnswer::No: return QStringLiteral("Nein");
+    }
+    return {};
+}
+
+QMessageBox::Icon qtIcon(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Question: return QMessageBox::Question;
+    case MsgIcon::Warning: return QMessageBox::Warning;
+    case MsgIcon::Stop: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// A QMessageBox whose Escape and close box follow the Windows rules.
+class WindowsMessageBox : public QMessageBox {
+public:
+    WindowsMessageBox(bool escapes, QWidget* owner) : QMessageBox(owner), escapes_(escapes) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!escapes_ && event->key() == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!escapes_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool escapes_;
+};
+
+QString windowsLines(const std::string& text)
+{
+    QString converted = toQt(text);
+    converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    converted.replace(u'\r', u'\n');
+    return converted;
+}
+
+}  // namespace
+
+bool escapeAnswer(MsgButtons buttons, MsgAnswer* answer)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        *answer = MsgAnswer::Ok;
+        return true;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel:
+        *answer = MsgAnswer::Cancel;
+        return true;
+    case MsgButtons::YesNo:
+    case MsgButtons::AbortRetryIgnore:
+        return false;
+    }
+    return false;
+}
+
+MsgAnswer runMessageBox(const MessageBoxRequest& request)
+{
+    MsgAnswer escape = MsgAnswer::Ok;
+    const bool escapes = escapeAnswer(request.buttons, &escape);
+    WindowsMessageBox box(escapes, request.owner);
+    box.setWindowTitle(toQt(request.caption));
+    box.setText(windowsLines(request.text));
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon(qtIcon(request.icon));
+    const std::vector<MsgAnswer> answers = answersOf(request.buttons);
+    std::vector<std::pair<QAbstractButton*, MsgAnswer>> buttons;
+    for (MsgAnswer answer : answers) {
+        QPushButton* button = box.addButton(standardButton(answer));
+        button->setText(buttonText(answer));
+        buttons.emplace_back(button, answer);
+    }
+    const std::size_t defaultIndex =
+        request.defaultButton >= 1 && static_cast<std::size_t>(request.defaultButton) <= answers.size()
+            ? static_cast<std::size_t>(request.defaultButton - 1)
+            : 0;
+    box.setDefaultButton(static_cast<QPushButton*>(buttons[defaultIndex].first));
+    if (escapes)
+        for (const auto& [button, answer] : buttons)
+            if (answer == escape)
+                box.setEscapeButton(button);
+    box.exec();
+    for (const auto& [button, answer] : buttons)
+        if (box.clickedButton() == button)
+            return answer;
+    return escapes ? escape : answers.front();
+}
+
+MsgAnswer showMessageBox(const MessageBoxRequest& request)
+{
+    if (currentHook())
+        return currentHook()(request);
+    return runMessageBox(request);
+}
+
+MessageBoxHook setMessageBoxHook(MessageBoxHook hook)
+{
+    MessageBoxHook previous = std::move(currentHook());
+    currentHook() = std::move(hook);
+    return previous;
+}
+
+}  // namespace velm::gui

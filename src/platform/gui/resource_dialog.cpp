@@ -1,0 +1,173 @@
+#include "platform/gui/resource_dialog.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include "platform/gui/text.h"
+
+namespace velm::gui {
+
+ResourceDialog::ResourceDialog(const DialogSpec& spec, QWidget* owner, DialogMode mode)
+    : QDialog(owner), spec_(spec), mode_(mode)
+{
+    label_ = HyperLabel{std::string(spec.name), std::string(spec.caption), {}, {}};
+    setObjectName(toQt(spec.name));
+    setWindowTitle(toQt(spec.caption));
+    setModal(mode == DialogMode::Modal);
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    if (spec.style & dialog_style::NoTitle)
+        flags = Qt::Tool | Qt::FramelessWindowHint;
+    else {
+        flags |= Qt::WindowTitleHint;
+        if (!(spec.style & dialog_style::NoCloseBox))
+            flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+    }
+    if (spec.style & dialog_style::TopMost)
+        flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    if (spec.background) {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window,
+                         QColor(spec.background->red, spec.background->green, spec.background->blue));
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
+    controls_.build(this, spec, [this](std::string_view name) { buttonClicked(name); });
+    setFixedSize(dialogUnitsToPixels(QSize(spec.width, spec.height), controls_.baseUnits()));
+    place(owner);
+}
+
+ResourceDialog::~ResourceDialog() = default;
+
+void ResourceDialog::place(QWidget* owner)
+{
+    const QSize size = this->size();
+    if (spec_.style & dialog_style::Centred) {
+        QRect area = owner ? QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size())
+                           : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        return;
+    }
+    const QRect at = dialogUnitsToPixels(QRect(spec_.x, spec_.y, 0, 0), controls_.baseUnits());
+    move(owner ? owner->mapToGlobal(at.topLeft()) : at.topLeft());
+}
+
+int ResourceDialog::showModal()
+{
+    ending_ = false;
+    setModal(true);
+    exec();
+    return result_;
+}
+
+void ResourceDialog::showModeless()
+{
+    ending_ = false;
+    show();
+    raise();
+}
+
+void ResourceDialog::endDialog(int result)
+{
+    result_ = result;
+    explicitEnd_ = true;
+    done(result);
+    explicitEnd_ = false;
+}
+
+void ResourceDialog::done(int result)
+{
+    // The close box and Escape end the dialog with 0 (QDialog::Rejected).
+    if (!explicitEnd_)
+        result_ = result;
+    if (!ending_) {
+        ending_ = true;
+        dialogClosing();
+    }
+    QDialog::done(result_);
+    emit ended(result_);
+}
+
+void ResourceDialog::closeEvent(QCloseEvent* event)
+{
+    QDialog::closeEvent(event);
+}
+
+const HyperLabel* ResourceDialog::controlLabel(std::string_view name) const
+{
+    const BuiltControl* control = controls_.entry(name);
+    return control ? &control->label : nullptr;
+}
+
+void ResourceDialog::setControlText(std::string_view name, std::string_view text)
+{
+    QWidget* widget = control(name);
+    const QString value = toQt(text);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(value);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(value);
+    else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget))
+        multi->setPlainText(value);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setText(value);
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        group->setTitle(value);
+}
+
+std::string ResourceDialog::controlText(std::string_view name) const
+{
+    QWidget* widget = control(name);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return fromQt(label->text());
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return fromQt(edit->text());
+    if (auto* multi = qobject_cast<QPlainTextEdit*>(widget))
+        return fromQt(multi->toPlainText());
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return fromQt(button->text());
+    if (auto* group = qobject_cast<QGroupBox*>(widget))
+        return fromQt(group->title());
+    return {};
+}
+
+void ResourceDialog::setCaption(std::string_view caption)
+{
+    setWindowTitle(toQt(caption));
+    label_.caption = std::string(caption);
+}
+
+bool ResourceDialog::callMethod(std::string_view)
+{
+    return false;
+}
+
+bool ResourceDialog::hasMethod(std::string_view) const
+{
+    return false;
+}
+
+void ResourceDialog::buttonClicked(std::string_view name)
+{
+    callMethod(name);
+}
+
+ResourceForm::ResourceForm(const DialogSpec& spec, MethodTarget* target, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(toQt(spec.name));
+    controls_.build(this, spec, [target](std::string_view name) {
+        if (target)
+            target->callMethod(name);
+    });
+    const QSize size = dialogUnitsToPixels(QSize(spec.width, spec.height), controls_.baseUnits());
+    resize(size);
+    setMinimumSize(size);
+}
+
+}  // namespace velm::gui

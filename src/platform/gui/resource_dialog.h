@@ -1,0 +1,98 @@
+#pragma once
+// A dialog built from its control table. A push button calls the dialog's method of the
+// button's name (see MethodTable); the dialog ends with a result that its owner reads
+// afterwards. Modal dialogs run their own event loop in showModal(); modeless ones return
+// at once from showModeless().
+
+#include <QDialog>
+#include <QPointer>
+#include <string>
+#include <string_view>
+
+#include "platform/gui/control_table.h"
+#include "platform/gui/form_builder.h"
+#include "platform/gui/hyper_label.h"
+#include "platform/gui/method_target.h"
+
+namespace velm::gui {
+
+enum class DialogMode { Modal, Modeless };
+
+class ResourceDialog : public QDialog, public MethodTarget {
+    Q_OBJECT
+public:
+    ResourceDialog(const DialogSpec& spec, QWidget* owner, DialogMode mode);
+    ~ResourceDialog() override;
+
+    // Shows the dialog; a modal one returns its result when it has ended.
+    int showModal();
+    void showModeless();
+
+    // Ends the dialog with a result (modal: the event loop of showModal returns it).
+    void endDialog(int result);
+    int dialogResult() const { return result_; }
+    void setDialogResult(int result) { result_ = result; }
+    bool isModalDialog() const { return mode_ == DialogMode::Modal; }
+
+    QWidget* control(std::string_view name) const { return controls_.byName(name); }
+    QWidget* controlById(int id) const { return controls_.byId(id); }
+    template <class W>
+    W* control(std::string_view name) const { return qobject_cast<W*>(control(name)); }
+    const HyperLabel* controlLabel(std::string_view name) const;
+    const HyperLabel& hyperLabel() const { return label_; }
+    const ControlSet& controls() const { return controls_; }
+    ControlSet& controls() { return controls_; }
+    const DialogSpec& spec() const { return spec_; }
+
+    // Program text of a control (caption of a label or button, contents of an edit).
+    void setControlText(std::string_view name, std::string_view text);
+    std::string controlText(std::string_view name) const;
+
+    void setCaption(std::string_view caption);
+
+    // Late-bound calls: the default knows no methods; a dialog class answers from its table.
+    bool callMethod(std::string_view name) override;
+    bool hasMethod(std::string_view name) const override;
+
+signals:
+    void ended(int result);
+
+protected:
+    // A push button was clicked; calls the method of its name when the dialog has one.
+    virtual void buttonClicked(std::string_view name);
+    // Runs once when the dialog ends, however it ends (button, Escape, close box).
+    virtual void dialogClosing() {}
+
+    void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void place(QWidget* owner);
+
+    const DialogSpec& spec_;
+    DialogMode mode_;
+    ControlSet controls_;
+    HyperLabel label_;
+    int result_ = 0;
+    bool ending_ = false;
+    bool explicitEnd_ = false;
+};
+
+// A child form (the surface of a data window) built from a control table; its buttons
+// call methods of the given target.
+class ResourceForm : public QWidget {
+    Q_OBJECT
+public:
+    ResourceForm(const DialogSpec& spec, MethodTarget* target, QWidget* parent = nullptr);
+
+    QWidget* control(std::string_view name) const { return controls_.byName(name); }
+    template <class W>
+    W* control(std::string_view name) const { return qobject_cast<W*>(control(name)); }
+    const ControlSet& controls() const { return controls_; }
+    ControlSet& controls() { return controls_; }
+
+private:
+    ControlSet controls_;
+};
+
+}  // namespace velm::gui

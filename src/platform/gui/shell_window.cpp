@@ -1,0 +1,252 @@
+#include "platform/gui/shell_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+
+#include "platform/gui/data_window.h"
+#include "platform/gui/dialog_registry.h"
+#include "platform/gui/resource_dialog.h"
+#include "platform/gui/text.h"
+
+namespace velm::gui {
+
+ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
+{
+    mdi_ = new QMdiArea(this);
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+        applyMenu();
+        emit childActivated(activeChild());
+    });
+
+    message_ = new QLabel(this);
+    clock_ = new QLabel(this);
+    clock_->setObjectName(QStringLiteral("clock"));
+    statusBar()->addWidget(message_, 1);
+    statusBar()->addPermanentWidget(clock_);
+    clockTimer_ = new QTimer(this);
+    connect(clockTimer_, &QTimer::timeout, this, &ShellWindow::updateClock);
+    clockTimer_->start(1000);
+    updateClock();
+
+    qApp->installEventFilter(this);
+}
+
+ShellWindow::~ShellWindow()
+{
+    qApp->removeEventFilter(this);
+    // Children go first: their menus must not outlive the window that shows them.
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        delete sub;
+}
+
+void ShellWindow::updateClock()
+{
+    clock_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void ShellWindow::setShellMenu(std::unique_ptr<Menu> menu)
+{
+    if (menu_)
+        disconnect(menu_.get(), nullptr, this, nullptr);
+    menu_ = std::move(menu);
+    if (menu_)
+        connect(menu_.get(), &Menu::command, this, [this](int id) { dispatchCommand(id); });
+    applyMenu();
+}
+
+Menu* ShellWindow::showingMenu() const
+{
+    if (DataWindow* child = activeChild(); child && child->menu())
+        return child->menu();
+    return menu_.get();
+}
+
+void ShellWindow::applyMenu()
+{
+    Menu* showing = showingMenu();
+    if (showing == applied_ && (!showing || menuBar()->actions().size() == qsizetype(showing->topMenus().size())))
+        return;
+    for (QAction* action : menuBar()->actions())
+        menuBar()->removeAction(action);
+    if (appliedBar_) {
+        removeToolBar(appliedBar_);
+        appliedBar_->setParent(nullptr);  // still owned by its menu
+        appliedBar_->hide();
+    }
+    applied_ = showing;
+    appliedBar_ = nullptr;
+    if (!showing)
+        return;
+    for (QMenu* menu : showing->topMenus())
+        menuBar()->addMenu(menu);
+    if (QMenu* list = showing->windowListMenu())
+        connect(list, &QMenu::aboutToShow, this, [this, list] { fillWindowList(list); },
+                Qt::UniqueConnection);
+    if (QToolBar* bar = showing->toolBar(this)) {
+        addToolBar(Qt::TopToolBarArea, bar);
+        bar->show();
+        appliedBar_ = bar;
+    }
+}
+
+void ShellWindow::fillWindowList(QMenu* menu)
+{
+    for (QAction* action : windowListActions_) {
+        menu->removeAction(action);
+        delete action;
+    }
+    windowListActions_.clear();
+    const QList<QMdiSubWindow*> subs = mdi_->subWindowList();
+    if (subs.isEmpty())
+        return;
+    windowListActions_.push_back(menu->addSeparator());
+    int number = 1;
+    for (QMdiSubWindow* sub : subs) {
+        QAction* action = menu->addAction(QStringLiteral("&%1 %2").arg(number++).arg(sub->windowTitle()));
+        action->setCheckable(true);
+        action->setChecked(sub == mdi_->activeSubWindow());
+        QPointer<QMdiSubWindow> target = sub;
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (target)
+                mdi_->setActiveSubWindow(target);
+        });
+        windowListActions_.push_back(action);
+    }
+}
+
+QMdiSubWindow* ShellWindow::addChild(DataWindow* child)
+{
+    QMdiSubWindow* sub = mdi_->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(child->windowTitle());
+    sub->setWindowIcon(child->windowIcon());
+    connect(child, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
+    connect(child, &DataWindow::menuChanged, this, &ShellWindow::applyMenu);
+    connect(child, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { applyMenu(); }); });
+    sub->show();
+    mdi_->setActiveSubWindow(sub);
+    applyMenu();
+    return sub;
+}
+
+DataWindow* ShellWindow::activeChild() const
+{
+    QMdiSubWindow* sub = mdi_->activeSubWindow();
+    return sub ? qobject_cast<DataWindow*>(sub->widget()) : nullptr;
+}
+
+std::vector<DataWindow*> ShellWindow::children() const
+{
+    std::vector<DataWindow*> list;
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (auto* child = qobject_cast<DataWindow*>(sub->widget()))
+            list.push_back(child);
+    return list;
+}
+
+bool ShellWindow::dispatchCommand(int id)
+{
+    applyMenu();
+    Menu* menu = showingMenu();
+    if (!menu)
+        return false;
+    const std::string_view symbol = menu->symbolFor(id);
+    if (symbol.empty())
+        return false;
+    return routeSymbol(std::string(symbol));
+}
+
+bool ShellWindow::routeSymbol(std::string_view symbol)
+{
+    if (DataWindow* child = activeChild(); child && child->callMethod(symbol))
+        return true;
+    if (callMethod(symbol))
+        return true;
+    if (DialogFactory factory = dialogClass(symbol)) {
+        QDialog* dialog = factory(this);
+        if (!dialog)
+            return false;
+        auto* resource = qobject_cast<ResourceDialog*>(dialog);
+        if (dialog->isModal() || (resource && resource->isModalDialog())) {
+            if (resource)
+                resource->showModal();
+            else
+                dialog->exec();
+            delete dialog;
+        } else {
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->show();
+        }
+        return true;
+    }
+    return false;
+}
+
+bool ShellWindow::callMethod(std::string_view name)
+{
+    if (sameSymbol(name, "WINDOWCASCADE"))
+        mdi_->cascadeSubWindows();
+    else if (sameSymbol(name, "WINDOWTILE"))
+        mdi_->tileSubWindows();
+    else if (sameSymbol(name, "WINDOWARRANGE") || sameSymbol(name, "ARRANGEICONS")) {
+        // Minimised children line up along the bottom; tiling does this for all.
+        mdi_->tileSubWindows();
+    } else if (sameSymbol(name, "CLOSEALLCHILDREN"))
+        mdi_->closeAllSubWindows();
+    else
+        return false;
+    return true;
+}
+
+bool ShellWindow::hasMethod(std::string_view name) const
+{
+    for (const char* own : {"WINDOWCASCADE", "WINDOWTILE", "WINDOWARRANGE", "ARRANGEICONS", "CLOSEALLCHILDREN"})
+        if (sameSymbol(name, own))
+            return true;
+    return false;
+}
+
+void ShellWindow::setStatusMessage(std::string_view text)
+{
+    message_->setText(toQt(text));
+}
+
+std::string ShellWindow::statusMessage() const
+{
+    return fromQt(message_->text());
+}
+
+bool ShellWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Accelerator keys of the showing menu, for any widget inside this window (as the
+    // Windows message loop translates them before the focused control sees the key).
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this && !QApplication::activePopupWidget()) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (Menu* menu = showingMenu()) {
+                const int id = menu->commandForKey(key->keyCombination());
+                if (id != 0) {
+                    dispatchCommand(id);
+                    return true;
+                }
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace velm::gui

@@ -1,0 +1,81 @@
+#pragma once
+// The MDI main window: child windows as MDI subwindows, a status bar with message and
+// clock, the menu and tool bar of the menu that is showing, and command routing.
+//
+// A command id (menu item, tool-bar button or accelerator key) is looked up in the menu
+// that is showing: the active child's own menu while it has one, else the main menu. The
+// label's symbol then runs, in this order: a method of the active child window, a method
+// of the main window, a dialog class registered under the symbol; else nothing happens.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/gui/menu.h"
+#include "platform/gui/method_target.h"
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class QToolBar;
+
+namespace velm::gui {
+
+class DataWindow;
+
+class ShellWindow : public QMainWindow, public MethodTarget {
+    Q_OBJECT
+public:
+    explicit ShellWindow(QWidget* parent = nullptr);
+    ~ShellWindow() override;
+
+    void setShellMenu(std::unique_ptr<Menu> menu);
+    Menu* shellMenu() const { return menu_.get(); }
+    // The menu whose items, tool bar and accelerators are active now.
+    Menu* showingMenu() const;
+
+    // Adds a child window as MDI subwindow and shows it.
+    QMdiSubWindow* addChild(DataWindow* child);
+    DataWindow* activeChild() const;
+    std::vector<DataWindow*> children() const;
+    QMdiArea* mdiArea() const { return mdi_; }
+
+    // Routes a command id as described above; returns false when nothing handled it.
+    bool dispatchCommand(int id);
+    // Runs a symbol: active child's method, main window's method, dialog class.
+    bool routeSymbol(std::string_view symbol);
+
+    void setStatusMessage(std::string_view text);
+    std::string statusMessage() const;
+    QLabel* clockLabel() const { return clock_; }
+
+    // The platform shell's own commands: WINDOWCASCADE, WINDOWTILE, WINDOWARRANGE
+    // (ARRANGEICONS), CLOSEALLCHILDREN.
+    bool callMethod(std::string_view name) override;
+    bool hasMethod(std::string_view name) const override;
+
+signals:
+    void childActivated(DataWindow* child);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyMenu();
+    void fillWindowList(QMenu* menu);
+    void updateClock();
+
+    QMdiArea* mdi_ = nullptr;
+    std::unique_ptr<Menu> menu_;
+    QPointer<Menu> applied_;
+    QPointer<QToolBar> appliedBar_;
+    QLabel* message_ = nullptr;
+    QLabel* clock_ = nullptr;
+    QTimer* clockTimer_ = nullptr;
+    std::vector<QAction*> windowListActions_;
+};
+
+}  // namespace velm::gui

@@ -1,0 +1,70 @@
+#pragma once
+// The standard dialogs the program uses: open (with the "read-only" choice), save as,
+// folder choice and printer set-up. Each goes through a replaceable hook, like the
+// message boxes, so that tests can answer them. Paths are Windows-1252 program text.
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace velm::gui {
+
+struct FileFilter {
+    std::string description;  // "XML-Dateien"
+    std::string pattern;      // "*.xml"
+};
+
+struct FileDialogRequest {
+    QWidget* owner = nullptr;
+    std::string caption;
+    std::string folder;       // start folder
+    std::string fileName;     // proposed file name
+    std::vector<FileFilter> filters;
+    bool offerReadOnly = false;  // open: show the "read-only" check box
+};
+
+struct FileDialogAnswer {
+    bool accepted = false;
+    std::string path;
+    bool readOnly = false;
+    int filterIndex = 0;  // 1-based index of the chosen filter, 0 when none
+};
+
+struct FolderDialogRequest {
+    QWidget* owner = nullptr;
+    std::string caption;
+    std::string folder;
+};
+
+struct StandardDialogHooks {
+    std::function<FileDialogAnswer(const FileDialogRequest&)> open;
+    std::function<FileDialogAnswer(const FileDialogRequest&)> saveAs;
+    std::function<std::string(const FolderDialogRequest&)> folder;  // empty: cancelled
+    std::function<bool(QWidget* owner, QPrinter& printer)> printerSetup;
+};
+
+FileDialogAnswer openFileDialog(const FileDialogRequest& request);
+FileDialogAnswer saveAsDialog(const FileDialogRequest& request);
+std::string folderDialog(const FolderDialogRequest& request);
+bool printerSetupDialog(QWidget* owner, QPrinter& printer);
+
+// Replaces the hooks (members left empty use the real dialogs); returns the previous set.
+StandardDialogHooks setStandardDialogHooks(StandardDialogHooks hooks);
+
+class ScopedStandardDialogHooks {
+public:
+    explicit ScopedStandardDialogHooks(StandardDialogHooks hooks)
+        : previous_(setStandardDialogHooks(std::move(hooks))) {}
+    ~ScopedStandardDialogHooks() { setStandardDialogHooks(std::move(previous_)); }
+    ScopedStandardDialogHooks(const ScopedStandardDialogHooks&) = delete;
+    ScopedStandardDialogHooks& operator=(const ScopedStandardDialogHooks&) = delete;
+
+private:
+    StandardDialogHooks previous_;
+};
+
+}  // namespace velm::gui

@@ -1,0 +1,17 @@
+#include "platform/gui/text.h"
+
+#include "platform/runtime/codepage.h"
+
+namespace velm::gui {
+
+QString toQt(std::string_view ansi)
+{
+    return QString::fromStdString(rt::toUtf8(ansi));
+}
+
+std::string fromQt(const QString& text)
+{
+    return rt::fromUtf8(text.toStdString());
+}
+
+}  // namespace velm::gui

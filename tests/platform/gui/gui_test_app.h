@@ -1,0 +1,49 @@
+#pragma once
+// The QApplication of a GUI test program: created on first use, on the offscreen platform
+// unless the caller chose another, and kept until the program ends.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <functional>
+
+#include "platform/gui/application.h"
+
+namespace velm::test {
+
+inline QApplication* guiApplication()
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return app;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "velm-gui-test";
+    static char* argv[] = {name, nullptr};
+    static auto* application = new gui::Application(argc, argv);  // lives as long as the program
+    return application->qt();
+}
+
+// Sends a key press (and release) to a widget as the keyboard would.
+inline void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+}
+
+// Runs the action once the next modal loop (a dialog's exec) has started.
+inline void whenModal(std::function<void(QWidget*)> action)
+{
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [action, attempt] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            action(modal);
+        else
+            QTimer::singleShot(5, *attempt);
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+}  // namespace velm::test

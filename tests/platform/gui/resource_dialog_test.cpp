@@ -1,0 +1,210 @@
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "platform/gui/dialog_units.h"
+#include "platform/gui/fonts.h"
+#include "platform/gui/list_items.h"
+#include "platform/gui/text.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/gui/sample_dialog.h"
+
+namespace velm::test {
+namespace {
+
+class ResourceDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { guiApplication(); }
+};
+
+TEST(DialogUnitsTest, MulDivRoundsHalfAwayFromZeroLikeWindows)
+{
+    struct Case { int a, b, c, expected; };
+    const Case cases[] = {
+        {276, 6, 4, 414}, {3, 13, 8, 5}, {1, 6, 4, 2}, {-1, 6, 4, -2}, {5, 13, 8, 8}, {0, 7, 4, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gui::mulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+}
+
+TEST_F(ResourceDialogTest, BaseUnitsComeFromTheAverageLetterWidthAndHeight)
+{
+    const QFont font = gui::makeFont(gui::defaultDialogFont());
+    const QFontMetrics metrics(font);
+    int total = 0;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        total += metrics.horizontalAdvance(QChar(c)) + metrics.horizontalAdvance(QChar(c - 'A' + 'a'));
+    const gui::DialogBaseUnits base = gui::baseUnitsOf(font);
+    EXPECT_NEAR(base.cx, total / 52.0, 1.0);
+    EXPECT_EQ(base.cy, metrics.height());
+}
+
+TEST_F(ResourceDialogTest, ControlsStandWhereTheTablePutsThemInDialogUnits)
+{
+    SampleDialog dialog(nullptr);
+    const gui::DialogBaseUnits base = gui::baseUnitsOf(gui::makeFont(kSampleDialog.font));
+    auto px = [&](int x, int y, int w, int h) {
+        return QRect(x * base.cx / 4.0 + 0.5, y * base.cy / 8.0 + 0.5, w * base.cx / 4.0 + 0.5,
+                     h * base.cy / 8.0 + 0.5);
+    };
+    for (const ControlSpec& spec : kSampleControls) {
+        QWidget* widget = dialog.controlById(spec.id);
+        ASSERT_NE(widget, nullptr) << spec.name;
+        EXPECT_EQ(widget->geometry(), px(spec.x, spec.y, spec.width, spec.height)) << spec.name;
+        EXPECT_EQ(widget->parentWidget(), &dialog);
+    }
+    EXPECT_EQ(dialog.size(), px(0, 0, 383, 310).size());
+
+    // A control's own font changes its text, not its place: positions use the dialog font.
+    QWidget* info = dialog.control("INFO");
+    EXPECT_TRUE(info->font().bold());
+    EXPECT_EQ(info->font().pointSize(), 10);
+    EXPECT_EQ(info->geometry().topLeft(), px(12, 284, 0, 0).topLeft());
+}
+
+TEST_F(ResourceDialogTest, WidgetsFollowKindStyleAndText)
+{
+    SampleDialog dialog(nullptr);
+    EXPECT_TRUE(dialog.control<QPushButton>("OK")->isDefault());
+    EXPECT_FALSE(dialog.control<QPushButton>("NEU")->isDefault());
+    EXPECT_FALSE(dialog.control<QCheckBox>("NURAKTIVE")->isEnabled());
+    EXPECT_EQ(dialog.control<QLabel>("AKTIV")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_FALSE(dialog.control<QLabel>("BITMAP1")->pixmap().isNull());
+    // Windows-1252 text of the table becomes Unicode on the widget, and back.
+    EXPECT_EQ(dialog.control<QPushButton>("AENDERN")->text(), QStringLiteral("Eintrag ändern"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Auswahl der Einträge"));
+    EXPECT_EQ(dialog.controlText("AENDERN"), "Eintrag \xe4ndern");
+    dialog.setControlText("AKTIV", "S000000001 - Fr\xfchjahr");
+    EXPECT_EQ(dialog.control<QLabel>("AKTIV")->text(), QStringLiteral("S000000001 - Frühjahr"));
+    // Names are found without regard to case, as the symbols of the original were.
+    EXPECT_EQ(dialog.control("liste"), dialog.controlById(104));
+    const gui::HyperLabel* label = dialog.controlLabel("OK");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->caption, "Auswahl");
+    EXPECT_EQ(label->helpContext, "Inhalt");
+}
+
+TEST_F(ResourceDialogTest, TooltipComesFromTheTipTextElseFromTheHyperLabelWhenAsked)
+{
+    SampleDialog dialog(nullptr);
+    // Own tip text.
+    EXPECT_EQ(dialog.control("AENDERN")->toolTip(), QStringLiteral("Ändern des gewählten Eintrags"));
+    // No tip text, hyper-label marked for tips: its description.
+    EXPECT_EQ(dialog.control("OK")->toolTip(), QStringLiteral("Auswählen und aktivieren"));
+    // A description without the mark gives no tip (it is still the status text).
+    EXPECT_TRUE(dialog.control("ABBRUCH")->toolTip().isEmpty());
+    EXPECT_EQ(dialog.control("ABBRUCH")->statusTip(), QStringLiteral("Auswahl abbrechen"));
+}
+
+TEST_F(ResourceDialogTest, EachButtonCallsTheMethodOfItsName)
+{
+    SampleDialog dialog(nullptr, gui::DialogMode::Modeless);
+    dialog.showModeless();
+    dialog.control<QPushButton>("NEU")->click();
+    dialog.control<QPushButton>("AENDERN")->click();
+    dialog.control<QPushButton>("OHNEMETHODE")->click();  // no method of that name: nothing
+    EXPECT_EQ(dialog.calls, (std::vector<std::string>{"NEU", "AENDERN"}));
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.control<QPushButton>("OK")->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.dialogResult(), 4711);
+    EXPECT_EQ(dialog.closings, 1);
+}
+
+TEST_F(ResourceDialogTest, ModalDialogReturnsTheResultItEndedWith)
+{
+    SampleDialog dialog(nullptr);
+    whenModal([](QWidget* modal) {
+        auto* shown = static_cast<SampleDialog*>(modal);
+        shown->control<QPushButton>("NEU")->click();
+        shown->control<QPushButton>("OK")->click();
+    });
+    EXPECT_EQ(dialog.showModal(), 4711);
+    EXPECT_EQ(dialog.dialogResult(), 4711);
+    EXPECT_EQ(dialog.calls, (std::vector<std::string>{"NEU", "OK"}));
+}
+
+TEST_F(ResourceDialogTest, EscapeAndCloseBoxEndWithZeroAndCloseOnce)
+{
+    {
+        SampleDialog dialog(nullptr);
+        whenModal([](QWidget* modal) { pressKey(modal, Qt::Key_Escape); });
+        EXPECT_EQ(dialog.showModal(), 0);
+        EXPECT_EQ(dialog.closings, 1);
+        EXPECT_TRUE(dialog.calls.empty());
+    }
+    {
+        SampleDialog dialog(nullptr);
+        dialog.setDialogResult(9998);
+        whenModal([](QWidget* modal) { modal->close(); });
+        EXPECT_EQ(dialog.showModal(), 0);
+        EXPECT_EQ(dialog.closings, 1);
+    }
+}
+
+TEST_F(ResourceDialogTest, EnterRunsTheDefaultButton)
+{
+    SampleDialog dialog(nullptr);
+    whenModal([](QWidget* modal) {
+        auto* shown = static_cast<SampleDialog*>(modal);
+        shown->control("SUCHE")->setFocus();
+        pressKey(shown->control("SUCHE"), Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.showModal(), 4711);
+    EXPECT_EQ(dialog.calls, (std::vector<std::string>{"OK"}));
+}
+
+TEST_F(ResourceDialogTest, SortedListKeepsEachValueWithItsTextWithoutRegardToCase)
+{
+    SampleDialog dialog(nullptr);
+    auto* list = dialog.control<QListWidget>("LISTE");
+    gui::addListItem(list, "sommerturnier[S000000002]", 2);
+    gui::addListItem(list, "Abzeichen[S000000001]", 1);
+    gui::addListItem(list, "Sommerturnier[S000000003]", 3);
+    gui::addListItem(list, "\xdc" "bung[S000000004]", 4);
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(gui::listItemText(list, 0), "Abzeichen[S000000001]");
+    EXPECT_EQ(gui::listItemValue(list, 1).toInt(), 2);
+    EXPECT_EQ(gui::listItemValue(list, 2).toInt(), 3);
+    EXPECT_EQ(gui::listItemText(list, 3), "\xdc" "bung[S000000004]");
+}
+
+TEST_F(ResourceDialogTest, WindowsFacesMapToInstalledMetricTwins)
+{
+    struct Case { const char* face; const char* family; };
+    const Case cases[] = {
+        {"MS Sans Serif", "Liberation Sans"},    {"microsoft sans serif", "Liberation Sans"},
+        {"Tahoma", "Liberation Sans"},           {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
+        {"Some Other Face", "Some Other Face"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gui::mappedFamily(c.face), QString::fromLatin1(c.family)) << c.face;
+}
+
+TEST_F(ResourceDialogTest, ChildFormRoutesButtonsToItsTarget)
+{
+    struct Target : gui::MethodTarget {
+        std::vector<std::string> calls;
+        bool callMethod(std::string_view name) override
+        {
+            if (!gui::sameSymbol(name, "NEU"))
+                return false;
+            calls.emplace_back(name);
+            return true;
+        }
+        bool hasMethod(std::string_view name) const override { return gui::sameSymbol(name, "NEU"); }
+    } target;
+    gui::ResourceForm form(kSampleDialog, &target);
+    form.control<QPushButton>("NEU")->click();
+    form.control<QPushButton>("OK")->click();
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"NEU"}));
+    EXPECT_EQ(form.control("LISTE")->parentWidget(), &form);
+}
+
+}  // namespace
+}  // namespace velm::test
