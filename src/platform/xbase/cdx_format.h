@@ -196,6 +196,7 @@ private:
     std::vector<std::uint8_t> trails_;
     int storedBytes_ = 0;
     std::uint32_t maxRecno_ = 0;
+    int kb_ = 0;
 };
 
 // Compares (keyA, recA) with (keyB, recB) in index order.

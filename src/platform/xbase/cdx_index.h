@@ -94,6 +94,8 @@ struct CdxScope {
     bool empty() const { return !top && !bottom; }
 };
 
+class CdxCursorOps;
+
 class CdxIndex {
 public:
     ~CdxIndex();
@@ -237,8 +239,13 @@ public:
     // within the cursor's scope; 0 at EOF.
     rt::Result<std::uint64_t> position(bool withinScope = false);
 
-private:
     struct State;
+
+private:
+    friend class CdxCursorOps;
+    rt::Result<bool> prepare(CdxCursorOps& ops);
+    rt::Status step(CdxCursorOps& ops, bool forward, bool stay);
+
     CdxIndex* index_;
     int tag_;
     CdxScope scope_;

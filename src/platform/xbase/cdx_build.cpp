@@ -1,0 +1,148 @@
+// Building a tag in one pass: sort the keys, fill leaves left to right, then build each
+// interior level from the last keys of the level below, and write it all at the end of
+// the file in one write.
+
+#include "platform/xbase/cdx_impl.h"
+
+#include <algorithm>
+
+namespace velm::xbase {
+
+using namespace cdx;
+
+namespace {
+
+// A key to sort: its first 8 bytes as a big-endian number decide most comparisons
+// without touching the key buffer.
+struct SortItem {
+    std::uint64_t prefix;
+    std::uint32_t recno;
+    std::uint32_t index;
+};
+
+std::uint64_t keyPrefix(const std::uint8_t* key, int keyLength)
+{
+    std::uint64_t v = 0;
+    const int n = std::min(keyLength, 8);
+    for (int i = 0; i < n; ++i) v = (v << 8) | key[i];
+    return v << (8 * (8 - n));
+}
+
+// An entry passed to the level above: the last key of a node and the node's offset.
+struct LevelEntry {
+    const std::uint8_t* key;
+    std::uint32_t recno;
+    std::uint32_t child;
+};
+
+}  // namespace
+
+rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKeyBuffer& keys)
+{
+    const int k = spec.keyLength;
+    const std::uint8_t pad = padByteFor(spec.keyType);
+    const std::uint8_t* base = keys.keys_.data();
+    const std::size_t n = keys.size();
+
+    std::vector<SortItem> items(n);
+    for (std::size_t i = 0; i < n; ++i)
+        items[i] = {keyPrefix(base + i * k, k), keys.recnos_[i], static_cast<std::uint32_t>(i)};
+    const std::size_t rest = k > 8 ? static_cast<std::size_t>(k - 8) : 0;
+    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (rest != 0) {
+            const int c = std::memcmp(base + std::size_t(a.index) * k + 8,
+                                      base + std::size_t(b.index) * k + 8, rest);
+            if (c != 0) return c < 0;
+        }
+        return a.recno < b.recno;
+    });
+    auto sameKey = [&](const SortItem& a, const SortItem& b) {
+        return a.prefix == b.prefix &&
+               (rest == 0 || std::memcmp(base + std::size_t(a.index) * k + 8,
+                                         base + std::size_t(b.index) * k + 8, rest) == 0);
+    };
+    if (spec.unique)  // keeps the first (lowest recno) of each key
+        items.erase(std::unique(items.begin(), items.end(), sameKey), items.end());
+
+    if (fileEnd % kPageSize != 0) return rt::fail("index file size is not a multiple of 512");
+    const std::uint64_t headerOffset = fileEnd;
+    std::vector<std::uint8_t> out(kTagHeaderSize);
+    auto nextOffset = [&]() { return static_cast<std::uint32_t>(headerOffset + out.size()); };
+    auto newPage = [&]() {
+        out.resize(out.size() + kPageSize);
+        return out.size() - kPageSize;  // position in `out`
+    };
+
+    // Leaves.
+    std::vector<LevelEntry> level;
+    LeafBuilder builder(k, pad);
+    std::uint32_t previous = kNoPage;
+    auto emitLeaf = [&](bool more) {
+        const std::uint32_t offset = nextOffset();
+        const std::size_t at = newPage();
+        NodeHeader h{kAttrLeaf, static_cast<std::uint16_t>(builder.size()), previous,
+                     more ? offset + kPageSize : kNoPage};
+        writeNodeHeader(out.data() + at, h);
+        builder.write(out.data() + at);
+        if (!builder.empty()) level.push_back({builder.lastKey(), builder.lastRecno(), offset});
+        else level.push_back({nullptr, 0, offset});
+        previous = offset;
+    };
+    for (const SortItem& item : items) {
+        const std::uint8_t* key = base + std::size_t(item.index) * k;
+        if (!builder.tryAdd(key, item.recno)) {
+            emitLeaf(true);
+            builder.reset();
+            builder.tryAdd(key, item.recno);
+        }
+    }
+    emitLeaf(false);
+
+    // Interior levels.
+    const std::size_t maxKeys = static_cast<std::size_t>(maxInteriorKeys(k));
+    while (level.size() > 1) {
+        std::vector<LevelEntry> up;
+        previous = kNoPage;
+        for (std::size_t from = 0; from < level.size(); from += maxKeys) {
+            const std::size_t to = std::min(level.size(), from + maxKeys);
+            const std::uint32_t offset = nextOffset();
+            const std::size_t at = newPage();
+            std::uint8_t* p = out.data() + at;
+            NodeHeader h{0, static_cast<std::uint16_t>(to - from), previous,
+                         to < level.size() ? offset + kPageSize : kNoPage};
+            writeNodeHeader(p, h);
+            std::uint8_t* e = p + kNodeHeaderSize;
+            for (std::size_t i = from; i < to; ++i, e += k + 8) {
+                std::memcpy(e, level[i].key, static_cast<std::size_t>(k));
+                putBe32(e + k, level[i].recno);
+                putBe32(e + k + 4, level[i].child);
+            }
+            up.push_back({level[to - 1].key, level[to - 1].recno, offset});
+            previous = offset;
+        }
+        level = std::move(up);
+    }
+    const std::uint32_t root = level.front().child;
+    std::uint8_t* rootPage = out.data() + (root - headerOffset);
+    putLe16(rootPage, static_cast<std::uint16_t>(getLe16(rootPage) | kAttrRoot));
+
+    if (headerOffset + out.size() > 0xFFFFFFFFull) return rt::fail("index file would exceed 4 GB");
+    TagHeader header;
+    header.root = root;
+    header.keyLength = k;
+    header.options = static_cast<std::uint8_t>(kOptCompact | kOptCompound |
+                                               (spec.unique ? kOptUnique : 0) |
+                                               (spec.forExpression.empty() ? 0 : kOptFor));
+    header.descending = spec.descending;
+    header.keyExpression = spec.keyExpression;
+    header.forExpression = spec.forExpression;
+    writeTagHeader(out.data(), header);
+
+    if (auto s = file.writeAt(headerOffset, out.data(), out.size()); !s) return rt::fail(s.error());
+    fileEnd = headerOffset + out.size();
+    modified = true;
+    return static_cast<std::uint32_t>(headerOffset);
+}
+
+}  // namespace velm::xbase

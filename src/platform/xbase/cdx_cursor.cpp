@@ -1,0 +1,492 @@
+// A cursor over one tag. It keeps the decoded leaf of its position and walks it directly;
+// only crossing to a sibling leaf or a change of the index (own writes or another
+// process's, seen as a new generation) touches the page cache again.
+
+#include "platform/xbase/cdx_impl.h"
+
+namespace velm::xbase {
+
+using namespace cdx;
+
+struct CdxCursor::State {
+    CdxTree tree;
+    bool descending = false;
+    std::uint64_t generation = 0;
+    LeafKeys leaf;
+    NodeHeader header;
+    std::uint32_t leafOffset = kNoPage;
+    int index = 0;
+    bool positioned = false;  // on an entry
+};
+
+namespace {
+
+// Result of moving in ascending key order.
+enum class Move { Ok, OffEnd, OffStart };
+
+std::string_view bounded(const std::optional<std::string>& bound, int keyLength)
+{
+    if (!bound) return {};
+    return std::string_view(*bound).substr(0, static_cast<std::size_t>(keyLength));
+}
+
+}  // namespace
+
+// Everything the cursor does on the pages, in ascending order.
+class CdxCursorOps {
+public:
+    CdxCursorOps(CdxIndex::Impl& impl, CdxCursor::State& state) : m_(impl), s_(state) {}
+
+    rt::Status load(std::uint32_t offset) {
+        auto p = m_.nodePage(offset);
+        if (!p) return rt::fail(p.error());
+        s_.header = readNodeHeader(*p);
+        if (!s_.header.isLeaf()) return rt::fail("leaf sibling link points to an interior page");
+        if (auto st = decodeLeaf(*p, s_.tree.keyLength, s_.tree.pad, s_.leaf); !st) return st;
+        s_.leafOffset = offset;
+        return {};
+    }
+
+    // Moves right from the current leaf until a non-empty leaf (index 0) or the end.
+    rt::Result<Move> rightFrom(std::uint32_t next) {
+        for (std::uint64_t guard = 0; guard <= m_.pageLimit(); ++guard) {
+            if (next == kNoPage) {
+                s_.positioned = false;
+                return Move::OffEnd;
+            }
+            if (auto st = load(next); !st) return rt::fail(st.error());
+            if (s_.leaf.size() > 0) {
+                s_.index = 0;
+                s_.positioned = true;
+                return Move::Ok;
+            }
+            next = s_.header.right;
+        }
+        return rt::fail("leaf sibling links form a loop");
+    }
+
+    rt::Result<Move> leftFrom(std::uint32_t next) {
+        for (std::uint64_t guard = 0; guard <= m_.pageLimit(); ++guard) {
+            if (next == kNoPage) {
+                s_.positioned = false;
+                return Move::OffStart;
+            }
+            if (auto st = load(next); !st) return rt::fail(st.error());
+            if (s_.leaf.size() > 0) {
+                s_.index = static_cast<int>(s_.leaf.size()) - 1;
+                s_.positioned = true;
+                return Move::Ok;
+            }
+            next = s_.header.left;
+        }
+        return rt::fail("leaf sibling links form a loop");
+    }
+
+    rt::Result<Move> first() {
+        auto pos = m_.firstLeaf(s_.tree);
+        if (!pos) return rt::fail(pos.error());
+        return rightFrom(pos->leaf);
+    }
+
+    rt::Result<Move> last() {
+        auto pos = m_.lastLeaf(s_.tree);
+        if (!pos) return rt::fail(pos.error());
+        return leftFrom(pos->leaf);
+    }
+
+    rt::Result<Move> next() {
+        if (!s_.positioned) return Move::OffEnd;
+        if (++s_.index < static_cast<int>(s_.leaf.size())) return Move::Ok;
+        return rightFrom(s_.header.right);
+    }
+
+    rt::Result<Move> prev() {
+        if (!s_.positioned) return last();
+        if (--s_.index >= 0) return Move::Ok;
+        return leftFrom(s_.header.left);
+    }
+
+    rt::Result<Move> seek(const CdxTarget& target) {
+        auto pos = m_.locate(s_.tree, target, s_.leaf, s_.header);
+        if (!pos) return rt::fail(pos.error());
+        if (pos->leaf == kNoPage) {
+            s_.positioned = false;
+            return Move::OffEnd;
+        }
+        s_.leafOffset = pos->leaf;
+        s_.index = pos->index;
+        s_.positioned = true;
+        return Move::Ok;
+    }
+
+    // Ordinal (0-based) of the first entry not before the target.
+    rt::Result<std::uint64_t> ordinalOf(const CdxTarget& target) {
+        LeafKeys leaf;
+        NodeHeader header;
+        auto pos = m_.locate(s_.tree, target, leaf, header);
+        if (!pos) return rt::fail(pos.error());
+        return m_.ordinal(s_.tree, *pos);
+    }
+
+private:
+    CdxIndex::Impl& m_;
+    CdxCursor::State& s_;
+};
+
+CdxCursor::CdxCursor(CdxIndex& index, int tag)
+    : index_(&index), tag_(tag), state_(std::make_unique<State>())
+{
+}
+
+CdxCursor::~CdxCursor() = default;
+CdxCursor::CdxCursor(CdxCursor&&) noexcept = default;
+
+void CdxCursor::setScope(CdxScope scope) { scope_ = std::move(scope); }
+
+std::string_view CdxCursor::key() const
+{
+    if (!state_->positioned) return {};
+    return {reinterpret_cast<const char*>(state_->leaf.key(static_cast<std::size_t>(state_->index))),
+            static_cast<std::size_t>(state_->tree.keyLength)};
+}
+
+std::uint32_t CdxCursor::recno() const
+{
+    return state_->positioned ? state_->leaf.recnos[static_cast<std::size_t>(state_->index)] : 0;
+}
+
+namespace {
+
+// Lower and upper scope bounds in ascending key order.
+struct AscendingScope {
+    std::string_view low;
+    std::string_view high;
+    bool hasLow = false;
+    bool hasHigh = false;
+};
+
+AscendingScope ascendingScope(const CdxScope& scope, bool descending, int keyLength)
+{
+    const auto& lo = descending ? scope.bottom : scope.top;
+    const auto& hi = descending ? scope.top : scope.bottom;
+    return {bounded(lo, keyLength), bounded(hi, keyLength), lo.has_value(), hi.has_value()};
+}
+
+CdxTarget lowerTarget(std::string_view key)
+{
+    return {reinterpret_cast<const std::uint8_t*>(key.data()), static_cast<int>(key.size()), false,
+            0, false};
+}
+
+CdxTarget upperTarget(std::string_view key)
+{
+    return {reinterpret_cast<const std::uint8_t*>(key.data()), static_cast<int>(key.size()), false,
+            0, true};
+}
+
+}  // namespace
+
+
+namespace {
+
+bool inLow(const CdxCursor::State& s, const AscendingScope& sc)
+{
+    if (!sc.hasLow) return true;
+    return std::memcmp(s.leaf.key(static_cast<std::size_t>(s.index)), sc.low.data(), sc.low.size()) >= 0;
+}
+
+bool inHigh(const CdxCursor::State& s, const AscendingScope& sc)
+{
+    if (!sc.hasHigh) return true;
+    return std::memcmp(s.leaf.key(static_cast<std::size_t>(s.index)), sc.high.data(), sc.high.size()) <= 0;
+}
+
+}  // namespace
+
+// Called with the index lock held by every operation: makes sure the tag is known and,
+// after a change of the index, re-seeks the current pair. Returns whether the pair is
+// still there (if not, the cursor now stands on its successor).
+rt::Result<bool> CdxCursor::prepare(CdxCursorOps& ops)
+{
+    if (state_->generation == index_->generation()) return true;
+    State& s = *state_;
+    auto tree = index_->impl().tree(tag_);
+    if (!tree) return rt::fail(tree.error());
+    s.tree = *tree;
+    s.descending = index_->impl().tagList[static_cast<std::size_t>(tag_)].descending;
+    s.generation = index_->generation();
+    if (!s.positioned) return true;
+    std::string key(this->key());
+    const std::uint32_t rec = recno();
+    CdxTarget target{reinterpret_cast<const std::uint8_t*>(key.data()), s.tree.keyLength, true, rec,
+                     false};
+    auto moved = ops.seek(target);
+    if (!moved) return rt::fail(moved.error());
+    if (*moved != Move::Ok) return false;
+    return recno() == rec && this->key() == key;
+}
+
+// Moves one entry forward in traversal order; `stay` when the cursor already stands on
+// the successor after a re-seek.
+rt::Status CdxCursor::step(CdxCursorOps& ops, bool forward, bool stay)
+{
+    State& s = *state_;
+    const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
+    const bool ascending = forward != s.descending;
+    if (eof_ && !s.positioned) {
+        if (forward) return {};
+        return last();  // back from EOF: the last entry
+    }
+    Move move = Move::Ok;
+    if (ascending) {
+        if (!stay) {
+            auto m = ops.next();
+            if (!m) return rt::fail(m.error());
+            move = *m;
+        } else if (!s.positioned) {
+            move = Move::OffEnd;
+        }
+    } else {
+        auto m = ops.prev();
+        if (!m) return rt::fail(m.error());
+        move = *m;
+    }
+    const bool outside = move != Move::Ok || !inLow(s, sc) || !inHigh(s, sc);
+    bof_ = false;
+    eof_ = false;
+    if (!outside) return {};
+    if (forward) {
+        s.positioned = false;
+        eof_ = true;
+        return {};
+    }
+    // Before the first entry: stand on the first one with BOF set.
+    auto st = first();
+    if (!st) return st;
+    bof_ = true;
+    return {};
+}
+
+rt::Status CdxCursor::first()
+{
+    CdxOperation op(index_->impl(), false);
+    if (!op.status()) return rt::fail(op.status().error());
+    CdxCursorOps ops(index_->impl(), *state_);
+    auto ready = prepare(ops);
+    if (!ready) return rt::fail(ready.error());
+    State& s = *state_;
+    const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
+    rt::Result<Move> moved = Move::Ok;
+    if (!s.descending) {
+        moved = sc.hasLow ? ops.seek(lowerTarget(sc.low)) : ops.first();
+    } else if (sc.hasHigh) {
+        moved = ops.seek(upperTarget(sc.high));
+        if (moved) moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
+    } else {
+        moved = ops.last();
+    }
+    if (!moved) return rt::fail(moved.error());
+    const bool ok = *moved == Move::Ok && inLow(s, sc) && inHigh(s, sc);
+    if (!ok) s.positioned = false;
+    eof_ = bof_ = !ok;
+    return {};
+}
+
+rt::Status CdxCursor::last()
+{
+    CdxOperation op(index_->impl(), false);
+    if (!op.status()) return rt::fail(op.status().error());
+    CdxCursorOps ops(index_->impl(), *state_);
+    auto ready = prepare(ops);
+    if (!ready) return rt::fail(ready.error());
+    State& s = *state_;
+    const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
+    rt::Result<Move> moved = Move::Ok;
+    if (s.descending) {
+        moved = sc.hasLow ? ops.seek(lowerTarget(sc.low)) : ops.first();
+    } else if (sc.hasHigh) {
+        moved = ops.seek(upperTarget(sc.high));
+        if (moved) moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
+    } else {
+        moved = ops.last();
+    }
+    if (!moved) return rt::fail(moved.error());
+    const bool ok = *moved == Move::Ok && inLow(s, sc) && inHigh(s, sc);
+    if (!ok) s.positioned = false;
+    eof_ = bof_ = !ok;
+    return {};
+}
+
+rt::Status CdxCursor::next()
+{
+    CdxOperation op(index_->impl(), false);
+    if (!op.status()) return rt::fail(op.status().error());
+    CdxCursorOps ops(index_->impl(), *state_);
+    auto ready = prepare(ops);
+    if (!ready) return rt::fail(ready.error());
+    const bool exact = *ready;
+    const bool ascending = !state_->descending;
+    return step(ops, true, ascending && !exact);
+}
+
+rt::Status CdxCursor::prev()
+{
+    CdxOperation op(index_->impl(), false);
+    if (!op.status()) return rt::fail(op.status().error());
+    CdxCursorOps ops(index_->impl(), *state_);
+    auto ready = prepare(ops);
+    if (!ready) return rt::fail(ready.error());
+    const bool exact = *ready;
+    const bool ascending = state_->descending;  // moving back in a descending tag
+    return step(ops, false, ascending && !exact);
+}
+
+rt::Status CdxCursor::skip(std::int64_t count)
+{
+    CdxOperation op(index_->impl(), false);
+    if (!op.status()) return op.status();
+    for (; count > 0 && !eof_; --count)
+        if (auto s = next(); !s) return s;
+    for (; count < 0; ++count) {
+        if (auto s = prev(); !s) return s;
+        if (bof_) break;
+    }
+    return {};
+}
+
+rt::Result<bool> CdxCursor::seek(std::string_view key, SeekMode mode, bool last)
+{
+    CdxOperation op(index_->impl(), false);
+    if (!op.status()) return rt::fail(op.status().error());
+    CdxCursorOps ops(index_->impl(), *state_);
+    auto ready = prepare(ops);
+    if (!ready) return rt::fail(ready.error());
+    State& s = *state_;
+    const std::string_view wanted = key.substr(0, static_cast<std::size_t>(s.tree.keyLength));
+    auto matches = [&] {
+        return s.positioned &&
+               std::memcmp(s.leaf.key(static_cast<std::size_t>(s.index)), wanted.data(), wanted.size()) == 0;
+    };
+    const bool fromBelow = s.descending == last;  // first match in ascending order
+    rt::Result<Move> moved = Move::Ok;
+    bool found = false;
+    if (fromBelow) {
+        moved = ops.seek(lowerTarget(wanted));
+        if (!moved) return rt::fail(moved.error());
+        found = matches();
+        if (!found && mode == SeekMode::Soft && s.descending) {
+            moved = s.positioned ? ops.prev() : ops.last();  // the greatest key below
+            if (!moved) return rt::fail(moved.error());
+        }
+    } else {
+        moved = ops.seek(upperTarget(wanted));
+        if (moved) moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
+        if (!moved) return rt::fail(moved.error());
+        found = matches();
+        if (!found && mode == SeekMode::Soft && !s.descending) {
+            moved = s.positioned ? ops.next() : ops.first();  // the smallest key above
+            if (!moved) return rt::fail(moved.error());
+        }
+    }
+    const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
+    bool standing = s.positioned && (found || mode == SeekMode::Soft);
+    if (standing && !(inLow(s, sc) && inHigh(s, sc))) {
+        standing = false;
+        found = false;
+    }
+    if (!standing) s.positioned = false;
+    eof_ = !standing;
+    bof_ = false;
+    return found;
+}
+
+rt::Result<bool> CdxCursor::seekPair(std::string_view key, std::uint32_t recno)
+{
+    CdxOperation op(index_->impl(), false);
+    if (!op.status()) return rt::fail(op.status().error());
+    CdxCursorOps ops(index_->impl(), *state_);
+    auto ready = prepare(ops);
+    if (!ready) return rt::fail(ready.error());
+    State& s = *state_;
+    std::string full(static_cast<std::size_t>(s.tree.keyLength), static_cast<char>(s.tree.pad));
+    full.replace(0, std::min(key.size(), full.size()), key.substr(0, full.size()));
+    CdxTarget target{reinterpret_cast<const std::uint8_t*>(full.data()), s.tree.keyLength, true,
+                     recno, false};
+    auto moved = ops.seek(target);
+    if (!moved) return rt::fail(moved.error());
+    eof_ = !s.positioned;
+    bof_ = false;
+    return s.positioned && this->recno() == recno && this->key() == full;
+}
+
+rt::Result<std::uint64_t> CdxCursor::position(bool withinScope)
+{
+    CdxOperation op(index_->impl(), false);
+    if (!op.status()) return rt::fail(op.status().error());
+    CdxCursorOps ops(index_->impl(), *state_);
+    auto ready = prepare(ops);
+    if (!ready) return rt::fail(ready.error());
+    State& s = *state_;
+    if (!s.positioned) return std::uint64_t{0};
+    CdxIndex::Impl& m = index_->impl();
+    auto before = m.ordinal(s.tree, {s.leafOffset, s.index});
+    if (!before) return rt::fail(before.error());
+    const std::uint64_t ordinal = *before + 1;
+    const AscendingScope sc = ascendingScope(withinScope ? scope_ : CdxScope{}, s.descending,
+                                             s.tree.keyLength);
+    if (!s.descending) {
+        if (!sc.hasLow) return ordinal;
+        auto low = ops.ordinalOf(lowerTarget(sc.low));
+        if (!low) return rt::fail(low.error());
+        return ordinal > *low ? ordinal - *low : 0;
+    }
+    std::uint64_t upTo = 0;  // entries up to the high bound
+    if (sc.hasHigh) {
+        auto high = ops.ordinalOf(upperTarget(sc.high));
+        if (!high) return rt::fail(high.error());
+        upTo = *high;
+    } else {
+        auto all = m.count(s.tree);
+        if (!all) return rt::fail(all.error());
+        upTo = *all;
+    }
+    return upTo + 1 > ordinal ? upTo + 1 - ordinal : 0;
+}
+
+// --- key count --------------------------------------------------------------------------
+
+rt::Result<std::uint64_t> CdxIndex::keyCount(int tag, const CdxScope& scope)
+{
+    CdxOperation op(*impl_, false);
+    if (!op.status()) return rt::fail(op.status().error());
+    auto tree = impl_->tree(tag);
+    if (!tree) return rt::fail(tree.error());
+    if (scope.empty()) return impl_->count(*tree);
+    const bool descending = impl_->tagList[static_cast<std::size_t>(tag)].descending;
+    const AscendingScope sc = ascendingScope(scope, descending, tree->keyLength);
+    LeafKeys leaf;
+    NodeHeader header;
+    std::uint64_t low = 0;
+    if (sc.hasLow) {
+        auto pos = impl_->locate(*tree, lowerTarget(sc.low), leaf, header);
+        if (!pos) return rt::fail(pos.error());
+        auto n = impl_->ordinal(*tree, *pos);
+        if (!n) return n;
+        low = *n;
+    }
+    std::uint64_t high = 0;
+    if (sc.hasHigh) {
+        auto pos = impl_->locate(*tree, upperTarget(sc.high), leaf, header);
+        if (!pos) return rt::fail(pos.error());
+        auto n = impl_->ordinal(*tree, *pos);
+        if (!n) return n;
+        high = *n;
+    } else {
+        auto n = impl_->count(*tree);
+        if (!n) return n;
+        high = *n;
+    }
+    return high > low ? high - low : 0;
+}
+
+}  // namespace velm::xbase

@@ -1,0 +1,154 @@
+#pragma once
+// Internals of CdxIndex shared by its source files: the page cache with the free list and
+// the index lock, the tag list, and the B+tree operations on one tag.
+
+#include "platform/xbase/cdx_format.h"
+#include "platform/xbase/cdx_index.h"
+#include "platform/xbase/os_file.h"
+
+#include <array>
+#include <map>
+#include <unordered_map>
+
+namespace velm::xbase {
+
+// The tree of one tag (or of the tag directory, whose header is at offset 0).
+struct CdxTree {
+    std::uint32_t header = 0;
+    int keyLength = 0;
+    std::uint8_t pad = 0x20;
+    bool unique = false;
+};
+
+// What a search looks for: the first entry that is not "before" it.
+struct CdxTarget {
+    const std::uint8_t* key = nullptr;
+    int length = 0;             // bytes of `key` compared (a prefix when < key length)
+    bool useRecno = false;      // full key: ties are broken by record number
+    std::uint32_t recno = 0;
+    bool after = false;         // skip every entry whose first `length` bytes equal `key`
+
+    bool before(const std::uint8_t* entryKey, std::uint32_t entryRecno) const {
+        const int c = std::memcmp(entryKey, key, static_cast<std::size_t>(length));
+        if (c != 0) return c < 0;
+        if (after) return true;
+        return useRecno && entryRecno < recno;
+    }
+};
+
+// A position in a tree: an entry of a leaf (idx == count means after its last entry).
+struct CdxLeafPos {
+    std::uint32_t leaf = cdx::kNoPage;
+    int index = 0;
+};
+
+// The interior nodes passed while descending, with the entry taken in each.
+struct CdxPath {
+    struct Step {
+        std::uint32_t node;
+        int index;
+    };
+    std::vector<Step> steps;
+    std::uint32_t leaf = cdx::kNoPage;
+};
+
+struct CdxIndex::Impl {
+    OsFile file;
+    std::filesystem::path path;
+    CdxShare share = CdxShare::Exclusive;
+    bool readOnly = false;
+
+    struct Page {
+        std::array<std::uint8_t, cdx::kPageSize> data;
+        bool dirty = false;
+    };
+    std::unordered_map<std::uint32_t, std::unique_ptr<Page>> cache;
+    std::uint32_t freeHead = 0;
+    std::uint32_t counter = 0;   // as stored (big-endian value)
+    bool stateKnown = false;     // freeHead/counter read since the last cache drop
+    bool modified = false;       // pages changed since the last flush
+    std::uint64_t fileEnd = 0;   // logical end (pages allocated here included)
+    std::uint64_t generation = 1;
+
+    int lockDepth = 0;
+    bool lockExclusive = false;
+
+    bool tagsValid = false;
+    std::vector<CdxTagInfo> tagList;
+    std::map<std::uint32_t, char> keyTypes;  // by tag-header offset
+
+    // --- pages (cdx_index.cpp) ---
+    rt::Result<const std::uint8_t*> page(std::uint32_t offset);
+    rt::Result<const std::uint8_t*> nodePage(std::uint32_t offset);
+    rt::Result<std::uint8_t*> mutablePage(std::uint32_t offset);
+    std::uint8_t* freshPage(std::uint32_t offset);
+    rt::Result<std::uint32_t> allocatePage();
+    void freePage(std::uint32_t offset);
+    void dropCache();
+    rt::Status writeDirty();
+    rt::Status writeState(bool bumpCounter);
+    rt::Status refreshState();
+    void changed();  // own change: cursors must re-position
+    std::uint64_t pageLimit() const { return fileEnd / cdx::kPageSize + 1; }
+
+    // --- lock ---
+    rt::Status acquire(bool exclusive);
+    void release();
+    rt::Status writable() const;
+
+    // --- tags ---
+    rt::Status loadTags();
+    rt::Result<CdxTree> tree(int tag);
+    static CdxTree directory() { return {0, cdx::kTagNameLength, 0x20, true}; }
+    rt::Result<std::vector<std::pair<std::string, std::uint32_t>>> readDirectory();
+
+    // --- tree operations (cdx_tree.cpp) ---
+    rt::Result<std::uint32_t> rootOf(const CdxTree& tree);
+    rt::Status setRoot(const CdxTree& tree, std::uint32_t root);
+    rt::Result<CdxPath> descend(const CdxTree& tree, const CdxTarget& target);
+    // First entry not before the target (may be past the last entry: leaf = kNoPage).
+    // `leaf` and `header` receive the decoded leaf of the position.
+    rt::Result<CdxLeafPos> locate(const CdxTree& tree, const CdxTarget& target,
+                                  cdx::LeafKeys& leaf, cdx::NodeHeader& header);
+    rt::Result<CdxLeafPos> firstLeaf(const CdxTree& tree);
+    rt::Result<CdxLeafPos> lastLeaf(const CdxTree& tree);
+    rt::Result<bool> insert(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno);
+    rt::Result<bool> erase(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno);
+    // Number of entries before the position (0-based ordinal), and in the whole tree.
+    rt::Result<std::uint64_t> ordinal(const CdxTree& tree, CdxLeafPos pos);
+    rt::Result<std::uint64_t> count(const CdxTree& tree);
+    rt::Status checkTree(const CdxTree& tree, std::uint32_t recordCount,
+                         std::vector<bool>& seen, std::uint64_t* keys);
+    rt::Status checkFreeList(std::vector<bool>& seen);
+
+    // Bulk build (cdx_build.cpp): writes header and tree at the end of the file and
+    // returns the new tag-header offset.
+    rt::Result<std::uint32_t> buildTag(const CdxTagSpec& spec, CdxKeyBuffer& keys);
+
+private:
+    rt::Status storeLeaf(const CdxTree& tree, const CdxPath& path, const cdx::NodeHeader& header,
+                         const cdx::LeafKeys& leaf, bool lastChanged);
+    rt::Status updateParents(const CdxTree& tree, const CdxPath& path,
+                             cdx::InteriorEntries replacement, bool lastChanged);
+    rt::Status unlink(std::uint32_t offset, const cdx::NodeHeader& header);
+};
+
+// Holds the index lock for one operation (nested inside any guard the caller holds).
+class CdxOperation {
+public:
+    CdxOperation(CdxIndex::Impl& impl, bool exclusive) : impl_(impl) {
+        status_ = impl_.acquire(exclusive);
+    }
+    ~CdxOperation() {
+        if (status_.ok()) impl_.release();
+    }
+    CdxOperation(const CdxOperation&) = delete;
+    CdxOperation& operator=(const CdxOperation&) = delete;
+    const rt::Status& status() const { return status_; }
+
+private:
+    CdxIndex::Impl& impl_;
+    rt::Status status_;
+};
+
+}  // namespace velm::xbase

@@ -1,0 +1,572 @@
+#include "platform/xbase/cdx_impl.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace velm::xbase {
+
+using namespace cdx;
+
+namespace {
+
+std::string upperAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// Writes a fresh file: header (directory) at 0 and an empty directory root leaf.
+rt::Status writeEmptyDirectory(OsFile& file, std::uint32_t counter)
+{
+    std::array<std::uint8_t, kTagHeaderSize + kPageSize> bytes{};
+    TagHeader dir;
+    dir.root = kDirectoryRoot;
+    dir.keyLength = kTagNameLength;
+    dir.options = kOptDirectory | kOptCompound | kOptCompact;
+    writeTagHeader(bytes.data(), dir);
+    putBe32(bytes.data() + kHdrCounter, counter);
+    std::uint8_t* leaf = bytes.data() + kDirectoryRoot;
+    writeNodeHeader(leaf, NodeHeader{kAttrRoot | kAttrLeaf, 0, kNoPage, kNoPage});
+    LeafBuilder(kTagNameLength, 0x20).write(leaf);
+    return file.writeAt(0, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+// --- CdxKeyBuffer -----------------------------------------------------------------------
+
+CdxKeyBuffer::CdxKeyBuffer(int keyLength, char keyType)
+    : keyLength_(std::clamp(keyLength, 1, kMaxKeyLength)), keyType_(keyType),
+      padByte_(padByteFor(keyType))
+{
+}
+
+void CdxKeyBuffer::reserve(std::size_t count)
+{
+    keys_.reserve(count * static_cast<std::size_t>(keyLength_));
+    recnos_.reserve(count);
+}
+
+void CdxKeyBuffer::add(std::string_view key, std::uint32_t recno)
+{
+    const std::size_t at = keys_.size();
+    const auto k = static_cast<std::size_t>(keyLength_);
+    keys_.resize(at + k, padByte_);
+    std::memcpy(keys_.data() + at, key.data(), std::min(key.size(), k));
+    recnos_.push_back(recno);
+}
+
+void CdxKeyBuffer::clear()
+{
+    keys_.clear();
+    recnos_.clear();
+}
+
+// --- pages ----------------------------------------------------------------------------
+
+rt::Result<const std::uint8_t*> CdxIndex::Impl::page(std::uint32_t offset)
+{
+    auto it = cache.find(offset);
+    if (it != cache.end()) return static_cast<const std::uint8_t*>(it->second->data.data());
+    if (offset % kPageSize != 0 || std::uint64_t(offset) + kPageSize > fileEnd)
+        return rt::fail("page offset " + std::to_string(offset) + " lies outside the file");
+    auto p = std::make_unique<Page>();
+    if (file.readAt(offset, p->data.data(), kPageSize) != kPageSize)
+        return rt::fail("cannot read page at offset " + std::to_string(offset));
+    const std::uint8_t* data = p->data.data();
+    cache.emplace(offset, std::move(p));
+    return data;
+}
+
+rt::Result<const std::uint8_t*> CdxIndex::Impl::nodePage(std::uint32_t offset)
+{
+    if (offset < kFirstNodeOffset || offset % kPageSize != 0)
+        return rt::fail("node offset " + std::to_string(offset) + " is invalid");
+    return page(offset);
+}
+
+rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)
+{
+    auto p = page(offset);
+    if (!p) return rt::fail(p.error());
+    auto& entry = *cache.at(offset);
+    entry.dirty = true;
+    modified = true;
+    return entry.data.data();
+}
+
+std::uint8_t* CdxIndex::Impl::freshPage(std::uint32_t offset)
+{
+    auto& slot = cache[offset];
+    if (!slot) slot = std::make_unique<Page>();
+    slot->data.fill(0);
+    slot->dirty = true;
+    modified = true;
+    return slot->data.data();
+}
+
+rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
+{
+    if (freeHead != 0 && freeHead != kNoPage) {
+        const std::uint32_t offset = freeHead;
+        auto p = nodePage(offset);
+        if (!p) return rt::fail("free page list is damaged: " + p.error());
+        freeHead = getLe32(*p);
+        modified = true;
+        return offset;
+    }
+    if (fileEnd + kPageSize > 0xFFFFFFFFull) return rt::fail("index file is full (4 GB)");
+    const auto offset = static_cast<std::uint32_t>(fileEnd);
+    fileEnd += kPageSize;
+    return offset;
+}
+
+void CdxIndex::Impl::freePage(std::uint32_t offset)
+{
+    std::uint8_t* p = freshPage(offset);
+    putLe32(p, freeHead == kNoPage ? 0 : freeHead);
+    freeHead = offset;
+}
+
+void CdxIndex::Impl::dropCache()
+{
+    cache.clear();
+    tagsValid = false;
+    stateKnown = false;
+    ++generation;
+}
+
+void CdxIndex::Impl::changed()
+{
+    ++generation;
+}
+
+rt::Status CdxIndex::Impl::writeDirty()
+{
+    std::vector<std::uint32_t> offsets;
+    for (auto& [offset, p] : cache)
+        if (p->dirty) offsets.push_back(offset);
+    std::sort(offsets.begin(), offsets.end());
+    for (std::uint32_t offset : offsets) {
+        auto& p = *cache.at(offset);
+        if (offset == 0) {
+            putLe32(p.data.data() + kHdrFreeHead, freeHead);
+            putBe32(p.data.data() + kHdrCounter, counter);
+        }
+        if (auto s = file.writeAt(offset, p.data.data(), kPageSize); !s) return s;
+        p.dirty = false;
+    }
+    return {};
+}
+
+rt::Status CdxIndex::Impl::writeState(bool bumpCounter)
+{
+    if (bumpCounter) ++counter;
+    std::uint8_t bytes[8];
+    putLe32(bytes, freeHead);
+    putBe32(bytes + 4, counter);
+    if (auto it = cache.find(0); it != cache.end()) std::memcpy(it->second->data.data() + 4, bytes, 8);
+    return file.writeAt(kHdrFreeHead, bytes, sizeof bytes);
+}
+
+// Reads the free head and change counter and drops the cache when another writer
+// changed them since we last looked.
+rt::Status CdxIndex::Impl::refreshState()
+{
+    std::uint8_t bytes[8];
+    if (file.readAt(kHdrFreeHead, bytes, sizeof bytes) != static_cast<std::int64_t>(sizeof bytes))
+        return rt::fail("index file is truncated");
+    const std::uint32_t head = getLe32(bytes);
+    const std::uint32_t count = getBe32(bytes + 4);
+    if (!stateKnown || head != freeHead || count != counter) {
+        dropCache();
+        freeHead = head;
+        counter = count;
+        stateKnown = true;
+        const std::int64_t size = file.size();
+        if (size < 0) return rt::fail("cannot determine the size of the index file");
+        fileEnd = (static_cast<std::uint64_t>(size) + kPageSize - 1) / kPageSize * kPageSize;
+    }
+    return {};
+}
+
+// --- lock -----------------------------------------------------------------------------
+
+rt::Status CdxIndex::Impl::acquire(bool exclusive)
+{
+    if (share == CdxShare::Exclusive) {
+        ++lockDepth;
+        return {};
+    }
+    if (lockDepth > 0) {
+        if (exclusive && !lockExclusive)
+            return rt::fail("index is locked for reading and cannot be changed now");
+        ++lockDepth;
+        return {};
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockTimeoutMs);
+    auto pause = std::chrono::microseconds(50);
+    while (!file.lock(kLockOffset, 1, exclusive, false)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return rt::fail("index " + path.filename().string() + " is locked by another user");
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
+    if (auto s = refreshState(); !s) {
+        file.unlock(kLockOffset, 1);
+        return s;
+    }
+    lockDepth = 1;
+    lockExclusive = exclusive;
+    return {};
+}
+
+void CdxIndex::Impl::release()
+{
+    if (lockDepth <= 0) return;
+    if (--lockDepth > 0 || share == CdxShare::Exclusive) return;
+    if (lockExclusive && modified) {
+        // Errors here are reported by the operation that made the change (it flushes
+        // itself when it holds the outermost lock); a guard can only try its best.
+        if (writeDirty()) (void)writeState(true);
+        modified = false;
+    }
+    file.unlock(kLockOffset, 1);
+    lockExclusive = false;
+}
+
+rt::Status CdxIndex::Impl::writable() const
+{
+    if (readOnly) return rt::fail("index " + path.filename().string() + " is open read-only");
+    return {};
+}
+
+// --- tags -----------------------------------------------------------------------------
+
+rt::Result<std::vector<std::pair<std::string, std::uint32_t>>> CdxIndex::Impl::readDirectory()
+{
+    const CdxTree dir = directory();
+    std::vector<std::pair<std::string, std::uint32_t>> entries;
+    auto pos = firstLeaf(dir);
+    if (!pos) return rt::fail(pos.error());
+    LeafKeys keys;
+    std::uint32_t offset = pos->leaf;
+    for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
+        if (guard > pageLimit()) return rt::fail("tag directory has a sibling loop");
+        auto p = nodePage(offset);
+        if (!p) return rt::fail(p.error());
+        const NodeHeader h = readNodeHeader(*p);
+        if (!h.isLeaf()) return rt::fail("tag directory links to a non-leaf page");
+        if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s) return rt::fail(s.error());
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            std::string name(reinterpret_cast<const char*>(keys.key(i)), kTagNameLength);
+            name.erase(name.find_last_not_of(std::string_view(" \0", 2)) + 1);
+            entries.emplace_back(upperAscii(name), keys.recnos[i]);
+        }
+        offset = h.right;
+    }
+    return entries;
+}
+
+rt::Status CdxIndex::Impl::loadTags()
+{
+    if (tagsValid) return {};
+    tagList.clear();
+    auto page0 = page(0);
+    if (!page0) return rt::fail(page0.error());
+    auto page1 = page(kPageSize);
+    if (!page1) return rt::fail(page1.error());
+    std::array<std::uint8_t, kTagHeaderSize> header;
+    std::memcpy(header.data(), *page0, kPageSize);
+    std::memcpy(header.data() + kPageSize, *page1, kPageSize);
+    TagHeader dir;
+    if (auto s = parseTagHeader(header.data(), fileEnd, dir); !s)
+        return rt::fail("file header: " + s.error());
+    if (dir.keyLength != kTagNameLength) return rt::fail("file header: not a compound index");
+
+    auto entries = readDirectory();
+    if (!entries) return rt::fail("tag directory: " + entries.error());
+    std::vector<CdxTagInfo> list;
+    for (const auto& [name, offset] : *entries) {
+        if (name.empty()) return rt::fail("tag directory holds an empty tag name");
+        if (offset % kPageSize != 0 || offset < kFirstNodeOffset ||
+            std::uint64_t(offset) + kTagHeaderSize > fileEnd)
+            return rt::fail("tag " + name + ": header offset out of range");
+        auto a = page(offset);
+        if (!a) return rt::fail("tag " + name + ": " + a.error());
+        std::memcpy(header.data(), *a, kPageSize);
+        auto b = page(offset + kPageSize);
+        if (!b) return rt::fail("tag " + name + ": " + b.error());
+        std::memcpy(header.data() + kPageSize, *b, kPageSize);
+        TagHeader th;
+        if (auto s = parseTagHeader(header.data(), fileEnd, th); !s)
+            return rt::fail("tag " + name + ": " + s.error());
+        CdxTagInfo info;
+        info.name = name;
+        info.keyExpression = th.keyExpression;
+        info.forExpression = th.forExpression;
+        info.keyLength = th.keyLength;
+        auto type = keyTypes.find(offset);
+        info.keyType = type != keyTypes.end() ? type->second : 'C';
+        info.unique = (th.options & kOptUnique) != 0;
+        info.descending = th.descending;
+        info.options = th.options;
+        info.headerOffset = offset;
+        list.push_back(std::move(info));
+    }
+    std::sort(list.begin(), list.end(),
+              [](const CdxTagInfo& a, const CdxTagInfo& b) { return a.headerOffset < b.headerOffset; });
+    for (std::size_t i = 1; i < list.size(); ++i)
+        if (list[i].headerOffset == list[i - 1].headerOffset)
+            return rt::fail("two tags share one header");
+    tagList = std::move(list);
+    tagsValid = true;
+    return {};
+}
+
+rt::Result<CdxTree> CdxIndex::Impl::tree(int tag)
+{
+    if (auto s = loadTags(); !s) return rt::fail(s.error());
+    if (tag < 0 || static_cast<std::size_t>(tag) >= tagList.size())
+        return rt::fail("index has no tag number " + std::to_string(tag + 1));
+    const CdxTagInfo& info = tagList[static_cast<std::size_t>(tag)];
+    return CdxTree{info.headerOffset, info.keyLength, padByteFor(info.keyType), info.unique};
+}
+
+// --- CdxIndex -------------------------------------------------------------------------
+
+CdxIndex::CdxIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+CdxIndex::~CdxIndex()
+{
+    if (impl_ && impl_->file.isOpen() && !impl_->readOnly && impl_->modified) (void)flush();
+}
+
+rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::path& path,
+                                                        CdxShare share)
+{
+    auto file = OsFile::create(path, true);
+    if (!file) return rt::fail(file.error());
+    auto impl = std::make_unique<Impl>();
+    impl->file = std::move(*file);
+    impl->path = path;
+    impl->share = share;
+    if (auto s = writeEmptyDirectory(impl->file, 0); !s) return rt::fail(s.error());
+    impl->fileEnd = kTagHeaderSize + kPageSize;
+    impl->stateKnown = true;
+    return std::unique_ptr<CdxIndex>(new CdxIndex(std::move(impl)));
+}
+
+rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path& path,
+                                                      CdxShare share, bool readOnly)
+{
+    auto file = OsFile::open(path, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+    if (!file) return rt::fail(file.error());
+    auto impl = std::make_unique<Impl>();
+    impl->file = std::move(*file);
+    impl->path = path;
+    impl->share = share;
+    impl->readOnly = readOnly;
+    const std::string name = path.filename().string();
+    const std::int64_t size = impl->file.size();
+    if (size < static_cast<std::int64_t>(kTagHeaderSize + kPageSize))
+        return rt::fail("index " + name + " is damaged: file too short");
+    if (size % kPageSize != 0)
+        return rt::fail("index " + name + " is damaged: size is not a multiple of 512");
+    std::unique_ptr<CdxIndex> index(new CdxIndex(std::move(impl)));
+    if (auto s = index->impl_->refreshState(); !s)
+        return rt::fail("index " + name + " is damaged: " + s.error());
+    {
+        CdxOperation op(*index->impl_, false);
+        if (!op.status()) return rt::fail(op.status().error());
+        if (auto s = index->impl_->loadTags(); !s)
+            return rt::fail("index " + name + " is damaged: " + s.error());
+    }
+    return index;
+}
+
+const std::filesystem::path& CdxIndex::path() const { return impl_->path; }
+bool CdxIndex::exclusive() const { return impl_->share == CdxShare::Exclusive; }
+bool CdxIndex::readOnly() const { return impl_->readOnly; }
+std::uint64_t CdxIndex::generation() const { return impl_->generation; }
+
+rt::Result<std::vector<CdxTagInfo>> CdxIndex::tags()
+{
+    CdxOperation op(*impl_, false);
+    if (!op.status()) return rt::fail(op.status().error());
+    if (auto s = impl_->loadTags(); !s) return rt::fail(s.error());
+    return impl_->tagList;
+}
+
+rt::Result<int> CdxIndex::findTag(std::string_view name)
+{
+    CdxOperation op(*impl_, false);
+    if (!op.status()) return rt::fail(op.status().error());
+    if (auto s = impl_->loadTags(); !s) return rt::fail(s.error());
+    std::string wanted = upperAscii(name);
+    wanted.erase(wanted.find_last_not_of(' ') + 1);
+    for (std::size_t i = 0; i < impl_->tagList.size(); ++i)
+        if (impl_->tagList[i].name == wanted) return static_cast<int>(i);
+    return -1;
+}
+
+rt::Status CdxIndex::setKeyType(int tag, char keyType)
+{
+    CdxOperation op(*impl_, false);
+    if (!op.status()) return op.status();
+    if (auto s = impl_->loadTags(); !s) return s;
+    if (tag < 0 || static_cast<std::size_t>(tag) >= impl_->tagList.size())
+        return rt::fail("index has no tag number " + std::to_string(tag + 1));
+    auto& info = impl_->tagList[static_cast<std::size_t>(tag)];
+    info.keyType = keyType;
+    impl_->keyTypes[info.headerOffset] = keyType;
+    impl_->changed();
+    return {};
+}
+
+namespace {
+
+rt::Status validateSpec(const CdxTagSpec& spec)
+{
+    if (spec.name.empty() || spec.name.size() > static_cast<std::size_t>(kTagNameLength))
+        return rt::fail("tag name \"" + spec.name + "\" must have 1 to 10 characters");
+    for (char c : spec.name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
+            return rt::fail("tag name \"" + spec.name + "\" contains an invalid character");
+    if (spec.keyLength < 1 || spec.keyLength > kMaxKeyLength)
+        return rt::fail("key of tag " + spec.name + " must be 1 to 240 bytes long");
+    if (spec.keyExpression.empty() || spec.keyExpression.size() > kMaxExpressionText ||
+        spec.forExpression.size() > kMaxExpressionText)
+        return rt::fail("expression of tag " + spec.name + " is empty or too long");
+    if (spec.keyExpression.find('\0') != std::string::npos ||
+        spec.forExpression.find('\0') != std::string::npos)
+        return rt::fail("expression of tag " + spec.name + " contains a NUL byte");
+    return {};
+}
+
+}  // namespace
+
+rt::Result<int> CdxIndex::addTag(const CdxTagSpec& spec, CdxKeyBuffer& keys)
+{
+    if (auto s = impl_->writable(); !s) return rt::fail(s.error());
+    if (auto s = validateSpec(spec); !s) return rt::fail(s.error());
+    if (keys.keyLength() != spec.keyLength)
+        return rt::fail("keys for tag " + spec.name + " have the wrong length");
+    CdxOperation op(*impl_, true);
+    if (!op.status()) return rt::fail(op.status().error());
+    if (auto s = impl_->loadTags(); !s) return rt::fail(s.error());
+    const std::string name = upperAscii(spec.name);
+    for (const auto& t : impl_->tagList)
+        if (t.name == name) return rt::fail("index already has a tag " + name);
+
+    auto header = impl_->buildTag(spec, keys);
+    if (!header) return rt::fail(header.error());
+    std::string dirKey = name;
+    dirKey.resize(kTagNameLength, ' ');
+    auto added = impl_->insert(Impl::directory(), reinterpret_cast<const std::uint8_t*>(dirKey.data()),
+                               *header);
+    if (!added) return rt::fail(added.error());
+    impl_->keyTypes[*header] = spec.keyType;
+    impl_->tagsValid = false;
+    impl_->changed();
+    if (auto s = (impl_->lockDepth == 1 && !exclusive()) ? flush() : rt::Status{}; !s)
+        return rt::fail(s.error());
+    if (auto s = impl_->loadTags(); !s) return rt::fail(s.error());
+    for (std::size_t i = 0; i < impl_->tagList.size(); ++i)
+        if (impl_->tagList[i].headerOffset == *header) return static_cast<int>(i);
+    return rt::fail("new tag " + name + " not found in the directory");
+}
+
+rt::Status CdxIndex::dropAllTags()
+{
+    if (auto s = impl_->writable(); !s) return s;
+    CdxOperation op(*impl_, true);
+    if (!op.status()) return op.status();
+    Impl& m = *impl_;
+    m.cache.clear();
+    m.tagsValid = false;
+    m.keyTypes.clear();
+    if (auto s = m.file.truncate(0); !s) return s;
+    const std::uint32_t counter = exclusive() ? m.counter : m.counter + 1;
+    if (auto s = writeEmptyDirectory(m.file, counter); !s) return s;
+    m.counter = counter;
+    m.freeHead = 0;
+    m.fileEnd = kTagHeaderSize + kPageSize;
+    m.modified = false;
+    m.changed();
+    return {};
+}
+
+rt::Result<bool> CdxIndex::insertKey(int tag, std::string_view key, std::uint32_t recno)
+{
+    if (auto s = impl_->writable(); !s) return rt::fail(s.error());
+    CdxOperation op(*impl_, true);
+    if (!op.status()) return rt::fail(op.status().error());
+    auto tree = impl_->tree(tag);
+    if (!tree) return rt::fail(tree.error());
+    std::uint8_t buffer[kMaxKeyLength];
+    std::memset(buffer, tree->pad, sizeof buffer);
+    std::memcpy(buffer, key.data(), std::min<std::size_t>(key.size(), tree->keyLength));
+    auto done = impl_->insert(*tree, buffer, recno);
+    if (!done) return done;
+    if (*done) impl_->changed();
+    if (impl_->lockDepth == 1 && !exclusive())
+        if (auto s = flush(); !s) return rt::fail(s.error());
+    return done;
+}
+
+rt::Result<bool> CdxIndex::deleteKey(int tag, std::string_view key, std::uint32_t recno)
+{
+    if (auto s = impl_->writable(); !s) return rt::fail(s.error());
+    CdxOperation op(*impl_, true);
+    if (!op.status()) return rt::fail(op.status().error());
+    auto tree = impl_->tree(tag);
+    if (!tree) return rt::fail(tree.error());
+    std::uint8_t buffer[kMaxKeyLength];
+    std::memset(buffer, tree->pad, sizeof buffer);
+    std::memcpy(buffer, key.data(), std::min<std::size_t>(key.size(), tree->keyLength));
+    auto done = impl_->erase(*tree, buffer, recno);
+    if (!done) return done;
+    if (*done) impl_->changed();
+    if (impl_->lockDepth == 1 && !exclusive())
+        if (auto s = flush(); !s) return rt::fail(s.error());
+    return done;
+}
+
+rt::Status CdxIndex::flush(bool durable)
+{
+    Impl& m = *impl_;
+    if (m.readOnly) return {};
+    if (m.modified) {
+        if (auto s = m.writeDirty(); !s) return s;
+        if (auto s = m.writeState(!exclusive()); !s) return s;
+        m.modified = false;
+    }
+    if (durable) return m.file.sync();
+    return {};
+}
+
+// --- guards ---------------------------------------------------------------------------
+
+CdxReadLock::CdxReadLock(CdxIndex& index) : index_(index), status_(index.acquire(false)) {}
+CdxReadLock::~CdxReadLock()
+{
+    if (status_.ok()) index_.release();
+}
+
+CdxWriteLock::CdxWriteLock(CdxIndex& index) : index_(index)
+{
+    status_ = index.readOnly() ? rt::Status(rt::fail("index is open read-only")) : index.acquire(true);
+}
+CdxWriteLock::~CdxWriteLock()
+{
+    if (status_.ok()) index_.release();
+}
+
+rt::Status CdxIndex::acquire(bool exclusive) { return impl_->acquire(exclusive); }
+void CdxIndex::release() { impl_->release(); }
+
+}  // namespace velm::xbase

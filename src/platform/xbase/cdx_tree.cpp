@@ -1,0 +1,418 @@
+// B+tree operations on one tag: descending to a key, inserting and deleting pairs with
+// leaf and interior splits, sibling links and the free list, and counting entries.
+
+#include "platform/xbase/cdx_impl.h"
+
+namespace velm::xbase {
+
+using namespace cdx;
+
+namespace {
+
+// Index of the first leaf entry that is not before the target.
+std::size_t lowerBound(const LeafKeys& leaf, const CdxTarget& target)
+{
+    std::size_t lo = 0;
+    std::size_t hi = leaf.size();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (target.before(leaf.key(mid), leaf.recnos[mid]))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// Splits [0, n) into the fewest leaves that fit, balanced by bytes when two suffice.
+// Returns the start index of every piece.
+std::vector<std::size_t> leafPieces(const LeafKeys& leaf, int keyLength, std::uint8_t pad)
+{
+    const std::size_t n = leaf.size();
+    LeafBuilder builder(keyLength, pad);
+    auto fits = [&](std::size_t from, std::size_t to) {
+        builder.reset();
+        for (std::size_t i = from; i < to; ++i)
+            if (!builder.tryAdd(leaf.key(i), leaf.recnos[i])) return false;
+        return true;
+    };
+    if (fits(0, n)) return {0};
+    // Two leaves, trying the split points nearest the middle first.
+    const std::size_t mid = n / 2;
+    for (std::size_t d = 0; d < n; ++d) {
+        bool tried = false;
+        if (mid + d >= 1 && mid + d < n) {
+            tried = true;
+            if (fits(0, mid + d) && fits(mid + d, n)) return {0, mid + d};
+        }
+        if (d > 0 && d < mid) {
+            tried = true;
+            if (fits(0, mid - d) && fits(mid - d, n)) return {0, mid - d};
+        }
+        if (!tried) break;
+    }
+    // Greedy fill, left to right.
+    std::vector<std::size_t> starts{0};
+    builder.reset();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!builder.tryAdd(leaf.key(i), leaf.recnos[i])) {
+            starts.push_back(i);
+            builder.reset();
+            builder.tryAdd(leaf.key(i), leaf.recnos[i]);
+        }
+    }
+    return starts;
+}
+
+void appendEntry(InteriorEntries& entries, const std::uint8_t* key, std::uint32_t recno,
+                 std::uint32_t child)
+{
+    entries.keys.insert(entries.keys.end(), key, key + entries.keyLength);
+    entries.recnos.push_back(recno);
+    entries.children.push_back(child);
+}
+
+}  // namespace
+
+rt::Result<std::uint32_t> CdxIndex::Impl::rootOf(const CdxTree& tree)
+{
+    auto p = page(tree.header);
+    if (!p) return rt::fail(p.error());
+    return getLe32(*p + kHdrRoot);
+}
+
+rt::Status CdxIndex::Impl::setRoot(const CdxTree& tree, std::uint32_t root)
+{
+    auto p = mutablePage(tree.header);
+    if (!p) return rt::fail(p.error());
+    putLe32(*p + kHdrRoot, root);
+    return {};
+}
+
+rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget& target)
+{
+    auto root = rootOf(tree);
+    if (!root) return rt::fail(root.error());
+    CdxPath path;
+    std::uint32_t offset = *root;
+    const int k = tree.keyLength;
+    const int maxKeys = maxInteriorKeys(k);
+    for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
+        auto p = nodePage(offset);
+        if (!p) return rt::fail(p.error());
+        const NodeHeader h = readNodeHeader(*p);
+        if (h.isLeaf()) {
+            path.leaf = offset;
+            return path;
+        }
+        if (h.count == 0 || h.count > maxKeys)
+            return rt::fail("interior page at " + std::to_string(offset) + " has an invalid key count");
+        int lo = 0;
+        int hi = h.count;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if (target.before(interiorEntry(*p, k, mid), interiorRecno(*p, k, mid)))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        const int index = std::min(lo, h.count - 1);
+        path.steps.push_back({offset, index});
+        offset = interiorChild(*p, k, index);
+    }
+    return rt::fail("index tree is deeper than possible (damaged links)");
+}
+
+rt::Result<CdxLeafPos> CdxIndex::Impl::locate(const CdxTree& tree, const CdxTarget& target,
+                                             LeafKeys& leaf, NodeHeader& header)
+{
+    auto path = descend(tree, target);
+    if (!path) return rt::fail(path.error());
+    std::uint32_t offset = path->leaf;
+    for (std::uint64_t guard = 0; guard <= pageLimit(); ++guard) {
+        auto p = nodePage(offset);
+        if (!p) return rt::fail(p.error());
+        header = readNodeHeader(*p);
+        if (!header.isLeaf()) return rt::fail("leaf sibling link points to an interior page");
+        if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return rt::fail(s.error());
+        const std::size_t index = lowerBound(leaf, target);
+        if (index < leaf.size()) return CdxLeafPos{offset, static_cast<int>(index)};
+        if (header.right == kNoPage) return CdxLeafPos{};
+        offset = header.right;
+    }
+    return rt::fail("leaf sibling links form a loop");
+}
+
+rt::Result<CdxLeafPos> CdxIndex::Impl::firstLeaf(const CdxTree& tree)
+{
+    const CdxTarget start{nullptr, 0, false, 0, false};
+    auto path = descend(tree, start);
+    if (!path) return rt::fail(path.error());
+    return CdxLeafPos{path->leaf, 0};
+}
+
+rt::Result<CdxLeafPos> CdxIndex::Impl::lastLeaf(const CdxTree& tree)
+{
+    const CdxTarget end{nullptr, 0, false, 0, true};
+    auto path = descend(tree, end);
+    if (!path) return rt::fail(path.error());
+    return CdxLeafPos{path->leaf, 0};
+}
+
+rt::Result<bool> CdxIndex::Impl::insert(const CdxTree& tree, const std::uint8_t* key,
+                                        std::uint32_t recno)
+{
+    const CdxTarget target{key, tree.keyLength, !tree.unique, recno, false};
+    auto path = descend(tree, target);
+    if (!path) return rt::fail(path.error());
+    auto p = nodePage(path->leaf);
+    if (!p) return rt::fail(p.error());
+    const NodeHeader header = readNodeHeader(*p);
+    LeafKeys leaf;
+    if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return rt::fail(s.error());
+    const std::size_t index = lowerBound(leaf, target);
+    if (index < leaf.size() &&
+        std::memcmp(leaf.key(index), key, static_cast<std::size_t>(tree.keyLength)) == 0 &&
+        (tree.unique || leaf.recnos[index] == recno))
+        return false;
+    const bool last = index == leaf.size();
+    leaf.insert(index, key, recno);
+    if (auto s = storeLeaf(tree, *path, header, leaf, last); !s) return rt::fail(s.error());
+    return true;
+}
+
+rt::Result<bool> CdxIndex::Impl::erase(const CdxTree& tree, const std::uint8_t* key,
+                                       std::uint32_t recno)
+{
+    const CdxTarget target{key, tree.keyLength, true, recno, false};
+    auto path = descend(tree, target);
+    if (!path) return rt::fail(path.error());
+    auto p = nodePage(path->leaf);
+    if (!p) return rt::fail(p.error());
+    const NodeHeader header = readNodeHeader(*p);
+    LeafKeys leaf;
+    if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return rt::fail(s.error());
+    const std::size_t index = lowerBound(leaf, target);
+    if (index >= leaf.size() || leaf.recnos[index] != recno ||
+        std::memcmp(leaf.key(index), key, static_cast<std::size_t>(tree.keyLength)) != 0)
+        return false;
+    const bool last = index + 1 == leaf.size();
+    leaf.erase(index);
+    if (auto s = storeLeaf(tree, *path, header, leaf, last); !s) return rt::fail(s.error());
+    return true;
+}
+
+rt::Status CdxIndex::Impl::unlink(std::uint32_t offset, const NodeHeader& header)
+{
+    (void)offset;
+    if (header.left != kNoPage) {
+        auto p = mutablePage(header.left);
+        if (!p) return rt::fail(p.error());
+        putLe32(*p + 8, header.right);
+    }
+    if (header.right != kNoPage) {
+        auto p = mutablePage(header.right);
+        if (!p) return rt::fail(p.error());
+        putLe32(*p + 4, header.left);
+    }
+    return {};
+}
+
+rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
+                                     const NodeHeader& header, const LeafKeys& leaf,
+                                     bool lastChanged)
+{
+    const int k = tree.keyLength;
+    const bool isRoot = path.steps.empty();
+    if (leaf.size() == 0) {
+        if (isRoot) {
+            std::uint8_t* p = freshPage(path.leaf);
+            writeNodeHeader(p, NodeHeader{kAttrRoot | kAttrLeaf, 0, kNoPage, kNoPage});
+            LeafBuilder(k, tree.pad).write(p);
+            return {};
+        }
+        if (auto s = unlink(path.leaf, header); !s) return s;
+        freePage(path.leaf);
+        InteriorEntries none;
+        none.keyLength = k;
+        return updateParents(tree, path, std::move(none), lastChanged);
+    }
+
+    const std::vector<std::size_t> starts = leafPieces(leaf, k, tree.pad);
+    std::vector<std::uint32_t> offsets{path.leaf};
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        auto offset = allocatePage();
+        if (!offset) return rt::fail(offset.error());
+        offsets.push_back(*offset);
+    }
+    if (starts.size() > 1 && header.right != kNoPage) {
+        auto p = mutablePage(header.right);
+        if (!p) return rt::fail(p.error());
+        putLe32(*p + 4, offsets.back());
+    }
+    LeafBuilder builder(k, tree.pad);
+    InteriorEntries replacement;
+    replacement.keyLength = k;
+    for (std::size_t piece = 0; piece < starts.size(); ++piece) {
+        const std::size_t from = starts[piece];
+        const std::size_t to = piece + 1 < starts.size() ? starts[piece + 1] : leaf.size();
+        builder.reset();
+        for (std::size_t i = from; i < to; ++i) builder.tryAdd(leaf.key(i), leaf.recnos[i]);
+        NodeHeader h = header;
+        h.attributes = static_cast<std::uint16_t>(header.attributes & ~kAttrRoot);
+        if (isRoot && starts.size() == 1) h.attributes |= kAttrRoot;
+        h.attributes |= kAttrLeaf;
+        h.count = static_cast<std::uint16_t>(to - from);
+        h.left = piece == 0 ? header.left : offsets[piece - 1];
+        h.right = piece + 1 < offsets.size() ? offsets[piece + 1] : header.right;
+        std::uint8_t* p = freshPage(offsets[piece]);
+        writeNodeHeader(p, h);
+        builder.write(p);
+        appendEntry(replacement, leaf.key(to - 1), leaf.recnos[to - 1], offsets[piece]);
+    }
+    if (starts.size() == 1 && (!lastChanged || isRoot)) return {};
+    return updateParents(tree, path, std::move(replacement), true);
+}
+
+rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& path,
+                                         InteriorEntries replacement, bool lastChanged)
+{
+    const int k = tree.keyLength;
+    const std::size_t maxKeys = static_cast<std::size_t>(maxInteriorKeys(k));
+    InteriorEntries entries;
+    for (std::size_t level = path.steps.size(); level-- > 0;) {
+        if (!lastChanged && replacement.size() == 1) return {};
+        const auto [node, index] = path.steps[level];
+        auto p = nodePage(node);
+        if (!p) return rt::fail(p.error());
+        const NodeHeader header = readNodeHeader(*p);
+        readInterior(*p, k, header.count, entries);
+        if (index >= static_cast<int>(entries.size()))
+            return rt::fail("interior page changed during an update");
+        lastChanged = index + 1 == static_cast<int>(entries.size());
+        // Replace entry `index` by the replacement entries.
+        InteriorEntries merged;
+        merged.keyLength = k;
+        for (int i = 0; i < index; ++i)
+            appendEntry(merged, entries.key(i), entries.recnos[i], entries.children[i]);
+        for (std::size_t i = 0; i < replacement.size(); ++i)
+            appendEntry(merged, replacement.key(i), replacement.recnos[i], replacement.children[i]);
+        for (std::size_t i = static_cast<std::size_t>(index) + 1; i < entries.size(); ++i)
+            appendEntry(merged, entries.key(i), entries.recnos[i], entries.children[i]);
+        const bool isRoot = level == 0;
+        const std::size_t n = merged.size();
+
+        if (n == 0) {
+            if (isRoot) {  // the whole tree became empty: the root turns into an empty leaf
+                std::uint8_t* q = freshPage(node);
+                writeNodeHeader(q, NodeHeader{kAttrRoot | kAttrLeaf, 0, kNoPage, kNoPage});
+                LeafBuilder(k, tree.pad).write(q);
+                return {};
+            }
+            if (auto s = unlink(node, header); !s) return s;
+            freePage(node);
+            replacement = InteriorEntries{};
+            replacement.keyLength = k;
+            continue;
+        }
+
+        const std::size_t pieces = (n + maxKeys - 1) / maxKeys;
+        std::vector<std::uint32_t> offsets{node};
+        for (std::size_t i = 1; i < pieces; ++i) {
+            auto offset = allocatePage();
+            if (!offset) return rt::fail(offset.error());
+            offsets.push_back(*offset);
+        }
+        if (pieces > 1 && header.right != kNoPage) {
+            auto q = mutablePage(header.right);
+            if (!q) return rt::fail(q.error());
+            putLe32(*q + 4, offsets.back());
+        }
+        InteriorEntries up;
+        up.keyLength = k;
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            const std::size_t from = n * piece / pieces;
+            const std::size_t to = n * (piece + 1) / pieces;
+            NodeHeader h = header;
+            h.attributes = static_cast<std::uint16_t>(header.attributes & ~(kAttrRoot | kAttrLeaf));
+            if (isRoot && pieces == 1) h.attributes |= kAttrRoot;
+            h.count = static_cast<std::uint16_t>(to - from);
+            h.left = piece == 0 ? header.left : offsets[piece - 1];
+            h.right = piece + 1 < offsets.size() ? offsets[piece + 1] : header.right;
+            std::uint8_t* q = freshPage(offsets[piece]);
+            writeNodeHeader(q, h);
+            writeInteriorEntries(q, merged, from, to);
+            appendEntry(up, merged.key(to - 1), merged.recnos[to - 1], offsets[piece]);
+        }
+        if (pieces > 1) lastChanged = true;
+        replacement = std::move(up);
+    }
+
+    // Above the old root: grow new levels while more than one node remains.
+    while (replacement.size() > 1) {
+        const std::size_t n = replacement.size();
+        const std::size_t pieces = (n + maxKeys - 1) / maxKeys;
+        std::vector<std::uint32_t> offsets;
+        for (std::size_t i = 0; i < pieces; ++i) {
+            auto offset = allocatePage();
+            if (!offset) return rt::fail(offset.error());
+            offsets.push_back(*offset);
+        }
+        InteriorEntries up;
+        up.keyLength = k;
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            const std::size_t from = n * piece / pieces;
+            const std::size_t to = n * (piece + 1) / pieces;
+            NodeHeader h;
+            h.attributes = pieces == 1 ? kAttrRoot : 0;
+            h.count = static_cast<std::uint16_t>(to - from);
+            h.left = piece == 0 ? kNoPage : offsets[piece - 1];
+            h.right = piece + 1 < pieces ? offsets[piece + 1] : kNoPage;
+            std::uint8_t* q = freshPage(offsets[piece]);
+            writeNodeHeader(q, h);
+            writeInteriorEntries(q, replacement, from, to);
+            appendEntry(up, replacement.key(to - 1), replacement.recnos[to - 1], offsets[piece]);
+        }
+        if (pieces == 1) return setRoot(tree, offsets[0]);
+        replacement = std::move(up);
+    }
+    return {};
+}
+
+rt::Result<std::uint64_t> CdxIndex::Impl::ordinal(const CdxTree& tree, CdxLeafPos pos)
+{
+    if (pos.leaf == kNoPage) return count(tree);
+    std::uint64_t before = static_cast<std::uint64_t>(pos.index);
+    auto p = nodePage(pos.leaf);
+    if (!p) return rt::fail(p.error());
+    std::uint32_t offset = readNodeHeader(*p).left;
+    for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
+        if (guard > pageLimit()) return rt::fail("leaf sibling links form a loop");
+        auto q = nodePage(offset);
+        if (!q) return rt::fail(q.error());
+        const NodeHeader h = readNodeHeader(*q);
+        before += h.count;
+        offset = h.left;
+    }
+    return before;
+}
+
+rt::Result<std::uint64_t> CdxIndex::Impl::count(const CdxTree& tree)
+{
+    auto first = firstLeaf(tree);
+    if (!first) return rt::fail(first.error());
+    std::uint64_t total = 0;
+    std::uint32_t offset = first->leaf;
+    for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
+        if (guard > pageLimit()) return rt::fail("leaf sibling links form a loop");
+        auto q = nodePage(offset);
+        if (!q) return rt::fail(q.error());
+        const NodeHeader h = readNodeHeader(*q);
+        if (!h.isLeaf()) return rt::fail("leaf sibling link points to an interior page");
+        total += h.count;
+        offset = h.right;
+    }
+    return total;
+}
+
+}  // namespace velm::xbase
