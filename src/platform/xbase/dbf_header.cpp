@@ -1,0 +1,275 @@
+#include "platform/xbase/dbf_header.h"
+
+#include "platform/runtime/date.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <set>
+
+namespace velm::xbase {
+namespace {
+
+std::uint16_t readU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t readU32(const unsigned char* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+void writeU16(unsigned char* p, std::uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+void writeU32(unsigned char* p, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+std::string upperAscii(std::string_view s)
+{
+    std::string out(s);
+    for (auto& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool isOemMark(unsigned char mark)
+{
+    return mark == 0x01 || mark == 0x02 || (mark >= 0x08 && mark <= 0x26 && mark != 0x13) ||
+           mark == 0x37 || (mark >= 0x64 && mark <= 0x6C);
+}
+
+// Length a created field of this type occupies, or 0 when the caller's length counts.
+int fixedLength(char type)
+{
+    switch (type) {
+    case 'D': return 8;
+    case 'L': return 1;
+    case 'M': return 10;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+bool DbfHeader::hasMemo() const
+{
+    return std::any_of(fields.begin(), fields.end(), [](const FieldInfo& f) {
+        return f.type == 'M' || f.type == 'G' || f.type == 'P' || f.type == 'W' ||
+               (f.type == 'B' && f.length == 10);
+    });
+}
+
+rt::CodePage DbfHeader::codePage() const
+{
+    if (codePageMark == 0x01)
+        return rt::CodePage::Oem437;
+    if (isOemMark(codePageMark))
+        return rt::CodePage::Oem850;
+    if (codePageMark != 0)
+        return rt::CodePage::Windows1252;
+    // Unmarked: CA-VO marks ANSI tables with version 0x07/0x87; DOS-era files are OEM.
+    if (version == 0x07 || version == 0x87)
+        return rt::CodePage::Windows1252;
+    return rt::CodePage::Oem850;
+}
+
+rt::Status validateFieldDefs(const std::vector<FieldDef>& defs)
+{
+    if (defs.empty())
+        return rt::fail("A table needs at least one field");
+    if (defs.size() > 2046)
+        return rt::fail("Too many fields for one table");
+    std::set<std::string> seen;
+    std::size_t recordLength = 1;
+    for (const auto& def : defs) {
+        const std::string name = upperAscii(def.name);
+        if (name.empty() || name.size() > 10)
+            return rt::fail("Invalid field name \"" + def.name + "\" (1 to 10 characters)");
+        if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_')
+            return rt::fail("Invalid field name \"" + def.name + "\"");
+        for (char c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+                return rt::fail("Invalid field name \"" + def.name + "\"");
+        if (!seen.insert(name).second)
+            return rt::fail("Field \"" + def.name + "\" appears twice");
+        const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(def.type)));
+        int length = def.length;
+        switch (type) {
+        case 'C':
+            if (length < 1 || length > 65535)
+                return rt::fail("Field \"" + def.name + "\": length must be 1 to 65535");
+            break;
+        case 'N':
+        case 'F':
+            if (length < 1 || length > 20)
+                return rt::fail("Field \"" + def.name + "\": length must be 1 to 20");
+            if (def.decimals < 0 || (def.decimals > 0 && def.decimals > length - 2))
+                return rt::fail("Field \"" + def.name + "\": invalid number of decimals");
+            break;
+        case 'D':
+        case 'L':
+        case 'M':
+            length = fixedLength(type);
+            break;
+        default:
+            return rt::fail("Field \"" + def.name + "\": type \"" + std::string(1, def.type) +
+                            "\" cannot be created");
+        }
+        recordLength += static_cast<std::size_t>(length);
+    }
+    if (recordLength > 65535)
+        return rt::fail("The record of the table would be longer than 65535 bytes");
+    return {};
+}
+
+DbfHeader makeHeader(const std::vector<FieldDef>& defs, bool ansi)
+{
+    DbfHeader header;
+    header.codePageMark = ansi ? dbf::kMarkAnsi1252 : dbf::kMarkOem850;
+    int offset = 1;
+    for (const auto& def : defs) {
+        FieldInfo field;
+        field.name = upperAscii(def.name);
+        field.type = static_cast<char>(std::toupper(static_cast<unsigned char>(def.type)));
+        const int fixed = fixedLength(field.type);
+        field.length = fixed ? fixed : def.length;
+        field.decimals = (field.type == 'N' || field.type == 'F') ? def.decimals : 0;
+        field.offset = offset;
+        offset += field.length;
+        header.fields.push_back(field);
+    }
+    header.version = header.hasMemo() ? dbf::kVersionFoxMemo : dbf::kVersionPlain;
+    header.recordLength = static_cast<std::uint16_t>(offset);
+    header.headerLength =
+        static_cast<std::uint16_t>(dbf::kHeaderSize + dbf::kDescriptorSize * defs.size() + 2);
+    stampToday(header);
+    return header;
+}
+
+void stampToday(DbfHeader& header)
+{
+    const rt::Date today = rt::today();
+    header.year = today.year();
+    header.month = today.month();
+    header.day = today.day();
+}
+
+void encodeFixedPart(const DbfHeader& header, unsigned char out[dbf::kHeaderSize])
+{
+    std::memset(out, 0, dbf::kHeaderSize);
+    out[0] = header.version;
+    out[1] = static_cast<unsigned char>(std::clamp(header.year - 1900, 0, 255));
+    out[2] = static_cast<unsigned char>(header.month);
+    out[3] = static_cast<unsigned char>(header.day);
+    writeU32(out + 4, header.recordCount);
+    writeU16(out + 8, header.headerLength);
+    writeU16(out + 10, header.recordLength);
+    out[28] = header.flags;
+    out[29] = header.codePageMark;
+}
+
+std::string encodeHeader(const DbfHeader& header)
+{
+    std::string bytes(header.headerLength, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(bytes.data());
+    encodeFixedPart(header, p);
+    std::size_t at = dbf::kHeaderSize;
+    for (const auto& field : header.fields) {
+        unsigned char* d = p + at;
+        std::memcpy(d, field.name.data(), std::min<std::size_t>(field.name.size(), 10));
+        d[11] = static_cast<unsigned char>(field.type);
+        if (header.isVisualFoxPro())
+            writeU32(d + 12, static_cast<std::uint32_t>(field.offset));
+        d[16] = static_cast<unsigned char>(field.length & 0xFF);
+        d[17] = field.type == 'C' ? static_cast<unsigned char>(field.length >> 8)
+                                  : static_cast<unsigned char>(field.decimals);
+        at += dbf::kDescriptorSize;
+    }
+    if (at < bytes.size())
+        p[at] = 0x0D;
+    return bytes;
+}
+
+rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSize,
+                                   std::string_view fileName)
+{
+    const std::string where = "Table \"" + std::string(fileName) + "\": ";
+    if (bytes.size() < dbf::kHeaderSize || fileSize < dbf::kHeaderSize)
+        return rt::fail(where + "the file is too short to be a dBase table");
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    DbfHeader header;
+    header.version = p[0];
+    header.year = p[1] >= 100 ? 1900 + p[1] : (p[1] < 80 ? 2000 + p[1] : 1900 + p[1]);
+    header.month = p[2];
+    header.day = p[3];
+    header.recordCount = readU32(p + 4);
+    header.headerLength = readU16(p + 8);
+    header.recordLength = readU16(p + 10);
+    header.flags = p[28];
+    header.codePageMark = p[29];
+
+    static constexpr unsigned char kKnownVersions[] = {0x02, 0x03, 0x04, 0x05, 0x07, 0x30, 0x31,
+                                                       0x32, 0x43, 0x63, 0x83, 0x87, 0x8B, 0xCB,
+                                                       0xF5, 0xFB};
+    if (std::find(std::begin(kKnownVersions), std::end(kKnownVersions), header.version) ==
+        std::end(kKnownVersions))
+        return rt::fail(where + "unknown table version byte " + std::to_string(header.version));
+    if (header.headerLength < dbf::kHeaderSize + dbf::kDescriptorSize + 1)
+        return rt::fail(where + "the header length is impossible");
+    if (header.headerLength > fileSize)
+        return rt::fail(where + "the header is longer than the file");
+    if (header.recordLength < 2)
+        return rt::fail(where + "the record length is impossible");
+    if (bytes.size() < header.headerLength)
+        return rt::fail(where + "the header could not be read");
+
+    const bool vfp = header.isVisualFoxPro();
+    int offset = 1;
+    std::set<std::string> names;
+    for (std::size_t at = dbf::kHeaderSize; at + dbf::kDescriptorSize <= header.headerLength;
+         at += dbf::kDescriptorSize) {
+        const unsigned char* d = p + at;
+        if (d[0] == 0x0D)
+            break;
+        FieldInfo field;
+        std::size_t nameLength = 0;
+        while (nameLength < 11 && d[nameLength] != 0)
+            ++nameLength;
+        field.name = upperAscii(std::string_view(reinterpret_cast<const char*>(d), nameLength));
+        while (!field.name.empty() && field.name.back() == ' ')
+            field.name.pop_back();
+        field.type = static_cast<char>(std::toupper(d[11]));
+        field.length = d[16];
+        field.decimals = d[17];
+        if (field.type == 'C') {
+            field.length = d[16] + 256 * d[17];
+            field.decimals = 0;
+        }
+        field.binary = vfp && (d[18] & 0x04);
+        field.offset = offset;
+        if (field.name.empty())
+            return rt::fail(where + "a field has no name");
+        if (field.length < 1)
+            return rt::fail(where + "field \"" + field.name + "\" has length 0");
+        static constexpr std::string_view kKnownTypes = "CNFDLMIBYTGPWVQ0";
+        if (kKnownTypes.find(field.type) == std::string_view::npos)
+            return rt::fail(where + "field \"" + field.name + "\" has the unknown type \"" +
+                            std::string(1, field.type) + "\"");
+        if (!names.insert(field.name).second)
+            return rt::fail(where + "field \"" + field.name + "\" appears twice");
+        offset += field.length;
+        if (offset > header.recordLength)
+            return rt::fail(where + "the fields are longer than the record");
+        header.fields.push_back(std::move(field));
+    }
+    if (header.fields.empty())
+        return rt::fail(where + "the table has no fields");
+    if (offset != header.recordLength)
+        return rt::fail(where + "the record length does not match the fields");
+    return header;
+}
+
+}  // namespace velm::xbase

@@ -1,0 +1,230 @@
+#include "platform/xbase/field_value.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace velm::xbase {
+namespace {
+
+bool isBlank(std::string_view s)
+{
+    for (char c : s)
+        if (c != ' ' && c != '\0')
+            return false;
+    return true;
+}
+
+std::int32_t readI32(const unsigned char* p)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
+                                     (static_cast<std::uint32_t>(p[1]) << 8) |
+                                     (static_cast<std::uint32_t>(p[2]) << 16) |
+                                     (static_cast<std::uint32_t>(p[3]) << 24));
+}
+
+std::int64_t readI64(const unsigned char* p)
+{
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return static_cast<std::int64_t>(v);
+}
+
+rt::Status mismatch(const FieldInfo& field, const FieldValue& value)
+{
+    return rt::fail("Field \"" + field.name + "\" (type " + std::string(1, field.type) +
+                    ") cannot take a " + valueTypeName(value) + " value");
+}
+
+}  // namespace
+
+std::string valueTypeName(const FieldValue& value)
+{
+    switch (value.index()) {
+    case 0: return "NIL";
+    case 1: return "text";
+    case 2: return "numeric";
+    case 3: return "logical";
+    default: return "date";
+    }
+}
+
+FieldValue blankValue(const FieldInfo& field)
+{
+    switch (field.type) {
+    case 'C': return std::string(static_cast<std::size_t>(field.length), ' ');
+    case 'M': case 'G': case 'P': case 'W': return std::string();
+    case 'D': case 'T': return rt::Date();
+    case 'L': return false;
+    default: return 0.0;
+    }
+}
+
+double parseNumber(std::string_view stored)
+{
+    std::size_t i = 0;
+    while (i < stored.size() && (stored[i] == ' ' || stored[i] == '\0'))
+        ++i;
+    if (i < stored.size() && stored[i] == '+')
+        ++i;
+    double value = 0;
+    const auto result = std::from_chars(stored.data() + i, stored.data() + stored.size(), value,
+                                        std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return 0;
+    return value;
+}
+
+std::string formatNumber(double value, int length, int decimals)
+{
+    if (!std::isfinite(value))
+        return std::string(static_cast<std::size_t>(length), '*');
+    // Halves round away from zero on the decimal value, as the run time does.
+    const double scale = std::pow(10.0, decimals);
+    double scaled = value * scale;
+    scaled = std::round(scaled + std::copysign(std::fabs(scaled) * 4 * std::numeric_limits<double>::epsilon(), scaled));
+    double rounded = scaled / scale;
+    if (rounded == 0)
+        rounded = 0;  // no "-0"
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", length, decimals, rounded);
+    if (n < 0 || n > length)
+        return std::string(static_cast<std::size_t>(length), '*');
+    return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+FieldValue decodeField(const FieldInfo& field, std::string_view stored)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(stored.data());
+    switch (field.type) {
+    case 'C':
+    case 'V':
+    case 'Q':
+        return std::string(stored);
+    case 'N':
+    case 'F':
+        return parseNumber(stored);
+    case 'D': {
+        if (isBlank(stored))
+            return rt::Date();
+        auto date = rt::Date::fromDtos(stored);
+        return date ? *date : rt::Date();
+    }
+    case 'L': {
+        const char c = stored.empty() ? ' ' : stored[0];
+        return c == 'T' || c == 't' || c == 'Y' || c == 'y';
+    }
+    case 'I':
+        return stored.size() >= 4 ? static_cast<double>(readI32(u)) : 0.0;
+    case 'B': {
+        if (stored.size() < 8)
+            return 0.0;
+        double d;
+        std::memcpy(&d, stored.data(), 8);
+        return d;
+    }
+    case 'Y':
+        return stored.size() >= 8 ? static_cast<double>(readI64(u)) / 10000.0 : 0.0;
+    case 'T': {
+        if (stored.size() < 8)
+            return rt::Date();
+        const std::int32_t day = readI32(u);
+        return day > 0 ? rt::Date::fromJulian(day) : rt::Date();
+    }
+    default:
+        return std::string(stored);
+    }
+}
+
+rt::Status encodeField(const FieldInfo& field, const FieldValue& value, char* out)
+{
+    const auto length = static_cast<std::size_t>(field.length);
+    switch (field.type) {
+    case 'C': {
+        if (std::holds_alternative<std::monostate>(value)) {
+            std::memset(out, ' ', length);
+            return {};
+        }
+        const auto* text = std::get_if<std::string>(&value);
+        if (!text)
+            return mismatch(field, value);
+        const std::size_t n = std::min(length, text->size());
+        std::memcpy(out, text->data(), n);
+        std::memset(out + n, ' ', length - n);
+        return {};
+    }
+    case 'N':
+    case 'F': {
+        double number = 0;
+        if (const auto* d = std::get_if<double>(&value))
+            number = *d;
+        else if (!std::holds_alternative<std::monostate>(value))
+            return mismatch(field, value);
+        const std::string text = formatNumber(number, field.length, field.decimals);
+        std::memcpy(out, text.data(), length);
+        return {};
+    }
+    case 'D': {
+        rt::Date date;
+        if (const auto* d = std::get_if<rt::Date>(&value))
+            date = *d;
+        else if (!std::holds_alternative<std::monostate>(value))
+            return mismatch(field, value);
+        const std::string text = date.toDtos();
+        std::memcpy(out, text.data(), std::min<std::size_t>(8, length));
+        return {};
+    }
+    case 'L': {
+        bool flag = false;
+        if (const auto* b = std::get_if<bool>(&value))
+            flag = *b;
+        else if (!std::holds_alternative<std::monostate>(value))
+            return mismatch(field, value);
+        out[0] = flag ? 'T' : 'F';
+        return {};
+    }
+    default:
+        return rt::fail("Field \"" + field.name + "\" of type " + std::string(1, field.type) +
+                        " can only be read");
+    }
+}
+
+std::uint32_t decodeMemoPointer(const FieldInfo& field, std::string_view stored)
+{
+    if (field.length == 4) {
+        const auto* u = reinterpret_cast<const unsigned char*>(stored.data());
+        return static_cast<std::uint32_t>(readI32(u));
+    }
+    std::uint64_t block = 0;
+    for (char c : stored) {
+        if (c >= '0' && c <= '9')
+            block = block * 10 + static_cast<std::uint64_t>(c - '0');
+        else if (c != ' ' && c != '\0')
+            return 0;
+        if (block > 0xFFFFFFFFull)
+            return 0;
+    }
+    return static_cast<std::uint32_t>(block);
+}
+
+void encodeMemoPointer(const FieldInfo& field, std::uint32_t block, char* out)
+{
+    const auto length = static_cast<std::size_t>(field.length);
+    if (length == 4) {
+        for (int i = 0; i < 4; ++i)
+            out[i] = static_cast<char>(block >> (8 * i));
+        return;
+    }
+    if (block == 0) {
+        std::memset(out, ' ', length);
+        return;
+    }
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%*u", static_cast<int>(length), block);
+    std::memcpy(out, buffer, length);
+}
+
+}  // namespace velm::xbase

@@ -1,0 +1,219 @@
+#include "platform/xbase/memo_file.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace velm::xbase {
+namespace {
+
+std::uint32_t readBe32(const unsigned char* p)
+{
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
+}
+
+void writeBe32(unsigned char* p, std::uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+}
+
+// The allocation lock on byte 0, held for one allocation in shared use.
+class AllocationLock {
+public:
+    AllocationLock(OsFile& file, bool active) : file_(file), active_(active)
+    {
+        if (!active_)
+            return;
+        for (int attempt = 0; attempt < 5000; ++attempt) {
+            if (file_.lock(0, 1, true)) {
+                held_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ~AllocationLock()
+    {
+        if (held_)
+            file_.unlock(0, 1);
+    }
+    bool ok() const { return !active_ || held_; }
+
+private:
+    OsFile& file_;
+    bool active_;
+    bool held_ = false;
+};
+
+}  // namespace
+
+rt::Result<MemoFile> MemoFile::create(const std::filesystem::path& path, std::uint32_t blockSize)
+{
+    auto file = OsFile::create(path, true);
+    if (!file)
+        return rt::fail(file.error());
+    MemoFile memo;
+    memo.file_ = std::move(file.value());
+    memo.blockSize_ = blockSize;
+    if (auto status = memo.zap(); !status)
+        return rt::fail(status.error());
+    return memo;
+}
+
+rt::Result<MemoFile> MemoFile::open(const std::filesystem::path& path, OpenMode mode, bool shared)
+{
+    auto file = OsFile::open(path, mode);
+    if (!file)
+        return rt::fail(file.error());
+    MemoFile memo;
+    memo.file_ = std::move(file.value());
+    memo.shared_ = shared;
+    unsigned char header[8];
+    if (memo.file_.readAt(0, header, 8) != 8)
+        return rt::fail("Memo file \"" + path.string() + "\" is too short");
+    std::uint32_t blockSize = (static_cast<std::uint32_t>(header[6]) << 8) | header[7];
+    if (blockSize == 0) {
+        // Some writers store the size as a u32 at offset 4.
+        blockSize = readBe32(header + 4) & 0xFFFF;
+    }
+    if (blockSize == 0)
+        return rt::fail("Memo file \"" + path.string() + "\" has block size 0");
+    memo.blockSize_ = blockSize;
+    memo.nextFree_ = readBe32(header);
+    return memo;
+}
+
+rt::Status MemoFile::zap()
+{
+    std::vector<unsigned char> header(kHeaderSize, 0);
+    nextFree_ = firstDataBlock();
+    writeBe32(header.data(), nextFree_);
+    header[6] = static_cast<unsigned char>(blockSize_ >> 8);
+    header[7] = static_cast<unsigned char>(blockSize_);
+    if (auto status = file_.writeAt(0, header.data(), header.size()); !status)
+        return status;
+    return file_.truncate(static_cast<std::uint64_t>(nextFree_) * blockSize_);
+}
+
+rt::Result<std::uint32_t> MemoFile::readNextFree() const
+{
+    if (!shared_)
+        return nextFree_;
+    unsigned char bytes[4];
+    if (file_.readAt(0, bytes, 4) != 4)
+        return rt::fail("Memo file \"" + path().string() + "\": header cannot be read");
+    return readBe32(bytes);
+}
+
+rt::Status MemoFile::writeNextFree(std::uint32_t nextFree)
+{
+    unsigned char bytes[4];
+    writeBe32(bytes, nextFree);
+    nextFree_ = nextFree;
+    return file_.writeAt(0, bytes, 4);
+}
+
+rt::Result<MemoFile::BlockHead> MemoFile::readHead(std::uint32_t block) const
+{
+    const std::string where = "Memo file \"" + path().string() + "\": ";
+    if (block < firstDataBlock())
+        return rt::fail(where + "block " + std::to_string(block) + " lies in the header");
+    const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize_;
+    const std::int64_t fileSize = file_.size();
+    unsigned char bytes[8];
+    if (fileSize < 0 || offset + 8 > static_cast<std::uint64_t>(fileSize) ||
+        file_.readAt(offset, bytes, 8) != 8)
+        return rt::fail(where + "block " + std::to_string(block) + " lies beyond the end");
+    BlockHead head{readBe32(bytes), readBe32(bytes + 4)};
+    if (offset + 8 + head.length > static_cast<std::uint64_t>(fileSize))
+        return rt::fail(where + "the memo at block " + std::to_string(block) +
+                        " is longer than the file");
+    return head;
+}
+
+rt::Result<std::string> MemoFile::read(std::uint32_t block) const
+{
+    if (block == 0)
+        return std::string();
+    auto head = readHead(block);
+    if (!head)
+        return rt::fail(head.error());
+    std::string data(head->length, '\0');
+    const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize_ + 8;
+    if (file_.readAt(offset, data.data(), data.size()) != static_cast<std::int64_t>(data.size()))
+        return rt::fail("Memo file \"" + path().string() + "\": read error");
+    return data;
+}
+
+rt::Status MemoFile::writeBlock(std::uint32_t block, std::uint32_t type, std::string_view data)
+{
+    const std::uint32_t blocks = blocksFor(data.size());
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(blocks) * blockSize_, 0);
+    writeBe32(bytes.data(), type);
+    writeBe32(bytes.data() + 4, static_cast<std::uint32_t>(data.size()));
+    std::memcpy(bytes.data() + 8, data.data(), data.size());
+    return file_.writeAt(static_cast<std::uint64_t>(block) * blockSize_, bytes.data(), bytes.size());
+}
+
+rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_view data,
+                                          std::uint32_t type)
+{
+    if (data.size() > 0x7FFFFFF0u)
+        return rt::fail("Memo value is too long");
+    AllocationLock lock(file_, shared_);
+    if (!lock.ok())
+        return rt::fail("Memo file \"" + path().string() + "\" is locked by another user");
+    auto nextFreeRead = readNextFree();
+    if (!nextFreeRead)
+        return rt::fail(nextFreeRead.error());
+    std::uint32_t nextFree = *nextFreeRead;
+
+    // The blocks of the old value, when it is readable; a damaged pointer is just dropped.
+    std::uint32_t oldBlocks = 0;
+    if (oldBlock != 0) {
+        if (auto head = readHead(oldBlock))
+            oldBlocks = blocksFor(head->length);
+        else
+            oldBlock = 0;
+    }
+    const bool oldAtTail = oldBlock != 0 && oldBlock + oldBlocks == nextFree;
+
+    if (data.empty()) {
+        if (oldAtTail) {
+            if (auto status = writeNextFree(oldBlock); !status)
+                return rt::fail(status.error());
+            (void)file_.truncate(static_cast<std::uint64_t>(oldBlock) * blockSize_);
+        }
+        return std::uint32_t{0};
+    }
+
+    const std::uint32_t newBlocks = blocksFor(data.size());
+    std::uint32_t target;
+    if (oldBlock != 0 && (newBlocks <= oldBlocks || oldAtTail)) {
+        target = oldBlock;  // in place; at the tail it may also grow or shrink
+    } else {
+        target = std::max(nextFree, firstDataBlock());
+    }
+    if (auto status = writeBlock(target, type, data); !status)
+        return rt::fail(status.error());
+    const std::uint32_t end = target + newBlocks;
+    if (target == oldBlock && oldAtTail) {
+        if (end != nextFree) {
+            if (auto status = writeNextFree(end); !status)
+                return rt::fail(status.error());
+            if (end < nextFree)
+                (void)file_.truncate(static_cast<std::uint64_t>(end) * blockSize_);
+        }
+    } else if (target != oldBlock) {
+        if (auto status = writeNextFree(end); !status)
+            return rt::fail(status.error());
+    }
+    return target;
+}
+
+}  // namespace velm::xbase

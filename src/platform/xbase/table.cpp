@@ -1,0 +1,748 @@
+// Opening, creating and closing tables; record I/O and field access.
+
+#include "platform/xbase/table.h"
+
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/filespec.h"
+#include "platform/xbase/memo_file.h"
+#include "platform/xbase/table_internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+
+namespace velm::xbase {
+namespace {
+
+constexpr std::size_t kTailFlushBytes = 4u << 20;
+constexpr std::uint64_t kDirtyMarkOffset = 14;  // dBase IV "incomplete transaction" byte
+
+std::filesystem::path withExtension(const std::filesystem::path& path, const char* extension)
+{
+    auto result = path;
+    result.replace_extension(extension);
+    return result;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool isTextField(const FieldInfo& field)
+{
+    return (field.type == 'C' || field.type == 'V') && !field.binary;
+}
+
+}  // namespace
+
+// ---- ImageSource ------------------------------------------------------------------
+
+void ImageSource::set(std::string_view stored, std::uint32_t recno)
+{
+    recno_ = recno;
+    if (table_.isAnsi()) {
+        image_ = stored;
+        return;
+    }
+    converted_.assign(stored);
+    for (const auto& field : table_.fields())
+        if (isTextField(field))
+            rt::convertInPlace(converted_.data() + field.offset, static_cast<std::size_t>(field.length),
+                               table_.header().codePage(), rt::CodePage::Windows1252);
+    image_ = converted_;
+}
+
+std::string_view ImageSource::fieldBytes(int index) const
+{
+    const auto& field = table_.fields()[static_cast<std::size_t>(index)];
+    if (image_.size() < static_cast<std::size_t>(field.offset + field.length))
+        return {};
+    return image_.substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length));
+}
+
+// ---- creation -------------------------------------------------------------------
+
+rt::Status Table::create(const std::filesystem::path& requested, const std::vector<FieldDef>& fields,
+                         bool ansi)
+{
+    if (auto status = validateFieldDefs(fields); !status)
+        return rt::fail("Cannot create \"" + requested.string() + "\": " + status.error());
+    const auto path = rt::resolveForWrite(requested);
+    DbfHeader header = makeHeader(fields, ansi);
+
+    auto file = OsFile::create(path, false);
+    if (!file)
+        return rt::fail(file.error());
+    // Replacing a table needs it to be free: nobody may have it open.
+    if (!file->lock(lockscheme::kInUse, 1, true))
+        return rt::fail("Cannot create \"" + path.string() + "\": the table is in use");
+    if (auto status = file->truncate(0); !status)
+        return status;
+    std::string bytes = encodeHeader(header);
+    bytes.push_back(dbf::kEndOfFile);
+    if (auto status = file->writeAt(0, bytes.data(), bytes.size()); !status)
+        return status;
+
+    if (header.hasMemo()) {
+        auto memo = MemoFile::create(rt::resolveForWrite(withExtension(path, ".fpt")));
+        if (!memo)
+            return rt::fail(memo.error());
+    }
+    // A structural index of an earlier table of this name would not match the new one.
+    if (auto stale = rt::findExisting(withExtension(path, ".cdx"))) {
+        std::error_code ec;
+        std::filesystem::remove(*stale, ec);
+    }
+    return file->sync();
+}
+
+// ---- opening and closing ----------------------------------------------------------
+
+Table::Table() = default;
+
+rt::Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path,
+                                               const OpenOptions& options)
+{
+    std::unique_ptr<Table> table(new Table());
+    if (auto status = table->openFiles(path, options); !status)
+        return rt::fail(status.error());
+    return table;
+}
+
+rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOptions& options)
+{
+    const auto found = rt::findExisting(requested);
+    if (!found)
+        return rt::fail("Table \"" + requested.string() + "\" does not exist");
+    const auto& path = *found;
+    shared_ = options.shared;
+    readOnly_ = options.readOnly;
+
+    auto file = OsFile::open(path, OpenMode::ReadWrite);
+    if (!file && readOnly_ && shared_)
+        file = OsFile::open(path, OpenMode::ReadOnly);
+    if (!file)
+        return rt::fail(file.error());
+    dbf_ = std::move(file.value());
+
+    const std::string name = path.filename().string();
+    if (shared_) {
+        if (!dbf_.lock(lockscheme::kInUse, 1, false))
+            return rt::fail("Table \"" + name + "\" is in exclusive use by another user");
+    } else {
+        if (!dbf_.lock(lockscheme::kInUse, 1, true))
+            return rt::fail("Table \"" + name + "\" cannot be opened exclusively: it is in use");
+        dbf_.lock(lockscheme::kFileStart, lockscheme::kFileLength, true);
+    }
+
+    const std::int64_t size = dbf_.size();
+    if (size < 0)
+        return rt::fail("Table \"" + name + "\" cannot be read");
+    std::string head(std::min<std::int64_t>(size, 65535 + 32), '\0');
+    if (dbf_.readAt(0, head.data(), head.size()) != static_cast<std::int64_t>(head.size()))
+        return rt::fail("Table \"" + name + "\" cannot be read");
+    auto header = decodeHeader(head, static_cast<std::uint64_t>(size), name);
+    if (!header)
+        return rt::fail(header.error());
+    header_ = std::move(header.value());
+    codePage_ = header_.codePage();
+    oem_ = codePage_ != rt::CodePage::Windows1252;
+
+    if (header_.hasMemo()) {
+        auto memoPath = rt::findExisting(withExtension(path, ".fpt"));
+        if (!memoPath)
+            return rt::fail("Memo file of table \"" + name + "\" is missing");
+        auto memo = MemoFile::open(*memoPath, readOnly_ ? OpenMode::ReadOnly : OpenMode::ReadWrite, shared_);
+        if (!memo)
+            return rt::fail(memo.error());
+        memo_ = std::make_unique<MemoFile>(std::move(memo.value()));
+    }
+
+    if (auto status = checkRecordCount(); !status)
+        return status;
+    if (options.structuralIndex)
+        if (auto status = openStructuralIndex(true); !status)
+            return status;
+    record_.assign(header_.recordLength, ' ');
+    positionEof();
+    return {};
+}
+
+std::uint32_t Table::fileRecordCount() const
+{
+    const std::int64_t size = dbf_.size();
+    if (size <= header_.headerLength)
+        return 0;
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>((static_cast<std::uint64_t>(size) - header_.headerLength) / header_.recordLength,
+                                lockscheme::kMaxRecords));
+}
+
+// Reconciles the header's record count with the file size (see the class comment).
+rt::Status Table::checkRecordCount()
+{
+    const std::uint32_t inFile = fileRecordCount();
+    const std::uint32_t inHeader = header_.recordCount;
+    const bool crashed = [&] {
+        unsigned char mark = 0;
+        return dbf_.readAt(kDirtyMarkOffset, &mark, 1) == 1 && mark == 1;
+    }();
+    // Alone: exclusive use, or a shared handle that nobody else shares right now.
+    bool alone = !shared_;
+    bool upgraded = false;
+    if (shared_ && !readOnly_ && (crashed || inHeader != inFile)) {
+        upgraded = dbf_.lock(lockscheme::kInUse, 1, true);
+        alone = upgraded;
+    }
+    const auto downgrade = [&] {
+        if (upgraded)
+            dbf_.lock(lockscheme::kInUse, 1, false);
+    };
+
+    count_ = std::min(inHeader, inFile);
+    if (inHeader == inFile && !crashed) {
+        downgrade();
+        return {};
+    }
+    const std::string name = dbf_.path().filename().string();
+    if (!alone || readOnly_) {
+        if (inHeader > inFile) {
+            readOnly_ = true;
+            warning_ = "Table \"" + name + "\": the header counts " + std::to_string(inHeader) +
+                       " records but the file holds " + std::to_string(inFile) + "; opened read-only";
+        }
+        downgrade();
+        return {};
+    }
+    // Repair: adopt records beyond the count (an interrupted append), or drop a count that
+    // the file cannot hold. The index is rebuilt after opening when it may be stale.
+    count_ = inFile;
+    header_.recordCount = inFile;
+    const std::uint64_t end = header_.headerLength + static_cast<std::uint64_t>(inFile) * header_.recordLength;
+    const char eofMark = dbf::kEndOfFile;
+    if (auto status = dbf_.writeAt(end, &eofMark, 1); !status) {
+        downgrade();
+        return status;
+    }
+    (void)dbf_.truncate(end + 1);
+    const unsigned char clear = 0;
+    (void)dbf_.writeAt(kDirtyMarkOffset, &clear, 1);
+    if (auto status = writeHeaderCount(); !status) {
+        downgrade();
+        return status;
+    }
+    warning_ = "Table \"" + name + "\": record count repaired (" + std::to_string(inHeader) + " -> " +
+               std::to_string(inFile) + ")";
+    // Rebuild the index before others come in.
+    if (auto status = openStructuralIndex(false); !status) {
+        downgrade();
+        return status;
+    }
+    auto status = rebuildIndexes();
+    closeIndexes();
+    downgrade();
+    return status;
+}
+
+Table::~Table()
+{
+    (void)flush();
+    releaseAllLocks();
+    cursor_.reset();
+    orders_.clear();
+    indexes_.clear();
+}
+
+const std::filesystem::path& Table::path() const { return dbf_.path(); }
+
+int Table::fieldPos(std::string_view name) const
+{
+    for (std::size_t i = 0; i < header_.fields.size(); ++i)
+        if (equalsNoCase(header_.fields[i].name, name))
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+SourceField Table::field(int index) const
+{
+    const auto& f = header_.fields[static_cast<std::size_t>(index)];
+    return SourceField{f.name, f.type, f.length, f.decimals};
+}
+
+std::string_view Table::fieldBytes(int index) const
+{
+    (void)loadRecord();
+    const auto& f = header_.fields[static_cast<std::size_t>(index)];
+    const std::string* image = &record_;
+    if (oem_) {
+        if (!ansiValid_) {
+            recordAnsi_ = record_;
+            for (const auto& field : header_.fields)
+                if (isTextField(field))
+                    rt::convertInPlace(recordAnsi_.data() + field.offset,
+                                       static_cast<std::size_t>(field.length), codePage_,
+                                       rt::CodePage::Windows1252);
+            ansiValid_ = true;
+        }
+        image = &recordAnsi_;
+    }
+    return std::string_view(*image).substr(static_cast<std::size_t>(f.offset),
+                                           static_cast<std::size_t>(f.length));
+}
+
+const RecordSource* Table::resolveAlias(std::string_view alias) const
+{
+    if (!alias_.empty() && equalsNoCase(alias, alias_))
+        return this;
+    if (aliasResolver_)
+        return aliasResolver_(alias);
+    return nullptr;
+}
+
+rt::Result<Expression> Table::compile(std::string_view text) const
+{
+    return Expression::compile(text, *this);
+}
+
+std::string_view Table::storedRecord() const
+{
+    (void)loadRecord();
+    return record_;
+}
+
+// ---- record I/O -------------------------------------------------------------------
+
+rt::Status Table::readRecordAt(std::uint32_t recno, char* out) const
+{
+    const std::size_t length = header_.recordLength;
+    if (!tail_.empty() && recno >= tailStart_) {
+        const std::size_t at = static_cast<std::size_t>(recno - tailStart_) * length;
+        if (at + length <= tail_.size()) {
+            std::memcpy(out, tail_.data() + at, length);
+            return {};
+        }
+    }
+    const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
+    if (dbf_.readAt(offset, out, length) != static_cast<std::int64_t>(length))
+        return rt::fail("Table \"" + dbf_.path().filename().string() + "\": record " +
+                        std::to_string(recno) + " cannot be read");
+    return {};
+}
+
+rt::Status Table::writeRecordAt(std::uint32_t recno, const char* data)
+{
+    const std::size_t length = header_.recordLength;
+    if (!tail_.empty() && recno >= tailStart_) {
+        const std::size_t at = static_cast<std::size_t>(recno - tailStart_) * length;
+        if (at + length <= tail_.size()) {
+            std::memcpy(tail_.data() + at, data, length);
+            return {};
+        }
+    }
+    setDirtyMark(true);
+    const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
+    return dbf_.writeAt(offset, data, length);
+}
+
+void Table::setDirtyMark(bool dirty)
+{
+    if (shared_ || dirty == dirtyMark_)
+        return;
+    const unsigned char mark = dirty ? 1 : 0;
+    if (dbf_.writeAt(kDirtyMarkOffset, &mark, 1))
+        dirtyMark_ = dirty;
+}
+
+void Table::setBlank() const
+{
+    record_.assign(header_.recordLength, ' ');
+    // Binary VFP types are blank as zero bytes.
+    for (const auto& field : header_.fields)
+        if (field.type == 'I' || field.type == 'B' || field.type == 'Y' || field.type == 'T' ||
+            ((field.type == 'M' || field.type == 'G') && field.length == 4) || field.type == '0')
+            std::memset(record_.data() + field.offset, 0, static_cast<std::size_t>(field.length));
+    loaded_ = true;
+    ansiValid_ = false;
+}
+
+rt::Status Table::loadRecord() const
+{
+    if (loaded_)
+        return {};
+    if (recno_ < 1 || recno_ > count_) {
+        setBlank();
+        return {};
+    }
+    record_.resize(header_.recordLength);
+    auto status = readRecordAt(recno_, record_.data());
+    if (!status) {
+        setBlank();
+        return status;
+    }
+    loaded_ = true;
+    ansiValid_ = false;
+    return {};
+}
+
+rt::Status Table::writeHeaderCount()
+{
+    header_.recordCount = count_;
+    stampToday(header_);
+    unsigned char fixed[dbf::kHeaderSize];
+    encodeFixedPart(header_, fixed);
+    headerDirty_ = false;
+    return dbf_.writeAt(1, fixed + 1, 7);  // date and count
+}
+
+rt::Status Table::flushTail()
+{
+    if (tail_.empty())
+        return {};
+    setDirtyMark(true);
+    tail_.push_back(dbf::kEndOfFile);
+    const std::uint64_t offset =
+        header_.headerLength + static_cast<std::uint64_t>(tailStart_ - 1) * header_.recordLength;
+    auto status = dbf_.writeAt(offset, tail_.data(), tail_.size());
+    tail_.clear();
+    return status;
+}
+
+rt::Status Table::refreshCount()
+{
+    if (!shared_)
+        return {};
+    unsigned char bytes[4];
+    if (dbf_.readAt(4, bytes, 4) != 4)
+        return rt::fail("Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
+    const std::uint32_t inHeader = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+                                   (static_cast<std::uint32_t>(bytes[2]) << 16) |
+                                   (static_cast<std::uint32_t>(bytes[3]) << 24);
+    if (inHeader != count_)
+        count_ = std::min(inHeader, fileRecordCount());
+    return {};
+}
+
+std::uint32_t Table::lastRec()
+{
+    (void)refreshCount();
+    return count_;
+}
+
+rt::Status Table::requireWritable() const
+{
+    if (readOnly_)
+        return rt::fail("Table \"" + dbf_.path().filename().string() + "\" is open read-only" +
+                        (warning_.empty() ? std::string() : " (" + warning_ + ")"));
+    return {};
+}
+
+rt::Status Table::requireLockedForWrite() const
+{
+    if (auto status = requireWritable(); !status)
+        return status;
+    if (eof_ || recno_ < 1 || recno_ > count_)
+        return rt::fail("There is no record to change (end of file)");
+    if (shared_ && !fileLocked_ && !locks_.count(recno_))
+        return rt::fail("Record " + std::to_string(recno_) + " of table \"" +
+                        dbf_.path().filename().string() + "\" is not locked");
+    return {};
+}
+
+rt::Status Table::requireExclusive(const char* what) const
+{
+    if (shared_)
+        return rt::fail(std::string(what) + " needs the table \"" + dbf_.path().filename().string() +
+                        "\" in exclusive use");
+    return requireWritable();
+}
+
+// ---- fields -----------------------------------------------------------------------
+
+rt::Result<std::string> Table::readMemo(const FieldInfo& field) const
+{
+    const auto index = static_cast<int>(&field - header_.fields.data());
+    for (const auto& [pending, text] : pendingMemos_)
+        if (pending == index)
+            return text;
+    if (!memo_)
+        return std::string();
+    const auto stored = std::string_view(record_).substr(static_cast<std::size_t>(field.offset),
+                                                         static_cast<std::size_t>(field.length));
+    return memo_->read(decodeMemoPointer(field, stored));
+}
+
+FieldValue Table::fieldGet(int pos)
+{
+    readError_.clear();
+    if (pos < 1 || pos > fieldCount())
+        return std::monostate{};
+    if (auto status = loadRecord(); !status)
+        readError_ = status.error();
+    const auto& field = header_.fields[static_cast<std::size_t>(pos - 1)];
+    if (field.type == 'M' || field.type == 'G' || field.type == 'P' || field.type == 'W') {
+        auto text = readMemo(field);
+        if (!text) {
+            readError_ = text.error();
+            return std::string();
+        }
+        if (oem_ && field.type == 'M')
+            rt::convertInPlace(text->data(), text->size(), codePage_, rt::CodePage::Windows1252);
+        return std::move(text.value());
+    }
+    const auto stored = std::string_view(record_).substr(static_cast<std::size_t>(field.offset),
+                                                         static_cast<std::size_t>(field.length));
+    FieldValue value = decodeField(field, stored);
+    if (oem_ && isTextField(field))
+        if (auto* text = std::get_if<std::string>(&value))
+            rt::convertInPlace(text->data(), text->size(), codePage_, rt::CodePage::Windows1252);
+    return value;
+}
+
+FieldValue Table::fieldGet(std::string_view name)
+{
+    return fieldGet(fieldPos(name));
+}
+
+rt::Status Table::fieldPut(std::string_view name, const FieldValue& value)
+{
+    const int pos = fieldPos(name);
+    if (pos == 0)
+        return rt::fail("Table \"" + dbf_.path().filename().string() + "\" has no field \"" +
+                        std::string(name) + "\"");
+    return fieldPut(pos, value);
+}
+
+rt::Status Table::fieldPut(int pos, const FieldValue& value)
+{
+    if (pos < 1 || pos > fieldCount())
+        return rt::fail("Field position " + std::to_string(pos) + " does not exist");
+    if (auto status = requireLockedForWrite(); !status)
+        return status;
+    if (auto status = loadRecord(); !status)
+        return status;
+    const auto& field = header_.fields[static_cast<std::size_t>(pos - 1)];
+    beginChange();
+    if (field.type == 'M') {
+        const auto* text = std::get_if<std::string>(&value);
+        if (!text && !std::holds_alternative<std::monostate>(value))
+            return rt::fail("Memo field \"" + field.name + "\" cannot take a " + valueTypeName(value) + " value");
+        if (!memo_)
+            return rt::fail("Table \"" + dbf_.path().filename().string() + "\" has no memo file");
+        std::string stored = text ? *text : std::string();
+        if (oem_)
+            rt::convertInPlace(stored.data(), stored.size(), rt::CodePage::Windows1252, codePage_);
+        const int index = pos - 1;
+        auto it = std::find_if(pendingMemos_.begin(), pendingMemos_.end(),
+                               [&](const auto& p) { return p.first == index; });
+        if (it != pendingMemos_.end())
+            it->second = std::move(stored);
+        else
+            pendingMemos_.emplace_back(index, std::move(stored));
+        dirty_ = true;
+        return {};
+    }
+    char* out = record_.data() + field.offset;
+    if (oem_ && isTextField(field)) {
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            std::string converted = rt::convert(*text, rt::CodePage::Windows1252, codePage_);
+            if (auto status = encodeField(field, FieldValue(std::move(converted)), out); !status)
+                return status;
+            dirty_ = true;
+            ansiValid_ = false;
+            return {};
+        }
+    }
+    if (auto status = encodeField(field, value, out); !status)
+        return status;
+    dirty_ = true;
+    ansiValid_ = false;
+    return {};
+}
+
+// Keeps the image as it was before this handle's first change, for the index update.
+void Table::beginChange()
+{
+    if (!dirty_ && !newRecord_)
+        before_ = record_;
+}
+
+bool Table::deleted() const
+{
+    (void)loadRecord();
+    return !record_.empty() && record_[0] == dbf::kDeleted;
+}
+
+rt::Status Table::deleteRecord()
+{
+    if (auto status = requireLockedForWrite(); !status)
+        return status;
+    if (auto status = loadRecord(); !status)
+        return status;
+    beginChange();
+    record_[0] = dbf::kDeleted;
+    dirty_ = true;
+    ansiValid_ = false;
+    return {};
+}
+
+rt::Status Table::recall()
+{
+    if (auto status = requireLockedForWrite(); !status)
+        return status;
+    if (auto status = loadRecord(); !status)
+        return status;
+    beginChange();
+    record_[0] = dbf::kActive;
+    dirty_ = true;
+    ansiValid_ = false;
+    return {};
+}
+
+// Writes the current record when changed: memo blocks first, then the record, then keys.
+rt::Status Table::flushRecord()
+{
+    if (!dirty_ && !newRecord_)
+        return {};
+    if (recno_ < 1 || recno_ > count_) {
+        dirty_ = newRecord_ = false;
+        pendingMemos_.clear();
+        return {};
+    }
+    for (auto& [index, text] : pendingMemos_) {
+        const auto& field = header_.fields[static_cast<std::size_t>(index)];
+        const auto stored = std::string_view(before_)
+                                .substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length));
+        const std::uint32_t oldBlock = newRecord_ ? 0 : decodeMemoPointer(field, stored);
+        auto block = memo_->write(oldBlock, text);
+        if (!block)
+            return rt::fail(block.error());
+        encodeMemoPointer(field, *block, record_.data() + field.offset);
+    }
+    pendingMemos_.clear();
+    if (auto status = writeRecordAt(recno_, record_.data()); !status)
+        return status;
+    auto status = updateKeys(recno_, newRecord_ ? nullptr : &before_, record_);
+    before_ = record_;
+    dirty_ = false;
+    newRecord_ = false;
+    return status;
+}
+
+rt::Status Table::flush()
+{
+    if (!dbf_.isOpen())
+        return {};
+    auto status = flushRecord();
+    if (auto tail = flushTail(); !tail && status)
+        status = tail;
+    if (headerDirty_)
+        if (auto header = writeHeaderCount(); !header && status)
+            status = header;
+    for (auto& index : indexes_)
+        if (auto indexStatus = index->cdx->flush(); !indexStatus && status)
+            status = indexStatus;
+    if (status)
+        setDirtyMark(false);
+    return status;
+}
+
+rt::Status Table::commit()
+{
+    if (auto status = flush(); !status)
+        return status;
+    if (memo_)
+        (void)memo_->sync();
+    for (auto& index : indexes_)
+        (void)index->cdx->flush(true);
+    return dbf_.sync();
+}
+
+rt::Status Table::append(bool releaseLocks)
+{
+    if (auto status = requireWritable(); !status)
+        return status;
+    if (auto status = flushRecord(); !status)
+        return status;
+    const std::size_t length = header_.recordLength;
+    setBlank();
+    const std::string blank = record_;
+
+    if (!shared_) {
+        if (count_ >= lockscheme::kMaxRecords)
+            return rt::fail("Table \"" + dbf_.path().filename().string() + "\" is full");
+        if (tail_.empty())
+            tailStart_ = count_ + 1;
+        tail_.append(blank);
+        ++count_;
+        headerDirty_ = true;
+        position(count_);
+        record_ = blank;
+        before_ = blank;
+        loaded_ = true;
+        newRecord_ = true;
+        if (tail_.size() >= kTailFlushBytes)
+            if (auto status = flushTail(); !status)
+                return status;
+        return afterMove();
+    }
+
+    if (releaseLocks)
+        unlock(0);
+    if (!lockHeader())
+        return rt::fail("Table \"" + dbf_.path().filename().string() +
+                        "\": cannot append, the table header is locked by another user");
+    struct HeaderRelease {
+        Table& t;
+        ~HeaderRelease() { t.unlockHeader(); }
+    } release{*this};
+
+    // The count from the file covers a writer that died after writing its record; such
+    // records are adopted: their keys are (re)inserted before the header counts them.
+    unsigned char bytes[4];
+    if (dbf_.readAt(4, bytes, 4) != 4)
+        return rt::fail("Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
+    const std::uint32_t inHeader = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+                                   (static_cast<std::uint32_t>(bytes[2]) << 16) |
+                                   (static_cast<std::uint32_t>(bytes[3]) << 24);
+    const std::uint32_t inFile = fileRecordCount();
+    std::string image(length, ' ');
+    for (std::uint32_t orphan = inHeader + 1; orphan <= inFile; ++orphan) {
+        if (!readRecordAt(orphan, image.data()))
+            continue;
+        (void)removeAllKeys(orphan, image);
+        if (auto status = insertAllKeys(orphan, image); !status)
+            return status;
+    }
+    const std::uint32_t recno = std::max(inHeader, inFile) + 1;
+    if (recno > lockscheme::kMaxRecords)
+        return rt::fail("Table \"" + dbf_.path().filename().string() + "\" is full");
+    if (!dbf_.lock(lockscheme::record(recno), 1, true))
+        return rt::fail("Table \"" + dbf_.path().filename().string() + "\": the new record " +
+                        std::to_string(recno) + " is locked by another user");
+    locks_.insert(recno);
+
+    std::string bytesOut = blank;
+    bytesOut.push_back(dbf::kEndOfFile);
+    const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
+    if (auto status = dbf_.writeAt(offset, bytesOut.data(), bytesOut.size()); !status)
+        return status;
+    if (auto status = insertAllKeys(recno, blank); !status)
+        return status;
+    count_ = recno;
+    if (auto status = writeHeaderCount(); !status)
+        return status;
+    position(recno);
+    record_ = blank;
+    before_ = blank;
+    loaded_ = true;
+    return afterMove();
+}
+
+}  // namespace velm::xbase

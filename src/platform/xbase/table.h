@@ -1,0 +1,348 @@
+#pragma once
+// An open dBase table: the DBF file with its FPT memo file and its CDX index files, one
+// record buffer, the position (record number, BOF, EOF, found), the orders, scopes and the
+// filter, and the record and file locks of this handle.
+//
+// Text crosses this interface as Windows-1252 bytes. An OEM table (code-page mark 850)
+// stores code page 850; it is converted on every read and write. Index keys are built from
+// the stored bytes (keys of an OEM table are in 850 byte order).
+//
+// Shared use follows the Visual FoxPro lock scheme with open-file-description locks, so
+// two Table objects of one process exclude each other like two PCs:
+//   record n      1 byte at 0x7FFFFFFE - n
+//   header/append 1 byte at 0x7FFFFFFE
+//   file lock     0x77FFFFFF, length 0x07FFFFFF
+//   "in use"      1 byte at 0x7FFFFFFF: shared by every open handle, exclusive for an
+//                 exclusive open, which therefore fails while anybody has the table open
+// A record must be locked (or the file locked, or the table open exclusively) before it
+// is changed; the lock re-reads the record. An append locks the new record.
+//
+// Writes are ordered memo -> record -> index -> header count, so a process killed in the
+// middle leaves at worst a record beyond the header's count, which is adopted (with its
+// keys) by the next append or the next exclusive open. An exclusive writer marks the
+// header while it has unwritten changes; a table found marked after a crash gets its
+// count repaired and its index rebuilt when it is next opened alone.
+//
+// Every operation reports failures as rt::Status / rt::Result with a readable message;
+// nothing throws.
+
+#include "platform/runtime/result.h"
+#include "platform/xbase/dbf_header.h"
+#include "platform/xbase/expression.h"
+#include "platform/xbase/field_value.h"
+#include "platform/xbase/os_file.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velm::xbase {
+
+class CdxIndex;
+class CdxCursor;
+class MemoFile;
+
+struct OpenOptions {
+    bool shared = true;
+    bool readOnly = false;
+    // Open the structural index (<table>.cdx) with the table. The "DBFNTX" driver opens
+    // tables without an index.
+    bool structuralIndex = true;
+};
+
+// What Pack does with the index files of the table.
+enum class PackIndex {
+    Rebuild,  // rebuild every open tag over the packed records
+    Drop,     // close and erase the structural index (it is built again by its owner)
+};
+
+// A tag to create (OrdCreate).
+struct OrderSpec {
+    std::string tagName;        // up to 10 characters
+    std::string keyExpression;
+    std::string forExpression;  // empty: every record
+    bool unique = false;
+    bool descending = false;
+    // Index file; empty = the structural index <table>.cdx (created when missing).
+    std::filesystem::path indexFile;
+};
+
+struct OrderInfo {
+    std::string name;
+    std::string keyExpression;
+    std::string forExpression;
+    std::filesystem::path indexFile;
+    bool unique = false;
+    bool descending = false;
+    ValueType keyType = ValueType::Character;
+    int keyLength = 0;
+};
+
+class Table : public RecordSource {
+public:
+    // Creates an empty table (and its FPT when it has memo fields). `ansi` chooses the
+    // code-page mark: true = Windows-1252 (0x03), false = OEM 850 (0x02). An existing file
+    // is replaced; a stale structural index beside it is removed.
+    static rt::Status create(const std::filesystem::path& path, const std::vector<FieldDef>& fields,
+                             bool ansi);
+
+    // Opens a table. The path is found without regard to case. Fails with a clear message
+    // when the file is missing, damaged beyond reading, or (exclusive) in use elsewhere. A
+    // header that disagrees with the file size is repaired in exclusive use and otherwise
+    // opens read-only (openWarning() tells why). A damaged structural index is rebuilt when
+    // the table is open alone, and otherwise reported by open().
+    static rt::Result<std::unique_ptr<Table>> open(const std::filesystem::path& path,
+                                                   const OpenOptions& options = {});
+
+    ~Table() override;
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    // ---- the table ---------------------------------------------------------------
+    const std::filesystem::path& path() const;
+    bool shared() const { return shared_; }
+    bool readOnly() const { return readOnly_; }
+    bool isAnsi() const { return header_.isAnsi(); }
+    // Why the table was opened read-only or what was repaired at opening; empty normally.
+    const std::string& openWarning() const { return warning_; }
+    const std::vector<FieldInfo>& fields() const { return header_.fields; }
+    const DbfHeader& header() const { return header_; }
+    std::uint16_t headerLength() const { return header_.headerLength; }
+    std::uint16_t recordLength() const { return header_.recordLength; }
+    // Position (1-based) of a field, names compared without regard to case; 0 = none.
+    int fieldPos(std::string_view name) const;
+    // The table's descriptor file handle, for raw block reads of the free-text search.
+    const OsFile& dbfFile() const { return dbf_; }
+
+    // Number of records including deleted ones (LastRec/RecCount). In shared use it is
+    // re-read from the header, so records appended by others are counted.
+    std::uint32_t lastRec();
+
+    // ---- position ----------------------------------------------------------------
+    std::uint32_t recNo() const override { return recno_; }
+    bool bof() const { return bof_; }
+    bool eof() const { return eof_; }
+    bool found() const { return found_; }
+
+    // Moves honour the controlling order, its scope, the filter and (when the process
+    // hides them) deleted records. Past the last record the table stands on the phantom
+    // record LastRec()+1 with EOF; before the first it stands on the first with BOF.
+    rt::Status goTop();
+    rt::Status goBottom();
+    rt::Status goTo(std::uint32_t recno);  // reaches deleted and filtered records too
+    rt::Status skip(std::int64_t count = 1);
+
+    // ---- fields (Windows-1252 text) ----------------------------------------------
+    FieldValue fieldGet(int pos);  // 1-based; NIL for a bad position
+    FieldValue fieldGet(std::string_view name);
+    rt::Status fieldPut(int pos, const FieldValue& value);
+    rt::Status fieldPut(std::string_view name, const FieldValue& value);
+    // Error of the last fieldGet that could not read its value (damaged memo), or empty.
+    const std::string& lastReadError() const { return readError_; }
+
+    bool deleted() const override;
+    rt::Status deleteRecord();
+    rt::Status recall();
+    // Appends a blank record and stands on it; it is locked (in shared use), and by
+    // default every other lock of this handle is released first.
+    rt::Status append(bool releaseLocks = true);
+    // Writes the changed record, index pages and header to disk.
+    rt::Status commit();
+    // Writes pending changes (without forcing them to disk).
+    rt::Status flush();
+
+    // ---- locks -------------------------------------------------------------------
+    // Locks record `recno` (0 = the current one) without waiting; `releaseOthers` first
+    // drops this handle's other record locks (RLock) or keeps them (DbRLock with a list).
+    bool rlock(std::uint32_t recno = 0, bool releaseOthers = true);
+    bool flock();
+    // Releases the lock of `recno`, or every lock of this handle with 0.
+    void unlock(std::uint32_t recno = 0);
+    bool isLocked(std::uint32_t recno) const;
+    std::vector<std::uint32_t> lockList() const;
+    bool fileLocked() const { return fileLocked_ || !shared_; }
+
+    // ---- orders ------------------------------------------------------------------
+    int orderCount() const { return static_cast<int>(orders_.size()); }
+    int order() const { return order_; }  // 0 = record order
+    // Order number of a tag name (without regard to case), 0 when none.
+    int orderNumber(std::string_view name) const;
+    std::optional<OrderInfo> orderInfo(int order) const;
+    rt::Status setOrder(int order);
+    rt::Status setOrder(std::string_view tagName);
+
+    // Creates a tag over the records (one at a time; FOR and deleted records as usual:
+    // every record that satisfies FOR is indexed). Needs exclusive use or the file lock.
+    // The new tag becomes the controlling order.
+    rt::Status orderCreate(const OrderSpec& spec);
+    // Opens another index file and adds its tags as further orders.
+    rt::Status orderListAdd(const std::filesystem::path& indexFile);
+    // Rebuilds every open index from the records (needs exclusive use).
+    rt::Status reindex();
+
+    // Seeks in the controlling order. A text key shorter than the key finds the first key
+    // that begins with it; numbers, dates and logicals are encoded like the tag's keys.
+    // `soft`: when not found stand on the next greater key (EOF when none). `last`: the
+    // last matching key. Sets found(). Without a controlling order it is an error.
+    rt::Result<bool> seek(const FieldValue& key, bool soft = false, bool last = false);
+
+    // Scope of the controlling order (in its traversal order); NIL clears a bound. A text
+    // bound is a prefix. The scope stays with the order.
+    rt::Status setScope(const FieldValue& top, const FieldValue& bottom);
+    void clearScope();
+    // Number of keys in the controlling order (within its scope when set); in record order
+    // the record count. Deleted records and the filter are not looked at.
+    rt::Result<std::uint64_t> keyCount();
+    // 1-based position of the current record in the controlling order (within its scope);
+    // in record order the record number; 0 at EOF.
+    rt::Result<std::uint64_t> keyPosition();
+
+    // ---- filter ------------------------------------------------------------------
+    // Records for which the condition is false are skipped by every move but goTo().
+    rt::Status setFilter(std::string_view condition);
+    void setFilter(std::function<bool()> condition);
+    void clearFilter();
+    bool hasFilter() const { return static_cast<bool>(filter_); }
+
+    // ---- maintenance (exclusive use) ---------------------------------------------
+    rt::Status pack(PackIndex index = PackIndex::Rebuild);
+    rt::Status zap();
+
+    // ---- hooks for the work-area layer -------------------------------------------
+    // Called after every move (relations position their children here).
+    void setMoveListener(std::function<void()> listener) { moveListener_ = std::move(listener); }
+    // Finds the record source of another work area for ALIAS->FIELD in expressions.
+    void setAliasResolver(std::function<const RecordSource*(std::string_view)> resolver)
+    {
+        aliasResolver_ = std::move(resolver);
+    }
+    void setAlias(std::string alias) { alias_ = std::move(alias); }
+    const std::string& alias() const { return alias_; }
+
+    // ---- expressions: the table as a record source -------------------------------
+    int fieldCount() const override { return static_cast<int>(header_.fields.size()); }
+    SourceField field(int index) const override;
+    std::string_view fieldBytes(int index) const override;
+    const RecordSource* resolveAlias(std::string_view alias) const override;
+
+    // Compiles an expression over this table's fields (for DbEval, copy conditions...).
+    rt::Result<Expression> compile(std::string_view text) const;
+
+    // The raw stored image of the current record (deletion flag + fields, table code page).
+    std::string_view storedRecord() const;
+
+    struct Order;  // an open tag with its compiled expressions (table_index.cpp)
+
+private:
+    Table();
+    rt::Status openFiles(const std::filesystem::path& path, const OpenOptions& options);
+    rt::Status checkRecordCount();
+    rt::Status openStructuralIndex(bool required);
+    rt::Status openIndexFile(const std::filesystem::path& path, bool structural, bool create);
+    rt::Status rebuildIndexes();
+    void closeIndexes();
+
+    // record I/O (table.cpp)
+    rt::Status readRecordAt(std::uint32_t recno, char* out) const;
+    rt::Status writeRecordAt(std::uint32_t recno, const char* data);
+    rt::Status loadRecord() const;
+    void setBlank() const;
+    rt::Status flushRecord();
+    rt::Status writeHeaderCount();
+    rt::Status flushTail();
+    std::uint32_t fileRecordCount() const;
+    rt::Status refreshCount();
+    rt::Status requireWritable() const;
+    rt::Status requireLockedForWrite() const;
+    rt::Status requireExclusive(const char* what) const;
+    void setDirtyMark(bool dirty);
+    void beginChange();
+    bool tryAlone();
+    void endAlone();
+    std::string_view ansiImage(const std::string& stored, std::string& scratch) const;
+
+    // navigation (table_nav.cpp)
+    void position(std::uint32_t recno);
+    void positionEof();
+    bool visible();
+    rt::Status skipNatural(std::int64_t count);
+    rt::Status skipOrdered(std::int64_t count);
+    rt::Status afterMove();
+
+    // index maintenance (table_index.cpp)
+    rt::Status updateKeys(std::uint32_t recno, const std::string* before, const std::string& after);
+    rt::Status insertAllKeys(std::uint32_t recno, const std::string& image);
+    rt::Status removeAllKeys(std::uint32_t recno, const std::string& image);
+    rt::Status buildOrder(Order& order, std::uint32_t recordCount, bool create,
+                          const std::filesystem::path& indexFile);
+    rt::Result<std::string> seekKeyBytes(const Order& order, const FieldValue& value) const;
+    rt::Status syncCursorToRecord();
+    Order* currentOrder();
+
+    // locks (table_locks.cpp)
+    bool lockHeader();
+    void unlockHeader();
+    void releaseAllLocks();
+
+    // memo (table.cpp)
+    rt::Result<std::string> readMemo(const FieldInfo& field) const;
+
+    OsFile dbf_;
+    std::unique_ptr<MemoFile> memo_;
+    DbfHeader header_;
+    bool shared_ = true;
+    bool readOnly_ = false;
+    bool oem_ = false;
+    rt::CodePage codePage_ = rt::CodePage::Windows1252;
+    std::string warning_;
+    std::string alias_;
+    mutable std::string readError_;
+
+    // record count as known to this handle
+    std::uint32_t count_ = 0;
+
+    // current record
+    std::uint32_t recno_ = 0;
+    bool bof_ = false, eof_ = true, found_ = false;
+    mutable std::string record_;      // stored bytes
+    mutable std::string recordAnsi_;  // Windows-1252 image of an OEM record (for expressions)
+    mutable bool loaded_ = false;
+    mutable bool ansiValid_ = false;
+    std::string before_;              // image before this handle's changes (index update)
+    bool dirty_ = false;
+    bool newRecord_ = false;          // appended in exclusive use, keys not yet inserted
+    std::vector<std::pair<int, std::string>> pendingMemos_;  // field index, stored text
+
+    // exclusive use: appended records not yet written (records tailStart_ ...)
+    std::string tail_;
+    std::uint32_t tailStart_ = 0;
+    bool headerDirty_ = false;
+    bool dirtyMark_ = false;
+
+    // locks
+    std::set<std::uint32_t> locks_;
+    bool fileLocked_ = false;
+    bool headerLocked_ = false;
+    bool aloneUpgrade_ = false;
+
+    // orders
+    struct OpenIndex;
+    std::vector<std::unique_ptr<OpenIndex>> indexes_;
+    std::vector<std::unique_ptr<Order>> orders_;
+    int order_ = 0;
+    std::unique_ptr<CdxCursor> cursor_;
+    bool cursorValid_ = false;  // the cursor stands on the current record
+
+    std::function<bool()> filter_;
+    std::unique_ptr<Expression> filterExpression_;
+    std::function<void()> moveListener_;
+    std::function<const RecordSource*(std::string_view)> aliasResolver_;
+};
+
+}  // namespace velm::xbase

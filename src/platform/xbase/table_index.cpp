@@ -1,0 +1,674 @@
+// The table's orders: opening index files with the table, creating tags, keeping every
+// tag current on record changes, seeking, scopes, key counts and positions, and
+// rebuilding an index that cannot be trusted.
+
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/filespec.h"
+#include "platform/xbase/key_encoding.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/table_internal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace velm::xbase {
+namespace {
+
+constexpr std::size_t kScanBytes = 1u << 20;
+
+std::filesystem::path structuralPath(const std::filesystem::path& table)
+{
+    auto path = table;
+    path.replace_extension(".cdx");
+    return path;
+}
+
+std::string upperAscii(std::string_view s)
+{
+    std::string out(s);
+    for (auto& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+char cdxKeyType(ValueType type)
+{
+    switch (type) {
+    case ValueType::Character: return 'C';
+    case ValueType::Numeric: return 'N';
+    case ValueType::Date: return 'D';
+    case ValueType::Logical: return 'L';
+    }
+    return 'C';
+}
+
+ValueType valueTypeOfKey(char cdxType)
+{
+    switch (cdxType) {
+    case 'N': return ValueType::Numeric;
+    case 'D': return ValueType::Date;
+    case 'L': return ValueType::Logical;
+    default: return ValueType::Character;
+    }
+}
+
+namespace {
+
+// Evaluates an order's key for the record the source stands on, in the stored code page.
+void evaluateStoredKey(const Table::Order& order, const RecordSource& source, bool oem,
+                       rt::CodePage page, unsigned char* out)
+{
+    order.key->evaluateKey(source, out);
+    if (oem && order.info.keyType == ValueType::Character)
+        rt::convertInPlace(reinterpret_cast<char*>(out), static_cast<std::size_t>(order.info.keyLength),
+                           rt::CodePage::Windows1252, page);
+}
+
+bool evaluateCondition(const Table::Order& order, const RecordSource& source)
+{
+    if (!order.condition)
+        return true;
+    const Value value = order.condition->evaluate(source);
+    return value.type == ValueType::Logical && value.logical;
+}
+
+}  // namespace
+
+Table::Order* Table::currentOrder()
+{
+    if (order_ < 1 || order_ > orderCount())
+        return nullptr;
+    return orders_[static_cast<std::size_t>(order_ - 1)].get();
+}
+
+int Table::orderNumber(std::string_view name) const
+{
+    const std::string wanted = upperAscii(name);
+    for (std::size_t i = 0; i < orders_.size(); ++i)
+        if (orders_[i]->info.name == wanted)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+std::optional<OrderInfo> Table::orderInfo(int order) const
+{
+    if (order < 1 || order > orderCount())
+        return std::nullopt;
+    return orders_[static_cast<std::size_t>(order - 1)]->info;
+}
+
+rt::Status Table::setOrder(int order)
+{
+    if (order < 0 || order > orderCount())
+        return rt::fail("Order " + std::to_string(order) + " does not exist");
+    if (auto status = flushRecord(); !status)
+        return status;
+    order_ = order;
+    cursor_.reset();
+    cursorValid_ = false;
+    if (Order* current = currentOrder()) {
+        cursor_ = std::make_unique<CdxCursor>(*current->index->cdx, current->tag);
+        cursor_->setScope(current->scope);
+    }
+    return {};
+}
+
+rt::Status Table::setOrder(std::string_view tagName)
+{
+    if (tagName.empty())
+        return setOrder(0);
+    const int number = orderNumber(tagName);
+    if (number == 0)
+        return rt::fail("Table \"" + dbf_.path().filename().string() + "\" has no order \"" +
+                        std::string(tagName) + "\"");
+    return setOrder(number);
+}
+
+void Table::closeIndexes()
+{
+    cursor_.reset();
+    cursorValid_ = false;
+    orders_.clear();
+    indexes_.clear();
+    order_ = 0;
+}
+
+// Opens an index file and compiles its tags against this table. A tag whose expressions
+// do not fit this table (an index of another table) makes the whole file untrustworthy.
+rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structural, bool create)
+{
+    const CdxShare share = shared_ ? CdxShare::Shared : CdxShare::Exclusive;
+    auto cdx = create ? CdxIndex::create(path, share) : CdxIndex::open(path, share, readOnly_);
+    if (!cdx)
+        return rt::fail(cdx.error());
+    auto entry = std::make_unique<OpenIndex>();
+    entry->cdx = std::move(cdx.value());
+    entry->path = path;
+    entry->structural = structural;
+
+    auto tags = entry->cdx->tags();
+    if (!tags)
+        return rt::fail(tags.error());
+    std::vector<std::unique_ptr<Order>> orders;
+    for (std::size_t i = 0; i < tags->size(); ++i) {
+        const auto& tag = (*tags)[i];
+        auto order = std::make_unique<Order>();
+        order->index = entry.get();
+        order->tag = static_cast<int>(i);
+        auto key = compile(tag.keyExpression);
+        if (!key)
+            return rt::fail("Index \"" + path.filename().string() + "\", tag " + tag.name + ": " + key.error());
+        order->info.name = tag.name;
+        order->info.keyExpression = tag.keyExpression;
+        order->info.forExpression = tag.forExpression;
+        order->info.indexFile = path;
+        order->info.unique = tag.unique;
+        order->info.descending = tag.descending;
+        order->info.keyType = key->type();
+        order->info.keyLength = static_cast<int>(key->keyLength());
+        if (order->info.keyLength != tag.keyLength)
+            return rt::fail("Index \"" + path.filename().string() + "\", tag " + tag.name +
+                            ": the key length does not match the key expression");
+        if (auto status = entry->cdx->setKeyType(static_cast<int>(i), cdxKeyType(key->type())); !status)
+            return status;
+        order->key = std::move(key.value());
+        if (!tag.forExpression.empty()) {
+            auto condition = compile(tag.forExpression);
+            if (!condition)
+                return rt::fail("Index \"" + path.filename().string() + "\", tag " + tag.name + ": " +
+                                condition.error());
+            if (condition->type() != ValueType::Logical)
+                return rt::fail("Index \"" + path.filename().string() + "\", tag " + tag.name +
+                                ": the FOR condition is not logical");
+            order->condition = std::move(condition.value());
+        }
+        orders.push_back(std::move(order));
+    }
+    // Structural orders come first.
+    auto at = structural ? orders_.begin() : orders_.end();
+    orders_.insert(at, std::make_move_iterator(orders.begin()), std::make_move_iterator(orders.end()));
+    if (structural)
+        indexes_.insert(indexes_.begin(), std::move(entry));
+    else
+        indexes_.push_back(std::move(entry));
+    return {};
+}
+
+bool Table::tryAlone()
+{
+    if (readOnly_)
+        return false;
+    if (!shared_)
+        return true;
+    aloneUpgrade_ = dbf_.lock(lockscheme::kInUse, 1, true);
+    return aloneUpgrade_;
+}
+
+void Table::endAlone()
+{
+    if (aloneUpgrade_)
+        dbf_.lock(lockscheme::kInUse, 1, false);
+    aloneUpgrade_ = false;
+}
+
+rt::Status Table::openStructuralIndex(bool /*required*/)
+{
+    const auto found = rt::findExisting(structuralPath(dbf_.path()));
+    if (!found) {
+        // The flag may outlive an erased index (pack erases it); clear it when we may write.
+        if ((header_.flags & dbf::kFlagStructuralIndex) && !shared_ && !readOnly_) {
+            header_.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
+            (void)dbf_.writeAt(28, &header_.flags, 1);
+        }
+        return {};
+    }
+    std::string damage;
+    bool tagsKnown = false;
+    if (auto status = openIndexFile(*found, true, false); !status) {
+        damage = status.error();
+    } else {
+        tagsKnown = true;
+        if (auto check = indexes_.front()->cdx->check(count_); !check)
+            damage = check.error();
+    }
+    if (damage.empty())
+        return {};
+
+    const std::string name = found->filename().string();
+    if (!tryAlone()) {
+        closeIndexes();
+        readOnly_ = true;
+        warning_ = "Index \"" + name + "\" is damaged (" + damage + "); the table is open read-only";
+        return {};
+    }
+    rt::Status status;
+    if (tagsKnown) {
+        status = rebuildIndexes();
+        warning_ = "Index \"" + name + "\" was damaged (" + damage + ") and has been rebuilt";
+    }
+    if (!tagsKnown || !status) {
+        // Without trustworthy tag definitions the file is removed; the table's owner builds
+        // its tags again as for a missing index.
+        closeIndexes();
+        std::error_code ec;
+        std::filesystem::remove(*found, ec);
+        header_.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
+        (void)dbf_.writeAt(28, &header_.flags, 1);
+        warning_ = "Index \"" + name + "\" was damaged (" + damage + ") and has been removed";
+        status = {};
+    }
+    endAlone();
+    return status;
+}
+
+rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
+{
+    const auto found = rt::findExisting(indexFile);
+    if (!found)
+        return rt::fail("Index \"" + indexFile.string() + "\" does not exist");
+    for (const auto& index : indexes_)
+        if (index->path == *found)
+            return {};
+    const bool structural = rt::findExisting(structuralPath(dbf_.path())) == found;
+    if (auto status = openIndexFile(*found, structural, false); !status) {
+        return rt::fail(status.error());
+    }
+    return {};
+}
+
+// Builds one tag from every record (deleted ones too) in one pass over the file.
+rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount, bool /*create*/,
+                             const std::filesystem::path& /*indexFile*/)
+{
+    const int keyLength = order.info.keyLength;
+    CdxKeyBuffer keys(keyLength, cdxKeyType(order.info.keyType));
+    keys.reserve(recordCount);
+    std::vector<unsigned char> key(static_cast<std::size_t>(keyLength));
+    ImageSource source(*this);
+    const std::size_t length = header_.recordLength;
+    const std::size_t perBlock = std::max<std::size_t>(1, kScanBytes / length);
+    std::string block(perBlock * length, '\0');
+    for (std::uint32_t first = 1; first <= recordCount; first += static_cast<std::uint32_t>(perBlock)) {
+        const std::uint32_t n = std::min<std::uint32_t>(static_cast<std::uint32_t>(perBlock), recordCount - first + 1);
+        const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(first - 1) * length;
+        const std::size_t bytes = n * length;
+        if (dbf_.readAt(offset, block.data(), bytes) != static_cast<std::int64_t>(bytes))
+            return rt::fail("Table \"" + dbf_.path().filename().string() + "\" cannot be read");
+        for (std::uint32_t i = 0; i < n; ++i) {
+            source.set(std::string_view(block).substr(i * length, length), first + i);
+            if (!evaluateCondition(order, source))
+                continue;
+            evaluateStoredKey(order, source, oem_, codePage_, key.data());
+            keys.add(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), first + i);
+        }
+    }
+    CdxTagSpec spec;
+    spec.name = order.info.name;
+    spec.keyExpression = order.info.keyExpression;
+    spec.forExpression = order.info.forExpression;
+    spec.keyLength = keyLength;
+    spec.keyType = cdxKeyType(order.info.keyType);
+    spec.unique = order.info.unique;
+    spec.descending = order.info.descending;
+    auto tag = order.index->cdx->addTag(spec, keys);
+    if (!tag)
+        return rt::fail(tag.error());
+    order.tag = *tag;
+    return {};
+}
+
+rt::Status Table::orderCreate(const OrderSpec& spec)
+{
+    if (auto status = requireWritable(); !status)
+        return status;
+    if (shared_ && !fileLocked_)
+        return rt::fail("Creating an order needs the table \"" + dbf_.path().filename().string() +
+                        "\" in exclusive use");
+    if (spec.tagName.empty() || spec.tagName.size() > 10)
+        return rt::fail("Invalid order name \"" + spec.tagName + "\" (1 to 10 characters)");
+    if (auto status = flush(); !status)
+        return status;
+
+    auto key = compile(spec.keyExpression);
+    if (!key)
+        return rt::fail(key.error());
+    if (key->keyLength() < 1 || key->keyLength() > static_cast<std::size_t>(cdx::kMaxKeyLength))
+        return rt::fail("The key of order \"" + spec.tagName + "\" (" + spec.keyExpression + ") is " +
+                        std::to_string(key->keyLength()) + " bytes long; at most " +
+                        std::to_string(cdx::kMaxKeyLength) + " are possible");
+    std::optional<Expression> condition;
+    if (!spec.forExpression.empty()) {
+        auto compiled = compile(spec.forExpression);
+        if (!compiled)
+            return rt::fail(compiled.error());
+        if (compiled->type() != ValueType::Logical)
+            return rt::fail("The FOR condition \"" + spec.forExpression + "\" is not logical");
+        condition = std::move(compiled.value());
+    }
+
+    const bool structural = spec.indexFile.empty() ||
+                            rt::resolveForWrite(spec.indexFile) == rt::resolveForWrite(structuralPath(dbf_.path()));
+    const auto indexPath = structural ? rt::resolveForWrite(structuralPath(dbf_.path()))
+                                      : rt::resolveForWrite(spec.indexFile);
+    OpenIndex* index = nullptr;
+    for (auto& open : indexes_)
+        if (open->path == indexPath)
+            index = open.get();
+    if (!index) {
+        const bool exists = rt::findExisting(indexPath).has_value();
+        if (auto status = openIndexFile(indexPath, structural, !exists); !status)
+            return status;
+        for (auto& open : indexes_)
+            if (open->path == indexPath)
+                index = open.get();
+    }
+    if (!index)
+        return rt::fail("Index \"" + indexPath.string() + "\" could not be opened");
+    if (auto found = index->cdx->findTag(spec.tagName); found && *found >= 0)
+        return rt::fail("Index \"" + indexPath.filename().string() + "\" already has an order \"" +
+                        upperAscii(spec.tagName) + "\"");
+
+    auto order = std::make_unique<Order>();
+    order->index = index;
+    order->info.name = upperAscii(spec.tagName);
+    order->info.keyExpression = spec.keyExpression;
+    order->info.forExpression = spec.forExpression;
+    order->info.indexFile = indexPath;
+    order->info.unique = spec.unique;
+    order->info.descending = spec.descending;
+    order->info.keyType = key->type();
+    order->info.keyLength = static_cast<int>(key->keyLength());
+    order->key = std::move(key.value());
+    order->condition = std::move(condition);
+    if (auto status = buildOrder(*order, count_, true, indexPath); !status)
+        return status;
+
+    // Place the order after the other orders of its index file (structural ones first).
+    auto at = structural ? orders_.begin() : orders_.end();
+    for (auto it = orders_.begin(); it != orders_.end(); ++it)
+        if ((*it)->index == index)
+            at = it + 1;
+    const auto number = static_cast<int>(at - orders_.begin()) + 1;
+    orders_.insert(at, std::move(order));
+    if (auto status = index->cdx->flush(); !status)
+        return status;
+    if (structural && !(header_.flags & dbf::kFlagStructuralIndex)) {
+        header_.flags |= dbf::kFlagStructuralIndex;
+        if (auto status = dbf_.writeAt(28, &header_.flags, 1); !status)
+            return status;
+    }
+    if (auto status = setOrder(number); !status)
+        return status;
+    return goTop();
+}
+
+rt::Status Table::rebuildIndexes()
+{
+    for (auto& index : indexes_) {
+        std::vector<Order*> orders;
+        for (auto& order : orders_)
+            if (order->index == index.get())
+                orders.push_back(order.get());
+        if (auto status = index->cdx->dropAllTags(); !status)
+            return status;
+        for (Order* order : orders)
+            if (auto status = buildOrder(*order, count_, false, index->path); !status)
+                return status;
+        if (auto status = index->cdx->flush(); !status)
+            return status;
+    }
+    cursorValid_ = false;
+    if (order_ > 0)
+        return setOrder(order_);
+    return {};
+}
+
+rt::Status Table::reindex()
+{
+    if (auto status = requireExclusive("Reindexing"); !status)
+        return status;
+    if (auto status = flush(); !status)
+        return status;
+    if (auto status = rebuildIndexes(); !status)
+        return status;
+    return goTop();
+}
+
+// ---- key maintenance ------------------------------------------------------------
+
+rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, const std::string& after)
+{
+    if (orders_.empty())
+        return {};
+    ImageSource oldSource(*this);
+    ImageSource newSource(*this);
+    newSource.set(after, recno);
+    if (before)
+        oldSource.set(*before, recno);
+    std::vector<unsigned char> oldKey, newKey;
+    for (auto& order : orders_) {
+        const auto length = static_cast<std::size_t>(order->info.keyLength);
+        newKey.resize(length);
+        const bool newIn = evaluateCondition(*order, newSource);
+        if (newIn)
+            evaluateStoredKey(*order, newSource, oem_, codePage_, newKey.data());
+        bool oldIn = false;
+        if (before) {
+            oldKey.resize(length);
+            oldIn = evaluateCondition(*order, oldSource);
+            if (oldIn)
+                evaluateStoredKey(*order, oldSource, oem_, codePage_, oldKey.data());
+            if (oldIn == newIn && (!newIn || oldKey == newKey))
+                continue;
+        }
+        auto& cdx = *order->index->cdx;
+        if (oldIn) {
+            auto removed = cdx.deleteKey(order->tag, std::string_view(reinterpret_cast<const char*>(oldKey.data()), length), recno);
+            if (!removed)
+                return rt::fail(removed.error());
+        }
+        if (newIn) {
+            auto inserted = cdx.insertKey(order->tag, std::string_view(reinterpret_cast<const char*>(newKey.data()), length), recno);
+            if (!inserted)
+                return rt::fail(inserted.error());
+        }
+        cursorValid_ = false;
+    }
+    return {};
+}
+
+rt::Status Table::insertAllKeys(std::uint32_t recno, const std::string& image)
+{
+    return updateKeys(recno, nullptr, image);
+}
+
+rt::Status Table::removeAllKeys(std::uint32_t recno, const std::string& image)
+{
+    ImageSource source(*this);
+    source.set(image, recno);
+    std::vector<unsigned char> key;
+    for (auto& order : orders_) {
+        if (!evaluateCondition(*order, source))
+            continue;
+        key.resize(static_cast<std::size_t>(order->info.keyLength));
+        evaluateStoredKey(*order, source, oem_, codePage_, key.data());
+        auto removed = order->index->cdx->deleteKey(
+            order->tag, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno);
+        if (!removed)
+            return rt::fail(removed.error());
+    }
+    return {};
+}
+
+// ---- seeking, scopes, counts ----------------------------------------------------
+
+rt::Result<std::string> Table::seekKeyBytes(const Order& order, const FieldValue& value) const
+{
+    const auto mismatch = [&] {
+        return rt::fail("Order \"" + order.info.name + "\" cannot be searched with a " +
+                        valueTypeName(value) + " value");
+    };
+    unsigned char bytes[8];
+    switch (order.info.keyType) {
+    case ValueType::Character: {
+        const auto* text = std::get_if<std::string>(&value);
+        if (!text)
+            return mismatch();
+        std::string key = text->substr(0, static_cast<std::size_t>(order.info.keyLength));
+        if (oem_)
+            rt::convertInPlace(key.data(), key.size(), rt::CodePage::Windows1252, codePage_);
+        return key;
+    }
+    case ValueType::Numeric: {
+        const auto* number = std::get_if<double>(&value);
+        if (!number)
+            return mismatch();
+        encodeNumericKey(*number, bytes);
+        return std::string(reinterpret_cast<const char*>(bytes), 8);
+    }
+    case ValueType::Date: {
+        const auto* date = std::get_if<rt::Date>(&value);
+        if (!date)
+            return mismatch();
+        encodeDateKey(date->julian(), bytes);
+        return std::string(reinterpret_cast<const char*>(bytes), 8);
+    }
+    case ValueType::Logical: {
+        const auto* flag = std::get_if<bool>(&value);
+        if (!flag)
+            return mismatch();
+        return std::string(1, *flag ? 'T' : 'F');
+    }
+    }
+    return mismatch();
+}
+
+rt::Status Table::syncCursorToRecord()
+{
+    if (cursorValid_)
+        return {};
+    Order* order = currentOrder();
+    if (!order)
+        return {};
+    if (auto status = loadRecord(); !status)
+        return status;
+    ImageSource source(*this);
+    source.set(record_, recno_);
+    std::vector<unsigned char> key(static_cast<std::size_t>(order->info.keyLength));
+    evaluateStoredKey(*order, source, oem_, codePage_, key.data());
+    auto found = cursor_->seekPair(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno_);
+    if (!found)
+        return rt::fail(found.error());
+    cursorValid_ = true;
+    return {};
+}
+
+rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
+{
+    if (auto status = flushRecord(); !status)
+        return rt::fail(status.error());
+    Order* order = currentOrder();
+    if (!order)
+        return rt::fail("Seek needs a controlling order");
+    auto key = seekKeyBytes(*order, value);
+    if (!key)
+        return rt::fail(key.error());
+    (void)refreshCount();
+    auto hit = cursor_->seek(*key, soft ? CdxCursor::SeekMode::Soft : CdxCursor::SeekMode::Exact, last);
+    if (!hit)
+        return rt::fail(hit.error());
+    cursorValid_ = true;
+    found_ = false;
+    const auto matches = [&] {
+        const auto current = cursor_->key();
+        return current.size() >= key->size() && std::memcmp(current.data(), key->data(), key->size()) == 0;
+    };
+    while (!cursor_->eof()) {
+        position(cursor_->recno());
+        if (visible())
+            break;
+        auto step = last ? cursor_->prev() : cursor_->next();
+        if (!step)
+            return rt::fail(step.error());
+        if (cursor_->bof())
+            break;
+    }
+    if (cursor_->eof() || cursor_->bof()) {
+        positionEof();
+        (void)afterMove();
+        return false;
+    }
+    found_ = *hit && matches();
+    if (!found_ && !soft) {
+        positionEof();
+        (void)afterMove();
+        return false;
+    }
+    (void)afterMove();
+    return found_;
+}
+
+rt::Status Table::setScope(const FieldValue& top, const FieldValue& bottom)
+{
+    Order* order = currentOrder();
+    if (!order)
+        return rt::fail("A scope needs a controlling order");
+    CdxScope scope;
+    if (!std::holds_alternative<std::monostate>(top)) {
+        auto key = seekKeyBytes(*order, top);
+        if (!key)
+            return rt::fail(key.error());
+        scope.top = std::move(key.value());
+    }
+    if (!std::holds_alternative<std::monostate>(bottom)) {
+        auto key = seekKeyBytes(*order, bottom);
+        if (!key)
+            return rt::fail(key.error());
+        scope.bottom = std::move(key.value());
+    }
+    order->scope = scope;
+    cursor_->setScope(scope);
+    cursorValid_ = false;
+    return {};
+}
+
+void Table::clearScope()
+{
+    if (Order* order = currentOrder()) {
+        order->scope = {};
+        cursor_->setScope({});
+        cursorValid_ = false;
+    }
+}
+
+rt::Result<std::uint64_t> Table::keyCount()
+{
+    if (auto status = flushRecord(); !status)
+        return rt::fail(status.error());
+    Order* order = currentOrder();
+    if (!order)
+        return static_cast<std::uint64_t>(lastRec());
+    return order->index->cdx->keyCount(order->tag, order->scope);
+}
+
+rt::Result<std::uint64_t> Table::keyPosition()
+{
+    if (auto status = flushRecord(); !status)
+        return rt::fail(status.error());
+    if (eof_)
+        return std::uint64_t{0};
+    Order* order = currentOrder();
+    if (!order)
+        return static_cast<std::uint64_t>(recno_);
+    if (auto status = syncCursorToRecord(); !status)
+        return rt::fail(status.error());
+    if (cursor_->eof() || cursor_->recno() != recno_)
+        return std::uint64_t{0};
+    return cursor_->position(!order->scope.empty());
+}
+
+}  // namespace velm::xbase

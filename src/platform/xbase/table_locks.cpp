@@ -1,0 +1,127 @@
+// Record, file and header locks of one table handle (open-file-description locks on the
+// Visual FoxPro offsets, see table.h).
+
+#include "platform/xbase/table.h"
+#include "platform/xbase/table_internal.h"
+
+#include <chrono>
+#include <thread>
+
+namespace velm::xbase {
+
+bool Table::rlock(std::uint32_t recno, bool releaseOthers)
+{
+    if (recno == 0)
+        recno = recno_;
+    if (!flushRecord())
+        return false;
+    if (recno < 1)
+        return false;
+    if (recno > count_)
+        (void)refreshCount();
+    if (recno > count_)
+        return false;
+    if (releaseOthers)
+        for (auto it = locks_.begin(); it != locks_.end();) {
+            if (*it != recno) {
+                dbf_.unlock(lockscheme::record(*it), 1);
+                it = locks_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    bool granted = true;
+    if (shared_ && !fileLocked_ && !locks_.count(recno)) {
+        granted = dbf_.lock(lockscheme::record(recno), 1, true);
+        if (granted)
+            locks_.insert(recno);
+    }
+    // Never trust a copy read before the lock: re-read the record.
+    if (granted && recno == recno_ && !eof_) {
+        loaded_ = false;
+        ansiValid_ = false;
+        cursorValid_ = false;
+    }
+    return granted;
+}
+
+bool Table::flock()
+{
+    if (!flushRecord())
+        return false;
+    if (!shared_ || fileLocked_)
+        return true;
+    // The file lock covers every record lock byte; our own record locks go first.
+    unlock(0);
+    fileLocked_ = dbf_.lock(lockscheme::kFileStart, lockscheme::kFileLength, true);
+    if (fileLocked_) {
+        loaded_ = false;
+        ansiValid_ = false;
+    }
+    return fileLocked_;
+}
+
+void Table::unlock(std::uint32_t recno)
+{
+    (void)flushRecord();
+    if (recno == 0) {
+        for (std::uint32_t locked : locks_)
+            dbf_.unlock(lockscheme::record(locked), 1);
+        locks_.clear();
+        if (fileLocked_ && shared_) {
+            dbf_.unlock(lockscheme::kFileStart, lockscheme::kFileLength);
+            fileLocked_ = false;
+        }
+        return;
+    }
+    if (locks_.erase(recno))
+        dbf_.unlock(lockscheme::record(recno), 1);
+}
+
+bool Table::isLocked(std::uint32_t recno) const
+{
+    return !shared_ || fileLocked_ || locks_.count(recno) > 0;
+}
+
+std::vector<std::uint32_t> Table::lockList() const
+{
+    return {locks_.begin(), locks_.end()};
+}
+
+bool Table::lockHeader()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockscheme::kHeaderWaitMs);
+    int pause = 0;
+    while (!dbf_.lock(lockscheme::kHeader, 1, true)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        if (pause++ < 50)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    headerLocked_ = true;
+    return true;
+}
+
+void Table::unlockHeader()
+{
+    if (headerLocked_)
+        dbf_.unlock(lockscheme::kHeader, 1);
+    headerLocked_ = false;
+}
+
+void Table::releaseAllLocks()
+{
+    if (!dbf_.isOpen())
+        return;
+    for (std::uint32_t locked : locks_)
+        dbf_.unlock(lockscheme::record(locked), 1);
+    locks_.clear();
+    if (fileLocked_)
+        dbf_.unlock(lockscheme::kFileStart, lockscheme::kFileLength);
+    fileLocked_ = false;
+    unlockHeader();
+}
+
+}  // namespace velm::xbase

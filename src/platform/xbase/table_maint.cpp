@@ -1,0 +1,162 @@
+// Filters, pack and zap.
+
+#include "platform/runtime/filespec.h"
+#include "platform/xbase/memo_file.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/table_internal.h"
+
+#include <cstring>
+
+namespace velm::xbase {
+
+rt::Status Table::setFilter(std::string_view condition)
+{
+    auto compiled = compile(condition);
+    if (!compiled)
+        return rt::fail(compiled.error());
+    if (compiled->type() != ValueType::Logical)
+        return rt::fail("The filter \"" + std::string(condition) + "\" is not a logical expression");
+    filterExpression_ = std::make_unique<Expression>(std::move(compiled.value()));
+    filter_ = [this] {
+        const Value value = filterExpression_->evaluate();
+        return value.type == ValueType::Logical && value.logical;
+    };
+    return {};
+}
+
+void Table::setFilter(std::function<bool()> condition)
+{
+    filterExpression_.reset();
+    filter_ = std::move(condition);
+}
+
+void Table::clearFilter()
+{
+    filter_ = nullptr;
+    filterExpression_.reset();
+}
+
+// Removes the records marked deleted: survivors move down in place, the memo file is
+// rewritten with only the memos still referenced, then the index is rebuilt or dropped.
+rt::Status Table::pack(PackIndex indexMode)
+{
+    if (auto status = requireExclusive("Pack"); !status)
+        return status;
+    if (auto status = flush(); !status)
+        return status;
+    setDirtyMark(true);
+
+    const std::size_t length = header_.recordLength;
+    std::vector<const FieldInfo*> memoFields;
+    for (const auto& field : header_.fields)
+        if (field.type == 'M' || field.type == 'G' || field.type == 'P' || field.type == 'W')
+            memoFields.push_back(&field);
+
+    // A new memo file beside the old one takes the surviving memos.
+    std::unique_ptr<MemoFile> newMemo;
+    std::filesystem::path memoPath, packedMemoPath;
+    if (memo_ && !memoFields.empty()) {
+        memoPath = memo_->path();
+        packedMemoPath = memoPath;
+        packedMemoPath += ".pack";
+        auto created = MemoFile::create(packedMemoPath, memo_->blockSize());
+        if (!created)
+            return rt::fail(created.error());
+        newMemo = std::make_unique<MemoFile>(std::move(created.value()));
+    }
+
+    std::string record(length, '\0');
+    std::uint32_t out = 0;
+    for (std::uint32_t in = 1; in <= count_; ++in) {
+        if (auto status = readRecordAt(in, record.data()); !status)
+            return status;
+        if (record[0] == dbf::kDeleted)
+            continue;
+        ++out;
+        if (newMemo) {
+            for (const FieldInfo* field : memoFields) {
+                char* pointer = record.data() + field->offset;
+                const std::uint32_t block =
+                    decodeMemoPointer(*field, std::string_view(pointer, static_cast<std::size_t>(field->length)));
+                if (block == 0)
+                    continue;
+                auto text = memo_->read(block);
+                // A memo that cannot be read is dropped rather than carried on damaged.
+                auto moved = newMemo->write(0, text ? *text : std::string());
+                if (!moved)
+                    return rt::fail(moved.error());
+                encodeMemoPointer(*field, *moved, pointer);
+            }
+        }
+        if (out != in || newMemo)
+            if (auto status = writeRecordAt(out, record.data()); !status)
+                return status;
+    }
+    count_ = out;
+    const std::uint64_t end = header_.headerLength + static_cast<std::uint64_t>(out) * length;
+    const char eofMark = dbf::kEndOfFile;
+    if (auto status = dbf_.writeAt(end, &eofMark, 1); !status)
+        return status;
+    if (auto status = dbf_.truncate(end + 1); !status)
+        return status;
+    if (auto status = writeHeaderCount(); !status)
+        return status;
+
+    if (newMemo) {
+        newMemo.reset();
+        memo_.reset();
+        std::error_code ec;
+        std::filesystem::rename(packedMemoPath, memoPath, ec);
+        if (ec)
+            return rt::fail("Memo file \"" + memoPath.string() + "\" cannot be replaced: " + ec.message());
+        auto reopened = MemoFile::open(memoPath, OpenMode::ReadWrite, false);
+        if (!reopened)
+            return rt::fail(reopened.error());
+        memo_ = std::make_unique<MemoFile>(std::move(reopened.value()));
+    }
+
+    if (indexMode == PackIndex::Drop) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& index : indexes_)
+            if (index->structural)
+                files.push_back(index->path);
+        closeIndexes();
+        for (const auto& file : files) {
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+        }
+        header_.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
+        (void)dbf_.writeAt(28, &header_.flags, 1);
+    } else if (auto status = rebuildIndexes(); !status) {
+        return status;
+    }
+    if (auto status = flush(); !status)
+        return status;
+    return goTop();
+}
+
+rt::Status Table::zap()
+{
+    if (auto status = requireExclusive("Zap"); !status)
+        return status;
+    if (auto status = flush(); !status)
+        return status;
+    count_ = 0;
+    const char eofMark = dbf::kEndOfFile;
+    if (auto status = dbf_.writeAt(header_.headerLength, &eofMark, 1); !status)
+        return status;
+    if (auto status = dbf_.truncate(header_.headerLength + 1u); !status)
+        return status;
+    if (auto status = writeHeaderCount(); !status)
+        return status;
+    if (memo_)
+        if (auto status = memo_->zap(); !status)
+            return status;
+    if (auto status = rebuildIndexes(); !status)
+        return status;
+    if (auto status = flush(); !status)
+        return status;
+    return goTop();
+}
+
+}  // namespace velm::xbase

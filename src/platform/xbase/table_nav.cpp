@@ -1,0 +1,253 @@
+// Moving through a table: record order and index order, with scopes, the filter and
+// hidden deleted records; BOF/EOF as the run time defines them.
+
+#include "platform/runtime/settings.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/table_internal.h"
+
+namespace velm::xbase {
+
+void Table::position(std::uint32_t recno)
+{
+    if (shared_ && recno > count_) {
+        // A record another handle is appending right now (its keys precede its count).
+        (void)refreshCount();
+        if (recno > count_ && recno <= fileRecordCount())
+            count_ = recno;
+    }
+    recno_ = recno;
+    loaded_ = false;
+    ansiValid_ = false;
+    bof_ = eof_ = false;
+    dirty_ = false;
+    newRecord_ = false;
+    pendingMemos_.clear();
+}
+
+void Table::positionEof()
+{
+    position(count_ + 1);
+    eof_ = true;
+    cursorValid_ = false;
+}
+
+bool Table::visible()
+{
+    if (rt::settings().deletedHidden && deleted())
+        return false;
+    if (filter_ && !filter_())
+        return false;
+    return true;
+}
+
+rt::Status Table::afterMove()
+{
+    if (moveListener_)
+        moveListener_();
+    return {};
+}
+
+rt::Status Table::goTo(std::uint32_t recno)
+{
+    if (auto status = flushRecord(); !status)
+        return status;
+    if (recno > count_)
+        (void)refreshCount();
+    found_ = false;
+    if (recno < 1 || recno > count_) {
+        positionEof();
+    } else {
+        position(recno);
+        cursorValid_ = false;
+    }
+    return afterMove();
+}
+
+rt::Status Table::goTop()
+{
+    if (auto status = flushRecord(); !status)
+        return status;
+    (void)refreshCount();
+    found_ = false;
+    if (Order* order = currentOrder()) {
+        if (auto status = cursor_->first(); !status)
+            return status;
+        cursorValid_ = true;
+        while (!cursor_->eof()) {
+            position(cursor_->recno());
+            if (visible())
+                return afterMove();
+            if (auto status = cursor_->next(); !status)
+                return status;
+        }
+        (void)order;
+    } else {
+        for (std::uint32_t r = 1; r <= count_; ++r) {
+            position(r);
+            if (visible())
+                return afterMove();
+        }
+    }
+    positionEof();
+    bof_ = true;
+    return afterMove();
+}
+
+rt::Status Table::goBottom()
+{
+    if (auto status = flushRecord(); !status)
+        return status;
+    (void)refreshCount();
+    found_ = false;
+    if (currentOrder()) {
+        if (auto status = cursor_->last(); !status)
+            return status;
+        cursorValid_ = true;
+        while (!cursor_->eof() && !cursor_->bof()) {
+            position(cursor_->recno());
+            if (visible())
+                return afterMove();
+            if (auto status = cursor_->prev(); !status)
+                return status;
+        }
+    } else {
+        for (std::uint32_t r = count_; r >= 1; --r) {
+            position(r);
+            if (visible())
+                return afterMove();
+        }
+    }
+    positionEof();
+    bof_ = true;
+    return afterMove();
+}
+
+rt::Status Table::skip(std::int64_t count)
+{
+    if (auto status = flushRecord(); !status)
+        return status;
+    found_ = false;
+    if (count == 0) {
+        // Re-read the current record.
+        loaded_ = false;
+        ansiValid_ = false;
+        return afterMove();
+    }
+    auto status = currentOrder() ? skipOrdered(count) : skipNatural(count);
+    if (!status)
+        return status;
+    return afterMove();
+}
+
+rt::Status Table::skipNatural(std::int64_t count)
+{
+    if (count > 0) {
+        if (eof_)
+            return {};
+        std::uint32_t r = recno_;
+        while (count > 0) {
+            ++r;
+            if (r > count_)
+                (void)refreshCount();
+            if (r > count_) {
+                positionEof();
+                return {};
+            }
+            position(r);
+            if (visible())
+                --count;
+        }
+        return {};
+    }
+    std::uint32_t r = eof_ ? count_ + 1 : recno_;
+    if (eof_)
+        (void)refreshCount();
+    if (eof_)
+        r = count_ + 1;
+    const std::uint32_t start = recno_;
+    while (count < 0) {
+        if (r <= 1) {
+            // Before the first record: stand on the first visible one with BOF.
+            std::uint32_t first = 1;
+            for (; first <= count_; ++first) {
+                position(first);
+                if (visible())
+                    break;
+            }
+            if (first > count_) {
+                positionEof();
+            }
+            bof_ = true;
+            (void)start;
+            return {};
+        }
+        --r;
+        position(r);
+        if (visible())
+            ++count;
+    }
+    return {};
+}
+
+rt::Status Table::skipOrdered(std::int64_t count)
+{
+    if (count > 0) {
+        if (eof_)
+            return {};
+        if (auto status = syncCursorToRecord(); !status)
+            return status;
+        while (count > 0) {
+            if (auto status = cursor_->next(); !status)
+                return status;
+            if (cursor_->eof()) {
+                positionEof();
+                return {};
+            }
+            position(cursor_->recno());
+            if (visible())
+                --count;
+        }
+        return {};
+    }
+    if (eof_) {
+        if (auto status = cursor_->last(); !status)
+            return status;
+        cursorValid_ = true;
+        if (cursor_->eof()) {
+            positionEof();
+            bof_ = true;
+            return {};
+        }
+        position(cursor_->recno());
+        if (visible())
+            ++count;
+    } else if (auto status = syncCursorToRecord(); !status) {
+        return status;
+    }
+    while (count < 0) {
+        if (auto status = cursor_->prev(); !status)
+            return status;
+        if (cursor_->bof() || cursor_->eof()) {
+            // Before the first key: stand on the first visible record with BOF.
+            if (auto status = cursor_->first(); !status)
+                return status;
+            while (!cursor_->eof()) {
+                position(cursor_->recno());
+                if (visible())
+                    break;
+                if (auto status = cursor_->next(); !status)
+                    return status;
+            }
+            if (cursor_->eof())
+                positionEof();
+            bof_ = true;
+            return {};
+        }
+        position(cursor_->recno());
+        if (visible())
+            ++count;
+    }
+    return {};
+}
+
+}  // namespace velm::xbase
