@@ -19,6 +19,9 @@ namespace {
 constexpr int kDefaultNumericWidth = 10;  // integer digits of a computed number
 constexpr int kDivisionDecimals = 2;      // decimals of a quotient (the run time's default)
 constexpr int kMaxTextWidth = 65535;
+// Nesting limit for parsing and for the compiled tree: evaluation recurses over the tree,
+// and expression text may come from a damaged index file.
+constexpr int kMaxDepth = 200;
 
 const char* typeName(ValueType type)
 {
@@ -83,6 +86,12 @@ public:
     // Used by the function builders.
     std::int32_t add(Node node)
     {
+        node.depth = 1;
+        for (const std::int32_t child : {node.a, node.b, node.c})
+            if (child >= 0)
+                node.depth = std::max(node.depth, program_.nodes[child].depth + 1);
+        if (node.depth > kMaxDepth)
+            return fail("the expression is nested too deeply");
         program_.nodes.push_back(node);
         return static_cast<std::int32_t>(program_.nodes.size() - 1);
     }
@@ -126,6 +135,17 @@ public:
     }
 
 private:
+    // Counts the parser's own recursion (parentheses, arguments, unary operators).
+    class Nesting {
+    public:
+        explicit Nesting(Compiler& compiler) : compiler_(compiler) { ++compiler_.nesting_; }
+        ~Nesting() { --compiler_.nesting_; }
+        bool tooDeep() const { return compiler_.nesting_ > kMaxDepth; }
+
+    private:
+        Compiler& compiler_;
+    };
+
     const Token& peek() const { return tokens_[pos_]; }
     bool accept(Tok kind)
     {
@@ -162,6 +182,7 @@ private:
     Expression::Program& program_;
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
+    int nesting_ = 0;
     std::string error_;
 };
 
@@ -474,6 +495,9 @@ std::int32_t Compiler::parseAnd()
 
 std::int32_t Compiler::parseNot()
 {
+    const Nesting nesting(*this);
+    if (nesting.tooDeep())
+        return fail("the expression is nested too deeply");
     if (!accept(Tok::Not))
         return parseRelation();
     const std::int32_t operand = parseNot();
@@ -643,6 +667,9 @@ std::int32_t Compiler::arithmetic(Tok op, std::int32_t a, std::int32_t b, std::s
 
 std::int32_t Compiler::parseUnary()
 {
+    const Nesting nesting(*this);
+    if (nesting.tooDeep())
+        return fail("the expression is nested too deeply");
     if (peek().kind == Tok::Minus || peek().kind == Tok::Plus) {
         const Token op = peek();
         ++pos_;

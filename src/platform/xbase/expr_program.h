@@ -74,6 +74,7 @@ struct Node {
     int width = 0;     // Numeric: display width; Character: largest length
     int decimals = 0;  // Numeric
     int param1 = 0, param2 = 0;
+    int depth = 1;  // levels of nodes below and including this one
 
     // Field
     int field = -1;

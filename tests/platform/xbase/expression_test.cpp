@@ -279,6 +279,22 @@ TEST_F(ExpressionTest, RefusesWhatItCannotEvaluateWithAMessageNamingTheExpressio
     }
 }
 
+TEST_F(ExpressionTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
+{
+    const std::string parentheses = std::string(5000, '(') + "1" + std::string(5000, ')');
+    std::string chain = "NAME";
+    for (int i = 0; i < 5000; ++i)
+        chain += "+NAME";
+    std::string negations = std::string(5000, '-') + "1";
+    for (const auto& text : {parentheses, chain, negations}) {
+        auto compiled = Expression::compile(text, area_);
+        ASSERT_FALSE(compiled.ok());
+        EXPECT_NE(compiled.error().find("nested too deeply"), std::string::npos);
+    }
+    const std::string moderate = std::string(40, '(') + "NAME" + std::string(40, ')') + "+NAME";
+    EXPECT_TRUE(Expression::compile(moderate, area_).ok());
+}
+
 TEST_F(ExpressionTest, DeletedAndRecNoFollowTheCurrentRecord)
 {
     auto deleted = Expression::compile("DELETED()", area_);
