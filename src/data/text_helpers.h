@@ -1,0 +1,70 @@
+#pragma once
+// Small helpers the whole program shares: the search name under which persons, clubs and
+// menu items are stored and sought, the text form of dates in date fields kept as text,
+// generated identifiers, a wait that keeps the windows alive, and opening a document with
+// the program the desktop associates with it. Texts are Windows-1252 bytes.
+
+#include "platform/runtime/date.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace velm::data {
+
+// The search name: the text in upper case with the German umlauts and "ß" written as two
+// letters ("AE", "OE", "UE", "SS"). The umlauts and "ß" of the DOS code pages 437/850
+// (0x8E 0x84 0x99 0x94 0x9A 0x81 0xE1) are replaced too, so text that arrived in such a
+// code page gives the same search name. Nothing is trimmed or dropped.
+std::string MAKESUCHNAME(std::string_view text);
+
+// A date as stored in text date fields: "YYYY-MM-DD" (the year right-aligned in four
+// characters); ten blanks for the empty date.
+std::string DATUMZUTEXT(const rt::Date& date);
+
+// The date of a stored date text: the dashes are removed and the leading number is read
+// as eight digits YYYYMMDD. Anything that is no valid date gives the empty date.
+rt::Date TEXTZUDATUM(std::string_view text);
+
+// A nineteen-character identifier: today's date as YYYYMMDD followed by eleven digits.
+// Within one process an identifier is never made twice; between PCs a clash is unlikely,
+// because the digits combine the time of day in milliseconds with random digits. When
+// `alreadyUsed` is given and answers true for an identifier (for example, an archive
+// already holds it), another one is drawn. `offset` is added to the time of day, as the
+// callers that make several identifiers in one loop pass their loop counter.
+using IdInUse = std::function<bool(std::string_view id)>;
+std::string MAKEUNIQUEID(long long offset = 0, const IdInUse& alreadyUsed = {});
+
+// Waits the given number of seconds (fractions allowed) on a monotonic clock, so a wait
+// across midnight or a change of the wall clock lasts just as long. While it waits, the
+// event hook runs pending window events; without a hook it sleeps in small steps.
+void WARTESEKUNDEN(double seconds);
+
+// The hook through which waits let pending events run (the GUI layer installs its event
+// pump at start); an empty function restores the plain sleep.
+using PendingEventsHook = std::function<void()>;
+void setPendingEventsHook(PendingEventsHook hook);
+
+// What opening a document needs from the layers above: the desktop's open function, the
+// wait dialog and the failure notice (a beep and the information box). Missing hooks do
+// nothing, and a missing open function counts as a failed start.
+struct DocumentOpenHooks {
+    std::function<bool(const std::filesystem::path&)> shellOpen;
+    // Shows the wait dialog with the text; the returned function closes it.
+    std::function<std::function<void()>(std::string_view text)> showWait;
+    // Beeps and shows the text in an information box with the caption.
+    std::function<void(std::string_view text, std::string_view caption)> reportFailure;
+    double waitSeconds = 1.0;  // pause before the start, while the wait dialog shows
+};
+
+inline constexpr std::string_view kOpenDocumentWaitText = "Dokument \xF6" "ffnen";
+inline constexpr std::string_view kOpenDocumentFailedText =
+    "Es konnte kein Programm f\xFCr dieses Dokument aufgerufen werden.";
+inline constexpr std::string_view kOpenDocumentFailedCaption = "Info";
+
+// Opens the document with its associated program and does not wait for that program.
+// Returns whether the start succeeded; a failure has already been reported to the user.
+bool OPENDOCUMENT(const std::filesystem::path& document, const DocumentOpenHooks& hooks);
+
+}  // namespace velm::data

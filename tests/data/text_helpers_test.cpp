@@ -1,0 +1,237 @@
+#include "data/text_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <set>
+#include <vector>
+
+namespace velm::data {
+namespace {
+
+using rt::Date;
+
+Date ymd(int y, int m, int d)
+{
+    return Date::fromYmd(y, m, d).value();
+}
+
+TEST(SearchName, UmlautsInBothCodePagesAndUpperCase)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"M\xFCller-L\xFC" "denscheidt", "MUELLER-LUEDENSCHEIDT"},  // Windows-1252
+        {"Stra\xDF" "e", "STRASSE"},
+        {" \xE4ndern ", " AENDERN "},                        // blanks stay
+        {"\xC4\xD6\xDC\xE4\xF6\xFC\xDF", "AEOEUEAEOEUESS"},  // 1252 upper and lower case
+        {"\x8E\x99\x9A\x84\x94\x81\xE1", "AEOEUEAEOEUESS"},  // the same in code page 437/850
+        {"\x81", "UE"},
+        {"M\x81ller", "MUELLER"},
+        {"4711 / a.b-c", "4711 / A.B-C"},                    // nothing is dropped
+        {"Jos\xE9 \xE7", "JOS\xC9 \xC7"},                    // other accented letters
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MAKESUCHNAME(c.text), c.expected) << c.text;
+}
+
+TEST(StoredDate, DateToText)
+{
+    EXPECT_EQ(DATUMZUTEXT(ymd(2024, 3, 5)), "2024-03-05");
+    EXPECT_EQ(DATUMZUTEXT(ymd(1999, 12, 31)), "1999-12-31");
+    EXPECT_EQ(DATUMZUTEXT(ymd(999, 1, 2)), " 999-01-02");
+    EXPECT_EQ(DATUMZUTEXT(Date{}), "          ");
+}
+
+TEST(StoredDate, TextToDate)
+{
+    struct Case {
+        const char* text;
+        std::optional<Date> expected;  // nullopt: the empty date
+    };
+    const Case cases[] = {
+        {"2024-03-05", ymd(2024, 3, 5)},
+        {"20240305", ymd(2024, 3, 5)},
+        {"  2024-03-05", ymd(2024, 3, 5)},
+        {"2024-03-05T10:15:00", ymd(2024, 3, 5)},  // text behind the number is ignored
+        {"2024-02-29", ymd(2024, 2, 29)},
+        {" 999-01-02", ymd(999, 1, 2)},
+        {"", std::nullopt},
+        {"          ", std::nullopt},
+        {"2024-3-5", std::nullopt},    // single digits shift the fields
+        {"05.03.2024", std::nullopt},  // dots are not removed: reads 5
+        {"2023-02-29", std::nullopt},
+        {"2024-13-01", std::nullopt},
+        {"2024-00-10", std::nullopt},
+        {"2024-04-31", std::nullopt},
+        {"0000-01-01", std::nullopt},
+        {"202403051", std::nullopt},   // more than eight digits
+        {"99999999999999999999999", std::nullopt},
+        {"abc", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TEXTZUDATUM(c.text), c.expected.value_or(Date{})) << '"' << c.text << '"';
+}
+
+TEST(StoredDate, RoundTrip)
+{
+    for (const Date& date : {ymd(1, 1, 1), ymd(999, 12, 31), ymd(1900, 2, 28), ymd(2000, 2, 29),
+                             ymd(2025, 1, 1), ymd(9999, 12, 31), Date{}})
+        EXPECT_EQ(TEXTZUDATUM(DATUMZUTEXT(date)), date) << DATUMZUTEXT(date);
+}
+
+class UniqueId : public ::testing::Test {
+protected:
+    void TearDown() override { rt::setClock({}); }
+
+    static void setLocalTime(int y, int m, int d, int hh, int mm, int ss)
+    {
+        std::tm local{};
+        local.tm_year = y - 1900;
+        local.tm_mon = m - 1;
+        local.tm_mday = d;
+        local.tm_hour = hh;
+        local.tm_min = mm;
+        local.tm_sec = ss;
+        local.tm_isdst = -1;
+        const auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+        rt::setClock([when] { return when; });
+    }
+
+    static bool isWellFormed(const std::string& id, std::string_view datePrefix)
+    {
+        return id.size() == 19 && id.substr(0, 8) == datePrefix
+               && id.find_first_not_of("0123456789") == std::string::npos;
+    }
+};
+
+TEST_F(UniqueId, NineteenDigitsBeginningWithToday)
+{
+    setLocalTime(2025, 1, 1, 10, 30, 0);
+    for (long long offset : {0LL, 1LL, 5000LL, -3LL, 1'000'000'000'000LL}) {
+        const auto id = MAKEUNIQUEID(offset);
+        EXPECT_TRUE(isWellFormed(id, "20250101")) << id;
+    }
+}
+
+TEST_F(UniqueId, HundredThousandIdsWithAStoppedClockNeverRepeat)
+{
+    setLocalTime(2025, 6, 15, 23, 59, 59);  // the same millisecond for every call
+    std::set<std::string> seen;
+    for (int i = 0; i < 100'000; ++i) {
+        const auto id = MAKEUNIQUEID(i % 3);
+        ASSERT_TRUE(isWellFormed(id, "20250615")) << id;
+        ASSERT_TRUE(seen.insert(id).second) << "repeated " << id;
+    }
+}
+
+TEST_F(UniqueId, AClockSetBackDoesNotRepeatIds)
+{
+    std::set<std::string> seen;
+    for (int hour : {12, 11, 12, 0}) {
+        setLocalTime(2025, 3, 1, hour, 0, 0);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(seen.insert(MAKEUNIQUEID()).second);
+    }
+}
+
+TEST_F(UniqueId, IdsInUseAreDrawnAgain)
+{
+    setLocalTime(2025, 3, 1, 8, 0, 0);
+    std::vector<std::string> rejected;
+    const auto id = MAKEUNIQUEID(0, [&](std::string_view candidate) {
+        if (rejected.size() < 5) {
+            rejected.emplace_back(candidate);
+            return true;
+        }
+        return false;
+    });
+    ASSERT_EQ(rejected.size(), 5u);
+    EXPECT_TRUE(isWellFormed(id, "20250301"));
+    for (const auto& r : rejected)
+        EXPECT_NE(id, r);
+    // A predicate that refuses everything cannot hold the program forever.
+    EXPECT_TRUE(isWellFormed(MAKEUNIQUEID(0, [](std::string_view) { return true; }), "20250301"));
+}
+
+class Waiting : public ::testing::Test {
+protected:
+    void TearDown() override { setPendingEventsHook({}); }
+};
+
+TEST_F(Waiting, LetsPendingEventsRunForTheWholeWait)
+{
+    using Clock = std::chrono::steady_clock;
+    int pumped = 0;
+    setPendingEventsHook([&] { ++pumped; });
+    const auto start = Clock::now();
+    WARTESEKUNDEN(0.05);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(50));
+    EXPECT_GT(pumped, 0);
+}
+
+TEST_F(Waiting, NothingToWaitForReturnsAtOnce)
+{
+    int pumped = 0;
+    setPendingEventsHook([&] { ++pumped; });
+    for (double seconds : {0.0, -1.0, std::nan("")})
+        WARTESEKUNDEN(seconds);
+    EXPECT_EQ(pumped, 0);
+}
+
+struct DocumentOpenLog {
+    std::vector<std::string> steps;
+
+    DocumentOpenHooks hooks(bool startSucceeds)
+    {
+        DocumentOpenHooks h;
+        h.waitSeconds = 0;
+        h.showWait = [this](std::string_view text) {
+            steps.push_back("wait " + std::string(text));
+            return [this] { steps.push_back("close wait"); };
+        };
+        h.shellOpen = [this, startSucceeds](const std::filesystem::path& p) {
+            steps.push_back("open " + p.string());
+            return startSucceeds;
+        };
+        h.reportFailure = [this](std::string_view text, std::string_view caption) {
+            steps.push_back("report " + std::string(caption) + ": " + std::string(text));
+        };
+        return h;
+    }
+};
+
+TEST(OpenDocument, StartsTheDocumentBehindTheWaitDialog)
+{
+    DocumentOpenLog log;
+    EXPECT_TRUE(OPENDOCUMENT("/help/Velm.pdf", log.hooks(true)));
+    EXPECT_EQ(log.steps, (std::vector<std::string>{"wait Dokument \xF6" "ffnen", "open /help/Velm.pdf",
+                                                   "close wait"}));
+}
+
+TEST(OpenDocument, AFailedStartIsReportedBeforeTheWaitDialogCloses)
+{
+    DocumentOpenLog log;
+    EXPECT_FALSE(OPENDOCUMENT("/help/file.xyz", log.hooks(false)));
+    EXPECT_EQ(log.steps,
+              (std::vector<std::string>{"wait Dokument \xF6" "ffnen", "open /help/file.xyz",
+                                        "report Info: Es konnte kein Programm f\xFCr dieses Dokument "
+                                        "aufgerufen werden.",
+                                        "close wait"}));
+
+    // Without an open function the start fails in the same way.
+    DocumentOpenHooks none;
+    none.waitSeconds = 0;
+    std::string reported;
+    none.reportFailure = [&](std::string_view, std::string_view caption) { reported = caption; };
+    EXPECT_FALSE(OPENDOCUMENT("/help/Velm.pdf", none));
+    EXPECT_EQ(reported, "Info");
+}
+
+}  // namespace
+}  // namespace velm::data
