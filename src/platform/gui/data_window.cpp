@@ -1,6 +1,7 @@
 #include "platform/gui/data_window.h"
 
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 #include "platform/gui/resource_dialog.h"
@@ -38,6 +39,13 @@ ResourceForm* DataWindow::setForm(const DialogSpec& spec)
 void DataWindow::setCaption(std::string_view caption)
 {
     setWindowTitle(toQt(caption));
+}
+
+bool DataWindow::closeWindow()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return frame->close();
+    return close();
 }
 
 bool DataWindow::callMethod(std::string_view)

@@ -30,6 +30,9 @@ public:
 
     void setCaption(std::string_view caption);
 
+    // Closes the window together with the MDI frame around it.
+    bool closeWindow();
+
     bool callMethod(std::string_view name) override;
     bool hasMethod(std::string_view name) const override;
 

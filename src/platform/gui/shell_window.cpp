@@ -59,11 +59,7 @@ void ShellWindow::updateClock()
 
 void ShellWindow::setShellMenu(std::unique_ptr<Menu> menu)
 {
-    if (menu_)
-        disconnect(menu_.get(), nullptr, this, nullptr);
     menu_ = std::move(menu);
-    if (menu_)
-        connect(menu_.get(), &Menu::command, this, [this](int id) { dispatchCommand(id); });
     applyMenu();
 }
 
@@ -92,14 +88,24 @@ void ShellWindow::applyMenu()
         return;
     for (QMenu* menu : showing->topMenus())
         menuBar()->addMenu(menu);
-    if (QMenu* list = showing->windowListMenu())
-        connect(list, &QMenu::aboutToShow, this, [this, list] { fillWindowList(list); },
-                Qt::UniqueConnection);
+    hookMenu(showing);
     if (QToolBar* bar = showing->toolBar(this)) {
         addToolBar(Qt::TopToolBarArea, bar);
         bar->show();
         appliedBar_ = bar;
     }
+}
+
+void ShellWindow::hookMenu(Menu* menu)
+{
+    // Each menu is connected once, the first time it shows in this window.
+    const char* hooked = "velmShellHooked";
+    if (menu->property(hooked).toBool())
+        return;
+    menu->setProperty(hooked, true);
+    connect(menu, &Menu::command, this, [this](int id) { dispatchCommand(id); });
+    if (QMenu* list = menu->windowListMenu())
+        connect(list, &QMenu::aboutToShow, this, [this, list] { fillWindowList(list); });
 }
 
 void ShellWindow::fillWindowList(QMenu* menu)

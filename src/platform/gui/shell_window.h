@@ -65,6 +65,7 @@ protected:
 
 private:
     void applyMenu();
+    void hookMenu(Menu* menu);
     void fillWindowList(QMenu* menu);
     void updateClock();
 

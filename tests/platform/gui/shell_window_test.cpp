@@ -1,0 +1,328 @@
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "platform/gui/data_window.h"
+#include "platform/gui/dialog_registry.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/gui/shell_window.h"
+
+namespace velm::test {
+namespace {
+
+using gui::endPopup;
+using gui::item;
+using gui::popup;
+using gui::separator;
+
+// The main menu: a method item, a dialog-class item, an item nobody handles, the Window menu.
+const gui::MenuItemSpec kMainItems[] = {
+    popup("&Stammdaten", 28361, "FILE", "", "File"),
+    item("&Veranstaltung", "", 32001, "VASTAMM", "", "File_Open"),
+    separator(),
+    item("&Send...", "", 28366, "MAILDLG", "Send Mail via MS Exchange"),
+    separator(),
+    item("E&xit", "ALT+F4", 28368, "FILEEXIT", "Anwendung beenden", "File_Exit"),
+    endPopup(),
+    popup("System", 28373, "_SYSTEM"),
+    item("Datenpfad \xe4ndern", "", 28376, "CHANGEDATAPATH", "\xc4ndert den  Pfad zur Datenbank "),
+    endPopup(),
+    popup("&Window", 17710, "WINDOW"),
+    item("&Cascade", "", 17711, "WINDOWCASCADE"),
+    item("&Tile", "", 17712, "WINDOWTILE"),
+    endPopup(),
+    popup("&Help", 28377, "HELP"),
+    item("&Index", "F1", 28378, "HELPINDEX", "Index of help", "Help_Index"),
+    separator(),
+    item("&About...", "", 32031, "HELPABOUT", "About application"),
+    endPopup(),
+};
+const gui::AcceleratorSpec kMainKeys[] = {{"Alt+F4", 28368}, {"F1", 28378}};
+const gui::ToolBarItemSpec kMainTools[] = {
+    {.picture = 3, .id = 28368, .title = "Ende", .tooltip = "Anwendung beenden", .subBand = true},
+    {.picture = 109, .id = 32001, .title = "Veranstaltung",
+     .tooltip = "Abzeichenveranstaltungen (\xdc" "bersicht)", .subBand = true},
+    {.picture = 120, .id = 28378, .title = "Hilfe", .tooltip = "Zeigt das Kurzhandbuch von Velm"},
+};
+const gui::MenuSpec kMainMenu{.name = "EmptyShellMenu", .items = kMainItems, .accelerators = kMainKeys,
+                              .toolBar = gui::ToolBarSpec{true, 96, kMainTools},
+                              .windowListPosition = 2};
+
+// A child's own menu, without accelerators.
+const gui::MenuItemSpec kChildItems[] = {
+    popup("Daten", 14587, "_DATEN"),
+    item("Neuer Teilnehmer", "", 14588, "TLNNEU"),
+    popup("Druckausgabe", 14590, "DATEN_DRUCKAUSGABE"),
+    item("Listendruck", "", 14591, "DRUCK"),
+    endPopup(),
+    separator(),
+    item("Erfassung schliessen", "", 14595, "FILECLOSE"),
+    endPopup(),
+};
+const gui::ToolBarItemSpec kChildTools[] = {
+    {.picture = 3, .id = 14595, .title = "Bearbeitung schliessen", .tooltip = "Beenden"},
+    {.picture = 0},
+    {.picture = 131, .id = 14588, .title = "Neu", .tooltip = "Neuen Teilnehmer anlegen", .toggle = true},
+};
+const gui::MenuSpec kChildMenu{.name = "Ergmenue", .items = kChildItems,
+                               .toolBar = gui::ToolBarSpec{true, 0, kChildTools}};
+
+class Log {
+public:
+    std::vector<std::string> calls;
+};
+
+class MainWindow : public gui::ShellWindow {
+public:
+    explicit MainWindow(Log& log) : log_(log) {}
+    void VASTAMM() { log_.calls.push_back("main:VASTAMM"); }
+    void FILEEXIT() { log_.calls.push_back("main:FILEEXIT"); }
+    void HELPINDEX() { log_.calls.push_back("main:HELPINDEX"); }
+    bool callMethod(std::string_view name) override
+    {
+        return methods().call(*this, name) || ShellWindow::callMethod(name);
+    }
+    bool hasMethod(std::string_view name) const override
+    {
+        return methods().has(name) || ShellWindow::hasMethod(name);
+    }
+
+private:
+    static const gui::MethodTable<MainWindow>& methods()
+    {
+        static const gui::MethodTable<MainWindow> table{{"VASTAMM", &MainWindow::VASTAMM},
+                                                        {"FILEEXIT", &MainWindow::FILEEXIT},
+                                                        {"HELPINDEX", &MainWindow::HELPINDEX}};
+        return table;
+    }
+    Log& log_;
+};
+
+// A child window that, with a menu of its own, handles TLNNEU and FILECLOSE; without one it
+// offers a VASTAMM of its own.
+class Child : public gui::DataWindow {
+public:
+    Child(Log& log, std::string tag, bool ownMenu) : log_(log), tag_(std::move(tag))
+    {
+        setWindowTitle(QString::fromStdString(tag_));
+        if (ownMenu)
+            setMenu(std::make_unique<gui::Menu>(kChildMenu));
+        auto* layout = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        layout->addWidget(edit);
+    }
+    QLineEdit* edit;
+    void TLNNEU() { log_.calls.push_back(tag_ + ":TLNNEU"); }
+    void FILECLOSE() { log_.calls.push_back(tag_ + ":FILECLOSE"); }
+    void VASTAMM() { log_.calls.push_back(tag_ + ":VASTAMM"); }
+    bool callMethod(std::string_view name) override
+    {
+        if (!menu() && gui::sameSymbol(name, "VASTAMM"))
+            return VASTAMM(), true;
+        return menu() && methods().call(*this, name);
+    }
+    bool hasMethod(std::string_view name) const override { return methods().has(name); }
+
+private:
+    static const gui::MethodTable<Child>& methods()
+    {
+        static const gui::MethodTable<Child> table{{"TLNNEU", &Child::TLNNEU}, {"FILECLOSE", &Child::FILECLOSE}};
+        return table;
+    }
+    Log& log_;
+    std::string tag_;
+};
+
+QStringList menuBarTitles(QMainWindow& window)
+{
+    QStringList titles;
+    for (QAction* action : window.menuBar()->actions())
+        titles << action->text();
+    return titles;
+}
+
+class ShellWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guiApplication();
+        shell = std::make_unique<MainWindow>(log);
+        shell->setShellMenu(std::make_unique<gui::Menu>(kMainMenu));
+        shell->resize(900, 650);
+        shell->show();
+    }
+    void TearDown() override { gui::unregisterDialogClass("HELPABOUT"); }
+
+    static void closeChild(Child* child)
+    {
+        child->closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    void activate(Child* child)
+    {
+        shell->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
+    }
+
+    Log log;
+    std::unique_ptr<MainWindow> shell;
+};
+
+TEST_F(ShellWindowTest, CommandRunsTheMethodOfTheMainWindowWhenNoChildIsOpen)
+{
+    EXPECT_TRUE(shell->dispatchCommand(32001));
+    EXPECT_TRUE(shell->dispatchCommand(28378));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"main:VASTAMM", "main:HELPINDEX"}));
+}
+
+TEST_F(ShellWindowTest, SymbolWithoutMethodOpensTheDialogClassElseNothingHappens)
+{
+    int created = 0;
+    gui::registerDialogClass("HelpAbout", [&](QWidget* owner) {
+        ++created;
+        auto* dialog = new QDialog(owner);
+        dialog->setModal(false);
+        return dialog;
+    });
+    EXPECT_TRUE(shell->dispatchCommand(32031));
+    EXPECT_EQ(created, 1);
+    // A method of the window is looked for before a class of the same name.
+    gui::registerDialogClass("VASTAMM", [&](QWidget*) { ++created; return nullptr; });
+    EXPECT_TRUE(shell->dispatchCommand(32001));
+    EXPECT_EQ(created, 1);
+    gui::unregisterDialogClass("VASTAMM");
+    // Neither method nor class; a pop-up's label; an id the menu does not have.
+    EXPECT_FALSE(shell->dispatchCommand(28366));
+    EXPECT_FALSE(shell->dispatchCommand(28361));
+    EXPECT_FALSE(shell->dispatchCommand(4242));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"main:VASTAMM"}));
+}
+
+TEST_F(ShellWindowTest, ActiveChildWithItsOwnMenuReplacesTheMainMenu)
+{
+    const QStringList mainTitles = menuBarTitles(*shell);
+    EXPECT_EQ(mainTitles, (QStringList{"&Stammdaten", "System", "&Window", "&Help"}));
+
+    auto* withMenu = new Child(log, "A", true);
+    auto* plain = new Child(log, "B", false);
+    shell->addChild(withMenu);
+    EXPECT_EQ(menuBarTitles(*shell), QStringList{"Daten"});
+    shell->addChild(plain);
+    EXPECT_EQ(menuBarTitles(*shell), mainTitles);
+    activate(withMenu);
+    EXPECT_EQ(menuBarTitles(*shell), QStringList{"Daten"});
+    EXPECT_EQ(shell->showingMenu(), withMenu->menu());
+
+    closeChild(withMenu);
+    EXPECT_EQ(shell->children().size(), 1u);
+    EXPECT_EQ(menuBarTitles(*shell), mainTitles);
+}
+
+TEST_F(ShellWindowTest, CommandsFollowTheMenuThatIsShowingAndTheActiveChild)
+{
+    auto* withMenu = new Child(log, "A", true);
+    auto* plain = new Child(log, "B", false);
+    shell->addChild(withMenu);
+    shell->addChild(plain);
+
+    // B active, main menu showing: B's own method wins over the main window's.
+    EXPECT_TRUE(shell->dispatchCommand(32001));
+    // B has no FILEEXIT: the main window's runs.
+    EXPECT_TRUE(shell->dispatchCommand(28368));
+    activate(withMenu);
+    EXPECT_TRUE(shell->dispatchCommand(14588));
+    EXPECT_TRUE(shell->dispatchCommand(14595));
+    // 32001 is not in the menu that is showing: nothing happens.
+    EXPECT_FALSE(shell->dispatchCommand(32001));
+    // The nested pop-up's label is no command.
+    EXPECT_FALSE(shell->dispatchCommand(14590));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"B:VASTAMM", "main:FILEEXIT", "A:TLNNEU",
+                                                   "A:FILECLOSE"}));
+}
+
+TEST_F(ShellWindowTest, MenuItemsAndToolButtonsSendTheirCommands)
+{
+    auto* withMenu = new Child(log, "A", true);
+    shell->addChild(withMenu);
+    withMenu->menu()->itemAction(14591)->trigger();
+    withMenu->menu()->toolAction(14588)->trigger();
+    EXPECT_TRUE(withMenu->menu()->toolAction(14588)->isChecked());  // a toggle button stays pressed
+    closeChild(withMenu);
+    shell->shellMenu()->toolAction(32001)->trigger();
+    shell->shellMenu()->itemAction(28368)->trigger();
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"A:TLNNEU", "main:VASTAMM", "main:FILEEXIT"}));
+}
+
+TEST_F(ShellWindowTest, AcceleratorsOfTheShowingMenuOnly)
+{
+    auto* plain = new Child(log, "B", false);
+    shell->addChild(plain);
+    plain->edit->setFocus();
+    pressKey(plain->edit, Qt::Key_F1);
+    pressKey(plain->edit, Qt::Key_F4, Qt::AltModifier);
+    pressKey(plain->edit, Qt::Key_O, Qt::ControlModifier);  // shown nowhere in this table: nothing
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"main:HELPINDEX", "main:FILEEXIT"}));
+
+    auto* withMenu = new Child(log, "A", true);
+    shell->addChild(withMenu);
+    pressKey(withMenu->edit, Qt::Key_F1);  // the child's menu has no accelerator table
+    EXPECT_EQ(log.calls.size(), 2u);
+    // Ordinary typing is not taken by the accelerators.
+    pressKey(withMenu->edit, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_EQ(withMenu->edit->text(), QStringLiteral("x"));
+}
+
+TEST_F(ShellWindowTest, WindowMenuListsTheChildrenAndArrangesThem)
+{
+    auto* first = new Child(log, "Pr\xfc" "fung 001", false);
+    auto* second = new Child(log, "Pruefung 002", false);
+    shell->addChild(first);
+    shell->addChild(second);
+    QMenu* window = shell->shellMenu()->windowListMenu();
+    ASSERT_NE(window, nullptr);
+    emit window->aboutToShow();
+    QStringList texts;
+    for (QAction* action : window->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    EXPECT_TRUE(texts.contains("&2 Pruefung 002")) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.size(), 4);  // Cascade, Tile and the two children
+
+    EXPECT_TRUE(shell->dispatchCommand(17712));  // tile: side by side, no overlap
+    const QRect a = qobject_cast<QWidget*>(first->parentWidget())->geometry();
+    const QRect b = qobject_cast<QWidget*>(second->parentWidget())->geometry();
+    EXPECT_FALSE(a.intersects(b));
+    EXPECT_TRUE(shell->dispatchCommand(17711));  // cascade: staggered
+    EXPECT_NE(qobject_cast<QWidget*>(first->parentWidget())->pos(),
+              qobject_cast<QWidget*>(second->parentWidget())->pos());
+}
+
+TEST_F(ShellWindowTest, ToolBarTipsAndStatusTextsComeFromTheTables)
+{
+    QAction* veranstaltung = shell->shellMenu()->toolAction(32001);
+    ASSERT_NE(veranstaltung, nullptr);
+    EXPECT_EQ(veranstaltung->toolTip(), QStringLiteral("Abzeichenveranstaltungen (Übersicht)"));
+    // The tool button of a command shows the status text of the menu item with that id.
+    EXPECT_EQ(shell->shellMenu()->toolAction(28368)->statusTip(), QStringLiteral("Anwendung beenden"));
+    EXPECT_EQ(shell->shellMenu()->itemAction(28376)->statusTip(),
+              QStringLiteral("Ändert den  Pfad zur Datenbank "));
+    EXPECT_EQ(shell->shellMenu()->labelFor(28378)->helpContext, "Help_Index");
+    // The shortcut text is shown at the item's right.
+    EXPECT_EQ(shell->shellMenu()->itemAction(28368)->text(), QStringLiteral("E&xit\tALT+F4"));
+
+    shell->setStatusMessage("Daten gespeichert");
+    EXPECT_EQ(shell->statusMessage(), "Daten gespeichert");
+    EXPECT_FALSE(shell->clockLabel()->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace velm::test
