@@ -1,0 +1,33 @@
+#pragma once
+// ABZEICHENTYP: the badge types, "Abztyp.dbf" in the data folder. Tags IDT (ID),
+// SCHL (SCHLUESSEL), KURZ (KURZ); opens in order 1 on the first record.
+
+#include "data/base_servers.h"
+
+namespace velm::data {
+
+class ABZEICHENTYP : public BASEDBSERVER {
+public:
+    static const ServerDecl& DECL();
+    static const dbs::TableLayout& LAYOUT();
+
+    explicit ABZEICHENTYP(const DataHost& host, const OpenArgs& args = {})
+        : BASEDBSERVER(DECL(), &host, args) {}
+
+    VELM_TEXT_FIELD(ID)
+    VELM_TEXT_FIELD(BEZEICH)
+    VELM_TEXT_FIELD(SCHLUESSEL)
+    VELM_TEXT_FIELD(DIS)
+    VELM_TEXT_FIELD(XX1)
+    VELM_TEXT_FIELD(ANZNOTE)
+    VELM_TEXT_FIELD(TXTNOTE)
+    VELM_TEXT_FIELD(LK)
+    VELM_TEXT_FIELD(NOFOL)
+    VELM_TEXT_FIELD(KURZ)
+    VELM_TEXT_FIELD(DRUBEZ)
+    VELM_NUMBER_FIELD(NOTEMIN)
+    VELM_NUMBER_FIELD(NOTEAV)
+    VELM_NUMBER_FIELD(NOTESP)
+};
+
+}  // namespace velm::data

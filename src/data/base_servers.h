@@ -1,0 +1,58 @@
+#pragma once
+// The two common bases of the table servers.
+//
+// BASEDBSERVER is the program's _BASEDBSERVER (the name with a leading underscore and an
+// upper-case letter is reserved in C++): the base of the badge program's indexed tables.
+// It opens without automatic locking in order 1 on the first record, and packs its table.
+//
+// MAINSERVER: the base of the judges and clubs tables and of the tournament tables. It
+// opens without automatic locking and adds record counting, blanking deletion and the
+// fields several tournament tables share.
+
+#include "data/table_server.h"
+
+namespace velm::data {
+
+class BASEDBSERVER : public TableServer {
+public:
+    BASEDBSERVER(const ServerDecl& decl, const DataHost* host, const OpenArgs& args)
+        : TableServer(decl, host, args) {}
+
+    // Packs the table this server was opened on (CDBFPATH + CNAME). The owner closes the
+    // server first. Exclusive use is taken before the index file is erased; when it is
+    // refused (the table is open anywhere, this station included) nothing changes and the
+    // reason is returned. The next open rebuilds the index file.
+    rt::Status PACKDB();
+};
+
+class MAINSERVER : public TableServer {
+public:
+    MAINSERVER(const ServerDecl& decl, const DataHost* host, const OpenArgs& args)
+        : TableServer(decl, host, args) {}
+
+    // Records the current order, scope and filter show; the position is kept and attached
+    // grids are not told of the steps.
+    std::uint32_t KEYCOUNT();
+    // Empties every field of the current record, marks it deleted and writes it, under a
+    // record lock; leaves the server in its former order at the first record.
+    MAINSERVER& DELETEUNIQUE();
+    // Erases the index file of the table this server was opened on.
+    rt::Status DELETEINDEXFILE();
+
+    // LNEU: true when this open had to build the table's index file.
+    bool LNEU() const { return indexBuilt(); }
+    // CDATAFILE: full path of the table's data file.
+    std::filesystem::path CDATAFILE() const { return filePath(); }
+
+    VELM_TEXT_FIELD(VERSION)
+    VELM_TEXT_FIELD(XGLOBINFO)
+    VELM_TEXT_FIELD(IDCODE)
+    VELM_TEXT_FIELD(VANR)
+};
+
+// Puts the empty value of each field's type into every field of the server's current
+// record ("C" and "M" empty text, "N" 0, "D" the empty date, "L" false). Takes no lock
+// and does not commit: the caller locks before and has the record written afterwards.
+void BLANKRECORD(dbs::DbServer& server);
+
+}  // namespace velm::data

@@ -1,0 +1,57 @@
+#pragma once
+// What the data servers read from the main window: the data folder and the active event's
+// number. The main window implements this; tests give a fake pointing at a temp folder.
+// Servers take the values at the moment they open their table.
+
+#include "platform/runtime/result.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velm::data {
+
+class DataHost {
+public:
+    virtual ~DataHost() = default;
+
+    // CDATAPATH: the data folder as the main window holds it now. The badge program's
+    // table servers create and open their tables here.
+    virtual std::filesystem::path CDATAPATH() const = 0;
+    // _CDATAPATH: the copy of the data folder made at program start; the judges, clubs and
+    // regional-federation servers use it.
+    virtual std::filesystem::path startDataPath() const = 0;
+    // _CVANUMMER: the active event's number, blanks removed ("S" followed by nine digits).
+    virtual std::string CVANUMMER() const = 0;
+};
+
+// A host with fixed values, for callers that open servers on a folder of their own (the
+// event import's scratch copies) and for tests.
+class FixedDataHost : public DataHost {
+public:
+    explicit FixedDataHost(std::filesystem::path folder, std::string eventNumber = {})
+        : folder_(std::move(folder)), eventNumber_(std::move(eventNumber)) {}
+
+    std::filesystem::path CDATAPATH() const override { return folder_; }
+    std::filesystem::path startDataPath() const override { return folder_; }
+    std::string CVANUMMER() const override { return eventNumber_; }
+
+    void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
+    void setEventNumber(std::string number) { eventNumber_ = std::move(number); }
+
+private:
+    std::filesystem::path folder_;
+    std::string eventNumber_;
+};
+
+// The program's message for an event number that is not "S" followed by nine digits.
+extern const char* const kInvalidEventNumberMessage;
+
+// True for exactly "S" followed by nine digits (upper-case "S"; surrounding blanks are
+// not accepted). Event numbers become file names, so nothing else may reach a path.
+bool isValidEventNumber(std::string_view number);
+
+// The number with surrounding blanks removed when it is valid, else the program's message.
+rt::Result<std::string> checkedEventNumber(std::string_view number);
+
+}  // namespace velm::data

@@ -1,0 +1,120 @@
+#include "data/lookups.h"
+
+#include "data/abzeichentyp.h"
+#include "data/notfol.h"
+#include "data/prstamm.h"
+#include "platform/runtime/strings.h"
+
+namespace velm::data {
+
+const char* const kNoFurtherExamNumberMessage =
+    "F\xfcr diese Veranstaltung kann keine weitere Pr\xfc" "fung angelegt werden: "
+    "die Pr\xfc" "fungsnummern 001 bis 999 sind vergeben.";
+
+namespace {
+
+// The active event's exams in number order: order 2 (VANS) scoped to the event number.
+void scopeToActiveEvent(PRSTAMM& exams, const std::string& eventNumber)
+{
+    exams.SETORDER(2);
+    exams.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(eventNumber));
+    exams.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(eventNumber));
+}
+
+}  // namespace
+
+std::uint32_t GETNOTENFOLGE(const DataHost& host, std::string_view markSequenceId)
+{
+    const std::string key = rt::Left(std::string(markSequenceId) + std::string(10, ' '), 10);
+    NOTFOL sequences(host);
+    std::uint32_t found = 0;
+    for (sequences.GOTOP(); !sequences.eof(); sequences.SKIP(1)) {
+        if (sequences.ID() == key) {
+            found = sequences.RECNO();
+            break;
+        }
+    }
+    sequences.CLOSE();
+    return found;
+}
+
+rt::Result<std::string> GETNEXTPRNUM(const DataHost& host)
+{
+    PRSTAMM exams(host);
+    if (!exams.isOpen())
+        return rt::fail(exams.STATUS());
+    scopeToActiveEvent(exams, host.CVANUMMER());
+    exams.GOBOTTOM();
+    const double next = rt::Val(exams.PRNUM()) + 1;
+    exams.clearScope();
+    exams.CLOSE();
+    if (next > 999)
+        return rt::fail(kNoFurtherExamNumberMessage);
+    return rt::StrZero(next, 3);
+}
+
+std::string BUILDNAMEBLOCK(const dbs::DataServer& person)
+{
+    auto part = [&](std::string_view field) { return rt::AllTrim(dbs::asText(person.FIELDGET(field))); };
+    auto withBlank = [](std::string text) { return text.empty() ? text : text + ' '; };
+    return withBlank(part("ANREDE")) + withBlank(part("ACADEMIC")) + part("VNAME") + ' '
+           + withBlank(part("ARISTO")) + part("NNAME");
+}
+
+std::uint32_t GETPRSATZ(const DataHost& host, std::string_view examNumber)
+{
+    PRSTAMM exams(host);
+    scopeToActiveEvent(exams, host.CVANUMMER());
+    std::uint32_t found = 0;
+    int examined = 0;
+    for (exams.GOTOP(); !exams.eof(); exams.SKIP(1)) {
+        if (++examined > 500)
+            break;
+        if (exams.PRNUM() == examNumber) {
+            found = exams.RECNO();
+            break;
+        }
+    }
+    exams.clearScope();
+    exams.CLOSE();
+    return found;
+}
+
+namespace {
+
+// Walks the badge types from the top and hands the first whose ID reads as `id` to `take`.
+template <typename Take>
+void withBadgeType(const DataHost& host, double id, Take take)
+{
+    ABZEICHENTYP types(host);
+    for (types.GOTOP(); !types.eof(); types.SKIP(1)) {
+        if (rt::Val(types.ID()) == id) {
+            take(types);
+            break;
+        }
+    }
+    types.CLOSE();
+}
+
+}  // namespace
+
+std::array<std::string, 4> GETABZDRUBEZ(const DataHost& host, double badgeTypeId)
+{
+    std::array<std::string, 4> texts{" ", " ", " ", " "};
+    withBadgeType(host, badgeTypeId, [&](const ABZEICHENTYP& type) {
+        texts = {rt::AllTrim(type.KURZ()), rt::AllTrim(type.DRUBEZ()),
+                 rt::AllTrim(type.BEZEICH()), rt::AllTrim(type.NOFOL())};
+    });
+    return texts;
+}
+
+std::array<double, 3> GETABZVALIDATE(const DataHost& host, double badgeTypeId)
+{
+    std::array<double, 3> minimums{0, 0, 0};
+    withBadgeType(host, badgeTypeId, [&](const ABZEICHENTYP& type) {
+        minimums = {type.NOTEMIN(), type.NOTESP(), type.NOTEAV()};
+    });
+    return minimums;
+}
+
+}  // namespace velm::data

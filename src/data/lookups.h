@@ -1,0 +1,44 @@
+#pragma once
+// Lookups over the badge types, mark sequences and exams. Each opens its own server,
+// reads the table's current content and closes it again; none moves a server of the
+// caller. A table that cannot be opened answers like a table without a match.
+
+#include "data/data_host.h"
+#include "platform/dbserver/data_server.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velm::data {
+
+// Record number in "NOTENFOLGE.DBF" of the first row whose ID equals the identifier padded
+// or cut to ten characters; 0 when none.
+std::uint32_t GETNOTENFOLGE(const DataHost& host, std::string_view markSequenceId);
+
+// The exam number a new exam of the active event gets: the highest in use plus one, three
+// digits. At "999" no further number exists: the result is an error with the program's
+// message instead of a number that the three-character field would cut to "100".
+rt::Result<std::string> GETNEXTPRNUM(const DataHost& host);
+
+// A person's name in one line: salutation, academic title, first name, one blank, nobility
+// title and last name (salutation and titles followed by one blank when not empty).
+std::string BUILDNAMEBLOCK(const dbs::DataServer& person);
+
+// Record number in "APRSTAMM.DBF" of the active event's exam with exactly this number,
+// looking at the first 500 exams of the event in number order; 0 when none.
+std::uint32_t GETPRSATZ(const DataHost& host, std::string_view examNumber);
+
+// KURZ, DRUBEZ, BEZEICH and NOFOL (trimmed) of the first badge type whose ID reads as
+// this number; four single blanks when none.
+std::array<std::string, 4> GETABZDRUBEZ(const DataHost& host, double badgeTypeId);
+
+// NOTEMIN, NOTESP and NOTEAV (in this order) of the first badge type whose ID reads as
+// this number; three zeros when none.
+std::array<double, 3> GETABZVALIDATE(const DataHost& host, double badgeTypeId);
+
+// The program's message when an event has used all exam numbers.
+extern const char* const kNoFurtherExamNumberMessage;
+
+}  // namespace velm::data

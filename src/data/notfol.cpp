@@ -1,0 +1,48 @@
+#include "data/notfol.h"
+
+namespace velm::data {
+
+// The table is created with all twelve positions (labels 10..12 ten characters wide,
+// after WAHL_DRSP the three labels before the three codes), the layout of the tables
+// supplied with the installation, so that every position the program reads exists.
+const dbs::TableLayout& NOTFOL::LAYOUT()
+{
+    static const dbs::TableLayout layout = [] {
+        dbs::TableLayout l;
+        l.fileName = "NOTENFOLGE.DBF";
+        l.fields.push_back({"ID", 'C', 10, 0});
+        for (int n = 1; n <= 9; ++n) {
+            l.fields.push_back({"XML" + std::to_string(n), 'C', 10, 0});
+            l.fields.push_back({"FELD" + std::to_string(n), 'C', 50, 0});
+        }
+        l.fields.push_back({"WAHL_DRSP", 'C', 1, 0});
+        for (int n = 10; n <= 12; ++n)
+            l.fields.push_back({"FELD" + std::to_string(n), 'C', 10, 0});
+        for (int n = 10; n <= 12; ++n)
+            l.fields.push_back({"XML" + std::to_string(n), 'C', 10, 0});
+        return l;
+    }();
+    return layout;
+}
+
+const ServerDecl& NOTFOL::DECL()
+{
+    static const ServerDecl decl{"NOTFOL", "NotFol", &LAYOUT};
+    return decl;
+}
+
+std::string NOTFOL::code(int position) const
+{
+    if (position < 1 || position > 12)
+        return {};
+    return text("XML" + std::to_string(position));
+}
+
+std::string NOTFOL::label(int position) const
+{
+    if (position < 1 || position > 12)
+        return {};
+    return text("FELD" + std::to_string(position));
+}
+
+}  // namespace velm::data

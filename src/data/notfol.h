@@ -1,0 +1,51 @@
+#pragma once
+// NOTFOL: the mark sequences, "NOTENFOLGE.DBF" in the data folder; no index, read in
+// record order. Each row gives, per grade position 1..12, a code (XMLn) and a label
+// (FELDn).
+
+#include "data/table_server.h"
+
+namespace velm::data {
+
+class NOTFOL : public TableServer {
+public:
+    static const ServerDecl& DECL();
+    static const dbs::TableLayout& LAYOUT();
+
+    explicit NOTFOL(const DataHost& host, const OpenArgs& args = {})
+        : TableServer(DECL(), &host, args) {}
+
+    VELM_TEXT_FIELD(ID)
+    VELM_TEXT_FIELD(XML1)
+    VELM_TEXT_FIELD(FELD1)
+    VELM_TEXT_FIELD(XML2)
+    VELM_TEXT_FIELD(FELD2)
+    VELM_TEXT_FIELD(XML3)
+    VELM_TEXT_FIELD(FELD3)
+    VELM_TEXT_FIELD(XML4)
+    VELM_TEXT_FIELD(FELD4)
+    VELM_TEXT_FIELD(XML5)
+    VELM_TEXT_FIELD(FELD5)
+    VELM_TEXT_FIELD(XML6)
+    VELM_TEXT_FIELD(FELD6)
+    VELM_TEXT_FIELD(XML7)
+    VELM_TEXT_FIELD(FELD7)
+    VELM_TEXT_FIELD(XML8)
+    VELM_TEXT_FIELD(FELD8)
+    VELM_TEXT_FIELD(XML9)
+    VELM_TEXT_FIELD(FELD9)
+    VELM_TEXT_FIELD(WAHL_DRSP)
+    VELM_TEXT_FIELD(FELD10)
+    VELM_TEXT_FIELD(FELD11)
+    VELM_TEXT_FIELD(FELD12)
+    VELM_TEXT_FIELD(XML10)
+    VELM_TEXT_FIELD(XML11)
+    VELM_TEXT_FIELD(XML12)
+
+    // Code and label of grade position 1..12 ("" for another position or a field the
+    // table lacks).
+    std::string code(int position) const;
+    std::string label(int position) const;
+};
+
+}  // namespace velm::data

@@ -1,0 +1,163 @@
+#include "data/table_server.h"
+
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/filespec.h"
+#include "platform/runtime/settings.h"
+
+#include <cctype>
+
+namespace velm::data {
+
+TableServer::TableServer(const ServerDecl& decl, const DataHost* host, const OpenArgs& args)
+    : decl_(decl), name_(decl.layout().fileName)
+{
+    if (!PREINIT(host))
+        return;
+    if (args.file) {
+        // The caller names another table: the server keeps that file's folder and name.
+        folder_ = args.file->parent_path();
+        name_ = args.file->filename().string();
+    }
+    dbs::OpenSpec spec;
+    spec.file = dbs::existingOrGiven(folder_ / name_);
+    spec.shared = args.shared.value_or(true);
+    spec.readOnly = args.readOnly.value_or(false);
+    if (!open(spec))
+        return;
+
+    switch (decl_.base) {
+    case ServerBase::BadgeBase:
+        CONCURRENCYCONTROL(dbs::ccNone);
+        if (ORDERCOUNT() > 0)
+            SETORDER(1);
+        break;
+    case ServerBase::MainServer:
+        CONCURRENCYCONTROL(dbs::ccNone);
+        if (ORDERCOUNT() > 0)
+            SETORDER(1);
+        break;
+    case ServerBase::Plain:
+        break;
+    }
+    if (decl_.NORDER > 0 && ORDERCOUNT() >= decl_.NORDER)
+        SETORDER(decl_.NORDER);
+    if (decl_.base != ServerBase::MainServer)
+        GOTOP();
+}
+
+bool TableServer::PREINIT(const DataHost* host)
+{
+    switch (decl_.folder) {
+    case FolderSource::DataPath:
+    case FolderSource::StartDataPath:
+        if (!host) {
+            setStatus("Kein Datenordner angegeben.");
+            return false;
+        }
+        folder_ = decl_.folder == FolderSource::DataPath ? host->CDATAPATH()
+                                                         : host->startDataPath();
+        break;
+    case FolderSource::Scratch:
+        folder_ = rt::scratchFolder();
+        break;
+    case FolderSource::Designer:
+        folder_ = rt::toNativePath("C:\\BX20\\Data\\");
+        break;
+    }
+
+    if (decl_.perEvent) {
+        auto number = checkedEventNumber(host ? host->CVANUMMER() : std::string());
+        if (!number) {
+            setStatus(number.error());
+            return false;
+        }
+        name_ = *number + decl_.layout().fileName;
+    }
+
+    const std::filesystem::path path = folder_ / name_;
+    switch (decl_.creation) {
+    case Creation::IfMissing: {
+        auto outcome = dbs::ensureTable(path, layout());
+        if (!outcome) {
+            setStatus(outcome.error());
+            return false;
+        }
+        indexBuilt_ = outcome->indexBuilt;
+        break;
+    }
+    case Creation::Anew:
+        if (auto status = dbs::recreateTable(path, layout()); !status) {
+            setStatus(status.error());
+            return false;
+        }
+        break;
+    case Creation::None:
+        break;
+    }
+    return true;
+}
+
+std::vector<FieldDesc> TableServer::FIELDDESC() const
+{
+    std::vector<FieldDesc> descs;
+    for (const auto& field : layout().fields)
+        descs.push_back({field.name, fieldCaption(field.name),
+                         std::string(decl_.caption) + "_" + field.name, field.type,
+                         field.length, field.decimals});
+    return descs;
+}
+
+std::string TableServer::text(std::string_view field) const
+{
+    return dbs::asText(FIELDGET(field));
+}
+
+double TableServer::number(std::string_view field) const
+{
+    return dbs::asNumber(FIELDGET(field));
+}
+
+rt::Date TableServer::date(std::string_view field) const
+{
+    return dbs::asDate(FIELDGET(field));
+}
+
+bool TableServer::logical(std::string_view field) const
+{
+    return dbs::asLogical(FIELDGET(field));
+}
+
+bool TableServer::putText(std::string_view field, std::string_view value)
+{
+    return FIELDPUT(field, std::string(value));
+}
+
+bool TableServer::putNumber(std::string_view field, double value)
+{
+    return FIELDPUT(field, value);
+}
+
+bool TableServer::putDate(std::string_view field, const rt::Date& value)
+{
+    return FIELDPUT(field, value);
+}
+
+bool TableServer::putLogical(std::string_view field, bool value)
+{
+    return FIELDPUT(field, value);
+}
+
+std::string fieldCaption(std::string_view fieldName)
+{
+    std::string caption;
+    for (std::size_t i = 0; i < fieldName.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(fieldName[i]);
+        if (c == '_')
+            caption += ' ';
+        else
+            caption += static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+    }
+    return caption;
+}
+
+}  // namespace velm::data

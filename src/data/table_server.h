@@ -1,0 +1,130 @@
+#pragma once
+// The table-server pattern: one class per table, declared as a ServerDecl (layout, where the
+// table lives, how it is created, which base behaviour it has) plus one typed read/write
+// member pair per field. Constructing a server opens its table:
+//
+//   1. PREINIT: the folder is taken from the host (or is the scratch folder); a missing
+//      table is created from the layout as an OEM table, and a missing index file is built
+//      with the layout's tags in their order (Creation::IfMissing), or the table is created
+//      anew (Creation::Anew);
+//   2. the file to open is the default location, or the file the caller names (the server
+//      then keeps that file's folder and name for a later PACKDB);
+//   3. the table opens shared unless asked otherwise; the badge base (_BASEDBSERVER) and
+//      the hand-written base (MAINSERVER) switch automatic locking off; the badge base
+//      selects order 1; NORDER is selected when set; the badge and plain forms go to the
+//      first record.
+//
+// A table that cannot be created or opened leaves the server closed with STATUS() set;
+// reads then give blank values and writes fail.
+
+#include "data/data_host.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_layout.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velm::data {
+
+enum class ServerBase {
+    Plain,        // the platform server directly: default locking, no order selected
+    BadgeBase,    // _BASEDBSERVER: no automatic locking, order 1, first record; PACKDB
+    MainServer,   // MAINSERVER: no automatic locking; order 1 selected, no move
+};
+
+enum class FolderSource {
+    DataPath,       // CDATAPATH of the main window at the moment of the open
+    StartDataPath,  // _CDATAPATH, the copy made at program start
+    Scratch,        // the scratch folder the program calls "C:\Temp"
+    Designer,       // the folder the table was laid out in ("C:\BX20\Data\")
+};
+
+enum class Creation {
+    IfMissing,  // create a missing table; build a missing index file
+    Anew,       // delete the table file and create it empty at every open
+    None,       // never create; a missing table leaves the server closed
+};
+
+struct ServerDecl {
+    const char* className;           // ABZEICHENTYP
+    const char* caption;             // "Abzeichentyp": hyper-label caption, help-context prefix
+    const dbs::TableLayout& (*layout)();
+    ServerBase base = ServerBase::Plain;
+    FolderSource folder = FolderSource::DataPath;
+    Creation creation = Creation::IfMissing;
+    bool perEvent = false;           // CNAME = active event number + the layout's file name
+    int NORDER = 0;
+};
+
+struct OpenArgs {
+    std::optional<std::filesystem::path> file;  // open this table instead of the default
+    std::optional<bool> shared;                 // default: shared
+    std::optional<bool> readOnly;               // default: read-write
+};
+
+// One entry of FIELDDESC: the field with its caption and help context.
+struct FieldDesc {
+    std::string name;
+    std::string caption;       // "Wahl Drsp" for WAHL_DRSP
+    std::string helpContext;   // "NotFol_WAHL_DRSP"
+    char type = 'C';
+    int length = 0;
+    int decimals = 0;
+};
+
+class TableServer : public dbs::DbServer {
+public:
+    TableServer(const ServerDecl& decl, const DataHost* host, const OpenArgs& args);
+
+    const ServerDecl& decl() const { return decl_; }
+    const dbs::TableLayout& layout() const { return decl_.layout(); }
+    const std::filesystem::path& CDBFPATH() const { return folder_; }
+    const std::string& CNAME() const { return name_; }
+    std::filesystem::path tablePath() const { return folder_ / name_; }
+    // Whether this open had to build the index file (MAINSERVER's LNEU).
+    bool indexBuilt() const { return indexBuilt_; }
+
+    std::vector<FieldDesc> FIELDDESC() const;
+
+protected:
+    // Typed access by field name; a field the open table lacks reads as "" / 0 / empty /
+    // false and is not written.
+    std::string text(std::string_view field) const;
+    double number(std::string_view field) const;
+    rt::Date date(std::string_view field) const;
+    bool logical(std::string_view field) const;
+    bool putText(std::string_view field, std::string_view value);
+    bool putNumber(std::string_view field, double value);
+    bool putDate(std::string_view field, const rt::Date& value);
+    bool putLogical(std::string_view field, bool value);
+
+private:
+    bool PREINIT(const DataHost* host);
+
+    const ServerDecl& decl_;
+    std::filesystem::path folder_;
+    std::string name_;
+    bool indexBuilt_ = false;
+};
+
+// The caption rule of the field specifications: first letter upper case, the rest lower
+// case, an underscore written as a blank ("WAHL_DRSP" -> "Wahl Drsp").
+std::string fieldCaption(std::string_view fieldName);
+
+}  // namespace velm::data
+
+// One typed read/write member pair per field, named after the field.
+#define VELM_TEXT_FIELD(NAME)                                                   \
+    std::string NAME() const { return text(#NAME); }                            \
+    bool NAME(std::string_view value) { return putText(#NAME, value); }
+#define VELM_NUMBER_FIELD(NAME)                                                 \
+    double NAME() const { return number(#NAME); }                               \
+    bool NAME(double value) { return putNumber(#NAME, value); }
+#define VELM_DATE_FIELD(NAME)                                                   \
+    ::velm::rt::Date NAME() const { return date(#NAME); }                       \
+    bool NAME(const ::velm::rt::Date& value) { return putDate(#NAME, value); }
+#define VELM_LOGICAL_FIELD(NAME)                                                \
+    bool NAME() const { return logical(#NAME); }                                \
+    bool NAME(bool value) { return putLogical(#NAME, value); }

@@ -1,0 +1,40 @@
+#pragma once
+// TARCHIV: the participant archive, "QMARCHIV.DBF" in the data folder, one record per
+// person. Tags SNAM (SUCHNAME), RPNR (RPNR), IDNR (ID); opens in order 1 on the first
+// record.
+
+#include "data/base_servers.h"
+
+namespace velm::data {
+
+class TARCHIV : public BASEDBSERVER {
+public:
+    static const ServerDecl& DECL();
+    static const dbs::TableLayout& LAYOUT();
+
+    explicit TARCHIV(const DataHost& host, const OpenArgs& args = {})
+        : BASEDBSERVER(DECL(), &host, args) {}
+
+    VELM_TEXT_FIELD(ID)
+    VELM_TEXT_FIELD(RPNR)
+    VELM_TEXT_FIELD(VNAME)
+    VELM_TEXT_FIELD(NNAME)
+    VELM_TEXT_FIELD(SUCHNAME)
+    VELM_TEXT_FIELD(SEX)
+    VELM_TEXT_FIELD(ARISTO)
+    VELM_TEXT_FIELD(ACADEMIC)
+    VELM_TEXT_FIELD(GEBURT)
+    VELM_TEXT_FIELD(TELEFON)
+    VELM_TEXT_FIELD(MOBIL)
+    VELM_TEXT_FIELD(EMAIL)
+    VELM_TEXT_FIELD(STRASSE)
+    VELM_TEXT_FIELD(PLZ)
+    VELM_TEXT_FIELD(ORT)
+    VELM_TEXT_FIELD(LAND)
+    VELM_TEXT_FIELD(ANREDE)
+    VELM_TEXT_FIELD(GEBORT)
+    VELM_TEXT_FIELD(VNUMMER)
+    VELM_TEXT_FIELD(VEREIN)
+};
+
+}  // namespace velm::data

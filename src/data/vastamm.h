@@ -1,0 +1,60 @@
+#pragma once
+// VASTAMM: the events, "QMSTAMM.DBF" in the data folder, one record per event; no index,
+// read in record order. VASTAMMLOC: the active event, "QMSTAMMLOC.DBF", one record, the
+// same 65 fields with ALAND before APLZ and the course leader's web address named LWEB.
+
+#include "data/base_servers.h"
+
+namespace velm::data {
+
+#define VELM_EVENT_FIELDS_COMMON                                                          \
+    VELM_TEXT_FIELD(VABEZ) VELM_TEXT_FIELD(BETRIEB) VELM_TEXT_FIELD(BTRNUM)              \
+    VELM_TEXT_FIELD(LVBNAME) VELM_TEXT_FIELD(LVBNUM) VELM_TEXT_FIELD(VANUM)              \
+    VELM_TEXT_FIELD(BEGINN) VELM_TEXT_FIELD(ENDE) VELM_TEXT_FIELD(APID)                  \
+    VELM_TEXT_FIELD(ASEX) VELM_TEXT_FIELD(ANAME) VELM_TEXT_FIELD(AVNAME)                 \
+    VELM_TEXT_FIELD(ASTRASSE) VELM_TEXT_FIELD(APLZ) VELM_TEXT_FIELD(ALAND)               \
+    VELM_TEXT_FIELD(AORT) VELM_TEXT_FIELD(ATEL1) VELM_TEXT_FIELD(ATEL2)                  \
+    VELM_TEXT_FIELD(ATEL3) VELM_TEXT_FIELD(AFAX1) VELM_TEXT_FIELD(AEMAIL)                \
+    VELM_TEXT_FIELD(AWEB) VELM_TEXT_FIELD(VNAME) VELM_TEXT_FIELD(VVNAME)                 \
+    VELM_TEXT_FIELD(VSTRASSE) VELM_TEXT_FIELD(VPLZ) VELM_TEXT_FIELD(VORT)                \
+    VELM_TEXT_FIELD(VTEL1) VELM_TEXT_FIELD(VTEL2) VELM_TEXT_FIELD(VTEL3)                 \
+    VELM_TEXT_FIELD(VFAX1) VELM_TEXT_FIELD(VEMAIL) VELM_TEXT_FIELD(VWEB)                 \
+    VELM_TEXT_FIELD(KONTO) VELM_TEXT_FIELD(BLZ) VELM_TEXT_FIELD(BANK)                    \
+    VELM_TEXT_FIELD(KTONAM) VELM_TEXT_FIELD(BIC) VELM_TEXT_FIELD(IBAN)                   \
+    VELM_TEXT_FIELD(OSTRASSE) VELM_TEXT_FIELD(OPLZ) VELM_TEXT_FIELD(OORT)                \
+    VELM_TEXT_FIELD(OLAND) VELM_TEXT_FIELD(RNAME) VELM_TEXT_FIELD(RNAME2)                \
+    VELM_TEXT_FIELD(RSTRASSE) VELM_TEXT_FIELD(RPLZ) VELM_TEXT_FIELD(RORT)                \
+    VELM_TEXT_FIELD(RLAND) VELM_TEXT_FIELD(LLID) VELM_TEXT_FIELD(LSEX)                   \
+    VELM_TEXT_FIELD(LNAME) VELM_TEXT_FIELD(LVNAME) VELM_TEXT_FIELD(LSTRASSE)             \
+    VELM_TEXT_FIELD(LLAND) VELM_TEXT_FIELD(LPLZ) VELM_TEXT_FIELD(LORT)                   \
+    VELM_TEXT_FIELD(LTEL1) VELM_TEXT_FIELD(LTEL2) VELM_TEXT_FIELD(LTEL3)                 \
+    VELM_TEXT_FIELD(LFAX1) VELM_TEXT_FIELD(LEMAIL) VELM_TEXT_FIELD(TRAINER)
+
+class VASTAMM : public BASEDBSERVER {
+public:
+    static const ServerDecl& DECL();
+    static const dbs::TableLayout& LAYOUT();
+
+    explicit VASTAMM(const DataHost& host, const OpenArgs& args = {})
+        : BASEDBSERVER(DECL(), &host, args) {}
+
+    VELM_EVENT_FIELDS_COMMON
+    VELM_TEXT_FIELD(VAART)
+    VELM_TEXT_FIELD(WEB)
+};
+
+class VASTAMMLOC : public TableServer {
+public:
+    static const ServerDecl& DECL();
+    static const dbs::TableLayout& LAYOUT();
+
+    explicit VASTAMMLOC(const DataHost& host, const OpenArgs& args = {})
+        : TableServer(DECL(), &host, args) {}
+
+    VELM_EVENT_FIELDS_COMMON
+    VELM_TEXT_FIELD(LWEB)
+};
+
+#undef VELM_EVENT_FIELDS_COMMON
+
+}  // namespace velm::data

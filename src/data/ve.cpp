@@ -1,0 +1,24 @@
+#include "data/ve.h"
+
+namespace velm::data {
+
+const dbs::TableLayout& VE::LAYOUT()
+{
+    static const dbs::TableLayout layout{
+        "VEREIN.DBF",
+        {{"VSCHL", 'C', 9, 0},   {"VNAME", 'C', 35, 0}, {"PLZ", 'C', 20, 0},
+         {"ORT", 'C', 29, 0},    {"STRASSE", 'C', 31, 0}, {"R", 'C', 2, 0},
+         {"V", 'C', 2, 0},       {"VSUCHNAME", 'C', 45, 0}, {"VERSION", 'C', 8, 0}},
+        {{"NAM", "VSUCHNAME"}, {"SCHL", "VSCHL"}},
+    };
+    return layout;
+}
+
+const ServerDecl& VE::DECL()
+{
+    static const ServerDecl decl{"VE", "VE", &LAYOUT, ServerBase::MainServer,
+                                 FolderSource::StartDataPath, Creation::None};
+    return decl;
+}
+
+}  // namespace velm::data

@@ -1,0 +1,100 @@
+#include "platform/dbserver/data_server.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace velm::dbs {
+
+std::string asText(const FieldValue& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return *text;
+    return {};
+}
+
+double asNumber(const FieldValue& value)
+{
+    if (const auto* number = std::get_if<double>(&value))
+        return *number;
+    return 0.0;
+}
+
+rt::Date asDate(const FieldValue& value)
+{
+    if (const auto* date = std::get_if<rt::Date>(&value))
+        return *date;
+    return {};
+}
+
+bool asLogical(const FieldValue& value)
+{
+    if (const auto* logical = std::get_if<bool>(&value))
+        return *logical;
+    return false;
+}
+
+int DataServer::FIELDPOS(std::string_view name) const
+{
+    const int count = FCOUNT();
+    for (int i = 1; i <= count; ++i) {
+        const std::string field = FIELDNAME(i);
+        if (field.size() == name.size()
+            && std::equal(field.begin(), field.end(), name.begin(),
+                          [](unsigned char a, unsigned char b) {
+                              return std::toupper(a) == std::toupper(b);
+                          }))
+            return i;
+    }
+    return 0;
+}
+
+std::vector<FieldInfo> DataServer::DBSTRUCT() const
+{
+    std::vector<FieldInfo> fields;
+    const int count = FCOUNT();
+    fields.reserve(count);
+    for (int i = 1; i <= count; ++i)
+        fields.push_back(fieldInfo(i));
+    return fields;
+}
+
+FieldValue DataServer::FIELDGET(std::string_view name) const
+{
+    const int position = FIELDPOS(name);
+    if (position == 0)
+        return std::string();
+    return FIELDGET(position);
+}
+
+bool DataServer::FIELDPUT(std::string_view name, const FieldValue& value)
+{
+    const int position = FIELDPOS(name);
+    if (position == 0)
+        return false;
+    return FIELDPUT(position, value);
+}
+
+void DataServer::attach(ServerObserver* observer)
+{
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void DataServer::detach(ServerObserver* observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer),
+                     observers_.end());
+}
+
+void DataServer::notify(Notice notice, int field)
+{
+    if (suspended_ > 0)
+        return;
+    // An observer may detach itself while being told.
+    const auto observers = observers_;
+    for (auto* observer : observers)
+        if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end())
+            observer->NOTIFY(*this, notice, field);
+}
+
+}  // namespace velm::dbs

@@ -1,0 +1,103 @@
+#pragma once
+// The common face of everything a grid or a list can show: a record position, field access
+// by position and name, and notices to attached observers when the position or a value
+// changes. The table server (DbServer) and the array-backed server (ArrayServer) derive
+// from it.
+
+#include "platform/runtime/date.h"
+#include "platform/xbase/field_value.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace velm::dbs {
+
+// A field's value as it crosses the server API: text (Windows-1252, padded to the field's
+// width on reads of table fields), number, date, logical, or NIL (monostate).
+using FieldValue = xbase::FieldValue;
+
+std::string asText(const FieldValue& value);     // numbers and logicals give ""
+double asNumber(const FieldValue& value);        // texts give 0
+rt::Date asDate(const FieldValue& value);
+bool asLogical(const FieldValue& value);
+
+// What changed, as attached grids are told.
+enum class Notice {
+    FieldChange,    // a field of the current record was written (field position given)
+    RecordChange,   // the server moved to another record
+    FileChange,     // the whole view changed: order, scope, top/bottom, a reload
+    Append,         // a new record became current
+    Delete,         // the current record was marked deleted
+    Close,          // the server was closed
+};
+
+class DataServer;
+
+class ServerObserver {
+public:
+    virtual ~ServerObserver() = default;
+    // `field` is the 1-based field position for FieldChange, 0 otherwise.
+    virtual void NOTIFY(DataServer& server, Notice notice, int field) = 0;
+};
+
+struct FieldInfo {
+    std::string name;
+    char type = 'C';
+    int length = 0;
+    int decimals = 0;
+};
+
+class DataServer {
+public:
+    virtual ~DataServer() = default;
+    DataServer() = default;
+    DataServer(const DataServer&) = delete;
+    DataServer& operator=(const DataServer&) = delete;
+
+    // Positioning. Record numbers are 1-based; 0 and numbers past the end give the end of
+    // file, where fields read blank.
+    virtual bool GOTOP() = 0;
+    virtual bool GOBOTTOM() = 0;
+    virtual bool GOTO(std::uint32_t recordNumber) = 0;
+    virtual bool SKIP(long count = 1) = 0;
+    // EOF and BOF (the macro EOF of the C library rules those names out).
+    virtual bool eof() const = 0;
+    virtual bool bof() const = 0;
+    virtual std::uint32_t RECNO() const = 0;
+    virtual std::uint32_t LASTREC() const = 0;  // physical count, deleted records included
+
+    // Fields, by 1-based position or by name (without regard to case).
+    virtual int FCOUNT() const = 0;
+    virtual FieldInfo fieldInfo(int position) const = 0;
+    std::string FIELDNAME(int position) const { return fieldInfo(position).name; }
+    int FIELDPOS(std::string_view name) const;          // 0 when the server has no such field
+    std::vector<FieldInfo> DBSTRUCT() const;
+
+    virtual FieldValue FIELDGET(int position) const = 0;
+    // A field the server lacks reads as empty text.
+    FieldValue FIELDGET(std::string_view name) const;
+    virtual bool FIELDPUT(int position, const FieldValue& value) = 0;
+    bool FIELDPUT(std::string_view name, const FieldValue& value);
+
+    virtual bool APPEND(bool releaseLocks = true) = 0;
+    virtual bool DELETE() = 0;
+
+    // Observers (grids, lists) are told of every change unless notices are suspended.
+    void attach(ServerObserver* observer);
+    void detach(ServerObserver* observer);
+    void SUSPENDNOTIFICATION() { ++suspended_; }
+    void RESETNOTIFICATION() { if (suspended_ > 0) --suspended_; }
+    bool notificationsSuspended() const { return suspended_ > 0; }
+
+protected:
+    void notify(Notice notice, int field = 0);
+
+private:
+    std::vector<ServerObserver*> observers_;
+    int suspended_ = 0;
+};
+
+}  // namespace velm::dbs

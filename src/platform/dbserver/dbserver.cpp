@@ -1,0 +1,415 @@
+#include "platform/dbserver/dbserver.h"
+
+#include "platform/xbase/table.h"
+
+#include <algorithm>
+
+namespace velm::dbs {
+
+struct DbServer::Impl {
+    std::unique_ptr<xbase::Table> table;
+    bool autoLocked = false;  // the current record was locked by a field write (ccOptimistic)
+};
+
+namespace {
+
+const char* const kNotOpen = "Die Tabelle ist nicht ge\xf6" "ffnet.";
+
+FieldValue fromExpression(const xbase::Value& value)
+{
+    switch (value.type) {
+    case xbase::ValueType::Character: return std::string(value.text);
+    case xbase::ValueType::Numeric: return value.number;
+    case xbase::ValueType::Date: return rt::Date::fromJulian(value.julian);
+    case xbase::ValueType::Logical: return value.logical;
+    }
+    return {};
+}
+
+}  // namespace
+
+DbServer::DbServer() : impl_(std::make_unique<Impl>()) {}
+
+DbServer::DbServer(const OpenSpec& spec) : DbServer()
+{
+    open(spec);
+}
+
+DbServer::~DbServer()
+{
+    if (impl_->table)
+        impl_->table->commit();
+}
+
+bool DbServer::open(const OpenSpec& spec)
+{
+    if (impl_->table)
+        CLOSE();
+    path_ = spec.file;
+    if (spec.driver != "DBFCDX" && spec.driver != "DBFNTX") {
+        fail("Unbekannter Datenbanktreiber: " + spec.driver);
+        return false;
+    }
+    xbase::OpenOptions options;
+    options.shared = spec.shared;
+    options.readOnly = spec.readOnly;
+    options.structuralIndex = spec.driver == "DBFCDX";
+    auto table = xbase::Table::open(spec.file, options);
+    if (!table) {
+        fail(table.error());
+        return false;
+    }
+    impl_->table = std::move(*table);
+    path_ = impl_->table->path();
+    succeed();
+    return true;
+}
+
+bool DbServer::CLOSE()
+{
+    if (!impl_->table)
+        return false;
+    rt::Status committed = impl_->table->commit();
+    impl_->table.reset();
+    impl_->autoLocked = false;
+    relations_.clear();
+    notify(Notice::Close);
+    if (!committed) {
+        fail(committed.error());
+        return false;
+    }
+    succeed();
+    return true;
+}
+
+bool DbServer::isOpen() const { return impl_->table != nullptr; }
+
+bool DbServer::isShared() const { return impl_->table && impl_->table->shared(); }
+
+void DbServer::fail(std::string message)
+{
+    status_ = std::move(message);
+}
+
+void DbServer::afterMove(Notice notice)
+{
+    if (impl_->autoLocked) {
+        // A record locked by a field write is committed and released when the server
+        // leaves it.
+        impl_->autoLocked = false;
+        impl_->table->unlock(0);
+    }
+    for (const auto& relation : relations_) {
+        auto key = impl_->table->compile(relation.keyExpression);
+        if (!key) {
+            fail(key.error());
+            continue;
+        }
+        const FieldValue value = fromExpression(key->evaluate());
+        if (relation.selective) {
+            relation.child->ORDERSCOPE(ScopeSide::Top, value);
+            relation.child->ORDERSCOPE(ScopeSide::Bottom, value);
+            relation.child->GOTOP();
+        } else {
+            relation.child->SEEK(value);
+        }
+    }
+    notify(notice);
+}
+
+#define VELM_REQUIRE_OPEN(result)  \
+    if (!impl_->table) {           \
+        fail(kNotOpen);            \
+        return result;             \
+    }
+
+bool DbServer::check(const rt::Status& status)
+{
+    if (!status) {
+        fail(status.error());
+        return false;
+    }
+    succeed();
+    return true;
+}
+
+bool DbServer::GOTOP()
+{
+    VELM_REQUIRE_OPEN(false)
+    const bool ok = check(impl_->table->goTop());
+    afterMove(Notice::FileChange);
+    return ok && !eof();
+}
+
+bool DbServer::GOBOTTOM()
+{
+    VELM_REQUIRE_OPEN(false)
+    const bool ok = check(impl_->table->goBottom());
+    afterMove(Notice::FileChange);
+    return ok && !eof();
+}
+
+bool DbServer::GOTO(std::uint32_t recordNumber)
+{
+    VELM_REQUIRE_OPEN(false)
+    const bool ok = check(impl_->table->goTo(recordNumber));
+    afterMove(Notice::RecordChange);
+    return ok && !eof();
+}
+
+bool DbServer::SKIP(long count)
+{
+    VELM_REQUIRE_OPEN(false)
+    const bool ok = check(impl_->table->skip(count));
+    afterMove(Notice::RecordChange);
+    return ok && !eof() && !bof();
+}
+
+bool DbServer::eof() const { return !impl_->table || impl_->table->eof(); }
+bool DbServer::bof() const { return !impl_->table || impl_->table->bof(); }
+
+std::uint32_t DbServer::RECNO() const { return impl_->table ? impl_->table->recNo() : 0; }
+
+std::uint32_t DbServer::LASTREC() const { return impl_->table ? impl_->table->lastRec() : 0; }
+
+bool DbServer::deleted() const { return impl_->table && impl_->table->deleted(); }
+
+bool DbServer::SEEK(const FieldValue& key, bool softSeek, bool last)
+{
+    found_ = false;
+    VELM_REQUIRE_OPEN(false)
+    auto result = impl_->table->seek(key, softSeek, last);
+    if (!result) {
+        fail(result.error());
+    } else {
+        found_ = *result;
+        succeed();
+    }
+    afterMove(Notice::RecordChange);
+    return found_;
+}
+
+bool DbServer::SETORDER(int order)
+{
+    VELM_REQUIRE_OPEN(false)
+    const bool ok = check(impl_->table->setOrder(order));
+    if (ok)
+        notify(Notice::FileChange);
+    return ok;
+}
+
+bool DbServer::SETORDER(std::string_view tagName)
+{
+    VELM_REQUIRE_OPEN(false)
+    const bool ok = check(impl_->table->setOrder(tagName));
+    if (ok)
+        notify(Notice::FileChange);
+    return ok;
+}
+
+int DbServer::ORDERNUMBER() const { return impl_->table ? impl_->table->order() : 0; }
+
+std::string DbServer::ORDERNAME() const
+{
+    if (!impl_->table)
+        return {};
+    auto info = impl_->table->orderInfo(impl_->table->order());
+    return info ? info->name : std::string();
+}
+
+std::string DbServer::ORDERKEY() const
+{
+    if (!impl_->table)
+        return {};
+    auto info = impl_->table->orderInfo(impl_->table->order());
+    return info ? info->keyExpression : std::string();
+}
+
+int DbServer::ORDERCOUNT() const { return impl_->table ? impl_->table->orderCount() : 0; }
+
+bool DbServer::ORDERSCOPE(ScopeSide side, const std::optional<FieldValue>& value)
+{
+    VELM_REQUIRE_OPEN(false)
+    // The table sets both bounds at once; keep the other side as it is.
+    auto& bounds = side == ScopeSide::Top ? scopeTop_ : scopeBottom_;
+    bounds = value.value_or(FieldValue{});
+    const bool ok = check(impl_->table->setScope(scopeTop_, scopeBottom_));
+    if (ok)
+        notify(Notice::FileChange);
+    return ok;
+}
+
+void DbServer::clearScope()
+{
+    if (!impl_->table)
+        return;
+    scopeTop_ = FieldValue{};
+    scopeBottom_ = FieldValue{};
+    impl_->table->clearScope();
+    notify(Notice::FileChange);
+}
+
+bool DbServer::SETRELATION(DbServer* child, std::string_view keyExpression)
+{
+    VELM_REQUIRE_OPEN(false)
+    if (!child)
+        return false;
+    auto compiled = impl_->table->compile(keyExpression);
+    if (!compiled) {
+        fail(compiled.error());
+        return false;
+    }
+    relations_.push_back({child, std::string(keyExpression), false});
+    afterMove(Notice::RecordChange);
+    return true;
+}
+
+bool DbServer::SETSELECTIVERELATION(DbServer* child, std::string_view keyExpression)
+{
+    if (!SETRELATION(child, keyExpression))
+        return false;
+    relations_.back().selective = true;
+    afterMove(Notice::RecordChange);
+    return true;
+}
+
+void DbServer::CLEARRELATION()
+{
+    for (const auto& relation : relations_)
+        if (relation.selective)
+            relation.child->clearScope();
+    relations_.clear();
+}
+
+int DbServer::FCOUNT() const { return impl_->table ? impl_->table->fieldCount() : 0; }
+
+FieldInfo DbServer::fieldInfo(int position) const
+{
+    if (!impl_->table || position < 1 || position > FCOUNT())
+        return {};
+    const auto& field = impl_->table->fields()[position - 1];
+    return {field.name, field.type, field.length, field.decimals};
+}
+
+FieldValue DbServer::FIELDGET(int position) const
+{
+    if (!impl_->table || position < 1 || position > FCOUNT())
+        return std::string();
+    return impl_->table->fieldGet(position);
+}
+
+bool DbServer::autoLockForWrite()
+{
+    auto& table = *impl_->table;
+    if (concurrency_ == ccNone || !table.shared() || table.fileLocked()
+        || table.isLocked(table.recNo()))
+        return true;
+    if (!table.rlock(0, false)) {
+        fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.");
+        return false;
+    }
+    impl_->autoLocked = true;
+    return true;
+}
+
+bool DbServer::FIELDPUT(int position, const FieldValue& value)
+{
+    VELM_REQUIRE_OPEN(false)
+    if (position < 1 || position > FCOUNT())
+        return false;
+    if (!autoLockForWrite())
+        return false;
+    const bool ok = check(impl_->table->fieldPut(position, value));
+    if (ok)
+        notify(Notice::FieldChange, position);
+    return ok;
+}
+
+bool DbServer::APPEND(bool releaseLocks)
+{
+    VELM_REQUIRE_OPEN(false)
+    if (impl_->autoLocked) {
+        impl_->table->commit();
+        impl_->autoLocked = false;
+        impl_->table->unlock(0);
+    }
+    const bool ok = check(impl_->table->append(releaseLocks));
+    if (ok)
+        notify(Notice::Append);
+    return ok;
+}
+
+bool DbServer::DELETE()
+{
+    VELM_REQUIRE_OPEN(false)
+    if (!autoLockForWrite())
+        return false;
+    const bool ok = check(impl_->table->deleteRecord());
+    if (ok)
+        notify(Notice::Delete);
+    return ok;
+}
+
+bool DbServer::RECALL()
+{
+    VELM_REQUIRE_OPEN(false)
+    if (!autoLockForWrite())
+        return false;
+    return check(impl_->table->recall());
+}
+
+bool DbServer::COMMIT()
+{
+    VELM_REQUIRE_OPEN(false)
+    const bool ok = check(impl_->table->commit());
+    if (impl_->autoLocked) {
+        impl_->autoLocked = false;
+        impl_->table->unlock(0);
+    }
+    return ok;
+}
+
+bool DbServer::RLOCK(std::uint32_t recordNumber)
+{
+    VELM_REQUIRE_OPEN(false)
+    if (impl_->table->eof() && recordNumber == 0) {
+        fail("Kein Datensatz zum Sperren.");
+        return false;
+    }
+    // Other locks of this server are kept; UNLOCK releases them.
+    if (!impl_->table->rlock(recordNumber, false)) {
+        fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.");
+        return false;
+    }
+    impl_->autoLocked = false;
+    succeed();
+    return true;
+}
+
+bool DbServer::UNLOCK(std::uint32_t recordNumber)
+{
+    VELM_REQUIRE_OPEN(false)
+    // Pending changes go to disk before the lock is given up.
+    const bool ok = check(impl_->table->commit());
+    impl_->table->unlock(recordNumber);
+    impl_->autoLocked = false;
+    return ok;
+}
+
+bool DbServer::FLOCK()
+{
+    VELM_REQUIRE_OPEN(false)
+    if (!impl_->table->flock()) {
+        fail("Die Tabelle wird gerade von einer anderen Station bearbeitet.");
+        return false;
+    }
+    succeed();
+    return true;
+}
+
+bool DbServer::isLocked(std::uint32_t recordNumber) const
+{
+    return impl_->table && impl_->table->isLocked(recordNumber);
+}
+
+}  // namespace velm::dbs

@@ -1,0 +1,141 @@
+#pragma once
+// The database server: one open table in a work area of its own, with the operations the
+// program calls by their names (GOTOP, SKIP, SEEK, RLOCK, COMMIT, ...). The table opens
+// together with its compound index file (same name, extension CDX) when that exists; the
+// index's tags are the orders 1, 2, ... in their creation order.
+//
+// A table that cannot be opened leaves the server closed with STATUS() holding the reason;
+// every operation on a closed server answers false / end of file / blank values.
+
+#include "platform/dbserver/data_server.h"
+#include "platform/runtime/result.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velm::dbs {
+
+struct OpenSpec {
+    std::filesystem::path file;   // the table's data file (found without regard to case)
+    bool shared = true;
+    bool readOnly = false;
+    std::string driver = "DBFCDX";
+};
+
+// Concurrency modes. 0: the server takes no lock by itself; every writer locks and
+// unlocks explicitly. 1 (the platform default): a field write locks the current record
+// when it is not locked yet, and the lock is released when the record is committed.
+inline constexpr int ccNone = 0;
+inline constexpr int ccOptimistic = 1;
+
+enum class ScopeSide { Top, Bottom };
+
+class DbServer : public DataServer {
+public:
+    DbServer();
+    explicit DbServer(const OpenSpec& spec);
+    ~DbServer() override;
+
+    // Opens (closing whatever was open first). Returns false and sets STATUS() on failure.
+    bool open(const OpenSpec& spec);
+    bool CLOSE();
+    bool isOpen() const;
+    // Empty while the last operation succeeded; the reason otherwise.
+    const std::string& STATUS() const { return status_; }
+    const std::filesystem::path& filePath() const { return path_; }
+    bool isShared() const;
+
+    // Positioning, in the current order, scope and with deleted records hidden when the
+    // run time says so.
+    bool GOTOP() override;
+    bool GOBOTTOM() override;
+    bool GOTO(std::uint32_t recordNumber) override;
+    bool SKIP(long count = 1) override;
+    bool eof() const override;
+    bool bof() const override;
+    std::uint32_t RECNO() const override;
+    std::uint32_t LASTREC() const override;
+    bool deleted() const;  // current record marked deleted
+
+    // SEEK in the current order: a text shorter than the key finds the first key that begins
+    // with it. Without a match the server stands at the end (or, with softSeek, on the next
+    // greater key). `last` finds the last matching key instead of the first.
+    bool SEEK(const FieldValue& key, bool softSeek = false, bool last = false);
+    bool FOUND() const { return found_; }
+
+    // Orders: 0 = record order; 1.. = tags in creation order; a name selects by tag name.
+    bool SETORDER(int order);
+    bool SETORDER(std::string_view tagName);
+    int ORDERNUMBER() const;          // ORDERINFO(DBOI_NUMBER): the active order, 0 for none
+    std::string ORDERNAME() const;
+    std::string ORDERKEY() const;
+    int ORDERCOUNT() const;
+    // Scope of the current order; an empty value clears that side.
+    bool ORDERSCOPE(ScopeSide side, const std::optional<FieldValue>& value);
+    void clearScope();
+
+    // Relations: after every move of this server the child is positioned by seeking the
+    // value of `keyExpression` (evaluated on this server's record) in the child's current
+    // order. A selective relation also scopes the child to that key.
+    bool SETRELATION(DbServer* child, std::string_view keyExpression);
+    bool SETSELECTIVERELATION(DbServer* child, std::string_view keyExpression);
+    void CLEARRELATION();
+
+    // Fields.
+    int FCOUNT() const override;
+    FieldInfo fieldInfo(int position) const override;
+    FieldValue FIELDGET(int position) const override;
+    using DataServer::FIELDGET;
+    bool FIELDPUT(int position, const FieldValue& value) override;
+    using DataServer::FIELDPUT;
+
+    // Records. APPEND adds a blank record and makes it current, holding its lock;
+    // with releaseLocks the server's other record locks are released first.
+    bool APPEND(bool releaseLocks = true) override;
+    bool DELETE() override;
+    bool RECALL();
+    // Writes the current record to disk (a no-op when nothing changed).
+    bool COMMIT();
+
+    // Locks. RLOCK without a number locks the current record; false when another user
+    // holds it. UNLOCK with 0 releases every lock this server holds.
+    bool RLOCK(std::uint32_t recordNumber = 0);
+    bool UNLOCK(std::uint32_t recordNumber = 0);
+    bool FLOCK();
+    bool isLocked(std::uint32_t recordNumber) const;
+
+    int CONCURRENCYCONTROL() const { return concurrency_; }
+    void CONCURRENCYCONTROL(int mode) { concurrency_ = mode; }
+
+    struct Impl;
+
+protected:
+    // For subclasses whose own steps before the open failed (creating the table).
+    void setStatus(std::string message) { status_ = std::move(message); }
+
+private:
+    void fail(std::string message);
+    void succeed() { status_.clear(); }
+    bool check(const rt::Status& status);
+    void afterMove(Notice notice);
+    bool autoLockForWrite();
+
+    std::unique_ptr<Impl> impl_;
+    std::filesystem::path path_;
+    std::string status_;
+    int concurrency_ = ccOptimistic;
+    bool found_ = false;
+    FieldValue scopeTop_;
+    FieldValue scopeBottom_;
+    struct Relation {
+        DbServer* child = nullptr;
+        std::string keyExpression;
+        bool selective = false;
+    };
+    std::vector<Relation> relations_;
+};
+
+}  // namespace velm::dbs

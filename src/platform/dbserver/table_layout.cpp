@@ -1,0 +1,41 @@
+#include "platform/dbserver/table_layout.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace velm::dbs {
+namespace {
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+                  return std::toupper(x) == std::toupper(y);
+              });
+}
+
+}  // namespace
+
+const FieldDef* TableLayout::field(std::string_view name) const
+{
+    for (const auto& f : fields)
+        if (sameName(f.name, name))
+            return &f;
+    return nullptr;
+}
+
+int TableLayout::recordLength() const
+{
+    int length = 1;
+    for (const auto& f : fields) {
+        switch (f.type) {
+        case 'D': length += 8; break;
+        case 'L': length += 1; break;
+        case 'M': length += 10; break;
+        default: length += f.length; break;
+        }
+    }
+    return length;
+}
+
+}  // namespace velm::dbs

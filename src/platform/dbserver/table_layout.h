@@ -1,0 +1,40 @@
+#pragma once
+// The layout of a table as the program creates it: file name, fields in file order, index
+// tags in creation order (their position is the order number callers select) and the code
+// page the table is created in. Every table server declares one of these; the creation
+// step builds a missing table and a missing index file from it.
+
+#include <string>
+#include <vector>
+
+namespace velm::dbs {
+
+struct FieldDef {
+    std::string name;   // upper case as stored (a few legacy fields keep their case, "Ri")
+    char type = 'C';    // C N D L M
+    int length = 0;
+    int decimals = 0;
+};
+
+struct TagDef {
+    std::string name;
+    std::string key;        // key expression as text
+    std::string condition;  // FOR expression, empty for none
+    bool unique = false;
+};
+
+// Tables created while the run time's ANSI mode is off are OEM tables (code page 850);
+// the program creates all of its own tables that way.
+enum class TableCodePage { Oem, Ansi };
+
+struct TableLayout {
+    std::string fileName;               // with extension, in the case the program gives it
+    std::vector<FieldDef> fields;
+    std::vector<TagDef> tags;           // empty: the table has no index file
+    TableCodePage codePage = TableCodePage::Oem;
+
+    const FieldDef* field(std::string_view name) const;
+    int recordLength() const;           // deletion flag plus all field lengths
+};
+
+}  // namespace velm::dbs
