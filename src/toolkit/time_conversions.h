@@ -1,0 +1,24 @@
+#pragma once
+// Times of day as text ("hh:mm:ss") and as a number of seconds, and numbers written
+// rounded with leading zeros. The time edits tidy what was typed with these; lists and
+// exports use them to write times and fixed-width numbers.
+
+#include <string>
+#include <string_view>
+
+namespace velm::toolkit {
+
+// Seconds of a time text. Short forms are completed on the left by their length:
+// "ss" (2), "m:ss" (4), "mm:ss" (5), "h:mm:ss" (7); other lengths are read as they are,
+// hours from characters 1-2, minutes from 4-5, seconds from 7-8. Blank text gives 0.
+double ZEITZUSEKUNDEN(std::string_view time);
+
+// "hh:mm:ss" of a number of seconds; fractions are dropped, whole days removed, and
+// zero, negative or non-finite values give "00:00:00".
+std::string SEKUNDENZUZEIT(double seconds);
+
+// The number rounded to a whole number (halves away from zero), written with `decimals`
+// decimals right-aligned in `width` and padded with zeros on the left.
+std::string RUNDSTRZERO(double number, int width = 10, int decimals = 0);
+
+}  // namespace velm::toolkit
