@@ -86,7 +86,8 @@ LexResult tokenize(std::string_view text)
         if (isDigit(c) || (c == '.' && i + 1 < text.size() && isDigit(text[i + 1]))) {
             while (i < text.size() && isDigit(text[i]))
                 ++i;
-            if (i + 1 < text.size() && text[i] == '.' && isDigit(text[i + 1])) {
+            // A decimal point belongs to the number unless it opens a dotted word (1.AND.).
+            if (i < text.size() && text[i] == '.' && !(i + 1 < text.size() && isNameStart(text[i + 1]))) {
                 ++i;
                 while (i < text.size() && isDigit(text[i]))
                     ++i;

@@ -8,8 +8,9 @@
 //   if (filter->evaluate().logical) ...        // FOR condition on the current record
 //
 // Syntax: field names (any case; also _FIELD->NAME, FIELD->NAME and ALIAS->NAME), text
-// literals in '..', ".." or [..], numbers, .T. .F. .Y. .N., the operators + - * / with
-// the run time's meaning (text concatenation, numbers, date + days, date - date), the
+// literals in '..', ".." or [..], numbers, .T. .F. .Y. .N., the operators + - * / % with
+// the run time's meaning (text + text joins, text - text joins with the first text's
+// trailing blanks moved to the end, date + days, date - date gives days), the
 // comparisons = == <> # != < <= > >= $, .AND. .OR. .NOT. !, parentheses and the functions
 // UPPER LOWER STR STRZERO VAL DTOS DTOC CTOD DATE YEAR MONTH DAY SUBSTR LEFT RIGHT TRIM
 // RTRIM LTRIM ALLTRIM PADR PADL LEN IIF (IF) DESCEND EMPTY DELETED RECNO. A function name
@@ -106,6 +107,8 @@ public:
 
     // Index key of the current record: keyLength() bytes in the CDX encoding of the result
     // type (key_encoding.h). Character results are padded with blanks or cut to width().
+    // keyLength() is 0 for a Character expression that is empty on a blank record (such an
+    // expression cannot key an index).
     std::size_t keyLength() const;
     void evaluateKey(unsigned char* out) const;
     void evaluateKey(const RecordSource& primary, unsigned char* out) const;

@@ -100,7 +100,7 @@ TEST_F(ExpressionTest, FieldsLiteralsAndFunctionsGiveTheRunTimesValues)
         {"'a'+\"b\"+[c]", "C:abc"},
         {"[it's]", "C:it's"},
         {".T.", "L:.T."}, {".y.", "L:.T."}, {".F.", "L:.F."}, {".n.", "L:.F."},
-        {"1.25", "N:1.25"}, {".5", "N:0.5"},
+        {"1.25", "N:1.25"}, {".5", "N:0.5"}, {"(2.)", "N:2"},
         // text functions
         {"NAME+VORNAME", "C:" + kMueller + "    anna    "},
         {"NAME-VORNAME", "C:" + kMueller + "anna        "},
@@ -185,6 +185,7 @@ TEST_F(ExpressionTest, OperatorPrecedenceAndAssociativity)
         {"BETRAG > 10 .AND. NEG < 0", "L:.T."},
         {"1+1 = 2 .AND. 'a'+'b' = 'ab'", "L:.T."},
         {"! 1 > 2", "L:.T."},
+        {"1=1.AND.2>1", "L:.T."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(eval(c.expression), c.expected) << c.expression;
