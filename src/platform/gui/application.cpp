@@ -1,5 +1,7 @@
 #include "platform/gui/application.h"
 
+#include "platform/gui/images.h"
+
 namespace velm::gui {
 
 namespace {
@@ -17,6 +19,7 @@ Application::Application(int& argc, char** argv)
     app_->setApplicationName(QStringLiteral("Velm"));
     app_->setOrganizationName(QStringLiteral("Dunap"));
     app_->setQuitOnLastWindowClosed(false);
+    app_->setWindowIcon(findIcon("VELM_ICO"));
     g_instance = this;
 }
 

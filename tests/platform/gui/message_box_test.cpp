@@ -1,0 +1,138 @@
+#include <QMessageBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "platform/gui/event_pump.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/standard_dialogs.h"
+
+namespace velm::test {
+namespace {
+
+using gui::MsgAnswer;
+using gui::MsgButtons;
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { guiApplication(); }
+};
+
+TEST_F(MessageBoxTest, HookSeesTheRequestAndAnswersInsteadOfTheBox)
+{
+    std::vector<gui::MessageBoxRequest> seen;
+    {
+        gui::ScopedMessageBoxHook hook([&](const gui::MessageBoxRequest& request) {
+            seen.push_back(request);
+            return MsgAnswer::No;
+        });
+        const MsgAnswer answer = gui::showMessageBox(
+            {nullptr, "Achtung", "Veranstaltung l\xf6schen?", gui::MsgIcon::Question, MsgButtons::YesNo, 1});
+        EXPECT_EQ(answer, MsgAnswer::No);
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "Achtung");
+    EXPECT_EQ(seen[0].text, "Veranstaltung l\xf6schen?");
+    EXPECT_EQ(seen[0].buttons, MsgButtons::YesNo);
+    // The hook is gone with its scope: the real box shows again.
+    whenModal([](QWidget* box) { pressKey(box, Qt::Key_Return); });
+    EXPECT_EQ(gui::showMessageBox({nullptr, "Info", "Fertig", gui::MsgIcon::Information, MsgButtons::Ok, 1}),
+              MsgAnswer::Ok);
+}
+
+// The real box: a key press, then (if the box is still open) Enter.
+MsgAnswer answerWith(MsgButtons buttons, int key, int defaultButton, bool* stayedOpen, QString* texts = nullptr)
+{
+    *stayedOpen = false;
+    whenModal([=](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (texts)
+            for (QAbstractButton* button : box->buttons())
+                *texts += button->text() + u'|';
+        pressKey(box, key);
+        QCoreApplication::processEvents();
+        if (box->isVisible()) {
+            *stayedOpen = true;
+            pressKey(box->defaultButton() ? static_cast<QWidget*>(box->defaultButton()) : box, Qt::Key_Return);
+            if (box->isVisible())
+                box->defaultButton()->click();
+        }
+    });
+    return gui::runMessageBox({nullptr, "Frage", "Text\r\nzweite Zeile", gui::MsgIcon::Question, buttons,
+                               defaultButton});
+}
+
+TEST_F(MessageBoxTest, EscapeFollowsTheWindowsBox)
+{
+    struct Case {
+        MsgButtons buttons;
+        int defaultButton;
+        MsgAnswer expected;
+        bool stayedOpen;  // Escape did nothing, Enter chose the default
+    };
+    const Case cases[] = {
+        {MsgButtons::YesNo, 1, MsgAnswer::Yes, true},
+        {MsgButtons::YesNo, 2, MsgAnswer::No, true},
+        {MsgButtons::AbortRetryIgnore, 2, MsgAnswer::Retry, true},
+        {MsgButtons::YesNoCancel, 1, MsgAnswer::Cancel, false},
+        {MsgButtons::OkCancel, 1, MsgAnswer::Cancel, false},
+        {MsgButtons::Ok, 1, MsgAnswer::Ok, false},
+    };
+    for (const Case& c : cases) {
+        bool stayedOpen = false;
+        EXPECT_EQ(answerWith(c.buttons, Qt::Key_Escape, c.defaultButton, &stayedOpen), c.expected)
+            << static_cast<int>(c.buttons);
+        EXPECT_EQ(stayedOpen, c.stayedOpen) << static_cast<int>(c.buttons);
+    }
+}
+
+TEST_F(MessageBoxTest, YesNoBoxHasNoCancelAndGermanButtons)
+{
+    bool stayedOpen = false;
+    QString texts;
+    EXPECT_EQ(answerWith(MsgButtons::YesNo, Qt::Key_Escape, 1, &stayedOpen, &texts), MsgAnswer::Yes);
+    EXPECT_TRUE(texts.contains("Ja")) << texts.toStdString();
+    EXPECT_TRUE(texts.contains("Nein"));
+    EXPECT_EQ(texts.count(u'|'), 2);
+}
+
+TEST_F(MessageBoxTest, StandardDialogsAnswerThroughTheirHooks)
+{
+    gui::FileDialogRequest asked;
+    gui::StandardDialogHooks hooks;
+    hooks.open = [&](const gui::FileDialogRequest& request) {
+        asked = request;
+        return gui::FileDialogAnswer{true, "/daten/AEXS000000001.XML", true, 1};
+    };
+    hooks.folder = [](const gui::FolderDialogRequest&) { return std::string(); };
+    gui::ScopedStandardDialogHooks scoped(hooks);
+    const gui::FileDialogAnswer answer =
+        gui::openFileDialog({nullptr, "Datei \xf6" "ffnen", "/daten", "", {{"XML-Dateien", "*.xml"}}, true});
+    EXPECT_TRUE(answer.accepted);
+    EXPECT_TRUE(answer.readOnly);
+    EXPECT_TRUE(asked.offerReadOnly);
+    EXPECT_EQ(asked.filters.at(0).pattern, "*.xml");
+    EXPECT_EQ(gui::folderDialog({nullptr, "Ordner", "/"}), "");
+}
+
+TEST_F(MessageBoxTest, PostedCommandsRunLaterAndNeverOnAWindowThatIsGone)
+{
+    std::vector<int> order;
+    auto* kept = new QWidget;
+    auto* gone = new QWidget;
+    gui::postCommand(kept, [&] { order.push_back(1); });
+    gui::postCommand(gone, [&] { order.push_back(2); });
+    gui::postCommand(kept, [&] { order.push_back(3); });
+    EXPECT_TRUE(order.empty());
+    delete gone;
+    gui::processPendingEvents();
+    EXPECT_EQ(order, (std::vector<int>{1, 3}));
+
+    // A long operation pumps events; a window closed meanwhile is seen through its guard.
+    gui::WindowGuard<QWidget> guard(kept);
+    gui::postCommand(kept, [kept] { delete kept; });
+    EXPECT_FALSE(gui::pumpAndCheck(guard));
+}
+
+}  // namespace
+}  // namespace velm::test
