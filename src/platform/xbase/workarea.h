@@ -45,8 +45,13 @@ public:
 
     int number() const { return number_; }
     const std::string& alias() const { return alias_; }
+    // False after DbCloseArea() closed this area under its owner's hands.
+    bool isOpen() const { return table_ != nullptr; }
     Table& table() { return *table_; }
     const Table& table() const { return *table_; }
+
+    // Closes the table and unregisters the area (the destructor does the same).
+    void close();
 
     // Relations: after every move of this area each child is positioned on the value of
     // `keyExpression` (evaluated on this area's record) by a seek in the child's controlling
@@ -58,7 +63,11 @@ public:
     void clearRelations();
 
 private:
+    friend rt::Status DbUseArea(bool, std::string_view, const std::filesystem::path&,
+                                std::string_view, bool, bool);
     WorkArea() = default;
+    static rt::Result<std::unique_ptr<WorkArea>> openAs(const std::filesystem::path& path,
+                                                        const UseOptions& options, int number);
     void positionChildren();
     void forgetChild(WorkArea* child);
 

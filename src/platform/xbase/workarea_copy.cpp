@@ -1,0 +1,213 @@
+// Copying records between tables by field name: DbApp, DbCopy and DbCopyStruct.
+
+#include "platform/runtime/settings.h"
+#include "platform/xbase/workarea.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace velm::xbase {
+namespace {
+
+std::string upperAscii(std::string_view s)
+{
+    std::string out(s);
+    for (auto& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool wanted(const std::vector<std::string>& fields, std::string_view name)
+{
+    if (fields.empty())
+        return true;
+    for (const auto& field : fields)
+        if (upperAscii(field) == upperAscii(name))
+            return true;
+    return false;
+}
+
+// A value of one field type put into a field of another: the obvious conversions between
+// text, numbers, dates and logicals; anything else leaves the target blank.
+FieldValue convertFor(const FieldValue& value, const FieldInfo& target)
+{
+    const bool textTarget = target.type == 'C' || target.type == 'M';
+    const bool numberTarget = target.type == 'N' || target.type == 'F';
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        if (textTarget)
+            return value;
+        if (numberTarget)
+            return parseNumber(*text);
+        if (target.type == 'D') {
+            auto date = rt::Date::fromDtos(*text);
+            return date ? FieldValue(*date) : FieldValue(rt::Date());
+        }
+        if (target.type == 'L')
+            return !text->empty() && (std::toupper(static_cast<unsigned char>((*text)[0])) == 'T' ||
+                                      std::toupper(static_cast<unsigned char>((*text)[0])) == 'Y');
+    }
+    if (const auto* number = std::get_if<double>(&value)) {
+        if (numberTarget)
+            return value;
+        if (textTarget) {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%.10g", *number);
+            return std::string(buffer);
+        }
+    }
+    if (const auto* date = std::get_if<rt::Date>(&value)) {
+        if (target.type == 'D')
+            return value;
+        if (textTarget)
+            return date->toDtos();
+    }
+    if (const auto* flag = std::get_if<bool>(&value)) {
+        if (target.type == 'L')
+            return value;
+        if (textTarget)
+            return std::string(*flag ? "T" : "F");
+    }
+    return std::monostate{};
+}
+
+struct FieldPair {
+    int source;
+    int target;
+    const FieldInfo* targetInfo;
+};
+
+std::vector<FieldPair> matchFields(const Table& source, const Table& target,
+                                   const std::vector<std::string>& fields)
+{
+    std::vector<FieldPair> pairs;
+    for (std::size_t t = 0; t < target.fields().size(); ++t) {
+        const auto& info = target.fields()[t];
+        if (!wanted(fields, info.name))
+            continue;
+        const int s = source.fieldPos(info.name);
+        if (s > 0)
+            pairs.push_back({s, static_cast<int>(t) + 1, &info});
+    }
+    return pairs;
+}
+
+rt::Status copyRecord(Table& source, Table& target, const std::vector<FieldPair>& pairs)
+{
+    for (const auto& pair : pairs) {
+        FieldValue value = source.fieldGet(pair.source);
+        if (!source.lastReadError().empty())
+            return rt::fail(source.lastReadError());
+        if (auto status = target.fieldPut(pair.target, convertFor(value, *pair.targetInfo)); !status)
+            return status;
+    }
+    return {};
+}
+
+Table* currentTable()
+{
+    WorkArea* area = currentArea();
+    return area && area->isOpen() ? &area->table() : nullptr;
+}
+
+std::vector<FieldDef> structureOf(const Table& table, const std::vector<std::string>& fields)
+{
+    std::vector<FieldDef> defs;
+    for (const auto& field : table.fields()) {
+        if (!wanted(fields, field.name))
+            continue;
+        FieldDef def;
+        def.name = field.name;
+        def.type = field.type;
+        def.length = field.length;
+        def.decimals = field.decimals;
+        defs.push_back(def);
+    }
+    return defs;
+}
+
+}  // namespace
+
+rt::Status DbApp(const std::filesystem::path& sourcePath, const std::vector<std::string>& fields)
+{
+    Table* target = currentTable();
+    if (!target)
+        return rt::fail("No table is open in the selected work area");
+    OpenOptions options;
+    options.shared = true;
+    options.readOnly = true;
+    options.structuralIndex = false;
+    auto source = Table::open(sourcePath, options);
+    if (!source)
+        return rt::fail(source.error());
+    const auto pairs = matchFields(**source, *target, fields);
+    const std::uint32_t count = (*source)->lastRec();
+    for (std::uint32_t recno = 1; recno <= count; ++recno) {
+        if (auto status = (*source)->goTo(recno); !status)
+            return status;
+        if ((*source)->deleted())
+            continue;
+        if (auto status = target->append(true); !status)
+            return status;
+        if (auto status = copyRecord(**source, *target, pairs); !status)
+            return status;
+    }
+    if (auto status = target->flush(); !status)
+        return status;
+    return target->goTop();
+}
+
+rt::Status DbCopyStruct(const std::filesystem::path& target, const std::vector<std::string>& fields)
+{
+    Table* source = currentTable();
+    if (!source)
+        return rt::fail("No table is open in the selected work area");
+    const auto defs = structureOf(*source, fields);
+    if (defs.empty())
+        return rt::fail("None of the named fields exists");
+    return Table::create(target, defs, rt::settings().ansi);
+}
+
+rt::Status DbCopy(const std::filesystem::path& targetPath, const std::vector<std::string>& fields,
+                  std::string_view condition)
+{
+    Table* source = currentTable();
+    if (!source)
+        return rt::fail("No table is open in the selected work area");
+    std::optional<Expression> test;
+    if (!condition.empty()) {
+        auto compiled = source->compile(condition);
+        if (!compiled)
+            return rt::fail(compiled.error());
+        if (compiled->type() != ValueType::Logical)
+            return rt::fail("The condition \"" + std::string(condition) + "\" is not logical");
+        test = std::move(compiled.value());
+    }
+    if (auto status = DbCopyStruct(targetPath, fields); !status)
+        return status;
+    OpenOptions options;
+    options.shared = false;
+    options.structuralIndex = false;
+    auto target = Table::open(targetPath, options);
+    if (!target)
+        return rt::fail(target.error());
+    const auto pairs = matchFields(*source, **target, {});
+    if (auto status = source->goTop(); !status)
+        return status;
+    while (!source->eof()) {
+        if (!test || test->evaluate().logical) {
+            if (auto status = (*target)->append(true); !status)
+                return status;
+            if (auto status = copyRecord(*source, **target, pairs); !status)
+                return status;
+            // Keep the deletion mark of copied records.
+            if (source->deleted())
+                if (auto status = (*target)->deleteRecord(); !status)
+                    return status;
+        }
+        if (auto status = source->skip(1); !status)
+            return status;
+    }
+    return (*target)->commit();
+}
+
+}  // namespace velm::xbase

@@ -1,0 +1,108 @@
+#pragma once
+// Helpers for the table tests: a fixture with a data folder and small tables made in code.
+
+#include "platform/runtime/settings.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/workarea.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velm::xbase::test {
+
+inline std::string text(const FieldValue& value)
+{
+    const auto* s = std::get_if<std::string>(&value);
+    return s ? *s : std::string("<not text>");
+}
+
+inline double number(const FieldValue& value)
+{
+    const auto* d = std::get_if<double>(&value);
+    return d ? *d : -999999.0;
+}
+
+inline std::string trimmed(const FieldValue& value)
+{
+    std::string s = text(value);
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+class TableTest : public velm::test::IsolatedFolders {
+protected:
+    void TearDown() override
+    {
+        DbCloseAll();
+        velm::test::IsolatedFolders::TearDown();
+    }
+
+    std::filesystem::path file(const std::string& name) const { return dataFolder() / name; }
+
+    void create(const std::string& name, const std::vector<FieldDef>& fields, bool ansi = true)
+    {
+        auto status = Table::create(file(name), fields, ansi);
+        ASSERT_TRUE(status) << status.error();
+    }
+
+    std::unique_ptr<Table> open(const std::string& name, bool shared = false, bool readOnly = false,
+                                bool index = true)
+    {
+        OpenOptions options;
+        options.shared = shared;
+        options.readOnly = readOnly;
+        options.structuralIndex = index;
+        auto table = Table::open(file(name), options);
+        EXPECT_TRUE(table) << table.error();
+        return table ? std::move(table.value()) : nullptr;
+    }
+
+    // Appends one record per row; each row gives the values of the first fields.
+    static void appendRows(Table& table, const std::vector<std::vector<FieldValue>>& rows)
+    {
+        for (const auto& row : rows) {
+            auto status = table.append();
+            ASSERT_TRUE(status) << status.error();
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                auto put = table.fieldPut(static_cast<int>(i) + 1, row[i]);
+                ASSERT_TRUE(put) << put.error();
+            }
+        }
+        auto status = table.commit();
+        ASSERT_TRUE(status) << status.error();
+    }
+
+    // Record numbers in the current order from the top (honouring scope, filter, deleted).
+    static std::vector<std::uint32_t> walk(Table& table)
+    {
+        std::vector<std::uint32_t> recnos;
+        EXPECT_TRUE(table.goTop());
+        while (!table.eof()) {
+            recnos.push_back(table.recNo());
+            EXPECT_TRUE(table.skip(1));
+            if (recnos.size() > 100000)
+                break;
+        }
+        return recnos;
+    }
+
+    static std::vector<std::uint32_t> walkBackwards(Table& table)
+    {
+        std::vector<std::uint32_t> recnos;
+        EXPECT_TRUE(table.goBottom());
+        while (!table.bof() && !table.eof()) {
+            recnos.push_back(table.recNo());
+            EXPECT_TRUE(table.skip(-1));
+            if (recnos.size() > 100000)
+                break;
+        }
+        return recnos;
+    }
+};
+
+}  // namespace velm::xbase::test

@@ -1,0 +1,312 @@
+// DBF tables: creation, field types, navigation, deleted records, memos.
+
+#include "table_fixture.h"
+
+#include "platform/runtime/codepage.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace velm::xbase::test {
+namespace {
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const std::vector<FieldDef> kAllTypes = {
+    {"NAME", 'C', 20, 0}, {"LONGTEXT", 'C', 300, 0}, {"AMOUNT", 'N', 10, 2}, {"COUNT", 'N', 5, 0},
+    {"RATE", 'F', 12, 4}, {"BORN", 'D', 8, 0},     {"ACTIVE", 'L', 1, 0},   {"NOTES", 'M', 10, 0},
+};
+
+TEST_F(TableTest, CreatesFileLayoutOtherEnginesExpect)
+{
+    create("LAYOUT.DBF", kAllTypes, true);
+    const std::string bytes = readFile(file("LAYOUT.DBF"));
+    ASSERT_GE(bytes.size(), 32u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xF5);  // FoxPro with FPT memo
+    EXPECT_EQ(static_cast<unsigned char>(bytes[29]), 0x03);  // ANSI mark
+    const std::size_t headerLength = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+    EXPECT_EQ(headerLength, 32u + 32u * kAllTypes.size() + 2u);
+    EXPECT_EQ(bytes[32 + 32 * kAllTypes.size()], '\x0D');
+    EXPECT_EQ(bytes.size(), headerLength + 1);  // header + 0x1A
+    EXPECT_EQ(bytes.back(), '\x1A');
+    // The 300-byte text field keeps its high length byte in the decimals position.
+    EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 32 + 16]), 300 % 256);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 32 + 17]), 300 / 256);
+    EXPECT_TRUE(std::filesystem::exists(file("LAYOUT.fpt")));
+
+    create("PLAIN.DBF", {{"A", 'C', 1, 0}}, false);
+    const std::string plain = readFile(file("PLAIN.DBF"));
+    EXPECT_EQ(static_cast<unsigned char>(plain[0]), 0x03);
+    EXPECT_EQ(static_cast<unsigned char>(plain[29]), 0x02);  // OEM 850
+    EXPECT_FALSE(std::filesystem::exists(file("PLAIN.fpt")));
+}
+
+TEST_F(TableTest, RefusesImpossibleFieldLists)
+{
+    const std::vector<std::vector<FieldDef>> bad = {
+        {},
+        {{"", 'C', 5, 0}},
+        {{"ELEVENCHARS", 'C', 5, 0}},
+        {{"A", 'C', 0, 0}},
+        {{"A", 'N', 21, 0}},
+        {{"A", 'N', 5, 4}},
+        {{"A", 'X', 5, 0}},
+        {{"A", 'C', 5, 0}, {"a", 'C', 5, 0}},
+        {{"A", 'C', 65535, 0}, {"B", 'C', 10, 0}},
+    };
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        auto status = Table::create(file("BAD.DBF"), bad[i], true);
+        EXPECT_FALSE(status) << "case " << i;
+    }
+}
+
+TEST_F(TableTest, EveryFieldTypeRoundTrips)
+{
+    for (const bool ansi : {true, false}) {
+        SCOPED_TRACE(ansi ? "ANSI" : "OEM");
+        create("TYPES.DBF", kAllTypes, ansi);
+        const auto born = *rt::Date::fromYmd(1987, 6, 5);
+        const std::string longText = std::string(290, 'x') + "END";
+        {
+            auto table = open("TYPES.DBF");
+            ASSERT_TRUE(table);
+            appendRows(*table, {
+                {std::string("M\xFCller"), longText, 1234.5, -42.0, 3.14159, born, true, std::string("first memo")},
+                {std::string("Short"), std::string(), -0.004, 99999.0, 0.0, rt::Date(), false, std::string()},
+            });
+        }
+        auto table = open("TYPES.DBF");
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->lastRec(), 2u);
+        ASSERT_TRUE(table->goTo(1));
+        EXPECT_EQ(text(table->fieldGet("name")), "M\xFCller              ");
+        EXPECT_EQ(trimmed(table->fieldGet("LONGTEXT")), longText);
+        EXPECT_EQ(text(table->fieldGet("LONGTEXT")).size(), 300u);
+        EXPECT_DOUBLE_EQ(number(table->fieldGet("AMOUNT")), 1234.5);
+        EXPECT_DOUBLE_EQ(number(table->fieldGet("COUNT")), -42.0);
+        EXPECT_DOUBLE_EQ(number(table->fieldGet("RATE")), 3.1416);
+        EXPECT_EQ(std::get<rt::Date>(table->fieldGet("BORN")), born);
+        EXPECT_TRUE(std::get<bool>(table->fieldGet("ACTIVE")));
+        EXPECT_EQ(text(table->fieldGet("NOTES")), "first memo");
+        ASSERT_TRUE(table->goTo(2));
+        EXPECT_DOUBLE_EQ(number(table->fieldGet("AMOUNT")), 0.0);  // -0.004 rounds to 0.00
+        EXPECT_DOUBLE_EQ(number(table->fieldGet("COUNT")), 99999.0);
+        EXPECT_TRUE(std::get<rt::Date>(table->fieldGet("BORN")).empty());
+        EXPECT_FALSE(std::get<bool>(table->fieldGet("ACTIVE")));
+        EXPECT_EQ(text(table->fieldGet("NOTES")), "");
+        EXPECT_EQ(text(table->fieldGet("LONGTEXT")), std::string(300, ' '));
+        table.reset();
+        std::filesystem::remove(file("TYPES.DBF"));
+    }
+}
+
+TEST_F(TableTest, StoredFormsOfNumbersTextsAndOverflow)
+{
+    create("FORMS.DBF", {{"T", 'C', 4, 0}, {"N", 'N', 6, 2}, {"D", 'D', 8, 0}, {"L", 'L', 1, 0}});
+    auto table = open("FORMS.DBF");
+    ASSERT_TRUE(table);
+    struct Case {
+        FieldValue t, n;
+        const char* stored;  // record bytes after the deletion flag
+    };
+    const Case cases[] = {
+        {std::string("abcdef"), 1.005, "abcd  1.01"},  // text cut, half rounded away from zero
+        {std::string("ab"), -1.5, "ab   -1.50"},
+        {std::string(""), 1000.0, "    ******"},  // 1000.00 needs 7 places
+        {std::string("x"), 999.994, "x   999.99"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(table->append());
+        ASSERT_TRUE(table->fieldPut(1, c.t));
+        ASSERT_TRUE(table->fieldPut(2, c.n));
+        ASSERT_TRUE(table->fieldPut(3, *rt::Date::fromYmd(2026, 1, 2)));
+        ASSERT_TRUE(table->fieldPut(4, true));
+        ASSERT_TRUE(table->flush());
+        const auto stored = table->storedRecord();
+        if (std::get<double>(c.n) == 1000.0) {
+            EXPECT_EQ(stored.substr(5, 6), "******");
+        } else {
+            EXPECT_EQ(stored.substr(1, 10), std::string(c.stored).substr(0, 10));
+        }
+        EXPECT_EQ(stored.substr(11, 9), "20260102T");
+    }
+    // A value of the wrong kind is refused with a message naming the field.
+    auto refused = table->fieldPut("D", std::string("x"));
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("\"D\""), std::string::npos);
+    EXPECT_FALSE(table->fieldPut("NOSUCH", 1.0));
+}
+
+TEST_F(TableTest, OemTablesStoreCodePage850AndReadBackWindows1252)
+{
+    const std::string german = "\xC4\xD6\xDC\xE4\xF6\xFC\xDF";  // ÄÖÜäöüß in Windows-1252
+    for (const bool ansi : {true, false}) {
+        SCOPED_TRACE(ansi ? "ANSI" : "OEM");
+        create("GERMAN.DBF", {{"NAME", 'C', 10, 0}, {"MEMO", 'M', 10, 0}}, ansi);
+        {
+            auto table = open("GERMAN.DBF");
+            ASSERT_TRUE(table);
+            appendRows(*table, {{german, german}});
+        }
+        const std::string raw = readFile(file("GERMAN.DBF"));
+        const std::string expected = ansi ? german : rt::convert(german, rt::CodePage::Windows1252, rt::CodePage::Oem850);
+        EXPECT_NE(raw.find(expected), std::string::npos);
+        EXPECT_NE(readFile(file("GERMAN.fpt")).find(expected), std::string::npos);
+        auto table = open("GERMAN.DBF");
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->isAnsi(), ansi);
+        ASSERT_TRUE(table->goTop());
+        EXPECT_EQ(trimmed(table->fieldGet("NAME")), german);
+        EXPECT_EQ(text(table->fieldGet("MEMO")), german);
+        table.reset();
+        std::filesystem::remove(file("GERMAN.DBF"));
+    }
+}
+
+TEST_F(TableTest, NavigationFollowsBofEofRules)
+{
+    create("NAV.DBF", {{"N", 'N', 3, 0}});
+    auto table = open("NAV.DBF");
+    ASSERT_TRUE(table);
+
+    ASSERT_TRUE(table->goTop());  // empty table: BOF and EOF at the phantom record 1
+    EXPECT_TRUE(table->bof());
+    EXPECT_TRUE(table->eof());
+    EXPECT_EQ(table->recNo(), 1u);
+
+    appendRows(*table, {{1.0}, {2.0}, {3.0}});
+    ASSERT_TRUE(table->goBottom());
+    EXPECT_EQ(table->recNo(), 3u);
+    ASSERT_TRUE(table->skip(1));
+    EXPECT_TRUE(table->eof());
+    EXPECT_EQ(table->recNo(), 4u);  // LastRec()+1
+    EXPECT_DOUBLE_EQ(number(table->fieldGet(1)), 0.0);  // the phantom record is blank
+    ASSERT_TRUE(table->skip(-1));
+    EXPECT_FALSE(table->eof());
+    EXPECT_EQ(table->recNo(), 3u);
+
+    ASSERT_TRUE(table->goTop());
+    ASSERT_TRUE(table->skip(-1));
+    EXPECT_TRUE(table->bof());
+    EXPECT_FALSE(table->eof());
+    EXPECT_EQ(table->recNo(), 1u);
+
+    ASSERT_TRUE(table->goTo(2));
+    EXPECT_EQ(table->recNo(), 2u);
+    ASSERT_TRUE(table->goTo(99));
+    EXPECT_TRUE(table->eof());
+    EXPECT_EQ(table->recNo(), 4u);
+    ASSERT_TRUE(table->goTo(1));
+    ASSERT_TRUE(table->skip(5));
+    EXPECT_TRUE(table->eof());
+}
+
+TEST_F(TableTest, DeletedRecordsHiddenOnlyWhenTheProcessSaysSo)
+{
+    create("DEL.DBF", {{"N", 'N', 3, 0}});
+    auto table = open("DEL.DBF");
+    ASSERT_TRUE(table);
+    appendRows(*table, {{1.0}, {2.0}, {3.0}, {4.0}});
+    for (std::uint32_t r : {1u, 3u, 4u}) {
+        ASSERT_TRUE(table->goTo(r));
+        ASSERT_TRUE(table->deleteRecord());
+    }
+    ASSERT_TRUE(table->commit());
+
+    rt::settings().deletedHidden = false;
+    EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+
+    rt::settings().deletedHidden = true;
+    EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(walkBackwards(*table), (std::vector<std::uint32_t>{2}));
+    ASSERT_TRUE(table->goTo(3));  // GoTo still reaches a deleted record
+    EXPECT_EQ(table->recNo(), 3u);
+    EXPECT_TRUE(table->deleted());
+    EXPECT_EQ(table->lastRec(), 4u);  // the count includes deleted records
+
+    ASSERT_TRUE(table->goTo(2));
+    ASSERT_TRUE(table->deleteRecord());
+    ASSERT_TRUE(table->goTop());  // all deleted: nothing to show
+    EXPECT_TRUE(table->eof());
+    EXPECT_TRUE(table->bof());
+
+    ASSERT_TRUE(table->goTo(3));
+    ASSERT_TRUE(table->recall());
+    EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{3}));
+}
+
+TEST_F(TableTest, MemosReuseTheirBlocksAndGrowAtTheEnd)
+{
+    create("MEMO.DBF", {{"ID", 'N', 3, 0}, {"TEXT", 'M', 10, 0}});
+    auto table = open("MEMO.DBF");
+    ASSERT_TRUE(table);
+    appendRows(*table, {{1.0, std::string(100, 'a')}, {2.0, std::string(10, 'b')}});
+    const auto sizeAfterTwo = std::filesystem::file_size(file("MEMO.fpt"));
+
+    // Shorter value: rewritten in place, the file does not grow.
+    ASSERT_TRUE(table->goTo(1));
+    ASSERT_TRUE(table->fieldPut("TEXT", std::string(50, 'c')));
+    ASSERT_TRUE(table->commit());
+    EXPECT_EQ(std::filesystem::file_size(file("MEMO.fpt")), sizeAfterTwo);
+
+    // The last memo of the file grows in place; a longer middle one moves to the end.
+    ASSERT_TRUE(table->goTo(2));
+    ASSERT_TRUE(table->fieldPut("TEXT", std::string(500, 'd')));
+    ASSERT_TRUE(table->goTo(1));
+    ASSERT_TRUE(table->fieldPut("TEXT", std::string(1000, 'e')));
+    ASSERT_TRUE(table->commit());
+    // Emptying the last memo gives its blocks back.
+    const auto sizeBefore = std::filesystem::file_size(file("MEMO.fpt"));
+    ASSERT_TRUE(table->fieldPut("TEXT", std::string()));
+    ASSERT_TRUE(table->commit());
+    EXPECT_LT(std::filesystem::file_size(file("MEMO.fpt")), sizeBefore);
+
+    table.reset();
+    table = open("MEMO.DBF", true);
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->goTo(1));
+    EXPECT_EQ(text(table->fieldGet("TEXT")), "");
+    ASSERT_TRUE(table->goTo(2));
+    EXPECT_EQ(text(table->fieldGet("TEXT")), std::string(500, 'd'));
+}
+
+TEST_F(TableTest, FieldsAreFoundByNameWithoutRegardToCase)
+{
+    create("CASE.DBF", {{"Ri", 'C', 1, 0}, {"PNR", 'C', 7, 0}});
+    auto table = open("case.dbf");  // the file itself is also found without regard to case
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->fieldPos("RI"), 1);
+    EXPECT_EQ(table->fieldPos("ri"), 1);
+    EXPECT_EQ(table->fieldPos("pnr"), 2);
+    EXPECT_EQ(table->fieldPos("EMAIL"), 0);
+    EXPECT_EQ(table->fields()[0].name, "RI");
+}
+
+TEST_F(TableTest, ReadOnlyAndUnlockedWritesAreRefused)
+{
+    create("RO.DBF", {{"N", 'N', 3, 0}});
+    {
+        auto table = open("RO.DBF");
+        appendRows(*table, {{1.0}});
+    }
+    auto readOnly = open("RO.DBF", true, true);
+    ASSERT_TRUE(readOnly);
+    ASSERT_TRUE(readOnly->goTop());
+    EXPECT_FALSE(readOnly->append());
+    ASSERT_TRUE(readOnly->rlock());
+    EXPECT_FALSE(readOnly->fieldPut(1, 2.0));
+
+    auto shared = open("RO.DBF", true);
+    ASSERT_TRUE(shared);
+    ASSERT_TRUE(shared->goTop());
+    auto refused = shared->fieldPut(1, 2.0);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("not locked"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velm::xbase::test
