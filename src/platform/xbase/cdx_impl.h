@@ -81,6 +81,7 @@ struct CdxIndex::Impl {
     rt::Result<const std::uint8_t*> page(std::uint32_t offset);
     rt::Result<const std::uint8_t*> nodePage(std::uint32_t offset);
     rt::Result<std::uint8_t*> mutablePage(std::uint32_t offset);
+    rt::Result<std::uint8_t*> mutableNode(std::uint32_t offset);
     std::uint8_t* freshPage(std::uint32_t offset);
     rt::Result<std::uint32_t> allocatePage();
     void freePage(std::uint32_t offset);

@@ -98,6 +98,13 @@ rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)
     return entry.data.data();
 }
 
+rt::Result<std::uint8_t*> CdxIndex::Impl::mutableNode(std::uint32_t offset)
+{
+    if (offset < kFirstNodeOffset || offset % kPageSize != 0)
+        return rt::fail("node offset " + std::to_string(offset) + " is invalid");
+    return mutablePage(offset);
+}
+
 std::uint8_t* CdxIndex::Impl::freshPage(std::uint32_t offset)
 {
     auto& slot = cache[offset];

@@ -206,12 +206,12 @@ rt::Status CdxIndex::Impl::unlink(std::uint32_t offset, const NodeHeader& header
 {
     (void)offset;
     if (header.left != kNoPage) {
-        auto p = mutablePage(header.left);
+        auto p = mutableNode(header.left);
         if (!p) return rt::fail(p.error());
         putLe32(*p + 8, header.right);
     }
     if (header.right != kNoPage) {
-        auto p = mutablePage(header.right);
+        auto p = mutableNode(header.right);
         if (!p) return rt::fail(p.error());
         putLe32(*p + 4, header.left);
     }
@@ -246,7 +246,7 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
         offsets.push_back(*offset);
     }
     if (starts.size() > 1 && header.right != kNoPage) {
-        auto p = mutablePage(header.right);
+        auto p = mutableNode(header.right);
         if (!p) return rt::fail(p.error());
         putLe32(*p + 4, offsets.back());
     }
@@ -324,7 +324,7 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
             offsets.push_back(*offset);
         }
         if (pieces > 1 && header.right != kNoPage) {
-            auto q = mutablePage(header.right);
+            auto q = mutableNode(header.right);
             if (!q) return rt::fail(q.error());
             putLe32(*q + 4, offsets.back());
         }
