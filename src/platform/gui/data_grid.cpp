@@ -1,0 +1,260 @@
+#include "platform/gui/data_grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <cstdlib>
+
+#include "platform/gui/text.h"
+
+namespace velm::gui {
+
+namespace {
+
+constexpr std::size_t kCachedRows = 1024;
+
+int decimalsOf(std::string_view picture)
+{
+    const std::size_t dot = picture.find('.');
+    return dot == std::string_view::npos ? 0 : static_cast<int>(picture.size() - dot - 1);
+}
+
+bool numericPicture(std::string_view picture)
+{
+    if (picture.empty())
+        return false;
+    for (char c : picture)
+        if (c != '9' && c != '.' && c != ',')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::string applyPicture(std::string_view value, std::string_view picture)
+{
+    if (picture == "@!") {
+        std::string upper(value);
+        for (char& c : upper) {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            if (byte >= 'a' && byte <= 'z')
+                c = static_cast<char>(byte - 32);
+            else if (byte >= 0xe0 && byte <= 0xfe && byte != 0xf7)  // Windows-1252 accented letters
+                c = static_cast<char>(byte - 32);
+        }
+        return upper;
+    }
+    if (numericPicture(picture)) {
+        std::string trimmed(value);
+        const std::size_t start = trimmed.find_first_not_of(' ');
+        if (start == std::string::npos)
+            return {};
+        trimmed = trimmed.substr(start);
+        std::replace(trimmed.begin(), trimmed.end(), ',', '.');
+        char* end = nullptr;
+        const double number = std::strtod(trimmed.c_str(), &end);
+        if (end == trimmed.c_str())
+            return std::string(value);
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimalsOf(picture), number);
+        return buffer;
+    }
+    return std::string(value);
+}
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+GridModel::~GridModel()
+{
+    if (source_)
+        source_->removeListener(this);
+}
+
+void GridModel::setSource(RowSource* source, std::span<const ColumnSpec> columns)
+{
+    beginResetModel();
+    if (source_)
+        source_->removeListener(this);
+    source_ = source;
+    columns_.assign(columns.begin(), columns.end());
+    cache_.clear();
+    rows_ = source_ ? source_->rowCount() : 0;
+    if (source_)
+        source_->addListener(this);
+    endResetModel();
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+const std::vector<std::string>& GridModel::rowValues(int row) const
+{
+    auto found = cache_.find(row);
+    if (found != cache_.end())
+        return found->second;
+    if (cache_.size() >= kCachedRows)
+        cache_.clear();
+    std::vector<std::string> values;
+    values.reserve(columns_.size());
+    for (const ColumnSpec& column : columns_)
+        values.push_back(source_->fieldValue(row, column.field));
+    return cache_.emplace(row, std::move(values)).first->second;
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!source_ || !index.isValid() || index.row() >= rows_)
+        return {};
+    const ColumnSpec& column = columns_[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return toQt(applyPicture(rowValues(index.row())[index.column()], column.picture));
+    case Qt::EditRole:
+        return toQt(rowValues(index.row())[index.column()]);
+    case Qt::TextAlignmentRole:
+        switch (column.align) {
+        case ColumnAlign::Left: return int(Qt::AlignLeft | Qt::AlignVCenter);
+        case ColumnAlign::Right: return int(Qt::AlignRight | Qt::AlignVCenter);
+        case ColumnAlign::Centre: return int(Qt::AlignCenter);
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section < static_cast<int>(columns_.size()) ? toQt(columns_[section].caption) : QVariant();
+    return {};
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && !readOnly_ && !columns_[index.column()].readOnly)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!source_ || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const int row = index.row();
+    if (!source_->lockRow(row)) {
+        emit editRefused(row);
+        return false;
+    }
+    const bool written = source_->writeField(row, columns_[index.column()].field, fromQt(value.toString()));
+    source_->unlockRow(row);
+    cache_.erase(row);
+    emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
+    return written;
+}
+
+void GridModel::rowSourceChanged(RowNotice notice, int row)
+{
+    switch (notice) {
+    case RowNotice::Position:
+        emit positionChanged(row);
+        break;
+    case RowNotice::RowChanged:
+        if (row >= 0 && row < rows_) {
+            cache_.erase(row);
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+        }
+        break;
+    case RowNotice::RowsChanged:
+        beginResetModel();
+        cache_.clear();
+        rows_ = source_ ? source_->rowCount() : 0;
+        endResetModel();
+        if (source_)
+            emit positionChanged(source_->currentRow());
+        break;
+    }
+}
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
+{
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->hide();
+    connect(model_, &GridModel::positionChanged, this, &DataGrid::followSource);
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit cellDoubleClicked(index.row(), index.column()); });
+}
+
+void DataGrid::setSource(RowSource* source, std::span<const ColumnSpec> columns)
+{
+    model_->setSource(source, columns);
+    const int charWidth = fontMetrics().averageCharWidth();
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        setColumnWidth(i, columns[i].width * charWidth + 8);
+    if (source)
+        followSource(source->currentRow());
+}
+
+void DataGrid::setReadOnly(bool readOnly)
+{
+    model_->setReadOnly(readOnly);
+}
+
+void DataGrid::followSource(int row)
+{
+    if (row < 0 || row >= model_->rowCount())
+        return;
+    following_ = true;
+    const QModelIndex target = model_->index(row, std::max(0, currentIndex().column()));
+    setCurrentIndex(target);
+    scrollTo(target);
+    following_ = false;
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    RowSource* source = model_->source();
+    if (following_ || !source || !current.isValid() || current.row() == source->currentRow())
+        return;
+    if (!source->goToRow(current.row()))
+        followSource(source->currentRow());  // the source refused: show where it stands
+}
+
+void DataGrid::bindKey(QKeyCombination key, std::string method)
+{
+    bindings_.emplace_back(key, std::move(method));
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (owner_ && state() != QAbstractItemView::EditingState) {
+        for (const auto& [key, method] : bindings_) {
+            if (key == event->keyCombination()) {
+                if (owner_->callMethod(method)) {
+                    event->accept();
+                    return;
+                }
+                break;  // the owner has no such method: the key does nothing of its own
+            }
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace velm::gui

@@ -1,0 +1,102 @@
+#pragma once
+// The data grid: a table view over a row source with columns declared in a table. The
+// grid's current row is the source's record pointer in both directions; notices of the
+// source refresh what is shown. In-place edits take the row's lock first and write nothing
+// when the lock is refused. Keys can be bound to methods of the grid's owner.
+
+#include <QAbstractTableModel>
+#include <QKeyCombination>
+#include <QTableView>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gui/method_target.h"
+#include "platform/gui/row_source.h"
+
+namespace velm::gui {
+
+enum class ColumnAlign { Left, Right, Centre };
+
+struct ColumnSpec {
+    std::string_view field{};
+    std::string_view caption{};
+    int width = 10;             // characters of the grid's font
+    ColumnAlign align = ColumnAlign::Left;
+    std::string_view picture{};  // "@!" upper case; "999.99" numbers with that many decimals
+    bool readOnly = false;
+};
+
+// Text of a value as the column's picture shows it.
+std::string applyPicture(std::string_view value, std::string_view picture);
+
+class GridModel : public QAbstractTableModel, public RowSourceListener {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+    ~GridModel() override;
+
+    void setSource(RowSource* source, std::span<const ColumnSpec> columns);
+    RowSource* source() const { return source_; }
+    const ColumnSpec& column(int index) const { return columns_[index]; }
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool isReadOnly() const { return readOnly_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    void rowSourceChanged(RowNotice notice, int row) override;
+
+signals:
+    void positionChanged(int row);
+    void editRefused(int row);  // the row's lock was not granted; nothing was written
+
+private:
+    const std::vector<std::string>& rowValues(int row) const;
+
+    RowSource* source_ = nullptr;
+    std::vector<ColumnSpec> columns_;
+    bool readOnly_ = true;
+    int rows_ = 0;
+    mutable std::unordered_map<int, std::vector<std::string>> cache_;
+};
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setSource(RowSource* source, std::span<const ColumnSpec> columns);
+    GridModel* gridModel() const { return model_; }
+    void setReadOnly(bool readOnly);
+
+    // The window whose methods the key bindings (and double clicks) call.
+    void setOwner(MethodTarget* owner) { owner_ = owner; }
+    MethodTarget* owner() const { return owner_; }
+    // Binds a key with exactly these modifiers to a method of the owner.
+    void bindKey(QKeyCombination key, std::string method);
+    void clearKeyBindings() { bindings_.clear(); }
+
+signals:
+    void cellDoubleClicked(int row, int column);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void followSource(int row);
+
+    GridModel* model_;
+    MethodTarget* owner_ = nullptr;
+    std::vector<std::pair<QKeyCombination, std::string>> bindings_;
+    bool following_ = false;
+};
+
+}  // namespace velm::gui

@@ -1,0 +1,187 @@
+#include <QLineEdit>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include "platform/gui/data_grid.h"
+#include "platform/gui/gui_test_app.h"
+
+namespace velm::test {
+namespace {
+
+using gui::ColumnAlign;
+using gui::ColumnSpec;
+
+const ColumnSpec kColumns[] = {
+    {.field = "NAME", .caption = "Name", .width = 20},
+    {.field = "ORT", .caption = "Ort", .width = 15, .picture = "@!"},
+    {.field = "NOTE", .caption = "Note", .width = 6, .align = ColumnAlign::Right, .picture = "99.9"},
+    {.field = "NUMMER", .caption = "Nr.", .width = 6, .readOnly = true},
+};
+
+std::unique_ptr<gui::ArrayRowSource> thousandRows()
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows.push_back({"Reiter " + std::to_string(i), "m\xfcnster", std::to_string(i % 10) + ",5",
+                        std::to_string(1000 + i)});
+    return std::make_unique<gui::ArrayRowSource>(std::vector<std::string>{"NAME", "ORT", "NOTE", "NUMMER"},
+                                                 std::move(rows));
+}
+
+class DataGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guiApplication();
+        source = thousandRows();
+        grid = std::make_unique<gui::DataGrid>();
+        grid->resize(500, 300);
+        grid->setSource(source.get(), kColumns);
+        grid->show();
+        QCoreApplication::processEvents();
+    }
+
+    bool rowVisible(int row) const
+    {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        return grid->viewport()->rect().intersects(cell);
+    }
+
+    QString shown(int row, int column) const
+    {
+        return grid->model()->index(row, column).data().toString();
+    }
+
+    std::unique_ptr<gui::ArrayRowSource> source;
+    std::unique_ptr<gui::DataGrid> grid;
+};
+
+TEST_F(DataGridTest, ShowsTheRowsThroughTheColumnTable)
+{
+    EXPECT_EQ(grid->model()->rowCount(), 1000);
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Note");
+    EXPECT_EQ(shown(7, 0), QStringLiteral("Reiter 7"));
+    EXPECT_EQ(shown(7, 1), QStringLiteral("MÜNSTER"));  // picture "@!" on Windows-1252 text
+    EXPECT_EQ(shown(7, 2), QStringLiteral("7.5"));      // numeric picture, stored with ","
+    EXPECT_EQ(grid->model()->index(7, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+}
+
+TEST_F(DataGridTest, FollowsGotoAndSkipOfTheSourceAndScrollsToTheRow)
+{
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_FALSE(rowVisible(900));
+    source->goToRow(900);
+    EXPECT_EQ(grid->currentIndex().row(), 900);
+    EXPECT_TRUE(rowVisible(900));
+    EXPECT_GT(grid->verticalScrollBar()->value(), 0);
+    source->SKIP(-5);
+    EXPECT_EQ(grid->currentIndex().row(), 895);
+    EXPECT_FALSE(source->SKIP(1000));  // runs into the last row
+    EXPECT_EQ(grid->currentIndex().row(), 999);
+    EXPECT_TRUE(rowVisible(999));
+    source->GOTOP();
+    EXPECT_EQ(grid->currentIndex().row(), 0);
+    EXPECT_TRUE(rowVisible(0));
+}
+
+TEST_F(DataGridTest, MovingInTheGridMovesTheRecordPointer)
+{
+    grid->setFocus();
+    pressKey(grid.get(), Qt::Key_Down);
+    pressKey(grid.get(), Qt::Key_Down);
+    EXPECT_EQ(source->currentRow(), 2);
+    pressKey(grid.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(source->currentRow(), 999);
+    EXPECT_TRUE(rowVisible(999));
+    pressKey(grid.get(), Qt::Key_PageUp);
+    EXPECT_LT(source->currentRow(), 995);
+    EXPECT_EQ(source->currentRow(), grid->currentIndex().row());
+}
+
+TEST_F(DataGridTest, ShowsAnotherWritersChangeAfterTheNotice)
+{
+    EXPECT_EQ(shown(5, 0), QStringLiteral("Reiter 5"));
+    source->setValueElsewhere(5, "NAME", "Reiterin F\xfcnf");
+    EXPECT_EQ(shown(5, 0), QStringLiteral("Reiter 5"));  // not yet told
+    int changed = 0;
+    QObject::connect(grid->model(), &QAbstractItemModel::dataChanged, grid.get(), [&] { ++changed; });
+    source->announceRowChanged(5);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(shown(5, 0), QStringLiteral("Reiterin Fünf"));
+    // Rows added elsewhere: the whole grid is read again.
+    source->appendRow({"Neu", "Ort", "1", "2000"});
+    EXPECT_EQ(grid->model()->rowCount(), 1001);
+    EXPECT_EQ(shown(1000, 0), QStringLiteral("Neu"));
+}
+
+TEST_F(DataGridTest, ReadsOnlyTheRowsItShows)
+{
+    // 1,000 rows, but only the visible ones (and a few around them) are fetched.
+    EXPECT_LT(source->valueReads(), 200);
+}
+
+TEST_F(DataGridTest, WritesACellOnlyUnderTheRowLock)
+{
+    QAbstractItemModel* model = grid->model();
+    EXPECT_FALSE(model->setData(model->index(3, 0), "Gesperrt", Qt::EditRole));  // read-only grid
+    grid->setReadOnly(false);
+
+    ASSERT_TRUE(model->setData(model->index(3, 0), QStringLiteral("Jürgen"), Qt::EditRole));
+    EXPECT_EQ(source->fieldValue(3, "NAME"), "J\xfcrgen");
+    EXPECT_FALSE(source->isLocked(3));  // released after the write
+    EXPECT_EQ(source->writes(), 1);
+
+    source->lockElsewhere(4, true);
+    std::vector<int> refused;
+    QObject::connect(grid->gridModel(), &gui::GridModel::editRefused, grid.get(),
+                     [&](int row) { refused.push_back(row); });
+    EXPECT_FALSE(model->setData(model->index(4, 0), "Fremd", Qt::EditRole));
+    EXPECT_EQ(refused, std::vector<int>{4});
+    EXPECT_EQ(source->fieldValue(4, "NAME"), "Reiter 4");
+    EXPECT_EQ(source->writes(), 1);
+    EXPECT_EQ(source->refusedWrites(), 0);  // no write was even tried without the lock
+
+    // A read-only column stays read-only in an editable grid.
+    EXPECT_FALSE(model->flags(model->index(3, 3)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(model->setData(model->index(3, 3), "1", Qt::EditRole));
+}
+
+TEST_F(DataGridTest, EditorTypingGoesThroughTheLockToo)
+{
+    grid->setReadOnly(false);
+    source->lockElsewhere(0, true);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    grid->edit(grid->currentIndex());
+    auto* editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Überschrieben"));
+    pressKey(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits from a queued call
+    EXPECT_EQ(source->fieldValue(0, "NAME"), "Reiter 0");
+    EXPECT_EQ(source->refusedWrites(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the closed editor
+    source->lockElsewhere(0, false);
+    grid->edit(grid->currentIndex());
+    editor = grid->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Überschrieben"));
+    pressKey(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source->fieldValue(0, "NAME"), "\xdc" "berschrieben");
+}
+
+TEST(GridPictureTest, PicturesFormatValues)
+{
+    struct Case { const char* value; const char* picture; const char* expected; };
+    const Case cases[] = {
+        {"abc \xe4", "@!", "ABC \xc4"}, {" 7,25", "99.9", "7.2"}, {"12", "999.99", "12.00"},
+        {"", "99.9", ""},               {"x", "99", "x"},         {"frei", "", "frei"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gui::applyPicture(c.value, c.picture), c.expected) << c.value << " " << c.picture;
+}
+
+}  // namespace
+}  // namespace velm::test
