@@ -1,5 +1,7 @@
 #include "data/ve.h"
 
+#include "data/scrambler.h"
+
 namespace velm::data {
 
 const dbs::TableLayout& VE::LAYOUT()
@@ -20,5 +22,12 @@ const ServerDecl& VE::DECL()
                                  FolderSource::StartDataPath, Creation::None};
     return decl;
 }
+
+std::string VE::ORT() const { return DECODESTR(text("ORT")); }
+bool VE::ORT(std::string_view value) { return putText("ORT", ENCODESTR(value)); }
+std::string VE::STRASSE() const { return DECODESTR(text("STRASSE")); }
+bool VE::STRASSE(std::string_view value) { return putText("STRASSE", ENCODESTR(value)); }
+std::string VE::PLZ() const { return DECODESTR(text("PLZ")); }
+bool VE::PLZ(std::string_view value) { return putText("PLZ", ENCODESTR(value)); }
 
 }  // namespace velm::data
