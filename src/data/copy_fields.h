@@ -1,0 +1,15 @@
+#pragma once
+// Copying a record between two servers field by field, matched by field name.
+
+#include "platform/dbserver/data_server.h"
+
+namespace velm::data {
+
+// Writes every field of the source's current record into the target's field of the same
+// name (names compare without regard to case); fields only one side has are left alone
+// and values pass unconverted. The caller positions the source and appends and locks the
+// target record before, and unlocks it after. Returns false when a field write failed
+// (the target could not take a value); the other fields are still copied.
+bool COPYFIELDS(const dbs::DataServer& source, dbs::DataServer& target);
+
+}  // namespace velm::data
