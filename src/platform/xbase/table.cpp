@@ -171,8 +171,8 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
         if (auto status = openStructuralIndex(true); !status)
             return status;
     record_.assign(header_.recordLength, ' ');
-    positionEof();
-    return {};
+    // A table opens standing on its first record, as the run time's open does.
+    return goTop();
 }
 
 std::uint32_t Table::fileRecordCount() const

@@ -1,0 +1,266 @@
+// Work areas: aliases and selection, DbEval, DbApp between layouts, copy, pack, zap,
+// relations.
+
+#include "table_fixture.h"
+
+namespace velm::xbase::test {
+namespace {
+
+class WorkAreaTest : public TableTest {
+protected:
+    void makeJudges(const std::string& name)
+    {
+        create(name, {{"PNR", 'C', 7, 0}, {"NAME", 'C', 30, 0}, {"QUAL1", 'C', 20, 0}, {"NOTE", 'M', 10, 0}});
+        auto table = open(name);
+        appendRows(*table, {
+            {std::string("0000001"), std::string("M\xFCller, Hans"), std::string("Dressur"), std::string("memo 1")},
+            {std::string("0000002"), std::string("Deleted Person"), std::string("x"), std::string()},
+            {std::string("0000003"), std::string("Schmidt, Eva mit einem sehr langen Namen"), std::string(), std::string("memo 3")},
+        });
+        ASSERT_TRUE(table->goTo(2));
+        ASSERT_TRUE(table->deleteRecord());
+        ASSERT_TRUE(table->commit());
+    }
+
+    static void use(const std::filesystem::path& path, const std::string& alias, bool shared = false)
+    {
+        auto status = DbUseArea(true, "DBFCDX", path, alias, shared, false);
+        ASSERT_TRUE(status) << status.error();
+    }
+};
+
+TEST_F(WorkAreaTest, AliasesSelectAndClose)
+{
+    makeJudges("RICHTER.DBF");
+    use(file("RICHTER.DBF"), "RIC");
+    EXPECT_EQ(Select("ric"), 1);
+    EXPECT_EQ(Select("VER"), 0);
+    EXPECT_EQ(Select(), 1);
+    EXPECT_EQ(FCount(), 4);
+    EXPECT_EQ(FieldName(2), "NAME");
+    EXPECT_EQ(DbFieldInfo(2)->length, 30);
+
+    auto again = DbUseArea(true, "DBFCDX", file("RICHTER.DBF"), "RIC", true, false);
+    EXPECT_FALSE(again);  // alias in use
+
+    makeJudges("OTHER.DBF");
+    use(file("OTHER.DBF"), "");
+    EXPECT_EQ(Select("OTHER"), 2);
+    EXPECT_EQ(Select(), 2);
+    ASSERT_TRUE(DbSelectArea("RIC"));
+    EXPECT_EQ(Select(), 1);
+    ASSERT_TRUE(DbCloseArea());
+    EXPECT_EQ(Select("RIC"), 0);
+    EXPECT_FALSE(DbGoTop());  // nothing open in area 1
+    EXPECT_FALSE(DbSelectArea("RIC"));
+
+    EXPECT_FALSE(DbUseArea(true, "NOSUCHDRIVER", file("OTHER.DBF"), "X", true, false));
+    EXPECT_FALSE(DbUseArea(true, "DBFCDX", file("MISSING.DBF"), "X", true, false));
+
+    // A work area held by its owner is visible to Select() while it lives.
+    {
+        UseOptions options;
+        options.alias = "OWNED";
+        auto area = WorkArea::open(file("RICHTER.DBF"), options);
+        ASSERT_TRUE(area) << area.error();
+        EXPECT_EQ(Select("OWNED"), (*area)->number());
+    }
+    EXPECT_EQ(Select("OWNED"), 0);
+}
+
+TEST_F(WorkAreaTest, DbEvalVisitsRecordsWithCondition)
+{
+    makeJudges("RICHTER.DBF");
+    use(file("RICHTER.DBF"), "RIC", true);
+    std::vector<std::uint32_t> seen;
+    auto status = DbEval([&] { seen.push_back(RecNo()); return rt::Status(); });
+    ASSERT_TRUE(status);
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 2, 3}));
+
+    seen.clear();
+    rt::settings().deletedHidden = true;
+    ASSERT_TRUE(DbEval([&] { seen.push_back(RecNo()); return rt::Status(); }, "PNR > '0000001'"));
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{3}));
+    EXPECT_FALSE(DbEval([] { return rt::Status(); }, "NOSUCH = 1"));
+
+    // A block that writes fields (under a lock) and a failing block that stops the walk.
+    ASSERT_TRUE(DbEval([&] {
+        if (!DbRLock())
+            return rt::Status(rt::fail("lock"));
+        return FieldPut(3, std::string("changed"));
+    }));
+    ASSERT_TRUE(DbGoto(3));
+    EXPECT_EQ(trimmed(FieldGet(3)), "changed");
+    int calls = 0;
+    EXPECT_FALSE(DbEval([&] { ++calls; return rt::Status(rt::fail("stop")); }));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(WorkAreaTest, DbAppMatchesFieldsByNameBetweenLayouts)
+{
+    makeJudges("OLD.DBF");
+    // The new layout: NAME longer, QUAL1 renamed, a new field, PNR shorter, NOTE kept.
+    rt::settings().ansi = false;
+    ASSERT_TRUE(DbCreate(file("NEW.DBF"), {{"NAME", 'C', 166, 0}, {"R_QUAL", 'C', 50, 0},
+                                          {"PNR", 'C', 5, 0}, {"EMAIL", 'C', 100, 0},
+                                          {"NOTE", 'M', 10, 0}}));
+    rt::settings().ansi = true;
+    use(file("NEW.DBF"), "UUS");
+    ASSERT_TRUE(DbApp(file("OLD.DBF")));
+    EXPECT_EQ(LastRec(), 2u);  // the deleted source record is skipped
+    ASSERT_TRUE(DbGoto(1));
+    EXPECT_EQ(trimmed(FieldGet(1)), "M\xFCller, Hans");
+    EXPECT_EQ(text(FieldGet(1)).size(), 166u);  // padded
+    EXPECT_EQ(trimmed(FieldGet(2)), "");        // no namesake: blank
+    EXPECT_EQ(text(FieldGet(3)), "00000");      // cut
+    EXPECT_EQ(text(FieldGet(5)), "memo 1");
+    ASSERT_TRUE(DbGoto(2));
+    EXPECT_EQ(trimmed(FieldGet(1)), "Schmidt, Eva mit einem sehr la");  // as the old width held it
+    EXPECT_EQ(text(FieldGet(5)), "memo 3");
+    EXPECT_FALSE(Deleted());
+
+    // A field list limits the fields; a missing source is an error.
+    ASSERT_TRUE(DbApp(file("OLD.DBF"), {"PNR"}));
+    ASSERT_TRUE(DbGoto(3));
+    EXPECT_EQ(trimmed(FieldGet(1)), "");
+    EXPECT_EQ(text(FieldGet(3)), "00000");
+    EXPECT_FALSE(DbApp(file("NOSUCH.DBF")));
+}
+
+TEST_F(WorkAreaTest, CopyToWithConditionAndCopyStructure)
+{
+    makeJudges("RICHTER.DBF");
+    use(file("RICHTER.DBF"), "RIC");
+    ASSERT_TRUE(DbCopy(rt::settings().scratchFolder / "temp000.dbf", {}, "PNR >= '0000002'"));
+    ASSERT_TRUE(DbCopyStruct(rt::settings().scratchFolder / "empty.dbf", {"pnr", "NAME"}));
+    use(rt::settings().scratchFolder / "temp000.dbf", "TP");
+    EXPECT_EQ(LastRec(), 2u);
+    ASSERT_TRUE(DbGoto(1));
+    EXPECT_TRUE(Deleted());  // copied with its deletion mark
+    ASSERT_TRUE(DbGoto(2));
+    EXPECT_EQ(text(FieldGet(4)), "memo 3");
+    use(rt::settings().scratchFolder / "empty.dbf", "EM");
+    EXPECT_EQ(FCount(), 2);
+    EXPECT_EQ(LastRec(), 0u);
+}
+
+TEST_F(WorkAreaTest, PackRemovesDeletedRecordsAndRebuildsOrDropsTheIndex)
+{
+    makeJudges("RICHTER.DBF");
+    {
+        auto table = open("RICHTER.DBF");
+        OrderSpec spec{"NAME", "UPPER(NAME)", "", false, false, {}};
+        ASSERT_TRUE(table->orderCreate(spec));
+    }
+    // Shared use cannot pack.
+    use(file("RICHTER.DBF"), "RIC", true);
+    auto refused = DbPack();
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("exclusive"), std::string::npos);
+    ASSERT_TRUE(DbCloseArea());
+
+    const auto memoBefore = std::filesystem::file_size(file("RICHTER.fpt"));
+    use(file("RICHTER.DBF"), "UUS");
+    ASSERT_TRUE(DbPack(PackIndex::Rebuild));
+    EXPECT_EQ(LastRec(), 2u);
+    ASSERT_TRUE(OrdSetFocus("NAME"));
+    ASSERT_TRUE(DbGoTop());
+    EXPECT_EQ(text(FieldGet(1)), "0000001");
+    ASSERT_TRUE(DbSkip());
+    EXPECT_EQ(text(FieldGet(1)), "0000003");
+    EXPECT_EQ(text(FieldGet(4)), "memo 3");
+    EXPECT_LE(std::filesystem::file_size(file("RICHTER.fpt")), memoBefore);
+    EXPECT_EQ(std::filesystem::file_size(file("RICHTER.DBF")),
+              std::size_t(32 + 4 * 32 + 2) + 2 * (1 + 7 + 30 + 20 + 10) + 1);
+
+    ASSERT_TRUE(DbGoto(1));
+    ASSERT_TRUE(DbDelete());
+    ASSERT_TRUE(DbPack(PackIndex::Drop));
+    EXPECT_EQ(LastRec(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(file("RICHTER.cdx")));
+    ASSERT_TRUE(DbCloseArea());
+    use(file("RICHTER.DBF"), "RIC");  // opens without its (erased) index
+    EXPECT_EQ(text(FieldGet(1)), "0000003");
+}
+
+TEST_F(WorkAreaTest, ZapEmptiesTableMemoAndIndex)
+{
+    makeJudges("RICHTER.DBF");
+    use(file("RICHTER.DBF"), "UUS");
+    ASSERT_TRUE(OrdCreate({}, "PNR", "PNR"));
+    ASSERT_TRUE(DbZap());
+    EXPECT_EQ(LastRec(), 0u);
+    EXPECT_TRUE(Eof());
+    EXPECT_EQ(std::filesystem::file_size(file("RICHTER.fpt")), 512u);
+    ASSERT_TRUE(DbAppend());
+    ASSERT_TRUE(FieldPut(1, std::string("9")));
+    ASSERT_TRUE(FieldPut(4, std::string("after zap")));
+    ASSERT_TRUE(DbCommit());
+    ASSERT_TRUE(OrdSetFocus("PNR"));
+    auto found = DbSeek(std::string("9"));
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(*found);
+    EXPECT_EQ(text(FieldGet(4)), "after zap");
+}
+
+TEST_F(WorkAreaTest, RelationsPositionTheChild)
+{
+    create("EXAMS.DBF", {{"ID", 'C', 4, 0}, {"TYPE", 'C', 3, 0}});
+    create("TYPES.DBF", {{"TYPE", 'C', 3, 0}, {"NAME", 'C', 10, 0}});
+    {
+        auto exams = open("EXAMS.DBF");
+        appendRows(*exams, {{std::string("E1"), std::string("B")}, {std::string("E2"), std::string("A")},
+                            {std::string("E3"), std::string("Q")}});
+        auto types = open("TYPES.DBF");
+        appendRows(*types, {{std::string("A"), std::string("first a")}, {std::string("B"), std::string("bee")},
+                            {std::string("A"), std::string("second a")}});
+        ASSERT_TRUE(types->orderCreate(OrderSpec{"TYPE", "TYPE", "", false, false, {}}));
+    }
+    use(file("TYPES.DBF"), "TYP", true);
+    ASSERT_TRUE(OrdSetFocus("TYPE"));
+    use(file("EXAMS.DBF"), "EX", true);
+    ASSERT_TRUE(DbSetRelation("TYP", "TYPE"));
+    ASSERT_TRUE(DbGoTop());
+    WorkArea* child = findArea("TYP");
+    EXPECT_EQ(trimmed(child->table().fieldGet("NAME")), "bee");
+    ASSERT_TRUE(DbSkip());
+    EXPECT_EQ(trimmed(child->table().fieldGet("NAME")), "first a");
+    ASSERT_TRUE(DbSkip());  // no matching child record: the child stands at EOF
+    EXPECT_TRUE(child->table().eof());
+    DbClearRelation();
+
+    // Selective: the child shows only the matching records.
+    ASSERT_TRUE(DbSetRelation("TYP", "TYPE", true));
+    ASSERT_TRUE(DbGoto(2));
+    EXPECT_EQ(walk(child->table()), (std::vector<std::uint32_t>{1, 3}));
+    ASSERT_TRUE(DbGoto(1));
+    EXPECT_EQ(walk(child->table()), (std::vector<std::uint32_t>{2}));
+    EXPECT_FALSE(DbSetRelation("NOSUCH", "TYPE"));
+    EXPECT_FALSE(DbSetRelation("TYP", "NOFIELD"));
+    // Closing the child removes the relation; the parent moves on safely.
+    ASSERT_TRUE(DbSelectArea("TYP"));
+    ASSERT_TRUE(DbCloseArea());
+    ASSERT_TRUE(DbSelectArea("EX"));
+    EXPECT_TRUE(DbSkip());
+}
+
+TEST_F(WorkAreaTest, AliasFieldsInExpressions)
+{
+    create("A.DBF", {{"X", 'C', 3, 0}});
+    create("B.DBF", {{"Y", 'C', 3, 0}});
+    {
+        auto a = open("A.DBF");
+        appendRows(*a, {{std::string("abc")}});
+        auto b = open("B.DBF");
+        appendRows(*b, {{std::string("abc")}, {std::string("xyz")}});
+    }
+    use(file("A.DBF"), "AA", true);
+    ASSERT_TRUE(DbGoTop());
+    use(file("B.DBF"), "BB", true);
+    std::vector<std::uint32_t> seen;
+    ASSERT_TRUE(DbEval([&] { seen.push_back(RecNo()); return rt::Status(); }, "Y == AA->X"));
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{1}));
+}
+
+}  // namespace
+}  // namespace velm::xbase::test
