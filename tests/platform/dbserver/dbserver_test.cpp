@@ -1,0 +1,324 @@
+// The database server over a small table: positioning in orders and scopes, seeks, field
+// access, notices, relations, locks between two servers, and the whole-table steps.
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/settings.h"
+#include "support/temp_folders.h"
+
+namespace velm::test {
+namespace {
+
+using dbs::DbServer;
+using dbs::FieldValue;
+using dbs::Notice;
+
+const dbs::TableLayout& personLayout()
+{
+    static const dbs::TableLayout layout{
+        "PERSON.DBF",
+        {{"NAME", 'C', 10, 0}, {"CLUB", 'C', 3, 0}, {"SCORE", 'N', 6, 2}, {"BORN", 'D', 8, 0},
+         {"PASSED", 'L', 1, 0}},
+        {{"NAME", "NAME"}, {"CLUB", "CLUB+NAME"}},
+    };
+    return layout;
+}
+
+const dbs::TableLayout& clubLayout()
+{
+    static const dbs::TableLayout layout{
+        "CLUB.DBF", {{"CLUB", 'C', 3, 0}, {"TITLE", 'C', 20, 0}}, {{"CLUB", "CLUB"}}};
+    return layout;
+}
+
+class DbServerTest : public IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        rt::settings().deletedHidden = true;
+        ASSERT_TRUE(dbs::ensureTable(table(), personLayout()));
+        DbServer people(spec(false));
+        // Record numbers 1..4 in this order.
+        add(people, "Carl", "B01", 7.5);
+        add(people, "Anna", "A01", 9.25);
+        add(people, "Berta", "A01", 5);
+        add(people, "Bernd", "B01", 6);
+    }
+
+    std::filesystem::path table() const { return dataFolder() / "PERSON.DBF"; }
+    dbs::OpenSpec spec(bool shared = true) const { return {table(), shared, false}; }
+
+    static void add(DbServer& server, const char* name, const char* club, double score)
+    {
+        ASSERT_TRUE(server.APPEND()) << server.STATUS();
+        server.FIELDPUT("NAME", std::string(name));
+        server.FIELDPUT("CLUB", std::string(club));
+        server.FIELDPUT("SCORE", score);
+        server.COMMIT();
+    }
+
+    static std::string name(const DbServer& server)
+    {
+        return dbs::asText(server.FIELDGET("NAME"));
+    }
+
+    static std::vector<std::string> walk(DbServer& server)
+    {
+        std::vector<std::string> names;
+        for (server.GOTOP(); !server.eof(); server.SKIP(1))
+            names.push_back(name(server).substr(0, name(server).find(' ')));
+        return names;
+    }
+};
+
+TEST_F(DbServerTest, WalksRecordOrderAndTagOrders)
+{
+    DbServer people(spec());
+    ASSERT_TRUE(people.isOpen()) << people.STATUS();
+    EXPECT_EQ(walk(people), (std::vector<std::string>{"Carl", "Anna", "Berta", "Bernd"}));
+    ASSERT_TRUE(people.SETORDER(1));
+    EXPECT_EQ(walk(people), (std::vector<std::string>{"Anna", "Bernd", "Berta", "Carl"}));
+    ASSERT_TRUE(people.SETORDER("CLUB"));
+    EXPECT_EQ(people.ORDERNUMBER(), 2);
+    EXPECT_EQ(people.ORDERKEY(), "CLUB+NAME");
+    EXPECT_EQ(walk(people), (std::vector<std::string>{"Anna", "Berta", "Bernd", "Carl"}));
+
+    people.GOBOTTOM();
+    EXPECT_EQ(name(people), "Carl      ");
+    EXPECT_TRUE(people.SKIP(-1));
+    EXPECT_EQ(name(people), "Bernd     ");
+    EXPECT_FALSE(people.SKIP(5));
+    EXPECT_TRUE(people.eof());
+    EXPECT_EQ(people.LASTREC(), 4u);
+    EXPECT_FALSE(people.SETORDER(3));
+    EXPECT_FALSE(people.STATUS().empty());
+}
+
+TEST_F(DbServerTest, SeeksPrefixesSoftlyAndLast)
+{
+    DbServer people(spec());
+    people.SETORDER(1);
+    EXPECT_TRUE(people.SEEK(std::string("Ber")));
+    EXPECT_EQ(name(people), "Bernd     ");
+    EXPECT_TRUE(people.SEEK(std::string("Ber"), false, true));
+    EXPECT_EQ(name(people), "Berta     ");
+    EXPECT_FALSE(people.SEEK(std::string("Bz")));
+    EXPECT_TRUE(people.eof());
+    EXPECT_FALSE(people.SEEK(std::string("Bz"), true));
+    EXPECT_FALSE(people.eof());
+    EXPECT_EQ(name(people), "Carl      ");
+}
+
+TEST_F(DbServerTest, ScopesLimitTheOrderAndClear)
+{
+    DbServer people(spec());
+    people.SETORDER(2);
+    people.ORDERSCOPE(dbs::ScopeSide::Top, FieldValue(std::string("A01")));
+    people.ORDERSCOPE(dbs::ScopeSide::Bottom, FieldValue(std::string("A01")));
+    EXPECT_EQ(walk(people), (std::vector<std::string>{"Anna", "Berta"}));
+    people.GOBOTTOM();
+    EXPECT_EQ(name(people), "Berta     ");
+    people.ORDERSCOPE(dbs::ScopeSide::Top, FieldValue(std::string("C")));
+    people.ORDERSCOPE(dbs::ScopeSide::Bottom, FieldValue(std::string("C")));
+    EXPECT_FALSE(people.GOTOP());
+    EXPECT_TRUE(people.eof());
+    people.clearScope();
+    EXPECT_EQ(walk(people).size(), 4u);
+}
+
+TEST_F(DbServerTest, FieldsReadTypedAndWriteWithinTheirWidth)
+{
+    DbServer people(spec(false));
+    people.GOTO(2);
+    EXPECT_EQ(dbs::asNumber(people.FIELDGET("score")), 9.25);
+    EXPECT_TRUE(dbs::asDate(people.FIELDGET("BORN")).empty());
+    EXPECT_FALSE(dbs::asLogical(people.FIELDGET("PASSED")));
+
+    EXPECT_TRUE(people.FIELDPUT("NAME", std::string("Annabella-Maria")));
+    EXPECT_TRUE(people.FIELDPUT("BORN", *rt::Date::fromYmd(2001, 2, 3)));
+    EXPECT_TRUE(people.FIELDPUT("PASSED", true));
+    EXPECT_FALSE(people.FIELDPUT("SCORE", std::string("viel")));
+    EXPECT_FALSE(people.STATUS().empty());
+    EXPECT_FALSE(people.FIELDPUT("NOSUCH", std::string("x")));
+    EXPECT_EQ(dbs::asText(people.FIELDGET("NOSUCH")), "");
+    people.COMMIT();
+    people.CLOSE();
+
+    DbServer again(spec());
+    again.GOTO(2);
+    EXPECT_EQ(name(again), "Annabella-");
+    EXPECT_EQ(dbs::asDate(again.FIELDGET("BORN")), *rt::Date::fromYmd(2001, 2, 3));
+    EXPECT_TRUE(dbs::asLogical(again.FIELDGET("PASSED")));
+    EXPECT_EQ(dbs::asNumber(again.FIELDGET("SCORE")), 9.25);
+}
+
+struct Recorder : dbs::ServerObserver {
+    std::vector<std::pair<Notice, int>> notices;
+    void NOTIFY(dbs::DataServer&, Notice notice, int field) override
+    {
+        notices.emplace_back(notice, field);
+    }
+};
+
+TEST_F(DbServerTest, TellsAttachedObserversUnlessSuspended)
+{
+    DbServer people(spec(false));
+    Recorder grid;
+    people.attach(&grid);
+    people.GOTOP();
+    people.SKIP(1);
+    people.FIELDPUT("CLUB", std::string("C01"));
+    people.APPEND();
+    people.DELETE();
+    using N = std::pair<Notice, int>;
+    EXPECT_EQ(grid.notices, (std::vector<N>{{Notice::FileChange, 0}, {Notice::RecordChange, 0},
+                                            {Notice::FieldChange, 2}, {Notice::Append, 0},
+                                            {Notice::Delete, 0}}));
+    grid.notices.clear();
+    people.SUSPENDNOTIFICATION();
+    people.GOTOP();
+    people.SKIP(2);
+    people.RESETNOTIFICATION();
+    EXPECT_TRUE(grid.notices.empty());
+    people.detach(&grid);
+    people.GOTOP();
+    EXPECT_TRUE(grid.notices.empty());
+}
+
+TEST_F(DbServerTest, RelationsPositionAndScopeTheChild)
+{
+    const auto clubsPath = dataFolder() / "CLUB.DBF";
+    ASSERT_TRUE(dbs::ensureTable(clubsPath, clubLayout()));
+    {
+        DbServer clubs({clubsPath, false});
+        for (auto [club, title] : {std::pair{"A01", "Erster Verein"}, {"B01", "Zweiter Verein"}}) {
+            clubs.APPEND();
+            clubs.FIELDPUT("CLUB", std::string(club));
+            clubs.FIELDPUT("TITLE", std::string(title));
+        }
+    }
+    DbServer people(spec());
+    DbServer clubs({clubsPath});
+    clubs.SETORDER(1);
+    ASSERT_TRUE(people.SETRELATION(&clubs, "CLUB"));
+    people.GOTO(1);
+    EXPECT_EQ(dbs::asText(clubs.FIELDGET("TITLE")).substr(0, 14), "Zweiter Verein");
+    people.SKIP(1);
+    EXPECT_EQ(dbs::asText(clubs.FIELDGET("TITLE")).substr(0, 13), "Erster Verein");
+    EXPECT_FALSE(people.SETRELATION(&clubs, "NOSUCH+1"));
+    people.CLEARRELATION();
+
+    // A selective relation limits the child to the parent's key.
+    people.SETORDER(0);
+    ASSERT_TRUE(clubs.SETSELECTIVERELATION(&people, "CLUB"));
+    people.SETORDER(2);
+    clubs.GOTOP();
+    std::vector<std::string> members;
+    for (people.GOTOP(); !people.eof(); people.SKIP(1))
+        members.push_back(name(people).substr(0, 4));
+    EXPECT_EQ(members, (std::vector<std::string>{"Anna", "Bert"}));
+}
+
+TEST_F(DbServerTest, RecordLocksExcludeASecondServer)
+{
+    DbServer first(spec());
+    DbServer second(spec());
+    first.CONCURRENCYCONTROL(dbs::ccNone);
+    second.CONCURRENCYCONTROL(dbs::ccNone);
+    first.GOTO(2);
+    second.GOTO(2);
+    // Without automatic locking a write needs the caller's lock.
+    EXPECT_FALSE(first.FIELDPUT("CLUB", std::string("X")));
+    ASSERT_TRUE(first.RLOCK());
+    EXPECT_FALSE(second.RLOCK());
+    EXPECT_FALSE(second.STATUS().empty());
+    EXPECT_TRUE(second.RLOCK(3));
+    EXPECT_TRUE(first.FIELDPUT("CLUB", std::string("X01")));
+    ASSERT_TRUE(first.UNLOCK());
+    ASSERT_TRUE(second.RLOCK());  // the lock re-reads the record
+    EXPECT_EQ(dbs::asText(second.FIELDGET("CLUB")), "X01");
+}
+
+TEST_F(DbServerTest, OptimisticModeLocksOnWriteAndReleasesOnCommit)
+{
+    DbServer first(spec());
+    DbServer second(spec());
+    first.GOTO(1);
+    ASSERT_TRUE(first.FIELDPUT("CLUB", std::string("Z01")));
+    EXPECT_TRUE(first.isLocked(1));
+    second.GOTO(1);
+    EXPECT_FALSE(second.RLOCK());
+    first.COMMIT();
+    EXPECT_FALSE(first.isLocked(1));
+    EXPECT_TRUE(second.RLOCK());
+    EXPECT_EQ(dbs::asText(second.FIELDGET("CLUB")), "Z01");
+}
+
+TEST_F(DbServerTest, ATableThatCannotOpenLeavesAClosedServerWithItsReason)
+{
+    DbServer missing({dataFolder() / "NOSUCH.DBF"});
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_FALSE(missing.STATUS().empty());
+    EXPECT_FALSE(missing.GOTOP());
+    EXPECT_TRUE(missing.eof());
+    EXPECT_EQ(dbs::asText(missing.FIELDGET("NAME")), "");
+    EXPECT_FALSE(missing.APPEND());
+
+    DbServer exclusive(spec(false));
+    DbServer shared(spec());
+    EXPECT_FALSE(shared.isOpen());
+    EXPECT_FALSE(shared.STATUS().empty());
+}
+
+TEST_F(DbServerTest, PackRefusedWhileTheTableIsOpenChangesNothing)
+{
+    {
+        DbServer people(spec(false));
+        people.GOTO(3);
+        people.DELETE();
+    }
+    const auto index = dbs::indexPathFor(table());
+    auto before = dbs::findFile(index);
+    ASSERT_TRUE(before);
+    {
+        DbServer reader(spec());
+        EXPECT_FALSE(dbs::packTable(table()));
+    }
+    EXPECT_TRUE(dbs::findFile(index));
+    {
+        DbServer people(spec());
+        people.SETORDER(1);
+        EXPECT_EQ(people.LASTREC(), 4u);
+        EXPECT_TRUE(people.SEEK(std::string("Bernd")));
+    }
+
+    ASSERT_TRUE(dbs::packTable(table()));
+    EXPECT_FALSE(dbs::findFile(index));
+    DbServer people(spec());
+    EXPECT_EQ(people.LASTREC(), 3u);
+    EXPECT_EQ(walk(people), (std::vector<std::string>{"Carl", "Anna", "Bernd"}));
+}
+
+TEST_F(DbServerTest, IndexIsBuiltOnlyWhenMissingAndAHalfBuiltOneIsNotLeftBehind)
+{
+    ASSERT_TRUE(dbs::deleteIndexFile(table()));
+    ASSERT_TRUE(dbs::deleteIndexFile(table()));  // a missing index file is no error
+    {
+        // Another user has the table open: the tags cannot be built now.
+        DbServer reader(spec());
+        auto blocked = dbs::ensureTable(table(), personLayout());
+        EXPECT_FALSE(blocked);
+        EXPECT_FALSE(dbs::findFile(dbs::indexPathFor(table())));
+    }
+    auto built = dbs::ensureTable(table(), personLayout());
+    ASSERT_TRUE(built) << built.error();
+    EXPECT_FALSE(built->tableCreated);
+    EXPECT_TRUE(built->indexBuilt);
+    DbServer people(spec());
+    EXPECT_EQ(people.ORDERCOUNT(), 2);
+    EXPECT_EQ(people.LASTREC(), 4u);
+}
+
+}  // namespace
+}  // namespace velm::test
