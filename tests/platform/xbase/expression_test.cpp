@@ -4,6 +4,7 @@
 #include "platform/runtime/date.h"
 
 #include <cstdio>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace velm::xbase {
@@ -294,6 +295,39 @@ TEST_F(ExpressionTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
     }
     const std::string moderate = std::string(40, '(') + "NAME" + std::string(40, ')') + "+NAME";
     EXPECT_TRUE(Expression::compile(moderate, area_).ok());
+}
+
+// Expression text can come from a damaged index file: any jumble of tokens must compile to
+// a clear error or to something that evaluates safely.
+TEST_F(ExpressionTest, RandomTokenSequencesNeverCrash)
+{
+    const char* const pieces[] = {
+        "NAME", "BETRAG", "GEBDAT", "AKTIV", "LEER", "KLUB->ORT", "_FIELD->NEG", "'x'", "''", "[ab]",
+        "0", "-1", "99999999999999999999", "1.5", ".T.", "+", "-", "*", "/", "%", "=", "==", "<>",
+        "<", ">=", "$", ".AND.", ".OR.", "!", "(", ")", ",", "UPPER(", "STR(", "SUBSTR(", "LEFT(",
+        "RIGHT(", "PADR(", "IIF(", "DESCEND(", "EMPTY(", "DTOS(", "CTOD(", "VAL(", "ALLTRIM(",
+        "RECNO()", "DATE()", "YEAR(", "STRZERO(", "LEN(",
+    };
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(1, 12);
+    int compiled = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int i = length(random); i > 0; --i)
+            text += pieces[piece(random)];
+        auto expression = Expression::compile(text, area_);
+        if (!expression) {
+            EXPECT_FALSE(expression.error().empty());
+            continue;
+        }
+        ++compiled;
+        std::vector<unsigned char> key(expression->keyLength() + 1);
+        expression->evaluateKey(key.data());
+        const Value value = expression->evaluate();
+        EXPECT_EQ(value.type, expression->type()) << text;
+    }
+    EXPECT_GT(compiled, 100);  // the jumble does reach evaluation
 }
 
 TEST_F(ExpressionTest, DeletedAndRecNoFollowTheCurrentRecord)
