@@ -1,0 +1,128 @@
+// Two processes on one data folder, as two PCs sharing it: one's record lock blocks the
+// other's RLOCK, and a pack while the other has the table open changes nothing.
+
+#include "data/tarchiv.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/strings.h"
+#include "server_fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velm::test {
+namespace {
+
+// A second station in a child process: opens the participant archive, locks record 1 and
+// holds both until told to end.
+class OtherStation {
+public:
+    explicit OtherStation(const data::DataHost& host)
+    {
+        if (::pipe(ready_) != 0 || ::pipe(finish_) != 0)
+            throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            char byte = 0;
+            data::TARCHIV archive(host);
+            archive.GOTO(1);
+            byte = archive.RLOCK() ? 'L' : 'F';
+            (void)!::write(ready_[1], &byte, 1);
+            (void)!::read(finish_[0], &byte, 1);
+            ::_exit(0);
+        }
+        char byte = 0;
+        (void)!::read(ready_[0], &byte, 1);
+        locked_ = byte == 'L';
+    }
+
+    ~OtherStation() { end(); }
+
+    bool locked() const { return locked_; }
+
+    void end()
+    {
+        if (pid_ <= 0)
+            return;
+        const char byte = 'x';
+        (void)!::write(finish_[1], &byte, 1);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        for (int fd : {ready_[0], ready_[1], finish_[0], finish_[1]})
+            ::close(fd);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int ready_[2]{};
+    int finish_[2]{};
+    bool locked_ = false;
+};
+
+class TwoStations : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        data::TARCHIV archive(host);
+        for (const char* name : {"MUELLER", "AAL", "ZANDER"}) {
+            ASSERT_TRUE(archive.APPEND());
+            archive.SUCHNAME(name);
+            archive.COMMIT();
+        }
+        archive.GOTO(2);
+        ASSERT_TRUE(archive.RLOCK());
+        ASSERT_TRUE(archive.DELETE());
+        archive.UNLOCK();
+    }
+};
+
+TEST_F(TwoStations, OneStationsRecordLockBlocksTheOthersRlock)
+{
+    OtherStation other(host);
+    ASSERT_TRUE(other.locked());
+
+    data::TARCHIV archive(host);
+    archive.GOTO(1);
+    EXPECT_FALSE(archive.RLOCK());
+    archive.GOTO(3);
+    EXPECT_TRUE(archive.RLOCK());
+    archive.UNLOCK();
+
+    other.end();
+    archive.GOTO(1);
+    EXPECT_TRUE(archive.RLOCK());
+}
+
+TEST_F(TwoStations, PackWhileTheOtherStationHasTheTableOpenChangesNothing)
+{
+    const auto table = dataFolder() / "QMARCHIV.DBF";
+    const auto index = *dbs::findFile(dbs::indexPathFor(table));
+    const std::string rows = fileBytes(table);
+    const std::string tags = fileBytes(index);
+    {
+        OtherStation other(host);
+        data::TARCHIV archive(host);
+        archive.CLOSE();
+        auto packed = archive.PACKDB();
+        EXPECT_FALSE(packed);
+        EXPECT_EQ(fileBytes(table), rows);
+        EXPECT_EQ(fileBytes(index), tags);
+    }
+
+    // Alone, the pack removes the deleted record and the index file; the next open
+    // rebuilds the tags over the packed rows.
+    data::TARCHIV archive(host);
+    archive.CLOSE();
+    ASSERT_TRUE(archive.PACKDB());
+    EXPECT_FALSE(dbs::findFile(dbs::indexPathFor(table)));
+    data::TARCHIV reopened(host);
+    EXPECT_EQ(reopened.LASTREC(), 2u);
+    EXPECT_EQ(reopened.ORDERCOUNT(), 3);
+    EXPECT_EQ(rt::AllTrim(reopened.SUCHNAME()), "MUELLER");
+    reopened.SKIP(1);
+    EXPECT_EQ(rt::AllTrim(reopened.SUCHNAME()), "ZANDER");
+}
+
+}  // namespace
+}  // namespace velm::test
