@@ -394,6 +394,18 @@ TEST_F(ExpressionTest, KeysArePaddedOrCutToTheKeyLength)
     amount->evaluateKey(number);
     const unsigned char one[8] = {0xBF, 0xF0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::string(reinterpret_cast<char*>(number), 8), std::string(reinterpret_cast<const char*>(one), 8));
+
+    // GEBDAT of record 1 is 2000-01-01, Julian day 2451545 = 0x4142B42C80000000 as a double.
+    auto birth = Expression::compile("GEBDAT", area_);
+    unsigned char day[8];
+    birth->evaluateKey(day);
+    const unsigned char expectedDay[8] = {0xC1, 0x42, 0xB4, 0x2C, 0x80, 0, 0, 0};
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(day), 8), std::string(reinterpret_cast<const char*>(expectedDay), 8));
+
+    auto active = Expression::compile("AKTIV", area_);
+    unsigned char flag = 0;
+    active->evaluateKey(&flag);
+    EXPECT_EQ(flag, 'F');
 }
 
 TEST_F(ExpressionTest, EvaluatesOnAnotherSourceWithTheSameFieldsButKeepsAliasedSources)
