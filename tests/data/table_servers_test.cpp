@@ -1,0 +1,257 @@
+// Behaviour particular to single table servers and to the two bases: the event number in
+// the results table's name, the print table created anew, a legacy mark-sequence table,
+// opening another file, the clubs' scrambled fields, and the hand-written base's record
+// counting and blanking deletion.
+
+#include "data/apr.h"
+#include "data/notfol.h"
+#include "data/prstamm.h"
+#include "data/qmptemp.h"
+#include "data/scrambler.h"
+#include "data/ve.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/strings.h"
+#include "platform/xbase/table.h"
+#include "server_fixture.h"
+
+namespace velm::test {
+namespace {
+
+TEST(EventNumbers, OnlySFollowedByNineDigitsIsAccepted)
+{
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"S000000001", true},   {"S123456789", true},    {"s000000001", false},
+        {"S00000001", false},   {"S0000000001", false},  {"", false},
+        {"X000000001", false},  {"S00000000A", false},   {"S..\\..\\xy", false},
+        {"S/00000001", false},  {"S000 00001", false},
+    };
+    for (const auto& [number, valid] : cases)
+        EXPECT_EQ(data::isValidEventNumber(number), valid) << number;
+    auto trimmed = data::checkedEventNumber(" S000000042 ");
+    ASSERT_TRUE(trimmed);
+    EXPECT_EQ(*trimmed, "S000000042");
+}
+
+TEST_F(ServerTest, ResultsTableIsNamedByAValidEventNumberOnly)
+{
+    for (const char* bad : {"", "S0000001", "..\\QMSTAMM", "S00000000/"}) {
+        SCOPED_TRACE(bad);
+        host.setEventNumber(bad);
+        data::APR results(host);
+        EXPECT_FALSE(results.isOpen());
+        EXPECT_EQ(results.STATUS(), data::kInvalidEventNumberMessage);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dataFolder()));
+
+    host.setEventNumber("S000000007");
+    data::APR results(host);
+    ASSERT_TRUE(results.isOpen()) << results.STATUS();
+    EXPECT_EQ(results.CNAME(), "S000000007APR.DBF");
+    // A server keeps serving the table of the event that was active when it opened.
+    host.setEventNumber("S000000008");
+    ASSERT_TRUE(results.APPEND());
+    results.PRNUM("001");
+    results.BESTANDEN(true);
+    results.UNLOCK();
+    results.CLOSE();
+    EXPECT_FALSE(std::filesystem::exists(dataFolder() / "S000000008APR.DBF"));
+    host.setEventNumber("S000000007");
+    data::APR again(host);
+    EXPECT_EQ(again.PRNUM(), "001");
+    EXPECT_TRUE(again.BESTANDEN());
+}
+
+TEST_F(ServerTest, PrintTableIsCreatedAnewAtEveryOpen)
+{
+    const auto path = scratchFolder() / "TMPAPR.DBF";
+    // A table of another structure with a row stands there.
+    ASSERT_TRUE(xbase::Table::create(path, {{"OTHER", 'C', 5, 0}}, true));
+    {
+        auto other = xbase::Table::open(path, {false});
+        ASSERT_TRUE(other);
+        ASSERT_TRUE((*other)->append());
+    }
+    {
+        data::QMPTEMP print;
+        ASSERT_TRUE(print.isOpen()) << print.STATUS();
+        EXPECT_EQ(print.FCOUNT(), 61);
+        EXPECT_EQ(print.LASTREC(), 0u);
+        ASSERT_TRUE(print.APPEND());
+        print.HEAD1(std::string(50, 'x'));   // labels are stored whole
+        print.FIELDPUT("GEBORT", std::string("Bonn"));
+        print.COMMIT();
+    }
+    data::QMPTEMP second;
+    EXPECT_EQ(second.LASTREC(), 0u);
+    EXPECT_EQ(second.HEAD1(), std::string(50, ' '));
+    EXPECT_FALSE(dbs::findFile(dbs::indexPathFor(path)));
+}
+
+TEST_F(ServerTest, LegacyMarkSequenceTableReadsMissingPositionsAsEmpty)
+{
+    // A table of the short layout: ID, XML1/FELD1 .. XML9/FELD9, WAHL_DRSP.
+    std::vector<xbase::FieldDef> fields{{"ID", 'C', 10, 0}};
+    for (int n = 1; n <= 9; ++n) {
+        fields.push_back({"XML" + std::to_string(n), 'C', 10, 0});
+        fields.push_back({"FELD" + std::to_string(n), 'C', 50, 0});
+    }
+    fields.push_back({"WAHL_DRSP", 'C', 1, 0});
+    ASSERT_TRUE(xbase::Table::create(dataFolder() / "NOTENFOLGE.DBF", fields, false));
+    {
+        auto table = xbase::Table::open(dataFolder() / "NOTENFOLGE.DBF", {false});
+        ASSERT_TRUE(table);
+        ASSERT_TRUE((*table)->append());
+        ASSERT_TRUE((*table)->fieldPut("FELD9", std::string("Note Dressur")));
+        ASSERT_TRUE((*table)->fieldPut("XML9", std::string("NDU")));
+    }
+    data::NOTFOL sequences(host);
+    ASSERT_TRUE(sequences.isOpen()) << sequences.STATUS();
+    EXPECT_EQ(sequences.FCOUNT(), 20);  // an existing table is never changed
+    EXPECT_EQ(rt::AllTrim(sequences.label(9)), "Note Dressur");
+    EXPECT_EQ(rt::AllTrim(sequences.code(9)), "NDU");
+    EXPECT_EQ(sequences.FELD10(), "");
+    EXPECT_EQ(sequences.code(12), "");
+    EXPECT_FALSE(sequences.FELD11("x"));
+}
+
+TEST_F(ServerTest, OpeningAnotherFileKeepsItsFolderAndNameAndStillCreatesTheDefault)
+{
+    const auto copyFolder = root() / "Backup";
+    std::filesystem::create_directories(copyFolder);
+    ASSERT_TRUE(dbs::ensureTable(copyFolder / "APRSTAMM.DBF", data::PRSTAMM::LAYOUT()));
+    data::OpenArgs args;
+    args.file = copyFolder / "aprstamm.dbf";
+    args.shared = false;
+    data::PRSTAMM copy(host, args);
+    ASSERT_TRUE(copy.isOpen()) << copy.STATUS();
+    EXPECT_EQ(copy.CDBFPATH(), copyFolder);
+    EXPECT_FALSE(copy.isShared());
+    EXPECT_TRUE(std::filesystem::exists(dataFolder() / "APRSTAMM.DBF"));
+}
+
+class ClubsTable : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        ASSERT_TRUE(dbs::ensureTable(dataFolder() / "VEREIN.DBF", data::VE::LAYOUT()));
+    }
+
+    void addClubs(std::initializer_list<const char*> names)
+    {
+        data::VE clubs(host);
+        for (const char* name : names) {
+            ASSERT_TRUE(clubs.APPEND());
+            clubs.VNAME(name);
+            clubs.VSUCHNAME(name);
+            clubs.VSCHL(std::string("K") + name);
+            clubs.UNLOCK();
+        }
+    }
+};
+
+TEST_F(ClubsTable, AddressFieldsAreStoredScrambledAndReadInClear)
+{
+    addClubs({"RV Lindenhof"});
+    data::VE clubs(host);
+    clubs.GOTOP();
+    ASSERT_TRUE(clubs.RLOCK());
+    const std::string koeln = "K\xf6ln";
+    ASSERT_TRUE(clubs.ORT("  " + koeln + " "));
+    ASSERT_TRUE(clubs.PLZ(std::string(20, '5')));
+    ASSERT_TRUE(clubs.STRASSE("   "));
+    clubs.UNLOCK();
+
+    const std::string stored = dbs::asText(clubs.FIELDGET("ORT"));
+    EXPECT_EQ(stored.size(), 29u);
+    EXPECT_EQ(rt::RTrim(stored), data::ENCODESTR(koeln));
+    EXPECT_NE(rt::RTrim(stored), koeln);
+    EXPECT_EQ(clubs.ORT(), koeln);
+    EXPECT_EQ(clubs.PLZ(), std::string(20, '5'));
+    EXPECT_EQ(clubs.STRASSE(), "");
+    EXPECT_EQ(clubs.VNAME().size(), 35u);
+}
+
+TEST_F(ClubsTable, KeyCountKeepsThePositionAndCountsTheScope)
+{
+    addClubs({"Adler", "Birke", "Buche", "Eiche"});
+    data::VE clubs(host);
+    EXPECT_EQ(clubs.ORDERNAME(), "NAM");
+    clubs.GOTO(3);
+    EXPECT_EQ(clubs.KEYCOUNT(), 4u);
+    EXPECT_EQ(clubs.RECNO(), 3u);
+
+    clubs.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(std::string("B")));
+    clubs.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(std::string("B")));
+    clubs.GOTOP();
+    clubs.SKIP(1);
+    const auto at = clubs.RECNO();
+    EXPECT_EQ(clubs.KEYCOUNT(), 2u);
+    EXPECT_EQ(clubs.RECNO(), at);
+
+    clubs.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(std::string("X")));
+    clubs.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(std::string("X")));
+    clubs.GOTOP();
+    EXPECT_EQ(clubs.KEYCOUNT(), 0u);
+    EXPECT_TRUE(clubs.eof());
+}
+
+TEST_F(ClubsTable, DeleteUniqueBlanksTheRecordAndReturnsToTheFirstOfItsOrder)
+{
+    addClubs({"Adler", "Birke", "Eiche"});
+    data::VE clubs(host);
+    clubs.SETORDER(2);
+    ASSERT_TRUE(clubs.SEEK(std::string("KBirke")));
+    const auto record = clubs.RECNO();
+    clubs.DELETEUNIQUE();
+    EXPECT_EQ(clubs.ORDERNUMBER(), 2);
+    EXPECT_EQ(rt::AllTrim(clubs.VSCHL()), "KAdler");
+    EXPECT_EQ(clubs.KEYCOUNT(), 2u);
+
+    clubs.GOTO(record);
+    EXPECT_TRUE(clubs.deleted());
+    EXPECT_EQ(rt::AllTrim(clubs.VNAME()), "");
+    EXPECT_EQ(rt::AllTrim(clubs.VSCHL()), "");
+}
+
+TEST_F(ClubsTable, DeleteUniqueLeavesARecordLockedElsewhereAlone)
+{
+    addClubs({"Adler"});
+    data::VE other(host);
+    other.GOTOP();
+    ASSERT_TRUE(other.RLOCK());
+    data::VE clubs(host);
+    clubs.GOTOP();
+    clubs.DELETEUNIQUE();
+    clubs.GOTO(1);
+    EXPECT_FALSE(clubs.deleted());
+    EXPECT_EQ(rt::AllTrim(clubs.VNAME()), "Adler");
+}
+
+TEST_F(ServerTest, BlankRecordEmptiesEveryFieldTypeWithoutWriting)
+{
+    const dbs::TableLayout layout{"MIXED.DBF",
+                                  {{"TEXT", 'C', 5, 0}, {"NUM", 'N', 5, 1}, {"DAY", 'D', 8, 0},
+                                   {"NOTE", 'M', 10, 0}, {"FLAG", 'L', 1, 0}},
+                                  {}};
+    const auto path = dataFolder() / "MIXED.DBF";
+    ASSERT_TRUE(dbs::ensureTable(path, layout));
+    dbs::DbServer mixed({path, false});
+    ASSERT_TRUE(mixed.APPEND());
+    mixed.FIELDPUT("TEXT", std::string("abc"));
+    mixed.FIELDPUT("NUM", 12.5);
+    mixed.FIELDPUT("DAY", *rt::Date::fromYmd(2020, 1, 2));
+    mixed.FIELDPUT("NOTE", std::string("lang"));
+    mixed.FIELDPUT("FLAG", true);
+    mixed.COMMIT();
+
+    data::BLANKRECORD(mixed);
+    EXPECT_EQ(dbs::asText(mixed.FIELDGET("TEXT")), "     ");
+    EXPECT_EQ(dbs::asNumber(mixed.FIELDGET("NUM")), 0.0);
+    EXPECT_TRUE(dbs::asDate(mixed.FIELDGET("DAY")).empty());
+    EXPECT_EQ(dbs::asText(mixed.FIELDGET("NOTE")), "");
+    EXPECT_FALSE(dbs::asLogical(mixed.FIELDGET("FLAG")));
+}
+
+}  // namespace
+}  // namespace velm::test
