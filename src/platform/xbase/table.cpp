@@ -15,7 +15,24 @@ namespace velm::xbase {
 namespace {
 
 constexpr std::size_t kTailFlushBytes = 4u << 20;
-constexpr std::uint64_t kDirtyMarkOffset = 14;  // dBase IV "incomplete transaction" byte
+// Bytes 12-13 of the header (reserved, written 0 by other engines) count the handles that
+// are writing to the table. A handle that dies leaves its count behind, so a table opened
+// alone with a count above zero had a writer killed in the middle of its work.
+constexpr std::uint64_t kWriterCountOffset = 12;
+
+std::uint16_t readWriterCount(const OsFile& file)
+{
+    unsigned char bytes[2] = {0, 0};
+    if (file.readAt(kWriterCountOffset, bytes, 2) != 2)
+        return 0;
+    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+rt::Status writeWriterCount(OsFile& file, std::uint16_t count)
+{
+    const unsigned char bytes[2] = {static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8)};
+    return file.writeAt(kWriterCountOffset, bytes, 2);
+}
 
 std::filesystem::path withExtension(const std::filesystem::path& path, const char* extension)
 {
@@ -190,20 +207,12 @@ rt::Status Table::checkRecordCount()
 {
     const std::uint32_t inFile = fileRecordCount();
     const std::uint32_t inHeader = header_.recordCount;
-    const bool crashed = [&] {
-        unsigned char mark = 0;
-        return dbf_.readAt(kDirtyMarkOffset, &mark, 1) == 1 && mark == 1;
-    }();
+    const bool crashed = readWriterCount(dbf_) > 0;
     // Alone: exclusive use, or a shared handle that nobody else shares right now.
-    bool alone = !shared_;
-    bool upgraded = false;
-    if (shared_ && !readOnly_ && (crashed || inHeader != inFile)) {
-        upgraded = dbf_.lock(lockscheme::kInUse, 1, true);
-        alone = upgraded;
-    }
+    const bool alone = (crashed || inHeader != inFile) && tryAlone();
     const auto downgrade = [&] {
-        if (upgraded)
-            dbf_.lock(lockscheme::kInUse, 1, false);
+        if (alone)
+            endAlone();
     };
 
     count_ = std::min(inHeader, inFile);
@@ -232,8 +241,7 @@ rt::Status Table::checkRecordCount()
         return status;
     }
     (void)dbf_.truncate(end + 1);
-    const unsigned char clear = 0;
-    (void)dbf_.writeAt(kDirtyMarkOffset, &clear, 1);
+    (void)writeWriterCount(dbf_, 0);
     if (auto status = writeHeaderCount(); !status) {
         downgrade();
         return status;
@@ -253,7 +261,8 @@ rt::Status Table::checkRecordCount()
 
 Table::~Table()
 {
-    (void)flush();
+    if (flush())
+        setDirtyMark(false);
     releaseAllLocks();
     cursor_.reset();
     orders_.clear();
@@ -351,13 +360,20 @@ rt::Status Table::writeRecordAt(std::uint32_t recno, const char* data)
     return dbf_.writeAt(offset, data, length);
 }
 
+// Counts this handle in or out of the header's writer count (see kWriterCountOffset).
 void Table::setDirtyMark(bool dirty)
 {
-    if (shared_ || dirty == dirtyMark_)
+    if (dirty == dirtyMark_ || readOnly_)
         return;
-    const unsigned char mark = dirty ? 1 : 0;
-    if (dbf_.writeAt(kDirtyMarkOffset, &mark, 1))
+    const bool lockHere = shared_ && !headerLocked_;
+    if (lockHere && !lockHeader())
+        return;
+    const std::uint16_t count = readWriterCount(dbf_);
+    const auto next = static_cast<std::uint16_t>(dirty ? count + 1 : (count > 0 ? count - 1 : 0));
+    if (writeWriterCount(dbf_, next))
         dirtyMark_ = dirty;
+    if (lockHere)
+        unlockHeader();
 }
 
 void Table::setBlank() const
@@ -648,7 +664,9 @@ rt::Status Table::flush()
     for (auto& index : indexes_)
         if (auto indexStatus = index->cdx->flush(); !indexStatus && status)
             status = indexStatus;
-    if (status)
+    // In exclusive use everything is on disk now; a shared handle stays counted until it
+    // closes, because other handles may still be changing the index it shares.
+    if (status && !shared_)
         setDirtyMark(false);
     return status;
 }
@@ -728,6 +746,7 @@ rt::Status Table::append(bool releaseLocks)
                         std::to_string(recno) + " is locked by another user");
     locks_.insert(recno);
 
+    setDirtyMark(true);
     std::string bytesOut = blank;
     bytesOut.push_back(dbf::kEndOfFile);
     const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;

@@ -329,7 +329,7 @@ private:
     std::set<std::uint32_t> locks_;
     bool fileLocked_ = false;
     bool headerLocked_ = false;
-    bool aloneUpgrade_ = false;
+    int aloneDepth_ = 0;
 
     // orders
     struct OpenIndex;

@@ -198,21 +198,25 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
     return {};
 }
 
+// Makes sure no other handle has the table open (a shared handle converts its "in use"
+// lock to an exclusive one for a while); nests.
 bool Table::tryAlone()
 {
     if (readOnly_)
         return false;
     if (!shared_)
         return true;
-    aloneUpgrade_ = dbf_.lock(lockscheme::kInUse, 1, true);
-    return aloneUpgrade_;
+    if (aloneDepth_ > 0 || dbf_.lock(lockscheme::kInUse, 1, true)) {
+        ++aloneDepth_;
+        return true;
+    }
+    return false;
 }
 
 void Table::endAlone()
 {
-    if (aloneUpgrade_)
+    if (shared_ && aloneDepth_ > 0 && --aloneDepth_ == 0)
         dbf_.lock(lockscheme::kInUse, 1, false);
-    aloneUpgrade_ = false;
 }
 
 rt::Status Table::openStructuralIndex(bool /*required*/)
@@ -232,7 +236,13 @@ rt::Status Table::openStructuralIndex(bool /*required*/)
         damage = status.error();
     } else {
         tagsKnown = true;
-        if (auto check = indexes_.front()->cdx->check(count_); !check)
+        // Records are written before their keys, so every key of a record being appended by
+        // another handle lies within the file's records even before the header counts it.
+        // The bound is taken under the index lock, after any key it could meet was written.
+        CdxReadLock lock(*indexes_.front()->cdx);
+        if (!lock.ok())
+            damage = lock.status().error();
+        else if (auto check = indexes_.front()->cdx->check(std::max(count_, fileRecordCount())); !check)
             damage = check.error();
     }
     if (damage.empty())
@@ -450,6 +460,15 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
     if (before)
         oldSource.set(*before, recno);
     std::vector<unsigned char> oldKey, newKey;
+    // All changes of one record go to each index file in one write-lock session.
+    std::vector<std::pair<CdxIndex*, std::unique_ptr<CdxWriteLock>>> guards;
+    const auto guard = [&](CdxIndex& cdx) -> rt::Status {
+        for (const auto& held : guards)
+            if (held.first == &cdx)
+                return {};
+        guards.emplace_back(&cdx, std::make_unique<CdxWriteLock>(cdx));
+        return guards.back().second->status();
+    };
     for (auto& order : orders_) {
         const auto length = static_cast<std::size_t>(order->info.keyLength);
         newKey.resize(length);
@@ -466,6 +485,8 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
                 continue;
         }
         auto& cdx = *order->index->cdx;
+        if (auto status = guard(cdx); !status)
+            return status;
         if (oldIn) {
             auto removed = cdx.deleteKey(order->tag, std::string_view(reinterpret_cast<const char*>(oldKey.data()), length), recno);
             if (!removed)

@@ -1,0 +1,256 @@
+// Shared use with real processes: record locks, appends of several writers, exclusive
+// opens, and a writer killed in the middle of its appends.
+
+#include "table_fixture.h"
+
+#include "platform/xbase/cdx_index.h"
+
+#include <chrono>
+#include <csignal>
+#include <set>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace velm::xbase::test {
+namespace {
+
+// Runs `body` in a child process; the child's exit code is its result (0 = fine).
+pid_t spawn(const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 99;
+        code = body();
+        ::_exit(code);
+    }
+    return pid;
+}
+
+int waitFor(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class TableSharingTest : public TableTest {
+protected:
+    void makeCounterTable()
+    {
+        create("SHARED.DBF", {{"WRITER", 'N', 3, 0}, {"SEQ", 'N', 6, 0}, {"NAME", 'C', 12, 0},
+                              {"COUNTER", 'N', 10, 0}});
+        auto table = open("SHARED.DBF");
+        appendRows(*table, {{0.0, 0.0, std::string("counter"), 0.0}});
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "NAME", "", false, false, {}}));
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"WSEQ", "STR(WRITER,3)+STR(SEQ,6)", "", false, false, {}}));
+    }
+
+    // Checks that the index is sound and holds exactly one key per record.
+    void expectConsistent(Table& table)
+    {
+        const std::uint32_t count = table.lastRec();
+        const auto dbfSize = std::filesystem::file_size(table.path());
+        const auto expected = table.headerLength() + std::uintmax_t(count) * table.recordLength();
+        EXPECT_TRUE(dbfSize == expected || dbfSize == expected + 1) << dbfSize << " vs " << expected;
+        for (int order = 1; order <= table.orderCount(); ++order) {
+            ASSERT_TRUE(table.setOrder(order));
+            auto keys = table.keyCount();
+            ASSERT_TRUE(keys) << keys.error();
+            EXPECT_EQ(*keys, count) << "order " << order;
+            EXPECT_EQ(walk(table).size(), count) << "order " << order;
+        }
+        const auto indexPath = table.orderInfo(1)->indexFile;
+        auto index = CdxIndex::open(indexPath, CdxShare::Shared, true);
+        ASSERT_TRUE(index) << index.error();
+        auto check = (*index)->check(count);
+        EXPECT_TRUE(check) << check.error();
+    }
+};
+
+TEST_F(TableSharingTest, TwoHandlesOfOneProcessExcludeEachOther)
+{
+    makeCounterTable();
+    auto first = open("SHARED.DBF", true);
+    auto second = open("SHARED.DBF", true);
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(first->rlock(1));
+    EXPECT_FALSE(second->rlock(1));
+    EXPECT_FALSE(second->flock());
+    {
+        auto third = open("SHARED.DBF", true);  // closing another handle drops no lock
+    }
+    EXPECT_FALSE(second->rlock(1));
+    first->unlock(1);
+    EXPECT_TRUE(second->rlock(1));
+
+    // Several record locks at once; RLock without a list releases the others.
+    ASSERT_TRUE(first->append(false));
+    ASSERT_TRUE(first->append(false));
+    second->unlock();
+    EXPECT_TRUE(first->rlock(1, false));
+    EXPECT_EQ(first->lockList(), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_TRUE(first->rlock(2, true));
+    EXPECT_EQ(first->lockList(), (std::vector<std::uint32_t>{2}));
+    // An append releases this handle's other locks and locks the new record.
+    ASSERT_TRUE(first->append());
+    EXPECT_EQ(first->lockList(), (std::vector<std::uint32_t>{4}));
+
+    // A handle re-reads a record after locking it.
+    first->unlock();
+    ASSERT_TRUE(second->goTo(1));
+    EXPECT_DOUBLE_EQ(number(second->fieldGet("COUNTER")), 0.0);
+    ASSERT_TRUE(first->goTo(1));
+    ASSERT_TRUE(first->rlock());
+    ASSERT_TRUE(first->fieldPut("COUNTER", 5.0));
+    first->unlock();
+    ASSERT_TRUE(second->rlock());
+    EXPECT_DOUBLE_EQ(number(second->fieldGet("COUNTER")), 5.0);
+    // Records appended by another handle are seen.
+    EXPECT_EQ(second->lastRec(), 4u);
+}
+
+TEST_F(TableSharingTest, ExclusiveOpenFailsWhileAnotherProcessHasTheTableOpen)
+{
+    makeCounterTable();
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const auto path = file("SHARED.DBF");
+    const pid_t child = spawn([&] {
+        OpenOptions options;
+        auto table = Table::open(path, options);
+        const char ready = table ? 'y' : 'n';
+        (void)!::write(toParent[1], &ready, 1);
+        char done;
+        (void)!::read(toChild[0], &done, 1);
+        return table ? 0 : 1;
+    });
+    char ready = 0;
+    ASSERT_EQ(::read(toParent[0], &ready, 1), 1);
+    ASSERT_EQ(ready, 'y');
+
+    OpenOptions exclusive;
+    exclusive.shared = false;
+    auto refused = Table::open(path, exclusive);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("in use"), std::string::npos);
+    // Creating the table anew (replacing the file) is refused as well.
+    EXPECT_FALSE(Table::create(path, {{"X", 'C', 1, 0}}, true));
+
+    const char done = 'x';
+    ASSERT_EQ(::write(toChild[1], &done, 1), 1);
+    EXPECT_EQ(waitFor(child), 0);
+    auto granted = Table::open(path, exclusive);
+    ASSERT_TRUE(granted) << granted.error();
+    // And while it is open exclusively, nobody can open it shared.
+    EXPECT_FALSE(Table::open(path, OpenOptions{}));
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        ::close(fd);
+}
+
+TEST_F(TableSharingTest, ConcurrentWritersLoseNoUpdateAndKeepTheIndexConsistent)
+{
+    makeCounterTable();
+    constexpr int kWriters = 4;
+    constexpr int kRecordsEach = 60;
+    const auto path = file("SHARED.DBF");
+    std::vector<pid_t> children;
+    for (int writer = 1; writer <= kWriters; ++writer) {
+        children.push_back(spawn([&, writer] {
+            auto opened = Table::open(path, OpenOptions{});
+            if (!opened)
+                return 2;
+            Table& table = **opened;
+            for (int seq = 1; seq <= kRecordsEach; ++seq) {
+                if (auto status = table.append(); !status) {
+                    std::fprintf(stderr, "append: %s\n", status.error().c_str());
+                    return 3;
+                }
+                if (!table.fieldPut("WRITER", double(writer)) || !table.fieldPut("SEQ", double(seq)) ||
+                    !table.fieldPut("NAME", std::string("w") + std::to_string(writer)))
+                    return 3;
+                table.unlock();
+                // Increment the shared counter under its record lock.
+                if (!table.goTo(1))
+                    return 4;
+                while (!table.rlock(1))
+                    std::this_thread::yield();
+                const double value = std::get<double>(table.fieldGet("COUNTER"));
+                if (!table.fieldPut("COUNTER", value + 1))
+                    return 5;
+                table.unlock();
+            }
+            return table.commit() ? 0 : 6;
+        }));
+    }
+    for (pid_t child : children)
+        EXPECT_EQ(waitFor(child), 0);
+
+    auto table = open("SHARED.DBF", true);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->lastRec(), 1u + kWriters * kRecordsEach);
+    ASSERT_TRUE(table->goTo(1));
+    EXPECT_DOUBLE_EQ(number(table->fieldGet("COUNTER")), kWriters * kRecordsEach);
+    // Every writer's records are all there, each once, and the keys find them.
+    ASSERT_TRUE(table->setOrder("WSEQ"));
+    for (int writer = 1; writer <= kWriters; ++writer)
+        for (int seq = 1; seq <= kRecordsEach; seq += 7) {
+            char key[16];
+            std::snprintf(key, sizeof key, "%3d%6d", writer, seq);
+            auto found = table->seek(std::string(key));
+            ASSERT_TRUE(found);
+            EXPECT_TRUE(*found) << key;
+            EXPECT_DOUBLE_EQ(number(table->fieldGet("SEQ")), seq);
+        }
+    expectConsistent(*table);
+}
+
+TEST_F(TableSharingTest, WriterKilledDuringAppendsLeavesAConsistentTable)
+{
+    makeCounterTable();
+    const auto path = file("SHARED.DBF");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = spawn([&] {
+            auto opened = Table::open(path, OpenOptions{});
+            if (!opened)
+                return 2;
+            for (int seq = 1;; ++seq) {
+                (void)(*opened)->append();
+                (void)(*opened)->fieldPut("SEQ", double(seq));
+                (void)(*opened)->fieldPut("NAME", std::string("n") + std::to_string(seq % 50));
+            }
+        });
+        // Let it append for a moment, then kill it wherever it is.
+        const auto start = std::chrono::steady_clock::now();
+        std::uintmax_t size = 0;
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+            size = std::filesystem::file_size(path);
+            if (size > 4000u + 3000u * static_cast<unsigned>(round))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(300 * (round + 1)));
+        ::kill(child, SIGKILL);
+        waitFor(child);
+
+        // Shared and exclusive opens both find the header and the index consistent.
+        {
+            auto shared = open("SHARED.DBF", true);
+            ASSERT_TRUE(shared);
+            EXPECT_GT(shared->lastRec(), 1u);
+            expectConsistent(*shared);
+            // The next append goes on from there.
+            ASSERT_TRUE(shared->append());
+            ASSERT_TRUE(shared->fieldPut("NAME", std::string("after")));
+            ASSERT_TRUE(shared->commit());
+        }
+        auto exclusive = open("SHARED.DBF", false);
+        ASSERT_TRUE(exclusive);
+        expectConsistent(*exclusive);
+    }
+}
+
+}  // namespace
+}  // namespace velm::xbase::test
