@@ -33,8 +33,11 @@ function(velm_test name)
   add_executable(test_${name} ${_sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main velm_testsupport)
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The environment goes through "cmake -E env" as the launcher of both the test
+  # discovery and the test runs: gtest_discover_tests would split an ENVIRONMENT list.
+  set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;VELM_TEST_BIN=${CMAKE_BINARY_DIR}/bin;VELM_TEST_TOOLS=${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELM_TEST_BIN=${CMAKE_BINARY_DIR}/bin;VELM_TEST_TOOLS=${CMAKE_BINARY_DIR}/tests"
-               TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
