@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
+#include <cctype>
 
 namespace velm::xbase {
 namespace {
@@ -34,12 +34,6 @@ rt::Status writeWriterCount(OsFile& file, std::uint16_t count)
     return file.writeAt(kWriterCountOffset, bytes, 2);
 }
 
-std::filesystem::path withExtension(const std::filesystem::path& path, const char* extension)
-{
-    auto result = path;
-    result.replace_extension(extension);
-    return result;
-}
 
 bool equalsNoCase(std::string_view a, std::string_view b)
 {
@@ -58,6 +52,21 @@ bool isTextField(const FieldInfo& field)
 }
 
 }  // namespace
+
+std::filesystem::path companionPath(const std::filesystem::path& table, std::string_view extension)
+{
+    const std::string own = table.extension().string();
+    const bool upper = !own.empty() && std::all_of(own.begin(), own.end(), [](char c) {
+        return !std::islower(static_cast<unsigned char>(c));
+    });
+    std::string wanted = "." + std::string(extension);
+    for (auto& c : wanted)
+        c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                    : std::tolower(static_cast<unsigned char>(c)));
+    auto result = table;
+    result.replace_extension(wanted);
+    return result;
+}
 
 // ---- ImageSource ------------------------------------------------------------------
 
@@ -108,12 +117,12 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
         return status;
 
     if (header.hasMemo()) {
-        auto memo = MemoFile::create(rt::resolveForWrite(withExtension(path, ".fpt")));
+        auto memo = MemoFile::create(rt::resolveForWrite(companionPath(path, "fpt")));
         if (!memo)
             return rt::fail(memo.error());
     }
     // A structural index of an earlier table of this name would not match the new one.
-    if (auto stale = rt::findExisting(withExtension(path, ".cdx"))) {
+    if (auto stale = rt::findExisting(companionPath(path, "cdx"))) {
         std::error_code ec;
         std::filesystem::remove(*stale, ec);
     }
@@ -173,7 +182,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     oem_ = codePage_ != rt::CodePage::Windows1252;
 
     if (header_.hasMemo()) {
-        auto memoPath = rt::findExisting(withExtension(path, ".fpt"));
+        auto memoPath = rt::findExisting(companionPath(path, "fpt"));
         if (!memoPath)
             return rt::fail("Memo file of table \"" + name + "\" is missing");
         auto memo = MemoFile::open(*memoPath, readOnly_ ? OpenMode::ReadOnly : OpenMode::ReadWrite, shared_);

@@ -20,9 +20,7 @@ constexpr std::size_t kScanBytes = 1u << 20;
 
 std::filesystem::path structuralPath(const std::filesystem::path& table)
 {
-    auto path = table;
-    path.replace_extension(".cdx");
-    return path;
+    return companionPath(table, "cdx");
 }
 
 std::string upperAscii(std::string_view s)

@@ -62,6 +62,11 @@ private:
     std::uint32_t recno_ = 0;
 };
 
+// The memo or index file beside a table: same name, the extension in the case of the
+// table's own extension ("PEOPLE.DBF" -> "PEOPLE.FPT", "people.dbf" -> "people.fpt"), so
+// that engines that look for files with case get them.
+std::filesystem::path companionPath(const std::filesystem::path& table, std::string_view extension);
+
 // The CDX key type letter of an expression's result type.
 char cdxKeyType(ValueType type);
 ValueType valueTypeOfKey(char cdxType);

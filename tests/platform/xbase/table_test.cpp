@@ -36,13 +36,13 @@ TEST_F(TableTest, CreatesFileLayoutOtherEnginesExpect)
     // The 300-byte text field keeps its high length byte in the decimals position.
     EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 32 + 16]), 300 % 256);
     EXPECT_EQ(static_cast<unsigned char>(bytes[32 + 32 + 17]), 300 / 256);
-    EXPECT_TRUE(std::filesystem::exists(file("LAYOUT.fpt")));
+    EXPECT_TRUE(std::filesystem::exists(file("LAYOUT.FPT")));
 
     create("PLAIN.DBF", {{"A", 'C', 1, 0}}, false);
     const std::string plain = readFile(file("PLAIN.DBF"));
     EXPECT_EQ(static_cast<unsigned char>(plain[0]), 0x03);
     EXPECT_EQ(static_cast<unsigned char>(plain[29]), 0x02);  // OEM 850
-    EXPECT_FALSE(std::filesystem::exists(file("PLAIN.fpt")));
+    EXPECT_FALSE(std::filesystem::exists(file("PLAIN.FPT")));
 }
 
 TEST_F(TableTest, RefusesImpossibleFieldLists)
@@ -155,7 +155,7 @@ TEST_F(TableTest, OemTablesStoreCodePage850AndReadBackWindows1252)
         const std::string raw = readFile(file("GERMAN.DBF"));
         const std::string expected = ansi ? german : rt::convert(german, rt::CodePage::Windows1252, rt::CodePage::Oem850);
         EXPECT_NE(raw.find(expected), std::string::npos);
-        EXPECT_NE(readFile(file("GERMAN.fpt")).find(expected), std::string::npos);
+        EXPECT_NE(readFile(file("GERMAN.FPT")).find(expected), std::string::npos);
         auto table = open("GERMAN.DBF");
         ASSERT_TRUE(table);
         EXPECT_EQ(table->isAnsi(), ansi);
@@ -245,13 +245,13 @@ TEST_F(TableTest, MemosReuseTheirBlocksAndGrowAtTheEnd)
     auto table = open("MEMO.DBF");
     ASSERT_TRUE(table);
     appendRows(*table, {{1.0, std::string(100, 'a')}, {2.0, std::string(10, 'b')}});
-    const auto sizeAfterTwo = std::filesystem::file_size(file("MEMO.fpt"));
+    const auto sizeAfterTwo = std::filesystem::file_size(file("MEMO.FPT"));
 
     // Shorter value: rewritten in place, the file does not grow.
     ASSERT_TRUE(table->goTo(1));
     ASSERT_TRUE(table->fieldPut("TEXT", std::string(50, 'c')));
     ASSERT_TRUE(table->commit());
-    EXPECT_EQ(std::filesystem::file_size(file("MEMO.fpt")), sizeAfterTwo);
+    EXPECT_EQ(std::filesystem::file_size(file("MEMO.FPT")), sizeAfterTwo);
 
     // The last memo of the file grows in place; a longer middle one moves to the end.
     ASSERT_TRUE(table->goTo(2));
@@ -260,10 +260,10 @@ TEST_F(TableTest, MemosReuseTheirBlocksAndGrowAtTheEnd)
     ASSERT_TRUE(table->fieldPut("TEXT", std::string(1000, 'e')));
     ASSERT_TRUE(table->commit());
     // Emptying the last memo gives its blocks back.
-    const auto sizeBefore = std::filesystem::file_size(file("MEMO.fpt"));
+    const auto sizeBefore = std::filesystem::file_size(file("MEMO.FPT"));
     ASSERT_TRUE(table->fieldPut("TEXT", std::string()));
     ASSERT_TRUE(table->commit());
-    EXPECT_LT(std::filesystem::file_size(file("MEMO.fpt")), sizeBefore);
+    EXPECT_LT(std::filesystem::file_size(file("MEMO.FPT")), sizeBefore);
 
     table.reset();
     table = open("MEMO.DBF", true);

@@ -159,7 +159,7 @@ TEST_F(WorkAreaTest, PackRemovesDeletedRecordsAndRebuildsOrDropsTheIndex)
     EXPECT_NE(refused.error().find("exclusive"), std::string::npos);
     ASSERT_TRUE(DbCloseArea());
 
-    const auto memoBefore = std::filesystem::file_size(file("RICHTER.fpt"));
+    const auto memoBefore = std::filesystem::file_size(file("RICHTER.FPT"));
     use(file("RICHTER.DBF"), "UUS");
     ASSERT_TRUE(DbPack(PackIndex::Rebuild));
     EXPECT_EQ(LastRec(), 2u);
@@ -169,7 +169,7 @@ TEST_F(WorkAreaTest, PackRemovesDeletedRecordsAndRebuildsOrDropsTheIndex)
     ASSERT_TRUE(DbSkip());
     EXPECT_EQ(text(FieldGet(1)), "0000003");
     EXPECT_EQ(text(FieldGet(4)), "memo 3");
-    EXPECT_LE(std::filesystem::file_size(file("RICHTER.fpt")), memoBefore);
+    EXPECT_LE(std::filesystem::file_size(file("RICHTER.FPT")), memoBefore);
     EXPECT_EQ(std::filesystem::file_size(file("RICHTER.DBF")),
               std::size_t(32 + 4 * 32 + 2) + 2 * (1 + 7 + 30 + 20 + 10) + 1);
 
@@ -177,7 +177,7 @@ TEST_F(WorkAreaTest, PackRemovesDeletedRecordsAndRebuildsOrDropsTheIndex)
     ASSERT_TRUE(DbDelete());
     ASSERT_TRUE(DbPack(PackIndex::Drop));
     EXPECT_EQ(LastRec(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(file("RICHTER.cdx")));
+    EXPECT_FALSE(std::filesystem::exists(file("RICHTER.CDX")));
     ASSERT_TRUE(DbCloseArea());
     use(file("RICHTER.DBF"), "RIC");  // opens without its (erased) index
     EXPECT_EQ(text(FieldGet(1)), "0000003");
@@ -191,7 +191,7 @@ TEST_F(WorkAreaTest, ZapEmptiesTableMemoAndIndex)
     ASSERT_TRUE(DbZap());
     EXPECT_EQ(LastRec(), 0u);
     EXPECT_TRUE(Eof());
-    EXPECT_EQ(std::filesystem::file_size(file("RICHTER.fpt")), 512u);
+    EXPECT_EQ(std::filesystem::file_size(file("RICHTER.FPT")), 512u);
     ASSERT_TRUE(DbAppend());
     ASSERT_TRUE(FieldPut(1, std::string("9")));
     ASSERT_TRUE(FieldPut(4, std::string("after zap")));
