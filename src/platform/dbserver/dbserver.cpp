@@ -1,19 +1,36 @@
 #include "platform/dbserver/dbserver.h"
 
 #include "platform/xbase/table.h"
+#include "platform/xbase/workarea.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace velm::dbs {
 
+// The server's work area; `table` points into it while it is open.
 struct DbServer::Impl {
-    std::unique_ptr<xbase::Table> table;
+    std::unique_ptr<xbase::WorkArea> area;
+    xbase::Table* table = nullptr;
     bool autoLocked = false;  // the current record was locked by a field write (ccOptimistic)
 };
 
 namespace {
 
 const char* const kNotOpen = "Die Tabelle ist nicht ge\xf6" "ffnet.";
+
+// The file's base name in upper case, made unique among the open work areas
+// ("APRSTAMM", "APRSTAMM_2", ...) so that several servers can open one table.
+std::string uniqueAlias(const std::filesystem::path& file)
+{
+    std::string base = file.stem().string();
+    for (auto& c : base)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string alias = base;
+    for (int n = 2; xbase::findArea(alias) != nullptr; ++n)
+        alias = base + "_" + std::to_string(n);
+    return alias;
+}
 
 FieldValue fromExpression(const xbase::Value& value)
 {
@@ -50,16 +67,18 @@ bool DbServer::open(const OpenSpec& spec)
         fail("Unbekannter Datenbanktreiber: " + spec.driver);
         return false;
     }
-    xbase::OpenOptions options;
+    xbase::UseOptions options;
+    options.driver = spec.driver;
     options.shared = spec.shared;
     options.readOnly = spec.readOnly;
-    options.structuralIndex = spec.driver == "DBFCDX";
-    auto table = xbase::Table::open(spec.file, options);
-    if (!table) {
-        fail(table.error());
+    options.alias = uniqueAlias(spec.file);
+    auto area = xbase::WorkArea::open(spec.file, options);
+    if (!area) {
+        fail(area.error());
         return false;
     }
-    impl_->table = std::move(*table);
+    impl_->area = std::move(*area);
+    impl_->table = &impl_->area->table();
     path_ = impl_->table->path();
     succeed();
     return true;
@@ -70,7 +89,8 @@ bool DbServer::CLOSE()
     if (!impl_->table)
         return false;
     rt::Status committed = impl_->table->commit();
-    impl_->table.reset();
+    impl_->area.reset();
+    impl_->table = nullptr;
     impl_->autoLocked = false;
     relations_.clear();
     notify(Notice::Close);
@@ -83,6 +103,8 @@ bool DbServer::CLOSE()
 }
 
 bool DbServer::isOpen() const { return impl_->table != nullptr; }
+
+std::string DbServer::ALIAS() const { return impl_->area ? impl_->area->alias() : std::string(); }
 
 bool DbServer::isShared() const { return impl_->table && impl_->table->shared(); }
 
@@ -410,6 +432,20 @@ bool DbServer::FLOCK()
 bool DbServer::isLocked(std::uint32_t recordNumber) const
 {
     return impl_->table && impl_->table->isLocked(recordNumber);
+}
+
+bool DbServer::COPYDB(const std::filesystem::path& target, std::string_view condition)
+{
+    VELM_REQUIRE_OPEN(false)
+    const int previous = xbase::Select();
+    if (auto selected = xbase::DbSelectArea(impl_->area->number()); !selected) {
+        fail(selected.error());
+        return false;
+    }
+    const bool ok = check(xbase::DbCopy(target, {}, condition));
+    if (previous > 0)
+        (void)xbase::DbSelectArea(previous);
+    return ok;
 }
 
 }  // namespace velm::dbs

@@ -47,6 +47,8 @@ public:
     const std::string& STATUS() const { return status_; }
     const std::filesystem::path& filePath() const { return path_; }
     bool isShared() const;
+    // The alias of the server's work area: the file's base name, numbered when taken.
+    std::string ALIAS() const;
 
     // Positioning, in the current order, scope and with deleted records hidden when the
     // run time says so.
@@ -106,6 +108,11 @@ public:
     bool UNLOCK(std::uint32_t recordNumber = 0);
     bool FLOCK();
     bool isLocked(std::uint32_t recordNumber) const;
+
+    // Copies the records the server shows (current order, scope, filter, deleted records
+    // hidden) for which `condition` holds (empty: all) into a new table `target` of the
+    // same structure, created in the run time's current ANSI mode.
+    bool COPYDB(const std::filesystem::path& target, std::string_view condition = {});
 
     int CONCURRENCYCONTROL() const { return concurrency_; }
     void CONCURRENCYCONTROL(int mode) { concurrency_ = mode; }

@@ -271,6 +271,25 @@ TEST_F(DbServerTest, ATableThatCannotOpenLeavesAClosedServerWithItsReason)
     EXPECT_FALSE(shared.STATUS().empty());
 }
 
+TEST_F(DbServerTest, EachServerHasAWorkAreaOfItsOwnAndCopiesWhatItShows)
+{
+    DbServer first(spec());
+    DbServer second(spec());
+    EXPECT_EQ(first.ALIAS(), "PERSON");
+    EXPECT_EQ(second.ALIAS(), "PERSON_2");
+
+    first.GOTO(3);
+    ASSERT_TRUE(first.RLOCK());
+    first.DELETE();
+    first.UNLOCK();
+    const auto copy = root() / "Backup" / "PERSON.DBF";
+    std::filesystem::create_directories(copy.parent_path());
+    ASSERT_TRUE(first.COPYDB(copy, "CLUB = 'A01'")) << first.STATUS();
+    DbServer copied({copy});
+    EXPECT_EQ(copied.ORDERCOUNT(), 0);
+    EXPECT_EQ(walk(copied), (std::vector<std::string>{"Anna"}));
+}
+
 TEST_F(DbServerTest, PackRefusedWhileTheTableIsOpenChangesNothing)
 {
     {
