@@ -1,0 +1,246 @@
+// Damaged tables, memo files and indexes: a clear error, a read-only open or a rebuild,
+// never a crash or a read past a buffer (this suite also runs under AddressSanitizer).
+
+#include "table_fixture.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace velm::xbase::test {
+namespace {
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class DamagedInputTest : public TableTest {
+protected:
+    // A table with every created type, a memo, deleted records and a structural index.
+    void makeSample(const std::string& name = "SAMPLE.DBF")
+    {
+        create(name, {{"NAME", 'C', 12, 0}, {"AMOUNT", 'N', 8, 2}, {"BORN", 'D', 8, 0},
+                      {"OK", 'L', 1, 0}, {"NOTES", 'M', 10, 0}});
+        auto table = open(name);
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_TRUE(table->append());
+            ASSERT_TRUE(table->fieldPut(1, "name" + std::to_string((i * 7) % 40)));
+            ASSERT_TRUE(table->fieldPut(2, i * 1.5 - 20));
+            ASSERT_TRUE(table->fieldPut(3, *rt::Date::fromYmd(2000 + i % 20, 1 + i % 12, 1 + i % 28)));
+            ASSERT_TRUE(table->fieldPut(4, i % 2 == 0));
+            ASSERT_TRUE(table->fieldPut(5, std::string(static_cast<std::size_t>(i * 13), 'm')));
+            if (i % 5 == 0)
+                ASSERT_TRUE(table->deleteRecord());
+        }
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "UPPER(NAME)", "", false, false, {}}));
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"AMOUNT", "AMOUNT", "OK", false, false, {}}));
+    }
+
+    // Opens (exclusive or shared) and touches every record, field and order; reports
+    // whether the open succeeded.
+    bool openAndReadEverything(const std::string& name, bool shared)
+    {
+        OpenOptions options;
+        options.shared = shared;
+        auto table = Table::open(file(name), options);
+        if (!table) {
+            EXPECT_FALSE(table.error().empty());
+            return false;
+        }
+        for (int order = 0; order <= (*table)->orderCount(); ++order) {
+            if (!(*table)->setOrder(order))
+                continue;
+            (void)(*table)->goTop();
+            for (int guard = 0; !(*table)->eof() && guard < 1000; ++guard) {
+                for (int f = 1; f <= (*table)->fieldCount(); ++f)
+                    (void)(*table)->fieldGet(f);
+                (void)(*table)->keyPosition();
+                if (!(*table)->skip())
+                    break;
+            }
+            (void)(*table)->goBottom();
+            (void)(*table)->skip(-1);
+            (void)(*table)->keyCount();
+            (void)(*table)->seek(std::string("NAME1"));
+        }
+        return true;
+    }
+};
+
+TEST_F(DamagedInputTest, TruncatedTableFiles)
+{
+    makeSample();
+    const std::string original = readFile(file("SAMPLE.DBF"));
+    const std::size_t headerLength = static_cast<unsigned char>(original[8]) | (static_cast<unsigned char>(original[9]) << 8);
+    for (const std::size_t length : {std::size_t{0}, std::size_t{10}, std::size_t{31}, std::size_t{40},
+                                     headerLength - 1, headerLength, headerLength + 5, original.size() / 2,
+                                     original.size() - 2}) {
+        SCOPED_TRACE(length);
+        writeFile(file("SAMPLE.DBF"), original.substr(0, length));
+        std::filesystem::remove(file("SAMPLE.CDX"));
+        if (length > headerLength) {
+            // The first handle, alone with the table, repairs the count and says so.
+            auto table = open("SAMPLE.DBF", true);
+            ASSERT_TRUE(table);
+            EXPECT_NE(table->openWarning().find("repaired"), std::string::npos);
+            EXPECT_EQ(table->lastRec(), (length - headerLength) / table->recordLength());
+        }
+        const bool opened = openAndReadEverything("SAMPLE.DBF", true);
+        EXPECT_EQ(opened, length >= headerLength);
+    }
+}
+
+TEST_F(DamagedInputTest, RecordCountBeyondTheFileIsRepairedInExclusiveUse)
+{
+    makeSample();
+    std::string bytes = readFile(file("SAMPLE.DBF"));
+    bytes[4] = static_cast<char>(200);  // the header claims 200 records; the file holds 40
+    writeFile(file("SAMPLE.DBF"), bytes);
+
+    {
+        // Another handle (a reader, which never repairs) keeps the table from being
+        // repaired: read-only with a message.
+        auto other = open("SAMPLE.DBF", true, true);
+        auto shared = open("SAMPLE.DBF", true);
+        ASSERT_TRUE(shared);
+        EXPECT_TRUE(shared->readOnly());
+        EXPECT_EQ(shared->lastRec(), 40u);
+        ASSERT_TRUE(shared->goTo(41));
+        EXPECT_TRUE(shared->eof());
+        auto refused = shared->append();
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.error().find("read-only"), std::string::npos);
+    }
+    auto table = open("SAMPLE.DBF", false);
+    ASSERT_TRUE(table);
+    EXPECT_FALSE(table->readOnly());
+    EXPECT_NE(table->openWarning().find("repaired"), std::string::npos);
+    EXPECT_EQ(table->lastRec(), 40u);
+    EXPECT_EQ(static_cast<unsigned char>(readFile(file("SAMPLE.DBF"))[4]), 40);
+    ASSERT_TRUE(table->setOrder("NAME"));
+    EXPECT_EQ(*table->keyCount(), 40u);
+}
+
+TEST_F(DamagedInputTest, RandomBytesInTheTableHeader)
+{
+    makeSample();
+    std::filesystem::remove(file("SAMPLE.CDX"));
+    const std::string original = readFile(file("SAMPLE.DBF"));
+    std::mt19937 random(4711);
+    for (int round = 0; round < 150; ++round) {
+        std::string bytes = original;
+        const int changes = 1 + static_cast<int>(random() % 6);
+        for (int i = 0; i < changes; ++i)
+            bytes[random() % 200] = static_cast<char>(random() % 256);
+        writeFile(file("SAMPLE.DBF"), bytes);
+        (void)openAndReadEverything("SAMPLE.DBF", round % 2 == 0);
+    }
+}
+
+TEST_F(DamagedInputTest, DamagedMemoFileGivesErrorsNotCrashes)
+{
+    makeSample();
+    const std::string memo = readFile(file("SAMPLE.FPT"));
+    for (const std::size_t length : {std::size_t{0}, std::size_t{6}, std::size_t{600}, memo.size() / 2}) {
+        SCOPED_TRACE(length);
+        writeFile(file("SAMPLE.FPT"), memo.substr(0, length));
+        auto table = Table::open(file("SAMPLE.DBF"), OpenOptions{});
+        if (!table)
+            continue;  // too short to be a memo file: a clear error
+        (*table)->setOrder(0);
+        ASSERT_TRUE((*table)->goBottom());
+        EXPECT_EQ(text((*table)->fieldGet("NOTES")), "");
+        EXPECT_FALSE((*table)->lastReadError().empty());
+    }
+    // Random block pointers in the records.
+    writeFile(file("SAMPLE.FPT"), memo);
+    std::string bytes = readFile(file("SAMPLE.DBF"));
+    const std::size_t headerLength = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+    const std::size_t recordLength = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
+    const char* pointers[] = {"4294967295", "         1", "      9999", "  garbage!", "        -5"};
+    for (std::size_t r = 0; r < 5; ++r)
+        bytes.replace(headerLength + r * recordLength + recordLength - 10, 10, pointers[r]);
+    writeFile(file("SAMPLE.DBF"), bytes);
+    EXPECT_TRUE(openAndReadEverything("SAMPLE.DBF", false));
+    // Writing a new memo over a damaged pointer works and loses nothing else.
+    auto table = open("SAMPLE.DBF", false);
+    ASSERT_TRUE(table->goTo(1));
+    ASSERT_TRUE(table->fieldPut("NOTES", std::string("fresh")));
+    ASSERT_TRUE(table->goTo(7));
+    EXPECT_EQ(text(table->fieldGet("NOTES")), std::string(6 * 13, 'm'));
+    ASSERT_TRUE(table->goTo(1));
+    EXPECT_EQ(text(table->fieldGet("NOTES")), "fresh");
+}
+
+TEST_F(DamagedInputTest, RandomBytesInIndexPagesAreRebuiltOrRefused)
+{
+    makeSample();
+    const std::string index = readFile(file("SAMPLE.CDX"));
+    std::mt19937 random(815);
+    for (int round = 0; round < 120; ++round) {
+        std::string bytes = index;
+        const int changes = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < changes; ++i)
+            bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
+        writeFile(file("SAMPLE.CDX"), bytes);
+        const bool exclusive = round % 3 != 0;
+        ASSERT_TRUE(openAndReadEverything("SAMPLE.DBF", !exclusive));
+        if (exclusive) {
+            // Alone, the table leaves a sound index (rebuilt) or none (removed).
+            auto table = open("SAMPLE.DBF", false);
+            ASSERT_TRUE(table);
+            EXPECT_FALSE(table->readOnly());
+            for (int order = 1; order <= table->orderCount(); ++order) {
+                ASSERT_TRUE(table->setOrder(order));
+                EXPECT_LE(walk(*table).size(), 40u);
+            }
+        }
+        writeFile(file("SAMPLE.CDX"), index);
+    }
+}
+
+TEST_F(DamagedInputTest, IndexOfAnotherTableIsNotTrusted)
+{
+    makeSample();
+    // Same fields, fewer records: its keys point past this table's end.
+    create("SMALL.DBF", {{"NAME", 'C', 12, 0}, {"AMOUNT", 'N', 8, 2}, {"BORN", 'D', 8, 0},
+                         {"OK", 'L', 1, 0}, {"NOTES", 'M', 10, 0}});
+    {
+        auto small = open("SMALL.DBF");
+        appendRows(*small, {{std::string("only")}});
+    }
+    std::filesystem::copy_file(file("SAMPLE.CDX"), file("SMALL.CDX"),
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+        auto small = open("SMALL.DBF", false);
+        ASSERT_TRUE(small);
+        EXPECT_NE(small->openWarning().find("rebuilt"), std::string::npos);
+        ASSERT_TRUE(small->setOrder("NAME"));
+        EXPECT_EQ(walk(*small), (std::vector<std::uint32_t>{1}));
+    }
+    // Other fields: the expressions do not fit, so the index is removed (and refused while
+    // the table is shared with someone else).
+    create("OTHER.DBF", {{"X", 'C', 3, 0}});
+    std::filesystem::copy_file(file("SAMPLE.CDX"), file("OTHER.CDX"));
+    {
+        auto first = open("OTHER.DBF", true, false, false);
+        auto second = open("OTHER.DBF", true);
+        ASSERT_TRUE(second);
+        EXPECT_TRUE(second->readOnly());
+        EXPECT_NE(second->openWarning().find("OTHER.CDX"), std::string::npos);
+    }
+    auto other = open("OTHER.DBF", false);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->orderCount(), 0);
+    EXPECT_FALSE(std::filesystem::exists(file("OTHER.CDX")));
+}
+
+}  // namespace
+}  // namespace velm::xbase::test
