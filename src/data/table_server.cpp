@@ -56,6 +56,11 @@ bool TableServer::PREINIT(const DataHost* host)
         }
         folder_ = decl_.folder == FolderSource::DataPath ? host->CDATAPATH()
                                                          : host->startDataPath();
+        // An empty folder would put the table wherever the process happens to run.
+        if (folder_.empty()) {
+            setStatus("Kein Datenordner angegeben.");
+            return false;
+        }
         break;
     case FolderSource::Scratch:
         folder_ = rt::scratchFolder();

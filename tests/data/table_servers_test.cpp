@@ -3,6 +3,7 @@
 // opening another file, the clubs' scrambled fields, and the hand-written base's record
 // counting and blanking deletion.
 
+#include "data/abzeichentyp.h"
 #include "data/apr.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
@@ -59,6 +60,16 @@ TEST_F(ServerTest, ResultsTableIsNamedByAValidEventNumberOnly)
     data::APR again(host);
     EXPECT_EQ(again.PRNUM(), "001");
     EXPECT_TRUE(again.BESTANDEN());
+}
+
+TEST_F(ServerTest, AServerWithoutADataFolderStaysClosed)
+{
+    data::FixedDataHost noFolder{{}};
+    data::ABZEICHENTYP types(noFolder);
+    EXPECT_FALSE(types.isOpen());
+    EXPECT_FALSE(types.STATUS().empty());
+    EXPECT_EQ(types.ID(), "");
+    EXPECT_FALSE(types.ID("0000000001"));
 }
 
 TEST_F(ServerTest, PrintTableIsCreatedAnewAtEveryOpen)
