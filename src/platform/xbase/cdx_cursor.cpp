@@ -432,7 +432,8 @@ rt::Result<std::uint64_t> CdxCursor::position(bool withinScope)
     auto before = m.ordinal(s.tree, {s.leafOffset, s.index});
     if (!before) return rt::fail(before.error());
     const std::uint64_t ordinal = *before + 1;
-    const AscendingScope sc = ascendingScope(withinScope ? scope_ : CdxScope{}, s.descending,
+    const CdxScope whole;
+    const AscendingScope sc = ascendingScope(withinScope ? scope_ : whole, s.descending,
                                              s.tree.keyLength);
     if (!s.descending) {
         if (!sc.hasLow) return ordinal;

@@ -29,7 +29,7 @@ struct CdxTarget {
     bool after = false;         // skip every entry whose first `length` bytes equal `key`
 
     bool before(const std::uint8_t* entryKey, std::uint32_t entryRecno) const {
-        const int c = std::memcmp(entryKey, key, static_cast<std::size_t>(length));
+        const int c = length > 0 ? std::memcmp(entryKey, key, static_cast<std::size_t>(length)) : 0;
         if (c != 0) return c < 0;
         if (after) return true;
         return useRecno && entryRecno < recno;
