@@ -1,0 +1,133 @@
+#include "shell/message_boxes.h"
+
+#include "langlib/load_string.h"
+#include "platform/runtime/strings.h"
+
+namespace velm::shell {
+namespace {
+
+constexpr std::string_view kRecordInUseText =
+    "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es sp\xE4ter "
+    "noch einmal";
+
+BoxTextLookup& lookup()
+{
+    static BoxTextLookup current;
+    return current;
+}
+
+gui::MsgAnswer showBox(std::string_view text, std::string_view caption, gui::MsgIcon icon,
+                       gui::MsgButtons buttons)
+{
+    gui::MessageBoxRequest request;
+    request.caption = std::string(caption);
+    request.text = std::string(text);
+    request.icon = icon;
+    request.buttons = buttons;
+    return gui::showMessageBox(request);
+}
+
+bool isBlank(std::string_view text)
+{
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::string replaceAll(std::string text, std::string_view marker, std::string_view value)
+{
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size()))
+        text.replace(at, marker.size(), value);
+    return text;
+}
+
+struct KeyedTexts {
+    std::string text;
+    std::string caption;
+};
+
+KeyedTexts keyedTexts(std::string_view section, std::string_view text, std::string_view caption,
+                      std::string_view defaultCaption, long long number)
+{
+    const std::string textKey = boxKeyCode(number, 'A');
+    const std::string captionKey = boxKeyCode(number, 'B');
+    const std::string_view shownCaption = isBlank(caption) ? defaultCaption : caption;
+    return {GETBOXTEXT(section, textKey, "", text), GETBOXTEXT(section, captionKey, "", shownCaption)};
+}
+
+}  // namespace
+
+std::string boxKeyCode(long long number, char letter)
+{
+    const std::string code = std::string(40, '0') + std::to_string(number) + letter;
+    return code.substr(code.size() - 40);
+}
+
+std::string GETBOXTEXT(std::string_view section, std::string_view key, std::string_view subkey,
+                       std::string_view defaultText)
+{
+    if (const BoxTextLookup& current = lookup())
+        return current(section, key, subkey, defaultText);
+    return std::string(defaultText);
+}
+
+BoxTextLookup setBoxTextLookup(BoxTextLookup replacement)
+{
+    BoxTextLookup previous = std::move(lookup());
+    lookup() = std::move(replacement);
+    return previous;
+}
+
+gui::MsgAnswer INFOBOX(std::string_view text, Caption caption)
+{
+    return showBox(text, caption.value_or("Information"), gui::MsgIcon::Information, gui::MsgButtons::Ok);
+}
+
+bool FRAGEBOX(std::string_view text, Caption caption)
+{
+    return showBox(text, caption.value_or("Frage"), gui::MsgIcon::Question, gui::MsgButtons::YesNo)
+           == gui::MsgAnswer::Yes;
+}
+
+gui::MsgAnswer STOPBOX(std::string_view text, Caption caption)
+{
+    return showBox(text, caption.value_or("Stop !"), gui::MsgIcon::Stop, gui::MsgButtons::Ok);
+}
+
+void STOPBOXNR(std::string_view text, std::string_view caption, long long number)
+{
+    const KeyedTexts texts = keyedTexts("STOPBOX", text, caption, "Problem", number);
+    STOPBOX(texts.text, std::string_view(texts.caption));
+}
+
+bool QUESTBOXNR(std::string_view text, std::string_view caption, long long number)
+{
+    const KeyedTexts texts = keyedTexts("QUESTBOX", text, caption, "Question", number);
+    return FRAGEBOX(texts.text, std::string_view(texts.caption));
+}
+
+void STOPBOXPLATZHALTER(std::string_view text, std::optional<std::string_view> textValue,
+                        std::string_view caption, std::optional<std::string_view> captionValue,
+                        long long number)
+{
+    const KeyedTexts texts = keyedTexts("STOPBOX", text, caption, "Problem", number);
+    const std::string shownText = replaceAll(texts.text, kPlaceholder, textValue.value_or(""));
+    const std::string shownCaption = replaceAll(texts.caption, kPlaceholder, captionValue.value_or(""));
+    STOPBOX(shownText, std::string_view(shownCaption));
+}
+
+void DATENSATZBELEGT()
+{
+    STOPBOXNR(kRecordInUseText, "", 159);
+}
+
+std::string GETCAPTIONTEXT(std::string_view defaultCaption, long long number)
+{
+    return GETBOXTEXT("CAPTION", boxKeyCode(number, 'C'), "", defaultCaption);
+}
+
+std::string GETDLLTEXT(std::uint32_t number)
+{
+    const std::string text = langlib::DUNAPLOADSTRDLL(number);
+    return GETBOXTEXT("STRINGTABLE", std::to_string(number), "DLLTXT", text);
+}
+
+}  // namespace velm::shell

@@ -1,0 +1,60 @@
+#pragma once
+// The program's message boxes and text hooks.
+//
+// INFOBOX, FRAGEBOX and STOPBOX show a box with a fixed icon and button set and a default
+// caption for a missing caption (an empty caption stays empty). The numbered boxes pass text
+// and caption through the text hook GETBOXTEXT under a key made from a section and a message
+// number; the hook answers the default text it is given unless a lookup is installed.
+// Texts are Windows-1252.
+
+#include "platform/gui/message_box.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velm::shell {
+
+// A caption argument that may be missing (NIL), as distinct from an empty text.
+using Caption = std::optional<std::string_view>;
+
+inline constexpr std::string_view kPlaceholder = "<<PLACEHOLDER>>";
+
+// The key code of a message number: 40 zeros, the number and the letter, cut to the last
+// 40 characters ("A" text, "B" caption, "C" caption by number).
+std::string boxKeyCode(long long number, char letter);
+
+// The text hook: section, key, subkey and default text; returns the default text unless a
+// lookup has been installed with setBoxTextLookup.
+std::string GETBOXTEXT(std::string_view section, std::string_view key, std::string_view subkey,
+                       std::string_view defaultText);
+
+using BoxTextLookup = std::function<std::string(std::string_view section, std::string_view key,
+                                                std::string_view subkey, std::string_view defaultText)>;
+// Installs a lookup behind the hook (an empty function restores the pass-through); returns
+// the previous one.
+BoxTextLookup setBoxTextLookup(BoxTextLookup lookup);
+
+gui::MsgAnswer INFOBOX(std::string_view text, Caption caption = std::nullopt);
+bool FRAGEBOX(std::string_view text, Caption caption = std::nullopt);
+gui::MsgAnswer STOPBOX(std::string_view text, Caption caption = std::nullopt);
+
+// An empty or blank caption becomes "Problem" ("Question" for QUESTBOXNR).
+void STOPBOXNR(std::string_view text, std::string_view caption, long long number);
+bool QUESTBOXNR(std::string_view text, std::string_view caption, long long number);
+// As STOPBOXNR; every "<<PLACEHOLDER>>" in the text is replaced by textValue and every one in
+// the caption by captionValue (a missing value removes the marker).
+void STOPBOXPLATZHALTER(std::string_view text, std::optional<std::string_view> textValue,
+                        std::string_view caption, std::optional<std::string_view> captionValue,
+                        long long number);
+// The box shown when a record lock is refused.
+void DATENSATZBELEGT();
+
+// A caption by number: the hook's answer for section "CAPTION".
+std::string GETCAPTIONTEXT(std::string_view defaultCaption, long long number);
+// A numbered text of the program's string table (empty when it has none), through the hook.
+std::string GETDLLTEXT(std::uint32_t number);
+
+}  // namespace velm::shell

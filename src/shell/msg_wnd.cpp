@@ -1,0 +1,87 @@
+#include "shell/msg_wnd.h"
+
+#include "platform/gui/method_target.h"
+
+#include <QTimer>
+
+namespace velm::shell {
+namespace {
+
+constexpr gui::Rgb kCream{251, 245, 227};
+constexpr gui::Rgb kRed{255, 0, 0};
+
+constexpr gui::ControlSpec kControls[] = {
+    {.id = 100, .kind = gui::ControlKind::FixedText, .name = "ODCINFOTXT", .caption = "Fixed Text",
+     .x = 8, .y = 3, .width = 185, .height = 46, .font = {"Verdana", 8}, .style = gui::style::NoTabStop,
+     .textColour = kRed, .background = kCream},
+    {.id = 101, .kind = gui::ControlKind::PushButton, .name = "ENDE", .caption = "X",
+     .x = 193, .y = 0, .width = 15, .height = 12, .style = gui::style::Flat},
+};
+
+constexpr gui::DialogSpec kMsgWnd{
+    .name = "MsgWnd",
+    .x = 35, .y = 53, .width = 209, .height = 50,
+    .style = gui::dialog_style::NoTitle | gui::dialog_style::Centred | gui::dialog_style::TopMost,
+    .background = kCream,
+    .controls = kControls,
+};
+
+const gui::MethodTable<MSGWND>& methods()
+{
+    static const gui::MethodTable<MSGWND> table{{"ENDE", &MSGWND::ENDE}};
+    return table;
+}
+
+}  // namespace
+
+MSGWND::MSGWND(QWidget* owner) : ResourceDialog(kMsgWnd, owner, gui::DialogMode::Modeless)
+{
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(false);
+    connect(timer_, &QTimer::timeout, this, &MSGWND::timerFired);
+}
+
+void MSGWND::SETINFO(std::string_view text, double seconds)
+{
+    setControlText("ODCINFOTXT", text);
+    showModeless();
+    timer_->start(static_cast<int>(seconds * 1000));
+}
+
+void MSGWND::ENDE()
+{
+    hide();
+}
+
+void MSGWND::timerFired()
+{
+    timer_->stop();
+    hide();
+}
+
+std::string MSGWND::shownText() const
+{
+    return controlText("ODCINFOTXT");
+}
+
+bool MSGWND::counting() const
+{
+    return timer_->isActive();
+}
+
+int MSGWND::countdownMilliseconds() const
+{
+    return timer_->interval();
+}
+
+bool MSGWND::callMethod(std::string_view name)
+{
+    return methods().call(*this, name);
+}
+
+bool MSGWND::hasMethod(std::string_view name) const
+{
+    return methods().has(name);
+}
+
+}  // namespace velm::shell

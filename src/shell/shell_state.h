@@ -1,0 +1,80 @@
+#pragma once
+// The record of the running program that the main window keeps for every other window and
+// data server: folders, the active event, its judges, the chosen exam, and the state of a
+// report run. Plain data, so that the settings code and tests can fill it without a window.
+// Texts are Windows-1252.
+
+#include "platform/runtime/date.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velm::shell {
+
+// The program's version number, set before the main window exists.
+inline constexpr double kProgramVersion = 2.253;
+
+// A judge of the active event: name and judge number.
+using JudgeEntry = std::pair<std::string, std::string>;
+
+struct ShellState {
+    // Folders.
+    std::string CDATAPATH;     // data folder ([Datei] DataFiles)
+    std::string _CDATAPATH;    // copy of CDATAPATH made once at start, for readers by name
+    std::string CBITMAPPATH;   // [Datei] Bitmap
+    std::string CREPORTPATH;   // [Report] Berichte
+    std::string _CAPPLPATH;    // program folder, ending in a separator
+    std::string _CBACKUPPATH;  // program folder + "BCKData"
+
+    // The active event.
+    std::string _CVANUMMER;
+    std::string _CVANAME;
+    std::string _CVAPLZ;
+    std::string _CVAORT;
+    std::string _CVASTRASSE;
+    std::string _CLVBNUM;
+    rt::Date _DBEGINN;
+    rt::Date _DENDE;
+
+    // Its judges.
+    std::string _RILK;
+    std::string _RILKPRNUM;
+    std::string _RISTD;
+    std::string _RISTDPRNUM;
+    std::optional<std::vector<JudgeEntry>> _ARICHTERVA;  // no array until loaded
+
+    std::uint32_t NDRUCKPRRECNO = 0;
+    std::uint32_t NVARECNO = 0;
+
+    // The exam chosen in the exam list.
+    std::string CPRNUM;
+    std::string CPRBEZEICH;
+
+    std::string CFILENAME;   // bitmap of the bitmap backgrounds; archive name of a backup
+    bool LHIDELOGO = false;  // true while the logo is hidden
+    bool LDEV = false;
+    bool LDEBUG = true;
+    double NVERSION = 0;
+
+    // Report runs.
+    std::string CRTFDOCPFAD;
+    std::string CASCIIPFAD;
+    std::string CRWCREPORT;
+    bool CRWLPREVIEW = true;
+    bool CRWLEXPORTDOC = false;
+    bool CRWLEXPORTHTM = false;
+    bool CRWLEXPORTPDF = false;
+    std::string CRWCEXPORTNAME;
+    bool CRWLERWEITERT = false;
+    bool CRWLRESTART = false;
+    std::vector<std::string> ASCHECKDRUCKER;
+    bool LDRUCK2 = false;
+
+    std::uint32_t NACTIVERECNO = 0;
+    bool LIMPORTOK = false;
+};
+
+}  // namespace velm::shell

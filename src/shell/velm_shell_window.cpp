@@ -1,0 +1,535 @@
+#include "shell/velm_shell_window.h"
+
+#include "data/text_helpers.h"
+#include "platform/gui/application.h"
+#include "platform/gui/dialog_registry.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/images.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/method_target.h"
+#include "platform/gui/standard_dialogs.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "shell/background.h"
+#include "shell/menus.h"
+#include "shell/message_boxes.h"
+#include "shell/window_placement.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QToolBar>
+#include <algorithm>
+
+namespace velm::shell {
+
+VELMSHELLWINDOW* OMAINWINDOW = nullptr;
+VELMSHELLWINDOW* OSHELLREF = nullptr;
+VELMSHELLWINDOW* OAPPSHELLREF = nullptr;
+VELMSHELLWINDOW* OXMLPARSERHOST = nullptr;
+MSGWND* OMSGWND = nullptr;
+
+namespace {
+
+// The consumed command codes: nothing in the program sends them.
+constexpr std::uintptr_t kConsumedCommands[] = {1124, 1125, 1126, 1127, 1129, 1130,
+                                                1131, 1132, 1175, 1176, 1177, 3023};
+
+class MainWindowDataHost : public data::DataHost {
+public:
+    explicit MainWindowDataHost(const ShellState& state) : state_(state) {}
+    std::filesystem::path CDATAPATH() const override { return rt::toNativePath(state_.CDATAPATH); }
+    std::filesystem::path startDataPath() const override { return rt::toNativePath(state_._CDATAPATH); }
+    std::string CVANUMMER() const override { return state_._CVANUMMER; }
+
+private:
+    const ShellState& state_;
+};
+
+const gui::MethodTable<VELMSHELLWINDOW>& methods()
+{
+    using W = VELMSHELLWINDOW;
+    static const gui::MethodTable<W> table{
+        {"FILEEXIT", &W::FILEEXIT},
+        {"FILEOPEN", &W::FILEOPEN},
+        {"FILEPRINTERSETUP", &W::FILEPRINTERSETUP},
+        {"WINDOWCASCADE", &W::WINDOWCASCADE},
+        {"WINDOWICON", &W::WINDOWICON},
+        {"WINDOWTILE", &W::WINDOWTILE},
+        {"DEBUGWINDOW", &W::DEBUGWINDOW},
+        {"HELPINDEX", &W::HELPINDEX},
+        {"DOZIP", &W::DOZIP},
+        {"INITLOGO", &W::INITLOGO},
+        {"SHOWLOGO", &W::SHOWLOGO},
+        {"HIDELOGO", &W::HIDELOGO},
+        {"VASTAMM", &W::VASTAMM},
+        {"PROPEN", &W::PROPEN},
+        {"OPENPRUEFUNG", &W::OPENPRUEFUNG},
+        {"DOLVDTA", &W::DOLVDTA},
+        {"DOREORG", &W::DOREORG},
+        {"CHANGEDATAPATH", &W::CHANGEDATAPATH},
+        {"CHECKTABLES", &W::CHECKTABLES},
+    };
+    return table;
+}
+
+void registerShellDialogClasses()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    gui::registerDialogClass("HELPABOUT", [](QWidget* owner) -> QDialog* {
+        static const ShellState none;
+        const VELMSHELLWINDOW* main = owner ? dynamic_cast<VELMSHELLWINDOW*>(owner->window()) : nullptr;
+        if (!main)
+            main = OMAINWINDOW;
+        return new HELPABOUT(owner, main ? static_cast<const ShellState&>(*main) : none);
+    });
+}
+
+QPixmap loadBitmapFile(const std::string& file)
+{
+    if (const auto found = rt::FileSpec(file).find())
+        return QPixmap(QString::fromStdString(found->string()));
+    return {};
+}
+
+}  // namespace
+
+ShellServices& shellServices()
+{
+    static ShellServices services;
+    return services;
+}
+
+std::string versionBackgroundText(double version)
+{
+    std::string number = rt::AllTrim(rt::Str(version, 10, 3));
+    std::replace(number.begin(), number.end(), ',', '.');
+    return "VELM 2023 - V. " + number;
+}
+
+std::string activeEventCaption(const ShellState& state)
+{
+    return std::string(kPlainCaption) + " [" + rt::AllTrim(state._CVANUMMER) + "] - " + rt::AllTrim(state._CVANAME)
+           + " - Plz/Ort: " + rt::AllTrim(state._CVAPLZ) + " " + rt::AllTrim(state._CVAORT);
+}
+
+VELMSHELLWINDOW::VELMSHELLWINDOW(QWidget* parent)
+    : gui::ShellWindow(parent), host_(std::make_unique<MainWindowDataHost>(*this))
+{
+    registerShellDialogClasses();
+    LHIDELOGO = true;
+    rt::settings().deletedHidden = true;
+    setShellMenu(EMPTYSHELLMENU());
+    setWindowIcon(gui::findIcon("VELM_ICO"));
+    setCaption(kPlainCaption);
+    CFILENAME = std::string(kDefaultBackgroundBitmap);
+    SHELLWITHMSGRADIENT(versionBackgroundText(kProgramVersion));
+    OMAINWINDOW = this;
+    LDEBUG = false;
+    DEBUGWINDOW();
+    resize(1024, 740);
+}
+
+VELMSHELLWINDOW::~VELMSHELLWINDOW()
+{
+    for (VELMSHELLWINDOW** reference : {&OMAINWINDOW, &OSHELLREF, &OAPPSHELLREF, &OXMLPARSERHOST})
+        if (*reference == this)
+            *reference = nullptr;
+    delete OLOGO.data();
+}
+
+const data::DataHost& VELMSHELLWINDOW::dataHost() const
+{
+    return *host_;
+}
+
+std::string VELMSHELLWINDOW::caption() const
+{
+    return gui::fromQt(windowTitle());
+}
+
+void VELMSHELLWINDOW::setCaption(std::string_view text)
+{
+    setWindowTitle(gui::toQt(text));
+}
+
+QToolBar* VELMSHELLWINDOW::mainToolBar()
+{
+    return shellMenu() ? shellMenu()->toolBar(this) : nullptr;
+}
+
+// ---- Closing ------------------------------------------------------------------------
+
+void VELMSHELLWINDOW::FILEEXIT()
+{
+    close();
+}
+
+void VELMSHELLWINDOW::closeEvent(QCloseEvent* event)
+{
+    _ARICHTERVA.reset();
+    HBACKBITMAP = QPixmap();
+    if (OLOGO) {
+        OLOGO->endDialog(0);
+        data::WARTESEKUNDEN(0.1);
+    }
+    delete OLOGO.data();
+    OLOGO = nullptr;
+    event->accept();
+    gui::ShellWindow::closeEvent(event);
+    if (gui::Application* application = gui::Application::instance())
+        application->quit();
+}
+
+// ---- Simple commands ----------------------------------------------------------------
+
+void VELMSHELLWINDOW::FILEOPEN()
+{
+    HIDELOGO();
+    gui::FileDialogRequest request;
+    request.owner = this;
+    request.filters = {{"dBase", "*.dbf"}};
+    request.offerReadOnly = true;
+    const gui::FileDialogAnswer answer = gui::openFileDialog(request);
+    if (answer.accepted && !answer.path.empty())
+        DOOPENFILE(answer.path, answer.readOnly);
+    SHOWLOGO();
+}
+
+void VELMSHELLWINDOW::DOOPENFILE(const std::string& fileName, bool readOnly)
+{
+    if (fileName.size() > 3 && rt::Upper(fileName.substr(fileName.size() - 4)) == ".DBF") {
+        if (shellServices().tableWindow)
+            shellServices().tableWindow(*this, fileName, readOnly);
+        return;
+    }
+    gui::MessageBoxRequest request;
+    request.owner = this;
+    request.caption = "File Open Error";
+    request.text = "Cannot open " + fileName + " - Not a DBF file";
+    request.buttons = gui::MsgButtons::Ok;
+    gui::showMessageBox(request);
+}
+
+QPrinter& VELMSHELLWINDOW::PRINTER()
+{
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>();
+    return *printer_;
+}
+
+void VELMSHELLWINDOW::FILEPRINTERSETUP()
+{
+    gui::printerSetupDialog(this, PRINTER());
+}
+
+void VELMSHELLWINDOW::WINDOWCASCADE()
+{
+    mdiArea()->cascadeSubWindows();
+}
+
+void VELMSHELLWINDOW::WINDOWICON()
+{
+    gui::ShellWindow::callMethod("WINDOWARRANGE");
+}
+
+void VELMSHELLWINDOW::WINDOWTILE()
+{
+    mdiArea()->tileSubWindows();
+}
+
+void VELMSHELLWINDOW::DEBUGWINDOW()
+{
+    // The database debug window belongs to the toolkit; with LDEBUG off it never opens.
+}
+
+void VELMSHELLWINDOW::HELPINDEX()
+{
+    data::DocumentOpenHooks hooks;
+    hooks.reportFailure = [](std::string_view text, std::string_view caption) {
+        QApplication::beep();
+        INFOBOX(text, caption);
+    };
+    data::OPENDOCUMENT(rt::toNativePath(_CAPPLPATH + "hilfe\\" + "VelmHB.pdf"), hooks);
+}
+
+// ---- Background ---------------------------------------------------------------------
+
+void VELMSHELLWINDOW::SHELLWITHMSGRADIENT(std::optional<std::string_view> text)
+{
+    const std::string shown(text.value_or("VELM XTV 2014 Edition"));
+    SUBCLASSWINDOW(mdiArea(), MdiClientProc::MDICLIENTWINPROC6);
+    sendSetText(mdiArea(), shown);
+    mdiArea()->viewport()->update();
+}
+
+void VELMSHELLWINDOW::SHELLWITHTEXTUREDBITMAP(std::optional<std::string_view> text)
+{
+    const std::string shown(text.value_or("Textured Bitmaps"));
+    SUBCLASSWINDOW(mdiArea(), MdiClientProc::MDICLIENTWINPROC2);
+    HBACKBITMAP = loadBitmapFile(CFILENAME.empty() ? std::string("d:\\mdiclient\\bmps\\123.bmp") : CFILENAME);
+    sendSetText(mdiArea(), shown);
+    sendSetBitmap(mdiArea(), HBACKBITMAP);
+    mdiArea()->viewport()->update();
+}
+
+void VELMSHELLWINDOW::SHELLWITHCENTREDBITMAP(std::optional<std::string_view> text)
+{
+    const std::string shown(text.value_or("Bitmap centred"));
+    SUBCLASSWINDOW(mdiArea(), MdiClientProc::MDICLIENTWINPROC4);
+    HBACKBITMAP = loadBitmapFile(CFILENAME);
+    sendSetText(mdiArea(), shown);
+    sendSetBitmap(mdiArea(), HBACKBITMAP);
+    if (OCOLOUR)
+        sendOwnerBrush(mdiArea(), QBrush(*OCOLOUR));
+    mdiArea()->viewport()->update();
+}
+
+// ---- Logo ---------------------------------------------------------------------------
+
+void VELMSHELLWINDOW::placeLogo()
+{
+    DUNAPMOVEWINDOW(this, OLOGO, 1, 0.5);
+}
+
+void VELMSHELLWINDOW::INITLOGO()
+{
+    delete OLOGO.data();
+    OLOGO = new LOGODLG(this);
+    OLOGO->showModeless();
+    placeLogo();
+}
+
+void VELMSHELLWINDOW::SHOWLOGO()
+{
+    if (!LHIDELOGO)
+        return;
+    LHIDELOGO = false;
+    if (OLOGO) {
+        OLOGO->showModeless();
+        placeLogo();
+    }
+}
+
+void VELMSHELLWINDOW::HIDELOGO()
+{
+    if (LHIDELOGO)
+        return;
+    if (OLOGO)
+        OLOGO->hide();
+    LHIDELOGO = true;
+}
+
+// ---- Commands of other parts of the program -------------------------------------------
+
+void VELMSHELLWINDOW::VASTAMM()
+{
+    if (shellServices().eventList)
+        shellServices().eventList(*this);
+}
+
+void VELMSHELLWINDOW::PROPEN()
+{
+    if (shellServices().examList)
+        shellServices().examList(*this);
+}
+
+void VELMSHELLWINDOW::DOREORG()
+{
+    if (shellServices().reorganisation)
+        shellServices().reorganisation(*this);
+}
+
+void VELMSHELLWINDOW::CHANGEDATAPATH()
+{
+    if (shellServices().dataPathChange)
+        shellServices().dataPathChange(*this);
+}
+
+void VELMSHELLWINDOW::CHECKTABLES()
+{
+    if (shellServices().startupCheck)
+        shellServices().startupCheck(*this);
+}
+
+void VELMSHELLWINDOW::DOLVDTA()
+{
+    // Without the report writer there is nothing to write and nothing to report.
+    if (!shellServices().reportFileWriter)
+        return;
+    const std::string folder = DIRDIALOG(this, "Ausgabepfad");
+    // A cancelled folder choice writes nothing (the file would land in whatever folder the
+    // process happens to run in).
+    if (folder.empty())
+        return;
+    rt::FileSpec file;
+    file.setPath(folder);
+    file.setFileName("AEX" + _CVANUMMER + ".XML");
+    shellServices().reportFileWriter(*this, file);
+    INFOBOX("Ausgabe in das Verzeichnis " + file.fullPath() + " erfolgt");
+}
+
+std::string DIRDIALOG(QWidget* owner, std::string_view caption, std::string_view startFolder)
+{
+    gui::FolderDialogRequest request;
+    request.owner = owner;
+    request.caption = caption.empty() ? std::string("Verzeichnisauswahl") : std::string(caption);
+    request.folder = std::string(startFolder);
+    return gui::folderDialog(request);
+}
+
+data::DBINTERFACE VELMSHELLWINDOW::OPENDBINTERFACE()
+{
+    return data::OPENDBINTERFACE(dataHost(), rt::scratchFolder());
+}
+
+data::DBINTERFACE VELMSHELLWINDOW::OPENDBINTERFACEIMPORT()
+{
+    return data::OPENDBINTERFACEIMPORT(rt::scratchFolder());
+}
+
+// ---- Result windows -----------------------------------------------------------------
+
+void VELMSHELLWINDOW::dropGoneChildren()
+{
+    if (!children_)
+        return;
+    std::erase_if(*children_, [](const Child& child) { return child.alive.isNull(); });
+}
+
+std::optional<std::vector<ExamWindow*>> VELMSHELLWINDOW::ACHILDREN() const
+{
+    if (!children_)
+        return std::nullopt;
+    std::vector<ExamWindow*> list;
+    for (const Child& child : *children_)
+        if (!child.alive.isNull())
+            list.push_back(child.window);
+    return list;
+}
+
+bool VELMSHELLWINDOW::ISPRUEFUNGOPEN(const std::string& examNumber)
+{
+    dropGoneChildren();
+    if (!children_)
+        return false;
+    for (const Child& child : *children_) {
+        if (child.window->CPRNUMMER() == examNumber) {
+            child.window->SHOW(1);
+            child.window->TOTOP();
+            return true;
+        }
+    }
+    return false;
+}
+
+void VELMSHELLWINDOW::OPENPRUEFUNG()
+{
+    if (ISPRUEFUNGOPEN(CPRNUM))
+        return;
+    if (!shellServices().resultWindow)
+        return;
+    if (!children_ || children_->empty()) {
+        children_.emplace();
+        if (QToolBar* bar = mainToolBar())
+            bar->hide();
+        HIDELOGO();
+    }
+    ExamWindow* window = shellServices().resultWindow(*this);
+    if (!window)
+        return;
+    window->setCPRNUMMER(CPRNUM);
+    window->SHOW(1);
+    window->SETUP();
+    ADDCHILD(window);
+}
+
+void VELMSHELLWINDOW::ADDCHILD(ExamWindow* window)
+{
+    if (!window)
+        return;
+    if (!children_)
+        children_.emplace();
+    const auto found = std::find_if(children_->begin(), children_->end(),
+                                    [window](const Child& child) { return child.window == window; });
+    if (found != children_->end())
+        window->SHOW(1);
+    else
+        children_->push_back({window, window->widget()});
+}
+
+void VELMSHELLWINDOW::REMOVECHILD(ExamWindow* window)
+{
+    if (children_)
+        std::erase_if(*children_, [window](const Child& child) { return child.window == window; });
+    dropGoneChildren();
+    if (!children_ || children_->empty()) {
+        children_.reset();
+        if (QToolBar* bar = mainToolBar())
+            bar->show();
+        SHOWLOGO();
+        setCaption(kPlainCaption);
+        CFILENAME = std::string(kDefaultBackgroundBitmap);
+        SHELLWITHMSGRADIENT(versionBackgroundText(kProgramVersion));
+    }
+    // The original forced a garbage collection here; objects are released by ownership.
+}
+
+// ---- Messages -----------------------------------------------------------------------
+
+bool VELMSHELLWINDOW::DISPATCH(const WindowMessage& message)
+{
+    if (message.message == WM_COMMAND) {
+        if (message.wParam == kOpenExamCommand) {
+            OPENPRUEFUNG();
+            return true;
+        }
+        if (std::find(std::begin(kConsumedCommands), std::end(kConsumedCommands), message.wParam)
+            != std::end(kConsumedCommands))
+            return true;
+    } else if (message.message == WM_TIMER) {
+        if (OO)
+            OO->callMethod("GETDBHANDLES");
+        return true;
+    }
+    if (message.message == WM_COMMAND)
+        dispatchCommand(static_cast<int>(message.wParam));
+    return false;
+}
+
+void VELMSHELLWINDOW::POSTMESSAGE(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    QPointer<VELMSHELLWINDOW> self = this;
+    gui::postCommand(this, [self, message, wParam, lParam] {
+        if (self)
+            self->DISPATCH({message, wParam, lParam});
+    });
+}
+
+bool VELMSHELLWINDOW::callMethod(std::string_view name)
+{
+    return methods().call(*this, name) || gui::ShellWindow::callMethod(name);
+}
+
+bool VELMSHELLWINDOW::hasMethod(std::string_view name) const
+{
+    return methods().has(name) || gui::ShellWindow::hasMethod(name);
+}
+
+void REGISTERXMLPARSER(VELMSHELLWINDOW* host)
+{
+    OXMLPARSERHOST = host;
+}
+
+void UNREGISTERXMLPARSER()
+{
+    OXMLPARSERHOST = nullptr;
+}
+
+}  // namespace velm::shell
