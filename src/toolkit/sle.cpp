@@ -1,0 +1,256 @@
+#include "toolkit/sle.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/gui/event_pump.h"
+#include "platform/gui/text.h"
+
+namespace velm::toolkit {
+
+namespace {
+
+BeepHook& beepHook()
+{
+    static BeepHook hook;
+    return hook;
+}
+
+bool takesTabFocus(const QWidget* widget, const QWidget* scope)
+{
+    return widget->isEnabled() && widget->isVisible() && !widget->focusProxy()
+           && (widget->focusPolicy() & Qt::TabFocus) && scope->isAncestorOf(widget);
+}
+
+bool plainKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return mods == Qt::NoModifier;
+}
+
+}  // namespace
+
+void MessageBeep(unsigned soundType)
+{
+    if (beepHook())
+        beepHook()(soundType);
+    else
+        QApplication::beep();
+}
+
+BeepHook setBeepHook(BeepHook hook)
+{
+    BeepHook previous = std::move(beepHook());
+    beepHook() = std::move(hook);
+    return previous;
+}
+
+void moveFocusWithin(QWidget* scope, QWidget* from, bool forward)
+{
+    if (!scope)
+        return;
+    QWidget* start = QApplication::focusWidget();
+    if (!start || !scope->isAncestorOf(start))
+        start = from;
+    if (!start)
+        return;
+    // The focus chain is a ring through the whole window; the scope's controls lie on it.
+    QWidget* candidate = start;
+    for (int guard = 0; guard < 10000; ++guard) {
+        candidate = forward ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate || candidate == start)
+            return;
+        if (takesTabFocus(candidate, scope)) {
+            candidate->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+KeySchemeEdit::KeySchemeEdit(QWidget* focusScope, EditOwner* owner, const KeyScheme& scheme)
+    : QLineEdit(focusScope), scope_(focusScope), owner_(owner), scheme_(scheme)
+{
+}
+
+QWidget* KeySchemeEdit::ownerWindow() const
+{
+    if (auto* widget = dynamic_cast<QWidget*>(owner_))
+        return widget;
+    return scope_;
+}
+
+std::string KeySchemeEdit::TEXTVALUE() const
+{
+    return gui::fromQt(text());
+}
+
+void KeySchemeEdit::setTEXTVALUE(std::string_view text)
+{
+    setText(gui::toQt(text));
+}
+
+bool KeySchemeEdit::ownerProvides(EditOperation operation) const
+{
+    return owner_ && owner_->providesEditOperation(operation);
+}
+
+void KeySchemeEdit::callOwner(EditOperation operation)
+{
+    if (ownerProvides(operation))
+        owner_->callEditOperation(operation, *this);
+}
+
+void KeySchemeEdit::postFocusMove(bool forward)
+{
+    QPointer<QWidget> scope = scope_;
+    QPointer<QWidget> self = this;
+    gui::postCommand(scope_ ? static_cast<QObject*>(scope_) : this, [scope, self, forward] {
+        moveFocusWithin(scope, self, forward);
+    });
+}
+
+bool KeySchemeEdit::NEXTCONTROL()
+{
+    postFocusMove(true);
+    return true;
+}
+
+void KeySchemeEdit::PREVIOUSCONTROL()
+{
+    postFocusMove(false);
+}
+
+void KeySchemeEdit::handleEnter()
+{
+    if (scheme_.enterMoves) {
+        if (NEXTCONTROL() && scheme_.enterReports)
+            callOwner(EditOperation::SLEUSERAKTION);
+    } else if (scheme_.enterReports) {
+        callOwner(EditOperation::SLEUSERAKTION);
+    }
+}
+
+void KeySchemeEdit::handleTab()
+{
+    if (NEXTCONTROL() && ownerProvides(EditOperation::SLEUSERAKTION)) {
+        callOwner(EditOperation::SLEUSERAKTION);
+        PREVIOUSCONTROL();
+    }
+}
+
+bool KeySchemeEdit::event(QEvent* event)
+{
+    // Tab never reaches keyPressEvent (the widget moves the focus itself), so the grade
+    // edit looks at it here; the focus move of the Tab key follows as usual.
+    if (scheme_.tabReports && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && plainKey(key))
+            handleTab();
+    }
+    return QLineEdit::event(event);
+}
+
+void KeySchemeEdit::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (plainKey(event)) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            handleEnter();
+            if (scheme_.consumeSchemeKeys)
+                return;
+            QLineEdit::keyPressEvent(event);  // the dialog's own Enter handling follows
+            return;
+        }
+        if (key == Qt::Key_Down && (scheme_.arrowsMove || scheme_.downSelectsList)) {
+            if (scheme_.downSelectsList)
+                callOwner(EditOperation::LISTSELECT);
+            else
+                NEXTCONTROL();
+            if (!scheme_.consumeSchemeKeys)
+                QLineEdit::keyPressEvent(event);
+            return;
+        }
+        if (key == Qt::Key_Up && scheme_.arrowsMove) {
+            PREVIOUSCONTROL();
+            if (!scheme_.consumeSchemeKeys)
+                QLineEdit::keyPressEvent(event);
+            return;
+        }
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F10) {
+            const int n = key - Qt::Key_F1 + 1;
+            if (scheme_.functionKeys)
+                callOwner(functionKeyOperation(n));
+            else if (scheme_.f2Notice && n == 2 && ownerWindow())
+                QCoreApplication::postEvent(ownerWindow(), new QEvent(kF2Notice));
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+    }
+    if (filterEditingKey(event))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+void KeySchemeEdit::mousePressEvent(QMouseEvent* event)
+{
+    if (scheme_.rightClickToOwner && event->button() == Qt::RightButton && ownerWindow()) {
+        QCoreApplication::postEvent(
+            ownerWindow(), new QMouseEvent(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
+                                           event->globalPosition(), event->button(), event->buttons(),
+                                           event->modifiers()));
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+namespace {
+
+KeyScheme sle1Scheme()
+{
+    KeyScheme scheme;
+    scheme.enterReports = false;
+    scheme.functionKeys = false;
+    scheme.f2Notice = true;
+    return scheme;
+}
+
+KeyScheme sle2Scheme()
+{
+    KeyScheme scheme;
+    scheme.enterMoves = false;
+    scheme.arrowsMove = false;
+    return scheme;
+}
+
+KeyScheme comboScheme()
+{
+    KeyScheme scheme;
+    scheme.enterReports = false;
+    scheme.functionKeys = false;
+    scheme.arrowsMove = true;
+    scheme.downSelectsList = true;
+    scheme.rightClickToOwner = true;
+    return scheme;
+}
+
+KeyScheme ergScheme()
+{
+    KeyScheme scheme;
+    scheme.rightClickToOwner = true;
+    return scheme;
+}
+
+}  // namespace
+
+SLE::SLE(QWidget* focusScope, EditOwner* owner) : KeySchemeEdit(focusScope, owner, KeyScheme{}) {}
+SLE1::SLE1(QWidget* focusScope, EditOwner* owner) : KeySchemeEdit(focusScope, owner, sle1Scheme()) {}
+SLE2::SLE2(QWidget* focusScope, EditOwner* owner) : KeySchemeEdit(focusScope, owner, sle2Scheme()) {}
+DWSLE::DWSLE(QWidget* formSurface, EditOwner* owner) : KeySchemeEdit(formSurface, owner, KeyScheme{}) {}
+DWSLE1::DWSLE1(QWidget* formSurface, EditOwner* owner) : KeySchemeEdit(formSurface, owner, KeyScheme{}) {}
+DWCOMBOSLE::DWCOMBOSLE(QWidget* formSurface, EditOwner* owner)
+    : KeySchemeEdit(formSurface, owner, comboScheme())
+{
+}
+ERGSLE::ERGSLE(QWidget* formSurface, EditOwner* owner) : KeySchemeEdit(formSurface, owner, ergScheme()) {}
+
+}  // namespace velm::toolkit

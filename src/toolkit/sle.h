@@ -1,0 +1,133 @@
+#pragma once
+// Single-line edits with the data-entry key scheme: Enter and Down move the focus to the
+// next control, Up to the previous one, Enter also reports the completed field to the
+// owner (SLEUSERAKTION), and F1..F10 reach the owner's F1KEY..F10KEY. Only the keys
+// themselves count: a typed letter is never taken for a function or arrow key.
+//
+// Focus moves are posted: an owner operation called on a key runs while the focus is
+// still in the edit, and the focus moves afterwards. They go round the controls of the
+// edit's focus scope (the dialog, or the form surface of a data window) in tab order.
+//
+// Members: SLE (the full scheme), SLE1 (Enter only moves; F2 posts kF2Notice to the
+// owner's window), SLE2 (Enter only reports; no arrows), DWSLE and DWSLE1 (as SLE on a
+// data window's form), DWCOMBOSLE (Enter only moves, Down asks the owner's LISTSELECT,
+// right clicks reach the owner's window) and ERGSLE (as SLE, right clicks reach the owner).
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <string>
+#include <string_view>
+
+#include "toolkit/edit_owner.h"
+
+namespace velm::toolkit {
+
+// The private notice an SLE1 posts to its owner's window on F2.
+inline constexpr QEvent::Type kF2Notice = static_cast<QEvent::Type>(QEvent::User + 1246);
+
+struct KeyScheme {
+    bool enterMoves = true;          // Enter: NEXTCONTROL
+    bool enterReports = true;        // Enter: SLEUSERAKTION (after a successful move)
+    bool tabReports = false;         // Tab: NEXTCONTROL, SLEUSERAKTION, PREVIOUSCONTROL
+    bool arrowsMove = true;          // Down / Up
+    bool functionKeys = true;        // F1..F10 to the owner
+    bool f2Notice = false;           // F2 posts kF2Notice to the owner's window
+    bool downSelectsList = false;    // Down calls LISTSELECT, the focus stays
+    bool rightClickToOwner = false;  // right button presses are passed on to the owner
+    bool consumeSchemeKeys = false;  // Enter, Up, Down go no further (picture edits)
+};
+
+class KeySchemeEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    // The edit is a child of its focus scope; `owner` is the window whose operations it
+    // calls (may be null: then no operation is called).
+    KeySchemeEdit(QWidget* focusScope, EditOwner* owner, const KeyScheme& scheme);
+
+    EditOwner* owner() const { return owner_; }
+    QWidget* focusScope() const { return scope_; }
+    // The owner's window: the owner when it is a widget, else the focus scope.
+    QWidget* ownerWindow() const;
+    const KeyScheme& scheme() const { return scheme_; }
+
+    // Program text (Windows-1252).
+    std::string TEXTVALUE() const;
+    void setTEXTVALUE(std::string_view text);
+
+    // Posts the move to the next control; numeric edits check their entry first and
+    // answer false when the focus stays.
+    virtual bool NEXTCONTROL();
+    virtual void PREVIOUSCONTROL();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+    // Editing keys (typed characters, Backspace, Delete) before the line edit sees them;
+    // true consumes the key. The plain edits let everything through.
+    virtual bool filterEditingKey(QKeyEvent*) { return false; }
+
+    // Calls the owner's operation when the owner provides it.
+    void callOwner(EditOperation operation);
+    bool ownerProvides(EditOperation operation) const;
+    void postFocusMove(bool forward);
+
+private:
+    void handleEnter();
+    void handleTab();
+
+    QPointer<QWidget> scope_;
+    EditOwner* owner_;
+    KeyScheme scheme_;
+};
+
+// Moves the focus from the focused control of the scope (or `from`) to the next or
+// previous control of the scope that takes the focus by Tab, wrapping round.
+void moveFocusWithin(QWidget* scope, QWidget* from, bool forward);
+
+class SLE : public KeySchemeEdit {
+    Q_OBJECT
+public:
+    SLE(QWidget* focusScope, EditOwner* owner = nullptr);
+};
+
+class SLE1 : public KeySchemeEdit {
+    Q_OBJECT
+public:
+    SLE1(QWidget* focusScope, EditOwner* owner = nullptr);
+};
+
+class SLE2 : public KeySchemeEdit {
+    Q_OBJECT
+public:
+    SLE2(QWidget* focusScope, EditOwner* owner = nullptr);
+};
+
+// The data-window members take the window's form surface as their focus scope.
+class DWSLE : public KeySchemeEdit {
+    Q_OBJECT
+public:
+    DWSLE(QWidget* formSurface, EditOwner* owner = nullptr);
+};
+
+class DWSLE1 : public KeySchemeEdit {
+    Q_OBJECT
+public:
+    DWSLE1(QWidget* formSurface, EditOwner* owner = nullptr);
+};
+
+class DWCOMBOSLE : public KeySchemeEdit {
+    Q_OBJECT
+public:
+    DWCOMBOSLE(QWidget* formSurface, EditOwner* owner = nullptr);
+};
+
+class ERGSLE : public KeySchemeEdit {
+    Q_OBJECT
+public:
+    ERGSLE(QWidget* formSurface, EditOwner* owner = nullptr);
+};
+
+}  // namespace velm::toolkit

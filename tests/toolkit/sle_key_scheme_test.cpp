@@ -1,0 +1,193 @@
+#include <QCoreApplication>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "toolkit/edit_test_support.h"
+#include "toolkit/sle.h"
+
+namespace velm::test {
+namespace {
+
+using toolkit::EditOperation;
+
+class KeySchemeTest : public ::testing::Test {
+protected:
+    void SetUp() override { guiApplication(); }
+
+    // Three edits of the given member in a window of their own.
+    template <class Edit>
+    void build(std::set<EditOperation> provided = {})
+    {
+        owner = std::make_unique<RecordingOwner>(std::move(provided));
+        for (auto*& edit : edits) {
+            edit = new Edit(owner.get(), owner.get());
+        }
+        for (int i = 0; i < 3; ++i)
+            edits[i]->setGeometry(10, 10 + 30 * i, 100, 24);
+        owner->showWithFocusOn(edits[0]);
+        ASSERT_EQ(QApplication::focusWidget(), edits[0]);
+    }
+
+    std::unique_ptr<RecordingOwner> owner;
+    toolkit::KeySchemeEdit* edits[3] = {};
+};
+
+TEST_F(KeySchemeTest, EnterReportsToTheOwnerWhileTheFocusIsStillInTheEditThenMovesOn)
+{
+    build<toolkit::SLE>({EditOperation::SLEUSERAKTION});
+    edits[0]->setText("Meier");
+    pressAndSettle(edits[0], Qt::Key_Return);
+    ASSERT_EQ(owner->calls.size(), 1u);
+    EXPECT_EQ(owner->calls[0].operation, EditOperation::SLEUSERAKTION);
+    EXPECT_EQ(owner->calls[0].edit, edits[0]);
+    EXPECT_EQ(owner->calls[0].focusDuringCall, edits[0]);
+    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+}
+
+TEST_F(KeySchemeTest, EnterWithoutTheOwnerOperationOnlyMovesTheFocus)
+{
+    build<toolkit::SLE>({EditOperation::F1KEY});
+    pressAndSettle(edits[0], Qt::Key_Return);
+    EXPECT_TRUE(owner->calls.empty());
+    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+}
+
+TEST_F(KeySchemeTest, DownAndUpMoveThroughTheControlsAndWrapRound)
+{
+    build<toolkit::SLE>();
+    pressAndSettle(edits[0], Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+    pressAndSettle(edits[1], Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), edits[2]);
+    pressAndSettle(edits[2], Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), edits[0]) << "Down in the last control goes to the first";
+    pressAndSettle(edits[0], Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), edits[2]);
+    pressAndSettle(edits[2], Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+    EXPECT_TRUE(owner->calls.empty());
+}
+
+TEST_F(KeySchemeTest, FocusMovesSkipDisabledAndHiddenControls)
+{
+    build<toolkit::SLE>();
+    edits[1]->setEnabled(false);
+    pressAndSettle(edits[0], Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), edits[2]);
+    edits[1]->setEnabled(true);
+    edits[1]->hide();
+    pressAndSettle(edits[2], Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), edits[0]);
+}
+
+TEST_F(KeySchemeTest, FunctionKeysReachOnlyTheHandlersTheOwnerHas)
+{
+    build<toolkit::SLE>({EditOperation::F1KEY, EditOperation::F3KEY, EditOperation::F10KEY});
+    for (int key = Qt::Key_F1; key <= Qt::Key_F10; ++key)
+        pressAndSettle(edits[1], key);
+    ASSERT_EQ(owner->calls.size(), 3u);
+    EXPECT_EQ(owner->calls[0].operation, EditOperation::F1KEY);
+    EXPECT_EQ(owner->calls[1].operation, EditOperation::F3KEY);
+    EXPECT_EQ(owner->calls[2].operation, EditOperation::F10KEY);
+    for (const auto& call : owner->calls)
+        EXPECT_EQ(call.edit, edits[1]);
+    EXPECT_EQ(QApplication::focusWidget(), edits[0]) << "function keys do not move the focus";
+}
+
+TEST_F(KeySchemeTest, TypedLettersWithTheCodesOfFunctionAndArrowKeysAreJustText)
+{
+    // "p".."y" share their codes with F1..F10, "&" and "(" with Up and Down.
+    std::set<EditOperation> all;
+    for (int n = 1; n <= 10; ++n)
+        all.insert(toolkit::functionKeyOperation(n));
+    build<toolkit::SLE>(all);
+    typeText(edits[0], "pqrstuvwxy&(");
+    EXPECT_TRUE(owner->calls.empty());
+    EXPECT_EQ(edits[0]->TEXTVALUE(), "pqrstuvwxy&(");
+    EXPECT_EQ(QApplication::focusWidget(), edits[0]);
+    EXPECT_EQ(edits[0]->cursorPosition(), 12);
+}
+
+TEST_F(KeySchemeTest, Sle1EnterMovesWithoutReportingAndF2PostsItsNoticeToTheOwner)
+{
+    build<toolkit::SLE1>({EditOperation::SLEUSERAKTION, EditOperation::F2KEY});
+    int notices = 0;
+    struct Counter : QObject {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == toolkit::kF2Notice)
+                ++*count;
+            return false;
+        }
+    } counter(&notices);
+    owner->installEventFilter(&counter);
+    pressAndSettle(edits[0], Qt::Key_F2);
+    EXPECT_EQ(notices, 1);
+    pressAndSettle(edits[0], Qt::Key_Return);
+    EXPECT_TRUE(owner->calls.empty());
+    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+    owner->removeEventFilter(&counter);
+}
+
+TEST_F(KeySchemeTest, Sle2EnterReportsButKeepsTheFocusAndIgnoresArrows)
+{
+    build<toolkit::SLE2>({EditOperation::SLEUSERAKTION});
+    pressAndSettle(edits[0], Qt::Key_Return);
+    pressAndSettle(edits[0], Qt::Key_Down);
+    pressAndSettle(edits[0], Qt::Key_Up);
+    ASSERT_EQ(owner->calls.size(), 1u);
+    EXPECT_EQ(owner->calls[0].operation, EditOperation::SLEUSERAKTION);
+    EXPECT_EQ(QApplication::focusWidget(), edits[0]);
+}
+
+TEST_F(KeySchemeTest, ComboEditDownAsksTheOwnersListAndRightClicksReachTheOwner)
+{
+    build<toolkit::DWCOMBOSLE>({EditOperation::LISTSELECT, EditOperation::SLEUSERAKTION});
+    int rightPresses = 0;
+    struct Counter : QObject {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress
+                && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+                ++*count;
+            return false;
+        }
+    } counter(&rightPresses);
+    owner->installEventFilter(&counter);
+
+    pressAndSettle(edits[1], Qt::Key_Down);
+    ASSERT_EQ(owner->calls.size(), 1u);
+    EXPECT_EQ(owner->calls[0].operation, EditOperation::LISTSELECT);
+    EXPECT_EQ(owner->calls[0].edit, edits[1]);
+    pressAndSettle(edits[0], Qt::Key_Return);
+    EXPECT_EQ(owner->calls.size(), 1u) << "Enter only moves in the combo edit";
+    EXPECT_EQ(QApplication::focusWidget(), edits[1]);
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(edits[1], &press);
+    gui::processPendingEvents();
+    EXPECT_EQ(rightPresses, 1);
+    owner->removeEventFilter(&counter);
+}
+
+TEST_F(KeySchemeTest, EnterStillReachesTheDialogsDefaultButton)
+{
+    build<toolkit::SLE>({EditOperation::SLEUSERAKTION});
+    auto* ok = new QPushButton("OK", owner.get());
+    ok->setDefault(true);
+    ok->show();
+    int clicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
+    pressAndSettle(edits[0], Qt::Key_Return);
+    EXPECT_EQ(owner->calls.size(), 1u);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace velm::test

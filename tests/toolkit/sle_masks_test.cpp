@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "toolkit/edit_test_support.h"
+#include "toolkit/sle_masks.h"
+
+namespace velm::test {
+namespace {
+
+using toolkit::EditOperation;
+
+class MaskedEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guiApplication();
+        toolkit::MASLEDATE::forgetCaption();
+        owner = std::make_unique<RecordingOwner>(
+            std::set<EditOperation>{EditOperation::SLEUSERAKTION, EditOperation::SETCONTROL});
+        owner->setWindowTitle("Veranstaltung");
+    }
+
+    template <class Edit>
+    Edit* addEdit()
+    {
+        auto* edit = new Edit(owner.get(), owner.get());
+        edit->setGeometry(0, 30 * count++, 120, 24);
+        return edit;
+    }
+
+    std::unique_ptr<RecordingOwner> owner;
+    BeepCounter beeps;
+    int count = 0;
+};
+
+TEST_F(MaskedEditTest, DateEditTakesTypedDigitsIntoItsMaskAndShiftsByAWeek)
+{
+    auto* date = addEdit<toolkit::MASLEDATE>();
+    addEdit<toolkit::SLE>();
+    owner->showWithFocusOn(date);
+    date->setCursorPosition(0);
+    typeText(date, "28022024");
+    EXPECT_EQ(date->TEXTVALUE(), "28.02.2024");
+    typeText(date, "+");
+    EXPECT_EQ(date->TEXTVALUE(), "06.03.2024");
+    typeText(date, "--");
+    EXPECT_EQ(date->TEXTVALUE(), "21.02.2024");
+    EXPECT_TRUE(owner->calls.empty());
+}
+
+TEST_F(MaskedEditTest, DateEditRefusesTheThirtiethOfFebruary)
+{
+    auto* date = addEdit<toolkit::MASLEDATE>();
+    owner->showWithFocusOn(date);
+    date->setCursorPosition(0);
+    typeText(date, "3002");
+    EXPECT_EQ(date->TEXTVALUE(), "30.0 .    ");
+    EXPECT_EQ(date->cursorPosition(), 4);
+}
+
+TEST_F(MaskedEditTest, LeavingAnInvalidDateWarnsInTheCaptionUntilADateIsValid)
+{
+    auto* date = addEdit<toolkit::MASLEDATE>();
+    auto* next = addEdit<toolkit::SLE>();
+    owner->showWithFocusOn(date);
+    pressAndSettle(date, Qt::Key_Return);  // the blank mask is no date
+    EXPECT_EQ(gui::fromQt(owner->windowTitle()), toolkit::kInvalidDateCaption);
+    EXPECT_EQ(beeps.sounds, std::vector<unsigned>{toolkit::kSimpleBeep});
+    ASSERT_EQ(owner->calls.size(), 1u);
+    EXPECT_EQ(owner->calls[0].operation, EditOperation::SETCONTROL);
+    EXPECT_EQ(owner->calls[0].edit, date);
+
+    date->setFocus();
+    gui::processPendingEvents();
+    date->setTEXTVALUE("31.12.2024");
+    next->setFocus();
+    gui::processPendingEvents();
+    EXPECT_EQ(gui::fromQt(owner->windowTitle()), "Veranstaltung");
+}
+
+TEST_F(MaskedEditTest, TimeEditsTidyTheirTextWhenTheFocusLeaves)
+{
+    auto* time = addEdit<toolkit::SLETIME>();
+    auto* minutes = addEdit<toolkit::SLETIME2>();
+    owner->showWithFocusOn(time);
+    time->setCursorPosition(3);
+    typeText(time, "59");
+    EXPECT_EQ(time->TEXTVALUE(), "  :59:  ");
+    pressAndSettle(time, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), minutes);
+    EXPECT_EQ(time->TEXTVALUE(), "00:59:00");
+
+    minutes->setCursorPosition(0);
+    typeText(minutes, "6000");
+    EXPECT_EQ(minutes->TEXTVALUE(), "60:00");
+    pressAndSettle(minutes, Qt::Key_Up);
+    EXPECT_EQ(minutes->TEXTVALUE(), "00:00") << "60 minutes are an hour, of which mm:ss keeps nothing";
+
+    time->setCursorPosition(3);
+    typeText(time, "60");
+    EXPECT_EQ(time->TEXTVALUE(), "00:09:00") << "minute 60 is refused in hh:mm:ss";
+}
+
+TEST_F(MaskedEditTest, PictureEditAlignsDecimalsReportsEnterAndFillsOnLeaving)
+{
+    auto* amount = addEdit<toolkit::SLEPICTURE>();
+    auto* next = addEdit<toolkit::SLE>();
+    amount->PICTURE("99,99");
+    EXPECT_EQ(amount->TEXTVALUE(), "  ,  ");
+    owner->showWithFocusOn(amount);
+    amount->setCursorPosition(0);
+    typeText(amount, "1x,5");
+    EXPECT_EQ(amount->TEXTVALUE(), " 1,5 ");
+    pressAndSettle(amount, Qt::Key_Return);
+    ASSERT_EQ(owner->calls.size(), 1u);
+    EXPECT_EQ(owner->calls[0].operation, EditOperation::SLEUSERAKTION);
+    EXPECT_EQ(owner->calls[0].focusDuringCall, amount);
+    EXPECT_EQ(QApplication::focusWidget(), next);
+    EXPECT_EQ(amount->TEXTVALUE(), " 1,50");
+}
+
+}  // namespace
+}  // namespace velm::test
