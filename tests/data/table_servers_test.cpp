@@ -4,6 +4,7 @@
 // counting and blanking deletion.
 
 #include "data/abzeichentyp.h"
+#include "data/abztypx.h"
 #include "data/apr.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
@@ -138,6 +139,30 @@ TEST_F(ServerTest, OpeningAnotherFileKeepsItsFolderAndNameAndStillCreatesTheDefa
     EXPECT_EQ(copy.CDBFPATH(), copyFolder);
     EXPECT_FALSE(copy.isShared());
     EXPECT_TRUE(std::filesystem::exists(dataFolder() / "APRSTAMM.DBF"));
+}
+
+TEST_F(ServerTest, BadgeTypeImportFileIsOpenedButNeverCreated)
+{
+    data::ABZTYPX absent;
+    EXPECT_FALSE(absent.isOpen());
+    EXPECT_TRUE(std::filesystem::is_empty(dataFolder()));
+
+    const auto path = dataFolder() / "Abztypx.dbf";
+    ASSERT_TRUE(dbs::ensureTable(path, data::ABZTYPX::LAYOUT()));
+    {
+        dbs::DbServer fill({path, false});
+        for (const char* id : {"2", "1"}) {
+            fill.APPEND();
+            fill.FIELDPUT("ID", std::string(id));
+        }
+    }
+    data::OpenArgs args;
+    args.file = path;
+    data::ABZTYPX file(args);
+    ASSERT_TRUE(file.isOpen()) << file.STATUS();
+    EXPECT_TRUE(file.isShared());
+    EXPECT_EQ(file.ORDERNUMBER(), 0);
+    EXPECT_EQ(rt::AllTrim(file.ID()), "2");
 }
 
 class ClubsTable : public ServerTest {
