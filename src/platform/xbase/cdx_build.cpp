@@ -12,20 +12,27 @@ using namespace cdx;
 
 namespace {
 
-// A key to sort: its first 8 bytes as a big-endian number decide most comparisons
+// A key to sort: its first 16 bytes as two big-endian numbers decide most comparisons
 // without touching the key buffer.
 struct SortItem {
-    std::uint64_t prefix;
+    std::uint64_t high;
+    std::uint64_t low;
     std::uint32_t recno;
     std::uint32_t index;
 };
 
-std::uint64_t keyPrefix(const std::uint8_t* key, int keyLength)
+// Bytes [from, from + 8) of a key as a big-endian number, zero beyond the key's end.
+std::uint64_t keyWord(const std::uint8_t* key, int keyLength, int from)
 {
+    const int n = std::clamp(keyLength - from, 0, 8);
+    if (n == 8) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v = (v << 8) | key[from + i];
+        return v;
+    }
     std::uint64_t v = 0;
-    const int n = std::min(keyLength, 8);
-    for (int i = 0; i < n; ++i) v = (v << 8) | key[i];
-    return v << (8 * (8 - n));
+    for (int i = 0; i < n; ++i) v = (v << 8) | key[from + i];
+    return n == 0 ? 0 : v << (8 * (8 - n));
 }
 
 // An entry passed to the level above: the last key of a node and the node's offset.
@@ -45,22 +52,27 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
     const std::size_t n = keys.size();
 
     std::vector<SortItem> items(n);
-    for (std::size_t i = 0; i < n; ++i)
-        items[i] = {keyPrefix(base + i * k, k), keys.recnos_[i], static_cast<std::uint32_t>(i)};
-    const std::size_t rest = k > 8 ? static_cast<std::size_t>(k - 8) : 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t* key = base + i * k;
+        items[i] = {keyWord(key, k, 0), keyWord(key, k, 8), keys.recnos_[i],
+                    static_cast<std::uint32_t>(i)};
+    }
+    const std::size_t rest = k > 16 ? static_cast<std::size_t>(k - 16) : 0;
+    auto compareRest = [&](const SortItem& a, const SortItem& b) {
+        return std::memcmp(base + std::size_t(a.index) * k + 16, base + std::size_t(b.index) * k + 16,
+                           rest);
+    };
     std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
         if (rest != 0) {
-            const int c = std::memcmp(base + std::size_t(a.index) * k + 8,
-                                      base + std::size_t(b.index) * k + 8, rest);
+            const int c = compareRest(a, b);
             if (c != 0) return c < 0;
         }
         return a.recno < b.recno;
     });
     auto sameKey = [&](const SortItem& a, const SortItem& b) {
-        return a.prefix == b.prefix &&
-               (rest == 0 || std::memcmp(base + std::size_t(a.index) * k + 8,
-                                         base + std::size_t(b.index) * k + 8, rest) == 0);
+        return a.high == b.high && a.low == b.low && (rest == 0 || compareRest(a, b) == 0);
     };
     if (spec.unique)  // keeps the first (lowest recno) of each key
         items.erase(std::unique(items.begin(), items.end(), sameKey), items.end());
@@ -68,6 +80,9 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
     if (fileEnd % kPageSize != 0) return rt::fail("index file size is not a multiple of 512");
     const std::uint64_t headerOffset = fileEnd;
     std::vector<std::uint8_t> out(kTagHeaderSize);
+    // Leaves are filled to the brim; reserve room for them and the levels above.
+    const std::size_t leafEstimate = items.size() * static_cast<std::size_t>(k + 4) / 400 + 2;
+    out.reserve(kTagHeaderSize + (leafEstimate + leafEstimate / 8 + 4) * kPageSize);
     auto nextOffset = [&]() { return static_cast<std::uint32_t>(headerOffset + out.size()); };
     auto newPage = [&]() {
         out.resize(out.size() + kPageSize);

@@ -1,8 +1,13 @@
 #include "platform/xbase/cdx_format.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace velm::xbase::cdx {
+
+namespace {
+constexpr int kCopySlack = 16;
+}  // namespace
 
 NodeHeader readNodeHeader(const std::uint8_t* page)
 {
@@ -152,26 +157,38 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
     if (count * kb > kLeafSpace) return rt::fail("too many keys in a leaf page");
     const int dupShift = 8 * kb - dupBits - trailBits;
     const int trailShift = 8 * kb - trailBits;
+    const std::uint64_t entryMask = kb == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * kb)) - 1;
+    // Keys are assembled with 16-byte block copies, which may run up to 15 bytes past
+    // their end: the page is copied into a buffer with slack, and the key buffer has
+    // slack too.
+    std::uint8_t source[kPageSize + kCopySlack];
+    std::memcpy(source, page, kPageSize);
+    std::memset(source + kPageSize, 0, kCopySlack);
+    std::uint8_t padBlock[16];
+    std::memset(padBlock, pad, sizeof padBlock);
+    out.keys.resize(static_cast<std::size_t>(count) * keyLength + kCopySlack);
     int pos = static_cast<int>(kPageSize);
     const int entriesEnd = kLeafHeaderSize + count * kb;
     std::uint8_t* dst = out.keys.data();
-    const std::uint8_t* entry = page + kLeafHeaderSize;
-    for (int i = 0; i < count; ++i, entry += kb) {
+    int at = kLeafHeaderSize;
+    for (int i = 0; i < count; ++i, at += kb) {
         std::uint64_t v = 0;
-        for (int b = kb - 1; b >= 0; --b) v = (v << 8) | entry[b];
+        std::memcpy(&v, source + at, 8);
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+        v &= entryMask;
         out.recnos[i] = static_cast<std::uint32_t>(v) & recMask;
-        int dup = static_cast<int>((v >> dupShift) & dupMask);
+        const int dup = i == 0 ? 0 : static_cast<int>((v >> dupShift) & dupMask);
         const int trail = static_cast<int>((v >> trailShift) & trailMask);
-        if (i == 0) dup = 0;
         const int n = keyLength - dup - trail;
         if (n < 0) return rt::fail("invalid key compression counts in a leaf page");
         pos -= n;
         if (pos < entriesEnd) return rt::fail("key data overlaps the entries of a leaf page");
-        if (dup > 0) std::memcpy(dst, dst - keyLength, static_cast<std::size_t>(dup));
-        std::memcpy(dst + dup, page + pos, static_cast<std::size_t>(n));
-        std::memset(dst + dup + n, pad, static_cast<std::size_t>(trail));
+        for (int b = 0; b < dup; b += 16) std::memmove(dst + b, dst - keyLength + b, 16);
+        for (int b = 0; b < n; b += 16) std::memcpy(dst + dup + b, source + pos + b, 16);
+        for (int b = 0; b < trail; b += 16) std::memcpy(dst + dup + n + b, padBlock, 16);
         dst += keyLength;
     }
+    out.keys.resize(static_cast<std::size_t>(count) * keyLength);
     return {};
 }
 
