@@ -78,6 +78,11 @@ public:
     // Scope of the current order; an empty value clears that side.
     bool ORDERSCOPE(ScopeSide side, const std::optional<FieldValue>& value);
     void clearScope();
+    // The scope bound as last set (ORDERINFO's scope top / bottom); NIL when that side is open.
+    const FieldValue& scopeBound(ScopeSide side) const
+    {
+        return side == ScopeSide::Top ? scopeTop_ : scopeBottom_;
+    }
 
     // Relations: after every move of this server the child is positioned by seeking the
     // value of `keyExpression` (evaluated on this server's record) in the child's current

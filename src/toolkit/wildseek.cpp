@@ -1,0 +1,254 @@
+#include "toolkit/wildseek.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <memory>
+#include <variant>
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/strings.h"
+#include "platform/xbase/dbf_header.h"
+#include "platform/xbase/os_file.h"
+#include "toolkit/search_dialogs.h"
+#include "toolkit/tokenizer.h"
+
+namespace velm::toolkit {
+
+namespace {
+
+constexpr std::uint32_t kRecordsPerRead = 20;
+
+std::string withoutChar(std::string text, char c)
+{
+    text.erase(std::remove(text.begin(), text.end(), c), text.end());
+    return text;
+}
+
+std::string replaceAll(std::string_view text, char c, std::string_view by)
+{
+    std::string out;
+    for (char ch : text) {
+        if (ch == c)
+            out += by;
+        else
+            out += ch;
+    }
+    return out;
+}
+
+// Reads the header of the table file; nothing when the file is no readable table.
+std::optional<xbase::DbfHeader> readHeader(const xbase::OsFile& file)
+{
+    const std::int64_t size = file.size();
+    unsigned char fixed[xbase::dbf::kHeaderSize];
+    if (size < static_cast<std::int64_t>(sizeof fixed)
+        || file.readAt(0, fixed, sizeof fixed) != static_cast<std::int64_t>(sizeof fixed))
+        return std::nullopt;
+    const std::size_t headerLength = fixed[8] | (fixed[9] << 8);
+    if (headerLength < sizeof fixed || static_cast<std::int64_t>(headerLength) > size)
+        return std::nullopt;
+    std::string bytes(headerLength, '\0');
+    if (file.readAt(0, bytes.data(), bytes.size()) != static_cast<std::int64_t>(bytes.size()))
+        return std::nullopt;
+    auto header = xbase::decodeHeader(bytes, static_cast<std::uint64_t>(size), file.path().filename().string());
+    if (!header || header->recordLength == 0)
+        return std::nullopt;
+    return std::move(header).value();
+}
+
+bool scopeIsSet(const dbs::DbServer& server)
+{
+    if (server.ORDERNUMBER() <= 0)
+        return false;
+    auto isOpen = [](const dbs::FieldValue& bound) { return std::holds_alternative<std::monostate>(bound); };
+    return !isOpen(server.scopeBound(dbs::ScopeSide::Top)) || !isOpen(server.scopeBound(dbs::ScopeSide::Bottom));
+}
+
+// Puts the server back on the final position and resumes its notifications on every way
+// out of the search.
+class ServerRestore {
+public:
+    explicit ServerRestore(dbs::DbServer& server) : server_(server), position_(server.RECNO())
+    {
+        server_.SUSPENDNOTIFICATION();
+    }
+    ~ServerRestore()
+    {
+        server_.GOTO(position_);
+        server_.RESETNOTIFICATION();
+    }
+    void setPosition(std::uint32_t recordNumber) { position_ = recordNumber; }
+
+private:
+    dbs::DbServer& server_;
+    std::uint32_t position_;
+};
+
+struct DialogCloser {
+    void operator()(FEEDBACK_DLG* dialog) const
+    {
+        dialog->ENDDIALOG(1);
+        delete dialog;
+    }
+};
+
+}  // namespace
+
+WildSeekQuery parseWildSeekText(std::string_view searchText)
+{
+    const std::string text = withoutChar(rt::Upper(searchText), ' ');
+    WildSeekQuery query;
+    char separator = 0;
+    if (text.find('|') != std::string::npos) {
+        query.mode = WildSeekMode::AnyTerm;
+        separator = '|';
+    } else if (text.find('&') != std::string::npos) {
+        query.mode = WildSeekMode::AllTerms;
+        separator = '&';
+    } else {
+        query.terms.push_back(withoutChar(text, '*'));
+        return query;
+    }
+    TOKENINIT tokens(text, std::string(1, separator), false);
+    const std::uint32_t count = tokens.TOKENCOUNT();
+    for (std::uint32_t i = 0; i < count; ++i)
+        query.terms.push_back(tokens.TOKENNEXT());
+    return query;
+}
+
+bool wildSeekMatches(const WildSeekQuery& query, std::string_view recordText)
+{
+    bool anyTerm = false;
+    for (const std::string& term : query.terms) {
+        if (term.empty())
+            continue;
+        anyTerm = true;
+        const bool found = recordText.find(term) != std::string_view::npos;
+        if (query.mode == WildSeekMode::AnyTerm && found)
+            return true;
+        if (query.mode != WildSeekMode::AnyTerm && !found)
+            return false;
+    }
+    return anyTerm && query.mode != WildSeekMode::AnyTerm;
+}
+
+std::vector<ByteRange> fieldRanges(const std::vector<dbs::FieldInfo>& structure,
+                                   const std::vector<std::string>& fieldNames)
+{
+    std::vector<ByteRange> ranges;
+    for (const std::string& name : fieldNames) {
+        int offset = 1;
+        for (const dbs::FieldInfo& field : structure) {
+            if (field.name == name) {
+                ranges.push_back({offset, field.length});
+                break;
+            }
+            offset += field.length;
+        }
+    }
+    return ranges;
+}
+
+std::vector<std::uint32_t> WILDSEEK(dbs::DbServer& server, std::string_view searchText,
+                                    const std::optional<std::vector<std::string>>& fieldNames, QWidget* owner)
+{
+    std::vector<std::uint32_t> result;
+    if (!server.isOpen())
+        return result;
+    ServerRestore restore(server);
+
+    // Which records: the whole file, or the records of the scope in index order.
+    const bool scoped = scopeIsSet(server);
+    std::vector<std::uint32_t> scopeRecords;
+    std::uint32_t count = server.LASTREC();
+    if (scoped) {
+        for (server.GOTOP(); !server.eof(); server.SKIP(1))
+            scopeRecords.push_back(server.RECNO());
+        count = static_cast<std::uint32_t>(scopeRecords.size());
+    }
+    if (count < 1)
+        return result;
+    const std::uint32_t block = scoped ? 1 : kRecordsPerRead;
+
+    std::unique_ptr<FEEDBACK_DLG, DialogCloser> dialog;
+    if (count >= kWildSeekDialogThreshold) {
+        const std::string message = replaceAll(replaceAll(searchText, '&', " && "), '|', " | ");
+        dialog.reset(new FEEDBACK_DLG(owner, message,
+                                      "Pr\xFC" "fe " + std::to_string(count) + " S\xE4tze..."));
+        dialog->SETUP(scoped ? count : count / kRecordsPerRead);
+        dialog->ENABLECANCEL(true);
+        dialog->ENABLESHOWREMAINIG(true);
+        dialog->STEPS(block);
+        dialog->SHOW();
+    }
+
+    const WildSeekQuery query = parseWildSeekText(searchText);
+    auto file = xbase::OsFile::open(server.filePath(), xbase::OpenMode::ReadOnly);
+    if (!file)
+        return result;
+    const std::optional<xbase::DbfHeader> header = readHeader(*file);
+    if (!header)
+        return result;
+    const std::size_t recordLength = header->recordLength;
+    const std::uint64_t dataStart = header->headerLength;
+    const rt::CodePage codePage = header->codePage();
+    const bool ansi = codePage == rt::CodePage::Windows1252;
+
+    std::vector<ByteRange> ranges;
+    if (fieldNames) {
+        ranges = fieldRanges(server.DBSTRUCT(), *fieldNames);
+        // Fields that the file's records cannot hold are left out rather than read past.
+        std::erase_if(ranges, [&](const ByteRange& r) {
+            return r.start < 1 || static_cast<std::size_t>(r.start + r.length) > recordLength;
+        });
+    }
+
+    std::vector<char> buffer(recordLength * block);
+    std::string recordText;
+    std::uint64_t position = scoped ? dataStart + std::uint64_t(scopeRecords[0] - 1) * recordLength : dataStart;
+    std::size_t nextScopeRecord = 1;
+    std::uint32_t hits = 0;
+    bool finished = false;
+    while (!finished) {
+        const std::int64_t read = file->readAt(position, buffer.data(), buffer.size());
+        if (read < static_cast<std::int64_t>(recordLength))
+            break;
+        if (!ansi)
+            rt::convertInPlace(buffer.data(), static_cast<std::size_t>(read), codePage, rt::CodePage::Windows1252);
+        if (dialog && dialog->NEXTSTEP())
+            break;
+        const std::size_t records = static_cast<std::size_t>(read) / recordLength;
+        for (std::size_t i = 0; i < records; ++i) {
+            const char* record = buffer.data() + i * recordLength;
+            if (record[0] == xbase::dbf::kActive) {
+                if (fieldNames) {
+                    recordText.clear();
+                    for (const ByteRange& range : ranges)
+                        recordText.append(record + range.start, range.length);
+                } else {
+                    recordText.assign(record, recordLength);
+                }
+                if (wildSeekMatches(query, rt::Upper(recordText))) {
+                    const auto recordNumber = static_cast<std::uint32_t>((position - dataStart) / recordLength + 1);
+                    result.push_back(recordNumber);
+                    restore.setPosition(recordNumber);
+                    if (dialog)
+                        dialog->INFO("Treffer " + std::to_string(++hits));
+                }
+            }
+            if (scoped) {
+                if (nextScopeRecord >= scopeRecords.size()) {
+                    finished = true;
+                    break;
+                }
+                position = dataStart + std::uint64_t(scopeRecords[nextScopeRecord++] - 1) * recordLength;
+            } else {
+                position += recordLength;
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace velm::toolkit
