@@ -1,0 +1,209 @@
+#include "toolkit/info_dialogs.h"
+
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+
+#include "platform/gui/event_pump.h"
+
+namespace velm::toolkit {
+
+namespace {
+
+using gui::ControlKind;
+namespace style = gui::style;
+namespace dialog_style = gui::dialog_style;
+
+constexpr gui::FontSpec kShellDlg{"MS Shell Dlg", 8, false, false};
+constexpr gui::Rgb kWhite{255, 255, 255};
+constexpr gui::Rgb kBlue{0, 0, 255};
+constexpr gui::Rgb kBlack{0, 0, 0};
+
+const gui::ControlSpec kInfoDialogControls[] = {
+    {.id = 100, .kind = ControlKind::FixedText, .name = "INFOTEXT1", .caption = "Fixed Text", .x = 15, .y = 6,
+     .width = 91, .height = 13},
+    {.id = 101, .kind = ControlKind::FixedText, .name = "INFOTEXT2", .caption = "Fixed Text", .x = 110, .y = 6,
+     .width = 115, .height = 13},
+    {.id = 102, .kind = ControlKind::FixedText, .name = "INFOTEXT3", .caption = "Fixed Text", .x = 15, .y = 25,
+     .width = 91, .height = 12},
+    {.id = 103, .kind = ControlKind::FixedText, .name = "INFOTEXT4", .caption = "Fixed Text", .x = 110, .y = 25,
+     .width = 107, .height = 12},
+    {.id = 104, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "Abbruch", .x = 167, .y = 40,
+     .width = 50, .height = 12},
+};
+
+const gui::DialogSpec kInfoDialogForm{.name = "InfoDialog", .caption = "Information", .x = 98, .y = 40,
+                                      .width = 226, .height = 56, .font = {"MS Sans Serif", 8, false, false},
+                                      .style = dialog_style::NoCloseBox, .controls = kInfoDialogControls};
+
+constexpr gui::FontSpec kNoticeFont{"Microsoft Sans Serif", 8, true, false};
+
+const gui::ControlSpec kInfoDlg2Controls[] = {
+    {.id = 100, .kind = ControlKind::FixedText, .name = "TXT1", .caption = "Fixed Text", .x = 6, .y = 8,
+     .width = 178, .height = 17, .font = kNoticeFont, .style = style::Centred, .textColour = kBlue,
+     .background = kWhite},
+    {.id = 101, .kind = ControlKind::FixedText, .name = "TXT2", .caption = "Fixed Text", .x = 6, .y = 25,
+     .width = 178, .height = 18, .font = kNoticeFont, .style = style::Centred, .textColour = kBlue,
+     .background = kWhite},
+};
+
+const gui::DialogSpec kInfoDlg2Form{.name = "InfoDlg2", .caption = "Dialog Caption", .x = 9, .y = 8,
+                                    .width = 190, .height = 62, .font = kShellDlg,
+                                    .style = dialog_style::Centred | dialog_style::NoTitle,
+                                    .background = kWhite, .controls = kInfoDlg2Controls};
+
+const gui::ControlSpec kInfo2Controls[] = {
+    {.id = 100, .kind = ControlKind::MultiLineEdit, .name = "TXT", .x = 2, .y = 1, .width = 259, .height = 112,
+     .style = style::Disabled | style::VerticalScroll, .textColour = kBlack, .background = kWhite},
+    {.id = 101, .kind = ControlKind::PushButton, .name = "OK", .caption = "Ok", .x = 110, .y = 123, .width = 53,
+     .height = 14},
+};
+
+const gui::DialogSpec kInfo2Form{.name = "Info2", .caption = "Info", .x = 6, .y = 20, .width = 263,
+                                 .height = 142, .font = kShellDlg, .controls = kInfo2Controls};
+
+constexpr std::string_view kBlankValue = "                    ";  // 20 blanks
+
+}  // namespace
+
+// ---- INFODIALOG ----
+
+INFODIALOG::INFODIALOG(QWidget* owner) : StatusDialog(kInfoDialogForm, owner)
+{
+    setCaption("Information");
+    // No cancelling until the caller offers it.
+    control("ABBRUCH")->hide();
+}
+
+const gui::MethodTable<INFODIALOG>& INFODIALOG::methods()
+{
+    static const gui::MethodTable<INFODIALOG> table{{"ABBRUCH", &INFODIALOG::ABBRUCH}};
+    return table;
+}
+
+bool INFODIALOG::callMethod(std::string_view name)
+{
+    return methods().call(*this, name);
+}
+
+bool INFODIALOG::hasMethod(std::string_view name) const
+{
+    return methods().has(name);
+}
+
+void INFODIALOG::UPDATEDATA(std::string_view value1, std::string_view value2)
+{
+    if (hasEnded())
+        return;
+    setLine("INFOTEXT2", kBlankValue);
+    setLine("INFOTEXT4", kBlankValue);
+    // A click on "Abbruch" may end the dialog during this event run.
+    if (!letEventsRun())
+        return;
+    setLine("INFOTEXT2", value1);
+    setLine("INFOTEXT4", value2);
+    letEventsRun();
+}
+
+void INFODIALOG::SETDATA(std::string_view label1, std::string_view value1, std::string_view label2,
+                         std::string_view value2)
+{
+    if (hasEnded())
+        return;
+    setLine("INFOTEXT1", label1);
+    setLine("INFOTEXT2", value1);
+    setLine("INFOTEXT3", label2);
+    setLine("INFOTEXT4", value2);
+    letEventsRun();
+}
+
+void INFODIALOG::SHOWBUTTON()
+{
+    setControlVisible("ABBRUCH", true);
+}
+
+void INFODIALOG::HIDEBUTTON()
+{
+    setControlVisible("ABBRUCH", false);
+}
+
+void INFODIALOG::ABBRUCH()
+{
+    ENDDIALOG(1);
+}
+
+void INFODIALOG::ENDDIALOG(int result)
+{
+    if (hasEnded())
+        return;
+    LCLOSE = true;
+    StatusDialog::ENDDIALOG(result);
+}
+
+void INFODIALOG::closeEvent(QCloseEvent* event)
+{
+    if (!LCLOSE) {
+        event->ignore();
+        return;
+    }
+    StatusDialog::closeEvent(event);
+}
+
+// ---- INFODLG2 ----
+
+INFODLG2::INFODLG2(QWidget* owner) : StatusDialog(kInfoDlg2Form, owner)
+{
+    setCaption("Dialog Caption");
+}
+
+void INFODLG2::SETDATA(std::string_view text1, std::string_view text2)
+{
+    if (hasEnded())
+        return;
+    setLine("TXT1", text1);
+    setLine("TXT2", text2);
+    letEventsRun();
+}
+
+// ---- INFO2 ----
+
+INFO2::INFO2(QWidget* owner) : ResourceDialog(kInfo2Form, owner, gui::DialogMode::Modal)
+{
+    setCaption("Info");
+    // The edit is disabled so that the text cannot be changed, yet it reads black on white.
+    auto* edit = control<QPlainTextEdit>("TXT");
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::Base, Qt::white);
+    edit->setPalette(palette);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+const gui::MethodTable<INFO2>& INFO2::methods()
+{
+    static const gui::MethodTable<INFO2> table{{"OK", &INFO2::OK}};
+    return table;
+}
+
+bool INFO2::callMethod(std::string_view name)
+{
+    return methods().call(*this, name);
+}
+
+bool INFO2::hasMethod(std::string_view name) const
+{
+    return methods().has(name);
+}
+
+void INFO2::OK()
+{
+    endDialog(0);
+}
+
+void INFO2::SETTEXT(std::string_view text)
+{
+    setControlText("TXT", text);
+    gui::processPendingEvents();
+}
+
+}  // namespace velm::toolkit

@@ -1,0 +1,75 @@
+#pragma once
+// Information dialogs.
+//
+// INFODIALOG is the status dialog of long operations: two label/value lines and a cancel
+// button "Abbruch", hidden until SHOWBUTTON. The button ends the dialog with the result 1;
+// LCLOSE turns true once the dialog has ended through ENDDIALOG (the button ends it so too).
+// A close request (Alt+F4, the window manager) is refused until then, so that only the
+// button or the caller ends it. Calls after the end do nothing.
+//
+// INFODLG2 is a borderless modeless notice with two centred bold lines; INFO2 a modal box
+// showing a longer text in a disabled multi-line edit with a button "Ok".
+
+#include <string_view>
+
+#include "platform/gui/method_target.h"
+#include "platform/gui/resource_dialog.h"
+#include "toolkit/status_dialog.h"
+
+namespace velm::toolkit {
+
+class INFODIALOG : public StatusDialog {
+    Q_OBJECT
+public:
+    explicit INFODIALOG(QWidget* owner = nullptr);
+
+    // Blanks both values and lets events run, then sets them and lets events run again.
+    void UPDATEDATA(std::string_view value1, std::string_view value2);
+    // Sets the four texts in order and lets events run once.
+    void SETDATA(std::string_view label1, std::string_view value1, std::string_view label2,
+                 std::string_view value2);
+    void SHOWBUTTON();
+    void ABBRUCH();
+    void HIDEBUTTON();
+    // Sets LCLOSE, then ends the dialog.
+    void ENDDIALOG(int result = 0) override;
+
+    bool LCLOSE = false;
+
+    bool callMethod(std::string_view name) override;
+    bool hasMethod(std::string_view name) const override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    static const gui::MethodTable<INFODIALOG>& methods();
+};
+
+class INFODLG2 : public StatusDialog {
+    Q_OBJECT
+public:
+    explicit INFODLG2(QWidget* owner = nullptr);
+
+    // Sets both lines and lets events run once.
+    void SETDATA(std::string_view text1, std::string_view text2);
+};
+
+class INFO2 : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    explicit INFO2(QWidget* owner = nullptr);
+
+    // Ends the dialog without a result value.
+    void OK();
+    // Sets the text (call before showing) and lets events run once.
+    void SETTEXT(std::string_view text);
+
+    bool callMethod(std::string_view name) override;
+    bool hasMethod(std::string_view name) const override;
+
+private:
+    static const gui::MethodTable<INFO2>& methods();
+};
+
+}  // namespace velm::toolkit

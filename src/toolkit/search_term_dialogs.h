@@ -1,0 +1,66 @@
+#pragma once
+// Modal dialogs that ask for one line of text, as a rule a search term.
+//
+// SUCHDLG (on its form class _SUCHDIALOG) is the one the archive dialogs use: "&OK" (also
+// Enter in the edit) stores the edit's text, as typed, in CSUCHE and ends with 1;
+// "&Abbruch", Escape and the close box end with 0 and leave CSUCHE as it was. SUCHEN is the
+// simpler sibling with CTXT. Callers take every result but 1 as cancelled.
+
+#include <string>
+#include <string_view>
+
+#include "platform/gui/method_target.h"
+#include "platform/gui/resource_dialog.h"
+
+namespace velm::toolkit {
+
+// The caption SUCHDLG shows: the default text of caption number 1279, which the program's
+// caption-text hook hands back unchanged.
+inline constexpr std::string_view kSuchDlgCaption = "Bitte Ihren Suchbegrif";
+inline constexpr long long kSuchDlgCaptionNumber = 1279;
+
+class _SUCHDIALOG : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    explicit _SUCHDIALOG(QWidget* owner = nullptr);
+};
+
+class SUCHDLG : public _SUCHDIALOG {
+    Q_OBJECT
+public:
+    explicit SUCHDLG(QWidget* owner = nullptr);
+
+    void ABBRUCH();
+    void OK();
+    // Presets the edit with the text, blanks and all.
+    void SETSUCHWERT(std::string_view text);
+
+    std::string CSUCHE;
+
+    bool callMethod(std::string_view name) override;
+    bool hasMethod(std::string_view name) const override;
+
+private:
+    static const gui::MethodTable<SUCHDLG>& methods();
+};
+
+class SUCHEN : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    explicit SUCHEN(QWidget* owner = nullptr);
+
+    void OK();
+    void ABBRUCH();
+    // Presets the edit with the text without leading and trailing blanks.
+    void SETEINGABE(std::string_view text);
+
+    std::string CTXT;
+
+    bool callMethod(std::string_view name) override;
+    bool hasMethod(std::string_view name) const override;
+
+private:
+    static const gui::MethodTable<SUCHEN>& methods();
+};
+
+}  // namespace velm::toolkit

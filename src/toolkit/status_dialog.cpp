@@ -1,0 +1,62 @@
+#include "toolkit/status_dialog.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+#include "platform/gui/event_pump.h"
+
+namespace velm::toolkit {
+
+StatusDialog::StatusDialog(const gui::DialogSpec& spec, QWidget* owner)
+    : ResourceDialog(spec, owner, gui::DialogMode::Modeless)
+{
+}
+
+void StatusDialog::SHOW()
+{
+    if (!ended_)
+        showModeless();
+}
+
+void StatusDialog::ENDDIALOG(int result)
+{
+    if (!ended_)
+        endDialog(result);
+}
+
+bool StatusDialog::letEventsRun()
+{
+    QPointer<StatusDialog> self(this);
+    gui::processPendingEvents();
+    return self && !self->ended_;
+}
+
+void StatusDialog::setLine(std::string_view control, std::string_view text)
+{
+    if (!ended_)
+        setControlText(control, text);
+}
+
+void StatusDialog::setControlVisible(std::string_view control, bool visible)
+{
+    if (ended_)
+        return;
+    if (QWidget* widget = this->control(control))
+        widget->setVisible(visible);
+}
+
+void StatusDialog::dialogClosing()
+{
+    ended_ = true;
+}
+
+void StatusDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    ResourceDialog::keyPressEvent(event);
+}
+
+}  // namespace velm::toolkit
