@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QThread>
 #include <QToolBar>
 #include <algorithm>
 
@@ -183,7 +184,9 @@ void VELMSHELLWINDOW::closeEvent(QCloseEvent* event)
     OLOGO = nullptr;
     event->accept();
     gui::ShellWindow::closeEvent(event);
-    if (gui::Application* application = gui::Application::instance())
+    // Ends the application's event loop; outside a running loop (tests) there is none to
+    // end, and a quit then would make the next modal loop return at once.
+    if (gui::Application* application = gui::Application::instance(); application && QThread::currentThread()->loopLevel() > 0)
         application->quit();
 }
 
@@ -251,8 +254,9 @@ void VELMSHELLWINDOW::DEBUGWINDOW()
 
 void VELMSHELLWINDOW::HELPINDEX()
 {
-    data::DocumentOpenHooks hooks;
-    hooks.reportFailure = [](std::string_view text, std::string_view caption) {
+    data::DocumentOpenHooks hooks = shellServices().documentOpen;
+    if (!hooks.reportFailure)
+        hooks.reportFailure = [](std::string_view text, std::string_view caption) {
         QApplication::beep();
         INFOBOX(text, caption);
     };

@@ -13,6 +13,7 @@
 
 #include "data/data_host.h"
 #include "data/dbinterface.h"
+#include "data/text_helpers.h"
 #include "platform/gui/shell_window.h"
 #include "platform/runtime/filespec.h"
 #include "shell/exam_window.h"
@@ -49,6 +50,9 @@ struct ShellServices {
     std::function<void(VELMSHELLWINDOW&)> startupCheck;    // CHECKTABLES
     // DOOPENFILE: opens a table file in the generic table window.
     std::function<void(VELMSHELLWINDOW&, const std::string& file, bool readOnly)> tableWindow;
+    // How HELPINDEX opens the help file; a missing failure report gets the beep and the
+    // information box.
+    data::DocumentOpenHooks documentOpen;
 };
 
 // The services of the running program (empty members until their parts are built).

@@ -1,12 +1,12 @@
-// Process entry: hands control to the application's start sequence.
-#include <QApplication>
-#include <QMainWindow>
+// Process entry: the application object, then the program's whole life in App::START.
+#include "platform/gui/application.h"
+#include "start/app.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velm"));
-    window.show();
-    return app.exec();
+    velm::gui::Application application(argc, argv);
+    velm::start::App app;
+    velm::start::configureProcess(app);
+    app.START();
+    return 0;
 }

@@ -1,0 +1,141 @@
+#include "start/app.h"
+
+#include "data/text_helpers.h"
+#include "platform/gui/application.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/message_box.h"
+#include "platform/runtime/settings.h"
+#include "platform/win/process.h"
+#include "shell/message_boxes.h"
+#include "shell/msg_wnd.h"
+#include "shell/velm_shell_window.h"
+
+#include <QTimer>
+#include <cstdlib>
+#include <fstream>
+
+namespace velm::start {
+
+GLOBINIFILE* OGLOBINIFILE = nullptr;
+
+App::App() = default;
+
+App::~App()
+{
+    shell::OMSGWND = nullptr;
+}
+
+shell::MSGWND* App::statusWindow() const
+{
+    return shell::OMSGWND;
+}
+
+bool App::ALREADYEXISTS()
+{
+    auto guard = win::NamedMutex::createOwned(win::kVelmMutexName);
+    if (!guard)
+        return false;  // the guard cannot be checked: the start goes on, as without one
+    const bool exists = guard->alreadyExists();
+    // The guard is held for the rest of the process; the system releases it at the end.
+    guard_.emplace(std::move(*guard));
+    return exists;
+}
+
+bool App::startUp()
+{
+    INITIALIZE();
+    rt::RuntimeSettings& runtime = rt::settings();
+    runtime.defaultDriver = "DBFCDX";
+    if (ALREADYEXISTS()) {
+        shell::INFOBOX(kAlreadyRunningText);
+        return false;
+    }
+    runtime.ansi = true;
+    runtime.century = true;
+    runtime.dateFormat = "DD.MM.YYYY";
+    runtime.dateCountry = 5;
+    runtime.deletedHidden = true;
+    runtime.epoch = 1930;
+    data::setPendingEventsHook([] { gui::processPendingEvents(); });
+
+    window_ = std::make_unique<shell::VELMSHELLWINDOW>();
+    window_->show();
+
+    shell::OMSGWND = new shell::MSGWND(window_.get());
+    shell::OMSGWND->showModeless();
+    shell::OMSGWND->SETINFO(kStartingText, 1);
+
+    settings_ = std::make_unique<GLOBINIFILE>(*window_);
+    OGLOBINIFILE = settings_.get();
+    settings_->SETSTART();
+
+    shell::OSHELLREF = window_.get();
+    window_->_CDATAPATH = window_->CDATAPATH;
+    window_->NVERSION = shell::kProgramVersion;
+
+    gui::processPendingEvents();
+    window_->CHECKTABLES();
+    gui::processPendingEvents();
+
+    window_->INITLOGO();
+    window_->LHIDELOGO = false;
+    shell::OAPPSHELLREF = window_.get();
+    shell::REGISTERXMLPARSER(window_.get());
+    return true;
+}
+
+void App::runEventLoop()
+{
+    gui::Application* application = gui::Application::instance();
+    if (!application || !window_)
+        return;
+    if (closeWhenRunning_) {
+        QTimer::singleShot(0, window_.get(), [window = window_.get()] { window->FILEEXIT(); });
+    }
+    if (window_->isVisible())
+        application->exec();
+}
+
+void App::shutDown()
+{
+    shell::OAPPSHELLREF = nullptr;
+    shell::OSHELLREF = nullptr;
+    shell::UNREGISTERXMLPARSER();
+    if (settings_)
+        settings_->DESTROY();
+    OGLOBINIFILE = nullptr;
+    settings_.reset();
+    shell::OMAINWINDOW = nullptr;
+}
+
+void App::START()
+{
+    if (!startUp())
+        return;
+    runEventLoop();
+    shutDown();
+}
+
+void configureProcess(App& app)
+{
+    const char* programFolder = std::getenv("VELM_TEST_PROGRAM_FOLDER");
+    rt::settings().programFolder =
+        programFolder && *programFolder ? std::filesystem::path(programFolder) : win::executableFolder();
+
+    if (const char* boxLog = std::getenv("VELM_TEST_BOX_LOG"); boxLog && *boxLog) {
+        const std::string file = boxLog;
+        gui::setMessageBoxHook([file](const gui::MessageBoxRequest& request) {
+            std::ofstream log(file, std::ios::app | std::ios::binary);
+            log << request.caption << '\t' << request.text << '\n';
+            return request.buttons == gui::MsgButtons::YesNo || request.buttons == gui::MsgButtons::YesNoCancel
+                       ? gui::MsgAnswer::Yes
+                       : request.buttons == gui::MsgButtons::AbortRetryIgnore ? gui::MsgAnswer::Abort
+                       : request.buttons == gui::MsgButtons::RetryCancel      ? gui::MsgAnswer::Retry
+                                                                              : gui::MsgAnswer::Ok;
+        });
+    }
+    if (const char* close = std::getenv("VELM_TEST_CLOSE_AFTER_START"); close && *close)
+        app.setCloseWhenRunning(true);
+}
+
+}  // namespace velm::start

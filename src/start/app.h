@@ -1,0 +1,69 @@
+#pragma once
+// App: the whole life of the program. START refuses a second start by the same user, makes
+// the run-time settings, creates the main window and the status window, reads the folders
+// from "Velm.ini", runs the start-up check and the logo, publishes the main window through
+// the program-wide references, runs the event loop until the main window closes, and takes
+// the references down again (the main window's last).
+
+#include "platform/win/named_mutex.h"
+#include "start/glob_ini_file.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace velm::shell {
+class VELMSHELLWINDOW;
+class MSGWND;
+}  // namespace velm::shell
+
+namespace velm::start {
+
+extern GLOBINIFILE* OGLOBINIFILE;
+
+inline constexpr std::string_view kAlreadyRunningText =
+    "Velm ist bereits gestartet. Bitte \xFC" "berpr\xFC" "fen Sie Ihre Programmleiste, ob Velm dort "
+    "abgelegt ist, und holen Sie das Program wieder in den Vordergrund";
+inline constexpr std::string_view kStartingText = "INFORMATION:\r\nVelm wird gestartet";
+
+class App {
+public:
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // The whole life; returns when the main window has closed (or at once when refused).
+    void START();
+
+    void INITIALIZE() {}
+    // True when another process of this user holds the single-instance guard.
+    bool ALREADYEXISTS();
+
+    // The steps before and after the event loop, for START and for tests: startUp returns
+    // false when the start was refused.
+    bool startUp();
+    void runEventLoop();
+    void shutDown();
+
+    // Closes the main window as soon as the event loop runs (automated start checks).
+    void setCloseWhenRunning(bool close) { closeWhenRunning_ = close; }
+
+    shell::VELMSHELLWINDOW* mainWindow() const { return window_.get(); }
+    shell::MSGWND* statusWindow() const;
+
+private:
+    std::optional<win::NamedMutex> guard_;
+    std::unique_ptr<shell::VELMSHELLWINDOW> window_;
+    std::unique_ptr<GLOBINIFILE> settings_;
+    bool closeWhenRunning_ = false;
+};
+
+// Makes the settings of the process entry: the program folder is the folder of the
+// executable. For automated checks only, these variables change the start:
+// VELM_TEST_PROGRAM_FOLDER (program folder), VELM_TEST_BOX_LOG (message boxes are written
+// to this file and answered with their first button instead of being shown) and
+// VELM_TEST_CLOSE_AFTER_START (the main window closes once the event loop runs).
+void configureProcess(App& app);
+
+}  // namespace velm::start

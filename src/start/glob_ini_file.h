@@ -1,0 +1,45 @@
+#pragma once
+// GLOBINIFILE: finds the program folder, derives the backup folder, and reads the data,
+// bitmap and report folders from "Velm.ini" in the program folder into the main window's
+// record; stamps the date of the start as [Sytem] LastLog. Every value read is written back,
+// so after the first start the file holds all entries, the defaults where keys were missing.
+// The defaults lie below the program folder's parent B: B + "DATA", B + "Bitmap",
+// B + "AppsLocal\Report\Velm".
+
+#include "platform/runtime/filespec.h"
+#include "shell/shell_state.h"
+#include "toolkit/ini_file.h"
+
+#include <optional>
+#include <string>
+
+namespace velm::start {
+
+inline constexpr std::string_view kIniFileName = "Velm.ini";
+
+class GLOBINIFILE {
+public:
+    // Sets the main window's program folder (_CAPPLPATH) and backup folder (_CBACKUPPATH).
+    explicit GLOBINIFILE(shell::ShellState& mainWindow);
+
+    // Reads the three folders into the main window and writes today's date as LastLog.
+    GLOBINIFILE& SETSTART();
+    // Writes the default folders and today's date, reading nothing; the main window keeps
+    // its folders.
+    GLOBINIFILE& CHANGESERVER();
+    GLOBINIFILE& DESTROY();
+
+    // The program folder, ending with a separator.
+    std::string CAPPLPATH;
+
+    // The base folder B (the program folder's parent, ending with a separator).
+    std::string baseFolder() const;
+    bool destroyed() const { return !OINIFILE; }
+
+private:
+    shell::ShellState& main_;
+    std::optional<toolkit::FABINIFILEDUNAP> OINIFILE;
+    std::optional<rt::FileSpec> OBASESPEC;
+};
+
+}  // namespace velm::start

@@ -1,0 +1,163 @@
+#include "shell/message_boxes.h"
+
+#include "shell_test_support.h"
+
+#include <gtest/gtest.h>
+#include <tuple>
+
+namespace velm::shell {
+namespace {
+
+using test::BoxRecorder;
+
+struct HookCall {
+    std::string section, key, subkey, defaultText;
+};
+
+// Records what the text hook is asked, and answers the default.
+class HookRecorder {
+public:
+    HookRecorder()
+    {
+        previous_ = setBoxTextLookup([this](std::string_view section, std::string_view key,
+                                            std::string_view subkey, std::string_view text) {
+            calls.push_back({std::string(section), std::string(key), std::string(subkey), std::string(text)});
+            return std::string(text);
+        });
+    }
+    ~HookRecorder() { setBoxTextLookup(previous_); }
+    std::vector<HookCall> calls;
+
+private:
+    BoxTextLookup previous_;
+};
+
+class MessageBoxes : public ::testing::Test {
+protected:
+    void SetUp() override { test::shellApplication(); }
+};
+
+TEST_F(MessageBoxes, PlainBoxesUseTheirDefaultCaptionOnlyWhenTheCaptionIsMissing)
+{
+    BoxRecorder recorder;
+    INFOBOX("eins");
+    INFOBOX("zwei", "");
+    FRAGEBOX("drei");
+    STOPBOX("vier");
+    STOPBOX("f\xFCnf", "Eigene");
+    ASSERT_EQ(recorder.boxes.size(), 5u);
+    const std::tuple<const char*, const char*, gui::MsgIcon, gui::MsgButtons> expected[] = {
+        {"eins", "Information", gui::MsgIcon::Information, gui::MsgButtons::Ok},
+        {"zwei", "", gui::MsgIcon::Information, gui::MsgButtons::Ok},
+        {"drei", "Frage", gui::MsgIcon::Question, gui::MsgButtons::YesNo},
+        {"vier", "Stop !", gui::MsgIcon::Stop, gui::MsgButtons::Ok},
+        {"f\xFCnf", "Eigene", gui::MsgIcon::Stop, gui::MsgButtons::Ok},
+    };
+    for (std::size_t i = 0; i < 5; ++i) {
+        const auto& [text, caption, icon, buttons] = expected[i];
+        EXPECT_EQ(recorder.boxes[i].text, text);
+        EXPECT_EQ(recorder.boxes[i].caption, caption);
+        EXPECT_EQ(recorder.boxes[i].icon, icon);
+        EXPECT_EQ(recorder.boxes[i].buttons, buttons);
+        EXPECT_EQ(recorder.boxes[i].owner, nullptr);
+    }
+}
+
+TEST_F(MessageBoxes, QuestionBoxesAnswerTrueOnlyForYes)
+{
+    {
+        BoxRecorder no([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+        EXPECT_FALSE(FRAGEBOX("Weiter?"));
+        EXPECT_FALSE(QUESTBOXNR("Weiter?", "", 12));
+        EXPECT_EQ(no.boxes.back().caption, "Question");
+    }
+    BoxRecorder yes;
+    EXPECT_TRUE(FRAGEBOX("Weiter?"));
+    EXPECT_TRUE(QUESTBOXNR("Weiter?", "Titel", 12));
+    EXPECT_EQ(yes.boxes.back().caption, "Titel");
+}
+
+TEST_F(MessageBoxes, NumberedStopBoxGivesEmptyAndBlankCaptionsTheDefaultAndAsksTheHook)
+{
+    BoxRecorder recorder;
+    HookRecorder hook;
+    STOPBOXNR("Text", "", 402);
+    STOPBOXNR("Text", "   ", 402);
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    for (const auto& box : recorder.boxes) {
+        EXPECT_EQ(box.caption, "Problem");
+        EXPECT_EQ(box.text, "Text");
+        EXPECT_EQ(box.icon, gui::MsgIcon::Stop);
+    }
+    ASSERT_EQ(hook.calls.size(), 4u);
+    EXPECT_EQ(hook.calls[0].section, "STOPBOX");
+    EXPECT_EQ(hook.calls[0].key, std::string(36, '0') + "402A");
+    EXPECT_EQ(hook.calls[0].subkey, "");
+    EXPECT_EQ(hook.calls[1].key, std::string(36, '0') + "402B");
+    EXPECT_EQ(hook.calls[1].defaultText, "Problem");
+}
+
+TEST_F(MessageBoxes, HookReplacementsReachTheBox)
+{
+    BoxRecorder recorder;
+    const BoxTextLookup previous = setBoxTextLookup(
+        [](std::string_view section, std::string_view key, std::string_view, std::string_view text) {
+            return key.back() == 'B' ? std::string(section) + "-Titel" : std::string(text);
+        });
+    STOPBOXNR("Text", "x", 1);
+    setBoxTextLookup(previous);
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].caption, "STOPBOX-Titel");
+}
+
+TEST_F(MessageBoxes, KeyCodesAreTheNumberPaddedToFortyCharacters)
+{
+    EXPECT_EQ(boxKeyCode(7, 'B'), std::string(38, '0') + "7B");
+    EXPECT_EQ(boxKeyCode(159, 'A'), std::string(36, '0') + "159A");
+    EXPECT_EQ(boxKeyCode(1279, 'C').size(), 40u);
+    EXPECT_EQ(GETCAPTIONTEXT("Bitte Ihren Suchbegrif", 1279), "Bitte Ihren Suchbegrif");
+}
+
+TEST_F(MessageBoxes, PlaceholderIsReplacedInTextAndCaption)
+{
+    BoxRecorder recorder;
+    STOPBOXPLATZHALTER("Dieser Vereinsschl\xFCssel ist bereits vergeben", std::nullopt, "<<PLACEHOLDER>>",
+                       "RV Musterstadt", 33);
+    STOPBOXPLATZHALTER("Suche <<PLACEHOLDER>> und <<PLACEHOLDER>>", "x", "", std::nullopt, 34);
+    STOPBOXPLATZHALTER("Ohne <<PLACEHOLDER>>Marke", std::nullopt, "Titel <<PLACEHOLDER>>", std::nullopt, 35);
+    ASSERT_EQ(recorder.boxes.size(), 3u);
+    EXPECT_EQ(recorder.boxes[0].caption, "RV Musterstadt");
+    EXPECT_EQ(recorder.boxes[0].text, "Dieser Vereinsschl\xFCssel ist bereits vergeben");
+    EXPECT_EQ(recorder.boxes[1].text, "Suche x und x");
+    EXPECT_EQ(recorder.boxes[1].caption, "Problem");
+    EXPECT_EQ(recorder.boxes[2].text, "Ohne Marke");
+    EXPECT_EQ(recorder.boxes[2].caption, "Titel ");
+}
+
+TEST_F(MessageBoxes, RecordInUseBox)
+{
+    BoxRecorder recorder;
+    HookRecorder hook;
+    DATENSATZBELEGT();
+    ASSERT_EQ(recorder.boxes.size(), 1u);
+    EXPECT_EQ(recorder.boxes[0].caption, "Problem");
+    EXPECT_EQ(recorder.boxes[0].text,
+              "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es sp\xE4ter noch einmal");
+    EXPECT_EQ(recorder.boxes[0].icon, gui::MsgIcon::Stop);
+    ASSERT_FALSE(hook.calls.empty());
+    EXPECT_EQ(hook.calls[0].key, std::string(36, '0') + "159A");
+}
+
+TEST_F(MessageBoxes, NumberedTextsComeFromTheProgramsStringTable)
+{
+    HookRecorder hook;
+    EXPECT_EQ(GETDLLTEXT(21023), "DavazAdo - Richterarchiv");
+    EXPECT_EQ(GETDLLTEXT(4000000000u), "");
+    ASSERT_EQ(hook.calls.size(), 2u);
+    EXPECT_EQ(hook.calls[0].section, "STRINGTABLE");
+    EXPECT_EQ(hook.calls[0].key, "21023");
+    EXPECT_EQ(hook.calls[0].subkey, "DLLTXT");
+}
+
+}  // namespace
+}  // namespace velm::shell

@@ -1,0 +1,76 @@
+#pragma once
+// Shared helpers of the main-window tests: the offscreen application, a recorder of the
+// message boxes shown, and a reset of the program-wide services between tests.
+
+#include "platform/gui/application.h"
+#include "platform/gui/message_box.h"
+#include "shell/velm_shell_window.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velm::test {
+
+inline QApplication* shellApplication()
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return app;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "velm-shell-test";
+    static char* argv[] = {name, nullptr};
+    static auto* application = new gui::Application(argc, argv);
+    return application->qt();
+}
+
+// Records every message box and answers it with a fixed answer (first button by default).
+class BoxRecorder {
+public:
+    explicit BoxRecorder(std::function<gui::MsgAnswer(const gui::MessageBoxRequest&)> answer = {})
+        : hook_([this, answer](const gui::MessageBoxRequest& request) {
+              boxes.push_back(request);
+              if (answer)
+                  return answer(request);
+              return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+          })
+    {
+    }
+    std::vector<gui::MessageBoxRequest> boxes;
+
+private:
+    gui::ScopedMessageBoxHook hook_;
+};
+
+// Empties the program-wide services for the test's lifetime.
+class ScopedServices {
+public:
+    ScopedServices() : saved_(shell::shellServices()) { shell::shellServices() = {}; }
+    ~ScopedServices() { shell::shellServices() = saved_; }
+    shell::ShellServices& operator*() { return shell::shellServices(); }
+    shell::ShellServices* operator->() { return &shell::shellServices(); }
+
+private:
+    shell::ShellServices saved_;
+};
+
+// Runs the action once the next modal loop has started (with `expected` as its window,
+// when given).
+inline void whenModal(std::function<void(QWidget*)> action, QWidget* expected = nullptr)
+{
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [action, attempt, expected] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && (!expected || modal == expected) && modal->isVisible())
+            action(modal);
+        else
+            QTimer::singleShot(5, *attempt);
+    };
+    QTimer::singleShot(0, *attempt);
+}
+
+}  // namespace velm::test

@@ -1,0 +1,239 @@
+#include "start/app.h"
+
+#include "platform/gui/text.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/settings.h"
+#include "platform/win/process.h"
+#include "platform/win/profile.h"
+#include "shell/msg_wnd.h"
+#include "shell/shell_test_support.h"
+#include "shell/velm_shell_window.h"
+#include "support/temp_folders.h"
+
+#include <QMenuBar>
+#include <QPainter>
+#include <QThread>
+#include <QToolBar>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace velm::start {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Points the single-instance guard at a private folder of the test.
+class GuardedStart : public test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        guardFolder_ = root() / "guard";
+        fs::create_directories(guardFolder_);
+        fs::permissions(guardFolder_, fs::perms::owner_all, fs::perm_options::replace);
+        setenv("VELM_GUARD_DIR", guardFolder_.c_str(), 1);
+        fs::create_directories(programFolder());
+    }
+    void TearDown() override
+    {
+        unsetenv("VELM_GUARD_DIR");
+        IsolatedFolders::TearDown();
+    }
+
+    std::optional<std::string> entry(std::string_view section, std::string_view key) const
+    {
+        return win::readProfileValue(section, key, programFolder() / "Velm.ini");
+    }
+
+private:
+    fs::path guardFolder_;
+};
+
+// Saves the main window with the logo over it, for a look by eye.
+void saveScreenshot(shell::VELMSHELLWINDOW& window, const char* file)
+{
+    QPixmap shot = window.grab();
+    if (window.OLOGO && window.OLOGO->isVisible()) {
+        QPainter painter(&shot);
+        painter.drawPixmap(window.mapFromGlobal(window.OLOGO->pos()), window.OLOGO->grab());
+    }
+    shot.save(QString::fromLocal8Bit(file));
+}
+
+TEST_F(GuardedStart, FirstStartShowsTheMainWindowAndWritesVelmIni)
+{
+    test::shellApplication();
+    test::ScopedServices services;
+    bool checked = false;
+    services->startupCheck = [&](shell::VELMSHELLWINDOW& window) {
+        checked = true;
+        EXPECT_EQ(shell::OMAINWINDOW, &window);
+        EXPECT_EQ(shell::OSHELLREF, &window);
+        EXPECT_EQ(shell::OAPPSHELLREF, nullptr);
+        EXPECT_EQ(shell::OXMLPARSERHOST, nullptr);
+        EXPECT_FALSE(window.CDATAPATH.empty());
+        EXPECT_EQ(window._CDATAPATH, window.CDATAPATH);
+        EXPECT_EQ(window.NVERSION, 2.253);
+    };
+
+    App app;
+    ASSERT_TRUE(app.startUp());
+    EXPECT_TRUE(checked);
+    shell::VELMSHELLWINDOW* window = app.mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->caption(), "VELM - Abzeichenbearbeitung");
+    EXPECT_EQ(window->menuBar()->actions().size(), 5);
+    ASSERT_NE(window->mainToolBar(), nullptr);
+    EXPECT_TRUE(window->mainToolBar()->isVisible());
+    EXPECT_FALSE(window->LHIDELOGO);
+    ASSERT_NE(window->OLOGO, nullptr);
+    EXPECT_TRUE(window->OLOGO->isVisible());
+    ASSERT_NE(app.statusWindow(), nullptr);
+    EXPECT_EQ(app.statusWindow()->shownText(), kStartingText);
+    EXPECT_EQ(app.statusWindow()->countdownMilliseconds(), 1000);
+
+    const std::string base = root().string() + "/";
+    EXPECT_EQ(window->_CAPPLPATH, programFolder().string() + "/");
+    EXPECT_EQ(window->CDATAPATH, base + "DATA");
+    EXPECT_EQ(entry("Datei", "DataFiles"), base + "DATA");
+    EXPECT_EQ(entry("Datei", "Bitmap"), base + "Bitmap");
+    EXPECT_EQ(entry("Report", "Berichte"), base + "AppsLocal\\Report\\Velm");
+    EXPECT_EQ(entry("Sytem", "LastLog"), rt::DToC(rt::Today()));
+    EXPECT_EQ(rt::settings().dateFormat, "DD.MM.YYYY");
+    EXPECT_TRUE(rt::settings().deletedHidden);
+    EXPECT_EQ(rt::settings().epoch, 1930);
+    EXPECT_EQ(shell::OAPPSHELLREF, window);
+    EXPECT_EQ(shell::OXMLPARSERHOST, window);
+    EXPECT_EQ(OGLOBINIFILE != nullptr, true);
+
+    if (const char* file = std::getenv("VELM_SHELL_SCREENSHOT"))
+        saveScreenshot(*window, file);
+
+    {
+        // A second start while this one runs shows only its box.
+        test::BoxRecorder boxes;
+        App second;
+        EXPECT_FALSE(second.startUp());
+        EXPECT_EQ(second.mainWindow(), nullptr);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, "Information");
+        EXPECT_EQ(boxes.boxes[0].text, kAlreadyRunningText);
+        EXPECT_EQ(shell::OMAINWINDOW, window);
+    }
+
+    window->FILEEXIT();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->OLOGO, nullptr);
+    app.shutDown();
+    EXPECT_EQ(shell::OAPPSHELLREF, nullptr);
+    EXPECT_EQ(shell::OSHELLREF, nullptr);
+    EXPECT_EQ(shell::OXMLPARSERHOST, nullptr);
+    EXPECT_EQ(shell::OMAINWINDOW, nullptr);
+    EXPECT_EQ(OGLOBINIFILE, nullptr);
+}
+
+// ---- The real program in separate processes -------------------------------------------
+
+class ProgramProcesses : public GuardedStart {
+protected:
+    void SetUp() override
+    {
+        GuardedStart::SetUp();
+        const char* bin = std::getenv("VELM_TEST_BIN");
+        if (!bin)
+            GTEST_SKIP() << "VELM_TEST_BIN is not set";
+        program_ = fs::path(bin) / "Velm";
+        if (!fs::exists(program_))
+            GTEST_SKIP() << "no program at " << program_;
+        boxLog_ = root() / "boxes.txt";
+        fs::create_directories(root() / "tmp");
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        setenv("TMPDIR", (root() / "tmp").c_str(), 1);
+        setenv("VELM_TEST_BOX_LOG", boxLog_.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"TMPDIR", "VELM_TEST_BOX_LOG", "VELM_TEST_PROGRAM_FOLDER", "VELM_TEST_CLOSE_AFTER_START"})
+            unsetenv(name);
+        GuardedStart::TearDown();
+    }
+
+    win::ProcessId start(const fs::path& folder, bool closeAfterStart)
+    {
+        setenv("VELM_TEST_PROGRAM_FOLDER", folder.c_str(), 1);
+        if (closeAfterStart)
+            setenv("VELM_TEST_CLOSE_AFTER_START", "1", 1);
+        else
+            unsetenv("VELM_TEST_CLOSE_AFTER_START");
+        auto started = win::startProgram(program_);
+        EXPECT_TRUE(started.ok());
+        return started ? *started : -1;
+    }
+
+    std::string boxLog() const
+    {
+        std::ifstream in(boxLog_, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static std::string fileText(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path program_;
+    fs::path boxLog_;
+};
+
+TEST_F(ProgramProcesses, SecondStartIsRefusedAndAStartAfterAKillWorks)
+{
+    const fs::path ini = programFolder() / "Velm.ini";
+    const win::ProcessId first = start(programFolder(), false);
+    ASSERT_GT(first, 0);
+    for (int i = 0; i < 600 && !fs::exists(ini); ++i) {
+        ASSERT_FALSE(win::waitForProgram(first, std::chrono::milliseconds(50)).has_value())
+            << "the first start ended early";
+    }
+    ASSERT_TRUE(fs::exists(ini));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string iniBefore = fileText(ini);
+    const auto iniTime = fs::last_write_time(ini);
+
+    // A second start, even from another program folder, only shows its box.
+    const fs::path other = root() / "Other";
+    fs::create_directories(other);
+    const win::ProcessId second = start(other, false);
+    const auto secondEnd = win::waitForProgram(second, std::chrono::seconds(60));
+    ASSERT_TRUE(secondEnd.has_value()) << "the second start kept running";
+    EXPECT_EQ(*secondEnd, 0);
+    EXPECT_EQ(boxLog(), "Information\t" + std::string(kAlreadyRunningText) + "\n");
+    EXPECT_FALSE(fs::exists(other / "Velm.ini"));
+    EXPECT_EQ(fileText(ini), iniBefore);
+    EXPECT_EQ(fs::last_write_time(ini), iniTime);
+    EXPECT_FALSE(win::waitForProgram(first, std::chrono::milliseconds(0)).has_value()) << "the first start ended";
+
+    // Killed, the first start leaves no guard behind: the next start runs and ends normally.
+    ::kill(first, SIGKILL);
+    win::waitForProgram(first, std::chrono::seconds(10));
+    fs::remove(ini);
+    const win::ProcessId third = start(programFolder(), true);
+    const auto thirdEnd = win::waitForProgram(third, std::chrono::seconds(60));
+    ASSERT_TRUE(thirdEnd.has_value()) << "the start after the kill did not end";
+    EXPECT_EQ(*thirdEnd, 0);
+    EXPECT_TRUE(fs::exists(ini));
+    EXPECT_EQ(boxLog(), "Information\t" + std::string(kAlreadyRunningText) + "\n");
+}
+
+}  // namespace
+}  // namespace velm::start
