@@ -185,6 +185,17 @@ void GridModel::rowSourceChanged(RowNotice notice, int row)
     }
 }
 
+void GridModel::rowSourceGone(RowSource* source)
+{
+    if (source != source_)
+        return;
+    beginResetModel();
+    source_ = nullptr;  // a closed server: the grid shows nothing and touches nothing
+    cache_.clear();
+    rows_ = 0;
+    endResetModel();
+}
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(this))
 {
     setModel(model_);

@@ -52,6 +52,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     void rowSourceChanged(RowNotice notice, int row) override;
+    void rowSourceGone(RowSource* source) override;
 
 signals:
     void positionChanged(int row);

@@ -6,7 +6,12 @@
 
 namespace velm::gui {
 
-RowSource::~RowSource() = default;
+RowSource::~RowSource()
+{
+    const std::vector<RowSourceListener*> listeners = std::move(listeners_);
+    for (RowSourceListener* listener : listeners)
+        listener->rowSourceGone(this);
+}
 
 void RowSource::addListener(RowSourceListener* listener)
 {

@@ -21,6 +21,8 @@ class RowSourceListener {
 public:
     virtual ~RowSourceListener() = default;
     virtual void rowSourceChanged(RowNotice notice, int row) = 0;
+    // The source is being destroyed; the listener must forget it.
+    virtual void rowSourceGone(class RowSource* source) = 0;
 };
 
 class RowSource {

@@ -172,6 +172,15 @@ TEST_F(DataGridTest, EditorTypingGoesThroughTheLockToo)
     EXPECT_EQ(source->fieldValue(0, "NAME"), "\xdc" "berschrieben");
 }
 
+TEST_F(DataGridTest, SourceClosedBeforeTheGridLeavesItEmpty)
+{
+    source.reset();
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->gridModel()->source(), nullptr);
+    grid->setFocus();
+    pressKey(grid.get(), Qt::Key_Down);  // nothing to move, nothing touched
+}
+
 TEST(GridPictureTest, PicturesFormatValues)
 {
     struct Case { const char* value; const char* picture; const char* expected; };

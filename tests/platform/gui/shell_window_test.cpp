@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -318,6 +319,15 @@ TEST_F(ShellWindowTest, ToolBarTipsAndStatusTextsComeFromTheTables)
     EXPECT_EQ(shell->shellMenu()->labelFor(28378)->helpContext, "Help_Index");
     // The shortcut text is shown at the item's right.
     EXPECT_EQ(shell->shellMenu()->itemAction(28368)->text(), QStringLiteral("E&xit\tALT+F4"));
+
+    // Hovering the tool button shows the menu item's status text in the status bar.
+    QWidget* button = shell->shellMenu()->toolBar(shell.get())->findChild<QToolBar*>("subBand")
+                          ->widgetForAction(shell->shellMenu()->toolAction(28368));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Anwendung beenden"));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(shell->statusBar()->currentMessage(), QStringLiteral("Anwendung beenden"));
 
     shell->setStatusMessage("Daten gespeichert");
     EXPECT_EQ(shell->statusMessage(), "Daten gespeichert");

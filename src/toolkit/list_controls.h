@@ -1,0 +1,56 @@
+#pragma once
+// Small list and combo controls of the toolkit:
+// - MYCOMBOBOX selects the item whose value equals a given value;
+// - KEYLISTBOX hands Enter and F1..F10 to methods of its owner (LISTBOXAUSWAHL, F1KEY ..
+//   F10KEY) and passes right clicks on to the owner's window;
+// - LVBBOX, a drop-down list with a fixed style, sorted, that sets its value.
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QVariant>
+#include <any>
+
+#include "platform/gui/method_target.h"
+
+namespace velm::toolkit {
+
+class MYCOMBOBOX : public QComboBox {
+    Q_OBJECT
+public:
+    explicit MYCOMBOBOX(QWidget* owner = nullptr) : QComboBox(owner) {}
+
+    // Selects the first item whose value is exactly the given one (no prefix match); with
+    // no item of that value the selection stays; an empty box asks for item 1, which
+    // selects nothing.
+    void FINDSETITEM(const QVariant& value);
+};
+
+class KEYLISTBOX : public QListWidget {
+    Q_OBJECT
+public:
+    // The owner window receives the right clicks; its methods the keys.
+    KEYLISTBOX(QWidget* ownerWindow, gui::MethodTarget* owner);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QPointer<QWidget> ownerWindow_;
+    gui::MethodTarget* owner_;
+};
+
+class LVBBOX : public QComboBox {
+    Q_OBJECT
+public:
+    LVBBOX(std::any kept, QWidget* owner);
+
+    void SELECTITEM(const QVariant& value);
+    const std::any& kept() const { return kept_; }
+
+private:
+    std::any kept_;
+};
+
+}  // namespace velm::toolkit
