@@ -115,7 +115,7 @@ std::string versionLine(double version)
 std::string aboutText()
 {
     return "\r Tamlix\r\n\r\n"
-           "\xA9 2003-2023 Tamlix Software, alle Rechte vorbehalten\r\n"
+           "\xA9 2003-2023, alle Rechte vorbehalten\r\n"
            "Tamlix Software";
 }
 

@@ -5,6 +5,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/win/process.h"
 #include "platform/win/profile.h"
+#include "shell/logo_dialogs.h"
 #include "shell/msg_wnd.h"
 #include "shell/shell_test_support.h"
 #include "shell/velm_shell_window.h"
@@ -63,6 +64,10 @@ void saveScreenshot(shell::VELMSHELLWINDOW& window, const char* file)
         painter.drawPixmap(window.mapFromGlobal(window.OLOGO->pos()), window.OLOGO->grab());
     }
     shot.save(QString::fromLocal8Bit(file));
+    if (shell::OMSGWND)
+        shell::OMSGWND->grab().save(QString::fromLocal8Bit(file) + QStringLiteral("-status.png"));
+    shell::HELPABOUT about(&window, window);
+    about.grab().save(QString::fromLocal8Bit(file) + QStringLiteral("-about.png"));
 }
 
 TEST_F(GuardedStart, FirstStartShowsTheMainWindowAndWritesVelmIni)
