@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "toolkit/edit_test_support.h"
+#include "toolkit/lvb_text.h"
 #include "toolkit/sle.h"
 
 namespace velm::test {
@@ -187,6 +188,34 @@ TEST_F(KeySchemeTest, EnterStillReachesTheDialogsDefaultButton)
     pressAndSettle(edits[0], Qt::Key_Return);
     EXPECT_EQ(owner->calls.size(), 1u);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(KeySchemeTest, DataWindowEditsMoveOnlyAmongTheControlsOfTheirFormSurface)
+{
+    owner = std::make_unique<RecordingOwner>();
+    auto* outside = new toolkit::SLE(owner.get());
+    auto* surface = new QWidget(owner.get());
+    surface->setGeometry(0, 40, 200, 100);
+    auto* first = new toolkit::DWSLE(surface, owner.get());
+    auto* second = new toolkit::DWSLE1(surface, owner.get());
+    second->move(0, 40);
+    owner->showWithFocusOn(second);
+    pressAndSettle(second, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), first) << "the focus wraps round within the surface";
+    pressAndSettle(first, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    EXPECT_NE(QApplication::focusWidget(), outside);
+}
+
+TEST(LabelledTextTest, FixedTextLabelsItselfWithItsOwnText)
+{
+    guiApplication();
+    toolkit::LVBTEXT text(nullptr, "Name");
+    EXPECT_EQ(gui::fromQt(text.text()), "Name");
+    EXPECT_EQ(text.HYPERLABEL().name, "LVBTEXT");
+    EXPECT_EQ(text.HYPERLABEL().caption, "Name");
+    EXPECT_TRUE(text.HYPERLABEL().description.empty());
+    EXPECT_TRUE(text.HYPERLABEL().helpContext.empty());
 }
 
 }  // namespace
