@@ -1,5 +1,6 @@
 #include "platform/xbase/field_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -80,20 +81,43 @@ double parseNumber(std::string_view stored)
 
 std::string formatNumber(double value, int length, int decimals)
 {
-    if (!std::isfinite(value))
-        return std::string(static_cast<std::size_t>(length), '*');
+    const auto width = static_cast<std::size_t>(length);
+    if (!std::isfinite(value) || decimals < 0 || decimals > 15)
+        return std::string(width, '*');
     // Halves round away from zero on the decimal value, as the run time does.
-    const double scale = std::pow(10.0, decimals);
-    double scaled = value * scale;
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double scaled = value * kPowers[decimals];
     scaled = std::round(scaled + std::copysign(std::fabs(scaled) * 4 * std::numeric_limits<double>::epsilon(), scaled));
-    double rounded = scaled / scale;
-    if (rounded == 0)
-        rounded = 0;  // no "-0"
-    char buffer[64];
-    const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", length, decimals, rounded);
-    if (n < 0 || n > length)
-        return std::string(static_cast<std::size_t>(length), '*');
-    return std::string(buffer, static_cast<std::size_t>(n));
+    if (std::fabs(scaled) >= 9.0e15) {
+        char buffer[400];
+        const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", length, decimals, scaled / kPowers[decimals]);
+        if (n < 0 || n > length)
+            return std::string(width, '*');
+        return std::string(buffer, static_cast<std::size_t>(n));
+    }
+    // Integer digits, right-aligned, with the decimal point inserted.
+    const bool negative = scaled < 0;
+    auto digits = static_cast<std::uint64_t>(std::fabs(scaled));
+    char buffer[40];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    int written = 0;
+    do {
+        if (decimals > 0 && written == decimals)
+            *--p = '.';
+        *--p = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+        ++written;
+    } while (digits > 0 || written <= decimals);
+    if (negative && (end - p) > 0 && !(p[0] == '0' && std::all_of(p, end, [](char c) { return c == '0' || c == '.'; })))
+        *--p = '-';
+    const auto used = static_cast<std::size_t>(end - p);
+    if (used > width)
+        return std::string(width, '*');
+    std::string out(width - used, ' ');
+    out.append(p, used);
+    return out;
 }
 
 FieldValue decodeField(const FieldInfo& field, std::string_view stored)

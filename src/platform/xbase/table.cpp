@@ -699,19 +699,17 @@ rt::Status Table::append(bool releaseLocks)
         return status;
     const std::size_t length = header_.recordLength;
     setBlank();
-    const std::string blank = record_;
 
     if (!shared_) {
         if (count_ >= lockscheme::kMaxRecords)
             return rt::fail("Table \"" + dbf_.path().filename().string() + "\" is full");
         if (tail_.empty())
             tailStart_ = count_ + 1;
-        tail_.append(blank);
+        tail_.append(record_);
         ++count_;
         headerDirty_ = true;
         position(count_);
-        record_ = blank;
-        before_ = blank;
+        before_ = record_;
         loaded_ = true;
         newRecord_ = true;
         if (tail_.size() >= kTailFlushBytes)
@@ -719,6 +717,7 @@ rt::Status Table::append(bool releaseLocks)
                 return status;
         return afterMove();
     }
+    const std::string blank = record_;
 
     if (releaseLocks)
         unlock(0);

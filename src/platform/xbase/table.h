@@ -338,6 +338,7 @@ private:
     int order_ = 0;
     std::unique_ptr<CdxCursor> cursor_;
     bool cursorValid_ = false;  // the cursor stands on the current record
+    std::vector<unsigned char> keyScratch_[2];
 
     std::function<bool()> filter_;
     std::unique_ptr<Expression> filterExpression_;

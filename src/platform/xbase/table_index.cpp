@@ -457,10 +457,13 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
     newSource.set(after, recno);
     if (before)
         oldSource.set(*before, recno);
-    std::vector<unsigned char> oldKey, newKey;
+    auto& oldKey = keyScratch_[0];
+    auto& newKey = keyScratch_[1];
     // All changes of one record go to each index file in one write-lock session.
     std::vector<std::pair<CdxIndex*, std::unique_ptr<CdxWriteLock>>> guards;
     const auto guard = [&](CdxIndex& cdx) -> rt::Status {
+        if (!shared_)
+            return {};  // nobody else writes; the index needs no lock
         for (const auto& held : guards)
             if (held.first == &cdx)
                 return {};

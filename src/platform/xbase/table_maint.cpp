@@ -5,6 +5,7 @@
 #include "platform/xbase/table.h"
 #include "platform/xbase/table_internal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace velm::xbase {
@@ -65,32 +66,47 @@ rt::Status Table::pack(PackIndex indexMode)
         newMemo = std::make_unique<MemoFile>(std::move(created.value()));
     }
 
-    std::string record(length, '\0');
+    // Survivors move down in blocks of records: read a block, compact it into the write
+    // position (which never passes the read position), write it back.
+    const std::size_t perBlock = std::max<std::size_t>(1, (1u << 20) / length);
+    std::string block(perBlock * length, '\0');
     std::uint32_t out = 0;
-    for (std::uint32_t in = 1; in <= count_; ++in) {
-        if (auto status = readRecordAt(in, record.data()); !status)
-            return status;
-        if (record[0] == dbf::kDeleted)
-            continue;
-        ++out;
-        if (newMemo) {
-            for (const FieldInfo* field : memoFields) {
-                char* pointer = record.data() + field->offset;
-                const std::uint32_t block =
-                    decodeMemoPointer(*field, std::string_view(pointer, static_cast<std::size_t>(field->length)));
-                if (block == 0)
-                    continue;
-                auto text = memo_->read(block);
-                // A memo that cannot be read is dropped rather than carried on damaged.
-                auto moved = newMemo->write(0, text ? *text : std::string());
-                if (!moved)
-                    return rt::fail(moved.error());
-                encodeMemoPointer(*field, *moved, pointer);
+    for (std::uint32_t first = 1; first <= count_; first += static_cast<std::uint32_t>(perBlock)) {
+        const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(perBlock, count_ - first + 1));
+        const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(first - 1) * length;
+        if (dbf_.readAt(offset, block.data(), n * length) != static_cast<std::int64_t>(n * length))
+            return rt::fail("Table \"" + dbf_.path().filename().string() + "\" cannot be read");
+        std::size_t kept = 0;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            char* record = block.data() + i * length;
+            if (record[0] == dbf::kDeleted)
+                continue;
+            if (newMemo) {
+                for (const FieldInfo* field : memoFields) {
+                    char* pointer = record + field->offset;
+                    const std::uint32_t memoBlock =
+                        decodeMemoPointer(*field, std::string_view(pointer, static_cast<std::size_t>(field->length)));
+                    if (memoBlock == 0)
+                        continue;
+                    auto text = memo_->read(memoBlock);
+                    // A memo that cannot be read is dropped rather than carried on damaged.
+                    auto moved = newMemo->write(0, text ? *text : std::string());
+                    if (!moved)
+                        return rt::fail(moved.error());
+                    encodeMemoPointer(*field, *moved, pointer);
+                }
             }
+            if (kept != i)
+                std::memcpy(block.data() + kept * length, record, length);
+            ++kept;
         }
-        if (out != in || newMemo)
-            if (auto status = writeRecordAt(out, record.data()); !status)
+        const bool unchanged = kept == n && out + 1 == first && !newMemo;
+        if (kept > 0 && !unchanged) {
+            const std::uint64_t target = header_.headerLength + static_cast<std::uint64_t>(out) * length;
+            if (auto status = dbf_.writeAt(target, block.data(), kept * length); !status)
                 return status;
+        }
+        out += static_cast<std::uint32_t>(kept);
     }
     count_ = out;
     const std::uint64_t end = header_.headerLength + static_cast<std::uint64_t>(out) * length;

@@ -36,8 +36,9 @@ protected:
             ASSERT_TRUE(table->fieldPut(3, *rt::Date::fromYmd(2000 + i % 20, 1 + i % 12, 1 + i % 28)));
             ASSERT_TRUE(table->fieldPut(4, i % 2 == 0));
             ASSERT_TRUE(table->fieldPut(5, std::string(static_cast<std::size_t>(i * 13), 'm')));
-            if (i % 5 == 0)
+            if (i % 5 == 0) {
                 ASSERT_TRUE(table->deleteRecord());
+            }
         }
         ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "UPPER(NAME)", "", false, false, {}}));
         ASSERT_TRUE(table->orderCreate(OrderSpec{"AMOUNT", "AMOUNT", "OK", false, false, {}}));
@@ -154,7 +155,7 @@ TEST_F(DamagedInputTest, DamagedMemoFileGivesErrorsNotCrashes)
         auto table = Table::open(file("SAMPLE.DBF"), OpenOptions{});
         if (!table)
             continue;  // too short to be a memo file: a clear error
-        (*table)->setOrder(0);
+        ASSERT_TRUE((*table)->setOrder(0));
         ASSERT_TRUE((*table)->goBottom());
         EXPECT_EQ(text((*table)->fieldGet("NOTES")), "");
         EXPECT_FALSE((*table)->lastReadError().empty());

@@ -1,0 +1,225 @@
+// Table engine speed over 200,000 records with a 10- and a 40-character key, in
+// exclusive and shared use: append (with the key's tag kept current), index build,
+// exact seek, skip in index order, and pack.
+//
+// Arguments of every benchmark: key length, shared (0/1); append also: indexed (0/1).
+
+#include "platform/xbase/table.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace velm::xbase;
+
+constexpr int kRecords = 200000;
+
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velm-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path_ = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string keyOf(int i, int length)
+{
+    // Spread over the key space so that inserts land all over the tree.
+    const unsigned mixed = static_cast<unsigned>(i) * 2654435761u;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "K%010u%08d", mixed, i);
+    std::string key(buffer);
+    key.resize(static_cast<std::size_t>(length), 'x');
+    return key;
+}
+
+std::unique_ptr<Table> openTable(const std::filesystem::path& path, bool shared)
+{
+    OpenOptions options;
+    options.shared = shared;
+    auto table = Table::open(path, options);
+    if (!table) {
+        std::fprintf(stderr, "%s\n", table.error().c_str());
+        std::abort();
+    }
+    return std::move(table.value());
+}
+
+void check(const velm::rt::Status& status)
+{
+    if (!status) {
+        std::fprintf(stderr, "%s\n", status.error().c_str());
+        std::abort();
+    }
+}
+
+// Creates the table with `records` rows (every tenth marked deleted when asked) and,
+// when `indexed`, the KEY tag.
+void makeTable(const std::filesystem::path& path, int keyLength, int records, bool indexed,
+               bool withDeleted = false)
+{
+    check(Table::create(path, {{"KEY", 'C', keyLength, 0}, {"AMOUNT", 'N', 10, 2}, {"NOTE", 'C', 20, 0}}, true));
+    auto table = openTable(path, false);
+    for (int i = 0; i < records; ++i) {
+        check(table->append());
+        check(table->fieldPut(1, keyOf(i, keyLength)));
+        check(table->fieldPut(2, i * 0.5));
+        if (withDeleted && i % 10 == 0)
+            check(table->deleteRecord());
+    }
+    if (indexed)
+        check(table->orderCreate(OrderSpec{"KEY", "KEY", "", false, false, {}}));
+    check(table->commit());
+}
+
+void BM_Append(benchmark::State& state)
+{
+    const int keyLength = static_cast<int>(state.range(0));
+    const bool shared = state.range(1) != 0;
+    const bool indexed = state.range(2) != 0;
+    const int records = shared ? kRecords / 10 : kRecords;  // shared appends are per-record I/O
+    ScratchFolder folder;
+    const auto path = folder / "APPEND.DBF";
+    for (auto _ : state) {
+        state.PauseTiming();
+        makeTable(path, keyLength, 0, indexed);
+        auto table = openTable(path, shared);
+        check(table->setOrder(indexed ? 1 : 0));
+        state.ResumeTiming();
+        for (int i = 0; i < records; ++i) {
+            check(table->append());
+            check(table->fieldPut(1, keyOf(i, keyLength)));
+            check(table->fieldPut(2, i * 0.5));
+        }
+        check(table->flush());
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+}
+
+void BM_IndexBuild(benchmark::State& state)
+{
+    const int keyLength = static_cast<int>(state.range(0));
+    const bool shared = state.range(1) != 0;
+    ScratchFolder folder;
+    const auto path = folder / "BUILD.DBF";
+    makeTable(path, keyLength, kRecords, false);
+    int round = 0;
+    for (auto _ : state) {
+        auto table = openTable(path, shared);
+        if (shared)
+            table->flock();
+        check(table->orderCreate(OrderSpec{"K" + std::to_string(round), "KEY", "", false, false,
+                                           folder / ("I" + std::to_string(round) + ".CDX")}));
+        ++round;
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void BM_Seek(benchmark::State& state)
+{
+    const int keyLength = static_cast<int>(state.range(0));
+    const bool shared = state.range(1) != 0;
+    ScratchFolder folder;
+    const auto path = folder / "SEEK.DBF";
+    makeTable(path, keyLength, kRecords, true);
+    auto table = openTable(path, shared);
+    check(table->setOrder(1));
+    std::vector<std::string> keys;
+    for (int i = 0; i < 4096; ++i)
+        keys.push_back(keyOf((i * 7919) % kRecords, keyLength));
+    std::size_t next = 0;
+    for (auto _ : state) {
+        auto found = table->seek(keys[next++ & 4095]);
+        if (!found || !*found)
+            std::abort();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SkipInOrder(benchmark::State& state)
+{
+    const int keyLength = static_cast<int>(state.range(0));
+    const bool shared = state.range(1) != 0;
+    ScratchFolder folder;
+    const auto path = folder / "SKIP.DBF";
+    makeTable(path, keyLength, kRecords, true);
+    auto table = openTable(path, shared);
+    check(table->setOrder(1));
+    std::int64_t skipped = 0;
+    for (auto _ : state) {
+        check(table->goTop());
+        while (!table->eof()) {
+            check(table->skip(1));
+            ++skipped;
+        }
+    }
+    state.SetItemsProcessed(skipped);
+}
+
+void BM_Pack(benchmark::State& state)
+{
+    const int keyLength = static_cast<int>(state.range(0));
+    ScratchFolder folder;
+    const auto master = folder / "MASTER.DBF";
+    makeTable(master, keyLength, kRecords, true, true);
+    const auto path = folder / "PACK.DBF";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(master, path, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(folder / "MASTER.CDX", folder / "PACK.CDX",
+                                   std::filesystem::copy_options::overwrite_existing);
+        auto table = openTable(path, false);
+        state.ResumeTiming();
+        check(table->pack(PackIndex::Rebuild));
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+void keyAndShare(benchmark::internal::Benchmark* bench)
+{
+    for (int keyLength : {10, 40})
+        for (int shared : {0, 1})
+            bench->Args({keyLength, shared});
+    bench->ArgNames({"key", "shared"});
+    bench->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Append)
+    ->ArgsProduct({{10, 40}, {0, 1}, {0, 1}})
+    ->ArgNames({"key", "shared", "indexed"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexBuild)->Apply(keyAndShare)->Iterations(3);
+BENCHMARK(BM_Seek)->Apply(keyAndShare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkipInOrder)->Apply(keyAndShare)->Iterations(5);
+BENCHMARK(BM_Pack)->Args({10, 0})->Args({40, 0})->ArgNames({"key", "shared"})->Iterations(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
