@@ -1,0 +1,202 @@
+#include "platform/gui/server_row_source.h"
+
+#include <cstdio>
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/xbase/field_value.h"
+
+namespace velm::gui {
+
+namespace {
+
+// Suspends the server's notices and puts its record pointer back at the end of the scope.
+class PointerRestorer {
+public:
+    explicit PointerRestorer(dbs::DataServer& server) : server_(server), record_(server.RECNO())
+    {
+        server_.SUSPENDNOTIFICATION();
+    }
+    ~PointerRestorer()
+    {
+        server_.GOTO(record_);
+        server_.RESETNOTIFICATION();
+    }
+
+private:
+    dbs::DataServer& server_;
+    std::uint32_t record_;
+};
+
+std::string trimRight(std::string text)
+{
+    const std::size_t end = text.find_last_not_of(' ');
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    return text;
+}
+
+}  // namespace
+
+ServerRowSource::ServerRowSource(dbs::DataServer& server, RecordLocker locker)
+    : server_(&server), locker_(std::move(locker))
+{
+    if (!locker_.lock) {
+        if (auto* table = dynamic_cast<dbs::DbServer*>(server_)) {
+            locker_.lock = [table](std::uint32_t record) { return table->RLOCK(record); };
+            locker_.unlock = [table](std::uint32_t record) { table->UNLOCK(record); };
+        } else {
+            locker_.lock = [](std::uint32_t) { return true; };
+            locker_.unlock = [](std::uint32_t) {};
+        }
+    }
+    collectRows();
+    server_->attach(this);
+}
+
+ServerRowSource::~ServerRowSource()
+{
+    if (server_)
+        server_->detach(this);
+}
+
+void ServerRowSource::collectRows()
+{
+    records_.clear();
+    rowOfRecord_.clear();
+    if (!server_)
+        return;
+    PointerRestorer restore(*server_);
+    for (bool more = server_->GOTOP(); more && !server_->eof(); more = server_->SKIP(1)) {
+        if (server_->eof())
+            break;
+        rowOfRecord_.emplace(server_->RECNO(), static_cast<int>(records_.size()));
+        records_.push_back(server_->RECNO());
+    }
+}
+
+std::uint32_t ServerRowSource::recordOf(int row) const
+{
+    return row >= 0 && row < rowCount() ? records_[row] : 0;
+}
+
+int ServerRowSource::rowCount() const
+{
+    return static_cast<int>(records_.size());
+}
+
+int ServerRowSource::currentRow() const
+{
+    if (!server_ || server_->eof())
+        return -1;
+    const auto found = rowOfRecord_.find(server_->RECNO());
+    return found == rowOfRecord_.end() ? -1 : found->second;
+}
+
+bool ServerRowSource::goToRow(int row)
+{
+    const std::uint32_t record = recordOf(row);
+    return record != 0 && server_->GOTO(record);  // the server's notice moves the grid
+}
+
+std::string ServerRowSource::displayText(const dbs::FieldValue& value, std::string_view field) const
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return trimRight(*text);
+    if (const auto* number = std::get_if<double>(&value)) {
+        const int position = server_->FIELDPOS(field);
+        const dbs::FieldInfo info = position > 0 ? server_->fieldInfo(position) : dbs::FieldInfo{};
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", info.decimals, *number);
+        return buffer;
+    }
+    if (const auto* logical = std::get_if<bool>(&value))
+        return *logical ? "T" : "F";
+    if (const auto* date = std::get_if<rt::Date>(&value))
+        return date->empty() ? std::string() : date->toText();
+    return {};
+}
+
+std::string ServerRowSource::fieldValue(int row, std::string_view field) const
+{
+    const std::uint32_t record = recordOf(row);
+    if (record == 0)
+        return {};
+    if (server_->RECNO() == record)
+        return displayText(server_->FIELDGET(field), field);
+    PointerRestorer restore(*server_);
+    if (!server_->GOTO(record))
+        return {};
+    return displayText(server_->FIELDGET(field), field);
+}
+
+bool ServerRowSource::lockRow(int row)
+{
+    const std::uint32_t record = recordOf(row);
+    return record != 0 && locker_.lock(record);
+}
+
+void ServerRowSource::unlockRow(int row)
+{
+    if (const std::uint32_t record = recordOf(row))
+        locker_.unlock(record);
+}
+
+bool ServerRowSource::writeField(int row, std::string_view field, std::string_view value)
+{
+    const std::uint32_t record = recordOf(row);
+    const int position = server_->FIELDPOS(field);
+    if (record == 0 || position == 0 || !server_->GOTO(record))
+        return false;
+    const dbs::FieldInfo info = server_->fieldInfo(position);
+    dbs::FieldValue stored;
+    switch (info.type) {
+    case 'N': case 'F': case 'I': case 'B': case 'Y':
+        stored = xbase::parseNumber(value);
+        break;
+    case 'D': {
+        const std::optional<rt::Date> date = rt::Date::fromText(value);
+        if (!date)
+            return false;  // not a date: nothing is written
+        stored = *date;
+        break;
+    }
+    case 'L':
+        stored = !value.empty() && (value[0] == 'T' || value[0] == 't' || value[0] == 'J' || value[0] == 'j' ||
+                                    value[0] == 'Y' || value[0] == 'y');
+        break;
+    default:
+        stored = std::string(value);
+        break;
+    }
+    if (!server_->FIELDPUT(position, stored))
+        return false;
+    if (auto* table = dynamic_cast<dbs::DbServer*>(server_))
+        return table->COMMIT();
+    return true;
+}
+
+void ServerRowSource::NOTIFY(dbs::DataServer&, dbs::Notice notice, int)
+{
+    switch (notice) {
+    case dbs::Notice::RecordChange:
+        notify(RowNotice::Position, currentRow());
+        break;
+    case dbs::Notice::FieldChange:
+        notify(RowNotice::RowChanged, currentRow());
+        break;
+    case dbs::Notice::FileChange:
+    case dbs::Notice::Append:
+    case dbs::Notice::Delete:
+        collectRows();
+        notify(RowNotice::RowsChanged);
+        break;
+    case dbs::Notice::Close:
+        server_->detach(this);
+        server_ = nullptr;
+        records_.clear();
+        rowOfRecord_.clear();
+        notify(RowNotice::RowsChanged);
+        break;
+    }
+}
+
+}  // namespace velm::gui

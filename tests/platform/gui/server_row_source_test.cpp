@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "platform/dbserver/array_server.h"
+#include "platform/gui/data_grid.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/gui/server_row_source.h"
+
+namespace velm::test {
+namespace {
+
+const gui::ColumnSpec kColumns[] = {
+    {.field = "NAME", .caption = "Name", .width = 20},
+    {.field = "NOTE", .caption = "Note", .width = 6, .align = gui::ColumnAlign::Right},
+};
+
+class ServerRowSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guiApplication();
+        std::vector<std::vector<dbs::FieldValue>> rows;
+        for (int i = 0; i < 1000; ++i)
+            rows.push_back({std::string("Reiter ") + std::to_string(i) + "   ", double(i % 10) + 0.5});
+        server = std::make_unique<dbs::ArrayServer>(
+            std::vector<dbs::FieldInfo>{{"NAME", 'C', 20, 0}, {"NOTE", 'N', 5, 1}}, std::move(rows));
+        server->GOTOP();
+    }
+
+    std::unique_ptr<dbs::ArrayServer> server;
+};
+
+TEST_F(ServerRowSourceTest, GridFollowsGotoAndSkipOfTheServer)
+{
+    gui::ServerRowSource source(*server);
+    gui::DataGrid grid;
+    grid.resize(400, 300);
+    grid.setSource(&source, kColumns);
+    grid.show();
+    EXPECT_EQ(grid.model()->rowCount(), 1000);
+    EXPECT_EQ(grid.model()->index(3, 0).data().toString(), QStringLiteral("Reiter 3"));
+    EXPECT_EQ(grid.model()->index(3, 1).data().toString(), QStringLiteral("3.5"));
+
+    server->GOTO(701);
+    EXPECT_EQ(grid.currentIndex().row(), 700);
+    server->SKIP(5);
+    EXPECT_EQ(grid.currentIndex().row(), 705);
+    EXPECT_TRUE(grid.viewport()->rect().intersects(grid.visualRect(grid.model()->index(705, 0))));
+    // Reading other rows for the screen leaves the server where it was.
+    EXPECT_EQ(server->RECNO(), 706u);
+
+    grid.setFocus();
+    pressKey(&grid, Qt::Key_Down);
+    EXPECT_EQ(server->RECNO(), 707u);
+}
+
+TEST_F(ServerRowSourceTest, FieldChangeOfTheServerRefreshesTheRow)
+{
+    gui::ServerRowSource source(*server);
+    gui::DataGrid grid;
+    grid.setSource(&source, kColumns);
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("Reiter 0"));
+    server->GOTO(1);
+    server->FIELDPUT("NAME", std::string("Neuer Name"));
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("Neuer Name"));
+}
+
+TEST_F(ServerRowSourceTest, EditsWriteOnlyUnderTheRecordLock)
+{
+    std::vector<std::string> log;
+    bool grant = false;
+    gui::ServerRowSource source(*server, {[&](std::uint32_t record) {
+                                              log.push_back("lock " + std::to_string(record));
+                                              return grant;
+                                          },
+                                          [&](std::uint32_t record) { log.push_back("unlock " + std::to_string(record)); }});
+    gui::DataGrid grid;
+    grid.setSource(&source, kColumns);
+    grid.setReadOnly(false);
+    QAbstractItemModel* model = grid.model();
+    EXPECT_FALSE(model->setData(model->index(9, 1), "7.5", Qt::EditRole));
+    EXPECT_EQ(server->rows()[9][1], dbs::FieldValue(9.5));
+    grant = true;
+    EXPECT_TRUE(model->setData(model->index(9, 1), "7.5", Qt::EditRole));
+    EXPECT_EQ(server->rows()[9][1], dbs::FieldValue(7.5));
+    EXPECT_EQ(log, (std::vector<std::string>{"lock 10", "lock 10", "unlock 10"}));
+}
+
+TEST_F(ServerRowSourceTest, ServerClosedOrGoneLeavesTheGridEmpty)
+{
+    auto source = std::make_unique<gui::ServerRowSource>(*server);
+    gui::DataGrid grid;
+    grid.setSource(source.get(), kColumns);
+    source.reset();
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+    server->GOTO(5);  // no observer left to call
+}
+
+}  // namespace
+}  // namespace velm::test
