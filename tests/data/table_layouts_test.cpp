@@ -92,8 +92,9 @@ TEST_P(TableLayouts, EmptyFolderGetsExactlyTheLayout)
         SCOPED_TRACE(layout.fields[i].name);
         EXPECT_TRUE(rt::Upper(layout.fields[i].name) == header.fields[i].name);
         EXPECT_EQ(header.fields[i].type, layout.fields[i].type);
-        if (layout.fields[i].type == 'C' || layout.fields[i].type == 'N')
+        if (layout.fields[i].type == 'C' || layout.fields[i].type == 'N') {
             EXPECT_EQ(header.fields[i].length, layout.fields[i].length);
+        }
         EXPECT_EQ(header.fields[i].decimals, layout.fields[i].decimals);
     }
 
@@ -122,8 +123,9 @@ TEST_P(TableLayouts, SecondOpenChangesNothing)
     ASSERT_TRUE(again->isOpen()) << again->STATUS();
     again->CLOSE();
     EXPECT_EQ(fileBytes(path), table);
-    if (!c.tags.empty())
+    if (!c.tags.empty()) {
         EXPECT_EQ(fileBytes(index), tags);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TableLayouts, ::testing::ValuesIn(layoutCases()),

@@ -55,7 +55,7 @@ DbServer::DbServer(const OpenSpec& spec) : DbServer()
 DbServer::~DbServer()
 {
     if (impl_->table)
-        impl_->table->commit();
+        (void)impl_->table->commit();
 }
 
 bool DbServer::open(const OpenSpec& spec)
@@ -351,7 +351,7 @@ bool DbServer::APPEND(bool releaseLocks)
 {
     VELM_REQUIRE_OPEN(false)
     if (impl_->autoLocked) {
-        impl_->table->commit();
+        (void)impl_->table->commit();
         impl_->autoLocked = false;
         impl_->table->unlock(0);
     }

@@ -91,7 +91,7 @@ rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath,
     if (!layout.tags.empty() && !findFile(indexPathFor(path))) {
         if (auto status = buildTags(path, layout); !status) {
             // A half-built index file would be taken for a complete one by the next open.
-            removeFile(indexPathFor(path));
+            (void)removeFile(indexPathFor(path));
             return rt::fail(status.error());
         }
         outcome.indexBuilt = true;

@@ -5,6 +5,8 @@
 // step builds a missing table and a missing index file from it.
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velm::dbs {
@@ -17,6 +19,11 @@ struct FieldDef {
 };
 
 struct TagDef {
+    TagDef(std::string tagName, std::string keyExpression, std::string forCondition = {},
+           bool isUnique = false)
+        : name(std::move(tagName)), key(std::move(keyExpression)),
+          condition(std::move(forCondition)), unique(isUnique) {}
+
     std::string name;
     std::string key;        // key expression as text
     std::string condition;  // FOR expression, empty for none
