@@ -117,7 +117,8 @@ public:
     std::uint16_t recordLength() const { return header_.recordLength; }
     // Position (1-based) of a field, names compared without regard to case; 0 = none.
     int fieldPos(std::string_view name) const;
-    // The table's descriptor file handle, for raw block reads of the free-text search.
+    // The table's file handle, for raw block reads of the free-text search. Call flush()
+    // first: records appended in exclusive use may still be waiting in memory.
     const OsFile& dbfFile() const { return dbf_; }
 
     // Number of records including deleted ones (LastRec/RecCount). In shared use it is
@@ -196,6 +197,8 @@ public:
     // bound is a prefix. The scope stays with the order.
     rt::Status setScope(const FieldValue& top, const FieldValue& bottom);
     void clearScope();
+    // The scope of the controlling order as given to setScope() (NIL = open bound).
+    std::pair<FieldValue, FieldValue> scope() const;
     // Number of keys in the controlling order (within its scope when set); in record order
     // the record count. Deleted records and the filter are not looked at.
     rt::Result<std::uint64_t> keyCount();

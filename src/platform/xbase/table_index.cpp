@@ -653,15 +653,26 @@ rt::Status Table::setScope(const FieldValue& top, const FieldValue& bottom)
         scope.bottom = std::move(key.value());
     }
     order->scope = scope;
+    order->scopeTop = top;
+    order->scopeBottom = bottom;
     cursor_->setScope(scope);
     cursorValid_ = false;
     return {};
+}
+
+std::pair<FieldValue, FieldValue> Table::scope() const
+{
+    if (order_ < 1 || order_ > orderCount())
+        return {};
+    const Order& order = *orders_[static_cast<std::size_t>(order_ - 1)];
+    return {order.scopeTop, order.scopeBottom};
 }
 
 void Table::clearScope()
 {
     if (Order* order = currentOrder()) {
         order->scope = {};
+        order->scopeTop = order->scopeBottom = std::monostate{};
         cursor_->setScope({});
         cursorValid_ = false;
     }

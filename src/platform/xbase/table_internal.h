@@ -35,6 +35,7 @@ struct Table::Order {
     std::optional<Expression> key;
     std::optional<Expression> condition;  // FOR
     CdxScope scope;
+    FieldValue scopeTop, scopeBottom;  // as the caller gave them
 };
 
 // A record source over a given stored record image of a table.

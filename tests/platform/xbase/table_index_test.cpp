@@ -148,6 +148,7 @@ TEST_F(TableIndexTest, ScopesKeyCountsAndPositions)
     EXPECT_EQ(*count, 5u);
 
     ASSERT_TRUE(table->setScope(std::string("B"), std::string("Mei")));
+    EXPECT_EQ(text(table->scope().first), "B");
     EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{5, 1, 4}));
     EXPECT_EQ(*table->keyCount(), 3u);
     ASSERT_TRUE(table->goTop());

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/codepage.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -306,6 +307,60 @@ TEST_F(TableTest, ReadOnlyAndUnlockedWritesAreRefused)
     auto refused = shared->fieldPut(1, 2.0);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().find("not locked"), std::string::npos);
+}
+
+TEST_F(TableTest, ReadsVisualFoxProBinaryTypes)
+{
+    // A VFP table (version 0x30, 263-byte backlink) with I, B, Y and T fields, as VFP writes it.
+    struct Descriptor {
+        const char* name;
+        char type;
+        int length;
+        int decimals;
+    };
+    const Descriptor fields[] = {{"COUNT", 'I', 4, 0}, {"RATE", 'B', 8, 2}, {"PRICE", 'Y', 8, 4}, {"STAMP", 'T', 8, 0}};
+    const std::size_t headerLength = 32 + 4 * 32 + 1 + 263;
+    const std::size_t recordLength = 1 + 4 + 8 + 8 + 8;
+    std::string bytes(headerLength, '\0');
+    bytes[0] = 0x30;
+    bytes[4] = 1;
+    bytes[8] = static_cast<char>(headerLength & 0xFF);
+    bytes[9] = static_cast<char>(headerLength >> 8);
+    bytes[10] = static_cast<char>(recordLength);
+    bytes[29] = 0x03;
+    int offset = 1;
+    for (std::size_t i = 0; i < 4; ++i) {
+        char* d = bytes.data() + 32 + 32 * i;
+        std::memcpy(d, fields[i].name, std::strlen(fields[i].name));
+        d[11] = fields[i].type;
+        d[12] = static_cast<char>(offset);
+        d[16] = static_cast<char>(fields[i].length);
+        d[17] = static_cast<char>(fields[i].decimals);
+        offset += fields[i].length;
+    }
+    bytes[32 + 4 * 32] = 0x0D;
+    std::string record(recordLength, '\0');
+    record[0] = ' ';
+    const std::int32_t count = -5;
+    const double rate = 2.5;
+    const std::int64_t price = 123456;  // 12.3456
+    const std::int32_t day = 2451545;   // 2000-01-01
+    const std::int32_t millis = 3600000;
+    std::memcpy(record.data() + 1, &count, 4);
+    std::memcpy(record.data() + 5, &rate, 8);
+    std::memcpy(record.data() + 13, &price, 8);
+    std::memcpy(record.data() + 21, &day, 4);
+    std::memcpy(record.data() + 25, &millis, 4);
+    std::ofstream(file("VFP.DBF"), std::ios::binary) << bytes << record << '\x1A';
+
+    auto table = open("VFP.DBF", true);
+    ASSERT_TRUE(table);
+    EXPECT_DOUBLE_EQ(number(table->fieldGet("COUNT")), -5.0);
+    EXPECT_DOUBLE_EQ(number(table->fieldGet("RATE")), 2.5);
+    EXPECT_DOUBLE_EQ(number(table->fieldGet("PRICE")), 12.3456);
+    EXPECT_EQ(std::get<rt::Date>(table->fieldGet("STAMP")), *rt::Date::fromYmd(2000, 1, 1));
+    ASSERT_TRUE(table->rlock());
+    EXPECT_FALSE(table->fieldPut("COUNT", 1.0));  // read support only
 }
 
 }  // namespace
