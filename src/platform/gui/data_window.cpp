@@ -1,6 +1,8 @@
 #include "platform/gui/data_window.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
@@ -48,14 +50,39 @@ bool DataWindow::closeWindow()
     return close();
 }
 
-bool DataWindow::callMethod(std::string_view)
+namespace {
+
+// The clipboard commands every data window handles for its focused edit.
+bool clipboardCommand(QWidget* focus, std::string_view name)
 {
-    return false;
+    auto* line = qobject_cast<QLineEdit*>(focus);
+    auto* text = qobject_cast<QPlainTextEdit*>(focus);
+    if (sameSymbol(name, "CUT")) {
+        if (line) line->cut();
+        if (text) text->cut();
+    } else if (sameSymbol(name, "COPY")) {
+        if (line) line->copy();
+        if (text) text->copy();
+    } else if (sameSymbol(name, "PASTE")) {
+        if (line) line->paste();
+        if (text) text->paste();
+    } else {
+        return false;
+    }
+    return true;
 }
 
-bool DataWindow::hasMethod(std::string_view) const
+}  // namespace
+
+bool DataWindow::callMethod(std::string_view name)
 {
-    return false;
+    // The control of this window that has (or last had) the focus.
+    return clipboardCommand(focusWidget(), name);
+}
+
+bool DataWindow::hasMethod(std::string_view name) const
+{
+    return sameSymbol(name, "CUT") || sameSymbol(name, "COPY") || sameSymbol(name, "PASTE");
 }
 
 void DataWindow::keyPressEvent(QKeyEvent* event)

@@ -33,6 +33,8 @@ public:
     // Closes the window together with the MDI frame around it.
     bool closeWindow();
 
+    // The platform data window's own commands: CUT, COPY and PASTE on the focused edit.
+    // A window class that adds methods falls back to these.
     bool callMethod(std::string_view name) override;
     bool hasMethod(std::string_view name) const override;
 

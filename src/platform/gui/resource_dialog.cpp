@@ -93,11 +93,6 @@ void ResourceDialog::done(int result)
     emit ended(result_);
 }
 
-void ResourceDialog::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
-}
-
 const HyperLabel* ResourceDialog::controlLabel(std::string_view name) const
 {
     const BuiltControl* control = controls_.entry(name);

@@ -18,6 +18,7 @@ namespace velm::gui {
 
 enum class DialogMode { Modal, Modeless };
 
+// The control table is static data of the dialog class; it must outlive the dialog.
 class ResourceDialog : public QDialog, public MethodTarget {
     Q_OBJECT
 public:
@@ -64,7 +65,6 @@ protected:
     virtual void dialogClosing() {}
 
     void done(int result) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void place(QWidget* owner);

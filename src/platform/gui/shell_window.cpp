@@ -91,7 +91,7 @@ void ShellWindow::applyMenu()
     hookMenu(showing);
     if (QToolBar* bar = showing->toolBar(this)) {
         addToolBar(Qt::TopToolBarArea, bar);
-        bar->show();
+        bar->setVisible(toolBarVisible_);
         appliedBar_ = bar;
     }
 }
@@ -223,6 +223,13 @@ bool ShellWindow::hasMethod(std::string_view name) const
         if (sameSymbol(name, own))
             return true;
     return false;
+}
+
+void ShellWindow::setToolBarVisible(bool visible)
+{
+    toolBarVisible_ = visible;
+    if (appliedBar_)
+        appliedBar_->setVisible(visible);
 }
 
 void ShellWindow::setStatusMessage(std::string_view text)

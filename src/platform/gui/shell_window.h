@@ -48,6 +48,11 @@ public:
     // Runs a symbol: active child's method, main window's method, dialog class.
     bool routeSymbol(std::string_view symbol);
 
+    // Shows or hides the tool bar of whichever menu is showing; the choice holds across
+    // menu changes until it is made again.
+    void setToolBarVisible(bool visible);
+    bool toolBarVisible() const { return toolBarVisible_; }
+
     void setStatusMessage(std::string_view text);
     std::string statusMessage() const;
     QLabel* clockLabel() const { return clock_; }
@@ -77,6 +82,7 @@ private:
     QLabel* clock_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     std::vector<QAction*> windowListActions_;
+    bool toolBarVisible_ = true;
 };
 
 }  // namespace velm::gui

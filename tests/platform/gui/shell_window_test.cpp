@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QClipboard>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,9 @@ const gui::MenuItemSpec kMainItems[] = {
     popup("System", 28373, "_SYSTEM"),
     item("Datenpfad \xe4ndern", "", 28376, "CHANGEDATAPATH", "\xc4ndert den  Pfad zur Datenbank "),
     endPopup(),
+    popup("&Edit", 17695, "EDIT"),
+    item("&Copy", "Ctrl+C", 17697, "COPY"),
+    endPopup(),
     popup("&Window", 17710, "WINDOW"),
     item("&Cascade", "", 17711, "WINDOWCASCADE"),
     item("&Tile", "", 17712, "WINDOWTILE"),
@@ -46,7 +50,7 @@ const gui::MenuItemSpec kMainItems[] = {
     item("&About...", "", 32031, "HELPABOUT", "About application"),
     endPopup(),
 };
-const gui::AcceleratorSpec kMainKeys[] = {{"Alt+F4", 28368}, {"F1", 28378}};
+const gui::AcceleratorSpec kMainKeys[] = {{"Alt+F4", 28368}, {"F1", 28378}, {"Ctrl+C", 17697}};
 const gui::ToolBarItemSpec kMainTools[] = {
     {.picture = 3, .id = 28368, .title = "Ende", .tooltip = "Anwendung beenden", .subBand = true},
     {.picture = 109, .id = 32001, .title = "Veranstaltung",
@@ -55,7 +59,7 @@ const gui::ToolBarItemSpec kMainTools[] = {
 };
 const gui::MenuSpec kMainMenu{.name = "EmptyShellMenu", .items = kMainItems, .accelerators = kMainKeys,
                               .toolBar = gui::ToolBarSpec{true, 96, kMainTools},
-                              .windowListPosition = 2};
+                              .windowListPosition = 3};
 
 // A child's own menu, without accelerators.
 const gui::MenuItemSpec kChildItems[] = {
@@ -128,7 +132,7 @@ public:
     {
         if (!menu() && gui::sameSymbol(name, "VASTAMM"))
             return VASTAMM(), true;
-        return menu() && methods().call(*this, name);
+        return (menu() && methods().call(*this, name)) || DataWindow::callMethod(name);
     }
     bool hasMethod(std::string_view name) const override { return methods().has(name); }
 
@@ -211,7 +215,7 @@ TEST_F(ShellWindowTest, SymbolWithoutMethodOpensTheDialogClassElseNothingHappens
 TEST_F(ShellWindowTest, ActiveChildWithItsOwnMenuReplacesTheMainMenu)
 {
     const QStringList mainTitles = menuBarTitles(*shell);
-    EXPECT_EQ(mainTitles, (QStringList{"&Stammdaten", "System", "&Window", "&Help"}));
+    EXPECT_EQ(mainTitles, (QStringList{"&Stammdaten", "System", "&Edit", "&Window", "&Help"}));
 
     auto* withMenu = new Child(log, "A", true);
     auto* plain = new Child(log, "B", false);
@@ -280,6 +284,33 @@ TEST_F(ShellWindowTest, AcceleratorsOfTheShowingMenuOnly)
     // Ordinary typing is not taken by the accelerators.
     pressKey(withMenu->edit, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     EXPECT_EQ(withMenu->edit->text(), QStringLiteral("x"));
+}
+
+TEST_F(ShellWindowTest, ClipboardKeysReachTheFocusedEditThroughTheDataWindow)
+{
+    auto* plain = new Child(log, "B", false);
+    shell->addChild(plain);
+    plain->edit->setText(QStringLiteral("Reitverein"));
+    plain->edit->selectAll();
+    plain->edit->setFocus();
+    QApplication::clipboard()->clear();
+    pressKey(plain->edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Reitverein"));
+}
+
+TEST_F(ShellWindowTest, HiddenToolBarStaysHiddenAcrossMenuChanges)
+{
+    auto* withMenu = new Child(log, "A", true);
+    auto* plain = new Child(log, "B", false);
+    shell->addChild(withMenu);
+    EXPECT_TRUE(withMenu->menu()->toolBar(shell.get())->isVisible());
+    shell->setToolBarVisible(false);
+    shell->addChild(plain);
+    EXPECT_FALSE(shell->shellMenu()->toolBar(shell.get())->isVisible());
+    activate(withMenu);
+    EXPECT_FALSE(withMenu->menu()->toolBar(shell.get())->isVisible());
+    shell->setToolBarVisible(true);
+    EXPECT_TRUE(withMenu->menu()->toolBar(shell.get())->isVisible());
 }
 
 TEST_F(ShellWindowTest, WindowMenuListsTheChildrenAndArrangesThem)
