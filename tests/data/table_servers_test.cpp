@@ -63,6 +63,26 @@ TEST_F(ServerTest, ResultsTableIsNamedByAValidEventNumberOnly)
     EXPECT_TRUE(again.BESTANDEN());
 }
 
+TEST_F(ServerTest, BadgeTypeChooserScopeLeavesOutShortNamesOutsideAToZzzz)
+{
+    {
+        data::ABZEICHENTYP types(host);
+        for (const char* kurz : {"Reiter", "", "1er", "A", "zebra", "Zzzz9", "ZZ"}) {
+            ASSERT_TRUE(types.APPEND());
+            types.KURZ(kurz);
+            types.UNLOCK();
+        }
+    }
+    data::ABZEICHENTYP types(host);
+    types.SETORDER(3);
+    types.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(std::string("A   ")));
+    types.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(std::string("Zzzz")));
+    std::vector<std::string> shown;
+    for (types.GOTOP(); !types.eof(); types.SKIP(1))
+        shown.push_back(rt::AllTrim(types.KURZ()));
+    EXPECT_EQ(shown, (std::vector<std::string>{"A", "Reiter", "ZZ", "Zzzz9"}));
+}
+
 TEST_F(ServerTest, AServerWithoutADataFolderStaysClosed)
 {
     data::FixedDataHost noFolder{{}};
