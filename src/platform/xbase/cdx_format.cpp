@@ -148,7 +148,6 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
     const int trailBits = page[22];
     const int kb = page[23];
     out.keyLength = keyLength;
-    out.keys.resize(static_cast<std::size_t>(count) * keyLength);
     out.recnos.resize(static_cast<std::size_t>(count));
     if (count == 0) return {};
     if (kb < 1 || kb > 8 || recBits + dupBits + trailBits != 8 * kb || recBits > 32 ||
@@ -166,7 +165,8 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
     std::memset(source + kPageSize, 0, kCopySlack);
     std::uint8_t padBlock[16];
     std::memset(padBlock, pad, sizeof padBlock);
-    out.keys.resize(static_cast<std::size_t>(count) * keyLength + kCopySlack);
+    const std::size_t needed = static_cast<std::size_t>(count) * keyLength + kCopySlack;
+    if (out.keys.size() < needed) out.keys.resize(needed);
     int pos = static_cast<int>(kPageSize);
     const int entriesEnd = kLeafHeaderSize + count * kb;
     std::uint8_t* dst = out.keys.data();
@@ -188,7 +188,6 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
         for (int b = 0; b < trail; b += 16) std::memcpy(dst + dup + n + b, padBlock, 16);
         dst += keyLength;
     }
-    out.keys.resize(static_cast<std::size_t>(count) * keyLength);
     return {};
 }
 

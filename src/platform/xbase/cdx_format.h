@@ -143,6 +143,7 @@ void writeInteriorEntries(std::uint8_t* page, const InteriorEntries& entries, st
 
 // --- leaves ---------------------------------------------------------------------------
 // Decoded keys of a leaf: full-length keys in one flat buffer and their record numbers.
+// The buffer may hold unused bytes after the last key (decoding keeps it large).
 struct LeafKeys {
     int keyLength = 0;
     std::vector<std::uint8_t> keys;
