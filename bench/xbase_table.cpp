@@ -201,6 +201,20 @@ void BM_Pack(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// Opening the table with its structural index (the index is checked at every open).
+void BM_Open(benchmark::State& state)
+{
+    const int keyLength = static_cast<int>(state.range(0));
+    const bool shared = state.range(1) != 0;
+    ScratchFolder folder;
+    const auto path = folder / "OPEN.DBF";
+    makeTable(path, keyLength, kRecords, true);
+    for (auto _ : state) {
+        auto table = openTable(path, shared);
+        benchmark::DoNotOptimize(table->orderCount());
+    }
+}
+
 void keyAndShare(benchmark::internal::Benchmark* bench)
 {
     for (int keyLength : {10, 40})
@@ -220,6 +234,7 @@ BENCHMARK(BM_Append)
 BENCHMARK(BM_IndexBuild)->Apply(keyAndShare)->Iterations(3);
 BENCHMARK(BM_Seek)->Apply(keyAndShare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkipInOrder)->Apply(keyAndShare)->Iterations(5);
+BENCHMARK(BM_Open)->Apply(keyAndShare);
 BENCHMARK(BM_Pack)->Args({10, 0})->Args({40, 0})->ArgNames({"key", "shared"})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

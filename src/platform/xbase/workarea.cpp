@@ -307,64 +307,74 @@ Table* currentTable()
     return area && area->isOpen() ? &area->table() : nullptr;
 }
 
+// Runs `action` on the current area's table, or gives `fallback` when none is open.
+template <typename Result, typename Action>
+Result onCurrent(Result fallback, Action&& action)
+{
+    Table* table = currentTable();
+    return table ? static_cast<Result>(action(*table)) : fallback;
+}
+
+rt::Status noTable() { return noArea(); }
+
 }  // namespace
 
-#define VELM_WITH_TABLE(fallback) \
-    Table* table = currentTable();  \
-    if (!table)                     \
-        return fallback;
+rt::Status DbGoTop() { return onCurrent(noTable(), [](Table& t) { return t.goTop(); }); }
+rt::Status DbGoBottom() { return onCurrent(noTable(), [](Table& t) { return t.goBottom(); }); }
+rt::Status DbGoto(std::uint32_t recno) { return onCurrent(noTable(), [&](Table& t) { return t.goTo(recno); }); }
+rt::Status DbSkip(std::int64_t count) { return onCurrent(noTable(), [&](Table& t) { return t.skip(count); }); }
+bool Eof() { return onCurrent(true, [](Table& t) { return t.eof(); }); }
+bool Bof() { return onCurrent(true, [](Table& t) { return t.bof(); }); }
+bool Found() { return onCurrent(false, [](Table& t) { return t.found(); }); }
+std::uint32_t RecNo() { return onCurrent(0u, [](Table& t) { return t.recNo(); }); }
+std::uint32_t LastRec() { return onCurrent(0u, [](Table& t) { return t.lastRec(); }); }
+bool Deleted() { return onCurrent(false, [](Table& t) { return t.deleted(); }); }
 
-rt::Status DbGoTop() { VELM_WITH_TABLE(noArea()) return table->goTop(); }
-rt::Status DbGoBottom() { VELM_WITH_TABLE(noArea()) return table->goBottom(); }
-rt::Status DbGoto(std::uint32_t recno) { VELM_WITH_TABLE(noArea()) return table->goTo(recno); }
-rt::Status DbSkip(std::int64_t count) { VELM_WITH_TABLE(noArea()) return table->skip(count); }
-bool Eof() { VELM_WITH_TABLE(true) return table->eof(); }
-bool Bof() { VELM_WITH_TABLE(true) return table->bof(); }
-bool Found() { VELM_WITH_TABLE(false) return table->found(); }
-std::uint32_t RecNo() { VELM_WITH_TABLE(0u) return table->recNo(); }
-std::uint32_t LastRec() { VELM_WITH_TABLE(0u) return table->lastRec(); }
-bool Deleted() { VELM_WITH_TABLE(false) return table->deleted(); }
-
-int FCount() { VELM_WITH_TABLE(0) return table->fieldCount(); }
-int FieldPos(std::string_view name) { VELM_WITH_TABLE(0) return table->fieldPos(name); }
+int FCount() { return onCurrent(0, [](Table& t) { return t.fieldCount(); }); }
+int FieldPos(std::string_view name) { return onCurrent(0, [&](Table& t) { return t.fieldPos(name); }); }
 
 std::string FieldName(int pos)
 {
-    VELM_WITH_TABLE(std::string())
-    if (pos < 1 || pos > table->fieldCount())
-        return {};
-    return table->fields()[static_cast<std::size_t>(pos - 1)].name;
+    return onCurrent(std::string(), [&](Table& t) {
+        return pos < 1 || pos > t.fieldCount() ? std::string() : t.fields()[static_cast<std::size_t>(pos - 1)].name;
+    });
 }
 
 std::optional<FieldInfo> DbFieldInfo(int pos)
 {
-    VELM_WITH_TABLE(std::nullopt)
-    if (pos < 1 || pos > table->fieldCount())
-        return std::nullopt;
-    return table->fields()[static_cast<std::size_t>(pos - 1)];
+    return onCurrent(std::optional<FieldInfo>(), [&](Table& t) {
+        return pos < 1 || pos > t.fieldCount() ? std::optional<FieldInfo>()
+                                               : std::optional<FieldInfo>(t.fields()[static_cast<std::size_t>(pos - 1)]);
+    });
 }
 
-FieldValue FieldGet(int pos) { VELM_WITH_TABLE(FieldValue()) return table->fieldGet(pos); }
-rt::Status FieldPut(int pos, const FieldValue& value) { VELM_WITH_TABLE(noArea()) return table->fieldPut(pos, value); }
+FieldValue FieldGet(int pos) { return onCurrent(FieldValue(), [&](Table& t) { return t.fieldGet(pos); }); }
+rt::Status FieldPut(int pos, const FieldValue& value)
+{
+    return onCurrent(noTable(), [&](Table& t) { return t.fieldPut(pos, value); });
+}
 
-rt::Status DbAppend(bool releaseLocks) { VELM_WITH_TABLE(noArea()) return table->append(releaseLocks); }
-rt::Status DbDelete() { VELM_WITH_TABLE(noArea()) return table->deleteRecord(); }
-rt::Status DbRecall() { VELM_WITH_TABLE(noArea()) return table->recall(); }
-rt::Status DbCommit() { VELM_WITH_TABLE(noArea()) return table->commit(); }
-bool DbRLock(std::uint32_t recno) { VELM_WITH_TABLE(false) return table->rlock(recno, recno == 0); }
+rt::Status DbAppend(bool releaseLocks) { return onCurrent(noTable(), [&](Table& t) { return t.append(releaseLocks); }); }
+rt::Status DbDelete() { return onCurrent(noTable(), [](Table& t) { return t.deleteRecord(); }); }
+rt::Status DbRecall() { return onCurrent(noTable(), [](Table& t) { return t.recall(); }); }
+rt::Status DbCommit() { return onCurrent(noTable(), [](Table& t) { return t.commit(); }); }
+bool DbRLock(std::uint32_t recno) { return onCurrent(false, [&](Table& t) { return t.rlock(recno, recno == 0); }); }
 bool DbUnlock()
 {
-    VELM_WITH_TABLE(false)
-    table->unlock(0);
-    return true;
+    return onCurrent(false, [](Table& t) {
+        t.unlock(0);
+        return true;
+    });
 }
-bool FLock() { VELM_WITH_TABLE(false) return table->flock(); }
+bool FLock() { return onCurrent(false, [](Table& t) { return t.flock(); }); }
 
 rt::Status OrdCreate(const std::filesystem::path& indexFile, std::string_view tagName,
                      std::string_view keyExpression, std::string_view forExpression, bool unique,
                      bool descending)
 {
-    VELM_WITH_TABLE(noArea())
+    Table* table = currentTable();
+    if (!table)
+        return noArea();
     OrderSpec spec;
     spec.indexFile = indexFile;
     spec.tagName = std::string(tagName);
@@ -375,26 +385,35 @@ rt::Status OrdCreate(const std::filesystem::path& indexFile, std::string_view ta
     return table->orderCreate(spec);
 }
 
-rt::Status OrdSetFocus(std::string_view tagName) { VELM_WITH_TABLE(noArea()) return table->setOrder(tagName); }
-rt::Status OrdSetFocus(int order) { VELM_WITH_TABLE(noArea()) return table->setOrder(order); }
+rt::Status OrdSetFocus(std::string_view tagName) { return onCurrent(noTable(), [&](Table& t) { return t.setOrder(tagName); }); }
+rt::Status OrdSetFocus(int order) { return onCurrent(noTable(), [&](Table& t) { return t.setOrder(order); }); }
 
 rt::Result<bool> DbSeek(const FieldValue& key, bool soft, bool last)
 {
-    VELM_WITH_TABLE(noArea())
+    Table* table = currentTable();
+    if (!table)
+        return noArea();
     return table->seek(key, soft, last);
 }
 
-rt::Status DbSetFilter(std::string_view condition) { VELM_WITH_TABLE(noArea()) return table->setFilter(condition); }
+rt::Status DbSetFilter(std::string_view condition)
+{
+    return onCurrent(noTable(), [&](Table& t) { return t.setFilter(condition); });
+}
+
 rt::Status DbClearFilter()
 {
-    VELM_WITH_TABLE(noArea())
-    table->clearFilter();
-    return {};
+    return onCurrent(noTable(), [](Table& t) {
+        t.clearFilter();
+        return rt::Status();
+    });
 }
 
 rt::Status DbEval(const std::function<rt::Status()>& block, std::string_view condition)
 {
-    VELM_WITH_TABLE(noArea())
+    Table* table = currentTable();
+    if (!table)
+        return noArea();
     std::optional<Expression> test;
     if (!condition.empty()) {
         auto compiled = table->compile(condition);
@@ -416,8 +435,8 @@ rt::Status DbEval(const std::function<rt::Status()>& block, std::string_view con
     return {};
 }
 
-rt::Status DbPack(PackIndex index) { VELM_WITH_TABLE(noArea()) return table->pack(index); }
-rt::Status DbZap() { VELM_WITH_TABLE(noArea()) return table->zap(); }
+rt::Status DbPack(PackIndex index) { return onCurrent(noTable(), [&](Table& t) { return t.pack(index); }); }
+rt::Status DbZap() { return onCurrent(noTable(), [](Table& t) { return t.zap(); }); }
 
 rt::Status DbSetRelation(std::string_view childAlias, std::string_view keyExpression, bool selective)
 {
@@ -435,7 +454,5 @@ void DbClearRelation()
     if (WorkArea* area = currentArea())
         area->clearRelations();
 }
-
-#undef VELM_WITH_TABLE
 
 }  // namespace velm::xbase
