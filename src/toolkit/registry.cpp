@@ -298,7 +298,8 @@ public:
     StoreLock()
     {
         std::error_code ec;
-        fs::create_directories(registryFolder(), ec);
+        if (fs::create_directories(registryFolder(), ec))  // the user's settings: private
+            fs::permissions(registryFolder(), fs::perms::owner_all, fs::perm_options::replace, ec);
         fd_ = ::open(registryFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
