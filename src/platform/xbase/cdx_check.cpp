@@ -105,6 +105,15 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::uint32_t recordCo
     return {};
 }
 
+rt::Status CdxIndex::Impl::collectPages(const CdxTree& tree, std::vector<std::uint32_t>& pages)
+{
+    std::vector<bool> seen(static_cast<std::size_t>(fileEnd / kPageSize), false);
+    if (auto s = checkTree(tree, 0, seen, nullptr); !s) return s;
+    for (std::size_t slot = 0; slot < seen.size(); ++slot)
+        if (seen[slot]) pages.push_back(static_cast<std::uint32_t>(slot * kPageSize));
+    return {};
+}
+
 rt::Status CdxIndex::Impl::checkFreeList(std::vector<bool>& seen)
 {
     std::uint32_t offset = freeHead;

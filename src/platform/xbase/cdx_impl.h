@@ -100,6 +100,7 @@ struct CdxIndex::Impl {
     // --- tags ---
     rt::Status loadTags();
     rt::Result<CdxTree> tree(int tag);
+    rt::Result<CdxTree> changeableTree(int tag);  // refuses tags we cannot maintain
     static CdxTree directory() { return {0, cdx::kTagNameLength, 0x20, true}; }
     rt::Result<std::vector<std::pair<std::string, std::uint32_t>>> readDirectory();
 
@@ -121,6 +122,8 @@ struct CdxIndex::Impl {
     rt::Status checkTree(const CdxTree& tree, std::uint32_t recordCount,
                          std::vector<bool>& seen, std::uint64_t* keys);
     rt::Status checkFreeList(std::vector<bool>& seen);
+    // Every node page of a tree (fails on a damaged tree).
+    rt::Status collectPages(const CdxTree& tree, std::vector<std::uint32_t>& pages);
 
     // Bulk build (cdx_build.cpp): writes header and tree at the end of the file and
     // returns the new tag-header offset.

@@ -322,6 +322,7 @@ rt::Status CdxIndex::Impl::loadTags()
         info.descending = th.descending;
         info.options = th.options;
         info.headerOffset = offset;
+        info.foreignCollation = th.foreignCollation;
         list.push_back(std::move(info));
     }
     std::sort(list.begin(), list.end(),
@@ -343,13 +344,25 @@ rt::Result<CdxTree> CdxIndex::Impl::tree(int tag)
     return CdxTree{info.headerOffset, info.keyLength, padByteFor(info.keyType), info.unique};
 }
 
+rt::Result<CdxTree> CdxIndex::Impl::changeableTree(int tag)
+{
+    auto t = tree(tag);
+    if (!t) return t;
+    const CdxTagInfo& info = tagList[static_cast<std::size_t>(tag)];
+    if (info.foreignCollation)
+        return rt::fail("tag " + info.name + " uses a collation this program cannot maintain");
+    return t;
+}
+
 // --- CdxIndex -------------------------------------------------------------------------
 
 CdxIndex::CdxIndex(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 CdxIndex::~CdxIndex()
 {
-    if (impl_ && impl_->file.isOpen() && !impl_->readOnly && impl_->modified) (void)flush();
+    // In shared use every change was written when its lock was released.
+    if (impl_ && impl_->file.isOpen() && exclusive() && !impl_->readOnly && impl_->modified)
+        (void)flush();
 }
 
 rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::path& path,
@@ -507,12 +520,57 @@ rt::Status CdxIndex::dropAllTags()
     return {};
 }
 
+rt::Status CdxIndex::dropTag(int tag)
+{
+    if (auto s = impl_->writable(); !s) return s;
+    if (!exclusive()) return rt::fail("a tag can only be removed in exclusive use");
+    CdxOperation op(*impl_, true);
+    if (!op.status()) return op.status();
+    Impl& m = *impl_;
+    auto tree = m.tree(tag);
+    if (!tree) return rt::fail(tree.error());
+    const std::uint32_t header = tree->header;
+
+    // The directory entry, with its key bytes as stored (other writers pad with NULs).
+    const CdxTree dir = Impl::directory();
+    std::string dirKey;
+    {
+        auto pos = m.firstLeaf(dir);
+        if (!pos) return rt::fail(pos.error());
+        LeafKeys keys;
+        for (std::uint32_t offset = pos->leaf, guard = 0; offset != kNoPage && dirKey.empty(); ++guard) {
+            if (guard > m.pageLimit()) return rt::fail("tag directory has a sibling loop");
+            auto p = m.nodePage(offset);
+            if (!p) return rt::fail(p.error());
+            if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s) return s;
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                if (keys.recnos[i] == header)
+                    dirKey.assign(reinterpret_cast<const char*>(keys.key(i)), kTagNameLength);
+            offset = readNodeHeader(*p).right;
+        }
+    }
+    if (dirKey.empty()) return rt::fail("tag directory entry not found");
+    std::vector<std::uint32_t> pages;
+    const bool sound = m.collectPages(*tree, pages).ok();
+    auto removed = m.erase(dir, reinterpret_cast<const std::uint8_t*>(dirKey.data()), header);
+    if (!removed) return rt::fail(removed.error());
+    if (sound) {  // pages of a damaged tree stay where they are rather than risk reuse
+        for (std::uint32_t page : pages) m.freePage(page);
+        m.freePage(header);
+        m.freePage(header + kPageSize);
+    }
+    m.keyTypes.erase(header);
+    m.tagsValid = false;
+    m.changed();
+    return {};
+}
+
 rt::Result<bool> CdxIndex::insertKey(int tag, std::string_view key, std::uint32_t recno)
 {
     if (auto s = impl_->writable(); !s) return rt::fail(s.error());
     CdxOperation op(*impl_, true);
     if (!op.status()) return rt::fail(op.status().error());
-    auto tree = impl_->tree(tag);
+    auto tree = impl_->changeableTree(tag);
     if (!tree) return rt::fail(tree.error());
     std::uint8_t buffer[kMaxKeyLength];
     std::memset(buffer, tree->pad, sizeof buffer);
@@ -530,7 +588,7 @@ rt::Result<bool> CdxIndex::deleteKey(int tag, std::string_view key, std::uint32_
     if (auto s = impl_->writable(); !s) return rt::fail(s.error());
     CdxOperation op(*impl_, true);
     if (!op.status()) return rt::fail(op.status().error());
-    auto tree = impl_->tree(tag);
+    auto tree = impl_->changeableTree(tag);
     if (!tree) return rt::fail(tree.error());
     std::uint8_t buffer[kMaxKeyLength];
     std::memset(buffer, tree->pad, sizeof buffer);
@@ -547,7 +605,8 @@ rt::Status CdxIndex::flush(bool durable)
 {
     Impl& m = *impl_;
     if (m.readOnly) return {};
-    if (m.modified) {
+    // In shared use pages are only written while the write lock is held.
+    if (m.modified && (exclusive() || (m.lockDepth > 0 && m.lockExclusive))) {
         if (auto s = m.writeDirty(); !s) return s;
         if (auto s = m.writeState(!exclusive()); !s) return s;
         m.modified = false;

@@ -53,6 +53,8 @@ struct CdxTagInfo {
     bool descending = false;
     std::uint8_t options = 0;    // raw options byte of the tag header
     std::uint32_t headerOffset = 0;
+    bool foreignCollation = false;  // keys use a collation this engine cannot build: such a
+                                    // tag can be read but not changed
 };
 
 // Keys for building a tag in one pass: a flat buffer of fixed-length keys and their record
@@ -128,6 +130,9 @@ public:
     rt::Result<int> addTag(const CdxTagSpec& spec, CdxKeyBuffer& keys);
     // Removes every tag, leaving an empty directory (the file is rewritten from scratch).
     rt::Status dropAllTags();
+    // Removes one tag and frees its pages (exclusive use only: other processes might still
+    // be reading it). Later tags keep their order; their numbers move down by one.
+    rt::Status dropTag(int tag);
 
     // Inserts the pair; returns false when a unique tag already holds the key, or the pair
     // is already present (nothing changed).

@@ -513,3 +513,59 @@ TEST_F(CdxIndexTest, ReadOnlyIndexRefusesChanges)
 
 }  // namespace
 }  // namespace velm::xbase
+
+namespace velm::xbase {
+namespace {
+
+TEST_F(CdxIndexTest, DroppedTagGivesItsPagesBack)
+{
+    std::vector<Pair> pairs;
+    for (std::uint32_t r = 1; r <= 3000; ++r) pairs.emplace_back("K" + std::to_string(r * 7919 % 3001), r);
+    auto index = createIndex();
+    addTag(*index, spec("FIRST", 10), pairs);
+    std::vector<Pair> wide;  // hardly compressible: many pages to give back
+    for (const auto& [key, recno] : pairs) wide.emplace_back(key + std::string(30, 'Z') + std::to_string(recno), recno);
+    addTag(*index, spec("SECOND", 40), wide);
+    addTag(*index, spec("THIRD", 10), {{"A", 1}});
+    ASSERT_TRUE(index->dropTag(1).ok());
+    auto tags = index->tags();
+    ASSERT_EQ(tags->size(), 2u);
+    EXPECT_EQ((*tags)[0].name, "FIRST");
+    EXPECT_EQ((*tags)[1].name, "THIRD");
+    EXPECT_TRUE(index->check().ok()) << "freed pages are on the free list and nowhere else";
+
+    // Inserting into the remaining tags reuses the freed pages before growing the file.
+    ASSERT_TRUE(index->flush().ok());
+    const auto size = std::filesystem::file_size(path_);
+    for (std::uint32_t r = 1; r <= 3000; ++r) ASSERT_TRUE(*index->insertKey(1, "N" + std::to_string(r), r));
+    ASSERT_TRUE(index->flush().ok());
+    EXPECT_EQ(std::filesystem::file_size(path_), size);
+    EXPECT_TRUE(index->check().ok());
+
+    index.reset();
+    auto again = reopen(CdxShare::Shared);
+    EXPECT_FALSE(again->dropTag(0).ok()) << "only in exclusive use";
+}
+
+// A tag whose keys use a collation table of another engine can be read, not changed.
+TEST_F(CdxIndexTest, ForeignCollationTagIsReadOnly)
+{
+    {
+        auto index = createIndex();
+        addTag(*index, spec("NAME", 10), {{"B", 2}, {"A", 1}});
+    }
+    std::fstream file(path_, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(0x600 + 494);
+    file.write("GENERAL", 7);
+    file.close();
+
+    auto index = reopen();
+    EXPECT_TRUE(index->tags()->at(0).foreignCollation);
+    EXPECT_EQ(walk(*index, 0).size(), 2u);
+    auto refused = index->insertKey(0, "C", 3);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("collation"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velm::xbase
