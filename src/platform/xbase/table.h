@@ -341,6 +341,8 @@ private:
     int order_ = 0;
     std::unique_ptr<CdxCursor> cursor_;
     bool cursorValid_ = false;  // the cursor stands on the current record
+    enum class Between { No, Ahead, Behind };
+    Between between_ = Between::No;  // the current record is not in the order (see sync)
     std::vector<unsigned char> keyScratch_[2];
 
     std::function<bool()> filter_;

@@ -569,8 +569,12 @@ rt::Result<std::string> Table::seekKeyBytes(const Order& order, const FieldValue
     return mismatch();
 }
 
+// Puts the cursor on the current record's entry. A record the order does not hold (its
+// FOR condition is false) leaves the cursor on the neighbouring entry; `between_` then
+// tells the next skip to take that entry without moving first in one of the directions.
 rt::Status Table::syncCursorToRecord()
 {
+    between_ = Between::No;
     if (cursorValid_)
         return {};
     Order* order = currentOrder();
@@ -586,6 +590,11 @@ rt::Status Table::syncCursorToRecord()
     if (!found)
         return rt::fail(found.error());
     cursorValid_ = true;
+    if (!*found) {
+        // The cursor stands on the next entry in ascending key order: ahead of the record
+        // in an ascending order, behind it in a descending one.
+        between_ = order->info.descending ? Between::Behind : Between::Ahead;
+    }
     return {};
 }
 

@@ -196,9 +196,12 @@ rt::Status Table::skipOrdered(std::int64_t count)
             return {};
         if (auto status = syncCursorToRecord(); !status)
             return status;
+        bool takeCurrent = between_ == Between::Ahead;
         while (count > 0) {
-            if (auto status = cursor_->next(); !status)
-                return status;
+            if (!takeCurrent)
+                if (auto status = cursor_->next(); !status)
+                    return status;
+            takeCurrent = false;
             if (cursor_->eof()) {
                 positionEof();
                 return {};
@@ -210,6 +213,7 @@ rt::Status Table::skipOrdered(std::int64_t count)
         return {};
     }
     if (eof_) {
+        between_ = Between::No;
         if (auto status = cursor_->last(); !status)
             return status;
         cursorValid_ = true;
@@ -224,9 +228,12 @@ rt::Status Table::skipOrdered(std::int64_t count)
     } else if (auto status = syncCursorToRecord(); !status) {
         return status;
     }
+    bool takeCurrent = between_ == Between::Behind;
     while (count < 0) {
-        if (auto status = cursor_->prev(); !status)
-            return status;
+        if (!takeCurrent)
+            if (auto status = cursor_->prev(); !status)
+                return status;
+        takeCurrent = false;
         if (cursor_->bof() || cursor_->eof()) {
             // Before the first key: stand on the first visible record with BOF.
             if (auto status = cursor_->first(); !status)

@@ -85,8 +85,25 @@ TEST_F(TableIndexTest, DescendingUniqueAndConditionalTags)
     EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{3, 4, 1, 2}));
     ASSERT_TRUE(table->setOrder("GOOD"));
     EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{5, 1, 3}));
+    // From a record the tag leaves out, a skip goes to its neighbours in key order.
+    struct Step {
+        const char* order;
+        std::uint32_t from;
+        int by;
+        std::uint32_t to;
+    };
+    const Step steps[] = {{"GOOD", 4, 1, 3}, {"GOOD", 4, -1, 1}, {"GOOD", 2, 1, 5}, {"GOOD", 2, -1, 5},
+                          {"UNIQBORN", 5, 1, 2}, {"UNIQBORN", 5, -1, 1}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.order) + " from " + std::to_string(step.from) + " by " + std::to_string(step.by));
+        ASSERT_TRUE(table->setOrder(step.order));
+        ASSERT_TRUE(table->goTo(step.from));
+        ASSERT_TRUE(table->skip(step.by));
+        EXPECT_EQ(table->recNo(), step.to);
+    }
 
     // A write that changes the FOR result moves the record in or out of the tag.
+    ASSERT_TRUE(table->setOrder("GOOD"));
     ASSERT_TRUE(table->goTo(2));
     ASSERT_TRUE(table->fieldPut("OK", true));
     ASSERT_TRUE(table->goTo(3));
