@@ -46,6 +46,8 @@ VONBIS::VONBIS(QWidget* owner) : ResourceDialog(kVonBisForm, owner, gui::DialogM
     // No default button: Enter in an edit presses nothing.
     ok->setAutoDefault(false);
     abbruch->setAutoDefault(false);
+    // The first field has the focus when the dialog opens, as the first tab stop would.
+    von->setFocus();
     setCaption("Starter verschieben");
 
     CVONTEXT = controlText("VONTEXT");
@@ -121,6 +123,8 @@ void VONBIS::SLEUSERAKTION(KeySchemeEdit& control)
 
 void VONBIS::HIDEVON()
 {
+    if (focusWidget() == control("VON"))
+        control("BIS")->setFocus();
     control("VON")->hide();
     control("VONTEXT")->hide();
 }
