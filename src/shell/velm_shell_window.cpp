@@ -15,6 +15,8 @@
 #include "shell/menus.h"
 #include "shell/message_boxes.h"
 #include "shell/window_placement.h"
+#include "platform/xbase/workarea.h"
+#include "toolkit/wait_dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -249,12 +251,30 @@ void VELMSHELLWINDOW::WINDOWTILE()
 
 void VELMSHELLWINDOW::DEBUGWINDOW()
 {
-    // The database debug window belongs to the toolkit; with LDEBUG off it never opens.
+    if (!LDEBUG)
+        return;
+    OO = new toolkit::DBDEBUG(this, [](int area) {
+        const xbase::WorkArea* workArea = xbase::findArea(area);
+        return workArea ? workArea->alias() : std::string();
+    });
+    OO->showModeless();
 }
 
 void VELMSHELLWINDOW::HELPINDEX()
 {
     data::DocumentOpenHooks hooks = shellServices().documentOpen;
+    if (!hooks.showWait)
+        hooks.showWait = [this](std::string_view text) -> std::function<void()> {
+            QPointer<toolkit::WARTE> wait = new toolkit::WARTE(this);
+            wait->SETTEXT(text);
+            wait->SHOW();
+            return [wait] {
+                if (wait) {
+                    wait->ENDDIALOG();
+                    wait->deleteLater();
+                }
+            };
+        };
     if (!hooks.reportFailure)
         hooks.reportFailure = [](std::string_view text, std::string_view caption) {
         QApplication::beep();
@@ -499,7 +519,7 @@ bool VELMSHELLWINDOW::DISPATCH(const WindowMessage& message)
             return true;
     } else if (message.message == WM_TIMER) {
         if (OO)
-            OO->callMethod("GETDBHANDLES");
+            OO->GETDBHANDLES();
         return true;
     }
     if (message.message == WM_COMMAND)

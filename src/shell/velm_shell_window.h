@@ -19,6 +19,7 @@
 #include "shell/exam_window.h"
 #include "shell/logo_dialogs.h"
 #include "shell/shell_state.h"
+#include "toolkit/db_debug_dialog.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -87,7 +88,7 @@ public:
     std::optional<QColor> OCOLOUR;       // fill colour of the centred-bitmap background
     QPixmap HBACKBITMAP;                 // bitmap of the bitmap backgrounds
     QPointer<LOGODLG> OLOGO;
-    QPointer<gui::ResourceDialog> OO;    // database debug window while open
+    QPointer<toolkit::DBDEBUG> OO;       // database debug window while open
     QPointer<QObject> OCRYSTAL;          // open report preview
     QPointer<QWidget> CRWOPARENT;
 

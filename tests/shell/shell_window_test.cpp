@@ -175,7 +175,14 @@ TEST_F(ShellWindow, DispatchConsumesItsCodesAndOpensThePostedExam)
         EXPECT_TRUE(window->DISPATCH({WM_COMMAND, code, 0})) << code;
     EXPECT_FALSE(window->DISPATCH({WM_COMMAND, 1128, 0}));
     EXPECT_FALSE(window->DISPATCH({WM_COMMAND, 1836, 0}));
+    EXPECT_TRUE(window->DISPATCH({WM_TIMER, 1, 0}));  // no debug window: nothing to refresh
+    window->LDEBUG = true;
+    window->DEBUGWINDOW();
+    ASSERT_NE(window->OO, nullptr);
     EXPECT_TRUE(window->DISPATCH({WM_TIMER, 1, 0}));
+    window->OO->close();
+    delete window->OO.data();
+    EXPECT_EQ(window->OO, nullptr);
     EXPECT_TRUE(created.empty());
 
     window->CPRNUM = "007";

@@ -74,21 +74,34 @@ TEST_F(GuardedStart, FirstStartShowsTheMainWindowAndWritesVelmIni)
 {
     test::shellApplication();
     test::ScopedServices services;
-    bool checked = false;
-    services->startupCheck = [&](shell::VELMSHELLWINDOW& window) {
-        checked = true;
-        EXPECT_EQ(shell::OMAINWINDOW, &window);
-        EXPECT_EQ(shell::OSHELLREF, &window);
-        EXPECT_EQ(shell::OAPPSHELLREF, nullptr);
-        EXPECT_EQ(shell::OXMLPARSERHOST, nullptr);
-        EXPECT_FALSE(window.CDATAPATH.empty());
-        EXPECT_EQ(window._CDATAPATH, window.CDATAPATH);
-        EXPECT_EQ(window.NVERSION, 2.253);
+    // What the start-up check finds when it runs.
+    struct Seen {
+        bool ran = false;
+        bool mainWindowSet = false, shellRefSet = false, appRefSet = true, parserHostSet = true;
+        std::string dataPath, startDataPath;
+        double version = 0;
+    } seen;
+    services->startupCheck = [&seen](shell::VELMSHELLWINDOW& window) {
+        seen.ran = true;
+        seen.mainWindowSet = shell::OMAINWINDOW == &window;
+        seen.shellRefSet = shell::OSHELLREF == &window;
+        seen.appRefSet = shell::OAPPSHELLREF != nullptr;
+        seen.parserHostSet = shell::OXMLPARSERHOST != nullptr;
+        seen.dataPath = window.CDATAPATH;
+        seen.startDataPath = window._CDATAPATH;
+        seen.version = window.NVERSION;
     };
 
     App app;
     ASSERT_TRUE(app.startUp());
-    EXPECT_TRUE(checked);
+    EXPECT_TRUE(seen.ran);
+    EXPECT_TRUE(seen.mainWindowSet);
+    EXPECT_TRUE(seen.shellRefSet);
+    EXPECT_FALSE(seen.appRefSet);
+    EXPECT_FALSE(seen.parserHostSet);
+    EXPECT_FALSE(seen.dataPath.empty());
+    EXPECT_EQ(seen.startDataPath, seen.dataPath);
+    EXPECT_EQ(seen.version, 2.253);
     shell::VELMSHELLWINDOW* window = app.mainWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
