@@ -91,6 +91,7 @@ bool DbServer::CLOSE()
     rt::Status committed = impl_->table->commit();
     impl_->area.reset();
     impl_->table = nullptr;
+    scopes_.clear();
     impl_->autoLocked = false;
     relations_.clear();
     notify(Notice::Close);
@@ -253,9 +254,9 @@ bool DbServer::ORDERSCOPE(ScopeSide side, const std::optional<FieldValue>& value
 {
     VELM_REQUIRE_OPEN(false)
     // The table sets both bounds at once; keep the other side as it is.
-    auto& bounds = side == ScopeSide::Top ? scopeTop_ : scopeBottom_;
-    bounds = value.value_or(FieldValue{});
-    const bool ok = check(impl_->table->setScope(scopeTop_, scopeBottom_));
+    Scope& scope = scopes_[ORDERNUMBER()];
+    (side == ScopeSide::Top ? scope.top : scope.bottom) = value.value_or(FieldValue{});
+    const bool ok = check(impl_->table->setScope(scope.top, scope.bottom));
     if (ok)
         notify(Notice::FileChange);
     return ok;
@@ -265,10 +266,18 @@ void DbServer::clearScope()
 {
     if (!impl_->table)
         return;
-    scopeTop_ = FieldValue{};
-    scopeBottom_ = FieldValue{};
+    scopes_.erase(ORDERNUMBER());
     impl_->table->clearScope();
     notify(Notice::FileChange);
+}
+
+const FieldValue& DbServer::scopeBound(ScopeSide side) const
+{
+    static const FieldValue open;
+    auto scope = scopes_.find(ORDERNUMBER());
+    if (scope == scopes_.end())
+        return open;
+    return side == ScopeSide::Top ? scope->second.top : scope->second.bottom;
 }
 
 bool DbServer::SETRELATION(DbServer* child, std::string_view keyExpression)

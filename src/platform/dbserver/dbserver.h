@@ -11,6 +11,7 @@
 #include "platform/runtime/result.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,10 +80,7 @@ public:
     bool ORDERSCOPE(ScopeSide side, const std::optional<FieldValue>& value);
     void clearScope();
     // The scope bound as last set (ORDERINFO's scope top / bottom); NIL when that side is open.
-    const FieldValue& scopeBound(ScopeSide side) const
-    {
-        return side == ScopeSide::Top ? scopeTop_ : scopeBottom_;
-    }
+    const FieldValue& scopeBound(ScopeSide side) const;
 
     // Relations: after every move of this server the child is positioned by seeking the
     // value of `keyExpression` (evaluated on this server's record) in the child's current
@@ -140,8 +138,12 @@ private:
     std::string status_;
     int concurrency_ = ccOptimistic;
     bool found_ = false;
-    FieldValue scopeTop_;
-    FieldValue scopeBottom_;
+    // Scope bounds as set, per order (the table keeps a scope with its order).
+    struct Scope {
+        FieldValue top;
+        FieldValue bottom;
+    };
+    std::map<int, Scope> scopes_;
     struct Relation {
         DbServer* child = nullptr;
         std::string keyExpression;

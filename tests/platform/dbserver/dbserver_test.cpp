@@ -125,6 +125,13 @@ TEST_F(DbServerTest, ScopesLimitTheOrderAndClear)
     EXPECT_TRUE(people.eof());
     people.clearScope();
     EXPECT_EQ(walk(people).size(), 4u);
+
+    // Each order keeps its own bounds: a bottom set on order 2 does not limit order 1.
+    people.ORDERSCOPE(dbs::ScopeSide::Bottom, FieldValue(std::string("A01")));
+    people.SETORDER(1);
+    people.ORDERSCOPE(dbs::ScopeSide::Top, FieldValue(std::string("C")));
+    EXPECT_EQ(walk(people), (std::vector<std::string>{"Carl"}));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(people.scopeBound(dbs::ScopeSide::Bottom)));
 }
 
 TEST_F(DbServerTest, FieldsReadTypedAndWriteWithinTheirWidth)
