@@ -1,3 +1,4 @@
+#include <QImage>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -56,6 +57,34 @@ TEST_F(QuestionDialogTest, SetTextReplacesTheCaptions)
     two.SETTEXT("Ja", "Nein");
     EXPECT_EQ(two.controlText("STAT2"), "Nein");
     EXPECT_EQ(answerWith(two, "STAT2"), 2);
+}
+
+// The number of separate bands of dark rows in a button's picture: its lines of text.
+int textLinesOf(QWidget* button)
+{
+    const QImage image = button->grab().toImage();
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 3; y < image.height() - 3; ++y) {
+        bool ink = false;
+        for (int x = 3; x < image.width() - 3 && !ink; ++x)
+            ink = image.pixelColor(x, y).lightness() < 100;
+        if (ink && !inBand)
+            ++bands;
+        inBand = ink;
+    }
+    return bands;
+}
+
+TEST_F(QuestionDialogTest, LongCaptionWrapsInsideItsButton)
+{
+    FRAGE3 dialog;
+    dialog.SETTEXT("Ja", "Den vorhandenen Datensatz aus dem Archiv \xfc" "bernehmen und alle Angaben der "
+                   "Person in die Nennung dieser Pr\xfc" "fung eintragen", "Nein");
+    dialog.show();
+    EXPECT_EQ(textLinesOf(dialog.control("STAT1")), 1);
+    EXPECT_GE(textLinesOf(dialog.control("STAT2")), 2);
+    dialog.endDialog(0);
 }
 
 TEST_F(QuestionDialogTest, EscapeGivesNoAnswer)
