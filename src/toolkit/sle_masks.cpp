@@ -79,16 +79,30 @@ bool MaskedEdit::filterEditingKey(QKeyEvent* event)
     return true;  // every typed character is the mask's business
 }
 
+namespace {
+
+// Only focus moves within the window count. The focus also "leaves" when the window is
+// deactivated or hidden (while its owner is being destroyed, too) and when a pop-up menu
+// opens; the edits neither check nor rewrite anything then.
+bool movesWithinWindow(const QFocusEvent* event)
+{
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
 void MaskedEdit::focusInEvent(QFocusEvent* event)
 {
     KeySchemeEdit::focusInEvent(event);
-    FOCUSCHANGE(true);
+    if (movesWithinWindow(event))
+        FOCUSCHANGE(true);
 }
 
 void MaskedEdit::focusOutEvent(QFocusEvent* event)
 {
     KeySchemeEdit::focusOutEvent(event);
-    FOCUSCHANGE(false);
+    if (movesWithinWindow(event) && window()->isVisible())
+        FOCUSCHANGE(false);
 }
 
 MASLEDATE::MASLEDATE(QWidget* focusScope, EditOwner* owner)

@@ -78,6 +78,22 @@ TEST_F(MaskedEditTest, LeavingAnInvalidDateWarnsInTheCaptionUntilADateIsValid)
     EXPECT_EQ(gui::fromQt(owner->windowTitle()), "Veranstaltung");
 }
 
+TEST_F(MaskedEditTest, ClosingTheWindowWithABlankDateInFocusChecksNothing)
+{
+    auto* date = addEdit<toolkit::MASLEDATE>();
+    owner->showWithFocusOn(date);
+    date->setFocus(Qt::TabFocusReason);
+    gui::processPendingEvents();
+    owner->hide();
+    EXPECT_TRUE(owner->calls.empty());
+    EXPECT_TRUE(beeps.sounds.empty());
+    owner->show();
+    date->setFocus(Qt::TabFocusReason);
+    gui::processPendingEvents();
+    owner.reset();  // the owner goes while its edit holds the focus
+    EXPECT_TRUE(beeps.sounds.empty());
+}
+
 TEST_F(MaskedEditTest, TimeEditsTidyTheirTextWhenTheFocusLeaves)
 {
     auto* time = addEdit<toolkit::SLETIME>();
