@@ -1,6 +1,5 @@
 #include "toolkit/wildseek.h"
 
-#include <QPointer>
 #include <algorithm>
 #include <memory>
 #include <variant>

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the edit tests: an owner window that records the operations its edits
+// Shared helpers of the edit tests: an owner window that records the operations its edits
 // call, focus helpers and a beep counter.
 
 #include <QApplication>
