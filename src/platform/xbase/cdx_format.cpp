@@ -166,7 +166,7 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
     std::uint8_t padBlock[16];
     std::memset(padBlock, pad, sizeof padBlock);
     const std::size_t needed = static_cast<std::size_t>(count) * keyLength + kCopySlack;
-    if (out.keys.size() < needed) out.keys.resize(needed);
+    out.keys.resize(needed);
     int pos = static_cast<int>(kPageSize);
     const int entriesEnd = kLeafHeaderSize + count * kb;
     std::uint8_t* dst = out.keys.data();
@@ -250,6 +250,13 @@ void LeafBuilder::reset()
     storedBytes_ = 0;
     maxRecno_ = 0;
     kb_ = leafWidths(keyLength_, 0).kb;
+}
+
+void LeafBuilder::reset(int keyLength, std::uint8_t pad)
+{
+    keyLength_ = keyLength;
+    pad_ = pad;
+    reset();
 }
 
 bool LeafBuilder::tryAdd(const std::uint8_t* key, std::uint32_t recno)

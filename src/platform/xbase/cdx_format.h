@@ -143,7 +143,7 @@ void writeInteriorEntries(std::uint8_t* page, const InteriorEntries& entries, st
 
 // --- leaves ---------------------------------------------------------------------------
 // Decoded keys of a leaf: full-length keys in one flat buffer and their record numbers.
-// The buffer may hold unused bytes after the last key (decoding keeps it large).
+// The buffer may hold a few unused bytes after the last key.
 struct LeafKeys {
     int keyLength = 0;
     std::vector<std::uint8_t> keys;
@@ -178,6 +178,7 @@ class LeafBuilder {
 public:
     LeafBuilder(int keyLength, std::uint8_t pad);
     void reset();
+    void reset(int keyLength, std::uint8_t pad);  // for another tree, keeping the buffers
     // Adds the pair when it fits in one leaf together with those already added (an empty
     // builder always accepts). Returns false (and adds nothing) otherwise.
     bool tryAdd(const std::uint8_t* key, std::uint32_t recno);

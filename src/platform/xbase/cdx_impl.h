@@ -73,6 +73,10 @@ struct CdxIndex::Impl {
     int lockDepth = 0;
     bool lockExclusive = false;
 
+    // Scratch space for changing a leaf, kept to avoid allocations per key.
+    cdx::LeafKeys scratchLeaf;
+    cdx::LeafBuilder scratchBuilder{1, 0x20};
+
     bool tagsValid = false;
     std::vector<CdxTagInfo> tagList;
     std::map<std::uint32_t, char> keyTypes;  // by tag-header offset

@@ -168,7 +168,7 @@ rt::Result<bool> CdxIndex::Impl::insert(const CdxTree& tree, const std::uint8_t*
     auto p = nodePage(path->leaf);
     if (!p) return rt::fail(p.error());
     const NodeHeader header = readNodeHeader(*p);
-    LeafKeys leaf;
+    LeafKeys& leaf = scratchLeaf;
     if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return rt::fail(s.error());
     const std::size_t index = lowerBound(leaf, target);
     if (index < leaf.size() &&
@@ -190,7 +190,7 @@ rt::Result<bool> CdxIndex::Impl::erase(const CdxTree& tree, const std::uint8_t* 
     auto p = nodePage(path->leaf);
     if (!p) return rt::fail(p.error());
     const NodeHeader header = readNodeHeader(*p);
-    LeafKeys leaf;
+    LeafKeys& leaf = scratchLeaf;
     if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return rt::fail(s.error());
     const std::size_t index = lowerBound(leaf, target);
     if (index >= leaf.size() || leaf.recnos[index] != recno ||
@@ -236,6 +236,26 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
         InteriorEntries none;
         none.keyLength = k;
         return updateParents(tree, path, std::move(none), lastChanged);
+    }
+
+    // Usually everything fits in the page: one pass, written by the same builder.
+    LeafBuilder& whole = scratchBuilder;
+    whole.reset(k, tree.pad);
+    bool fits = true;
+    for (std::size_t i = 0; i < leaf.size() && fits; ++i) fits = whole.tryAdd(leaf.key(i), leaf.recnos[i]);
+    if (fits) {
+        NodeHeader h = header;
+        h.attributes = static_cast<std::uint16_t>(header.attributes | kAttrLeaf);
+        h.count = static_cast<std::uint16_t>(leaf.size());
+        auto p = mutableNode(path.leaf);
+        if (!p) return rt::fail(p.error());
+        writeNodeHeader(*p, h);
+        whole.write(*p);
+        if (!lastChanged || isRoot) return {};
+        InteriorEntries replacement;
+        replacement.keyLength = k;
+        appendEntry(replacement, leaf.key(leaf.size() - 1), leaf.recnos.back(), path.leaf);
+        return updateParents(tree, path, std::move(replacement), true);
     }
 
     const std::vector<std::size_t> starts = leafPieces(leaf, k, tree.pad);
