@@ -280,7 +280,8 @@ void VELMSHELLWINDOW::HELPINDEX()
         QApplication::beep();
         INFOBOX(text, caption);
     };
-    data::OPENDOCUMENT(rt::toNativePath(_CAPPLPATH + "hilfe\\" + "VelmHB.pdf"), hooks);
+    // Found without regard to case, as on Windows ("Hilfe\\velmhb.pdf" serves as well).
+    data::OPENDOCUMENT(rt::FileSpec(_CAPPLPATH + "hilfe\\" + "VelmHB.pdf").nativePath(), hooks);
 }
 
 // ---- Background ---------------------------------------------------------------------
