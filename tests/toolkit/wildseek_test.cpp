@@ -264,6 +264,18 @@ TEST_F(WildSeekTest, EmptyTableAndUnreadableFileGiveNoHits)
     EXPECT_EQ(toolkit::WILDSEEK(closed, "x"), Hits{});
 }
 
+TEST_F(WildSeekTest, FileCutShortIsReadUpToItsLastWholeRecord)
+{
+    auto table = makeLargeTable(40, 1);
+    const auto path = dataFolder() / "GROSS.DBF";
+    const auto size = std::filesystem::file_size(path);
+    // Cut the end-of-file mark and half of record 40: only 39 whole records remain.
+    std::filesystem::resize_file(path, size - 1 - 5);
+    const Hits hits = toolkit::WILDSEEK(*table, "treffer");
+    ASSERT_EQ(hits.size(), 39u);
+    EXPECT_EQ(hits.back(), 39u);
+}
+
 TEST_F(WildSeekTest, ProgressDialogShowsFromThousandAndOneRecords)
 {
     {
