@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/gui/resource_dialog.h"
+#include "toolkit/sle.h"
 
 namespace velm::toolkit {
 
@@ -44,6 +45,16 @@ class GridControl : public Control {
 public:
     template <class... Args>
     explicit GridControl(GRIDDIALOG* owner, Args&&... args) : Control(std::forward<Args>(args)..., owner)
+    {
+        owner->registerControl(this);
+    }
+};
+
+// The edit with the data-entry key scheme; its owner operations go to `editOwner`.
+class GRIDSLE : public SLE {
+    Q_OBJECT
+public:
+    explicit GRIDSLE(GRIDDIALOG* owner, EditOwner* editOwner = nullptr) : SLE(owner, editOwner)
     {
         owner->registerControl(this);
     }

@@ -31,7 +31,9 @@ TEST_F(ToolkitWindowsTest, GridDialogDestroysItsControlsInOrderThenItself)
     auto* text = new toolkit::GRIDFIXEDTEXT(dialog, QStringLiteral("Name"));
     auto* button = new toolkit::GRIDPB(dialog, QStringLiteral("OK"));
     auto* gone = new toolkit::GRIDSINGLELINEEDIT(dialog);
-    ASSERT_EQ(dialog->AOCTRL.size(), 3u);
+    auto* sle = new toolkit::GRIDSLE(dialog);
+    ASSERT_EQ(dialog->AOCTRL.size(), 4u);
+    EXPECT_EQ(dialog->AOCTRL[3], sle);
     EXPECT_EQ(dialog->AOCTRL[0], text);
     EXPECT_EQ(dialog->AOCTRL[1], button);
     EXPECT_EQ(text->parentWidget(), dialog);
@@ -39,10 +41,11 @@ TEST_F(ToolkitWindowsTest, GridDialogDestroysItsControlsInOrderThenItself)
     QObject::connect(button, &QObject::destroyed, [&] { destroyed.push_back("button"); });
     QObject::connect(dialog, &QObject::destroyed, [&] { destroyed.push_back("dialog"); });
     delete gone;  // destroyed on its own: it stays on the list and is skipped
-    EXPECT_EQ(dialog->AOCTRL.size(), 3u);
+    EXPECT_EQ(dialog->AOCTRL.size(), 4u);
+    QObject::connect(sle, &QObject::destroyed, [&] { destroyed.push_back("sle"); });
     dialog->DESTROY();
     flushDeletes();
-    EXPECT_EQ(destroyed, (std::vector<std::string>{"text", "button", "dialog"}));
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"text", "button", "sle", "dialog"}));
 }
 
 TEST_F(ToolkitWindowsTest, GridDialogWithoutControlsDestroysOnlyItself)
