@@ -194,7 +194,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     if (auto status = checkRecordCount(); !status)
         return status;
     if (options.structuralIndex)
-        if (auto status = openStructuralIndex(true); !status)
+        if (auto status = openStructuralIndex(); !status)
             return status;
     record_.assign(header_.recordLength, ' ');
     // A table opens standing on its first record, as the run time's open does.
@@ -258,7 +258,7 @@ rt::Status Table::checkRecordCount()
     warning_ = "Table \"" + name + "\": record count repaired (" + std::to_string(inHeader) + " -> " +
                std::to_string(inFile) + ")";
     // Rebuild the index before others come in.
-    if (auto status = openStructuralIndex(false); !status) {
+    if (auto status = openStructuralIndex(); !status) {
         downgrade();
         return status;
     }

@@ -246,7 +246,7 @@ private:
     Table();
     rt::Status openFiles(const std::filesystem::path& path, const OpenOptions& options);
     rt::Status checkRecordCount();
-    rt::Status openStructuralIndex(bool required);
+    rt::Status openStructuralIndex();
     rt::Status openIndexFile(const std::filesystem::path& path, bool structural, bool create);
     rt::Status rebuildIndexes();
     void closeIndexes();
@@ -282,8 +282,7 @@ private:
     rt::Status updateKeys(std::uint32_t recno, const std::string* before, const std::string& after);
     rt::Status insertAllKeys(std::uint32_t recno, const std::string& image);
     rt::Status removeAllKeys(std::uint32_t recno, const std::string& image);
-    rt::Status buildOrder(Order& order, std::uint32_t recordCount, bool create,
-                          const std::filesystem::path& indexFile);
+    rt::Status buildOrder(Order& order, std::uint32_t recordCount);
     rt::Result<std::string> seekKeyBytes(const Order& order, const FieldValue& value) const;
     rt::Status syncCursorToRecord();
     Order* currentOrder();

@@ -217,7 +217,7 @@ void Table::endAlone()
         dbf_.lock(lockscheme::kInUse, 1, false);
 }
 
-rt::Status Table::openStructuralIndex(bool /*required*/)
+rt::Status Table::openStructuralIndex()
 {
     const auto found = rt::findExisting(structuralPath(dbf_.path()));
     if (!found) {
@@ -289,8 +289,7 @@ rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
 }
 
 // Builds one tag from every record (deleted ones too) in one pass over the file.
-rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount, bool /*create*/,
-                             const std::filesystem::path& /*indexFile*/)
+rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
 {
     const int keyLength = order.info.keyLength;
     CdxKeyBuffer keys(keyLength, cdxKeyType(order.info.keyType));
@@ -392,7 +391,7 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
     order->info.keyLength = static_cast<int>(key->keyLength());
     order->key = std::move(key.value());
     order->condition = std::move(condition);
-    if (auto status = buildOrder(*order, count_, true, indexPath); !status)
+    if (auto status = buildOrder(*order, count_); !status)
         return status;
 
     // Place the order after the other orders of its index file (structural ones first).
@@ -424,7 +423,7 @@ rt::Status Table::rebuildIndexes()
         if (auto status = index->cdx->dropAllTags(); !status)
             return status;
         for (Order* order : orders)
-            if (auto status = buildOrder(*order, count_, false, index->path); !status)
+            if (auto status = buildOrder(*order, count_); !status)
                 return status;
         if (auto status = index->cdx->flush(); !status)
             return status;
