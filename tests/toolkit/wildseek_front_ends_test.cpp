@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -129,6 +130,24 @@ TEST_F(WildSeekFrontEndTest, BlankSearchTextAsksForOneAndCancelSearchesNothing)
         input->control<QPushButton>("BUT_SUCHEN")->click();
     });
     EXPECT_EQ(seeker.WILDSEEK(fields, clubs.get(), std::nullopt, false), (Hits{3}));
+}
+
+TEST_F(WildSeekFrontEndTest, BuildingAListOfMoreThanHundredHitsShowsProgress)
+{
+    toolkit::WILDSEEKDATAWINDOW seeker;
+    for (const std::size_t count : {std::size_t(100), std::size_t(101)}) {
+        long total = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<toolkit::FEEDBACK_DLG*>(widget); dialog && dialog->isVisible())
+                    total = dialog->NSTEPSTOTAL;
+        });
+        watch.start(0);
+        const Hits hits(count, 1u);
+        EXPECT_EQ(seeker.WILDSEEKMAKERECORDLIST(*clubs, hits, fields).size(), count);
+        EXPECT_EQ(total, count > 100 ? 101 : 0) << count;
+    }
 }
 
 }  // namespace
