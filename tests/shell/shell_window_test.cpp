@@ -233,6 +233,44 @@ TEST_F(ShellWindow, MenuCommandsRouteByTheirSymbols)
     EXPECT_EQ(window->mdiArea()->subWindowList().size(), 0);
 }
 
+TEST_F(ShellWindow, TheSameIdDoesWhatTheShowingMenuSays)
+{
+    int eventLists = 0;
+    int openDialogs = 0;
+    services->eventList = [&](VELMSHELLWINDOW&) { ++eventLists; };
+    gui::ScopedStandardDialogHooks dialogs({.open = [&](const gui::FileDialogRequest& request) {
+        ++openDialogs;
+        EXPECT_EQ(request.filters.front().pattern, "*.dbf");
+        return gui::FileDialogAnswer{};
+    }});
+    QKeyEvent ctrlO(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier);
+
+    // A table window with its own menu: 32001 is "&Open..." there, handled by the main
+    // window's FILEOPEN; Ctrl+O works while that menu shows.
+    auto* table = new gui::DataWindow;
+    table->setMenu(STANDARDSHELLMENU());
+    window->addChild(table);
+    ASSERT_EQ(window->showingMenu(), table->menu());
+    EXPECT_TRUE(window->dispatchCommand(command::kEventList));
+    QApplication::sendEvent(window.get(), &ctrlO);
+    EXPECT_EQ(openDialogs, 2);
+    EXPECT_EQ(eventLists, 0);
+
+    // Back to the main menu: 32001 is the event list, and Ctrl+O does nothing.
+    QPointer<gui::DataWindow> closing = table;
+    table->closeWindow();
+    for (int i = 0; i < 50 && closing; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(closing.isNull());
+    ASSERT_EQ(window->showingMenu(), window->shellMenu());
+    EXPECT_TRUE(window->dispatchCommand(command::kEventList));
+    QApplication::sendEvent(window.get(), &ctrlO);
+    EXPECT_EQ(eventLists, 1);
+    EXPECT_EQ(openDialogs, 2);
+}
+
 TEST_F(ShellWindow, AboutIsTheDialogClassOfItsSymbol)
 {
     window->NVERSION = 2.253;
