@@ -19,9 +19,10 @@
 //
 // Writes are ordered memo -> record -> index -> header count, so a process killed in the
 // middle leaves at worst a record beyond the header's count, which is adopted (with its
-// keys) by the next append or the next exclusive open. An exclusive writer marks the
-// header while it has unwritten changes; a table found marked after a crash gets its
-// count repaired and its index rebuilt when it is next opened alone.
+// keys) by the next append or the next open. Every handle that writes is counted in the
+// header's reserved bytes 12-13 until it closes (exclusive use: until its changes are on
+// disk); a handle that opens the table alone and finds the count above zero knows that
+// a writer died, repairs the record count and rebuilds the index.
 //
 // Every operation reports failures as rt::Status / rt::Result with a readable message;
 // nothing throws.
@@ -92,11 +93,13 @@ public:
     static rt::Status create(const std::filesystem::path& path, const std::vector<FieldDef>& fields,
                              bool ansi);
 
-    // Opens a table. The path is found without regard to case. Fails with a clear message
-    // when the file is missing, damaged beyond reading, or (exclusive) in use elsewhere. A
-    // header that disagrees with the file size is repaired in exclusive use and otherwise
-    // opens read-only (openWarning() tells why). A damaged structural index is rebuilt when
-    // the table is open alone, and otherwise reported by open().
+    // Opens a table and stands on its first record. The path is found without regard to
+    // case. Fails with a clear message when the file is missing, damaged beyond reading, or
+    // (exclusive) in use elsewhere. A header that disagrees with the file size, or a
+    // structural index that is damaged or belongs to another table, is repaired when this
+    // handle has the table alone (the index rebuilt from the records, or removed when its
+    // tag definitions cannot be trusted); otherwise the table opens read-only. Either way
+    // openWarning() tells what happened.
     static rt::Result<std::unique_ptr<Table>> open(const std::filesystem::path& path,
                                                    const OpenOptions& options = {});
 
