@@ -38,14 +38,12 @@ inline void pressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers =
 // Runs the action once the next modal loop (a dialog's exec) has started.
 inline void whenModal(std::function<void(QWidget*)> action)
 {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [action, attempt] {
+    QTimer::singleShot(0, [action] {
         if (QWidget* modal = QApplication::activeModalWidget())
             action(modal);
         else
-            QTimer::singleShot(5, *attempt);
-    };
-    QTimer::singleShot(0, *attempt);
+            whenModal(action);  // not yet: look again on the next turn of the loop
+    });
 }
 
 }  // namespace velm::test
