@@ -207,6 +207,11 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     verticalHeader()->hide();
     connect(model_, &GridModel::positionChanged, this, &DataGrid::followSource);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (sortHandler_ && column >= 0 && column < model_->columnCount() &&
+            sortHandler_(column, model_->column(column).field))
+            horizontalHeader()->setSortIndicator(column, Qt::AscendingOrder);
+    });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { emit cellDoubleClicked(index.row(), index.column()); });
 }
@@ -219,6 +224,13 @@ void DataGrid::setSource(RowSource* source, std::span<const ColumnSpec> columns)
         setColumnWidth(i, columns[i].width * charWidth + 8);
     if (source)
         followSource(source->currentRow());
+}
+
+void DataGrid::setSortHandler(std::function<bool(int, std::string_view)> handler)
+{
+    sortHandler_ = std::move(handler);
+    horizontalHeader()->setSectionsClickable(static_cast<bool>(sortHandler_));
+    horizontalHeader()->setSortIndicatorShown(static_cast<bool>(sortHandler_));
 }
 
 void DataGrid::setReadOnly(bool readOnly)

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QKeyCombination>
 #include <QTableView>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,11 @@ public:
     GridModel* gridModel() const { return model_; }
     void setReadOnly(bool readOnly);
 
+    // Sorting by column: a click on a column's header asks the handler to put the source in
+    // that column's order (a table server changes its index); the source's notice then
+    // refreshes the grid. Without a handler the headers do nothing.
+    void setSortHandler(std::function<bool(int column, std::string_view field)> handler);
+
     // The window whose methods the key bindings (and double clicks) call.
     void setOwner(MethodTarget* owner) { owner_ = owner; }
     MethodTarget* owner() const { return owner_; }
@@ -97,6 +103,7 @@ private:
     GridModel* model_;
     MethodTarget* owner_ = nullptr;
     std::vector<std::pair<QKeyCombination, std::string>> bindings_;
+    std::function<bool(int, std::string_view)> sortHandler_;
     bool following_ = false;
 };
 

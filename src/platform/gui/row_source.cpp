@@ -155,3 +155,24 @@ void ArrayRowSource::appendRow(std::vector<std::string> values)
 }
 
 }  // namespace velm::gui
+
+namespace velm::gui {
+
+bool ArrayRowSource::sortBy(std::string_view field)
+{
+    const int column = fieldIndex(field);
+    if (column < 0)
+        return false;
+    std::vector<std::string> current;
+    if (current_ >= 0)
+        current = rows_[current_];
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [column](const auto& a, const auto& b) { return a[column] < b[column]; });
+    if (current_ >= 0)
+        current_ = static_cast<int>(std::find(rows_.begin(), rows_.end(), current) - rows_.begin());
+    ownLocks_.clear();
+    notify(RowNotice::RowsChanged);
+    return true;
+}
+
+}  // namespace velm::gui

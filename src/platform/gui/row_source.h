@@ -73,6 +73,8 @@ public:
     void setValueElsewhere(int row, std::string_view field, std::string_view value);
     void lockElsewhere(int row, bool locked);
     void appendRow(std::vector<std::string> values);
+    // Orders the rows by a field (the current record stays current); false for no such field.
+    bool sortBy(std::string_view field);
     void announceRowChanged(int row) { notify(RowNotice::RowChanged, row); }
 
     bool isLocked(int row) const;

@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -179,6 +180,22 @@ TEST_F(DataGridTest, SourceClosedBeforeTheGridLeavesItEmpty)
     EXPECT_EQ(grid->gridModel()->source(), nullptr);
     grid->setFocus();
     pressKey(grid.get(), Qt::Key_Down);  // nothing to move, nothing touched
+}
+
+TEST_F(DataGridTest, HeaderClickAsksForTheColumnsOrderAndTheGridFollows)
+{
+    source->goToRow(2);  // "Reiter 2", number 1002
+    std::vector<std::string> asked;
+    grid->setSortHandler([&](int, std::string_view field) {
+        asked.emplace_back(field);
+        return source->sortBy(field);
+    });
+    emit grid->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(asked, std::vector<std::string>{"NAME"});
+    // Text order: "Reiter 0", "Reiter 1", "Reiter 10", "Reiter 100", ...
+    EXPECT_EQ(shown(2, 0), QStringLiteral("Reiter 10"));
+    EXPECT_EQ(shown(grid->currentIndex().row(), 0), QStringLiteral("Reiter 2"));
+    EXPECT_EQ(grid->currentIndex().row(), source->currentRow());
 }
 
 TEST(GridPictureTest, PicturesFormatValues)
