@@ -1,0 +1,120 @@
+#include "shell/active_event_judges.h"
+
+#include "data/prstamm.h"
+#include "platform/runtime/strings.h"
+
+#include <algorithm>
+#include <array>
+
+namespace velm::shell {
+
+namespace {
+
+struct Slot {
+    std::string name;
+    std::string number;
+};
+
+std::array<Slot, 3> slotsOf(const data::PRSTAMM& exam)
+{
+    return {Slot{rt::AllTrim(exam.RICHTER1()), rt::AllTrim(exam.RIRPNR1())},
+            Slot{rt::AllTrim(exam.RICHTER2()), rt::AllTrim(exam.RIRPNR2())},
+            Slot{rt::AllTrim(exam.RICHTER3()), rt::AllTrim(exam.RIRPNR3())}};
+}
+
+bool belongsToActiveEvent(const data::PRSTAMM& exam, const ShellState& state)
+{
+    return rt::AllTrim(exam.VANUM()) == rt::AllTrim(state._CVANUMMER);
+}
+
+// Visits the exams of the active event in record order until `visit` answers false.
+template <typename Visit>
+void forEachActiveExam(const ShellState& state, const data::DataHost& host, Visit visit)
+{
+    data::PRSTAMM exams(host);
+    if (!exams.isOpen())
+        return;
+    exams.SETORDER(0);
+    for (exams.GOTOP(); !exams.eof(); exams.SKIP(1)) {
+        if (!exams.deleted() && belongsToActiveEvent(exams, state) && !visit(exams))
+            break;
+    }
+    exams.CLOSE();
+}
+
+bool listed(const std::vector<JudgeEntry>& judges, const Slot& slot)
+{
+    return std::any_of(judges.begin(), judges.end(), [&](const JudgeEntry& judge) {
+        if (!slot.number.empty())
+            return judge.second == slot.number;
+        return judge.second.empty() && judge.first == slot.name;
+    });
+}
+
+}  // namespace
+
+void GETRICHTERLK(ShellState& state, const data::DataHost& host)
+{
+    std::vector<JudgeEntry> judges;
+    forEachActiveExam(state, host, [&](const data::PRSTAMM& exam) {
+        const auto slots = slotsOf(exam);
+        for (std::size_t index = 0; index < slots.size(); ++index) {
+            const Slot& slot = slots[index];
+            if (slot.name.empty())
+                continue;
+            if (!listed(judges, slot))
+                judges.emplace_back(slot.name, slot.number);
+            if (index == 1) {
+                state._RILK = slot.name;
+                state._RILKPRNUM = slot.number;
+            }
+        }
+        return true;
+    });
+    state._ARICHTERVA = std::move(judges);
+}
+
+void GETRICHTERSTANDARD(ShellState& state, const data::DataHost& host)
+{
+    forEachActiveExam(state, host, [&](const data::PRSTAMM& exam) {
+        const std::string name = rt::AllTrim(exam.RICHTER1());
+        if (name.empty())
+            return true;
+        state._RISTD = name;
+        state._RISTDPRNUM = rt::AllTrim(exam.RIRPNR1());
+        return false;
+    });
+}
+
+std::vector<std::vector<std::string>> GETRICHTER(ShellState& state, const data::DataHost& host,
+                                                 double badgeType)
+{
+    std::vector<std::vector<std::string>> result;
+    forEachActiveExam(state, host, [&](const data::PRSTAMM& exam) {
+        if (rt::Val(rt::AllTrim(exam.ID())) != badgeType)
+            return true;
+        state.NDRUCKPRRECNO = exam.RECNO();
+        std::string second = rt::AllTrim(exam.RICHTER2());
+        if (second.empty())
+            second = state._RILK;
+        result.push_back({rt::AllTrim(exam.RICHTER1()), second, rt::AllTrim(exam.RICHTER3())});
+        return false;
+    });
+    if (result.empty())
+        result.push_back({"XX", "XX"});
+    return result;
+}
+
+bool CHECKRICHTERARRAY(ShellState& state, std::string_view name, std::string_view number)
+{
+    if (!state._ARICHTERVA)
+        state._ARICHTERVA.emplace();
+    auto& judges = *state._ARICHTERVA;
+    const bool found = std::any_of(judges.begin(), judges.end(),
+                                   [&](const JudgeEntry& judge) { return judge.second == number; });
+    if (!found)
+        judges.emplace_back(std::string(name), std::string(number));
+    return found;
+}
+
+}  // namespace velm::shell

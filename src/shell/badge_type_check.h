@@ -1,0 +1,20 @@
+#pragma once
+// Brings the mark-sequence data that each exam carries (NOFOL and the labels FELD1..FELD9)
+// into line with its badge type's mark sequence. Runs over the exams of all events at every
+// start-up check, so that an edited mark sequence reaches the existing exams.
+
+#include "data/data_host.h"
+
+namespace velm::shell {
+
+struct BadgeTypeCheckOutcome {
+    int updated = 0;  // exams rewritten
+    int locked = 0;   // exams left for the next check because another station held them
+};
+
+// An exam is rewritten, under its record lock, only when a value changes; an exam whose
+// badge type or mark sequence is not found is left alone. Identifiers are compared with
+// surrounding blanks removed and must match exactly.
+BadgeTypeCheckOutcome CHECKABZTYP(const data::DataHost& host);
+
+}  // namespace velm::shell

@@ -1,0 +1,305 @@
+#include "shell/check_tables.h"
+
+#include "data/abzeichentyp.h"
+#include "data/apr.h"
+#include "data/copy_fields.h"
+#include "data/notfol.h"
+#include "data/prstamm.h"
+#include "data/tarchiv.h"
+#include "data/text_helpers.h"
+#include "data/vastamm.h"
+#include "platform/gui/event_pump.h"
+#include "platform/runtime/filespec.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "shell/active_event_judges.h"
+#include "shell/badge_type_check.h"
+#include "shell/data_folder_change.h"
+#include "shell/judges_tables.h"
+#include "shell/message_boxes.h"
+#include "shell/reorganisation.h"
+#include "shell/velm_shell_window.h"
+#include "toolkit/wait_dialogs.h"
+
+#include <QPointer>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace velm::shell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The progress dialog of the check; every step also lets pending window events run.
+class CheckProgress {
+public:
+    explicit CheckProgress(QWidget* owner) : dialog_(new toolkit::WARTE1(owner))
+    {
+        dialog_->SETTEXT(kCheckProgressText1, kCheckProgressText2, 10);
+        dialog_->SHOW();
+        gui::processPendingEvents();
+    }
+    ~CheckProgress()
+    {
+        if (dialog_) {
+            if (!dialog_->hasEnded())
+                dialog_->ENDDIALOG();
+            dialog_->deleteLater();
+        }
+    }
+    CheckProgress(const CheckProgress&) = delete;
+    CheckProgress& operator=(const CheckProgress&) = delete;
+
+    void advance()
+    {
+        if (dialog_ && !dialog_->hasEnded())
+            dialog_->DOPROGRESS();
+        gui::processPendingEvents();
+    }
+
+private:
+    QPointer<toolkit::WARTE1> dialog_;
+};
+
+// Problems with single tables are gathered and shown once at the end, so that one
+// unusable table does not stop the check of the others.
+class TableProblems {
+public:
+    template <typename Server>
+    void note(const Server& server, std::string_view what)
+    {
+        if (!server.isOpen())
+            add(std::string(what) + ": " + server.STATUS());
+    }
+    void add(std::string problem) { problems_.push_back(std::move(problem)); }
+    void report() const
+    {
+        if (problems_.empty())
+            return;
+        std::string text = "Folgende Tabellen konnten nicht ge\xF6" "ffnet werden:";
+        for (const auto& problem : problems_)
+            text += "\n" + problem;
+        STOPBOX(text);
+    }
+
+private:
+    std::vector<std::string> problems_;
+};
+
+template <typename Server>
+void openAndClose(const data::DataHost& host, TableProblems& problems, std::string_view what)
+{
+    Server server(host);
+    problems.note(server, what);
+    server.CLOSE();
+}
+
+// The first record that is not marked deleted, whatever the run-time setting; the end of
+// the table when there is none.
+void goToFirstVisible(dbs::DbServer& server)
+{
+    server.GOTOP();
+    while (!server.eof() && server.deleted())
+        server.SKIP(1);
+}
+
+std::string trimmed(const std::string& text)
+{
+    return rt::AllTrim(text);
+}
+
+rt::Date dayOf(const std::string& stored)
+{
+    if (rt::AllTrim(stored).empty())
+        return rt::today();
+    return data::TEXTZUDATUM(stored);
+}
+
+void checkJudgesTable(VELMSHELLWINDOW& window, const fs::path& folder, TableProblems& problems)
+{
+    if (judgesTableIsOld(folder)) {
+        QPointer<toolkit::WARTE1> progress(new toolkit::WARTE1(&window));
+        progress->HIDEABBRUCH();
+        progress->SETTEXT(kMigrationProgressText1, kMigrationProgressText2, 1);
+        progress->SHOW();
+        auto migrated = migrateJudgesTable(folder, [&progress] {
+            if (progress && !progress->hasEnded())
+                progress->DOPROGRESS();
+        });
+        if (progress) {
+            if (!progress->hasEnded())
+                progress->ENDDIALOG();
+            progress->deleteLater();
+        }
+        if (!migrated)
+            STOPBOX(migrated.error(), std::string_view());
+    }
+    auto judges = OPENRICHTER(folder);
+    if (!judges)
+        problems.add("RICHTER.DBF: " + judges.error());
+}
+
+}  // namespace
+
+bool checkFolderWritable(const fs::path& folder, std::string_view probeName)
+{
+    const fs::path probe = folder / std::string(probeName);
+    {
+        std::ofstream file(probe, std::ios::binary | std::ios::trunc);
+        if (file) {
+            file.close();
+            std::error_code ignored;
+            fs::remove(probe, ignored);
+            return true;
+        }
+    }
+    std::error_code error;
+    if (!fs::exists(folder, error)) {
+        if (fs::create_directory(folder, error) && !error)
+            return true;
+    } else {
+        error = std::make_error_code(std::errc::permission_denied);
+    }
+    STOPBOX(error.message(), std::string_view());
+    return false;
+}
+
+bool CHECKTEMP()
+{
+    fs::path folder = rt::settings().scratchFolder;
+    if (folder.empty())
+        folder = rt::scratchFolder();
+    return checkFolderWritable(folder, "acdfg.xxx");
+}
+
+bool CHECKBCKPATH(const ShellState& state)
+{
+    return checkFolderWritable(rt::toNativePath(state._CBACKUPPATH), "acdfi.xxx");
+}
+
+bool addSampleEventIfEmpty(const data::DataHost& host)
+{
+    data::VASTAMM events(host);
+    if (!events.isOpen())
+        return false;
+    goToFirstVisible(events);
+    if (!events.eof()) {
+        events.CLOSE();
+        return false;
+    }
+    INFOBOX(kSampleEventText);
+    if (events.APPEND()) {
+        const std::string today = data::DATUMZUTEXT(rt::today());
+        events.VABEZ("Standard - Musterveranstaltung ");
+        events.VAART("Abz.VA");
+        events.BETRIEB("Testbetrieb");
+        events.BTRNUM("000000000");
+        events.LVBNAME("TestVB - Bitte neu w\xE4hlen");
+        events.LVBNUM("2700000");
+        events.VANUM(kSampleEventNumber);
+        events.BEGINN(today);
+        events.ENDE(today);
+        events.OSTRASSE("Musterstrasse 17");
+        events.OPLZ("00815");
+        events.OORT("Musterhausen");
+        events.OLAND("D-");
+        events.COMMIT();
+        events.UNLOCK();
+    }
+    events.CLOSE();
+    return true;
+}
+
+bool fillActiveEventIfEmpty(const data::DataHost& host)
+{
+    data::VASTAMMLOC active(host);
+    if (!active.isOpen() || active.LASTREC() != 0)
+        return false;
+    data::VASTAMM events(host);
+    goToFirstVisible(events);  // record 1 may be deleted
+    bool filled = false;
+    if (events.isOpen() && !events.eof() && active.APPEND()) {
+        data::COPYFIELDS(events, active);
+        active.COMMIT();
+        active.UNLOCK();
+        filled = true;
+    }
+    events.CLOSE();
+    active.CLOSE();
+    return filled;
+}
+
+void loadActiveEvent(ShellState& state, const data::DataHost& host)
+{
+    data::VASTAMMLOC active(host);
+    goToFirstVisible(active);
+    state._CVANUMMER = trimmed(active.VANUM());
+    state._CVANAME = trimmed(active.VABEZ());
+    state._CVAORT = trimmed(active.OORT());
+    state._CVAPLZ = trimmed(active.OPLZ());
+    state._CVASTRASSE = trimmed(active.OSTRASSE());
+    state._CLVBNUM = trimmed(active.LVBNUM());
+    state._DBEGINN = dayOf(active.BEGINN());
+    state._DENDE = dayOf(active.ENDE());
+    active.CLOSE();
+}
+
+bool runStartupCheck(VELMSHELLWINDOW& window)
+{
+    if (!CHECKTEMP() || !CHECKBCKPATH(window))
+        return false;
+    const data::DataHost& host = window.dataHost();
+    TableProblems problems;
+
+    openAndClose<data::TARCHIV>(host, problems, "QMARCHIV.DBF");
+    CheckProgress progress(&window);
+    progress.advance();
+    openAndClose<data::ABZEICHENTYP>(host, problems, "Abztyp.dbf");
+    progress.advance();
+    openAndClose<data::NOTFOL>(host, problems, "NOTENFOLGE.DBF");
+    progress.advance();
+
+    const fs::path judgesFolder = host.startDataPath();
+    checkJudgesTable(window, judgesFolder, problems);
+    progress.advance();
+    if (auto clubs = OPENVEREIN(judgesFolder); !clubs)
+        problems.add("VEREIN.DBF: " + clubs.error());
+    progress.advance();
+
+    openAndClose<data::PRSTAMM>(host, problems, "APRSTAMM.DBF");
+    addSampleEventIfEmpty(host);
+    openAndClose<data::VASTAMM>(host, problems, "QMSTAMM.DBF");
+    progress.advance();
+    fillActiveEventIfEmpty(host);
+    openAndClose<data::VASTAMMLOC>(host, problems, "QMSTAMMLOC.DBF");
+    progress.advance();
+
+    loadActiveEvent(window, host);
+    progress.advance();
+    GETRICHTERLK(window, host);
+    progress.advance();
+    GETRICHTERSTANDARD(window, host);
+    window.setCaption(activeEventCaption(window));
+
+    // A results table is only ever named after a valid event number.
+    if (data::isValidEventNumber(window._CVANUMMER))
+        openAndClose<data::APR>(host, problems, window._CVANUMMER + "APR.DBF");
+    CHECKABZTYP(host);
+    progress.advance();
+    problems.report();
+    return true;
+}
+
+void installStartupServices(ShellServices& services)
+{
+    services.startupCheck = [](VELMSHELLWINDOW& window) { runStartupCheck(window); };
+    services.reorganisation = [](VELMSHELLWINDOW& window) { DOREORG(window); };
+    services.dataPathChange = [](VELMSHELLWINDOW& window) {
+        changeDataFolder(window, defaultDataFolderChangeHooks());
+    };
+}
+
+}  // namespace velm::shell

@@ -1,0 +1,57 @@
+#pragma once
+// The start-up check of the data folder: makes the scratch and backup folders writable,
+// creates every missing table (migrating an older judges table on the way), adds the
+// sample event to an empty event table, fills an empty active-event table from the first
+// event, loads the active event and its judges into the main window, creates the active
+// event's results table, upgrades tables of older layouts and refreshes the exams'
+// mark-sequence data. It runs at every start and after activation, restore and
+// reorganisation.
+
+#include "shell/shell_state.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace velm::data {
+class DataHost;
+}
+
+namespace velm::shell {
+
+class VELMSHELLWINDOW;
+struct ShellServices;
+
+inline constexpr std::string_view kSampleEventText =
+    "Velm wird jetzt eine Standardveranstaltung anlegen. Sie k\xF6nnen diese zu \xDC" "ben  verwenden.";
+inline constexpr std::string_view kSampleEventNumber = "S000000001";
+inline constexpr std::string_view kCheckProgressText1 = "Datenbank:";
+inline constexpr std::string_view kCheckProgressText2 = "\xDC" "berpr\xFC" "fung";
+inline constexpr std::string_view kMigrationProgressText1 = "Datenbank \xFC" "berpr\xFC" "fung";
+inline constexpr std::string_view kMigrationProgressText2 = "In Arbeit";
+
+// Whether `folder` can be written to: a probe file is created and removed; when that fails
+// the folder is created. A folder that is neither writable nor creatable is reported in a
+// stop box with the system's text and an empty caption.
+bool checkFolderWritable(const std::filesystem::path& folder, std::string_view probeName);
+// The scratch folder ("C:\Temp", probe "acdfg.xxx") and the backup folder (probe "acdfi.xxx").
+bool CHECKTEMP();
+bool CHECKBCKPATH(const ShellState& state);
+
+// Appends the sample event when the event table shows no record. True when it did.
+bool addSampleEventIfEmpty(const data::DataHost& host);
+// Fills an active-event table without any record from the first visible event. True when
+// it did.
+bool fillActiveEventIfEmpty(const data::DataHost& host);
+// Copies the first visible active event into the state's event fields (trimmed; an empty
+// first or last day becomes today).
+void loadActiveEvent(ShellState& state, const data::DataHost& host);
+
+// The whole check on the main window. False when a folder check failed (nothing else has
+// then been done).
+bool runStartupCheck(VELMSHELLWINDOW& window);
+
+// Installs the check, the reorganisation and the data-folder change as services of the
+// main window.
+void installStartupServices(ShellServices& services);
+
+}  // namespace velm::shell

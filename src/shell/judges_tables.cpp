@@ -1,0 +1,123 @@
+#include "shell/judges_tables.h"
+
+#include "data/richterdb.h"
+#include "data/text_helpers.h"
+#include "data/ve.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/strings.h"
+#include "shell/table_rebuild.h"
+
+namespace velm::shell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path judgesPath(const fs::path& dataFolder)
+{
+    return dbs::existingOrGiven(dataFolder / data::RICHTERDB::LAYOUT().fileName);
+}
+
+fs::path clubsPath(const fs::path& dataFolder)
+{
+    return dbs::existingOrGiven(dataFolder / data::VE::LAYOUT().fileName);
+}
+
+rt::Result<std::unique_ptr<dbs::DbServer>> openFirstOrder(const fs::path& table, bool exclusive)
+{
+    dbs::OpenSpec spec{table};
+    spec.shared = !exclusive;
+    auto server = std::make_unique<dbs::DbServer>(spec);
+    if (!server->isOpen())
+        return rt::fail(server->STATUS());
+    server->SETORDER(1);
+    server->GOTOP();
+    return server;
+}
+
+// SUCHNAME of every visible record from surname and first name, written only where it
+// changes. Runs in exclusive use, before the index that is built from it exists.
+rt::Status fillSearchNames(const fs::path& table)
+{
+    dbs::OpenSpec spec{table};
+    spec.shared = false;
+    dbs::DbServer judges(spec);
+    if (!judges.isOpen())
+        return rt::fail(judges.STATUS());
+    for (judges.GOTOP(); !judges.eof(); judges.SKIP(1)) {
+        if (judges.deleted())
+            continue;
+        const std::string searchName =
+            data::MAKESUCHNAME(rt::AllTrim(dbs::asText(judges.FIELDGET("NNAME"))))
+            + data::MAKESUCHNAME(rt::AllTrim(dbs::asText(judges.FIELDGET("VNAME"))));
+        if (rt::RTrim(dbs::asText(judges.FIELDGET("SUCHNAME"))) != rt::RTrim(searchName)) {
+            judges.FIELDPUT("SUCHNAME", dbs::FieldValue(searchName));
+            judges.COMMIT();
+        }
+    }
+    judges.CLOSE();
+    return {};
+}
+
+void fillMigratedJudge(const dbs::DbServer& old, dbs::DbServer& judge)
+{
+    copyFieldsByName(old, judge);
+    static const std::pair<const char*, const char*> qualifications[] = {
+        {"R_QUAL", "QUAL1"}, {"PC_QUAL", "QUAL2"}, {"TD_QUAL", "QUAL3"}};
+    for (const auto& [target, source] : qualifications)
+        if (old.FIELDPOS(target) == 0 && old.FIELDPOS(source) != 0)
+            judge.FIELDPUT(target, dbs::FieldValue(dbs::asText(old.FIELDGET(source)).substr(0, 50)));
+    judge.FIELDPUT("SUCHNAME",
+                   dbs::FieldValue(data::MAKESUCHNAME(rt::RTrim(dbs::asText(old.FIELDGET("NAME")))).substr(0, 180)));
+    if (rt::AllTrim(dbs::asText(old.FIELDGET("NF"))).empty())
+        judge.FIELDPUT("NF", dbs::FieldValue(std::string("GER")));
+}
+
+}  // namespace
+
+rt::Result<std::unique_ptr<dbs::DbServer>> OPENRICHTER(const fs::path& dataFolder, bool exclusive)
+{
+    const fs::path table = judgesPath(dataFolder);
+    if (dbs::findFile(table) && !dbs::findFile(dbs::indexPathFor(table)))
+        if (auto status = fillSearchNames(table); !status)
+            return rt::fail(status.error());
+    if (auto ensured = dbs::ensureTable(table, data::RICHTERDB::LAYOUT()); !ensured)
+        return rt::fail(ensured.error());
+    return openFirstOrder(table, exclusive);
+}
+
+rt::Result<std::unique_ptr<dbs::DbServer>> OPENVEREIN(const fs::path& dataFolder, bool exclusive)
+{
+    const fs::path table = clubsPath(dataFolder);
+    if (auto ensured = dbs::ensureTable(table, data::VE::LAYOUT()); !ensured)
+        return rt::fail(ensured.error());
+    return openFirstOrder(table, exclusive);
+}
+
+bool judgesTableIsOld(const fs::path& dataFolder)
+{
+    const auto table = dbs::findFile(judgesPath(dataFolder));
+    if (!table)
+        return false;
+    dbs::OpenSpec spec{*table};
+    dbs::DbServer judges(spec);
+    if (!judges.isOpen())
+        return false;
+    const int name = judges.FIELDPOS("NAME");
+    return (name != 0 && judges.fieldInfo(name).length < 165) || judges.FIELDPOS("EMAIL") == 0;
+}
+
+rt::Result<std::uint32_t> migrateJudgesTable(const fs::path& dataFolder, const std::function<void()>& onRecord)
+{
+    const fs::path table = judgesPath(dataFolder);
+    RebuildRequest request{table, &data::RICHTERDB::LAYOUT(), fillMigratedJudge, onRecord};
+    auto rebuilt = rebuildTable(request);
+    if (!rebuilt)
+        return rt::fail(rebuilt.error());
+    // The tags go over the records as migrated, SUCHNAME included.
+    if (auto ensured = dbs::ensureTable(table, data::RICHTERDB::LAYOUT()); !ensured)
+        return rt::fail(ensured.error());
+    return rebuilt->records;
+}
+
+}  // namespace velm::shell

@@ -1,0 +1,36 @@
+#pragma once
+// The reorganisation of the tables: removes the records marked deleted from the event,
+// results (active event), exam, participant-archive, country and badge-type tables, brings
+// the grades of the active event's results into one form, and runs the start-up check
+// again, which rebuilds the index tags the packs removed.
+
+#include "platform/dbserver/dbserver.h"
+
+#include <string>
+#include <string_view>
+
+namespace velm::shell {
+
+class VELMSHELLWINDOW;
+
+inline constexpr std::string_view kReorgQuestion =
+    "Reorganisation wird eventuell eine kurze Zeit in Anspruch nehmen . Wollen Sie anfangen?";
+inline constexpr std::string_view kReorgDone = "Reorganisation abgeschlossen";
+
+// Badge types graded in whole numbers (the types computed from averages).
+bool gradedInWholeNumbers(std::string_view badgeTypeId);
+
+// One grade field's normalised text: a positive number rounded (halves away from zero) to
+// `decimals` places, "true"/"false" kept, anything else emptied.
+std::string normalisedGrade(std::string_view stored, int decimals);
+
+// Normalises FELD1..FELD9 of the results record the caller has locked; writes only the
+// fields whose value changes.
+void FILLREORG(dbs::DbServer& results, int decimals);
+
+enum class ReorgOutcome { Declined, TablesInUse, Done };
+
+// Asks first; packs nothing unless every table to pack can be had for exclusive use.
+ReorgOutcome DOREORG(VELMSHELLWINDOW& window);
+
+}  // namespace velm::shell

@@ -1,0 +1,41 @@
+#pragma once
+// Rebuilding a table in a new layout without ever losing the old one. The table is held
+// for exclusive use while its records are copied into a new table built under a temporary
+// name beside it; only when every visible record has arrived is the old file moved aside
+// to a uniquely named backup and the new one moved into its place. Any failure leaves the
+// original table where it was, unchanged.
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_layout.h"
+#include "platform/runtime/result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+namespace velm::shell {
+
+// Fills the freshly appended (and locked) record of the new table from the current record
+// of the old one. The default copies every field both tables have by name.
+using RecordFill = std::function<void(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)>;
+
+struct RebuildRequest {
+    std::filesystem::path table;       // the existing table file
+    const dbs::TableLayout* layout;    // the layout to rebuild it in
+    RecordFill fill;                   // empty: copyFieldsByName
+    std::function<void()> onRecord;    // called once per record copied (progress)
+};
+
+struct RebuildOutcome {
+    std::uint32_t records = 0;  // visible records carried over
+};
+
+// Writes every field of the old record into the new record's field of the same name;
+// texts are cut or padded to the new width, fields of another type are left blank.
+void copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord);
+
+// Rebuilds the table. The old index file is removed with the old table (the caller builds
+// the new one); the backup of the old table is removed once the swap has succeeded.
+rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request);
+
+}  // namespace velm::shell

@@ -1,0 +1,99 @@
+#include "data/abzeichentyp.h"
+#include "data/data_host.h"
+#include "data/notfol.h"
+#include "data/prstamm.h"
+#include "platform/runtime/strings.h"
+#include "shell/badge_type_check.h"
+#include "startup_check_support.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velm::test {
+namespace {
+
+class BadgeTypeCheck : public IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        host = std::make_unique<data::FixedDataHost>(dataFolder(), "S000000001");
+    }
+    void sequences(const std::vector<RecordValues>& records, const std::vector<int>& deleted = {})
+    {
+        writeTable(dataFolder() / data::NOTFOL::LAYOUT().fileName, data::NOTFOL::LAYOUT(), records, deleted);
+    }
+    void badgeTypes(const std::vector<RecordValues>& records)
+    {
+        const auto& layout = data::ABZEICHENTYP::LAYOUT();
+        writeTable(dataFolder() / layout.fileName, layout, records);
+        ASSERT_TRUE(dbs::deleteIndexFile(dataFolder() / layout.fileName).ok());
+    }
+    void exams(const std::vector<RecordValues>& records)
+    {
+        const auto& layout = data::PRSTAMM::LAYOUT();
+        writeTable(dataFolder() / layout.fileName, layout, records);
+        ASSERT_TRUE(dbs::deleteIndexFile(dataFolder() / layout.fileName).ok());
+    }
+    std::string examField(std::uint32_t record, const char* field)
+    {
+        data::PRSTAMM table(*host);
+        table.GOTO(record);
+        return rt::RTrim(dbs::asText(table.FIELDGET(field)));
+    }
+
+    std::unique_ptr<data::FixedDataHost> host;
+};
+
+TEST_F(BadgeTypeCheck, ExamTakesItsBadgeTypesMarkSequence)
+{
+    sequences({{{"ID", "7"}, {"FELD1", "  Sitz"}, {"FELD2", "Hilfen"}, {"FELD9", "Gesamt"}}});
+    badgeTypes({{{"ID", "0000000001"}, {"NOFOL", "7"}}, {{"ID", "0000000002"}}});
+    exams({{{"ID", "0000000001"}, {"NOFOL", "alt"}, {"FELD1", "x"}, {"FELD3", "weg"}, {"FELD10", "bleibt"}},
+           {{"ID", "0000000002"}, {"NOFOL", "alt"}, {"FELD1", "x"}},
+           {{"ID", "0000000003"}, {"NOFOL", "alt"}}});
+    const auto outcome = shell::CHECKABZTYP(*host);
+    EXPECT_EQ(outcome.updated, 1);
+    EXPECT_EQ(examField(1, "NOFOL"), "7");
+    EXPECT_EQ(examField(1, "FELD1"), "Sitz");
+    EXPECT_EQ(examField(1, "FELD2"), "Hilfen");
+    EXPECT_EQ(examField(1, "FELD3"), "");
+    EXPECT_EQ(examField(1, "FELD9"), "Gesamt");
+    EXPECT_EQ(examField(1, "FELD10"), "bleibt");
+    // A badge type without a mark sequence, and an unknown badge type: left alone.
+    EXPECT_EQ(examField(2, "NOFOL"), "alt");
+    EXPECT_EQ(examField(2, "FELD1"), "x");
+    EXPECT_EQ(examField(3, "NOFOL"), "alt");
+
+    // Everything in line: a second run rewrites nothing.
+    EXPECT_EQ(shell::CHECKABZTYP(*host).updated, 0);
+}
+
+TEST_F(BadgeTypeCheck, MarkSequenceIdentifiersMatchExactlyWhateverTheirOrder)
+{
+    for (const bool longFirst : {false, true}) {
+        SCOPED_TRACE(longFirst ? "123 stored first" : "12 stored first");
+        RecordValues shortId{{"ID", "12"}, {"FELD1", "kurz"}};
+        RecordValues longId{{"ID", "123"}, {"FELD1", "lang"}};
+        sequences(longFirst ? std::vector<RecordValues>{longId, shortId} : std::vector<RecordValues>{shortId, longId});
+        badgeTypes({{{"ID", "0000000001"}, {"NOFOL", " 12"}}});
+        exams({{{"ID", "0000000001"}}});
+        shell::CHECKABZTYP(*host);
+        EXPECT_EQ(examField(1, "NOFOL"), "12");
+        EXPECT_EQ(examField(1, "FELD1"), "kurz");
+    }
+}
+
+TEST_F(BadgeTypeCheck, DeletedMarkSequenceIsNotUsed)
+{
+    sequences({{{"ID", "7"}, {"FELD1", "geloescht"}}}, {0});
+    badgeTypes({{{"ID", "0000000001"}, {"NOFOL", "7"}}});
+    exams({{{"ID", "0000000001"}, {"FELD1", "alt"}}});
+    EXPECT_EQ(shell::CHECKABZTYP(*host).updated, 0);
+    EXPECT_EQ(examField(1, "FELD1"), "alt");
+}
+
+}  // namespace
+}  // namespace velm::test

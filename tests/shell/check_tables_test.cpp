@@ -1,0 +1,185 @@
+#include "data/data_host.h"
+#include "data/prstamm.h"
+#include "data/text_helpers.h"
+#include "data/vastamm.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "shell/check_tables.h"
+#include "shell/velm_shell_window.h"
+#include "shell_test_support.h"
+#include "startup_check_support.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace velm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartupCheck : public IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        shellApplication();
+        window = std::make_unique<shell::VELMSHELLWINDOW>();
+        window->CDATAPATH = dataFolder().string();
+        window->_CDATAPATH = dataFolder().string();
+        window->_CBACKUPPATH = (programFolder() / "BCKData").string();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        IsolatedFolders::TearDown();
+    }
+
+    bool exists(const std::string& name) const { return dbs::findFile(dataFolder() / name).has_value(); }
+    data::FixedDataHost host() const { return data::FixedDataHost(dataFolder(), window->_CVANUMMER); }
+
+    std::unique_ptr<shell::VELMSHELLWINDOW> window;
+};
+
+TEST_F(StartupCheck, EmptyDataFolderGetsEveryTableTheSampleEventAndItsActiveCopy)
+{
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+
+    for (const char* table : {"QMARCHIV.DBF", "Abztyp.dbf", "NOTENFOLGE.DBF", "RICHTER.DBF", "RICHTER.CDX",
+                              "VEREIN.DBF", "VEREIN.CDX", "APRSTAMM.DBF", "QMSTAMM.DBF", "QMSTAMMLOC.DBF",
+                              "S000000001APR.DBF"})
+        EXPECT_TRUE(exists(table)) << table;
+    EXPECT_TRUE(fs::is_directory(programFolder() / "BCKData"));
+
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, shell::kSampleEventText);
+
+    const auto fixed = host();
+    const std::string today = data::DATUMZUTEXT(rt::today());
+    data::VASTAMM events(fixed);
+    ASSERT_EQ(events.LASTREC(), 1u);
+    EXPECT_EQ(rt::AllTrim(events.VANUM()), "S000000001");
+    EXPECT_EQ(events.BEGINN(), today);
+    EXPECT_EQ(rt::AllTrim(events.OORT()), "Musterhausen");
+    data::VASTAMMLOC active(fixed);
+    ASSERT_EQ(active.LASTREC(), 1u);
+    active.GOTOP();
+    EXPECT_EQ(active.VANUM(), events.VANUM());
+    EXPECT_EQ(active.VABEZ(), events.VABEZ());
+    EXPECT_EQ(active.LVBNAME(), events.LVBNAME());
+
+    EXPECT_EQ(window->_CVANUMMER, "S000000001");
+    EXPECT_EQ(window->_CVANAME, "Standard - Musterveranstaltung");
+    EXPECT_EQ(window->_CVAPLZ, "00815");
+    EXPECT_EQ(window->_CLVBNUM, "2700000");
+    EXPECT_EQ(window->_DBEGINN, rt::today());
+    EXPECT_EQ(window->_DENDE, rt::today());
+    ASSERT_TRUE(window->_ARICHTERVA.has_value());
+    EXPECT_TRUE(window->_ARICHTERVA->empty());
+    EXPECT_EQ(window->caption(), shell::activeEventCaption(*window));
+    EXPECT_NE(window->caption().find("[S000000001] - Standard - Musterveranstaltung - Plz/Ort: 00815 Musterhausen"),
+              std::string::npos);
+}
+
+TEST_F(StartupCheck, SecondRunOnlyReloadsAndPicksUpTheJudgesOfTheActiveEvent)
+{
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+    }
+    {
+        const auto fixed = host();
+        data::PRSTAMM exams(fixed);
+        ASSERT_TRUE(exams.APPEND());
+        exams.VANUM("S000000001");
+        exams.ID("0000000001");
+        exams.RICHTER1("Erster Richter");
+        exams.RIRPNR1("1111111");
+        exams.RICHTER2("LK Richter");
+        exams.RIRPNR2("2222222");
+        exams.COMMIT();
+        exams.UNLOCK();
+    }
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(boxes.boxes.empty());
+    const auto fixed = host();
+    EXPECT_EQ(data::VASTAMM(fixed).LASTREC(), 1u);
+    EXPECT_EQ(data::VASTAMMLOC(fixed).LASTREC(), 1u);
+    EXPECT_EQ(window->_RISTD, "Erster Richter");
+    EXPECT_EQ(window->_RISTDPRNUM, "1111111");
+    EXPECT_EQ(window->_RILK, "LK Richter");
+    EXPECT_EQ(window->_RILKPRNUM, "2222222");
+    ASSERT_TRUE(window->_ARICHTERVA.has_value());
+    EXPECT_EQ(window->_ARICHTERVA->size(), 2u);
+}
+
+TEST_F(StartupCheck, EventTableWithOnlyDeletedEventsGetsASampleAndTheActiveEventTheFirstVisible)
+{
+    dbs::TableLayout layout = data::VASTAMM::LAYOUT();
+    writeTable(dataFolder() / layout.fileName, layout,
+               {{{"VANUM", "S000000007"}, {"VABEZ", "Alt"}}}, {0});
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const auto fixed = host();
+    EXPECT_EQ(data::VASTAMM(fixed).LASTREC(), 2u);
+    EXPECT_EQ(window->_CVANUMMER, "S000000001");
+}
+
+TEST_F(StartupCheck, ActiveEventWhoseOnlyRecordIsDeletedLoadsNothingAndNamesNoResultsTable)
+{
+    writeTable(dataFolder() / data::VASTAMMLOC::LAYOUT().fileName, data::VASTAMMLOC::LAYOUT(),
+               {{{"VANUM", "S000000005"}, {"OORT", "Irgendwo   "}}}, {0});
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_EQ(window->_CVANUMMER, "");
+    EXPECT_EQ(window->_DBEGINN, rt::today());
+    EXPECT_FALSE(exists("APR.DBF"));
+    EXPECT_FALSE(exists("S000000005APR.DBF"));
+}
+
+TEST_F(StartupCheck, ValuesOfTheActiveEventAreTrimmedAndAnEmptyDayBecomesToday)
+{
+    writeTable(dataFolder() / data::VASTAMMLOC::LAYOUT().fileName, data::VASTAMMLOC::LAYOUT(),
+               {{{"VANUM", "S000000005"}, {"VABEZ", "  Sommerfest  "}, {"OORT", "Irgendwo   "},
+                 {"OPLZ", " 12345"}, {"BEGINN", "2024-06-01"}}});
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_EQ(window->_CVANUMMER, "S000000005");
+    EXPECT_EQ(window->_CVANAME, "Sommerfest");
+    EXPECT_EQ(window->_CVAORT, "Irgendwo");
+    EXPECT_EQ(window->_DBEGINN, data::TEXTZUDATUM("2024-06-01"));
+    EXPECT_EQ(window->_DENDE, rt::today());
+    EXPECT_TRUE(exists("S000000005APR.DBF"));
+    EXPECT_NE(window->caption().find("Plz/Ort: 12345 Irgendwo"), std::string::npos);
+    EXPECT_EQ(window->caption().back(), 'o');
+}
+
+TEST_F(StartupCheck, UnwritableBackupFolderStopsTheCheckWithOneBoxAndNoTable)
+{
+    window->_CBACKUPPATH = (programFolder() / "missing" / "BCKData").string();
+    window->_CVANAME = "bisher";
+    BoxRecorder boxes;
+    EXPECT_FALSE(shell::runStartupCheck(*window));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "");
+    EXPECT_FALSE(exists("QMARCHIV.DBF"));
+    EXPECT_EQ(window->_CVANAME, "bisher");
+}
+
+TEST_F(StartupCheck, InstalledAsTheMainWindowsStartupCheck)
+{
+    ScopedServices services;
+    shell::installStartupServices(*services);
+    BoxRecorder boxes;
+    window->CHECKTABLES();
+    EXPECT_EQ(window->_CVANUMMER, "S000000001");
+}
+
+}  // namespace
+}  // namespace velm::test

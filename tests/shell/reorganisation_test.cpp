@@ -1,0 +1,133 @@
+#include "data/apr.h"
+#include "data/data_host.h"
+#include "data/vastamm.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/strings.h"
+#include "shell/check_tables.h"
+#include "shell/reorganisation.h"
+#include "shell/velm_shell_window.h"
+#include "shell_test_support.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velm::test {
+namespace {
+
+TEST(ReorgGrades, GradeFieldsAreNormalised)
+{
+    struct Case {
+        const char* stored;
+        const char* oneDecimal;
+        const char* whole;
+    };
+    const Case cases[] = {
+        {"7", "7.0", "7"},      {"6.75", "6.8", "7"},  {"8.25", "8.3", "8"}, {"7.5", "7.5", "8"},
+        {"0", "", ""},          {"", "", ""},          {"-3", "", ""},       {"abc", "", ""},
+        {"true", "true", "true"}, {"false   ", "false   ", "false   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(shell::normalisedGrade(c.stored, 1), c.oneDecimal);
+        EXPECT_EQ(shell::normalisedGrade(c.stored, 0), c.whole);
+    }
+    EXPECT_TRUE(shell::gradedInWholeNumbers("0000000194"));
+    EXPECT_FALSE(shell::gradedInWholeNumbers("0000000196"));
+}
+
+class Reorganisation : public IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        shellApplication();
+        window = std::make_unique<shell::VELMSHELLWINDOW>();
+        window->CDATAPATH = dataFolder().string();
+        window->_CDATAPATH = dataFolder().string();
+        window->_CBACKUPPATH = (programFolder() / "BCKData").string();
+        {
+            BoxRecorder boxes;
+            ASSERT_TRUE(shell::runStartupCheck(*window));
+        }
+        host = std::make_unique<data::FixedDataHost>(dataFolder(), "S000000001");
+        data::VASTAMM events(*host);
+        ASSERT_TRUE(events.APPEND());
+        events.VANUM("S000000002");
+        events.DELETE();
+        events.COMMIT();
+        events.UNLOCK();
+        data::VASTAMMLOC active(*host);
+        ASSERT_TRUE(active.APPEND());
+        active.DELETE();
+        active.COMMIT();
+        active.UNLOCK();
+        data::APR results(*host);
+        for (const char* badgeType : {"0000000001", "0000000194"}) {
+            ASSERT_TRUE(results.APPEND());
+            results.ID(badgeType);
+            results.FELD1("7");
+            results.FELD2("6.75");
+            results.FELD3("0");
+            results.FELD5("true");
+            results.FELD10("7.77");
+            results.COMMIT();
+            results.UNLOCK();
+        }
+    }
+    void TearDown() override
+    {
+        window.reset();
+        IsolatedFolders::TearDown();
+    }
+
+    std::unique_ptr<shell::VELMSHELLWINDOW> window;
+    std::unique_ptr<data::FixedDataHost> host;
+};
+
+TEST_F(Reorganisation, NoChangesNothing)
+{
+    BoxRecorder boxes([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+    EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Declined);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(data::VASTAMM(*host).LASTREC(), 2u);
+}
+
+TEST_F(Reorganisation, PacksTheTablesNormalisesTheGradesAndChecksAgain)
+{
+    BoxRecorder boxes;
+    EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Done);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.front().text, shell::kReorgQuestion);
+    EXPECT_EQ(boxes.boxes.back().text, shell::kReorgDone);
+    EXPECT_EQ(data::VASTAMM(*host).LASTREC(), 1u);
+    EXPECT_EQ(data::VASTAMMLOC(*host).LASTREC(), 2u);  // the active-event table is not packed
+
+    data::APR results(*host);
+    EXPECT_EQ(results.ORDERCOUNT(), 2);
+    results.SETORDER(0);
+    results.GOTOP();
+    EXPECT_EQ(rt::RTrim(results.FELD1()), "7.0");
+    EXPECT_EQ(rt::RTrim(results.FELD2()), "6.8");
+    EXPECT_EQ(rt::RTrim(results.FELD3()), "");
+    EXPECT_EQ(rt::RTrim(results.FELD5()), "true");
+    EXPECT_EQ(rt::RTrim(results.FELD10()), "7.77");
+    results.SKIP(1);
+    EXPECT_EQ(rt::RTrim(results.FELD1()), "7");
+    EXPECT_EQ(rt::RTrim(results.FELD2()), "7");
+}
+
+TEST_F(Reorganisation, ATableInUsePacksNone)
+{
+    dbs::DbServer holder(dbs::OpenSpec{dbs::existingOrGiven(dataFolder() / "Abztyp.dbf")});
+    ASSERT_TRUE(holder.isOpen());
+    BoxRecorder boxes;
+    EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::TablesInUse);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_NE(boxes.boxes[1].text.find("Abztyp"), std::string::npos);
+    EXPECT_EQ(data::VASTAMM(*host).LASTREC(), 2u);
+}
+
+}  // namespace
+}  // namespace velm::test
