@@ -47,8 +47,10 @@ struct CdxTagInfo {
     std::string keyExpression;
     std::string forExpression;   // empty: no FOR condition
     int keyLength = 0;
-    char keyType = 'C';          // as given when the tag was created here; 'C' for a foreign file
-                                 // until the caller sets it with CdxIndex::setKeyType()
+    char keyType = 'C';          // as given when the tag was created by this object; after
+                                 // open() always 'C' until the caller sets the type derived
+                                 // from the key expression with CdxIndex::setKeyType()
+                                 // (the file does not store it; it decides the pad byte)
     bool unique = false;
     bool descending = false;
     std::uint8_t options = 0;    // raw options byte of the tag header
@@ -124,9 +126,9 @@ public:
     // expression); only affects this object (the type decides the pad byte).
     rt::Status setKeyType(int tag, char keyType);
 
-    // Adds a tag built from `keys` (sorted here in place; for a unique tag the lowest
+    // Adds a tag built from `keys` in any order (sorted here; for a unique tag the lowest
     // record number of each key is kept). Returns the new tag's number. A tag of the same
-    // name is an error.
+    // name is an error. The file must be used exclusively or under the write lock.
     rt::Result<int> addTag(const CdxTagSpec& spec, CdxKeyBuffer& keys);
     // Removes every tag, leaving an empty directory (the file is rewritten from scratch).
     rt::Status dropAllTags();
@@ -150,8 +152,11 @@ public:
     // Checks one tag the same way.
     rt::Status checkTag(int tag, std::uint32_t recordCount = 0);
 
-    // Writes changed pages and the file header (exclusive use; in shared use this
-    // happens when the write lock is released). `durable` also syncs the file to disk.
+    // Writes changed pages and the file header. In exclusive use changes stay in memory
+    // until this is called (or the object ends). In shared use an operation that holds the
+    // outermost lock writes when it ends; under a CdxWriteLock held by the caller, call
+    // flush() before the guard ends to see write errors (the guard's own flush cannot
+    // report them). `durable` also syncs the file to disk.
     rt::Status flush(bool durable = false);
 
     // Changes whenever cached pages may have changed (own writes, or another process's
@@ -236,7 +241,8 @@ public:
 
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
-    // Current key (full length) and record number; empty / 0 at EOF.
+    // Current key (full length; valid until the cursor moves) and record number; empty / 0
+    // at EOF.
     std::string_view key() const;
     std::uint32_t recno() const;
 

@@ -569,3 +569,36 @@ TEST_F(CdxIndexTest, ForeignCollationTagIsReadOnly)
 
 }  // namespace
 }  // namespace velm::xbase
+
+namespace velm::xbase {
+namespace {
+
+// Enough tags for the directory to need more than one leaf: the tag order stays the
+// creation order, not the name order of the directory.
+TEST_F(CdxIndexTest, ManyTagsKeepCreationOrder)
+{
+    auto index = createIndex();
+    std::vector<std::string> names;
+    for (int i = 149; i >= 0; --i) {
+        names.push_back("TAG_" + std::to_string(1000 + i * 37));
+        addTag(*index, spec(names.back(), 10), {{names.back(), static_cast<std::uint32_t>(i + 1)}});
+    }
+    ASSERT_TRUE(index->flush().ok());
+    const std::vector<std::uint8_t> bytes = fileBytes(path_);
+    const std::size_t root = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16);
+    EXPECT_EQ(bytes[root] & 0x02, 0) << "the directory root is an interior page";
+    index = reopen();
+    auto tags = index->tags();
+    ASSERT_TRUE(tags.ok());
+    ASSERT_EQ(tags->size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ((*tags)[i].name, names[i]);
+    EXPECT_EQ(*index->findTag("tag_1037"), 148);
+    EXPECT_TRUE(index->check().ok());
+    ASSERT_TRUE(index->dropTag(5).ok());
+    EXPECT_EQ(*index->findTag(names[5]), -1);
+    EXPECT_EQ(*index->findTag(names[6]), 5);
+    EXPECT_TRUE(index->check().ok());
+}
+
+}  // namespace
+}  // namespace velm::xbase
