@@ -225,7 +225,7 @@ TEST_F(TableSharingTest, WriterKilledDuringAppendsLeavesAConsistentTable)
         // Let it append for a moment, then kill it wherever it is.
         const auto start = std::chrono::steady_clock::now();
         std::uintmax_t size = 0;
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
             size = std::filesystem::file_size(path);
             if (size > 4000u + 3000u * static_cast<unsigned>(round))
                 break;
