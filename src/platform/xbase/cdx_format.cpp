@@ -203,16 +203,36 @@ int significantBits(int value)
     return bits;
 }
 
+std::uint64_t loadWord(const std::uint8_t* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// Number of pad bytes at the end of the key, compared eight bytes at a time.
 int trailingPad(const std::uint8_t* key, int keyLength, std::uint8_t pad)
 {
+    const std::uint64_t padWord = 0x0101010101010101ull * pad;
     int n = keyLength;
+    while (n >= 8 && loadWord(key + n - 8) == padWord) n -= 8;
     while (n > 0 && key[n - 1] == pad) --n;
     return keyLength - n;
 }
 
+// Length of the common prefix of two keys, at most `limit`.
 int commonPrefix(const std::uint8_t* a, const std::uint8_t* b, int limit)
 {
     int i = 0;
+    while (i + 8 <= limit) {
+        const std::uint64_t diff = loadWord(a + i) ^ loadWord(b + i);
+        if (diff != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + std::countr_zero(diff) / 8;
+            break;
+        }
+        i += 8;
+    }
     while (i < limit && a[i] == b[i]) ++i;
     return i;
 }
