@@ -18,6 +18,7 @@
 #include "shell/judges_tables.h"
 #include "shell/message_boxes.h"
 #include "shell/reorganisation.h"
+#include "shell/table_upgrade.h"
 #include "shell/velm_shell_window.h"
 #include "toolkit/wait_dialogs.h"
 
@@ -287,6 +288,7 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     // A results table is only ever named after a valid event number.
     if (data::isValidEventNumber(window._CVANUMMER))
         openAndClose<data::APR>(host, problems, window._CVANUMMER + "APR.DBF");
+    MODIFYTABLES(window, host);
     CHECKABZTYP(host);
     progress.advance();
     problems.report();

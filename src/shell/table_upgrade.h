@@ -1,0 +1,37 @@
+#pragma once
+// Brings tables written by older releases up to the current layouts at every start-up
+// check, and brings the active event's results into line with the participant archive.
+// Each table that shows the mark of its older layout is rebuilt safely (see
+// table_rebuild.h), after the user agreed where a question is asked.
+
+#include "data/data_host.h"
+#include "shell/shell_state.h"
+
+#include <string>
+#include <string_view>
+
+namespace velm::shell {
+
+inline constexpr std::string_view kUpgradeQuestion =
+    "Datenanpassung ! Bitte stellen Sie sicher, das Velm nicht im Netzwerk mehrfach ge\xF6" "ffnet ist.";
+inline constexpr std::string_view kUpgradeParticipantsCaption = "Pr\xFC" "fungen/Teilnehmer";
+inline constexpr std::string_view kUpgradeRefusedText =
+    "Sie haben die Datenanpassung abgelehnt. Dieses kann zu Fehlern in Velm f\xFChren. Starten Sie Velm "
+    "f\xFCr eine Wiederholung neu.";
+inline constexpr std::string_view kUpgradeDoneText = "Anpassung erfolgt";
+
+// A seven-digit club number widened to nine digits: its first five digits, "10", its last
+// two. Anything else comes back unchanged.
+std::string MAKEVNUMMER(std::string_view clubNumber);
+
+enum class UpgradeOutcome { Unchanged, Upgraded, Refused, Failed };
+
+// The upgrade of the tables and the results pass over the active event's results.
+UpgradeOutcome MODIFYTABLES(const ShellState& state, const data::DataHost& host);
+
+// The results pass alone: every results record gets an identifier when it has none and a
+// nine-digit club number, and every participant the archive lacks is copied into it.
+// Records locked by another station are left for the next pass.
+void updateResultsAndArchive(const data::DataHost& host);
+
+}  // namespace velm::shell

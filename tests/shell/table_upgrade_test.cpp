@@ -1,0 +1,150 @@
+#include "data/apr.h"
+#include "data/data_host.h"
+#include "data/tarchiv.h"
+#include "data/vastamm.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/strings.h"
+#include "shell/table_upgrade.h"
+#include "shell_test_support.h"
+#include "startup_check_support.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ClubNumber, SevenDigitNumbersAreWidenedToNine)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"1234567", "123451067"}, {"990001009", "990001009"}, {"12345678", "12345678"},
+        {"", ""},                 {"0123456", "0123456"},     {"abc", "abc"},
+    };
+    for (const auto& [number, widened] : cases)
+        EXPECT_EQ(shell::MAKEVNUMMER(number), widened) << number;
+}
+
+// The event table as an older release wrote it: BTRNUM with 7 characters.
+dbs::TableLayout olderEventLayout(const dbs::TableLayout& current)
+{
+    dbs::TableLayout layout = current;
+    for (auto& field : layout.fields)
+        if (field.name == "BTRNUM")
+            field.length = 7;
+    return layout;
+}
+
+class TableUpgrade : public IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        shellApplication();
+        host = std::make_unique<data::FixedDataHost>(dataFolder(), "");
+        events = dataFolder() / data::VASTAMM::LAYOUT().fileName;
+        writeTable(events, olderEventLayout(data::VASTAMM::LAYOUT()),
+                   {{{"VANUM", "S000000003"}, {"BTRNUM", "1234567"}},
+                    {{"VANUM", "S000000004"}},
+                    {{"VANUM", "S000000005"}}},
+                   {1});
+    }
+    int btrnumLength() const
+    {
+        dbs::DbServer table(dbs::OpenSpec{events});
+        return table.fieldInfo(table.FIELDPOS("BTRNUM")).length;
+    }
+
+    std::unique_ptr<data::FixedDataHost> host;
+    shell::ShellState state;
+    fs::path events;
+};
+
+TEST_F(TableUpgrade, YesRebuildsWithEveryVisibleRecordAndASecondRunAsksNothing)
+{
+    {
+        BoxRecorder boxes;
+        EXPECT_EQ(shell::MODIFYTABLES(state, *host), shell::UpgradeOutcome::Upgraded);
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[0].text, shell::kUpgradeQuestion);
+        EXPECT_EQ(boxes.boxes[1].text, shell::kUpgradeDoneText);
+    }
+    EXPECT_EQ(btrnumLength(), 9);
+    dbs::DbServer table(dbs::OpenSpec{events});
+    EXPECT_EQ(table.LASTREC(), 2u);
+    table.GOTOP();
+    EXPECT_EQ(rt::RTrim(dbs::asText(table.FIELDGET("BTRNUM"))), "1234567");
+    table.CLOSE();
+    for (const auto& entry : fs::directory_iterator(dataFolder()))
+        EXPECT_EQ(entry.path().extension(), ".DBF") << entry.path();
+
+    BoxRecorder again;
+    EXPECT_EQ(shell::MODIFYTABLES(state, *host), shell::UpgradeOutcome::Unchanged);
+    EXPECT_TRUE(again.boxes.empty());
+}
+
+TEST_F(TableUpgrade, NoStopsWithItsBoxAndChangesNothing)
+{
+    const auto size = fs::file_size(events);
+    BoxRecorder boxes([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+    EXPECT_EQ(shell::MODIFYTABLES(state, *host), shell::UpgradeOutcome::Refused);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, shell::kUpgradeRefusedText);
+    EXPECT_EQ(boxes.boxes[1].caption, "Stop !");
+    EXPECT_EQ(btrnumLength(), 7);
+    EXPECT_EQ(fs::file_size(events), size);
+}
+
+TEST_F(TableUpgrade, TableHeldOpenElsewhereStaysIntact)
+{
+    const auto size = fs::file_size(events);
+    dbs::DbServer holder(dbs::OpenSpec{events});
+    ASSERT_TRUE(holder.isOpen());
+    BoxRecorder boxes;
+    EXPECT_EQ(shell::MODIFYTABLES(state, *host), shell::UpgradeOutcome::Failed);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_NE(boxes.boxes[1].text.find("unver\xE4ndert"), std::string::npos);
+    holder.CLOSE();
+    EXPECT_EQ(btrnumLength(), 7);
+    EXPECT_EQ(fs::file_size(events), size);
+}
+
+TEST_F(TableUpgrade, ResultsPassGivesIdentifiersAndFillsTheArchiveOnce)
+{
+    data::FixedDataHost eventHost(dataFolder(), "S000000001");
+    {
+        data::APR results(eventHost);
+        for (const char* surname : {"M\xFCller", "Meier"}) {
+            ASSERT_TRUE(results.APPEND());
+            results.NNAME(surname);
+            results.VNAME("Hans");
+            results.VNUMMER("1234567");
+            results.COMMIT();
+            results.UNLOCK();
+        }
+    }
+    shell::updateResultsAndArchive(eventHost);
+    shell::updateResultsAndArchive(eventHost);
+
+    data::APR results(eventHost);
+    results.SETORDER(0);
+    results.GOTOP();
+    const std::string first = rt::RTrim(results.TID());
+    EXPECT_EQ(first.size(), 19u);
+    EXPECT_EQ(rt::RTrim(results.VNUMMER()), "123451067");
+    results.SKIP(1);
+    EXPECT_NE(rt::RTrim(results.TID()), first);
+
+    data::TARCHIV archive(eventHost);
+    EXPECT_EQ(archive.LASTREC(), 2u);
+    archive.SETORDER(3);
+    ASSERT_TRUE(archive.SEEK(dbs::FieldValue(first)));
+    EXPECT_EQ(rt::RTrim(archive.SUCHNAME()), "MUELLERHANS");
+    EXPECT_EQ(rt::RTrim(archive.VNUMMER()), "123451067");
+}
+
+}  // namespace
+}  // namespace velm::test
