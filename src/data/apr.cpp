@@ -27,10 +27,35 @@ const dbs::TableLayout& APR::LAYOUT()
     return layout;
 }
 
+namespace {
+
+// SCHLUESSEL is described although the table has no such field; several specs are
+// narrower or wider than the fields they describe.
+const FieldSpecTable& aprFieldSpecs()
+{
+    static const FieldSpecTable specs = [] {
+        std::vector<SpecOverride> overrides{
+            {"SCHLUESSEL", 'C', 3}, {"VNAME", 'C', 40},  {"NNAME", 'C', 40},
+            {"ARISTO", 'C', 40},    {"ACADEMIC", 'C', 40}, {"ANREDE", 'C', 60},
+            {"TID", 'C', 20},       {"VNUMMER", 'C', 7}};
+        overrideRange(overrides, "FELD", 10, 12, 'C', 10);
+        return describeFields(APR::LAYOUT(),
+                              "VANUM SCHLUESSEL NOFOL FELD1 FELD2 FELD3 FELD4 FELD5 FELD6 FELD7 "
+                              "FELD8 FELD9 RPNR VNAME NNAME SEX ARISTO ACADEMIC GEBURT TELEFON "
+                              "MOBIL EMAIL STRASSE PLZ ORT LAND ANREDE SUCHNAME PRNUM ID STARTNUM "
+                              "PFERD BESTANDEN GEBORT TID VNUMMER VEREIN KFSA FELD10 FELD11 FELD12",
+                              overrides);
+    }();
+    return specs;
+}
+
+}  // namespace
+
 const ServerDecl& APR::DECL()
 {
     static const ServerDecl decl{"APR", "APR", &LAYOUT, ServerBase::BadgeBase,
-                                 FolderSource::DataPath, Creation::IfMissing, true};
+                                 FolderSource::DataPath, Creation::IfMissing, true, 0,
+                                 &aprFieldSpecs};
     return decl;
 }
 

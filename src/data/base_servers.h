@@ -23,6 +23,11 @@ public:
     // refused (the table is open anywhere, this station included) nothing changes and the
     // reason is returned. The next open rebuilds the index file.
     rt::Status PACKDB();
+
+    // Instance values every badge-table server carries: LPACK is false when the server is
+    // made, CDATENPFAD is an empty text; nothing in the program reads or writes them.
+    bool LPACK = false;
+    std::string CDATENPFAD;
 };
 
 class MAINSERVER : public TableServer {

@@ -12,10 +12,23 @@ const dbs::TableLayout& LANDDB::LAYOUT()
     return layout;
 }
 
+namespace {
+
+// Names the table's index file "LAND" with the order the server was designed with.
+const IndexList& landIndexList()
+{
+    static const IndexList list{
+        {"LAND", "C:\\BX20\\Data\\", {{"CLAND", true, true, "_FIELD->LANDSUCH", ""}}}};
+    return list;
+}
+
+}  // namespace
+
 const ServerDecl& LANDDB::DECL()
 {
     static const ServerDecl decl{"LANDDB", "LandDB", &LAYOUT, ServerBase::BadgeBase,
-                                 FolderSource::DataPath, Creation::IfMissing, false, 1};
+                                 FolderSource::DataPath, Creation::IfMissing, false, 1,
+                                 nullptr, &landIndexList};
     return decl;
 }
 

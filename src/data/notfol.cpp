@@ -25,10 +25,40 @@ const dbs::TableLayout& NOTFOL::LAYOUT()
     return layout;
 }
 
+namespace {
+
+const FieldSpecTable& notfolFieldSpecs()
+{
+    static const FieldSpecTable specs = [] {
+        FieldSpecTable table = describeFields(NOTFOL::LAYOUT());
+        for (auto& row : table)
+            if (row.field == "FELD10") {
+                row.specName = "FEL10";
+                row.caption = "FelD10";
+            }
+        return table;
+    }();
+    return specs;
+}
+
+}  // namespace
+
 const ServerDecl& NOTFOL::DECL()
 {
-    static const ServerDecl decl{"NOTFOL", "NotFol", &LAYOUT};
+    static const ServerDecl decl{"NOTFOL", "NotFol", &LAYOUT, ServerBase::Plain,
+                                 FolderSource::DataPath, Creation::IfMissing, false, 0,
+                                 &notfolFieldSpecs};
     return decl;
+}
+
+HyperLabel NOTFOL::GETFIELDINFOFELD10() const
+{
+    return {"FELD10", "Fel10", {}, "NotFol_FEL10"};
+}
+
+HyperLabel NOTFOL::GETFIELDINFOFEL10() const
+{
+    return {"FEL10", "Fel10", {}, "NotFol_FEL10"};
 }
 
 std::string NOTFOL::code(int position) const

@@ -22,10 +22,43 @@ const dbs::TableLayout& PRSTAMM::LAYOUT()
     return layout;
 }
 
+namespace {
+
+// KFSA is not described. The specs of NOFOL and the labels are narrower than the fields.
+const FieldSpecTable& prstammFieldSpecs()
+{
+    static const FieldSpecTable specs = [] {
+        std::vector<SpecOverride> overrides{{"NOFOL", 'C', 2}};
+        overrideRange(overrides, "FELD", 1, 9, 'C', 8);
+        overrideRange(overrides, "FELD", 10, 12, 'C', 10);
+        return describeFields(PRSTAMM::LAYOUT(),
+                              "VANUM NOFOL FELD1 FELD2 FELD3 FELD4 FELD5 FELD6 FELD7 FELD8 FELD9 "
+                              "ID DATUM DATISO ZEIT RICHTER1 RICHTER2 RICHTER3 RIRPNR1 RIRPNR2 "
+                              "RIRPNR3 PRNUM FELD10 FELD11 FELD12",
+                              overrides);
+    }();
+    return specs;
+}
+
+// Names the table's compound index file with the orders the server was designed with;
+// the tags the table carries are those of the layout.
+const IndexList& prstammIndexList()
+{
+    static const IndexList list{{"APRSTAMM.CDX",
+                                 "C:\\BX20\\Data\\",
+                                 {{"VANSK", true, true, "VANUM+SCHLUESSEL+KURZ", ""},
+                                  {"VANS", true, true, "VANUM+SCHLUESSEL", ""},
+                                  {"VANK", true, true, "VANUM+KURZ", ""}}}};
+    return list;
+}
+
+}  // namespace
+
 const ServerDecl& PRSTAMM::DECL()
 {
     static const ServerDecl decl{"PRSTAMM", "PrStamm", &LAYOUT, ServerBase::BadgeBase,
-                                 FolderSource::DataPath, Creation::IfMissing, false, 1};
+                                 FolderSource::DataPath, Creation::IfMissing, false, 1,
+                                 &prstammFieldSpecs, &prstammIndexList};
     return decl;
 }
 

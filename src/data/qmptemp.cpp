@@ -31,10 +31,37 @@ const dbs::TableLayout& QMPTEMP::LAYOUT()
     return layout;
 }
 
+namespace {
+
+// Every field but GEBORT, in the order the report templates were designed with; the
+// labels, headings, print name and club key have specs of other widths than the fields.
+const FieldSpecTable& qmptempFieldSpecs()
+{
+    static const FieldSpecTable specs = [] {
+        std::vector<SpecOverride> overrides{{"DRUBEZ", 'C', 20}, {"VNUMMER", 'C', 7}};
+        overrideRange(overrides, "FELD", 1, 9, 'C', 8);
+        overrideRange(overrides, "FELD", 10, 12, 'C', 50);
+        overrideRange(overrides, "HEAD", 1, 9, 'C', 20);
+        overrideRange(overrides, "HEAD", 10, 12, 'C', 10);
+        return describeFields(
+            QMPTEMP::LAYOUT(),
+            "VANUM PRNUM ID STARTNUM NOFOL FELD1 FELD2 FELD3 FELD4 FELD5 FELD6 FELD7 FELD8 "
+            "FELD9 RPNR VNAME NNAME SUCHNAME SEX ARISTO ACADEMIC GEBURT TELEFON MOBIL EMAIL "
+            "STRASSE PLZ ORT LAND ANREDE PFERD BESTANDEN DATUM DATISO ZEIT PRFBEZ VANAME VAORT "
+            "RICHTER1 RICHTER2 HEAD1 HEAD2 HEAD3 HEAD4 HEAD5 HEAD6 HEAD7 HEAD8 HEAD9 KURZ DRUBEZ "
+            "VNUMMER VEREIN RICHTER3 FELD10 FELD11 FELD12 HEAD10 HEAD11 HEAD12",
+            overrides);
+    }();
+    return specs;
+}
+
+}  // namespace
+
 const ServerDecl& QMPTEMP::DECL()
 {
     static const ServerDecl decl{"QMPTEMP", "QmpTemp", &LAYOUT, ServerBase::Plain,
-                                 FolderSource::Scratch, Creation::Anew};
+                                 FolderSource::Scratch, Creation::Anew, false, 0,
+                                 &qmptempFieldSpecs};
     return decl;
 }
 

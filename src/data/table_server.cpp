@@ -4,7 +4,6 @@
 #include "platform/runtime/filespec.h"
 #include "platform/runtime/settings.h"
 
-#include <cctype>
 
 namespace velm::data {
 
@@ -102,14 +101,40 @@ bool TableServer::PREINIT(const DataHost* host)
     return true;
 }
 
+HyperLabel TableServer::HYPERLABEL() const
+{
+    return {decl_.className, decl_.caption, {}, decl_.caption};
+}
+
+const FieldSpecTable& TableServer::fieldSpecs() const
+{
+    if (decl_.fieldSpecs)
+        return decl_.fieldSpecs();
+    // A server without a table of its own describes its layout as created.
+    if (!layoutSpecs_)
+        layoutSpecs_ = describeFields(layout());
+    return *layoutSpecs_;
+}
+
 std::vector<FieldDesc> TableServer::FIELDDESC() const
 {
     std::vector<FieldDesc> descs;
-    for (const auto& field : layout().fields)
-        descs.push_back({field.name, fieldCaption(field.name),
-                         std::string(decl_.caption) + "_" + field.name, field.type,
-                         field.length, field.decimals});
+    for (const auto& row : fieldSpecs())
+        descs.push_back({row.field, row.field, makeFieldSpec(decl_.className, decl_.caption, row)});
     return descs;
+}
+
+IndexList TableServer::INDEXLIST() const
+{
+    return decl_.indexList ? decl_.indexList() : IndexList{};
+}
+
+HyperLabel TableServer::fieldLabel(std::string_view field) const
+{
+    for (const auto& row : fieldSpecs())
+        if (row.field == field)
+            return makeFieldSpec(decl_.className, decl_.caption, row).label;
+    return {std::string(field), {}, {}, {}};
 }
 
 std::string TableServer::text(std::string_view field) const
@@ -150,19 +175,6 @@ bool TableServer::putDate(std::string_view field, const rt::Date& value)
 bool TableServer::putLogical(std::string_view field, bool value)
 {
     return FIELDPUT(field, value);
-}
-
-std::string fieldCaption(std::string_view fieldName)
-{
-    std::string caption;
-    for (std::size_t i = 0; i < fieldName.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(fieldName[i]);
-        if (c == '_')
-            caption += ' ';
-        else
-            caption += static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
-    }
-    return caption;
 }
 
 }  // namespace velm::data

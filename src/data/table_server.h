@@ -18,6 +18,7 @@
 // reads then give blank values and writes fail.
 
 #include "data/data_host.h"
+#include "data/field_specs.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_layout.h"
 
@@ -56,22 +57,16 @@ struct ServerDecl {
     Creation creation = Creation::IfMissing;
     bool perEvent = false;           // CNAME = active event number + the layout's file name
     int NORDER = 0;
+    // The described fields; none given: every field of the layout, as created.
+    const FieldSpecTable& (*fieldSpecs)() = nullptr;
+    // The index list; none given: empty (the tags open with the table's production index).
+    const IndexList& (*indexList)() = nullptr;
 };
 
 struct OpenArgs {
     std::optional<std::filesystem::path> file;  // open this table instead of the default
     std::optional<bool> shared;                 // default: shared
     std::optional<bool> readOnly;               // default: read-write
-};
-
-// One entry of FIELDDESC: the field with its caption and help context.
-struct FieldDesc {
-    std::string name;
-    std::string caption;       // "Wahl Drsp" for WAHL_DRSP
-    std::string helpContext;   // "NotFol_WAHL_DRSP"
-    char type = 'C';
-    int length = 0;
-    int decimals = 0;
 };
 
 class TableServer : public dbs::DbServer {
@@ -86,7 +81,13 @@ public:
     // Whether this open had to build the index file (MAINSERVER's LNEU).
     bool indexBuilt() const { return indexBuilt_; }
 
+    // The server's own label: its class name, and its caption as caption and help context.
+    HyperLabel HYPERLABEL() const;
+    // The described fields, in the server's order.
+    const FieldSpecTable& fieldSpecs() const;
+    // A new list on each read: one entry per described field with a new specification.
     std::vector<FieldDesc> FIELDDESC() const;
+    IndexList INDEXLIST() const;
 
 protected:
     // Typed access by field name; a field the open table lacks reads as "" / 0 / empty /
@@ -99,6 +100,9 @@ protected:
     bool putNumber(std::string_view field, double value);
     bool putDate(std::string_view field, const rt::Date& value);
     bool putLogical(std::string_view field, bool value);
+    // The field information of a described field: {symbol, caption, "", help context}; a
+    // field the server does not describe answers with its symbol alone.
+    HyperLabel fieldLabel(std::string_view field) const;
 
 private:
     bool PREINIT(const DataHost* host);
@@ -107,11 +111,8 @@ private:
     std::filesystem::path folder_;
     std::string name_;
     bool indexBuilt_ = false;
+    mutable std::optional<FieldSpecTable> layoutSpecs_;
 };
-
-// The caption rule of the field specifications: first letter upper case, the rest lower
-// case, an underscore written as a blank ("WAHL_DRSP" -> "Wahl Drsp").
-std::string fieldCaption(std::string_view fieldName);
 
 }  // namespace velm::data
 
@@ -128,3 +129,14 @@ std::string fieldCaption(std::string_view fieldName);
 #define VELM_LOGICAL_FIELD(NAME)                                                \
     bool NAME() const { return logical(#NAME); }                                \
     bool NAME(bool value) { return putLogical(#NAME, value); }
+
+// The field-information member of a described field: GETFIELDINFO followed by its name.
+#define VELM_FIELD_INFO(NAME)                                                   \
+    ::velm::data::HyperLabel GETFIELDINFO##NAME() const { return fieldLabel(#NAME); }
+
+// A read/write pair together with its field-information member, for the servers that
+// declare field information.
+#define VELM_INFO_TEXT_FIELD(NAME) VELM_TEXT_FIELD(NAME) VELM_FIELD_INFO(NAME)
+#define VELM_INFO_NUMBER_FIELD(NAME) VELM_NUMBER_FIELD(NAME) VELM_FIELD_INFO(NAME)
+#define VELM_INFO_DATE_FIELD(NAME) VELM_DATE_FIELD(NAME) VELM_FIELD_INFO(NAME)
+#define VELM_INFO_LOGICAL_FIELD(NAME) VELM_LOGICAL_FIELD(NAME) VELM_FIELD_INFO(NAME)

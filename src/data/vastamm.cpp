@@ -39,6 +39,30 @@ dbs::TableLayout eventLayout(const char* fileName, bool activeEvent)
 
 }  // namespace
 
+namespace {
+
+// The described fields of the event table: not WEB, but LHAUSNUM and LWEB, which the
+// table lacks; the specs of the event number, its kind and its dates are narrower.
+const FieldSpecTable& eventFieldSpecs()
+{
+    static const FieldSpecTable specs = describeFields(
+        VASTAMM::LAYOUT(),
+        "VABEZ VAART BETRIEB BTRNUM LVBNAME LVBNUM VANUM BEGINN ENDE ANAME AVNAME ASTRASSE "
+        "APLZ AORT ATEL1 ATEL2 ATEL3 AFAX1 AEMAIL AWEB VNAME VVNAME VSTRASSE VPLZ VORT VTEL1 "
+        "VTEL2 VTEL3 VFAX1 VEMAIL VWEB KONTO BLZ BANK KTONAM OSTRASSE OPLZ OORT OLAND RNAME "
+        "RSTRASSE RPLZ RORT RLAND LNAME LVNAME LSTRASSE LHAUSNUM LPLZ LORT LTEL1 LTEL2 LTEL3 "
+        "LFAX1 LEMAIL TRAINER RNAME2 BIC IBAN APID LLID ASEX LSEX ALAND LLAND LWEB",
+        {{"VAART", 'C', 20},
+         {"VANUM", 'C', 20},
+         {"BEGINN", 'C', 8},
+         {"ENDE", 'C', 8},
+         {"LHAUSNUM", 'C', 10},
+         {"LWEB", 'C', 120}});
+    return specs;
+}
+
+}  // namespace
+
 const dbs::TableLayout& VASTAMM::LAYOUT()
 {
     static const dbs::TableLayout layout = eventLayout("QMSTAMM.DBF", false);
@@ -47,7 +71,9 @@ const dbs::TableLayout& VASTAMM::LAYOUT()
 
 const ServerDecl& VASTAMM::DECL()
 {
-    static const ServerDecl decl{"VASTAMM", "VaStamm", &LAYOUT, ServerBase::BadgeBase};
+    static const ServerDecl decl{"VASTAMM", "VaStamm", &LAYOUT, ServerBase::BadgeBase,
+                                 FolderSource::DataPath, Creation::IfMissing, false, 0,
+                                 &eventFieldSpecs};
     return decl;
 }
 
