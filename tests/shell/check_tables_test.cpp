@@ -172,6 +172,39 @@ TEST_F(StartupCheck, UnwritableBackupFolderStopsTheCheckWithOneBoxAndNoTable)
     EXPECT_EQ(window->_CVANAME, "bisher");
 }
 
+TEST_F(StartupCheck, OlderJudgesTableIsMigratedAndIndexedOnTheWay)
+{
+    const dbs::TableLayout older{"RICHTER.DBF",
+                                 {{"PNR", 'C', 7, 0}, {"NAME", 'C', 60, 0}, {"NF", 'C', 3, 0}, {"QUAL1", 'C', 50, 0}},
+                                 {}};
+    writeTable(dataFolder() / "RICHTER.DBF", older, {{{"PNR", "0000009"}, {"NAME", "Alt"}, {"QUAL1", "Q"}}});
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    ASSERT_EQ(boxes.boxes.size(), 1u);  // the sample event only
+    dbs::DbServer judges(dbs::OpenSpec{dataFolder() / "RICHTER.DBF"});
+    EXPECT_EQ(judges.ORDERCOUNT(), 4);
+    EXPECT_EQ(judges.LASTREC(), 1u);
+    judges.SETORDER(0);
+    judges.GOTOP();
+    EXPECT_EQ(rt::RTrim(dbs::asText(judges.FIELDGET("R_QUAL"))), "Q");
+    EXPECT_EQ(rt::RTrim(dbs::asText(judges.FIELDGET("NF"))), "GER");
+}
+
+TEST_F(StartupCheck, JudgesTableInUseIsNotMigratedAndTheCheckGoesOn)
+{
+    const dbs::TableLayout older{"RICHTER.DBF", {{"PNR", 'C', 7, 0}, {"NAME", 'C', 60, 0}}, {}};
+    writeTable(dataFolder() / "RICHTER.DBF", older, {{{"PNR", "0000009"}}});
+    dbs::DbServer holder(dbs::OpenSpec{dataFolder() / "RICHTER.DBF"});
+    ASSERT_TRUE(holder.isOpen());
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    ASSERT_GE(boxes.boxes.size(), 2u);
+    EXPECT_NE(boxes.boxes[0].text.find("RICHTER.DBF"), std::string::npos);
+    EXPECT_EQ(window->_CVANUMMER, "S000000001");
+    EXPECT_EQ(holder.FCOUNT(), 2);
+    EXPECT_EQ(holder.LASTREC(), 1u);
+}
+
 TEST_F(StartupCheck, InstalledAsTheMainWindowsStartupCheck)
 {
     ScopedServices services;
