@@ -66,6 +66,10 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
     if (!found)
         return failure(request.table, "die Datei ist nicht vorhanden.");
     const fs::path table = *found;
+    // A memo file follows its table's name, which the swap below does not carry over.
+    for (const auto& field : request.layout->fields)
+        if (field.type == 'M')
+            return failure(table, "Tabellen mit Memofeldern werden so nicht umgebaut.");
     const fs::path temporary = temporaryPathFor(table);
     const RecordFill fill = request.fill ? request.fill : RecordFill(copyFieldsByName);
 
