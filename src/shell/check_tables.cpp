@@ -170,10 +170,8 @@ bool checkFolderWritable(const fs::path& folder, std::string_view probeName)
 
 bool CHECKTEMP()
 {
-    fs::path folder = rt::settings().scratchFolder;
-    if (folder.empty())
-        folder = rt::scratchFolder();
-    return checkFolderWritable(folder, "acdfg.xxx");
+    // The scratch folder is created (private to the user) when missing, as "C:\Temp" is.
+    return checkFolderWritable(rt::scratchFolder(), "acdfg.xxx");
 }
 
 bool CHECKBCKPATH(const ShellState& state)
@@ -254,6 +252,11 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
         return false;
     const data::DataHost& host = window.dataHost();
     TableProblems problems;
+    // A new installation has no data folder yet: it is made here, so that the first start
+    // creates its tables in the folder "Velm.ini" names. A folder that cannot be made shows
+    // up as the tables that cannot be opened.
+    std::error_code folderError;
+    fs::create_directories(rt::toNativePath(window.CDATAPATH), folderError);
 
     openAndClose<data::TARCHIV>(host, problems, "QMARCHIV.DBF");
     CheckProgress progress(&window);

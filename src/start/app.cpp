@@ -6,6 +6,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/runtime/settings.h"
 #include "platform/win/process.h"
+#include "shell/check_tables.h"
 #include "shell/message_boxes.h"
 #include "shell/msg_wnd.h"
 #include "shell/velm_shell_window.h"
@@ -118,6 +119,10 @@ void App::START()
 
 void configureProcess(App& app)
 {
+    // The start-up check, the reorganisation and the data-folder change behind the main
+    // window's commands.
+    shell::installStartupServices(shell::shellServices());
+
     const char* programFolder = std::getenv("VELM_TEST_PROGRAM_FOLDER");
     rt::settings().programFolder =
         programFolder && *programFolder ? std::filesystem::path(programFolder) : win::executableFolder();

@@ -85,6 +85,23 @@ TEST_F(StartupCheck, EmptyDataFolderGetsEveryTableTheSampleEventAndItsActiveCopy
               std::string::npos);
 }
 
+TEST_F(StartupCheck, FirstStartMakesMissingScratchAndDataFolders)
+{
+    // A new installation: neither the scratch folder (with its parent) nor the data folder
+    // exists yet; the check makes both and creates the tables without a stop box.
+    rt::settings().scratchFolder = root() / "fresh" / "Temp";
+    const fs::path data = root() / "NewData";
+    window->CDATAPATH = data.string();
+    window->_CDATAPATH = data.string();
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(fs::is_directory(root() / "fresh" / "Temp"));
+    EXPECT_TRUE(dbs::findFile(data / "QMSTAMM.DBF").has_value());
+    EXPECT_TRUE(dbs::findFile(data / "S000000001APR.DBF").has_value());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, shell::kSampleEventText);
+}
+
 TEST_F(StartupCheck, SecondRunOnlyReloadsAndPicksUpTheJudgesOfTheActiveEvent)
 {
     {

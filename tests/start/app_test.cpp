@@ -194,6 +194,18 @@ protected:
         return started ? *started : -1;
     }
 
+    // How many times a start showed the "already started" box; the first start's own
+    // boxes (the sample event of a new data folder) may stand in the log as well.
+    int alreadyRunningBoxes() const
+    {
+        const std::string line = "Information\t" + std::string(kAlreadyRunningText);
+        std::istringstream log(boxLog());
+        int count = 0;
+        for (std::string entry; std::getline(log, entry);)
+            count += entry == line ? 1 : 0;
+        return count;
+    }
+
     std::string boxLog() const
     {
         std::ifstream in(boxLog_, std::ios::binary);
@@ -235,7 +247,7 @@ TEST_F(ProgramProcesses, SecondStartIsRefusedAndAStartAfterAKillWorks)
     const auto secondEnd = win::waitForProgram(second, std::chrono::seconds(60));
     ASSERT_TRUE(secondEnd.has_value()) << "the second start kept running";
     EXPECT_EQ(*secondEnd, 0);
-    EXPECT_EQ(boxLog(), "Information\t" + std::string(kAlreadyRunningText) + "\n");
+    EXPECT_EQ(alreadyRunningBoxes(), 1);
     EXPECT_FALSE(fs::exists(other / "Velm.ini"));
     EXPECT_EQ(fileText(ini), iniBefore);
     EXPECT_EQ(fs::last_write_time(ini), iniTime);
@@ -250,7 +262,7 @@ TEST_F(ProgramProcesses, SecondStartIsRefusedAndAStartAfterAKillWorks)
     ASSERT_TRUE(thirdEnd.has_value()) << "the start after the kill did not end";
     EXPECT_EQ(*thirdEnd, 0);
     EXPECT_TRUE(fs::exists(ini));
-    EXPECT_EQ(boxLog(), "Information\t" + std::string(kAlreadyRunningText) + "\n");
+    EXPECT_EQ(alreadyRunningBoxes(), 1);
 }
 
 }  // namespace
