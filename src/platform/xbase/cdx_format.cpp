@@ -256,6 +256,18 @@ LeafWidths leafWidths(int keyLength, std::uint32_t maxRecno)
     }
 }
 
+int storedKeyBytes(const std::uint8_t* previous, const std::uint8_t* key, int keyLength,
+                   std::uint8_t pad)
+{
+    const int trail = trailingPad(key, keyLength, pad);
+    int dup = 0;
+    if (previous != nullptr) {
+        const int limit = keyLength - std::max(trail, trailingPad(previous, keyLength, pad));
+        dup = commonPrefix(key, previous, limit);
+    }
+    return keyLength - dup - trail;
+}
+
 LeafBuilder::LeafBuilder(int keyLength, std::uint8_t pad)
     : keyLength_(keyLength), pad_(pad), kb_(leafWidths(keyLength, 0).kb)
 {

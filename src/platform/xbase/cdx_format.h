@@ -172,6 +172,11 @@ struct LeafWidths {
 };
 LeafWidths leafWidths(int keyLength, std::uint32_t maxRecno);
 
+// Key bytes a leaf stores for `key` when it follows `previous` (nullptr: first in the
+// leaf), compressed exactly as LeafBuilder does.
+int storedKeyBytes(const std::uint8_t* previous, const std::uint8_t* key, int keyLength,
+                   std::uint8_t pad);
+
 // Collects sorted (key, recno) pairs for one leaf and tells whether the next one fits.
 // Keys are referenced, not copied: they must stay valid until write().
 class LeafBuilder {

@@ -73,9 +73,22 @@ struct CdxIndex::Impl {
     int lockDepth = 0;
     bool lockExclusive = false;
 
+    // In exclusive use, leaves changed by single inserts are kept decoded and encoded
+    // into their page only when the page is read, changed otherwise, or written out.
+    struct DecodedLeaf {
+        cdx::LeafKeys keys;
+        std::uint8_t pad = 0x20;
+        int storedBytes = 0;        // key bytes the leaf stores after compression
+        std::uint32_t maxRecno = 0;
+        bool dirty = false;         // newer than the page
+    };
+    std::unordered_map<std::uint32_t, DecodedLeaf> decoded;
+    static constexpr std::size_t kMaxDecodedLeaves = 32768;
+
     // Scratch space for changing a leaf, kept to avoid allocations per key.
     cdx::LeafKeys scratchLeaf;
     cdx::LeafBuilder scratchBuilder{1, 0x20};
+    cdx::LeafBuilder decodedBuilder{1, 0x20};  // encodeDecoded only: may run inside a page read
 
     bool tagsValid = false;
     std::vector<CdxTagInfo> tagList;
@@ -83,6 +96,9 @@ struct CdxIndex::Impl {
 
     // --- pages (cdx_index.cpp) ---
     rt::Result<const std::uint8_t*> page(std::uint32_t offset);
+    // The cached page as it is, even when a decoded leaf holds newer entries for it (its
+    // node header's attributes, links and page type are current, its count is not).
+    rt::Result<const std::uint8_t*> storedPage(std::uint32_t offset);
     rt::Result<const std::uint8_t*> nodePage(std::uint32_t offset);
     rt::Result<std::uint8_t*> mutablePage(std::uint32_t offset);
     rt::Result<std::uint8_t*> mutableNode(std::uint32_t offset);
@@ -90,6 +106,8 @@ struct CdxIndex::Impl {
     rt::Result<std::uint32_t> allocatePage();
     void freePage(std::uint32_t offset);
     void dropCache();
+    rt::Status encodeDecoded(std::uint32_t offset, DecodedLeaf& leaf);
+    rt::Status encodeAllDecoded();
     rt::Status writeDirty();
     rt::Status writeState(bool bumpCounter);
     rt::Status refreshState();
@@ -134,6 +152,11 @@ struct CdxIndex::Impl {
     rt::Result<std::uint32_t> buildTag(const CdxTagSpec& spec, CdxKeyBuffer& keys);
 
 private:
+    // Exclusive use: adds the pair to the leaf's decoded form, which is encoded later, or
+    // rewrites the leaf at once when the pair splits it or becomes its last entry.
+    rt::Result<bool> insertDecoded(const CdxTree& tree, const CdxPath& path,
+                                   const CdxTarget& target, const std::uint8_t* key,
+                                   std::uint32_t recno);
     rt::Status storeLeaf(const CdxTree& tree, const CdxPath& path, const cdx::NodeHeader& header,
                          const cdx::LeafKeys& leaf, bool lastChanged);
     rt::Status updateParents(const CdxTree& tree, const CdxPath& path,

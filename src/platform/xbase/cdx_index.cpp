@@ -69,6 +69,16 @@ void CdxKeyBuffer::clear()
 
 rt::Result<const std::uint8_t*> CdxIndex::Impl::page(std::uint32_t offset)
 {
+    if (!decoded.empty()) {
+        auto d = decoded.find(offset);
+        if (d != decoded.end() && d->second.dirty)
+            if (auto s = encodeDecoded(offset, d->second); !s) return rt::fail(s.error());
+    }
+    return storedPage(offset);
+}
+
+rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
+{
     auto it = cache.find(offset);
     if (it != cache.end()) return static_cast<const std::uint8_t*>(it->second->data.data());
     if (offset % kPageSize != 0 || std::uint64_t(offset) + kPageSize > fileEnd)
@@ -92,6 +102,7 @@ rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)
 {
     auto p = page(offset);
     if (!p) return rt::fail(p.error());
+    decoded.erase(offset);  // the caller changes the page itself
     auto& entry = *cache.at(offset);
     entry.dirty = true;
     modified = true;
@@ -107,6 +118,7 @@ rt::Result<std::uint8_t*> CdxIndex::Impl::mutableNode(std::uint32_t offset)
 
 std::uint8_t* CdxIndex::Impl::freshPage(std::uint32_t offset)
 {
+    decoded.erase(offset);
     auto& slot = cache[offset];
     if (!slot) slot = std::make_unique<Page>();
     slot->data.fill(0);
@@ -138,8 +150,38 @@ void CdxIndex::Impl::freePage(std::uint32_t offset)
     freeHead = offset;
 }
 
+// Writes a changed decoded leaf into its cached page (header count and entries).
+rt::Status CdxIndex::Impl::encodeDecoded(std::uint32_t offset, DecodedLeaf& leaf)
+{
+    auto it = cache.find(offset);
+    if (it == cache.end()) return rt::fail("decoded leaf at " + std::to_string(offset) + " has no page");
+    LeafBuilder& builder = decodedBuilder;
+    builder.reset(leaf.keys.keyLength, leaf.pad);
+    for (std::size_t i = 0; i < leaf.keys.size(); ++i)
+        if (!builder.tryAdd(leaf.keys.key(i), leaf.keys.recnos[i]))
+            return rt::fail("decoded leaf at " + std::to_string(offset) + " no longer fits its page");
+    std::uint8_t* p = it->second->data.data();
+    NodeHeader h = readNodeHeader(p);
+    h.count = static_cast<std::uint16_t>(leaf.keys.size());
+    writeNodeHeader(p, h);
+    builder.write(p);
+    it->second->dirty = true;
+    modified = true;
+    leaf.dirty = false;
+    return {};
+}
+
+rt::Status CdxIndex::Impl::encodeAllDecoded()
+{
+    for (auto& [offset, leaf] : decoded)
+        if (leaf.dirty)
+            if (auto s = encodeDecoded(offset, leaf); !s) return s;
+    return {};
+}
+
 void CdxIndex::Impl::dropCache()
 {
+    decoded.clear();
     cache.clear();
     tagsValid = false;
     stateKnown = false;
@@ -153,6 +195,7 @@ void CdxIndex::Impl::changed()
 
 rt::Status CdxIndex::Impl::writeDirty()
 {
+    if (auto s = encodeAllDecoded(); !s) return s;
     std::vector<std::uint32_t> offsets;
     for (auto& [offset, p] : cache)
         if (p->dirty) offsets.push_back(offset);
@@ -506,6 +549,7 @@ rt::Status CdxIndex::dropAllTags()
     CdxOperation op(*impl_, true);
     if (!op.status()) return op.status();
     Impl& m = *impl_;
+    m.decoded.clear();
     m.cache.clear();
     m.tagsValid = false;
     m.keyTypes.clear();

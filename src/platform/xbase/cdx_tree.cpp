@@ -98,7 +98,10 @@ rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget
     const int k = tree.keyLength;
     const int maxKeys = maxInteriorKeys(k);
     for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
-        auto p = nodePage(offset);
+        if (offset < kFirstNodeOffset || offset % kPageSize != 0)
+            return rt::fail("node offset " + std::to_string(offset) + " is invalid");
+        // A leaf's page type is current even while its decoded form holds newer keys.
+        auto p = storedPage(offset);
         if (!p) return rt::fail(p.error());
         const NodeHeader h = readNodeHeader(*p);
         if (h.isLeaf()) {
@@ -159,12 +162,77 @@ rt::Result<CdxLeafPos> CdxIndex::Impl::lastLeaf(const CdxTree& tree)
     return CdxLeafPos{path->leaf, 0};
 }
 
+rt::Result<bool> CdxIndex::Impl::insertDecoded(const CdxTree& tree, const CdxPath& path,
+                                               const CdxTarget& target, const std::uint8_t* key,
+                                               std::uint32_t recno)
+{
+    const int k = tree.keyLength;
+    auto found = decoded.find(path.leaf);
+    if (found == decoded.end()) {
+        if (decoded.size() >= kMaxDecodedLeaves) {
+            if (auto s = encodeAllDecoded(); !s) return rt::fail(s.error());
+            decoded.clear();
+        }
+        auto p = nodePage(path.leaf);
+        if (!p) return rt::fail(p.error());
+        DecodedLeaf leaf;
+        leaf.pad = tree.pad;
+        if (auto s = decodeLeaf(*p, k, tree.pad, leaf.keys); !s) return rt::fail(s.error());
+        for (std::size_t i = 0; i < leaf.keys.size(); ++i) {
+            leaf.storedBytes += storedKeyBytes(i == 0 ? nullptr : leaf.keys.key(i - 1),
+                                               leaf.keys.key(i), k, tree.pad);
+            leaf.maxRecno = std::max(leaf.maxRecno, leaf.keys.recnos[i]);
+        }
+        found = decoded.emplace(path.leaf, std::move(leaf)).first;
+    }
+    DecodedLeaf& leaf = found->second;
+    const std::size_t n = leaf.keys.size();
+    const std::size_t index = lowerBound(leaf.keys, target);
+    if (index < n && std::memcmp(leaf.keys.key(index), key, static_cast<std::size_t>(k)) == 0 &&
+        (tree.unique || leaf.keys.recnos[index] == recno))
+        return false;
+
+    // A new last key changes the parents' entries, and a full leaf splits: both are left to
+    // storeLeaf, which rewrites the page from these keys.
+    bool simple = index < n || path.steps.empty();
+    int stored = 0;
+    const std::uint32_t maxRecno = std::max(leaf.maxRecno, recno);
+    if (simple) {
+        const std::uint8_t* previous = index == 0 ? nullptr : leaf.keys.key(index - 1);
+        stored = storedKeyBytes(previous, key, k, tree.pad);
+        if (index < n) {
+            const std::uint8_t* next = leaf.keys.key(index);
+            stored += storedKeyBytes(key, next, k, tree.pad) - storedKeyBytes(previous, next, k, tree.pad);
+        }
+        const auto kb = static_cast<std::size_t>(leafWidths(k, maxRecno).kb);
+        simple = kb * (n + 1) + static_cast<std::size_t>(leaf.storedBytes + stored) <=
+                 static_cast<std::size_t>(kLeafSpace);
+    }
+    if (simple) {
+        leaf.keys.insert(index, key, recno);
+        leaf.storedBytes += stored;
+        leaf.maxRecno = maxRecno;
+        leaf.dirty = true;
+        modified = true;
+        return true;
+    }
+    auto p = storedPage(path.leaf);
+    if (!p) return rt::fail(p.error());
+    const NodeHeader header = readNodeHeader(*p);  // links and type are current
+    std::swap(scratchLeaf, leaf.keys);
+    decoded.erase(found);
+    scratchLeaf.insert(index, key, recno);
+    if (auto s = storeLeaf(tree, path, header, scratchLeaf, index == n); !s) return rt::fail(s.error());
+    return true;
+}
+
 rt::Result<bool> CdxIndex::Impl::insert(const CdxTree& tree, const std::uint8_t* key,
                                         std::uint32_t recno)
 {
     const CdxTarget target{key, tree.keyLength, !tree.unique, recno, false};
     auto path = descend(tree, target);
     if (!path) return rt::fail(path.error());
+    if (share == CdxShare::Exclusive) return insertDecoded(tree, *path, target, key, recno);
     auto p = nodePage(path->leaf);
     if (!p) return rt::fail(p.error());
     const NodeHeader header = readNodeHeader(*p);

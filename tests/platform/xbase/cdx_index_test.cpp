@@ -324,6 +324,59 @@ INSTANTIATE_TEST_SUITE_P(
                       ModelCase{"Char1", 1, 'C', false, 26, 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// In exclusive use inserted keys may stay in memory until the index is read, flushed or
+// closed. Long runs of inserts with no read in between, keys that differ only in their
+// trailing blanks and record numbers that widen the leaf entries must all reach the file.
+TEST_F(CdxIndexTest, InsertsWithoutReadsReachTheFile)
+{
+    for (const int keyLength : {10, 40}) {
+        SCOPED_TRACE(keyLength);
+        std::filesystem::remove(path_);
+        std::mt19937 rng(99);
+        auto randomKey = [&] {
+            std::string key = "AB";
+            const int length = 2 + static_cast<int>(rng() % (keyLength - 2));
+            while (static_cast<int>(key.size()) < length) key += static_cast<char>('a' + rng() % 3);
+            if (rng() % 4 == 0) key.back() = ' ';  // an inner blank before the trailing ones
+            return padded(key, keyLength);
+        };
+        std::set<Pair> model;
+        auto index = createIndex();
+        const int tag = addTag(*index, spec("T", keyLength), {});
+        std::uint32_t recno = 0;
+        auto insertSome = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                recno += rng() % 100 == 0 ? 40000 : 1;
+                const std::string key = randomKey();
+                auto done = index->insertKey(tag, key, recno);
+                ASSERT_TRUE(done.ok()) << done.error();
+                ASSERT_TRUE(*done);
+                model.insert({key, recno});
+            }
+        };
+        insertSome(3000);
+        ASSERT_TRUE(index->flush().ok());
+        insertSome(1500);
+        // A read in the middle sees the keys inserted so far, and inserting goes on after it.
+        const Pair probe = *std::next(model.begin(), static_cast<std::ptrdiff_t>(model.size() / 2));
+        {
+            CdxCursor cursor(*index, tag);
+            auto found = cursor.seekPair(probe.first, probe.second);
+            ASSERT_TRUE(found.ok() && *found);
+            EXPECT_EQ(*index->keyCount(tag), model.size());
+        }
+        insertSome(1500);
+        index.reset();  // closing writes what is still held in memory
+
+        index = reopen();
+        ASSERT_TRUE(index);
+        ASSERT_TRUE(index->setKeyType(tag, 'C').ok());
+        auto checked = index->check();
+        EXPECT_TRUE(checked.ok()) << checked.error();
+        EXPECT_EQ(walk(*index, tag), std::vector<Pair>(model.begin(), model.end()));
+    }
+}
+
 class CdxSeekTest : public CdxIndexTest {
 protected:
     void SetUp() override
