@@ -54,7 +54,8 @@ std::string fieldCaption(std::string_view fieldName)
         if (c == '_')
             caption += ' ';
         else
-            caption += static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+            caption += static_cast<char>(i == 0 || fieldName[i - 1] == '_' ? std::toupper(c)
+                                                                           : std::tolower(c));
     }
     return caption;
 }

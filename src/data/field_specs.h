@@ -100,8 +100,8 @@ FieldSpecTable describeFields(const dbs::TableLayout& layout, std::string_view o
 void overrideRange(std::vector<SpecOverride>& overrides, std::string_view prefix, int first,
                    int last, char type, int length);
 
-// The caption rule of the field specifications: first letter upper case, the rest lower
-// case, an underscore written as a blank ("WAHL_DRSP" -> "Wahl Drsp").
+// The caption rule of the field specifications: each word's first letter upper case, the
+// rest lower case, an underscore written as a blank ("WAHL_DRSP" -> "Wahl Drsp").
 std::string fieldCaption(std::string_view fieldName);
 
 // The specification of one described field of the server with this class name and caption.
