@@ -19,6 +19,7 @@
 #include "shell/message_boxes.h"
 #include "shell/reorganisation.h"
 #include "shell/table_upgrade.h"
+#include "shell/table_window.h"
 #include "shell/velm_shell_window.h"
 #include "toolkit/wait_dialogs.h"
 
@@ -304,6 +305,9 @@ void installStartupServices(ShellServices& services)
     services.reorganisation = [](VELMSHELLWINDOW& window) { DOREORG(window); };
     services.dataPathChange = [](VELMSHELLWINDOW& window) {
         changeDataFolder(window, defaultDataFolderChangeHooks());
+    };
+    services.tableWindow = [](VELMSHELLWINDOW& window, const std::string& file, bool readOnly) {
+        openTableWindow(window, file, readOnly);
     };
 }
 

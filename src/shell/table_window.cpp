@@ -1,0 +1,310 @@
+#include "shell/table_window.h"
+
+#include "platform/gui/data_grid.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/server_row_source.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/filespec.h"
+#include "shell/menus.h"
+#include "shell/velm_shell_window.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <array>
+
+namespace velm::shell {
+
+namespace {
+
+constexpr std::string_view kCaptionPrefix = "Browse Database: ";
+
+// Field types whose values are shown right-aligned.
+bool isNumeric(char type)
+{
+    return type == 'N' || type == 'F' || type == 'I' || type == 'B' || type == 'Y';
+}
+
+// A grid column is as wide as the field, within reason.
+int columnWidth(const dbs::FieldInfo& info)
+{
+    const int width = info.type == 'D' ? 10 : info.type == 'M' ? 20 : info.length;
+    return std::clamp(std::max<int>(width, static_cast<int>(info.name.size())), 4, 40);
+}
+
+}  // namespace
+
+// Keeps the form on the server's current record.
+class STDDATAWINDOW::FormFollower : public dbs::ServerObserver {
+public:
+    explicit FormFollower(STDDATAWINDOW& window) : window_(window) {}
+    void NOTIFY(dbs::DataServer&, dbs::Notice, int) override { window_.fillForm(); }
+
+private:
+    STDDATAWINDOW& window_;
+};
+
+STDDATAWINDOW::STDDATAWINDOW(VELMSHELLWINDOW* owner, const std::string& fileName, bool readOnly,
+                             dbs::DbServer* server)
+    : gui::DataWindow(nullptr), owner_(owner), readOnly_(!server && readOnly)
+{
+    setMenu(STANDARDSHELLMENU());
+    // The tool bar exists from the start, so that its view buttons can be pressed before
+    // the main window first shows it.
+    menu()->toolBar(nullptr);
+    if (server) {
+        server_ = server;
+        caption_ = std::string(kCaptionPrefix) + server->ALIAS();
+    } else {
+        dbs::OpenSpec spec;
+        spec.file = rt::toNativePath(fileName);
+        spec.shared = true;
+        spec.readOnly = readOnly;
+        ownServer_ = std::make_unique<dbs::DbServer>(spec);
+        server_ = ownServer_.get();
+        caption_ = std::string(kCaptionPrefix) + fileName;
+    }
+    setCaption(caption_);
+    buildViews();
+    pressViewButton(kFormViewButton, 0);
+}
+
+STDDATAWINDOW::~STDDATAWINDOW()
+{
+    // The grid and the form read the row source and the server: they go first.
+    delete pages_;
+    if (follower_)
+        server_->detach(follower_.get());
+}
+
+void STDDATAWINDOW::buildViews()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    pages_ = new QStackedWidget(this);
+    layout->addWidget(pages_);
+
+    // The form: one labelled edit per field.
+    auto* scroll = new QScrollArea(pages_);
+    scroll->setWidgetResizable(true);
+    form_ = new QWidget(scroll);
+    auto* fields = new QFormLayout(form_);
+    for (int position = 1; position <= server_->FCOUNT(); ++position) {
+        const dbs::FieldInfo info = server_->fieldInfo(position);
+        fieldNames_.push_back(info.name);
+        auto* edit = new QLineEdit(form_);
+        if (info.type == 'C')
+            edit->setMaxLength(info.length);
+        if (isNumeric(info.type))
+            edit->setAlignment(Qt::AlignRight);
+        edit->setReadOnly(readOnly_);
+        connect(edit, &QLineEdit::editingFinished, this, [this, position] { writeFormField(position); });
+        fields->addRow(gui::toQt(info.name), edit);
+        edits_.push_back(edit);
+    }
+    scroll->setWidget(form_);
+    pages_->addWidget(scroll);
+
+    // The table: one column per field.
+    for (int position = 1; position <= server_->FCOUNT(); ++position) {
+        const dbs::FieldInfo info = server_->fieldInfo(position);
+        gui::ColumnSpec column;
+        column.field = fieldNames_[position - 1];
+        column.caption = fieldNames_[position - 1];
+        column.width = columnWidth(info);
+        column.align = isNumeric(info.type) ? gui::ColumnAlign::Right : gui::ColumnAlign::Left;
+        columns_.push_back(column);
+    }
+    rows_ = std::make_unique<gui::ServerRowSource>(*server_);
+    grid_ = new gui::DataGrid(pages_);
+    grid_->setOwner(this);
+    grid_->setSource(rows_.get(), columns_);
+    grid_->setReadOnly(readOnly_);
+    pages_->addWidget(grid_);
+
+    follower_ = std::make_unique<FormFollower>(*this);
+    server_->attach(follower_.get());
+    fillForm();
+}
+
+QLineEdit* STDDATAWINDOW::formEdit(int position) const
+{
+    if (position < 1 || position > static_cast<int>(edits_.size()))
+        return nullptr;
+    return edits_[position - 1];
+}
+
+void STDDATAWINDOW::fillForm()
+{
+    const int row = rows_ ? rows_->currentRow() : -1;
+    for (std::size_t index = 0; index < edits_.size(); ++index) {
+        const std::string value = row >= 0 ? rows_->fieldValue(row, fieldNames_[index]) : std::string();
+        edits_[index]->setText(gui::toQt(value));
+        edits_[index]->setModified(false);
+    }
+}
+
+void STDDATAWINDOW::writeFormField(int position)
+{
+    QLineEdit* edit = formEdit(position);
+    if (!edit || !edit->isModified() || !rows_)
+        return;
+    edit->setModified(false);
+    const int row = rows_->currentRow();
+    bool written = false;
+    if (row >= 0 && rows_->lockRow(row)) {
+        written = rows_->writeField(row, fieldNames_[position - 1], gui::fromQt(edit->text()));
+        rows_->unlockRow(row);
+    }
+    if (!written) {
+        gui::MessageBoxRequest request;
+        request.owner = this;
+        request.caption = caption_;
+        request.text = server_->STATUS().empty() ? std::string("The record could not be changed.")
+                                                 : server_->STATUS();
+        request.icon = gui::MsgIcon::Stop;
+        gui::showMessageBox(request);
+    }
+    fillForm();
+}
+
+bool STDDATAWINDOW::isFormView() const
+{
+    return pages_->currentIndex() == 0;
+}
+
+void STDDATAWINDOW::pressViewButton(int pressed, int released)
+{
+    if (!menu())
+        return;
+    if (released)
+        menu()->setToolButtonPressed(released, false);
+    menu()->setToolButtonPressed(pressed, true);
+}
+
+void STDDATAWINDOW::FILECLOSE()
+{
+    server_->CLOSE();
+    closeWindow();
+}
+
+void STDDATAWINDOW::FILEPRINT()
+{
+    QPrinter& printer = owner_->PRINTER();
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const QRect page = painter.viewport();
+    const double scale = std::min(1.0, std::min(double(page.width()) / std::max(1, width()),
+                                                 double(page.height()) / std::max(1, height())));
+    painter.scale(scale, scale);
+    render(&painter);
+    painter.end();
+}
+
+void STDDATAWINDOW::VIEWFORM()
+{
+    pressViewButton(kFormViewButton, kBrowseViewButton);
+    fillForm();
+    pages_->setCurrentIndex(0);
+}
+
+void STDDATAWINDOW::VIEWTABLE()
+{
+    pressViewButton(kBrowseViewButton, kFormViewButton);
+    pages_->setCurrentIndex(1);
+}
+
+void STDDATAWINDOW::GOTOP() { server_->GOTOP(); }
+void STDDATAWINDOW::GOBOTTOM() { server_->GOBOTTOM(); }
+
+void STDDATAWINDOW::SKIPNEXT()
+{
+    server_->SKIP(1);
+    if (server_->eof())
+        server_->GOBOTTOM();
+}
+
+void STDDATAWINDOW::SKIPPREVIOUS()
+{
+    server_->SKIP(-1);
+    if (server_->bof())
+        server_->GOTOP();
+}
+
+void STDDATAWINDOW::APPEND()
+{
+    if (!server_->APPEND())
+        return;
+    server_->COMMIT();
+    server_->UNLOCK();
+}
+
+void STDDATAWINDOW::DELETE()
+{
+    if (server_->eof() || !server_->RLOCK())
+        return;
+    server_->DELETE();
+    server_->COMMIT();
+    server_->UNLOCK();
+}
+
+bool STDDATAWINDOW::callMethod(std::string_view name)
+{
+    using Method = void (STDDATAWINDOW::*)();
+    static constexpr std::array<std::pair<std::string_view, Method>, 10> kMethods{{
+        {"FILECLOSE", &STDDATAWINDOW::FILECLOSE},
+        {"FILEPRINT", &STDDATAWINDOW::FILEPRINT},
+        {"VIEWFORM", &STDDATAWINDOW::VIEWFORM},
+        {"VIEWTABLE", &STDDATAWINDOW::VIEWTABLE},
+        {"GOTOP", &STDDATAWINDOW::GOTOP},
+        {"SKIPPREVIOUS", &STDDATAWINDOW::SKIPPREVIOUS},
+        {"SKIPNEXT", &STDDATAWINDOW::SKIPNEXT},
+        {"GOBOTTOM", &STDDATAWINDOW::GOBOTTOM},
+        {"APPEND", &STDDATAWINDOW::APPEND},
+        {"DELETE", &STDDATAWINDOW::DELETE},
+    }};
+    for (const auto& [symbol, method] : kMethods) {
+        if (gui::sameSymbol(symbol, name)) {
+            (this->*method)();
+            return true;
+        }
+    }
+    return gui::DataWindow::callMethod(name);
+}
+
+bool STDDATAWINDOW::hasMethod(std::string_view name) const
+{
+    for (std::string_view symbol : {"FILECLOSE", "FILEPRINT", "VIEWFORM", "VIEWTABLE", "GOTOP", "SKIPPREVIOUS",
+                                    "SKIPNEXT", "GOBOTTOM", "APPEND", "DELETE"}) {
+        if (gui::sameSymbol(symbol, name))
+            return true;
+    }
+    return gui::DataWindow::hasMethod(name);
+}
+
+STDDATAWINDOW* openTableWindow(VELMSHELLWINDOW& owner, const std::string& fileName, bool readOnly)
+{
+    auto* window = new STDDATAWINDOW(&owner, fileName, readOnly);
+    if (!window->isBound()) {
+        // The server's reason, and no empty window left behind.
+        gui::MessageBoxRequest request;
+        request.owner = &owner;
+        request.caption = "File Open Error";
+        request.text = "Cannot open " + fileName + "\r\n" + window->SERVER().STATUS();
+        request.icon = gui::MsgIcon::Stop;
+        delete window;
+        gui::showMessageBox(request);
+        return nullptr;
+    }
+    window->VIEWFORM();
+    owner.addChild(window);
+    return window;
+}
+
+}  // namespace velm::shell
