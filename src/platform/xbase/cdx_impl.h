@@ -84,6 +84,8 @@ struct CdxIndex::Impl {
     };
     std::unordered_map<std::uint32_t, DecodedLeaf> decoded;
     static constexpr std::size_t kMaxDecodedLeaves = 32768;
+    // Leaves with fewer keys (long keys) split too soon for their decoded form to pay off.
+    static constexpr int kMinDecodedKeys = 16;
 
     // Scratch space for changing a leaf, kept to avoid allocations per key.
     cdx::LeafKeys scratchLeaf;

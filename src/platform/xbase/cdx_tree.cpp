@@ -178,6 +178,10 @@ rt::Result<bool> CdxIndex::Impl::insertDecoded(const CdxTree& tree, const CdxPat
         DecodedLeaf leaf;
         leaf.pad = tree.pad;
         if (auto s = decodeLeaf(*p, k, tree.pad, leaf.keys); !s) return rt::fail(s.error());
+        // Room for the inserts to come without growing the buffers each time.
+        const std::size_t room = leaf.keys.size() + 16;
+        leaf.keys.keys.reserve(room * static_cast<std::size_t>(k) + 16);
+        leaf.keys.recnos.reserve(room);
         for (std::size_t i = 0; i < leaf.keys.size(); ++i) {
             leaf.storedBytes += storedKeyBytes(i == 0 ? nullptr : leaf.keys.key(i - 1),
                                                leaf.keys.key(i), k, tree.pad);
@@ -232,7 +236,13 @@ rt::Result<bool> CdxIndex::Impl::insert(const CdxTree& tree, const std::uint8_t*
     const CdxTarget target{key, tree.keyLength, !tree.unique, recno, false};
     auto path = descend(tree, target);
     if (!path) return rt::fail(path.error());
-    if (share == CdxShare::Exclusive) return insertDecoded(tree, *path, target, key, recno);
+    if (share == CdxShare::Exclusive) {
+        if (decoded.count(path->leaf) != 0) return insertDecoded(tree, *path, target, key, recno);
+        auto p = storedPage(path->leaf);
+        if (!p) return rt::fail(p.error());
+        if (readNodeHeader(*p).count >= kMinDecodedKeys)
+            return insertDecoded(tree, *path, target, key, recno);
+    }
     auto p = nodePage(path->leaf);
     if (!p) return rt::fail(p.error());
     const NodeHeader header = readNodeHeader(*p);
