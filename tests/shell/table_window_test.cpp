@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace velm::test {
@@ -234,6 +235,19 @@ TEST_F(TableWindow, CloseReleasesTheTableAndLeavesOtherWindowsOpen)
     EXPECT_TRUE(window->children().empty());
     dbs::DbServer exclusive(dbs::OpenSpec{.file = table, .shared = false});
     EXPECT_TRUE(exclusive.isOpen()) << exclusive.STATUS();
+}
+
+TEST_F(TableWindow, PrintGoesToTheMainWindowsPrinter)
+{
+    STDDATAWINDOW* child = openTable();
+    ASSERT_NE(child, nullptr);
+    const std::filesystem::path output = scratchFolder() / "table.pdf";
+    std::filesystem::create_directories(scratchFolder());
+    window->PRINTER().setOutputFormat(QPrinter::PdfFormat);
+    window->PRINTER().setOutputFileName(QString::fromStdString(output.string()));
+    ASSERT_TRUE(window->dispatchCommand(17689));  // "&Print"
+    ASSERT_TRUE(std::filesystem::exists(output));
+    EXPECT_GT(std::filesystem::file_size(output), 0u);
 }
 
 TEST_F(TableWindow, CancelledDialogOpensNothing)
