@@ -1,6 +1,6 @@
 #pragma once
 // What a table server tells data-aware controls and grids about its fields: per described
-// field a field specification (a label with caption and help context, the dBase type, the
+// field a field spec (a label with caption and help context, the dBase type, the
 // length and the decimals), the field list (FIELDDESC) and the index list (INDEXLIST).
 //
 // A server describes its fields as a FieldSpecTable. Most servers describe every field of
@@ -28,7 +28,7 @@ struct HyperLabel {
     bool operator==(const HyperLabel&) const = default;
 };
 
-// The specification of one field. The class name is the server's class name, "_" and the
+// The spec of one field. The class name is the server's class name, "_" and the
 // field name ("PRSTAMM_VANUM"); no field of this program has a picture, a minimum length,
 // a range, a validation rule or a required flag.
 struct FieldSpec {
@@ -50,7 +50,7 @@ struct FieldSpecRow {
 };
 using FieldSpecTable = std::vector<FieldSpecRow>;
 
-// One entry of FIELDDESC: symbol, field name, field specification.
+// One entry of FIELDDESC: symbol, field name, field spec.
 struct FieldDesc {
     std::string symbol;
     std::string name;
@@ -100,11 +100,11 @@ FieldSpecTable describeFields(const dbs::TableLayout& layout, std::string_view o
 void overrideRange(std::vector<SpecOverride>& overrides, std::string_view prefix, int first,
                    int last, char type, int length);
 
-// The caption rule of the field specifications: each word's first letter upper case, the
+// The caption rule of the field specs: each word's first letter upper case, the
 // rest lower case, an underscore written as a blank ("WAHL_DRSP" -> "Wahl Drsp").
 std::string fieldCaption(std::string_view fieldName);
 
-// The specification of one described field of the server with this class name and caption.
+// The spec of one described field of the server with this class name and caption.
 FieldSpec makeFieldSpec(std::string_view serverClass, std::string_view serverCaption,
                         const FieldSpecRow& row);
 

@@ -85,7 +85,7 @@ public:
     HyperLabel HYPERLABEL() const;
     // The described fields, in the server's order.
     const FieldSpecTable& fieldSpecs() const;
-    // A new list on each read: one entry per described field with a new specification.
+    // A new list on each read: one entry per described field with a new spec.
     std::vector<FieldDesc> FIELDDESC() const;
     IndexList INDEXLIST() const;
 

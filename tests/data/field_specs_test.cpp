@@ -1,4 +1,4 @@
-// The field specifications the table servers describe their fields with: the labels the
+// The field specs the table servers describe their fields with: the labels the
 // field-information members answer with, the field lists against the tables the servers
 // really create, the index lists, and which servers have field-information members.
 

@@ -1,5 +1,5 @@
 #pragma once
-// File specifications with Windows-style names. The program names files as on Windows
+// File specs with Windows-style names. The program names files as on Windows
 // ("C:\Temp\x.dbf", "\\server\share\DATA\Abztyp.dbf", "..\DATA"); this maps them to the OS
 // and finds existing files without regard to case, because a data folder copied from
 // Windows holds "ABZTYP.DBF" where the program asks for "Abztyp.dbf". New files get the
