@@ -28,7 +28,7 @@ struct HyperLabel {
     bool operator==(const HyperLabel&) const = default;
 };
 
-// The spec of one field. The class name is the server's class name, "_" and the
+// The field spec of one field. The class name is the server's class name, "_" and the
 // field name ("PRSTAMM_VANUM"); no field of this program has a picture, a minimum length,
 // a range, a validation rule or a required flag.
 struct FieldSpec {
@@ -104,7 +104,7 @@ void overrideRange(std::vector<SpecOverride>& overrides, std::string_view prefix
 // rest lower case, an underscore written as a blank ("WAHL_DRSP" -> "Wahl Drsp").
 std::string fieldCaption(std::string_view fieldName);
 
-// The spec of one described field of the server with this class name and caption.
+// The field spec of one described field of the server with this class name and caption.
 FieldSpec makeFieldSpec(std::string_view serverClass, std::string_view serverCaption,
                         const FieldSpecRow& row);
 

@@ -42,7 +42,7 @@ public:
     VELM_INFO_TEXT_FIELD(XML11)
     VELM_INFO_TEXT_FIELD(XML12)
 
-    // The spec of FELD10 is named FEL10 ("NOTFOL_FEL10", help context
+    // The field spec of FELD10 is named FEL10 ("NOTFOL_FEL10", help context
     // "NotFol_FEL10"); both of its field-information members answer with the caption
     // "Fel10", the second one with the symbol FEL10.
     HyperLabel GETFIELDINFOFELD10() const;
