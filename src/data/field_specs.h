@@ -45,7 +45,7 @@ struct FieldSpecRow {
     char type = 'C';
     int length = 0;
     int decimals = 0;
-    std::string specName;  // name part of the spec class and help context, when not the field's
+    std::string specName;  // name part of the field-spec class and help context, when not the field's
     std::string caption;   // when not the caption rule's
 };
 using FieldSpecTable = std::vector<FieldSpecRow>;
