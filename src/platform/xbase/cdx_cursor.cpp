@@ -269,30 +269,17 @@ rt::Status CdxCursor::step(CdxCursorOps& ops, bool forward, bool stay)
 
 rt::Status CdxCursor::first()
 {
-    CdxOperation op(index_->impl(), false);
-    if (!op.status()) return rt::fail(op.status().error());
-    CdxCursorOps ops(index_->impl(), *state_);
-    auto ready = prepare(ops);
-    if (!ready) return rt::fail(ready.error());
-    State& s = *state_;
-    const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
-    rt::Result<Move> moved = Move::Ok;
-    if (!s.descending) {
-        moved = sc.hasLow ? ops.seek(lowerTarget(sc.low)) : ops.first();
-    } else if (sc.hasHigh) {
-        moved = ops.seek(upperTarget(sc.high));
-        if (moved) moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
-    } else {
-        moved = ops.last();
-    }
-    if (!moved) return rt::fail(moved.error());
-    const bool ok = *moved == Move::Ok && inLow(s, sc) && inHigh(s, sc);
-    if (!ok) s.positioned = false;
-    eof_ = bof_ = !ok;
-    return {};
+    return moveToEnd(true);
 }
 
 rt::Status CdxCursor::last()
+{
+    return moveToEnd(false);
+}
+
+// The first or last entry in the tag's traversal order within the scope. A descending tag
+// is stored ascending, so its logical first entry is the stored last one.
+rt::Status CdxCursor::moveToEnd(bool logicalFirst)
 {
     CdxOperation op(index_->impl(), false);
     if (!op.status()) return rt::fail(op.status().error());
@@ -302,7 +289,7 @@ rt::Status CdxCursor::last()
     State& s = *state_;
     const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
     rt::Result<Move> moved = Move::Ok;
-    if (s.descending) {
+    if (logicalFirst != s.descending) {
         moved = sc.hasLow ? ops.seek(lowerTarget(sc.low)) : ops.first();
     } else if (sc.hasHigh) {
         moved = ops.seek(upperTarget(sc.high));

@@ -255,6 +255,7 @@ public:
 private:
     friend class CdxCursorOps;
     rt::Result<bool> prepare(CdxCursorOps& ops);
+    rt::Status moveToEnd(bool logicalFirst);
     rt::Status step(CdxCursorOps& ops, bool forward, bool stay);
 
     CdxIndex* index_;
