@@ -80,15 +80,6 @@ const gui::MethodTable<INFODIALOG>& INFODIALOG::methods()
     return table;
 }
 
-bool INFODIALOG::callMethod(std::string_view name)
-{
-    return methods().call(*this, name);
-}
-
-bool INFODIALOG::hasMethod(std::string_view name) const
-{
-    return methods().has(name);
-}
 
 void INFODIALOG::UPDATEDATA(std::string_view value1, std::string_view value2)
 {
@@ -185,15 +176,6 @@ const gui::MethodTable<INFO2>& INFO2::methods()
     return table;
 }
 
-bool INFO2::callMethod(std::string_view name)
-{
-    return methods().call(*this, name);
-}
-
-bool INFO2::hasMethod(std::string_view name) const
-{
-    return methods().has(name);
-}
 
 void INFO2::OK()
 {

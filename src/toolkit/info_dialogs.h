@@ -36,8 +36,7 @@ public:
 
     bool LCLOSE = false;
 
-    bool callMethod(std::string_view name) override;
-    bool hasMethod(std::string_view name) const override;
+    VELM_METHODS_FROM_TABLE()
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,8 +64,7 @@ public:
     // Sets the text (call before showing) and lets events run once.
     void SETTEXT(std::string_view text);
 
-    bool callMethod(std::string_view name) override;
-    bool hasMethod(std::string_view name) const override;
+    VELM_METHODS_FROM_TABLE()
 
 private:
     static const gui::MethodTable<INFO2>& methods();

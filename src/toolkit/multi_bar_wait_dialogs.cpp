@@ -98,15 +98,6 @@ const gui::MethodTable<WARTE3>& WARTE3::methods()
     return table;
 }
 
-bool WARTE3::callMethod(std::string_view name)
-{
-    return methods().call(*this, name);
-}
-
-bool WARTE3::hasMethod(std::string_view name) const
-{
-    return methods().has(name);
-}
 
 void WARTE3::ABBRUCH()
 {
@@ -265,15 +256,6 @@ const gui::MethodTable<STATUSWINDOW>& STATUSWINDOW::methods()
     return table;
 }
 
-bool STATUSWINDOW::callMethod(std::string_view name)
-{
-    return methods().call(*this, name);
-}
-
-bool STATUSWINDOW::hasMethod(std::string_view name) const
-{
-    return methods().has(name);
-}
 
 void STATUSWINDOW::SETTEXT(std::string_view action, std::string_view total, std::string_view checkSum)
 {

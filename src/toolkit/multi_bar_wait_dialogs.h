@@ -44,8 +44,7 @@ public:
     // Bar 1..3.
     const ScaledProgress& bar(int number) const { return bars_.at(number - 1); }
 
-    bool callMethod(std::string_view name) override;
-    bool hasMethod(std::string_view name) const override;
+    VELM_METHODS_FROM_TABLE()
 
 private:
     static const gui::MethodTable<WARTE3>& methods();
@@ -91,8 +90,7 @@ public:
     void SETTEXT(std::string_view action, std::string_view total, std::string_view checkSum = {});
     void ABBRUCH();
 
-    bool callMethod(std::string_view name) override;
-    bool hasMethod(std::string_view name) const override;
+    VELM_METHODS_FROM_TABLE()
 
 private:
     static const gui::MethodTable<STATUSWINDOW>& methods();

@@ -63,15 +63,6 @@ const gui::MethodTable<VONBIS>& VONBIS::methods()
     return table;
 }
 
-bool VONBIS::callMethod(std::string_view name)
-{
-    return methods().call(*this, name);
-}
-
-bool VONBIS::hasMethod(std::string_view name) const
-{
-    return methods().has(name);
-}
 
 bool VONBIS::providesEditOperation(EditOperation operation) const
 {

@@ -35,8 +35,7 @@ public:
     std::string CVON;
     std::string CBIS;
 
-    bool callMethod(std::string_view name) override;
-    bool hasMethod(std::string_view name) const override;
+    VELM_METHODS_FROM_TABLE()
     bool providesEditOperation(EditOperation operation) const override;
     void callEditOperation(EditOperation operation, KeySchemeEdit& edit) override;
 

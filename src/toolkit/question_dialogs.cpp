@@ -91,15 +91,6 @@ const gui::MethodTable<FRAGE3>& FRAGE3::methods()
     return table;
 }
 
-bool FRAGE3::callMethod(std::string_view name)
-{
-    return methods().call(*this, name);
-}
-
-bool FRAGE3::hasMethod(std::string_view name) const
-{
-    return methods().has(name);
-}
 
 void FRAGE3::STAT3() { endDialog(3); }
 void FRAGE3::STAT2() { endDialog(2); }
@@ -126,15 +117,6 @@ const gui::MethodTable<FRAGE32>& FRAGE32::methods()
     return table;
 }
 
-bool FRAGE32::callMethod(std::string_view name)
-{
-    return methods().call(*this, name);
-}
-
-bool FRAGE32::hasMethod(std::string_view name) const
-{
-    return methods().has(name);
-}
 
 void FRAGE32::STAT2() { endDialog(2); }
 void FRAGE32::STAT1() { endDialog(1); }
@@ -158,15 +140,6 @@ const gui::MethodTable<MSGBIG>& MSGBIG::methods()
     return table;
 }
 
-bool MSGBIG::callMethod(std::string_view name)
-{
-    return methods().call(*this, name);
-}
-
-bool MSGBIG::hasMethod(std::string_view name) const
-{
-    return methods().has(name);
-}
 
 void MSGBIG::OK()
 {

@@ -24,8 +24,7 @@ public:
     void STAT1();
     void SETTEXT(std::string_view caption1, std::string_view caption2, std::string_view caption3);
 
-    bool callMethod(std::string_view name) override;
-    bool hasMethod(std::string_view name) const override;
+    VELM_METHODS_FROM_TABLE()
 
 private:
     static const gui::MethodTable<FRAGE3>& methods();
@@ -40,8 +39,7 @@ public:
     void STAT1();
     void SETTEXT(std::string_view caption1, std::string_view caption2);
 
-    bool callMethod(std::string_view name) override;
-    bool hasMethod(std::string_view name) const override;
+    VELM_METHODS_FROM_TABLE()
 
 private:
     static const gui::MethodTable<FRAGE32>& methods();
@@ -55,8 +53,7 @@ public:
     void OK();
     void SETTEXT(std::string_view text);
 
-    bool callMethod(std::string_view name) override;
-    bool hasMethod(std::string_view name) const override;
+    VELM_METHODS_FROM_TABLE()
 
 private:
     static const gui::MethodTable<MSGBIG>& methods();

@@ -59,15 +59,6 @@ const gui::MethodTable<SUCHDLG>& SUCHDLG::methods()
     return table;
 }
 
-bool SUCHDLG::callMethod(std::string_view name)
-{
-    return methods().call(*this, name);
-}
-
-bool SUCHDLG::hasMethod(std::string_view name) const
-{
-    return methods().has(name);
-}
 
 void SUCHDLG::ABBRUCH()
 {
@@ -96,15 +87,6 @@ const gui::MethodTable<SUCHEN>& SUCHEN::methods()
     return table;
 }
 
-bool SUCHEN::callMethod(std::string_view name)
-{
-    return methods().call(*this, name);
-}
-
-bool SUCHEN::hasMethod(std::string_view name) const
-{
-    return methods().has(name);
-}
 
 void SUCHEN::OK()
 {

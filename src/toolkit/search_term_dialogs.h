@@ -37,8 +37,7 @@ public:
 
     std::string CSUCHE;
 
-    bool callMethod(std::string_view name) override;
-    bool hasMethod(std::string_view name) const override;
+    VELM_METHODS_FROM_TABLE()
 
 private:
     static const gui::MethodTable<SUCHDLG>& methods();
@@ -56,8 +55,7 @@ public:
 
     std::string CTXT;
 
-    bool callMethod(std::string_view name) override;
-    bool hasMethod(std::string_view name) const override;
+    VELM_METHODS_FROM_TABLE()
 
 private:
     static const gui::MethodTable<SUCHEN>& methods();

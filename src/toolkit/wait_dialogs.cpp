@@ -63,15 +63,6 @@ const gui::MethodTable<WARTE1>& WARTE1::methods()
     return table;
 }
 
-bool WARTE1::callMethod(std::string_view name)
-{
-    return methods().call(*this, name);
-}
-
-bool WARTE1::hasMethod(std::string_view name) const
-{
-    return methods().has(name);
-}
 
 void WARTE1::ABBRUCH()
 {

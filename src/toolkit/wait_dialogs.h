@@ -40,8 +40,7 @@ public:
     double NSU() const { return progress_.NSU(); }
     QProgressBar* progressBar() const { return progress_.bar(); }
 
-    bool callMethod(std::string_view name) override;
-    bool hasMethod(std::string_view name) const override;
+    VELM_METHODS_FROM_TABLE()
 
 private:
     static const gui::MethodTable<WARTE1>& methods();

@@ -7,7 +7,8 @@
 //       static const velm::gui::MethodTable<MyDialog> table{{"OK", &MyDialog::OK}, ...};
 //       return table;
 //   }
-//   bool MyDialog::callMethod(std::string_view name) { return methods().call(*this, name); }
+// and, in its class body, VELM_METHODS_FROM_TABLE() for the MethodTarget overrides that
+// look names up in that table.
 //
 // Names compare without regard to case, as the original symbols did.
 
@@ -58,3 +59,9 @@ private:
 };
 
 }  // namespace velm::gui
+
+// The MethodTarget overrides of a class whose callable methods are all in its static
+// `methods()` table.
+#define VELM_METHODS_FROM_TABLE()                                                          \
+    bool callMethod(std::string_view name) override { return methods().call(*this, name); } \
+    bool hasMethod(std::string_view name) const override { return methods().has(name); }
