@@ -1,6 +1,8 @@
 #include "platform/gui/server_row_source.h"
 
 #include <cstdio>
+#include <memory>
+#include <unordered_set>
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/xbase/field_value.h"
@@ -41,8 +43,21 @@ ServerRowSource::ServerRowSource(dbs::DataServer& server, RecordLocker locker)
 {
     if (!locker_.lock) {
         if (auto* table = dynamic_cast<dbs::DbServer*>(server_)) {
-            locker_.lock = [table](std::uint32_t record) { return table->RLOCK(record); };
-            locker_.unlock = [table](std::uint32_t record) { table->UNLOCK(record); };
+            // A lock the program already held stays the program's: the grid releases only
+            // the locks it took itself.
+            auto taken = std::make_shared<std::unordered_set<std::uint32_t>>();
+            locker_.lock = [table, taken](std::uint32_t record) {
+                if (table->isLocked(record))
+                    return true;
+                if (!table->RLOCK(record))
+                    return false;
+                taken->insert(record);
+                return true;
+            };
+            locker_.unlock = [table, taken](std::uint32_t record) {
+                if (taken->erase(record) != 0)
+                    table->UNLOCK(record);
+            };
         } else {
             locker_.lock = [](std::uint32_t) { return true; };
             locker_.unlock = [](std::uint32_t) {};

@@ -1,0 +1,167 @@
+// The grid over a real table server: rows in the server's order, the current row following
+// GOTO/SKIP, and in-place edits that take the record lock, write and commit, or are refused
+// without touching the file when another handle holds the lock.
+
+#include <gtest/gtest.h>
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/gui/data_grid.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/gui/server_row_source.h"
+#include "platform/runtime/settings.h"
+#include "support/temp_folders.h"
+
+namespace velm::test {
+namespace {
+
+const gui::ColumnSpec kColumns[] = {
+    {.field = "NAME", .caption = "Name", .width = 12},
+    {.field = "SCORE", .caption = "Punkte", .width = 6, .align = gui::ColumnAlign::Right},
+};
+
+const dbs::TableLayout& riderLayout()
+{
+    static const dbs::TableLayout layout{
+        "RIDER.DBF", {{"NAME", 'C', 10, 0}, {"SCORE", 'N', 6, 2}}, {{"NAME", "NAME"}}};
+    return layout;
+}
+
+class TableRowSourceTest : public IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        guiApplication();
+        rt::settings().deletedHidden = true;
+        ASSERT_TRUE(dbs::ensureTable(table(), riderLayout()));
+        dbs::DbServer riders(spec());
+        // Record numbers 1..4 in this order; by name: Anna(2), Berta(3), Carl(1), Dora(4).
+        for (const auto& [name, score] : {std::pair{"Carl", 7.5}, {"Anna", 9.25}, {"Berta", 5.0}, {"Dora", 6.0}}) {
+            ASSERT_TRUE(riders.APPEND()) << riders.STATUS();
+            riders.FIELDPUT("NAME", std::string(name));
+            riders.FIELDPUT("SCORE", score);
+            ASSERT_TRUE(riders.COMMIT());
+        }
+    }
+
+    std::filesystem::path table() const { return dataFolder() / "RIDER.DBF"; }
+    dbs::OpenSpec spec() const { return {table(), true, false}; }
+
+    static QString cell(gui::DataGrid& grid, int row, int column)
+    {
+        return grid.model()->index(row, column).data().toString();
+    }
+
+    // What a fresh handle reads from the file.
+    double scoreOnDisk(std::uint32_t record) const
+    {
+        dbs::DbServer reader(spec());
+        reader.GOTO(record);
+        const dbs::FieldValue value = reader.FIELDGET("SCORE");
+        const double* number = std::get_if<double>(&value);
+        return number ? *number : -1;
+    }
+};
+
+TEST_F(TableRowSourceTest, GridShowsTheServersOrderAndFollowsItsPointer)
+{
+    dbs::DbServer riders(spec());
+    ASSERT_TRUE(riders.isOpen()) << riders.STATUS();
+    ASSERT_TRUE(riders.SETORDER(1));
+    riders.GOTOP();
+    gui::ServerRowSource source(riders);
+    gui::DataGrid grid;
+    grid.resize(400, 300);
+    grid.setSource(&source, kColumns);
+    grid.show();
+
+    ASSERT_EQ(grid.model()->rowCount(), 4);
+    const QString names[] = {"Anna", "Berta", "Carl", "Dora"};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(cell(grid, row, 0), names[row]) << row;
+    EXPECT_EQ(cell(grid, 0, 1), QStringLiteral("9.25"));
+    EXPECT_EQ(source.recordOf(2), 1u);
+
+    riders.GOTO(1);  // Carl
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    riders.SKIP(1);
+    EXPECT_EQ(grid.currentIndex().row(), 3);
+    EXPECT_EQ(riders.RECNO(), 4u);
+    riders.SKIP(-3);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    // Painting other rows left the pointer where the program put it.
+    EXPECT_EQ(riders.RECNO(), 2u);
+
+    grid.setFocus();
+    pressKey(&grid, Qt::Key_Down);
+    EXPECT_EQ(riders.RECNO(), 3u);
+}
+
+TEST_F(TableRowSourceTest, CellWriteLocksWritesAndCommits)
+{
+    dbs::DbServer riders(spec());
+    riders.CONCURRENCYCONTROL(dbs::ccNone);  // no lock unless the grid takes it
+    riders.GOTOP();
+    gui::ServerRowSource source(riders);
+    gui::DataGrid grid;
+    grid.setSource(&source, kColumns);
+    grid.setReadOnly(false);
+
+    QAbstractItemModel* model = grid.model();
+    ASSERT_TRUE(model->setData(model->index(2, 1), "8.75", Qt::EditRole));
+    EXPECT_EQ(cell(grid, 2, 1), QStringLiteral("8.75"));
+    EXPECT_EQ(scoreOnDisk(3), 8.75);
+    EXPECT_FALSE(riders.isLocked(3));  // the grid's lock is gone after the write
+    // Another handle can lock the record now.
+    dbs::DbServer other(spec());
+    EXPECT_TRUE(other.RLOCK(3));
+}
+
+TEST_F(TableRowSourceTest, EditKeepsALockTheProgramAlreadyHeld)
+{
+    dbs::DbServer riders(spec());
+    riders.CONCURRENCYCONTROL(dbs::ccNone);
+    riders.GOTOP();
+    ASSERT_TRUE(riders.RLOCK(4));
+    gui::ServerRowSource source(riders);
+    gui::DataGrid grid;
+    grid.setSource(&source, kColumns);
+    grid.setReadOnly(false);
+
+    QAbstractItemModel* model = grid.model();
+    ASSERT_TRUE(model->setData(model->index(3, 1), "2.50", Qt::EditRole));
+    EXPECT_EQ(scoreOnDisk(4), 2.5);
+    EXPECT_TRUE(riders.isLocked(4));  // still the program's to release
+    dbs::DbServer other(spec());
+    EXPECT_FALSE(other.RLOCK(4));
+}
+
+TEST_F(TableRowSourceTest, WriteIsRefusedWhileAnotherHandleHoldsTheLock)
+{
+    dbs::DbServer riders(spec());
+    riders.GOTOP();
+    gui::ServerRowSource source(riders);
+    gui::DataGrid grid;
+    grid.setSource(&source, kColumns);
+    grid.setReadOnly(false);
+
+    dbs::DbServer holder(spec());
+    ASSERT_TRUE(holder.RLOCK(2));
+    const auto before = std::filesystem::file_size(table());
+    QAbstractItemModel* model = grid.model();
+    EXPECT_FALSE(model->setData(model->index(1, 1), "1.00", Qt::EditRole));
+    EXPECT_EQ(cell(grid, 1, 1), QStringLiteral("9.25"));
+    EXPECT_EQ(scoreOnDisk(2), 9.25);
+    EXPECT_EQ(std::filesystem::file_size(table()), before);
+    EXPECT_FALSE(riders.isLocked(2));
+    EXPECT_TRUE(holder.isLocked(2));
+
+    // Once the holder lets go, the same edit goes through.
+    ASSERT_TRUE(holder.UNLOCK(2));
+    EXPECT_TRUE(model->setData(model->index(1, 1), "1.00", Qt::EditRole));
+    EXPECT_EQ(scoreOnDisk(2), 1.0);
+}
+
+}  // namespace
+}  // namespace velm::test
