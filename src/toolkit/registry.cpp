@@ -333,6 +333,28 @@ bool isPredefinedRoot(RegistryRoot root)
     }
 }
 
+// Stores one value under `path` of the root's file, creating the key and the value when
+// missing; answers the registry error code.
+std::int32_t storeValue(RegistryRoot root, const std::string& path, std::string_view valueName,
+                        StoredValue stored)
+{
+    if (isReadOnly(root))
+        return regerror::kAccessDenied;
+    StoreLock lock;
+    RootFile file(root);
+    if (!file.load())
+        return regerror::kBadDatabase;
+    StoredKey& key = file.create(path);
+    StoredValue* value = key.findValue(valueName);
+    if (value == nullptr) {
+        key.values.emplace_back();
+        value = &key.values.back();
+    }
+    stored.name = value->name.empty() ? std::string(valueName) : value->name;
+    *value = std::move(stored);
+    return file.save() ? regerror::kSuccess : regerror::kCantWrite;
+}
+
 }  // namespace
 
 void setRegistryFolder(const fs::path& folder)
@@ -404,48 +426,16 @@ std::int32_t _CLASS_REGISTRY::CREATEKEY(std::string_view subkey)
 std::int32_t _CLASS_REGISTRY::WRITESTRING(std::string_view subkey, std::string_view valueName,
                                           std::string_view text)
 {
-    const std::string path = BUILD_FULL_SUBKEY(subkey);
     text = text.substr(0, kLongestWrittenText);
-    if (isReadOnly(root_))
-        return LASTERROR(regerror::kAccessDenied);
-    StoreLock lock;
-    RootFile file(root_);
-    if (!file.load())
-        return LASTERROR(regerror::kBadDatabase);
-    StoredKey& key = file.create(path);
-    StoredValue* value = key.findValue(valueName);
-    if (value == nullptr) {
-        key.values.emplace_back();
-        value = &key.values.back();
-        value->name = std::string(valueName);
-    }
-    value->isNumber = false;
-    value->text = std::string(text);
-    value->number = 0;
-    return LASTERROR(file.save() ? regerror::kSuccess : regerror::kCantWrite);
+    return LASTERROR(storeValue(root_, BUILD_FULL_SUBKEY(subkey), valueName,
+                                StoredValue{.isNumber = false, .text = std::string(text)}));
 }
 
 std::int32_t _CLASS_REGISTRY::WRITEINT(std::string_view subkey, std::string_view valueName,
                                        std::int32_t number)
 {
-    const std::string path = BUILD_FULL_SUBKEY(subkey);
-    if (isReadOnly(root_))
-        return LASTERROR(regerror::kAccessDenied);
-    StoreLock lock;
-    RootFile file(root_);
-    if (!file.load())
-        return LASTERROR(regerror::kBadDatabase);
-    StoredKey& key = file.create(path);
-    StoredValue* value = key.findValue(valueName);
-    if (value == nullptr) {
-        key.values.emplace_back();
-        value = &key.values.back();
-        value->name = std::string(valueName);
-    }
-    value->isNumber = true;
-    value->text.clear();
-    value->number = number;
-    return LASTERROR(file.save() ? regerror::kSuccess : regerror::kCantWrite);
+    return LASTERROR(storeValue(root_, BUILD_FULL_SUBKEY(subkey), valueName,
+                                StoredValue{.isNumber = true, .number = number}));
 }
 
 std::string _CLASS_REGISTRY::GETSTRING(std::string_view subkey, std::string_view valueName)
