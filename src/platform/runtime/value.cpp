@@ -33,7 +33,12 @@ int decimalsOf(double value)
                                       std::chars_format::scientific, 14);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = text.find('e');
-    const int exponent = std::atoi(text.data() + e + 1);
+    // The buffer is not terminated: read the exponent from its own characters only.
+    std::string_view exponentText = text.substr(e + 1);
+    if (!exponentText.empty() && exponentText.front() == '+')
+        exponentText.remove_prefix(1);
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
     std::string_view mantissa = text.substr(0, e);
     while (mantissa.size() > 1 && mantissa.back() == '0')
         mantissa.remove_suffix(1);
