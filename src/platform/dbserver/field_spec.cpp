@@ -1,0 +1,273 @@
+#include "platform/dbserver/field_spec.h"
+
+#include <charconv>
+#include <cstdio>
+#include <utility>
+
+#include "platform/xbase/field_value.h"
+
+namespace velm::dbs {
+
+namespace {
+
+std::string_view trimRight(std::string_view text)
+{
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+std::string_view trim(std::string_view text)
+{
+    text = trimRight(text);
+    const std::size_t begin = text.find_first_not_of(' ');
+    return begin == std::string_view::npos ? std::string_view() : text.substr(begin);
+}
+
+bool isNumericType(char type)
+{
+    return type == 'N' || type == 'F' || type == 'I' || type == 'B' || type == 'Y';
+}
+
+bool isDateType(char type)
+{
+    return type == 'D' || type == 'T';
+}
+
+bool isTextType(char type)
+{
+    return type == 'C' || type == 'M';
+}
+
+// The kind of value a field type holds, for the type check and its message.
+const char* kindName(char type)
+{
+    if (isTextType(type))
+        return "text";
+    if (isNumericType(type))
+        return "number";
+    if (isDateType(type))
+        return "date";
+    if (type == 'L')
+        return "logical value";
+    return nullptr;
+}
+
+bool fitsType(char type, const FieldValue& value)
+{
+    if (isTextType(type))
+        return std::holds_alternative<std::string>(value);
+    if (isNumericType(type))
+        return std::holds_alternative<double>(value);
+    if (isDateType(type))
+        return std::holds_alternative<rt::Date>(value);
+    if (type == 'L')
+        return std::holds_alternative<bool>(value);
+    return true;  // a type without checks of its own
+}
+
+// A strict number: optional sign, digits, at most one decimal mark ("." or ","), nothing
+// else but surrounding blanks.
+std::optional<double> parseStrictNumber(std::string_view text)
+{
+    text = trim(text);
+    if (text.empty())
+        return 0.0;
+    std::string plain(text);
+    bool mark = false;
+    bool digit = false;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        char& c = plain[i];
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if ((c == '.' || c == ',') && !mark)
+            c = '.', mark = true;
+        else if (!((c == '-' || c == '+') && i == 0))
+            return std::nullopt;
+    }
+    if (!digit)
+        return std::nullopt;
+    const char* begin = plain.data() + (plain[0] == '+' ? 1 : 0);
+    double value = 0;
+    const auto result = std::from_chars(begin, plain.data() + plain.size(), value,
+                                        std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != plain.data() + plain.size())
+        return std::nullopt;
+    return value;
+}
+
+// Compares two values of the same kind: <0, 0, >0; nullopt for different kinds or NIL.
+std::optional<int> compareValues(const FieldValue& left, const FieldValue& right)
+{
+    if (left.index() != right.index())
+        return std::nullopt;
+    if (const auto* text = std::get_if<std::string>(&left)) {
+        const int order = trimRight(*text).compare(trimRight(std::get<std::string>(right)));
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
+    if (const auto* number = std::get_if<double>(&left)) {
+        const double other = std::get<double>(right);
+        return *number < other ? -1 : (*number > other ? 1 : 0);
+    }
+    if (const auto* date = std::get_if<rt::Date>(&left)) {
+        const auto order = *date <=> std::get<rt::Date>(right);
+        return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    }
+    if (const auto* logical = std::get_if<bool>(&left))
+        return int(*logical) - int(std::get<bool>(right));
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool isEmptyValue(const FieldValue& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return trim(*text).empty();
+    if (const auto* number = std::get_if<double>(&value))
+        return *number == 0;
+    if (const auto* logical = std::get_if<bool>(&value))
+        return !*logical;
+    if (const auto* date = std::get_if<rt::Date>(&value))
+        return date->empty();
+    return true;
+}
+
+FieldSpec::FieldSpec(HyperLabel label, char type, int length, int decimals)
+    : label(std::move(label)), type(type), length(length), decimals(decimals)
+{
+}
+
+void FieldSpec::SetMinLength(int minimum, std::optional<HyperLabel> message)
+{
+    minLength_ = minimum;
+    minLengthMessage_ = std::move(message);
+}
+
+void FieldSpec::SetRange(FieldValue minimum, FieldValue maximum, std::optional<HyperLabel> message)
+{
+    minimum_ = std::move(minimum);
+    maximum_ = std::move(maximum);
+    rangeMessage_ = std::move(message);
+}
+
+void FieldSpec::SetValidation(Validation validation, std::optional<HyperLabel> message)
+{
+    validation_ = std::move(validation);
+    validationMessage_ = std::move(message);
+}
+
+void FieldSpec::SetRequired(bool required, std::optional<HyperLabel> message)
+{
+    required_ = required;
+    requiredMessage_ = std::move(message);
+}
+
+std::string FieldSpec::fieldTitle() const
+{
+    return label.caption.empty() ? label.name : label.caption;
+}
+
+bool FieldSpec::fail(const std::optional<HyperLabel>& message, std::string text)
+{
+    status_ = message ? *message : HyperLabel{label.name, {}, fieldTitle() + ": " + text, {}};
+    return false;
+}
+
+bool FieldSpec::PerformValidations(const FieldValue& value)
+{
+    status_.reset();
+    if (isEmptyValue(value)) {
+        if (required_)
+            return fail(requiredMessage_, "a value is required.");
+        if (std::holds_alternative<std::monostate>(value) || fitsType(type, value))
+            return true;
+        // An empty value of the wrong kind (blank text for a number) still fails below.
+    }
+    if (!fitsType(type, value))
+        return fail(typeMessage, std::string("the value is not a ") + kindName(type) + ".");
+
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        const std::size_t size = trimRight(*text).size();
+        if (type == 'C' && length > 0 && size > static_cast<std::size_t>(length))
+            return fail(lengthMessage, "at most " + std::to_string(length) + " characters.");
+        if (minLength_ > 0 && size < static_cast<std::size_t>(minLength_))
+            return fail(minLengthMessage_, "at least " + std::to_string(minLength_) + " characters.");
+    }
+    if (const auto* number = std::get_if<double>(&value); number && length > 0) {
+        if (xbase::formatNumber(*number, length, decimals).find('*') != std::string::npos)
+            return fail(lengthMessage, "the number does not fit " + std::to_string(length) +
+                                           " places with " + std::to_string(decimals) + " decimals.");
+    }
+
+    const std::optional<int> belowMinimum = compareValues(value, minimum_);
+    const std::optional<int> aboveMaximum = compareValues(value, maximum_);
+    if ((belowMinimum && *belowMinimum < 0) || (aboveMaximum && *aboveMaximum > 0)) {
+        const bool hasMinimum = !std::holds_alternative<std::monostate>(minimum_);
+        const bool hasMaximum = !std::holds_alternative<std::monostate>(maximum_);
+        std::string text;
+        if (hasMinimum && hasMaximum)
+            text = "the value must lie between " + textOfValue(minimum_) + " and " +
+                   textOfValue(maximum_) + ".";
+        else if (hasMinimum)
+            text = "the value must be at least " + textOfValue(minimum_) + ".";
+        else
+            text = "the value must be at most " + textOfValue(maximum_) + ".";
+        return fail(rangeMessage_, std::move(text));
+    }
+
+    if (validation_ && !validation_(value))
+        return fail(validationMessage_, "the value is not valid.");
+    return true;
+}
+
+FieldValue FieldSpec::valueOfText(std::string_view text) const
+{
+    if (isNumericType(type)) {
+        if (const std::optional<double> number = parseStrictNumber(text))
+            return *number;
+        return std::string(text);
+    }
+    if (isDateType(type)) {
+        if (trim(text).empty())
+            return rt::Date();
+        if (const std::optional<rt::Date> date = rt::Date::fromText(trim(text)))
+            return *date;
+        return std::string(text);
+    }
+    if (type == 'L') {
+        const std::string_view word = trim(text);
+        if (word.empty())
+            return false;
+        if (word.size() == 1) {
+            switch (word[0]) {
+            case 'T': case 't': case 'Y': case 'y': case 'J': case 'j':
+                return true;
+            case 'F': case 'f': case 'N': case 'n':
+                return false;
+            default:
+                break;
+            }
+        }
+        return std::string(text);
+    }
+    return std::string(text);
+}
+
+std::string FieldSpec::textOfValue(const FieldValue& value) const
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return std::string(trimRight(*text));
+    if (const auto* number = std::get_if<double>(&value)) {
+        char buffer[64];
+        const int places = decimals < 0 ? 0 : (decimals > 15 ? 15 : decimals);
+        std::snprintf(buffer, sizeof buffer, "%.*f", places, *number);
+        return buffer;
+    }
+    if (const auto* logical = std::get_if<bool>(&value))
+        return *logical ? "T" : "F";
+    if (const auto* date = std::get_if<rt::Date>(&value))
+        return date->empty() ? std::string() : date->toText();
+    return {};
+}
+
+}  // namespace velm::dbs
