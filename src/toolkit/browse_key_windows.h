@@ -4,6 +4,9 @@
 // BROWSEKEYUP), which lets the browser have it (true) or swallows it (false). A window that
 // offers neither leaves the browser as it was. MYDATABROWSER hands a double click on a cell
 // to its owner's CELLDOUBLECLICK after its own handling.
+//
+// The third such window, MYHOVERDATAWINDOW, holds the same BrowseKeyHook on the hover data
+// window; it lives with the hover windows in controls/, whose library builds on this one.
 
 #include <QObject>
 #include <QPointer>

@@ -1,0 +1,92 @@
+// The hover data window that hooks the keys of its data browser.
+
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "controls/hover_browse_key_window.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/gui/row_source.h"
+
+namespace velm::test {
+namespace {
+
+const gui::ColumnSpec kNameColumn[] = {{.field = "NAME", .caption = "Name", .width = 20}};
+
+// Swallows Delete in its browser, lets every other key through.
+class BrowsingHoverWindow : public controls::MYHOVERDATAWINDOW {
+public:
+    std::vector<int> keysDown;
+    int keysUp = 0;
+    bool offersKeys = true;
+
+    std::optional<bool> BROWSEKEYDOWN(QKeyEvent& event) override
+    {
+        if (!offersKeys)
+            return std::nullopt;
+        keysDown.push_back(event.key());
+        return event.key() != Qt::Key_Delete;
+    }
+    std::optional<bool> BROWSEKEYUP(QKeyEvent&) override
+    {
+        if (!offersKeys)
+            return std::nullopt;
+        ++keysUp;
+        return true;
+    }
+};
+
+class RecordingBrowser : public toolkit::MYDATABROWSER {
+public:
+    using MYDATABROWSER::MYDATABROWSER;
+    std::vector<int> seen;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        seen.push_back(event->key());
+        MYDATABROWSER::keyPressEvent(event);
+    }
+};
+
+TEST(HoverBrowseKeyWindowTest, HookedBrowserAsksTheWindowFirst)
+{
+    guiApplication();
+    gui::ArrayRowSource source({"NAME"}, {{"Anna"}, {"Bernd"}, {"Clara"}});
+    BrowsingHoverWindow window;
+    auto* browser = new RecordingBrowser(&window);
+    browser->setOwner(&window);
+    browser->setSource(&source, kNameColumn);
+    (new QVBoxLayout(&window))->addWidget(browser);
+    // The browser of a nested window belongs to that window.
+    auto* nested = new controls::MYHOVERDATAWINDOW(&window);
+    auto* nestedBrowser = new RecordingBrowser(nested);
+    nestedBrowser->setOwner(nested);
+    window.show();
+
+    pressKey(browser, Qt::Key_Delete);  // not hooked yet: the browser has it
+    EXPECT_EQ(browser->seen, std::vector<int>{Qt::Key_Delete});
+    EXPECT_TRUE(window.keysDown.empty());
+
+    EXPECT_EQ(window.HANDLEBROWSEKEYS(), &window);
+    window.HANDLEBROWSEKEYS();  // installs nothing more
+    EXPECT_EQ(window.browseKeyHook().hookedBrowser(), browser);
+
+    pressKey(browser, Qt::Key_Delete);
+    pressKey(browser, Qt::Key_Down);
+    EXPECT_EQ(window.keysDown, (std::vector<int>{Qt::Key_Delete, Qt::Key_Down}));  // each key asked once
+    EXPECT_EQ(window.keysUp, 2);
+    EXPECT_EQ(browser->seen, (std::vector<int>{Qt::Key_Delete, Qt::Key_Down}));  // the second Delete swallowed
+    EXPECT_EQ(source.currentRow(), 1);
+
+    pressKey(nestedBrowser, Qt::Key_Delete);
+    EXPECT_EQ(nestedBrowser->seen, std::vector<int>{Qt::Key_Delete});
+    EXPECT_EQ(window.keysDown.size(), 2u);
+
+    window.offersKeys = false;  // offering nothing: the browser behaves as before
+    pressKey(browser, Qt::Key_Delete);
+    EXPECT_EQ(browser->seen.back(), Qt::Key_Delete);
+}
+
+}  // namespace
+}  // namespace velm::test
