@@ -2,7 +2,11 @@
 // exclusive and shared use: append (with the key's tag kept current), index build,
 // exact seek, skip in index order, and pack.
 //
-// Arguments of every benchmark: key length, shared (0/1); append also: indexed (0/1).
+// Arguments of every benchmark: key length, use; append also: indexed (0/1).
+// use 0 = exclusive; 1 = shared, every operation on its own (each append locks the header
+// and its record and writes at once, each seek and skip takes the index lock); 2 = shared
+// the way a batch job runs: appends under the file lock (written in batches), seeks and
+// skips inside a Table::ReadBatch. Index build always needs the file lock in shared use.
 
 #include "platform/xbase/table.h"
 
@@ -12,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -52,6 +57,8 @@ std::string keyOf(int i, int length)
     key.resize(static_cast<std::size_t>(length), 'x');
     return key;
 }
+
+enum Use { kExclusive = 0, kSharedEach = 1, kSharedBatch = 2 };
 
 std::unique_ptr<Table> openTable(const std::filesystem::path& path, bool shared)
 {
@@ -95,23 +102,27 @@ void makeTable(const std::filesystem::path& path, int keyLength, int records, bo
 void BM_Append(benchmark::State& state)
 {
     const int keyLength = static_cast<int>(state.range(0));
-    const bool shared = state.range(1) != 0;
+    const int use = static_cast<int>(state.range(1));
     const bool indexed = state.range(2) != 0;
-    const int records = shared ? kRecords / 10 : kRecords;  // shared appends are per-record I/O
+    const int records = use == kSharedEach ? kRecords / 10 : kRecords;  // per-record I/O
     ScratchFolder folder;
     const auto path = folder / "APPEND.DBF";
     for (auto _ : state) {
         state.PauseTiming();
         makeTable(path, keyLength, 0, indexed);
-        auto table = openTable(path, shared);
+        auto table = openTable(path, use != kExclusive);
         check(table->setOrder(indexed ? 1 : 0));
         state.ResumeTiming();
+        if (use == kSharedBatch && !table->flock())
+            std::abort();
         for (int i = 0; i < records; ++i) {
             check(table->append());
             check(table->fieldPut(1, keyOf(i, keyLength)));
             check(table->fieldPut(2, i * 0.5));
         }
         check(table->flush());
+        if (use == kSharedBatch)
+            table->unlock();
         state.PauseTiming();
         table.reset();
         state.ResumeTiming();
@@ -141,12 +152,15 @@ void BM_IndexBuild(benchmark::State& state)
 void BM_Seek(benchmark::State& state)
 {
     const int keyLength = static_cast<int>(state.range(0));
-    const bool shared = state.range(1) != 0;
+    const int use = static_cast<int>(state.range(1));
     ScratchFolder folder;
     const auto path = folder / "SEEK.DBF";
     makeTable(path, keyLength, kRecords, true);
-    auto table = openTable(path, shared);
+    auto table = openTable(path, use != kExclusive);
     check(table->setOrder(1));
+    std::optional<Table::ReadBatch> batch;
+    if (use == kSharedBatch)
+        batch.emplace(*table);
     std::vector<std::string> keys;
     for (int i = 0; i < 4096; ++i)
         keys.push_back(keyOf((i * 7919) % kRecords, keyLength));
@@ -162,14 +176,17 @@ void BM_Seek(benchmark::State& state)
 void BM_SkipInOrder(benchmark::State& state)
 {
     const int keyLength = static_cast<int>(state.range(0));
-    const bool shared = state.range(1) != 0;
+    const int use = static_cast<int>(state.range(1));
     ScratchFolder folder;
     const auto path = folder / "SKIP.DBF";
     makeTable(path, keyLength, kRecords, true);
-    auto table = openTable(path, shared);
+    auto table = openTable(path, use != kExclusive);
     check(table->setOrder(1));
     std::int64_t skipped = 0;
     for (auto _ : state) {
+        std::optional<Table::ReadBatch> batch;
+        if (use == kSharedBatch)
+            batch.emplace(*table);
         check(table->goTop());
         while (!table->eof()) {
             check(table->skip(1));
@@ -218,23 +235,32 @@ void BM_Open(benchmark::State& state)
 void keyAndShare(benchmark::internal::Benchmark* bench)
 {
     for (int keyLength : {10, 40})
-        for (int shared : {0, 1})
-            bench->Args({keyLength, shared});
-    bench->ArgNames({"key", "shared"});
+        for (int use : {kExclusive, kSharedEach})
+            bench->Args({keyLength, use});
+    bench->ArgNames({"key", "use"});
+    bench->Unit(benchmark::kMillisecond);
+}
+
+void keyAndEveryUse(benchmark::internal::Benchmark* bench)
+{
+    for (int keyLength : {10, 40})
+        for (int use : {kExclusive, kSharedEach, kSharedBatch})
+            bench->Args({keyLength, use});
+    bench->ArgNames({"key", "use"});
     bench->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Append)
-    ->ArgsProduct({{10, 40}, {0, 1}, {0, 1}})
-    ->ArgNames({"key", "shared", "indexed"})
+    ->ArgsProduct({{10, 40}, {kExclusive, kSharedEach, kSharedBatch}, {0, 1}})
+    ->ArgNames({"key", "use", "indexed"})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexBuild)->Apply(keyAndShare)->Iterations(3);
-BENCHMARK(BM_Seek)->Apply(keyAndShare)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SkipInOrder)->Apply(keyAndShare)->Iterations(5);
+BENCHMARK(BM_Seek)->Apply(keyAndEveryUse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkipInOrder)->Apply(keyAndEveryUse)->Iterations(5);
 BENCHMARK(BM_Open)->Apply(keyAndShare);
-BENCHMARK(BM_Pack)->Args({10, 0})->Args({40, 0})->ArgNames({"key", "shared"})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pack)->Args({10, 0})->Args({40, 0})->ArgNames({"key", "use"})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

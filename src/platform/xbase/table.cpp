@@ -272,6 +272,7 @@ Table::~Table()
 {
     if (flush())
         setDirtyMark(false);
+    dropBatchLock();
     releaseAllLocks();
     cursor_.reset();
     orders_.clear();
@@ -441,7 +442,8 @@ rt::Status Table::flushTail()
 
 rt::Status Table::refreshCount()
 {
-    if (!shared_)
+    // During an append batch the count is this handle's own (nobody else can append).
+    if (!shared_ || appendBatch_)
         return {};
     unsigned char bytes[4];
     if (dbf_.readAt(4, bytes, 4) != 4)
@@ -640,6 +642,8 @@ rt::Status Table::flushRecord()
         pendingMemos_.clear();
         return {};
     }
+    // No index lock is held while writing (the header lock may be waited for).
+    dropBatchLock();
     for (auto& [index, text] : pendingMemos_) {
         const auto& field = header_.fields[static_cast<std::size_t>(index)];
         const auto stored = std::string_view(before_)
@@ -665,6 +669,8 @@ rt::Status Table::flush()
     if (!dbf_.isOpen())
         return {};
     auto status = flushRecord();
+    if (auto batch = endAppendBatch(); !batch && status)
+        status = batch;
     if (auto tail = flushTail(); !tail && status)
         status = tail;
     if (headerDirty_)
@@ -697,10 +703,20 @@ rt::Status Table::append(bool releaseLocks)
         return status;
     if (auto status = flushRecord(); !status)
         return status;
+    dropBatchLock();
     const std::size_t length = header_.recordLength;
-    setBlank();
 
-    if (!shared_) {
+    // Exclusive use, or the file lock in shared use: the record waits in memory.
+    if (!shared_ || fileLocked_) {
+        if (shared_) {
+            if (appendBatch_ && appendBatchDue())
+                if (auto status = endAppendBatch(); !status)
+                    return status;
+            if (!appendBatch_)
+                if (auto status = beginAppendBatch(); !status)
+                    return status;
+        }
+        setBlank();
         if (count_ >= lockscheme::kMaxRecords)
             return rt::fail("Table \"" + dbf_.path().filename().string() + "\" is full");
         if (tail_.empty())
@@ -712,11 +728,12 @@ rt::Status Table::append(bool releaseLocks)
         before_ = record_;
         loaded_ = true;
         newRecord_ = true;
-        if (tail_.size() >= kTailFlushBytes)
+        if (!shared_ && tail_.size() >= kTailFlushBytes)
             if (auto status = flushTail(); !status)
                 return status;
         return afterMove();
     }
+    setBlank();
     const std::string blank = record_;
 
     if (releaseLocks)
@@ -731,21 +748,13 @@ rt::Status Table::append(bool releaseLocks)
 
     // The count from the file covers a writer that died after writing its record; such
     // records are adopted: their keys are (re)inserted before the header counts them.
-    unsigned char bytes[4];
-    if (dbf_.readAt(4, bytes, 4) != 4)
-        return rt::fail("Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
-    const std::uint32_t inHeader = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                                   (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                                   (static_cast<std::uint32_t>(bytes[3]) << 24);
+    auto stored = storedRecordCount();
+    if (!stored)
+        return rt::fail(stored.error());
+    const std::uint32_t inHeader = *stored;
     const std::uint32_t inFile = fileRecordCount();
-    std::string image(length, ' ');
-    for (std::uint32_t orphan = inHeader + 1; orphan <= inFile; ++orphan) {
-        if (!readRecordAt(orphan, image.data()))
-            continue;
-        (void)removeAllKeys(orphan, image);
-        if (auto status = insertAllKeys(orphan, image); !status)
-            return status;
-    }
+    if (auto status = adoptOrphans(inHeader, inFile); !status)
+        return status;
     const std::uint32_t recno = std::max(inHeader, inFile) + 1;
     if (recno > lockscheme::kMaxRecords)
         return rt::fail("Table \"" + dbf_.path().filename().string() + "\" is full");

@@ -154,7 +154,12 @@ public:
     rt::Status deleteRecord();
     rt::Status recall();
     // Appends a blank record and stands on it; it is locked (in shared use), and by
-    // default every other lock of this handle is released first.
+    // default every other lock of this handle is released first (not the file lock).
+    // Under the file lock in shared use appends are batched like in exclusive use: the
+    // records, their keys and the header count reach the files together when the batch is
+    // settled (unlock, flush, commit, close, an index read of this handle, or every few
+    // megabytes), records first, then keys, then the count; other users see the table as
+    // it was before the batch until then.
     rt::Status append(bool releaseLocks = true);
     // Writes the changed record, index pages and header to disk.
     rt::Status commit();
@@ -171,6 +176,29 @@ public:
     bool isLocked(std::uint32_t recno) const;
     std::vector<std::uint32_t> lockList() const;
     bool fileLocked() const { return fileLocked_ || !shared_; }
+
+    // ---- runs of reads in shared use ---------------------------------------------
+    // While a ReadBatch lives, the table keeps the read lock of its controlling order's
+    // index file, so a run of moves and seeks (a grid painting its rows, DbEval, a copy
+    // loop) checks the index change counter and the header count once, not at every step.
+    // A change, an append, a record or file lock, and every kBatchSpan steps set the lock
+    // aside (no index lock is held while waiting for another lock, and writers of other
+    // processes get in); the next read takes it again and notices their changes. Batches
+    // nest. In exclusive use they cost nothing.
+    class ReadBatch {
+    public:
+        explicit ReadBatch(Table& table) : table_(table) { table_.beginReadBatch(); }
+        ~ReadBatch() { table_.endReadBatch(); }
+        ReadBatch(const ReadBatch&) = delete;
+        ReadBatch& operator=(const ReadBatch&) = delete;
+
+    private:
+        Table& table_;
+    };
+    void beginReadBatch() { ++readBatchDepth_; }
+    void endReadBatch();
+    bool inReadBatch() const { return readBatchDepth_ > 0; }
+    static constexpr unsigned kBatchSpan = 4096;
 
     // ---- orders ------------------------------------------------------------------
     int orderCount() const { return static_cast<int>(orders_.size()); }
@@ -280,6 +308,7 @@ private:
     rt::Status skipNatural(std::int64_t count);
     rt::Status skipOrdered(std::int64_t count);
     rt::Status afterMove();
+    rt::Status beforeIndexRead(bool refresh = true);
 
     // index maintenance (table_index.cpp)
     rt::Status updateKeys(std::uint32_t recno, const std::string* before, const std::string& after);
@@ -289,6 +318,18 @@ private:
     rt::Result<std::string> seekKeyBytes(const Order& order, const FieldValue& value) const;
     rt::Status syncCursorToRecord();
     Order* currentOrder();
+
+    // batches (table_batch.cpp)
+    void holdBatchLock();
+    void dropBatchLock();
+    rt::Status beginAppendBatch();
+    rt::Status settleAppends();
+    rt::Status endAppendBatch();
+    bool appendBatchDue() const;
+    void queueKeys(std::uint32_t recno, const std::string& image);
+    rt::Status applyPendingKeys();
+    rt::Result<std::uint32_t> storedRecordCount() const;
+    rt::Status adoptOrphans(std::uint32_t inHeader, std::uint32_t inFile);
 
     // locks (table_locks.cpp)
     bool lockHeader();
@@ -346,6 +387,21 @@ private:
     enum class Between { No, Ahead, Behind };
     Between between_ = Between::No;  // the current record is not in the order (see sync)
     std::vector<unsigned char> keyScratch_[2];
+
+    // read batch: depth, the index whose read lock is held, steps since it was taken
+    int readBatchDepth_ = 0;
+    CdxIndex* batchIndex_ = nullptr;
+    unsigned batchSteps_ = 0;
+
+    // append batch under the file lock in shared use: records wait in tail_, their keys
+    // here (per order, in order of orders_), the count in count_
+    bool appendBatch_ = false;
+    struct PendingKeys {
+        std::vector<unsigned char> keys;
+        std::vector<std::uint32_t> recnos;
+    };
+    std::vector<PendingKeys> pendingKeys_;
+    std::size_t pendingRecords_ = 0;
 
     std::function<bool()> filter_;
     std::unique_ptr<Expression> filterExpression_;

@@ -54,11 +54,8 @@ ValueType valueTypeOfKey(char cdxType)
     }
 }
 
-namespace {
-
-// Evaluates an order's key for the record the source stands on, in the stored code page.
-void evaluateStoredKey(const Table::Order& order, const RecordSource& source, bool oem,
-                       rt::CodePage page, unsigned char* out)
+void evaluateOrderKey(const Table::Order& order, const RecordSource& source, bool oem,
+                      rt::CodePage page, unsigned char* out)
 {
     order.key->evaluateKey(source, out);
     if (oem && order.info.keyType == ValueType::Character)
@@ -66,15 +63,13 @@ void evaluateStoredKey(const Table::Order& order, const RecordSource& source, bo
                            rt::CodePage::Windows1252, page);
 }
 
-bool evaluateCondition(const Table::Order& order, const RecordSource& source)
+bool evaluateOrderCondition(const Table::Order& order, const RecordSource& source)
 {
     if (!order.condition)
         return true;
     const Value value = order.condition->evaluate(source);
     return value.type == ValueType::Logical && value.logical;
 }
-
-}  // namespace
 
 Table::Order* Table::currentOrder()
 {
@@ -128,6 +123,8 @@ rt::Status Table::setOrder(std::string_view tagName)
 
 void Table::closeIndexes()
 {
+    dropBatchLock();
+    pendingKeys_.clear();
     cursor_.reset();
     cursorValid_ = false;
     orders_.clear();
@@ -307,9 +304,9 @@ rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
             return rt::fail("Table \"" + dbf_.path().filename().string() + "\" cannot be read");
         for (std::uint32_t i = 0; i < n; ++i) {
             source.set(std::string_view(block).substr(i * length, length), first + i);
-            if (!evaluateCondition(order, source))
+            if (!evaluateOrderCondition(order, source))
                 continue;
-            evaluateStoredKey(order, source, oem_, codePage_, key.data());
+            evaluateOrderKey(order, source, oem_, codePage_, key.data());
             keys.add(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), first + i);
         }
     }
@@ -339,6 +336,7 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
         return rt::fail("Invalid order name \"" + spec.tagName + "\" (1 to 10 characters)");
     if (auto status = flush(); !status)
         return status;
+    dropBatchLock();
 
     auto key = compile(spec.keyExpression);
     if (!key)
@@ -415,6 +413,7 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
 
 rt::Status Table::rebuildIndexes()
 {
+    dropBatchLock();
     for (auto& index : indexes_) {
         std::vector<Order*> orders;
         for (auto& order : orders_)
@@ -451,6 +450,17 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
 {
     if (orders_.empty())
         return {};
+    if (appendBatch_) {
+        // A record of the batch: its keys wait with the others. A change to a record
+        // counted before: the batch goes out first, so that the keys stay in step.
+        if (!before) {
+            queueKeys(recno, after);
+            return {};
+        }
+        if (auto status = endAppendBatch(); !status)
+            return status;
+    }
+    dropBatchLock();
     ImageSource oldSource(*this);
     ImageSource newSource(*this);
     newSource.set(after, recno);
@@ -472,15 +482,15 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
     for (auto& order : orders_) {
         const auto length = static_cast<std::size_t>(order->info.keyLength);
         newKey.resize(length);
-        const bool newIn = evaluateCondition(*order, newSource);
+        const bool newIn = evaluateOrderCondition(*order, newSource);
         if (newIn)
-            evaluateStoredKey(*order, newSource, oem_, codePage_, newKey.data());
+            evaluateOrderKey(*order, newSource, oem_, codePage_, newKey.data());
         bool oldIn = false;
         if (before) {
             oldKey.resize(length);
-            oldIn = evaluateCondition(*order, oldSource);
+            oldIn = evaluateOrderCondition(*order, oldSource);
             if (oldIn)
-                evaluateStoredKey(*order, oldSource, oem_, codePage_, oldKey.data());
+                evaluateOrderKey(*order, oldSource, oem_, codePage_, oldKey.data());
             if (oldIn == newIn && (!newIn || oldKey == newKey))
                 continue;
         }
@@ -509,14 +519,15 @@ rt::Status Table::insertAllKeys(std::uint32_t recno, const std::string& image)
 
 rt::Status Table::removeAllKeys(std::uint32_t recno, const std::string& image)
 {
+    dropBatchLock();
     ImageSource source(*this);
     source.set(image, recno);
     std::vector<unsigned char> key;
     for (auto& order : orders_) {
-        if (!evaluateCondition(*order, source))
+        if (!evaluateOrderCondition(*order, source))
             continue;
         key.resize(static_cast<std::size_t>(order->info.keyLength));
-        evaluateStoredKey(*order, source, oem_, codePage_, key.data());
+        evaluateOrderKey(*order, source, oem_, codePage_, key.data());
         auto removed = order->index->cdx->deleteKey(
             order->tag, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno);
         if (!removed)
@@ -584,7 +595,7 @@ rt::Status Table::syncCursorToRecord()
     ImageSource source(*this);
     source.set(record_, recno_);
     std::vector<unsigned char> key(static_cast<std::size_t>(order->info.keyLength));
-    evaluateStoredKey(*order, source, oem_, codePage_, key.data());
+    evaluateOrderKey(*order, source, oem_, codePage_, key.data());
     auto found = cursor_->seekPair(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno_);
     if (!found)
         return rt::fail(found.error());
@@ -601,13 +612,17 @@ rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
 {
     if (auto status = flushRecord(); !status)
         return rt::fail(status.error());
+    if (auto status = settleAppends(); !status)
+        return rt::fail(status.error());
     Order* order = currentOrder();
     if (!order)
         return rt::fail("Seek needs a controlling order");
     auto key = seekKeyBytes(*order, value);
     if (!key)
         return rt::fail(key.error());
-    (void)refreshCount();
+    holdBatchLock();
+    if (!batchIndex_)
+        (void)refreshCount();  // else read when the batch took its lock
     auto hit = cursor_->seek(*key, soft ? CdxCursor::SeekMode::Soft : CdxCursor::SeekMode::Exact, last);
     if (!hit)
         return rt::fail(hit.error());
@@ -690,6 +705,9 @@ rt::Result<std::uint64_t> Table::keyCount()
 {
     if (auto status = flushRecord(); !status)
         return rt::fail(status.error());
+    if (auto status = settleAppends(); !status)
+        return rt::fail(status.error());
+    holdBatchLock();
     Order* order = currentOrder();
     if (!order)
         return static_cast<std::uint64_t>(lastRec());
@@ -700,6 +718,9 @@ rt::Result<std::uint64_t> Table::keyPosition()
 {
     if (auto status = flushRecord(); !status)
         return rt::fail(status.error());
+    if (auto status = settleAppends(); !status)
+        return rt::fail(status.error());
+    holdBatchLock();
     if (eof_)
         return std::uint64_t{0};
     Order* order = currentOrder();

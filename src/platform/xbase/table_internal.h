@@ -68,6 +68,12 @@ private:
 // that engines that look for files with case get them.
 std::filesystem::path companionPath(const std::filesystem::path& table, std::string_view extension);
 
+// An order's key for the record the source stands on, in the stored code page (`page`
+// when `oem`), and whether the record passes the order's FOR condition.
+void evaluateOrderKey(const Table::Order& order, const RecordSource& source, bool oem,
+                      rt::CodePage page, unsigned char* out);
+bool evaluateOrderCondition(const Table::Order& order, const RecordSource& source);
+
 // The CDX key type letter of an expression's result type.
 char cdxKeyType(ValueType type);
 ValueType valueTypeOfKey(char cdxType);

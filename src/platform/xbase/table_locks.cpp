@@ -15,6 +15,7 @@ bool Table::rlock(std::uint32_t recno, bool releaseOthers)
         recno = recno_;
     if (!flushRecord())
         return false;
+    dropBatchLock();  // never hold an index lock while locking a record
     if (recno < 1)
         return false;
     if (recno > count_)
@@ -49,6 +50,7 @@ bool Table::flock()
 {
     if (!flushRecord())
         return false;
+    dropBatchLock();
     if (!shared_ || fileLocked_)
         return true;
     // The file lock covers every record lock byte; our own record locks go first.
@@ -65,6 +67,8 @@ void Table::unlock(std::uint32_t recno)
 {
     (void)flushRecord();
     if (recno == 0) {
+        // Appends batched under the file lock reach the files before others may write.
+        (void)endAppendBatch();
         for (std::uint32_t locked : locks_)
             dbf_.unlock(lockscheme::record(locked), 1);
         locks_.clear();

@@ -40,6 +40,19 @@ bool Table::visible()
     return true;
 }
 
+// Before a move that may read the index: a pending append batch goes out, a read batch
+// holds its lock, and the record count is current.
+rt::Status Table::beforeIndexRead(bool refresh)
+{
+    if (currentOrder())
+        if (auto status = settleAppends(); !status)
+            return status;
+    holdBatchLock();
+    if (refresh && !batchIndex_)
+        (void)refreshCount();
+    return {};
+}
+
 rt::Status Table::afterMove()
 {
     if (moveListener_)
@@ -67,7 +80,8 @@ rt::Status Table::goTop()
 {
     if (auto status = flushRecord(); !status)
         return status;
-    (void)refreshCount();
+    if (auto status = beforeIndexRead(); !status)
+        return status;
     found_ = false;
     if (Order* order = currentOrder()) {
         if (auto status = cursor_->first(); !status)
@@ -97,7 +111,8 @@ rt::Status Table::goBottom()
 {
     if (auto status = flushRecord(); !status)
         return status;
-    (void)refreshCount();
+    if (auto status = beforeIndexRead(); !status)
+        return status;
     found_ = false;
     if (currentOrder()) {
         if (auto status = cursor_->last(); !status)
@@ -133,6 +148,9 @@ rt::Status Table::skip(std::int64_t count)
         ansiValid_ = false;
         return afterMove();
     }
+    if (currentOrder())
+        if (auto status = beforeIndexRead(false); !status)
+            return status;
     auto status = currentOrder() ? skipOrdered(count) : skipNatural(count);
     if (!status)
         return status;

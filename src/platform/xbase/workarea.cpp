@@ -423,6 +423,9 @@ rt::Status DbEval(const std::function<rt::Status()>& block, std::string_view con
             return rt::fail("The condition \"" + std::string(condition) + "\" is not logical");
         test = std::move(compiled.value());
     }
+    // One index read lock over the run instead of one per step (set aside whenever the
+    // block changes or locks a record).
+    Table::ReadBatch batch(*table);
     if (auto status = table->goTop(); !status)
         return status;
     while (!table->eof()) {

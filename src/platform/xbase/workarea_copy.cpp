@@ -140,18 +140,24 @@ rt::Status DbApp(const std::filesystem::path& sourcePath, const std::vector<std:
     if (!source)
         return rt::fail(source.error());
     const auto pairs = matchFields(**source, *target, fields);
+    // A shared target is file-locked for the run when nobody holds a lock in it, so that
+    // the records are written in one batch instead of one locked append each.
+    const bool batched = target->shared() && !target->fileLocked() && target->flock();
     const std::uint32_t count = (*source)->lastRec();
-    for (std::uint32_t recno = 1; recno <= count; ++recno) {
-        if (auto status = (*source)->goTo(recno); !status)
-            return status;
-        if ((*source)->deleted())
+    rt::Status status;
+    for (std::uint32_t recno = 1; recno <= count && status; ++recno) {
+        status = (*source)->goTo(recno);
+        if (!status || (*source)->deleted())
             continue;
-        if (auto status = target->append(true); !status)
-            return status;
-        if (auto status = copyRecord(**source, *target, pairs); !status)
-            return status;
+        status = target->append(true);
+        if (status)
+            status = copyRecord(**source, *target, pairs);
     }
-    if (auto status = target->flush(); !status)
+    if (auto flushed = target->flush(); !flushed && status)
+        status = flushed;
+    if (batched)
+        target->unlock(0);
+    if (!status)
         return status;
     return target->goTop();
 }
@@ -191,6 +197,7 @@ rt::Status DbCopy(const std::filesystem::path& targetPath, const std::vector<std
     if (!target)
         return rt::fail(target.error());
     const auto pairs = matchFields(*source, **target, {});
+    Table::ReadBatch batch(*source);
     if (auto status = source->goTop(); !status)
         return status;
     while (!source->eof()) {

@@ -1,0 +1,212 @@
+// Batches of a shared handle: the index read lock held over a run of reads, and appends
+// under the file lock written out together (records, then keys, then the header count).
+
+#include "platform/xbase/table.h"
+#include "platform/xbase/table_internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace velm::xbase {
+namespace {
+
+// An append batch is written out when it holds this many record bytes or records, so
+// that other users do not wait long for the records and memory stays small.
+constexpr std::size_t kBatchRecordBytes = 4u << 20;
+constexpr std::size_t kBatchRecords = 65536;
+
+}  // namespace
+
+// ---- read batch -----------------------------------------------------------------------
+
+void Table::endReadBatch()
+{
+    if (readBatchDepth_ > 0 && --readBatchDepth_ == 0)
+        dropBatchLock();
+}
+
+// Called at the start of every index read: inside a read batch, makes sure the read lock
+// of the controlling order's index is held (taking it re-reads the change counter, and the
+// header count is refreshed with it), and lets it go now and then.
+void Table::holdBatchLock()
+{
+    if (readBatchDepth_ == 0 || !shared_)
+        return;
+    Order* order = currentOrder();
+    CdxIndex* wanted = order ? order->index->cdx.get() : nullptr;
+    if (batchIndex_ && (batchIndex_ != wanted || ++batchSteps_ >= kBatchSpan))
+        dropBatchLock();
+    if (batchIndex_ || !wanted)
+        return;
+    if (!wanted->acquire(false))
+        return;  // every operation then takes the lock itself and reports the failure
+    batchIndex_ = wanted;
+    batchSteps_ = 0;
+    (void)refreshCount();
+}
+
+void Table::dropBatchLock()
+{
+    if (batchIndex_) {
+        batchIndex_->release();
+        batchIndex_ = nullptr;
+    }
+}
+
+// ---- append batch -----------------------------------------------------------------------
+
+rt::Result<std::uint32_t> Table::storedRecordCount() const
+{
+    unsigned char bytes[4];
+    if (dbf_.readAt(4, bytes, 4) != 4)
+        return rt::fail("Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
+    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// Records beyond the header's count were written by a writer that died before counting
+// them; their keys are (re)inserted before the count takes them in.
+rt::Status Table::adoptOrphans(std::uint32_t inHeader, std::uint32_t inFile)
+{
+    std::string image(header_.recordLength, ' ');
+    for (std::uint32_t orphan = inHeader + 1; orphan <= inFile; ++orphan) {
+        if (!readRecordAt(orphan, image.data()))
+            continue;
+        (void)removeAllKeys(orphan, image);
+        if (auto status = insertAllKeys(orphan, image); !status)
+            return status;
+    }
+    return {};
+}
+
+// Starts buffering appends under the file lock: nobody else can append now (the new
+// record's lock byte lies in our file lock), so the count taken here stays ours.
+rt::Status Table::beginAppendBatch()
+{
+    dropBatchLock();
+    if (!lockHeader())
+        return rt::fail("Table \"" + dbf_.path().filename().string() +
+                        "\": cannot append, the table header is locked by another user");
+    struct HeaderRelease {
+        Table& t;
+        ~HeaderRelease() { t.unlockHeader(); }
+    } release{*this};
+    auto inHeader = storedRecordCount();
+    if (!inHeader)
+        return rt::fail(inHeader.error());
+    const std::uint32_t inFile = fileRecordCount();
+    if (auto status = adoptOrphans(*inHeader, inFile); !status)
+        return status;
+    count_ = std::max(*inHeader, inFile);
+    if (count_ != *inHeader)
+        headerDirty_ = true;
+    setDirtyMark(true);
+    pendingKeys_.assign(orders_.size(), PendingKeys{});
+    pendingRecords_ = 0;
+    appendBatch_ = true;
+    return {};
+}
+
+bool Table::appendBatchDue() const
+{
+    return tail_.size() >= kBatchRecordBytes || pendingRecords_ >= kBatchRecords;
+}
+
+// Keys of a record appended in the batch, inserted when the batch is written out.
+void Table::queueKeys(std::uint32_t recno, const std::string& image)
+{
+    ImageSource source(*this);
+    source.set(image, recno);
+    for (std::size_t i = 0; i < orders_.size() && i < pendingKeys_.size(); ++i) {
+        const Order& order = *orders_[i];
+        if (!evaluateOrderCondition(order, source))
+            continue;
+        auto& pending = pendingKeys_[i];
+        const auto length = static_cast<std::size_t>(order.info.keyLength);
+        const std::size_t at = pending.keys.size();
+        pending.keys.resize(at + length);
+        evaluateOrderKey(order, source, oem_, codePage_, pending.keys.data() + at);
+        pending.recnos.push_back(recno);
+    }
+    ++pendingRecords_;
+}
+
+// Inserts the queued keys, one write-lock session per index file, in key order so that
+// neighbouring keys meet the same pages.
+rt::Status Table::applyPendingKeys()
+{
+    for (auto& index : indexes_) {
+        bool any = false;
+        for (std::size_t i = 0; i < orders_.size() && i < pendingKeys_.size(); ++i)
+            any = any || (orders_[i]->index == index.get() && !pendingKeys_[i].recnos.empty());
+        if (!any)
+            continue;
+        CdxIndex& cdx = *index->cdx;
+        CdxWriteLock lock(cdx);
+        if (!lock.ok())
+            return lock.status();
+        std::vector<std::uint32_t> sequence;
+        for (std::size_t i = 0; i < orders_.size() && i < pendingKeys_.size(); ++i) {
+            const Order& order = *orders_[i];
+            const auto& pending = pendingKeys_[i];
+            if (order.index != index.get() || pending.recnos.empty())
+                continue;
+            const auto length = static_cast<std::size_t>(order.info.keyLength);
+            const unsigned char* keys = pending.keys.data();
+            sequence.resize(pending.recnos.size());
+            std::iota(sequence.begin(), sequence.end(), 0u);
+            std::sort(sequence.begin(), sequence.end(), [&](std::uint32_t a, std::uint32_t b) {
+                const int c = std::memcmp(keys + a * length, keys + b * length, length);
+                return c != 0 ? c < 0 : pending.recnos[a] < pending.recnos[b];
+            });
+            for (std::uint32_t at : sequence) {
+                const std::string_view key(reinterpret_cast<const char*>(keys + at * length), length);
+                if (auto inserted = cdx.insertKey(order.tag, key, pending.recnos[at]); !inserted)
+                    return rt::fail(inserted.error());
+            }
+        }
+        // Written while the lock is held, so that a failure is reported here.
+        if (auto status = cdx.flush(); !status)
+            return status;
+    }
+    cursorValid_ = false;
+    return {};
+}
+
+// Writes the batch out in the order that keeps the files consistent for a crash at any
+// point: the records (a killed process leaves them beyond the count, adopted later), then
+// their keys (never ahead of the records), then the count.
+rt::Status Table::endAppendBatch()
+{
+    if (!appendBatch_)
+        return {};
+    appendBatch_ = false;
+    dropBatchLock();
+    auto status = flushTail();
+    if (status)
+        status = applyPendingKeys();
+    pendingKeys_.clear();
+    pendingRecords_ = 0;
+    if (!status)
+        return status;
+    if (!lockHeader())
+        return rt::fail("Table \"" + dbf_.path().filename().string() +
+                        "\": the record count cannot be written, the table header is locked by another user");
+    status = writeHeaderCount();
+    unlockHeader();
+    return status;
+}
+
+// Writes a pending append batch before this handle reads its indexes or changes a record
+// already counted.
+rt::Status Table::settleAppends()
+{
+    if (!appendBatch_)
+        return {};
+    if (auto status = flushRecord(); !status)
+        return status;
+    return endAppendBatch();
+}
+
+}  // namespace velm::xbase
