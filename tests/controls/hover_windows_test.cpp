@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "controls/hover_data_dialog.h"
 #include "controls/hover_data_window.h"
 #include "controls/hover_dialog_window.h"
 #include "platform/gui/gui_test_app.h"
@@ -237,11 +238,15 @@ void expectTiledBackground(QWidget& window)
             ASSERT_EQ(shot.pixel(x, y), tile.pixel(x % 80, y % 79)) << x << "," << y;
 }
 
-TEST_F(HoverWindowsTest, BVariantPaintsTheTiledBitmap)
+TEST_F(HoverWindowsTest, BVariantsPaintTheTiledBitmap)
 {
     controls::HOVERBDIALOGWINDOW dialog(kEmptyForm, nullptr, gui::DialogMode::Modeless);
     dialog.showModeless();
     expectTiledBackground(dialog);
+
+    controls::HOVERBDATADIALOG dataDialog(kEmptyForm, nullptr, gui::DialogMode::Modeless);
+    dataDialog.showModeless();
+    expectTiledBackground(dataDialog);
 }
 
 }  // namespace
