@@ -9,6 +9,8 @@
 // lacks, or give a field another length than the table has. A described length never
 // limits what is stored: the table's own field width does.
 
+#include "platform/dbserver/field_spec.h"
+#include "platform/dbserver/hyper_label.h"
 #include "platform/dbserver/table_layout.h"
 
 #include <initializer_list>
@@ -19,24 +21,13 @@
 namespace velm::data {
 
 // A label as controls and grids show it: symbol, caption, description, help context.
-struct HyperLabel {
-    std::string name;
-    std::string caption;
-    std::string description;
-    std::string helpContext;
+using HyperLabel = dbs::HyperLabel;
 
-    bool operator==(const HyperLabel&) const = default;
-};
-
-// The field spec of one field. The class name is the server's class name, "_" and the
-// field name ("PRSTAMM_VANUM"); no field of this program has a picture, a minimum length,
-// a range, a validation rule or a required flag.
-struct FieldSpec {
+// The field spec of one field: the platform's field spec with the name of its class, which
+// is the server's class name, "_" and the field name ("PRSTAMM_VANUM"). No field of this
+// program sets a picture, a minimum length, a range, a validation rule or a required flag.
+struct FieldSpec : dbs::FieldSpec {
     std::string className;
-    HyperLabel label;
-    char type = 'C';
-    int length = 0;
-    int decimals = 0;
 };
 
 // One described field as a server declares it.

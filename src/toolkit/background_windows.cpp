@@ -21,7 +21,7 @@ BDIALOG::BDIALOG(const gui::DialogSpec& spec, QWidget* owner, gui::DialogMode mo
 }
 
 BDATADIALOG::BDATADIALOG(const gui::DialogSpec& spec, QWidget* owner, gui::DialogMode mode)
-    : ResourceDialog(spec, owner, mode)
+    : DataDialog(spec, owner, mode)
 {
     setTiledBackground(this);
 }

@@ -2,6 +2,7 @@
 // Windows whose background is the bitmap MAINBITMAP2 repeated from the top-left corner of
 // the client area. The brush lives as long as the window.
 
+#include "platform/gui/data_dialog.h"
 #include "platform/gui/data_window.h"
 #include "platform/gui/resource_dialog.h"
 
@@ -18,8 +19,8 @@ public:
     BDIALOG(const gui::DialogSpec& spec, QWidget* owner, gui::DialogMode mode);
 };
 
-// A dialog bound to a data server: the same as BDIALOG for its background.
-class BDATADIALOG : public gui::ResourceDialog {
+// A data dialog (its controls bound to a data server's fields) with the same background.
+class BDATADIALOG : public gui::DataDialog {
     Q_OBJECT
 public:
     BDATADIALOG(const gui::DialogSpec& spec, QWidget* owner, gui::DialogMode mode);

@@ -17,6 +17,11 @@ rt::Date day(int year, int month, int dayOfMonth)
     return *rt::Date::fromYmd(year, month, dayOfMonth);
 }
 
+HyperLabel named(const char* name)
+{
+    return HyperLabel{name, {}, {}, {}};
+}
+
 FieldSpec textField() { return FieldSpec(HyperLabel{"NAME", "Name", "", "Riders_NAME"}, 'C', 10, 0); }
 FieldSpec numberField() { return FieldSpec(HyperLabel{"SCORE", "", "", ""}, 'N', 6, 2); }
 
@@ -86,10 +91,10 @@ const Case kCases[] = {
     {"date range",
      [] { FieldSpec s(HyperLabel{"BORN", "Geboren", "", ""}, 'D', 8, 0); s.SetRange(day(1900, 1, 1), FieldValue{}); return s; },
      day(1899, 12, 31), "Geboren: the value must be at least 01.01.1900."},
-    {"logical", [] { return FieldSpec(HyperLabel{"PAID"}, 'L', 1, 0); }, true, nullptr},
-    {"text for a logical", [] { return FieldSpec(HyperLabel{"PAID"}, 'L', 1, 0); }, std::string("ja"),
+    {"logical", [] { return FieldSpec(named("PAID"), 'L', 1, 0); }, true, nullptr},
+    {"text for a logical", [] { return FieldSpec(named("PAID"), 'L', 1, 0); }, std::string("ja"),
      "PAID: the value is not a logical value."},
-    {"memo text has no length limit", [] { return FieldSpec(HyperLabel{"NOTE"}, 'M', 10, 0); },
+    {"memo text has no length limit", [] { return FieldSpec(named("NOTE"), 'M', 10, 0); },
      std::string(300, 'x'), nullptr},
     {"validation function refuses",
      [] { auto s = textField(); s.SetValidation([](const FieldValue& v) { return std::get<std::string>(v) != "Bert"; }); return s; },
@@ -125,14 +130,14 @@ TEST(FieldSpecTest, ControlTextConvertsToTheFieldsType)
     EXPECT_EQ(number.valueOfText("12-"), FieldValue(std::string("12-")));
     EXPECT_EQ(number.textOfValue(12.5), "12.50");
 
-    const FieldSpec date(HyperLabel{"BORN"}, 'D', 8, 0);
+    const FieldSpec date(named("BORN"), 'D', 8, 0);
     EXPECT_EQ(date.valueOfText("24.12.2001"), FieldValue(day(2001, 12, 24)));
     EXPECT_EQ(date.valueOfText("  "), FieldValue(rt::Date()));
     EXPECT_EQ(date.valueOfText("31.02.2001"), FieldValue(std::string("31.02.2001")));
     EXPECT_EQ(date.textOfValue(day(2001, 12, 24)), "24.12.2001");
     EXPECT_EQ(date.textOfValue(rt::Date()), "");
 
-    const FieldSpec logical(HyperLabel{"PAID"}, 'L', 1, 0);
+    const FieldSpec logical(named("PAID"), 'L', 1, 0);
     EXPECT_EQ(logical.valueOfText("J"), FieldValue(true));
     EXPECT_EQ(logical.valueOfText("f"), FieldValue(false));
     EXPECT_EQ(logical.textOfValue(true), "T");

@@ -47,7 +47,7 @@ TEST_F(RichEditTest, FieldSpecDecidesAndItsStatusBecomesTheControls)
 TEST_F(RichEditTest, ValueTakesTheFieldSpecsType)
 {
     gui::RichEdit edit;
-    edit.setFieldSpec(dbs::FieldSpec(dbs::HyperLabel{"SCORE"}, 'N', 6, 2));
+    edit.setFieldSpec(dbs::FieldSpec(dbs::HyperLabel{"SCORE", {}, {}, {}}, 'N', 6, 2));
     edit.setValue(7.5);
     EXPECT_EQ(edit.toPlainText(), "7.50");
     EXPECT_EQ(edit.value(), dbs::FieldValue(7.5));
