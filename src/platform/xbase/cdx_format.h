@@ -28,6 +28,9 @@ inline constexpr std::size_t kExpressionPoolSize = 512;
 inline constexpr std::size_t kMaxExpressionText = 255;    // key or FOR text, without NUL
 inline constexpr int kMaxTreeDepth = 32;                  // deeper means a damaged file
 inline constexpr std::uint64_t kLockOffset = 0x7FFFFFFE;  // index lock byte (length 1)
+// A writer that finds the index lock taken holds this byte (shared) while it waits, so that
+// a reader keeping the read lock over a run of steps sees it and lets it in.
+inline constexpr std::uint64_t kWriteIntentOffset = 0x7FFFFFFD;
 inline constexpr int kLockTimeoutMs = 10000;
 
 // Tag header field offsets.

@@ -259,12 +259,20 @@ rt::Status CdxIndex::Impl::acquire(bool exclusive)
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockTimeoutMs);
     auto pause = std::chrono::microseconds(50);
+    bool announced = false;
     while (!file.lock(kLockOffset, 1, exclusive, false)) {
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (exclusive && !announced)
+            announced = file.lock(kWriteIntentOffset, 1, false, false);
+        if (std::chrono::steady_clock::now() >= deadline) {
+            if (announced)
+                file.unlock(kWriteIntentOffset, 1);
             return rt::fail("index " + path.filename().string() + " is locked by another user");
+        }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
+    if (announced)
+        file.unlock(kWriteIntentOffset, 1);
     if (auto s = refreshState(); !s) {
         file.unlock(kLockOffset, 1);
         return s;
@@ -677,6 +685,12 @@ CdxWriteLock::~CdxWriteLock()
 }
 
 rt::Status CdxIndex::acquire(bool exclusive) { return impl_->acquire(exclusive); }
+
+bool CdxIndex::writerWaiting() const
+{
+    return impl_->share == CdxShare::Shared &&
+           impl_->file.isLockedByOther(kWriteIntentOffset, 1, true);
+}
 void CdxIndex::release() { impl_->release(); }
 
 }  // namespace velm::xbase

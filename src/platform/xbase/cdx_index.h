@@ -166,6 +166,9 @@ public:
     // Low-level locking used by the guards (counted; nested requests are cheap).
     rt::Status acquire(bool exclusive);
     void release();
+    // Whether a writer of another handle waits for the index lock (shared use; one system
+    // call). A reader that holds the read lock over many steps asks now and then.
+    bool writerWaiting() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }

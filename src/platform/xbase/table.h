@@ -181,10 +181,11 @@ public:
     // While a ReadBatch lives, the table keeps the read lock of its controlling order's
     // index file, so a run of moves and seeks (a grid painting its rows, DbEval, a copy
     // loop) checks the index change counter and the header count once, not at every step.
-    // A change, an append, a record or file lock, and every kBatchSpan steps set the lock
-    // aside (no index lock is held while waiting for another lock, and writers of other
-    // processes get in); the next read takes it again and notices their changes. Batches
-    // nest. In exclusive use they cost nothing.
+    // A change, an append, a record or file lock set the lock aside (no index lock is held
+    // while waiting for another lock), and so does a writer of another handle waiting for
+    // the index (looked at every kBatchSpan steps); the next read takes it again and sees
+    // their changes. Inside a batch the index cannot change under the reader, so the run
+    // sees one state of it. Batches nest. In exclusive use they cost nothing.
     class ReadBatch {
     public:
         explicit ReadBatch(Table& table) : table_(table) { table_.beginReadBatch(); }
@@ -198,7 +199,7 @@ public:
     void beginReadBatch() { ++readBatchDepth_; }
     void endReadBatch();
     bool inReadBatch() const { return readBatchDepth_ > 0; }
-    static constexpr unsigned kBatchSpan = 4096;
+    static constexpr unsigned kBatchSpan = 256;
 
     // ---- orders ------------------------------------------------------------------
     int orderCount() const { return static_cast<int>(orders_.size()); }
@@ -392,6 +393,7 @@ private:
     int readBatchDepth_ = 0;
     CdxIndex* batchIndex_ = nullptr;
     unsigned batchSteps_ = 0;
+    bool batchYielding_ = false;  // a writer waits: operations lock one by one
 
     // append batch under the file lock in shared use: records wait in tail_, their keys
     // here (per order, in order of orders_), the count in count_

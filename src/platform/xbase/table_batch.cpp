@@ -22,23 +22,37 @@ constexpr std::size_t kBatchRecords = 65536;
 
 void Table::endReadBatch()
 {
-    if (readBatchDepth_ > 0 && --readBatchDepth_ == 0)
+    if (readBatchDepth_ > 0 && --readBatchDepth_ == 0) {
         dropBatchLock();
+        batchYielding_ = false;
+    }
 }
 
 // Called at the start of every index read: inside a read batch, makes sure the read lock
 // of the controlling order's index is held (taking it re-reads the change counter, and the
-// header count is refreshed with it), and lets it go now and then.
+// header count is refreshed with it). Every kBatchSpan steps it looks whether a writer
+// waits for the lock; then the lock is let go, and operations lock one by one until the
+// writer is through.
 void Table::holdBatchLock()
 {
     if (readBatchDepth_ == 0 || !shared_)
         return;
     Order* order = currentOrder();
     CdxIndex* wanted = order ? order->index->cdx.get() : nullptr;
-    if (batchIndex_ && (batchIndex_ != wanted || ++batchSteps_ >= kBatchSpan))
+    if (batchIndex_ && batchIndex_ != wanted)
         dropBatchLock();
-    if (batchIndex_ || !wanted)
+    if (batchIndex_) {
+        if (++batchSteps_ < kBatchSpan)
+            return;
+        batchSteps_ = 0;
+        if (!batchIndex_->writerWaiting())
+            return;
+        dropBatchLock();
+        batchYielding_ = true;
+    }
+    if (!wanted || (batchYielding_ && wanted->writerWaiting()))
         return;
+    batchYielding_ = false;
     if (!wanted->acquire(false))
         return;  // every operation then takes the lock itself and reports the failure
     batchIndex_ = wanted;

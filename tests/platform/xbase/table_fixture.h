@@ -2,6 +2,7 @@
 // Helpers for the table tests: a fixture with a data folder and small tables made in code.
 
 #include "platform/runtime/settings.h"
+#include "platform/xbase/cdx_index.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/workarea.h"
 #include "support/temp_folders.h"
@@ -89,6 +90,27 @@ protected:
                 break;
         }
         return recnos;
+    }
+
+    // Checks that the index is sound and holds exactly one key per record.
+    static void expectConsistent(Table& table)
+    {
+        const std::uint32_t count = table.lastRec();
+        const auto dbfSize = std::filesystem::file_size(table.path());
+        const auto expected = table.headerLength() + std::uintmax_t(count) * table.recordLength();
+        EXPECT_TRUE(dbfSize == expected || dbfSize == expected + 1) << dbfSize << " vs " << expected;
+        for (int order = 1; order <= table.orderCount(); ++order) {
+            ASSERT_TRUE(table.setOrder(order));
+            auto keys = table.keyCount();
+            ASSERT_TRUE(keys) << keys.error();
+            EXPECT_EQ(*keys, count) << "order " << order;
+            EXPECT_EQ(walk(table).size(), count) << "order " << order;
+        }
+        const auto indexPath = table.orderInfo(1)->indexFile;
+        auto index = CdxIndex::open(indexPath, CdxShare::Shared, true);
+        ASSERT_TRUE(index) << index.error();
+        auto check = (*index)->check(count);
+        EXPECT_TRUE(check) << check.error();
     }
 
     static std::vector<std::uint32_t> walkBackwards(Table& table)

@@ -1,6 +1,7 @@
 // Shared use with real processes: record locks, appends of several writers, exclusive
 // opens, and a writer killed in the middle of its appends.
 
+#include "child_process.h"
 #include "table_fixture.h"
 
 #include "platform/xbase/cdx_index.h"
@@ -15,25 +16,6 @@
 namespace velm::xbase::test {
 namespace {
 
-// Runs `body` in a child process; the child's exit code is its result (0 = fine).
-pid_t spawn(const std::function<int()>& body)
-{
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        int code = 99;
-        code = body();
-        ::_exit(code);
-    }
-    return pid;
-}
-
-int waitFor(pid_t pid)
-{
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 class TableSharingTest : public TableTest {
 protected:
     void makeCounterTable()
@@ -44,27 +26,6 @@ protected:
         appendRows(*table, {{0.0, 0.0, std::string("counter"), 0.0}});
         ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "NAME", "", false, false, {}}));
         ASSERT_TRUE(table->orderCreate(OrderSpec{"WSEQ", "STR(WRITER,3)+STR(SEQ,6)", "", false, false, {}}));
-    }
-
-    // Checks that the index is sound and holds exactly one key per record.
-    void expectConsistent(Table& table)
-    {
-        const std::uint32_t count = table.lastRec();
-        const auto dbfSize = std::filesystem::file_size(table.path());
-        const auto expected = table.headerLength() + std::uintmax_t(count) * table.recordLength();
-        EXPECT_TRUE(dbfSize == expected || dbfSize == expected + 1) << dbfSize << " vs " << expected;
-        for (int order = 1; order <= table.orderCount(); ++order) {
-            ASSERT_TRUE(table.setOrder(order));
-            auto keys = table.keyCount();
-            ASSERT_TRUE(keys) << keys.error();
-            EXPECT_EQ(*keys, count) << "order " << order;
-            EXPECT_EQ(walk(table).size(), count) << "order " << order;
-        }
-        const auto indexPath = table.orderInfo(1)->indexFile;
-        auto index = CdxIndex::open(indexPath, CdxShare::Shared, true);
-        ASSERT_TRUE(index) << index.error();
-        auto check = (*index)->check(count);
-        EXPECT_TRUE(check) << check.error();
     }
 };
 

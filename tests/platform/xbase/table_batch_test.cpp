@@ -1,0 +1,267 @@
+// Batches in shared use: a read batch over a run of moves and seeks, and appends under the
+// file lock written in batches, with real processes beside them.
+
+#include "child_process.h"
+#include "table_fixture.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace velm::xbase::test {
+namespace {
+
+std::string nameOf(int seq)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "N%06d", seq);
+    return buffer;
+}
+
+class TableBatchTest : public TableTest {
+protected:
+    // SEQ keyed in descending insertion order by NAME, so appends land all over the tag.
+    void makeTable(int records)
+    {
+        create("BATCH.DBF", {{"SEQ", 'N', 6, 0}, {"NAME", 'C', 12, 0}});
+        auto table = open("BATCH.DBF");
+        std::vector<std::vector<FieldValue>> rows;
+        for (int seq = 1; seq <= records; ++seq)
+            rows.push_back({double(seq), nameOf(seq * 7919 % 100000)});
+        appendRows(*table, rows);
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "NAME", "", false, false, {}}));
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"SEQ", "STR(SEQ,6)", "", false, false, {}}));
+    }
+
+    static bool seekName(Table& table, const std::string& name)
+    {
+        auto found = table.seek(name);
+        return found && *found;
+    }
+};
+
+TEST_F(TableBatchTest, ReadBatchWalksLikeSingleStepsAndTakesOwnChanges)
+{
+    makeTable(300);
+    auto reference = open("BATCH.DBF", true);
+    ASSERT_TRUE(reference && reference->setOrder("NAME"));
+    const auto expected = walk(*reference);
+    reference.reset();
+
+    auto table = open("BATCH.DBF", true);
+    ASSERT_TRUE(table && table->setOrder("NAME"));
+    {
+        Table::ReadBatch batch(*table);
+        EXPECT_EQ(walk(*table), expected);
+        EXPECT_EQ(walkBackwards(*table).size(), expected.size());
+        EXPECT_TRUE(seekName(*table, nameOf(7919 % 100000)));
+        // Changes inside the batch (record locks, key fields, appends) set the index lock
+        // aside and take it again; none of them fails on it. (Walked in SEQ order, which
+        // the renaming does not move.)
+        ASSERT_TRUE(table->setOrder("SEQ"));
+        ASSERT_TRUE(table->goTop());
+        int changed = 0;
+        while (!table->eof() && changed < 50) {
+            ASSERT_TRUE(table->rlock());
+            ASSERT_TRUE(table->fieldPut("NAME", "Z" + nameOf(changed)));
+            ++changed;
+            ASSERT_TRUE(table->skip(1));
+        }
+        EXPECT_EQ(changed, 50);
+        ASSERT_TRUE(table->append());
+        ASSERT_TRUE(table->fieldPut("NAME", std::string("A-FIRST")));
+        ASSERT_TRUE(table->setOrder("NAME"));
+        ASSERT_TRUE(table->goTop());
+        EXPECT_EQ(trimmed(table->fieldGet("NAME")), "A-FIRST");
+        EXPECT_TRUE(seekName(*table, "Z" + nameOf(49)));
+        table->unlock();
+    }
+    expectConsistent(*table);
+}
+
+TEST_F(TableBatchTest, ReadBatchSeesAnotherProcessBetweenItsLockSessions)
+{
+    makeTable(50);
+    const auto path = file("BATCH.DBF");
+    auto table = open("BATCH.DBF", true);
+    ASSERT_TRUE(table && table->setOrder("NAME"));
+    Table::ReadBatch batch(*table);
+    ASSERT_TRUE(table->goTop());  // takes the index read lock
+
+    // The child's append waits for the index lock the batch holds; the batch sees the
+    // waiting writer and lets it in while the parent keeps reading.
+    Signal started;
+    const pid_t child = spawn([&] {
+        auto opened = Table::open(path, OpenOptions{});
+        if (!opened)
+            return 2;
+        started.send();
+        if (!(*opened)->append() || !(*opened)->fieldPut("NAME", std::string("CHILD")))
+            return 3;
+        return (*opened)->commit() ? 0 : 4;
+    });
+    ASSERT_TRUE(started.wait());
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!table->skip(1) || table->eof()) {
+            ASSERT_TRUE(table->goTop());
+        }
+        int raw = 0;
+        if (::waitpid(child, &raw, WNOHANG) == child) {
+            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            break;
+        }
+    }
+    if (status < 0)
+        status = waitFor(child);
+    EXPECT_EQ(status, 0);
+    // The next lock session notices the change: the new key and record are found.
+    EXPECT_TRUE(seekName(*table, "CHILD"));
+    EXPECT_EQ(table->lastRec(), 51u);
+}
+
+TEST_F(TableBatchTest, AppendsUnderTheFileLockReachOthersWhenUnlocked)
+{
+    makeTable(20);
+    const auto path = file("BATCH.DBF");
+    constexpr int kAppended = 700;
+    Signal pending, checked, written, done;
+    const pid_t child = spawn([&] {
+        auto opened = Table::open(path, OpenOptions{});
+        if (!opened)
+            return 2;
+        Table& table = **opened;
+        if (!table.flock())
+            return 3;
+        for (int seq = 1; seq <= kAppended; ++seq)
+            if (!table.append() || !table.fieldPut("SEQ", double(1000 + seq)) ||
+                !table.fieldPut("NAME", "C" + nameOf(seq * 37 % 1000)))
+                return 4;
+        pending.send();
+        if (!checked.wait())
+            return 5;
+        table.unlock();
+        written.send();
+        return done.wait() ? 0 : 6;  // stays open: the parent's handle is not alone
+    });
+
+    auto table = open("BATCH.DBF", true);
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(pending.wait());
+    // While the batch is pending the table is as it was, and sound.
+    EXPECT_EQ(table->lastRec(), 20u);
+    expectConsistent(*table);
+    checked.send();
+    ASSERT_TRUE(written.wait());
+    // After the unlock every record is counted and every key is there.
+    EXPECT_EQ(table->lastRec(), 20u + kAppended);
+    ASSERT_TRUE(table->setOrder("SEQ"));
+    for (int seq = 1; seq <= kAppended; ++seq) {
+        char key[8];
+        std::snprintf(key, sizeof key, "%6d", 1000 + seq);
+        auto found = table->seek(std::string(key));
+        ASSERT_TRUE(found && *found) << key;
+        ASSERT_EQ(trimmed(table->fieldGet("NAME")), "C" + nameOf(seq * 37 % 1000));
+    }
+    expectConsistent(*table);
+    done.send();
+    EXPECT_EQ(waitFor(child), 0);
+}
+
+TEST_F(TableBatchTest, OwnReadsAndChangesInsideAnAppendBatch)
+{
+    makeTable(10);
+    auto table = open("BATCH.DBF", true);
+    ASSERT_TRUE(table && table->flock());
+    ASSERT_TRUE(table->setOrder("NAME"));
+    for (int seq = 1; seq <= 30; ++seq) {
+        ASSERT_TRUE(table->append());
+        ASSERT_TRUE(table->fieldPut("SEQ", double(100 + seq)));
+        ASSERT_TRUE(table->fieldPut("NAME", "B" + nameOf(seq)));
+    }
+    EXPECT_EQ(table->lastRec(), 40u);
+    // A seek writes the batch out first and finds the new keys.
+    EXPECT_TRUE(seekName(*table, "B" + nameOf(17)));
+    EXPECT_EQ(table->recNo(), 27u);
+    // More appends, then a change to a record of the batch and to an older one.
+    for (int seq = 31; seq <= 40; ++seq) {
+        ASSERT_TRUE(table->append());
+        ASSERT_TRUE(table->fieldPut("NAME", "B" + nameOf(seq)));
+    }
+    ASSERT_TRUE(table->goTo(45));
+    ASSERT_TRUE(table->fieldPut("NAME", std::string("RENAMED45")));
+    ASSERT_TRUE(table->goTo(3));
+    ASSERT_TRUE(table->fieldPut("NAME", std::string("RENAMED3")));
+    ASSERT_TRUE(table->append());
+    ASSERT_TRUE(table->fieldPut("NAME", std::string("LAST")));
+    EXPECT_TRUE(seekName(*table, "RENAMED45"));
+    EXPECT_EQ(table->recNo(), 45u);
+    EXPECT_FALSE(seekName(*table, "B" + nameOf(35)));
+    EXPECT_TRUE(seekName(*table, "LAST"));
+    table->unlock();
+    expectConsistent(*table);
+    table.reset();
+
+    auto reopened = open("BATCH.DBF", false);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->lastRec(), 51u);
+    EXPECT_TRUE(reopened->openWarning().empty()) << reopened->openWarning();
+    expectConsistent(*reopened);
+}
+
+TEST_F(TableBatchTest, WriterKilledInAnAppendBatchLeavesAConsistentTable)
+{
+    makeTable(5);
+    const auto path = file("BATCH.DBF");
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = spawn([&] {
+            auto opened = Table::open(path, OpenOptions{});
+            if (!opened || !(*opened)->flock())
+                return 2;
+            for (int seq = 1;; ++seq) {
+                (void)(*opened)->append();
+                (void)(*opened)->fieldPut("SEQ", double(seq % 100000));
+                (void)(*opened)->fieldPut("NAME", "K" + nameOf(seq * 7 % 5000));
+                // Batches go out at different points: commits, and unlock with a new lock.
+                if (seq % 97 == 0)
+                    (void)(*opened)->commit();
+                if (seq % 251 == 0) {
+                    (*opened)->unlock();
+                    while (!(*opened)->flock())
+                        std::this_thread::yield();
+                }
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+            if (std::filesystem::file_size(path) > 6000u + 9000u * static_cast<unsigned>(round))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(700 * (round + 1)));
+        ::kill(child, SIGKILL);
+        waitFor(child);
+
+        {
+            auto shared = open("BATCH.DBF", true);
+            ASSERT_TRUE(shared);
+            EXPECT_GT(shared->lastRec(), 5u);
+            expectConsistent(*shared);
+            ASSERT_TRUE(shared->flock());
+            ASSERT_TRUE(shared->append());
+            ASSERT_TRUE(shared->fieldPut("NAME", std::string("after")));
+            shared->unlock();
+            ASSERT_TRUE(shared->setOrder("NAME"));
+            EXPECT_TRUE(seekName(*shared, "after"));
+        }
+        auto exclusive = open("BATCH.DBF", false);
+        ASSERT_TRUE(exclusive);
+        expectConsistent(*exclusive);
+    }
+}
+
+}  // namespace
+}  // namespace velm::xbase::test
