@@ -9,6 +9,7 @@
 #include "shell/velm_shell_window.h"
 #include "toolkit/ini_file.h"
 
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -22,6 +23,20 @@ constexpr std::string_view kIniKey = "DataFiles";
 bool holdsDatabase(const std::string& folder)
 {
     return dbs::findFile(rt::toNativePath(folder) / "abztyp.dbf").has_value();
+}
+
+// The program started next creates and writes its tables in the chosen folder; in a folder
+// it cannot write to it would find itself without them. A probe file tells more than the
+// permission bits (network shares, access lists, the super-user).
+bool writable(const std::string& folder)
+{
+    std::string probe = (rt::toNativePath(folder) / "velm-probe-XXXXXX").string();
+    const int descriptor = ::mkstemp(probe.data());
+    if (descriptor < 0)
+        return false;
+    ::close(descriptor);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 }  // namespace
@@ -49,6 +64,10 @@ bool DATADIR(VELMSHELLWINDOW& window, const DataFolderChangeHooks& hooks)
         return false;
     if (!holdsDatabase(folder)) {
         STOPBOXNR(kNoDatabaseText, "", kNoDatabaseNumber);
+        return false;
+    }
+    if (!writable(folder)) {
+        STOPBOX(kFolderNotWritableText);
         return false;
     }
     if (!FRAGEBOX(kChangeQuestionText, kChangeQuestionCaption))

@@ -17,6 +17,8 @@ class VELMSHELLWINDOW;
 inline constexpr std::string_view kChooseDataFolderCaption = "Daten-Verzeichnis w\xE4hlen";
 inline constexpr std::string_view kNoDatabaseText = "In dem angegebenen Verzeichnis gibt es keine Velm - Datenbank. ";
 inline constexpr long long kNoDatabaseNumber = 402;
+inline constexpr std::string_view kFolderNotWritableText =
+    "In das angegebene Verzeichnis kann Velm nicht schreiben. Der Datenpfad bleibt unver\xE4ndert.";
 inline constexpr std::string_view kChangeQuestionCaption = "Datenpfad \xE4ndern (Erfahrene Benutzer)";
 inline constexpr std::string_view kChangeQuestionText =
     "ACHTUNG!!\r\nWenn Sie einen Netzwerkpfad verwenden und diesen am Ende der Veranstaltung wieder "
@@ -41,8 +43,8 @@ struct DataFolderChangeHooks {
 // (started by its absolute path and told to wait for this process), FILEEXIT.
 DataFolderChangeHooks defaultDataFolderChangeHooks();
 
-// Asks for the folder, checks it holds "abztyp.dbf", asks for confirmation and writes it
-// to "Velm.ini" in the program folder. True only when the entry was written and reads back
+// Asks for the folder, checks it holds "abztyp.dbf" and can be written to, asks for
+// confirmation and writes it to "Velm.ini" in the program folder. True only when the entry was written and reads back
 // as written.
 bool DATADIR(VELMSHELLWINDOW& window, const DataFolderChangeHooks& hooks);
 
