@@ -4,6 +4,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/settings.h"
 #include "platform/win/process.h"
 #include "shell/check_tables.h"
@@ -90,8 +91,13 @@ void App::runEventLoop()
     gui::Application* application = gui::Application::instance();
     if (!application || !window_)
         return;
-    if (closeWhenRunning_) {
-        QTimer::singleShot(0, window_.get(), [window = window_.get()] { window->FILEEXIT(); });
+    if (closeWhenRunning_ || changeDataPathWhenRunning_) {
+        QTimer::singleShot(0, window_.get(), [this, window = window_.get()] {
+            if (changeDataPathWhenRunning_)
+                window->CHANGEDATAPATH();
+            if (closeWhenRunning_ && window->isVisible())
+                window->FILEEXIT();
+        });
     }
     if (window_->isVisible())
         application->exec();
@@ -141,6 +147,13 @@ void configureProcess(App& app)
     }
     if (const char* close = std::getenv("VELM_TEST_CLOSE_AFTER_START"); close && *close)
         app.setCloseWhenRunning(true);
+    if (const char* folder = std::getenv("VELM_TEST_CHANGE_DATA_FOLDER"); folder && *folder) {
+        gui::StandardDialogHooks dialogs;
+        dialogs.folder = [answer = std::string(folder)](const gui::FolderDialogRequest&) { return answer; };
+        gui::setStandardDialogHooks(std::move(dialogs));
+        app.setChangeDataPathWhenRunning(true);
+        ::unsetenv("VELM_TEST_CHANGE_DATA_FOLDER");
+    }
 }
 
 }  // namespace velm::start

@@ -48,6 +48,9 @@ public:
 
     // Closes the main window as soon as the event loop runs (automated start checks).
     void setCloseWhenRunning(bool close) { closeWhenRunning_ = close; }
+    // Runs the data-folder change as soon as the event loop runs (automated restart checks);
+    // the close above follows only when the program did not end through the change.
+    void setChangeDataPathWhenRunning(bool change) { changeDataPathWhenRunning_ = change; }
 
     shell::VELMSHELLWINDOW* mainWindow() const { return window_.get(); }
     shell::MSGWND* statusWindow() const;
@@ -57,13 +60,17 @@ private:
     std::unique_ptr<shell::VELMSHELLWINDOW> window_;
     std::unique_ptr<GLOBINIFILE> settings_;
     bool closeWhenRunning_ = false;
+    bool changeDataPathWhenRunning_ = false;
 };
 
 // Makes the settings of the process entry: the program folder is the folder of the
 // executable. For automated checks only, these variables change the start:
 // VELM_TEST_PROGRAM_FOLDER (program folder), VELM_TEST_BOX_LOG (message boxes are written
-// to this file and answered with their first button instead of being shown) and
-// VELM_TEST_CLOSE_AFTER_START (the main window closes once the event loop runs).
+// to this file and answered with their first button instead of being shown),
+// VELM_TEST_CLOSE_AFTER_START (the main window closes once the event loop runs) and
+// VELM_TEST_CHANGE_DATA_FOLDER (the data-folder change runs once the event loop runs, its
+// folder dialog answered with this folder; the variable is removed from the environment,
+// so the program the restarter starts next does not change again). Unset, they do nothing.
 void configureProcess(App& app);
 
 }  // namespace velm::start
