@@ -237,6 +237,23 @@ TEST_F(DataDialogTest, EndingTheDialogWritesNothing)
     EXPECT_EQ(onDisk(1, "NAME"), dbs::FieldValue(std::string("Carl      ")));
 }
 
+TEST_F(DataDialogTest, ServerForgetsADialogThatIsGoneOrUnbound)
+{
+    dbs::DbServer riders(spec());
+    riders.GOTOP();
+    auto dialog = std::make_unique<gui::DataDialog>(kRiderForm, nullptr, gui::DialogMode::Modeless);
+    ASSERT_TRUE(dialog->Use(&riders));
+    ASSERT_TRUE(dialog->Use(nullptr));
+    riders.SKIP(1);
+    EXPECT_EQ(text(*dialog, "NAME"), "Carl");  // no longer follows
+    ASSERT_TRUE(dialog->Use(&riders));
+    EXPECT_EQ(text(*dialog, "NAME"), "Anna");
+    dialog.reset();
+    riders.SKIP(1);  // nobody left to tell
+    riders.FIELDPUT("NAME", std::string("Bea"));
+    EXPECT_TRUE(riders.COMMIT());
+}
+
 TEST_F(DataDialogTest, ClosedTableServerIsNotUsed)
 {
     dbs::DbServer closed;
