@@ -48,7 +48,16 @@ struct CdxPath {
         std::uint32_t node;
         int index;
     };
-    std::vector<Step> steps;
+    // At most kMaxTreeDepth steps (descend stops deeper trees as damaged); kept inline so
+    // that a descent allocates nothing.
+    struct Steps {
+        std::array<Step, cdx::kMaxTreeDepth> items;
+        std::size_t count = 0;
+        void push_back(const Step& step) { items[count++] = step; }
+        bool empty() const { return count == 0; }
+        std::size_t size() const { return count; }
+        const Step& operator[](std::size_t i) const { return items[i]; }
+    } steps;
     std::uint32_t leaf = cdx::kNoPage;
 };
 
@@ -57,21 +66,6 @@ struct CdxIndex::Impl {
     std::filesystem::path path;
     CdxShare share = CdxShare::Exclusive;
     bool readOnly = false;
-
-    struct Page {
-        std::array<std::uint8_t, cdx::kPageSize> data;
-        bool dirty = false;
-    };
-    std::unordered_map<std::uint32_t, std::unique_ptr<Page>> cache;
-    std::uint32_t freeHead = 0;
-    std::uint32_t counter = 0;   // as stored (big-endian value)
-    bool stateKnown = false;     // freeHead/counter read since the last cache drop
-    bool modified = false;       // pages changed since the last flush
-    std::uint64_t fileEnd = 0;   // logical end (pages allocated here included)
-    std::uint64_t generation = 1;
-
-    int lockDepth = 0;
-    bool lockExclusive = false;
 
     // In exclusive use, leaves changed by single inserts are kept decoded and encoded
     // into their page only when the page is read, changed otherwise, or written out.
@@ -82,7 +76,31 @@ struct CdxIndex::Impl {
         std::uint32_t maxRecno = 0;
         bool dirty = false;         // newer than the page
     };
-    std::unordered_map<std::uint32_t, DecodedLeaf> decoded;
+    struct Page {
+        std::array<std::uint8_t, cdx::kPageSize> data;
+        bool dirty = false;
+        std::unique_ptr<DecodedLeaf> decoded;  // newer form of this leaf, see above
+    };
+    // Cached pages by page number (offset / 512): a lookup is an index, not a search.
+    std::vector<std::unique_ptr<Page>> cache;
+    std::vector<std::uint32_t> dirtyPages;    // offsets of pages marked dirty
+    std::vector<std::uint32_t> decodedPages;  // offsets of pages given a decoded form
+    std::size_t decodedCount = 0;             // pages that have one now
+    // Decoded forms given up, kept with their buffers for the next leaf.
+    std::vector<std::unique_ptr<DecodedLeaf>> spareDecoded;
+    static constexpr std::size_t kSpareDecoded = 64;
+    std::vector<std::uint8_t> writeBuffer;    // neighbouring dirty pages written at once
+    static constexpr std::size_t kMaxWriteRun = 128;
+    std::uint32_t freeHead = 0;
+    std::uint32_t counter = 0;   // as stored (big-endian value)
+    bool stateKnown = false;     // freeHead/counter read since the last cache drop
+    bool modified = false;       // pages changed since the last flush
+    std::uint64_t fileEnd = 0;   // logical end (pages allocated here included)
+    std::uint64_t generation = 1;
+
+    int lockDepth = 0;
+    bool lockExclusive = false;
+
     static constexpr std::size_t kMaxDecodedLeaves = 32768;
     // Leaves with fewer keys (long keys) split too soon for their decoded form to pay off.
     static constexpr int kMinDecodedKeys = 16;
@@ -97,6 +115,23 @@ struct CdxIndex::Impl {
     std::map<std::uint32_t, char> keyTypes;  // by tag-header offset
 
     // --- pages (cdx_index.cpp) ---
+    Page* cached(std::uint32_t offset) const {
+        const std::size_t slot = offset / cdx::kPageSize;
+        return slot < cache.size() ? cache[slot].get() : nullptr;
+    }
+    Page& cacheSlot(std::uint32_t offset);
+    void markDirty(std::uint32_t offset, Page& page);
+    void forgetDecoded(Page& page) {
+        if (page.decoded) {
+            if (spareDecoded.size() < kSpareDecoded) spareDecoded.push_back(std::move(page.decoded));
+            page.decoded.reset();
+            --decodedCount;
+        }
+    }
+    std::unique_ptr<DecodedLeaf> newDecoded();
+    void noteDecoded(std::uint32_t offset);
+    void clearDecoded();
+    void clearCache();
     rt::Result<const std::uint8_t*> page(std::uint32_t offset);
     // The cached page as it is, even when a decoded leaf holds newer entries for it (its
     // node header's attributes, links and page type are current, its count is not).

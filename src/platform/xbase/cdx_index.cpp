@@ -67,27 +67,90 @@ void CdxKeyBuffer::clear()
 
 // --- pages ----------------------------------------------------------------------------
 
+CdxIndex::Impl::Page& CdxIndex::Impl::cacheSlot(std::uint32_t offset)
+{
+    const std::size_t slot = offset / kPageSize;
+    if (slot >= cache.size()) cache.resize(std::max(slot + 1, cache.size() * 2));
+    if (!cache[slot]) cache[slot] = std::make_unique<Page>();
+    return *cache[slot];
+}
+
+void CdxIndex::Impl::markDirty(std::uint32_t offset, Page& p)
+{
+    if (!p.dirty) {
+        p.dirty = true;
+        dirtyPages.push_back(offset);
+    }
+    modified = true;
+}
+
+std::unique_ptr<CdxIndex::Impl::DecodedLeaf> CdxIndex::Impl::newDecoded()
+{
+    if (spareDecoded.empty()) return std::make_unique<DecodedLeaf>();
+    auto leaf = std::move(spareDecoded.back());
+    spareDecoded.pop_back();
+    leaf->keys.clear();
+    leaf->storedBytes = 0;
+    leaf->maxRecno = 0;
+    leaf->dirty = false;
+    return leaf;
+}
+
+void CdxIndex::Impl::clearDecoded()
+{
+    for (std::uint32_t offset : decodedPages)
+        if (Page* p = cached(offset)) p->decoded.reset();
+    decodedPages.clear();
+    decodedCount = 0;
+}
+
+// Records that the page at `offset` was given a decoded form; the list drops offsets whose
+// form has gone when it grows well beyond the forms there are.
+void CdxIndex::Impl::noteDecoded(std::uint32_t offset)
+{
+    ++decodedCount;
+    decodedPages.push_back(offset);
+    if (decodedPages.size() > 2 * decodedCount + 1024) {
+        std::sort(decodedPages.begin(), decodedPages.end());
+        decodedPages.erase(std::unique(decodedPages.begin(), decodedPages.end()), decodedPages.end());
+        decodedPages.erase(std::remove_if(decodedPages.begin(), decodedPages.end(),
+                                          [&](std::uint32_t at) {
+                                              const Page* p = cached(at);
+                                              return !p || !p->decoded;
+                                          }),
+                           decodedPages.end());
+    }
+}
+
+void CdxIndex::Impl::clearCache()
+{
+    cache.clear();
+    dirtyPages.clear();
+    decodedPages.clear();
+    decodedCount = 0;
+}
+
 rt::Result<const std::uint8_t*> CdxIndex::Impl::page(std::uint32_t offset)
 {
-    if (!decoded.empty()) {
-        auto d = decoded.find(offset);
-        if (d != decoded.end() && d->second.dirty)
-            if (auto s = encodeDecoded(offset, d->second); !s) return rt::fail(s.error());
-    }
+    Page* p = cached(offset);
+    if (p && p->decoded && p->decoded->dirty)
+        if (auto s = encodeDecoded(offset, *p->decoded); !s) return rt::fail(s.error());
+    if (p) return static_cast<const std::uint8_t*>(p->data.data());
     return storedPage(offset);
 }
 
 rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
 {
-    auto it = cache.find(offset);
-    if (it != cache.end()) return static_cast<const std::uint8_t*>(it->second->data.data());
+    if (Page* p = cached(offset)) return static_cast<const std::uint8_t*>(p->data.data());
     if (offset % kPageSize != 0 || std::uint64_t(offset) + kPageSize > fileEnd)
         return rt::fail("page offset " + std::to_string(offset) + " lies outside the file");
-    auto p = std::make_unique<Page>();
-    if (file.readAt(offset, p->data.data(), kPageSize) != kPageSize)
+    auto fresh = std::make_unique<Page>();
+    if (file.readAt(offset, fresh->data.data(), kPageSize) != kPageSize)
         return rt::fail("cannot read page at offset " + std::to_string(offset));
-    const std::uint8_t* data = p->data.data();
-    cache.emplace(offset, std::move(p));
+    const std::uint8_t* data = fresh->data.data();
+    const std::size_t slot = offset / kPageSize;
+    if (slot >= cache.size()) cache.resize(std::max(slot + 1, cache.size() * 2));
+    cache[slot] = std::move(fresh);
     return data;
 }
 
@@ -102,10 +165,9 @@ rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)
 {
     auto p = page(offset);
     if (!p) return rt::fail(p.error());
-    decoded.erase(offset);  // the caller changes the page itself
-    auto& entry = *cache.at(offset);
-    entry.dirty = true;
-    modified = true;
+    Page& entry = *cached(offset);
+    forgetDecoded(entry);  // the caller changes the page itself
+    markDirty(offset, entry);
     return entry.data.data();
 }
 
@@ -118,13 +180,11 @@ rt::Result<std::uint8_t*> CdxIndex::Impl::mutableNode(std::uint32_t offset)
 
 std::uint8_t* CdxIndex::Impl::freshPage(std::uint32_t offset)
 {
-    decoded.erase(offset);
-    auto& slot = cache[offset];
-    if (!slot) slot = std::make_unique<Page>();
-    slot->data.fill(0);
-    slot->dirty = true;
-    modified = true;
-    return slot->data.data();
+    Page& slot = cacheSlot(offset);
+    forgetDecoded(slot);
+    slot.data.fill(0);
+    markDirty(offset, slot);
+    return slot.data.data();
 }
 
 rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
@@ -153,36 +213,36 @@ void CdxIndex::Impl::freePage(std::uint32_t offset)
 // Writes a changed decoded leaf into its cached page (header count and entries).
 rt::Status CdxIndex::Impl::encodeDecoded(std::uint32_t offset, DecodedLeaf& leaf)
 {
-    auto it = cache.find(offset);
-    if (it == cache.end()) return rt::fail("decoded leaf at " + std::to_string(offset) + " has no page");
+    Page* page = cached(offset);
+    if (!page) return rt::fail("decoded leaf at " + std::to_string(offset) + " has no page");
     LeafBuilder& builder = decodedBuilder;
     builder.reset(leaf.keys.keyLength, leaf.pad);
     for (std::size_t i = 0; i < leaf.keys.size(); ++i)
         if (!builder.tryAdd(leaf.keys.key(i), leaf.keys.recnos[i]))
             return rt::fail("decoded leaf at " + std::to_string(offset) + " no longer fits its page");
-    std::uint8_t* p = it->second->data.data();
+    std::uint8_t* p = page->data.data();
     NodeHeader h = readNodeHeader(p);
     h.count = static_cast<std::uint16_t>(leaf.keys.size());
     writeNodeHeader(p, h);
     builder.write(p);
-    it->second->dirty = true;
-    modified = true;
+    markDirty(offset, *page);
     leaf.dirty = false;
     return {};
 }
 
 rt::Status CdxIndex::Impl::encodeAllDecoded()
 {
-    for (auto& [offset, leaf] : decoded)
-        if (leaf.dirty)
-            if (auto s = encodeDecoded(offset, leaf); !s) return s;
+    for (std::uint32_t offset : decodedPages) {
+        Page* p = cached(offset);
+        if (p && p->decoded && p->decoded->dirty)
+            if (auto s = encodeDecoded(offset, *p->decoded); !s) return s;
+    }
     return {};
 }
 
 void CdxIndex::Impl::dropCache()
 {
-    decoded.clear();
-    cache.clear();
+    clearCache();
     tagsValid = false;
     stateKnown = false;
     ++generation;
@@ -196,19 +256,47 @@ void CdxIndex::Impl::changed()
 rt::Status CdxIndex::Impl::writeDirty()
 {
     if (auto s = encodeAllDecoded(); !s) return s;
-    std::vector<std::uint32_t> offsets;
-    for (auto& [offset, p] : cache)
-        if (p->dirty) offsets.push_back(offset);
-    std::sort(offsets.begin(), offsets.end());
-    for (std::uint32_t offset : offsets) {
-        auto& p = *cache.at(offset);
-        if (offset == 0) {
-            putLe32(p.data.data() + kHdrFreeHead, freeHead);
-            putBe32(p.data.data() + kHdrCounter, counter);
+    std::sort(dirtyPages.begin(), dirtyPages.end());
+    dirtyPages.erase(std::unique(dirtyPages.begin(), dirtyPages.end()), dirtyPages.end());
+    const auto isDirty = [&](std::size_t i) {
+        const Page* p = cached(dirtyPages[i]);
+        return p && p->dirty;
+    };
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < dirtyPages.size();) {
+        if (!isDirty(i)) {
+            done = ++i;
+            continue;
         }
-        if (auto s = file.writeAt(offset, p.data.data(), kPageSize); !s) return s;
-        p.dirty = false;
+        const std::uint32_t offset = dirtyPages[i];
+        // Neighbouring dirty pages go out in one write.
+        std::size_t run = 1;
+        while (i + run < dirtyPages.size() && dirtyPages[i + run] == offset + run * kPageSize &&
+               isDirty(i + run) && run < kMaxWriteRun)
+            ++run;
+        if (offset == 0) {
+            Page& header = *cached(0);
+            putLe32(header.data.data() + kHdrFreeHead, freeHead);
+            putBe32(header.data.data() + kHdrCounter, counter);
+        }
+        rt::Status written;
+        if (run == 1) {
+            written = file.writeAt(offset, cached(offset)->data.data(), kPageSize);
+        } else {
+            writeBuffer.resize(run * kPageSize);
+            for (std::size_t j = 0; j < run; ++j)
+                std::memcpy(writeBuffer.data() + j * kPageSize, cached(dirtyPages[i + j])->data.data(), kPageSize);
+            written = file.writeAt(offset, writeBuffer.data(), writeBuffer.size());
+        }
+        if (!written) {
+            dirtyPages.erase(dirtyPages.begin(), dirtyPages.begin() + static_cast<std::ptrdiff_t>(done));
+            return written;
+        }
+        for (std::size_t j = 0; j < run; ++j) cached(dirtyPages[i + j])->dirty = false;
+        i += run;
+        done = i;
     }
+    dirtyPages.clear();
     return {};
 }
 
@@ -218,7 +306,7 @@ rt::Status CdxIndex::Impl::writeState(bool bumpCounter)
     std::uint8_t bytes[8];
     putLe32(bytes, freeHead);
     putBe32(bytes + 4, counter);
-    if (auto it = cache.find(0); it != cache.end()) std::memcpy(it->second->data.data() + 4, bytes, 8);
+    if (Page* header = cached(0)) std::memcpy(header->data.data() + 4, bytes, 8);
     return file.writeAt(kHdrFreeHead, bytes, sizeof bytes);
 }
 
@@ -557,8 +645,7 @@ rt::Status CdxIndex::dropAllTags()
     CdxOperation op(*impl_, true);
     if (!op.status()) return op.status();
     Impl& m = *impl_;
-    m.decoded.clear();
-    m.cache.clear();
+    m.clearCache();
     m.tagsValid = false;
     m.keyTypes.clear();
     if (auto s = m.file.truncate(0); !s) return s;

@@ -167,19 +167,21 @@ rt::Result<bool> CdxIndex::Impl::insertDecoded(const CdxTree& tree, const CdxPat
                                                std::uint32_t recno)
 {
     const int k = tree.keyLength;
-    auto found = decoded.find(path.leaf);
-    if (found == decoded.end()) {
-        if (decoded.size() >= kMaxDecodedLeaves) {
+    Page* page = cached(path.leaf);
+    if (!page || !page->decoded) {
+        if (decodedCount >= kMaxDecodedLeaves) {
             if (auto s = encodeAllDecoded(); !s) return rt::fail(s.error());
-            decoded.clear();
+            clearDecoded();
         }
         auto p = nodePage(path.leaf);
         if (!p) return rt::fail(p.error());
-        DecodedLeaf leaf;
+        page = cached(path.leaf);
+        auto fresh = newDecoded();
+        DecodedLeaf& leaf = *fresh;
         leaf.pad = tree.pad;
         if (auto s = decodeLeaf(*p, k, tree.pad, leaf.keys); !s) return rt::fail(s.error());
         // Room for the inserts to come without growing the buffers each time.
-        const std::size_t room = leaf.keys.size() + 16;
+        const std::size_t room = leaf.keys.size() * 2 + 16;
         leaf.keys.keys.reserve(room * static_cast<std::size_t>(k) + 16);
         leaf.keys.recnos.reserve(room);
         for (std::size_t i = 0; i < leaf.keys.size(); ++i) {
@@ -187,9 +189,10 @@ rt::Result<bool> CdxIndex::Impl::insertDecoded(const CdxTree& tree, const CdxPat
                                                leaf.keys.key(i), k, tree.pad);
             leaf.maxRecno = std::max(leaf.maxRecno, leaf.keys.recnos[i]);
         }
-        found = decoded.emplace(path.leaf, std::move(leaf)).first;
+        page->decoded = std::move(fresh);
+        noteDecoded(path.leaf);
     }
-    DecodedLeaf& leaf = found->second;
+    DecodedLeaf& leaf = *page->decoded;
     const std::size_t n = leaf.keys.size();
     const std::size_t index = lowerBound(leaf.keys, target);
     if (index < n && std::memcmp(leaf.keys.key(index), key, static_cast<std::size_t>(k)) == 0 &&
@@ -224,7 +227,7 @@ rt::Result<bool> CdxIndex::Impl::insertDecoded(const CdxTree& tree, const CdxPat
     if (!p) return rt::fail(p.error());
     const NodeHeader header = readNodeHeader(*p);  // links and type are current
     std::swap(scratchLeaf, leaf.keys);
-    decoded.erase(found);
+    forgetDecoded(*page);
     scratchLeaf.insert(index, key, recno);
     if (auto s = storeLeaf(tree, path, header, scratchLeaf, index == n); !s) return rt::fail(s.error());
     return true;
@@ -237,7 +240,8 @@ rt::Result<bool> CdxIndex::Impl::insert(const CdxTree& tree, const std::uint8_t*
     auto path = descend(tree, target);
     if (!path) return rt::fail(path.error());
     if (share == CdxShare::Exclusive) {
-        if (decoded.count(path->leaf) != 0) return insertDecoded(tree, *path, target, key, recno);
+        if (const Page* page = cached(path->leaf); page && page->decoded)
+            return insertDecoded(tree, *path, target, key, recno);
         auto p = storedPage(path->leaf);
         if (!p) return rt::fail(p.error());
         if (readNodeHeader(*p).count >= kMinDecodedKeys)
