@@ -1,7 +1,6 @@
 #include "platform/gui/data_dialog.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +12,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/method_target.h"
 #include "platform/gui/rich_edit.h"
 #include "platform/gui/text.h"
 
@@ -30,16 +30,6 @@ bool isValueControl(const QWidget* widget)
            qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QLabel*>(widget) ||
            qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QComboBox*>(widget) ||
            qobject_cast<const QDateEdit*>(widget);
-}
-
-bool sameName(std::string_view left, std::string_view right)
-{
-    if (left.size() != right.size())
-        return false;
-    for (std::size_t i = 0; i < left.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(left[i])) != std::tolower(static_cast<unsigned char>(right[i])))
-            return false;
-    return true;
 }
 
 bool isEmptyDate(const QDateEdit* edit)
@@ -86,7 +76,7 @@ void ServerBinding::bindControls(const FieldSpecLookup& specs)
         binding.name = std::string(control.spec->name);
         binding.position = position;
         const auto own = std::find_if(ownSpecs_.begin(), ownSpecs_.end(),
-                                      [&](const auto& entry) { return sameName(entry.first, binding.name); });
+                                      [&](const auto& entry) { return sameSymbol(entry.first, binding.name); });
         std::optional<dbs::FieldSpec> described = specs ? specs(info.name) : std::nullopt;
         if (own != ownSpecs_.end())
             binding.spec = own->second;
@@ -137,7 +127,7 @@ void ServerBinding::unbind()
 ServerBinding::Binding* ServerBinding::find(std::string_view control)
 {
     for (Binding& binding : bindings_)
-        if (sameName(binding.name, control))
+        if (sameSymbol(binding.name, control))
             return &binding;
     return nullptr;
 }
@@ -168,7 +158,7 @@ void ServerBinding::setFieldSpec(std::string_view control, dbs::FieldSpec spec)
             rich->setFieldSpec(spec);
     }
     const auto own = std::find_if(ownSpecs_.begin(), ownSpecs_.end(),
-                                  [&](const auto& entry) { return sameName(entry.first, control); });
+                                  [&](const auto& entry) { return sameSymbol(entry.first, control); });
     if (own != ownSpecs_.end())
         own->second = std::move(spec);
     else
