@@ -51,7 +51,7 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
     const std::uint8_t* base = keys.keys_.data();
     const std::size_t n = keys.size();
 
-    std::vector<SortItem> items(n);
+    LargeVector<SortItem> items(n);
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t* key = base + i * k;
         items[i] = {keyWord(key, k, 0), keyWord(key, k, 8), keys.recnos_[i],
@@ -79,7 +79,7 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
 
     if (fileEnd % kPageSize != 0) return rt::fail("index file size is not a multiple of 512");
     const std::uint64_t headerOffset = fileEnd;
-    std::vector<std::uint8_t> out(kTagHeaderSize);
+    LargeVector<std::uint8_t> out(kTagHeaderSize);
     // Leaves are filled to the brim; reserve room for them and the levels above.
     const std::size_t leafEstimate = items.size() * static_cast<std::size_t>(k + 4) / 400 + 2;
     out.reserve(kTagHeaderSize + (leafEstimate + leafEstimate / 8 + 4) * kPageSize);

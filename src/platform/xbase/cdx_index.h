@@ -16,6 +16,7 @@
 
 #include "platform/runtime/result.h"
 #include "platform/xbase/cdx_format.h"
+#include "platform/xbase/large_allocator.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -86,8 +87,8 @@ private:
     int keyLength_;
     char keyType_;
     std::uint8_t padByte_;
-    std::vector<std::uint8_t> keys_;
-    std::vector<std::uint32_t> recnos_;
+    LargeVector<std::uint8_t> keys_;
+    LargeVector<std::uint32_t> recnos_;
 };
 
 // Scope limits as key prefixes, in the tag's traversal order: for a descending tag `top`
