@@ -196,8 +196,12 @@ private:
                                    std::uint32_t recno);
     rt::Status storeLeaf(const CdxTree& tree, const CdxPath& path, const cdx::NodeHeader& header,
                          const cdx::LeafKeys& leaf, bool lastChanged);
-    rt::Status updateParents(const CdxTree& tree, const CdxPath& path,
-                             cdx::InteriorEntries replacement, bool lastChanged);
+    rt::Status updateParents(const CdxTree& tree, const CdxPath& path, bool lastChanged);
+    // Scratch space of storeLeaf and updateParents, kept to avoid allocations per split.
+    cdx::InteriorEntries parentReplacement, parentEntries, parentMerged, parentUp;
+    cdx::LeafBuilder splitBuilder{1, 0x20};
+    std::vector<std::size_t> pieceStarts;
+    std::vector<std::uint32_t> pieceOffsets;
     rt::Status unlink(std::uint32_t offset, const cdx::NodeHeader& header);
 };
 

@@ -25,34 +25,41 @@ std::size_t lowerBound(const LeafKeys& leaf, const CdxTarget& target)
 }
 
 // Splits [0, n) into the fewest leaves that fit, balanced by bytes when two suffice.
-// Returns the start index of every piece.
-std::vector<std::size_t> leafPieces(const LeafKeys& leaf, int keyLength, std::uint8_t pad)
+// Gives the start index of every piece (`builder` is scratch space).
+void leafPieces(const LeafKeys& leaf, int keyLength, std::uint8_t pad, LeafBuilder& builder,
+                std::vector<std::size_t>& starts)
 {
     const std::size_t n = leaf.size();
-    LeafBuilder builder(keyLength, pad);
+    builder.reset(keyLength, pad);
+    starts.assign(1, 0);
     auto fits = [&](std::size_t from, std::size_t to) {
         builder.reset();
         for (std::size_t i = from; i < to; ++i)
             if (!builder.tryAdd(leaf.key(i), leaf.recnos[i])) return false;
         return true;
     };
-    if (fits(0, n)) return {0};
+    if (fits(0, n)) return;
     // Two leaves, trying the split points nearest the middle first.
     const std::size_t mid = n / 2;
     for (std::size_t d = 0; d < n; ++d) {
         bool tried = false;
         if (mid + d >= 1 && mid + d < n) {
             tried = true;
-            if (fits(0, mid + d) && fits(mid + d, n)) return {0, mid + d};
+            if (fits(0, mid + d) && fits(mid + d, n)) {
+                starts.push_back(mid + d);
+                return;
+            }
         }
         if (d > 0 && d < mid) {
             tried = true;
-            if (fits(0, mid - d) && fits(mid - d, n)) return {0, mid - d};
+            if (fits(0, mid - d) && fits(mid - d, n)) {
+                starts.push_back(mid - d);
+                return;
+            }
         }
         if (!tried) break;
     }
     // Greedy fill, left to right.
-    std::vector<std::size_t> starts{0};
     builder.reset();
     for (std::size_t i = 0; i < n; ++i) {
         if (!builder.tryAdd(leaf.key(i), leaf.recnos[i])) {
@@ -61,7 +68,14 @@ std::vector<std::size_t> leafPieces(const LeafKeys& leaf, int keyLength, std::ui
             builder.tryAdd(leaf.key(i), leaf.recnos[i]);
         }
     }
-    return starts;
+}
+
+void clearEntries(InteriorEntries& entries, int keyLength)
+{
+    entries.keyLength = keyLength;
+    entries.keys.clear();
+    entries.recnos.clear();
+    entries.children.clear();
 }
 
 void appendEntry(InteriorEntries& entries, const std::uint8_t* key, std::uint32_t recno,
@@ -315,9 +329,8 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
         }
         if (auto s = unlink(path.leaf, header); !s) return s;
         freePage(path.leaf);
-        InteriorEntries none;
-        none.keyLength = k;
-        return updateParents(tree, path, std::move(none), lastChanged);
+        clearEntries(parentReplacement, k);
+        return updateParents(tree, path, lastChanged);
     }
 
     // Usually everything fits in the page: one pass, written by the same builder.
@@ -334,14 +347,15 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
         writeNodeHeader(*p, h);
         whole.write(*p);
         if (!lastChanged || isRoot) return {};
-        InteriorEntries replacement;
-        replacement.keyLength = k;
-        appendEntry(replacement, leaf.key(leaf.size() - 1), leaf.recnos.back(), path.leaf);
-        return updateParents(tree, path, std::move(replacement), true);
+        clearEntries(parentReplacement, k);
+        appendEntry(parentReplacement, leaf.key(leaf.size() - 1), leaf.recnos.back(), path.leaf);
+        return updateParents(tree, path, true);
     }
 
-    const std::vector<std::size_t> starts = leafPieces(leaf, k, tree.pad);
-    std::vector<std::uint32_t> offsets{path.leaf};
+    std::vector<std::size_t>& starts = pieceStarts;
+    leafPieces(leaf, k, tree.pad, splitBuilder, starts);
+    std::vector<std::uint32_t>& offsets = pieceOffsets;
+    offsets.assign(1, path.leaf);
     for (std::size_t i = 1; i < starts.size(); ++i) {
         auto offset = allocatePage();
         if (!offset) return rt::fail(offset.error());
@@ -352,9 +366,10 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
         if (!p) return rt::fail(p.error());
         putLe32(*p + 4, offsets.back());
     }
-    LeafBuilder builder(k, tree.pad);
-    InteriorEntries replacement;
-    replacement.keyLength = k;
+    LeafBuilder& builder = splitBuilder;
+    builder.reset(k, tree.pad);
+    InteriorEntries& replacement = parentReplacement;
+    clearEntries(replacement, k);
     for (std::size_t piece = 0; piece < starts.size(); ++piece) {
         const std::size_t from = starts[piece];
         const std::size_t to = piece + 1 < starts.size() ? starts[piece + 1] : leaf.size();
@@ -373,15 +388,20 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
         appendEntry(replacement, leaf.key(to - 1), leaf.recnos[to - 1], offsets[piece]);
     }
     if (starts.size() == 1 && (!lastChanged || isRoot)) return {};
-    return updateParents(tree, path, std::move(replacement), true);
+    return updateParents(tree, path, true);
 }
 
-rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& path,
-                                         InteriorEntries replacement, bool lastChanged)
+// Puts parentReplacement (the entries for the node changed below) into the parents, level
+// by level up the path. The entry buffers are members, reused from call to call.
+rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& path, bool lastChanged)
 {
     const int k = tree.keyLength;
     const std::size_t maxKeys = static_cast<std::size_t>(maxInteriorKeys(k));
-    InteriorEntries entries;
+    InteriorEntries& replacement = parentReplacement;
+    InteriorEntries& entries = parentEntries;
+    InteriorEntries& merged = parentMerged;
+    InteriorEntries& up = parentUp;
+    std::vector<std::uint32_t>& offsets = pieceOffsets;
     for (std::size_t level = path.steps.size(); level-- > 0;) {
         if (!lastChanged && replacement.size() == 1) return {};
         const auto [node, index] = path.steps[level];
@@ -393,8 +413,7 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
             return rt::fail("interior page changed during an update");
         lastChanged = index + 1 == static_cast<int>(entries.size());
         // Replace entry `index` by the replacement entries.
-        InteriorEntries merged;
-        merged.keyLength = k;
+        clearEntries(merged, k);
         for (int i = 0; i < index; ++i)
             appendEntry(merged, entries.key(i), entries.recnos[i], entries.children[i]);
         for (std::size_t i = 0; i < replacement.size(); ++i)
@@ -413,13 +432,12 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
             }
             if (auto s = unlink(node, header); !s) return s;
             freePage(node);
-            replacement = InteriorEntries{};
-            replacement.keyLength = k;
+            clearEntries(replacement, k);
             continue;
         }
 
         const std::size_t pieces = (n + maxKeys - 1) / maxKeys;
-        std::vector<std::uint32_t> offsets{node};
+        offsets.assign(1, node);
         for (std::size_t i = 1; i < pieces; ++i) {
             auto offset = allocatePage();
             if (!offset) return rt::fail(offset.error());
@@ -430,8 +448,7 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
             if (!q) return rt::fail(q.error());
             putLe32(*q + 4, offsets.back());
         }
-        InteriorEntries up;
-        up.keyLength = k;
+        clearEntries(up, k);
         for (std::size_t piece = 0; piece < pieces; ++piece) {
             const std::size_t from = n * piece / pieces;
             const std::size_t to = n * (piece + 1) / pieces;
@@ -447,21 +464,20 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
             appendEntry(up, merged.key(to - 1), merged.recnos[to - 1], offsets[piece]);
         }
         if (pieces > 1) lastChanged = true;
-        replacement = std::move(up);
+        std::swap(replacement, up);
     }
 
     // Above the old root: grow new levels while more than one node remains.
     while (replacement.size() > 1) {
         const std::size_t n = replacement.size();
         const std::size_t pieces = (n + maxKeys - 1) / maxKeys;
-        std::vector<std::uint32_t> offsets;
+        offsets.clear();
         for (std::size_t i = 0; i < pieces; ++i) {
             auto offset = allocatePage();
             if (!offset) return rt::fail(offset.error());
             offsets.push_back(*offset);
         }
-        InteriorEntries up;
-        up.keyLength = k;
+        clearEntries(up, k);
         for (std::size_t piece = 0; piece < pieces; ++piece) {
             const std::size_t from = n * piece / pieces;
             const std::size_t to = n * (piece + 1) / pieces;
@@ -476,7 +492,7 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
             appendEntry(up, replacement.key(to - 1), replacement.recnos[to - 1], offsets[piece]);
         }
         if (pieces == 1) return setRoot(tree, offsets[0]);
-        replacement = std::move(up);
+        std::swap(replacement, up);
     }
     return {};
 }

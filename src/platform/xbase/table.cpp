@@ -706,16 +706,15 @@ rt::Status Table::append(bool releaseLocks)
     dropBatchLock();
     const std::size_t length = header_.recordLength;
 
-    // Exclusive use, or the file lock in shared use: the record waits in memory.
+    // Exclusive use, or the file lock in shared use: the record waits in memory, its keys
+    // are inserted with those of the batch.
     if (!shared_ || fileLocked_) {
-        if (shared_) {
-            if (appendBatch_ && appendBatchDue())
-                if (auto status = endAppendBatch(); !status)
-                    return status;
-            if (!appendBatch_)
-                if (auto status = beginAppendBatch(); !status)
-                    return status;
-        }
+        if (appendBatch_ && appendBatchDue())
+            if (auto status = endAppendBatch(); !status)
+                return status;
+        if (!appendBatch_)
+            if (auto status = beginAppendBatch(); !status)
+                return status;
         setBlank();
         if (count_ >= lockscheme::kMaxRecords)
             return rt::fail("Table \"" + dbf_.path().filename().string() + "\" is full");

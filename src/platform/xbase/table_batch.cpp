@@ -94,11 +94,18 @@ rt::Status Table::adoptOrphans(std::uint32_t inHeader, std::uint32_t inFile)
     return {};
 }
 
-// Starts buffering appends under the file lock: nobody else can append now (the new
-// record's lock byte lies in our file lock), so the count taken here stays ours.
+// Starts buffering appends (exclusive use, or the file lock in shared use). In shared use
+// nobody else can append now (the new record's lock byte lies in our file lock), so the
+// count taken here stays ours.
 rt::Status Table::beginAppendBatch()
 {
     dropBatchLock();
+    if (!shared_) {
+        pendingKeys_.assign(orders_.size(), PendingKeys{});
+        pendingRecords_ = 0;
+        appendBatch_ = true;
+        return {};
+    }
     if (!lockHeader())
         return rt::fail("Table \"" + dbf_.path().filename().string() +
                         "\": cannot append, the table header is locked by another user");
@@ -180,9 +187,11 @@ rt::Status Table::applyPendingKeys()
                     return rt::fail(inserted.error());
             }
         }
-        // Written while the lock is held, so that a failure is reported here.
-        if (auto status = cdx.flush(); !status)
-            return status;
+        // Written while the lock is held, so that a failure is reported here (in exclusive
+        // use the pages stay in memory until the table is flushed).
+        if (shared_)
+            if (auto status = cdx.flush(); !status)
+                return status;
     }
     cursorValid_ = false;
     return {};
@@ -190,19 +199,23 @@ rt::Status Table::applyPendingKeys()
 
 // Writes the batch out in the order that keeps the files consistent for a crash at any
 // point: the records (a killed process leaves them beyond the count, adopted later), then
-// their keys (never ahead of the records), then the count.
+// their keys (never ahead of the records), then the count. In exclusive use only the keys
+// go in (into the index pages in memory); records, pages and count follow at flush() in
+// the same order.
 rt::Status Table::endAppendBatch()
 {
     if (!appendBatch_)
         return {};
     appendBatch_ = false;
     dropBatchLock();
-    auto status = flushTail();
+    rt::Status status;
+    if (shared_)
+        status = flushTail();
     if (status)
         status = applyPendingKeys();
     pendingKeys_.clear();
     pendingRecords_ = 0;
-    if (!status)
+    if (!status || !shared_)
         return status;
     if (!lockHeader())
         return rt::fail("Table \"" + dbf_.path().filename().string() +

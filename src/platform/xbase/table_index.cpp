@@ -123,6 +123,7 @@ rt::Status Table::setOrder(std::string_view tagName)
 
 void Table::closeIndexes()
 {
+    (void)settleAppends();  // the batch's keys belong to these orders
     dropBatchLock();
     pendingKeys_.clear();
     cursor_.reset();
@@ -136,6 +137,9 @@ void Table::closeIndexes()
 // do not fit this table (an index of another table) makes the whole file untrustworthy.
 rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structural, bool create)
 {
+    // Pending keys are kept by order position, which the new orders would shift.
+    if (auto status = settleAppends(); !status)
+        return status;
     const CdxShare share = shared_ ? CdxShare::Shared : CdxShare::Exclusive;
     auto cdx = create ? CdxIndex::create(path, share) : CdxIndex::open(path, share, readOnly_);
     if (!cdx)
