@@ -81,8 +81,14 @@ struct CdxIndex::Impl {
         bool dirty = false;
         std::unique_ptr<DecodedLeaf> decoded;  // newer form of this leaf, see above
     };
-    // Cached pages by page number (offset / 512): a lookup is an index, not a search.
-    std::vector<std::unique_ptr<Page>> cache;
+    // Cached pages by page number (offset / 512): a lookup is an index, not a search. The
+    // pages live in chunks that are kept when the cache is dropped.
+    std::vector<Page*> cache;
+    std::vector<std::unique_ptr<Page[]>> pageChunks;
+    std::size_t pagesUsed = 0;
+    std::vector<Page*> sparePages;
+    static constexpr std::size_t kPagesPerChunk = 256;
+    Page* newPage();
     std::vector<std::uint32_t> dirtyPages;    // offsets of pages marked dirty
     std::vector<std::uint32_t> decodedPages;  // offsets of pages given a decoded form
     std::size_t decodedCount = 0;             // pages that have one now
@@ -117,7 +123,7 @@ struct CdxIndex::Impl {
     // --- pages (cdx_index.cpp) ---
     Page* cached(std::uint32_t offset) const {
         const std::size_t slot = offset / cdx::kPageSize;
-        return slot < cache.size() ? cache[slot].get() : nullptr;
+        return slot < cache.size() ? cache[slot] : nullptr;
     }
     Page& cacheSlot(std::uint32_t offset);
     void markDirty(std::uint32_t offset, Page& page);
@@ -174,6 +180,7 @@ struct CdxIndex::Impl {
     rt::Result<CdxLeafPos> firstLeaf(const CdxTree& tree);
     rt::Result<CdxLeafPos> lastLeaf(const CdxTree& tree);
     rt::Result<bool> insert(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno);
+    rt::Result<std::size_t> insertRun(const CdxTree& tree, const std::vector<CdxIndex::KeyPair>& pairs);
     rt::Result<bool> erase(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno);
     // Number of entries before the position (0-based ordinal), and in the whole tree.
     rt::Result<std::uint64_t> ordinal(const CdxTree& tree, CdxLeafPos pos);
@@ -200,6 +207,7 @@ private:
     // Scratch space of storeLeaf and updateParents, kept to avoid allocations per split.
     cdx::InteriorEntries parentReplacement, parentEntries, parentMerged, parentUp;
     cdx::LeafBuilder splitBuilder{1, 0x20};
+    cdx::LeafKeys runLeaf, runMerged;  // insertRun: a leaf and the leaf with the run merged in
     std::vector<std::size_t> pieceStarts;
     std::vector<std::uint32_t> pieceOffsets;
     rt::Status unlink(std::uint32_t offset, const cdx::NodeHeader& header);

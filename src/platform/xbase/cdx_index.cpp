@@ -67,11 +67,25 @@ void CdxKeyBuffer::clear()
 
 // --- pages ----------------------------------------------------------------------------
 
+CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
+{
+    if (!sparePages.empty()) {
+        Page* page = sparePages.back();
+        sparePages.pop_back();
+        return page;
+    }
+    if (pagesUsed == pageChunks.size() * kPagesPerChunk)
+        pageChunks.push_back(std::make_unique<Page[]>(kPagesPerChunk));
+    Page* page = &pageChunks[pagesUsed / kPagesPerChunk][pagesUsed % kPagesPerChunk];
+    ++pagesUsed;
+    return page;
+}
+
 CdxIndex::Impl::Page& CdxIndex::Impl::cacheSlot(std::uint32_t offset)
 {
     const std::size_t slot = offset / kPageSize;
-    if (slot >= cache.size()) cache.resize(std::max(slot + 1, cache.size() * 2));
-    if (!cache[slot]) cache[slot] = std::make_unique<Page>();
+    if (slot >= cache.size()) cache.resize(std::max(slot + 1, cache.size() * 2), nullptr);
+    if (!cache[slot]) cache[slot] = newPage();
     return *cache[slot];
 }
 
@@ -124,6 +138,13 @@ void CdxIndex::Impl::noteDecoded(std::uint32_t offset)
 
 void CdxIndex::Impl::clearCache()
 {
+    for (std::size_t i = 0; i < pagesUsed; ++i) {
+        Page& page = pageChunks[i / kPagesPerChunk][i % kPagesPerChunk];
+        page.dirty = false;
+        page.decoded.reset();
+    }
+    pagesUsed = 0;
+    sparePages.clear();
     cache.clear();
     dirtyPages.clear();
     decodedPages.clear();
@@ -144,14 +165,16 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
     if (Page* p = cached(offset)) return static_cast<const std::uint8_t*>(p->data.data());
     if (offset % kPageSize != 0 || std::uint64_t(offset) + kPageSize > fileEnd)
         return rt::fail("page offset " + std::to_string(offset) + " lies outside the file");
-    auto fresh = std::make_unique<Page>();
-    if (file.readAt(offset, fresh->data.data(), kPageSize) != kPageSize)
+    Page* fresh = newPage();
+    if (file.readAt(offset, fresh->data.data(), kPageSize) != kPageSize) {
+        sparePages.push_back(fresh);
         return rt::fail("cannot read page at offset " + std::to_string(offset));
-    const std::uint8_t* data = fresh->data.data();
+    }
+    fresh->dirty = false;
     const std::size_t slot = offset / kPageSize;
-    if (slot >= cache.size()) cache.resize(std::max(slot + 1, cache.size() * 2));
-    cache[slot] = std::move(fresh);
-    return data;
+    if (slot >= cache.size()) cache.resize(std::max(slot + 1, cache.size() * 2), nullptr);
+    cache[slot] = fresh;
+    return static_cast<const std::uint8_t*>(fresh->data.data());
 }
 
 rt::Result<const std::uint8_t*> CdxIndex::Impl::nodePage(std::uint32_t offset)
@@ -717,6 +740,30 @@ rt::Result<bool> CdxIndex::insertKey(int tag, std::string_view key, std::uint32_
     auto done = impl_->insert(*tree, buffer, recno);
     if (!done) return done;
     if (*done) impl_->changed();
+    if (impl_->lockDepth == 1 && !exclusive())
+        if (auto s = flush(); !s) return rt::fail(s.error());
+    return done;
+}
+
+rt::Result<std::size_t> CdxIndex::insertSorted(int tag, const std::vector<KeyPair>& pairs)
+{
+    if (auto s = impl_->writable(); !s) return rt::fail(s.error());
+    CdxOperation op(*impl_, true);
+    if (!op.status()) return rt::fail(op.status().error());
+    auto tree = impl_->changeableTree(tag);
+    if (!tree) return rt::fail(tree.error());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].first.size() != static_cast<std::size_t>(tree->keyLength))
+            return rt::fail("keys of a sorted run must have the key length");
+        if (i > 0) {
+            const int c = std::memcmp(pairs[i - 1].first.data(), pairs[i].first.data(), pairs[i].first.size());
+            if (c > 0 || (c == 0 && pairs[i - 1].second > pairs[i].second))
+                return rt::fail("the keys of a sorted run are out of order");
+        }
+    }
+    auto done = impl_->insertRun(*tree, pairs);
+    if (!done) return done;
+    if (*done > 0) impl_->changed();
     if (impl_->lockDepth == 1 && !exclusive())
         if (auto s = flush(); !s) return rt::fail(s.error());
     return done;

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace velm::xbase {
@@ -140,6 +141,12 @@ public:
     // Inserts the pair; returns false when a unique tag already holds the key, or the pair
     // is already present (nothing changed).
     rt::Result<bool> insertKey(int tag, std::string_view key, std::uint32_t recno);
+    // Inserts many pairs at once, given in ascending (key, recno) order with keys of the
+    // full key length: each leaf they fall into is rewritten once. Pairs that insertKey
+    // would refuse (already present; for a unique tag a key present or earlier in the run)
+    // are skipped. Returns how many were inserted.
+    using KeyPair = std::pair<std::string_view, std::uint32_t>;
+    rt::Result<std::size_t> insertSorted(int tag, const std::vector<KeyPair>& pairs);
     // Deletes the pair; returns false when it is not in the tag (nothing changed).
     rt::Result<bool> deleteKey(int tag, std::string_view key, std::uint32_t recno);
 

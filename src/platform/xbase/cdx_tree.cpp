@@ -39,7 +39,18 @@ void leafPieces(const LeafKeys& leaf, int keyLength, std::uint8_t pad, LeafBuild
         return true;
     };
     if (fits(0, n)) return;
-    // Two leaves, trying the split points nearest the middle first.
+    // Greedy fill, left to right: the fewest pieces. When they are two, the split point
+    // nearest the middle is looked for instead (a search that only small leaves afford).
+    builder.reset();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!builder.tryAdd(leaf.key(i), leaf.recnos[i])) {
+            starts.push_back(i);
+            builder.reset();
+            builder.tryAdd(leaf.key(i), leaf.recnos[i]);
+        }
+    }
+    if (starts.size() > 2) return;
+    starts.assign(1, 0);
     const std::size_t mid = n / 2;
     for (std::size_t d = 0; d < n; ++d) {
         bool tried = false;
@@ -275,6 +286,82 @@ rt::Result<bool> CdxIndex::Impl::insert(const CdxTree& tree, const std::uint8_t*
     leaf.insert(index, key, recno);
     if (auto s = storeLeaf(tree, *path, header, leaf, last); !s) return rt::fail(s.error());
     return true;
+}
+
+// Takes the run leaf by leaf: the leaf the first pair falls into takes every following
+// pair up to its last entry (all of them for the rightmost leaf); the merged keys are
+// stored at once, split into as many leaves as they need.
+rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
+                                                  const std::vector<CdxIndex::KeyPair>& pairs)
+{
+    const int k = tree.keyLength;
+    const auto keyOf = [&](std::size_t j) { return reinterpret_cast<const std::uint8_t*>(pairs[j].first.data()); };
+    // Order of pair j against (key, recno); a unique tag orders by key alone.
+    const auto compare = [&](std::size_t j, const std::uint8_t* key, std::uint32_t recno) {
+        const int c = std::memcmp(keyOf(j), key, static_cast<std::size_t>(k));
+        if (c != 0 || tree.unique) return c;
+        return pairs[j].second < recno ? -1 : (pairs[j].second > recno ? 1 : 0);
+    };
+    std::size_t inserted = 0;
+    std::size_t i = 0;
+    while (i < pairs.size()) {
+        const CdxTarget target{keyOf(i), k, !tree.unique, pairs[i].second, false};
+        auto path = descend(tree, target);
+        if (!path) return rt::fail(path.error());
+        auto p = page(path->leaf);  // brings a decoded form into the page first
+        if (!p) return rt::fail(p.error());
+        forgetDecoded(*cached(path->leaf));
+        const NodeHeader header = readNodeHeader(*p);
+        LeafKeys& leaf = runLeaf;
+        if (auto s = decodeLeaf(*p, k, tree.pad, leaf); !s) return rt::fail(s.error());
+        const std::size_t n = leaf.size();
+        const bool open = header.right == kNoPage || n == 0;
+        LeafKeys& merged = runMerged;
+        merged.keyLength = k;
+        merged.keys.clear();
+        merged.recnos.clear();
+        std::size_t a = 0;
+        std::size_t j = i;
+        const auto within = [&](std::size_t at) {
+            return at < pairs.size() &&
+                   (open || compare(at, leaf.key(n - 1), leaf.recnos[n - 1]) <= 0);
+        };
+        const auto takePair = [&](std::size_t at) {
+            // A repeat of the pair just taken (of its key, for a unique tag) is skipped.
+            if (merged.size() > 0 && compare(at, merged.key(merged.size() - 1), merged.recnos.back()) == 0)
+                return;
+            merged.keys.insert(merged.keys.end(), keyOf(at), keyOf(at) + k);
+            merged.recnos.push_back(pairs[at].second);
+        };
+        while (a < n || within(j)) {
+            if (a < n && within(j)) {
+                const int c = compare(j, leaf.key(a), leaf.recnos[a]);
+                if (c == 0) {
+                    ++j;  // present already
+                    continue;
+                }
+                if (c < 0) {
+                    takePair(j++);
+                    continue;
+                }
+            }
+            if (a < n) {
+                merged.keys.insert(merged.keys.end(), leaf.key(a), leaf.key(a) + k);
+                merged.recnos.push_back(leaf.recnos[a]);
+                ++a;
+            } else {
+                takePair(j++);
+            }
+        }
+        i = j;
+        if (merged.size() == n) continue;
+        inserted += merged.size() - n;
+        const bool lastChanged =
+            n == 0 || merged.recnos.back() != leaf.recnos[n - 1] ||
+            std::memcmp(merged.key(merged.size() - 1), leaf.key(n - 1), static_cast<std::size_t>(k)) != 0;
+        if (auto s = storeLeaf(tree, *path, header, merged, lastChanged); !s) return rt::fail(s.error());
+    }
+    return inserted;
 }
 
 rt::Result<bool> CdxIndex::Impl::erase(const CdxTree& tree, const std::uint8_t* key,

@@ -328,6 +328,7 @@ private:
     rt::Status endAppendBatch();
     bool appendBatchDue() const;
     void queueKeys(std::uint32_t recno, const std::string& image);
+    void startPendingKeys();
     rt::Status applyPendingKeys();
     rt::Result<std::uint32_t> storedRecordCount() const;
     rt::Status adoptOrphans(std::uint32_t inHeader, std::uint32_t inFile);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 
 namespace velm::xbase {
 namespace {
@@ -101,8 +100,7 @@ rt::Status Table::beginAppendBatch()
 {
     dropBatchLock();
     if (!shared_) {
-        pendingKeys_.assign(orders_.size(), PendingKeys{});
-        pendingRecords_ = 0;
+        startPendingKeys();
         appendBatch_ = true;
         return {};
     }
@@ -123,10 +121,20 @@ rt::Status Table::beginAppendBatch()
     if (count_ != *inHeader)
         headerDirty_ = true;
     setDirtyMark(true);
-    pendingKeys_.assign(orders_.size(), PendingKeys{});
-    pendingRecords_ = 0;
+    startPendingKeys();
     appendBatch_ = true;
     return {};
+}
+
+// Empty key queues, one per order, keeping their buffers from the last batch.
+void Table::startPendingKeys()
+{
+    pendingKeys_.resize(orders_.size());
+    for (auto& pending : pendingKeys_) {
+        pending.keys.clear();
+        pending.recnos.clear();
+    }
+    pendingRecords_ = 0;
 }
 
 bool Table::appendBatchDue() const
@@ -146,6 +154,8 @@ void Table::queueKeys(std::uint32_t recno, const std::string& image)
         auto& pending = pendingKeys_[i];
         const auto length = static_cast<std::size_t>(order.info.keyLength);
         const std::size_t at = pending.keys.size();
+        if (pending.keys.capacity() < at + length)
+            pending.keys.reserve(std::max<std::size_t>(2 * (at + length), 256 * length));
         pending.keys.resize(at + length);
         evaluateOrderKey(order, source, oem_, codePage_, pending.keys.data() + at);
         pending.recnos.push_back(recno);
@@ -153,8 +163,8 @@ void Table::queueKeys(std::uint32_t recno, const std::string& image)
     ++pendingRecords_;
 }
 
-// Inserts the queued keys, one write-lock session per index file, in key order so that
-// neighbouring keys meet the same pages.
+// Inserts the queued keys, one write-lock session per index file, as sorted runs: each
+// leaf they fall into is rewritten once.
 rt::Status Table::applyPendingKeys()
 {
     for (auto& index : indexes_) {
@@ -167,7 +177,13 @@ rt::Status Table::applyPendingKeys()
         CdxWriteLock lock(cdx);
         if (!lock.ok())
             return lock.status();
-        std::vector<std::uint32_t> sequence;
+        // Sorted by the first eight key bytes as one number, the rest compared only on ties.
+        struct Item {
+            std::uint64_t prefix;
+            std::uint32_t at;
+        };
+        std::vector<Item> sequence;
+        std::vector<CdxIndex::KeyPair> run;
         for (std::size_t i = 0; i < orders_.size() && i < pendingKeys_.size(); ++i) {
             const Order& order = *orders_[i];
             const auto& pending = pendingKeys_[i];
@@ -176,16 +192,27 @@ rt::Status Table::applyPendingKeys()
             const auto length = static_cast<std::size_t>(order.info.keyLength);
             const unsigned char* keys = pending.keys.data();
             sequence.resize(pending.recnos.size());
-            std::iota(sequence.begin(), sequence.end(), 0u);
-            std::sort(sequence.begin(), sequence.end(), [&](std::uint32_t a, std::uint32_t b) {
-                const int c = std::memcmp(keys + a * length, keys + b * length, length);
-                return c != 0 ? c < 0 : pending.recnos[a] < pending.recnos[b];
-            });
-            for (std::uint32_t at : sequence) {
-                const std::string_view key(reinterpret_cast<const char*>(keys + at * length), length);
-                if (auto inserted = cdx.insertKey(order.tag, key, pending.recnos[at]); !inserted)
-                    return rt::fail(inserted.error());
+            const std::size_t head = std::min<std::size_t>(length, 8);
+            for (std::uint32_t at = 0; at < sequence.size(); ++at) {
+                std::uint64_t prefix = 0;
+                for (std::size_t b = 0; b < 8; ++b)
+                    prefix = (prefix << 8) | (b < head ? keys[at * length + b] : 0u);
+                sequence[at] = {prefix, at};
             }
+            std::sort(sequence.begin(), sequence.end(), [&](const Item& a, const Item& b) {
+                if (a.prefix != b.prefix)
+                    return a.prefix < b.prefix;
+                const int c = length > head ? std::memcmp(keys + a.at * length + head,
+                                                          keys + b.at * length + head, length - head)
+                                            : 0;
+                return c != 0 ? c < 0 : pending.recnos[a.at] < pending.recnos[b.at];
+            });
+            run.clear();
+            for (const Item& item : sequence)
+                run.emplace_back(std::string_view(reinterpret_cast<const char*>(keys + item.at * length), length),
+                                 pending.recnos[item.at]);
+            if (auto inserted = cdx.insertSorted(order.tag, run); !inserted)
+                return rt::fail(inserted.error());
         }
         // Written while the lock is held, so that a failure is reported here (in exclusive
         // use the pages stay in memory until the table is flushed).
@@ -213,8 +240,7 @@ rt::Status Table::endAppendBatch()
         status = flushTail();
     if (status)
         status = applyPendingKeys();
-    pendingKeys_.clear();
-    pendingRecords_ = 0;
+    startPendingKeys();
     if (!status || !shared_)
         return status;
     if (!lockHeader())

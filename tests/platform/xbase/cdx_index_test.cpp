@@ -314,6 +314,84 @@ TEST_P(CdxModelTest, RandomChangesMatchTheModel)
     EXPECT_TRUE(index->check().ok());
 }
 
+// Sorted runs of inserts (as a table inserts the keys of a batch of appends) between
+// random single deletes: a first large run into an empty tag, then runs of every size,
+// with repeats of present pairs and, for a unique tag, keys repeated within the run.
+TEST_P(CdxModelTest, SortedRunsMatchTheModel)
+{
+    const ModelCase c = GetParam();
+    std::mt19937 rng(99);
+    const char pad = c.keyType == 'C' ? ' ' : '\0';
+    auto randomKey = [&] {
+        std::string key(1, static_cast<char>('A' + rng() % c.alphabet));
+        const int extra = static_cast<int>(rng() % std::min(c.keyLength, 12));
+        for (int i = 1; i < extra; ++i) key += static_cast<char>('a' + rng() % 3);
+        return padded(key, c.keyLength, pad);
+    };
+    std::set<Pair> model;
+    auto index = createIndex();
+    CdxTagSpec s = spec("T", c.keyLength, c.unique);
+    s.keyType = c.keyType;
+    const int tag = addTag(*index, s, {});
+    const auto keyPresent = [&](const std::string& key) {
+        auto it = model.lower_bound({key, 0});
+        return it != model.end() && it->first == key;
+    };
+
+    std::uint32_t nextRecno = 1;
+    for (int batch = 0; batch < 12; ++batch) {
+        const std::size_t runLength = batch == 0 ? std::size_t(c.operations) : rng() % 400;
+        std::vector<Pair> run;
+        for (std::size_t i = 0; i < runLength; ++i) {
+            if (!model.empty() && rng() % 10 == 0) {  // a pair already present
+                auto it = model.begin();
+                std::advance(it, rng() % model.size());
+                run.push_back(*it);
+            } else {
+                const std::uint32_t recno = rng() % 50 == 0 ? 70000 + nextRecno * 300 : nextRecno;
+                ++nextRecno;
+                run.emplace_back(randomKey(), recno);
+            }
+        }
+        std::sort(run.begin(), run.end());
+        std::size_t expectedInserted = 0;
+        for (const Pair& p : run) {
+            const bool refused = c.unique ? keyPresent(p.first) : model.count(p) > 0;
+            if (!refused) {
+                model.insert(p);
+                ++expectedInserted;
+            }
+        }
+        std::vector<CdxIndex::KeyPair> pairs;
+        for (const Pair& p : run) pairs.emplace_back(p.first, p.second);
+        auto inserted = index->insertSorted(tag, pairs);
+        ASSERT_TRUE(inserted.ok()) << inserted.error();
+        EXPECT_EQ(*inserted, expectedInserted) << "batch " << batch;
+
+        for (int i = 0; i < 60 && !model.empty(); ++i) {
+            auto it = model.begin();
+            std::advance(it, rng() % model.size());
+            auto done = index->deleteKey(tag, it->first, it->second);
+            ASSERT_TRUE(done.ok() && *done);
+            model.erase(it);
+        }
+        auto checked = index->check();
+        ASSERT_TRUE(checked.ok()) << "batch " << batch << ": " << checked.error();
+        const std::vector<Pair> expected(model.begin(), model.end());
+        ASSERT_EQ(walk(*index, tag), expected) << "batch " << batch;
+    }
+    // A run out of order or with short keys is refused and changes nothing.
+    const std::string a = padded("B", c.keyLength, pad), b = padded("A", c.keyLength, pad);
+    EXPECT_FALSE(index->insertSorted(tag, {{a, 1}, {b, 2}}).ok());
+    if (c.keyLength > 1)
+        EXPECT_FALSE(index->insertSorted(tag, {{std::string_view(a).substr(1), 1}}).ok());
+    ASSERT_TRUE(index->flush().ok());
+    index = reopen();
+    ASSERT_TRUE(index->setKeyType(tag, c.keyType).ok());
+    EXPECT_EQ(walk(*index, tag), std::vector<Pair>(model.begin(), model.end()));
+    EXPECT_TRUE(index->check().ok());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CdxModelTest,
     ::testing::Values(ModelCase{"Char10", 10, 'C', false, 6, 10000},
