@@ -624,9 +624,8 @@ rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
     auto key = seekKeyBytes(*order, value);
     if (!key)
         return rt::fail(key.error());
+    // No count refresh: a record found beyond the known count refreshes it (position()).
     holdBatchLock();
-    if (!batchIndex_)
-        (void)refreshCount();  // else read when the batch took its lock
     auto hit = cursor_->seek(*key, soft ? CdxCursor::SeekMode::Soft : CdxCursor::SeekMode::Exact, last);
     if (!hit)
         return rt::fail(hit.error());

@@ -48,7 +48,8 @@ rt::Status Table::beforeIndexRead(bool refresh)
         if (auto status = settleAppends(); !status)
             return status;
     holdBatchLock();
-    if (refresh && !batchIndex_)
+    // In index order a record beyond the known count refreshes it when met (position()).
+    if (refresh && !batchIndex_ && !currentOrder())
         (void)refreshCount();
     return {};
 }
