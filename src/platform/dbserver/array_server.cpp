@@ -10,8 +10,14 @@ ArrayServer::ArrayServer(std::vector<FieldInfo> columns, std::vector<std::vector
     setRows(std::move(rows));
 }
 
+ArrayServer::~ArrayServer()
+{
+    notifyGone();
+}
+
 void ArrayServer::setRows(std::vector<std::vector<FieldValue>> rows)
 {
+    notifyBeforeMove();
     rows_ = std::move(rows);
     for (auto& row : rows_)
         for (std::size_t i = row.size(); i < columns_.size(); ++i)
@@ -23,6 +29,7 @@ void ArrayServer::setRows(std::vector<std::vector<FieldValue>> rows)
 
 bool ArrayServer::GOTOP()
 {
+    notifyBeforeMove();
     current_ = 0;
     bof_ = rows_.empty();
     notify(Notice::FileChange);
@@ -31,6 +38,7 @@ bool ArrayServer::GOTOP()
 
 bool ArrayServer::GOBOTTOM()
 {
+    notifyBeforeMove();
     current_ = rows_.empty() ? 0 : rows_.size() - 1;
     bof_ = rows_.empty();
     notify(Notice::FileChange);
@@ -39,6 +47,7 @@ bool ArrayServer::GOBOTTOM()
 
 bool ArrayServer::GOTO(std::uint32_t recordNumber)
 {
+    notifyBeforeMove();
     bof_ = false;
     if (recordNumber == 0 || recordNumber > rows_.size()) {
         current_ = rows_.size();
@@ -52,6 +61,7 @@ bool ArrayServer::GOTO(std::uint32_t recordNumber)
 
 bool ArrayServer::SKIP(long count)
 {
+    notifyBeforeMove();
     bof_ = false;
     if (rows_.empty()) {
         bof_ = true;
@@ -126,6 +136,7 @@ bool ArrayServer::FIELDPUT(int position, const FieldValue& value)
 
 bool ArrayServer::APPEND(bool)
 {
+    notifyBeforeMove();
     std::vector<FieldValue> row;
     for (int i = 1; i <= FCOUNT(); ++i)
         row.push_back(blank(i));

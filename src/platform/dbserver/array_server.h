@@ -13,6 +13,7 @@ class ArrayServer : public DataServer {
 public:
     explicit ArrayServer(std::vector<FieldInfo> columns);
     ArrayServer(std::vector<FieldInfo> columns, std::vector<std::vector<FieldValue>> rows);
+    ~ArrayServer() override;
 
     // Replaces all rows and goes to the top.
     void setRows(std::vector<std::vector<FieldValue>> rows);

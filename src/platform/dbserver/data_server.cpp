@@ -86,6 +86,29 @@ void DataServer::detach(ServerObserver* observer)
                      observers_.end());
 }
 
+void DataServer::notifyBeforeMove()
+{
+    // An observer that writes its edits does not move the server; the guard keeps a write
+    // that does from starting the round again.
+    if (suspended_ > 0 || beforeMoveRunning_)
+        return;
+    beforeMoveRunning_ = true;
+    const auto observers = observers_;
+    for (auto* observer : observers)
+        if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end())
+            observer->beforeMove(*this);
+    beforeMoveRunning_ = false;
+}
+
+void DataServer::notifyGone()
+{
+    const auto observers = observers_;
+    for (auto* observer : observers)
+        if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end())
+            observer->NOTIFY(*this, Notice::Close, 0);
+    observers_.clear();
+}
+
 void DataServer::notify(Notice notice, int field)
 {
     if (suspended_ > 0)

@@ -41,6 +41,10 @@ public:
     virtual ~ServerObserver() = default;
     // `field` is the 1-based field position for FieldChange, 0 otherwise.
     virtual void NOTIFY(DataServer& server, Notice notice, int field) = 0;
+    // The server is about to leave its current record (a move, a new order or scope, an
+    // append, closing): a data-aware form writes its pending edits now, while they still
+    // belong to that record. The move itself cannot be refused.
+    virtual void beforeMove(DataServer&) {}
 };
 
 struct FieldInfo {
@@ -94,10 +98,16 @@ public:
 
 protected:
     void notify(Notice notice, int field = 0);
+    void notifyBeforeMove();
+    // Servers tell their observers that they close when they go away, so that no grid or
+    // form is left holding a destroyed server. Called from the destructors of the servers
+    // that derive from this class, while their members still exist.
+    void notifyGone();
 
 private:
     std::vector<ServerObserver*> observers_;
     int suspended_ = 0;
+    bool beforeMoveRunning_ = false;
 };
 
 }  // namespace velm::dbs

@@ -12,7 +12,16 @@ namespace velm::dbs {
 struct DbServer::Impl {
     std::unique_ptr<xbase::WorkArea> area;
     xbase::Table* table = nullptr;
-    bool autoLocked = false;  // the current record was locked by a field write (ccOptimistic)
+    // The record a field write locked by itself (ccOptimistic), 0 for none. Only that lock
+    // is released when the server leaves the record; locks the program took stay.
+    std::uint32_t autoLockedRecord = 0;
+
+    void releaseAutoLock()
+    {
+        if (autoLockedRecord != 0 && table)
+            table->unlock(autoLockedRecord);
+        autoLockedRecord = 0;
+    }
 };
 
 namespace {
@@ -54,8 +63,11 @@ DbServer::DbServer(const OpenSpec& spec) : DbServer()
 
 DbServer::~DbServer()
 {
+    // Observers hear Close either way, so none is left holding a destroyed server.
     if (impl_->table)
-        (void)impl_->table->commit();
+        CLOSE();
+    else
+        notifyGone();
 }
 
 bool DbServer::open(const OpenSpec& spec)
@@ -88,11 +100,12 @@ bool DbServer::CLOSE()
 {
     if (!impl_->table)
         return false;
+    notifyBeforeMove();
     rt::Status committed = impl_->table->commit();
     impl_->area.reset();
     impl_->table = nullptr;
     scopes_.clear();
-    impl_->autoLocked = false;
+    impl_->autoLockedRecord = 0;
     relations_.clear();
     notify(Notice::Close);
     if (!committed) {
@@ -116,12 +129,8 @@ void DbServer::fail(std::string message)
 
 void DbServer::afterMove(Notice notice)
 {
-    if (impl_->autoLocked) {
-        // A record locked by a field write is committed and released when the server
-        // leaves it.
-        impl_->autoLocked = false;
-        impl_->table->unlock(0);
-    }
+    // A record locked by a field write is committed and released when the server leaves it.
+    impl_->releaseAutoLock();
     for (const auto& relation : relations_) {
         auto key = impl_->table->compile(relation.keyExpression);
         if (!key) {
@@ -159,6 +168,7 @@ bool DbServer::check(const rt::Status& status)
 bool DbServer::GOTOP()
 {
     VELM_REQUIRE_OPEN(false)
+    notifyBeforeMove();
     const bool ok = check(impl_->table->goTop());
     afterMove(Notice::FileChange);
     return ok && !eof();
@@ -167,6 +177,7 @@ bool DbServer::GOTOP()
 bool DbServer::GOBOTTOM()
 {
     VELM_REQUIRE_OPEN(false)
+    notifyBeforeMove();
     const bool ok = check(impl_->table->goBottom());
     afterMove(Notice::FileChange);
     return ok && !eof();
@@ -175,6 +186,7 @@ bool DbServer::GOBOTTOM()
 bool DbServer::GOTO(std::uint32_t recordNumber)
 {
     VELM_REQUIRE_OPEN(false)
+    notifyBeforeMove();
     const bool ok = check(impl_->table->goTo(recordNumber));
     afterMove(Notice::RecordChange);
     return ok && !eof();
@@ -183,6 +195,7 @@ bool DbServer::GOTO(std::uint32_t recordNumber)
 bool DbServer::SKIP(long count)
 {
     VELM_REQUIRE_OPEN(false)
+    notifyBeforeMove();
     const bool ok = check(impl_->table->skip(count));
     afterMove(Notice::RecordChange);
     return ok && !eof() && !bof();
@@ -201,6 +214,7 @@ bool DbServer::SEEK(const FieldValue& key, bool softSeek, bool last)
 {
     found_ = false;
     VELM_REQUIRE_OPEN(false)
+    notifyBeforeMove();
     auto result = impl_->table->seek(key, softSeek, last);
     if (!result) {
         fail(result.error());
@@ -215,6 +229,7 @@ bool DbServer::SEEK(const FieldValue& key, bool softSeek, bool last)
 bool DbServer::SETORDER(int order)
 {
     VELM_REQUIRE_OPEN(false)
+    notifyBeforeMove();
     const bool ok = check(impl_->table->setOrder(order));
     if (ok)
         notify(Notice::FileChange);
@@ -224,6 +239,7 @@ bool DbServer::SETORDER(int order)
 bool DbServer::SETORDER(std::string_view tagName)
 {
     VELM_REQUIRE_OPEN(false)
+    notifyBeforeMove();
     const bool ok = check(impl_->table->setOrder(tagName));
     if (ok)
         notify(Notice::FileChange);
@@ -253,6 +269,7 @@ int DbServer::ORDERCOUNT() const { return impl_->table ? impl_->table->orderCoun
 bool DbServer::ORDERSCOPE(ScopeSide side, const std::optional<FieldValue>& value)
 {
     VELM_REQUIRE_OPEN(false)
+    notifyBeforeMove();
     // The table sets both bounds at once; keep the other side as it is.
     Scope& scope = scopes_[ORDERNUMBER()];
     (side == ScopeSide::Top ? scope.top : scope.bottom) = value.value_or(FieldValue{});
@@ -266,6 +283,7 @@ void DbServer::clearScope()
 {
     if (!impl_->table)
         return;
+    notifyBeforeMove();
     scopes_.erase(ORDERNUMBER());
     impl_->table->clearScope();
     notify(Notice::FileChange);
@@ -339,7 +357,7 @@ bool DbServer::autoLockForWrite()
         fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.");
         return false;
     }
-    impl_->autoLocked = true;
+    impl_->autoLockedRecord = table.recNo();
     return true;
 }
 
@@ -359,10 +377,10 @@ bool DbServer::FIELDPUT(int position, const FieldValue& value)
 bool DbServer::APPEND(bool releaseLocks)
 {
     VELM_REQUIRE_OPEN(false)
-    if (impl_->autoLocked) {
+    notifyBeforeMove();
+    if (impl_->autoLockedRecord != 0) {
         (void)impl_->table->commit();
-        impl_->autoLocked = false;
-        impl_->table->unlock(0);
+        impl_->releaseAutoLock();
     }
     const bool ok = check(impl_->table->append(releaseLocks));
     if (ok)
@@ -393,10 +411,7 @@ bool DbServer::COMMIT()
 {
     VELM_REQUIRE_OPEN(false)
     const bool ok = check(impl_->table->commit());
-    if (impl_->autoLocked) {
-        impl_->autoLocked = false;
-        impl_->table->unlock(0);
-    }
+    impl_->releaseAutoLock();
     return ok;
 }
 
@@ -412,7 +427,10 @@ bool DbServer::RLOCK(std::uint32_t recordNumber)
         fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.");
         return false;
     }
-    impl_->autoLocked = false;
+    // A record the program locks itself is the program's to release.
+    const std::uint32_t locked = recordNumber != 0 ? recordNumber : impl_->table->recNo();
+    if (locked == impl_->autoLockedRecord)
+        impl_->autoLockedRecord = 0;
     succeed();
     return true;
 }
@@ -423,7 +441,8 @@ bool DbServer::UNLOCK(std::uint32_t recordNumber)
     // Pending changes go to disk before the lock is given up.
     const bool ok = check(impl_->table->commit());
     impl_->table->unlock(recordNumber);
-    impl_->autoLocked = false;
+    if (recordNumber == 0 || recordNumber == impl_->autoLockedRecord)
+        impl_->autoLockedRecord = 0;
     return ok;
 }
 

@@ -42,13 +42,13 @@ bool isTextType(char type)
 const char* kindName(char type)
 {
     if (isTextType(type))
-        return "text";
+        return "kein Text";
     if (isNumericType(type))
-        return "number";
+        return "keine Zahl";
     if (isDateType(type))
-        return "date";
+        return "kein Datum";
     if (type == 'L')
-        return "logical value";
+        return "kein logischer Wert";
     return nullptr;
 }
 
@@ -178,25 +178,26 @@ bool FieldSpec::PerformValidations(const FieldValue& value)
     status_.reset();
     if (isEmptyValue(value)) {
         if (required_)
-            return fail(requiredMessage_, "a value is required.");
+            return fail(requiredMessage_, "eine Eingabe ist erforderlich.");
         if (std::holds_alternative<std::monostate>(value) || fitsType(type, value))
             return true;
         // An empty value of the wrong kind (blank text for a number) still fails below.
     }
     if (!fitsType(type, value))
-        return fail(typeMessage, std::string("the value is not a ") + kindName(type) + ".");
+        return fail(typeMessage, std::string("der Wert ist ") + kindName(type) + ".");
 
     if (const auto* text = std::get_if<std::string>(&value)) {
         const std::size_t size = trimRight(*text).size();
         if (type == 'C' && length > 0 && size > static_cast<std::size_t>(length))
-            return fail(lengthMessage, "at most " + std::to_string(length) + " characters.");
+            return fail(lengthMessage, "h\xF6" "chstens " + std::to_string(length) + " Zeichen.");
         if (minLength_ > 0 && size < static_cast<std::size_t>(minLength_))
-            return fail(minLengthMessage_, "at least " + std::to_string(minLength_) + " characters.");
+            return fail(minLengthMessage_, "mindestens " + std::to_string(minLength_) + " Zeichen.");
     }
     if (const auto* number = std::get_if<double>(&value); number && length > 0) {
         if (xbase::formatNumber(*number, length, decimals).find('*') != std::string::npos)
-            return fail(lengthMessage, "the number does not fit " + std::to_string(length) +
-                                           " places with " + std::to_string(decimals) + " decimals.");
+            return fail(lengthMessage, "die Zahl passt nicht in " + std::to_string(length) +
+                                           " Stellen mit " + std::to_string(decimals) +
+                                           " Nachkommastellen.");
     }
 
     const std::optional<int> belowMinimum = compareValues(value, minimum_);
@@ -206,17 +207,17 @@ bool FieldSpec::PerformValidations(const FieldValue& value)
         const bool hasMaximum = !std::holds_alternative<std::monostate>(maximum_);
         std::string text;
         if (hasMinimum && hasMaximum)
-            text = "the value must lie between " + textOfValue(minimum_) + " and " +
-                   textOfValue(maximum_) + ".";
+            text = "der Wert muss zwischen " + textOfValue(minimum_) + " und " +
+                   textOfValue(maximum_) + " liegen.";
         else if (hasMinimum)
-            text = "the value must be at least " + textOfValue(minimum_) + ".";
+            text = "der Wert muss mindestens " + textOfValue(minimum_) + " sein.";
         else
-            text = "the value must be at most " + textOfValue(maximum_) + ".";
+            text = "der Wert darf h\xF6" "chstens " + textOfValue(maximum_) + " sein.";
         return fail(rangeMessage_, std::move(text));
     }
 
     if (validation_ && !validation_(value))
-        return fail(validationMessage_, "the value is not valid.");
+        return fail(validationMessage_, "der Wert ist ung\xFCltig.");
     return true;
 }
 

@@ -20,8 +20,8 @@ namespace velm::gui {
 
 namespace {
 
-const char* const kNoRecord = "There is no record to write to.";
-const char* const kLockRefused = "The record is locked by another user; the change was not saved.";
+const char* const kNoRecord = "Es gibt keinen Datensatz, in den geschrieben werden kann.";
+const char* const kLockRefused = "Der Datensatz wird gerade von einer anderen Station bearbeitet. Die \xC4nderung wurde nicht gespeichert.";
 
 // The controls that show a field's value; buttons, frames and lists bind to nothing.
 bool isValueControl(const QWidget* widget)
@@ -296,8 +296,9 @@ bool ServerBinding::write(Binding& binding)
     bool tookLock = false;
     if (table && !table->isLocked(record)) {
         if (!table->RLOCK(record)) {
+            // The typed value stays in the control, so the user can try again once the
+            // other station lets go.
             message(table->STATUS().empty() ? std::string(kLockRefused) : table->STATUS());
-            show(binding);
             return false;
         }
         tookLock = true;
@@ -309,7 +310,7 @@ bool ServerBinding::write(Binding& binding)
     if (tookLock)
         table->UNLOCK(record);
     if (!written) {
-        message(failure.empty() ? std::string("The value could not be written.") : failure);
+        message(failure.empty() ? std::string("Der Wert konnte nicht gespeichert werden.") : failure);
         show(binding);
         return false;
     }
@@ -344,6 +345,14 @@ void ServerBinding::message(const std::string& text) const
     request.text = text;
     request.icon = MsgIcon::Warning;
     showMessageBox(request);
+}
+
+void ServerBinding::beforeMove(dbs::DataServer&)
+{
+    // Edits still belong to the record the server is leaving: write them now. A value that
+    // fails its check or its lock has been reported; the move then shows the new record.
+    if (!closed_)
+        commit();
 }
 
 void ServerBinding::NOTIFY(dbs::DataServer&, dbs::Notice notice, int field)

@@ -6,9 +6,10 @@
 //
 // A write first checks the value through the control's field spec (an invalid value sets
 // the control's status, shows the message and leaves the field as it was), then takes the
-// record's lock on a table server (refused: a message, the field unchanged, the control
-// shows the stored value again), writes, commits and releases the lock again. A lock the
-// program held before the write stays held.
+// record's lock on a table server (refused: a message, the field unchanged, the typed value
+// kept in the control for another try), writes, commits and releases the lock again. A lock
+// the program held before the write stays held. Edits not yet written are written when the
+// server is about to leave the record (a move, an append, closing).
 //
 // DataDialog is a resource dialog with such a binding (the platform's data dialog).
 
@@ -69,6 +70,7 @@ public:
     void setClosed(bool closed) { closed_ = closed; }
 
     void NOTIFY(dbs::DataServer& server, dbs::Notice notice, int field) override;
+    void beforeMove(dbs::DataServer& server) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -16,7 +16,34 @@ DataWindow::DataWindow(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-DataWindow::~DataWindow() = default;
+DataWindow::~DataWindow()
+{
+    dropBinding();
+}
+
+void DataWindow::dropBinding()
+{
+    if (!binding_)
+        return;
+    // The form is going away: focus changes from now on are no edits.
+    binding_->setClosed(true);
+    binding_->use(nullptr);
+    binding_.reset();
+}
+
+bool DataWindow::Use(dbs::DataServer* server, FieldSpecLookup specs)
+{
+    if (!server) {
+        dropBinding();
+        return true;
+    }
+    if (!surface_)
+        return false;
+    if (!binding_)
+        binding_ = std::make_unique<ServerBinding>(surface_->controls(), this);
+    return binding_->use(server, std::move(specs));
+}
+
 
 void DataWindow::setMenu(std::unique_ptr<Menu> menu)
 {
@@ -26,6 +53,7 @@ void DataWindow::setMenu(std::unique_ptr<Menu> menu)
 
 ResourceForm* DataWindow::setForm(const DialogSpec& spec)
 {
+    dropBinding();
     delete surface_;
     surface_ = new ResourceForm(spec, this, this);
     if (!layout()) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/gui/control_table.h"
+#include "platform/gui/data_dialog.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/method_target.h"
 
@@ -30,6 +31,16 @@ public:
 
     void setCaption(std::string_view caption);
 
+    // Binds the form surface's controls to the server's fields by name, as a data dialog
+    // does (null: unbinds). False without a form surface or for a closed table server. A
+    // new form surface drops the binding. Edits still pending when the window closes are
+    // written as the focus leaves them, as in every data window.
+    bool Use(dbs::DataServer* server, FieldSpecLookup specs = {});
+    dbs::DataServer* Server() const { return binding_ ? binding_->server() : nullptr; }
+    ServerBinding* binding() const { return binding_.get(); }
+    // Writes every edited control back to the current record.
+    bool commit() { return !binding_ || binding_->commit(); }
+
     // Closes the window together with the MDI frame around it.
     bool closeWindow();
 
@@ -47,8 +58,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void dropBinding();
+
     std::unique_ptr<Menu> menu_;
     ResourceForm* surface_ = nullptr;
+    std::unique_ptr<ServerBinding> binding_;
 };
 
 }  // namespace velm::gui

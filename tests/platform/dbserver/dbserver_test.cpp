@@ -1,6 +1,7 @@
 // The database server over a small table: positioning in orders and scopes, seeks, field
 // access, notices, relations, locks between two servers, and the whole-table steps.
 
+#include "platform/dbserver/array_server.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
@@ -260,6 +261,61 @@ TEST_F(DbServerTest, OptimisticModeLocksOnWriteAndReleasesOnCommit)
     EXPECT_FALSE(first.isLocked(1));
     EXPECT_TRUE(second.RLOCK());
     EXPECT_EQ(dbs::asText(second.FIELDGET("CLUB")), "Z01");
+}
+
+TEST_F(DbServerTest, LeavingAnAutoLockedRecordKeepsTheProgramsOtherLocks)
+{
+    DbServer first(spec());
+    DbServer second(spec());
+    ASSERT_TRUE(first.RLOCK(3));  // the program's own lock
+    first.GOTO(1);
+    ASSERT_TRUE(first.FIELDPUT("CLUB", std::string("Z01")));  // locks record 1 by itself
+    first.SKIP(1);
+    EXPECT_FALSE(first.isLocked(1));
+    EXPECT_TRUE(first.isLocked(3));
+    EXPECT_FALSE(second.RLOCK(3));
+    first.GOTO(3);
+    ASSERT_TRUE(first.FIELDPUT("CLUB", std::string("Z03")));
+    first.COMMIT();
+    EXPECT_TRUE(first.isLocked(3));  // written under the program's lock, still held
+    first.UNLOCK(3);
+    EXPECT_TRUE(second.RLOCK(3));
+}
+
+struct EditingForm : dbs::ServerObserver {
+    std::vector<std::uint32_t> leftRecords;
+    int closes = 0;
+    void NOTIFY(dbs::DataServer&, Notice notice, int) override { closes += notice == Notice::Close; }
+    void beforeMove(dbs::DataServer& server) override { leftRecords.push_back(server.RECNO()); }
+};
+
+TEST_F(DbServerTest, ObserversHearBeforeEveryMoveAndWhenTheServerGoesAway)
+{
+    EditingForm form;
+    {
+        DbServer people(spec());
+        people.attach(&form);
+        people.GOTO(2);
+        people.SKIP(1);
+        people.SETORDER(1);
+        people.GOTOP();
+        people.FIELDPUT("CLUB", std::string("A02"));  // a write is no move
+        people.COMMIT();
+        EXPECT_EQ(form.leftRecords.size(), 4u);
+        EXPECT_EQ(form.leftRecords[1], 2u);  // told while still on the record it leaves
+        EXPECT_EQ(form.closes, 0);
+    }
+    // Destroyed without CLOSE: the form still learns that its server is gone.
+    EXPECT_EQ(form.closes, 1);
+
+    EditingForm listForm;
+    {
+        dbs::ArrayServer list({{"NAME", 'C', 10, 0}}, {{std::string("a")}, {std::string("b")}});
+        list.attach(&listForm);
+        list.SKIP(1);
+        EXPECT_EQ(listForm.leftRecords, (std::vector<std::uint32_t>{1}));
+    }
+    EXPECT_EQ(listForm.closes, 1);
 }
 
 TEST_F(DbServerTest, ATableThatCannotOpenLeavesAClosedServerWithItsReason)

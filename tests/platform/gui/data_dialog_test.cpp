@@ -10,6 +10,8 @@
 
 #include "platform/dbserver/array_server.h"
 #include "platform/gui/data_dialog.h"
+#include "platform/gui/data_window.h"
+#include "platform/gui/resource_dialog.h"
 #include "platform/gui/rich_edit.h"
 #include "platform/gui/rider_table_fixture.h"
 
@@ -103,16 +105,24 @@ TEST_F(DataDialogTest, EditedControlIsWrittenWhenItLosesTheFocus)
     EXPECT_EQ(text(dialog, "SCORE"), "8.50");
     EXPECT_TRUE(messages.empty());
 
-    // Leaving a control unchanged writes nothing, and a moved server drops an edit not
-    // yet written rather than write it into the record it moved to.
+    // Leaving a control unchanged writes nothing. An edit not yet written when the server
+    // moves goes to the record it was typed for, never to the one the server moves to.
     const auto stamp = std::filesystem::last_write_time(table());
     leave(dialog.control<QLineEdit>("SCORE"));
     EXPECT_EQ(std::filesystem::last_write_time(table()), stamp);
     name->setText("Nobody");
     riders.GOTO(3);
-    leave(name);
+    EXPECT_EQ(onDisk(2, "NAME"), dbs::FieldValue(std::string("Nobody    ")));
     EXPECT_EQ(onDisk(3, "NAME"), dbs::FieldValue(std::string("Berta     ")));
     EXPECT_EQ(name->text(), "Berta");
+    leave(name);
+    EXPECT_EQ(onDisk(3, "NAME"), dbs::FieldValue(std::string("Berta     ")));
+
+    // The same when the server closes with an edit pending.
+    name->setText("Bertha");
+    riders.CLOSE();
+    EXPECT_EQ(onDisk(3, "NAME"), dbs::FieldValue(std::string("Bertha    ")));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DataDialogTest, WriteIsRefusedWhileAnotherHandleHoldsTheRecordLock)
@@ -130,13 +140,13 @@ TEST_F(DataDialogTest, WriteIsRefusedWhileAnotherHandleHoldsTheRecordLock)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_FALSE(messages[0].empty());
     EXPECT_EQ(onDisk(1, "SCORE"), dbs::FieldValue(7.5));
-    EXPECT_EQ(score->text(), "7.50");  // the control shows what the record holds
+    EXPECT_EQ(score->text(), "1.00");  // the typed value is kept for another try
+    EXPECT_TRUE(dialog.binding().isModified("SCORE"));
     EXPECT_FALSE(riders.isLocked(1));
     EXPECT_TRUE(holder.isLocked(1));
 
     // Once the holder lets go, the same edit goes through.
     ASSERT_TRUE(holder.UNLOCK(1));
-    score->setText("1.00");
     EXPECT_TRUE(dialog.commit());
     EXPECT_EQ(onDisk(1, "SCORE"), dbs::FieldValue(1.0));
 }
@@ -182,8 +192,8 @@ TEST_F(DataDialogTest, InvalidValueSetsTheStatusAndLeavesTheFieldAlone)
         EXPECT_EQ(score->text(), bad);  // left for the user to correct
         ASSERT_TRUE(dialog.binding().status("SCORE").has_value());
     }
-    EXPECT_EQ(messages, (std::vector<std::string>{"Punkte: the value must lie between 0.00 and 10.00.",
-                                                  "Punkte: the value is not a number."}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Punkte: der Wert muss zwischen 0.00 und 10.00 liegen.",
+                                                  "Punkte: der Wert ist keine Zahl."}));
     EXPECT_FALSE(riders.isLocked(1));
     score->setText("9");
     EXPECT_TRUE(dialog.commit());
@@ -195,7 +205,7 @@ TEST_F(DataDialogTest, InvalidValueSetsTheStatusAndLeavesTheFieldAlone)
     rich->setPlainText("ab");
     EXPECT_FALSE(dialog.commit());
     ASSERT_TRUE(rich->status().has_value());
-    EXPECT_EQ(rich->status()->description, "Bemerkung: at least 3 characters.");
+    EXPECT_EQ(rich->status()->description, "Bemerkung: mindestens 3 Zeichen.");
     EXPECT_EQ(onDisk(1, "REMARK"), dbs::FieldValue(std::string(20, ' ')));
     rich->setPlainText("abc");
     EXPECT_TRUE(dialog.commit());
@@ -275,6 +285,31 @@ TEST_F(DataDialogTest, InMemoryServerIsWrittenWithoutLocks)
     dialog.control<QLineEdit>("SCORE")->setText("4.5");
     EXPECT_TRUE(dialog.commit());
     EXPECT_EQ(server.rows()[1][1], dbs::FieldValue(4.5));
+}
+
+TEST_F(DataDialogTest, DataWindowBindsItsFormSurfaceLikeADataDialog)
+{
+    dbs::DbServer riders(spec());
+    riders.GOTO(2);
+    gui::DataWindow window;
+    EXPECT_FALSE(window.Use(&riders));  // no form surface yet
+    gui::ResourceForm* form = window.setForm(kRiderForm);
+    ASSERT_TRUE(window.Use(&riders));
+    EXPECT_EQ(window.Server(), &riders);
+    auto* name = form->control<QLineEdit>("NAME");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "Anna");
+
+    name->setText("Anja");
+    riders.SKIP(1);  // the pending edit goes to record 2 before the move
+    EXPECT_EQ(onDisk(2, "NAME"), dbs::FieldValue(std::string("Anja      ")));
+    EXPECT_EQ(name->text(), "Berta");
+
+    // A new form surface drops the binding; a server closed later is not touched.
+    window.setForm(kRiderForm);
+    EXPECT_EQ(window.Server(), nullptr);
+    riders.GOTOP();
+    EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(RichEditTest, FieldSpecDecidesAndItsStatusBecomesTheControls)
 
     edit.setHtml("<b>zu</b> lange Notiz");  // the plain text counts, not the markup
     EXPECT_FALSE(edit.PERFORMVALIDATIONS());
-    EXPECT_EQ(edit.status()->description, "Notiz: at most 12 characters.");
+    EXPECT_EQ(edit.status()->description, "Notiz: h\xF6" "chstens 12 Zeichen.");
 
     edit.setHtml(QStringLiteral("<b>kurz</b> ") + QChar(0xe4));
     EXPECT_TRUE(edit.PERFORMVALIDATIONS());
@@ -53,7 +53,7 @@ TEST_F(RichEditTest, ValueTakesTheFieldSpecsType)
     EXPECT_EQ(edit.value(), dbs::FieldValue(7.5));
     edit.setPlainText("sieben");
     EXPECT_FALSE(edit.PERFORMVALIDATIONS());
-    EXPECT_EQ(edit.status()->description, "SCORE: the value is not a number.");
+    EXPECT_EQ(edit.status()->description, "SCORE: der Wert ist keine Zahl.");
 }
 
 }  // namespace
