@@ -198,6 +198,10 @@ public:
     };
     void beginReadBatch() { ++readBatchDepth_; }
     void endReadBatch();
+    // Lets the batch's index lock go until the next read. Call it before running code that
+    // may write to this table through another handle (another work area of the same file,
+    // in this process): that handle would wait for the lock this one holds.
+    void suspendReadBatch() { dropBatchLock(); }
     bool inReadBatch() const { return readBatchDepth_ > 0; }
     static constexpr unsigned kBatchSpan = 256;
 

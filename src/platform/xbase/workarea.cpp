@@ -423,15 +423,17 @@ rt::Status DbEval(const std::function<rt::Status()>& block, std::string_view con
             return rt::fail("The condition \"" + std::string(condition) + "\" is not logical");
         test = std::move(compiled.value());
     }
-    // One index read lock over the run instead of one per step (set aside whenever the
-    // block changes or locks a record).
+    // One index read lock over the moves and the condition instead of one per step; it is
+    // set aside while the block runs, which may write through any work area.
     Table::ReadBatch batch(*table);
     if (auto status = table->goTop(); !status)
         return status;
     while (!table->eof()) {
-        if (!test || test->evaluate().logical)
+        if (!test || test->evaluate().logical) {
+            table->suspendReadBatch();
             if (auto status = block(); !status)
                 return status;
+        }
         if (auto status = table->skip(1); !status)
             return status;
     }

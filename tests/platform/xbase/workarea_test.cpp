@@ -3,6 +3,8 @@
 
 #include "table_fixture.h"
 
+#include <chrono>
+
 namespace velm::xbase::test {
 namespace {
 
@@ -94,6 +96,41 @@ TEST_F(WorkAreaTest, DbEvalVisitsRecordsWithCondition)
     int calls = 0;
     EXPECT_FALSE(DbEval([&] { ++calls; return rt::Status(rt::fail("stop")); }));
     EXPECT_EQ(calls, 1);
+}
+
+// DbEval keeps the index read lock over its moves but sets it aside while the block
+// runs: a block that writes the same table through another work area must not wait for it.
+TEST_F(WorkAreaTest, DbEvalBlockMayWriteThroughAnotherAreaOfTheSameTable)
+{
+    makeJudges("RICHTER.DBF");
+    {
+        auto table = open("RICHTER.DBF");
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "NAME", "", false, false, {}}));
+    }
+    use(file("RICHTER.DBF"), "A", true);
+    use(file("RICHTER.DBF"), "B", true);
+    ASSERT_TRUE(DbSelectArea("A"));
+    ASSERT_TRUE(OrdSetFocus("NAME"));
+    int visited = 0;
+    const auto start = std::chrono::steady_clock::now();
+    auto status = DbEval([&] {
+        ++visited;
+        if (auto selected = DbSelectArea("B"); !selected)
+            return selected;
+        rt::Status written = DbAppend();
+        if (written)  // sorts before every name, so the walk does not meet it
+            written = FieldPut(2, "AAA " + std::to_string(visited));
+        (void)DbUnlock();
+        if (auto back = DbSelectArea("A"); !back)
+            return back;
+        return written;
+    });
+    ASSERT_TRUE(status) << status.error();
+    EXPECT_EQ(visited, 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    ASSERT_TRUE(DbSeek(std::string("AAA 3")));
+    EXPECT_TRUE(Found());
+    EXPECT_EQ(LastRec(), 6u);
 }
 
 TEST_F(WorkAreaTest, DbAppMatchesFieldsByNameBetweenLayouts)
