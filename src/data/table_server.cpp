@@ -3,6 +3,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/filespec.h"
 #include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
 
 
 namespace velm::data {
@@ -127,6 +128,16 @@ std::vector<FieldDesc> TableServer::FIELDDESC() const
 IndexList TableServer::INDEXLIST() const
 {
     return decl_.indexList ? decl_.indexList() : IndexList{};
+}
+
+bool TableServer::describeField(std::string_view field, dbs::FieldSpec& spec) const
+{
+    for (const auto& row : fieldSpecs())
+        if (rt::Upper(row.field) == rt::Upper(field)) {
+            spec = makeFieldSpec(decl_.className, decl_.caption, row);
+            return true;
+        }
+    return false;
 }
 
 HyperLabel TableServer::fieldLabel(std::string_view field) const

@@ -88,6 +88,9 @@ public:
     // A new list on each read: one entry per described field with a new spec.
     std::vector<FieldDesc> FIELDDESC() const;
     IndexList INDEXLIST() const;
+    // The field spec of a described field (names without regard to case), for data-aware
+    // forms; a field the server does not describe has none.
+    bool describeField(std::string_view field, dbs::FieldSpec& spec) const override;
 
 protected:
     // Typed access by field name; a field the open table lacks reads as "" / 0 / empty /

@@ -147,6 +147,18 @@ TEST_F(ServerTest, ServersWithoutFieldInformationStillDescribeTheirFields)
     EXPECT_EQ(importDescs[2].spec.label.helpContext, "Abztypx_SCHLUESSEL");
 }
 
+TEST_F(ServerTest, DataFieldsOfAServerCarryItsFieldSpecs)
+{
+    // What a data-aware form bound to the server checks a value with.
+    data::NOTFOL marks(host);
+    dbs::FieldSpec spec;
+    ASSERT_TRUE(marks.describeField("feld10", spec));  // names without regard to case
+    EXPECT_EQ(spec.label, (HyperLabel{"FELD10", "FelD10", "", "NotFol_FEL10"}));
+    EXPECT_EQ(spec.type, 'C');
+    EXPECT_EQ(spec.length, 10);
+    EXPECT_FALSE(marks.describeField("NOSUCH", spec));
+}
+
 // A server's own label, its index list and the badge base's instance values.
 TEST_F(ServerTest, ServerLabelsAndIndexLists)
 {

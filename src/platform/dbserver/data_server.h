@@ -35,6 +35,7 @@ enum class Notice {
 };
 
 class DataServer;
+class FieldSpec;
 
 class ServerObserver {
 public:
@@ -88,6 +89,10 @@ public:
 
     virtual bool APPEND(bool releaseLocks = true) = 0;
     virtual bool DELETE() = 0;
+
+    // The field spec the server declares for a field (its data field), which data-aware
+    // forms check values with. False when the server declares none for that field.
+    virtual bool describeField(std::string_view /*field*/, FieldSpec& /*spec*/) const { return false; }
 
     // Observers (grids, lists) are told of every change unless notices are suspended.
     void attach(ServerObserver* observer);

@@ -78,6 +78,12 @@ void ServerBinding::bindControls(const FieldSpecLookup& specs)
         const auto own = std::find_if(ownSpecs_.begin(), ownSpecs_.end(),
                                       [&](const auto& entry) { return sameSymbol(entry.first, binding.name); });
         std::optional<dbs::FieldSpec> described = specs ? specs(info.name) : std::nullopt;
+        if (!described) {
+            // The server's own data field, as a table server declares it.
+            dbs::FieldSpec declared;
+            if (server_->describeField(info.name, declared))
+                described = std::move(declared);
+        }
         if (own != ownSpecs_.end())
             binding.spec = own->second;
         else if (described)

@@ -27,8 +27,9 @@
 
 namespace velm::gui {
 
-// The field spec a server describes for one of its fields; none: the binding makes one
-// from the field's name, type, length and decimals.
+// The field spec a caller gives for one of the server's fields; none: the server's own
+// declared field spec (DataServer::describeField), else one made from the field's name,
+// type, length and decimals.
 using FieldSpecLookup = std::function<std::optional<dbs::FieldSpec>(std::string_view field)>;
 
 class ServerBinding : public QObject, public dbs::ServerObserver {

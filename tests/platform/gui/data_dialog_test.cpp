@@ -287,6 +287,40 @@ TEST_F(DataDialogTest, InMemoryServerIsWrittenWithoutLocks)
     EXPECT_EQ(server.rows()[1][1], dbs::FieldValue(4.5));
 }
 
+// A list server that declares a field spec for SCORE, as the program's table servers do.
+class DescribedScores : public dbs::ArrayServer {
+public:
+    DescribedScores()
+        : ArrayServer({{"NAME", 'C', 10, 0}, {"SCORE", 'N', 5, 1}}, {{std::string("Erik"), 3.5}})
+    {
+    }
+    bool describeField(std::string_view field, dbs::FieldSpec& spec) const override
+    {
+        if (field != "SCORE")
+            return false;
+        spec = dbs::FieldSpec(dbs::HyperLabel{"SCORE", "Wertnote", "Note von 0 bis 10", "Noten_SCORE"}, 'N', 5, 1);
+        spec.SetRange(0.0, 10.0);
+        return true;
+    }
+};
+
+TEST_F(DataDialogTest, ServerDeclaredFieldSpecsLabelAndCheckTheirControls)
+{
+    DescribedScores server;
+    server.GOTOP();
+    gui::DataDialog dialog(kRiderForm, nullptr, gui::DialogMode::Modeless);
+    ASSERT_TRUE(dialog.Use(&server));
+    ASSERT_NE(dialog.binding().label("SCORE"), nullptr);
+    EXPECT_EQ(dialog.binding().label("SCORE")->caption, "Wertnote");
+    EXPECT_EQ(dialog.binding().fieldSpec("NAME")->label.caption, "NAME");  // none declared
+
+    dialog.control<QLineEdit>("SCORE")->setText("12");
+    EXPECT_FALSE(dialog.commit());
+    EXPECT_EQ(server.rows()[0][1], dbs::FieldValue(3.5));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Wertnote: der Wert muss zwischen 0.0 und 10.0 liegen.");
+}
+
 TEST_F(DataDialogTest, DataWindowBindsItsFormSurfaceLikeADataDialog)
 {
     dbs::DbServer riders(spec());
