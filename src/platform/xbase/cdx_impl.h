@@ -84,10 +84,12 @@ struct CdxIndex::Impl {
     // Cached pages by page number (offset / 512): a lookup is an index, not a search. The
     // pages live in chunks that are kept when the cache is dropped.
     std::vector<Page*> cache;
-    std::vector<std::unique_ptr<Page[]>> pageChunks;
-    std::size_t pagesUsed = 0;
+    std::vector<LargeVector<Page>> pageChunks;  // sizes double up to kMaxChunkPages
+    std::size_t chunkIndex = 0;                 // the chunk new pages come from
+    std::size_t chunkUsed = 0;                  // pages of it in use
     std::vector<Page*> sparePages;
-    static constexpr std::size_t kPagesPerChunk = 256;
+    static constexpr std::size_t kFirstChunkPages = 64;
+    static constexpr std::size_t kMaxChunkPages = 4096;
     Page* newPage();
     std::vector<std::uint32_t> dirtyPages;    // offsets of pages marked dirty
     std::vector<std::uint32_t> decodedPages;  // offsets of pages given a decoded form

@@ -74,11 +74,13 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
         sparePages.pop_back();
         return page;
     }
-    if (pagesUsed == pageChunks.size() * kPagesPerChunk)
-        pageChunks.push_back(std::make_unique<Page[]>(kPagesPerChunk));
-    Page* page = &pageChunks[pagesUsed / kPagesPerChunk][pagesUsed % kPagesPerChunk];
-    ++pagesUsed;
-    return page;
+    while (chunkIndex < pageChunks.size() && chunkUsed == pageChunks[chunkIndex].size()) {
+        ++chunkIndex;
+        chunkUsed = 0;
+    }
+    if (chunkIndex == pageChunks.size())
+        pageChunks.emplace_back(std::min(kMaxChunkPages, kFirstChunkPages << std::min<std::size_t>(pageChunks.size(), 16)));
+    return &pageChunks[chunkIndex][chunkUsed++];
 }
 
 CdxIndex::Impl::Page& CdxIndex::Impl::cacheSlot(std::uint32_t offset)
@@ -138,12 +140,15 @@ void CdxIndex::Impl::noteDecoded(std::uint32_t offset)
 
 void CdxIndex::Impl::clearCache()
 {
-    for (std::size_t i = 0; i < pagesUsed; ++i) {
-        Page& page = pageChunks[i / kPagesPerChunk][i % kPagesPerChunk];
-        page.dirty = false;
-        page.decoded.reset();
+    for (std::size_t c = 0; c < pageChunks.size() && c <= chunkIndex; ++c) {
+        const std::size_t used = c < chunkIndex ? pageChunks[c].size() : chunkUsed;
+        for (std::size_t i = 0; i < used; ++i) {
+            pageChunks[c][i].dirty = false;
+            pageChunks[c][i].decoded.reset();
+        }
     }
-    pagesUsed = 0;
+    chunkIndex = 0;
+    chunkUsed = 0;
     sparePages.clear();
     cache.clear();
     dirtyPages.clear();

@@ -718,8 +718,12 @@ rt::Status Table::append(bool releaseLocks)
         setBlank();
         if (count_ >= lockscheme::kMaxRecords)
             return rt::fail("Table \"" + dbf_.path().filename().string() + "\" is full");
-        if (tail_.empty())
+        if (tail_.empty()) {
             tailStart_ = count_ + 1;
+            // Room for a whole batch and its end mark, so that the tail is never copied.
+            if (tail_.capacity() < kTailFlushBytes + 2 * length)
+                tail_.reserve(kTailFlushBytes + 2 * length);
+        }
         tail_.append(record_);
         ++count_;
         headerDirty_ = true;

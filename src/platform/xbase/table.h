@@ -185,7 +185,9 @@ public:
     // while waiting for another lock), and so does a writer of another handle waiting for
     // the index (looked at every kBatchSpan steps); the next read takes it again and sees
     // their changes. Inside a batch the index cannot change under the reader, so the run
-    // sees one state of it. Batches nest. In exclusive use they cost nothing.
+    // sees one state of it. Batches nest. In exclusive use they cost nothing. Writing this
+    // table through another handle of this process inside a batch needs suspendReadBatch()
+    // first (the other handle would wait for this one's lock).
     class ReadBatch {
     public:
         explicit ReadBatch(Table& table) : table_(table) { table_.beginReadBatch(); }
