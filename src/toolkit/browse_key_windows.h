@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <optional>
 
+#include "platform/gui/data_dialog.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/data_window.h"
 #include "platform/gui/resource_dialog.h"
@@ -63,11 +64,11 @@ private:
     BrowseKeyHook hook_;
 };
 
-class MYDATADIALOG : public gui::ResourceDialog, public BrowseKeyOwner {
+class MYDATADIALOG : public gui::DataDialog, public BrowseKeyOwner {
     Q_OBJECT
 public:
     MYDATADIALOG(const gui::DialogSpec& spec, QWidget* owner, gui::DialogMode mode)
-        : ResourceDialog(spec, owner, mode), hook_(this, this, this) {}
+        : DataDialog(spec, owner, mode), hook_(this, this, this) {}
     MYDATADIALOG* HANDLEBROWSEKEYS() { hook_.HANDLEBROWSEKEYS(); return this; }
 
 private:
