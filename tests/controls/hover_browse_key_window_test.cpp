@@ -7,47 +7,14 @@
 #include "controls/hover_browse_key_window.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/row_source.h"
+#include "toolkit/browse_key_recorders.h"
 
 namespace velm::test {
 namespace {
 
 const gui::ColumnSpec kNameColumn[] = {{.field = "NAME", .caption = "Name", .width = 20}};
 
-// Swallows Delete in its browser, lets every other key through.
-class BrowsingHoverWindow : public controls::MYHOVERDATAWINDOW {
-public:
-    std::vector<int> keysDown;
-    int keysUp = 0;
-    bool offersKeys = true;
-
-    std::optional<bool> BROWSEKEYDOWN(QKeyEvent& event) override
-    {
-        if (!offersKeys)
-            return std::nullopt;
-        keysDown.push_back(event.key());
-        return event.key() != Qt::Key_Delete;
-    }
-    std::optional<bool> BROWSEKEYUP(QKeyEvent&) override
-    {
-        if (!offersKeys)
-            return std::nullopt;
-        ++keysUp;
-        return true;
-    }
-};
-
-class RecordingBrowser : public toolkit::MYDATABROWSER {
-public:
-    using MYDATABROWSER::MYDATABROWSER;
-    std::vector<int> seen;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        seen.push_back(event->key());
-        MYDATABROWSER::keyPressEvent(event);
-    }
-};
+using BrowsingHoverWindow = KeyRecordingWindow<controls::MYHOVERDATAWINDOW>;
 
 TEST(HoverBrowseKeyWindowTest, HookedBrowserAsksTheWindowFirst)
 {

@@ -7,6 +7,7 @@
 
 #include "platform/gui/gui_test_app.h"
 #include "toolkit/browse_grid.h"
+#include "toolkit/browse_key_recorders.h"
 #include "toolkit/browse_key_windows.h"
 #include "toolkit/list_controls.h"
 
@@ -131,44 +132,7 @@ TEST_F(ToolkitListsTest, BrowseGridCallsTheOwnersMethodsForItsSixKeys)
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"EDIT", "SUCHE", "NEU", "ABBRUCH"}));
 }
 
-// A window that swallows Delete in its browser and counts the double clicks.
-class BrowsingWindow : public toolkit::MYDATAWINDOW {
-public:
-    std::vector<int> keysDown;
-    int keysUp = 0;
-    int doubleClicks = 0;
-    bool offersKeys = true;
-
-    std::optional<bool> BROWSEKEYDOWN(QKeyEvent& event) override
-    {
-        if (!offersKeys)
-            return std::nullopt;
-        keysDown.push_back(event.key());
-        return event.key() != Qt::Key_Delete;
-    }
-    std::optional<bool> BROWSEKEYUP(QKeyEvent&) override
-    {
-        if (!offersKeys)
-            return std::nullopt;
-        ++keysUp;
-        return true;
-    }
-    bool CELLDOUBLECLICK(QMouseEvent&) override { return ++doubleClicks, true; }
-};
-
-// A browser that records which keys reached it.
-class RecordingBrowser : public toolkit::MYDATABROWSER {
-public:
-    using MYDATABROWSER::MYDATABROWSER;
-    std::vector<int> seen;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        seen.push_back(event->key());
-        MYDATABROWSER::keyPressEvent(event);
-    }
-};
+using BrowsingWindow = KeyRecordingWindow<toolkit::MYDATAWINDOW>;
 
 TEST_F(ToolkitListsTest, HookedBrowserAsksItsWindowFirst)
 {

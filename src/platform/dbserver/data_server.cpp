@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace velm::dbs {
 
@@ -9,6 +10,24 @@ std::string asText(const FieldValue& value)
 {
     if (const auto* text = std::get_if<std::string>(&value))
         return *text;
+    return {};
+}
+
+std::string displayText(const FieldValue& value, int decimals)
+{
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        const std::size_t end = text->find_last_not_of(' ');
+        return end == std::string::npos ? std::string() : text->substr(0, end + 1);
+    }
+    if (const auto* number = std::get_if<double>(&value)) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 15), *number);
+        return buffer;
+    }
+    if (const auto* logical = std::get_if<bool>(&value))
+        return *logical ? "T" : "F";
+    if (const auto* date = std::get_if<rt::Date>(&value))
+        return date->empty() ? std::string() : date->toText();
     return {};
 }
 

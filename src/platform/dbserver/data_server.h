@@ -23,6 +23,9 @@ std::string asText(const FieldValue& value);     // numbers and logicals give ""
 double asNumber(const FieldValue& value);        // texts give 0
 rt::Date asDate(const FieldValue& value);
 bool asLogical(const FieldValue& value);
+// A value as a form or a grid shows it: text without trailing blanks, a number with the
+// decimals given (clamped to 0..15), "T"/"F", a date as DD.MM.YYYY (blank when empty).
+std::string displayText(const FieldValue& value, int decimals);
 
 // What changed, as attached grids are told.
 enum class Notice {

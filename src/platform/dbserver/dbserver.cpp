@@ -272,7 +272,11 @@ bool DbServer::ORDERSCOPE(ScopeSide side, const std::optional<FieldValue>& value
     notifyBeforeMove();
     // The table sets both bounds at once; keep the other side as it is.
     Scope& scope = scopes_[ORDERNUMBER()];
-    (side == ScopeSide::Top ? scope.top : scope.bottom) = value.value_or(FieldValue{});
+    FieldValue& bound = side == ScopeSide::Top ? scope.top : scope.bottom;
+    if (value)
+        bound = *value;
+    else
+        bound = std::monostate{};
     const bool ok = check(impl_->table->setScope(scope.top, scope.bottom));
     if (ok)
         notify(Notice::FileChange);

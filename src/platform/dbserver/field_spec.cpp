@@ -256,19 +256,7 @@ FieldValue FieldSpec::valueOfText(std::string_view text) const
 
 std::string FieldSpec::textOfValue(const FieldValue& value) const
 {
-    if (const auto* text = std::get_if<std::string>(&value))
-        return std::string(trimRight(*text));
-    if (const auto* number = std::get_if<double>(&value)) {
-        char buffer[64];
-        const int places = decimals < 0 ? 0 : (decimals > 15 ? 15 : decimals);
-        std::snprintf(buffer, sizeof buffer, "%.*f", places, *number);
-        return buffer;
-    }
-    if (const auto* logical = std::get_if<bool>(&value))
-        return *logical ? "T" : "F";
-    if (const auto* date = std::get_if<rt::Date>(&value))
-        return date->empty() ? std::string() : date->toText();
-    return {};
+    return displayText(value, decimals);
 }
 
 }  // namespace velm::dbs

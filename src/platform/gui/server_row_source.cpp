@@ -29,13 +29,6 @@ private:
     std::uint32_t record_;
 };
 
-std::string trimRight(std::string text)
-{
-    const std::size_t end = text.find_last_not_of(' ');
-    text.erase(end == std::string::npos ? 0 : end + 1);
-    return text;
-}
-
 }  // namespace
 
 ServerRowSource::ServerRowSource(dbs::DataServer& server, RecordLocker locker)
@@ -114,20 +107,8 @@ bool ServerRowSource::goToRow(int row)
 
 std::string ServerRowSource::displayText(const dbs::FieldValue& value, std::string_view field) const
 {
-    if (const auto* text = std::get_if<std::string>(&value))
-        return trimRight(*text);
-    if (const auto* number = std::get_if<double>(&value)) {
-        const int position = server_->FIELDPOS(field);
-        const dbs::FieldInfo info = position > 0 ? server_->fieldInfo(position) : dbs::FieldInfo{};
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.*f", info.decimals, *number);
-        return buffer;
-    }
-    if (const auto* logical = std::get_if<bool>(&value))
-        return *logical ? "T" : "F";
-    if (const auto* date = std::get_if<rt::Date>(&value))
-        return date->empty() ? std::string() : date->toText();
-    return {};
+    const int position = server_->FIELDPOS(field);
+    return dbs::displayText(value, position > 0 ? server_->fieldInfo(position).decimals : 0);
 }
 
 std::string ServerRowSource::fieldValue(int row, std::string_view field) const
