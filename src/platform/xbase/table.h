@@ -171,7 +171,9 @@ public:
     // drops this handle's other record locks (RLock) or keeps them (DbRLock with a list).
     bool rlock(std::uint32_t recno = 0, bool releaseOthers = true);
     bool flock();
-    // Releases the lock of `recno`, or every lock of this handle with 0.
+    // Releases the lock of `recno`, or every lock of this handle with 0; appends batched
+    // under the file lock are written first (call flush() or commit() before to see
+    // whether that succeeded).
     void unlock(std::uint32_t recno = 0);
     bool isLocked(std::uint32_t recno) const;
     std::vector<std::uint32_t> lockList() const;
