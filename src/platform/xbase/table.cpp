@@ -445,14 +445,11 @@ rt::Status Table::refreshCount()
     // During an append batch the count is this handle's own (nobody else can append).
     if (!shared_ || appendBatch_)
         return {};
-    unsigned char bytes[4];
-    if (dbf_.readAt(4, bytes, 4) != 4)
-        return rt::fail("Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
-    const std::uint32_t inHeader = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-                                   (static_cast<std::uint32_t>(bytes[2]) << 16) |
-                                   (static_cast<std::uint32_t>(bytes[3]) << 24);
-    if (inHeader != count_)
-        count_ = std::min(inHeader, fileRecordCount());
+    auto inHeader = storedRecordCount();
+    if (!inHeader)
+        return rt::fail(inHeader.error());
+    if (*inHeader != count_)
+        count_ = std::min(*inHeader, fileRecordCount());
     return {};
 }
 
