@@ -34,6 +34,8 @@ protected:
         ASSERT_TRUE(table->orderCreate(OrderSpec{"SEQ", "STR(SEQ,6)", "", false, false, {}}));
     }
 
+    void checkOwnReadsAndChanges(bool shared);
+
     static bool seekName(Table& table, const std::string& name)
     {
         auto found = table.seek(name);
@@ -170,10 +172,22 @@ TEST_F(TableBatchTest, AppendsUnderTheFileLockReachOthersWhenUnlocked)
     EXPECT_EQ(waitFor(child), 0);
 }
 
+// Appends are batched in exclusive use and under the file lock in shared use; the handle
+// itself sees its batch in every read and change.
 TEST_F(TableBatchTest, OwnReadsAndChangesInsideAnAppendBatch)
 {
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        checkOwnReadsAndChanges(shared);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+void TableBatchTest::checkOwnReadsAndChanges(bool shared)
+{
     makeTable(10);
-    auto table = open("BATCH.DBF", true);
+    auto table = open("BATCH.DBF", shared);
     ASSERT_TRUE(table && table->flock());
     ASSERT_TRUE(table->setOrder("NAME"));
     for (int seq = 1; seq <= 30; ++seq) {
@@ -201,6 +215,7 @@ TEST_F(TableBatchTest, OwnReadsAndChangesInsideAnAppendBatch)
     EXPECT_FALSE(seekName(*table, "B" + nameOf(35)));
     EXPECT_TRUE(seekName(*table, "LAST"));
     table->unlock();
+    ASSERT_TRUE(table->flush());  // exclusive use keeps appended records in memory till now
     expectConsistent(*table);
     table.reset();
 
