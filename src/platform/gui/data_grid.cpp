@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <cstdlib>
 
+#include "platform/gui/message_box.h"
 #include "platform/gui/text.h"
 
 namespace velm::gui {
@@ -214,6 +215,15 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
     });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { emit cellDoubleClicked(index.row(), index.column()); });
+    // A write refused for another station's lock is said, so the typing is not lost unseen.
+    connect(model_, &GridModel::editRefused, this, [this](int) {
+        MessageBoxRequest request;
+        request.owner = this;
+        request.caption = fromQt(window()->windowTitle());
+        request.text = kRowLockedText;
+        request.icon = MsgIcon::Warning;
+        showMessageBox(request);
+    });
 }
 
 void DataGrid::setSource(RowSource* source, std::span<const ColumnSpec> columns)

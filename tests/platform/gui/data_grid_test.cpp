@@ -5,6 +5,7 @@
 
 #include "platform/gui/data_grid.h"
 #include "platform/gui/gui_test_app.h"
+#include "platform/gui/message_box.h"
 
 namespace velm::test {
 namespace {
@@ -31,6 +32,13 @@ std::unique_ptr<gui::ArrayRowSource> thousandRows()
 
 class DataGridTest : public ::testing::Test {
 protected:
+    // Message boxes (a refused write says so) answer OK at once and are recorded.
+    std::vector<std::string> messages;
+    gui::ScopedMessageBoxHook boxes{[this](const gui::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return gui::MsgAnswer::Ok;
+    }};
+
     void SetUp() override
     {
         guiApplication();
@@ -139,6 +147,7 @@ TEST_F(DataGridTest, WritesACellOnlyUnderTheRowLock)
                      [&](int row) { refused.push_back(row); });
     EXPECT_FALSE(model->setData(model->index(4, 0), "Fremd", Qt::EditRole));
     EXPECT_EQ(refused, std::vector<int>{4});
+    EXPECT_EQ(messages, std::vector<std::string>{gui::kRowLockedText});  // the user is told
     EXPECT_EQ(source->fieldValue(4, "NAME"), "Reiter 4");
     EXPECT_EQ(source->writes(), 1);
     EXPECT_EQ(source->refusedWrites(), 0);  // no write was even tried without the lock

@@ -3,6 +3,7 @@
 #include "platform/dbserver/array_server.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/gui_test_app.h"
+#include "platform/gui/message_box.h"
 #include "platform/gui/server_row_source.h"
 
 namespace velm::test {
@@ -15,6 +16,13 @@ const gui::ColumnSpec kColumns[] = {
 
 class ServerRowSourceTest : public ::testing::Test {
 protected:
+    // Message boxes (a refused write says so) answer OK at once and are recorded.
+    std::vector<std::string> messages;
+    gui::ScopedMessageBoxHook boxes{[this](const gui::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return gui::MsgAnswer::Ok;
+    }};
+
     void SetUp() override
     {
         guiApplication();

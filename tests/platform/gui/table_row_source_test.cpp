@@ -7,6 +7,7 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/data_grid.h"
+#include "platform/gui/message_box.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/server_row_source.h"
 #include "platform/runtime/settings.h"
@@ -29,6 +30,13 @@ const dbs::TableLayout& riderLayout()
 
 class TableRowSourceTest : public IsolatedFolders {
 protected:
+    // Message boxes (a refused write says so) answer OK at once and are recorded.
+    std::vector<std::string> messages;
+    gui::ScopedMessageBoxHook boxes{[this](const gui::MessageBoxRequest& request) {
+        messages.push_back(request.text);
+        return gui::MsgAnswer::Ok;
+    }};
+
     void SetUp() override
     {
         IsolatedFolders::SetUp();
@@ -151,6 +159,7 @@ TEST_F(TableRowSourceTest, WriteIsRefusedWhileAnotherHandleHoldsTheLock)
     const auto before = std::filesystem::file_size(table());
     QAbstractItemModel* model = grid.model();
     EXPECT_FALSE(model->setData(model->index(1, 1), "1.00", Qt::EditRole));
+    EXPECT_EQ(messages, std::vector<std::string>{gui::kRowLockedText});
     EXPECT_EQ(cell(grid, 1, 1), QStringLiteral("9.25"));
     EXPECT_EQ(scoreOnDisk(2), 9.25);
     EXPECT_EQ(std::filesystem::file_size(table()), before);
