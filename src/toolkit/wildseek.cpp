@@ -162,6 +162,7 @@ std::vector<std::uint32_t> WILDSEEK(dbs::DbServer& server, std::string_view sear
     std::vector<std::uint32_t> scopeRecords;
     std::uint32_t count = server.LASTREC();
     if (scoped) {
+        const dbs::DataServer::ReadRun run(server);
         for (server.GOTOP(); !server.eof(); server.SKIP(1))
             scopeRecords.push_back(server.RECNO());
         count = static_cast<std::uint32_t>(scopeRecords.size());

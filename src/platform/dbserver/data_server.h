@@ -97,6 +97,21 @@ public:
     // forms check values with. False when the server declares none for that field.
     virtual bool describeField(std::string_view /*field*/, FieldSpec& /*spec*/) const { return false; }
 
+    // A run of reads (a walk over the records, a page of rows): while a ReadRun lives, a table
+    // server keeps its index read lock across the steps instead of taking it for each one,
+    // letting another station's waiting writer in now and then. Writes through the same
+    // server are allowed inside the run.
+    class ReadRun {
+    public:
+        explicit ReadRun(DataServer& server) : server_(server) { server_.beginReadRun(); }
+        ~ReadRun() { server_.endReadRun(); }
+        ReadRun(const ReadRun&) = delete;
+        ReadRun& operator=(const ReadRun&) = delete;
+
+    private:
+        DataServer& server_;
+    };
+
     // Observers (grids, lists) are told of every change unless notices are suspended.
     void attach(ServerObserver* observer);
     void detach(ServerObserver* observer);
@@ -105,6 +120,8 @@ public:
     bool notificationsSuspended() const { return suspended_ > 0; }
 
 protected:
+    virtual void beginReadRun() {}
+    virtual void endReadRun() {}
     void notify(Notice notice, int field = 0);
     void notifyBeforeMove();
     // Servers tell their observers that they close when they go away, so that no grid or

@@ -15,6 +15,16 @@ struct DbServer::Impl {
     // The record a field write locked by itself (ccOptimistic), 0 for none. Only that lock
     // is released when the server leaves the record; locks the program took stay.
     std::uint32_t autoLockedRecord = 0;
+    // The table a read run holds its batch on, and how deep the runs nest.
+    xbase::Table* runTable = nullptr;
+    int readRuns = 0;
+
+    void endRunBatch()
+    {
+        if (runTable && runTable == table)
+            runTable->endReadBatch();
+        runTable = nullptr;
+    }
 
     void releaseAutoLock()
     {
@@ -101,6 +111,7 @@ bool DbServer::CLOSE()
     if (!impl_->table)
         return false;
     notifyBeforeMove();
+    impl_->endRunBatch();
     rt::Status committed = impl_->table->commit();
     impl_->area.reset();
     impl_->table = nullptr;
@@ -114,6 +125,20 @@ bool DbServer::CLOSE()
     }
     succeed();
     return true;
+}
+
+void DbServer::beginReadRun()
+{
+    if (impl_->readRuns++ == 0 && impl_->table) {
+        impl_->runTable = impl_->table;
+        impl_->table->beginReadBatch();
+    }
+}
+
+void DbServer::endReadRun()
+{
+    if (impl_->readRuns > 0 && --impl_->readRuns == 0)
+        impl_->endRunBatch();
 }
 
 bool DbServer::isOpen() const { return impl_->table != nullptr; }

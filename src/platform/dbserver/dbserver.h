@@ -125,6 +125,8 @@ public:
 protected:
     // For subclasses whose own steps before the open failed (creating the table).
     void setStatus(std::string message) { status_ = std::move(message); }
+    void beginReadRun() override;
+    void endReadRun() override;
 
 private:
     void fail(std::string message);

@@ -73,6 +73,7 @@ void ServerRowSource::collectRows()
     if (!server_)
         return;
     PointerRestorer restore(*server_);
+    const dbs::DataServer::ReadRun run(*server_);
     for (bool more = server_->GOTOP(); more && !server_->eof(); more = server_->SKIP(1)) {
         if (server_->eof())
             break;

@@ -318,6 +318,43 @@ TEST_F(DbServerTest, ObserversHearBeforeEveryMoveAndWhenTheServerGoesAway)
     EXPECT_EQ(listForm.closes, 1);
 }
 
+TEST_F(DbServerTest, ReadRunWalksAsSingleStepsAndLetsGoOfItsLockAfterwards)
+{
+    DbServer people(spec());
+    DbServer other(spec());
+    people.SETORDER(1);
+    const auto single = walk(people);
+    {
+        const dbs::DataServer::ReadRun run(people);
+        const dbs::DataServer::ReadRun nested(people);
+        EXPECT_EQ(walk(people), single);
+        // Writes through the same server are fine inside the run.
+        people.GOTOP();
+        ASSERT_TRUE(people.RLOCK());
+        ASSERT_TRUE(people.FIELDPUT("CLUB", std::string("R01")));
+        ASSERT_TRUE(people.UNLOCK());
+        EXPECT_EQ(walk(people), single);
+    }
+    // The index lock went with the run: another handle writes and appends at once.
+    other.GOTO(2);
+    ASSERT_TRUE(other.RLOCK());
+    EXPECT_TRUE(other.FIELDPUT("CLUB", std::string("R02")));
+    EXPECT_TRUE(other.UNLOCK());
+    EXPECT_TRUE(other.APPEND());
+    other.UNLOCK();
+
+    // A server closed inside a run ends the run's hold with it.
+    {
+        const dbs::DataServer::ReadRun run(people);
+        people.GOTOP();
+        people.CLOSE();
+    }
+    other.GOTO(1);
+    ASSERT_TRUE(other.RLOCK());
+    EXPECT_TRUE(other.FIELDPUT("CLUB", std::string("R03")));
+    EXPECT_TRUE(other.UNLOCK());
+}
+
 TEST_F(DbServerTest, ATableThatCannotOpenLeavesAClosedServerWithItsReason)
 {
     DbServer missing({dataFolder() / "NOSUCH.DBF"});
