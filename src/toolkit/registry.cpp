@@ -428,14 +428,14 @@ std::int32_t _CLASS_REGISTRY::WRITESTRING(std::string_view subkey, std::string_v
 {
     text = text.substr(0, kLongestWrittenText);
     return LASTERROR(storeValue(root_, BUILD_FULL_SUBKEY(subkey), valueName,
-                                StoredValue{.isNumber = false, .text = std::string(text)}));
+                                StoredValue{.name = {}, .isNumber = false, .text = std::string(text), .number = 0}));
 }
 
 std::int32_t _CLASS_REGISTRY::WRITEINT(std::string_view subkey, std::string_view valueName,
                                        std::int32_t number)
 {
     return LASTERROR(storeValue(root_, BUILD_FULL_SUBKEY(subkey), valueName,
-                                StoredValue{.isNumber = true, .number = number}));
+                                StoredValue{.name = {}, .isNumber = true, .text = {}, .number = number}));
 }
 
 std::string _CLASS_REGISTRY::GETSTRING(std::string_view subkey, std::string_view valueName)

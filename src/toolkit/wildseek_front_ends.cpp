@@ -131,7 +131,7 @@ ListRow WildSeekFrontEnd::WILDSEEKBUILDRECORDARRAY(const dbs::DbServer& server, 
     row.reserve(fields.size() + 1);
     for (const std::string& symbol : fields)
         row.push_back(server.FIELDGET(symbol));
-    row.push_back(static_cast<double>(server.RECNO()));
+    row.emplace_back(static_cast<double>(server.RECNO()));  // in place: moving a temporary variant trips a false GCC warning
     return row;
 }
 

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace velm::shell {
 namespace {
@@ -238,11 +239,13 @@ TEST_F(ShellWindow, TheSameIdDoesWhatTheShowingMenuSays)
     int eventLists = 0;
     int openDialogs = 0;
     services->eventList = [&](VELMSHELLWINDOW&) { ++eventLists; };
-    gui::ScopedStandardDialogHooks dialogs({.open = [&](const gui::FileDialogRequest& request) {
+    gui::StandardDialogHooks hooks;
+    hooks.open = [&](const gui::FileDialogRequest& request) {
         ++openDialogs;
         EXPECT_EQ(request.filters.front().pattern, "*.dbf");
         return gui::FileDialogAnswer{};
-    }});
+    };
+    gui::ScopedStandardDialogHooks dialogs(std::move(hooks));
     QKeyEvent ctrlO(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier);
 
     // A table window with its own menu: 32001 is "&Open..." there, handled by the main
@@ -308,7 +311,9 @@ TEST_F(ShellWindow, CancelledFileOpenBringsTheLogoBack)
 {
     window->INITLOGO();
     window->LHIDELOGO = false;
-    gui::ScopedStandardDialogHooks dialogs({.open = [](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{}; }});
+    gui::StandardDialogHooks hooks;
+    hooks.open = [](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{}; };
+    gui::ScopedStandardDialogHooks dialogs(std::move(hooks));
     window->FILEOPEN();
     EXPECT_FALSE(window->LHIDELOGO);
     EXPECT_TRUE(logoShown());
@@ -351,10 +356,12 @@ TEST_F(ShellWindow, ReportFileGoesToTheChosenFolder)
     std::vector<std::string> written;
     std::string askedCaption;
     std::string chosen = "/daten/export";
-    gui::ScopedStandardDialogHooks dialogs({.folder = [&](const gui::FolderDialogRequest& request) {
+    gui::StandardDialogHooks hooks;
+    hooks.folder = [&](const gui::FolderDialogRequest& request) {
         askedCaption = request.caption;
         return chosen;
-    }});
+    };
+    gui::ScopedStandardDialogHooks dialogs(std::move(hooks));
 
     window->DOLVDTA();  // no writer: nothing, not even the folder choice
     EXPECT_TRUE(askedCaption.empty());

@@ -10,10 +10,6 @@ struct Keystroke {
     char typed;
 };
 
-Keystroke ch(char c)
-{
-    return {MaskKey::Character, c};
-}
 constexpr Keystroke kBackspace{MaskKey::Backspace, 0};
 constexpr Keystroke kDelete{MaskKey::Delete, 0};
 
@@ -67,8 +63,9 @@ TEST(DateMaskTest, EachPositionAdmitsOnlyWhatItsRuleAllows)
     for (const Case& c : cases) {
         MaskState state = caretAt(c.text, c.caret);
         EXPECT_EQ(mask.apply(state, MaskKey::Character, c.typed), c.allowed) << c.text << " + " << c.typed;
-        if (!c.allowed)
+        if (!c.allowed) {
             EXPECT_EQ(state.text, c.text);
+        }
     }
 }
 
@@ -201,8 +198,9 @@ TEST(PictureMaskTest, PlaceholdersDecideWhatCanBeTyped)
     for (const Case& c : cases) {
         MaskState state = caretAt("    ", c.caret);
         EXPECT_EQ(mask.apply(state, MaskKey::Character, c.typed), c.allowed) << c.caret << c.typed;
-        if (c.allowed)
+        if (c.allowed) {
             EXPECT_EQ(state.text[c.caret], c.stored);
+        }
     }
 }
 

@@ -383,8 +383,9 @@ TEST_P(CdxModelTest, SortedRunsMatchTheModel)
     // A run out of order or with short keys is refused and changes nothing.
     const std::string a = padded("B", c.keyLength, pad), b = padded("A", c.keyLength, pad);
     EXPECT_FALSE(index->insertSorted(tag, {{a, 1}, {b, 2}}).ok());
-    if (c.keyLength > 1)
+    if (c.keyLength > 1) {
         EXPECT_FALSE(index->insertSorted(tag, {{std::string_view(a).substr(1), 1}}).ok());
+    }
     ASSERT_TRUE(index->flush().ok());
     index = reopen();
     ASSERT_TRUE(index->setKeyType(tag, c.keyType).ok());

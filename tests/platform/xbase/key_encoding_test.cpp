@@ -9,12 +9,45 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velm::xbase {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+Value characterValue(std::string_view text)
+{
+    Value value;
+    value.type = ValueType::Character;
+    value.text = text;
+    return value;
+}
+
+Value numericValue(double number)
+{
+    Value value;
+    value.type = ValueType::Numeric;
+    value.number = number;
+    return value;
+}
+
+Value dateValue(std::int32_t julian)
+{
+    Value value;
+    value.type = ValueType::Date;
+    value.julian = julian;
+    return value;
+}
+
+Value logicalValue(bool logical)
+{
+    Value value;
+    value.type = ValueType::Logical;
+    value.logical = logical;
+    return value;
+}
 
 Bytes numericKey(double value)
 {
@@ -67,19 +100,12 @@ TEST(KeyEncodingTest, EncodeKeyFillsExactlyTheKeyLengthForEveryType)
         std::size_t length;
         std::string bytes;
     };
-    Value text{ValueType::Character, "ABC"};
-    Value longText{ValueType::Character, "ABCDEFGH"};
-    Value yes{ValueType::Logical};
-    yes.logical = true;
-    Value no{ValueType::Logical};
-    Value number{ValueType::Numeric};
-    number.number = 1.0;
     const Example examples[] = {
-        {text, 6, "ABC   "},
-        {longText, 4, "ABCD"},
-        {yes, 1, "T"},
-        {no, 1, "F"},
-        {number, 8, std::string("\xBF\xF0\0\0\0\0\0\0", 8)},
+        {characterValue("ABC"), 6, "ABC   "},
+        {characterValue("ABCDEFGH"), 4, "ABCD"},
+        {logicalValue(true), 1, "T"},
+        {logicalValue(false), 1, "F"},
+        {numericValue(1.0), 8, std::string("\xBF\xF0\0\0\0\0\0\0", 8)},
     };
     for (const auto& e : examples) {
         std::string out(e.length + 2, '#');
@@ -98,19 +124,13 @@ TEST(KeyEncodingTest, EncodeKeyFillsExactlyTheKeyLengthForEveryType)
 TEST(KeyEncodingTest, DecodeKeyRestoresEveryType)
 {
     unsigned char key[8];
-    Value number{ValueType::Numeric};
-    number.number = -1234.5678;
-    encodeKey(number, 8, key);
+    encodeKey(numericValue(-1234.5678), 8, key);
     EXPECT_EQ(decodeKey(ValueType::Numeric, key, 8).number, -1234.5678);
 
-    Value date{ValueType::Date};
-    date.julian = 2451545;
-    encodeKey(date, 8, key);
+    encodeKey(dateValue(2451545), 8, key);
     EXPECT_EQ(decodeKey(ValueType::Date, key, 8).julian, 2451545);
 
-    Value logical{ValueType::Logical};
-    logical.logical = true;
-    encodeKey(logical, 1, key);
+    encodeKey(logicalValue(true), 1, key);
     EXPECT_TRUE(decodeKey(ValueType::Logical, key, 1).logical);
 
     const unsigned char text[] = {'A', 'B', ' '};
@@ -146,8 +166,9 @@ TEST(KeyEncodingTest, ByteOrderOfNumericKeysIsValueOrder)
               [](const auto& a, const auto& b) { return a.second < b.second; });  // byte order
     for (std::size_t i = 1; i < encoded.size(); ++i) {
         ASSERT_LE(encoded[i - 1].first, encoded[i].first) << "at " << i;
-        if (encoded[i - 1].first == encoded[i].first)
+        if (encoded[i - 1].first == encoded[i].first) {
             ASSERT_EQ(encoded[i - 1].second, encoded[i].second) << "equal values, different keys";
+        }
     }
 }
 
