@@ -38,17 +38,21 @@ void leafPieces(const LeafKeys& leaf, int keyLength, std::uint8_t pad, LeafBuild
             if (!builder.tryAdd(leaf.key(i), leaf.recnos[i])) return false;
         return true;
     };
-    if (fits(0, n)) return;
-    // Greedy fill, left to right: the fewest pieces. When they are two, the split point
-    // nearest the middle is looked for instead (a search that only small leaves afford).
-    builder.reset();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!builder.tryAdd(leaf.key(i), leaf.recnos[i])) {
-            starts.push_back(i);
-            builder.reset();
-            builder.tryAdd(leaf.key(i), leaf.recnos[i]);
+    // Greedy fill, left to right: the fewest pieces.
+    auto greedyFill = [&] {
+        builder.reset();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!builder.tryAdd(leaf.key(i), leaf.recnos[i])) {
+                starts.push_back(i);
+                builder.reset();
+                builder.tryAdd(leaf.key(i), leaf.recnos[i]);
+            }
         }
-    }
+    };
+    if (fits(0, n)) return;
+    // When the greedy fill gives two pieces, the split point nearest the middle is looked
+    // for instead (a search that only small leaves afford).
+    greedyFill();
     if (starts.size() > 2) return;
     starts.assign(1, 0);
     const std::size_t mid = n / 2;
@@ -70,15 +74,7 @@ void leafPieces(const LeafKeys& leaf, int keyLength, std::uint8_t pad, LeafBuild
         }
         if (!tried) break;
     }
-    // Greedy fill, left to right.
-    builder.reset();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!builder.tryAdd(leaf.key(i), leaf.recnos[i])) {
-            starts.push_back(i);
-            builder.reset();
-            builder.tryAdd(leaf.key(i), leaf.recnos[i]);
-        }
-    }
+    greedyFill();
 }
 
 void clearEntries(InteriorEntries& entries, int keyLength)

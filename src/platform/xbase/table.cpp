@@ -738,13 +738,9 @@ rt::Status Table::append(bool releaseLocks)
 
     if (releaseLocks)
         unlock(0);
-    if (!lockHeader())
-        return rt::fail("Table \"" + dbf_.path().filename().string() +
-                        "\": cannot append, the table header is locked by another user");
-    struct HeaderRelease {
-        Table& t;
-        ~HeaderRelease() { t.unlockHeader(); }
-    } release{*this};
+    const AppendHeaderLock headerLock(*this);
+    if (!headerLock)
+        return headerLock.error();
 
     // The count from the file covers a writer that died after writing its record; such
     // records are adopted: their keys are (re)inserted before the header counts them.

@@ -389,6 +389,7 @@ private:
 
     // orders
     struct OpenIndex;
+    class AppendHeaderLock;  // the header lock of one append (table_internal.h)
     std::vector<std::unique_ptr<OpenIndex>> indexes_;
     std::vector<std::unique_ptr<Order>> orders_;
     int order_ = 0;

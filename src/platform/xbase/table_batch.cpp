@@ -104,13 +104,9 @@ rt::Status Table::beginAppendBatch()
         appendBatch_ = true;
         return {};
     }
-    if (!lockHeader())
-        return rt::fail("Table \"" + dbf_.path().filename().string() +
-                        "\": cannot append, the table header is locked by another user");
-    struct HeaderRelease {
-        Table& t;
-        ~HeaderRelease() { t.unlockHeader(); }
-    } release{*this};
+    const AppendHeaderLock headerLock(*this);
+    if (!headerLock)
+        return headerLock.error();
     auto inHeader = storedRecordCount();
     if (!inHeader)
         return rt::fail(inHeader.error());

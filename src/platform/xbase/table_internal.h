@@ -22,6 +22,31 @@ constexpr std::uint32_t kMaxRecords = 0x07FFFFFE;      // records stay below the
 constexpr int kHeaderWaitMs = 10000;
 }  // namespace lockscheme
 
+// The header (append) lock of a table, taken for one append and released when the guard
+// goes out of scope. A refused lock leaves the guard empty with the reason in error().
+class Table::AppendHeaderLock {
+public:
+    explicit AppendHeaderLock(Table& table) : table_(table), held_(table.lockHeader()) {}
+    ~AppendHeaderLock()
+    {
+        if (held_)
+            table_.unlockHeader();
+    }
+    AppendHeaderLock(const AppendHeaderLock&) = delete;
+    AppendHeaderLock& operator=(const AppendHeaderLock&) = delete;
+
+    explicit operator bool() const { return held_; }
+    rt::Status error() const
+    {
+        return rt::fail("Table \"" + table_.dbf_.path().filename().string() +
+                        "\": cannot append, the table header is locked by another user");
+    }
+
+private:
+    Table& table_;
+    bool held_;
+};
+
 struct Table::OpenIndex {
     std::unique_ptr<CdxIndex> cdx;
     std::filesystem::path path;

@@ -215,7 +215,21 @@ struct ModelCase {
     int operations;
 };
 
-class CdxModelTest : public CdxIndexTest, public ::testing::WithParamInterface<ModelCase> {};
+class CdxModelTest : public CdxIndexTest, public ::testing::WithParamInterface<ModelCase> {
+protected:
+    // Keys of the case's shape: a first character from the case's alphabet, a few more
+    // from a small one (many shared prefixes), padded to the key length.
+    static auto randomKeys(const ModelCase& c, std::mt19937& rng)
+    {
+        const char pad = c.keyType == 'C' ? ' ' : '\0';
+        return [&c, &rng, pad] {
+            std::string key(1, static_cast<char>('A' + rng() % c.alphabet));
+            const int extra = static_cast<int>(rng() % std::min(c.keyLength, 12));
+            for (int i = 1; i < extra; ++i) key += static_cast<char>('a' + rng() % 3);
+            return padded(key, c.keyLength, pad);
+        };
+    }
+};
 
 // Random inserts and deletes compared with a model after every batch, with the
 // structural check, a forward and a backward walk and a reopen at the end.
@@ -223,13 +237,7 @@ TEST_P(CdxModelTest, RandomChangesMatchTheModel)
 {
     const ModelCase c = GetParam();
     std::mt19937 rng(1234);
-    const char pad = c.keyType == 'C' ? ' ' : '\0';
-    auto randomKey = [&] {
-        std::string key(1, static_cast<char>('A' + rng() % c.alphabet));
-        const int extra = static_cast<int>(rng() % std::min(c.keyLength, 12));
-        for (int i = 1; i < extra; ++i) key += static_cast<char>('a' + rng() % 3);
-        return padded(key, c.keyLength, pad);
-    };
+    auto randomKey = randomKeys(c, rng);
     std::set<Pair> model;
     std::map<std::string, std::uint32_t> uniqueModel;
 
@@ -321,13 +329,7 @@ TEST_P(CdxModelTest, SortedRunsMatchTheModel)
 {
     const ModelCase c = GetParam();
     std::mt19937 rng(99);
-    const char pad = c.keyType == 'C' ? ' ' : '\0';
-    auto randomKey = [&] {
-        std::string key(1, static_cast<char>('A' + rng() % c.alphabet));
-        const int extra = static_cast<int>(rng() % std::min(c.keyLength, 12));
-        for (int i = 1; i < extra; ++i) key += static_cast<char>('a' + rng() % 3);
-        return padded(key, c.keyLength, pad);
-    };
+    auto randomKey = randomKeys(c, rng);
     std::set<Pair> model;
     auto index = createIndex();
     CdxTagSpec s = spec("T", c.keyLength, c.unique);
@@ -381,6 +383,7 @@ TEST_P(CdxModelTest, SortedRunsMatchTheModel)
         ASSERT_EQ(walk(*index, tag), expected) << "batch " << batch;
     }
     // A run out of order or with short keys is refused and changes nothing.
+    const char pad = c.keyType == 'C' ? ' ' : '\0';
     const std::string a = padded("B", c.keyLength, pad), b = padded("A", c.keyLength, pad);
     EXPECT_FALSE(index->insertSorted(tag, {{a, 1}, {b, 2}}).ok());
     if (c.keyLength > 1) {
