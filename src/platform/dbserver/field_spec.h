@@ -1,8 +1,8 @@
 #pragma once
-// The field specification of a data field: its label, dBase type, length and decimals and
+// The FieldSpec of a data field: its label, dBase type, length and decimals and
 // the optional checks a value must pass before it is written (required, minimum length,
 // range, a validation function). PerformValidations runs the checks; when one fails,
-// Status() holds a label whose description says what failed: the message label the spec
+// Status() holds a label whose description says what failed: the message label the FieldSpec
 // was given for that check, else a standard text naming the field.
 //
 // Checks in this order, the first failure wins:

@@ -20,7 +20,7 @@ public:
     void setFieldSpec(std::optional<dbs::FieldSpec> spec);
     const dbs::FieldSpec* fieldSpec() const { return spec_ ? &*spec_ : nullptr; }
 
-    // The plain text (Windows-1252); with a field spec, converted to the spec's type
+    // The plain text (Windows-1252); with a field spec, converted to that field spec's type
     // (dbs::FieldSpec::valueOfText).
     dbs::FieldValue value() const;
     void setValue(const dbs::FieldValue& value);
@@ -29,7 +29,7 @@ public:
     const std::optional<HyperLabel>& status() const { return status_; }
     void setStatus(std::optional<HyperLabel> status) { status_ = std::move(status); }
 
-    // Checks the value through the field spec: false sets the status to the spec's status;
+    // Checks the value through the field spec: false sets the status to that field spec's status;
     // a valid value, or no field spec, clears the status and gives true.
     bool PERFORMVALIDATIONS();
 

@@ -200,7 +200,7 @@ TEST_F(DataDialogTest, InvalidValueSetsTheStatusAndLeavesTheFieldAlone)
     EXPECT_FALSE(dialog.binding().status("SCORE").has_value());
     EXPECT_EQ(onDisk(1, "SCORE"), dbs::FieldValue(9.0));
 
-    // The rich edit checks through the spec it was given, and carries the status itself.
+    // The rich edit checks through the field spec it was given, and carries the status itself.
     ASSERT_NE(rich->fieldSpec(), nullptr);
     rich->setPlainText("ab");
     EXPECT_FALSE(dialog.commit());
