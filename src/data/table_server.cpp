@@ -1,7 +1,7 @@
 #include "data/table_server.h"
 
 #include "platform/dbserver/table_files.h"
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 

@@ -18,7 +18,7 @@
 // reads then give blank values and writes fail.
 
 #include "data/data_host.h"
-#include "data/field_specs.h"
+#include "data/field_descriptions.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_layout.h"
 

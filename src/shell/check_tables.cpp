@@ -9,7 +9,7 @@
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
 #include "platform/gui/event_pump.h"
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "shell/active_event_judges.h"

@@ -2,7 +2,7 @@
 
 #include "data/text_helpers.h"
 #include "platform/dbserver/table_files.h"
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "platform/win/process.h"
 #include "shell/message_boxes.h"

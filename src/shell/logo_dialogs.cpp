@@ -2,7 +2,7 @@
 
 #include "platform/gui/method_target.h"
 #include "platform/runtime/date.h"
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "shell/shell_state.h"
 

@@ -4,7 +4,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/server_row_source.h"
 #include "platform/gui/text.h"
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "shell/menus.h"
 #include "shell/velm_shell_window.h"
 

@@ -15,7 +15,7 @@
 #include "data/dbinterface.h"
 #include "data/text_helpers.h"
 #include "platform/gui/shell_window.h"
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "shell/exam_window.h"
 #include "shell/logo_dialogs.h"
 #include "shell/shell_state.h"

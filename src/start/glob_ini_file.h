@@ -6,7 +6,7 @@
 // The defaults lie below the program folder's parent B: B + "DATA", B + "Bitmap",
 // B + "AppsLocal\Report\Velm".
 
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "shell/shell_state.h"
 #include "toolkit/ini_file.h"
 

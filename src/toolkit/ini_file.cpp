@@ -1,6 +1,6 @@
 #include "toolkit/ini_file.h"
 
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "platform/win/profile.h"
 

@@ -1,7 +1,7 @@
 #include "toolkit/log_file.h"
 
 #include "platform/runtime/date.h"
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/registry.h"

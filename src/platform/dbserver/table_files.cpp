@@ -1,6 +1,6 @@
 #include "platform/dbserver/table_files.h"
 
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "platform/xbase/table.h"
 
 #include <system_error>

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/dbserver/data_server.h"
-#include "platform/dbserver/field_spec.h"
+#include "platform/dbserver/field_definition.h"
 #include "platform/gui/resource_dialog.h"
 
 namespace velm::gui {

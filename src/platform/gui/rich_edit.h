@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dbserver/field_spec.h"
+#include "platform/dbserver/field_definition.h"
 #include "platform/gui/hyper_label.h"
 
 namespace velm::gui {

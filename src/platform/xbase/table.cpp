@@ -3,7 +3,7 @@
 #include "platform/xbase/table.h"
 
 #include "platform/runtime/codepage.h"
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "platform/xbase/memo_file.h"
 #include "platform/xbase/table_internal.h"
 

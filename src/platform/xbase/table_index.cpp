@@ -3,7 +3,7 @@
 // rebuilding an index that cannot be trusted.
 
 #include "platform/runtime/codepage.h"
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "platform/xbase/key_encoding.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/table_internal.h"

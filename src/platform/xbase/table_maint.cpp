@@ -1,6 +1,6 @@
 // Filters, pack and zap.
 
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 #include "platform/xbase/memo_file.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/table_internal.h"

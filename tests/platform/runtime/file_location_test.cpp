@@ -1,4 +1,4 @@
-#include "platform/runtime/filespec.h"
+#include "platform/runtime/file_location.h"
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/settings.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dbserver/field_spec.h"
+#include "platform/dbserver/field_definition.h"
 
 namespace velm::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "data/field_specs.h"
+#include "data/field_descriptions.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 // lacks, or give a field another length than the table has. A described length never
 // limits what is stored: the table's own field width does.
 
-#include "platform/dbserver/field_spec.h"
+#include "platform/dbserver/field_definition.h"
 #include "platform/dbserver/hyper_label.h"
 #include "platform/dbserver/table_layout.h"
 

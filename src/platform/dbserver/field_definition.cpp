@@ -1,4 +1,4 @@
-#include "platform/dbserver/field_spec.h"
+#include "platform/dbserver/field_definition.h"
 
 #include <charconv>
 #include <cstdio>
