@@ -732,64 +732,72 @@ rt::Status CdxIndex::dropTag(int tag)
     return {};
 }
 
+namespace {
+
+// One change of a tag's keys: the index write lock held around it, the tag checked for being
+// one this engine maintains, the change counted when something changed, and in shared use the
+// pages written before the outermost lock is let go.
+template <class Change>
+auto changeKeys(CdxIndex& index, int tag, Change change)
+    -> decltype(change(std::declval<CdxTree&>()))
+{
+    CdxIndex::Impl& m = index.impl();
+    if (auto s = m.writable(); !s) return rt::fail(s.error());
+    CdxOperation op(m, true);
+    if (!op.status()) return rt::fail(op.status().error());
+    auto tree = m.changeableTree(tag);
+    if (!tree) return rt::fail(tree.error());
+    auto done = change(*tree);
+    if (!done) return done;
+    if (*done) m.changed();
+    if (m.lockDepth == 1 && !index.exclusive())
+        if (auto s = index.flush(); !s) return rt::fail(s.error());
+    return done;
+}
+
+// A key as the tree stores it: cut or padded to the key length.
+struct PaddedKey {
+    PaddedKey(const CdxTree& tree, std::string_view key)
+    {
+        std::memset(bytes, tree.pad, sizeof bytes);
+        std::memcpy(bytes, key.data(), std::min<std::size_t>(key.size(), tree.keyLength));
+    }
+    std::uint8_t bytes[kMaxKeyLength];
+};
+
+}  // namespace
+
 rt::Result<bool> CdxIndex::insertKey(int tag, std::string_view key, std::uint32_t recno)
 {
-    if (auto s = impl_->writable(); !s) return rt::fail(s.error());
-    CdxOperation op(*impl_, true);
-    if (!op.status()) return rt::fail(op.status().error());
-    auto tree = impl_->changeableTree(tag);
-    if (!tree) return rt::fail(tree.error());
-    std::uint8_t buffer[kMaxKeyLength];
-    std::memset(buffer, tree->pad, sizeof buffer);
-    std::memcpy(buffer, key.data(), std::min<std::size_t>(key.size(), tree->keyLength));
-    auto done = impl_->insert(*tree, buffer, recno);
-    if (!done) return done;
-    if (*done) impl_->changed();
-    if (impl_->lockDepth == 1 && !exclusive())
-        if (auto s = flush(); !s) return rt::fail(s.error());
-    return done;
+    return changeKeys(*this, tag, [&](CdxTree& tree) {
+        const PaddedKey padded(tree, key);
+        return impl_->insert(tree, padded.bytes, recno);
+    });
 }
 
 rt::Result<std::size_t> CdxIndex::insertSorted(int tag, const std::vector<KeyPair>& pairs)
 {
-    if (auto s = impl_->writable(); !s) return rt::fail(s.error());
-    CdxOperation op(*impl_, true);
-    if (!op.status()) return rt::fail(op.status().error());
-    auto tree = impl_->changeableTree(tag);
-    if (!tree) return rt::fail(tree.error());
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if (pairs[i].first.size() != static_cast<std::size_t>(tree->keyLength))
-            return rt::fail("keys of a sorted run must have the key length");
-        if (i > 0) {
-            const int c = std::memcmp(pairs[i - 1].first.data(), pairs[i].first.data(), pairs[i].first.size());
-            if (c > 0 || (c == 0 && pairs[i - 1].second > pairs[i].second))
-                return rt::fail("the keys of a sorted run are out of order");
+    return changeKeys(*this, tag, [&](CdxTree& tree) -> rt::Result<std::size_t> {
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            if (pairs[i].first.size() != static_cast<std::size_t>(tree.keyLength))
+                return rt::fail("keys of a sorted run must have the key length");
+            if (i > 0) {
+                const int c = std::memcmp(pairs[i - 1].first.data(), pairs[i].first.data(),
+                                          pairs[i].first.size());
+                if (c > 0 || (c == 0 && pairs[i - 1].second > pairs[i].second))
+                    return rt::fail("the keys of a sorted run are out of order");
+            }
         }
-    }
-    auto done = impl_->insertRun(*tree, pairs);
-    if (!done) return done;
-    if (*done > 0) impl_->changed();
-    if (impl_->lockDepth == 1 && !exclusive())
-        if (auto s = flush(); !s) return rt::fail(s.error());
-    return done;
+        return impl_->insertRun(tree, pairs);
+    });
 }
 
 rt::Result<bool> CdxIndex::deleteKey(int tag, std::string_view key, std::uint32_t recno)
 {
-    if (auto s = impl_->writable(); !s) return rt::fail(s.error());
-    CdxOperation op(*impl_, true);
-    if (!op.status()) return rt::fail(op.status().error());
-    auto tree = impl_->changeableTree(tag);
-    if (!tree) return rt::fail(tree.error());
-    std::uint8_t buffer[kMaxKeyLength];
-    std::memset(buffer, tree->pad, sizeof buffer);
-    std::memcpy(buffer, key.data(), std::min<std::size_t>(key.size(), tree->keyLength));
-    auto done = impl_->erase(*tree, buffer, recno);
-    if (!done) return done;
-    if (*done) impl_->changed();
-    if (impl_->lockDepth == 1 && !exclusive())
-        if (auto s = flush(); !s) return rt::fail(s.error());
-    return done;
+    return changeKeys(*this, tag, [&](CdxTree& tree) {
+        const PaddedKey padded(tree, key);
+        return impl_->erase(tree, padded.bytes, recno);
+    });
 }
 
 rt::Status CdxIndex::flush(bool durable)

@@ -59,7 +59,8 @@ std::filesystem::path companionPath(const std::filesystem::path& table, std::str
     const bool upper = !own.empty() && std::all_of(own.begin(), own.end(), [](char c) {
         return !std::islower(static_cast<unsigned char>(c));
     });
-    std::string wanted = "." + std::string(extension);
+    std::string wanted(1, '.');
+    wanted += extension;
     for (auto& c : wanted)
         c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
                                     : std::tolower(static_cast<unsigned char>(c)));
