@@ -47,40 +47,27 @@ public:
         return {};
     }
 
-    // Moves right from the current leaf until a non-empty leaf (index 0) or the end.
-    rt::Result<Move> rightFrom(std::uint32_t next) {
+    // Moves from leaf `next` along the sibling links (rightwards or leftwards) until a
+    // non-empty leaf, standing on its first key (rightwards) or last key (leftwards), or off
+    // that end of the tag.
+    rt::Result<Move> stepFrom(std::uint32_t next, bool rightwards) {
         for (std::uint64_t guard = 0; guard <= m_.pageLimit(); ++guard) {
             if (next == kNoPage) {
                 s_.positioned = false;
-                return Move::OffEnd;
+                return rightwards ? Move::OffEnd : Move::OffStart;
             }
             if (auto st = load(next); !st) return rt::fail(st.error());
             if (s_.leaf.size() > 0) {
-                s_.index = 0;
+                s_.index = rightwards ? 0 : static_cast<int>(s_.leaf.size()) - 1;
                 s_.positioned = true;
                 return Move::Ok;
             }
-            next = s_.header.right;
+            next = rightwards ? s_.header.right : s_.header.left;
         }
         return rt::fail("leaf sibling links form a loop");
     }
-
-    rt::Result<Move> leftFrom(std::uint32_t next) {
-        for (std::uint64_t guard = 0; guard <= m_.pageLimit(); ++guard) {
-            if (next == kNoPage) {
-                s_.positioned = false;
-                return Move::OffStart;
-            }
-            if (auto st = load(next); !st) return rt::fail(st.error());
-            if (s_.leaf.size() > 0) {
-                s_.index = static_cast<int>(s_.leaf.size()) - 1;
-                s_.positioned = true;
-                return Move::Ok;
-            }
-            next = s_.header.left;
-        }
-        return rt::fail("leaf sibling links form a loop");
-    }
+    rt::Result<Move> rightFrom(std::uint32_t next) { return stepFrom(next, true); }
+    rt::Result<Move> leftFrom(std::uint32_t next) { return stepFrom(next, false); }
 
     rt::Result<Move> first() {
         auto pos = m_.firstLeaf(s_.tree);

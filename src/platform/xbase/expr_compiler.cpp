@@ -244,24 +244,6 @@ std::int32_t buildStrLike(Compiler& c, const Call& call, Op op)
 std::int32_t buildStr(Compiler& c, const Call& call) { return buildStrLike(c, call, Op::Str); }
 std::int32_t buildStrZero(Compiler& c, const Call& call) { return buildStrLike(c, call, Op::StrZero); }
 
-std::int32_t buildVal(Compiler& c, const Call& call)
-{
-    if (!c.expectType(call, 0, ValueType::Character))
-        return -1;
-    Node n = numberNode(Op::Val, kDefaultNumericWidth, 0);
-    n.a = call.args[0];
-    return c.add(n);
-}
-
-std::int32_t buildLen(Compiler& c, const Call& call)
-{
-    if (!c.expectType(call, 0, ValueType::Character))
-        return -1;
-    Node n = numberNode(Op::Len, kDefaultNumericWidth, 0);
-    n.a = call.args[0];
-    return c.add(n);
-}
-
 std::int32_t buildDtos(Compiler& c, const Call& call)
 {
     if (!c.expectType(call, 0, ValueType::Date))
@@ -289,18 +271,27 @@ std::int32_t buildCtod(Compiler& c, const Call& call)
     return c.add(n);
 }
 
-std::int32_t buildDatePart(Compiler& c, const Call& call, Op op, int width)
+// A number computed from one argument of the given type (VAL, LEN, YEAR, MONTH, DAY).
+std::int32_t buildNumberOf(Compiler& c, const Call& call, Op op, ValueType argument, int width)
 {
-    if (!c.expectType(call, 0, ValueType::Date))
+    if (!c.expectType(call, 0, argument))
         return -1;
     Node n = numberNode(op, width, 0);
     n.a = call.args[0];
     return c.add(n);
 }
 
-std::int32_t buildYear(Compiler& c, const Call& call) { return buildDatePart(c, call, Op::Year, 5); }
-std::int32_t buildMonth(Compiler& c, const Call& call) { return buildDatePart(c, call, Op::Month, 3); }
-std::int32_t buildDay(Compiler& c, const Call& call) { return buildDatePart(c, call, Op::Day, 3); }
+std::int32_t buildVal(Compiler& c, const Call& call)
+{
+    return buildNumberOf(c, call, Op::Val, ValueType::Character, kDefaultNumericWidth);
+}
+std::int32_t buildLen(Compiler& c, const Call& call)
+{
+    return buildNumberOf(c, call, Op::Len, ValueType::Character, kDefaultNumericWidth);
+}
+std::int32_t buildYear(Compiler& c, const Call& call) { return buildNumberOf(c, call, Op::Year, ValueType::Date, 5); }
+std::int32_t buildMonth(Compiler& c, const Call& call) { return buildNumberOf(c, call, Op::Month, ValueType::Date, 3); }
+std::int32_t buildDay(Compiler& c, const Call& call) { return buildNumberOf(c, call, Op::Day, ValueType::Date, 3); }
 
 std::int32_t buildToday(Compiler& c, const Call&)
 {
