@@ -291,19 +291,10 @@ rt::Status CdxCursor::moveToEnd(bool logicalFirst)
     return {};
 }
 
-rt::Status CdxCursor::next()
-{
-    CdxOperation op(index_->impl(), false);
-    if (!op.status()) return rt::fail(op.status().error());
-    CdxCursorOps ops(index_->impl(), *state_);
-    auto ready = prepare(ops);
-    if (!ready) return rt::fail(ready.error());
-    const bool exact = *ready;
-    const bool ascending = !state_->descending;
-    return step(ops, true, ascending && !exact);
-}
+rt::Status CdxCursor::next() { return stepOnce(true); }
+rt::Status CdxCursor::prev() { return stepOnce(false); }
 
-rt::Status CdxCursor::prev()
+rt::Status CdxCursor::stepOnce(bool forward)
 {
     CdxOperation op(index_->impl(), false);
     if (!op.status()) return rt::fail(op.status().error());
@@ -311,8 +302,9 @@ rt::Status CdxCursor::prev()
     auto ready = prepare(ops);
     if (!ready) return rt::fail(ready.error());
     const bool exact = *ready;
-    const bool ascending = state_->descending;  // moving back in a descending tag
-    return step(ops, false, ascending && !exact);
+    // Moving forward in an ascending tag, or back in a descending one, goes up in key order.
+    const bool ascending = forward != state_->descending;
+    return step(ops, forward, ascending && !exact);
 }
 
 rt::Status CdxCursor::skip(std::int64_t count)

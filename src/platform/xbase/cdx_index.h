@@ -268,6 +268,7 @@ private:
     rt::Result<bool> prepare(CdxCursorOps& ops);
     rt::Status moveToEnd(bool logicalFirst);
     rt::Status step(CdxCursorOps& ops, bool forward, bool stay);
+    rt::Status stepOnce(bool forward);  // next() or prev()
 
     CdxIndex* index_;
     int tag_;
