@@ -13,7 +13,6 @@ using gui::ControlKind;
 namespace style = gui::style;
 namespace dialog_style = gui::dialog_style;
 
-constexpr gui::FontSpec kShellDlg{"MS Shell Dlg", 8, false, false};
 constexpr gui::Rgb kWhite{255, 255, 255};
 constexpr gui::Rgb kBlue{0, 0, 255};
 constexpr gui::Rgb kBlack{0, 0, 0};
@@ -47,7 +46,7 @@ const gui::ControlSpec kInfoDlg2Controls[] = {
 };
 
 const gui::DialogSpec kInfoDlg2Form{.name = "InfoDlg2", .caption = "Dialog Caption", .x = 9, .y = 8,
-                                    .width = 190, .height = 62, .font = kShellDlg,
+                                    .width = 190, .height = 62, .font = gui::kShellDlgFont,
                                     .style = dialog_style::Centred | dialog_style::NoTitle,
                                     .background = kWhite, .controls = kInfoDlg2Controls};
 
@@ -59,7 +58,7 @@ const gui::ControlSpec kInfo2Controls[] = {
 };
 
 const gui::DialogSpec kInfo2Form{.name = "Info2", .caption = "Info", .x = 6, .y = 20, .width = 263,
-                                 .height = 142, .font = kShellDlg, .controls = kInfo2Controls};
+                                 .height = 142, .font = gui::kShellDlgFont, .controls = kInfo2Controls};
 
 constexpr std::string_view kBlankValue = "                    ";  // 20 blanks
 

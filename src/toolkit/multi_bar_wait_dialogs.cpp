@@ -8,8 +8,6 @@ using gui::ControlKind;
 namespace style = gui::style;
 namespace dialog_style = gui::dialog_style;
 
-constexpr gui::FontSpec kShellDlg{"MS Shell Dlg", 8, false, false};
-constexpr gui::FontSpec kSansSerif{"MS Sans Serif", 8, false, false};
 
 const gui::ControlSpec kWarte3Controls[] = {
     {.id = 100, .kind = ControlKind::ProgressBar, .name = "BAR1", .x = 28, .y = 62, .width = 211, .height = 11,
@@ -28,7 +26,7 @@ const gui::ControlSpec kWarte3Controls[] = {
 };
 
 const gui::DialogSpec kWarte3Form{.name = "Warte3", .caption = "Bitte warten ...", .x = 6, .y = 22,
-                                  .width = 296, .height = 144, .font = kShellDlg, .controls = kWarte3Controls};
+                                  .width = 296, .height = 144, .font = gui::kShellDlgFont, .controls = kWarte3Controls};
 
 const gui::ControlSpec kWarte2Controls[] = {
     {.id = 100, .kind = ControlKind::ProgressBar, .name = "BAR1", .x = 28, .y = 62, .width = 211, .height = 13},
@@ -42,7 +40,7 @@ const gui::ControlSpec kWarte2Controls[] = {
 };
 
 const gui::DialogSpec kWarte2Form{.name = "Warte2", .caption = "Info", .x = 10, .y = 24, .width = 263,
-                                  .height = 129, .font = kShellDlg, .style = dialog_style::Centred,
+                                  .height = 129, .font = gui::kShellDlgFont, .style = dialog_style::Centred,
                                   .controls = kWarte2Controls};
 
 const gui::ControlSpec kStatusWindowControls[] = {
@@ -57,7 +55,7 @@ const gui::ControlSpec kStatusWindowControls[] = {
 };
 
 const gui::DialogSpec kStatusWindowForm{.name = "StatusWindow", .caption = "Aktion", .x = 112, .y = 48,
-                                        .width = 262, .height = 132, .font = kSansSerif,
+                                        .width = 262, .height = 132, .font = gui::kSansSerifFont,
                                         .style = dialog_style::NoCloseBox, .controls = kStatusWindowControls};
 
 const gui::ControlSpec kDbMeldungControls[] = {
@@ -66,16 +64,9 @@ const gui::ControlSpec kDbMeldungControls[] = {
 };
 
 const gui::DialogSpec kDbMeldungForm{.name = "DBMeldung", .caption = "Aktion:", .x = 79, .y = 36, .width = 193,
-                                     .height = 27, .font = kSansSerif,
+                                     .height = 27, .font = gui::kSansSerifFont,
                                      .style = dialog_style::Centred | dialog_style::NoCloseBox,
                                      .controls = kDbMeldungControls};
-
-void setBarColour(QProgressBar* bar, QColor colour)
-{
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Highlight, colour);
-    bar->setPalette(palette);
-}
 
 }  // namespace
 

@@ -15,7 +15,6 @@ using gui::ControlKind;
 namespace style = gui::style;
 namespace dialog_style = gui::dialog_style;
 
-constexpr gui::FontSpec kShellDlg{"MS Shell Dlg", 8, false, false};
 constexpr gui::FontSpec kAnswerFont{"Arial", 9, false, false};
 
 const gui::ControlSpec kFrage3Controls[] = {
@@ -28,7 +27,7 @@ const gui::ControlSpec kFrage3Controls[] = {
 };
 
 const gui::DialogSpec kFrage3Form{.name = "Frage3", .caption = "Frage ... ?", .x = 6, .y = 20, .width = 263,
-                                  .height = 100, .font = kShellDlg, .style = dialog_style::NoCloseBox,
+                                  .height = 100, .font = gui::kShellDlgFont, .style = dialog_style::NoCloseBox,
                                   .controls = kFrage3Controls};
 
 const gui::ControlSpec kFrage32Controls[] = {
@@ -39,7 +38,7 @@ const gui::ControlSpec kFrage32Controls[] = {
 };
 
 const gui::DialogSpec kFrage32Form{.name = "Frage32", .caption = "Frage ...", .x = 5, .y = 19, .width = 309,
-                                   .height = 96, .font = kShellDlg,
+                                   .height = 96, .font = gui::kShellDlgFont,
                                    .style = dialog_style::Centred | dialog_style::TopMost,
                                    .controls = kFrage32Controls};
 
@@ -51,7 +50,7 @@ const gui::ControlSpec kMsgBigControls[] = {
 };
 
 const gui::DialogSpec kMsgBigForm{.name = "MsgBig", .caption = "Hinweis", .x = 48, .y = 22, .width = 262,
-                                  .height = 128, .font = kShellDlg,
+                                  .height = 128, .font = gui::kShellDlgFont,
                                   .style = dialog_style::NoCloseBox | dialog_style::TopMost,
                                   .controls = kMsgBigControls};
 

@@ -4,6 +4,13 @@
 
 namespace velm::toolkit {
 
+void setBarColour(QProgressBar* bar, QColor colour)
+{
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Highlight, colour);
+    bar->setPalette(palette);
+}
+
 namespace {
 
 constexpr int kStepUnits = 10;

@@ -5,12 +5,16 @@
 // each time the sum, cut to a whole number, reaches 10, so that stepping through a large
 // table repaints the bar at most once per ten steps. The sum survives a new set-up.
 
+#include <QColor>
 #include <QPointer>
 #include <QProgressBar>
 
 namespace velm::toolkit {
 
 inline constexpr long long kLargestBarRange = 60000;
+
+// Paints the filled part of a bar in the colour given.
+void setBarColour(QProgressBar* bar, QColor colour);
 
 class ScaledProgress {
 public:

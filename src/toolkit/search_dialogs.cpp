@@ -22,7 +22,6 @@ using gui::ControlKind;
 using gui::ControlSpec;
 namespace style = gui::style;
 
-constexpr gui::FontSpec kSansSerif{"MS Sans Serif", 8, false, false};
 constexpr gui::FontSpec kSansSerifBold{"MS Sans Serif", 8, true, false};
 constexpr gui::Rgb kBlue{0, 0, 255};
 
@@ -39,7 +38,7 @@ const ControlSpec kFeedbackControls[] = {
 
 const gui::DialogSpec kFeedbackDialog{
     .name = "FEEDBACK_DLGPLOX", .caption = "Bitte warten.........", .width = 263, .height = 57,
-    .font = kSansSerif, .style = gui::dialog_style::Centred, .controls = kFeedbackControls};
+    .font = gui::kSansSerifFont, .style = gui::dialog_style::Centred, .controls = kFeedbackControls};
 
 const ControlSpec kWildSeekControls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "TXT_SUCHEN",
@@ -52,23 +51,23 @@ const ControlSpec kWildSeekControls[] = {
      .y = 120, .width = 54, .height = 12},
     {.id = 104, .kind = ControlKind::FixedText, .name = "FIXEDTEXT1",
      .caption = "Geben Sie Ihren Suchbegriff ein. Die Gro\xDF- oder Kleinschreibung ist unerheblich.", .x = 4,
-     .y = 8, .width = 298, .height = 12, .font = kSansSerif, .style = style::Centred, .textColour = kBlue},
+     .y = 8, .width = 298, .height = 12, .font = gui::kSansSerifFont, .style = style::Centred, .textColour = kBlue},
     {.id = 105, .kind = ControlKind::FixedText, .name = "FIXEDTEXT4",
      .caption = "Begriff1&&Begriff2 bedeutet Begriff 1 UND Begriff2 soll gefunden werden.", .x = 4, .y = 40,
-     .width = 298, .height = 12, .font = kSansSerif, .style = style::Centred, .textColour = kBlue},
+     .width = 298, .height = 12, .font = gui::kSansSerifFont, .style = style::Centred, .textColour = kBlue},
     {.id = 106, .kind = ControlKind::GroupBox, .name = "GROUPBOX1", .x = 9, .y = 69, .width = 284, .height = 68},
     {.id = 107, .kind = ControlKind::FixedText, .name = "FIXEDTEXT2",
      .caption = "Begriff1|Begriff2  bedeutet Begriff1 ODER Begriff2 soll gefunden werden.", .x = 4, .y = 24,
-     .width = 298, .height = 12, .font = kSansSerif, .style = style::Centred, .textColour = kBlue},
+     .width = 298, .height = 12, .font = gui::kSansSerifFont, .style = style::Centred, .textColour = kBlue},
     {.id = 108, .kind = ControlKind::FixedText, .name = "FIXEDTEXT5",
      .caption = "Sie k\xF6nnen mehr als 2 Begriffe kombinieren.", .x = 4, .y = 56, .width = 298, .height = 12,
-     .font = kSansSerif, .style = style::Centred, .textColour = kBlue},
+     .font = gui::kSansSerifFont, .style = style::Centred, .textColour = kBlue},
     {.id = 109, .kind = ControlKind::PushButton, .name = "HILFE", .caption = "&Hilfe", .x = 231, .y = 120,
      .width = 53, .height = 12},
 };
 
 const gui::DialogSpec kWildSeekDialog{
-    .name = "WILDSEEK_DLGPLOX", .caption = "Beliebige Suche", .width = 307, .height = 142, .font = kSansSerif,
+    .name = "WILDSEEK_DLGPLOX", .caption = "Beliebige Suche", .width = 307, .height = 142, .font = gui::kSansSerifFont,
     .style = gui::dialog_style::Centred, .controls = kWildSeekControls};
 
 const ControlSpec kHelpControls[] = {
@@ -79,7 +78,7 @@ const ControlSpec kHelpControls[] = {
 };
 
 const gui::DialogSpec kHelpDialog{
-    .name = "HILFEWS", .caption = "Hilfe zur Suche", .width = 263, .height = 156, .font = kSansSerif,
+    .name = "HILFEWS", .caption = "Hilfe zur Suche", .width = 263, .height = 156, .font = gui::kSansSerifFont,
     .style = gui::dialog_style::Centred, .controls = kHelpControls};
 
 constexpr std::string_view kHelpText =

@@ -25,7 +25,7 @@ const gui::ControlSpec kSuchDialogControls[] = {
 
 const gui::DialogSpec kSuchDialogForm{.name = "_SuchDialog", .caption = "Bitte Ihren Suchbegriff", .x = 108,
                                       .y = 25, .width = 194, .height = 69,
-                                      .font = {"MS Shell Dlg", 8, false, false},
+                                      .font = gui::kShellDlgFont,
                                       .controls = kSuchDialogControls};
 
 const gui::ControlSpec kSuchenControls[] = {

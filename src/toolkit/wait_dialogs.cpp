@@ -10,7 +10,6 @@ using gui::ControlKind;
 namespace style = gui::style;
 namespace dialog_style = gui::dialog_style;
 
-constexpr gui::FontSpec kShellDlg{"MS Shell Dlg", 8, false, false};
 
 const gui::ControlSpec kWarte1Controls[] = {
     {.id = 100, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bruch", .x = 188, .y = 40,
@@ -27,7 +26,7 @@ const gui::ControlSpec kWarte1Controls[] = {
 constexpr std::string_view kWarte1Caption = "Datenbank\xfc" "berpr\xfc" "fung";
 
 const gui::DialogSpec kWarte1Form{.name = "Warte1", .caption = kWarte1Caption, .width = 263, .height = 63,
-                                  .font = kShellDlg,
+                                  .font = gui::kShellDlgFont,
                                   .style = dialog_style::Centred | dialog_style::NoCloseBox,
                                   .controls = kWarte1Controls};
 
@@ -37,14 +36,7 @@ const gui::ControlSpec kWarteControls[] = {
 };
 
 const gui::DialogSpec kWarteForm{.name = "Warte", .caption = "Information", .x = 106, .y = 70, .width = 263,
-                                 .height = 50, .font = kShellDlg, .controls = kWarteControls};
-
-void setBarColour(QProgressBar* bar, QColor colour)
-{
-    QPalette palette = bar->palette();
-    palette.setColor(QPalette::Highlight, colour);
-    bar->setPalette(palette);
-}
+                                 .height = 50, .font = gui::kShellDlgFont, .controls = kWarteControls};
 
 }  // namespace
 

@@ -64,8 +64,7 @@ QFont makeFont(const FontSpec& spec)
 
 FontSpec defaultDialogFont()
 {
-    static const FontSpec font{"MS Shell Dlg", 8, false, false};
-    return font;
+    return kShellDlgFont;
 }
 
 }  // namespace velm::gui

@@ -18,6 +18,10 @@ struct FontSpec {
     bool isDefault() const { return face.empty(); }
 };
 
+// The faces the dialog tables name most.
+inline constexpr FontSpec kShellDlgFont{"MS Shell Dlg", 8, false, false};
+inline constexpr FontSpec kSansSerifFont{"MS Sans Serif", 8, false, false};
+
 // Installed family that stands in for a Windows face name ("MS Sans Serif" and the like);
 // an unknown name is passed to the font system as it is.
 QString mappedFamily(std::string_view windowsFace);
