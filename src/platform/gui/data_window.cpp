@@ -51,6 +51,14 @@ void DataWindow::setMenu(std::unique_ptr<Menu> menu)
     emit menuChanged();
 }
 
+void DataWindow::closeEvent(QCloseEvent* event)
+{
+    // Typing the user has not yet left goes to the record before the window closes.
+    if (binding_)
+        binding_->commit();
+    QWidget::closeEvent(event);
+}
+
 ResourceForm* DataWindow::setForm(const DialogSpec& spec)
 {
     dropBinding();

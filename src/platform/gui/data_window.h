@@ -34,7 +34,7 @@ public:
     // Binds the form surface's controls to the server's fields by name, as a data dialog
     // does (null: unbinds). False without a form surface or for a closed table server. A
     // new form surface drops the binding. Edits still pending when the window closes are
-    // written as the focus leaves them, as in every data window.
+    // written before it goes.
     bool Use(dbs::DataServer* server, FieldSpecLookup specs = {});
     dbs::DataServer* Server() const { return binding_ ? binding_->server() : nullptr; }
     ServerBinding* binding() const { return binding_.get(); }
@@ -53,6 +53,7 @@ signals:
     void menuChanged();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     // Escape inside the window: the Windows cancel command (IDCANCEL) reaching the window.
     virtual void cancelCommand() {}
     void keyPressEvent(QKeyEvent* event) override;

@@ -326,6 +326,7 @@ TEST_F(DataDialogTest, DataWindowBindsItsFormSurfaceLikeADataDialog)
     dbs::DbServer riders(spec());
     riders.GOTO(2);
     gui::DataWindow window;
+    window.setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns the window
     EXPECT_FALSE(window.Use(&riders));  // no form surface yet
     gui::ResourceForm* form = window.setForm(kRiderForm);
     ASSERT_TRUE(window.Use(&riders));
@@ -338,6 +339,11 @@ TEST_F(DataDialogTest, DataWindowBindsItsFormSurfaceLikeADataDialog)
     riders.SKIP(1);  // the pending edit goes to record 2 before the move
     EXPECT_EQ(onDisk(2, "NAME"), dbs::FieldValue(std::string("Anja      ")));
     EXPECT_EQ(name->text(), "Berta");
+
+    // Closing the window writes what is still being typed.
+    name->setText("Bea");
+    window.close();
+    EXPECT_EQ(onDisk(3, "NAME"), dbs::FieldValue(std::string("Bea       ")));
 
     // A new form surface drops the binding; a server closed later is not touched.
     window.setForm(kRiderForm);
