@@ -21,7 +21,6 @@ namespace velm::gui {
 namespace {
 
 const char* const kNoRecord = "Es gibt keinen Datensatz, in den geschrieben werden kann.";
-const char* const kLockRefused = "Der Datensatz wird gerade von einer anderen Station bearbeitet. Die \xC4nderung wurde nicht gespeichert.";
 
 // The controls that show a field's value; buttons, frames and lists bind to nothing.
 bool isValueControl(const QWidget* widget)
@@ -304,7 +303,7 @@ bool ServerBinding::write(Binding& binding)
         if (!table->RLOCK(record)) {
             // The typed value stays in the control, so the user can try again once the
             // other station lets go.
-            message(table->STATUS().empty() ? std::string(kLockRefused) : table->STATUS());
+            message(kRecordLockedText);
             return false;
         }
         tookLock = true;

@@ -220,7 +220,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
         MessageBoxRequest request;
         request.owner = this;
         request.caption = fromQt(window()->windowTitle());
-        request.text = kRowLockedText;
+        request.text = kRecordLockedText;
         request.icon = MsgIcon::Warning;
         showMessageBox(request);
     });

@@ -19,10 +19,6 @@
 
 namespace velm::gui {
 
-// What the grid says when another station holds the lock of the row being written.
-inline constexpr const char* kRowLockedText =
-    "Der Datensatz wird gerade von einer anderen Station bearbeitet. Die \xC4nderung wurde nicht gespeichert.";
-
 enum class ColumnAlign { Left, Right, Centre };
 
 struct ColumnSpec {

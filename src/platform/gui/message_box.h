@@ -18,6 +18,11 @@ enum class MsgIcon { None, Information, Question, Warning, Stop };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
+// What grids and data forms say when a write is refused because another station holds the
+// record's lock.
+inline constexpr const char* kRecordLockedText =
+    "Der Datensatz wird gerade von einer anderen Station bearbeitet. Die \xC4nderung wurde nicht gespeichert.";
+
 struct MessageBoxRequest {
     QWidget* owner = nullptr;
     std::string caption;  // Windows-1252

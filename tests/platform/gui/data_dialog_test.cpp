@@ -137,8 +137,7 @@ TEST_F(DataDialogTest, WriteIsRefusedWhileAnotherHandleHoldsTheRecordLock)
     auto* score = dialog.control<QLineEdit>("SCORE");
     score->setText("1.00");
     leave(score);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_FALSE(messages[0].empty());
+    EXPECT_EQ(messages, std::vector<std::string>{gui::kRecordLockedText});
     EXPECT_EQ(onDisk(1, "SCORE"), dbs::FieldValue(7.5));
     EXPECT_EQ(score->text(), "1.00");  // the typed value is kept for another try
     EXPECT_TRUE(dialog.binding().isModified("SCORE"));

@@ -147,7 +147,7 @@ TEST_F(DataGridTest, WritesACellOnlyUnderTheRowLock)
                      [&](int row) { refused.push_back(row); });
     EXPECT_FALSE(model->setData(model->index(4, 0), "Fremd", Qt::EditRole));
     EXPECT_EQ(refused, std::vector<int>{4});
-    EXPECT_EQ(messages, std::vector<std::string>{gui::kRowLockedText});  // the user is told
+    EXPECT_EQ(messages, std::vector<std::string>{gui::kRecordLockedText});  // the user is told
     EXPECT_EQ(source->fieldValue(4, "NAME"), "Reiter 4");
     EXPECT_EQ(source->writes(), 1);
     EXPECT_EQ(source->refusedWrites(), 0);  // no write was even tried without the lock

@@ -159,7 +159,7 @@ TEST_F(TableRowSourceTest, WriteIsRefusedWhileAnotherHandleHoldsTheLock)
     const auto before = std::filesystem::file_size(table());
     QAbstractItemModel* model = grid.model();
     EXPECT_FALSE(model->setData(model->index(1, 1), "1.00", Qt::EditRole));
-    EXPECT_EQ(messages, std::vector<std::string>{gui::kRowLockedText});
+    EXPECT_EQ(messages, std::vector<std::string>{gui::kRecordLockedText});
     EXPECT_EQ(cell(grid, 1, 1), QStringLiteral("9.25"));
     EXPECT_EQ(scoreOnDisk(2), 9.25);
     EXPECT_EQ(std::filesystem::file_size(table()), before);
