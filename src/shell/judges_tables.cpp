@@ -80,9 +80,9 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENRICHTER(const fs::path& dataFolde
     const fs::path table = judgesPath(dataFolder);
     if (dbs::findFile(table) && !dbs::findFile(dbs::indexPathFor(table)))
         if (auto status = fillSearchNames(table); !status)
-            return rt::fail(status.error());
+            return status.failure();
     if (auto ensured = dbs::ensureTable(table, data::RICHTERDB::LAYOUT()); !ensured)
-        return rt::fail(ensured.error());
+        return ensured.failure();
     return openFirstOrder(table, exclusive);
 }
 
@@ -90,7 +90,7 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENVEREIN(const fs::path& dataFolder
 {
     const fs::path table = clubsPath(dataFolder);
     if (auto ensured = dbs::ensureTable(table, data::VE::LAYOUT()); !ensured)
-        return rt::fail(ensured.error());
+        return ensured.failure();
     return openFirstOrder(table, exclusive);
 }
 
@@ -113,10 +113,10 @@ rt::Result<std::uint32_t> migrateJudgesTable(const fs::path& dataFolder, const s
     RebuildRequest request{table, &data::RICHTERDB::LAYOUT(), fillMigratedJudge, onRecord};
     auto rebuilt = rebuildTable(request);
     if (!rebuilt)
-        return rt::fail(rebuilt.error());
+        return rebuilt.failure();
     // The tags go over the records as migrated, SUCHNAME included.
     if (auto ensured = dbs::ensureTable(table, data::RICHTERDB::LAYOUT()); !ensured)
-        return rt::fail(ensured.error());
+        return ensured.failure();
     return rebuilt->records;
 }
 

@@ -30,7 +30,7 @@ rt::Status buildTags(const std::filesystem::path& tablePath, const TableLayout& 
     options.structuralIndex = false;
     auto table = xbase::Table::open(tablePath, options);
     if (!table)
-        return rt::fail(table.error());
+        return table.failure();
     for (const auto& tag : layout.tags) {
         xbase::OrderSpec spec;
         spec.tagName = tag.name;
@@ -85,14 +85,14 @@ rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath,
     const std::filesystem::path path = existingOrGiven(tablePath);
     if (!findFile(path)) {
         if (auto status = createFrom(path, layout); !status)
-            return rt::fail(status.error());
+            return status.failure();
         outcome.tableCreated = true;
     }
     if (!layout.tags.empty() && !findFile(indexPathFor(path))) {
         if (auto status = buildTags(path, layout); !status) {
             // A half-built index file would be taken for a complete one by the next open.
             (void)removeFile(indexPathFor(path));
-            return rt::fail(status.error());
+            return status.failure();
         }
         outcome.indexBuilt = true;
     }
@@ -120,7 +120,7 @@ rt::Status packTable(const std::filesystem::path& tablePath)
     options.structuralIndex = false;
     auto table = xbase::Table::open(*path, options);
     if (!table)
-        return rt::fail(table.error());
+        return table.failure();
     if (auto index = findFile(indexPathFor(*path)))
         if (auto status = removeFile(*index); !status)
             return status;

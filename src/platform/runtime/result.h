@@ -1,18 +1,44 @@
 #pragma once
-// Result of an operation that can fail with a readable message: the value, or the error
-// text the program shows in its message box. Used across the platform layers instead of
-// exceptions.
+// Result of an operation that can fail: the value, or an error with a kind and the
+// readable text the program shows in its message box. Used across the platform layers
+// instead of exceptions. Callers decide on the kind; users read the message.
 
+#include <cassert>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
 namespace velm::rt {
 
+// What went wrong, for the caller to decide on. The message says it for the user.
+enum class ErrorKind {
+    Other,     // none of the kinds below
+    NotFound,  // a file, table, record, tag or key that is not there
+    InUse,     // held elsewhere: exclusive use refused, a table open at another station
+    Locked,    // a record, header or file lock that another handle holds
+    Damaged,   // a file whose contents cannot be trusted (header, index page, memo block)
+    ReadOnly,  // a write to something opened or found read-only
+    IO,        // the operating system refused a read, write, sync, rename or the like
+    Invalid,   // input that breaks a rule: a bad expression, value, name or argument
+};
+
+// Short German name of a kind, for logs and tests (Windows-1252).
+std::string_view kindName(ErrorKind kind);
+
 struct Error {
     std::string message;
+    ErrorKind kind = ErrorKind::Other;
 };
+
+namespace detail {
+inline const Error& noError()
+{
+    static const Error none{};
+    return none;
+}
+}  // namespace detail
 
 template <typename T>
 class [[nodiscard]] Result {
@@ -31,7 +57,17 @@ public:
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-    const std::string& error() const { return std::get<Error>(state_).message; }
+    // The error, to hand on unchanged (`return r.failure();`). Asking a success for its
+    // error is a programming fault: caught by assert, an empty error otherwise.
+    const Error& failure() const
+    {
+        assert(!ok() && "error() of a success");
+        const Error* e = std::get_if<Error>(&state_);
+        return e ? *e : detail::noError();
+    }
+    const std::string& error() const { return failure().message; }
+    ErrorKind kind() const { return failure().kind; }
+    bool is(ErrorKind k) const { return !ok() && failure().kind == k; }
 
 private:
     std::variant<T, Error> state_;
@@ -41,17 +77,28 @@ private:
 class [[nodiscard]] Status {
 public:
     Status() = default;
-    Status(Error error) : error_(std::move(error.message)) {}
+    Status(Error error) : error_(std::move(error)) {}
     static Status success() { return {}; }
 
     bool ok() const { return !error_.has_value(); }
     explicit operator bool() const { return ok(); }
-    const std::string& error() const { return *error_; }
+
+    const Error& failure() const
+    {
+        assert(!ok() && "error() of a success");
+        return error_ ? *error_ : detail::noError();
+    }
+    const std::string& error() const { return failure().message; }
+    ErrorKind kind() const { return failure().kind; }
+    bool is(ErrorKind k) const { return !ok() && error_->kind == k; }
 
 private:
-    std::optional<std::string> error_;
+    std::optional<Error> error_;
 };
 
-inline Error fail(std::string message) { return Error{std::move(message)}; }
+inline Error fail(std::string message) { return Error{std::move(message), ErrorKind::Other}; }
+inline Error fail(ErrorKind kind, std::string message) { return Error{std::move(message), kind}; }
+// A new message for an error that keeps the kind of its cause ("Tabelle X: " + cause).
+inline Error failAs(const Error& cause, std::string message) { return Error{std::move(message), cause.kind}; }
 
 }  // namespace velm::rt

@@ -53,7 +53,7 @@ rt::Result<fs::path> mutexFolder()
     if (const char* override = std::getenv("VELM_GUARD_DIR"); override != nullptr && *override) {
         const fs::path folder = override;
         if (auto status = ensurePrivateFolder(folder); !status)
-            return rt::fail(status.error());
+            return status.failure();
         return folder;
     }
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {
@@ -67,10 +67,10 @@ rt::Result<fs::path> mutexFolder()
         base = "/tmp";
     const fs::path userFolder = base / ("velm-" + std::to_string(::geteuid()));
     if (auto status = ensurePrivateFolder(userFolder); !status)
-        return rt::fail(status.error());
+        return status.failure();
     const fs::path folder = userFolder / "guard";
     if (auto status = ensurePrivateFolder(folder); !status)
-        return rt::fail(status.error());
+        return status.failure();
     return folder;
 }
 
@@ -78,7 +78,7 @@ rt::Result<NamedMutex> NamedMutex::createOwned(std::string_view name)
 {
     auto folder = mutexFolder();
     if (!folder)
-        return rt::fail(folder.error());
+        return folder.failure();
     return createOwned(name, *folder);
 }
 

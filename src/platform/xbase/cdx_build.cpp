@@ -154,7 +154,7 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
     header.forExpression = spec.forExpression;
     writeTagHeader(out.data(), header);
 
-    if (auto s = file.writeAt(headerOffset, out.data(), out.size()); !s) return rt::fail(s.error());
+    if (auto s = file.writeAt(headerOffset, out.data(), out.size()); !s) return s.failure();
     fileEnd = headerOffset + out.size();
     modified = true;
     return static_cast<std::uint32_t>(headerOffset);

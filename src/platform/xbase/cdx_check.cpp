@@ -22,7 +22,7 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::uint32_t recordCo
     const int k = tree.keyLength;
     const int maxKeys = maxInteriorKeys(k);
     auto root = rootOf(tree);
-    if (!root) return rt::fail(root.error());
+    if (!root) return root.failure();
 
     std::vector<std::vector<std::uint32_t>> levels;
     int leafDepth = -1;
@@ -38,7 +38,7 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::uint32_t recordCo
             std::uint32_t lastRecno) -> rt::Status {
         if (depth >= kMaxTreeDepth) return rt::fail("tree too deep" + at(offset));
         auto p = nodePage(offset);
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         const std::size_t slot = offset / kPageSize;
         if (slot >= seen.size() || seen[slot]) return rt::fail("page used twice" + at(offset));
         seen[slot] = true;
@@ -91,7 +91,7 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::uint32_t recordCo
     for (const auto& nodes : levels) {
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             auto p = nodePage(nodes[i]);
-            if (!p) return rt::fail(p.error());
+            if (!p) return p.failure();
             const NodeHeader h = readNodeHeader(*p);
             const std::uint32_t left = i > 0 ? nodes[i - 1] : kNoPage;
             const std::uint32_t right = i + 1 < nodes.size() ? nodes[i + 1] : kNoPage;
@@ -99,7 +99,7 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::uint32_t recordCo
         }
     }
     auto counted = count(tree);
-    if (!counted) return rt::fail(counted.error());
+    if (!counted) return counted.failure();
     if (*counted != total) return rt::fail("key count along the leaves differs from the tree");
     if (keys != nullptr) *keys = total;
     return {};
@@ -156,7 +156,7 @@ rt::Status CdxIndex::checkTag(int tag, std::uint32_t recordCount)
     CdxOperation op(*impl_, false);
     if (!op.status()) return op.status();
     auto tree = impl_->tree(tag);
-    if (!tree) return rt::fail(tree.error());
+    if (!tree) return tree.failure();
     std::vector<bool> seen(static_cast<std::size_t>(impl_->fileEnd / kPageSize), false);
     return impl_->checkTree(*tree, recordCount, seen, nullptr);
 }

@@ -39,7 +39,7 @@ public:
 
     rt::Status load(std::uint32_t offset) {
         auto p = m_.nodePage(offset);
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         s_.header = readNodeHeader(*p);
         if (!s_.header.isLeaf()) return rt::fail("leaf sibling link points to an interior page");
         if (auto st = decodeLeaf(*p, s_.tree.keyLength, s_.tree.pad, s_.leaf); !st) return st;
@@ -56,7 +56,7 @@ public:
                 s_.positioned = false;
                 return rightwards ? Move::OffEnd : Move::OffStart;
             }
-            if (auto st = load(next); !st) return rt::fail(st.error());
+            if (auto st = load(next); !st) return st.failure();
             if (s_.leaf.size() > 0) {
                 s_.index = rightwards ? 0 : static_cast<int>(s_.leaf.size()) - 1;
                 s_.positioned = true;
@@ -71,13 +71,13 @@ public:
 
     rt::Result<Move> first() {
         auto pos = m_.firstLeaf(s_.tree);
-        if (!pos) return rt::fail(pos.error());
+        if (!pos) return pos.failure();
         return rightFrom(pos->leaf);
     }
 
     rt::Result<Move> last() {
         auto pos = m_.lastLeaf(s_.tree);
-        if (!pos) return rt::fail(pos.error());
+        if (!pos) return pos.failure();
         return leftFrom(pos->leaf);
     }
 
@@ -95,7 +95,7 @@ public:
 
     rt::Result<Move> seek(const CdxTarget& target) {
         auto pos = m_.locate(s_.tree, target, s_.leaf, s_.header);
-        if (!pos) return rt::fail(pos.error());
+        if (!pos) return pos.failure();
         if (pos->leaf == kNoPage) {
             s_.positioned = false;
             return Move::OffEnd;
@@ -111,7 +111,7 @@ public:
         LeafKeys leaf;
         NodeHeader header;
         auto pos = m_.locate(s_.tree, target, leaf, header);
-        if (!pos) return rt::fail(pos.error());
+        if (!pos) return pos.failure();
         return m_.ordinal(s_.tree, *pos);
     }
 
@@ -198,7 +198,7 @@ rt::Result<bool> CdxCursor::prepare(CdxCursorOps& ops)
     if (state_->generation == index_->generation()) return true;
     State& s = *state_;
     auto tree = index_->impl().tree(tag_);
-    if (!tree) return rt::fail(tree.error());
+    if (!tree) return tree.failure();
     s.tree = *tree;
     s.descending = index_->impl().tagList[static_cast<std::size_t>(tag_)].descending;
     s.generation = index_->generation();
@@ -208,7 +208,7 @@ rt::Result<bool> CdxCursor::prepare(CdxCursorOps& ops)
     CdxTarget target{reinterpret_cast<const std::uint8_t*>(key.data()), s.tree.keyLength, true, rec,
                      false};
     auto moved = ops.seek(target);
-    if (!moved) return rt::fail(moved.error());
+    if (!moved) return moved.failure();
     if (*moved != Move::Ok) return false;
     return recno() == rec && this->key() == key;
 }
@@ -228,14 +228,14 @@ rt::Status CdxCursor::step(CdxCursorOps& ops, bool forward, bool stay)
     if (ascending) {
         if (!stay) {
             auto m = ops.next();
-            if (!m) return rt::fail(m.error());
+            if (!m) return m.failure();
             move = *m;
         } else if (!s.positioned) {
             move = Move::OffEnd;
         }
     } else {
         auto m = ops.prev();
-        if (!m) return rt::fail(m.error());
+        if (!m) return m.failure();
         move = *m;
     }
     const bool outside = move != Move::Ok || !inLow(s, sc) || !inHigh(s, sc);
@@ -269,10 +269,10 @@ rt::Status CdxCursor::last()
 rt::Status CdxCursor::moveToEnd(bool logicalFirst)
 {
     CdxOperation op(index_->impl(), false);
-    if (!op.status()) return rt::fail(op.status().error());
+    if (!op.status()) return op.status().failure();
     CdxCursorOps ops(index_->impl(), *state_);
     auto ready = prepare(ops);
-    if (!ready) return rt::fail(ready.error());
+    if (!ready) return ready.failure();
     State& s = *state_;
     const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
     rt::Result<Move> moved = Move::Ok;
@@ -284,7 +284,7 @@ rt::Status CdxCursor::moveToEnd(bool logicalFirst)
     } else {
         moved = ops.last();
     }
-    if (!moved) return rt::fail(moved.error());
+    if (!moved) return moved.failure();
     const bool ok = *moved == Move::Ok && inLow(s, sc) && inHigh(s, sc);
     if (!ok) s.positioned = false;
     eof_ = bof_ = !ok;
@@ -297,10 +297,10 @@ rt::Status CdxCursor::prev() { return stepOnce(false); }
 rt::Status CdxCursor::stepOnce(bool forward)
 {
     CdxOperation op(index_->impl(), false);
-    if (!op.status()) return rt::fail(op.status().error());
+    if (!op.status()) return op.status().failure();
     CdxCursorOps ops(index_->impl(), *state_);
     auto ready = prepare(ops);
-    if (!ready) return rt::fail(ready.error());
+    if (!ready) return ready.failure();
     const bool exact = *ready;
     // Moving forward in an ascending tag, or back in a descending one, goes up in key order.
     const bool ascending = forward != state_->descending;
@@ -323,10 +323,10 @@ rt::Status CdxCursor::skip(std::int64_t count)
 rt::Result<bool> CdxCursor::seek(std::string_view key, SeekMode mode, bool last)
 {
     CdxOperation op(index_->impl(), false);
-    if (!op.status()) return rt::fail(op.status().error());
+    if (!op.status()) return op.status().failure();
     CdxCursorOps ops(index_->impl(), *state_);
     auto ready = prepare(ops);
-    if (!ready) return rt::fail(ready.error());
+    if (!ready) return ready.failure();
     State& s = *state_;
     const std::string_view wanted = key.substr(0, static_cast<std::size_t>(s.tree.keyLength));
     auto matches = [&] {
@@ -338,20 +338,20 @@ rt::Result<bool> CdxCursor::seek(std::string_view key, SeekMode mode, bool last)
     bool found = false;
     if (fromBelow) {
         moved = ops.seek(lowerTarget(wanted));
-        if (!moved) return rt::fail(moved.error());
+        if (!moved) return moved.failure();
         found = matches();
         if (!found && mode == SeekMode::Soft && s.descending) {
             moved = s.positioned ? ops.prev() : ops.last();  // the greatest key below
-            if (!moved) return rt::fail(moved.error());
+            if (!moved) return moved.failure();
         }
     } else {
         moved = ops.seek(upperTarget(wanted));
         if (moved) moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
-        if (!moved) return rt::fail(moved.error());
+        if (!moved) return moved.failure();
         found = matches();
         if (!found && mode == SeekMode::Soft && !s.descending) {
             moved = s.positioned ? ops.next() : ops.first();  // the smallest key above
-            if (!moved) return rt::fail(moved.error());
+            if (!moved) return moved.failure();
         }
     }
     const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
@@ -369,17 +369,17 @@ rt::Result<bool> CdxCursor::seek(std::string_view key, SeekMode mode, bool last)
 rt::Result<bool> CdxCursor::seekPair(std::string_view key, std::uint32_t recno)
 {
     CdxOperation op(index_->impl(), false);
-    if (!op.status()) return rt::fail(op.status().error());
+    if (!op.status()) return op.status().failure();
     CdxCursorOps ops(index_->impl(), *state_);
     auto ready = prepare(ops);
-    if (!ready) return rt::fail(ready.error());
+    if (!ready) return ready.failure();
     State& s = *state_;
     std::string full(static_cast<std::size_t>(s.tree.keyLength), static_cast<char>(s.tree.pad));
     full.replace(0, std::min(key.size(), full.size()), key.substr(0, full.size()));
     CdxTarget target{reinterpret_cast<const std::uint8_t*>(full.data()), s.tree.keyLength, true,
                      recno, false};
     auto moved = ops.seek(target);
-    if (!moved) return rt::fail(moved.error());
+    if (!moved) return moved.failure();
     eof_ = !s.positioned;
     bof_ = false;
     return s.positioned && this->recno() == recno && this->key() == full;
@@ -388,15 +388,15 @@ rt::Result<bool> CdxCursor::seekPair(std::string_view key, std::uint32_t recno)
 rt::Result<std::uint64_t> CdxCursor::position(bool withinScope)
 {
     CdxOperation op(index_->impl(), false);
-    if (!op.status()) return rt::fail(op.status().error());
+    if (!op.status()) return op.status().failure();
     CdxCursorOps ops(index_->impl(), *state_);
     auto ready = prepare(ops);
-    if (!ready) return rt::fail(ready.error());
+    if (!ready) return ready.failure();
     State& s = *state_;
     if (!s.positioned) return std::uint64_t{0};
     CdxIndex::Impl& m = index_->impl();
     auto before = m.ordinal(s.tree, {s.leafOffset, s.index});
-    if (!before) return rt::fail(before.error());
+    if (!before) return before.failure();
     const std::uint64_t ordinal = *before + 1;
     const CdxScope whole;
     const AscendingScope sc = ascendingScope(withinScope ? scope_ : whole, s.descending,
@@ -404,17 +404,17 @@ rt::Result<std::uint64_t> CdxCursor::position(bool withinScope)
     if (!s.descending) {
         if (!sc.hasLow) return ordinal;
         auto low = ops.ordinalOf(lowerTarget(sc.low));
-        if (!low) return rt::fail(low.error());
+        if (!low) return low.failure();
         return ordinal > *low ? ordinal - *low : 0;
     }
     std::uint64_t upTo = 0;  // entries up to the high bound
     if (sc.hasHigh) {
         auto high = ops.ordinalOf(upperTarget(sc.high));
-        if (!high) return rt::fail(high.error());
+        if (!high) return high.failure();
         upTo = *high;
     } else {
         auto all = m.count(s.tree);
-        if (!all) return rt::fail(all.error());
+        if (!all) return all.failure();
         upTo = *all;
     }
     return upTo + 1 > ordinal ? upTo + 1 - ordinal : 0;
@@ -425,9 +425,9 @@ rt::Result<std::uint64_t> CdxCursor::position(bool withinScope)
 rt::Result<std::uint64_t> CdxIndex::keyCount(int tag, const CdxScope& scope)
 {
     CdxOperation op(*impl_, false);
-    if (!op.status()) return rt::fail(op.status().error());
+    if (!op.status()) return op.status().failure();
     auto tree = impl_->tree(tag);
-    if (!tree) return rt::fail(tree.error());
+    if (!tree) return tree.failure();
     if (scope.empty()) return impl_->count(*tree);
     const bool descending = impl_->tagList[static_cast<std::size_t>(tag)].descending;
     const AscendingScope sc = ascendingScope(scope, descending, tree->keyLength);
@@ -436,7 +436,7 @@ rt::Result<std::uint64_t> CdxIndex::keyCount(int tag, const CdxScope& scope)
     std::uint64_t low = 0;
     if (sc.hasLow) {
         auto pos = impl_->locate(*tree, lowerTarget(sc.low), leaf, header);
-        if (!pos) return rt::fail(pos.error());
+        if (!pos) return pos.failure();
         auto n = impl_->ordinal(*tree, *pos);
         if (!n) return n;
         low = *n;
@@ -444,7 +444,7 @@ rt::Result<std::uint64_t> CdxIndex::keyCount(int tag, const CdxScope& scope)
     std::uint64_t high = 0;
     if (sc.hasHigh) {
         auto pos = impl_->locate(*tree, upperTarget(sc.high), leaf, header);
-        if (!pos) return rt::fail(pos.error());
+        if (!pos) return pos.failure();
         auto n = impl_->ordinal(*tree, *pos);
         if (!n) return n;
         high = *n;

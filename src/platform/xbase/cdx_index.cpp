@@ -160,7 +160,7 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::page(std::uint32_t offset)
 {
     Page* p = cached(offset);
     if (p && p->decoded && p->decoded->dirty)
-        if (auto s = encodeDecoded(offset, *p->decoded); !s) return rt::fail(s.error());
+        if (auto s = encodeDecoded(offset, *p->decoded); !s) return s.failure();
     if (p) return static_cast<const std::uint8_t*>(p->data.data());
     return storedPage(offset);
 }
@@ -192,7 +192,7 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::nodePage(std::uint32_t offset)
 rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)
 {
     auto p = page(offset);
-    if (!p) return rt::fail(p.error());
+    if (!p) return p.failure();
     Page& entry = *cached(offset);
     forgetDecoded(entry);  // the caller changes the page itself
     markDirty(offset, entry);
@@ -425,16 +425,16 @@ rt::Result<std::vector<std::pair<std::string, std::uint32_t>>> CdxIndex::Impl::r
     const CdxTree dir = directory();
     std::vector<std::pair<std::string, std::uint32_t>> entries;
     auto pos = firstLeaf(dir);
-    if (!pos) return rt::fail(pos.error());
+    if (!pos) return pos.failure();
     LeafKeys keys;
     std::uint32_t offset = pos->leaf;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
         if (guard > pageLimit()) return rt::fail("tag directory has a sibling loop");
         auto p = nodePage(offset);
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         const NodeHeader h = readNodeHeader(*p);
         if (!h.isLeaf()) return rt::fail("tag directory links to a non-leaf page");
-        if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s) return rt::fail(s.error());
+        if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s) return s.failure();
         for (std::size_t i = 0; i < keys.size(); ++i) {
             std::string name(reinterpret_cast<const char*>(keys.key(i)), kTagNameLength);
             name.erase(name.find_last_not_of(std::string_view(" \0", 2)) + 1);
@@ -450,9 +450,9 @@ rt::Status CdxIndex::Impl::loadTags()
     if (tagsValid) return {};
     tagList.clear();
     auto page0 = page(0);
-    if (!page0) return rt::fail(page0.error());
+    if (!page0) return page0.failure();
     auto page1 = page(kPageSize);
-    if (!page1) return rt::fail(page1.error());
+    if (!page1) return page1.failure();
     std::array<std::uint8_t, kTagHeaderSize> header;
     std::memcpy(header.data(), *page0, kPageSize);
     std::memcpy(header.data() + kPageSize, *page1, kPageSize);
@@ -504,7 +504,7 @@ rt::Status CdxIndex::Impl::loadTags()
 
 rt::Result<CdxTree> CdxIndex::Impl::tree(int tag)
 {
-    if (auto s = loadTags(); !s) return rt::fail(s.error());
+    if (auto s = loadTags(); !s) return s.failure();
     if (tag < 0 || static_cast<std::size_t>(tag) >= tagList.size())
         return rt::fail("index has no tag number " + std::to_string(tag + 1));
     const CdxTagInfo& info = tagList[static_cast<std::size_t>(tag)];
@@ -536,12 +536,12 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::pa
                                                         CdxShare share)
 {
     auto file = OsFile::create(path, true);
-    if (!file) return rt::fail(file.error());
+    if (!file) return file.failure();
     auto impl = std::make_unique<Impl>();
     impl->file = std::move(*file);
     impl->path = path;
     impl->share = share;
-    if (auto s = writeEmptyDirectory(impl->file, 0); !s) return rt::fail(s.error());
+    if (auto s = writeEmptyDirectory(impl->file, 0); !s) return s.failure();
     impl->fileEnd = kTagHeaderSize + kPageSize;
     impl->stateKnown = true;
     return std::unique_ptr<CdxIndex>(new CdxIndex(std::move(impl)));
@@ -551,7 +551,7 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
                                                       CdxShare share, bool readOnly)
 {
     auto file = OsFile::open(path, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
-    if (!file) return rt::fail(file.error());
+    if (!file) return file.failure();
     auto impl = std::make_unique<Impl>();
     impl->file = std::move(*file);
     impl->path = path;
@@ -568,7 +568,7 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
         return rt::fail("index " + name + " is damaged: " + s.error());
     {
         CdxOperation op(*index->impl_, false);
-        if (!op.status()) return rt::fail(op.status().error());
+        if (!op.status()) return op.status().failure();
         if (auto s = index->impl_->loadTags(); !s)
             return rt::fail("index " + name + " is damaged: " + s.error());
     }
@@ -583,16 +583,16 @@ std::uint64_t CdxIndex::generation() const { return impl_->generation; }
 rt::Result<std::vector<CdxTagInfo>> CdxIndex::tags()
 {
     CdxOperation op(*impl_, false);
-    if (!op.status()) return rt::fail(op.status().error());
-    if (auto s = impl_->loadTags(); !s) return rt::fail(s.error());
+    if (!op.status()) return op.status().failure();
+    if (auto s = impl_->loadTags(); !s) return s.failure();
     return impl_->tagList;
 }
 
 rt::Result<int> CdxIndex::findTag(std::string_view name)
 {
     CdxOperation op(*impl_, false);
-    if (!op.status()) return rt::fail(op.status().error());
-    if (auto s = impl_->loadTags(); !s) return rt::fail(s.error());
+    if (!op.status()) return op.status().failure();
+    if (auto s = impl_->loadTags(); !s) return s.failure();
     std::string wanted = upperAscii(name);
     wanted.erase(wanted.find_last_not_of(' ') + 1);
     for (std::size_t i = 0; i < impl_->tagList.size(); ++i)
@@ -638,30 +638,30 @@ rt::Status validateSpec(const CdxTagSpec& spec)
 
 rt::Result<int> CdxIndex::addTag(const CdxTagSpec& spec, CdxKeyBuffer& keys)
 {
-    if (auto s = impl_->writable(); !s) return rt::fail(s.error());
-    if (auto s = validateSpec(spec); !s) return rt::fail(s.error());
+    if (auto s = impl_->writable(); !s) return s.failure();
+    if (auto s = validateSpec(spec); !s) return s.failure();
     if (keys.keyLength() != spec.keyLength)
         return rt::fail("keys for tag " + spec.name + " have the wrong length");
     CdxOperation op(*impl_, true);
-    if (!op.status()) return rt::fail(op.status().error());
-    if (auto s = impl_->loadTags(); !s) return rt::fail(s.error());
+    if (!op.status()) return op.status().failure();
+    if (auto s = impl_->loadTags(); !s) return s.failure();
     const std::string name = upperAscii(spec.name);
     for (const auto& t : impl_->tagList)
         if (t.name == name) return rt::fail("index already has a tag " + name);
 
     auto header = impl_->buildTag(spec, keys);
-    if (!header) return rt::fail(header.error());
+    if (!header) return header.failure();
     std::string dirKey = name;
     dirKey.resize(kTagNameLength, ' ');
     auto added = impl_->insert(Impl::directory(), reinterpret_cast<const std::uint8_t*>(dirKey.data()),
                                *header);
-    if (!added) return rt::fail(added.error());
+    if (!added) return added.failure();
     impl_->keyTypes[*header] = spec.keyType;
     impl_->tagsValid = false;
     impl_->changed();
     if (auto s = (impl_->lockDepth == 1 && !exclusive()) ? flush() : rt::Status{}; !s)
-        return rt::fail(s.error());
-    if (auto s = impl_->loadTags(); !s) return rt::fail(s.error());
+        return s.failure();
+    if (auto s = impl_->loadTags(); !s) return s.failure();
     for (std::size_t i = 0; i < impl_->tagList.size(); ++i)
         if (impl_->tagList[i].headerOffset == *header) return static_cast<int>(i);
     return rt::fail("new tag " + name + " not found in the directory");
@@ -695,7 +695,7 @@ rt::Status CdxIndex::dropTag(int tag)
     if (!op.status()) return op.status();
     Impl& m = *impl_;
     auto tree = m.tree(tag);
-    if (!tree) return rt::fail(tree.error());
+    if (!tree) return tree.failure();
     const std::uint32_t header = tree->header;
 
     // The directory entry, with its key bytes as stored (other writers pad with NULs).
@@ -703,12 +703,12 @@ rt::Status CdxIndex::dropTag(int tag)
     std::string dirKey;
     {
         auto pos = m.firstLeaf(dir);
-        if (!pos) return rt::fail(pos.error());
+        if (!pos) return pos.failure();
         LeafKeys keys;
         for (std::uint32_t offset = pos->leaf, guard = 0; offset != kNoPage && dirKey.empty(); ++guard) {
             if (guard > m.pageLimit()) return rt::fail("tag directory has a sibling loop");
             auto p = m.nodePage(offset);
-            if (!p) return rt::fail(p.error());
+            if (!p) return p.failure();
             if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s) return s;
             for (std::size_t i = 0; i < keys.size(); ++i)
                 if (keys.recnos[i] == header)
@@ -720,7 +720,7 @@ rt::Status CdxIndex::dropTag(int tag)
     std::vector<std::uint32_t> pages;
     const bool sound = m.collectPages(*tree, pages).ok();
     auto removed = m.erase(dir, reinterpret_cast<const std::uint8_t*>(dirKey.data()), header);
-    if (!removed) return rt::fail(removed.error());
+    if (!removed) return removed.failure();
     if (sound) {  // pages of a damaged tree stay where they are rather than risk reuse
         for (std::uint32_t page : pages) m.freePage(page);
         m.freePage(header);
@@ -742,16 +742,16 @@ auto changeKeys(CdxIndex& index, int tag, Change change)
     -> decltype(change(std::declval<CdxTree&>()))
 {
     CdxIndex::Impl& m = index.impl();
-    if (auto s = m.writable(); !s) return rt::fail(s.error());
+    if (auto s = m.writable(); !s) return s.failure();
     CdxOperation op(m, true);
-    if (!op.status()) return rt::fail(op.status().error());
+    if (!op.status()) return op.status().failure();
     auto tree = m.changeableTree(tag);
-    if (!tree) return rt::fail(tree.error());
+    if (!tree) return tree.failure();
     auto done = change(*tree);
     if (!done) return done;
     if (*done) m.changed();
     if (m.lockDepth == 1 && !index.exclusive())
-        if (auto s = index.flush(); !s) return rt::fail(s.error());
+        if (auto s = index.flush(); !s) return s.failure();
     return done;
 }
 

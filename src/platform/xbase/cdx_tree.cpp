@@ -98,14 +98,14 @@ void appendEntry(InteriorEntries& entries, const std::uint8_t* key, std::uint32_
 rt::Result<std::uint32_t> CdxIndex::Impl::rootOf(const CdxTree& tree)
 {
     auto p = page(tree.header);
-    if (!p) return rt::fail(p.error());
+    if (!p) return p.failure();
     return getLe32(*p + kHdrRoot);
 }
 
 rt::Status CdxIndex::Impl::setRoot(const CdxTree& tree, std::uint32_t root)
 {
     auto p = mutablePage(tree.header);
-    if (!p) return rt::fail(p.error());
+    if (!p) return p.failure();
     putLe32(*p + kHdrRoot, root);
     return {};
 }
@@ -113,7 +113,7 @@ rt::Status CdxIndex::Impl::setRoot(const CdxTree& tree, std::uint32_t root)
 rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget& target)
 {
     auto root = rootOf(tree);
-    if (!root) return rt::fail(root.error());
+    if (!root) return root.failure();
     CdxPath path;
     std::uint32_t offset = *root;
     const int k = tree.keyLength;
@@ -123,7 +123,7 @@ rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget
             return rt::fail("node offset " + std::to_string(offset) + " is invalid");
         // A leaf's page type is current even while its decoded form holds newer keys.
         auto p = storedPage(offset);
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         const NodeHeader h = readNodeHeader(*p);
         if (h.isLeaf()) {
             path.leaf = offset;
@@ -151,14 +151,14 @@ rt::Result<CdxLeafPos> CdxIndex::Impl::locate(const CdxTree& tree, const CdxTarg
                                              LeafKeys& leaf, NodeHeader& header)
 {
     auto path = descend(tree, target);
-    if (!path) return rt::fail(path.error());
+    if (!path) return path.failure();
     std::uint32_t offset = path->leaf;
     for (std::uint64_t guard = 0; guard <= pageLimit(); ++guard) {
         auto p = nodePage(offset);
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         header = readNodeHeader(*p);
         if (!header.isLeaf()) return rt::fail("leaf sibling link points to an interior page");
-        if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return rt::fail(s.error());
+        if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return s.failure();
         const std::size_t index = lowerBound(leaf, target);
         if (index < leaf.size()) return CdxLeafPos{offset, static_cast<int>(index)};
         if (header.right == kNoPage) return CdxLeafPos{};
@@ -171,7 +171,7 @@ rt::Result<CdxLeafPos> CdxIndex::Impl::firstLeaf(const CdxTree& tree)
 {
     const CdxTarget start{nullptr, 0, false, 0, false};
     auto path = descend(tree, start);
-    if (!path) return rt::fail(path.error());
+    if (!path) return path.failure();
     return CdxLeafPos{path->leaf, 0};
 }
 
@@ -179,7 +179,7 @@ rt::Result<CdxLeafPos> CdxIndex::Impl::lastLeaf(const CdxTree& tree)
 {
     const CdxTarget end{nullptr, 0, false, 0, true};
     auto path = descend(tree, end);
-    if (!path) return rt::fail(path.error());
+    if (!path) return path.failure();
     return CdxLeafPos{path->leaf, 0};
 }
 
@@ -191,16 +191,16 @@ rt::Result<bool> CdxIndex::Impl::insertDecoded(const CdxTree& tree, const CdxPat
     Page* page = cached(path.leaf);
     if (!page || !page->decoded) {
         if (decodedCount >= kMaxDecodedLeaves) {
-            if (auto s = encodeAllDecoded(); !s) return rt::fail(s.error());
+            if (auto s = encodeAllDecoded(); !s) return s.failure();
             clearDecoded();
         }
         auto p = nodePage(path.leaf);
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         page = cached(path.leaf);
         auto fresh = newDecoded();
         DecodedLeaf& leaf = *fresh;
         leaf.pad = tree.pad;
-        if (auto s = decodeLeaf(*p, k, tree.pad, leaf.keys); !s) return rt::fail(s.error());
+        if (auto s = decodeLeaf(*p, k, tree.pad, leaf.keys); !s) return s.failure();
         // Room for the inserts to come without growing the buffers each time.
         const std::size_t room = leaf.keys.size() * 2 + 16;
         leaf.keys.keys.reserve(room * static_cast<std::size_t>(k) + 16);
@@ -245,12 +245,12 @@ rt::Result<bool> CdxIndex::Impl::insertDecoded(const CdxTree& tree, const CdxPat
         return true;
     }
     auto p = storedPage(path.leaf);
-    if (!p) return rt::fail(p.error());
+    if (!p) return p.failure();
     const NodeHeader header = readNodeHeader(*p);  // links and type are current
     std::swap(scratchLeaf, leaf.keys);
     forgetDecoded(*page);
     scratchLeaf.insert(index, key, recno);
-    if (auto s = storeLeaf(tree, path, header, scratchLeaf, index == n); !s) return rt::fail(s.error());
+    if (auto s = storeLeaf(tree, path, header, scratchLeaf, index == n); !s) return s.failure();
     return true;
 }
 
@@ -259,20 +259,20 @@ rt::Result<bool> CdxIndex::Impl::insert(const CdxTree& tree, const std::uint8_t*
 {
     const CdxTarget target{key, tree.keyLength, !tree.unique, recno, false};
     auto path = descend(tree, target);
-    if (!path) return rt::fail(path.error());
+    if (!path) return path.failure();
     if (share == CdxShare::Exclusive) {
         if (const Page* page = cached(path->leaf); page && page->decoded)
             return insertDecoded(tree, *path, target, key, recno);
         auto p = storedPage(path->leaf);
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         if (readNodeHeader(*p).count >= kMinDecodedKeys)
             return insertDecoded(tree, *path, target, key, recno);
     }
     auto p = nodePage(path->leaf);
-    if (!p) return rt::fail(p.error());
+    if (!p) return p.failure();
     const NodeHeader header = readNodeHeader(*p);
     LeafKeys& leaf = scratchLeaf;
-    if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return rt::fail(s.error());
+    if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return s.failure();
     const std::size_t index = lowerBound(leaf, target);
     if (index < leaf.size() &&
         std::memcmp(leaf.key(index), key, static_cast<std::size_t>(tree.keyLength)) == 0 &&
@@ -280,7 +280,7 @@ rt::Result<bool> CdxIndex::Impl::insert(const CdxTree& tree, const std::uint8_t*
         return false;
     const bool last = index == leaf.size();
     leaf.insert(index, key, recno);
-    if (auto s = storeLeaf(tree, *path, header, leaf, last); !s) return rt::fail(s.error());
+    if (auto s = storeLeaf(tree, *path, header, leaf, last); !s) return s.failure();
     return true;
 }
 
@@ -303,13 +303,13 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
     while (i < pairs.size()) {
         const CdxTarget target{keyOf(i), k, !tree.unique, pairs[i].second, false};
         auto path = descend(tree, target);
-        if (!path) return rt::fail(path.error());
+        if (!path) return path.failure();
         auto p = page(path->leaf);  // brings a decoded form into the page first
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         forgetDecoded(*cached(path->leaf));
         const NodeHeader header = readNodeHeader(*p);
         LeafKeys& leaf = runLeaf;
-        if (auto s = decodeLeaf(*p, k, tree.pad, leaf); !s) return rt::fail(s.error());
+        if (auto s = decodeLeaf(*p, k, tree.pad, leaf); !s) return s.failure();
         const std::size_t n = leaf.size();
         const bool open = header.right == kNoPage || n == 0;
         LeafKeys& merged = runMerged;
@@ -355,7 +355,7 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
         const bool lastChanged =
             n == 0 || merged.recnos.back() != leaf.recnos[n - 1] ||
             std::memcmp(merged.key(merged.size() - 1), leaf.key(n - 1), static_cast<std::size_t>(k)) != 0;
-        if (auto s = storeLeaf(tree, *path, header, merged, lastChanged); !s) return rt::fail(s.error());
+        if (auto s = storeLeaf(tree, *path, header, merged, lastChanged); !s) return s.failure();
     }
     return inserted;
 }
@@ -365,19 +365,19 @@ rt::Result<bool> CdxIndex::Impl::erase(const CdxTree& tree, const std::uint8_t* 
 {
     const CdxTarget target{key, tree.keyLength, true, recno, false};
     auto path = descend(tree, target);
-    if (!path) return rt::fail(path.error());
+    if (!path) return path.failure();
     auto p = nodePage(path->leaf);
-    if (!p) return rt::fail(p.error());
+    if (!p) return p.failure();
     const NodeHeader header = readNodeHeader(*p);
     LeafKeys& leaf = scratchLeaf;
-    if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return rt::fail(s.error());
+    if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return s.failure();
     const std::size_t index = lowerBound(leaf, target);
     if (index >= leaf.size() || leaf.recnos[index] != recno ||
         std::memcmp(leaf.key(index), key, static_cast<std::size_t>(tree.keyLength)) != 0)
         return false;
     const bool last = index + 1 == leaf.size();
     leaf.erase(index);
-    if (auto s = storeLeaf(tree, *path, header, leaf, last); !s) return rt::fail(s.error());
+    if (auto s = storeLeaf(tree, *path, header, leaf, last); !s) return s.failure();
     return true;
 }
 
@@ -386,12 +386,12 @@ rt::Status CdxIndex::Impl::unlink(std::uint32_t offset, const NodeHeader& header
     (void)offset;
     if (header.left != kNoPage) {
         auto p = mutableNode(header.left);
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         putLe32(*p + 8, header.right);
     }
     if (header.right != kNoPage) {
         auto p = mutableNode(header.right);
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         putLe32(*p + 4, header.left);
     }
     return {};
@@ -426,7 +426,7 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
         h.attributes = static_cast<std::uint16_t>(header.attributes | kAttrLeaf);
         h.count = static_cast<std::uint16_t>(leaf.size());
         auto p = mutableNode(path.leaf);
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         writeNodeHeader(*p, h);
         whole.write(*p);
         if (!lastChanged || isRoot) return {};
@@ -441,12 +441,12 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
     offsets.assign(1, path.leaf);
     for (std::size_t i = 1; i < starts.size(); ++i) {
         auto offset = allocatePage();
-        if (!offset) return rt::fail(offset.error());
+        if (!offset) return offset.failure();
         offsets.push_back(*offset);
     }
     if (starts.size() > 1 && header.right != kNoPage) {
         auto p = mutableNode(header.right);
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         putLe32(*p + 4, offsets.back());
     }
     LeafBuilder& builder = splitBuilder;
@@ -489,7 +489,7 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
         if (!lastChanged && replacement.size() == 1) return {};
         const auto [node, index] = path.steps[level];
         auto p = nodePage(node);
-        if (!p) return rt::fail(p.error());
+        if (!p) return p.failure();
         const NodeHeader header = readNodeHeader(*p);
         readInterior(*p, k, header.count, entries);
         if (index >= static_cast<int>(entries.size()))
@@ -523,12 +523,12 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
         offsets.assign(1, node);
         for (std::size_t i = 1; i < pieces; ++i) {
             auto offset = allocatePage();
-            if (!offset) return rt::fail(offset.error());
+            if (!offset) return offset.failure();
             offsets.push_back(*offset);
         }
         if (pieces > 1 && header.right != kNoPage) {
             auto q = mutableNode(header.right);
-            if (!q) return rt::fail(q.error());
+            if (!q) return q.failure();
             putLe32(*q + 4, offsets.back());
         }
         clearEntries(up, k);
@@ -557,7 +557,7 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
         offsets.clear();
         for (std::size_t i = 0; i < pieces; ++i) {
             auto offset = allocatePage();
-            if (!offset) return rt::fail(offset.error());
+            if (!offset) return offset.failure();
             offsets.push_back(*offset);
         }
         clearEntries(up, k);
@@ -585,12 +585,12 @@ rt::Result<std::uint64_t> CdxIndex::Impl::ordinal(const CdxTree& tree, CdxLeafPo
     if (pos.leaf == kNoPage) return count(tree);
     std::uint64_t before = static_cast<std::uint64_t>(pos.index);
     auto p = nodePage(pos.leaf);
-    if (!p) return rt::fail(p.error());
+    if (!p) return p.failure();
     std::uint32_t offset = readNodeHeader(*p).left;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
         if (guard > pageLimit()) return rt::fail("leaf sibling links form a loop");
         auto q = nodePage(offset);
-        if (!q) return rt::fail(q.error());
+        if (!q) return q.failure();
         const NodeHeader h = readNodeHeader(*q);
         before += h.count;
         offset = h.left;
@@ -601,13 +601,13 @@ rt::Result<std::uint64_t> CdxIndex::Impl::ordinal(const CdxTree& tree, CdxLeafPo
 rt::Result<std::uint64_t> CdxIndex::Impl::count(const CdxTree& tree)
 {
     auto first = firstLeaf(tree);
-    if (!first) return rt::fail(first.error());
+    if (!first) return first.failure();
     std::uint64_t total = 0;
     std::uint32_t offset = first->leaf;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
         if (guard > pageLimit()) return rt::fail("leaf sibling links form a loop");
         auto q = nodePage(offset);
-        if (!q) return rt::fail(q.error());
+        if (!q) return q.failure();
         const NodeHeader h = readNodeHeader(*q);
         if (!h.isLeaf()) return rt::fail("leaf sibling link points to an interior page");
         total += h.count;

@@ -382,7 +382,7 @@ rt::Result<Expression> Expression::compile(std::string_view text, const RecordSo
 {
     auto program = expr::compileProgram(text, source);
     if (!program)
-        return rt::fail(program.error());
+        return program.failure();
     return Expression(std::move(program.value()));
 }
 

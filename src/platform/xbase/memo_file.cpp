@@ -56,12 +56,12 @@ rt::Result<MemoFile> MemoFile::create(const std::filesystem::path& path, std::ui
 {
     auto file = OsFile::create(path, true);
     if (!file)
-        return rt::fail(file.error());
+        return file.failure();
     MemoFile memo;
     memo.file_ = std::move(file.value());
     memo.blockSize_ = blockSize;
     if (auto status = memo.zap(); !status)
-        return rt::fail(status.error());
+        return status.failure();
     return memo;
 }
 
@@ -69,7 +69,7 @@ rt::Result<MemoFile> MemoFile::open(const std::filesystem::path& path, OpenMode 
 {
     auto file = OsFile::open(path, mode);
     if (!file)
-        return rt::fail(file.error());
+        return file.failure();
     MemoFile memo;
     memo.file_ = std::move(file.value());
     memo.shared_ = shared;
@@ -142,7 +142,7 @@ rt::Result<std::string> MemoFile::read(std::uint32_t block) const
         return std::string();
     auto head = readHead(block);
     if (!head)
-        return rt::fail(head.error());
+        return head.failure();
     std::string data(head->length, '\0');
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize_ + 8;
     if (file_.readAt(offset, data.data(), data.size()) != static_cast<std::int64_t>(data.size()))
@@ -170,7 +170,7 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
         return rt::fail("Memo file \"" + path().string() + "\" is locked by another user");
     auto nextFreeRead = readNextFree();
     if (!nextFreeRead)
-        return rt::fail(nextFreeRead.error());
+        return nextFreeRead.failure();
     std::uint32_t nextFree = *nextFreeRead;
 
     // The blocks of the old value, when it is readable; a damaged pointer is just dropped.
@@ -186,7 +186,7 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
     if (data.empty()) {
         if (oldAtTail) {
             if (auto status = writeNextFree(oldBlock); !status)
-                return rt::fail(status.error());
+                return status.failure();
             (void)file_.truncate(static_cast<std::uint64_t>(oldBlock) * blockSize_);
         }
         return std::uint32_t{0};
@@ -200,18 +200,18 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
         target = std::max(nextFree, firstDataBlock());
     }
     if (auto status = writeBlock(target, type, data); !status)
-        return rt::fail(status.error());
+        return status.failure();
     const std::uint32_t end = target + newBlocks;
     if (target == oldBlock && oldAtTail) {
         if (end != nextFree) {
             if (auto status = writeNextFree(end); !status)
-                return rt::fail(status.error());
+                return status.failure();
             if (end < nextFree)
                 (void)file_.truncate(static_cast<std::uint64_t>(end) * blockSize_);
         }
     } else if (target != oldBlock) {
         if (auto status = writeNextFree(end); !status)
-            return rt::fail(status.error());
+            return status.failure();
     }
     return target;
 }

@@ -106,7 +106,7 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
 
     auto file = OsFile::create(path, false);
     if (!file)
-        return rt::fail(file.error());
+        return file.failure();
     // Replacing a table needs it to be free: nobody may have it open.
     if (!file->lock(lockscheme::kInUse, 1, true))
         return rt::fail("Cannot create \"" + path.string() + "\": the table is in use");
@@ -120,7 +120,7 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
     if (header.hasMemo()) {
         auto memo = MemoFile::create(rt::resolveForWrite(companionPath(path, "fpt")));
         if (!memo)
-            return rt::fail(memo.error());
+            return memo.failure();
     }
     // A structural index of an earlier table of this name would not match the new one.
     if (auto stale = rt::findExisting(companionPath(path, "cdx"))) {
@@ -139,7 +139,7 @@ rt::Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path
 {
     std::unique_ptr<Table> table(new Table());
     if (auto status = table->openFiles(path, options); !status)
-        return rt::fail(status.error());
+        return status.failure();
     return table;
 }
 
@@ -156,7 +156,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     if (!file && readOnly_ && shared_)
         file = OsFile::open(path, OpenMode::ReadOnly);
     if (!file)
-        return rt::fail(file.error());
+        return file.failure();
     dbf_ = std::move(file.value());
 
     const std::string name = path.filename().string();
@@ -177,7 +177,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
         return rt::fail("Table \"" + name + "\" cannot be read");
     auto header = decodeHeader(head, static_cast<std::uint64_t>(size), name);
     if (!header)
-        return rt::fail(header.error());
+        return header.failure();
     header_ = std::move(header.value());
     codePage_ = header_.codePage();
     oem_ = codePage_ != rt::CodePage::Windows1252;
@@ -188,7 +188,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
             return rt::fail("Memo file of table \"" + name + "\" is missing");
         auto memo = MemoFile::open(*memoPath, readOnly_ ? OpenMode::ReadOnly : OpenMode::ReadWrite, shared_);
         if (!memo)
-            return rt::fail(memo.error());
+            return memo.failure();
         memo_ = std::make_unique<MemoFile>(std::move(memo.value()));
     }
 
@@ -448,7 +448,7 @@ rt::Status Table::refreshCount()
         return {};
     auto inHeader = storedRecordCount();
     if (!inHeader)
-        return rt::fail(inHeader.error());
+        return inHeader.failure();
     if (*inHeader != count_)
         count_ = std::min(*inHeader, fileRecordCount());
     return {};
@@ -649,7 +649,7 @@ rt::Status Table::flushRecord()
         const std::uint32_t oldBlock = newRecord_ ? 0 : decodeMemoPointer(field, stored);
         auto block = memo_->write(oldBlock, text);
         if (!block)
-            return rt::fail(block.error());
+            return block.failure();
         encodeMemoPointer(field, *block, record_.data() + field.offset);
     }
     pendingMemos_.clear();
@@ -747,7 +747,7 @@ rt::Status Table::append(bool releaseLocks)
     // records are adopted: their keys are (re)inserted before the header counts them.
     auto stored = storedRecordCount();
     if (!stored)
-        return rt::fail(stored.error());
+        return stored.failure();
     const std::uint32_t inHeader = *stored;
     const std::uint32_t inFile = fileRecordCount();
     if (auto status = adoptOrphans(inHeader, inFile); !status)

@@ -109,7 +109,7 @@ rt::Status Table::beginAppendBatch()
         return headerLock.error();
     auto inHeader = storedRecordCount();
     if (!inHeader)
-        return rt::fail(inHeader.error());
+        return inHeader.failure();
     const std::uint32_t inFile = fileRecordCount();
     if (auto status = adoptOrphans(*inHeader, inFile); !status)
         return status;
@@ -208,7 +208,7 @@ rt::Status Table::applyPendingKeys()
                 run.emplace_back(std::string_view(reinterpret_cast<const char*>(keys + item.at * length), length),
                                  pending.recnos[item.at]);
             if (auto inserted = cdx.insertSorted(order.tag, run); !inserted)
-                return rt::fail(inserted.error());
+                return inserted.failure();
         }
         // Written while the lock is held, so that a failure is reported here (in exclusive
         // use the pages stay in memory until the table is flushed).

@@ -143,7 +143,7 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
     const CdxShare share = shared_ ? CdxShare::Shared : CdxShare::Exclusive;
     auto cdx = create ? CdxIndex::create(path, share) : CdxIndex::open(path, share, readOnly_);
     if (!cdx)
-        return rt::fail(cdx.error());
+        return cdx.failure();
     auto entry = std::make_unique<OpenIndex>();
     entry->cdx = std::move(cdx.value());
     entry->path = path;
@@ -151,7 +151,7 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
 
     auto tags = entry->cdx->tags();
     if (!tags)
-        return rt::fail(tags.error());
+        return tags.failure();
     std::vector<std::unique_ptr<Order>> orders;
     for (std::size_t i = 0; i < tags->size(); ++i) {
         const auto& tag = (*tags)[i];
@@ -284,7 +284,7 @@ rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
             return {};
     const bool structural = rt::findExisting(structuralPath(dbf_.path())) == found;
     if (auto status = openIndexFile(*found, structural, false); !status) {
-        return rt::fail(status.error());
+        return status.failure();
     }
     return {};
 }
@@ -324,7 +324,7 @@ rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
     spec.descending = order.info.descending;
     auto tag = order.index->cdx->addTag(spec, keys);
     if (!tag)
-        return rt::fail(tag.error());
+        return tag.failure();
     order.tag = *tag;
     return {};
 }
@@ -344,7 +344,7 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
 
     auto key = compile(spec.keyExpression);
     if (!key)
-        return rt::fail(key.error());
+        return key.failure();
     if (key->keyLength() < 1 || key->keyLength() > static_cast<std::size_t>(cdx::kMaxKeyLength))
         return rt::fail("The key of order \"" + spec.tagName + "\" (" + spec.keyExpression + ") is " +
                         std::to_string(key->keyLength()) + " bytes long; at most " +
@@ -353,7 +353,7 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
     if (!spec.forExpression.empty()) {
         auto compiled = compile(spec.forExpression);
         if (!compiled)
-            return rt::fail(compiled.error());
+            return compiled.failure();
         if (compiled->type() != ValueType::Logical)
             return rt::fail("The FOR condition \"" + spec.forExpression + "\" is not logical");
         condition = std::move(compiled.value());
@@ -504,12 +504,12 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
         if (oldIn) {
             auto removed = cdx.deleteKey(order->tag, std::string_view(reinterpret_cast<const char*>(oldKey.data()), length), recno);
             if (!removed)
-                return rt::fail(removed.error());
+                return removed.failure();
         }
         if (newIn) {
             auto inserted = cdx.insertKey(order->tag, std::string_view(reinterpret_cast<const char*>(newKey.data()), length), recno);
             if (!inserted)
-                return rt::fail(inserted.error());
+                return inserted.failure();
         }
         cursorValid_ = false;
     }
@@ -535,7 +535,7 @@ rt::Status Table::removeAllKeys(std::uint32_t recno, const std::string& image)
         auto removed = order->index->cdx->deleteKey(
             order->tag, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno);
         if (!removed)
-            return rt::fail(removed.error());
+            return removed.failure();
     }
     return {};
 }
@@ -602,7 +602,7 @@ rt::Status Table::syncCursorToRecord()
     evaluateOrderKey(*order, source, oem_, codePage_, key.data());
     auto found = cursor_->seekPair(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno_);
     if (!found)
-        return rt::fail(found.error());
+        return found.failure();
     cursorValid_ = true;
     if (!*found) {
         // The cursor stands on the next entry in ascending key order: ahead of the record
@@ -615,20 +615,20 @@ rt::Status Table::syncCursorToRecord()
 rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
 {
     if (auto status = flushRecord(); !status)
-        return rt::fail(status.error());
+        return status.failure();
     if (auto status = settleAppends(); !status)
-        return rt::fail(status.error());
+        return status.failure();
     Order* order = currentOrder();
     if (!order)
         return rt::fail("Seek needs a controlling order");
     auto key = seekKeyBytes(*order, value);
     if (!key)
-        return rt::fail(key.error());
+        return key.failure();
     // No count refresh: a record found beyond the known count refreshes it (position()).
     holdBatchLock();
     auto hit = cursor_->seek(*key, soft ? CdxCursor::SeekMode::Soft : CdxCursor::SeekMode::Exact, last);
     if (!hit)
-        return rt::fail(hit.error());
+        return hit.failure();
     cursorValid_ = true;
     found_ = false;
     const auto matches = [&] {
@@ -641,7 +641,7 @@ rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
             break;
         auto step = last ? cursor_->prev() : cursor_->next();
         if (!step)
-            return rt::fail(step.error());
+            return step.failure();
         if (cursor_->bof())
             break;
     }
@@ -669,13 +669,13 @@ rt::Status Table::setScope(const FieldValue& top, const FieldValue& bottom)
     if (!std::holds_alternative<std::monostate>(top)) {
         auto key = seekKeyBytes(*order, top);
         if (!key)
-            return rt::fail(key.error());
+            return key.failure();
         scope.top = std::move(key.value());
     }
     if (!std::holds_alternative<std::monostate>(bottom)) {
         auto key = seekKeyBytes(*order, bottom);
         if (!key)
-            return rt::fail(key.error());
+            return key.failure();
         scope.bottom = std::move(key.value());
     }
     order->scope = scope;
@@ -707,9 +707,9 @@ void Table::clearScope()
 rt::Result<std::uint64_t> Table::keyCount()
 {
     if (auto status = flushRecord(); !status)
-        return rt::fail(status.error());
+        return status.failure();
     if (auto status = settleAppends(); !status)
-        return rt::fail(status.error());
+        return status.failure();
     holdBatchLock();
     Order* order = currentOrder();
     if (!order)
@@ -720,9 +720,9 @@ rt::Result<std::uint64_t> Table::keyCount()
 rt::Result<std::uint64_t> Table::keyPosition()
 {
     if (auto status = flushRecord(); !status)
-        return rt::fail(status.error());
+        return status.failure();
     if (auto status = settleAppends(); !status)
-        return rt::fail(status.error());
+        return status.failure();
     holdBatchLock();
     if (eof_)
         return std::uint64_t{0};
@@ -730,7 +730,7 @@ rt::Result<std::uint64_t> Table::keyPosition()
     if (!order)
         return static_cast<std::uint64_t>(recno_);
     if (auto status = syncCursorToRecord(); !status)
-        return rt::fail(status.error());
+        return status.failure();
     if (cursor_->eof() || cursor_->recno() != recno_)
         return std::uint64_t{0};
     return cursor_->position(!order->scope.empty());

@@ -14,7 +14,7 @@ rt::Status Table::setFilter(std::string_view condition)
 {
     auto compiled = compile(condition);
     if (!compiled)
-        return rt::fail(compiled.error());
+        return compiled.failure();
     if (compiled->type() != ValueType::Logical)
         return rt::fail("The filter \"" + std::string(condition) + "\" is not a logical expression");
     filterExpression_ = std::make_unique<Expression>(std::move(compiled.value()));
@@ -62,7 +62,7 @@ rt::Status Table::pack(PackIndex indexMode)
         packedMemoPath += ".pack";
         auto created = MemoFile::create(packedMemoPath, memo_->blockSize());
         if (!created)
-            return rt::fail(created.error());
+            return created.failure();
         newMemo = std::make_unique<MemoFile>(std::move(created.value()));
     }
 
@@ -92,7 +92,7 @@ rt::Status Table::pack(PackIndex indexMode)
                     // A memo that cannot be read is dropped rather than carried on damaged.
                     auto moved = newMemo->write(0, text ? *text : std::string());
                     if (!moved)
-                        return rt::fail(moved.error());
+                        return moved.failure();
                     encodeMemoPointer(*field, *moved, pointer);
                 }
             }
@@ -127,7 +127,7 @@ rt::Status Table::pack(PackIndex indexMode)
             return rt::fail("Memo file \"" + memoPath.string() + "\" cannot be replaced: " + ec.message());
         auto reopened = MemoFile::open(memoPath, OpenMode::ReadWrite, false);
         if (!reopened)
-            return rt::fail(reopened.error());
+            return reopened.failure();
         memo_ = std::make_unique<MemoFile>(std::move(reopened.value()));
     }
 

@@ -85,7 +85,7 @@ rt::Result<std::unique_ptr<WorkArea>> WorkArea::openAs(const std::filesystem::pa
     open.structuralIndex = driver == "DBFCDX";
     auto table = Table::open(path, open);
     if (!table)
-        return rt::fail(table.error());
+        return table.failure();
 
     std::unique_ptr<WorkArea> area(new WorkArea());
     area->alias_ = alias;
@@ -127,7 +127,7 @@ rt::Status WorkArea::setRelation(WorkArea& child, std::string_view keyExpression
         return rt::fail("A work area cannot be related to itself");
     auto key = table_->compile(keyExpression);
     if (!key)
-        return rt::fail(key.error());
+        return key.failure();
     Relation relation;
     relation.child = &child;
     relation.key = std::make_unique<Expression>(std::move(key.value()));
@@ -240,7 +240,7 @@ rt::Status DbUseArea(bool newArea, std::string_view driver, const std::filesyste
     const int number = newArea ? reg.freeNumber() : reg.current;
     auto area = WorkArea::openAs(path, options, number);
     if (!area)
-        return rt::fail(area.error());
+        return area.failure();
     reg.owned[number] = std::move(area.value());
     reg.current = number;
     return {};
@@ -418,7 +418,7 @@ rt::Status DbEval(const std::function<rt::Status()>& block, std::string_view con
     if (!condition.empty()) {
         auto compiled = table->compile(condition);
         if (!compiled)
-            return rt::fail(compiled.error());
+            return compiled.failure();
         if (compiled->type() != ValueType::Logical)
             return rt::fail("The condition \"" + std::string(condition) + "\" is not logical");
         test = std::move(compiled.value());

@@ -138,7 +138,7 @@ rt::Status DbApp(const std::filesystem::path& sourcePath, const std::vector<std:
     options.structuralIndex = false;
     auto source = Table::open(sourcePath, options);
     if (!source)
-        return rt::fail(source.error());
+        return source.failure();
     const auto pairs = matchFields(**source, *target, fields);
     // A shared target is file-locked for the run when nobody holds a lock in it, so that
     // the records are written in one batch instead of one locked append each.
@@ -183,7 +183,7 @@ rt::Status DbCopy(const std::filesystem::path& targetPath, const std::vector<std
     if (!condition.empty()) {
         auto compiled = source->compile(condition);
         if (!compiled)
-            return rt::fail(compiled.error());
+            return compiled.failure();
         if (compiled->type() != ValueType::Logical)
             return rt::fail("The condition \"" + std::string(condition) + "\" is not logical");
         test = std::move(compiled.value());
@@ -195,7 +195,7 @@ rt::Status DbCopy(const std::filesystem::path& targetPath, const std::vector<std
     options.structuralIndex = false;
     auto target = Table::open(targetPath, options);
     if (!target)
-        return rt::fail(target.error());
+        return target.failure();
     const auto pairs = matchFields(*source, **target, {});
     Table::ReadBatch batch(*source);
     if (auto status = source->goTop(); !status)

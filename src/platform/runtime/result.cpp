@@ -1,0 +1,20 @@
+#include "platform/runtime/result.h"
+
+namespace velm::rt {
+
+std::string_view kindName(ErrorKind kind)
+{
+    switch (kind) {
+    case ErrorKind::Other: return "Fehler";
+    case ErrorKind::NotFound: return "nicht gefunden";
+    case ErrorKind::InUse: return "in Benutzung";
+    case ErrorKind::Locked: return "gesperrt";
+    case ErrorKind::Damaged: return "besch\xE4" "digt";
+    case ErrorKind::ReadOnly: return "schreibgesch\xFCtzt";
+    case ErrorKind::IO: return "Ein-/Ausgabefehler";
+    case ErrorKind::Invalid: return "ungültig";
+    }
+    return "Fehler";
+}
+
+}  // namespace velm::rt
