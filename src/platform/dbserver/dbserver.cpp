@@ -86,7 +86,7 @@ bool DbServer::open(const OpenSpec& spec)
         CLOSE();
     path_ = spec.file;
     if (spec.driver != "DBFCDX" && spec.driver != "DBFNTX") {
-        fail("Unbekannter Datenbanktreiber: " + spec.driver);
+        fail("Unbekannter Datenbanktreiber: " + spec.driver, rt::ErrorKind::Invalid);
         return false;
     }
     xbase::UseOptions options;
@@ -96,7 +96,7 @@ bool DbServer::open(const OpenSpec& spec)
     options.alias = uniqueAlias(spec.file);
     auto area = xbase::WorkArea::open(spec.file, options);
     if (!area) {
-        fail(area.error());
+        fail(area.failure());
         return false;
     }
     impl_->area = std::move(*area);
@@ -120,7 +120,7 @@ bool DbServer::CLOSE()
     relations_.clear();
     notify(Notice::Close);
     if (!committed) {
-        fail(committed.error());
+        fail(committed.failure());
         return false;
     }
     succeed();
@@ -147,9 +147,15 @@ std::string DbServer::ALIAS() const { return impl_->area ? impl_->area->alias() 
 
 bool DbServer::isShared() const { return impl_->table && impl_->table->shared(); }
 
-void DbServer::fail(std::string message)
+void DbServer::fail(std::string message, rt::ErrorKind kind)
 {
     status_ = std::move(message);
+    statusKind_ = kind;
+}
+
+void DbServer::fail(const rt::Error& error)
+{
+    fail(error.message, error.kind);
 }
 
 void DbServer::afterMove(Notice notice)
@@ -159,7 +165,7 @@ void DbServer::afterMove(Notice notice)
     for (const auto& relation : relations_) {
         auto key = impl_->table->compile(relation.keyExpression);
         if (!key) {
-            fail(key.error());
+            fail(key.failure());
             continue;
         }
         const FieldValue value = fromExpression(key->evaluate());
@@ -183,7 +189,7 @@ void DbServer::afterMove(Notice notice)
 bool DbServer::check(const rt::Status& status)
 {
     if (!status) {
-        fail(status.error());
+        fail(status.failure());
         return false;
     }
     succeed();
@@ -242,7 +248,7 @@ bool DbServer::SEEK(const FieldValue& key, bool softSeek, bool last)
     notifyBeforeMove();
     auto result = impl_->table->seek(key, softSeek, last);
     if (!result) {
-        fail(result.error());
+        fail(result.failure());
     } else {
         found_ = *result;
         succeed();
@@ -334,7 +340,7 @@ bool DbServer::SETRELATION(DbServer* child, std::string_view keyExpression)
         return false;
     auto compiled = impl_->table->compile(keyExpression);
     if (!compiled) {
-        fail(compiled.error());
+        fail(compiled.failure());
         return false;
     }
     relations_.push_back({child, std::string(keyExpression), false});
@@ -383,7 +389,7 @@ bool DbServer::autoLockForWrite()
         || table.isLocked(table.recNo()))
         return true;
     if (!table.rlock(0, false)) {
-        fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.");
+        fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.", rt::ErrorKind::Locked);
         return false;
     }
     impl_->autoLockedRecord = table.recNo();
@@ -448,12 +454,12 @@ bool DbServer::RLOCK(std::uint32_t recordNumber)
 {
     VELM_REQUIRE_OPEN(false)
     if (impl_->table->eof() && recordNumber == 0) {
-        fail("Kein Datensatz zum Sperren.");
+        fail("Kein Datensatz zum Sperren.", rt::ErrorKind::NotFound);
         return false;
     }
     // Other locks of this server are kept; UNLOCK releases them.
     if (!impl_->table->rlock(recordNumber, false)) {
-        fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.");
+        fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.", rt::ErrorKind::Locked);
         return false;
     }
     // A record the program locks itself is the program's to release.
@@ -479,7 +485,7 @@ bool DbServer::FLOCK()
 {
     VELM_REQUIRE_OPEN(false)
     if (!impl_->table->flock()) {
-        fail("Die Tabelle wird gerade von einer anderen Station bearbeitet.");
+        fail("Die Tabelle wird gerade von einer anderen Station bearbeitet.", rt::ErrorKind::Locked);
         return false;
     }
     succeed();
@@ -496,7 +502,7 @@ bool DbServer::COPYDB(const std::filesystem::path& target, std::string_view cond
     VELM_REQUIRE_OPEN(false)
     const int previous = xbase::Select();
     if (auto selected = xbase::DbSelectArea(impl_->area->number()); !selected) {
-        fail(selected.error());
+        fail(selected.failure());
         return false;
     }
     const bool ok = check(xbase::DbCopy(target, {}, condition));

@@ -46,6 +46,8 @@ public:
     bool isOpen() const;
     // Empty while the last operation succeeded; the reason otherwise.
     const std::string& STATUS() const { return status_; }
+    // What kind of failure STATUS() describes (for the program to decide on).
+    rt::ErrorKind statusKind() const { return statusKind_; }
     const std::filesystem::path& filePath() const { return path_; }
     bool isShared() const;
     // The alias of the server's work area: the file's base name, numbered when taken.
@@ -124,13 +126,21 @@ public:
 
 protected:
     // For subclasses whose own steps before the open failed (creating the table).
-    void setStatus(std::string message) { status_ = std::move(message); }
+    void setStatus(std::string message, rt::ErrorKind kind = rt::ErrorKind::Other)
+    {
+        fail(std::move(message), kind);
+    }
     void beginReadRun() override;
     void endReadRun() override;
 
 private:
-    void fail(std::string message);
-    void succeed() { status_.clear(); }
+    void fail(std::string message, rt::ErrorKind kind = rt::ErrorKind::Other);
+    void fail(const rt::Error& error);
+    void succeed()
+    {
+        status_.clear();
+        statusKind_ = rt::ErrorKind::Other;
+    }
     bool check(const rt::Status& status);
     void afterMove(Notice notice);
     bool autoLockForWrite();
@@ -138,6 +148,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::filesystem::path path_;
     std::string status_;
+    rt::ErrorKind statusKind_ = rt::ErrorKind::Other;
     int concurrency_ = ccOptimistic;
     bool found_ = false;
     // Scope bounds as set, per order (the table keeps a scope with its order).

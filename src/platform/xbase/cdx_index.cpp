@@ -382,7 +382,7 @@ rt::Status CdxIndex::Impl::acquire(bool exclusive)
         if (std::chrono::steady_clock::now() >= deadline) {
             if (announced)
                 file.unlock(kWriteIntentOffset, 1);
-            return rt::fail("index " + path.filename().string() + " is locked by another user");
+            return rt::fail(rt::ErrorKind::Locked, "index " + path.filename().string() + " is locked by another user");
         }
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
@@ -414,7 +414,7 @@ void CdxIndex::Impl::release()
 
 rt::Status CdxIndex::Impl::writable() const
 {
-    if (readOnly) return rt::fail("index " + path.filename().string() + " is open read-only");
+    if (readOnly) return rt::fail(rt::ErrorKind::ReadOnly, "index " + path.filename().string() + " is open read-only");
     return {};
 }
 
@@ -560,17 +560,18 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
     const std::string name = path.filename().string();
     const std::int64_t size = impl->file.size();
     if (size < static_cast<std::int64_t>(kTagHeaderSize + kPageSize))
-        return rt::fail("index " + name + " is damaged: file too short");
+        return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: file too short");
     if (size % kPageSize != 0)
-        return rt::fail("index " + name + " is damaged: size is not a multiple of 512");
+        return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: size is not a multiple of 512");
     std::unique_ptr<CdxIndex> index(new CdxIndex(std::move(impl)));
     if (auto s = index->impl_->refreshState(); !s)
-        return rt::fail("index " + name + " is damaged: " + s.error());
+        return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: " + s.error());
     {
         CdxOperation op(*index->impl_, false);
         if (!op.status()) return op.status().failure();
         if (auto s = index->impl_->loadTags(); !s)
-            return rt::fail("index " + name + " is damaged: " + s.error());
+            return rt::fail(s.is(rt::ErrorKind::IO) ? rt::ErrorKind::IO : rt::ErrorKind::Damaged,
+                            "index " + name + " is damaged: " + s.error());
     }
     return index;
 }
@@ -824,7 +825,7 @@ CdxReadLock::~CdxReadLock()
 
 CdxWriteLock::CdxWriteLock(CdxIndex& index) : index_(index)
 {
-    status_ = index.readOnly() ? rt::Status(rt::fail("index is open read-only")) : index.acquire(true);
+    status_ = index.readOnly() ? rt::Status(rt::fail(rt::ErrorKind::ReadOnly, "index is open read-only")) : index.acquire(true);
 }
 CdxWriteLock::~CdxWriteLock()
 {

@@ -79,35 +79,35 @@ rt::CodePage DbfHeader::codePage() const
 rt::Status validateFieldDefs(const std::vector<FieldDef>& defs)
 {
     if (defs.empty())
-        return rt::fail("A table needs at least one field");
+        return rt::fail(rt::ErrorKind::Invalid, "A table needs at least one field");
     if (defs.size() > 2046)
-        return rt::fail("Too many fields for one table");
+        return rt::fail(rt::ErrorKind::Invalid, "Too many fields for one table");
     std::set<std::string> seen;
     std::size_t recordLength = 1;
     for (const auto& def : defs) {
         const std::string name = upperAscii(def.name);
         if (name.empty() || name.size() > 10)
-            return rt::fail("Invalid field name \"" + def.name + "\" (1 to 10 characters)");
+            return rt::fail(rt::ErrorKind::Invalid, "Invalid field name \"" + def.name + "\" (1 to 10 characters)");
         if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_')
-            return rt::fail("Invalid field name \"" + def.name + "\"");
+            return rt::fail(rt::ErrorKind::Invalid, "Invalid field name \"" + def.name + "\"");
         for (char c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
-                return rt::fail("Invalid field name \"" + def.name + "\"");
+                return rt::fail(rt::ErrorKind::Invalid, "Invalid field name \"" + def.name + "\"");
         if (!seen.insert(name).second)
-            return rt::fail("Field \"" + def.name + "\" appears twice");
+            return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\" appears twice");
         const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(def.type)));
         int length = def.length;
         switch (type) {
         case 'C':
             if (length < 1 || length > 65535)
-                return rt::fail("Field \"" + def.name + "\": length must be 1 to 65535");
+                return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\": length must be 1 to 65535");
             break;
         case 'N':
         case 'F':
             if (length < 1 || length > 20)
-                return rt::fail("Field \"" + def.name + "\": length must be 1 to 20");
+                return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\": length must be 1 to 20");
             if (def.decimals < 0 || (def.decimals > 0 && def.decimals > length - 2))
-                return rt::fail("Field \"" + def.name + "\": invalid number of decimals");
+                return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\": invalid number of decimals");
             break;
         case 'D':
         case 'L':
@@ -115,13 +115,13 @@ rt::Status validateFieldDefs(const std::vector<FieldDef>& defs)
             length = fixedLength(type);
             break;
         default:
-            return rt::fail("Field \"" + def.name + "\": type \"" + std::string(1, def.type) +
+            return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\": type \"" + std::string(1, def.type) +
                             "\" cannot be created");
         }
         recordLength += static_cast<std::size_t>(length);
     }
     if (recordLength > 65535)
-        return rt::fail("The record of the table would be longer than 65535 bytes");
+        return rt::fail(rt::ErrorKind::Invalid, "The record of the table would be longer than 65535 bytes");
     return {};
 }
 
@@ -198,7 +198,7 @@ rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSiz
 {
     const std::string where = "Table \"" + std::string(fileName) + "\": ";
     if (bytes.size() < dbf::kHeaderSize || fileSize < dbf::kHeaderSize)
-        return rt::fail(where + "the file is too short to be a dBase table");
+        return rt::fail(rt::ErrorKind::Damaged, where + "the file is too short to be a dBase table");
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     DbfHeader header;
     header.version = p[0];
@@ -216,15 +216,15 @@ rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSiz
                                                        0xF5, 0xFB};
     if (std::find(std::begin(kKnownVersions), std::end(kKnownVersions), header.version) ==
         std::end(kKnownVersions))
-        return rt::fail(where + "unknown table version byte " + std::to_string(header.version));
+        return rt::fail(rt::ErrorKind::Damaged, where + "unknown table version byte " + std::to_string(header.version));
     if (header.headerLength < dbf::kHeaderSize + dbf::kDescriptorSize + 1)
-        return rt::fail(where + "the header length is impossible");
+        return rt::fail(rt::ErrorKind::Damaged, where + "the header length is impossible");
     if (header.headerLength > fileSize)
-        return rt::fail(where + "the header is longer than the file");
+        return rt::fail(rt::ErrorKind::Damaged, where + "the header is longer than the file");
     if (header.recordLength < 2)
-        return rt::fail(where + "the record length is impossible");
+        return rt::fail(rt::ErrorKind::Damaged, where + "the record length is impossible");
     if (bytes.size() < header.headerLength)
-        return rt::fail(where + "the header could not be read");
+        return rt::fail(rt::ErrorKind::Damaged, where + "the header could not be read");
 
     const bool vfp = header.isVisualFoxPro();
     int offset = 1;
@@ -251,24 +251,24 @@ rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSiz
         field.binary = vfp && (d[18] & 0x04);
         field.offset = offset;
         if (field.name.empty())
-            return rt::fail(where + "a field has no name");
+            return rt::fail(rt::ErrorKind::Damaged, where + "a field has no name");
         if (field.length < 1)
-            return rt::fail(where + "field \"" + field.name + "\" has length 0");
+            return rt::fail(rt::ErrorKind::Damaged, where + "field \"" + field.name + "\" has length 0");
         static constexpr std::string_view kKnownTypes = "CNFDLMIBYTGPWVQ0";
         if (kKnownTypes.find(field.type) == std::string_view::npos)
-            return rt::fail(where + "field \"" + field.name + "\" has the unknown type \"" +
+            return rt::fail(rt::ErrorKind::Damaged, where + "field \"" + field.name + "\" has the unknown type \"" +
                             std::string(1, field.type) + "\"");
         if (!names.insert(field.name).second)
-            return rt::fail(where + "field \"" + field.name + "\" appears twice");
+            return rt::fail(rt::ErrorKind::Damaged, where + "field \"" + field.name + "\" appears twice");
         offset += field.length;
         if (offset > header.recordLength)
-            return rt::fail(where + "the fields are longer than the record");
+            return rt::fail(rt::ErrorKind::Damaged, where + "the fields are longer than the record");
         header.fields.push_back(std::move(field));
     }
     if (header.fields.empty())
-        return rt::fail(where + "the table has no fields");
+        return rt::fail(rt::ErrorKind::Damaged, where + "the table has no fields");
     if (offset != header.recordLength)
-        return rt::fail(where + "the record length does not match the fields");
+        return rt::fail(rt::ErrorKind::Damaged, where + "the record length does not match the fields");
     return header;
 }
 

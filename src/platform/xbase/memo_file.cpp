@@ -75,14 +75,14 @@ rt::Result<MemoFile> MemoFile::open(const std::filesystem::path& path, OpenMode 
     memo.shared_ = shared;
     unsigned char header[8];
     if (memo.file_.readAt(0, header, 8) != 8)
-        return rt::fail("Memo file \"" + path.string() + "\" is too short");
+        return rt::fail(rt::ErrorKind::Damaged, "Memo file \"" + path.string() + "\" is too short");
     std::uint32_t blockSize = (static_cast<std::uint32_t>(header[6]) << 8) | header[7];
     if (blockSize == 0) {
         // Some writers store the size as a u32 at offset 4.
         blockSize = readBe32(header + 4) & 0xFFFF;
     }
     if (blockSize == 0)
-        return rt::fail("Memo file \"" + path.string() + "\" has block size 0");
+        return rt::fail(rt::ErrorKind::Damaged, "Memo file \"" + path.string() + "\" has block size 0");
     memo.blockSize_ = blockSize;
     memo.nextFree_ = readBe32(header);
     return memo;
@@ -106,7 +106,7 @@ rt::Result<std::uint32_t> MemoFile::readNextFree() const
         return nextFree_;
     unsigned char bytes[4];
     if (file_.readAt(0, bytes, 4) != 4)
-        return rt::fail("Memo file \"" + path().string() + "\": header cannot be read");
+        return rt::fail(rt::ErrorKind::IO, "Memo file \"" + path().string() + "\": header cannot be read");
     return readBe32(bytes);
 }
 
@@ -167,7 +167,7 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
         return rt::fail("Memo value is too long");
     AllocationLock lock(file_, shared_);
     if (!lock.ok())
-        return rt::fail("Memo file \"" + path().string() + "\" is locked by another user");
+        return rt::fail(rt::ErrorKind::Locked, "Memo file \"" + path().string() + "\" is locked by another user");
     auto nextFreeRead = readNextFree();
     if (!nextFreeRead)
         return nextFreeRead.failure();

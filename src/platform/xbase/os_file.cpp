@@ -9,9 +9,17 @@
 namespace velm::xbase {
 namespace {
 
-std::string describe(const std::filesystem::path& path, const char* what)
+// The error of a failed call, its kind taken from errno: a missing file is NotFound, a
+// refused permission or a read-only file system ReadOnly, anything else IO.
+rt::Error describe(const std::filesystem::path& path, const char* what)
 {
-    return std::string(what) + " \"" + path.string() + "\": " + std::strerror(errno);
+    const int code = errno;
+    rt::ErrorKind kind = rt::ErrorKind::IO;
+    if (code == ENOENT || code == ENOTDIR)
+        kind = rt::ErrorKind::NotFound;
+    else if (code == EACCES || code == EPERM || code == EROFS)
+        kind = rt::ErrorKind::ReadOnly;
+    return rt::fail(kind, std::string(what) + " \"" + path.string() + "\": " + std::strerror(code));
 }
 
 bool setLock(int fd, int command, short type, std::uint64_t offset, std::uint64_t length)
@@ -57,7 +65,7 @@ rt::Result<OsFile> OsFile::open(const std::filesystem::path& path, OpenMode mode
     const int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0)
-        return rt::fail(describe(path, "Cannot open"));
+        return describe(path, "Cannot open");
     OsFile file;
     file.fd_ = fd;
     file.mode_ = mode;
@@ -70,7 +78,7 @@ rt::Result<OsFile> OsFile::create(const std::filesystem::path& path, bool trunca
     const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0)
-        return rt::fail(describe(path, "Cannot create"));
+        return describe(path, "Cannot create");
     OsFile file;
     file.fd_ = fd;
     file.mode_ = OpenMode::ReadWrite;
@@ -105,7 +113,7 @@ rt::Status OsFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return rt::fail(describe(path_, "Cannot write"));
+            return describe(path_, "Cannot write");
         }
         done += static_cast<std::size_t>(n);
     }
@@ -123,14 +131,14 @@ std::int64_t OsFile::size() const
 rt::Status OsFile::truncate(std::uint64_t size)
 {
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
-        return rt::fail(describe(path_, "Cannot truncate"));
+        return describe(path_, "Cannot truncate");
     return {};
 }
 
 rt::Status OsFile::sync()
 {
     if (::fdatasync(fd_) != 0)
-        return rt::fail(describe(path_, "Cannot flush"));
+        return describe(path_, "Cannot flush");
     return {};
 }
 

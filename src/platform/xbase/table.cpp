@@ -100,7 +100,7 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
                          bool ansi)
 {
     if (auto status = validateFieldDefs(fields); !status)
-        return rt::fail("Cannot create \"" + requested.string() + "\": " + status.error());
+        return rt::failAs(status.failure(), "Cannot create \"" + requested.string() + "\": " + status.error());
     const auto path = rt::resolveForWrite(requested);
     DbfHeader header = makeHeader(fields, ansi);
 
@@ -109,7 +109,7 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
         return file.failure();
     // Replacing a table needs it to be free: nobody may have it open.
     if (!file->lock(lockscheme::kInUse, 1, true))
-        return rt::fail("Cannot create \"" + path.string() + "\": the table is in use");
+        return rt::fail(rt::ErrorKind::InUse, "Cannot create \"" + path.string() + "\": the table is in use");
     if (auto status = file->truncate(0); !status)
         return status;
     std::string bytes = encodeHeader(header);
@@ -147,7 +147,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
 {
     const auto found = rt::findExisting(requested);
     if (!found)
-        return rt::fail("Table \"" + requested.string() + "\" does not exist");
+        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + requested.string() + "\" does not exist");
     const auto& path = *found;
     shared_ = options.shared;
     readOnly_ = options.readOnly;
@@ -162,19 +162,19 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     const std::string name = path.filename().string();
     if (shared_) {
         if (!dbf_.lock(lockscheme::kInUse, 1, false))
-            return rt::fail("Table \"" + name + "\" is in exclusive use by another user");
+            return rt::fail(rt::ErrorKind::InUse, "Table \"" + name + "\" is in exclusive use by another user");
     } else {
         if (!dbf_.lock(lockscheme::kInUse, 1, true))
-            return rt::fail("Table \"" + name + "\" cannot be opened exclusively: it is in use");
+            return rt::fail(rt::ErrorKind::InUse, "Table \"" + name + "\" cannot be opened exclusively: it is in use");
         dbf_.lock(lockscheme::kFileStart, lockscheme::kFileLength, true);
     }
 
     const std::int64_t size = dbf_.size();
     if (size < 0)
-        return rt::fail("Table \"" + name + "\" cannot be read");
+        return rt::fail(rt::ErrorKind::IO, "Table \"" + name + "\" cannot be read");
     std::string head(std::min<std::int64_t>(size, 65535 + 32), '\0');
     if (dbf_.readAt(0, head.data(), head.size()) != static_cast<std::int64_t>(head.size()))
-        return rt::fail("Table \"" + name + "\" cannot be read");
+        return rt::fail(rt::ErrorKind::IO, "Table \"" + name + "\" cannot be read");
     auto header = decodeHeader(head, static_cast<std::uint64_t>(size), name);
     if (!header)
         return header.failure();
@@ -185,7 +185,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     if (header_.hasMemo()) {
         auto memoPath = rt::findExisting(companionPath(path, "fpt"));
         if (!memoPath)
-            return rt::fail("Memo file of table \"" + name + "\" is missing");
+            return rt::fail(rt::ErrorKind::NotFound, "Memo file of table \"" + name + "\" is missing");
         auto memo = MemoFile::open(*memoPath, readOnly_ ? OpenMode::ReadOnly : OpenMode::ReadWrite, shared_);
         if (!memo)
             return memo.failure();
@@ -350,9 +350,12 @@ rt::Status Table::readRecordAt(std::uint32_t recno, char* out) const
         }
     }
     const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
-    if (dbf_.readAt(offset, out, length) != static_cast<std::int64_t>(length))
-        return rt::fail("Table \"" + dbf_.path().filename().string() + "\": record " +
-                        std::to_string(recno) + " cannot be read");
+    const std::int64_t read = dbf_.readAt(offset, out, length);
+    if (read != static_cast<std::int64_t>(length))
+        // A short read means the file ends inside a record the header counts.
+        return rt::fail(read < 0 ? rt::ErrorKind::IO : rt::ErrorKind::Damaged,
+                        "Table \"" + dbf_.path().filename().string() + "\": record " +
+                            std::to_string(recno) + " cannot be read");
     return {};
 }
 
@@ -463,7 +466,7 @@ std::uint32_t Table::lastRec()
 rt::Status Table::requireWritable() const
 {
     if (readOnly_)
-        return rt::fail("Table \"" + dbf_.path().filename().string() + "\" is open read-only" +
+        return rt::fail(rt::ErrorKind::ReadOnly, "Table \"" + dbf_.path().filename().string() + "\" is open read-only" +
                         (warning_.empty() ? std::string() : " (" + warning_ + ")"));
     return {};
 }
@@ -473,9 +476,9 @@ rt::Status Table::requireLockedForWrite() const
     if (auto status = requireWritable(); !status)
         return status;
     if (eof_ || recno_ < 1 || recno_ > count_)
-        return rt::fail("There is no record to change (end of file)");
+        return rt::fail(rt::ErrorKind::NotFound, "There is no record to change (end of file)");
     if (shared_ && !fileLocked_ && !locks_.count(recno_))
-        return rt::fail("Record " + std::to_string(recno_) + " of table \"" +
+        return rt::fail(rt::ErrorKind::Invalid, "Record " + std::to_string(recno_) + " of table \"" +
                         dbf_.path().filename().string() + "\" is not locked");
     return {};
 }
@@ -483,7 +486,7 @@ rt::Status Table::requireLockedForWrite() const
 rt::Status Table::requireExclusive(const char* what) const
 {
     if (shared_)
-        return rt::fail(std::string(what) + " needs the table \"" + dbf_.path().filename().string() +
+        return rt::fail(rt::ErrorKind::Invalid, std::string(what) + " needs the table \"" + dbf_.path().filename().string() +
                         "\" in exclusive use");
     return requireWritable();
 }
@@ -539,7 +542,7 @@ rt::Status Table::fieldPut(std::string_view name, const FieldValue& value)
 {
     const int pos = fieldPos(name);
     if (pos == 0)
-        return rt::fail("Table \"" + dbf_.path().filename().string() + "\" has no field \"" +
+        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + dbf_.path().filename().string() + "\" has no field \"" +
                         std::string(name) + "\"");
     return fieldPut(pos, value);
 }
@@ -547,7 +550,7 @@ rt::Status Table::fieldPut(std::string_view name, const FieldValue& value)
 rt::Status Table::fieldPut(int pos, const FieldValue& value)
 {
     if (pos < 1 || pos > fieldCount())
-        return rt::fail("Field position " + std::to_string(pos) + " does not exist");
+        return rt::fail(rt::ErrorKind::NotFound, "Field position " + std::to_string(pos) + " does not exist");
     if (auto status = requireLockedForWrite(); !status)
         return status;
     if (auto status = loadRecord(); !status)
@@ -557,9 +560,9 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
     if (field.type == 'M') {
         const auto* text = std::get_if<std::string>(&value);
         if (!text && !std::holds_alternative<std::monostate>(value))
-            return rt::fail("Memo field \"" + field.name + "\" cannot take a " + valueTypeName(value) + " value");
+            return rt::fail(rt::ErrorKind::Invalid, "Memo field \"" + field.name + "\" cannot take a " + valueTypeName(value) + " value");
         if (!memo_)
-            return rt::fail("Table \"" + dbf_.path().filename().string() + "\" has no memo file");
+            return rt::fail(rt::ErrorKind::NotFound, "Table \"" + dbf_.path().filename().string() + "\" has no memo file");
         std::string stored = text ? *text : std::string();
         if (oem_)
             rt::convertInPlace(stored.data(), stored.size(), rt::CodePage::Windows1252, codePage_);
@@ -715,7 +718,7 @@ rt::Status Table::append(bool releaseLocks)
                 return status;
         setBlank();
         if (count_ >= lockscheme::kMaxRecords)
-            return rt::fail("Table \"" + dbf_.path().filename().string() + "\" is full");
+            return rt::fail(rt::ErrorKind::Other, "Table \"" + dbf_.path().filename().string() + "\" is full");
         if (tail_.empty()) {
             tailStart_ = count_ + 1;
             // Room for a whole batch and its end mark, so that the tail is never copied.
@@ -754,9 +757,9 @@ rt::Status Table::append(bool releaseLocks)
         return status;
     const std::uint32_t recno = std::max(inHeader, inFile) + 1;
     if (recno > lockscheme::kMaxRecords)
-        return rt::fail("Table \"" + dbf_.path().filename().string() + "\" is full");
+        return rt::fail(rt::ErrorKind::Other, "Table \"" + dbf_.path().filename().string() + "\" is full");
     if (!dbf_.lock(lockscheme::record(recno), 1, true))
-        return rt::fail("Table \"" + dbf_.path().filename().string() + "\": the new record " +
+        return rt::fail(rt::ErrorKind::Locked, "Table \"" + dbf_.path().filename().string() + "\": the new record " +
                         std::to_string(recno) + " is locked by another user");
     locks_.insert(recno);
 

@@ -73,7 +73,7 @@ rt::Result<std::uint32_t> Table::storedRecordCount() const
 {
     unsigned char bytes[4];
     if (dbf_.readAt(4, bytes, 4) != 4)
-        return rt::fail("Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
+        return rt::fail(rt::ErrorKind::IO, "Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
@@ -240,7 +240,7 @@ rt::Status Table::endAppendBatch()
     if (!status || !shared_)
         return status;
     if (!lockHeader())
-        return rt::fail("Table \"" + dbf_.path().filename().string() +
+        return rt::fail(rt::ErrorKind::Locked, "Table \"" + dbf_.path().filename().string() +
                         "\": the record count cannot be written, the table header is locked by another user");
     status = writeHeaderCount();
     unlockHeader();

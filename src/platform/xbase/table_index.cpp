@@ -97,7 +97,7 @@ std::optional<OrderInfo> Table::orderInfo(int order) const
 rt::Status Table::setOrder(int order)
 {
     if (order < 0 || order > orderCount())
-        return rt::fail("Order " + std::to_string(order) + " does not exist");
+        return rt::fail(rt::ErrorKind::NotFound, "Order " + std::to_string(order) + " does not exist");
     if (auto status = flushRecord(); !status)
         return status;
     order_ = order;
@@ -116,7 +116,7 @@ rt::Status Table::setOrder(std::string_view tagName)
         return setOrder(0);
     const int number = orderNumber(tagName);
     if (number == 0)
-        return rt::fail("Table \"" + dbf_.path().filename().string() + "\" has no order \"" +
+        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + dbf_.path().filename().string() + "\" has no order \"" +
                         std::string(tagName) + "\"");
     return setOrder(number);
 }
@@ -160,7 +160,7 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
         order->tag = static_cast<int>(i);
         auto key = compile(tag.keyExpression);
         if (!key)
-            return rt::fail("Index \"" + path.filename().string() + "\", tag " + tag.name + ": " + key.error());
+            return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " + tag.name + ": " + key.error());
         order->info.name = tag.name;
         order->info.keyExpression = tag.keyExpression;
         order->info.forExpression = tag.forExpression;
@@ -170,7 +170,7 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
         order->info.keyType = key->type();
         order->info.keyLength = static_cast<int>(key->keyLength());
         if (order->info.keyLength != tag.keyLength)
-            return rt::fail("Index \"" + path.filename().string() + "\", tag " + tag.name +
+            return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " + tag.name +
                             ": the key length does not match the key expression");
         if (auto status = entry->cdx->setKeyType(static_cast<int>(i), cdxKeyType(key->type())); !status)
             return status;
@@ -178,10 +178,10 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
         if (!tag.forExpression.empty()) {
             auto condition = compile(tag.forExpression);
             if (!condition)
-                return rt::fail("Index \"" + path.filename().string() + "\", tag " + tag.name + ": " +
+                return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " + tag.name + ": " +
                                 condition.error());
             if (condition->type() != ValueType::Logical)
-                return rt::fail("Index \"" + path.filename().string() + "\", tag " + tag.name +
+                return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " + tag.name +
                                 ": the FOR condition is not logical");
             order->condition = std::move(condition.value());
         }
@@ -278,7 +278,7 @@ rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
 {
     const auto found = rt::findExisting(indexFile);
     if (!found)
-        return rt::fail("Index \"" + indexFile.string() + "\" does not exist");
+        return rt::fail(rt::ErrorKind::NotFound, "Index \"" + indexFile.string() + "\" does not exist");
     for (const auto& index : indexes_)
         if (index->path == *found)
             return {};
@@ -305,7 +305,7 @@ rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
         const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(first - 1) * length;
         const std::size_t bytes = n * length;
         if (dbf_.readAt(offset, block.data(), bytes) != static_cast<std::int64_t>(bytes))
-            return rt::fail("Table \"" + dbf_.path().filename().string() + "\" cannot be read");
+            return rt::fail(rt::ErrorKind::IO, "Table \"" + dbf_.path().filename().string() + "\" cannot be read");
         for (std::uint32_t i = 0; i < n; ++i) {
             source.set(std::string_view(block).substr(i * length, length), first + i);
             if (!evaluateOrderCondition(order, source))
@@ -334,10 +334,10 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
     if (auto status = requireWritable(); !status)
         return status;
     if (shared_ && !fileLocked_)
-        return rt::fail("Creating an order needs the table \"" + dbf_.path().filename().string() +
+        return rt::fail(rt::ErrorKind::Invalid, "Creating an order needs the table \"" + dbf_.path().filename().string() +
                         "\" in exclusive use");
     if (spec.tagName.empty() || spec.tagName.size() > 10)
-        return rt::fail("Invalid order name \"" + spec.tagName + "\" (1 to 10 characters)");
+        return rt::fail(rt::ErrorKind::Invalid, "Invalid order name \"" + spec.tagName + "\" (1 to 10 characters)");
     if (auto status = flush(); !status)
         return status;
     dropBatchLock();
@@ -346,7 +346,7 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
     if (!key)
         return key.failure();
     if (key->keyLength() < 1 || key->keyLength() > static_cast<std::size_t>(cdx::kMaxKeyLength))
-        return rt::fail("The key of order \"" + spec.tagName + "\" (" + spec.keyExpression + ") is " +
+        return rt::fail(rt::ErrorKind::Invalid, "The key of order \"" + spec.tagName + "\" (" + spec.keyExpression + ") is " +
                         std::to_string(key->keyLength()) + " bytes long; at most " +
                         std::to_string(cdx::kMaxKeyLength) + " are possible");
     std::optional<Expression> condition;
@@ -355,7 +355,7 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
         if (!compiled)
             return compiled.failure();
         if (compiled->type() != ValueType::Logical)
-            return rt::fail("The FOR condition \"" + spec.forExpression + "\" is not logical");
+            return rt::fail(rt::ErrorKind::Invalid, "The FOR condition \"" + spec.forExpression + "\" is not logical");
         condition = std::move(compiled.value());
     }
 
@@ -376,9 +376,9 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
                 index = open.get();
     }
     if (!index)
-        return rt::fail("Index \"" + indexPath.string() + "\" could not be opened");
+        return rt::fail(rt::ErrorKind::IO, "Index \"" + indexPath.string() + "\" could not be opened");
     if (auto found = index->cdx->findTag(spec.tagName); found && *found >= 0)
-        return rt::fail("Index \"" + indexPath.filename().string() + "\" already has an order \"" +
+        return rt::fail(rt::ErrorKind::Invalid, "Index \"" + indexPath.filename().string() + "\" already has an order \"" +
                         upperAscii(spec.tagName) + "\"");
 
     auto order = std::make_unique<Order>();
@@ -545,7 +545,7 @@ rt::Status Table::removeAllKeys(std::uint32_t recno, const std::string& image)
 rt::Result<std::string> Table::seekKeyBytes(const Order& order, const FieldValue& value) const
 {
     const auto mismatch = [&] {
-        return rt::fail("Order \"" + order.info.name + "\" cannot be searched with a " +
+        return rt::fail(rt::ErrorKind::Invalid, "Order \"" + order.info.name + "\" cannot be searched with a " +
                         valueTypeName(value) + " value");
     };
     unsigned char bytes[8];
@@ -620,7 +620,7 @@ rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
         return status.failure();
     Order* order = currentOrder();
     if (!order)
-        return rt::fail("Seek needs a controlling order");
+        return rt::fail(rt::ErrorKind::Invalid, "Seek needs a controlling order");
     auto key = seekKeyBytes(*order, value);
     if (!key)
         return key.failure();
@@ -664,7 +664,7 @@ rt::Status Table::setScope(const FieldValue& top, const FieldValue& bottom)
 {
     Order* order = currentOrder();
     if (!order)
-        return rt::fail("A scope needs a controlling order");
+        return rt::fail(rt::ErrorKind::Invalid, "A scope needs a controlling order");
     CdxScope scope;
     if (!std::holds_alternative<std::monostate>(top)) {
         auto key = seekKeyBytes(*order, top);

@@ -38,7 +38,7 @@ public:
     explicit operator bool() const { return held_; }
     rt::Status error() const
     {
-        return rt::fail("Table \"" + table_.dbf_.path().filename().string() +
+        return rt::fail(rt::ErrorKind::Locked, "Table \"" + table_.dbf_.path().filename().string() +
                         "\": cannot append, the table header is locked by another user");
     }
 

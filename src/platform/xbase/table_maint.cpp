@@ -16,7 +16,7 @@ rt::Status Table::setFilter(std::string_view condition)
     if (!compiled)
         return compiled.failure();
     if (compiled->type() != ValueType::Logical)
-        return rt::fail("The filter \"" + std::string(condition) + "\" is not a logical expression");
+        return rt::fail(rt::ErrorKind::Invalid, "The filter \"" + std::string(condition) + "\" is not a logical expression");
     filterExpression_ = std::make_unique<Expression>(std::move(compiled.value()));
     filter_ = [this] {
         const Value value = filterExpression_->evaluate();
@@ -75,7 +75,7 @@ rt::Status Table::pack(PackIndex indexMode)
         const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(perBlock, count_ - first + 1));
         const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(first - 1) * length;
         if (dbf_.readAt(offset, block.data(), n * length) != static_cast<std::int64_t>(n * length))
-            return rt::fail("Table \"" + dbf_.path().filename().string() + "\" cannot be read");
+            return rt::fail(rt::ErrorKind::IO, "Table \"" + dbf_.path().filename().string() + "\" cannot be read");
         std::size_t kept = 0;
         for (std::uint32_t i = 0; i < n; ++i) {
             char* record = block.data() + i * length;
@@ -124,7 +124,7 @@ rt::Status Table::pack(PackIndex indexMode)
         std::error_code ec;
         std::filesystem::rename(packedMemoPath, memoPath, ec);
         if (ec)
-            return rt::fail("Memo file \"" + memoPath.string() + "\" cannot be replaced: " + ec.message());
+            return rt::fail(rt::ErrorKind::IO, "Memo file \"" + memoPath.string() + "\" cannot be replaced: " + ec.message());
         auto reopened = MemoFile::open(memoPath, OpenMode::ReadWrite, false);
         if (!reopened)
             return reopened.failure();

@@ -297,9 +297,9 @@ TEST_F(TableTest, ReadOnlyAndUnlockedWritesAreRefused)
     auto readOnly = open("RO.DBF", true, true);
     ASSERT_TRUE(readOnly);
     ASSERT_TRUE(readOnly->goTop());
-    EXPECT_FALSE(readOnly->append());
+    EXPECT_TRUE(readOnly->append().is(rt::ErrorKind::ReadOnly));
     ASSERT_TRUE(readOnly->rlock());
-    EXPECT_FALSE(readOnly->fieldPut(1, 2.0));
+    EXPECT_TRUE(readOnly->fieldPut(1, 2.0).is(rt::ErrorKind::ReadOnly));
 
     auto shared = open("RO.DBF", true);
     ASSERT_TRUE(shared);
@@ -307,6 +307,36 @@ TEST_F(TableTest, ReadOnlyAndUnlockedWritesAreRefused)
     auto refused = shared->fieldPut(1, 2.0);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().find("not locked"), std::string::npos);
+}
+
+// Callers decide on the kind of a failed open: missing, in use elsewhere, or damaged.
+TEST_F(TableTest, FailedOpensSayWhatKindOfFailure)
+{
+    create("KIND.DBF", {{"N", 'N', 3, 0}, {"M", 'M', 10, 0}});
+    const auto openAs = [&](bool shared) {
+        OpenOptions options;
+        options.shared = shared;
+        return Table::open(file("KIND.DBF"), options);
+    };
+    EXPECT_TRUE(Table::open(file("MISSING.DBF")).is(rt::ErrorKind::NotFound));
+    {
+        auto shared = openAs(true);
+        ASSERT_TRUE(shared) << shared.error();
+        EXPECT_TRUE(openAs(false).is(rt::ErrorKind::InUse));
+    }
+    {
+        auto exclusive = openAs(false);
+        ASSERT_TRUE(exclusive) << exclusive.error();
+        EXPECT_TRUE(openAs(true).is(rt::ErrorKind::InUse));
+    }
+    std::filesystem::remove(file("KIND.FPT"));
+    EXPECT_TRUE(openAs(true).is(rt::ErrorKind::NotFound));
+    {
+        std::fstream bytes(file("KIND.DBF"), std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(0);
+        bytes.put(static_cast<char>(0x7E));  // no dBase version
+    }
+    EXPECT_TRUE(openAs(true).is(rt::ErrorKind::Damaged));
 }
 
 TEST_F(TableTest, ReadsVisualFoxProBinaryTypes)
