@@ -1,5 +1,6 @@
 #include "platform/gui/form_builder.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -201,6 +202,10 @@ void ControlSet::build(QWidget* surface, const DialogSpec& spec,
             QRect(control.x, control.y, control.width, control.height), base_));
         if (!control.font.isDefault())
             widget->setFont(makeFont(control.font));
+        // A Windows combo box's height in the table includes its dropped-down list; the
+        // Qt box shows the list apart, so it keeps the height of its edit part.
+        if (control.kind == ControlKind::ComboBox)
+            widget->resize(widget->width(), std::min(widget->height(), widget->sizeHint().height()));
         const std::string tip = tooltipOf(control);
         if (!tip.empty())
             widget->setToolTip(toQt(tip));
