@@ -33,7 +33,9 @@ NATFEI::NATFEI(const DataHost& host, const OpenArgs& args) : MAINSERVER(DECL(), 
 std::vector<NationItem> nationList(const DataHost& host)
 {
     std::vector<NationItem> items{{"---", "   "}};
-    NATFEI nations(host, {.readOnly = true});
+    OpenArgs readOnly;
+    readOnly.readOnly = true;
+    NATFEI nations(host, readOnly);
     if (!nations.isOpen())
         return items;
     dbs::DataServer::ReadRun run(nations);
