@@ -36,7 +36,7 @@ function(velm_test name)
   # The environment goes through "cmake -E env" as the launcher of both the test
   # discovery and the test runs: gtest_discover_tests would split an ENVIRONMENT list.
   set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;VELM_TEST_BIN=${CMAKE_BINARY_DIR}/bin;VELM_TEST_TOOLS=${CMAKE_BINARY_DIR}/tests")
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;VELM_TEST_BIN=${CMAKE_BINARY_DIR}/bin;VELM_TEST_PROGRAMS=${CMAKE_BINARY_DIR}/tests/program;VELM_TEST_TOOLS=${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 300)

@@ -3,8 +3,6 @@
 #include "data/text_helpers.h"
 #include "platform/gui/application.h"
 #include "platform/gui/event_pump.h"
-#include "platform/gui/message_box.h"
-#include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/settings.h"
 #include "platform/win/process.h"
 #include "shell/check_tables.h"
@@ -13,8 +11,6 @@
 #include "shell/velm_shell_window.h"
 
 #include <QTimer>
-#include <cstdlib>
-#include <fstream>
 
 namespace velm::start {
 
@@ -34,7 +30,10 @@ shell::MSGWND* App::statusWindow() const
 
 bool App::ALREADYEXISTS()
 {
-    auto guard = win::NamedMutex::createOwned(win::kVelmMutexName);
+    auto folder = guardFolder_ ? win::mutexFolder(*guardFolder_) : win::mutexFolder();
+    if (!folder)
+        return false;  // the guard cannot be checked: the start goes on, as without one
+    auto guard = win::NamedMutex::createOwned(win::kVelmMutexName, *folder);
     if (!guard)
         return false;  // the guard cannot be checked: the start goes on, as without one
     const bool exists = guard->alreadyExists();
@@ -129,31 +128,7 @@ void configureProcess(App& app)
     // window's commands.
     shell::installStartupServices(shell::shellServices());
 
-    const char* programFolder = std::getenv("VELM_TEST_PROGRAM_FOLDER");
-    rt::settings().programFolder =
-        programFolder && *programFolder ? std::filesystem::path(programFolder) : win::executableFolder();
-
-    if (const char* boxLog = std::getenv("VELM_TEST_BOX_LOG"); boxLog && *boxLog) {
-        const std::string file = boxLog;
-        gui::setMessageBoxHook([file](const gui::MessageBoxRequest& request) {
-            std::ofstream log(file, std::ios::app | std::ios::binary);
-            log << request.caption << '\t' << request.text << '\n';
-            return request.buttons == gui::MsgButtons::YesNo || request.buttons == gui::MsgButtons::YesNoCancel
-                       ? gui::MsgAnswer::Yes
-                       : request.buttons == gui::MsgButtons::AbortRetryIgnore ? gui::MsgAnswer::Abort
-                       : request.buttons == gui::MsgButtons::RetryCancel      ? gui::MsgAnswer::Retry
-                                                                              : gui::MsgAnswer::Ok;
-        });
-    }
-    if (const char* close = std::getenv("VELM_TEST_CLOSE_AFTER_START"); close && *close)
-        app.setCloseWhenRunning(true);
-    if (const char* folder = std::getenv("VELM_TEST_CHANGE_DATA_FOLDER"); folder && *folder) {
-        gui::StandardDialogHooks dialogs;
-        dialogs.folder = [answer = std::string(folder)](const gui::FolderDialogRequest&) { return answer; };
-        gui::setStandardDialogHooks(std::move(dialogs));
-        app.setChangeDataPathWhenRunning(true);
-        ::unsetenv("VELM_TEST_CHANGE_DATA_FOLDER");
-    }
+    rt::settings().programFolder = win::executableFolder();
 }
 
 }  // namespace velm::start

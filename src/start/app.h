@@ -8,6 +8,7 @@
 #include "platform/win/named_mutex.h"
 #include "start/glob_ini_file.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -51,26 +52,24 @@ public:
     // Runs the data-folder change as soon as the event loop runs (automated restart checks);
     // the close above follows only when the program did not end through the change.
     void setChangeDataPathWhenRunning(bool change) { changeDataPathWhenRunning_ = change; }
+    // Keeps the single-instance guard in this folder instead of the user's default one
+    // (automated checks that must not meet a running program of the user).
+    void setGuardFolder(std::filesystem::path folder) { guardFolder_ = std::move(folder); }
 
     shell::VELMSHELLWINDOW* mainWindow() const { return window_.get(); }
     shell::MSGWND* statusWindow() const;
 
 private:
     std::optional<win::NamedMutex> guard_;
+    std::optional<std::filesystem::path> guardFolder_;
     std::unique_ptr<shell::VELMSHELLWINDOW> window_;
     std::unique_ptr<GLOBINIFILE> settings_;
     bool closeWhenRunning_ = false;
     bool changeDataPathWhenRunning_ = false;
 };
 
-// Makes the settings of the process entry: the program folder is the folder of the
-// executable. For automated checks only, these variables change the start:
-// VELM_TEST_PROGRAM_FOLDER (program folder), VELM_TEST_BOX_LOG (message boxes are written
-// to this file and answered with their first button instead of being shown),
-// VELM_TEST_CLOSE_AFTER_START (the main window closes once the event loop runs) and
-// VELM_TEST_CHANGE_DATA_FOLDER (the data-folder change runs once the event loop runs, its
-// folder dialog answered with this folder; the variable is removed from the environment,
-// so the program the restarter starts next does not change again). Unset, they do nothing.
+// Makes the settings of the process entry: the services behind the main window's commands,
+// and the folder of the executable as the program folder.
 void configureProcess(App& app);
 
 }  // namespace velm::start

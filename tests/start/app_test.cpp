@@ -28,7 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points the single-instance guard at a private folder of the test.
+// Points the single-instance guard at a private folder of the test: apps started in this
+// process are told so, the test builds of the program find it in their test switch.
 class GuardedStart : public test::IsolatedFolders {
 protected:
     void SetUp() override
@@ -45,6 +46,8 @@ protected:
         unsetenv("VELM_GUARD_DIR");
         IsolatedFolders::TearDown();
     }
+
+    const fs::path& guardFolder() const { return guardFolder_; }
 
     std::optional<std::string> entry(std::string_view section, std::string_view key) const
     {
@@ -93,6 +96,7 @@ TEST_F(GuardedStart, FirstStartShowsTheMainWindowAndWritesVelmIni)
     };
 
     App app;
+    app.setGuardFolder(guardFolder());
     ASSERT_TRUE(app.startUp());
     EXPECT_TRUE(seen.ran);
     EXPECT_TRUE(seen.mainWindowSet);
@@ -137,6 +141,7 @@ TEST_F(GuardedStart, FirstStartShowsTheMainWindowAndWritesVelmIni)
         // A second start while this one runs shows only its box.
         test::BoxRecorder boxes;
         App second;
+        second.setGuardFolder(guardFolder());
         EXPECT_FALSE(second.startUp());
         EXPECT_EQ(second.mainWindow(), nullptr);
         ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -163,9 +168,9 @@ protected:
     void SetUp() override
     {
         GuardedStart::SetUp();
-        const char* bin = std::getenv("VELM_TEST_BIN");
+        const char* bin = std::getenv("VELM_TEST_PROGRAMS");
         if (!bin)
-            GTEST_SKIP() << "VELM_TEST_BIN is not set";
+            GTEST_SKIP() << "VELM_TEST_PROGRAMS is not set";
         program_ = fs::path(bin) / "Velm";
         if (!fs::exists(program_))
             GTEST_SKIP() << "no program at " << program_;

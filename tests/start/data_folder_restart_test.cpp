@@ -296,7 +296,7 @@ private:
     bool immutable_ = false;
 };
 
-// A program folder with (links to) the built Velm and VelmRun, the default data folder
+// A program folder with (links to) the test builds of Velm and VelmRun, the default data folder
 // beside it, a second data folder that holds only the badge-type table, and private
 // scratch, guard and home folders.
 class DataFolderRestart : public test::IsolatedFolders {
@@ -304,9 +304,9 @@ protected:
     void SetUp() override
     {
         IsolatedFolders::SetUp();
-        const char* bin = std::getenv("VELM_TEST_BIN");
+        const char* bin = std::getenv("VELM_TEST_PROGRAMS");
         if (!bin || !*bin)
-            GTEST_SKIP() << "VELM_TEST_BIN is not set";
+            GTEST_SKIP() << "VELM_TEST_PROGRAMS is not set";
         for (const char* name : {"Velm", "VelmRun"}) {
             const fs::path built = fs::path(bin) / name;
             ASSERT_TRUE(fs::exists(built)) << built;

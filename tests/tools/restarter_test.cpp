@@ -16,11 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The folder of the test builds of the programs.
 fs::path builtProgramFolder()
 {
-    if (const char* bin = std::getenv("VELM_TEST_BIN"); bin != nullptr && *bin)
+    if (const char* bin = std::getenv("VELM_TEST_PROGRAMS"); bin != nullptr && *bin)
         return bin;
-    return win::executableFolder().parent_path() / "bin";
+    return win::executableFolder() / "program";
 }
 
 std::optional<std::string> waitForFile(const fs::path& path, std::chrono::milliseconds timeout)
@@ -36,8 +37,8 @@ std::optional<std::string> waitForFile(const fs::path& path, std::chrono::millis
     return std::nullopt;
 }
 
-// A program folder with a copy of VelmRun and a fake Velm that notes where it was started
-// from; the guard folder is private to the test.
+// A program folder with a copy of (the test build of) VelmRun and a fake Velm that notes
+// where it was started from; the guard folder is private to the test.
 class RestarterTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -74,7 +75,7 @@ protected:
 
     win::NamedMutex holdGuard()
     {
-        auto guard = win::NamedMutex::createOwned(win::kVelmMutexName);
+        auto guard = win::NamedMutex::createOwned(win::kVelmMutexName, guardFolder());
         EXPECT_TRUE(guard.ok() && guard->owned());
         return std::move(*guard);
     }

@@ -12,6 +12,7 @@ struct RestartOptions {
     std::filesystem::path program;            // absolute path of Velm
     std::chrono::milliseconds timeout{60000};  // longest wait for the old instance
     int waitForProcess = 0;                    // process id to outlive as well; 0: none
+    std::filesystem::path guardFolder;         // folder of the guard; empty: the default
 };
 
 enum class RestartResult { Started, StillRunning, StartFailed };
@@ -19,5 +20,10 @@ enum class RestartResult { Started, StillRunning, StartFailed };
 // Waits until the single-instance guard is free (and the given process has ended), then
 // starts the program. Messages for the user go to `message`.
 RestartResult restart(const RestartOptions& options, std::string& message);
+
+// The whole run of VelmRun over its command line
+//   VelmRun [--timeout SECONDS] [--wait-pid PID]
+// starting `options` with the program in the restarter's folder; returns the exit code.
+int runRestarter(int argc, char** argv, RestartOptions options);
 
 }  // namespace velm::restarter

@@ -48,14 +48,15 @@ std::string lockFileName(std::string_view name)
 
 }  // namespace
 
+rt::Result<fs::path> mutexFolder(const fs::path& folder)
+{
+    if (auto status = ensurePrivateFolder(folder); !status)
+        return status.failure();
+    return folder;
+}
+
 rt::Result<fs::path> mutexFolder()
 {
-    if (const char* override = std::getenv("VELM_GUARD_DIR"); override != nullptr && *override) {
-        const fs::path folder = override;
-        if (auto status = ensurePrivateFolder(folder); !status)
-            return status.failure();
-        return folder;
-    }
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {
         const fs::path folder = fs::path(runtime) / "velm";
         if (auto status = ensurePrivateFolder(folder); status)

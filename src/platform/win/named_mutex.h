@@ -18,10 +18,11 @@ namespace velm::win {
 inline constexpr std::string_view kVelmMutexName = "ZUVADOR";
 
 // The private per-user folder of the guard files, created (mode 0700) when missing:
-// $VELM_GUARD_DIR when set (tests), else $XDG_RUNTIME_DIR/velm, else
-// <temp folder>/velm-<uid>/guard. A folder that belongs to another user or that others may
-// enter is refused.
+// $XDG_RUNTIME_DIR/velm, else <temp folder>/velm-<uid>/guard. A folder that belongs to
+// another user or that others may enter is refused.
 rt::Result<std::filesystem::path> mutexFolder();
+// The same checks for a folder the caller chose in place of the default one.
+rt::Result<std::filesystem::path> mutexFolder(const std::filesystem::path& folder);
 
 class NamedMutex {
 public:

@@ -86,29 +86,13 @@ TEST_F(NamedMutexTest, EmptyNameIsAnError)
 
 class MutexFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (const char* old = std::getenv("VELM_GUARD_DIR"))
-            saved_ = old;
-    }
-    void TearDown() override
-    {
-        if (saved_)
-            ::setenv("VELM_GUARD_DIR", saved_->c_str(), 1);
-        else
-            ::unsetenv("VELM_GUARD_DIR");
-    }
     test::TempDir dir;
-
-private:
-    std::optional<std::string> saved_;
 };
 
 TEST_F(MutexFolderTest, CreatesAPrivateFolder)
 {
     const fs::path folder = dir / "guard";
-    ::setenv("VELM_GUARD_DIR", folder.c_str(), 1);
-    auto result = mutexFolder();
+    auto result = mutexFolder(folder);
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(*result, folder);
     struct stat st {};
@@ -116,7 +100,7 @@ TEST_F(MutexFolderTest, CreatesAPrivateFolder)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);  // a folder of ours that others may enter
-    ASSERT_TRUE(mutexFolder().ok());
+    ASSERT_TRUE(mutexFolder(folder).ok());
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -128,14 +112,12 @@ TEST_F(MutexFolderTest, RefusesFoldersThatAreNotPrivateFoldersOfThisUser)
     std::ofstream(dir / "file") << "x";
     for (const char* name : {"link", "file"}) {
         SCOPED_TRACE(name);
-        ::setenv("VELM_GUARD_DIR", (dir / name).c_str(), 1);
-        EXPECT_FALSE(mutexFolder().ok());
+        EXPECT_FALSE(mutexFolder(dir / name).ok());
     }
     if (::geteuid() == 0) {
         fs::create_directory(dir / "foreign");
         ASSERT_EQ(::chown((dir / "foreign").c_str(), 65534, 65534), 0);
-        ::setenv("VELM_GUARD_DIR", (dir / "foreign").c_str(), 1);
-        EXPECT_FALSE(mutexFolder().ok());
+        EXPECT_FALSE(mutexFolder(dir / "foreign").ok());
     }
 }
 
