@@ -16,11 +16,11 @@
 #include "shell/badge_type_check.h"
 #include "shell/data_folder_change.h"
 #include "shell/judges_tables.h"
-#include "shell/message_boxes.h"
 #include "shell/reorganisation.h"
 #include "shell/table_upgrade.h"
 #include "shell/table_window.h"
 #include "shell/velm_shell_window.h"
+#include "toolkit/message_boxes.h"
 #include "toolkit/wait_dialogs.h"
 
 #include <QPointer>
@@ -30,6 +30,9 @@
 #include <vector>
 
 namespace velm::shell {
+
+using toolkit::INFOBOX;
+using toolkit::STOPBOX;
 
 namespace fs = std::filesystem;
 

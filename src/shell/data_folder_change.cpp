@@ -5,15 +5,20 @@
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "platform/win/process.h"
-#include "shell/message_boxes.h"
 #include "shell/velm_shell_window.h"
 #include "toolkit/ini_file.h"
+#include "toolkit/message_boxes.h"
 
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 namespace velm::shell {
+
+using toolkit::FRAGEBOX;
+using toolkit::INFOBOX;
+using toolkit::STOPBOX;
+using toolkit::STOPBOXNR;
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
 #include "shell/check_tables.h"
-#include "shell/message_boxes.h"
 #include "shell/velm_shell_window.h"
+#include "toolkit/message_boxes.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +18,10 @@
 #include <vector>
 
 namespace velm::shell {
+
+using toolkit::FRAGEBOX;
+using toolkit::INFOBOX;
+using toolkit::STOPBOX;
 
 namespace fs = std::filesystem;
 

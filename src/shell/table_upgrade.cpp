@@ -9,8 +9,8 @@
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
-#include "shell/message_boxes.h"
 #include "shell/table_rebuild.h"
+#include "toolkit/message_boxes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,6 +18,11 @@
 #include <optional>
 
 namespace velm::shell {
+
+using toolkit::Caption;
+using toolkit::FRAGEBOX;
+using toolkit::INFOBOX;
+using toolkit::STOPBOX;
 
 namespace fs = std::filesystem;
 

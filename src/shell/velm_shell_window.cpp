@@ -13,9 +13,9 @@
 #include "platform/runtime/strings.h"
 #include "shell/background.h"
 #include "shell/menus.h"
-#include "shell/message_boxes.h"
 #include "shell/window_placement.h"
 #include "platform/xbase/workarea.h"
+#include "toolkit/message_boxes.h"
 #include "toolkit/wait_dialogs.h"
 
 #include <QApplication>
@@ -28,6 +28,8 @@
 #include <algorithm>
 
 namespace velm::shell {
+
+using toolkit::INFOBOX;
 
 VELMSHELLWINDOW* OMAINWINDOW = nullptr;
 VELMSHELLWINDOW* OSHELLREF = nullptr;

@@ -6,9 +6,9 @@
 #include "platform/runtime/settings.h"
 #include "platform/win/process.h"
 #include "shell/check_tables.h"
-#include "shell/message_boxes.h"
 #include "shell/msg_wnd.h"
 #include "shell/velm_shell_window.h"
+#include "toolkit/message_boxes.h"
 
 #include <QTimer>
 
@@ -48,7 +48,7 @@ bool App::startUp()
     rt::RuntimeSettings& runtime = rt::settings();
     runtime.defaultDriver = "DBFCDX";
     if (ALREADYEXISTS()) {
-        shell::INFOBOX(kAlreadyRunningText);
+        toolkit::INFOBOX(kAlreadyRunningText);
         return false;
     }
     runtime.ansi = true;

@@ -6,8 +6,20 @@
 #include <string>
 
 #include "platform/gui/list_items.h"
+#include "platform/gui/text.h"
 
 namespace velm::toolkit {
+
+int FINDCOMBOITEM(const QComboBox* combo, std::string_view value)
+{
+    if (!combo || combo->count() == 0 || value.find_first_not_of(' ') == std::string_view::npos)
+        return 0;
+    for (int row = 0; row < combo->count(); ++row) {
+        if (gui::fromQt(combo->itemData(row).toString()) == value)
+            return row + 1;
+    }
+    return 0;
+}
 
 void MYCOMBOBOX::FINDSETITEM(const QVariant& value)
 {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <any>
+#include <string_view>
 
 #include "platform/gui/method_target.h"
 
@@ -25,6 +26,11 @@ public:
     // selects nothing.
     void FINDSETITEM(const QVariant& value);
 };
+
+// FINDCOMBOITEM: the position, from 1, of the first item whose value (program text) equals
+// `value` exactly, letter case and trailing blanks counting; 0 when the box is empty, the
+// value is empty or blank, or no item has it.
+int FINDCOMBOITEM(const QComboBox* combo, std::string_view value);
 
 class KEYLISTBOX : public QListWidget {
     Q_OBJECT

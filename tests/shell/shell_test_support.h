@@ -4,6 +4,7 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/message_box.h"
+#include "support/box_recorder.h"
 #include "shell/velm_shell_window.h"
 
 #include <QApplication>
@@ -27,24 +28,6 @@ inline QApplication* shellApplication()
     static auto* application = new gui::Application(argc, argv);
     return application->qt();
 }
-
-// Records every message box and answers it with a fixed answer (first button by default).
-class BoxRecorder {
-public:
-    explicit BoxRecorder(std::function<gui::MsgAnswer(const gui::MessageBoxRequest&)> answer = {})
-        : hook_([this, answer](const gui::MessageBoxRequest& request) {
-              boxes.push_back(request);
-              if (answer)
-                  return answer(request);
-              return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
-          })
-    {
-    }
-    std::vector<gui::MessageBoxRequest> boxes;
-
-private:
-    gui::ScopedMessageBoxHook hook_;
-};
 
 // Empties the program-wide services for the test's lifetime.
 class ScopedServices {

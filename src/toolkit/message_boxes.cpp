@@ -1,9 +1,9 @@
-#include "shell/message_boxes.h"
+#include "toolkit/message_boxes.h"
 
 #include "langlib/load_string.h"
 #include "platform/runtime/strings.h"
 
-namespace velm::shell {
+namespace velm::toolkit {
 namespace {
 
 constexpr std::string_view kRecordInUseText =
@@ -92,6 +92,11 @@ gui::MsgAnswer STOPBOX(std::string_view text, Caption caption)
     return showBox(text, caption.value_or("Stop !"), gui::MsgIcon::Stop, gui::MsgButtons::Ok);
 }
 
+void STOPBOXTEXT(std::string_view text, std::string_view caption)
+{
+    STOPBOX(text, caption);
+}
+
 void STOPBOXNR(std::string_view text, std::string_view caption, long long number)
 {
     const KeyedTexts texts = keyedTexts("STOPBOX", text, caption, "Problem", number);
@@ -130,4 +135,4 @@ std::string GETDLLTEXT(std::uint32_t number)
     return GETBOXTEXT("STRINGTABLE", std::to_string(number), "DLLTXT", text);
 }
 
-}  // namespace velm::shell
+}  // namespace velm::toolkit

@@ -1,11 +1,12 @@
-#include "shell/message_boxes.h"
+#include "toolkit/message_boxes.h"
 
-#include "shell_test_support.h"
+#include "platform/gui/gui_test_app.h"
+#include "support/box_recorder.h"
 
 #include <gtest/gtest.h>
 #include <tuple>
 
-namespace velm::shell {
+namespace velm::toolkit {
 namespace {
 
 using test::BoxRecorder;
@@ -34,7 +35,7 @@ private:
 
 class MessageBoxes : public ::testing::Test {
 protected:
-    void SetUp() override { test::shellApplication(); }
+    void SetUp() override { test::guiApplication(); }
 };
 
 TEST_F(MessageBoxes, PlainBoxesUseTheirDefaultCaptionOnlyWhenTheCaptionIsMissing)
@@ -160,4 +161,4 @@ TEST_F(MessageBoxes, NumberedTextsComeFromTheProgramsStringTable)
 }
 
 }  // namespace
-}  // namespace velm::shell
+}  // namespace velm::toolkit

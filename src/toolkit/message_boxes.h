@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace velm::shell {
+namespace velm::toolkit {
 
 // A caption argument that may be missing (NIL), as distinct from an empty text.
 using Caption = std::optional<std::string_view>;
@@ -41,6 +41,9 @@ gui::MsgAnswer INFOBOX(std::string_view text, Caption caption = std::nullopt);
 bool FRAGEBOX(std::string_view text, Caption caption = std::nullopt);
 gui::MsgAnswer STOPBOX(std::string_view text, Caption caption = std::nullopt);
 
+// STOPBOX with exactly this text and caption: an empty caption stays empty.
+void STOPBOXTEXT(std::string_view text, std::string_view caption);
+
 // An empty or blank caption becomes "Problem" ("Question" for QUESTBOXNR).
 void STOPBOXNR(std::string_view text, std::string_view caption, long long number);
 bool QUESTBOXNR(std::string_view text, std::string_view caption, long long number);
@@ -57,4 +60,4 @@ std::string GETCAPTIONTEXT(std::string_view defaultCaption, long long number);
 // A numbered text of the program's string table (empty when it has none), through the hook.
 std::string GETDLLTEXT(std::uint32_t number);
 
-}  // namespace velm::shell
+}  // namespace velm::toolkit
