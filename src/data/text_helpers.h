@@ -5,7 +5,6 @@
 // the program the desktop associates with it. Texts are Windows-1252 bytes.
 
 #include "platform/runtime/date.h"
-#include "platform/win/shell_open.h"
 
 #include <filesystem>
 #include <functional>
@@ -47,12 +46,12 @@ void WARTESEKUNDEN(double seconds);
 using PendingEventsHook = std::function<void()>;
 void setPendingEventsHook(PendingEventsHook hook);
 
-// What opening a document needs: the desktop's open function (by default the shell-open
-// function of the Windows stand-ins), and from the GUI layers the wait dialog and the
-// failure notice (a beep and the information box). Missing GUI hooks do nothing, and a
-// missing open function counts as a failed start.
+// What opening a document needs, all from the GUI layers, which keeps this layer free of
+// the display: the desktop's open function (the shell-open function of the Windows
+// stand-ins), the wait dialog and the failure notice (a beep and the information box).
+// Missing GUI hooks do nothing, and a missing open function counts as a failed start.
 struct DocumentOpenHooks {
-    std::function<bool(const std::filesystem::path&)> shellOpen = win::openDocument;
+    std::function<bool(const std::filesystem::path&)> shellOpen;
     // Shows the wait dialog with the text; the returned function closes it.
     std::function<std::function<void()>(std::string_view text)> showWait;
     // Beeps and shows the text in an information box with the caption.

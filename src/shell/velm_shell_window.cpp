@@ -1,6 +1,7 @@
 #include "shell/velm_shell_window.h"
 
 #include "data/text_helpers.h"
+#include "platform/dbserver/dbserver.h"
 #include "platform/gui/application.h"
 #include "platform/gui/dialog_registry.h"
 #include "platform/gui/event_pump.h"
@@ -11,10 +12,10 @@
 #include "platform/gui/text.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "platform/win/shell_open.h"
 #include "shell/background.h"
 #include "shell/menus.h"
 #include "shell/window_placement.h"
-#include "platform/xbase/workarea.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/wait_dialogs.h"
 
@@ -255,16 +256,15 @@ void VELMSHELLWINDOW::DEBUGWINDOW()
 {
     if (!LDEBUG)
         return;
-    OO = new toolkit::DBDEBUG(this, [](int area) {
-        const xbase::WorkArea* workArea = xbase::findArea(area);
-        return workArea ? workArea->alias() : std::string();
-    });
+    OO = new toolkit::DBDEBUG(this, dbs::areaAlias);
     OO->showModeless();
 }
 
 void VELMSHELLWINDOW::HELPINDEX()
 {
     data::DocumentOpenHooks hooks = shellServices().documentOpen;
+    if (!hooks.shellOpen)
+        hooks.shellOpen = win::openDocument;
     if (!hooks.showWait)
         hooks.showWait = [this](std::string_view text) -> std::function<void()> {
             QPointer<toolkit::WARTE> wait = new toolkit::WARTE(this);

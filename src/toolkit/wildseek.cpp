@@ -5,10 +5,7 @@
 #include <variant>
 
 #include "platform/dbserver/dbserver.h"
-#include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
-#include "platform/xbase/dbf_header.h"
-#include "platform/xbase/os_file.h"
 #include "toolkit/search_dialogs.h"
 #include "toolkit/tokenizer.h"
 
@@ -34,26 +31,6 @@ std::string replaceAll(std::string_view text, char c, std::string_view by)
             out += ch;
     }
     return out;
-}
-
-// Reads the header of the table file; nothing when the file is no readable table.
-std::optional<xbase::DbfHeader> readHeader(const xbase::OsFile& file)
-{
-    const std::int64_t size = file.size();
-    unsigned char fixed[xbase::dbf::kHeaderSize];
-    if (size < static_cast<std::int64_t>(sizeof fixed)
-        || file.readAt(0, fixed, sizeof fixed) != static_cast<std::int64_t>(sizeof fixed))
-        return std::nullopt;
-    const std::size_t headerLength = fixed[8] | (fixed[9] << 8);
-    if (headerLength < sizeof fixed || static_cast<std::int64_t>(headerLength) > size)
-        return std::nullopt;
-    std::string bytes(headerLength, '\0');
-    if (file.readAt(0, bytes.data(), bytes.size()) != static_cast<std::int64_t>(bytes.size()))
-        return std::nullopt;
-    auto header = xbase::decodeHeader(bytes, static_cast<std::uint64_t>(size), file.path().filename().string());
-    if (!header || header->recordLength == 0)
-        return std::nullopt;
-    return std::move(header).value();
 }
 
 bool scopeIsSet(const dbs::DbServer& server)
@@ -184,17 +161,7 @@ std::vector<std::uint32_t> WILDSEEK(dbs::DbServer& server, std::string_view sear
     }
 
     const WildSeekQuery query = parseWildSeekText(searchText);
-    auto file = xbase::OsFile::open(server.filePath(), xbase::OpenMode::ReadOnly);
-    if (!file)
-        return result;
-    const std::optional<xbase::DbfHeader> header = readHeader(*file);
-    if (!header)
-        return result;
-    const std::size_t recordLength = header->recordLength;
-    const std::uint64_t dataStart = header->headerLength;
-    const rt::CodePage codePage = header->codePage();
-    const bool ansi = codePage == rt::CodePage::Windows1252;
-
+    const std::size_t recordLength = server.recordLength();
     std::vector<ByteRange> ranges;
     if (fieldNames) {
         ranges = fieldRanges(server.DBSTRUCT(), *fieldNames);
@@ -204,24 +171,21 @@ std::vector<std::uint32_t> WILDSEEK(dbs::DbServer& server, std::string_view sear
         });
     }
 
-    std::vector<char> buffer(recordLength * block);
+    std::string images;
     std::string recordText;
-    std::uint64_t position = scoped ? dataStart + std::uint64_t(scopeRecords[0] - 1) * recordLength : dataStart;
+    std::uint32_t first = scoped ? scopeRecords[0] : 1;
     std::size_t nextScopeRecord = 1;
     std::uint32_t hits = 0;
     bool finished = false;
     while (!finished) {
-        const std::int64_t read = file->readAt(position, buffer.data(), buffer.size());
-        if (read < static_cast<std::int64_t>(recordLength))
+        if (!server.readRecordImages(first, block, images) || images.empty())
             break;
-        if (!ansi)
-            rt::convertInPlace(buffer.data(), static_cast<std::size_t>(read), codePage, rt::CodePage::Windows1252);
         if (dialog && dialog->NEXTSTEP())
             break;
-        const std::size_t records = static_cast<std::size_t>(read) / recordLength;
+        const std::size_t records = images.size() / recordLength;
         for (std::size_t i = 0; i < records; ++i) {
-            const char* record = buffer.data() + i * recordLength;
-            if (record[0] == xbase::dbf::kActive) {
+            const char* record = images.data() + i * recordLength;
+            if (record[0] == ' ') {  // the deletion flag of a live record
                 if (fieldNames) {
                     recordText.clear();
                     for (const ByteRange& range : ranges)
@@ -230,22 +194,22 @@ std::vector<std::uint32_t> WILDSEEK(dbs::DbServer& server, std::string_view sear
                     recordText.assign(record, recordLength);
                 }
                 if (wildSeekMatches(query, rt::Upper(recordText))) {
-                    const auto recordNumber = static_cast<std::uint32_t>((position - dataStart) / recordLength + 1);
+                    const auto recordNumber = static_cast<std::uint32_t>(first + i);
                     result.push_back(recordNumber);
                     restore.setPosition(recordNumber);
                     if (dialog)
                         dialog->INFO("Treffer " + std::to_string(++hits));
                 }
             }
-            if (scoped) {
-                if (nextScopeRecord >= scopeRecords.size()) {
-                    finished = true;
-                    break;
-                }
-                position = dataStart + std::uint64_t(scopeRecords[nextScopeRecord++] - 1) * recordLength;
-            } else {
-                position += recordLength;
-            }
+        }
+        if (scoped) {
+            if (nextScopeRecord >= scopeRecords.size())
+                finished = true;
+            else
+                first = scopeRecords[nextScopeRecord++];
+        } else {
+            first += static_cast<std::uint32_t>(records);
+            finished = records < block;
         }
     }
     return result;

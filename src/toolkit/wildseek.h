@@ -2,11 +2,11 @@
 // DBSERVER:WILDSEEK, the free-text search over a table: finds the live records whose text
 // contains a term, all of several terms ("A&B") or one of several ("A|B"), and returns
 // their record numbers in the order found. It does not go through the server's field
-// access: it reads the table file itself in blocks (20 records per read over the whole
-// file, or one record per read for the records of the controlling order's scope, in index
-// order), converts an OEM table's text to Windows-1252 as the table engine does, and tests
-// the raw bytes of each record (the whole record, or the chosen fields joined in the order
-// given). Records marked deleted are skipped; nothing is read past the end of the file.
+// access: it reads the stored records through the server's raw record reads in blocks
+// (20 records per read over the whole file, or one record per read for the records of the
+// controlling order's scope, in index order), as Windows-1252 text, and tests the raw bytes
+// of each record (the whole record, or the chosen fields joined in the order given).
+// Records marked deleted are skipped; nothing is read past the end of the file.
 //
 // From 1001 records on it shows FEEDBACK_DLG with a cancel button; a cancel returns the
 // hits found so far. The server's notifications are suspended while it runs; afterwards

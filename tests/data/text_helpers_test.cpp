@@ -224,21 +224,12 @@ TEST(OpenDocument, AFailedStartIsReportedBeforeTheWaitDialogCloses)
                                         "aufgerufen werden.",
                                         "close wait"}));
 
-    // Without an open function the start fails in the same way.
+    // Without an open function (the GUI layers give it) the start fails in the same way.
     DocumentOpenHooks none;
-    none.shellOpen = nullptr;
     none.waitSeconds = 0;
     std::string reported;
     none.reportFailure = [&](std::string_view, std::string_view caption) { reported = caption; };
     EXPECT_FALSE(OPENDOCUMENT("/help/Velm.pdf", none));
-    EXPECT_EQ(reported, "Info");
-
-    // The desktop's open function refuses a document that does not exist.
-    DocumentOpenHooks desktop;
-    desktop.waitSeconds = 0;
-    reported.clear();
-    desktop.reportFailure = none.reportFailure;
-    EXPECT_FALSE(OPENDOCUMENT("/nonexistent-folder/Velm.pdf", desktop));
     EXPECT_EQ(reported, "Info");
 }
 

@@ -256,6 +256,32 @@ TEST_F(WildSeekTest, OemTableIsSearchedInTheProgramsCodePage)
     }
 }
 
+TEST_F(WildSeekTest, FindsRecordsTheServerHasNotWrittenYet)
+{
+    // In exclusive use appends wait in memory until the table is flushed; under the file
+    // lock in shared use they are batched the same way. The search sees them either way,
+    // and a change of a record that is still being edited.
+    for (const bool shared : {false, true}) {
+        std::filesystem::remove(table());
+        std::filesystem::remove(dbs::indexPathFor(table()));
+        makeClubs(clubs_).reset();
+        DbServer clubs(dbs::OpenSpec{table(), shared, false});
+        ASSERT_TRUE(clubs.isOpen()) << clubs.STATUS();
+        if (shared) {
+            ASSERT_TRUE(clubs.FLOCK());
+        }
+        for (const char* name : {"NEUER VEREIN", "NOCH EINER"}) {
+            ASSERT_TRUE(clubs.APPEND()) << clubs.STATUS();
+            clubs.FIELDPUT("VSUCHNAME", std::string(name));
+            clubs.FIELDPUT("ORT", std::string("Aachen"));
+        }
+        clubs.GOTO(4);
+        clubs.FIELDPUT("ORT", std::string("Aachen"));
+        EXPECT_EQ(toolkit::WILDSEEK(clubs, "aachen"), (Hits{1, 4, 5, 6, 7})) << (shared ? "shared" : "exclusive");
+        EXPECT_EQ(toolkit::WILDSEEK(clubs, "noch"), (Hits{7}));
+    }
+}
+
 TEST_F(WildSeekTest, EmptyTableAndUnreadableFileGiveNoHits)
 {
     auto clubs = makeClubs({});

@@ -1,5 +1,6 @@
 #include "platform/dbserver/dbserver.h"
 
+#include "platform/runtime/codepage.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/workarea.h"
 
@@ -63,6 +64,12 @@ FieldValue fromExpression(const xbase::Value& value)
 }
 
 }  // namespace
+
+std::string areaAlias(int area)
+{
+    const xbase::WorkArea* workArea = xbase::findArea(area);
+    return workArea ? workArea->alias() : std::string();
+}
 
 DbServer::DbServer() : impl_(std::make_unique<Impl>()) {}
 
@@ -509,6 +516,33 @@ bool DbServer::COPYDB(const std::filesystem::path& target, std::string_view cond
     if (previous > 0)
         (void)xbase::DbSelectArea(previous);
     return ok;
+}
+
+std::size_t DbServer::recordLength() const { return impl_->table ? impl_->table->recordLength() : 0; }
+
+rt::Status DbServer::readRecordImages(std::uint32_t first, std::uint32_t count, std::string& images)
+{
+    images.clear();
+    if (!impl_->table)
+        return rt::fail(rt::ErrorKind::Invalid, kNotOpen);
+    xbase::Table& table = *impl_->table;
+    if (auto flushed = table.flush(); !flushed)
+        return flushed;
+    const std::size_t length = table.recordLength();
+    if (first < 1 || count < 1 || length == 0)
+        return {};
+    images.resize(length * count);
+    const std::uint64_t offset = table.headerLength() + std::uint64_t(first - 1) * length;
+    const std::int64_t read = table.dbfFile().readAt(offset, images.data(), images.size());
+    if (read < 0) {
+        images.clear();
+        return rt::fail(rt::ErrorKind::IO, "Table \"" + table.path().filename().string() + "\": records from " +
+                                               std::to_string(first) + " cannot be read");
+    }
+    images.resize(static_cast<std::size_t>(read) / length * length);
+    if (!table.isAnsi())
+        rt::convertInPlace(images.data(), images.size(), table.header().codePage(), rt::CodePage::Windows1252);
+    return {};
 }
 
 }  // namespace velm::dbs

@@ -34,6 +34,9 @@ inline constexpr int ccOptimistic = 1;
 
 enum class ScopeSide { Top, Bottom };
 
+// The alias of work area `area` (the run time's ALIAS(n)): empty when nothing is open there.
+std::string areaAlias(int area);
+
 class DbServer : public DataServer {
 public:
     DbServer();
@@ -118,6 +121,16 @@ public:
     // hidden) for which `condition` holds (empty: all) into a new table `target` of the
     // same structure, created in the run time's current ANSI mode.
     bool COPYDB(const std::filesystem::path& target, std::string_view condition = {});
+
+    // Raw reads for the free-text search, which tests whole stored records rather than
+    // fields: the images (deletion flag + fields, as Windows-1252 text) of up to `count`
+    // records from `first` on, read from the table file in one block into `images`.
+    // Changes and appends of this server that still wait in memory are written first, so
+    // the search sees what the server shows. The block ends at the last whole record of
+    // the file (empty past its end); an error when the server is closed or the read fails.
+    rt::Status readRecordImages(std::uint32_t first, std::uint32_t count, std::string& images);
+    // The length of one stored record; 0 while the server is closed.
+    std::size_t recordLength() const;
 
     int CONCURRENCYCONTROL() const { return concurrency_; }
     void CONCURRENCYCONTROL(int mode) { concurrency_ = mode; }

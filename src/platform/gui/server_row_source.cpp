@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "platform/dbserver/dbserver.h"
-#include "platform/xbase/field_value.h"
+#include "platform/runtime/strings.h"
 
 namespace velm::gui {
 
@@ -147,7 +147,7 @@ bool ServerRowSource::writeField(int row, std::string_view field, std::string_vi
     dbs::FieldValue stored;
     switch (info.type) {
     case 'N': case 'F': case 'I': case 'B': case 'Y':
-        stored = xbase::parseNumber(value);
+        stored = rt::Val(value);  // the leading number, "." as separator
         break;
     case 'D': {
         const std::optional<rt::Date> date = rt::Date::fromText(value);
