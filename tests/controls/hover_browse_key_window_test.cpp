@@ -6,7 +6,7 @@
 
 #include "controls/hover_browse_key_window.h"
 #include "platform/gui/gui_test_app.h"
-#include "platform/gui/row_source.h"
+#include "support/array_row_source.h"
 #include "toolkit/browse_key_recorders.h"
 
 namespace velm::test {
@@ -19,7 +19,7 @@ using BrowsingHoverWindow = KeyRecordingWindow<controls::MYHOVERDATAWINDOW>;
 TEST(HoverBrowseKeyWindowTest, HookedBrowserAsksTheWindowFirst)
 {
     guiApplication();
-    gui::ArrayRowSource source({"NAME"}, {{"Anna"}, {"Bernd"}, {"Clara"}});
+    ArrayRowSource source({"NAME"}, {{"Anna"}, {"Bernd"}, {"Clara"}});
     BrowsingHoverWindow window;
     auto* browser = new RecordingBrowser(&window);
     browser->setOwner(&window);

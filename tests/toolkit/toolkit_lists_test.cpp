@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/gui_test_app.h"
+#include "support/array_row_source.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/browse_key_recorders.h"
 #include "toolkit/browse_key_windows.h"
@@ -104,9 +105,9 @@ TEST_F(ToolkitListsTest, LvbBoxSelectsByValue)
     EXPECT_EQ(std::any_cast<std::string>(box.kept()), "kept");
 }
 
-std::unique_ptr<gui::ArrayRowSource> smallSource()
+std::unique_ptr<ArrayRowSource> smallSource()
 {
-    return std::make_unique<gui::ArrayRowSource>(
+    return std::make_unique<ArrayRowSource>(
         std::vector<std::string>{"NAME"},
         std::vector<std::vector<std::string>>{{"Anna"}, {"Bernd"}, {"Clara"}});
 }

@@ -11,8 +11,6 @@ namespace velm::gui {
 
 namespace {
 
-constexpr std::size_t kCachedRows = 1024;
-
 int decimalsOf(std::string_view picture)
 {
     const std::size_t dot = picture.find('.');
@@ -62,7 +60,7 @@ std::string applyPicture(std::string_view value, std::string_view picture)
     return std::string(value);
 }
 
-GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), cache_(kCachedRows) {}
 
 GridModel::~GridModel()
 {
@@ -96,16 +94,13 @@ int GridModel::columnCount(const QModelIndex& parent) const
 
 const std::vector<std::string>& GridModel::rowValues(int row) const
 {
-    auto found = cache_.find(row);
-    if (found != cache_.end())
-        return found->second;
-    if (cache_.size() >= kCachedRows)
-        cache_.clear();
+    if (const auto* cached = cache_.find(row))
+        return *cached;
     std::vector<std::string> values;
     values.reserve(columns_.size());
     for (const ColumnSpec& column : columns_)
         values.push_back(source_->fieldValue(row, column.field));
-    return cache_.emplace(row, std::move(values)).first->second;
+    return cache_.store(row, std::move(values));
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
@@ -158,7 +153,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     }
     const bool written = source_->writeField(row, columns_[index.column()].field, fromQt(value.toString()));
     source_->unlockRow(row);
-    cache_.erase(row);
+    cache_.forget(row);
     emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
     return written;
 }
@@ -171,7 +166,7 @@ void GridModel::rowSourceChanged(RowNotice notice, int row)
         break;
     case RowNotice::RowChanged:
         if (row >= 0 && row < rows_) {
-            cache_.erase(row);
+            cache_.forget(row);
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
         }
         break;

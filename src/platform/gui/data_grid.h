@@ -11,22 +11,22 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/gui/method_target.h"
 #include "platform/gui/row_source.h"
+#include "platform/gui/row_window.h"
 
 namespace velm::gui {
 
 enum class ColumnAlign { Left, Right, Centre };
 
 struct ColumnSpec {
-    std::string_view field{};
-    std::string_view caption{};
-    int width = 10;             // characters of the grid's font
+    std::string field{};
+    std::string caption{};
+    int width = 10;           // characters of the grid's font
     ColumnAlign align = ColumnAlign::Left;
-    std::string_view picture{};  // "@!" upper case; "999.99" numbers with that many decimals
+    std::string picture{};    // "@!" upper case; "999.99" numbers with that many decimals
     bool readOnly = false;
 };
 
@@ -44,6 +44,9 @@ public:
     const ColumnSpec& column(int index) const { return columns_[index]; }
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool isReadOnly() const { return readOnly_; }
+    // The rows whose values the model keeps: a window around the rows shown.
+    static constexpr int kCachedRows = 512;
+    const RowWindow& cache() const { return cache_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -66,7 +69,7 @@ private:
     std::vector<ColumnSpec> columns_;
     bool readOnly_ = true;
     int rows_ = 0;
-    mutable std::unordered_map<int, std::vector<std::string>> cache_;
+    mutable RowWindow cache_;
 };
 
 class DataGrid : public QTableView {

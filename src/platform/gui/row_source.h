@@ -2,7 +2,7 @@
 // What the data grid needs of the table it shows: rows in the order of the table's
 // current index, the record pointer as the current row, field values by column, a record
 // lock around every write, and notices when the pointer or the data change. The data
-// servers plug in through an adapter; the array server below implements it in memory.
+// servers plug in through an adapter (ServerRowSource).
 // Values are Windows-1252 text; rows are counted from 0.
 
 #include <string>
@@ -48,51 +48,6 @@ protected:
 
 private:
     std::vector<RowSourceListener*> listeners_;
-};
-
-// The array server: rows of text held in memory, with the same pointer, lock and notice
-// behaviour as a table. Locks taken "elsewhere" stand for other users' record locks.
-class ArrayRowSource : public RowSource {
-public:
-    ArrayRowSource(std::vector<std::string> fields, std::vector<std::vector<std::string>> rows);
-
-    int rowCount() const override;
-    int currentRow() const override;
-    bool goToRow(int row) override;
-    std::string fieldValue(int row, std::string_view field) const override;
-    bool lockRow(int row) override;
-    void unlockRow(int row) override;
-    bool writeField(int row, std::string_view field, std::string_view value) override;
-
-    // Record-pointer moves of the server itself.
-    bool GOTOP();
-    bool GOBOTTOM();
-    bool SKIP(int count = 1);
-
-    // Another writer: changes a value without telling anybody (the notice comes separately).
-    void setValueElsewhere(int row, std::string_view field, std::string_view value);
-    void lockElsewhere(int row, bool locked);
-    void appendRow(std::vector<std::string> values);
-    // Orders the rows by a field (the current record stays current); false for no such field.
-    bool sortBy(std::string_view field);
-    void announceRowChanged(int row) { notify(RowNotice::RowChanged, row); }
-
-    bool isLocked(int row) const;
-    int writes() const { return writes_; }
-    int refusedWrites() const { return refused_; }
-    int valueReads() const { return reads_; }
-
-private:
-    int fieldIndex(std::string_view field) const;
-
-    std::vector<std::string> fields_;
-    std::vector<std::vector<std::string>> rows_;
-    std::vector<int> ownLocks_;
-    std::vector<int> otherLocks_;
-    int current_ = -1;
-    int writes_ = 0;
-    int refused_ = 0;
-    mutable int reads_ = 0;
 };
 
 }  // namespace velm::gui

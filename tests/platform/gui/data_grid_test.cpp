@@ -1,11 +1,13 @@
-#include <QLineEdit>
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include "platform/gui/data_grid.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/message_box.h"
+#include "support/array_row_source.h"
 
 namespace velm::test {
 namespace {
@@ -20,13 +22,13 @@ const ColumnSpec kColumns[] = {
     {.field = "NUMMER", .caption = "Nr.", .width = 6, .readOnly = true},
 };
 
-std::unique_ptr<gui::ArrayRowSource> thousandRows()
+std::unique_ptr<ArrayRowSource> riderRows(int count = 1000)
 {
     std::vector<std::vector<std::string>> rows;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < count; ++i)
         rows.push_back({"Reiter " + std::to_string(i), "m\xfcnster", std::to_string(i % 10) + ",5",
                         std::to_string(1000 + i)});
-    return std::make_unique<gui::ArrayRowSource>(std::vector<std::string>{"NAME", "ORT", "NOTE", "NUMMER"},
+    return std::make_unique<ArrayRowSource>(std::vector<std::string>{"NAME", "ORT", "NOTE", "NUMMER"},
                                                  std::move(rows));
 }
 
@@ -42,10 +44,13 @@ protected:
     void SetUp() override
     {
         guiApplication();
-        source = thousandRows();
+        source = riderRows();
         grid = std::make_unique<gui::DataGrid>();
         grid->resize(500, 300);
         grid->setSource(source.get(), kColumns);
+        // Every signal of the model is checked against the item-model rules; a breach aborts.
+        tester = std::make_unique<QAbstractItemModelTester>(
+            grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         grid->show();
         QCoreApplication::processEvents();
     }
@@ -61,8 +66,9 @@ protected:
         return grid->model()->index(row, column).data().toString();
     }
 
-    std::unique_ptr<gui::ArrayRowSource> source;
+    std::unique_ptr<ArrayRowSource> source;
     std::unique_ptr<gui::DataGrid> grid;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 TEST_F(DataGridTest, ShowsTheRowsThroughTheColumnTable)
@@ -128,6 +134,34 @@ TEST_F(DataGridTest, ReadsOnlyTheRowsItShows)
 {
     // 1,000 rows, but only the visible ones (and a few around them) are fetched.
     EXPECT_LT(source->valueReads(), 200);
+}
+
+TEST_F(DataGridTest, ScrollingReadsEveryRowOnceAndKeepsOnlyAWindowOfRows)
+{
+    // Far more rows than the model keeps: scrolling down in small steps reads each row
+    // once, the rows kept stay bounded, and rows just left behind are not read again.
+    auto many = riderRows(5000);
+    grid->setSource(many.get(), kColumns);
+    QScrollBar* bar = grid->verticalScrollBar();
+    auto scrollTo = [&](int value) {
+        bar->setValue(value);
+        grid->viewport()->repaint();
+    };
+    for (int value = 0; value < bar->maximum(); value += 7)
+        scrollTo(value);
+    scrollTo(bar->maximum());
+    EXPECT_TRUE(rowVisible(4999));
+    EXPECT_EQ(many->valueReads(), 5000 * 4);
+    const gui::RowWindow& cache = grid->gridModel()->cache();
+    EXPECT_LE(cache.filled(), gui::GridModel::kCachedRows);
+    EXPECT_GT(cache.first(), 4000);
+
+    const int reads = many->valueReads();
+    scrollTo(bar->maximum() - 60);
+    EXPECT_EQ(many->valueReads(), reads) << "rows above the shown ones are still kept";
+    scrollTo(0);
+    EXPECT_GT(many->valueReads(), reads) << "the first rows were let go and are read again";
+    EXPECT_EQ(shown(0, 0), QStringLiteral("Reiter 0"));
 }
 
 TEST_F(DataGridTest, WritesACellOnlyUnderTheRowLock)

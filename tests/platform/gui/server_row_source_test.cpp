@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
 
 #include "platform/dbserver/array_server.h"
@@ -35,6 +36,14 @@ protected:
     }
 
     std::unique_ptr<dbs::ArrayServer> server;
+
+    // Checks every signal of the grid's model against the item-model rules; a breach aborts.
+    void checkModel(gui::DataGrid& grid)
+    {
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+    }
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
 };
 
 TEST_F(ServerRowSourceTest, GridFollowsGotoAndSkipOfTheServer)
@@ -43,6 +52,7 @@ TEST_F(ServerRowSourceTest, GridFollowsGotoAndSkipOfTheServer)
     gui::DataGrid grid;
     grid.resize(400, 300);
     grid.setSource(&source, kColumns);
+    checkModel(grid);
     grid.show();
     EXPECT_EQ(grid.model()->rowCount(), 1000);
     EXPECT_EQ(grid.model()->index(3, 0).data().toString(), QStringLiteral("Reiter 3"));
@@ -66,6 +76,7 @@ TEST_F(ServerRowSourceTest, FieldChangeOfTheServerRefreshesTheRow)
     gui::ServerRowSource source(*server);
     gui::DataGrid grid;
     grid.setSource(&source, kColumns);
+    checkModel(grid);
     EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("Reiter 0"));
     server->GOTO(1);
     server->FIELDPUT("NAME", std::string("Neuer Name"));
@@ -83,6 +94,7 @@ TEST_F(ServerRowSourceTest, EditsWriteOnlyUnderTheRecordLock)
                                           [&](std::uint32_t record) { log.push_back("unlock " + std::to_string(record)); }});
     gui::DataGrid grid;
     grid.setSource(&source, kColumns);
+    checkModel(grid);
     grid.setReadOnly(false);
     QAbstractItemModel* model = grid.model();
     EXPECT_FALSE(model->setData(model->index(9, 1), "7.5", Qt::EditRole));
@@ -98,6 +110,7 @@ TEST_F(ServerRowSourceTest, ServerClosedOrGoneLeavesTheGridEmpty)
     auto source = std::make_unique<gui::ServerRowSource>(*server);
     gui::DataGrid grid;
     grid.setSource(source.get(), kColumns);
+    checkModel(grid);
     source.reset();
     EXPECT_EQ(grid.model()->rowCount(), 0);
     server->GOTO(5);  // no observer left to call

@@ -2,6 +2,7 @@
 // GOTO/SKIP, and in-place edits that take the record lock, write and commit, or are refused
 // without touching the file when another handle holds the lock.
 
+#include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
 
 #include "platform/dbserver/dbserver.h"
@@ -56,6 +57,14 @@ protected:
     std::filesystem::path table() const { return dataFolder() / "RIDER.DBF"; }
     dbs::OpenSpec spec() const { return {table(), true, false}; }
 
+    // Checks every signal of the grid's model against the item-model rules; a breach aborts.
+    void checkModel(gui::DataGrid& grid)
+    {
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+    }
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+
     static QString cell(gui::DataGrid& grid, int row, int column)
     {
         return grid.model()->index(row, column).data().toString();
@@ -82,6 +91,7 @@ TEST_F(TableRowSourceTest, GridShowsTheServersOrderAndFollowsItsPointer)
     gui::DataGrid grid;
     grid.resize(400, 300);
     grid.setSource(&source, kColumns);
+    checkModel(grid);
     grid.show();
 
     ASSERT_EQ(grid.model()->rowCount(), 4);
@@ -114,6 +124,7 @@ TEST_F(TableRowSourceTest, CellWriteLocksWritesAndCommits)
     gui::ServerRowSource source(riders);
     gui::DataGrid grid;
     grid.setSource(&source, kColumns);
+    checkModel(grid);
     grid.setReadOnly(false);
 
     QAbstractItemModel* model = grid.model();
@@ -135,6 +146,7 @@ TEST_F(TableRowSourceTest, EditKeepsALockTheProgramAlreadyHeld)
     gui::ServerRowSource source(riders);
     gui::DataGrid grid;
     grid.setSource(&source, kColumns);
+    checkModel(grid);
     grid.setReadOnly(false);
 
     QAbstractItemModel* model = grid.model();
@@ -152,6 +164,7 @@ TEST_F(TableRowSourceTest, WriteIsRefusedWhileAnotherHandleHoldsTheLock)
     gui::ServerRowSource source(riders);
     gui::DataGrid grid;
     grid.setSource(&source, kColumns);
+    checkModel(grid);
     grid.setReadOnly(false);
 
     dbs::DbServer holder(spec());
