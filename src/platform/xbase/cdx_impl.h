@@ -4,7 +4,7 @@
 
 #include "platform/xbase/cdx_format.h"
 #include "platform/xbase/cdx_index.h"
-#include "platform/xbase/os_file.h"
+#include "platform/runtime/os_file.h"
 
 #include <array>
 #include <map>
@@ -62,7 +62,7 @@ struct CdxPath {
 };
 
 struct CdxIndex::Impl {
-    OsFile file;
+    rt::OsFile file;
     std::filesystem::path path;
     CdxShare share = CdxShare::Exclusive;
     bool readOnly = false;

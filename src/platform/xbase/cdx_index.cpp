@@ -19,7 +19,7 @@ std::string upperAscii(std::string_view text)
 }
 
 // Writes a fresh file: header (directory) at 0 and an empty directory root leaf.
-rt::Status writeEmptyDirectory(OsFile& file, std::uint32_t counter)
+rt::Status writeEmptyDirectory(rt::OsFile& file, std::uint32_t counter)
 {
     std::array<std::uint8_t, kTagHeaderSize + kPageSize> bytes{};
     TagHeader dir;
@@ -171,9 +171,9 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
     if (offset % kPageSize != 0 || std::uint64_t(offset) + kPageSize > fileEnd)
         return rt::fail("page offset " + std::to_string(offset) + " lies outside the file");
     Page* fresh = newPage();
-    if (file.readAt(offset, fresh->data.data(), kPageSize) != kPageSize) {
+    if (auto read = file.readExact(offset, fresh->data.data(), kPageSize); !read) {
         sparePages.push_back(fresh);
-        return rt::fail("cannot read page at offset " + std::to_string(offset));
+        return rt::failAs(read.failure(), "cannot read page at offset " + std::to_string(offset));
     }
     fresh->dirty = false;
     const std::size_t slot = offset / kPageSize;
@@ -343,8 +343,8 @@ rt::Status CdxIndex::Impl::writeState(bool bumpCounter)
 rt::Status CdxIndex::Impl::refreshState()
 {
     std::uint8_t bytes[8];
-    if (file.readAt(kHdrFreeHead, bytes, sizeof bytes) != static_cast<std::int64_t>(sizeof bytes))
-        return rt::fail("index file is truncated");
+    if (auto read = file.readExact(kHdrFreeHead, bytes, sizeof bytes); !read)
+        return rt::failAs(read.failure(), "index file is truncated");
     const std::uint32_t head = getLe32(bytes);
     const std::uint32_t count = getBe32(bytes + 4);
     if (!stateKnown || head != freeHead || count != counter) {
@@ -352,9 +352,9 @@ rt::Status CdxIndex::Impl::refreshState()
         freeHead = head;
         counter = count;
         stateKnown = true;
-        const std::int64_t size = file.size();
-        if (size < 0) return rt::fail("cannot determine the size of the index file");
-        fileEnd = (static_cast<std::uint64_t>(size) + kPageSize - 1) / kPageSize * kPageSize;
+        const auto size = file.size();
+        if (!size) return size.failure();
+        fileEnd = (*size + kPageSize - 1) / kPageSize * kPageSize;
     }
     return {};
 }
@@ -376,14 +376,17 @@ rt::Status CdxIndex::Impl::acquire(bool exclusive)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockTimeoutMs);
     auto pause = std::chrono::microseconds(50);
     bool announced = false;
-    while (!file.lock(kLockOffset, 1, exclusive, false)) {
-        if (exclusive && !announced)
-            announced = file.lock(kWriteIntentOffset, 1, false, false);
-        if (std::chrono::steady_clock::now() >= deadline) {
+    for (;;) {
+        auto locked = file.lock(kLockOffset, 1, exclusive, false);
+        if (locked) break;
+        if (!locked.is(rt::ErrorKind::Locked) || std::chrono::steady_clock::now() >= deadline) {
             if (announced)
                 file.unlock(kWriteIntentOffset, 1);
+            if (!locked.is(rt::ErrorKind::Locked)) return locked;
             return rt::fail(rt::ErrorKind::Locked, "index " + path.filename().string() + " is locked by another user");
         }
+        if (exclusive && !announced)
+            announced = file.lock(kWriteIntentOffset, 1, false, false).ok();
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
@@ -535,7 +538,7 @@ CdxIndex::~CdxIndex()
 rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::path& path,
                                                         CdxShare share)
 {
-    auto file = OsFile::create(path, true);
+    auto file = rt::OsFile::create(path, true);
     if (!file) return file.failure();
     auto impl = std::make_unique<Impl>();
     impl->file = std::move(*file);
@@ -550,7 +553,7 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::pa
 rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path& path,
                                                       CdxShare share, bool readOnly)
 {
-    auto file = OsFile::open(path, readOnly ? OpenMode::ReadOnly : OpenMode::ReadWrite);
+    auto file = rt::OsFile::open(path, readOnly ? rt::OpenMode::ReadOnly : rt::OpenMode::ReadWrite);
     if (!file) return file.failure();
     auto impl = std::make_unique<Impl>();
     impl->file = std::move(*file);
@@ -558,8 +561,10 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
     impl->share = share;
     impl->readOnly = readOnly;
     const std::string name = path.filename().string();
-    const std::int64_t size = impl->file.size();
-    if (size < static_cast<std::int64_t>(kTagHeaderSize + kPageSize))
+    const auto fileSize = impl->file.size();
+    if (!fileSize) return fileSize.failure();
+    const std::uint64_t size = *fileSize;
+    if (size < kTagHeaderSize + kPageSize)
         return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: file too short");
     if (size % kPageSize != 0)
         return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: size is not a multiple of 512");
@@ -836,8 +841,9 @@ rt::Status CdxIndex::acquire(bool exclusive) { return impl_->acquire(exclusive);
 
 bool CdxIndex::writerWaiting() const
 {
-    return impl_->share == CdxShare::Shared &&
-           impl_->file.isLockedByOther(kWriteIntentOffset, 1, true);
+    if (impl_->share != CdxShare::Shared) return false;
+    const auto waiting = impl_->file.isLockedByOther(kWriteIntentOffset, 1, true);
+    return waiting && *waiting;
 }
 void CdxIndex::release() { impl_->release(); }
 

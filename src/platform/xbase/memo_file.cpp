@@ -25,12 +25,12 @@ void writeBe32(unsigned char* p, std::uint32_t v)
 // The allocation lock on byte 0, held for one allocation in shared use.
 class AllocationLock {
 public:
-    AllocationLock(OsFile& file, bool active) : file_(file), active_(active)
+    AllocationLock(rt::OsFile& file, bool active) : file_(file), active_(active)
     {
         if (!active_)
             return;
         for (int attempt = 0; attempt < 5000; ++attempt) {
-            if (file_.lock(0, 1, true)) {
+            if (file_.lock(0, 1, true).ok()) {
                 held_ = true;
                 return;
             }
@@ -45,7 +45,7 @@ public:
     bool ok() const { return !active_ || held_; }
 
 private:
-    OsFile& file_;
+    rt::OsFile& file_;
     bool active_;
     bool held_ = false;
 };
@@ -54,7 +54,7 @@ private:
 
 rt::Result<MemoFile> MemoFile::create(const std::filesystem::path& path, std::uint32_t blockSize)
 {
-    auto file = OsFile::create(path, true);
+    auto file = rt::OsFile::create(path, true);
     if (!file)
         return file.failure();
     MemoFile memo;
@@ -65,17 +65,17 @@ rt::Result<MemoFile> MemoFile::create(const std::filesystem::path& path, std::ui
     return memo;
 }
 
-rt::Result<MemoFile> MemoFile::open(const std::filesystem::path& path, OpenMode mode, bool shared)
+rt::Result<MemoFile> MemoFile::open(const std::filesystem::path& path, rt::OpenMode mode, bool shared)
 {
-    auto file = OsFile::open(path, mode);
+    auto file = rt::OsFile::open(path, mode);
     if (!file)
         return file.failure();
     MemoFile memo;
     memo.file_ = std::move(file.value());
     memo.shared_ = shared;
     unsigned char header[8];
-    if (memo.file_.readAt(0, header, 8) != 8)
-        return rt::fail(rt::ErrorKind::Damaged, "Memo file \"" + path.string() + "\" is too short");
+    if (auto read = memo.file_.readExact(0, header, 8); !read)
+        return rt::failAs(read.failure(), "Memo file \"" + path.string() + "\" is too short");
     std::uint32_t blockSize = (static_cast<std::uint32_t>(header[6]) << 8) | header[7];
     if (blockSize == 0) {
         // Some writers store the size as a u32 at offset 4.
@@ -105,8 +105,8 @@ rt::Result<std::uint32_t> MemoFile::readNextFree() const
     if (!shared_)
         return nextFree_;
     unsigned char bytes[4];
-    if (file_.readAt(0, bytes, 4) != 4)
-        return rt::fail(rt::ErrorKind::IO, "Memo file \"" + path().string() + "\": header cannot be read");
+    if (auto read = file_.readExact(0, bytes, 4); !read)
+        return rt::failAs(read.failure(), "Memo file \"" + path().string() + "\": header cannot be read");
     return readBe32(bytes);
 }
 
@@ -124,14 +124,16 @@ rt::Result<MemoFile::BlockHead> MemoFile::readHead(std::uint32_t block) const
     if (block < firstDataBlock())
         return rt::fail(where + "block " + std::to_string(block) + " lies in the header");
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize_;
-    const std::int64_t fileSize = file_.size();
+    const auto size = file_.size();
+    if (!size)
+        return size.failure();
+    const std::uint64_t fileSize = *size;
     unsigned char bytes[8];
-    if (fileSize < 0 || offset + 8 > static_cast<std::uint64_t>(fileSize) ||
-        file_.readAt(offset, bytes, 8) != 8)
-        return rt::fail(where + "block " + std::to_string(block) + " lies beyond the end");
+    if (offset + 8 > fileSize || !file_.readExact(offset, bytes, 8))
+        return rt::fail(rt::ErrorKind::Damaged, where + "block " + std::to_string(block) + " lies beyond the end");
     BlockHead head{readBe32(bytes), readBe32(bytes + 4)};
-    if (offset + 8 + head.length > static_cast<std::uint64_t>(fileSize))
-        return rt::fail(where + "the memo at block " + std::to_string(block) +
+    if (offset + 8 + head.length > fileSize)
+        return rt::fail(rt::ErrorKind::Damaged, where + "the memo at block " + std::to_string(block) +
                         " is longer than the file");
     return head;
 }
@@ -145,8 +147,8 @@ rt::Result<std::string> MemoFile::read(std::uint32_t block) const
         return head.failure();
     std::string data(head->length, '\0');
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize_ + 8;
-    if (file_.readAt(offset, data.data(), data.size()) != static_cast<std::int64_t>(data.size()))
-        return rt::fail("Memo file \"" + path().string() + "\": read error");
+    if (auto read = file_.readExact(offset, data.data(), data.size()); !read)
+        return rt::failAs(read.failure(), "Memo file \"" + path().string() + "\": read error");
     return data;
 }
 

@@ -9,7 +9,7 @@
 // exclusive lock on byte 0 and re-reads "next free" first.
 
 #include "platform/runtime/result.h"
-#include "platform/xbase/os_file.h"
+#include "platform/runtime/os_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -27,7 +27,7 @@ public:
     MemoFile() = default;
     static rt::Result<MemoFile> create(const std::filesystem::path& path,
                                        std::uint32_t blockSize = kDefaultBlockSize);
-    static rt::Result<MemoFile> open(const std::filesystem::path& path, OpenMode mode,
+    static rt::Result<MemoFile> open(const std::filesystem::path& path, rt::OpenMode mode,
                                      bool shared);
 
     bool isOpen() const { return file_.isOpen(); }
@@ -64,7 +64,7 @@ private:
     rt::Status writeNextFree(std::uint32_t nextFree);
     rt::Status writeBlock(std::uint32_t block, std::uint32_t type, std::string_view data);
 
-    OsFile file_;
+    rt::OsFile file_;
     std::uint32_t blockSize_ = kDefaultBlockSize;
     std::uint32_t nextFree_ = 0;  // cached in exclusive use
     bool shared_ = false;

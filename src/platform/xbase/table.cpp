@@ -20,15 +20,15 @@ constexpr std::size_t kTailFlushBytes = 4u << 20;
 // alone with a count above zero had a writer killed in the middle of its work.
 constexpr std::uint64_t kWriterCountOffset = 12;
 
-std::uint16_t readWriterCount(const OsFile& file)
+std::uint16_t readWriterCount(const rt::OsFile& file)
 {
     unsigned char bytes[2] = {0, 0};
-    if (file.readAt(kWriterCountOffset, bytes, 2) != 2)
+    if (!file.readExact(kWriterCountOffset, bytes, 2))
         return 0;
     return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
 }
 
-rt::Status writeWriterCount(OsFile& file, std::uint16_t count)
+rt::Status writeWriterCount(rt::OsFile& file, std::uint16_t count)
 {
     const unsigned char bytes[2] = {static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8)};
     return file.writeAt(kWriterCountOffset, bytes, 2);
@@ -104,7 +104,7 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
     const auto path = rt::resolveForWrite(requested);
     DbfHeader header = makeHeader(fields, ansi);
 
-    auto file = OsFile::create(path, false);
+    auto file = rt::OsFile::create(path, false);
     if (!file)
         return file.failure();
     // Replacing a table needs it to be free: nobody may have it open.
@@ -152,9 +152,9 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     shared_ = options.shared;
     readOnly_ = options.readOnly;
 
-    auto file = OsFile::open(path, OpenMode::ReadWrite);
+    auto file = rt::OsFile::open(path, rt::OpenMode::ReadWrite);
     if (!file && readOnly_ && shared_)
-        file = OsFile::open(path, OpenMode::ReadOnly);
+        file = rt::OsFile::open(path, rt::OpenMode::ReadOnly);
     if (!file)
         return file.failure();
     dbf_ = std::move(file.value());
@@ -166,16 +166,16 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     } else {
         if (!dbf_.lock(lockscheme::kInUse, 1, true))
             return rt::fail(rt::ErrorKind::InUse, "Table \"" + name + "\" cannot be opened exclusively: it is in use");
-        dbf_.lock(lockscheme::kFileStart, lockscheme::kFileLength, true);
+        (void)dbf_.lock(lockscheme::kFileStart, lockscheme::kFileLength, true);
     }
 
-    const std::int64_t size = dbf_.size();
-    if (size < 0)
-        return rt::fail(rt::ErrorKind::IO, "Table \"" + name + "\" cannot be read");
-    std::string head(std::min<std::int64_t>(size, 65535 + 32), '\0');
-    if (dbf_.readAt(0, head.data(), head.size()) != static_cast<std::int64_t>(head.size()))
-        return rt::fail(rt::ErrorKind::IO, "Table \"" + name + "\" cannot be read");
-    auto header = decodeHeader(head, static_cast<std::uint64_t>(size), name);
+    const auto size = dbf_.size();
+    if (!size)
+        return rt::failAs(size.failure(), "Table \"" + name + "\" cannot be read: " + size.error());
+    std::string head(std::min<std::uint64_t>(*size, 65535 + 32), '\0');
+    if (auto read = dbf_.readExact(0, head.data(), head.size()); !read)
+        return rt::failAs(read.failure(), "Table \"" + name + "\" cannot be read: " + read.error());
+    auto header = decodeHeader(head, *size, name);
     if (!header)
         return header.failure();
     header_ = std::move(header.value());
@@ -186,7 +186,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
         auto memoPath = rt::findExisting(companionPath(path, "fpt"));
         if (!memoPath)
             return rt::fail(rt::ErrorKind::NotFound, "Memo file of table \"" + name + "\" is missing");
-        auto memo = MemoFile::open(*memoPath, readOnly_ ? OpenMode::ReadOnly : OpenMode::ReadWrite, shared_);
+        auto memo = MemoFile::open(*memoPath, readOnly_ ? rt::OpenMode::ReadOnly : rt::OpenMode::ReadWrite, shared_);
         if (!memo)
             return memo.failure();
         memo_ = std::make_unique<MemoFile>(std::move(memo.value()));
@@ -204,11 +204,11 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
 
 std::uint32_t Table::fileRecordCount() const
 {
-    const std::int64_t size = dbf_.size();
-    if (size <= header_.headerLength)
+    const auto size = dbf_.size();
+    if (!size || *size <= header_.headerLength)
         return 0;
     return static_cast<std::uint32_t>(
-        std::min<std::uint64_t>((static_cast<std::uint64_t>(size) - header_.headerLength) / header_.recordLength,
+        std::min<std::uint64_t>((*size - header_.headerLength) / header_.recordLength,
                                 lockscheme::kMaxRecords));
 }
 
@@ -350,12 +350,9 @@ rt::Status Table::readRecordAt(std::uint32_t recno, char* out) const
         }
     }
     const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
-    const std::int64_t read = dbf_.readAt(offset, out, length);
-    if (read != static_cast<std::int64_t>(length))
-        // A short read means the file ends inside a record the header counts.
-        return rt::fail(read < 0 ? rt::ErrorKind::IO : rt::ErrorKind::Damaged,
-                        "Table \"" + dbf_.path().filename().string() + "\": record " +
-                            std::to_string(recno) + " cannot be read");
+    if (auto read = dbf_.readExact(offset, out, length); !read)
+        return rt::failAs(read.failure(), "Table \"" + dbf_.path().filename().string() + "\": record " +
+                        std::to_string(recno) + " cannot be read");
     return {};
 }
 
@@ -691,10 +688,13 @@ rt::Status Table::commit()
 {
     if (auto status = flush(); !status)
         return status;
+    // Every file this handle wrote must reach the disk; the first failure is the answer.
     if (memo_)
-        (void)memo_->sync();
+        if (auto status = memo_->sync(); !status)
+            return status;
     for (auto& index : indexes_)
-        (void)index->cdx->flush(true);
+        if (auto status = index->cdx->flush(true); !status)
+            return status;
     return dbf_.sync();
 }
 

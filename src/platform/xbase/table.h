@@ -31,7 +31,7 @@
 #include "platform/xbase/dbf_header.h"
 #include "platform/xbase/expression.h"
 #include "platform/xbase/field_value.h"
-#include "platform/xbase/os_file.h"
+#include "platform/runtime/os_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -122,7 +122,7 @@ public:
     int fieldPos(std::string_view name) const;
     // The table's file handle, for raw block reads of the free-text search. Call flush()
     // first: records appended in exclusive use may still be waiting in memory.
-    const OsFile& dbfFile() const { return dbf_; }
+    const rt::OsFile& dbfFile() const { return dbf_; }
 
     // Number of records including deleted ones (LastRec/RecCount). In shared use it is
     // re-read from the header, so records appended by others are counted.
@@ -349,7 +349,7 @@ private:
     // memo (table.cpp)
     rt::Result<std::string> readMemo(const FieldInfo& field) const;
 
-    OsFile dbf_;
+    rt::OsFile dbf_;
     std::unique_ptr<MemoFile> memo_;
     DbfHeader header_;
     bool shared_ = true;

@@ -72,8 +72,8 @@ void Table::dropBatchLock()
 rt::Result<std::uint32_t> Table::storedRecordCount() const
 {
     unsigned char bytes[4];
-    if (dbf_.readAt(4, bytes, 4) != 4)
-        return rt::fail(rt::ErrorKind::IO, "Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
+    if (auto read = dbf_.readExact(4, bytes, 4); !read)
+        return rt::failAs(read.failure(), "Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }

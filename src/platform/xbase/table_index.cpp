@@ -205,7 +205,7 @@ bool Table::tryAlone()
         return false;
     if (!shared_)
         return true;
-    if (aloneDepth_ > 0 || dbf_.lock(lockscheme::kInUse, 1, true)) {
+    if (aloneDepth_ > 0 || dbf_.lock(lockscheme::kInUse, 1, true).ok()) {
         ++aloneDepth_;
         return true;
     }
@@ -215,7 +215,7 @@ bool Table::tryAlone()
 void Table::endAlone()
 {
     if (shared_ && aloneDepth_ > 0 && --aloneDepth_ == 0)
-        dbf_.lock(lockscheme::kInUse, 1, false);
+        (void)dbf_.lock(lockscheme::kInUse, 1, false);
 }
 
 rt::Status Table::openStructuralIndex()
@@ -304,8 +304,8 @@ rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
         const std::uint32_t n = std::min<std::uint32_t>(static_cast<std::uint32_t>(perBlock), recordCount - first + 1);
         const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(first - 1) * length;
         const std::size_t bytes = n * length;
-        if (dbf_.readAt(offset, block.data(), bytes) != static_cast<std::int64_t>(bytes))
-            return rt::fail(rt::ErrorKind::IO, "Table \"" + dbf_.path().filename().string() + "\" cannot be read");
+        if (auto read = dbf_.readExact(offset, block.data(), bytes); !read)
+            return rt::failAs(read.failure(), "Table \"" + dbf_.path().filename().string() + "\" cannot be read");
         for (std::uint32_t i = 0; i < n; ++i) {
             source.set(std::string_view(block).substr(i * length, length), first + i);
             if (!evaluateOrderCondition(order, source))

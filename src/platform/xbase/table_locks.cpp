@@ -33,7 +33,7 @@ bool Table::rlock(std::uint32_t recno, bool releaseOthers)
         }
     bool granted = true;
     if (shared_ && !fileLocked_ && !locks_.count(recno)) {
-        granted = dbf_.lock(lockscheme::record(recno), 1, true);
+        granted = dbf_.lock(lockscheme::record(recno), 1, true).ok();
         if (granted)
             locks_.insert(recno);
     }
@@ -55,7 +55,7 @@ bool Table::flock()
         return true;
     // The file lock covers every record lock byte; our own record locks go first.
     unlock(0);
-    fileLocked_ = dbf_.lock(lockscheme::kFileStart, lockscheme::kFileLength, true);
+    fileLocked_ = dbf_.lock(lockscheme::kFileStart, lockscheme::kFileLength, true).ok();
     if (fileLocked_) {
         loaded_ = false;
         ansiValid_ = false;

@@ -74,8 +74,8 @@ rt::Status Table::pack(PackIndex indexMode)
     for (std::uint32_t first = 1; first <= count_; first += static_cast<std::uint32_t>(perBlock)) {
         const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(perBlock, count_ - first + 1));
         const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(first - 1) * length;
-        if (dbf_.readAt(offset, block.data(), n * length) != static_cast<std::int64_t>(n * length))
-            return rt::fail(rt::ErrorKind::IO, "Table \"" + dbf_.path().filename().string() + "\" cannot be read");
+        if (auto read = dbf_.readExact(offset, block.data(), n * length); !read)
+            return rt::failAs(read.failure(), "Table \"" + dbf_.path().filename().string() + "\" cannot be read");
         std::size_t kept = 0;
         for (std::uint32_t i = 0; i < n; ++i) {
             char* record = block.data() + i * length;
@@ -125,7 +125,7 @@ rt::Status Table::pack(PackIndex indexMode)
         std::filesystem::rename(packedMemoPath, memoPath, ec);
         if (ec)
             return rt::fail(rt::ErrorKind::IO, "Memo file \"" + memoPath.string() + "\" cannot be replaced: " + ec.message());
-        auto reopened = MemoFile::open(memoPath, OpenMode::ReadWrite, false);
+        auto reopened = MemoFile::open(memoPath, rt::OpenMode::ReadWrite, false);
         if (!reopened)
             return reopened.failure();
         memo_ = std::make_unique<MemoFile>(std::move(reopened.value()));

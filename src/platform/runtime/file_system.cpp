@@ -1,0 +1,141 @@
+#include "platform/runtime/file_system.h"
+
+#include "platform/runtime/os_error.h"
+#include "platform/runtime/os_faults.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velm::rt {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path folderOf(const fs::path& file)
+{
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
+// A name beside `target` that no file has yet: ".<name>.<random>".
+Result<OsFile> createTemporaryBeside(const fs::path& target)
+{
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0;; ++attempt) {
+        const fs::path candidate =
+            folderOf(target) / ("." + target.filename().string() + "." + std::to_string(random() % 1000000000));
+        auto file = OsFile::createNew(candidate);
+        if (file || !file.is(ErrorKind::InUse) || attempt >= 100)
+            return file;
+    }
+}
+
+// The permission bits (and owner, where allowed) of the file being replaced.
+Status copyOwnership(const fs::path& temporary, const fs::path& target, const ReplaceOptions& options)
+{
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0) {
+        if (errno != ENOENT)
+            return osError("Cannot read the permissions of", target, errno);
+        if (::chmod(temporary.c_str(), options.newFileMode) != 0)
+            return osError("Cannot set the permissions of", temporary, errno);
+        return {};
+    }
+    if (::chmod(temporary.c_str(), existing.st_mode & 07777) != 0)
+        return osError("Cannot set the permissions of", temporary, errno);
+    if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
+        (void)::chown(temporary.c_str(), existing.st_uid, existing.st_gid);  // keeps the owner when allowed
+    return {};
+}
+
+}  // namespace
+
+Status syncFolder(const fs::path& folder)
+{
+    if (auto injected = faults::check(FileOp::SyncFolder, folder))
+        return *injected;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return osError("Cannot open the folder", folder, errno);
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    // Some file systems (network shares among them) refuse to sync a folder: nothing to do.
+    if (result != 0 && error != EINVAL && error != ENOTSUP)
+        return osError("Cannot flush the folder", folder, error);
+    return {};
+}
+
+Status renameFile(const fs::path& from, const fs::path& to)
+{
+    if (auto injected = faults::check(FileOp::Rename, to))
+        return *injected;
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return osError("Cannot rename to", to, errno);
+    return syncFolder(folderOf(to));
+}
+
+Status removeFile(const fs::path& path)
+{
+    if (auto injected = faults::check(FileOp::Remove, path))
+        return *injected;
+    if (::unlink(path.c_str()) != 0)
+        return osError("Cannot remove", path, errno);
+    return {};
+}
+
+Status makeFolder(const fs::path& folder, unsigned mode)
+{
+    if (auto injected = faults::check(FileOp::MakeFolder, folder))
+        return *injected;
+    if (::mkdir(folder.c_str(), static_cast<mode_t>(mode)) == 0)
+        return {};
+    const int error = errno;
+    struct stat st {};
+    if (error == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return {};
+    return osError("Cannot create the folder", folder, error);
+}
+
+Status replaceFile(const fs::path& target, std::string_view content, const ReplaceOptions& options)
+{
+    auto temporary = createTemporaryBeside(target);
+    if (!temporary)
+        return temporary.failure();
+    const fs::path temporaryPath = temporary->path();
+    auto status = temporary->writeAt(0, content.data(), content.size());
+    if (status)
+        status = copyOwnership(temporaryPath, target, options);
+    if (status)
+        status = temporary->sync();
+    temporary->close();
+    if (status)
+        status = renameFile(temporaryPath, target);
+    if (!status)
+        (void)removeFile(temporaryPath);
+    return status;
+}
+
+Status probeWritable(const fs::path& folder)
+{
+    auto probe = createTemporaryBeside(folder / "probe");
+    if (!probe)
+        return probe.failure();
+    const fs::path path = probe->path();
+    probe->close();
+    return removeFile(path);
+}
+
+Result<FolderLock> FolderLock::acquire(const fs::path& folder)
+{
+    auto opened = OsFile::openFolder(folder);
+    if (!opened)
+        return opened.failure();
+    if (auto locked = opened->lockWhole(true, true); !locked)
+        return locked.failure();
+    return FolderLock(std::move(*opened));
+}
+
+}  // namespace velm::rt

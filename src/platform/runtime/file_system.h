@@ -1,0 +1,50 @@
+#pragma once
+// Folder-level calls of the OS gateway (see os_file.h): the safe replace of a whole file,
+// rename, remove, folders and a folder lock. Every failure carries errno's text and a
+// kind; a test can make any of them fail (os_faults.h).
+
+#include "platform/runtime/os_file.h"
+#include "platform/runtime/result.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace velm::rt {
+
+struct ReplaceOptions {
+    // Permission bits of a file that did not exist yet; a replaced file keeps its own
+    // bits and, where the OS allows, its owner.
+    unsigned newFileMode = 0644;
+};
+
+// Replaces `target` with `content` so that a crash or an error at any step leaves either
+// the old or the new file: a temporary file beside the target is written and synced,
+// renamed over the target, and the folder is synced. On failure the temporary file is
+// removed and the target is untouched.
+Status replaceFile(const std::filesystem::path& target, std::string_view content,
+                   const ReplaceOptions& options = {});
+
+// Renames (replacing an existing `to` on the same file system) and syncs the folder of
+// `to`, so that the new name survives a crash.
+Status renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Removes a file; NotFound when there is none.
+Status removeFile(const std::filesystem::path& path);
+// fsync of a folder: makes renames and creations in it durable.
+Status syncFolder(const std::filesystem::path& folder);
+// Creates a folder with the given permission bits; success when it exists already.
+Status makeFolder(const std::filesystem::path& folder, unsigned mode = 0755);
+// Whether a file can be created in `folder` (a probe file is created and removed).
+Status probeWritable(const std::filesystem::path& folder);
+
+// Exclusive use of a folder for one read-modify-write across processes: a flock() on
+// the folder, held while the object lives. Waits until granted.
+class FolderLock {
+public:
+    static Result<FolderLock> acquire(const std::filesystem::path& folder);
+
+private:
+    explicit FolderLock(OsFile folder) : folder_(std::move(folder)) {}
+    OsFile folder_;
+};
+
+}  // namespace velm::rt

@@ -1,0 +1,264 @@
+#include "platform/runtime/os_file.h"
+
+#include "platform/runtime/os_error.h"
+#include "platform/runtime/os_faults.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velm::rt {
+namespace {
+
+struct flock lockRange(short type, std::uint64_t offset, std::uint64_t length)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = static_cast<off_t>(length);
+    fl.l_pid = 0;
+    return fl;
+}
+
+// fcntl with a lock record, repeated when a signal interrupts it; errno on failure.
+int setLock(int fd, int command, short type, std::uint64_t offset, std::uint64_t length)
+{
+    struct flock fl = lockRange(type, offset, length);
+    for (;;) {
+        if (::fcntl(fd, command, &fl) == 0)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+bool isConflict(int error) { return error == EAGAIN || error == EACCES || error == EWOULDBLOCK; }
+
+Result<int> openDescriptor(const std::filesystem::path& path, int flags, const char* what)
+{
+    if (auto injected = faults::check(FileOp::Open, path))
+        return *injected;
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return osError(what, path, errno);
+    return fd;
+}
+
+}  // namespace
+
+OsFile::~OsFile() { close(); }
+
+OsFile::OsFile(OsFile&& other) noexcept
+    : fd_(other.fd_), mode_(other.mode_), unsynced_(other.unsynced_), path_(std::move(other.path_))
+{
+    other.fd_ = -1;
+    other.unsynced_ = false;
+}
+
+OsFile& OsFile::operator=(OsFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        mode_ = other.mode_;
+        unsynced_ = other.unsynced_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+        other.unsynced_ = false;
+    }
+    return *this;
+}
+
+Result<OsFile> OsFile::open(const std::filesystem::path& path, OpenMode mode)
+{
+    auto fd = openDescriptor(path, mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR, "Cannot open");
+    if (!fd)
+        return fd.failure();
+    OsFile file;
+    file.fd_ = *fd;
+    file.mode_ = mode;
+    file.path_ = path;
+    return file;
+}
+
+Result<OsFile> OsFile::create(const std::filesystem::path& path, bool truncate)
+{
+    auto fd = openDescriptor(path, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0), "Cannot create");
+    if (!fd)
+        return fd.failure();
+    OsFile file;
+    file.fd_ = *fd;
+    file.mode_ = OpenMode::ReadWrite;
+    file.unsynced_ = true;  // a new or emptied file is not on disk until synced
+    file.path_ = path;
+    return file;
+}
+
+Result<OsFile> OsFile::createNew(const std::filesystem::path& path)
+{
+    auto fd = openDescriptor(path, O_RDWR | O_CREAT | O_EXCL, "Cannot create");
+    if (!fd)
+        return fd.failure();
+    OsFile file;
+    file.fd_ = *fd;
+    file.mode_ = OpenMode::ReadWrite;
+    file.unsynced_ = true;
+    file.path_ = path;
+    return file;
+}
+
+Result<OsFile> OsFile::openFolder(const std::filesystem::path& path)
+{
+    auto fd = openDescriptor(path, O_RDONLY | O_DIRECTORY, "Cannot open the folder");
+    if (!fd)
+        return fd.failure();
+    OsFile file;
+    file.fd_ = *fd;
+    file.mode_ = OpenMode::ReadOnly;
+    file.path_ = path;
+    return file;
+}
+
+Result<std::size_t> OsFile::readAt(std::uint64_t offset, void* buffer, std::size_t size) const
+{
+    if (auto injected = faults::check(FileOp::Read, path_))
+        return *injected;
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd_, out + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return osError("Cannot read", path_, errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+Status OsFile::readExact(std::uint64_t offset, void* buffer, std::size_t size) const
+{
+    auto read = readAt(offset, buffer, size);
+    if (!read)
+        return read.failure();
+    if (*read != size)
+        return fail(ErrorKind::Damaged, "Cannot read \"" + path_.string() + "\": the file ends at byte " +
+                                            std::to_string(offset + *read) + ", before byte " +
+                                            std::to_string(offset + size));
+    return {};
+}
+
+Status OsFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t size)
+{
+    if (auto injected = faults::check(FileOp::Write, path_))
+        return *injected;
+    const auto* in = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd_, in + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return osError("Cannot write", path_, errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    unsynced_ = true;
+    faults::noteWritten(path_);
+    return {};
+}
+
+Result<std::uint64_t> OsFile::size() const
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0)
+        return osError("Cannot read the size of", path_, errno);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+Status OsFile::truncate(std::uint64_t size)
+{
+    if (auto injected = faults::check(FileOp::Truncate, path_))
+        return *injected;
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+        return osError("Cannot truncate", path_, errno);
+    unsynced_ = true;
+    faults::noteWritten(path_);
+    return {};
+}
+
+Status OsFile::sync()
+{
+    if (!unsynced_)
+        return {};
+    if (auto injected = faults::check(FileOp::Sync, path_))
+        return *injected;
+    if (::fdatasync(fd_) != 0)
+        return osError("Cannot flush", path_, errno);
+    unsynced_ = false;
+    faults::noteSynced(path_);
+    return {};
+}
+
+void OsFile::close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    unsynced_ = false;
+}
+
+Status OsFile::lock(std::uint64_t offset, std::uint64_t length, bool exclusive, bool wait)
+{
+    if (auto injected = faults::check(FileOp::Lock, path_))
+        return *injected;
+    const int error = setLock(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, exclusive ? F_WRLCK : F_RDLCK, offset, length);
+    if (error == 0)
+        return {};
+    if (isConflict(error))
+        return fail(ErrorKind::Locked, "\"" + path_.string() + "\" is locked by another user");
+    return osError("Cannot lock", path_, error);
+}
+
+void OsFile::unlock(std::uint64_t offset, std::uint64_t length)
+{
+    (void)setLock(fd_, F_OFD_SETLK, F_UNLCK, offset, length);
+}
+
+Result<bool> OsFile::isLockedByOther(std::uint64_t offset, std::uint64_t length, bool exclusive) const
+{
+    struct flock fl = lockRange(exclusive ? F_WRLCK : F_RDLCK, offset, length);
+    if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0)
+        return osError("Cannot test the locks of", path_, errno);
+    return fl.l_type != F_UNLCK;
+}
+
+Status OsFile::lockWhole(bool exclusive, bool wait)
+{
+    if (auto injected = faults::check(FileOp::Lock, path_))
+        return *injected;
+    for (;;) {
+        if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB)) == 0)
+            return {};
+        if (errno == EINTR)
+            continue;
+        if (errno == EWOULDBLOCK)
+            return fail(ErrorKind::InUse, "\"" + path_.string() + "\" is in use by another program");
+        return osError("Cannot lock", path_, errno);
+    }
+}
+
+void OsFile::unlockWhole()
+{
+    while (::flock(fd_, LOCK_UN) != 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace velm::rt

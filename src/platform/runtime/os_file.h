@@ -1,0 +1,77 @@
+#pragma once
+// An open file with positioned reads and writes, open-file-description byte-range locks
+// (F_OFD_SETLK) and a whole-file flock(). Each OsFile is its own open() so that two work
+// areas of one process exclude each other like two PCs, and closing one never drops
+// another's locks. This class and file_system.h are the program's one gateway to the
+// OS for files, locks and folders; every failure carries errno's text and a kind.
+//
+// sync() forces to disk only what this handle wrote since its last sync: a handle that
+// only read costs no sync on close or commit (on a network share each one waits on the
+// server).
+
+#include "platform/runtime/result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace velm::rt {
+
+enum class OpenMode { ReadOnly, ReadWrite };
+
+class OsFile {
+public:
+    OsFile() = default;
+    ~OsFile();
+    OsFile(OsFile&& other) noexcept;
+    OsFile& operator=(OsFile&& other) noexcept;
+    OsFile(const OsFile&) = delete;
+    OsFile& operator=(const OsFile&) = delete;
+
+    // Fails with NotFound when the file is missing, ReadOnly when writing is refused.
+    static Result<OsFile> open(const std::filesystem::path& path, OpenMode mode);
+    // Creates (truncating an existing file only when `truncate` is true).
+    static Result<OsFile> create(const std::filesystem::path& path, bool truncate);
+    // Creates a file that must not exist yet (InUse when it does).
+    static Result<OsFile> createNew(const std::filesystem::path& path);
+    // Opens a folder, for a lock on it (lockWhole).
+    static Result<OsFile> openFolder(const std::filesystem::path& path);
+
+    bool isOpen() const { return fd_ >= 0; }
+    const std::filesystem::path& path() const { return path_; }
+    bool readOnly() const { return mode_ == OpenMode::ReadOnly; }
+    // Whether this handle wrote since its last sync.
+    bool unsynced() const { return unsynced_; }
+
+    // Reads up to `size` bytes at `offset`; the number read is short at end of file.
+    Result<std::size_t> readAt(std::uint64_t offset, void* buffer, std::size_t size) const;
+    // Reads exactly `size` bytes; a file that ends before is Damaged.
+    Status readExact(std::uint64_t offset, void* buffer, std::size_t size) const;
+    // Writes all bytes at `offset`.
+    Status writeAt(std::uint64_t offset, const void* buffer, std::size_t size);
+    Result<std::uint64_t> size() const;
+    Status truncate(std::uint64_t size);
+    // fdatasync, when this handle wrote since the last sync; otherwise nothing to do.
+    Status sync();
+    void close();
+
+    // Byte-range locks on this open file description. A lock held elsewhere fails with
+    // Locked; `wait` blocks until it is granted.
+    Status lock(std::uint64_t offset, std::uint64_t length, bool exclusive, bool wait = false);
+    void unlock(std::uint64_t offset, std::uint64_t length);
+    // Whether another open file description holds a conflicting lock (for diagnostics).
+    Result<bool> isLockedByOther(std::uint64_t offset, std::uint64_t length, bool exclusive) const;
+
+    // The whole-file flock() that other engines use for share modes. Without `wait` a
+    // lock held elsewhere fails with InUse.
+    Status lockWhole(bool exclusive, bool wait = false);
+    void unlockWhole();
+
+private:
+    int fd_ = -1;
+    OpenMode mode_ = OpenMode::ReadOnly;
+    bool unsynced_ = false;
+    std::filesystem::path path_;
+};
+
+}  // namespace velm::rt

@@ -1,0 +1,70 @@
+#include "support/fault_plan.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace velm::test {
+namespace fs = std::filesystem;
+
+bool FaultPlan::changesFiles(rt::FileOp op)
+{
+    switch (op) {
+    case rt::FileOp::Write:
+    case rt::FileOp::Truncate:
+    case rt::FileOp::Sync:
+    case rt::FileOp::Rename:
+    case rt::FileOp::Remove:
+    case rt::FileOp::SyncFolder:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FaultPlan::remember(const fs::path& path)
+{
+    if (snapshots_.count(path))
+        return;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        snapshots_[path] = std::nullopt;
+        return;
+    }
+    snapshots_[path] = std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::optional<rt::Error> FaultPlan::before(rt::FileOp op, const fs::path& path)
+{
+    if (op == rt::FileOp::Write || op == rt::FileOp::Truncate)
+        remember(path);
+    if (auto it = failing_.find(op); it != failing_.end()) {
+        const std::string name = path.filename().string();
+        if (name.size() >= it->second.size() && name.compare(name.size() - it->second.size(), it->second.size(), it->second) == 0) {
+            failedOnce_ = true;
+            return rt::fail(rt::ErrorKind::IO, "injected fault on \"" + path.string() + "\"");
+        }
+    }
+    if (!changesFiles(op))
+        return std::nullopt;
+    if (++changes_ == failAt_) {
+        failedOnce_ = true;
+        return rt::fail(rt::ErrorKind::IO, "injected fault on \"" + path.string() + "\"");
+    }
+    return std::nullopt;
+}
+
+void FaultPlan::dropUnsyncedData()
+{
+    for (const auto& [path, content] : snapshots_) {
+        std::error_code ec;
+        if (!content) {
+            fs::remove(path, ec);
+            continue;
+        }
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(content->data(), static_cast<std::streamsize>(content->size()));
+    }
+    snapshots_.clear();
+}
+
+}  // namespace velm::test

@@ -1,0 +1,45 @@
+#pragma once
+// A fault injector for tests of write orders: counts the OS gateway's calls, makes a
+// chosen one fail, and can undo every write that was not synced, as a crash would.
+
+#include "platform/runtime/os_faults.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace velm::test {
+
+class FaultPlan : public rt::FaultInjector {
+public:
+    // The operations that change files: a failure in any of them must not be lost.
+    static bool changesFiles(rt::FileOp op);
+
+    // Makes the `n`-th (1-based) operation that changes files fail with an IO error.
+    void failChangeNumber(int n) { failAt_ = n; }
+    // Makes every operation `op` on a file whose name ends with `suffix` fail.
+    void failEvery(rt::FileOp op, std::string suffix) { failing_[op] = std::move(suffix); }
+    bool failed() const { return failedOnce_; }
+    int changes() const { return changes_; }
+
+    // Puts back every file written since its last sync as it was at that sync (a file
+    // created since is removed), as if the machine had stopped.
+    void dropUnsyncedData();
+
+    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override;
+    void synced(const std::filesystem::path& path) override { snapshots_.erase(path); }
+
+private:
+    void remember(const std::filesystem::path& path);
+
+    int failAt_ = 0;
+    int changes_ = 0;
+    bool failedOnce_ = false;
+    std::map<rt::FileOp, std::string> failing_;
+    // Content at the last sync of every file written since; nullopt: it did not exist.
+    std::map<std::filesystem::path, std::optional<std::string>> snapshots_;
+};
+
+}  // namespace velm::test
