@@ -3,6 +3,7 @@
 #include "data/text_helpers.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
 #include "platform/win/process.h"
 #include "shell/velm_shell_window.h"
@@ -35,13 +36,7 @@ bool holdsDatabase(const std::string& folder)
 // permission bits (network shares, access lists, the super-user).
 bool writable(const std::string& folder)
 {
-    std::string probe = (rt::toNativePath(folder) / "velm-probe-XXXXXX").string();
-    const int descriptor = ::mkstemp(probe.data());
-    if (descriptor < 0)
-        return false;
-    ::close(descriptor);
-    ::unlink(probe.c_str());
-    return true;
+    return rt::probeWritable(rt::toNativePath(folder)).ok();
 }
 
 }  // namespace

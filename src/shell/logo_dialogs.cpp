@@ -6,9 +6,11 @@
 #include "platform/runtime/strings.h"
 #include "shell/shell_state.h"
 
-#include <sys/stat.h>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 namespace velm::shell {
 namespace {
@@ -93,10 +95,13 @@ std::string buildLine(const std::string& programFolder)
     std::string date = rt::DToC(rt::Date());
     std::string time;
     if (const auto found = program.find()) {
-        struct stat info {};
-        if (::stat(found->c_str(), &info) == 0) {
+        std::error_code error;
+        const auto written = std::filesystem::last_write_time(*found, error);
+        if (!error) {
+            const std::time_t seconds =
+                std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
             std::tm local{};
-            localtime_r(&info.st_mtime, &local);
+            localtime_r(&seconds, &local);
             if (auto day = rt::Date::fromYmd(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday))
                 date = rt::DToC(*day);
             char clock[16];

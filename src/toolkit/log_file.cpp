@@ -6,13 +6,11 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/registry.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <link.h>
 #include <system_error>
 #include <thread>
@@ -57,24 +55,12 @@ std::string withExtension(std::string_view path, std::string_view extension)
     return std::string(path.substr(0, dot + 1)) + std::string(extension);
 }
 
-bool isSharingOrNetworkError(int error)
+// A failure that may pass when tried again: the file held by another program, a lock or
+// a network error of a share.
+bool isSharingOrNetworkError(const rt::Error& error)
 {
-    switch (error) {
-    case EAGAIN:
-    case EBUSY:
-    case ETXTBSY:
-    case EINTR:
-    case ENOLCK:
-    case ESTALE:
-    case ETIMEDOUT:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case EHOSTUNREACH:
-    case ECONNRESET:
-        return true;
-    default:
-        return false;
-    }
+    return error.kind == rt::ErrorKind::InUse || error.kind == rt::ErrorKind::Locked ||
+           error.kind == rt::ErrorKind::IO;
 }
 
 fs::path nativePath(std::string_view fileName)
@@ -82,39 +68,13 @@ fs::path nativePath(std::string_view fileName)
     return rt::resolveForWrite(rt::toNativePath(fileName));
 }
 
-// An open descriptor closed by the object.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
 // Appends the text at the end of the open file; the number of bytes written.
-std::size_t appendText(int fd, std::string_view text)
+std::size_t appendText(rt::OsFile& file, std::string_view text)
 {
-    if (::lseek(fd, 0, SEEK_END) < 0)
+    const auto end = file.size();
+    if (!end || !file.writeAt(*end, text.data(), text.size()))
         return 0;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
-    }
-    return written;
+    return text.size();
 }
 
 std::string typeName(std::uint32_t type)
@@ -225,22 +185,16 @@ std::string WEBLOGFOLDER()
     return folder;
 }
 
-int FOPENRETRY(std::string_view fileName, FileOpenMode mode)
+rt::Result<rt::OsFile> FOPENRETRY(std::string_view fileName, FileOpenMode mode)
 {
     const fs::path path = nativePath(fileName);
-    const int flags = mode == FileOpenMode::Create ? (O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC)
-                                                   : (O_RDWR | O_CLOEXEC);
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const int fd = ::open(path.c_str(), flags, 0644);
-        if (fd >= 0)
-            return fd;
-        if (!isSharingOrNetworkError(errno))
-            return -1;
-        const int error = errno;
+    for (int attempt = 0;; ++attempt) {
+        auto file = mode == FileOpenMode::Create ? rt::OsFile::create(path, true)
+                                                 : rt::OsFile::open(path, rt::OpenMode::ReadWrite);
+        if (file || attempt == 9 || !isSharingOrNetworkError(file.failure()))
+            return file;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        errno = error;
     }
-    return -1;
 }
 
 // ---- LOGFILE ---------------------------------------------------------------------------
@@ -276,26 +230,18 @@ LOGFILE::LOGFILE(std::string_view fileName, bool webServer, bool append)
     append_ = append;
 
     std::error_code ec;
-    int fd;
-    if (fs::exists(nativePath(fileName_), ec)) {
-        if (append_) {
-            fd = FOPENRETRY(fileName_, FileOpenMode::ReadWrite);
-        } else {
+    auto file = [&] {
+        if (fs::exists(nativePath(fileName_), ec)) {
+            if (append_)
+                return FOPENRETRY(fileName_, FileOpenMode::ReadWrite);
             if (backupName_.empty())
                 backupName_ = withExtension(fileName_, "bak");
             fs::copy_file(nativePath(fileName_), nativePath(backupName_),
                           fs::copy_options::overwrite_existing, ec);
-            fd = FOPENRETRY(fileName_, FileOpenMode::Create);
         }
-    } else {
-        fd = FOPENRETRY(fileName_, FileOpenMode::Create);
-    }
-    if (fd >= 0) {
-        logToFile_ = true;
-        ::close(fd);
-    } else {
-        logToFile_ = isSharingOrNetworkError(errno);
-    }
+        return FOPENRETRY(fileName_, FileOpenMode::Create);
+    }();
+    logToFile_ = file || isSharingOrNetworkError(file.failure());
 }
 
 std::string LOGFILE::LOGPATH() const
@@ -312,16 +258,16 @@ bool LOGFILE::DEBUGMSG(std::string_view text)
         std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
         return true;
     }
-    FileHandle file(FOPENRETRY(fileName_, FileOpenMode::ReadWrite));
-    if (!file.ok())
+    auto file = FOPENRETRY(fileName_, FileOpenMode::ReadWrite);
+    if (!file)
         return false;
-    return appendText(file.get(), std::string(text) + "\r\n") > 0;
+    return appendText(*file, std::string(text) + "\r\n") > 0;
 }
 
 LOGFILE& LOGFILE::DUMPERROR(const ErrorRecord& error)
 {
-    FileHandle file(FOPENRETRY(fileName_, FileOpenMode::ReadWrite));
-    if (!file.ok())
+    auto file = FOPENRETRY(fileName_, FileOpenMode::ReadWrite);
+    if (!file)
         return *this;
 
     std::vector<std::string> lines;
@@ -383,7 +329,7 @@ LOGFILE& LOGFILE::DUMPERROR(const ErrorRecord& error)
     std::string text;
     for (const auto& line : lines)
         text += line + "\r\n";
-    appendText(file.get(), text);
+    appendText(*file, text);
     return *this;
 }
 

@@ -8,6 +8,7 @@
 // both "\" and "/" separate folders. Each write opens the log, appends and closes it again,
 // so several processes may write one log.
 
+#include "platform/runtime/os_file.h"
 #include "platform/runtime/value.h"
 
 #include <cstdint>
@@ -30,8 +31,8 @@ std::string WEBLOGFOLDER();
 
 enum class FileOpenMode { ReadWrite, Create };
 // Opens (or creates, truncating) the file, trying up to 10 times 1 ms apart while the
-// failure is a sharing or network error. Returns the descriptor, or -1.
-int FOPENRETRY(std::string_view fileName, FileOpenMode mode);
+// failure is a sharing or network error.
+rt::Result<rt::OsFile> FOPENRETRY(std::string_view fileName, FileOpenMode mode);
 
 // The run time's error object as DUMPERROR writes it. Fields whose text form the dump shows
 // are values; type fields hold value-type numbers (ValueKind); the three exception fields

@@ -1,14 +1,12 @@
 #include "toolkit/registry.h"
 
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -264,58 +262,29 @@ private:
     bool replaceFile(const std::string& content) const
     {
         std::error_code ec;
-        const fs::path folder = file_.parent_path();
-        fs::create_directories(folder, ec);
-        std::string pattern = (folder / (file_.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        bool ok = true;
-        std::string_view rest = content;
-        while (ok && !rest.empty()) {
-            const ssize_t n = ::write(fd, rest.data(), rest.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            if (ok)
-                rest.remove_prefix(static_cast<std::size_t>(n));
-        }
-        ok = ok && ::fsync(fd) == 0;
-        ok = (::close(fd) == 0) && ok;
-        ok = ok && ::rename(pattern.c_str(), file_.c_str()) == 0;
-        if (!ok)
-            ::unlink(pattern.c_str());
-        return ok;
+        fs::create_directories(file_.parent_path(), ec);
+        return rt::replaceFile(file_, content, rt::ReplaceOptions{0600}).ok();
     }
 
     fs::path file_;
     std::vector<StoredKey> keys_;
 };
 
-// Exclusive use of the registry folder for one read-modify-write, across processes.
+// Exclusive use of the registry folder for one read-modify-write, across processes. The
+// folder holds the user's settings: private when it is created here.
 class StoreLock {
 public:
     StoreLock()
     {
         std::error_code ec;
-        if (fs::create_directories(registryFolder(), ec))  // the user's settings: private
+        if (fs::create_directories(registryFolder(), ec))
             fs::permissions(registryFolder(), fs::perms::owner_all, fs::perm_options::replace, ec);
-        fd_ = ::open(registryFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
+        if (auto lock = rt::FolderLock::acquire(registryFolder()))
+            lock_.emplace(std::move(*lock));
     }
-    ~StoreLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
 
 private:
-    int fd_ = -1;
+    std::optional<rt::FolderLock> lock_;
 };
 
 bool isPredefinedRoot(RegistryRoot root)

@@ -21,6 +21,7 @@ ErrorKind kindOfErrno(int error)
         return ErrorKind::Locked;
     case EEXIST:
     case EBUSY:
+    case ETXTBSY:
         return ErrorKind::InUse;
     default:
         return ErrorKind::IO;

@@ -1,12 +1,11 @@
 #include "platform/win/profile.h"
 
+#include "platform/runtime/file_system.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <climits>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -267,70 +266,6 @@ bool hasLineBreak(std::string_view text)
            text.find('\0') != std::string_view::npos;
 }
 
-// An open folder locked exclusively for the time of one write.
-class FolderLock {
-public:
-    explicit FolderLock(const fs::path& folder)
-        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~FolderLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);  // releases the lock
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-    bool ok() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-// Replaces `target` with `content` through a temporary file in the same folder.
-bool replaceFile(const fs::path& target, std::string_view content, const struct stat* existing)
-{
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, content);
-    if (ok && existing != nullptr) {
-        ok = ::fchmod(fd, existing->st_mode & 07777) == 0;
-        if (ok && (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()))
-            (void)::fchown(fd, existing->st_uid, existing->st_gid);  // keeps the owner when allowed
-    } else if (ok) {
-        ok = ::fchmod(fd, 0644) == 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(pattern.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(pattern.c_str());
-    return ok;
-}
-
 }  // namespace
 
 fs::path resolveProfileFile(const fs::path& file)
@@ -459,8 +394,8 @@ bool writePrivateProfileString(std::string_view section, std::optional<std::stri
             return false;
     }
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    FolderLock lock(folder);
-    if (!lock.ok())
+    const auto lock = rt::FolderLock::acquire(folder);
+    if (!lock)
         return false;
 
     struct stat existing {};
@@ -489,7 +424,7 @@ bool writePrivateProfileString(std::string_view section, std::optional<std::stri
         return true;  // removing from a missing file leaves nothing to write
     if (!exists && !value)
         return true;
-    return replaceFile(target, newContent, exists ? &existing : nullptr);
+    return rt::replaceFile(target, newContent).ok();
 }
 
 }  // namespace velm::win

@@ -1,0 +1,165 @@
+// The OS gateway: error kinds of files and locks, sync of written handles only, and the
+// safe replace under every injected failure.
+
+#include "platform/runtime/file_system.h"
+#include "platform/runtime/os_faults.h"
+#include "platform/runtime/os_file.h"
+#include "support/fault_plan.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace velm::rt {
+namespace {
+
+namespace fs = std::filesystem;
+using velm::test::FaultPlan;
+using velm::test::TempDir;
+
+std::string contentOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+TEST(OsFileTest, FailuresCarryTheirKind)
+{
+    TempDir folder;
+    EXPECT_TRUE(OsFile::open(folder / "missing.dbf", OpenMode::ReadOnly).is(ErrorKind::NotFound));
+
+    writeFile(folder / "short.dbf", "abc");
+    auto file = OsFile::open(folder / "short.dbf", OpenMode::ReadWrite);
+    ASSERT_TRUE(file) << file.error();
+    char buffer[8];
+    auto partial = file->readAt(1, buffer, sizeof buffer);
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(*partial, 2u);
+    EXPECT_TRUE(file->readExact(0, buffer, 4).is(ErrorKind::Damaged));
+    EXPECT_TRUE(OsFile::createNew(folder / "short.dbf").is(ErrorKind::InUse));
+
+    // Two handles of one process exclude each other like two stations.
+    auto other = OsFile::open(folder / "short.dbf", OpenMode::ReadWrite);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(file->lock(100, 1, true));
+    EXPECT_TRUE(other->lock(100, 1, false).is(ErrorKind::Locked));
+    auto held = other->isLockedByOther(100, 1, false);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(*held);
+    file->unlock(100, 1);
+    EXPECT_TRUE(other->lock(100, 1, false));
+
+    ASSERT_TRUE(file->lockWhole(false));
+    EXPECT_TRUE(other->lockWhole(false));
+    EXPECT_TRUE(other->lockWhole(true).is(ErrorKind::InUse));
+}
+
+TEST(OsFileTest, SyncsOnlyWhatTheHandleWrote)
+{
+    TempDir folder;
+    writeFile(folder / "data.dbf", "0123456789");
+    auto file = OsFile::open(folder / "data.dbf", OpenMode::ReadWrite);
+    ASSERT_TRUE(file);
+    FaultPlan plan;
+    ScopedFaultInjector guard(plan);
+    plan.failEvery(FileOp::Sync, "");
+
+    char buffer[4];
+    ASSERT_TRUE(file->readExact(0, buffer, sizeof buffer));
+    EXPECT_TRUE(file->sync());  // nothing written: no sync, nothing to fail
+    EXPECT_FALSE(plan.failed());
+
+    ASSERT_TRUE(file->writeAt(2, "xy", 2));
+    EXPECT_TRUE(file->sync().is(ErrorKind::IO));
+    EXPECT_TRUE(file->unsynced());  // still owed: the next sync tries again
+}
+
+class SafeReplaceTest : public ::testing::Test {
+protected:
+    fs::path target() const { return folder_ / "Velm.ini"; }
+    // Names in the folder besides the target (left-over temporary files).
+    std::vector<std::string> strays() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_.path()))
+            if (entry.path() != target())
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    TempDir folder_;
+};
+
+TEST_F(SafeReplaceTest, EveryFailedStepLeavesTheOldFileAndReportsIt)
+{
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 20) << "the replace never ran through";
+        writeFile(target(), "[old]\n");
+        FaultPlan plan;
+        Status status;
+        {
+            ScopedFaultInjector guard(plan);
+            plan.failChangeNumber(n);
+            status = replaceFile(target(), "[new]\n");
+        }
+        if (!plan.failed()) {
+            ASSERT_TRUE(status) << status.error();
+            EXPECT_EQ(contentOf(target()), "[new]\n");
+            EXPECT_TRUE(strays().empty());
+            break;
+        }
+        SCOPED_TRACE("failing change " + std::to_string(n));
+        EXPECT_TRUE(status.is(ErrorKind::IO)) << (status ? "success" : status.error());
+        // The folder sync fails after the rename: the new file is already in place.
+        const std::string content = contentOf(target());
+        EXPECT_TRUE(content == "[old]\n" || content == "[new]\n") << content;
+        EXPECT_TRUE(strays().empty()) << strays().front();
+    }
+}
+
+TEST_F(SafeReplaceTest, ACrashBeforeTheRenameKeepsTheOldFile)
+{
+    writeFile(target(), "[old]\n");
+    FaultPlan plan;
+    {
+        ScopedFaultInjector guard(plan);
+        plan.failEvery(FileOp::Rename, "");
+        EXPECT_FALSE(replaceFile(target(), "[new]\n"));
+        plan.dropUnsyncedData();
+    }
+    EXPECT_EQ(contentOf(target()), "[old]\n");
+    EXPECT_TRUE(strays().empty());
+}
+
+TEST_F(SafeReplaceTest, KeepsThePermissionsOfTheReplacedFile)
+{
+    writeFile(target(), "[old]\n");
+    fs::permissions(target(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    ASSERT_TRUE(replaceFile(target(), "[new]\n"));
+    EXPECT_EQ(fs::status(target()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    const fs::path fresh = folder_ / "fresh.ini";
+    ASSERT_TRUE(replaceFile(fresh, "x", ReplaceOptions{0600}));
+    EXPECT_EQ(fs::status(fresh).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(FolderLockTest, ExcludesAnotherHolder)
+{
+    TempDir folder;
+    auto lock = FolderLock::acquire(folder.path());
+    ASSERT_TRUE(lock) << lock.error();
+    auto other = OsFile::openFolder(folder.path());
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->lockWhole(true).is(ErrorKind::InUse));
+}
+
+}  // namespace
+}  // namespace velm::rt
