@@ -533,13 +533,13 @@ rt::Status DbServer::readRecordImages(std::uint32_t first, std::uint32_t count, 
         return {};
     images.resize(length * count);
     const std::uint64_t offset = table.headerLength() + std::uint64_t(first - 1) * length;
-    const std::int64_t read = table.dbfFile().readAt(offset, images.data(), images.size());
-    if (read < 0) {
+    const auto read = table.dbfFile().readAt(offset, images.data(), images.size());
+    if (!read) {
         images.clear();
-        return rt::fail(rt::ErrorKind::IO, "Table \"" + table.path().filename().string() + "\": records from " +
-                                               std::to_string(first) + " cannot be read");
+        return rt::failAs(read.failure(), "Table \"" + table.path().filename().string() + "\": records from " +
+                                              std::to_string(first) + " cannot be read: " + read.error());
     }
-    images.resize(static_cast<std::size_t>(read) / length * length);
+    images.resize(*read / length * length);
     if (!table.isAnsi())
         rt::convertInPlace(images.data(), images.size(), table.header().codePage(), rt::CodePage::Windows1252);
     return {};
