@@ -5,6 +5,26 @@
 
 namespace velm::test {
 namespace fs = std::filesystem;
+namespace {
+
+const char* opName(rt::FileOp op)
+{
+    switch (op) {
+    case rt::FileOp::Open: return "open";
+    case rt::FileOp::Read: return "read";
+    case rt::FileOp::Write: return "write";
+    case rt::FileOp::Truncate: return "truncate";
+    case rt::FileOp::Sync: return "sync";
+    case rt::FileOp::Lock: return "lock";
+    case rt::FileOp::Rename: return "rename";
+    case rt::FileOp::Remove: return "remove";
+    case rt::FileOp::MakeFolder: return "make folder";
+    case rt::FileOp::SyncFolder: return "sync folder";
+    }
+    return "?";
+}
+
+}  // namespace
 
 bool FaultPlan::changesFiles(rt::FileOp op)
 {
@@ -41,6 +61,7 @@ std::optional<rt::Error> FaultPlan::before(rt::FileOp op, const fs::path& path)
         const std::string name = path.filename().string();
         if (name.size() >= it->second.size() && name.compare(name.size() - it->second.size(), it->second.size(), it->second) == 0) {
             failedOnce_ = true;
+            failedOn_ = std::string(opName(op)) + " " + path.filename().string();
             return rt::fail(rt::ErrorKind::IO, "injected fault on \"" + path.string() + "\"");
         }
     }
@@ -48,6 +69,7 @@ std::optional<rt::Error> FaultPlan::before(rt::FileOp op, const fs::path& path)
         return std::nullopt;
     if (++changes_ == failAt_) {
         failedOnce_ = true;
+        failedOn_ = std::string(opName(op)) + " " + path.filename().string();
         return rt::fail(rt::ErrorKind::IO, "injected fault on \"" + path.string() + "\"");
     }
     return std::nullopt;

@@ -22,6 +22,8 @@ public:
     // Makes every operation `op` on a file whose name ends with `suffix` fail.
     void failEvery(rt::FileOp op, std::string suffix) { failing_[op] = std::move(suffix); }
     bool failed() const { return failedOnce_; }
+    // The operation and file of the last injected failure ("write PEOPLE.CDX").
+    const std::string& failedOn() const { return failedOn_; }
     int changes() const { return changes_; }
 
     // Puts back every file written since its last sync as it was at that sync (a file
@@ -37,6 +39,7 @@ private:
     int failAt_ = 0;
     int changes_ = 0;
     bool failedOnce_ = false;
+    std::string failedOn_;
     std::map<rt::FileOp, std::string> failing_;
     // Content at the last sync of every file written since; nullopt: it did not exist.
     std::map<std::filesystem::path, std::optional<std::string>> snapshots_;

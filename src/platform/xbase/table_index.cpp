@@ -513,6 +513,11 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
         }
         cursorValid_ = false;
     }
+    // The pages go out while the write locks are held: a failed write is this change's
+    // error here, where releasing the lock could only drop it.
+    for (auto& held : guards)
+        if (auto status = held.first->flush(); !status)
+            return status;
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "support/fault_plan.h"
 #include "table_fixture.h"
 
+#include <functional>
 
 namespace velm::xbase::test {
 namespace {
@@ -23,6 +24,67 @@ protected:
                             {std::string("CARL"), std::string("third")}});
         ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "NAME", "", false, false, {}}));
         ASSERT_TRUE(table->commit());
+    }
+
+    // The names in NAME order, each checked to be found by a seek of its own key.
+    std::vector<std::string> namesInOrder(bool shared)
+    {
+        auto table = open("PEOPLE.DBF", shared);
+        if (!table)
+            return {"<cannot open>"};
+        EXPECT_TRUE(table->setOrder("NAME"));
+        std::vector<std::string> names;
+        for (auto recno : walk(*table)) {
+            EXPECT_TRUE(table->goTo(recno));
+            names.push_back(trimmed(table->fieldGet("NAME")));
+        }
+        for (const auto& name : names) {
+            auto found = table->seek(FieldValue(name));
+            EXPECT_TRUE(found && *found) << "seek " << name;
+        }
+        expectConsistent(*table);
+        return names;
+    }
+
+    // Runs `step` (and a commit) on a fresh PEOPLE table with the n-th file change failing,
+    // for n = 1, 2, ... until the step runs through without reaching the fault. A run that
+    // reports an error leaves the names before or after the step; a run that reports
+    // success (a failed write tried again later) leaves the names after it.
+    // `alsoAcceptable`: a state between (an append that went through, its field changes not).
+    void failEachChange(bool shared, const std::function<rt::Status(Table&)>& step,
+                        const std::vector<std::string>& before, const std::vector<std::string>& after,
+                        const std::vector<std::string>& alsoAcceptable = {})
+    {
+        for (int n = 1; n < 200; ++n) {
+            makePeople();
+            FaultPlan plan;
+            rt::Status status;
+            {
+                rt::ScopedFaultInjector guard(plan);
+                plan.failChangeNumber(n);
+                auto table = open("PEOPLE.DBF", shared);
+                ASSERT_TRUE(table);
+                status = step(*table);
+                if (status)
+                    status = table->commit();
+            }
+            if (!plan.failed()) {
+                ASSERT_TRUE(status) << status.error();
+                EXPECT_EQ(namesInOrder(shared), after);
+                return;
+            }
+            SCOPED_TRACE("failing change " + std::to_string(n) + ": " + plan.failedOn());
+            const auto names = namesInOrder(shared);
+            if (status) {
+                // A failed write that was tried again and went through: all of it is there.
+                EXPECT_EQ(names, after) << "a lost change was reported as success";
+            } else {
+                EXPECT_TRUE(status.is(rt::ErrorKind::IO)) << status.error();
+                EXPECT_TRUE(names == before || names == after || names == alsoAcceptable)
+                    << ::testing::PrintToString(names);
+            }
+        }
+        FAIL() << "the step never ran through";
     }
 };
 
@@ -57,6 +119,73 @@ TEST_F(TableFaultTest, CommitOfAnUnchangedTableSyncsNothing)
     EXPECT_TRUE(table->commit());
     table.reset();
     EXPECT_FALSE(plan.failed());
+}
+
+const std::vector<std::string> kBefore{"ANNA", "BERT", "CARL"};
+
+TEST_F(TableFaultTest, AppendLeavesOldOrNewState)
+{
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        failEachChange(
+            shared,
+            [](Table& table) {
+                if (auto s = table.append(); !s)
+                    return s;
+                if (auto s = table.fieldPut("NAME", FieldValue(std::string("BEA"))); !s)
+                    return s;
+                return table.fieldPut("NOTE", FieldValue(std::string("new")));
+            },
+            kBefore, {"ANNA", "BEA", "BERT", "CARL"}, {"", "ANNA", "BERT", "CARL"});
+    }
+}
+
+TEST_F(TableFaultTest, UpdateLeavesOldOrNewState)
+{
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        failEachChange(
+            shared,
+            [](Table& table) {
+                if (auto s = table.goTo(1); !s)
+                    return s;
+                if (!table.rlock())
+                    return rt::Status(rt::fail(rt::ErrorKind::Locked, "record lock refused"));
+                if (auto s = table.fieldPut("NAME", FieldValue(std::string("DORA"))); !s)
+                    return s;
+                return table.fieldPut("NOTE", FieldValue(std::string("a longer note than before")));
+            },
+            kBefore, {"BERT", "CARL", "DORA"});
+    }
+}
+
+TEST_F(TableFaultTest, IndexChangeLeavesOldOrNewState)
+{
+    // A new tag in the structural index: the old tag keeps working either way.
+    failEachChange(
+        false,
+        [](Table& table) { return table.orderCreate(OrderSpec{"UNAME", "UPPER(NAME)", "", false, false, {}}); },
+        kBefore, kBefore);
+}
+
+// Disabled: Table::pack moves the survivors down in place, so a failed write or truncate
+// in the middle leaves records twice ({"ANNA", "CARL", "CARL"}), and a failed write of the
+// rebuilt index leaves a tag that cannot be opened. Enable it when pack writes the packed
+// records to a new file and replaces the table with it.
+TEST_F(TableFaultTest, DISABLED_PackLeavesOldOrNewState)
+{
+    failEachChange(
+        false,
+        [](Table& table) {
+            if (auto s = table.goTo(2); !s)
+                return s;
+            if (auto s = table.deleteRecord(); !s)
+                return s;
+            if (auto s = table.commit(); !s)
+                return s;
+            return table.pack();
+        },
+        kBefore, {"ANNA", "CARL"});
 }
 
 }  // namespace
