@@ -1,8 +1,10 @@
 #include "shell/table_window.h"
 
 #include "platform/gui/data_grid.h"
+#include "platform/gui/list_printer.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/server_row_source.h"
+#include "platform/gui/standard_dialogs.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/file_location.h"
 #include "shell/menus.h"
@@ -10,7 +12,6 @@
 
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -165,8 +166,8 @@ void STDDATAWINDOW::writeFormField(int position)
         gui::MessageBoxRequest request;
         request.owner = this;
         request.caption = caption_;
-        request.text = server_->STATUS().empty() ? std::string("The record could not be changed.")
-                                                 : server_->STATUS();
+        request.text = server_->STATUS().empty() ? std::string(kRecordNotChangedText)
+                                                 : std::string(kRecordNotChangedText) + "\r\n" + server_->STATUS();
         request.icon = gui::MsgIcon::Stop;
         gui::showMessageBox(request);
     }
@@ -193,18 +194,20 @@ void STDDATAWINDOW::FILECLOSE()
     closeWindow();
 }
 
+// Prints the table as a plain list of its grid's rows and columns, after the print dialog.
 void STDDATAWINDOW::FILEPRINT()
 {
     QPrinter& printer = owner_->PRINTER();
-    QPainter painter;
-    if (!painter.begin(&printer))
+    if (!gui::printDialog(this, printer))
         return;
-    const QRect page = painter.viewport();
-    const double scale = std::min(1.0, std::min(double(page.width()) / std::max(1, width()),
-                                                 double(page.height()) / std::max(1, height())));
-    painter.scale(scale, scale);
-    render(&painter);
-    painter.end();
+    if (auto printed = gui::printList(printer, *grid_->gridModel(), caption_); !printed) {
+        gui::MessageBoxRequest request;
+        request.owner = this;
+        request.caption = caption_;
+        request.text = std::string(kPrintFailedText) + "\r\n" + printed.error();
+        request.icon = gui::MsgIcon::Stop;
+        gui::showMessageBox(request);
+    }
 }
 
 void STDDATAWINDOW::VIEWFORM()
@@ -295,8 +298,8 @@ STDDATAWINDOW* openTableWindow(VELMSHELLWINDOW& owner, const std::string& fileNa
         // The server's reason, and no empty window left behind.
         gui::MessageBoxRequest request;
         request.owner = &owner;
-        request.caption = "File Open Error";
-        request.text = "Cannot open " + fileName + "\r\n" + window->SERVER().STATUS();
+        request.caption = std::string(kFileOpenErrorCaption);
+        request.text = fileName + std::string(kCannotOpenText) + "\r\n" + window->SERVER().STATUS();
         request.icon = gui::MsgIcon::Stop;
         delete window;
         gui::showMessageBox(request);

@@ -15,6 +15,7 @@
 #include "platform/win/shell_open.h"
 #include "shell/background.h"
 #include "shell/menus.h"
+#include "shell/table_window.h"
 #include "shell/window_placement.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/wait_dialogs.h"
@@ -219,8 +220,8 @@ void VELMSHELLWINDOW::DOOPENFILE(const std::string& fileName, bool readOnly)
     }
     gui::MessageBoxRequest request;
     request.owner = this;
-    request.caption = "File Open Error";
-    request.text = "Cannot open " + fileName + " - Not a DBF file";
+    request.caption = std::string(kFileOpenErrorCaption);
+    request.text = fileName + std::string(kNotADbfText);
     request.buttons = gui::MsgButtons::Ok;
     gui::showMessageBox(request);
 }

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <iterator>
 
+#include "platform/gui/screen_fit.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/registry.h"
 
@@ -141,6 +142,10 @@ void applyWindowPlacement(QWidget& window, const WindowPlacementRecord& placemen
     const Qt::WindowStates sized = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
     window.setWindowState(window.windowState() & ~sized);
     window.setGeometry(placement.left, placement.top, width, height);
+    // A place saved on a larger screen, or on one that is gone, comes onto the screen; a
+    // window not yet shown is fitted when it shows.
+    if (window.isWindow() && window.isVisible())
+        gui::fitOnScreen(window);
     switch (placement.showCmd) {
     case kSwShowMinimized:
     case 6:  // SW_MINIMIZE

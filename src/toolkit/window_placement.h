@@ -36,8 +36,8 @@ inline constexpr std::uint32_t kSwShowMinimized = 2;
 inline constexpr std::uint32_t kSwShowMaximized = 3;
 
 // The placement of a window as GetWindowPlacement reports it, and the window set to a
-// record as SetWindowPlacement does (the normal rectangle and the show state; the record is
-// applied unchecked, even off the screen).
+// record as SetWindowPlacement does (the normal rectangle and the show state). A rectangle
+// larger than the screen or off every present screen is fitted onto the screen.
 WindowPlacementRecord readWindowPlacement(const QWidget& window);
 void applyWindowPlacement(QWidget& window, const WindowPlacementRecord& placement);
 

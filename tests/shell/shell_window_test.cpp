@@ -6,6 +6,7 @@
 #include "platform/runtime/settings.h"
 #include "shell/background.h"
 #include "shell/menus.h"
+#include "shell/table_window.h"
 #include "shell/window_placement.h"
 #include "shell_test_support.h"
 #include "support/temp_folders.h"
@@ -301,8 +302,8 @@ TEST_F(ShellWindow, OpenFileAcceptsOnlyTableFiles)
     for (const char* name : {"x.txt", "dbf", "a.DBF "}) {
         window->DOOPENFILE(name, false);
         ASSERT_FALSE(boxes.boxes.empty());
-        EXPECT_EQ(boxes.boxes.back().caption, "File Open Error");
-        EXPECT_EQ(boxes.boxes.back().text, "Cannot open " + std::string(name) + " - Not a DBF file");
+        EXPECT_EQ(boxes.boxes.back().caption, kFileOpenErrorCaption);
+        EXPECT_EQ(boxes.boxes.back().text, std::string(name) + std::string(kNotADbfText));
     }
     EXPECT_EQ(tables.size(), 2u);
 }

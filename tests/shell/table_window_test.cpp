@@ -18,7 +18,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
 
 namespace velm::test {
 namespace {
@@ -237,17 +241,96 @@ TEST_F(TableWindow, CloseReleasesTheTableAndLeavesOtherWindowsOpen)
     EXPECT_TRUE(exclusive.isOpen()) << exclusive.STATUS();
 }
 
-TEST_F(TableWindow, PrintGoesToTheMainWindowsPrinter)
+// The print dialog answered with a PDF file (or cancelled), as a user would.
+class PrintAnswer {
+public:
+    explicit PrintAnswer(std::optional<std::filesystem::path> pdf) : hooks_(answering(std::move(pdf))) {}
+    int asked = 0;
+
+private:
+    gui::StandardDialogHooks answering(std::optional<std::filesystem::path> pdf)
+    {
+        gui::StandardDialogHooks hooks;
+        hooks.print = [this, pdf](QWidget*, QPrinter& printer) {
+            ++asked;
+            if (!pdf)
+                return false;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf->string()));
+            return true;
+        };
+        return hooks;
+    }
+    gui::ScopedStandardDialogHooks hooks_;
+};
+
+std::string fileText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The number of pages a PDF written by Qt declares.
+int pdfPages(const std::string& pdf)
+{
+    const auto at = pdf.find("/Type /Pages");
+    const auto count = pdf.find("/Count ", at);
+    return at == std::string::npos || count == std::string::npos ? 0 : std::atoi(pdf.c_str() + count + 7);
+}
+
+TEST_F(TableWindow, PrintAsksForThePrinterAndPrintsTheTableAsAList)
 {
     STDDATAWINDOW* child = openTable();
     ASSERT_NE(child, nullptr);
-    const std::filesystem::path output = scratchFolder() / "table.pdf";
     std::filesystem::create_directories(scratchFolder());
-    window->PRINTER().setOutputFormat(QPrinter::PdfFormat);
-    window->PRINTER().setOutputFileName(QString::fromStdString(output.string()));
-    ASSERT_TRUE(window->dispatchCommand(17689));  // "&Print"
-    ASSERT_TRUE(std::filesystem::exists(output));
-    EXPECT_GT(std::filesystem::file_size(output), 0u);
+    const std::filesystem::path output = scratchFolder() / "table.pdf";
+    BoxRecorder boxes;
+    {
+        PrintAnswer answer(output);
+        ASSERT_TRUE(window->dispatchCommand(17689));  // "&Print"
+        EXPECT_EQ(answer.asked, 1);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    const std::string pdf = fileText(output);
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(pdfPages(pdf), 1);
+
+    // A longer table runs over several pages.
+    for (int n = 0; n < 200; ++n) {
+        ASSERT_TRUE(child->SERVER().APPEND());
+        child->SERVER().FIELDPUT("NAME", "Land " + std::to_string(n));
+        ASSERT_TRUE(child->SERVER().COMMIT());
+        child->SERVER().UNLOCK();
+    }
+    {
+        PrintAnswer answer(output);
+        child->FILEPRINT();
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_GT(pdfPages(fileText(output)), 2);
+
+    // Cancelled, nothing is printed.
+    std::filesystem::remove(output);
+    {
+        PrintAnswer answer(std::nullopt);
+        child->FILEPRINT();
+        EXPECT_EQ(answer.asked, 1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(TableWindow, APrintThatCannotStartSaysWhy)
+{
+    STDDATAWINDOW* child = openTable();
+    ASSERT_NE(child, nullptr);
+    const std::filesystem::path unreachable = dataFolder() / "no such folder" / "table.pdf";
+    BoxRecorder boxes;
+    PrintAnswer answer(unreachable);
+    child->FILEPRINT();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.rfind(shell::kPrintFailedText, 0), 0u) << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find(unreachable.string()), std::string::npos) << boxes.boxes[0].text;
 }
 
 TEST_F(TableWindow, CancelledDialogOpensNothing)
@@ -274,8 +357,8 @@ TEST_F(TableWindow, ATableThatCannotBeOpenedIsReportedAndLeavesNoWindow)
         EXPECT_EQ(openThroughDialog({.accepted = true, .path = path.string()}), nullptr);
         EXPECT_TRUE(window->children().empty());
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].caption, "File Open Error");
-        EXPECT_EQ(boxes.boxes[0].text.rfind("Cannot open " + path.string(), 0), 0u);
+        EXPECT_EQ(boxes.boxes[0].caption, shell::kFileOpenErrorCaption);
+        EXPECT_EQ(boxes.boxes[0].text.rfind(path.string() + std::string(shell::kCannotOpenText), 0), 0u);
     }
 }
 

@@ -1,4 +1,6 @@
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -66,7 +68,7 @@ TEST_F(WindowPlacementTest, StoredPlacementIsTakenByTheNextWindowOfTheClass)
     }
 }
 
-TEST_F(WindowPlacementTest, ShowStateAndOffScreenPositionsAreAppliedUnchanged)
+TEST_F(WindowPlacementTest, ShowStateAndNormalRectangleAreStoredAsTheyAre)
 {
     QWidget window;
     window.setGeometry(-3000, 5000, 250, 150);
@@ -81,6 +83,34 @@ TEST_F(WindowPlacementTest, ShowStateAndOffScreenPositionsAreAppliedUnchanged)
     EXPECT_TRUE(next.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(readWindowPlacement(next).left, -3000);
     EXPECT_EQ(readWindowPlacement(next).top, 5000);
+}
+
+TEST_F(WindowPlacementTest, APlaceOffTheScreenOrLargerThanItComesOntoTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        QRect saved;
+    } cases[] = {
+        {"on a screen that is gone", QRect(area.right() + 3000, area.top() + 20, 250, 150)},
+        {"larger than the screen", QRect(area.left(), area.top(), area.width() + 400, area.height() + 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget saved;
+        saved.setGeometry(c.saved);
+        on.SETWINDOWPLACEMENT(saved, "ERGDAT");
+
+        QWidget shown;
+        shown.setGeometry(area.left() + 10, area.top() + 10, 100, 100);
+        shown.show();
+        on.GETWINDOWPLACEMENT(shown, "ERGDAT");
+        EXPECT_TRUE(area.contains(shown.frameGeometry()));
+        if (c.saved.width() < area.width())
+            EXPECT_EQ(shown.size(), c.saved.size());
+        else  // as large as the screen, the frame included
+            EXPECT_EQ(shown.frameGeometry().size(), area.size());
+    }
 }
 
 TEST_F(WindowPlacementTest, SwitchOffVoidsAStoredPlacementAndStoresNothing)

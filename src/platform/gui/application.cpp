@@ -1,6 +1,7 @@
 #include "platform/gui/application.h"
 
 #include "platform/gui/images.h"
+#include "platform/gui/translations.h"
 
 namespace velm::gui {
 
@@ -20,11 +21,17 @@ Application::Application(int& argc, char** argv)
     app_->setOrganizationName(QStringLiteral("Dunap"));
     app_->setQuitOnLastWindowClosed(false);
     app_->setWindowIcon(findIcon("VELM_ICO"));
+    qtTranslation_ = installQtTranslation(*app_);
+    app_->installEventFilter(&screenFitter_);
     g_instance = this;
 }
 
 Application::~Application()
 {
+    if (app_)
+        app_->removeEventFilter(&screenFitter_);
+    if (qtTranslation_)
+        QCoreApplication::removeTranslator(qtTranslation_.get());
     if (g_instance == this)
         g_instance = nullptr;
 }

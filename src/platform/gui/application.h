@@ -1,9 +1,13 @@
 #pragma once
 // The one owner of the QApplication. The program's start creates it first; everything
-// else reaches the running application through Application::instance().
+// else reaches the running application through Application::instance(). Qt's own texts
+// are German from here on, and every window is kept on the screen when it shows.
 
 #include <QApplication>
+#include <QTranslator>
 #include <memory>
+
+#include "platform/gui/screen_fit.h"
 
 namespace velm::gui {
 
@@ -24,6 +28,8 @@ public:
 private:
     std::unique_ptr<QApplication> owned_;
     QApplication* app_ = nullptr;
+    std::unique_ptr<QTranslator> qtTranslation_;
+    ScreenFitter screenFitter_;
 };
 
 }  // namespace velm::gui

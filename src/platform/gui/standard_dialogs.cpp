@@ -88,6 +88,14 @@ bool printerSetupDialog(QWidget* owner, QPrinter& printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
+bool printDialog(QWidget* owner, QPrinter& printer)
+{
+    if (hooks().print)
+        return hooks().print(owner, printer);
+    QPrintDialog dialog(&printer, owner);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 StandardDialogHooks setStandardDialogHooks(StandardDialogHooks next)
 {
     StandardDialogHooks previous = std::move(hooks());

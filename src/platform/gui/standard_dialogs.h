@@ -1,6 +1,6 @@
 #pragma once
 // The standard dialogs the program uses: open (with the "read-only" choice), save as,
-// folder choice and printer set-up. Each goes through a replaceable hook, like the
+// folder choice, printer set-up and print. Each goes through a replaceable hook, like the
 // message boxes, so that tests can answer them. Paths are Windows-1252 program text.
 
 #include <functional>
@@ -45,12 +45,15 @@ struct StandardDialogHooks {
     std::function<FileDialogAnswer(const FileDialogRequest&)> saveAs;
     std::function<std::string(const FolderDialogRequest&)> folder;  // empty: cancelled
     std::function<bool(QWidget* owner, QPrinter& printer)> printerSetup;
+    std::function<bool(QWidget* owner, QPrinter& printer)> print;  // false: cancelled
 };
 
 FileDialogAnswer openFileDialog(const FileDialogRequest& request);
 FileDialogAnswer saveAsDialog(const FileDialogRequest& request);
 std::string folderDialog(const FolderDialogRequest& request);
 bool printerSetupDialog(QWidget* owner, QPrinter& printer);
+// The print dialog before a print: printer, pages and copies; false when cancelled.
+bool printDialog(QWidget* owner, QPrinter& printer);
 
 // Replaces the hooks (members left empty use the real dialogs); returns the previous set.
 StandardDialogHooks setStandardDialogHooks(StandardDialogHooks hooks);
