@@ -141,6 +141,8 @@ VELMSHELLWINDOW::VELMSHELLWINDOW(QWidget* parent)
     LDEBUG = false;
     DEBUGWINDOW();
     resize(1024, 740);
+    // A table window over the background hides the logo; the last one closed brings it back.
+    connect(this, &gui::ShellWindow::childrenChanged, this, &VELMSHELLWINDOW::updateLogo);
 }
 
 VELMSHELLWINDOW::~VELMSHELLWINDOW()
@@ -326,6 +328,32 @@ void VELMSHELLWINDOW::placeLogo()
     DUNAPMOVEWINDOW(this, OLOGO, 1, 0.5);
 }
 
+void VELMSHELLWINDOW::updateLogo()
+{
+    if (!OLOGO)
+        return;
+    if (LHIDELOGO || !children().empty()) {
+        OLOGO->hide();
+        return;
+    }
+    OLOGO->showModeless();
+    placeLogo();
+}
+
+void VELMSHELLWINDOW::moveEvent(QMoveEvent* event)
+{
+    gui::ShellWindow::moveEvent(event);
+    if (OLOGO && OLOGO->isVisible())
+        placeLogo();
+}
+
+void VELMSHELLWINDOW::resizeEvent(QResizeEvent* event)
+{
+    gui::ShellWindow::resizeEvent(event);
+    if (OLOGO && OLOGO->isVisible())
+        placeLogo();
+}
+
 void VELMSHELLWINDOW::INITLOGO()
 {
     delete OLOGO.data();
@@ -339,10 +367,7 @@ void VELMSHELLWINDOW::SHOWLOGO()
     if (!LHIDELOGO)
         return;
     LHIDELOGO = false;
-    if (OLOGO) {
-        OLOGO->showModeless();
-        placeLogo();
-    }
+    updateLogo();
 }
 
 void VELMSHELLWINDOW::HIDELOGO()

@@ -149,6 +149,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The logo follows the main window when it moves or changes its size.
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Child {
@@ -157,6 +160,9 @@ private:
     };
     void dropGoneChildren();
     void placeLogo();
+    // Shows the logo only on the empty background: not hidden on request (LHIDELOGO) and no
+    // child window open.
+    void updateLogo();
 
     std::unique_ptr<data::DataHost> host_;
     std::unique_ptr<QPrinter> printer_;

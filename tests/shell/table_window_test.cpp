@@ -241,6 +241,36 @@ TEST_F(TableWindow, CloseReleasesTheTableAndLeavesOtherWindowsOpen)
     EXPECT_TRUE(exclusive.isOpen()) << exclusive.STATUS();
 }
 
+TEST_F(TableWindow, TheLogoStandsOnlyOnTheEmptyBackgroundAndFollowsTheMainWindow)
+{
+    window->show();
+    window->INITLOGO();
+    window->LHIDELOGO = false;
+    auto logoShown = [this] { return window->OLOGO && window->OLOGO->isVisible(); };
+    ASSERT_TRUE(logoShown());
+
+    // The logo moves with the main window.
+    const QPoint before = window->OLOGO->pos();
+    window->move(window->pos() + QPoint(30, 20));
+    EXPECT_EQ(window->OLOGO->pos(), before + QPoint(30, 20));
+
+    QPointer<STDDATAWINDOW> first = openTable();
+    QPointer<STDDATAWINDOW> second = openTable(true);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(logoShown());
+
+    second->FILECLOSE();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_FALSE(logoShown()) << "a table window is still open";
+
+    first->FILECLOSE();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(logoShown());
+    EXPECT_FALSE(window->LHIDELOGO);
+}
+
 // The print dialog answered with a PDF file (or cancelled), as a user would.
 class PrintAnswer {
 public:

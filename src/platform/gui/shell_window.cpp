@@ -141,10 +141,16 @@ QMdiSubWindow* ShellWindow::addChild(DataWindow* child)
     sub->setWindowIcon(child->windowIcon());
     connect(child, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
     connect(child, &DataWindow::menuChanged, this, &ShellWindow::applyMenu);
-    connect(child, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, [this] { applyMenu(); }); });
+    connect(child, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            applyMenu();
+            emit childrenChanged();
+        });
+    });
     sub->show();
     mdi_->setActiveSubWindow(sub);
     applyMenu();
+    emit childrenChanged();
     return sub;
 }
 

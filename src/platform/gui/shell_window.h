@@ -64,6 +64,8 @@ public:
 
 signals:
     void childActivated(DataWindow* child);
+    // A child window was added, or one has gone (signalled once it is destroyed).
+    void childrenChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
