@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <cstdlib>
 
+#include "platform/gui/frozen_columns.h"
+#include "platform/gui/menu.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text.h"
 
@@ -60,6 +62,18 @@ std::string applyPicture(std::string_view value, std::string_view picture)
     return std::string(value);
 }
 
+static QVariant checkBoxData(std::string_view value, int role)
+{
+    switch (role) {
+    case Qt::CheckStateRole:
+        return value == "T" ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    default:
+        return {};
+    }
+}
+
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), cache_(kCachedRows) {}
 
 GridModel::~GridModel()
@@ -99,7 +113,7 @@ const std::vector<std::string>& GridModel::rowValues(int row) const
     std::vector<std::string> values;
     values.reserve(columns_.size());
     for (const ColumnSpec& column : columns_)
-        values.push_back(source_->fieldValue(row, column.field));
+        values.push_back(column.compute ? column.compute(*source_, row) : source_->fieldValue(row, column.field));
     return cache_.store(row, std::move(values));
 }
 
@@ -108,6 +122,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (!source_ || !index.isValid() || index.row() >= rows_)
         return {};
     const ColumnSpec& column = columns_[index.column()];
+    if (column.checkBox)
+        return checkBoxData(rowValues(index.row())[index.column()], role);
     switch (role) {
     case Qt::DisplayRole:
         return toQt(applyPicture(rowValues(index.row())[index.column()], column.picture));
@@ -129,15 +145,20 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (role != Qt::DisplayRole)
         return {};
-    if (orientation == Qt::Horizontal)
-        return section < static_cast<int>(columns_.size()) ? toQt(columns_[section].caption) : QVariant();
-    return {};
+    if (orientation != Qt::Horizontal || section >= static_cast<int>(columns_.size()))
+        return {};
+    const ColumnSpec& column = columns_[section];
+    // A column without a caption of its own is headed as the source describes its field.
+    if (column.caption.empty() && source_ && !column.compute)
+        return toQt(source_->fieldCaption(column.field));
+    return toQt(column.caption);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid() && !readOnly_ && !columns_[index.column()].readOnly)
+    if (index.isValid() && !readOnly_ && !columns_[index.column()].readOnly &&
+        !columns_[index.column()].compute && !columns_[index.column()].checkBox)
         flags |= Qt::ItemIsEditable;
     return flags;
 }
@@ -227,6 +248,7 @@ void DataGrid::setSource(RowSource* source, std::span<const ColumnSpec> columns)
     const int charWidth = fontMetrics().averageCharWidth();
     for (int i = 0; i < static_cast<int>(columns.size()); ++i)
         setColumnWidth(i, columns[i].width * charWidth + 8);
+    refreshFrozenColumns();
     if (source)
         followSource(source->currentRow());
 }

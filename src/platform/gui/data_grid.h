@@ -6,8 +6,10 @@
 
 #include <QAbstractTableModel>
 #include <QKeyCombination>
+#include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +30,11 @@ struct ColumnSpec {
     ColumnAlign align = ColumnAlign::Left;
     std::string picture{};    // "@!" upper case; "999.99" numbers with that many decimals
     bool readOnly = false;
+    // A computed column shows a function of the row's record instead of a field (and is
+    // never edited in place); its text is what the function returns.
+    std::function<std::string(const RowSource& source, int row)> compute{};
+    // Logical values ("T" true, anything else false) are drawn as check boxes.
+    bool checkBox = false;
 };
 
 // Text of a value as the column's picture shows it.
@@ -72,10 +79,14 @@ private:
     mutable RowWindow cache_;
 };
 
+class Menu;
+class FrozenColumns;
+
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
 
     void setSource(RowSource* source, std::span<const ColumnSpec> columns);
     GridModel* gridModel() const { return model_; }
@@ -93,21 +104,40 @@ public:
     void bindKey(QKeyCombination key, std::string method);
     void clearKeyBindings() { bindings_.clear(); }
 
+    // The first `count` columns stay in place when the grid is scrolled sideways; 0 lets
+    // every column scroll again.
+    void freezeColumns(int count);
+    int frozenColumns() const;
+
+    // The pop-up shown on a right click in the grid; choosing an item calls the owner's
+    // method of the item's symbol (nothing when the owner has none). The grid keeps the menu.
+    void setContextMenu(std::unique_ptr<Menu> menu);
+    Menu* contextMenu() const { return contextMenu_.get(); }
+    // Runs the owner's method of a context-menu command; false when nothing ran.
+    bool routeContextCommand(int id);
+
 signals:
     void cellDoubleClicked(int row, int column);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void followSource(int row);
+    void refreshFrozenColumns();
 
     GridModel* model_;
     MethodTarget* owner_ = nullptr;
     std::vector<std::pair<QKeyCombination, std::string>> bindings_;
     std::function<bool(int, std::string_view)> sortHandler_;
     bool following_ = false;
+    std::unique_ptr<Menu> contextMenu_;
+    FrozenColumns* frozen_ = nullptr;
 };
 
 }  // namespace velm::gui

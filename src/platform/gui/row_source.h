@@ -33,6 +33,9 @@ public:
     virtual int currentRow() const = 0;  // -1 when there is no current row
     virtual bool goToRow(int row) = 0;
     virtual std::string fieldValue(int row, std::string_view field) const = 0;
+    // The heading of a field's column: the caption the source describes the field with,
+    // else the field's name.
+    virtual std::string fieldCaption(std::string_view field) const { return std::string(field); }
 
     // Writes go through a lock of the row: lockRow may fail (another user holds it), and
     // writeField is only called between a successful lockRow and unlockRow.

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/field_definition.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::gui {
@@ -110,6 +111,14 @@ std::string ServerRowSource::displayText(const dbs::FieldValue& value, std::stri
 {
     const int position = server_->FIELDPOS(field);
     return dbs::displayText(value, position > 0 ? server_->fieldInfo(position).decimals : 0);
+}
+
+std::string ServerRowSource::fieldCaption(std::string_view field) const
+{
+    dbs::FieldSpec spec;
+    if (server_->describeField(field, spec) && !spec.label.caption.empty())
+        return spec.label.caption;
+    return std::string(field);
 }
 
 std::string ServerRowSource::fieldValue(int row, std::string_view field) const

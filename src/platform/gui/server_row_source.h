@@ -33,6 +33,7 @@ public:
     int currentRow() const override;
     bool goToRow(int row) override;
     std::string fieldValue(int row, std::string_view field) const override;
+    std::string fieldCaption(std::string_view field) const override;
     bool lockRow(int row) override;
     void unlockRow(int row) override;
     bool writeField(int row, std::string_view field, std::string_view value) override;
