@@ -1,0 +1,355 @@
+#include "persons/judge_dialog.h"
+
+#include <QLineEdit>
+
+#include "data/data_host.h"
+#include "data/natfei.h"
+#include "data/scrambler.h"
+#include "data/text_helpers.h"
+#include "persons/typing_limit.h"
+#include "platform/gui/list_items.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/edit_binding.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/sle.h"
+
+namespace velm::persons {
+
+namespace {
+
+using gui::ControlKind;
+namespace style = gui::style;
+
+constexpr gui::Rgb kNoteBackground{255, 255, 128};
+constexpr gui::Rgb kNoteText{0, 0, 255};
+
+// Labels and group boxes first, so that they lie below the controls. The two
+// qualification edits stand one above the other, so that both are seen.
+const gui::ControlSpec kControls[] = {
+    {.id = 125, .kind = ControlKind::GroupBox, .caption = "Sexus", .x = 252, .y = 144, .width = 119, .height = 44},
+    {.id = 139, .kind = ControlKind::GroupBox, .caption = "Einstufung", .x = 254, .y = 65, .width = 119,
+     .height = 79},
+    {.id = 114, .kind = ControlKind::FixedText, .caption = "Vollst\xE4ndiger Name", .x = 10, .y = 33, .width = 78,
+     .height = 12},
+    {.id = 118, .kind = ControlKind::FixedText, .caption = "Nachname", .x = 10, .y = 50, .width = 78, .height = 12},
+    {.id = 115, .kind = ControlKind::FixedText, .caption = "PK-Nummer", .x = 249, .y = 22, .width = 50,
+     .height = 9},
+    {.id = 128, .kind = ControlKind::FixedText, .caption = "FEI_ID", .x = 304, .y = 22, .width = 60, .height = 9},
+    {.id = 117, .kind = ControlKind::FixedText, .caption = "Vorname", .x = 10, .y = 66, .width = 78, .height = 12},
+    {.id = 116, .kind = ControlKind::FixedText, .caption = "vor Vorname", .x = 10, .y = 82, .width = 78,
+     .height = 12},
+    {.id = 119, .kind = ControlKind::FixedText, .caption = "nach Vorname", .x = 10, .y = 98, .width = 78,
+     .height = 12},
+    {.id = 120, .kind = ControlKind::FixedText, .caption = "Strasse", .x = 10, .y = 114, .width = 78, .height = 12},
+    {.id = 121, .kind = ControlKind::FixedText, .caption = "Plz/Ort", .x = 10, .y = 130, .width = 78, .height = 12},
+    {.id = 122, .kind = ControlKind::FixedText, .caption = "Telefon", .x = 10, .y = 146, .width = 78, .height = 12},
+
+    {.id = 100, .kind = ControlKind::Edit, .name = "NAME", .x = 94, .y = 32, .width = 150, .height = 12},
+    {.id = 101, .kind = ControlKind::Edit, .name = "NNAME", .x = 94, .y = 49, .width = 150, .height = 12},
+    {.id = 102, .kind = ControlKind::Edit, .name = "PNR", .x = 249, .y = 32, .width = 44, .height = 12},
+    {.id = 103, .kind = ControlKind::Edit, .name = "VNAME", .x = 94, .y = 65, .width = 150, .height = 13},
+    {.id = 104, .kind = ControlKind::Edit, .name = "VVNAME", .x = 94, .y = 81, .width = 150, .height = 13},
+    {.id = 105, .kind = ControlKind::Edit, .name = "NVNAME", .x = 94, .y = 97, .width = 150, .height = 13},
+    {.id = 106, .kind = ControlKind::Edit, .name = "STRASSE", .x = 94, .y = 113, .width = 150, .height = 13},
+    {.id = 107, .kind = ControlKind::Edit, .name = "PLZ", .x = 94, .y = 129, .width = 30, .height = 13},
+    {.id = 108, .kind = ControlKind::Edit, .name = "ORT", .x = 126, .y = 129, .width = 119, .height = 13},
+    {.id = 109, .kind = ControlKind::Edit, .name = "TEL1", .x = 94, .y = 145, .width = 150, .height = 13},
+    {.id = 110, .kind = ControlKind::Edit, .name = "FAX", .x = 94, .y = 161, .width = 150, .height = 13},
+    {.id = 111, .kind = ControlKind::Edit, .name = "QUAL1", .x = 92, .y = 246, .width = 150, .height = 13},
+    {.id = 112, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 250, .y = 254,
+     .width = 54, .height = 21},
+    {.id = 113, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 313, .y = 254,
+     .width = 53, .height = 21},
+    {.id = 123, .kind = ControlKind::FixedText, .caption = "Qual. (Q1, Ri)", .x = 8, .y = 247, .width = 78,
+     .height = 13},
+    {.id = 124, .kind = ControlKind::FixedText, .caption = "Fax", .x = 10, .y = 165, .width = 78, .height = 12},
+    {.id = 126, .kind = ControlKind::RadioButton, .name = "MALE", .caption = "Herr", .x = 262, .y = 157,
+     .width = 80, .height = 11},
+    {.id = 127, .kind = ControlKind::RadioButton, .name = "FEMALE", .caption = "Dame", .x = 262, .y = 171,
+     .width = 80, .height = 11},
+    {.id = 129, .kind = ControlKind::Edit, .name = "FEI_ID", .x = 304, .y = 32, .width = 70, .height = 12},
+    {.id = 130, .kind = ControlKind::CheckBox, .name = "ST", .caption = "Steward ", .x = 263, .y = 102,
+     .width = 80, .height = 11},
+    {.id = 131, .kind = ControlKind::CheckBox, .name = "VT", .caption = "Veterin\xE4r", .x = 263, .y = 115,
+     .width = 80, .height = 11},
+    {.id = 132, .kind = ControlKind::FixedText, .caption = "NF:", .x = 254, .y = 49, .width = 16, .height = 12},
+    {.id = 133, .kind = ControlKind::ComboBox, .name = "NF", .x = 275, .y = 46, .width = 100, .height = 72,
+     .style = style::DropDownList | style::Sorted},
+    {.id = 134, .kind = ControlKind::FixedText, .caption = "Fei-Qual/Dis", .x = 10, .y = 210, .width = 78,
+     .height = 14, .textColour = kNoteText, .background = kNoteBackground},
+    {.id = 135, .kind = ControlKind::CheckBox, .name = "TD", .caption = "Technischer Delegierter", .x = 263,
+     .y = 128, .width = 99, .height = 11},
+    {.id = 136, .kind = ControlKind::FixedText, .name = "STATDIS", .caption = "Fei-Qual/Dis", .x = 94, .y = 210,
+     .width = 150, .height = 30, .textColour = kNoteText, .background = kNoteBackground},
+    {.id = 137, .kind = ControlKind::Edit, .name = "EMAIL", .x = 92, .y = 192, .width = 280, .height = 12},
+    {.id = 138, .kind = ControlKind::FixedText, .caption = "Email", .x = 10, .y = 195, .width = 78, .height = 13},
+    {.id = 140, .kind = ControlKind::CheckBox, .name = "RI", .caption = "Richter", .x = 263, .y = 76, .width = 80,
+     .height = 12},
+    {.id = 141, .kind = ControlKind::CheckBox, .name = "PC", .caption = "Parcourchef", .x = 263, .y = 89,
+     .width = 80, .height = 11},
+    {.id = 142, .kind = ControlKind::Edit, .name = "QUAL2", .x = 92, .y = 262, .width = 150, .height = 13},
+    {.id = 143, .kind = ControlKind::FixedText, .caption = "Qual. (Q2, PC)", .x = 8, .y = 263, .width = 78,
+     .height = 13},
+};
+
+const gui::DialogSpec kForm{.name = "_Richterdaten", .caption = "Richterdaten", .width = 402, .height = 283,
+                            .font = gui::kShellDlgFont, .style = gui::dialog_style::Centred,
+                            .controls = kControls};
+
+// The edits, the fields they show and store, their typing limits, and whether the field
+// is kept scrambled.
+struct JudgeField {
+    std::string_view control;
+    std::string_view field;
+    int limit;
+    bool scrambled;
+};
+
+constexpr JudgeField kFields[] = {
+    {"PNR", "PNR", 7, false},         {"FEI_ID", "FEI_ID", 15, false},  {"NAME", "NAME", 29, false},
+    {"NNAME", "NNAME", 25, false},    {"VNAME", "VNAME", 25, false},    {"VVNAME", "VVNAME", 15, false},
+    {"NVNAME", "NVNAME", 15, false},  {"STRASSE", "STRASSE", 30, true}, {"PLZ", "PLZ", 5, true},
+    {"ORT", "ORT", 30, true},         {"TEL1", "TEL1", 15, true},       {"FAX", "FAX", 25, true},
+    {"QUAL1", "R_QUAL", 50, false},   {"QUAL2", "PC_QUAL", 50, false},  {"EMAIL", "EMAIL", 100, true},
+};
+
+// The role boxes: field, box and the letter that marks the role.
+struct Role {
+    std::string_view name;
+    std::string_view letter;
+};
+constexpr Role kRoles[] = {{"RI", "R"}, {"PC", "P"}, {"ST", "S"}, {"VT", "V"}, {"TD", "T"}};
+
+constexpr std::string_view kNameParts[] = {"NNAME", "VNAME", "VVNAME", "NVNAME"};
+
+}  // namespace
+
+const gui::DialogSpec& _RICHTERDATEN::form()
+{
+    return kForm;
+}
+
+_RICHTERDATEN::_RICHTERDATEN(QWidget* owner, const data::DataHost& host)
+    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
+{
+    for (const JudgeField& field : kFields)
+        limitTyping(toolkit::bindEdit<toolkit::SLE>(controls(), field.control, nullptr), field.limit);
+    nations_ = new toolkit::MYCOMBOBOX(this);
+    nations_->setEditable(false);
+    nations_->setProperty(gui::kSortedProperty, true);
+    controls().replace("NF", nations_);
+    setCaption("Richterdaten");
+    POSTINIT();
+}
+
+void _RICHTERDATEN::POSTINIT()
+{
+    for (const data::NationItem& nation : data::nationList(host_))
+        gui::addComboItem(nations_, nation.text, gui::toQt(nation.code));
+}
+
+const gui::MethodTable<RICHTERDATEN>& RICHTERDATEN::methods()
+{
+    static const gui::MethodTable<RICHTERDATEN> table{
+        {"SPEICHERN", &RICHTERDATEN::SPEICHERN},
+        {"ABBRUCH", &RICHTERDATEN::ABBRUCH},
+    };
+    return table;
+}
+
+RICHTERDATEN::RICHTERDATEN(QWidget* owner, const data::DataHost& host) : _RICHTERDATEN(owner, host)
+{
+    control<QRadioButton>("FEMALE")->setChecked(true);
+    control("NAME")->setEnabled(false);
+    for (std::string_view part : kNameParts)
+        connect(control<QLineEdit>(part), &QLineEdit::textChanged, this, [this] { EDITCHANGE(); });
+    connect(nationBox(), &QComboBox::activated, this, [this] { unlistedNation_.reset(); });
+}
+
+RICHTERDATEN::~RICHTERDATEN() = default;
+
+void RICHTERDATEN::SETDATA(bool isNew, const dbs::DbServer& archiveServer)
+{
+    LNEU = isNew;
+    server_ = std::make_unique<data::RICHTERDB>(host_);
+    server_->GOTO(archiveServer.RECNO());
+    if (!LNEU)
+        READDATA();
+    else
+        nationBox()->FINDSETITEM(gui::toQt("GER"));
+}
+
+void RICHTERDATEN::READDATA()
+{
+    for (const JudgeField& field : kFields) {
+        const std::string stored = dbs::asText(server_->FIELDGET(field.field));
+        setControlText(field.control, field.scrambled ? data::DECODESTR(stored) : rt::AllTrim(stored));
+    }
+    setControlText("STATDIS", rt::AllTrim(server_->STATDIS()));
+    for (const Role& role : kRoles)
+        if (rt::AllTrim(dbs::asText(server_->FIELDGET(role.name))) == role.letter)
+            control<QCheckBox>(role.name)->setChecked(true);
+    const bool male = rt::Val(server_->SEX()) == 1;
+    control<QRadioButton>(male ? "MALE" : "FEMALE")->setChecked(true);
+    const std::string nation = server_->NF();
+    const int before = nationBox()->currentIndex();
+    nationBox()->setCurrentIndex(-1);
+    nationBox()->FINDSETITEM(gui::toQt(nation));
+    if (nationBox()->currentIndex() < 0) {
+        // A code the list lacks is kept as stored unless the user picks a nation.
+        nationBox()->setCurrentIndex(before);
+        unlistedNation_ = nation;
+    }
+}
+
+void RICHTERDATEN::EDITCHANGE()
+{
+    auto part = [this](std::string_view name) { return rt::AllTrim(controlText(name)); };
+    setControlText("NAME", rt::AllTrim(part("VVNAME") + " " + part("VNAME") + " " + part("NVNAME")) + " " +
+                               part("NNAME"));
+}
+
+void RICHTERDATEN::padPersonNumber()
+{
+    const std::string number = controlText("PNR");
+    if (number.size() < 7 && rt::Val(number) > 0) {
+        const std::string padded = "0000000" + number;
+        setControlText("PNR", padded.substr(padded.size() - 7));
+    }
+}
+
+bool RICHTERDATEN::askForPseudoNumber()
+{
+    if (!toolkit::FRAGEBOX("Die Richter-Personennummer fehlt. Soll Velm eine Pseudonummer generieren ?\r\n"
+                           "Bitte w\xE4hlen Sie 'Nein' um die Nummer einzutragen.",
+                           "Frage"))
+        return false;
+    const std::string id = data::MAKEUNIQUEID();
+    setControlText("PNR", "#" + id.substr(id.size() - 6));
+    return true;
+}
+
+std::optional<std::uint32_t> RICHTERDATEN::numberHolder(std::string_view number, std::uint32_t except) const
+{
+    // A seek finds the keys that begin with the number; only an equal number counts.
+    const std::string wanted = rt::RTrim(number);
+    data::RICHTERDB& judges = *server_;
+    const std::uint32_t back = judges.RECNO();
+    std::optional<std::uint32_t> holder;
+    judges.SETORDER(1);
+    if (!wanted.empty() && judges.SEEK(dbs::FieldValue(wanted))) {
+        for (; !judges.eof() && rt::RTrim(judges.PNR()).starts_with(wanted); judges.SKIP())
+            if (rt::RTrim(judges.PNR()) == wanted && judges.RECNO() != except) {
+                holder = judges.RECNO();
+                break;
+            }
+    }
+    judges.GOTO(back);
+    return holder;
+}
+
+bool RICHTERDATEN::CHECKEXISTING()
+{
+    // A new judge's number is tested against every judge, an edited one's against the others.
+    const auto holder = numberHolder(controlText("PNR"), LNEU ? 0 : server_->RECNO());
+    if (!holder)
+        return false;
+    data::RICHTERDB other(host_);
+    other.GOTO(*holder);
+    toolkit::STOPBOX("Diese Personennummer ist bereits vergeben.",
+                     rt::AllTrim(other.NNAME()) + "," + rt::AllTrim(other.VNAME()));
+    return true;
+}
+
+bool RICHTERDATEN::appendUnderTableLock()
+{
+    // The number test runs again under the table lock, so that no other station stores the
+    // same number between the test and the append; the new record keeps the append's lock.
+    if (!server_->FLOCK()) {
+        toolkit::DATENSATZBELEGT();
+        return false;
+    }
+    if (CHECKEXISTING()) {
+        server_->UNLOCK();
+        return false;
+    }
+    if (!server_->APPEND(false)) {
+        toolkit::STOPBOX(server_->STATUS());
+        server_->UNLOCK();
+        return false;
+    }
+    return true;
+}
+
+std::string RICHTERDATEN::nationToStore() const
+{
+    if (unlistedNation_)
+        return *unlistedNation_;
+    return gui::fromQt(nationBox()->currentData().toString());
+}
+
+bool RICHTERDATEN::writeRecord()
+{
+    bool ok = true;
+    auto put = [&](std::string_view field, std::string_view value) {
+        ok = server_->FIELDPUT(field, dbs::FieldValue(std::string(value))) && ok;
+    };
+    put("STATDIS", LNEU ? std::string() : controlText("STATDIS"));
+    for (const JudgeField& field : kFields) {
+        const std::string text = controlText(field.control);
+        put(field.field, field.scrambled ? data::ENCODESTR(text) : text);
+    }
+    put("SUCHNAME", data::MAKESUCHNAME(controlText("NNAME")));
+    put("SEX", control<QRadioButton>("MALE")->isChecked() ? "1" : "2");
+    put("NF", nationToStore());
+    for (const Role& role : kRoles)
+        put(role.name, control<QCheckBox>(role.name)->isChecked() ? role.letter : std::string_view());
+    return ok && server_->COMMIT();
+}
+
+void RICHTERDATEN::SPEICHERN()
+{
+    padPersonNumber();
+    if (rt::AllTrim(controlText("PNR")).empty()) {
+        askForPseudoNumber();
+        return;
+    }
+    if (CHECKEXISTING())
+        return;
+    if (LNEU) {
+        if (!appendUnderTableLock())
+            return;
+    } else if (!server_->RLOCK()) {
+        toolkit::DATENSATZBELEGT();
+        endDialog(0);
+        return;
+    }
+    if (!writeRecord()) {
+        const std::string reason = server_->STATUS();
+        // A new judge that could not be written leaves no half-filled record behind.
+        if (LNEU)
+            server_->DELETE();
+        server_->UNLOCK();
+        toolkit::STOPBOX(reason);
+        return;
+    }
+    server_->UNLOCK();
+    endDialog(1);
+}
+
+void RICHTERDATEN::ABBRUCH()
+{
+    endDialog(0);
+}
+
+void RICHTERDATEN::dialogClosing()
+{
+    if (server_) {
+        server_->COMMIT();
+        server_->CLOSE();
+    }
+    server_.reset();
+}
+
+}  // namespace velm::persons

@@ -1,0 +1,80 @@
+#pragma once
+// The judge data dialog "Richterdaten": enters a new judge or edits one of the judges
+// table. _RICHTERDATEN builds the form and fills the nation list from "NF.DBF";
+// RICHTERDATEN reads the record, composes the full name from its parts as they are typed,
+// checks the person number and writes the record. Street, postcode, place, telephone, fax
+// and e-mail are stored scrambled.
+//
+// Calling order of the judge archive: construct, SETDATA with the archive's server (the
+// dialog opens its own server on the same record), show modally.
+
+#include <QCheckBox>
+#include <QRadioButton>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/richterdb.h"
+#include "platform/gui/resource_dialog.h"
+#include "toolkit/list_controls.h"
+
+namespace velm::data {
+class DataHost;
+}
+
+namespace velm::persons {
+
+class _RICHTERDATEN : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    _RICHTERDATEN(QWidget* owner, const data::DataHost& host);
+
+    static const gui::DialogSpec& form();
+    toolkit::MYCOMBOBOX* nationBox() const { return nations_; }
+
+protected:
+    void POSTINIT();
+    const data::DataHost& host_;
+
+private:
+    toolkit::MYCOMBOBOX* nations_ = nullptr;
+};
+
+class RICHTERDATEN : public _RICHTERDATEN {
+    Q_OBJECT
+public:
+    RICHTERDATEN(QWidget* owner, const data::DataHost& host);
+    ~RICHTERDATEN() override;
+
+    void SETDATA(bool isNew, const dbs::DbServer& archiveServer);
+    void READDATA();
+    void SPEICHERN();
+    bool CHECKEXISTING();
+    void ABBRUCH();
+
+    bool LNEU = true;
+    // The dialog's own server (for tests and the archive's re-read).
+    const data::RICHTERDB* server() const { return server_.get(); }
+
+    VELM_METHODS_FROM_TABLE()
+
+protected:
+    void dialogClosing() override;  // CLOSE
+
+private:
+    static const gui::MethodTable<RICHTERDATEN>& methods();
+    void EDITCHANGE();
+    void padPersonNumber();
+    bool askForPseudoNumber();
+    bool appendUnderTableLock();
+    bool writeRecord();
+    std::string nationToStore() const;
+    std::optional<std::uint32_t> numberHolder(std::string_view number, std::uint32_t except) const;
+
+    std::unique_ptr<data::RICHTERDB> server_;
+    // The stored nation when the list has no entry of it: kept unless the user picks one.
+    std::optional<std::string> unlistedNation_;
+};
+
+}  // namespace velm::persons

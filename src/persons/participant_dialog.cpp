@@ -1,0 +1,539 @@
+#include "persons/participant_dialog.h"
+
+#include <QPushButton>
+#include <unordered_set>
+
+#include "data/copy_fields.h"
+#include "data/data_host.h"
+#include "data/landdb.h"
+#include "data/tarchiv.h"
+#include "data/text_helpers.h"
+#include "persons/date_picker.h"
+#include "persons/typing_limit.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/edit_binding.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/sle.h"
+
+namespace velm::persons {
+
+namespace {
+
+using gui::ControlKind;
+namespace style = gui::style;
+
+constexpr gui::FontSpec kNameFont{"MS Sans Serif", 8, true, false};
+constexpr gui::FontSpec kPlainFont = gui::kSansSerifFont;
+constexpr gui::FontSpec kGroupFont{"Microsoft Sans Serif", 8, true, false};
+
+// Group boxes and labels come first so that they lie below the controls they frame.
+const gui::ControlSpec kControls[] = {
+    {.id = 130, .kind = ControlKind::GroupBox, .caption = "Adresse", .x = 4, .y = 86, .width = 419, .height = 83,
+     .font = kGroupFont},
+    {.id = 129, .kind = ControlKind::GroupBox, .caption = "Kommunikation", .x = 5, .y = 172, .width = 280,
+     .height = 64, .font = kGroupFont},
+    {.id = 133, .kind = ControlKind::GroupBox, .caption = "Pferdename wenn gew\xFCnscht", .x = 288, .y = 172,
+     .width = 148, .height = 31},
+    {.id = 113, .kind = ControlKind::FixedText, .caption = "Vorname", .x = 9, .y = 16, .width = 58, .height = 12,
+     .font = kNameFont},
+    {.id = 126, .kind = ControlKind::FixedText, .caption = "Name", .x = 9, .y = 31, .width = 58, .height = 12,
+     .font = kNameFont},
+    {.id = 127, .kind = ControlKind::FixedText, .caption = "Adelszusatz", .x = 8, .y = 46, .width = 60,
+     .height = 12, .font = kNameFont},
+    {.id = 128, .kind = ControlKind::FixedText, .caption = "Akadem.Zusatz", .x = 7, .y = 63, .width = 62,
+     .height = 12, .font = kNameFont},
+    {.id = 117, .kind = ControlKind::FixedText, .caption = "ReiterPK wenn bekannt:", .x = 254, .y = 17,
+     .width = 120, .height = 10, .font = kPlainFont},
+    {.id = 123, .kind = ControlKind::FixedText, .caption = "Geb.Datum", .x = 253, .y = 35, .width = 60,
+     .height = 10, .font = kPlainFont},
+    {.id = 135, .kind = ControlKind::FixedText, .caption = "Geb.Ort", .x = 254, .y = 50, .width = 34,
+     .height = 10, .font = kPlainFont, .style = style::Hidden},
+    {.id = 122, .kind = ControlKind::FixedText, .caption = "Sex", .x = 355, .y = 66, .width = 22, .height = 10,
+     .font = kPlainFont},
+    {.id = 119, .kind = ControlKind::FixedText, .caption = "Strasse", .x = 26, .y = 99, .width = 40,
+     .height = 10, .font = kPlainFont},
+    {.id = 137, .kind = ControlKind::FixedText, .caption = "Verein:", .x = 206, .y = 98, .width = 34,
+     .height = 10, .font = kPlainFont},
+    {.id = 131, .kind = ControlKind::FixedText, .caption = "Land", .x = 26, .y = 135, .width = 40, .height = 10},
+    {.id = 118, .kind = ControlKind::FixedText, .caption = "Plz", .x = 172, .y = 135, .width = 20, .height = 10,
+     .font = kPlainFont},
+    {.id = 120, .kind = ControlKind::FixedText, .caption = "Ort", .x = 234, .y = 135, .width = 28, .height = 10,
+     .font = kPlainFont},
+    {.id = 121, .kind = ControlKind::FixedText, .caption = "Tel1:", .x = 7, .y = 193, .width = 40, .height = 10,
+     .font = kPlainFont},
+    {.id = 124, .kind = ControlKind::FixedText, .caption = "Mobil", .x = 158, .y = 193, .width = 36,
+     .height = 10, .font = kPlainFont},
+    {.id = 125, .kind = ControlKind::FixedText, .caption = "Mail", .x = 8, .y = 212, .width = 38, .height = 10,
+     .font = kPlainFont},
+
+    {.id = 100, .kind = ControlKind::Edit, .name = "VNAME", .x = 70, .y = 15, .width = 178, .height = 12,
+     .font = kNameFont},
+    {.id = 101, .kind = ControlKind::Edit, .name = "NNAME", .x = 70, .y = 30, .width = 178, .height = 13,
+     .font = kNameFont},
+    {.id = 102, .kind = ControlKind::Edit, .name = "ARISTO", .x = 70, .y = 46, .width = 178, .height = 12,
+     .font = kNameFont},
+    {.id = 103, .kind = ControlKind::Edit, .name = "AKADEMIKER", .x = 70, .y = 62, .width = 178, .height = 13,
+     .font = kNameFont},
+    {.id = 104, .kind = ControlKind::DatePicker, .name = "GEBURTSTAG", .x = 373, .y = 29, .width = 59,
+     .height = 15},
+    {.id = 105, .kind = ControlKind::Edit, .name = "STRA", .x = 70, .y = 98, .width = 124, .height = 12,
+     .font = kPlainFont},
+    {.id = 106, .kind = ControlKind::ComboBox, .name = "LAND", .x = 70, .y = 132, .width = 98, .height = 103,
+     .style = style::DropDownList | style::Sorted},
+    {.id = 107, .kind = ControlKind::Edit, .name = "PLZ", .x = 194, .y = 132, .width = 35, .height = 13,
+     .font = kPlainFont},
+    {.id = 108, .kind = ControlKind::Edit, .name = "ORT", .x = 265, .y = 133, .width = 153, .height = 12,
+     .font = kPlainFont},
+    {.id = 109, .kind = ControlKind::Edit, .name = "TELEFON1", .x = 49, .y = 191, .width = 100, .height = 12},
+    {.id = 110, .kind = ControlKind::Edit, .name = "TELEFON2", .x = 197, .y = 192, .width = 82, .height = 12},
+    {.id = 111, .kind = ControlKind::Edit, .name = "EMAIL", .x = 49, .y = 210, .width = 230, .height = 12},
+    {.id = 112, .kind = ControlKind::Edit, .name = "RPNR", .x = 377, .y = 15, .width = 52, .height = 12},
+    {.id = 114, .kind = ControlKind::ComboBox, .name = "SEX", .x = 380, .y = 64, .width = 52, .height = 35,
+     .font = kPlainFont, .style = style::Sorted},
+    {.id = 115, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 298,
+     .y = 209, .width = 53, .height = 25, .style = style::HyperLabelTip,
+     .description = "Daten speichern und Dialog beenden"},
+    {.id = 116, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 360, .y = 209,
+     .width = 54, .height = 25, .style = style::HyperLabelTip,
+     .description = "Eintragungen verwerfen und Dialog beenden"},
+    {.id = 132, .kind = ControlKind::Edit, .name = "PFERD", .x = 298, .y = 185, .width = 131, .height = 13,
+     .style = style::Sunken},
+    {.id = 134, .kind = ControlKind::Edit, .name = "GEBORT", .x = 290, .y = 48, .width = 142, .height = 12,
+     .font = kNameFont, .style = style::Hidden},
+    {.id = 136, .kind = ControlKind::PushButton, .name = "ARCHIV", .caption = "Archiv", .x = 5, .y = 238,
+     .width = 53, .height = 13},
+    {.id = 138, .kind = ControlKind::PushButton, .name = "VEREIN", .caption = "Verein", .x = 389, .y = 96,
+     .width = 29, .height = 12},
+    {.id = 139, .kind = ControlKind::ComboBox, .name = "VEREINNAME", .x = 242, .y = 96, .width = 140,
+     .height = 72, .style = style::DropDownList | style::Sorted},
+    {.id = 140, .kind = ControlKind::CheckBox, .name = "KEINVEREIN", .caption = "Keine Vereinsmitgliedschaft",
+     .x = 242, .y = 115, .width = 187, .height = 11, .style = style::HyperLabelTip,
+     .description = "Wenn der Teilnehmer keinem Verein angeh\xF6rt, setzen Sie diesen Schalter Der Text wird "
+                    "automatisch beim Speichern gesetzt."},
+};
+
+const gui::DialogSpec kForm{.name = "VaReiter", .caption = "Teilnehmerdaten", .width = 447, .height = 254,
+                            .font = gui::kShellDlgFont, .style = gui::dialog_style::Centred,
+                            .controls = kControls};
+
+// The edits and the fields they show and store, with their typing limits.
+struct EditField {
+    std::string_view control;
+    std::string_view field;
+    int limit;
+    bool keySchemeEdit;  // the toolkit's SLE; the horse name is a plain edit
+    bool fromArchive;    // taken over from an archive person
+};
+
+constexpr EditField kEditFields[] = {
+    {"VNAME", "VNAME", 60, true, true},       {"NNAME", "NNAME", 60, true, true},
+    {"ARISTO", "ARISTO", 60, true, true},     {"AKADEMIKER", "ACADEMIC", 60, true, true},
+    {"STRA", "STRASSE", 60, true, true},      {"PLZ", "PLZ", 10, true, true},
+    {"ORT", "ORT", 60, true, true},           {"TELEFON1", "TELEFON", 60, true, true},
+    {"TELEFON2", "MOBIL", 60, true, true},    {"EMAIL", "EMAIL", 70, true, true},
+    {"RPNR", "RPNR", 7, true, true},          {"PFERD", "PFERD", 40, false, false},
+    {"GEBORT", "GEBORT", 60, true, true},
+};
+
+constexpr std::string_view kLockedText =
+    "Der Datensatz ist in Bearbeitung. Sie k\xF6nnen Ver\xE4nderungen nicht speichern";
+constexpr std::string_view kArchiveLockedText =
+    "Das Archiv konnte nicht aktualisert werden. Dieses hat f\xFCr die Veranstaltung keine Bedeutung. "
+    "Bitte versuchen Sie es sp\xE4ter noch einmal";
+constexpr std::string_view kHomeCountry = "Deutschland";
+
+bool blank(std::string_view text)
+{
+    return rt::AllTrim(text).empty();
+}
+
+std::string fieldText(const data::TableServer& server, std::string_view field)
+{
+    return dbs::asText(server.FIELDGET(field));
+}
+
+}  // namespace
+
+const gui::DialogSpec& VAREITER::form()
+{
+    return kForm;
+}
+
+const gui::MethodTable<VAREITER>& VAREITER::methods()
+{
+    static const gui::MethodTable<VAREITER> table{
+        {"SPEICHERN", &VAREITER::SPEICHERN}, {"ABBRUCH", &VAREITER::ABBRUCH},
+        {"ARCHIV", &VAREITER::ARCHIV},       {"VEREIN", &VAREITER::VEREIN},
+    };
+    return table;
+}
+
+VAREITER::VAREITER(QWidget* owner, const data::DataHost& host)
+    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
+{
+    for (const EditField& edit : kEditFields) {
+        QLineEdit* bound = edit.keySchemeEdit ? toolkit::bindEdit<toolkit::SLE>(controls(), edit.control, nullptr)
+                                              : control<QLineEdit>(edit.control);
+        limitTyping(bound, edit.limit);
+    }
+    // The person number is kept in capitals as it is typed.
+    auto* number = control<QLineEdit>("RPNR");
+    connect(number, &QLineEdit::textEdited, number, [number](const QString& text) {
+        const int cursor = number->cursorPosition();
+        number->setText(text.toUpper());
+        number->setCursorPosition(cursor);
+    });
+    allowEmptyDate(birthDate());
+    setPickerDate(birthDate(), rt::today());
+    connect(clubBox(), &QComboBox::activated, this, [this] { clubSelected(); });
+    connect(noClubBox(), &QCheckBox::clicked, this, [this] { noClubClicked(); });
+    setCaption("Teilnehmerdaten");
+    POSTINIT();
+}
+
+VAREITER::~VAREITER() = default;
+
+QComboBox* VAREITER::clubBox() const { return control<QComboBox>("VEREINNAME"); }
+QComboBox* VAREITER::countryBox() const { return control<QComboBox>("LAND"); }
+QComboBox* VAREITER::sexBox() const { return control<QComboBox>("SEX"); }
+QCheckBox* VAREITER::noClubBox() const { return control<QCheckBox>("KEINVEREIN"); }
+QDateEdit* VAREITER::birthDate() const { return control<QDateEdit>("GEBURTSTAG"); }
+
+void VAREITER::POSTINIT()
+{
+    ASEX.push_back({"Herr", "M"});
+    ASEX.push_back({"Dame", "W"});
+    fillChoices(sexBox(), ASEX);
+    OSRV = std::make_unique<data::APR>(host_);
+    READVEREIN();
+}
+
+void VAREITER::READVEREIN()
+{
+    AVEREIN = {{std::string(kClubPlaceholderText), std::string(kClubPlaceholderKey)}};
+    {
+        data::APR results(host_);
+        std::unordered_set<std::string> keys;
+        dbs::DataServer::ReadRun run(results);
+        for (results.GOTOP(); !results.eof(); results.SKIP()) {
+            std::string key = results.VNUMMER();
+            if (blank(key) || !keys.insert(rt::AllTrim(key)).second)
+                continue;
+            AVEREIN.push_back({rt::AllTrim(results.VEREIN()), std::move(key)});
+        }
+    }
+    fillChoices(clubBox(), AVEREIN);
+    clubBox()->setCurrentIndex(0);
+}
+
+void VAREITER::fillCountries()
+{
+    std::vector<Choice> countries;
+    data::LANDDB table(host_);
+    dbs::DataServer::ReadRun run(table);
+    for (table.GOTOP(); !table.eof(); table.SKIP())
+        countries.push_back({rt::RTrim(table.LAND()), table.KURZ()});
+    fillChoices(countryBox(), countries);
+}
+
+void VAREITER::selectCountry(std::string_view storedCode)
+{
+    // Codes compare without their blanks: "A" stored in a field of three finds "A   ".
+    int index = findChoiceValue(countryBox(), storedCode, true);
+    if (index < 0)
+        index = findChoicePrefix(countryBox(), kHomeCountry);
+    countryBox()->setCurrentIndex(index);
+}
+
+void VAREITER::selectSex(std::string_view storedSex)
+{
+    const int index = findChoiceValue(sexBox(), storedSex);
+    sexBox()->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+VAREITER& VAREITER::SETUP(std::uint32_t recordNumber)
+{
+    fillCountries();
+    if (recordNumber == 0) {
+        LNEU = true;
+        countryBox()->setCurrentIndex(findChoicePrefix(countryBox(), kHomeCountry));
+        sexBox()->setCurrentIndex(0);
+        return *this;
+    }
+    OSRV->GOTO(recordNumber);
+    if (!OSRV->RLOCK()) {
+        toolkit::STOPBOX(kLockedText);
+        control("SPEICHERN")->hide();
+        LBESETZT = true;
+    }
+    fillFromRecord();
+    return *this;
+}
+
+void VAREITER::fillFromRecord()
+{
+    CTID = rt::AllTrim(OSRV->TID());
+    for (const EditField& edit : kEditFields)
+        setControlText(edit.control, rt::AllTrim(fieldText(*OSRV, edit.field)));
+    setPickerDate(birthDate(), data::TEXTZUDATUM(rt::AllTrim(OSRV->GEBURT())));
+    const std::string club = rt::AllTrim(OSRV->VEREIN());
+    if (!club.empty()) {
+        selectChoiceText(clubBox(), club);
+        if (rt::Upper(club) == rt::Upper(kNoClubName))
+            noClubBox()->setChecked(true);
+        CVEREINNAME = club;
+        CVNUMMER = rt::AllTrim(OSRV->VNUMMER());
+    }
+    selectCountry(OSRV->LAND());
+    selectSex(OSRV->SEX());
+}
+
+bool VAREITER::DATAOK()
+{
+    static constexpr std::pair<std::string_view, std::string_view> kRequired[] = {
+        {"VNAME", "Der Vorname fehlt !"},
+        {"NNAME", "Der Nachname fehlt !"},
+        {"PLZ", "Die Postleitzahl fehlt !"},
+        {"ORT", "Der Ort fehlt !"},
+    };
+    for (const auto& [name, message] : kRequired)
+        if (blank(controlText(name))) {
+            toolkit::STOPBOX(message);
+            return false;
+        }
+    const rt::Date born = pickerDate(birthDate());
+    if (!born.empty()) {
+        const int age = rt::today().year() - born.year();
+        if (age < 4
+            && !toolkit::FRAGEBOX("Das Alter des Teilnehmers ist kleiner als 4 Jahre. Wollen Sie dieses "
+                                  "Geburtsdatum wirkklich verwenden ?",
+                                  "Teilnehmeralter:" + std::to_string(age)))
+            return false;
+    }
+    if (noClubBox()->isChecked()) {
+        selectChoiceText(clubBox(), kNoClubName);
+        return true;
+    }
+    if (clubBox()->currentIndex() >= 0 && selectedValue(clubBox()) == kClubPlaceholderKey) {
+        toolkit::STOPBOX("Wenn der Teilnehmer keinem Verein angeh\xF6rt w\xE4hlen Sie bitte 'keine "
+                         "Vereinsmitgliedschaft' als Verein aus.");
+        return false;
+    }
+    return true;
+}
+
+bool VAREITER::IDOK()
+{
+    CRPNR = controlText("RPNR");
+    if (!CTID.empty()) {
+        data::APR scan(host_);
+        dbs::DataServer::ReadRun run(scan);
+        for (scan.GOTOP(); !scan.eof(); scan.SKIP()) {
+            if (rt::AllTrim(scan.PRNUM()) != rt::AllTrim(CPRNUMMER) || rt::AllTrim(scan.TID()) != CTID)
+                continue;
+            // The edited record itself is no duplicate; any other record of the person is.
+            if (LNEU || scan.RECNO() != OSRV->RECNO()) {
+                toolkit::STOPBOX("Der Teilnehmer ist bereits in dieser Pr\xFC" "fung erfasst");
+                return false;
+            }
+        }
+    }
+    if (blank(CRPNR))
+        return true;
+    if (CRPNR.size() != 7) {
+        toolkit::STOPBOX("Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden Nullen - "
+                         "z.B 1234 -> 0001234");
+        return false;
+    }
+    return PRUEFNAME(CRPNR);
+}
+
+bool VAREITER::PRUEFNAME(std::string_view personNumber)
+{
+    data::APR scan(host_);
+    dbs::DataServer::ReadRun run(scan);
+    for (scan.GOTOP(); !scan.eof(); scan.SKIP()) {
+        if (rt::AllTrim(scan.PRNUM()) != rt::AllTrim(CPRNUMMER) || rt::RTrim(scan.RPNR()) != personNumber)
+            continue;
+        if (!LNEU && scan.RECNO() == OSRV->RECNO())
+            continue;
+        // An edit names the edited participant, a new one the participant holding the number.
+        const data::APR& named = LNEU ? scan : *OSRV;
+        toolkit::STOPBOX("Diese RP-Nummer ist bereits in dieser Pr\xFC" "fung vergeben",
+                         rt::AllTrim(named.NNAME()) + "," + rt::AllTrim(named.VNAME()));
+        return false;
+    }
+    return true;
+}
+
+std::string VAREITER::newPersonId() const
+{
+    data::TARCHIV archive(host_);
+    archive.SETORDER(3);
+    return data::MAKEUNIQUEID(0, [&archive](std::string_view id) {
+        return archive.isOpen() && archive.SEEK(dbs::FieldValue(std::string(id)));
+    });
+}
+
+void VAREITER::SPEICHERN()
+{
+    if (!DATAOK())
+        return;
+    if (LBESETZT) {
+        endDialog(0);
+        return;
+    }
+    if (!IDOK())
+        return;
+    if (LNEU && !(OSRV->APPEND() && OSRV->RLOCK())) {
+        toolkit::STOPBOX(OSRV->STATUS());
+        return;
+    }
+    // A participant without a person identifier (new, or stored without one) gets a new
+    // one, and with it an archive record of its own.
+    if (CTID.empty())
+        CTID = newPersonId();
+    if (rt::AllTrim(OSRV->TID()) != CTID)
+        OSRV->TID(CTID);
+    const std::uint32_t saved = OSRV->RECNO();
+    if (clubBox()->currentIndex() < 0) {
+        CVEREINNAME = std::string(kNoClubName);
+        CVNUMMER = std::string(kNoClubKey);
+    } else {
+        CVEREINNAME = gui::fromQt(clubBox()->currentText());
+        CVNUMMER = selectedValue(clubBox());
+    }
+    writeParticipant();
+    const bool written = OSRV->COMMIT();
+    OSRV->UNLOCK();
+    if (!written) {
+        toolkit::STOPBOX(OSRV->STATUS());
+        return;
+    }
+    updateArchive();
+    endDialog(static_cast<int>(saved));
+}
+
+void VAREITER::writeParticipant()
+{
+    OSRV->VANUM(host_.CVANUMMER());
+    OSRV->PRNUM(CPRNUMMER);
+    OSRV->ID(CID);
+    for (const EditField& edit : kEditFields)
+        OSRV->FIELDPUT(edit.field, dbs::FieldValue(controlText(edit.control)));
+    OSRV->GEBURT(data::DATUMZUTEXT(pickerDate(birthDate())));
+    OSRV->VEREIN(CVEREINNAME);
+    OSRV->VNUMMER(CVNUMMER);
+    OSRV->LAND(countryBox()->currentText().isEmpty() ? std::string("D-") : selectedValue(countryBox()));
+    OSRV->SEX(selectedValue(sexBox()));
+}
+
+void VAREITER::updateArchive()
+{
+    data::TARCHIV archive(host_);
+    archive.SETORDER(3);
+    archive.GOTOP();
+    const std::string id = OSRV->TID();
+    if (archive.SEEK(dbs::FieldValue(id))) {
+        if (!archive.RLOCK()) {
+            toolkit::STOPBOX(kArchiveLockedText);
+            return;
+        }
+    } else if (!archive.APPEND()) {
+        toolkit::STOPBOX(archive.STATUS());
+        return;
+    }
+    data::COPYFIELDS(*OSRV, archive);
+    archive.ID(CTID);
+    archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(OSRV->NNAME())) + data::MAKESUCHNAME(rt::AllTrim(OSRV->VNAME())));
+    if (!archive.COMMIT())
+        toolkit::STOPBOX(archive.STATUS());
+    archive.UNLOCK();
+}
+
+void VAREITER::ABBRUCH()
+{
+    endDialog(0);
+}
+
+void VAREITER::ARCHIV()
+{
+}
+
+void VAREITER::VEREIN()
+{
+}
+
+void VAREITER::READARCHIV(std::uint32_t archiveRecord)
+{
+    data::TARCHIV archive(host_);
+    archive.GOTO(archiveRecord);
+    if (archiveRecord > 0) {
+        CTID = rt::AllTrim(archive.ID());
+        for (const EditField& edit : kEditFields)
+            if (edit.fromArchive)
+                setControlText(edit.control, rt::AllTrim(fieldText(archive, edit.field)));
+        setPickerDate(birthDate(), data::TEXTZUDATUM(rt::AllTrim(archive.GEBURT())));
+        const std::string club = rt::AllTrim(archive.VEREIN());
+        if (club.empty()) {
+            clubBox()->setCurrentIndex(0);
+        } else {
+            noClubBox()->setChecked(club == kNoClubName);
+            CVEREINNAME = club;
+            CVNUMMER = rt::AllTrim(archive.VNUMMER());
+            refillClubs(CVNUMMER);
+        }
+        selectCountry(archive.LAND());
+        selectSex(archive.SEX());
+    }
+    archive.CLOSE();
+}
+
+void VAREITER::takeClub(std::string_view name, std::string_view key)
+{
+    CVEREINNAME = std::string(name);
+    CVNUMMER = std::string(key);
+    selectChoiceText(clubBox(), rt::AllTrim(CVEREINNAME));
+    if (findChoiceValue(clubBox(), CVNUMMER, true) < 0) {
+        CVEREINNAME = rt::AllTrim(CVEREINNAME);
+        refillClubs(CVNUMMER);
+    }
+}
+
+void VAREITER::refillClubs(std::string_view selectKey)
+{
+    // Club keys compare without their blanks, so that a key stored in a wider field finds
+    // the club listed already.
+    bool listed = false;
+    for (const Choice& club : AVEREIN)
+        listed = listed || rt::AllTrim(club.value) == rt::AllTrim(selectKey);
+    if (!listed)
+        AVEREIN.push_back({CVEREINNAME, std::string(selectKey)});
+    fillChoices(clubBox(), AVEREIN);
+    const int index = findChoiceValue(clubBox(), selectKey, true);
+    if (index >= 0)
+        clubBox()->setCurrentIndex(index);
+}
+
+void VAREITER::clubSelected()
+{
+    if (clubBox()->currentIndex() < 0)
+        return;
+    noClubBox()->setChecked(rt::AllTrim(gui::fromQt(clubBox()->currentText())) == kNoClubName);
+}
+
+void VAREITER::noClubClicked()
+{
+    selectChoiceText(clubBox(), kNoClubName);
+}
+
+void VAREITER::dialogClosing()
+{
+    if (OSRV)
+        OSRV->CLOSE();
+    OSRV.reset();
+    AVEREIN.clear();
+}
+
+}  // namespace velm::persons

@@ -1,0 +1,99 @@
+#pragma once
+// VAREITER, the participant dialog "Teilnehmerdaten": enters a new participant of an exam
+// or edits one in the active event's results table, and keeps the person in the
+// participant archive, from which a person can also be taken over ("Archiv"). The club
+// comes from the clubs already used in the event or from the club archive ("Verein").
+//
+// Calling order: construct, set CPRNUMMER, CID and CNOTENFOLGE, SETUP with the record
+// number (0 for a new participant), show modally; the result is the record number of the
+// saved participant record, 0 when nothing was saved.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/apr.h"
+#include "persons/choice_lists.h"
+#include "platform/gui/resource_dialog.h"
+
+namespace velm::data {
+class DataHost;
+}
+
+namespace velm::persons {
+
+// The club of a participant without one, and the placeholder item of the club box.
+inline constexpr std::string_view kNoClubName = "Keine Vereinsmitgliedschaft";
+inline constexpr std::string_view kNoClubKey = "990001009";
+inline constexpr std::string_view kClubPlaceholderText = " Bitte einen Verein ausw\xE4hlen--->";
+inline constexpr std::string_view kClubPlaceholderKey = "XXXBBB";
+
+class VAREITER : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    VAREITER(QWidget* owner, const data::DataHost& host);
+    ~VAREITER() override;
+
+    static const gui::DialogSpec& form();
+
+    VAREITER& SETUP(std::uint32_t recordNumber);
+
+    void SPEICHERN();
+    void ABBRUCH();
+    void ARCHIV();
+    void VEREIN();
+    void READARCHIV(std::uint32_t archiveRecord);
+    void READVEREIN();
+    bool DATAOK();
+    bool IDOK();
+    bool PRUEFNAME(std::string_view personNumber);
+    // Takes a club chosen in the club archive (name and key as stored).
+    void takeClub(std::string_view name, std::string_view key);
+
+    std::vector<Choice> ASEX;
+    std::unique_ptr<data::APR> OSRV;
+    bool LNEU = false;
+    std::string CPRNUMMER;
+    bool LBESETZT = false;
+    std::string CID;
+    std::string CNOTENFOLGE;
+    std::string CTID;
+    std::string CVEREINNAME;
+    std::string CVNUMMER;
+    std::string CRPNR;
+    std::vector<Choice> AVEREIN;
+
+    QComboBox* clubBox() const;
+    QComboBox* countryBox() const;
+    QComboBox* sexBox() const;
+    QCheckBox* noClubBox() const;
+    QDateEdit* birthDate() const;
+
+    VELM_METHODS_FROM_TABLE()
+
+protected:
+    void dialogClosing() override;  // CLOSE
+
+private:
+    static const gui::MethodTable<VAREITER>& methods();
+    void POSTINIT();
+    void clubSelected();            // LISTBOXSELECT of the club box
+    void noClubClicked();           // BUTTONCLICK of the check box
+    void fillCountries();
+    void selectCountry(std::string_view storedCode);
+    void selectSex(std::string_view storedSex);
+    void fillFromRecord();
+    void refillClubs(std::string_view selectKey);
+    void writeParticipant();
+    void updateArchive();
+    std::string newPersonId() const;
+
+    const data::DataHost& host_;
+};
+
+}  // namespace velm::persons

@@ -1,0 +1,240 @@
+// The judge data dialog driven in the judge archive's calling order: construct, SETDATA
+// with the archive's server standing on the highlighted judge, then the buttons' methods.
+
+#include "persons/judge_dialog.h"
+
+#include "data/natfei.h"
+#include "data/scrambler.h"
+#include "persons_fixture.h"
+#include "platform/gui/text.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+namespace velm::test {
+namespace {
+
+using persons::RICHTERDATEN;
+
+class JudgeDialog : public PersonsTest {
+protected:
+    void SetUp() override
+    {
+        PersonsTest::SetUp();
+        static const dbs::TableLayout nations{"NF.DBF", {{"NAT_CODE", 'C', 3, 0}, {"NAT_TXT", 'C', 30, 0}}, {}};
+        ASSERT_TRUE(dbs::ensureTable(dataFolder() / "NF.DBF", nations));
+        add<data::NATFEI>({{"NAT_CODE", "GER"}, {"NAT_TXT", "Deutschland"}});
+        add<data::NATFEI>({{"NAT_CODE", "AUT"}, {"NAT_TXT", "\xD6sterreich"}});
+        highlighted = add<data::RICHTERDB>({{"PNR", "0000001"}, {"NNAME", "Erster"}, {"VNAME", "Emil"}});
+    }
+
+    // The dialog as the archive opens it, its server on the given (or the highlighted) judge.
+    std::unique_ptr<RICHTERDATEN> open(bool isNew, std::uint32_t record = 0)
+    {
+        data::RICHTERDB archive(host);
+        archive.GOTO(record ? record : highlighted);
+        auto dialog = std::make_unique<RICHTERDATEN>(nullptr, host);
+        dialog->SETDATA(isNew, archive);
+        return dialog;
+    }
+
+    std::string storedText(std::uint32_t record, std::string_view field)
+    {
+        data::RICHTERDB judges(host);
+        judges.GOTO(record);
+        return dbs::asText(judges.FIELDGET(field));
+    }
+
+    std::uint32_t highlighted = 0;
+};
+
+TEST_F(JudgeDialog, ANewJudgeStartsAsDameFromGermanyAndIsSavedWithAPaddedNumber)
+{
+    auto dialog = open(true);
+    EXPECT_TRUE(dialog->control<QRadioButton>("FEMALE")->isChecked());
+    EXPECT_EQ(gui::fromQt(dialog->nationBox()->currentData().toString()), "GER");
+    dialog->setControlText("PNR", "12345");
+    dialog->setControlText("NNAME", "M\xFCller");
+    dialog->SPEICHERN();
+    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_EQ(dialog->dialogResult(), 1);
+    const std::uint32_t saved = highlighted + 1;
+    EXPECT_EQ(count<data::RICHTERDB>(), 2u);
+    EXPECT_EQ(read<data::RICHTERDB>(saved, "PNR"), "0012345");
+    EXPECT_EQ(read<data::RICHTERDB>(saved, "SUCHNAME"), "MUELLER");
+    EXPECT_EQ(read<data::RICHTERDB>(saved, "NF"), "GER");
+    EXPECT_EQ(read<data::RICHTERDB>(saved, "SEX"), "2");
+    EXPECT_EQ(read<data::RICHTERDB>(saved, "STATDIS"), "");
+    for (const char* role : {"RI", "PC", "ST", "VT", "TD"})
+        EXPECT_EQ(read<data::RICHTERDB>(saved, role), "") << role;
+}
+
+TEST_F(JudgeDialog, NumbersArePaddedOnlyWhenTheyStartWithANumber)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"12345", "0012345"}, {"12ab", "00012ab"}, {"ab12", "ab12"}, {"0054321", "0054321"}};
+    for (const auto& [typed, stored] : cases) {
+        SCOPED_TRACE(typed);
+        auto dialog = open(true);
+        dialog->setControlText("PNR", typed);
+        dialog->SPEICHERN();
+        ASSERT_EQ(dialog->dialogResult(), 1);
+        EXPECT_EQ(read<data::RICHTERDB>(count<data::RICHTERDB>(), "PNR"), stored);
+    }
+}
+
+TEST_F(JudgeDialog, AnEmptyNumberIsOfferedAPseudoNumberAndNothingIsSavedYet)
+{
+    auto dialog = open(true);
+    dialog->SPEICHERN();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Frage");
+    EXPECT_EQ(boxes.boxes[0].text, "Die Richter-Personennummer fehlt. Soll Velm eine Pseudonummer generieren ?\r\n"
+                                   "Bitte w\xE4hlen Sie 'Nein' um die Nummer einzutragen.");
+    const std::string pseudo = dialog->controlText("PNR");
+    ASSERT_EQ(pseudo.size(), 7u);
+    EXPECT_EQ(pseudo[0], '#');
+    EXPECT_EQ(pseudo.find_first_not_of("0123456789", 1), std::string::npos);
+    EXPECT_EQ(dialog->dialogResult(), 0);
+    EXPECT_EQ(count<data::RICHTERDB>(), 1u);
+
+    dialog->SPEICHERN();
+    EXPECT_EQ(dialog->dialogResult(), 1);
+    EXPECT_EQ(count<data::RICHTERDB>(), 2u);
+}
+
+TEST_F(JudgeDialog, ATakenNumberIsRefusedWithItsHoldersNameAlsoForTheHighlightedJudge)
+{
+    add<data::RICHTERDB>({{"PNR", "0012345"}, {"NNAME", "Halter "}, {"VNAME", " Hans"}});
+    const std::tuple<bool, const char*, const char*> cases[] = {
+        {true, "0012345", "Halter,Hans"},
+        {true, "1", "Erster,Emil"},      // the judge highlighted in the archive
+        {false, "12345", "Halter,Hans"},  // editing the highlighted judge
+    };
+    for (const auto& [isNew, number, caption] : cases) {
+        SCOPED_TRACE(number);
+        boxes.boxes.clear();
+        auto dialog = open(isNew);
+        dialog->setControlText("PNR", number);
+        dialog->SPEICHERN();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, "Diese Personennummer ist bereits vergeben.");
+        EXPECT_EQ(boxes.boxes[0].caption, caption);
+        EXPECT_EQ(dialog->dialogResult(), 0);
+    }
+    EXPECT_EQ(count<data::RICHTERDB>(), 2u);
+
+    auto own = open(false);
+    own->SPEICHERN();
+    EXPECT_EQ(own->dialogResult(), 1);
+    EXPECT_EQ(read<data::RICHTERDB>(highlighted, "PNR"), "0000001");
+}
+
+TEST_F(JudgeDialog, TheFullNameIsComposedFromItsPartsAndKeepsItsFullLength)
+{
+    const std::tuple<const char*, const char*, const char*, const char*, const char*> cases[] = {
+        {"Graf", "Karl", "Theodor", "Lang", "Graf Karl Theodor Lang"},
+        {"Graf", "", "Theodor", "Lang", "Graf  Theodor Lang"},
+        {"", "", "", "Lang", " Lang"},
+        {" von ", "Anna", "", "Berg", "von Anna Berg"},
+    };
+    for (const auto& [before, first, after, last, full] : cases) {
+        SCOPED_TRACE(full);
+        auto dialog = open(true);
+        dialog->setControlText("VVNAME", before);
+        dialog->setControlText("VNAME", first);
+        dialog->setControlText("NVNAME", after);
+        dialog->setControlText("NNAME", last);
+        EXPECT_EQ(dialog->controlText("NAME"), full);
+        EXPECT_FALSE(dialog->control("NAME")->isEnabled());
+    }
+    // Longer than the 29 characters that can be typed: shown and saved whole.
+    auto dialog = open(true);
+    dialog->setControlText("VVNAME", "Freiherrvonund");
+    dialog->setControlText("VNAME", "Maximiliane-Sophie");
+    dialog->setControlText("NNAME", "Hohenzollern-Sigmaringen");
+    const std::string full = "Freiherrvonund Maximiliane-Sophie Hohenzollern-Sigmaringen";
+    EXPECT_EQ(dialog->controlText("NAME"), full);
+    dialog->setControlText("PNR", "7");
+    dialog->SPEICHERN();
+    ASSERT_EQ(dialog->dialogResult(), 1);
+    EXPECT_EQ(read<data::RICHTERDB>(highlighted + 1, "NAME"), full);
+}
+
+TEST_F(JudgeDialog, ContactFieldsRoundTripThroughTheScrambler)
+{
+    const std::pair<const char*, const char*> contact[] = {
+        {"STRASSE", "Am Reitplatz 3"}, {"PLZ", "12345"}, {"ORT", "K\xF6ln"},
+        {"TEL1", "0221 123456"},       {"FAX", "0221 654321"}, {"EMAIL", "rita@example.org"}};
+    auto dialog = open(true);
+    dialog->setControlText("PNR", "42");
+    for (const auto& [field, value] : contact)
+        dialog->setControlText(field, value);
+    dialog->setControlText("QUAL2", "SMS");
+    dialog->SPEICHERN();
+    ASSERT_EQ(dialog->dialogResult(), 1);
+    const std::uint32_t saved = highlighted + 1;
+    for (const auto& [field, value] : contact) {
+        EXPECT_EQ(rt::RTrim(storedText(saved, field)), data::ENCODESTR(value)) << field;
+        EXPECT_NE(rt::RTrim(storedText(saved, field)), value) << field;
+    }
+    EXPECT_EQ(read<data::RICHTERDB>(saved, "PC_QUAL"), "SMS");
+
+    auto again = open(false, saved);
+    for (const auto& [field, value] : contact)
+        EXPECT_EQ(again->controlText(field), value) << field;
+    EXPECT_EQ(again->controlText("QUAL2"), "SMS");
+}
+
+TEST_F(JudgeDialog, NationsRolesAndSexAreReadAndWrittenAsTheirMarks)
+{
+    const auto judge = add<data::RICHTERDB>({{"PNR", "0000002"}, {"NNAME", "Zwei"}, {"RI", "r"}, {"PC", "P"},
+                                             {"TD", "T"}, {"SEX", "1"}, {"NF", "AUT"}, {"STATDIS", " Dressur "}});
+    auto dialog = open(false, judge);
+    EXPECT_TRUE(dialog->control<QRadioButton>("MALE")->isChecked());
+    EXPECT_FALSE(dialog->control<QCheckBox>("RI")->isChecked());
+    EXPECT_TRUE(dialog->control<QCheckBox>("PC")->isChecked());
+    EXPECT_TRUE(dialog->control<QCheckBox>("TD")->isChecked());
+    EXPECT_EQ(dialog->controlText("STATDIS"), "Dressur");
+    EXPECT_EQ(gui::fromQt(dialog->nationBox()->currentData().toString()), "AUT");
+    const int none = dialog->nationBox()->findText(QStringLiteral("---"));
+    dialog->nationBox()->setCurrentIndex(none);
+    emit dialog->nationBox()->activated(none);
+    dialog->SPEICHERN();
+    ASSERT_EQ(dialog->dialogResult(), 1);
+    EXPECT_EQ(storedText(judge, "NF"), "   ");
+    EXPECT_EQ(read<data::RICHTERDB>(judge, "RI"), "");
+    EXPECT_EQ(read<data::RICHTERDB>(judge, "PC"), "P");
+    EXPECT_EQ(read<data::RICHTERDB>(judge, "SEX"), "1");
+    EXPECT_EQ(read<data::RICHTERDB>(judge, "STATDIS"), "Dressur");
+}
+
+TEST_F(JudgeDialog, ANationMissingFromTheListIsKeptAsStored)
+{
+    std::filesystem::remove(dataFolder() / "NF.DBF");
+    const auto judge = add<data::RICHTERDB>({{"PNR", "0000003"}, {"NF", "GER"}});
+    auto dialog = open(false, judge);
+    EXPECT_EQ(dialog->nationBox()->count(), 1);
+    dialog->SPEICHERN();
+    ASSERT_EQ(dialog->dialogResult(), 1);
+    EXPECT_EQ(read<data::RICHTERDB>(judge, "NF"), "GER");
+}
+
+TEST_F(JudgeDialog, AJudgeLockedElsewhereIsNotWritten)
+{
+    data::RICHTERDB elsewhere(host);
+    elsewhere.GOTO(highlighted);
+    ASSERT_TRUE(elsewhere.RLOCK());
+    auto dialog = open(false);
+    dialog->setControlText("VNAME", "Geaendert");
+    dialog->SPEICHERN();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es "
+                                   "sp\xE4ter noch einmal");
+    EXPECT_EQ(dialog->dialogResult(), 0);
+    elsewhere.UNLOCK();
+    EXPECT_EQ(read<data::RICHTERDB>(highlighted, "VNAME"), "Emil");
+}
+
+}  // namespace
+}  // namespace velm::test

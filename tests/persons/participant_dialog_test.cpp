@@ -1,0 +1,310 @@
+// The participant dialog driven in the result window's calling order: construct, exam
+// number and badge type, SETUP, then the buttons' methods as the user presses them.
+
+#include "persons/participant_dialog.h"
+
+#include "data/text_helpers.h"
+#include "persons/date_picker.h"
+#include "platform/gui/text.h"
+#include "persons_fixture.h"
+
+#include <QPushButton>
+
+namespace velm::test {
+namespace {
+
+using persons::VAREITER;
+
+class ParticipantDialog : public PersonsTest {
+protected:
+    void SetUp() override
+    {
+        PersonsTest::SetUp();
+        addCountries();
+    }
+
+    std::unique_ptr<VAREITER> open(std::uint32_t record = 0, const char* exam = "001")
+    {
+        auto dialog = std::make_unique<VAREITER>(nullptr, host);
+        dialog->CPRNUMMER = exam;
+        dialog->CID = "0000000042";
+        dialog->SETUP(record);
+        return dialog;
+    }
+
+    // A form that passes every check: names, postcode, place, an adult's birth date and the
+    // tick for "no club".
+    static void fillValid(VAREITER& dialog, const char* first = "Anna", const char* last = "M\xFCller")
+    {
+        dialog.setControlText("VNAME", first);
+        dialog.setControlText("NNAME", last);
+        dialog.setControlText("PLZ", "12345");
+        dialog.setControlText("ORT", "Lindenhof");
+        persons::setPickerDate(dialog.birthDate(), *rt::Date::fromYmd(1990, 5, 17));
+        dialog.noClubBox()->setChecked(true);
+    }
+
+    std::uint32_t saveNew(const char* first, const char* last, const char* exam = "001")
+    {
+        auto dialog = open(0, exam);
+        fillValid(*dialog, first, last);
+        dialog->SPEICHERN();
+        return static_cast<std::uint32_t>(dialog->dialogResult());
+    }
+};
+
+TEST_F(ParticipantDialog, EachMissingFieldIsNamedAndNothingIsWritten)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"VNAME", "Der Vorname fehlt !"},
+        {"NNAME", "Der Nachname fehlt !"},
+        {"PLZ", "Die Postleitzahl fehlt !"},
+        {"ORT", "Der Ort fehlt !"},
+    };
+    for (const auto& [field, message] : cases) {
+        SCOPED_TRACE(field);
+        boxes.boxes.clear();
+        auto dialog = open();
+        fillValid(*dialog);
+        dialog->setControlText(field, "   ");
+        dialog->SPEICHERN();
+        ASSERT_EQ(boxTexts(), std::vector<std::string>{message});
+        EXPECT_EQ(dialog->dialogResult(), 0);
+    }
+    EXPECT_EQ(count<data::APR>(), 0u);
+}
+
+TEST_F(ParticipantDialog, AYoungAgeIsAskedAboutWithTheAgeInTheCaption)
+{
+    const int thisYear = rt::today().year();
+    const std::tuple<int, const char*, gui::MsgAnswer, bool> cases[] = {
+        {thisYear, "Teilnehmeralter:0", gui::MsgAnswer::No, false},
+        {thisYear + 1, "Teilnehmeralter:-1", gui::MsgAnswer::No, false},
+        {thisYear - 3, "Teilnehmeralter:3", gui::MsgAnswer::Yes, true},
+    };
+    for (const auto& [year, caption, answer, passes] : cases) {
+        SCOPED_TRACE(caption);
+        BoxRecorder asked([answer](const gui::MessageBoxRequest&) { return answer; });
+        auto dialog = open();
+        fillValid(*dialog);
+        persons::setPickerDate(dialog->birthDate(), *rt::Date::fromYmd(year, 1, 1));
+        EXPECT_EQ(dialog->DATAOK(), passes);
+        ASSERT_EQ(asked.boxes.size(), 1u);
+        EXPECT_EQ(asked.boxes[0].caption, caption);
+        EXPECT_EQ(asked.boxes[0].buttons, gui::MsgButtons::YesNo);
+    }
+    // A new participant starts on today's date, so the question comes unless a date is set.
+    BoxRecorder asked([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+    auto dialog = open();
+    EXPECT_EQ(persons::pickerDate(dialog->birthDate()), rt::today());
+}
+
+TEST_F(ParticipantDialog, ThePlaceholderClubIsRefusedAndTheTickStoresTheNoClubPair)
+{
+    auto dialog = open();
+    fillValid(*dialog);
+    dialog->noClubBox()->setChecked(false);
+    EXPECT_EQ(dialog->clubBox()->currentIndex(), 0);
+    dialog->SPEICHERN();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Wenn der Teilnehmer keinem Verein angeh\xF6rt w\xE4hlen Sie "
+                                                   "bitte 'keine Vereinsmitgliedschaft' als Verein aus."});
+    EXPECT_EQ(dialog->dialogResult(), 0);
+
+    dialog->noClubBox()->click();  // ticks, and empties the club box's selection
+    dialog->SPEICHERN();
+    const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+    ASSERT_GT(record, 0u);
+    EXPECT_EQ(read<data::APR>(record, "VEREIN"), "Keine Vereinsmitgliedschaft");
+    EXPECT_EQ(read<data::APR>(record, "VNUMMER"), "990001009");
+
+    // The next opening lists the pair, and choosing it ticks the box.
+    auto next = open();
+    const int index = persons::findChoiceValue(next->clubBox(), "990001009");
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(next->clubBox()->itemText(index), "Keine Vereinsmitgliedschaft");
+    next->clubBox()->setCurrentIndex(index);
+    emit next->clubBox()->activated(index);
+    EXPECT_TRUE(next->noClubBox()->isChecked());
+}
+
+TEST_F(ParticipantDialog, PersonNumbersMustHaveSevenCharactersAndBeFreeInTheExam)
+{
+    add<data::APR>({{"PRNUM", "001"}, {"RPNR", "0001234"}, {"NNAME", "Halter"}, {"VNAME", "Hans"}});
+    add<data::APR>({{"PRNUM", "002"}, {"RPNR", "0007777"}});
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"1234", "Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden Nullen - z.B 1234 "
+                 "-> 0001234", ""},
+        {"0001234", "Diese RP-Nummer ist bereits in dieser Pr\xFC" "fung vergeben", "Halter,Hans"},
+        {"0007777", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& [number, message, caption] : cases) {
+        SCOPED_TRACE(number);
+        boxes.boxes.clear();
+        auto dialog = open();
+        fillValid(*dialog);
+        dialog->setControlText("RPNR", number);
+        dialog->SPEICHERN();
+        if (*message) {
+            ASSERT_EQ(boxTexts(), std::vector<std::string>{message});
+            if (*caption) {
+                EXPECT_EQ(boxes.boxes[0].caption, caption);
+            }
+            EXPECT_EQ(dialog->dialogResult(), 0);
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_GT(dialog->dialogResult(), 0);
+        }
+    }
+}
+
+TEST_F(ParticipantDialog, EditingKeepsTheParticipantsOwnPersonNumberAndGrades)
+{
+    const auto record = add<data::APR>({{"PRNUM", "001"}, {"RPNR", "0001234"}, {"VNAME", "Anna"},
+                                        {"NNAME", "Meier"}, {"PLZ", "1"}, {"ORT", "X"}, {"FELD1", "7.5"},
+                                        {"STARTNUM", "012"}, {"TID", "2026010100000000001"},
+                                        {"VEREIN", "Keine Vereinsmitgliedschaft"}, {"VNUMMER", "990001009"}});
+    auto dialog = open(record);
+    EXPECT_TRUE(dialog->noClubBox()->isChecked());
+    dialog->SPEICHERN();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxTexts().front();
+    EXPECT_EQ(dialog->dialogResult(), static_cast<int>(record));
+    EXPECT_EQ(read<data::APR>(record, "FELD1"), "7.5");
+    EXPECT_EQ(read<data::APR>(record, "STARTNUM"), "012");
+    EXPECT_EQ(read<data::APR>(record, "TID"), "2026010100000000001");
+}
+
+TEST_F(ParticipantDialog, ATypedNewParticipantGetsAnIdentifierAndAnArchiveRecord)
+{
+    const auto record = saveNew("Anna", "M\xFCller");
+    ASSERT_GT(record, 0u);
+    const std::string tid = read<data::APR>(record, "TID");
+    EXPECT_EQ(tid.size(), 19u);
+    EXPECT_EQ(read<data::APR>(record, "VANUM"), "S000000001");
+    EXPECT_EQ(read<data::APR>(record, "PRNUM"), "001");
+    EXPECT_EQ(read<data::APR>(record, "ID"), "0000000042");
+    EXPECT_EQ(read<data::APR>(record, "SEX"), "W");
+    EXPECT_EQ(read<data::APR>(record, "LAND"), "D");
+    EXPECT_EQ(read<data::APR>(record, "GEBURT"), "1990-05-17");
+    ASSERT_EQ(count<data::TARCHIV>(), 1u);
+    EXPECT_EQ(read<data::TARCHIV>(1, "ID"), tid);
+    EXPECT_EQ(read<data::TARCHIV>(1, "SUCHNAME"), "MUELLERANNA");
+    EXPECT_EQ(read<data::TARCHIV>(1, "ORT"), "Lindenhof");
+}
+
+TEST_F(ParticipantDialog, AnArchivePersonTwiceInOneExamIsRefusedAndInAnotherUpdatesTheArchive)
+{
+    const auto person = add<data::TARCHIV>({{"ID", "2025010100000000007"}, {"VNAME", "Berta"},
+                                            {"NNAME", "Sch\xF6n"}, {"PLZ", "5"}, {"ORT", "Alt"},
+                                            {"GEBURT", "1980-02-03"}, {"LAND", "A"}, {"SEX", "M"},
+                                            {"VEREIN", "RV Lindenhof"}, {"VNUMMER", "123451001"}});
+    auto first = open();
+    first->READARCHIV(person);
+    EXPECT_EQ(first->CTID, "2025010100000000007");
+    EXPECT_EQ(first->controlText("NNAME"), "Sch\xF6n");
+    EXPECT_EQ(persons::selectedValue(first->clubBox()), "123451001");
+    EXPECT_EQ(persons::selectedValue(first->sexBox()), "M");
+    EXPECT_EQ(persons::selectedValue(first->countryBox()), "A   ");  // the list keeps the code's width
+    first->SPEICHERN();
+    ASSERT_GT(first->dialogResult(), 0);
+
+    auto again = open();
+    again->READARCHIV(person);
+    again->SPEICHERN();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Der Teilnehmer ist bereits in dieser Pr\xFC" "fung erfasst"});
+    EXPECT_EQ(again->dialogResult(), 0);
+
+    auto other = open(0, "002");
+    other->READARCHIV(person);
+    other->setControlText("ORT", "Neu");
+    other->SPEICHERN();
+    ASSERT_GT(other->dialogResult(), 0);
+    EXPECT_EQ(count<data::TARCHIV>(), 1u);
+    EXPECT_EQ(read<data::TARCHIV>(person, "ORT"), "Neu");
+    EXPECT_EQ(read<data::TARCHIV>(person, "ID"), "2025010100000000007");
+    EXPECT_EQ(read<data::APR>(static_cast<std::uint32_t>(other->dialogResult()), "TID"), "2025010100000000007");
+}
+
+TEST_F(ParticipantDialog, ARecordLockedElsewhereShowsItsMessageAndSavesNothing)
+{
+    const auto record = add<data::APR>({{"PRNUM", "001"}, {"VNAME", "Anna"}, {"NNAME", "Meier"},
+                                        {"PLZ", "1"}, {"ORT", "X"}, {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    data::APR elsewhere(host);
+    elsewhere.GOTO(record);
+    ASSERT_TRUE(elsewhere.RLOCK());
+    auto dialog = open(record);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Der Datensatz ist in Bearbeitung. Sie k\xF6nnen Ver\xE4nderungen "
+                                                   "nicht speichern"});
+    EXPECT_TRUE(dialog->LBESETZT);
+    EXPECT_TRUE(dialog->control("SPEICHERN")->isHidden());
+    EXPECT_EQ(dialog->controlText("VNAME"), "Anna");
+    dialog->setControlText("VNAME", "Berta");
+    dialog->SPEICHERN();
+    EXPECT_EQ(dialog->dialogResult(), 0);
+    elsewhere.UNLOCK();
+    EXPECT_EQ(read<data::APR>(record, "VNAME"), "Anna");
+}
+
+TEST_F(ParticipantDialog, ACountryCodeNarrowerThanItsListValueSurvivesEditAndSave)
+{
+    const auto record = add<data::APR>({{"PRNUM", "001"}, {"VNAME", "Anna"}, {"NNAME", "Meier"}, {"PLZ", "1"},
+                                        {"ORT", "X"}, {"LAND", "A"}, {"SEX", "M"}, {"TID", "2026010100000000001"},
+                                        {"VEREIN", "Keine Vereinsmitgliedschaft"}, {"VNUMMER", "990001009"}});
+    auto dialog = open(record);
+    EXPECT_EQ(gui::fromQt(dialog->countryBox()->currentText()), "\xD6sterreich");
+    EXPECT_EQ(persons::selectedValue(dialog->sexBox()), "M");
+    dialog->SPEICHERN();
+    ASSERT_EQ(dialog->dialogResult(), static_cast<int>(record));
+    EXPECT_EQ(read<data::APR>(record, "LAND"), "A");
+    EXPECT_EQ(read<data::APR>(record, "SEX"), "M");
+}
+
+TEST_F(ParticipantDialog, AnEmptyStoredBirthDateStaysEmpty)
+{
+    const auto record = add<data::APR>({{"PRNUM", "001"}, {"VNAME", "Anna"}, {"NNAME", "Meier"}, {"PLZ", "1"},
+                                        {"ORT", "X"}, {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    auto dialog = open(record);
+    EXPECT_TRUE(persons::pickerDate(dialog->birthDate()).empty());
+    dialog->SPEICHERN();
+    ASSERT_EQ(dialog->dialogResult(), static_cast<int>(record));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(read<data::APR>(record, "GEBURT"), "");
+}
+
+TEST_F(ParticipantDialog, EditingABlankIdentifierMakesANewPersonAndLeavesOtherArchiveRecordsAlone)
+{
+    const auto blankPerson = add<data::TARCHIV>({{"ID", ""}, {"NNAME", "Alt"}, {"VNAME", "Bleibt"}});
+    const auto record = add<data::APR>({{"PRNUM", "001"}, {"VNAME", "Anna"}, {"NNAME", "Meier"}, {"PLZ", "1"},
+                                        {"ORT", "X"}, {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    auto dialog = open(record);
+    dialog->SPEICHERN();
+    ASSERT_EQ(dialog->dialogResult(), static_cast<int>(record));
+    const std::string tid = read<data::APR>(record, "TID");
+    EXPECT_EQ(tid.size(), 19u);
+    EXPECT_EQ(count<data::TARCHIV>(), 2u);
+    EXPECT_EQ(read<data::TARCHIV>(blankPerson, "NNAME"), "Alt");
+    EXPECT_EQ(read<data::TARCHIV>(blankPerson, "ID"), "");
+    EXPECT_EQ(read<data::TARCHIV>(blankPerson + 1, "ID"), tid);
+}
+
+TEST_F(ParticipantDialog, TakingAnotherArchivePersonWhileEditingRelinksTheParticipant)
+{
+    const auto oldPerson = add<data::TARCHIV>({{"ID", "2025010100000000001"}, {"NNAME", "Alt"}});
+    const auto newPerson = add<data::TARCHIV>({{"ID", "2025010100000000002"}, {"NNAME", "Neu"},
+                                               {"VNAME", "Nina"}, {"PLZ", "2"}, {"ORT", "Y"}});
+    const auto record = add<data::APR>({{"PRNUM", "001"}, {"VNAME", "Anna"}, {"NNAME", "Alt"}, {"PLZ", "1"},
+                                        {"ORT", "X"}, {"TID", "2025010100000000001"},
+                                        {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    auto dialog = open(record);
+    dialog->READARCHIV(newPerson);
+    dialog->noClubBox()->click();
+    dialog->SPEICHERN();
+    ASSERT_EQ(dialog->dialogResult(), static_cast<int>(record));
+    EXPECT_EQ(read<data::APR>(record, "TID"), "2025010100000000002");
+    EXPECT_EQ(read<data::TARCHIV>(oldPerson, "NNAME"), "Alt");
+    EXPECT_EQ(read<data::TARCHIV>(newPerson, "NNAME"), "Neu");
+    EXPECT_EQ(read<data::TARCHIV>(newPerson, "SUCHNAME"), "NEUNINA");
+}
+
+}  // namespace
+}  // namespace velm::test
