@@ -3,6 +3,7 @@
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
+#include "toolkit/list_controls.h"
 
 namespace velm::persons {
 
@@ -27,6 +28,8 @@ std::string selectedValue(const QComboBox* box)
 
 int findChoiceValue(const QComboBox* box, std::string_view value, bool trimmed)
 {
+    if (!trimmed)
+        return toolkit::FINDCOMBOITEM(box, value) - 1;
     const std::string wanted = trimmed ? rt::AllTrim(value) : std::string(value);
     if (wanted.empty())
         return -1;

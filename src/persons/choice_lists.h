@@ -20,8 +20,9 @@ void fillChoices(QComboBox* box, const std::vector<Choice>& choices);
 std::string choiceValue(const QComboBox* box, int index);
 std::string selectedValue(const QComboBox* box);
 
-// The first item whose value equals the given one exactly, or (with `trimmed`) once
-// blanks at both ends are removed from both; -1 when none does or the value is empty.
+// The first item whose value equals the given one exactly (FINDCOMBOITEM), or (with
+// `trimmed`) once blanks at both ends are removed from both; -1 when none does or the
+// value is blank.
 int findChoiceValue(const QComboBox* box, std::string_view value, bool trimmed = false);
 // The first item whose text begins with the given text, without regard to case.
 int findChoicePrefix(const QComboBox* box, std::string_view prefix);

@@ -8,7 +8,9 @@
 #include "data/landdb.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
+#include "persons/club_archive.h"
 #include "persons/date_picker.h"
+#include "persons/participant_archive.h"
 #include "persons/typing_limit.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
@@ -459,10 +461,20 @@ void VAREITER::ABBRUCH()
 
 void VAREITER::ARCHIV()
 {
+    AARCHIV archive(this, host_);
+    archive.SETUP();
+    const int chosen = archive.showModal();
+    if (chosen > 0)
+        READARCHIV(static_cast<std::uint32_t>(chosen));
 }
 
 void VAREITER::VEREIN()
 {
+    ARCHIVVEREIN clubs(this, host_);
+    clubs.SETUP();
+    clubs.SHOWAUSWAHL();
+    if (clubs.showModal() > 0)
+        takeClub(clubs.CVNAME, clubs.CVSCHL);
 }
 
 void VAREITER::READARCHIV(std::uint32_t archiveRecord)

@@ -41,14 +41,6 @@ constexpr gui::MenuItemSpec kBemerkung[] = {
     endPopup(),
 };
 
-constexpr gui::MenuItemSpec kRichterAuswahl[] = {
-    popup("Dummy", 14010, "_DUMMY"),
-    item("Richter - Selektion nach Qualifikation", "", 14011, "RISELECTQUALI"),
-    item("Parcourchef - Selektion nach Qualifikation", "", 14012, "PCSELECTQUALI"),
-    item("Gesamt - (Ri/PC) Selektion nach Qualifikation", "", 14013, "SELECTQUALI"),
-    endPopup(),
-};
-
 constexpr gui::MenuItemSpec kMultiGeb[] = {
     popup("Dummy", 20313, "_DUMMY"),
     item("Zeige Kontostand", "", 20314, "SHOWKONTO"),
@@ -82,7 +74,6 @@ VELM_CONTEXT_MENU(contextReitermeldeSpec, CONTEXTREITERMELDE, "ContextReitermeld
 VELM_CONTEXT_MENU(contextVaTlnPfSpec, CONTEXTVATLNPF, "ContextVaTlnPf", kVaTlnPf)
 VELM_CONTEXT_MENU(contextTeilnehmerVaSpec, CONTEXTTEILNEHMERVA, "ContextTeilnehmerVa", kTeilnehmerVa)
 VELM_CONTEXT_MENU(contextBemerkungSpec, CONTEXTBEMERKUNG, "ContextBemerkung", kBemerkung)
-VELM_CONTEXT_MENU(contextRichterAuswahlSpec, CONTEXTRICHTERAUSWAHL, "ContextRichterAuswahl", kRichterAuswahl)
 VELM_CONTEXT_MENU(contextMultiGebSpec, CONTEXTMULTIGEB, "ContextMultiGeb", kMultiGeb)
 VELM_CONTEXT_MENU(contextFunktionerSpec, CONTEXTFUNKTIONER, "ContextFunktioner", kFunktioner)
 VELM_CONTEXT_MENU(contextFunktioner2Spec, CONTEXTFUNKTIONER2, "ContextFunktioner2", kFunktioner2)

@@ -6,6 +6,7 @@
 
 #include "platform/gui/menu.h"
 #include "platform/gui/method_target.h"
+#include "toolkit/judge_context_menu.h"
 
 #include <memory>
 
@@ -13,11 +14,14 @@ class QWidget;
 
 namespace velm::shell {
 
+// The judge archive's menu lives with the toolkit, below the person dialogs that use it.
+using toolkit::contextRichterAuswahlSpec;
+using toolkit::CONTEXTRICHTERAUSWAHL;
+
 const gui::MenuSpec& contextReitermeldeSpec();
 const gui::MenuSpec& contextVaTlnPfSpec();
 const gui::MenuSpec& contextTeilnehmerVaSpec();
 const gui::MenuSpec& contextBemerkungSpec();
-const gui::MenuSpec& contextRichterAuswahlSpec();
 const gui::MenuSpec& contextMultiGebSpec();
 const gui::MenuSpec& contextFunktionerSpec();
 const gui::MenuSpec& contextFunktioner2Spec();
@@ -26,7 +30,6 @@ std::unique_ptr<gui::Menu> CONTEXTREITERMELDE();
 std::unique_ptr<gui::Menu> CONTEXTVATLNPF();
 std::unique_ptr<gui::Menu> CONTEXTTEILNEHMERVA();
 std::unique_ptr<gui::Menu> CONTEXTBEMERKUNG();
-std::unique_ptr<gui::Menu> CONTEXTRICHTERAUSWAHL();
 std::unique_ptr<gui::Menu> CONTEXTMULTIGEB();
 std::unique_ptr<gui::Menu> CONTEXTFUNKTIONER();
 std::unique_ptr<gui::Menu> CONTEXTFUNKTIONER2();

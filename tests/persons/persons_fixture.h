@@ -15,9 +15,13 @@
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
 #include "data/data_host.h"
+#include "data/text_helpers.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,20 @@ inline QApplication* personsApplication()
     static char* argv[] = {name, nullptr};
     static auto* application = new gui::Application(argc, argv);
     return application->qt();
+}
+
+// Runs the action once the next modal loop has started, on the modal window.
+inline void whenModal(std::function<void(QWidget*)> action)
+{
+    auto attempt = std::make_shared<std::function<void()>>();
+    *attempt = [action, attempt] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible())
+            action(modal);
+        else
+            QTimer::singleShot(5, *attempt);
+    };
+    QTimer::singleShot(0, *attempt);
 }
 
 using Fields = std::map<std::string, std::string>;

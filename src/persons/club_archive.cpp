@@ -1,0 +1,313 @@
+#include "persons/club_archive.h"
+
+#include "data/text_helpers.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/edit_binding.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/search_term_dialogs.h"
+#include "toolkit/sle.h"
+#include "toolkit/wildseek_front_ends.h"
+#include "persons/typing_limit.h"
+
+namespace velm::persons {
+
+namespace {
+
+using gui::ControlKind;
+
+const gui::ColumnSpec kClubColumns[] = {
+    {.field = "VNAME", .caption = "Verein", .width = 35},
+    {.field = "VSCHL", .caption = "Verein", .width = 12},
+};
+
+const gui::ControlSpec kClubControls[] = {
+    {.id = 104, .kind = ControlKind::FixedText, .caption = "Verein", .x = 11, .y = 8, .width = 37, .height = 12},
+    {.id = 105, .kind = ControlKind::FixedText, .caption = "Schl\xFCssel", .x = 11, .y = 32, .width = 39,
+     .height = 12},
+    {.id = 100, .kind = ControlKind::Edit, .name = "VNAME", .x = 53, .y = 7, .width = 199, .height = 12},
+    {.id = 101, .kind = ControlKind::Edit, .name = "VSCHL", .x = 53, .y = 29, .width = 63, .height = 12},
+    {.id = 102, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 130, .y = 55,
+     .width = 53, .height = 13},
+    {.id = 103, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 192, .y = 55,
+     .width = 54, .height = 13},
+};
+
+const gui::DialogSpec kClubForm{.name = "VereinEdit", .caption = "Verein", .width = 263, .height = 78,
+                                .font = gui::kShellDlgFont, .style = gui::dialog_style::Centred,
+                                .controls = kClubControls};
+
+constexpr std::string_view kKeyTaken = "Dieser Vereinsschl\xFCssel ist bereits vergeben";
+
+}  // namespace
+
+// ---------------------------------------------------------------- club archive
+
+const gui::MethodTable<ARCHIVVEREIN>& ARCHIVVEREIN::methods()
+{
+    static const gui::MethodTable<ARCHIVVEREIN> table{
+        {"AUSWAHL", &ARCHIVVEREIN::AUSWAHL},       {"EDIT", &ARCHIVVEREIN::EDIT},
+        {"CELLDOUBLECLICK", &ARCHIVVEREIN::CELLDOUBLECLICK},
+        {"SUCHEN", &ARCHIVVEREIN::SUCHEN},         {"SUCHE", &ARCHIVVEREIN::SUCHE},
+        {"NEU", &ARCHIVVEREIN::NEU},               {"BEARBEITEN", &ARCHIVVEREIN::BEARBEITEN},
+        {"ENTFERNEN", &ARCHIVVEREIN::ENTFERNEN},   {"ABBRUCH", &ARCHIVVEREIN::ABBRUCH},
+    };
+    return table;
+}
+
+ARCHIVVEREIN::ARCHIVVEREIN(QWidget* owner, const data::DataHost& host) : _ARCHIVE_MASTER(owner), host_(host)
+{
+    POSTINIT();
+    SETUP();
+}
+
+void ARCHIVVEREIN::POSTINIT()
+{
+    control("HILFE")->hide();
+}
+
+void ARCHIVVEREIN::SETUP()
+{
+    setCaption("Vereinsarchiv");
+    // A new table on each call; the one bound before is closed with the grid's binding.
+    auto clubs = std::make_unique<data::VE>(host_);
+    ODB = clubs.get();
+    archive().attach(std::move(clubs), {std::begin(kClubColumns), std::end(kClubColumns)});
+    ODB->GOTOP();
+    archive().refresh();
+    control("AUSWAHL")->hide();
+    browser()->setFocus();
+}
+
+void ARCHIVVEREIN::SHOWAUSWAHL()
+{
+    LAUSWAHL = true;
+    control("AUSWAHL")->show();
+}
+
+void ARCHIVVEREIN::AUSWAHL()
+{
+    if (!ODB || ODB->eof())
+        return;  // no club to choose
+    CVNAME = ODB->VNAME();
+    CVSCHL = ODB->VSCHL();
+    NRECNO = ODB->RECNO();
+    endDialog(1);
+}
+
+void ARCHIVVEREIN::EDIT()
+{
+    if (LAUSWAHL)
+        AUSWAHL();
+    browser()->setFocus();
+}
+
+void ARCHIVVEREIN::CELLDOUBLECLICK()
+{
+    AUSWAHL();
+}
+
+void ARCHIVVEREIN::SUCHEN()
+{
+    SUCHE();
+}
+
+void ARCHIVVEREIN::SUCHE()
+{
+    toolkit::SUCHDLG search(this);
+    if (search.showModal() == 1 && !search.CSUCHE.empty())
+        SEARCHTERM(search.CSUCHE);
+    browser()->setFocus();
+}
+
+void ARCHIVVEREIN::SEARCHTERM(std::string_view term)
+{
+    if (!ODB)
+        return;
+    toolkit::WILDSEEKDATAWINDOW seek(this);
+    const auto hits = seek.WILDSEEK(std::vector<std::string>{"VSUCHNAME", "VSCHL"}, ODB, data::MAKESUCHNAME(term));
+    if (hits.empty()) {
+        toolkit::STOPBOXNR("Suchbegriff nicht gefunden", "", 119);
+        ODB->GOTOP();
+    }
+    browser()->setFocus();
+}
+
+void ARCHIVVEREIN::afterClubDialog()
+{
+    archive().refresh();
+    browser()->setFocus();
+}
+
+void ARCHIVVEREIN::NEU()
+{
+    VEREINEDIT club(this, host_);
+    club.showModal();
+    afterClubDialog();
+}
+
+void ARCHIVVEREIN::BEARBEITEN()
+{
+    if (!ODB || ODB->eof())
+        return;  // no club to edit
+    VEREINEDIT club(this, host_);
+    club.READDATA(ODB->RECNO());
+    club.showModal();
+    afterClubDialog();
+}
+
+void ARCHIVVEREIN::ENTFERNEN()
+{
+    if (ODB && !ODB->eof() && toolkit::FRAGEBOX("Wollen Sie den markierten Verein entfernen", "Frage")) {
+        if (ODB->RLOCK()) {
+            ODB->DELETE();
+            ODB->UNLOCK();
+            ODB->GOTOP();
+            archive().refresh();
+        } else {
+            toolkit::DATENSATZBELEGT();
+        }
+    }
+    browser()->setFocus();
+}
+
+void ARCHIVVEREIN::ABBRUCH()
+{
+    endDialog(0);
+}
+
+void ARCHIVVEREIN::dialogClosing()
+{
+    ODB = nullptr;
+    _ARCHIVE_MASTER::dialogClosing();
+}
+
+// ---------------------------------------------------------------- club dialog
+
+const gui::DialogSpec& VEREINEDIT::form()
+{
+    return kClubForm;
+}
+
+const gui::MethodTable<VEREINEDIT>& VEREINEDIT::methods()
+{
+    static const gui::MethodTable<VEREINEDIT> table{
+        {"SPEICHERN", &VEREINEDIT::SPEICHERN},
+        {"ABBRUCH", &VEREINEDIT::ABBRUCH},
+    };
+    return table;
+}
+
+VEREINEDIT::VEREINEDIT(QWidget* owner, const data::DataHost& host)
+    : ResourceDialog(kClubForm, owner, gui::DialogMode::Modal), host_(host)
+{
+    limitTyping(toolkit::bindEdit<toolkit::SLE>(controls(), "VNAME", nullptr), 35);
+    limitTyping(toolkit::bindEdit<toolkit::SLE>(controls(), "VSCHL", nullptr), 9);
+    setCaption("Verein");
+    POSTINIT();
+}
+
+VEREINEDIT::~VEREINEDIT() = default;
+
+void VEREINEDIT::POSTINIT()
+{
+    OVEREIN = std::make_unique<data::VE>(host_);
+    OVEREIN->SETORDER(2);
+    OVEREIN->GOTOP();
+}
+
+void VEREINEDIT::READDATA(std::uint32_t recordNumber)
+{
+    LNEUERVEREIN = false;
+    OVEREIN->GOTO(recordNumber);
+    if (!OVEREIN->RLOCK()) {
+        toolkit::DATENSATZBELEGT();
+        control("SPEICHERN")->setEnabled(false);
+    }
+    setControlText("VNAME", rt::AllTrim(OVEREIN->VNAME()));
+    setControlText("VSCHL", rt::AllTrim(OVEREIN->VSCHL()));
+}
+
+std::uint32_t VEREINEDIT::keyHolder(std::string_view key, std::uint32_t except)
+{
+    // A seek finds the keys that begin with the key; only an equal key counts.
+    const std::string wanted = rt::RTrim(key);
+    const std::uint32_t back = OVEREIN->RECNO();
+    std::uint32_t holder = 0;
+    if (OVEREIN->SEEK(dbs::FieldValue(wanted)))
+        for (; !OVEREIN->eof() && rt::RTrim(OVEREIN->VSCHL()).starts_with(wanted); OVEREIN->SKIP())
+            if (rt::RTrim(OVEREIN->VSCHL()) == wanted && OVEREIN->RECNO() != except) {
+                holder = OVEREIN->RECNO();
+                break;
+            }
+    OVEREIN->GOTO(back);
+    return holder;
+}
+
+bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
+{
+    const std::uint32_t holder = keyHolder(key, except);
+    if (holder == 0)
+        return false;
+    data::VE other(host_);
+    other.GOTO(holder);
+    toolkit::STOPBOXPLATZHALTER(kKeyTaken, std::nullopt, toolkit::kPlaceholder, rt::AllTrim(other.VNAME()), 131);
+    return true;
+}
+
+void VEREINEDIT::SPEICHERN()
+{
+    const std::string name = controlText("VNAME");
+    const std::string key = controlText("VSCHL");
+    if (rt::AllTrim(name).empty()) {
+        toolkit::STOPBOXNR("Der Vereinsname fehlt", "", 129);
+        return;
+    }
+    if (rt::AllTrim(key).size() < 9) {
+        toolkit::STOPBOXNR("Der Vereinsschl\xFCssel fehlt oder ist falsch (9 Stellen). Bitte entnehmen Sie diesen "
+                           "ggf. dem Jahrbuch",
+                           "", 130);
+        return;
+    }
+    if (LNEUERVEREIN) {
+        if (refuseTakenKey(key, 0))
+            return;
+        // The key test runs again under the table lock, so that no other station stores the
+        // same key between the test and the append; the new record keeps the append's lock.
+        if (!OVEREIN->FLOCK()) {
+            toolkit::DATENSATZBELEGT();
+            return;
+        }
+        if (refuseTakenKey(key, 0) || !OVEREIN->APPEND(false)) {
+            OVEREIN->UNLOCK();
+            return;
+        }
+    } else if (refuseTakenKey(key, OVEREIN->RECNO())) {
+        return;
+    }
+    const bool written = OVEREIN->VNAME(name) && OVEREIN->VSCHL(key) &&
+                         OVEREIN->VSUCHNAME(data::MAKESUCHNAME(name)) && OVEREIN->COMMIT();
+    if (!written) {
+        const std::string reason = OVEREIN->STATUS();
+        if (LNEUERVEREIN)
+            OVEREIN->DELETE();  // no half-written club stays behind
+        OVEREIN->UNLOCK();
+        toolkit::STOPBOX(reason);
+        return;
+    }
+    OVEREIN->UNLOCK();
+    endDialog(1);
+}
+
+void VEREINEDIT::ABBRUCH()
+{
+    endDialog(0);
+}
+
+void VEREINEDIT::dialogClosing()
+{
+    if (OVEREIN)
+        OVEREIN->CLOSE();
+    OVEREIN.reset();
+}
+
+}  // namespace velm::persons

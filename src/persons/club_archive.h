@@ -1,0 +1,92 @@
+#pragma once
+// The club archive "Vereinsarchiv" (ARCHIVVEREIN) and the club dialog "Verein"
+// (VEREINEDIT). The archive lists the clubs by search name, searches, adds, edits and
+// deletes them and, as the participant dialog's chooser, hands back the chosen club's name
+// and key; the club dialog enters or edits a club's name and its nine-character key, which
+// no other club may hold.
+//
+// Chooser calling order: construct, SETUP, SHOWAUSWAHL, show modally; with the result 1,
+// CVNAME and CVSCHL describe the chosen club.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/ve.h"
+#include "persons/archive_master.h"
+
+namespace velm::data {
+class DataHost;
+}
+
+namespace velm::persons {
+
+class ARCHIVVEREIN : public _ARCHIVE_MASTER {
+    Q_OBJECT
+public:
+    ARCHIVVEREIN(QWidget* owner, const data::DataHost& host);
+
+    void SETUP();
+    void SHOWAUSWAHL();
+    void AUSWAHL();
+    void EDIT();
+    void CELLDOUBLECLICK();
+    void SUCHEN();
+    void SUCHE();
+    // The search of SUCHE for a confirmed term: the hits are listed for the user to pick.
+    void SEARCHTERM(std::string_view term);
+    void NEU();
+    void BEARBEITEN();
+    void ENTFERNEN();
+    void ABBRUCH();
+
+    std::uint32_t NRECNO = 0;
+    std::string CVNAME;
+    std::string CVSCHL;
+    data::VE* ODB = nullptr;
+    bool LAUSWAHL = false;
+
+    VELM_METHODS_FROM_TABLE()
+
+protected:
+    void dialogClosing() override;  // CLOSE
+
+private:
+    static const gui::MethodTable<ARCHIVVEREIN>& methods();
+    void POSTINIT();
+    void afterClubDialog();
+
+    const data::DataHost& host_;
+};
+
+class VEREINEDIT : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    VEREINEDIT(QWidget* owner, const data::DataHost& host);
+    ~VEREINEDIT() override;
+
+    static const gui::DialogSpec& form();
+
+    void READDATA(std::uint32_t recordNumber);
+    void SPEICHERN();
+    void ABBRUCH();
+
+    std::unique_ptr<data::VE> OVEREIN;
+    bool LNEUERVEREIN = true;
+
+    VELM_METHODS_FROM_TABLE()
+
+protected:
+    void dialogClosing() override;  // CLOSE
+
+private:
+    static const gui::MethodTable<VEREINEDIT>& methods();
+    void POSTINIT();
+    // The record of another club holding the key (not `except`), or 0.
+    std::uint32_t keyHolder(std::string_view key, std::uint32_t except);
+    bool refuseTakenKey(std::string_view key, std::uint32_t except);
+
+    const data::DataHost& host_;
+};
+
+}  // namespace velm::persons

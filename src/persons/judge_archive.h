@@ -1,0 +1,81 @@
+#pragma once
+// ARCHIVRICHTER, the judge archive: lists the judges table with decoded contact fields and
+// role check boxes, searches by surname or person number (limiting the list to the hits),
+// enters and edits judges in the judge data dialog, deletes them, and scans the
+// qualification codes from the grid's context menu. The exam dialog opens it as the
+// chooser of an exam's judges.
+//
+// Chooser calling order: construct, SHOWAUSWAHL, show modally; with the result 1 CVNAME,
+// CVSCHL, CFEINR, CNAT, CFIRSTNAM and CLASTNAM describe the chosen judge.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/richterdb.h"
+#include "persons/archive_master.h"
+
+namespace velm::data {
+class DataHost;
+}
+
+namespace velm::persons {
+
+// Which qualification fields a selection scans.
+enum class QualificationScope { Judge, CourseDesigner, Both };
+
+class ARCHIVRICHTER : public _ARCHIVE_MASTER {
+    Q_OBJECT
+public:
+    ARCHIVRICHTER(QWidget* owner, const data::DataHost& host);
+
+    void SETUP();
+    void SHOWAUSWAHL();
+    void AUSWAHL();
+    void EDIT();
+    void CELLDOUBLECLICK();
+    void SUCHEN();
+    void SUCHE();
+    // The search of SUCHE for a confirmed term; an empty term shows every judge again.
+    void SEARCHTERM(std::string_view term);
+    void NEU();
+    void BEARBEITEN();
+    void ENTFERNEN();
+    void ABBRUCH();
+    void RISELECTQUALI();
+    void PCSELECTQUALI();
+    void SELECTQUALI();
+    void SUCHE2();
+    void SUCHE3();
+    void SUCHE4();
+    // The qualification scan for a pattern ("SMS,SM*": either part, anywhere, case
+    // ignored); returns the record numbers of the hits in record order.
+    std::vector<std::uint32_t> selectQualification(std::string_view pattern, QualificationScope scope);
+    void DECRYPTRICHTER();
+
+    std::uint32_t NRECNO = 0;
+    std::string CVNAME;
+    std::string CFIRSTNAM;
+    std::string CLASTNAM;
+    std::string CVSCHL;
+    std::string CFEINR;
+    std::string CNAT;
+    data::RICHTERDB* ODB = nullptr;
+
+    VELM_METHODS_FROM_TABLE()
+
+protected:
+    void dialogClosing() override;  // CLOSE
+
+private:
+    static const gui::MethodTable<ARCHIVRICHTER>& methods();
+    void showAllBySurname();
+    void editJudge(bool isNew);
+    void runSelection(QualificationScope scope);
+    void showHits(const std::vector<std::uint32_t>& hits);
+
+    const data::DataHost& host_;
+};
+
+}  // namespace velm::persons

@@ -1,0 +1,143 @@
+#include "persons/participant_archive.h"
+
+#include "data/text_helpers.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/search_term_dialogs.h"
+
+namespace velm::persons {
+
+namespace {
+
+using gui::ControlKind;
+
+const gui::ControlSpec kControls[] = {
+    {.id = 100, .kind = ControlKind::Custom, .name = "ARCHIV", .x = 2, .y = 0, .width = 512, .height = 238},
+    {.id = 101, .kind = ControlKind::PushButton, .name = "SUCHE", .caption = "Suche", .x = 7, .y = 250,
+     .width = 53, .height = 12},
+    {.id = 102, .kind = ControlKind::PushButton, .name = "AUSWAHL", .caption = "Au&swahl", .x = 357, .y = 243,
+     .width = 53, .height = 20},
+    {.id = 103, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 441, .y = 243,
+     .width = 53, .height = 20},
+    {.id = 104, .kind = ControlKind::PushButton, .name = "DELETE", .caption = "Teiln.l\xF6schen", .x = 198,
+     .y = 250, .width = 52, .height = 12},
+};
+
+const gui::DialogSpec kForm{.name = "AArchiv", .caption = "Dialog Caption", .width = 519, .height = 274,
+                            .font = gui::kShellDlgFont, .style = gui::dialog_style::Centred,
+                            .controls = kControls};
+
+// Headed from the archive's field descriptions; widths in pixels as the grid pack takes them.
+const gui::ColumnSpec kColumns[] = {
+    {.field = "NNAME"}, {.field = "VNAME"}, {.field = "RPNR"}, {.field = "VEREIN", .width = 20},
+};
+constexpr int kColumnPixels[] = {150, 150, 80};
+
+}  // namespace
+
+const gui::DialogSpec& AARCHIV::form()
+{
+    return kForm;
+}
+
+const gui::MethodTable<AARCHIV>& AARCHIV::methods()
+{
+    static const gui::MethodTable<AARCHIV> table{
+        {"SUCHE", &AARCHIV::SUCHE},   {"AUSWAHL", &AARCHIV::AUSWAHL}, {"ABBRUCH", &AARCHIV::ABBRUCH},
+        {"DELETE", &AARCHIV::DELETE}, {"CELLDOUBLECLICK", &AARCHIV::CELLDOUBLECLICK},
+    };
+    return table;
+}
+
+AARCHIV::AARCHIV(QWidget* owner, const data::DataHost& host)
+    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host), archive_(makeArchiveGrid(*this, "ARCHIV"))
+{
+    // The grid pack's keys call methods this dialog does not have, except Space.
+    browser()->clearKeyBindings();
+}
+
+AARCHIV::~AARCHIV() = default;
+
+AARCHIV& AARCHIV::SETUP()
+{
+    auto persons = std::make_unique<data::TARCHIV>(host_);
+    persons->GOTOP();
+    ODB = persons.get();
+    archive_.attach(std::move(persons), {std::begin(kColumns), std::end(kColumns)});
+    for (int column = 0; column < 3; ++column)
+        browser()->setColumnWidth(column, kColumnPixels[column]);
+    browser()->setFocus();
+    return *this;
+}
+
+void AARCHIV::SUCHE()
+{
+    toolkit::SUCHDLG search(this);
+    if (search.showModal() == 1 && !search.CSUCHE.empty())
+        SEARCHTERM(search.CSUCHE);
+}
+
+void AARCHIV::SEARCHTERM(std::string_view term)
+{
+    if (!ODB || term.empty())
+        return;
+    const std::string key = data::MAKESUCHNAME(term);
+    ODB->SUSPENDNOTIFICATION();
+    std::uint32_t found = 0;
+    if (ODB->SEEK(dbs::FieldValue(key)))
+        found = ODB->RECNO();
+    else {
+        toolkit::STOPBOX("Suchb egriff nicht gefunden");
+        ODB->GOTOP();
+    }
+    ODB->RESETNOTIFICATION();
+    if (found > 0)
+        ODB->GOTO(found);
+    else
+        ODB->GOTOP();
+}
+
+void AARCHIV::AUSWAHL()
+{
+    if (!ODB || ODB->eof())
+        return;  // no person to take over
+    endDialog(static_cast<int>(ODB->RECNO()));
+}
+
+void AARCHIV::CELLDOUBLECLICK()
+{
+    AUSWAHL();
+}
+
+void AARCHIV::ABBRUCH()
+{
+    ODB = nullptr;
+    endDialog(0);
+}
+
+void AARCHIV::DELETE()
+{
+    if (!ODB)
+        return;
+    ODB->SUSPENDNOTIFICATION();
+    if (!ODB->eof() && toolkit::FRAGEBOX("Wollen Sie den Teilnehmer l\xF6schen ?") &&
+        toolkit::FRAGEBOX("Wenn dieser Teilnehmer noch IN einer Pr\xFC" "fung dierser Veranstaltung ist, wird er "
+                          "wieder hinzu gef\xFCgt werden !")) {
+        if (ODB->RLOCK()) {
+            ODB->DELETE();
+            ODB->UNLOCK();
+        } else {
+            toolkit::STOPBOX("Nich m\xF6hlich - in Bearbeitung");
+        }
+    }
+    ODB->RESETNOTIFICATION();
+    ODB->GOTOP();
+    archive_.refresh();
+}
+
+void AARCHIV::dialogClosing()
+{
+    ODB = nullptr;
+    archive_.close();
+}
+
+}  // namespace velm::persons

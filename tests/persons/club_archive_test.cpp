@@ -1,0 +1,161 @@
+// The club archive and the club dialog, driven as the participant dialog and the user do.
+
+#include "persons/club_archive.h"
+
+#include "persons_fixture.h"
+#include "toolkit/result_list.h"
+
+#include <QPushButton>
+
+namespace velm::test {
+namespace {
+
+using persons::ARCHIVVEREIN;
+using persons::VEREINEDIT;
+
+class Clubs : public PersonsTest {
+protected:
+    std::uint32_t addClub(const char* name, const char* key)
+    {
+        return add<data::VE>({{"VNAME", name}, {"VSCHL", key}, {"VSUCHNAME", data::MAKESUCHNAME(name)}});
+    }
+};
+
+TEST_F(Clubs, TheClubDialogRefusesMissingNamesShortKeysAndTakenKeys)
+{
+    addClub("RV Lindenhof", "123451001");
+    const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+        {"  ", "123451002", "Der Vereinsname fehlt", "Problem"},
+        {"Neu", "12345100", "Der Vereinsschl\xFCssel fehlt oder ist falsch (9 Stellen). Bitte entnehmen Sie diesen "
+                            "ggf. dem Jahrbuch", "Problem"},
+        {"Neu", "123451001", "Dieser Vereinsschl\xFCssel ist bereits vergeben", "RV Lindenhof"},
+    };
+    for (const auto& [name, key, message, caption] : cases) {
+        SCOPED_TRACE(message);
+        boxes.boxes.clear();
+        VEREINEDIT club(nullptr, host);
+        club.setControlText("VNAME", name);
+        club.setControlText("VSCHL", key);
+        club.SPEICHERN();
+        ASSERT_EQ(boxTexts(), std::vector<std::string>{message});
+        EXPECT_EQ(boxes.boxes[0].caption, caption);
+        EXPECT_TRUE(club.isVisible() || club.dialogResult() == 0);
+    }
+    EXPECT_EQ(count<data::VE>(), 1u);
+
+    VEREINEDIT club(nullptr, host);
+    club.setControlText("VNAME", "Reitclub \xC4hrenfeld");
+    club.setControlText("VSCHL", "ABCDEFGHI");  // nine characters need not be digits
+    club.SPEICHERN();
+    EXPECT_EQ(club.dialogResult(), 1);
+    EXPECT_EQ(read<data::VE>(2, "VSUCHNAME"), "REITCLUB AEHRENFELD");
+}
+
+TEST_F(Clubs, AnEditKeepsItsOwnKeyAndMayTakeAFreeOne)
+{
+    const auto club = addClub("RV Lindenhof", "123451001");
+    addClub("RC Birke", "123451002");
+    {
+        VEREINEDIT edit(nullptr, host);
+        edit.READDATA(club);
+        EXPECT_EQ(edit.controlText("VSCHL"), "123451001");
+        edit.setControlText("VNAME", "RV Lindenhof e.V.");
+        edit.SPEICHERN();
+        EXPECT_EQ(edit.dialogResult(), 1);
+    }
+    EXPECT_EQ(read<data::VE>(club, "VNAME"), "RV Lindenhof e.V.");
+    {
+        VEREINEDIT edit(nullptr, host);
+        edit.READDATA(club);
+        edit.setControlText("VSCHL", "123451002");
+        edit.SPEICHERN();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, "RC Birke");
+        edit.setControlText("VSCHL", "123451003");
+        edit.SPEICHERN();
+        EXPECT_EQ(edit.dialogResult(), 1);
+    }
+    EXPECT_EQ(read<data::VE>(club, "VSCHL"), "123451003");
+    EXPECT_EQ(count<data::VE>(), 2u);
+}
+
+TEST_F(Clubs, AClubLockedElsewhereCanOnlyBeViewed)
+{
+    const auto club = addClub("RV Lindenhof", "123451001");
+    data::VE elsewhere(host);
+    elsewhere.GOTO(club);
+    ASSERT_TRUE(elsewhere.RLOCK());
+    VEREINEDIT edit(nullptr, host);
+    edit.READDATA(club);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Problem");
+    EXPECT_EQ(boxes.boxes[0].text, "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es "
+                                   "sp\xE4ter noch einmal");
+    EXPECT_FALSE(edit.control("SPEICHERN")->isEnabled());
+    EXPECT_EQ(edit.controlText("VNAME"), "RV Lindenhof");
+
+    ARCHIVVEREIN archive(nullptr, host);
+    archive.ODB->GOTO(club);
+    archive.ENTFERNEN();
+    EXPECT_EQ(boxes.boxes.back().text, boxes.boxes[0].text);
+    elsewhere.UNLOCK();
+    EXPECT_EQ(count<data::VE>(), 1u);
+}
+
+TEST_F(Clubs, ASearchWithUmlautsFindsTheClubAndADoubleClickChoosesInBrowseMode)
+{
+    addClub("RV Lindenhof", "123451001");
+    const auto wanted = addClub("Reitverein M\xFCnster-H\xE4ndorf", "123451002");
+    ARCHIVVEREIN archive(nullptr, host);
+    EXPECT_EQ(archive.windowTitle(), QStringLiteral("Vereinsarchiv"));
+    EXPECT_TRUE(archive.control("AUSWAHL")->isHidden());
+    EXPECT_EQ(archive.browser()->model()->rowCount(), 2);
+
+    int listed = 0;
+    whenModal([&listed](QWidget* modal) {
+        auto* list = qobject_cast<toolkit::LVDIALOGWINDOW*>(modal);
+        ASSERT_NE(list, nullptr);
+        listed = list->OLISTVIEW->topLevelItemCount();
+        list->OLISTVIEW->setCurrentItem(list->OLISTVIEW->topLevelItem(0));
+        list->SETITIMANDCLOSE();
+    });
+    archive.SEARCHTERM("m\xFCnster");
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(archive.ODB->RECNO(), wanted);
+    EXPECT_EQ(archive.browser()->currentIndex().row(), 0);  // REITVEREIN ... sorts before RV ...
+
+    archive.SEARCHTERM("Hamburg");
+    EXPECT_EQ(boxTexts().back(), "Suchbegriff nicht gefunden");
+
+    archive.ODB->GOTO(wanted);
+    emit archive.browser()->cellDoubleClicked(0, 0);
+    EXPECT_EQ(archive.dialogResult(), 1);
+    EXPECT_EQ(rt::RTrim(archive.CVNAME), "Reitverein M\xFCnster-H\xE4ndorf");
+    EXPECT_EQ(archive.CVSCHL, "123451002");
+}
+
+TEST_F(Clubs, TheParticipantDialogsChooserShowsItsButtonAndHandsBackTheClub)
+{
+    addClub("RV Lindenhof", "123451001");
+    ARCHIVVEREIN archive(nullptr, host);
+    archive.SETUP();
+    archive.SHOWAUSWAHL();
+    EXPECT_FALSE(archive.control("AUSWAHL")->isHidden());
+    archive.ODB->GOTOP();
+    archive.EDIT();  // Enter in the grid
+    EXPECT_EQ(archive.dialogResult(), 1);
+    EXPECT_EQ(archive.CVNAME.size(), 35u);  // as stored
+}
+
+TEST_F(Clubs, AChoiceOrEditWithoutACurrentClubDoesNothing)
+{
+    ARCHIVVEREIN archive(nullptr, host);
+    archive.SHOWAUSWAHL();
+    archive.AUSWAHL();
+    archive.BEARBEITEN();
+    EXPECT_EQ(archive.dialogResult(), 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+}  // namespace
+}  // namespace velm::test
