@@ -2,7 +2,10 @@
 // compared with anything; the test only checks that each file shows something. Set
 // VELM_SCREENSHOT_DIR to keep them; otherwise they go to a temporary folder.
 
+#include "persons/club_archive.h"
+#include "persons/judge_archive.h"
 #include "persons/judge_dialog.h"
+#include "persons/participant_archive.h"
 #include "persons/participant_dialog.h"
 #include "persons_fixture.h"
 
@@ -66,6 +69,16 @@ TEST_F(PersonScreenshots, ParticipantAndJudgeDialogs)
     persons::RICHTERDATEN judgeDialog(nullptr, host);
     judgeDialog.SETDATA(false, archive);
     expectPicture(QStringLiteral("judge_dialog.png"), judgeDialog);
+
+    persons::ARCHIVRICHTER judges(nullptr, host);
+    expectPicture(QStringLiteral("judge_archive.png"), judges);
+    add<data::VE>({{"VNAME", "RV Lindenhof"}, {"VSCHL", "123451001"}, {"VSUCHNAME", "RV LINDENHOF"}});
+    persons::ARCHIVVEREIN clubs(nullptr, host);
+    expectPicture(QStringLiteral("club_archive.png"), clubs);
+    add<data::TARCHIV>({{"NNAME", "M\xFCller"}, {"VNAME", "Anna"}, {"RPNR", "0001234"}, {"VEREIN", "RV Lindenhof"}});
+    persons::AARCHIV people(nullptr, host);
+    people.SETUP();
+    expectPicture(QStringLiteral("participant_archive.png"), people);
 }
 
 }  // namespace

@@ -1,0 +1,142 @@
+// The judge archive as the exam dialog's chooser: searches, the qualification selection,
+// the role columns and the keys of its grid.
+
+#include "persons/judge_archive.h"
+
+#include "data/scrambler.h"
+#include "persons_fixture.h"
+#include "platform/gui/frozen_columns.h"
+#include "platform/gui/text.h"
+
+#include <QKeyEvent>
+
+namespace velm::test {
+namespace {
+
+using persons::ARCHIVRICHTER;
+using persons::QualificationScope;
+
+class JudgeArchive : public PersonsTest {
+protected:
+    void SetUp() override
+    {
+        PersonsTest::SetUp();
+        judge("1230001", "M\xFCller", "Max", "R", "", "S", {"R_QUAL", "sms, L"});
+        judge("4560000", "Meier", "Mia", "r", "P", "", {"PC_QUAL", "SM*"});
+        judge("1239000", "Abel", "Anna", "", "", "", {"R_QUAL", "M"});
+        judge("7000000", "Mueller", "Moritz", "V", "T", "", {"TEL1", data::ENCODESTR("0221 1234")});
+    }
+
+    void judge(const char* number, const char* last, const char* first, const char* ri, const char* pc,
+               const char* st, std::pair<const char*, std::string> extra)
+    {
+        add<data::RICHTERDB>({{"PNR", number}, {"NNAME", last}, {"VNAME", first}, {"RI", ri}, {"PC", pc},
+                              {"ST", st}, {"NAME", std::string(first) + " " + last},
+                              {"SUCHNAME", data::MAKESUCHNAME(last)}, {extra.first, extra.second}});
+    }
+
+    std::vector<std::string> shownSurnames(const ARCHIVRICHTER& archive) const
+    {
+        std::vector<std::string> names;
+        auto* model = archive.browser()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.push_back(gui::fromQt(model->index(row, 8).data().toString()));
+        return names;
+    }
+};
+
+TEST_F(JudgeArchive, CaptionColumnsAndFrozenRoleColumns)
+{
+    ARCHIVRICHTER archive(nullptr, host);
+    EXPECT_EQ(gui::fromQt(archive.windowTitle()),
+              "DavazAdo - Richterarchiv - Extra Recherche : Rechte Maustaste im Browser");
+    auto* model = archive.browser()->model();
+    ASSERT_EQ(model->columnCount(), 12);
+    EXPECT_EQ(model->headerData(5, Qt::Horizontal).toString(), QStringLiteral("Telefon"));
+    EXPECT_EQ(model->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Vorname,Name"));
+    EXPECT_EQ(archive.browser()->frozenColumns(), 3);
+    EXPECT_TRUE(archive.control("HILFE")->isHidden());
+    EXPECT_TRUE(archive.control("VUPDATE")->isHidden());
+    // Surname order: Abel, Meier, Mueller, Müller (MUELLER twice).
+    EXPECT_EQ(shownSurnames(archive), (std::vector<std::string>{"Abel", "Meier", "M\xFCller", "Mueller"}));
+    // Role columns tick only the exact capital letter; the telephone is shown in clear.
+    EXPECT_EQ(model->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);  // "r"
+    EXPECT_EQ(model->index(1, 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model->index(2, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model->index(2, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model->index(3, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);  // "V" in RI
+    EXPECT_EQ(model->index(3, 1).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);  // "T" in PC
+    EXPECT_EQ(model->index(3, 5).data().toString(), QStringLiteral("0221 1234"));
+}
+
+TEST_F(JudgeArchive, NumbersAndSurnamesAreSoughtWithinAScope)
+{
+    ARCHIVRICHTER archive(nullptr, host);
+    archive.SEARCHTERM("123");
+    EXPECT_EQ(shownSurnames(archive), (std::vector<std::string>{"M\xFCller", "Abel"}));
+    archive.SEARCHTERM("m\xFCller");
+    EXPECT_EQ(shownSurnames(archive), (std::vector<std::string>{"M\xFCller", "Mueller"}));
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    archive.SEARCHTERM("Zorro");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Suchbegriff nicht vorhanden");
+    EXPECT_EQ(boxes.boxes[0].caption, "ZORRO");
+    EXPECT_EQ(shownSurnames(archive).size(), 4u);
+
+    archive.SEARCHTERM("123");
+    archive.SEARCHTERM("");
+    EXPECT_EQ(shownSurnames(archive).size(), 4u);
+}
+
+TEST_F(JudgeArchive, QualificationPatternsFindEitherPartIgnoringCase)
+{
+    ARCHIVRICHTER archive(nullptr, host);
+    EXPECT_EQ(archive.selectQualification("SMS,SM*", QualificationScope::Both), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(archive.selectQualification(",sms,", QualificationScope::Judge), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(archive.selectQualification("SMS,SM*", QualificationScope::CourseDesigner),
+              (std::vector<std::uint32_t>{2}));
+    EXPECT_TRUE(archive.selectQualification("XYZ", QualificationScope::Both).empty());
+    EXPECT_EQ(archive.ODB->ORDERNUMBER(), 2);
+}
+
+TEST_F(JudgeArchive, ChoosingHandsBackTheJudgeAndDeleteInTheGridDeletesNothing)
+{
+    ARCHIVRICHTER archive(nullptr, host);
+    archive.SHOWAUSWAHL();
+    EXPECT_FALSE(archive.control("AUSWAHL")->isHidden());
+    archive.ODB->GOTOP();
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(archive.browser(), &del);
+    EXPECT_EQ(count<data::RICHTERDB>(), 4u);
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(archive.browser(), &enter);
+    EXPECT_EQ(archive.dialogResult(), 1);
+    EXPECT_EQ(archive.CVSCHL, "1239000");
+    EXPECT_EQ(rt::RTrim(archive.CVNAME), "Anna Abel");
+    EXPECT_EQ(archive.CVNAME.size(), 166u);
+}
+
+TEST_F(JudgeArchive, DeletingAsksAndRespectsAnotherStationsLock)
+{
+    ARCHIVRICHTER archive(nullptr, host);
+    archive.ODB->GOTOP();  // Abel
+    {
+        data::RICHTERDB elsewhere(host);
+        elsewhere.GOTO(3);
+        ASSERT_TRUE(elsewhere.RLOCK());
+        archive.ENTFERNEN();
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[0].caption, "Sind Sie sicher ?");
+        EXPECT_EQ(boxes.boxes[1].text, "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie "
+                                       "es sp\xE4ter noch einmal");
+    }
+    EXPECT_EQ(count<data::RICHTERDB>(), 4u);
+    archive.ENTFERNEN();
+    EXPECT_EQ(count<data::RICHTERDB>(), 3u);
+    EXPECT_EQ(archive.browser()->model()->rowCount(), 3);
+}
+
+}  // namespace
+}  // namespace velm::test
