@@ -7,6 +7,7 @@
 #include "toolkit/search_term_dialogs.h"
 #include "toolkit/sle.h"
 #include "toolkit/wildseek_front_ends.h"
+#include "persons/key_holder.h"
 #include "persons/typing_limit.h"
 
 namespace velm::persons {
@@ -227,25 +228,9 @@ void VEREINEDIT::READDATA(std::uint32_t recordNumber)
     setControlText("VSCHL", rt::AllTrim(OVEREIN->VSCHL()));
 }
 
-std::uint32_t VEREINEDIT::keyHolder(std::string_view key, std::uint32_t except)
-{
-    // A seek finds the keys that begin with the key; only an equal key counts.
-    const std::string wanted = rt::RTrim(key);
-    const std::uint32_t back = OVEREIN->RECNO();
-    std::uint32_t holder = 0;
-    if (OVEREIN->SEEK(dbs::FieldValue(wanted)))
-        for (; !OVEREIN->eof() && rt::RTrim(OVEREIN->VSCHL()).starts_with(wanted); OVEREIN->SKIP())
-            if (rt::RTrim(OVEREIN->VSCHL()) == wanted && OVEREIN->RECNO() != except) {
-                holder = OVEREIN->RECNO();
-                break;
-            }
-    OVEREIN->GOTO(back);
-    return holder;
-}
-
 bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
 {
-    const std::uint32_t holder = keyHolder(key, except);
+    const std::uint32_t holder = keyHolder(*OVEREIN, "VSCHL", key, except);
     if (holder == 0)
         return false;
     data::VE other(host_);

@@ -82,8 +82,6 @@ protected:
 private:
     static const gui::MethodTable<VEREINEDIT>& methods();
     void POSTINIT();
-    // The record of another club holding the key (not `except`), or 0.
-    std::uint32_t keyHolder(std::string_view key, std::uint32_t except);
     bool refuseTakenKey(std::string_view key, std::uint32_t except);
 
     const data::DataHost& host_;

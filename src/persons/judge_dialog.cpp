@@ -6,6 +6,7 @@
 #include "data/natfei.h"
 #include "data/scrambler.h"
 #include "data/text_helpers.h"
+#include "persons/key_holder.h"
 #include "persons/typing_limit.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
@@ -230,33 +231,15 @@ bool RICHTERDATEN::askForPseudoNumber()
     return true;
 }
 
-std::optional<std::uint32_t> RICHTERDATEN::numberHolder(std::string_view number, std::uint32_t except) const
-{
-    // A seek finds the keys that begin with the number; only an equal number counts.
-    const std::string wanted = rt::RTrim(number);
-    data::RICHTERDB& judges = *server_;
-    const std::uint32_t back = judges.RECNO();
-    std::optional<std::uint32_t> holder;
-    judges.SETORDER(1);
-    if (!wanted.empty() && judges.SEEK(dbs::FieldValue(wanted))) {
-        for (; !judges.eof() && rt::RTrim(judges.PNR()).starts_with(wanted); judges.SKIP())
-            if (rt::RTrim(judges.PNR()) == wanted && judges.RECNO() != except) {
-                holder = judges.RECNO();
-                break;
-            }
-    }
-    judges.GOTO(back);
-    return holder;
-}
-
 bool RICHTERDATEN::CHECKEXISTING()
 {
     // A new judge's number is tested against every judge, an edited one's against the others.
-    const auto holder = numberHolder(controlText("PNR"), LNEU ? 0 : server_->RECNO());
-    if (!holder)
+    server_->SETORDER(1);
+    const std::uint32_t holder = keyHolder(*server_, "PNR", controlText("PNR"), LNEU ? 0 : server_->RECNO());
+    if (holder == 0)
         return false;
     data::RICHTERDB other(host_);
-    other.GOTO(*holder);
+    other.GOTO(holder);
     toolkit::STOPBOX("Diese Personennummer ist bereits vergeben.",
                      rt::AllTrim(other.NNAME()) + "," + rt::AllTrim(other.VNAME()));
     return true;

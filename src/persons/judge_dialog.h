@@ -70,7 +70,6 @@ private:
     bool appendUnderTableLock();
     bool writeRecord();
     std::string nationToStore() const;
-    std::optional<std::uint32_t> numberHolder(std::string_view number, std::uint32_t except) const;
 
     std::unique_ptr<data::RICHTERDB> server_;
     // The stored nation when the list has no entry of it: kept unless the user picks one.
