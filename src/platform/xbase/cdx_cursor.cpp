@@ -32,25 +32,51 @@ std::string_view bounded(const std::optional<std::string>& bound, int keyLength)
 
 }  // namespace
 
+namespace {
+
+// The pair a walk leaves a leaf with, to check the pair it reaches against.
+class Boundary {
+public:
+    explicit Boundary(const CdxCursor::State& s)
+        : key_(s.leaf.key(static_cast<std::size_t>(s.index)),
+               s.leaf.key(static_cast<std::size_t>(s.index)) + s.tree.keyLength),
+          recno_(s.leaf.recnos[static_cast<std::size_t>(s.index)])
+    {
+    }
+    // Whether the entry the cursor stands on now lies beyond this pair in the walk's direction.
+    bool continuedBy(const CdxCursor::State& s, bool rightwards) const
+    {
+        const auto i = static_cast<std::size_t>(s.index);
+        const int c = comparePairs(key_.data(), recno_, s.leaf.key(i), s.leaf.recnos[i], s.tree.keyLength);
+        return rightwards ? c < 0 : c > 0;
+    }
+
+private:
+    std::vector<std::uint8_t> key_;
+    std::uint32_t recno_;
+};
+
+}  // namespace
+
 // Everything the cursor does on the pages, in ascending order.
 class CdxCursorOps {
 public:
     CdxCursorOps(CdxIndex::Impl& impl, CdxCursor::State& state) : m_(impl), s_(state) {}
 
+    // Loads the leaf at `offset`. The cursor stands on no entry until the caller places it.
     rt::Status load(std::uint32_t offset) {
-        auto p = m_.nodePage(offset);
-        if (!p) return p.failure();
-        s_.header = readNodeHeader(*p);
-        if (!s_.header.isLeaf()) return rt::fail("leaf sibling link points to an interior page");
-        if (auto st = decodeLeaf(*p, s_.tree.keyLength, s_.tree.pad, s_.leaf); !st) return st;
+        s_.positioned = false;
+        if (auto st = m_.readLeaf(s_.tree, offset, s_.leaf, s_.header); !st) return st;
         s_.leafOffset = offset;
         return {};
     }
 
     // Moves from leaf `next` along the sibling links (rightwards or leftwards) until a
     // non-empty leaf, standing on its first key (rightwards) or last key (leftwards), or off
-    // that end of the tag.
-    rt::Result<Move> stepFrom(std::uint32_t next, bool rightwards) {
+    // that end of the tag. With `from` (the pair the walk leaves) the pair reached must
+    // continue the key order: links that lead back or sideways are damage, and a walk
+    // along them would never end.
+    rt::Result<Move> stepFrom(std::uint32_t next, bool rightwards, const Boundary* from = nullptr) {
         for (std::uint64_t guard = 0; guard <= m_.pageLimit(); ++guard) {
             if (next == kNoPage) {
                 s_.positioned = false;
@@ -59,41 +85,48 @@ public:
             if (auto st = load(next); !st) return st.failure();
             if (s_.leaf.size() > 0) {
                 s_.index = rightwards ? 0 : static_cast<int>(s_.leaf.size()) - 1;
+                if (from && !from->continuedBy(s_, rightwards)) {
+                    return m_.damaged("leaf sibling links break the key order (page at " +
+                                      std::to_string(next) + ")");
+                }
                 s_.positioned = true;
                 return Move::Ok;
             }
             next = rightwards ? s_.header.right : s_.header.left;
         }
-        return rt::fail("leaf sibling links form a loop");
+        return m_.damaged("leaf sibling links form a loop");
     }
-    rt::Result<Move> rightFrom(std::uint32_t next) { return stepFrom(next, true); }
-    rt::Result<Move> leftFrom(std::uint32_t next) { return stepFrom(next, false); }
 
     rt::Result<Move> first() {
         auto pos = m_.firstLeaf(s_.tree);
         if (!pos) return pos.failure();
-        return rightFrom(pos->leaf);
+        return stepFrom(pos->leaf, true);
     }
 
     rt::Result<Move> last() {
         auto pos = m_.lastLeaf(s_.tree);
         if (!pos) return pos.failure();
-        return leftFrom(pos->leaf);
+        return stepFrom(pos->leaf, false);
     }
 
     rt::Result<Move> next() {
         if (!s_.positioned) return Move::OffEnd;
         if (++s_.index < static_cast<int>(s_.leaf.size())) return Move::Ok;
-        return rightFrom(s_.header.right);
+        --s_.index;
+        const Boundary from(s_);
+        return stepFrom(s_.header.right, true, &from);
     }
 
     rt::Result<Move> prev() {
         if (!s_.positioned) return last();
         if (--s_.index >= 0) return Move::Ok;
-        return leftFrom(s_.header.left);
+        ++s_.index;
+        const Boundary from(s_);
+        return stepFrom(s_.header.left, false, &from);
     }
 
     rt::Result<Move> seek(const CdxTarget& target) {
+        s_.positioned = false;
         auto pos = m_.locate(s_.tree, target, s_.leaf, s_.header);
         if (!pos) return pos.failure();
         if (pos->leaf == kNoPage) {

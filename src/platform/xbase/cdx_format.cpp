@@ -51,20 +51,20 @@ rt::Status parseTagHeader(const std::uint8_t* data, std::uint64_t fileSize, TagH
     out.options = data[kHdrOptions];
     if (std::memcmp(data + kHdrPageSignature, "RCHB", 4) == 0 &&
         (getLe16(data + 16) != kTagHeaderSize || getLe16(data + 18) != kPageSize))
-        return rt::fail("index uses a page size other than 512 bytes");
+        return rt::fail(rt::ErrorKind::Damaged, "index uses a page size other than 512 bytes");
     if (out.keyLength < 1 || out.keyLength > kMaxKeyLength)
-        return rt::fail("invalid key length " + std::to_string(out.keyLength));
-    if ((out.options & kOptCompact) == 0) return rt::fail("tag is not in compact format");
+        return rt::fail(rt::ErrorKind::Damaged, "invalid key length " + std::to_string(out.keyLength));
+    if ((out.options & kOptCompact) == 0) return rt::fail(rt::ErrorKind::Damaged, "tag is not in compact format");
     if (out.root % kPageSize != 0 || out.root < kFirstNodeOffset ||
         std::uint64_t(out.root) + kPageSize > fileSize)
-        return rt::fail("root page offset out of range");
+        return rt::fail(rt::ErrorKind::Damaged, "root page offset out of range");
     out.descending = getLe16(data + kHdrDescending) != 0;
     if (!poolText(data + kHdrPool, getLe16(data + kHdrKeyPos), getLe16(data + kHdrKeyLen),
                   out.keyExpression))
-        return rt::fail("key expression outside the expression pool");
+        return rt::fail(rt::ErrorKind::Damaged, "key expression outside the expression pool");
     if (!poolText(data + kHdrPool, getLe16(data + kHdrForPos), getLe16(data + kHdrForLen),
                   out.forExpression))
-        return rt::fail("FOR expression outside the expression pool");
+        return rt::fail(rt::ErrorKind::Damaged, "FOR expression outside the expression pool");
     std::string collation(reinterpret_cast<const char*>(data + kHdrCollation), 8);
     collation.erase(collation.find_last_not_of('\0') + 1);
     out.foreignCollation = !collation.empty() && collation != "MACHINE";
@@ -140,20 +140,26 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
 {
     const NodeHeader h = readNodeHeader(page);
     const int count = h.count;
-    const std::uint32_t recMask = getLe32(page + 14);
-    const std::uint8_t dupMask = page[18];
-    const std::uint8_t trailMask = page[19];
     const int recBits = page[20];
     const int dupBits = page[21];
     const int trailBits = page[22];
     const int kb = page[23];
     out.keyLength = keyLength;
-    out.recnos.resize(static_cast<std::size_t>(count));
+    out.clear();  // a failure below leaves no keys behind
     if (count == 0) return {};
     if (kb < 1 || kb > 8 || recBits + dupBits + trailBits != 8 * kb || recBits > 32 ||
         dupBits > 8 || trailBits > 8)
-        return rt::fail("invalid bit widths in a leaf page");
-    if (count * kb > kLeafSpace) return rt::fail("too many keys in a leaf page");
+        return rt::fail(rt::ErrorKind::Damaged, "invalid bit widths in a leaf page");
+    if (count * kb > kLeafSpace) return rt::fail(rt::ErrorKind::Damaged, "too many keys in a leaf page");
+    // The masks stored in the page are used only within the widths stated beside them, so
+    // that no field reads the bits of another.
+    const auto widthMask = [](int bits) {
+        return bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1;
+    };
+    const std::uint32_t recMask = getLe32(page + 14) & widthMask(recBits);
+    const std::uint32_t dupMask = page[18] & widthMask(dupBits);
+    const std::uint32_t trailMask = page[19] & widthMask(trailBits);
+    out.recnos.resize(static_cast<std::size_t>(count));
     const int dupShift = 8 * kb - dupBits - trailBits;
     const int trailShift = 8 * kb - trailBits;
     const std::uint64_t entryMask = kb == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * kb)) - 1;
@@ -180,9 +186,15 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
         const int dup = i == 0 ? 0 : static_cast<int>((v >> dupShift) & dupMask);
         const int trail = static_cast<int>((v >> trailShift) & trailMask);
         const int n = keyLength - dup - trail;
-        if (n < 0) return rt::fail("invalid key compression counts in a leaf page");
+        if (n < 0) {
+            out.clear();
+            return rt::fail(rt::ErrorKind::Damaged, "invalid key compression counts in a leaf page");
+        }
         pos -= n;
-        if (pos < entriesEnd) return rt::fail("key data overlaps the entries of a leaf page");
+        if (pos < entriesEnd) {
+            out.clear();
+            return rt::fail(rt::ErrorKind::Damaged, "key data overlaps the entries of a leaf page");
+        }
         for (int b = 0; b < dup; b += 16) std::memmove(dst + b, dst - keyLength + b, 16);
         for (int b = 0; b < n; b += 16) std::memcpy(dst + dup + b, source + pos + b, 16);
         for (int b = 0; b < trail; b += 16) std::memcpy(dst + dup + n + b, padBlock, 16);

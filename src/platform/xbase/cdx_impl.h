@@ -79,6 +79,7 @@ struct CdxIndex::Impl {
     struct Page {
         std::array<std::uint8_t, cdx::kPageSize> data;
         bool dirty = false;
+        bool checked = false;  // a leaf whose keys were found in order since it was read
         std::unique_ptr<DecodedLeaf> decoded;  // newer form of this leaf, see above
     };
     // Cached pages by page number (offset / 512): a lookup is an index, not a search. The
@@ -145,6 +146,13 @@ struct CdxIndex::Impl {
     // node header's attributes, links and page type are current, its count is not).
     rt::Result<const std::uint8_t*> storedPage(std::uint32_t offset);
     rt::Result<const std::uint8_t*> nodePage(std::uint32_t offset);
+    // Decodes the leaf at `offset` of `tree` into `out` (and its node header). The first
+    // time a page is decoded after it was read from the file its keys are checked: pairs
+    // in ascending order, no record number 0. Fails with a damaged-index error otherwise.
+    rt::Status readLeaf(const CdxTree& tree, std::uint32_t offset, cdx::LeafKeys& out,
+                        cdx::NodeHeader& header);
+    // The error for a fault found in the file: kind Damaged, naming the index file.
+    rt::Error damaged(const std::string& what) const;
     rt::Result<std::uint8_t*> mutablePage(std::uint32_t offset);
     rt::Result<std::uint8_t*> mutableNode(std::uint32_t offset);
     std::uint8_t* freshPage(std::uint32_t offset);
@@ -183,6 +191,7 @@ struct CdxIndex::Impl {
     rt::Result<CdxLeafPos> lastLeaf(const CdxTree& tree);
     rt::Result<bool> insert(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno);
     rt::Result<std::size_t> insertRun(const CdxTree& tree, const std::vector<CdxIndex::KeyPair>& pairs);
+    // Removes the pair (true); a missing pair is a damaged-index error.
     rt::Result<bool> erase(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno);
     // Number of entries before the position (0-based ordinal), and in the whole tree.
     rt::Result<std::uint64_t> ordinal(const CdxTree& tree, CdxLeafPos pos);

@@ -72,6 +72,7 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
     if (!sparePages.empty()) {
         Page* page = sparePages.back();
         sparePages.pop_back();
+        page->checked = false;
         return page;
     }
     while (chunkIndex < pageChunks.size() && chunkUsed == pageChunks[chunkIndex].size()) {
@@ -80,7 +81,9 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
     }
     if (chunkIndex == pageChunks.size())
         pageChunks.emplace_back(std::min(kMaxChunkPages, kFirstChunkPages << std::min<std::size_t>(pageChunks.size(), 16)));
-    return &pageChunks[chunkIndex][chunkUsed++];
+    Page* page = &pageChunks[chunkIndex][chunkUsed++];
+    page->checked = false;
+    return page;
 }
 
 CdxIndex::Impl::Page& CdxIndex::Impl::cacheSlot(std::uint32_t offset)
@@ -144,6 +147,7 @@ void CdxIndex::Impl::clearCache()
         const std::size_t used = c < chunkIndex ? pageChunks[c].size() : chunkUsed;
         for (std::size_t i = 0; i < used; ++i) {
             pageChunks[c][i].dirty = false;
+            pageChunks[c][i].checked = false;
             pageChunks[c][i].decoded.reset();
         }
     }
@@ -169,11 +173,12 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
 {
     if (Page* p = cached(offset)) return static_cast<const std::uint8_t*>(p->data.data());
     if (offset % kPageSize != 0 || std::uint64_t(offset) + kPageSize > fileEnd)
-        return rt::fail("page offset " + std::to_string(offset) + " lies outside the file");
+        return damaged("page offset " + std::to_string(offset) + " lies outside the file");
     Page* fresh = newPage();
     if (auto read = file.readExact(offset, fresh->data.data(), kPageSize); !read) {
         sparePages.push_back(fresh);
-        return rt::failAs(read.failure(), "cannot read page at offset " + std::to_string(offset));
+        return rt::failAs(read.failure(), "index " + path.filename().string() +
+                                              ": cannot read the page at offset " + std::to_string(offset));
     }
     fresh->dirty = false;
     const std::size_t slot = offset / kPageSize;
@@ -185,8 +190,41 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
 rt::Result<const std::uint8_t*> CdxIndex::Impl::nodePage(std::uint32_t offset)
 {
     if (offset < kFirstNodeOffset || offset % kPageSize != 0)
-        return rt::fail("node offset " + std::to_string(offset) + " is invalid");
+        return damaged("node offset " + std::to_string(offset) + " is invalid");
     return page(offset);
+}
+
+rt::Status CdxIndex::Impl::readLeaf(const CdxTree& tree, std::uint32_t offset, LeafKeys& out,
+                                    NodeHeader& header)
+{
+    auto p = nodePage(offset);
+    if (!p) return p.failure();
+    header = readNodeHeader(*p);
+    if (!header.isLeaf())
+        return damaged("a leaf link points to an interior page (page at " + std::to_string(offset) + ")");
+    if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, out); !s)
+        return damaged(s.error() + " (page at " + std::to_string(offset) + ")");
+    Page* page = cached(offset);
+    if (page->checked) return {};
+    const auto where = [&] { return " (page at " + std::to_string(offset) + ")"; };
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out.recnos[i] == 0) {
+            out.clear();
+            return damaged("a key holds record number 0" + where());
+        }
+        if (i > 0 && comparePairs(out.key(i - 1), out.recnos[i - 1], out.key(i), out.recnos[i],
+                                  tree.keyLength) >= 0) {
+            out.clear();
+            return damaged("keys out of order" + where());
+        }
+    }
+    page->checked = true;
+    return {};
+}
+
+rt::Error CdxIndex::Impl::damaged(const std::string& what) const
+{
+    return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\" is damaged: " + what);
 }
 
 rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)
@@ -202,7 +240,7 @@ rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)
 rt::Result<std::uint8_t*> CdxIndex::Impl::mutableNode(std::uint32_t offset)
 {
     if (offset < kFirstNodeOffset || offset % kPageSize != 0)
-        return rt::fail("node offset " + std::to_string(offset) + " is invalid");
+        return damaged("node offset " + std::to_string(offset) + " is invalid");
     return mutablePage(offset);
 }
 
@@ -210,6 +248,7 @@ std::uint8_t* CdxIndex::Impl::freshPage(std::uint32_t offset)
 {
     Page& slot = cacheSlot(offset);
     forgetDecoded(slot);
+    slot.checked = false;
     slot.data.fill(0);
     markDirty(offset, slot);
     return slot.data.data();
@@ -218,10 +257,20 @@ std::uint8_t* CdxIndex::Impl::freshPage(std::uint32_t offset)
 rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
 {
     if (freeHead != 0 && freeHead != kNoPage) {
+        // A free page holds the next one in its first four bytes and zeros where a node
+        // keeps its sibling links, which a node in use never has both zero. The page taken
+        // gets such links at once, so that a list leading back to it cannot hand it out
+        // again before the caller has written it.
         const std::uint32_t offset = freeHead;
-        auto p = nodePage(offset);
-        if (!p) return rt::fail("free page list is damaged: " + p.error());
-        freeHead = getLe32(*p);
+        auto p = mutableNode(offset);
+        if (!p) return damaged("the free page list leads to an invalid page");
+        const std::uint32_t next = getLe32(*p);
+        if (getLe32(*p + 4) != 0 || getLe32(*p + 8) != 0 || next == offset)
+            return damaged("the free page list leads to a page in use (page at " +
+                           std::to_string(offset) + ")");
+        putLe32(*p + 4, kNoPage);
+        putLe32(*p + 8, kNoPage);
+        freeHead = next;
         modified = true;
         return offset;
     }
@@ -432,12 +481,12 @@ rt::Result<std::vector<std::pair<std::string, std::uint32_t>>> CdxIndex::Impl::r
     LeafKeys keys;
     std::uint32_t offset = pos->leaf;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
-        if (guard > pageLimit()) return rt::fail("tag directory has a sibling loop");
+        if (guard > pageLimit()) return damaged("tag directory has a sibling loop");
         auto p = nodePage(offset);
         if (!p) return p.failure();
         const NodeHeader h = readNodeHeader(*p);
-        if (!h.isLeaf()) return rt::fail("tag directory links to a non-leaf page");
-        if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s) return s.failure();
+        if (!h.isLeaf()) return damaged("tag directory links to a non-leaf page");
+        if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s) return damaged("tag directory: " + s.error());
         for (std::size_t i = 0; i < keys.size(); ++i) {
             std::string name(reinterpret_cast<const char*>(keys.key(i)), kTagNameLength);
             name.erase(name.find_last_not_of(std::string_view(" \0", 2)) + 1);
@@ -461,26 +510,26 @@ rt::Status CdxIndex::Impl::loadTags()
     std::memcpy(header.data() + kPageSize, *page1, kPageSize);
     TagHeader dir;
     if (auto s = parseTagHeader(header.data(), fileEnd, dir); !s)
-        return rt::fail("file header: " + s.error());
-    if (dir.keyLength != kTagNameLength) return rt::fail("file header: not a compound index");
+        return damaged("file header: " + s.error());
+    if (dir.keyLength != kTagNameLength) return damaged("file header: not a compound index");
 
     auto entries = readDirectory();
-    if (!entries) return rt::fail("tag directory: " + entries.error());
+    if (!entries) return entries.failure();
     std::vector<CdxTagInfo> list;
     for (const auto& [name, offset] : *entries) {
-        if (name.empty()) return rt::fail("tag directory holds an empty tag name");
+        if (name.empty()) return damaged("tag directory holds an empty tag name");
         if (offset % kPageSize != 0 || offset < kFirstNodeOffset ||
             std::uint64_t(offset) + kTagHeaderSize > fileEnd)
-            return rt::fail("tag " + name + ": header offset out of range");
+            return damaged("tag " + name + ": header offset out of range");
         auto a = page(offset);
-        if (!a) return rt::fail("tag " + name + ": " + a.error());
+        if (!a) return a.failure();
         std::memcpy(header.data(), *a, kPageSize);
         auto b = page(offset + kPageSize);
-        if (!b) return rt::fail("tag " + name + ": " + b.error());
+        if (!b) return b.failure();
         std::memcpy(header.data() + kPageSize, *b, kPageSize);
         TagHeader th;
         if (auto s = parseTagHeader(header.data(), fileEnd, th); !s)
-            return rt::fail("tag " + name + ": " + s.error());
+            return damaged("tag " + name + ": " + s.error());
         CdxTagInfo info;
         info.name = name;
         info.keyExpression = th.keyExpression;
@@ -499,7 +548,7 @@ rt::Status CdxIndex::Impl::loadTags()
               [](const CdxTagInfo& a, const CdxTagInfo& b) { return a.headerOffset < b.headerOffset; });
     for (std::size_t i = 1; i < list.size(); ++i)
         if (list[i].headerOffset == list[i - 1].headerOffset)
-            return rt::fail("two tags share one header");
+            return damaged("two tags share one header");
     tagList = std::move(list);
     tagsValid = true;
     return {};
@@ -575,8 +624,11 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
         CdxOperation op(*index->impl_, false);
         if (!op.status()) return op.status().failure();
         if (auto s = index->impl_->loadTags(); !s)
-            return rt::fail(s.is(rt::ErrorKind::IO) ? rt::ErrorKind::IO : rt::ErrorKind::Damaged,
-                            "index " + name + " is damaged: " + s.error());
+            // Damage found in the pages names the file already.
+            return s.is(rt::ErrorKind::Damaged)
+                       ? s.failure()
+                       : rt::fail(s.is(rt::ErrorKind::IO) ? rt::ErrorKind::IO : rt::ErrorKind::Damaged,
+                                  "index " + name + " is damaged: " + s.error());
     }
     return index;
 }
@@ -712,17 +764,17 @@ rt::Status CdxIndex::dropTag(int tag)
         if (!pos) return pos.failure();
         LeafKeys keys;
         for (std::uint32_t offset = pos->leaf, guard = 0; offset != kNoPage && dirKey.empty(); ++guard) {
-            if (guard > m.pageLimit()) return rt::fail("tag directory has a sibling loop");
+            if (guard > m.pageLimit()) return m.damaged("tag directory has a sibling loop");
             auto p = m.nodePage(offset);
             if (!p) return p.failure();
-            if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s) return s;
+            if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s) return m.damaged("tag directory: " + s.error());
             for (std::size_t i = 0; i < keys.size(); ++i)
                 if (keys.recnos[i] == header)
                     dirKey.assign(reinterpret_cast<const char*>(keys.key(i)), kTagNameLength);
             offset = readNodeHeader(*p).right;
         }
     }
-    if (dirKey.empty()) return rt::fail("tag directory entry not found");
+    if (dirKey.empty()) return m.damaged("tag directory entry not found");
     std::vector<std::uint32_t> pages;
     const bool sound = m.collectPages(*tree, pages).ok();
     auto removed = m.erase(dir, reinterpret_cast<const std::uint8_t*>(dirKey.data()), header);
@@ -798,12 +850,14 @@ rt::Result<std::size_t> CdxIndex::insertSorted(int tag, const std::vector<KeyPai
     });
 }
 
-rt::Result<bool> CdxIndex::deleteKey(int tag, std::string_view key, std::uint32_t recno)
+rt::Status CdxIndex::deleteKey(int tag, std::string_view key, std::uint32_t recno)
 {
-    return changeKeys(*this, tag, [&](CdxTree& tree) {
+    auto erased = changeKeys(*this, tag, [&](CdxTree& tree) {
         const PaddedKey padded(tree, key);
         return impl_->erase(tree, padded.bytes, recno);
     });
+    if (!erased) return erased.failure();
+    return {};
 }
 
 rt::Status CdxIndex::flush(bool durable)

@@ -120,7 +120,7 @@ rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget
     const int maxKeys = maxInteriorKeys(k);
     for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
         if (offset < kFirstNodeOffset || offset % kPageSize != 0)
-            return rt::fail("node offset " + std::to_string(offset) + " is invalid");
+            return damaged("node offset " + std::to_string(offset) + " is invalid");
         // A leaf's page type is current even while its decoded form holds newer keys.
         auto p = storedPage(offset);
         if (!p) return p.failure();
@@ -130,7 +130,7 @@ rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget
             return path;
         }
         if (h.count == 0 || h.count > maxKeys)
-            return rt::fail("interior page at " + std::to_string(offset) + " has an invalid key count");
+            return damaged("interior page at " + std::to_string(offset) + " has an invalid key count");
         int lo = 0;
         int hi = h.count;
         while (lo < hi) {
@@ -144,7 +144,7 @@ rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget
         path.steps.push_back({offset, index});
         offset = interiorChild(*p, k, index);
     }
-    return rt::fail("index tree is deeper than possible (damaged links)");
+    return damaged("index tree is deeper than possible (damaged links)");
 }
 
 rt::Result<CdxLeafPos> CdxIndex::Impl::locate(const CdxTree& tree, const CdxTarget& target,
@@ -154,17 +154,13 @@ rt::Result<CdxLeafPos> CdxIndex::Impl::locate(const CdxTree& tree, const CdxTarg
     if (!path) return path.failure();
     std::uint32_t offset = path->leaf;
     for (std::uint64_t guard = 0; guard <= pageLimit(); ++guard) {
-        auto p = nodePage(offset);
-        if (!p) return p.failure();
-        header = readNodeHeader(*p);
-        if (!header.isLeaf()) return rt::fail("leaf sibling link points to an interior page");
-        if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return s.failure();
+        if (auto s = readLeaf(tree, offset, leaf, header); !s) return s.failure();
         const std::size_t index = lowerBound(leaf, target);
         if (index < leaf.size()) return CdxLeafPos{offset, static_cast<int>(index)};
         if (header.right == kNoPage) return CdxLeafPos{};
         offset = header.right;
     }
-    return rt::fail("leaf sibling links form a loop");
+    return damaged("leaf sibling links form a loop");
 }
 
 rt::Result<CdxLeafPos> CdxIndex::Impl::firstLeaf(const CdxTree& tree)
@@ -194,13 +190,12 @@ rt::Result<bool> CdxIndex::Impl::insertDecoded(const CdxTree& tree, const CdxPat
             if (auto s = encodeAllDecoded(); !s) return s.failure();
             clearDecoded();
         }
-        auto p = nodePage(path.leaf);
-        if (!p) return p.failure();
-        page = cached(path.leaf);
         auto fresh = newDecoded();
         DecodedLeaf& leaf = *fresh;
         leaf.pad = tree.pad;
-        if (auto s = decodeLeaf(*p, k, tree.pad, leaf.keys); !s) return s.failure();
+        NodeHeader header;
+        if (auto s = readLeaf(tree, path.leaf, leaf.keys, header); !s) return s.failure();
+        page = cached(path.leaf);
         // Room for the inserts to come without growing the buffers each time.
         const std::size_t room = leaf.keys.size() * 2 + 16;
         leaf.keys.keys.reserve(room * static_cast<std::size_t>(k) + 16);
@@ -268,11 +263,9 @@ rt::Result<bool> CdxIndex::Impl::insert(const CdxTree& tree, const std::uint8_t*
         if (readNodeHeader(*p).count >= kMinDecodedKeys)
             return insertDecoded(tree, *path, target, key, recno);
     }
-    auto p = nodePage(path->leaf);
-    if (!p) return p.failure();
-    const NodeHeader header = readNodeHeader(*p);
+    NodeHeader header;
     LeafKeys& leaf = scratchLeaf;
-    if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return s.failure();
+    if (auto s = readLeaf(tree, path->leaf, leaf, header); !s) return s.failure();
     const std::size_t index = lowerBound(leaf, target);
     if (index < leaf.size() &&
         std::memcmp(leaf.key(index), key, static_cast<std::size_t>(tree.keyLength)) == 0 &&
@@ -304,12 +297,11 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
         const CdxTarget target{keyOf(i), k, !tree.unique, pairs[i].second, false};
         auto path = descend(tree, target);
         if (!path) return path.failure();
-        auto p = page(path->leaf);  // brings a decoded form into the page first
-        if (!p) return p.failure();
-        forgetDecoded(*cached(path->leaf));
-        const NodeHeader header = readNodeHeader(*p);
+        NodeHeader header;
         LeafKeys& leaf = runLeaf;
-        if (auto s = decodeLeaf(*p, k, tree.pad, leaf); !s) return s.failure();
+        // Reading the page brings a decoded form into it first.
+        if (auto s = readLeaf(tree, path->leaf, leaf, header); !s) return s.failure();
+        forgetDecoded(*cached(path->leaf));
         const std::size_t n = leaf.size();
         const bool open = header.right == kNoPage || n == 0;
         LeafKeys& merged = runMerged;
@@ -349,6 +341,11 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
                 takePair(j++);
             }
         }
+        // The leaf found for a pair takes it (a sound tree leads every pair to the leaf it
+        // belongs in, or to the last one): a leaf that takes none has been reached through
+        // interior keys that do not match it.
+        if (j == i) return damaged("an interior key leads past its leaf (page at " +
+                                   std::to_string(path->leaf) + ")");
         i = j;
         if (merged.size() == n) continue;
         inserted += merged.size() - n;
@@ -366,15 +363,13 @@ rt::Result<bool> CdxIndex::Impl::erase(const CdxTree& tree, const std::uint8_t* 
     const CdxTarget target{key, tree.keyLength, true, recno, false};
     auto path = descend(tree, target);
     if (!path) return path.failure();
-    auto p = nodePage(path->leaf);
-    if (!p) return p.failure();
-    const NodeHeader header = readNodeHeader(*p);
+    NodeHeader header;
     LeafKeys& leaf = scratchLeaf;
-    if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, leaf); !s) return s.failure();
+    if (auto s = readLeaf(tree, path->leaf, leaf, header); !s) return s.failure();
     const std::size_t index = lowerBound(leaf, target);
     if (index >= leaf.size() || leaf.recnos[index] != recno ||
         std::memcmp(leaf.key(index), key, static_cast<std::size_t>(tree.keyLength)) != 0)
-        return false;
+        return damaged("a key to delete for record " + std::to_string(recno) + " is missing");
     const bool last = index + 1 == leaf.size();
     leaf.erase(index);
     if (auto s = storeLeaf(tree, *path, header, leaf, last); !s) return s.failure();
@@ -493,7 +488,7 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
         const NodeHeader header = readNodeHeader(*p);
         readInterior(*p, k, header.count, entries);
         if (index >= static_cast<int>(entries.size()))
-            return rt::fail("interior page changed during an update");
+            return damaged("interior page changed during an update");
         lastChanged = index + 1 == static_cast<int>(entries.size());
         // Replace entry `index` by the replacement entries.
         clearEntries(merged, k);
@@ -588,7 +583,7 @@ rt::Result<std::uint64_t> CdxIndex::Impl::ordinal(const CdxTree& tree, CdxLeafPo
     if (!p) return p.failure();
     std::uint32_t offset = readNodeHeader(*p).left;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
-        if (guard > pageLimit()) return rt::fail("leaf sibling links form a loop");
+        if (guard > pageLimit()) return damaged("leaf sibling links form a loop");
         auto q = nodePage(offset);
         if (!q) return q.failure();
         const NodeHeader h = readNodeHeader(*q);
@@ -605,11 +600,11 @@ rt::Result<std::uint64_t> CdxIndex::Impl::count(const CdxTree& tree)
     std::uint64_t total = 0;
     std::uint32_t offset = first->leaf;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
-        if (guard > pageLimit()) return rt::fail("leaf sibling links form a loop");
+        if (guard > pageLimit()) return damaged("leaf sibling links form a loop");
         auto q = nodePage(offset);
         if (!q) return q.failure();
         const NodeHeader h = readNodeHeader(*q);
-        if (!h.isLeaf()) return rt::fail("leaf sibling link points to an interior page");
+        if (!h.isLeaf()) return damaged("leaf sibling link points to an interior page");
         total += h.count;
         offset = h.right;
     }

@@ -234,21 +234,24 @@ std::uint32_t decodeMemoPointer(const FieldInfo& field, std::string_view stored)
     return static_cast<std::uint32_t>(block);
 }
 
-void encodeMemoPointer(const FieldInfo& field, std::uint32_t block, char* out)
+bool encodeMemoPointer(const FieldInfo& field, std::uint32_t block, char* out)
 {
     const auto length = static_cast<std::size_t>(field.length);
     if (length == 4) {
         for (int i = 0; i < 4; ++i)
             out[i] = static_cast<char>(block >> (8 * i));
-        return;
+        return true;
     }
-    if (block == 0) {
-        std::memset(out, ' ', length);
-        return;
-    }
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%*u", static_cast<int>(length), block);
-    std::memcpy(out, buffer, length);
+    char digits[10];  // a u32 has at most ten
+    std::size_t count = 0;
+    for (; block != 0; block /= 10)
+        digits[count++] = static_cast<char>('0' + block % 10);
+    if (count > length)
+        return false;
+    std::memset(out, ' ', length - count);
+    for (std::size_t i = 0; i < count; ++i)
+        out[length - 1 - i] = digits[i];
+    return true;
 }
 
 }  // namespace velm::xbase

@@ -36,7 +36,9 @@ double parseNumber(std::string_view stored);
 
 // A memo field's block number (10 ASCII digits or a 4-byte integer); 0 = no memo.
 std::uint32_t decodeMemoPointer(const FieldInfo& field, std::string_view stored);
-void encodeMemoPointer(const FieldInfo& field, std::uint32_t block, char* out);
+// Writes the block number right-aligned (or as a 4-byte integer); false, writing nothing,
+// when the field is too short for its digits.
+[[nodiscard]] bool encodeMemoPointer(const FieldInfo& field, std::uint32_t block, char* out);
 
 // Text for a logical / number / date value, for messages and conversions.
 std::string valueTypeName(const FieldValue& value);

@@ -122,7 +122,7 @@ rt::Result<MemoFile::BlockHead> MemoFile::readHead(std::uint32_t block) const
 {
     const std::string where = "Memo file \"" + path().string() + "\": ";
     if (block < firstDataBlock())
-        return rt::fail(where + "block " + std::to_string(block) + " lies in the header");
+        return rt::fail(rt::ErrorKind::Damaged, where + "block " + std::to_string(block) + " lies in the header");
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize_;
     const auto size = file_.size();
     if (!size)
@@ -173,7 +173,16 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
     auto nextFreeRead = readNextFree();
     if (!nextFreeRead)
         return nextFreeRead.failure();
-    std::uint32_t nextFree = *nextFreeRead;
+    const std::uint32_t nextFree = *nextFreeRead;
+    // New memos go to "next free", which lies at the end of the used blocks: beyond the
+    // end of the file it is damage (writing there would grow the file by as much).
+    const auto fileSize = file_.size();
+    if (!fileSize)
+        return fileSize.failure();
+    const std::uint64_t fileBlocks = (std::uint64_t{*fileSize} + blockSize_ - 1) / blockSize_;
+    if (nextFree > fileBlocks)
+        return rt::fail(rt::ErrorKind::Damaged, "Memo file \"" + path().string() + "\" is damaged: its next free block " +
+                                                    std::to_string(nextFree) + " lies beyond the end of the file");
 
     // The blocks of the old value, when it is readable; a damaged pointer is just dropped.
     std::uint32_t oldBlocks = 0;
@@ -183,7 +192,11 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
         else
             oldBlock = 0;
     }
-    const bool oldAtTail = oldBlock != 0 && oldBlock + oldBlocks == nextFree;
+    const std::uint64_t oldEnd = std::uint64_t{oldBlock} + oldBlocks;
+    if (oldBlock != 0 && oldEnd > nextFree)
+        return rt::fail(rt::ErrorKind::Damaged, "Memo file \"" + path().string() + "\" is damaged: the memo at block " +
+                                                    std::to_string(oldBlock) + " reaches beyond its next free block");
+    const bool oldAtTail = oldBlock != 0 && oldEnd == nextFree;
 
     if (data.empty()) {
         if (oldAtTail) {
@@ -201,6 +214,8 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
     } else {
         target = std::max(nextFree, firstDataBlock());
     }
+    if (std::uint64_t{target} + newBlocks > 0xFFFFFFFFu)
+        return rt::fail(rt::ErrorKind::Invalid, "Memo file \"" + path().string() + "\" is full");
     if (auto status = writeBlock(target, type, data); !status)
         return status.failure();
     const std::uint32_t end = target + newBlocks;

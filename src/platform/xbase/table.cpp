@@ -650,7 +650,9 @@ rt::Status Table::flushRecord()
         auto block = memo_->write(oldBlock, text);
         if (!block)
             return block.failure();
-        encodeMemoPointer(field, *block, record_.data() + field.offset);
+        if (!encodeMemoPointer(field, *block, record_.data() + field.offset))
+            return rt::fail(rt::ErrorKind::Damaged, "Table \"" + dbf_.path().filename().string() + "\" is damaged: memo field " +
+                                                        field.name + " is too short for block " + std::to_string(*block));
     }
     pendingMemos_.clear();
     if (auto status = writeRecordAt(recno_, record_.data()); !status)

@@ -314,6 +314,7 @@ private:
     void position(std::uint32_t recno);
     void positionEof();
     bool visible();
+    rt::Status positionOnKey();
     rt::Status skipNatural(std::int64_t count);
     rt::Status skipOrdered(std::int64_t count);
     rt::Status afterMove();

@@ -286,7 +286,22 @@ rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
     if (auto status = openIndexFile(*found, structural, false); !status) {
         return status.failure();
     }
-    return {};
+    // The same structural check the structural index gets when the table opens: a damaged
+    // file is refused before any of its orders is used, and its orders leave the list.
+    const OpenIndex* added = structural ? indexes_.front().get() : indexes_.back().get();
+    rt::Status check;
+    {
+        CdxReadLock lock(*added->cdx);
+        check = lock.ok() ? added->cdx->check(std::max(count_, fileRecordCount())) : lock.status();
+    }
+    if (check)
+        return {};
+    std::erase_if(orders_, [&](const auto& order) { return order->index == added; });
+    std::erase_if(indexes_, [&](const auto& index) { return index.get() == added; });
+    const std::string name = found->filename().string();
+    if (check.is(rt::ErrorKind::Damaged) || check.is(rt::ErrorKind::Locked) || check.is(rt::ErrorKind::IO))
+        return check.failure();
+    return rt::fail(rt::ErrorKind::Damaged, "Index \"" + name + "\" is damaged: " + check.error());
 }
 
 // Builds one tag from every record (deleted ones too) in one pass over the file.
@@ -641,7 +656,8 @@ rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
         return current.size() >= key->size() && std::memcmp(current.data(), key->data(), key->size()) == 0;
     };
     while (!cursor_->eof()) {
-        position(cursor_->recno());
+        if (auto status = positionOnKey(); !status)
+            return status.failure();
         if (visible())
             break;
         auto step = last ? cursor_->prev() : cursor_->next();

@@ -93,7 +93,10 @@ rt::Status Table::pack(PackIndex indexMode)
                     auto moved = newMemo->write(0, text ? *text : std::string());
                     if (!moved)
                         return moved.failure();
-                    encodeMemoPointer(*field, *moved, pointer);
+                    if (!encodeMemoPointer(*field, *moved, pointer))
+                        return rt::fail(rt::ErrorKind::Damaged, "Table \"" + dbf_.path().filename().string() +
+                                                                    "\" is damaged: memo field " + field->name +
+                                                                    " is too short for block " + std::to_string(*moved));
                 }
             }
             if (kept != i)

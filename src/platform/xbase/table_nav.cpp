@@ -24,6 +24,24 @@ void Table::position(std::uint32_t recno)
     pendingMemos_.clear();
 }
 
+// Stands on the record of the cursor's key. A record number outside the table's records
+// means that the index does not fit the table: a damaged-index error, the table at EOF.
+rt::Status Table::positionOnKey()
+{
+    const std::uint32_t recno = cursor_->recno();
+    position(recno);
+    if (recno >= 1 && recno <= count_)
+        return {};
+    const std::uint32_t records = count_;
+    positionEof();
+    const Order* order = currentOrder();
+    return rt::fail(rt::ErrorKind::Damaged,
+                    "Index \"" + order->index->path.filename().string() + "\" is damaged: order " +
+                        order->info.name + " holds record number " + std::to_string(recno) +
+                        ", the table \"" + dbf_.path().filename().string() + "\" has " +
+                        std::to_string(records) + " records");
+}
+
 void Table::positionEof()
 {
     position(count_ + 1);
@@ -89,7 +107,8 @@ rt::Status Table::goTop()
             return status;
         cursorValid_ = true;
         while (!cursor_->eof()) {
-            position(cursor_->recno());
+            if (auto status = positionOnKey(); !status)
+                return status;
             if (visible())
                 return afterMove();
             if (auto status = cursor_->next(); !status)
@@ -120,7 +139,8 @@ rt::Status Table::goBottom()
             return status;
         cursorValid_ = true;
         while (!cursor_->eof() && !cursor_->bof()) {
-            position(cursor_->recno());
+            if (auto status = positionOnKey(); !status)
+                return status;
             if (visible())
                 return afterMove();
             if (auto status = cursor_->prev(); !status)
@@ -225,7 +245,8 @@ rt::Status Table::skipOrdered(std::int64_t count)
                 positionEof();
                 return {};
             }
-            position(cursor_->recno());
+            if (auto status = positionOnKey(); !status)
+                return status;
             if (visible())
                 --count;
         }
@@ -241,7 +262,8 @@ rt::Status Table::skipOrdered(std::int64_t count)
             bof_ = true;
             return {};
         }
-        position(cursor_->recno());
+        if (auto status = positionOnKey(); !status)
+            return status;
         if (visible())
             ++count;
     } else if (auto status = syncCursorToRecord(); !status) {
@@ -258,7 +280,8 @@ rt::Status Table::skipOrdered(std::int64_t count)
             if (auto status = cursor_->first(); !status)
                 return status;
             while (!cursor_->eof()) {
-                position(cursor_->recno());
+                if (auto status = positionOnKey(); !status)
+                    return status;
                 if (visible())
                     break;
                 if (auto status = cursor_->next(); !status)
@@ -269,7 +292,8 @@ rt::Status Table::skipOrdered(std::int64_t count)
             bof_ = true;
             return {};
         }
-        position(cursor_->recno());
+        if (auto status = positionOnKey(); !status)
+            return status;
         if (visible())
             ++count;
     }

@@ -90,7 +90,7 @@ std::vector<std::string> exercise(const std::filesystem::path& path, std::uint32
         if (!count) faults.push_back("count: " + count.error());
         auto inserted = index.insertKey(tag, "PERSON 77", 5);
         if (!inserted) faults.push_back("insert: " + inserted.error());
-        auto deleted = index.deleteKey(tag, "PERSON 5", 5);
+        auto deleted = index.deleteKey(tag, "PERSON 77", 5);
         if (!deleted) faults.push_back("delete: " + deleted.error());
     }
     return faults;

@@ -266,7 +266,7 @@ TEST_P(CdxModelTest, RandomChangesMatchTheModel)
                 std::advance(it, rng() % model.size());
                 const Pair victim = *it;
                 auto done = index->deleteKey(tag, victim.first, victim.second);
-                ASSERT_TRUE(done.ok() && *done) << done.error();
+                ASSERT_TRUE(done.ok()) << done.error();
                 model.erase(it);
                 if (c.unique) uniqueModel.erase(victim.first);
             } else {
@@ -290,10 +290,9 @@ TEST_P(CdxModelTest, RandomChangesMatchTheModel)
         ASSERT_EQ(walk(*index, tag), expected) << "batch " << batch;
         ASSERT_EQ(*index->keyCount(tag), model.size());
     }
-    // A missing pair is reported, not invented.
+    // A missing pair means the index does not match its table: reported as damage.
     auto missing = index->deleteKey(tag, "nothing", 1);
-    ASSERT_TRUE(missing.ok());
-    EXPECT_FALSE(*missing);
+    EXPECT_TRUE(missing.is(rt::ErrorKind::Damaged)) << (missing.ok() ? "deleted" : missing.error());
 
     ASSERT_TRUE(index->flush().ok());
     index = reopen();
@@ -306,7 +305,7 @@ TEST_P(CdxModelTest, RandomChangesMatchTheModel)
     EXPECT_TRUE(index->check().ok());
 
     // Deleting everything leaves an empty root leaf and all pages on the free list.
-    for (const Pair& p : expected) ASSERT_TRUE(*index->deleteKey(tag, p.first, p.second));
+    for (const Pair& p : expected) ASSERT_TRUE(index->deleteKey(tag, p.first, p.second).ok());
     EXPECT_EQ(*index->keyCount(tag), 0u);
     EXPECT_TRUE(index->check().ok());
     CdxCursor cursor(*index, tag);
@@ -374,7 +373,7 @@ TEST_P(CdxModelTest, SortedRunsMatchTheModel)
             auto it = model.begin();
             std::advance(it, rng() % model.size());
             auto done = index->deleteKey(tag, it->first, it->second);
-            ASSERT_TRUE(done.ok() && *done);
+            ASSERT_TRUE(done.ok()) << done.error();
             model.erase(it);
         }
         auto checked = index->check();
@@ -621,14 +620,14 @@ TEST_F(CdxSeekTest, CursorFollowsChangesMadeThroughTheIndex)
     CdxCursor cursor(*index_, up_);
     ASSERT_TRUE(*cursor.seekPair("BANANA", 3));
     // The current pair disappears: the next step lands on its successor.
-    ASSERT_TRUE(*index_->deleteKey(up_, "BANANA", 3));
+    ASSERT_TRUE(index_->deleteKey(up_, "BANANA", 3).ok());
     ASSERT_TRUE(*index_->insertKey(up_, "AVOCADO", 9));
     ASSERT_TRUE(cursor.next().ok());
     EXPECT_EQ(cursor.recno(), 7u);
     ASSERT_TRUE(cursor.prev().ok());
     EXPECT_EQ(cursor.recno(), 9u);
     ASSERT_TRUE(*cursor.seekPair("BANANA", 7));
-    ASSERT_TRUE(*index_->deleteKey(up_, "BANANA", 7));
+    ASSERT_TRUE(index_->deleteKey(up_, "BANANA", 7).ok());
     ASSERT_TRUE(cursor.prev().ok());
     EXPECT_EQ(cursor.recno(), 9u);
 }

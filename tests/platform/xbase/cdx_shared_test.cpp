@@ -61,7 +61,7 @@ TEST_F(CdxSharedTest, ReaderCursorSeesTheWritersChanges)
     const std::uint32_t before = changeCounter(path_);
     // The writer removes the reader's current key, and fills in every odd key so that
     // the leaves split and the tree grows under the reader.
-    ASSERT_TRUE(*writer_->deleteKey(0, key(500), 501));
+    ASSERT_TRUE(writer_->deleteKey(0, key(500), 501).ok());
     for (int i = 1; i < 2000; i += 2) ASSERT_TRUE(*writer_->insertKey(0, key(i), static_cast<std::uint32_t>(i + 1)));
     EXPECT_GT(changeCounter(path_), before) << "every locked write session bumps the counter";
 

@@ -1,0 +1,61 @@
+// The targets over the table's files: the fuzzer's bytes as its DBF, its CDX or its FPT.
+
+#include "fuzz_fixture.h"
+#include "fuzz_targets.h"
+
+namespace velm::fuzz {
+
+int fuzzDbf(const std::uint8_t* data, std::size_t size)
+{
+    Fixture& fixture = Fixture::get();
+    fixture.restore(false);
+    fixture.put("T.DBF", data, size);
+    for (const bool shared : {true, false}) {
+        auto table = openTable(shared, shared, false);
+        if (!table) continue;
+        walk(*table, 64);
+        if (table->goTo(3)) readRecord(*table);
+    }
+    return 0;
+}
+
+int fuzzCdx(const std::uint8_t* data, std::size_t size)
+{
+    Fixture& fixture = Fixture::get();
+    // A second index file added to the order list, in exclusive and in shared use.
+    for (const bool shared : {false, true}) {
+        fixture.restore(false);
+        fixture.put("X.CDX", data, size);
+        auto table = openTable(shared, false, false);
+        if (!table) continue;
+        if (!table->orderListAdd(fixture.file("X.CDX"))) continue;
+        exercise(*table);
+    }
+    // The table's own index.
+    fixture.restore(false);
+    fixture.put("T.CDX", data, size);
+    if (auto table = openTable(false, false, true)) exercise(*table);
+    return 0;
+}
+
+int fuzzFpt(const std::uint8_t* data, std::size_t size)
+{
+    Fixture& fixture = Fixture::get();
+    for (const bool shared : {false, true}) {
+        fixture.restore(true);
+        fixture.put("T.FPT", data, size);
+        auto table = openTable(shared, false, true);
+        if (!table) continue;
+        walk(*table, 16);
+        for (const std::uint32_t recno : {1u, 4u}) {
+            if (!table->goTo(recno) || !table->rlock()) continue;
+            (void)table->fieldPut("NOTE", std::string(recno * 40, 'm'));
+            (void)table->commit();
+            table->unlock();
+            readRecord(*table);
+        }
+    }
+    return 0;
+}
+
+}  // namespace velm::fuzz
