@@ -3,6 +3,7 @@
 // gives an error; nothing crashes or reads outside the file (these tests also run under
 // AddressSanitizer).
 
+#include "platform/xbase/cdx_impl.h"
 #include "platform/xbase/cdx_index.h"
 #include "support/temp_folders.h"
 
@@ -202,6 +203,139 @@ TEST_F(DamagedInputCdx, NotAnIndexAtAll)
         EXPECT_FALSE(exercise(path_).empty());
     }
     EXPECT_FALSE(CdxIndex::open(dir_ / "MISSING.CDX", CdxShare::Shared).ok());
+}
+
+// --- damage met while walking and changing a tag (no check run first) ---------------
+
+// Offsets of the leaves of a tag, left to right, and of its root.
+struct TagPages {
+    std::uint32_t header = 0;
+    std::uint32_t root = 0;
+    std::vector<std::uint32_t> leaves;
+};
+
+TagPages pagesOf(const std::filesystem::path& path, int tag)
+{
+    TagPages pages;
+    auto index = CdxIndex::open(path, CdxShare::Exclusive);
+    EXPECT_TRUE(index.ok());
+    auto& m = (*index)->impl();
+    auto tree = m.tree(tag);
+    EXPECT_TRUE(tree.ok());
+    pages.header = tree->header;
+    pages.root = *m.rootOf(*tree);
+    for (std::uint32_t leaf = m.firstLeaf(*tree)->leaf; leaf != cdx::kNoPage;
+         leaf = cdx::readNodeHeader(*m.nodePage(leaf)).right)
+        pages.leaves.push_back(leaf);
+    return pages;
+}
+
+// Walks tag 0 forwards (or backwards) to its end; returns the first error, or an empty
+// text when the walk ended normally. Gives up (a hang) after far more steps than keys.
+std::string walkToEnd(const std::filesystem::path& path, CdxShare share, bool forwards)
+{
+    auto index = CdxIndex::open(path, share);
+    if (!index) return index.error();
+    CdxCursor cursor(**index, 0);
+    rt::Status step = forwards ? cursor.first() : cursor.last();
+    for (int steps = 0; step.ok() && !cursor.eof() && !cursor.bof(); ++steps) {
+        if (steps > 100000) return "endless walk";
+        step = forwards ? cursor.next() : cursor.prev();
+    }
+    if (step.ok()) return {};
+    EXPECT_TRUE(step.is(rt::ErrorKind::Damaged)) << step.error();
+    return step.error();
+}
+
+void putLe32At(Bytes& bytes, std::uint32_t offset, std::uint32_t value)
+{
+    cdx::putLe32(bytes.data() + offset, value);
+}
+
+TEST_F(DamagedInputCdx, SiblingLinksLeadingBackEndTheWalkWithDamage)
+{
+    const Bytes sound = soundIndex(path_, 3000);
+    const TagPages pages = pagesOf(path_, 0);
+    ASSERT_GE(pages.leaves.size(), 4u);
+    const std::uint32_t first = pages.leaves[0];
+    const std::uint32_t second = pages.leaves[1];
+    const std::uint32_t last = pages.leaves.back();
+    const std::uint32_t beforeLast = pages.leaves[pages.leaves.size() - 2];
+    struct Case {
+        const char* what;
+        std::uint32_t page;
+        int link;  // byte offset of the link in the page: 4 left, 8 right
+        std::uint32_t target;
+        bool forwards;
+    };
+    const Case cases[] = {
+        {"first leaf right of itself", first, 8, first, true},
+        {"second leaf right of the first", second, 8, first, true},
+        {"last leaf left of itself", last, 4, last, false},
+        {"leaf before the last left of the last", beforeLast, 4, last, false},
+    };
+    for (const Case& c : cases) {
+        Bytes damaged = sound;
+        putLe32At(damaged, c.page + c.link, c.target);
+        writeAll(path_, damaged);
+        for (CdxShare share : {CdxShare::Exclusive, CdxShare::Shared}) {
+            const std::string fault = walkToEnd(path_, share, c.forwards);
+            EXPECT_NE(fault, "endless walk") << c.what;
+            EXPECT_NE(fault.find("PEOPLE.CDX"), std::string::npos) << c.what << ": " << fault;
+        }
+    }
+}
+
+TEST_F(DamagedInputCdx, LeafEntryWithoutRecordIsDamage)
+{
+    Bytes damaged = soundIndex(path_, 3000);
+    const std::uint32_t leaf = pagesOf(path_, 0).leaves[1];
+    const int kb = damaged[leaf + 23];
+    const int recBits = damaged[leaf + 20];
+    const std::uint32_t at = leaf + cdx::kLeafHeaderSize + static_cast<std::uint32_t>(kb);  // second entry
+    std::uint64_t entry = 0;
+    for (int b = 0; b < kb; ++b) entry |= std::uint64_t(damaged[at + b]) << (8 * b);
+    entry &= ~((std::uint64_t{1} << recBits) - 1);
+    for (int b = 0; b < kb; ++b) damaged[at + b] = static_cast<std::uint8_t>(entry >> (8 * b));
+    writeAll(path_, damaged);
+    EXPECT_NE(walkToEnd(path_, CdxShare::Exclusive, true).find("record number 0"), std::string::npos);
+}
+
+TEST_F(DamagedInputCdx, FreeListHeadAtAPageInUseIsNotHandedOut)
+{
+    Bytes damaged = soundIndex(path_, 3000);
+    const TagPages pages = pagesOf(path_, 0);
+    putLe32At(damaged, cdx::kHdrFreeHead, pages.leaves[0]);
+    writeAll(path_, damaged);
+    auto index = CdxIndex::open(path_, CdxShare::Exclusive);
+    ASSERT_TRUE(index.ok()) << index.error();
+    rt::Status refused;
+    for (int i = 0; i < 5000 && refused.ok(); ++i) {
+        auto inserted = (*index)->insertKey(0, "PERSON " + std::to_string(i % 7), 4000 + i);
+        if (!inserted) refused = rt::Status(inserted.failure());
+    }
+    ASSERT_TRUE(refused.is(rt::ErrorKind::Damaged)) << (refused.ok() ? "every insert taken" : refused.error());
+    EXPECT_NE(refused.error().find("free page list"), std::string::npos) << refused.error();
+    // The page in use kept its keys.
+    EXPECT_TRUE((*index)->checkTag(0).ok());
+}
+
+TEST_F(DamagedInputCdx, SortedRunIntoALeafItsParentMisdescribesEndsWithDamage)
+{
+    Bytes damaged = soundIndex(path_, 3000);
+    const TagPages pages = pagesOf(path_, 0);
+    ASSERT_EQ(cdx::readNodeHeader(damaged.data() + pages.root).isLeaf(), false);
+    // The first root entry claims keys up to 0xFF...: keys beyond its subtree that the
+    // binary search compares with it alone go there, to a leaf that cannot take them.
+    std::fill_n(damaged.begin() + pages.root + cdx::kNodeHeaderSize, 20, 0xFF);
+    writeAll(path_, damaged);
+    auto index = CdxIndex::open(path_, CdxShare::Exclusive);
+    ASSERT_TRUE(index.ok()) << index.error();
+    const std::string key = "PERSON 9            ";
+    auto run = (*index)->insertSorted(0, {{key, 5000}, {key, 5001}});
+
+    ASSERT_FALSE(run.ok());
+    EXPECT_TRUE(run.is(rt::ErrorKind::Damaged)) << run.error();
 }
 
 }  // namespace

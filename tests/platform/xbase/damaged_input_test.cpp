@@ -180,6 +180,93 @@ TEST_F(DamagedInputTest, DamagedMemoFileGivesErrorsNotCrashes)
     EXPECT_EQ(text(table->fieldGet("NOTES")), "fresh");
 }
 
+// A memo file header whose "next free" lies beyond the file (or wraps around), or a memo
+// longer than the file: the write is refused as damage, the file keeps its size and the
+// other memos, and a read allocates no more than the file holds.
+TEST_F(DamagedInputTest, DamagedMemoHeaderNeitherGrowsTheFileNorOverwritesMemos)
+{
+    makeSample();
+    const std::string memo = readFile(file("SAMPLE.FPT"));
+    const auto be32 = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    std::uint32_t record2Block = 0;
+    {
+        auto table = open("SAMPLE.DBF", false);
+        ASSERT_TRUE(table->goTo(2));
+        record2Block = decodeMemoPointer(table->fields()[4], table->storedRecord().substr(
+                                                                 static_cast<std::size_t>(table->fields()[4].offset), 10));
+        ASSERT_NE(record2Block, 0u);
+    }
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint32_t value;
+    };
+    const Case cases[] = {
+        {"next free far beyond the end", 0, 0x02000000},
+        {"next free wrapping around", 0, 0xFFFFFFFF},
+        {"memo of record 2 longer than the file", record2Block * 64 + 4, 0x40000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = memo;
+        damaged.replace(c.at, 4, be32(c.value));
+        writeFile(file("SAMPLE.FPT"), damaged);
+        auto table = open("SAMPLE.DBF", false);
+        ASSERT_TRUE(table->goTo(2));
+        const bool unreadable = c.at != 0;
+        if (unreadable) {
+            EXPECT_EQ(text(table->fieldGet("NOTES")), "");
+            EXPECT_NE(table->lastReadError().find("SAMPLE.FPT"), std::string::npos) << table->lastReadError();
+        }
+        ASSERT_TRUE(table->goTo(5));
+        ASSERT_TRUE(table->fieldPut("NOTES", std::string(500, 'n')));
+        const rt::Status written = table->commit();
+        if (!unreadable) {
+            EXPECT_TRUE(written.is(rt::ErrorKind::Damaged)) << (written.ok() ? "written" : written.error());
+            EXPECT_NE(written.error().find("SAMPLE.FPT"), std::string::npos) << written.error();
+        }
+        table.reset();
+        EXPECT_EQ(std::filesystem::file_size(file("SAMPLE.FPT")), unreadable ? memo.size() + 512 : memo.size());
+        auto reread = open("SAMPLE.DBF", false);
+        ASSERT_TRUE(reread->goTo(7));
+        EXPECT_EQ(text(reread->fieldGet("NOTES")), std::string(6 * 13, 'm'));
+    }
+}
+
+// A memo pointer is written right-aligned in its field, whatever the field's width; one
+// that does not fit is refused and leaves the field as it was.
+TEST(MemoPointer, FitsItsFieldOrIsRefused)
+{
+    struct Case {
+        int length;
+        std::uint32_t block;
+        bool fits;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {10, 4294967295u, true, "4294967295"},
+        {20, 4294967295u, true, "          4294967295"},
+        {10, 0, true, "          "},
+        {5, 123456, false, "....."},
+        {5, 12345, true, "12345"},
+        {4, 0x01020304, true, "\x04\x03\x02\x01"},
+    };
+    for (const Case& c : cases) {
+        FieldInfo field;
+        field.type = 'M';
+        field.length = c.length;
+        std::string out(static_cast<std::size_t>(c.length), '.');
+        EXPECT_EQ(encodeMemoPointer(field, c.block, out.data()), c.fits) << c.length << " " << c.block;
+        EXPECT_EQ(out, c.stored);
+        if (c.fits) {
+            EXPECT_EQ(decodeMemoPointer(field, out), c.block);
+        }
+    }
+}
+
 TEST_F(DamagedInputTest, RandomBytesInIndexPagesAreRebuiltOrRefused)
 {
     makeSample();
