@@ -850,14 +850,12 @@ rt::Result<std::size_t> CdxIndex::insertSorted(int tag, const std::vector<KeyPai
     });
 }
 
-rt::Status CdxIndex::deleteKey(int tag, std::string_view key, std::uint32_t recno)
+rt::Result<bool> CdxIndex::deleteKey(int tag, std::string_view key, std::uint32_t recno)
 {
-    auto erased = changeKeys(*this, tag, [&](CdxTree& tree) {
+    return changeKeys(*this, tag, [&](CdxTree& tree) {
         const PaddedKey padded(tree, key);
         return impl_->erase(tree, padded.bytes, recno);
     });
-    if (!erased) return erased.failure();
-    return {};
 }
 
 rt::Status CdxIndex::flush(bool durable)

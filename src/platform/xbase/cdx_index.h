@@ -147,9 +147,9 @@ public:
     // are skipped. Returns how many were inserted.
     using KeyPair = std::pair<std::string_view, std::uint32_t>;
     rt::Result<std::size_t> insertSorted(int tag, const std::vector<KeyPair>& pairs);
-    // Deletes the pair. A pair that is not in the tag means that the index does not match
-    // the table: a damaged-index error (nothing changed).
-    rt::Status deleteKey(int tag, std::string_view key, std::uint32_t recno);
+    // Deletes the pair (true). A pair that is not in the tag means that the index does not
+    // match the table: a damaged-index error (nothing changed).
+    rt::Result<bool> deleteKey(int tag, std::string_view key, std::uint32_t recno);
 
     // Number of keys in the tag, or within a scope.
     rt::Result<std::uint64_t> keyCount(int tag, const CdxScope& scope = {});
