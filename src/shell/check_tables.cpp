@@ -8,6 +8,7 @@
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
@@ -80,26 +81,67 @@ public:
             add(std::string(what) + ": " + server.STATUS());
     }
     void add(std::string problem) { problems_.push_back(std::move(problem)); }
+    void addDamaged(std::string problem) { damaged_.push_back(std::move(problem)); }
     void report() const
     {
-        if (problems_.empty())
-            return;
-        std::string text = "Folgende Tabellen konnten nicht ge\xF6" "ffnet werden:";
-        for (const auto& problem : problems_)
-            text += "\n" + problem;
-        STOPBOX(text);
+        std::string text;
+        const auto list = [&text](const char* heading, const std::vector<std::string>& lines) {
+            if (lines.empty())
+                return;
+            text += std::string(text.empty() ? "" : "\n\n") + heading;
+            for (const auto& line : lines)
+                text += "\n" + line;
+        };
+        list("Folgende Tabellen konnten nicht ge\xF6" "ffnet werden:", problems_);
+        list("Folgende Tabellen sind besch\xE4" "digt und nur lesbar:", damaged_);
+        if (!text.empty())
+            STOPBOX(text);
     }
 
 private:
     std::vector<std::string> problems_;
+    std::vector<std::string> damaged_;
 };
 
-template <typename Server>
-void openAndClose(const data::DataHost& host, TableProblems& problems, std::string_view what)
+// Asks whether a damaged table is to be repaired and repairs it (exclusive use, a backup
+// of its files first). Returns whether it was repaired.
+bool offerRepair(const fs::path& path, std::string_view what, const std::string& damage)
 {
-    Server server(host);
-    problems.note(server, what);
-    server.CLOSE();
+    const std::string question = "Die Tabelle " + std::string(what) + " ist besch\xE4" "digt:\n" + damage +
+                                 "\n\nSoll sie jetzt repariert werden? Vorher werden ihre Dateien gesichert.";
+    if (!FRAGEBOX(question))
+        return false;
+    auto report = dbs::repairTable(path);
+    if (!report) {
+        STOPBOX("Die Tabelle " + std::string(what) + " konnte nicht repariert werden:\n" + report.error());
+        return false;
+    }
+    INFOBOX("Die Tabelle " + std::string(what) + " wurde repariert.\n" + *report);
+    return true;
+}
+
+// Opens and closes a table; a damaged one is offered for repair and named when it stays
+// damaged. Returns whether the table opened sound (or was repaired).
+template <typename Server>
+bool openAndClose(const data::DataHost& host, TableProblems& problems, std::string_view what)
+{
+    fs::path path;
+    std::string damage;
+    {
+        Server server(host);
+        problems.note(server, what);
+        if (!server.isOpen())
+            return false;
+        if (server.isDamaged()) {
+            path = server.filePath();
+            damage = server.damage();
+        }
+        server.CLOSE();
+    }
+    if (damage.empty() || offerRepair(path, what, damage))
+        return true;
+    problems.addDamaged(std::string(what) + ": " + damage);
+    return false;
 }
 
 // The first record that is not marked deleted, whatever the run-time setting; the end of
@@ -186,7 +228,7 @@ bool CHECKBCKPATH(const ShellState& state)
 bool addSampleEventIfEmpty(const data::DataHost& host)
 {
     data::VASTAMM events(host);
-    if (!events.isOpen())
+    if (!events.isOpen() || events.isDamaged())
         return false;
     goToFirstVisible(events);
     if (!events.eof()) {
@@ -219,7 +261,7 @@ bool addSampleEventIfEmpty(const data::DataHost& host)
 bool fillActiveEventIfEmpty(const data::DataHost& host)
 {
     data::VASTAMMLOC active(host);
-    if (!active.isOpen() || active.LASTREC() != 0)
+    if (!active.isOpen() || active.isDamaged() || active.LASTREC() != 0)
         return false;
     data::VASTAMM events(host);
     goToFirstVisible(events);  // record 1 may be deleted
@@ -278,11 +320,13 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     progress.advance();
 
     openAndClose<data::PRSTAMM>(host, problems, "APRSTAMM.DBF");
-    addSampleEventIfEmpty(host);
-    openAndClose<data::VASTAMM>(host, problems, "QMSTAMM.DBF");
+    // Only a sound event table gets the sample event, and only a sound one gives it on.
+    const bool eventsSound = openAndClose<data::VASTAMM>(host, problems, "QMSTAMM.DBF");
+    if (eventsSound)
+        addSampleEventIfEmpty(host);
     progress.advance();
-    fillActiveEventIfEmpty(host);
-    openAndClose<data::VASTAMMLOC>(host, problems, "QMSTAMMLOC.DBF");
+    if (openAndClose<data::VASTAMMLOC>(host, problems, "QMSTAMMLOC.DBF") && eventsSound)
+        fillActiveEventIfEmpty(host);
     progress.advance();
 
     loadActiveEvent(window, host);

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace velm::test {
@@ -146,6 +148,62 @@ TEST_F(StartupCheck, EventTableWithOnlyDeletedEventsGetsASampleAndTheActiveEvent
     const auto fixed = host();
     EXPECT_EQ(data::VASTAMM(fixed).LASTREC(), 2u);
     EXPECT_EQ(window->_CVANUMMER, "S000000001");
+}
+
+// The event table cut inside its last record (as a crash of another program may leave it).
+class DamagedEventTable : public StartupCheck {
+protected:
+    void SetUp() override
+    {
+        StartupCheck::SetUp();
+        dbs::TableLayout layout = data::VASTAMM::LAYOUT();
+        writeTable(dataFolder() / layout.fileName, layout, {{{"VANUM", "S000000007"}, {"VABEZ", "Alt"}}});
+        path = *dbs::findFile(dataFolder() / layout.fileName);
+        damaged = bytesOf(path);
+        damaged.resize(damaged.size() - 5);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    }
+    static std::string bytesOf(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static bool anyBoxSays(const BoxRecorder& boxes, std::string_view part)
+    {
+        for (const auto& box : boxes.boxes)
+            if (box.text.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    fs::path path;
+    std::string damaged;
+};
+
+TEST_F(DamagedEventTable, IsNamedKeptAsItIsAndGetsNoSampleEventWhenRepairIsDeclined)
+{
+    BoxRecorder boxes([](const gui::MessageBoxRequest& request) {
+        return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::No : gui::MsgAnswer::Ok;
+    });
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_EQ(bytesOf(path), damaged);
+    EXPECT_FALSE(anyBoxSays(boxes, shell::kSampleEventText));
+    EXPECT_TRUE(anyBoxSays(boxes, "besch\xE4" "digt und nur lesbar:\nQMSTAMM.DBF"));
+    EXPECT_FALSE(fs::exists(path.string() + ".1.bak"));
+}
+
+TEST_F(DamagedEventTable, IsRepairedAfterABackupWhenTheUserAgrees)
+{
+    BoxRecorder boxes;  // answers Yes
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(anyBoxSays(boxes, "Die Tabelle QMSTAMM.DBF ist besch\xE4" "digt"));
+    EXPECT_EQ(bytesOf(path.string() + ".1.bak"), damaged);
+    // The incomplete record stays in the backup; the sound, empty table gets the sample.
+    const auto fixed = host();
+    data::VASTAMM events(fixed);
+    EXPECT_FALSE(events.isDamaged());
+    EXPECT_EQ(events.LASTREC(), 1u);
+    EXPECT_EQ(rt::AllTrim(events.VANUM()), "S000000001");
 }
 
 TEST_F(StartupCheck, ActiveEventWhoseOnlyRecordIsDeletedLoadsNothingAndNamesNoResultsTable)

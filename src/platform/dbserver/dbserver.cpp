@@ -110,6 +110,9 @@ bool DbServer::open(const OpenSpec& spec)
     impl_->table = &impl_->area->table();
     path_ = impl_->table->path();
     succeed();
+    // A damaged table opens read-only; the server says why.
+    if (impl_->table->damaged())
+        fail(impl_->table->damage(), rt::ErrorKind::Damaged);
     return true;
 }
 
@@ -151,6 +154,10 @@ void DbServer::endReadRun()
 bool DbServer::isOpen() const { return impl_->table != nullptr; }
 
 std::string DbServer::ALIAS() const { return impl_->area ? impl_->area->alias() : std::string(); }
+
+bool DbServer::isDamaged() const { return impl_->table && impl_->table->damaged(); }
+
+std::string DbServer::damage() const { return impl_->table ? impl_->table->damage() : std::string(); }
 
 bool DbServer::isShared() const { return impl_->table && impl_->table->shared(); }
 

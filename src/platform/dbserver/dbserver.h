@@ -5,7 +5,8 @@
 // index's tags are the orders 1, 2, ... in their creation order.
 //
 // A table that cannot be opened leaves the server closed with STATUS() holding the reason;
-// every operation on a closed server answers false / end of file / blank values.
+// every operation on a closed server answers false / end of file / blank values. A damaged
+// table opens read-only and says so (isDamaged(), damage()).
 
 #include "platform/dbserver/data_server.h"
 #include "platform/runtime/result.h"
@@ -53,6 +54,10 @@ public:
     rt::ErrorKind statusKind() const { return statusKind_; }
     const std::filesystem::path& filePath() const { return path_; }
     bool isShared() const;
+    // Whether the open table is marked damaged (read-only until repaired), and why. Right
+    // after such an open STATUS() holds the reason with the kind Damaged.
+    bool isDamaged() const;
+    std::string damage() const;
     // The alias of the server's work area: the file's base name, numbered when taken.
     std::string ALIAS() const;
 

@@ -129,6 +129,11 @@ rt::Status packTable(const std::filesystem::path& tablePath)
     return (*table)->commit();
 }
 
+rt::Result<std::string> repairTable(const std::filesystem::path& tablePath)
+{
+    return xbase::Table::repair(tablePath);
+}
+
 rt::Status deleteIndexFile(const std::filesystem::path& tablePath)
 {
     if (auto index = findFile(indexPathFor(tablePath)))

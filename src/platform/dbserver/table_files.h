@@ -38,6 +38,10 @@ rt::Status recreateTable(const std::filesystem::path& tablePath, const TableLayo
 // table is open anywhere) nothing is changed and the reason is returned.
 rt::Status packTable(const std::filesystem::path& tablePath);
 
+// Repairs a damaged table (see xbase::Table::repair): exclusive use, backups of its files
+// beside them first. Returns what was done, for the user.
+rt::Result<std::string> repairTable(const std::filesystem::path& tablePath);
+
 // Erases the table's index file when it exists; a missing file is no error.
 rt::Status deleteIndexFile(const std::filesystem::path& tablePath);
 

@@ -151,6 +151,48 @@ rt::Status CdxIndex::check(std::uint32_t recordCount)
     return m.checkFreeList(seen);
 }
 
+// The root page alone: marked as root, a sound node, its keys in ascending order, its
+// record numbers within 1..recordCount (when given).
+rt::Status CdxIndex::checkRoot(int tag, std::uint32_t recordCount)
+{
+    CdxOperation op(*impl_, false);
+    if (!op.status()) return op.status();
+    Impl& m = *impl_;
+    auto tree = m.tree(tag);
+    if (!tree) return tree.failure();
+    const auto damaged = [](const std::string& what, std::uint32_t offset) {
+        return rt::fail(rt::ErrorKind::Damaged, "root: " + what + at(offset));
+    };
+    auto root = m.rootOf(*tree);
+    if (!root) return rt::fail(rt::ErrorKind::Damaged, "root: " + root.error());
+    auto p = m.nodePage(*root);
+    if (!p) return damaged(p.error(), *root);
+    const NodeHeader h = readNodeHeader(*p);
+    if (!h.isRoot()) return damaged("not marked as root", *root);
+    const int k = tree->keyLength;
+    if (h.isLeaf()) {
+        LeafKeys leaf;
+        if (auto s = decodeLeaf(*p, k, tree->pad, leaf); !s) return damaged(s.error(), *root);
+        for (std::size_t i = 0; i < leaf.size(); ++i) {
+            if (recordCount != 0 && (leaf.recnos[i] == 0 || leaf.recnos[i] > recordCount))
+                return damaged("record number " + std::to_string(leaf.recnos[i]) + " out of range", *root);
+            if (i > 0 && comparePairs(leaf.key(i - 1), leaf.recnos[i - 1], leaf.key(i), leaf.recnos[i], k) >= 0)
+                return damaged("keys out of order", *root);
+        }
+        return {};
+    }
+    if (h.count == 0 || h.count > maxInteriorKeys(k)) return damaged("invalid key count", *root);
+    InteriorEntries entries;
+    readInterior(*p, k, h.count, entries);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (recordCount != 0 && entries.recnos[i] > recordCount)
+            return damaged("record number " + std::to_string(entries.recnos[i]) + " out of range", *root);
+        if (i > 0 && comparePairs(entries.key(i - 1), entries.recnos[i - 1], entries.key(i), entries.recnos[i], k) >= 0)
+            return damaged("keys out of order", *root);
+    }
+    return {};
+}
+
 rt::Status CdxIndex::checkTag(int tag, std::uint32_t recordCount)
 {
     CdxOperation op(*impl_, false);

@@ -160,6 +160,10 @@ public:
     rt::Status check(std::uint32_t recordCount = 0);
     // Checks one tag the same way.
     rt::Status checkTag(int tag, std::uint32_t recordCount = 0);
+    // The quick check at opening: the tag's root page is sound, its keys are in order and
+    // (with `recordCount` > 0) its record numbers lie in 1..recordCount. A fault is
+    // Damaged; a refused lock keeps its own kind.
+    rt::Status checkRoot(int tag, std::uint32_t recordCount = 0);
 
     // Writes changed pages and the file header. In exclusive use changes stay in memory
     // until this is called (or the object ends). In shared use an operation that holds the

@@ -15,25 +15,6 @@ namespace velm::xbase {
 namespace {
 
 constexpr std::size_t kTailFlushBytes = 4u << 20;
-// Bytes 12-13 of the header (reserved, written 0 by other engines) count the handles that
-// are writing to the table. A handle that dies leaves its count behind, so a table opened
-// alone with a count above zero had a writer killed in the middle of its work.
-constexpr std::uint64_t kWriterCountOffset = 12;
-
-std::uint16_t readWriterCount(const rt::OsFile& file)
-{
-    unsigned char bytes[2] = {0, 0};
-    if (!file.readExact(kWriterCountOffset, bytes, 2))
-        return 0;
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-rt::Status writeWriterCount(rt::OsFile& file, std::uint16_t count)
-{
-    const unsigned char bytes[2] = {static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8)};
-    return file.writeAt(kWriterCountOffset, bytes, 2);
-}
-
 
 bool equalsNoCase(std::string_view a, std::string_view b)
 {
@@ -108,7 +89,7 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
     if (!file)
         return file.failure();
     // Replacing a table needs it to be free: nobody may have it open.
-    if (!file->lock(lockscheme::kInUse, 1, true))
+    if (!file->lock(lockscheme::kInUse, 1, true) || !file->lockWhole(true))
         return rt::fail(rt::ErrorKind::InUse, "Cannot create \"" + path.string() + "\": the table is in use");
     if (auto status = file->truncate(0); !status)
         return status;
@@ -160,14 +141,8 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     dbf_ = std::move(file.value());
 
     const std::string name = path.filename().string();
-    if (shared_) {
-        if (!dbf_.lock(lockscheme::kInUse, 1, false))
-            return rt::fail(rt::ErrorKind::InUse, "Table \"" + name + "\" is in exclusive use by another user");
-    } else {
-        if (!dbf_.lock(lockscheme::kInUse, 1, true))
-            return rt::fail(rt::ErrorKind::InUse, "Table \"" + name + "\" cannot be opened exclusively: it is in use");
-        (void)dbf_.lock(lockscheme::kFileStart, lockscheme::kFileLength, true);
-    }
+    if (auto status = takeUseLocks(); !status)
+        return status;
 
     const auto size = dbf_.size();
     if (!size)
@@ -192,8 +167,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
         memo_ = std::make_unique<MemoFile>(std::move(memo.value()));
     }
 
-    if (auto status = checkRecordCount(); !status)
-        return status;
+    readRecordCount();
     if (options.structuralIndex)
         if (auto status = openStructuralIndex(); !status)
             return status;
@@ -212,67 +186,34 @@ std::uint32_t Table::fileRecordCount() const
                                 lockscheme::kMaxRecords));
 }
 
-// Reconciles the header's record count with the file size (see the class comment).
-rt::Status Table::checkRecordCount()
+// Takes the count the header gives, as far as the file holds its records. Records beyond
+// the count (another writer between writing a record and counting it) stay invisible; a
+// count beyond the file's whole records is damage that no writer leaves behind.
+void Table::readRecordCount()
 {
     const std::uint32_t inFile = fileRecordCount();
     const std::uint32_t inHeader = header_.recordCount;
-    const bool crashed = readWriterCount(dbf_) > 0;
-    // Alone: exclusive use, or a shared handle that nobody else shares right now.
-    const bool alone = (crashed || inHeader != inFile) && tryAlone();
-    const auto downgrade = [&] {
-        if (alone)
-            endAlone();
-    };
-
     count_ = std::min(inHeader, inFile);
-    if (inHeader == inFile && !crashed) {
-        downgrade();
-        return {};
-    }
-    const std::string name = dbf_.path().filename().string();
-    if (!alone || readOnly_) {
-        if (inHeader > inFile) {
-            readOnly_ = true;
-            warning_ = "Table \"" + name + "\": the header counts " + std::to_string(inHeader) +
-                       " records but the file holds " + std::to_string(inFile) + "; opened read-only";
-        }
-        downgrade();
-        return {};
-    }
-    // Repair: adopt records beyond the count (an interrupted append), or drop a count that
-    // the file cannot hold. The index is rebuilt after opening when it may be stale.
-    count_ = inFile;
-    header_.recordCount = inFile;
-    const std::uint64_t end = header_.headerLength + static_cast<std::uint64_t>(inFile) * header_.recordLength;
-    const char eofMark = dbf::kEndOfFile;
-    if (auto status = dbf_.writeAt(end, &eofMark, 1); !status) {
-        downgrade();
-        return status;
-    }
-    (void)dbf_.truncate(end + 1);
-    (void)writeWriterCount(dbf_, 0);
-    if (auto status = writeHeaderCount(); !status) {
-        downgrade();
-        return status;
-    }
-    warning_ = "Table \"" + name + "\": record count repaired (" + std::to_string(inHeader) + " -> " +
-               std::to_string(inFile) + ")";
-    // Rebuild the index before others come in.
-    if (auto status = openStructuralIndex(); !status) {
-        downgrade();
-        return status;
-    }
-    auto status = rebuildIndexes();
-    closeIndexes();
-    downgrade();
-    return status;
+    if (inHeader > inFile)
+        markDamaged("the header counts " + std::to_string(inHeader) + " records, the file holds " +
+                    std::to_string(inFile) + " whole records");
+}
+
+// Damage makes the table read-only: a change could not keep an untrusted index current,
+// and nothing may write over what a repair still needs.
+void Table::markDamaged(const std::string& reason)
+{
+    const std::string line = "Table \"" + dbf_.path().filename().string() + "\": " + reason;
+    if (damage_.find(line) != std::string::npos)
+        return;
+    damage_ += (damage_.empty() ? "" : "\n") + line;
+    readOnly_ = true;
+    warning_ = damage_ + " (read-only until repaired)";
 }
 
 Table::~Table()
 {
-    if (flush())
-        setDirtyMark(false);
+    (void)flush();
     dropBatchLock();
     releaseAllLocks();
     cursor_.reset();
@@ -366,25 +307,8 @@ rt::Status Table::writeRecordAt(std::uint32_t recno, const char* data)
             return {};
         }
     }
-    setDirtyMark(true);
     const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
     return dbf_.writeAt(offset, data, length);
-}
-
-// Counts this handle in or out of the header's writer count (see kWriterCountOffset).
-void Table::setDirtyMark(bool dirty)
-{
-    if (dirty == dirtyMark_ || readOnly_)
-        return;
-    const bool lockHere = shared_ && !headerLocked_;
-    if (lockHere && !lockHeader())
-        return;
-    const std::uint16_t count = readWriterCount(dbf_);
-    const auto next = static_cast<std::uint16_t>(dirty ? count + 1 : (count > 0 ? count - 1 : 0));
-    if (writeWriterCount(dbf_, next))
-        dirtyMark_ = dirty;
-    if (lockHere)
-        unlockHeader();
 }
 
 void Table::setBlank() const
@@ -432,7 +356,6 @@ rt::Status Table::flushTail()
 {
     if (tail_.empty())
         return {};
-    setDirtyMark(true);
     tail_.push_back(dbf::kEndOfFile);
     const std::uint64_t offset =
         header_.headerLength + static_cast<std::uint64_t>(tailStart_ - 1) * header_.recordLength;
@@ -462,6 +385,8 @@ std::uint32_t Table::lastRec()
 
 rt::Status Table::requireWritable() const
 {
+    if (damaged())
+        return rt::fail(rt::ErrorKind::Damaged, warning_);
     if (readOnly_)
         return rt::fail(rt::ErrorKind::ReadOnly, "Table \"" + dbf_.path().filename().string() + "\" is open read-only" +
                         (warning_.empty() ? std::string() : " (" + warning_ + ")"));
@@ -679,10 +604,6 @@ rt::Status Table::flush()
     for (auto& index : indexes_)
         if (auto indexStatus = index->cdx->flush(); !indexStatus && status)
             status = indexStatus;
-    // In exclusive use everything is on disk now; a shared handle stays counted until it
-    // closes, because other handles may still be changing the index it shares.
-    if (status && !shared_)
-        setDirtyMark(false);
     return status;
 }
 
@@ -765,7 +686,6 @@ rt::Status Table::append(bool releaseLocks)
                         std::to_string(recno) + " is locked by another user");
     locks_.insert(recno);
 
-    setDirtyMark(true);
     std::string bytesOut = blank;
     bytesOut.push_back(dbf::kEndOfFile);
     const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;

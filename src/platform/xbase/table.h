@@ -8,21 +8,18 @@
 // the stored bytes (keys of an OEM table are in 850 byte order).
 //
 // Shared use follows the Visual FoxPro lock scheme with open-file-description locks, so
-// two Table objects of one process exclude each other like two PCs:
-//   record n      1 byte at 0x7FFFFFFE - n
-//   header/append 1 byte at 0x7FFFFFFE
-//   file lock     0x77FFFFFF, length 0x07FFFFFF
-//   "in use"      1 byte at 0x7FFFFFFF: shared by every open handle, exclusive for an
-//                 exclusive open, which therefore fails while anybody has the table open
+// two Table objects of one process exclude each other like two PCs. The offsets are
+// defined in table_internal.h (namespace lockscheme), where the scheme is described.
 // A record must be locked (or the file locked, or the table open exclusively) before it
 // is changed; the lock re-reads the record. An append locks the new record.
 //
 // Writes are ordered memo -> record -> index -> header count, so a process killed in the
-// middle leaves at worst a record beyond the header's count, which is adopted (with its
-// keys) by the next append or the next open. Every handle that writes is counted in the
-// header's reserved bytes 12-13 until it closes (exclusive use: until its changes are on
-// disk); a handle that opens the table alone and finds the count above zero knows that
-// a writer died, repairs the record count and rebuilds the index.
+// middle leaves at worst a record beyond the header's count, which the next append adopts
+// (with its keys). Opening never writes: records beyond the header's count stay invisible
+// until the header counts them. A table whose files disagree in a way no writer leaves
+// behind (the header counting records the file does not hold, an index that fails its
+// check) is marked damaged: it opens read-only and damage() says why; repair() is the one
+// operation that changes such a table, in exclusive use and after a backup.
 //
 // Every operation reports failures as rt::Status / rt::Result with a readable message;
 // nothing throws.
@@ -94,14 +91,22 @@ public:
                              bool ansi);
 
     // Opens a table and stands on its first record. The path is found without regard to
-    // case. Fails with a clear message when the file is missing, damaged beyond reading, or
-    // (exclusive) in use elsewhere. A header that disagrees with the file size, or a
-    // structural index that is damaged or belongs to another table, is repaired when this
-    // handle has the table alone (the index rebuilt from the records, or removed when its
-    // tag definitions cannot be trusted); otherwise the table opens read-only. Either way
-    // openWarning() tells what happened.
+    // case. Fails when the file is missing (NotFound), damaged beyond reading (Damaged), or
+    // in use elsewhere in a way that excludes this open (InUse). Opening never writes. It
+    // reads the header, the index header, its tag directory and each tag's root page; a
+    // header that counts records the file does not hold, or a structural index that fails
+    // these checks or belongs to another table, marks the table damaged: it opens
+    // read-only, without the untrusted orders, and damage() / openWarning() say why.
     static rt::Result<std::unique_ptr<Table>> open(const std::filesystem::path& path,
                                                    const OpenOptions& options = {});
+
+    // Repairs a damaged table: opens it exclusively, copies the table, its memo and its
+    // structural index to backups beside them (the first free "<file>.<n>.bak"), then sets
+    // the header's count to the whole records the file holds and rebuilds the structural
+    // index from the records (an index whose tags cannot be read is removed; its owner
+    // builds it again). The file is never shortened: bytes of a partial last record stay
+    // beyond the count and in the backup. Returns what was done, for the user.
+    static rt::Result<std::string> repair(const std::filesystem::path& path);
 
     ~Table() override;
     Table(const Table&) = delete;
@@ -112,8 +117,16 @@ public:
     bool shared() const { return shared_; }
     bool readOnly() const { return readOnly_; }
     bool isAnsi() const { return header_.isAnsi(); }
-    // Why the table was opened read-only or what was repaired at opening; empty normally.
+    // Why the table was opened read-only; empty normally.
     const std::string& openWarning() const { return warning_; }
+    // Whether the table or one of its tags cannot be trusted, and why (empty when sound).
+    // A damaged table stays readable in record order and in its sound tags; it does not
+    // take changes until repaired.
+    bool damaged() const { return !damage_.empty(); }
+    const std::string& damage() const { return damage_; }
+    // The full check: the header's count against the file, and every tag of every open
+    // index walked completely. Marks what fails as damaged; Damaged when anything is.
+    rt::Status checkStructure();
     const std::vector<FieldInfo>& fields() const { return header_.fields; }
     const DbfHeader& header() const { return header_; }
     std::uint16_t headerLength() const { return header_.headerLength; }
@@ -285,8 +298,12 @@ public:
 private:
     Table();
     rt::Status openFiles(const std::filesystem::path& path, const OpenOptions& options);
-    rt::Status checkRecordCount();
+    rt::Status takeUseLocks();
+    void readRecordCount();
     rt::Status openStructuralIndex();
+    void markDamaged(const std::string& reason);
+    void markOrderDamaged(Order& order, const std::string& reason);
+    rt::Status repairFiles(std::string& report);
     rt::Status openIndexFile(const std::filesystem::path& path, bool structural, bool create);
     rt::Status rebuildIndexes();
     void closeIndexes();
@@ -304,10 +321,7 @@ private:
     rt::Status requireWritable() const;
     rt::Status requireLockedForWrite() const;
     rt::Status requireExclusive(const char* what) const;
-    void setDirtyMark(bool dirty);
     void beginChange();
-    bool tryAlone();
-    void endAlone();
     std::string_view ansiImage(const std::string& stored, std::string& scratch) const;
 
     // navigation (table_nav.cpp)
@@ -358,6 +372,7 @@ private:
     bool oem_ = false;
     rt::CodePage codePage_ = rt::CodePage::Windows1252;
     std::string warning_;
+    std::string damage_;
     std::string alias_;
     mutable std::string readError_;
 
@@ -380,13 +395,11 @@ private:
     std::string tail_;
     std::uint32_t tailStart_ = 0;
     bool headerDirty_ = false;
-    bool dirtyMark_ = false;
 
     // locks
     std::set<std::uint32_t> locks_;
     bool fileLocked_ = false;
     bool headerLocked_ = false;
-    int aloneDepth_ = 0;
 
     // orders
     struct OpenIndex;

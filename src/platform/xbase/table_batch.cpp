@@ -116,7 +116,6 @@ rt::Status Table::beginAppendBatch()
     count_ = std::max(*inHeader, inFile);
     if (count_ != *inHeader)
         headerDirty_ = true;
-    setDirtyMark(true);
     startPendingKeys();
     appendBatch_ = true;
     return {};

@@ -1,6 +1,6 @@
 // The table's orders: opening index files with the table, creating tags, keeping every
-// tag current on record changes, seeking, scopes, key counts and positions, and
-// rebuilding an index that cannot be trusted.
+// tag current on record changes (a tag found untrustworthy is marked damaged), seeking,
+// scopes, key counts and positions, and rebuilding the indexes.
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/file_location.h"
@@ -98,6 +98,9 @@ rt::Status Table::setOrder(int order)
 {
     if (order < 0 || order > orderCount())
         return rt::fail(rt::ErrorKind::NotFound, "Order " + std::to_string(order) + " does not exist");
+    if (order > 0 && !orders_[static_cast<std::size_t>(order - 1)]->damage.empty())
+        return rt::fail(rt::ErrorKind::Damaged, "Order \"" + orders_[static_cast<std::size_t>(order - 1)]->info.name +
+                                                    "\" cannot be used: " + orders_[static_cast<std::size_t>(order - 1)]->damage);
     if (auto status = flushRecord(); !status)
         return status;
     order_ = order;
@@ -197,81 +200,47 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
     return {};
 }
 
-// Makes sure no other handle has the table open (a shared handle converts its "in use"
-// lock to an exclusive one for a while); nests.
-bool Table::tryAlone()
-{
-    if (readOnly_)
-        return false;
-    if (!shared_)
-        return true;
-    if (aloneDepth_ > 0 || dbf_.lock(lockscheme::kInUse, 1, true).ok()) {
-        ++aloneDepth_;
-        return true;
-    }
-    return false;
-}
-
-void Table::endAlone()
-{
-    if (shared_ && aloneDepth_ > 0 && --aloneDepth_ == 0)
-        (void)dbf_.lock(lockscheme::kInUse, 1, false);
-}
-
+// Opens the structural index with the table, reading its header, tag directory and each
+// tag's root page; deeper pages are checked when first read. Nothing is rebuilt or removed
+// here: an index that fails or does not fit this table stays closed, a tag whose root fails
+// is set aside, and the table is marked damaged. A missing index is built by its owner.
 rt::Status Table::openStructuralIndex()
 {
     const auto found = rt::findExisting(structuralPath(dbf_.path()));
-    if (!found) {
-        // The flag may outlive an erased index (pack erases it); clear it when we may write.
-        if ((header_.flags & dbf::kFlagStructuralIndex) && !shared_ && !readOnly_) {
-            header_.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
-            (void)dbf_.writeAt(28, &header_.flags, 1);
-        }
+    if (!found)
         return {};
-    }
-    std::string damage;
-    bool tagsKnown = false;
-    if (auto status = openIndexFile(*found, true, false); !status) {
-        damage = status.error();
-    } else {
-        tagsKnown = true;
-        // Records are written before their keys, so every key of a record being appended by
-        // another handle lies within the file's records even before the header counts it.
-        // The bound is taken under the index lock, after any key it could meet was written.
-        CdxReadLock lock(*indexes_.front()->cdx);
-        if (!lock.ok())
-            damage = lock.status().error();
-        else if (auto check = indexes_.front()->cdx->check(std::max(count_, fileRecordCount())); !check)
-            damage = check.error();
-    }
-    if (damage.empty())
-        return {};
-
     const std::string name = found->filename().string();
-    if (!tryAlone()) {
-        closeIndexes();
-        readOnly_ = true;
-        warning_ = "Index \"" + name + "\" is damaged (" + damage + "); the table is open read-only";
+    if (auto status = openIndexFile(*found, true, false); !status) {
+        if (!status.is(rt::ErrorKind::Damaged))
+            return status;
+        markDamaged("index \"" + name + "\": " + status.error());
         return {};
     }
-    rt::Status status;
-    if (tagsKnown) {
-        status = rebuildIndexes();
-        warning_ = "Index \"" + name + "\" was damaged (" + damage + ") and has been rebuilt";
+    CdxIndex& cdx = *indexes_.front()->cdx;
+    CdxReadLock lock(cdx);
+    if (!lock.ok())
+        return lock.status();
+    // Records are written before their keys, so every key of a record being appended by
+    // another handle lies within the file's records even before the header counts it.
+    // The bound is taken under the index lock, after any key it could meet was written.
+    const std::uint32_t bound = std::max(count_, fileRecordCount());
+    for (auto& order : orders_) {
+        if (order->index != indexes_.front().get())
+            continue;
+        auto root = cdx.checkRoot(order->tag, bound);
+        if (!root && !root.is(rt::ErrorKind::Damaged))
+            return root;
+        if (!root)
+            markOrderDamaged(*order, root.error());
     }
-    if (!tagsKnown || !status) {
-        // Without trustworthy tag definitions the file is removed; the table's owner builds
-        // its tags again as for a missing index.
-        closeIndexes();
-        std::error_code ec;
-        std::filesystem::remove(*found, ec);
-        header_.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
-        (void)dbf_.writeAt(28, &header_.flags, 1);
-        warning_ = "Index \"" + name + "\" was damaged (" + damage + ") and has been removed";
-        status = {};
-    }
-    endAlone();
-    return status;
+    return {};
+}
+
+void Table::markOrderDamaged(Order& order, const std::string& reason)
+{
+    order.damage = reason;
+    markDamaged("index \"" + order.index->path.filename().string() + "\", tag " + order.info.name +
+                ": " + reason);
 }
 
 rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
@@ -487,6 +456,7 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
         oldSource.set(*before, recno);
     auto& oldKey = keyScratch_[0];
     auto& newKey = keyScratch_[1];
+    rt::Status damage;
     // All changes of one record go to each index file in one write-lock session.
     std::vector<std::pair<CdxIndex*, std::unique_ptr<CdxWriteLock>>> guards;
     const auto guard = [&](CdxIndex& cdx) -> rt::Status {
@@ -517,9 +487,16 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
         if (auto status = guard(cdx); !status)
             return status;
         if (oldIn) {
+            // The old entry not found means the tag holds keys this program does not build
+            // (another engine's collation, a damaged page): the tag cannot be trusted.
             auto removed = cdx.deleteKey(order->tag, std::string_view(reinterpret_cast<const char*>(oldKey.data()), length), recno);
-            if (!removed)
+            if (!removed && !removed.is(rt::ErrorKind::Damaged))
                 return removed.failure();
+            if (!removed || !*removed) {
+                markOrderDamaged(*order, "the old key of record " + std::to_string(recno) + " was not found");
+                damage = rt::fail(rt::ErrorKind::Damaged, damage_);
+                continue;
+            }
         }
         if (newIn) {
             auto inserted = cdx.insertKey(order->tag, std::string_view(reinterpret_cast<const char*>(newKey.data()), length), recno);
@@ -533,7 +510,7 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
     for (auto& held : guards)
         if (auto status = held.first->flush(); !status)
             return status;
-    return {};
+    return damage;
 }
 
 rt::Status Table::insertAllKeys(std::uint32_t recno, const std::string& image)
@@ -541,6 +518,8 @@ rt::Status Table::insertAllKeys(std::uint32_t recno, const std::string& image)
     return updateKeys(recno, nullptr, image);
 }
 
+// Removes the keys a record may have; a key that is not there is no fault (the keys of a
+// record adopted after a writer died may never have been written).
 rt::Status Table::removeAllKeys(std::uint32_t recno, const std::string& image)
 {
     dropBatchLock();
@@ -554,7 +533,7 @@ rt::Status Table::removeAllKeys(std::uint32_t recno, const std::string& image)
         evaluateOrderKey(*order, source, oem_, codePage_, key.data());
         auto removed = order->index->cdx->deleteKey(
             order->tag, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno);
-        if (!removed)
+        if (!removed && !removed.is(rt::ErrorKind::Damaged))
             return removed.failure();
     }
     return {};

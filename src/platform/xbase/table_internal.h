@@ -12,6 +12,19 @@
 
 namespace velm::xbase {
 
+// The lock scheme of a table's DBF file. Byte-range locks are open-file-description
+// locks at the Visual FoxPro offsets, beyond any data:
+//   record n      1 byte at 0x7FFFFFFE - n, exclusive while the record is changed
+//   header/append 1 byte at 0x7FFFFFFE, exclusive while a record is appended and counted
+//   file lock     0x77FFFFFF, length 0x07FFFFFF (covers every record byte)
+//   "in use"      1 byte at 0x7FFFFFFF: shared by every open handle, exclusive for an
+//                 exclusive open
+// Engines that emulate share modes with flock() never lock the "in use" byte, so beside
+// it every handle also holds a whole-file flock(): shared while the table is open shared,
+// exclusive for an exclusive open. Either lock refused means the table is in use, so
+// neither side gets exclusive use while the other has the table open. Nothing of this
+// lives in the file's bytes: the header's reserved bytes (12-13 and the others) are
+// written 0 and never read as state.
 namespace lockscheme {
 constexpr std::uint64_t kHeader = 0x7FFFFFFE;          // header / append lock
 constexpr std::uint64_t kFileStart = 0x77FFFFFF;       // file lock range
@@ -61,6 +74,7 @@ struct Table::Order {
     std::optional<Expression> condition;  // FOR
     CdxScope scope;
     FieldValue scopeTop, scopeBottom;  // as the caller gave them
+    std::string damage;                // why the tag cannot be trusted; empty when sound
 };
 
 // A record source over a given stored record image of a table.

@@ -1,5 +1,5 @@
-// Record, file and header locks of one table handle (open-file-description locks on the
-// Visual FoxPro offsets, see table.h).
+// The locks of one table handle: "in use" at opening, record, file and header locks (the
+// scheme is described in table_internal.h).
 
 #include "platform/xbase/table.h"
 #include "platform/xbase/table_internal.h"
@@ -8,6 +8,21 @@
 #include <thread>
 
 namespace velm::xbase {
+
+// The "in use" byte and the whole-file flock() (see lockscheme): shared for a shared open,
+// exclusive for an exclusive one, which also takes the file lock.
+rt::Status Table::takeUseLocks()
+{
+    const std::string name = dbf_.path().filename().string();
+    const bool exclusive = !shared_;
+    if (!dbf_.lock(lockscheme::kInUse, 1, exclusive) || !dbf_.lockWhole(exclusive))
+        return rt::fail(rt::ErrorKind::InUse,
+                        exclusive ? "Table \"" + name + "\" cannot be opened exclusively: it is in use"
+                                  : "Table \"" + name + "\" is in exclusive use by another user");
+    if (exclusive)
+        (void)dbf_.lock(lockscheme::kFileStart, lockscheme::kFileLength, true);
+    return {};
+}
 
 bool Table::rlock(std::uint32_t recno, bool releaseOthers)
 {

@@ -45,7 +45,6 @@ rt::Status Table::pack(PackIndex indexMode)
         return status;
     if (auto status = flush(); !status)
         return status;
-    setDirtyMark(true);
 
     const std::size_t length = header_.recordLength;
     std::vector<const FieldInfo*> memoFields;

@@ -1,5 +1,6 @@
-// Damaged tables, memo files and indexes: a clear error, a read-only open or a rebuild,
-// never a crash or a read past a buffer (this suite also runs under AddressSanitizer).
+// Damaged tables, memo files and indexes: a clear error or a read-only open marked
+// damaged, the files left as they were, a rebuild only by the explicit repair; never a
+// crash or a read past a buffer (this suite also runs under AddressSanitizer).
 
 #include "table_fixture.h"
 
@@ -9,17 +10,6 @@
 
 namespace velm::xbase::test {
 namespace {
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 class DamagedInputTest : public TableTest {
 protected:
@@ -87,46 +77,64 @@ TEST_F(DamagedInputTest, TruncatedTableFiles)
         writeFile(file("SAMPLE.DBF"), original.substr(0, length));
         std::filesystem::remove(file("SAMPLE.CDX"));
         if (length > headerLength) {
-            // The first handle, alone with the table, repairs the count and says so.
-            auto table = open("SAMPLE.DBF", true);
-            ASSERT_TRUE(table);
-            EXPECT_NE(table->openWarning().find("repaired"), std::string::npos);
-            EXPECT_EQ(table->lastRec(), (length - headerLength) / table->recordLength());
+            // The header counts records the file does not hold: damaged, read-only, and
+            // neither a shared nor an exclusive open changes a byte.
+            for (const bool shared : {true, false}) {
+                auto table = open("SAMPLE.DBF", shared);
+                ASSERT_TRUE(table);
+                EXPECT_TRUE(table->damaged());
+                EXPECT_TRUE(table->readOnly());
+                EXPECT_TRUE(table->append().is(rt::ErrorKind::Damaged));
+                EXPECT_EQ(table->lastRec(), (length - headerLength) / table->recordLength());
+            }
         }
         const bool opened = openAndReadEverything("SAMPLE.DBF", true);
         EXPECT_EQ(opened, length >= headerLength);
+        EXPECT_EQ(readFile(file("SAMPLE.DBF")), original.substr(0, length));
     }
 }
 
-TEST_F(DamagedInputTest, RecordCountBeyondTheFileIsRepairedInExclusiveUse)
+TEST_F(DamagedInputTest, TableCutInsideItsLastRecordIsRepairedOnlyOnRequestAfterABackup)
 {
     makeSample();
-    std::string bytes = readFile(file("SAMPLE.DBF"));
-    bytes[4] = static_cast<char>(200);  // the header claims 200 records; the file holds 40
-    writeFile(file("SAMPLE.DBF"), bytes);
-
+    const std::string whole = readFile(file("SAMPLE.DBF"));
+    const std::string cut = whole.substr(0, whole.size() - 5);  // inside record 40
+    writeFile(file("SAMPLE.DBF"), cut);
+    const std::string index = readFile(file("SAMPLE.CDX"));
     {
-        // Another handle (a reader, which never repairs) keeps the table from being
-        // repaired: read-only with a message.
-        auto other = open("SAMPLE.DBF", true, true);
+        auto reader = open("SAMPLE.DBF", true, true);
         auto shared = open("SAMPLE.DBF", true);
         ASSERT_TRUE(shared);
-        EXPECT_TRUE(shared->readOnly());
-        EXPECT_EQ(shared->lastRec(), 40u);
-        ASSERT_TRUE(shared->goTo(41));
+        EXPECT_TRUE(shared->damaged());
+        EXPECT_NE(shared->damage().find("SAMPLE.DBF"), std::string::npos);
+        EXPECT_EQ(shared->lastRec(), 39u);
+        ASSERT_TRUE(shared->goTo(40));
         EXPECT_TRUE(shared->eof());
-        auto refused = shared->append();
-        ASSERT_FALSE(refused);
-        EXPECT_NE(refused.error().find("read-only"), std::string::npos);
+        // Nobody can repair while others have the table open.
+        EXPECT_TRUE(Table::repair(file("SAMPLE.DBF")).is(rt::ErrorKind::InUse));
     }
+    EXPECT_EQ(readFile(file("SAMPLE.DBF")), cut);
+    EXPECT_EQ(readFile(file("SAMPLE.CDX")), index);
+
+    auto report = Table::repair(file("SAMPLE.DBF"));
+    ASSERT_TRUE(report) << report.error();
+    EXPECT_NE(report->find("SAMPLE.DBF.1.bak"), std::string::npos) << *report;
+    EXPECT_EQ(readFile(file("SAMPLE.DBF.1.bak")), cut);
+    EXPECT_EQ(readFile(file("SAMPLE.CDX.1.bak")), index);
+    EXPECT_TRUE(std::filesystem::exists(file("SAMPLE.FPT.1.bak")));
+    // The file keeps its length; the count takes the whole records.
+    EXPECT_EQ(std::filesystem::file_size(file("SAMPLE.DBF")), cut.size());
     auto table = open("SAMPLE.DBF", false);
     ASSERT_TRUE(table);
-    EXPECT_FALSE(table->readOnly());
-    EXPECT_NE(table->openWarning().find("repaired"), std::string::npos);
-    EXPECT_EQ(table->lastRec(), 40u);
-    EXPECT_EQ(static_cast<unsigned char>(readFile(file("SAMPLE.DBF"))[4]), 40);
+    EXPECT_FALSE(table->damaged());
+    EXPECT_EQ(table->lastRec(), 39u);
+    EXPECT_TRUE(table->checkStructure());
     ASSERT_TRUE(table->setOrder("NAME"));
-    EXPECT_EQ(*table->keyCount(), 40u);
+    EXPECT_EQ(*table->keyCount(), 39u);
+    // A second repair finds the next free backup names.
+    table.reset();
+    ASSERT_TRUE(Table::repair(file("SAMPLE.DBF")));
+    EXPECT_TRUE(std::filesystem::exists(file("SAMPLE.DBF.2.bak")));
 }
 
 TEST_F(DamagedInputTest, RandomBytesInTheTableHeader)
@@ -267,28 +275,39 @@ TEST(MemoPointer, FitsItsFieldOrIsRefused)
     }
 }
 
-TEST_F(DamagedInputTest, RandomBytesInIndexPagesAreRebuiltOrRefused)
+TEST_F(DamagedInputTest, RandomBytesInIndexPagesAreReportedNotRebuiltOnOpen)
 {
     makeSample();
     const std::string index = readFile(file("SAMPLE.CDX"));
+    const std::string table = readFile(file("SAMPLE.DBF"));
     std::mt19937 random(815);
     for (int round = 0; round < 120; ++round) {
+        SCOPED_TRACE(round);
         std::string bytes = index;
         const int changes = 1 + static_cast<int>(random() % 8);
         for (int i = 0; i < changes; ++i)
             bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
         writeFile(file("SAMPLE.CDX"), bytes);
-        const bool exclusive = round % 3 != 0;
-        ASSERT_TRUE(openAndReadEverything("SAMPLE.DBF", !exclusive));
-        if (exclusive) {
-            // Alone, the table leaves a sound index (rebuilt) or none (removed).
-            auto table = open("SAMPLE.DBF", false);
-            ASSERT_TRUE(table);
-            EXPECT_FALSE(table->readOnly());
-            for (int order = 1; order <= table->orderCount(); ++order) {
-                ASSERT_TRUE(table->setOrder(order));
-                EXPECT_LE(walk(*table).size(), 40u);
+        ASSERT_TRUE(openAndReadEverything("SAMPLE.DBF", round % 2 == 0));
+        EXPECT_EQ(readFile(file("SAMPLE.CDX")), bytes);
+        EXPECT_EQ(readFile(file("SAMPLE.DBF")), table);
+        if (round % 10 == 0) {
+            // The full check finds what the open did not look at; the repair leaves a
+            // sound index (rebuilt) or none (removed, its tags unreadable).
+            {
+                auto checked = open("SAMPLE.DBF", false);
+                ASSERT_TRUE(checked);
+                if (checked->checkStructure())
+                    continue;
             }
+            auto repaired = Table::repair(file("SAMPLE.DBF"));
+            ASSERT_TRUE(repaired) << repaired.error();
+            auto sound = open("SAMPLE.DBF", false);
+            ASSERT_TRUE(sound);
+            EXPECT_TRUE(sound->checkStructure()) << sound->damage();
+            for (const auto& name : {"SAMPLE.DBF.1.bak", "SAMPLE.FPT.1.bak", "SAMPLE.CDX.1.bak"})
+                std::filesystem::remove(file(name));
+            writeFile(file("SAMPLE.DBF"), table);
         }
         writeFile(file("SAMPLE.CDX"), index);
     }
@@ -306,28 +325,39 @@ TEST_F(DamagedInputTest, IndexOfAnotherTableIsNotTrusted)
     }
     std::filesystem::copy_file(file("SAMPLE.CDX"), file("SMALL.CDX"),
                                std::filesystem::copy_options::overwrite_existing);
+    const std::string foreign = readFile(file("SMALL.CDX"));
     {
         auto small = open("SMALL.DBF", false);
         ASSERT_TRUE(small);
-        EXPECT_NE(small->openWarning().find("rebuilt"), std::string::npos);
+        EXPECT_TRUE(small->readOnly());
+        EXPECT_NE(small->damage().find("SMALL.CDX"), std::string::npos);
+        EXPECT_TRUE(small->setOrder("NAME").is(rt::ErrorKind::Damaged));
+        EXPECT_EQ(walk(*small), (std::vector<std::uint32_t>{1}));  // record order still works
+    }
+    EXPECT_EQ(readFile(file("SMALL.CDX")), foreign);
+    ASSERT_TRUE(Table::repair(file("SMALL.DBF")));
+    {
+        auto small = open("SMALL.DBF", false);
         ASSERT_TRUE(small->setOrder("NAME"));
         EXPECT_EQ(walk(*small), (std::vector<std::uint32_t>{1}));
     }
-    // Other fields: the expressions do not fit, so the index is removed (and refused while
-    // the table is shared with someone else).
+    // Other fields: the expressions do not fit, the index stays closed and unchanged; the
+    // repair removes it (its tags cannot be built for this table), keeping a backup.
     create("OTHER.DBF", {{"X", 'C', 3, 0}});
     std::filesystem::copy_file(file("SAMPLE.CDX"), file("OTHER.CDX"));
     {
-        auto first = open("OTHER.DBF", true, false, false);
-        auto second = open("OTHER.DBF", true);
-        ASSERT_TRUE(second);
-        EXPECT_TRUE(second->readOnly());
-        EXPECT_NE(second->openWarning().find("OTHER.CDX"), std::string::npos);
+        auto other = open("OTHER.DBF", false);
+        ASSERT_TRUE(other);
+        EXPECT_TRUE(other->damaged());
+        EXPECT_EQ(other->orderCount(), 0);
+        EXPECT_NE(other->openWarning().find("OTHER.CDX"), std::string::npos);
     }
-    auto other = open("OTHER.DBF", false);
-    ASSERT_TRUE(other);
-    EXPECT_EQ(other->orderCount(), 0);
+    EXPECT_TRUE(std::filesystem::exists(file("OTHER.CDX")));
+    ASSERT_TRUE(Table::repair(file("OTHER.DBF")));
     EXPECT_FALSE(std::filesystem::exists(file("OTHER.CDX")));
+    EXPECT_EQ(readFile(file("OTHER.CDX.1.bak")), readFile(file("SAMPLE.CDX")));
+    auto other = open("OTHER.DBF", false);
+    EXPECT_FALSE(other->damaged());
 }
 
 }  // namespace

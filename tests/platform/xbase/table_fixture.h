@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,18 @@ inline double number(const FieldValue& value)
 {
     const auto* d = std::get_if<double>(&value);
     return d ? *d : -999999.0;
+}
+
+// The bytes of a file, and a file made of given bytes (to damage a table on purpose).
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 inline std::string trimmed(const FieldValue& value)

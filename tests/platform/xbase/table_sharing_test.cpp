@@ -8,6 +8,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -110,6 +114,94 @@ TEST_F(TableSharingTest, ExclusiveOpenFailsWhileAnotherProcessHasTheTableOpen)
         ::close(fd);
 }
 
+// Engines that emulate share modes with flock() never lock the "in use" byte; their
+// whole-file lock excludes ours all the same, and ours excludes theirs.
+TEST_F(TableSharingTest, WholeFileLocksOfOtherEnginesAreHonoured)
+{
+    makeCounterTable();
+    const auto path = file("SHARED.DBF");
+    OpenOptions exclusive;
+    exclusive.shared = false;
+    const int foreign = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(foreign, 0);
+    ASSERT_EQ(::flock(foreign, LOCK_SH | LOCK_NB), 0);
+    EXPECT_TRUE(Table::open(path, exclusive).is(rt::ErrorKind::InUse));
+    EXPECT_TRUE(Table::open(path, OpenOptions{}));
+    ASSERT_EQ(::flock(foreign, LOCK_EX | LOCK_NB), 0);
+    EXPECT_TRUE(Table::open(path, OpenOptions{}).is(rt::ErrorKind::InUse));
+    ASSERT_EQ(::flock(foreign, LOCK_UN), 0);
+    {
+        auto shared = Table::open(path, OpenOptions{});
+        ASSERT_TRUE(shared);
+        EXPECT_NE(::flock(foreign, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(::flock(foreign, LOCK_SH | LOCK_NB), 0);
+        ASSERT_EQ(::flock(foreign, LOCK_UN), 0);
+    }
+    {
+        auto alone = Table::open(path, exclusive);
+        ASSERT_TRUE(alone);
+        EXPECT_NE(::flock(foreign, LOCK_SH | LOCK_NB), 0);
+    }
+    ::close(foreign);
+}
+
+// Bytes this process has written so far (all write calls, from /proc/self/io).
+std::uint64_t bytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    std::uint64_t value = 0;
+    while (io >> name >> value)
+        if (name == "wchar:")
+            return value;
+    return 0;
+}
+
+TEST_F(TableSharingTest, OpensBesideASharedAppenderWriteNothingAndLoseNoKey)
+{
+    makeCounterTable();
+    const auto path = file("SHARED.DBF");
+    Signal started;
+    const pid_t child = spawn([&] {
+        auto opened = Table::open(path, OpenOptions{});
+        if (!opened)
+            return 2;
+        Table& table = **opened;
+        started.send();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (int seq = 1; std::chrono::steady_clock::now() < end; ++seq) {
+            if (!table.append() || !table.fieldPut("WRITER", 1.0) || !table.fieldPut("SEQ", double(seq)) ||
+                !table.fieldPut("NAME", std::string("n") + std::to_string(seq % 97)))
+                return 3;
+            table.unlock();
+        }
+        return table.commit() ? 0 : 4;
+    });
+    ASSERT_TRUE(started.wait());
+    int opens = 0;
+    bool anyDamaged = false;
+    const std::uint64_t before = bytesWritten();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end) {
+        auto table = Table::open(path, OpenOptions{});
+        if (!table)
+            continue;  // kept out for a moment (a lock held too long): no harm
+        anyDamaged = anyDamaged || (*table)->damaged();
+        ++opens;
+    }
+    const std::uint64_t written = bytesWritten() - before;
+    EXPECT_EQ(waitFor(child), 0);
+    EXPECT_GT(opens, 10);
+    EXPECT_FALSE(anyDamaged);
+    EXPECT_EQ(written, 0u);
+
+    auto table = open("SHARED.DBF", false);
+    ASSERT_TRUE(table);
+    EXPECT_GT(table->lastRec(), 100u);
+    EXPECT_TRUE(table->checkStructure()) << table->damage();
+    expectConsistent(*table);
+}
+
 TEST_F(TableSharingTest, ConcurrentWritersLoseNoUpdateAndKeepTheIndexConsistent)
 {
     makeCounterTable();
@@ -196,16 +288,19 @@ TEST_F(TableSharingTest, WriterKilledDuringAppendsLeavesAConsistentTable)
         ::kill(child, SIGKILL);
         waitFor(child);
 
-        // Shared and exclusive opens both find the header and the index consistent.
+        // Opening writes nothing; a record the writer had not counted yet stays invisible
+        // until the next append adopts it with its keys and goes on from there.
         {
+            const std::string before = readFile(path);
             auto shared = open("SHARED.DBF", true);
             ASSERT_TRUE(shared);
+            EXPECT_FALSE(shared->damaged()) << shared->damage();
             EXPECT_GT(shared->lastRec(), 1u);
-            expectConsistent(*shared);
-            // The next append goes on from there.
+            EXPECT_EQ(readFile(path), before);
             ASSERT_TRUE(shared->append());
             ASSERT_TRUE(shared->fieldPut("NAME", std::string("after")));
             ASSERT_TRUE(shared->commit());
+            expectConsistent(*shared);
         }
         auto exclusive = open("SHARED.DBF", false);
         ASSERT_TRUE(exclusive);

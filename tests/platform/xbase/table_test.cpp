@@ -11,12 +11,6 @@
 namespace velm::xbase::test {
 namespace {
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 const std::vector<FieldDef> kAllTypes = {
     {"NAME", 'C', 20, 0}, {"LONGTEXT", 'C', 300, 0}, {"AMOUNT", 'N', 10, 2}, {"COUNT", 'N', 5, 0},
     {"RATE", 'F', 12, 4}, {"BORN", 'D', 8, 0},     {"ACTIVE", 'L', 1, 0},   {"NOTES", 'M', 10, 0},
@@ -331,11 +325,9 @@ TEST_F(TableTest, FailedOpensSayWhatKindOfFailure)
     }
     std::filesystem::remove(file("KIND.FPT"));
     EXPECT_TRUE(openAs(true).is(rt::ErrorKind::NotFound));
-    {
-        std::fstream bytes(file("KIND.DBF"), std::ios::in | std::ios::out | std::ios::binary);
-        bytes.seekp(0);
-        bytes.put(static_cast<char>(0x7E));  // no dBase version
-    }
+    std::string bytes = readFile(file("KIND.DBF"));
+    bytes[0] = 0x7E;  // no dBase version
+    writeFile(file("KIND.DBF"), bytes);
     EXPECT_TRUE(openAs(true).is(rt::ErrorKind::Damaged));
 }
 

@@ -1,0 +1,236 @@
+// The full structural check of a table and the repair of a damaged one (exclusive use,
+// backups first, the file never shortened).
+
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
+#include "platform/xbase/memo_file.h"
+#include "platform/xbase/table.h"
+#include "platform/xbase/table_internal.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace velm::xbase {
+namespace {
+
+constexpr std::size_t kScanBytes = 1u << 20;
+
+// Copies one file to a new file (never over an existing one) and syncs the copy.
+rt::Status copyFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    auto source = rt::OsFile::open(from, rt::OpenMode::ReadOnly);
+    if (!source)
+        return source.failure();
+    auto size = source->size();
+    if (!size)
+        return size.failure();
+    auto copy = rt::OsFile::createNew(to);
+    if (!copy)
+        return copy.failure();
+    std::string chunk(kScanBytes, '\0');
+    for (std::uint64_t at = 0; at < *size; at += chunk.size()) {
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), *size - at));
+        if (auto status = source->readExact(at, chunk.data(), length); !status)
+            return status;
+        if (auto status = copy->writeAt(at, chunk.data(), length); !status)
+            return status;
+    }
+    return copy->sync();
+}
+
+// Copies each file to "<file>.<n>.bak" with the first n free for all of them, the copies
+// on disk before anything is changed. Returns the copies' names.
+rt::Result<std::vector<std::filesystem::path>> backUp(const std::vector<std::filesystem::path>& files)
+{
+    for (int n = 1; n < 1000; ++n) {
+        std::vector<std::filesystem::path> copies;
+        for (const auto& file : files)
+            copies.push_back(file.string() + "." + std::to_string(n) + ".bak");
+        if (std::any_of(copies.begin(), copies.end(), [](const auto& copy) { return rt::findExisting(copy); }))
+            continue;
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (auto status = copyFile(files[i], copies[i]); !status)
+                return rt::failAs(status.failure(), "Backup \"" + copies[i].string() + "\" cannot be written: " +
+                                                        status.error());
+        return copies;
+    }
+    return rt::fail(rt::ErrorKind::IO, "No free name for a backup of \"" + files.front().string() + "\"");
+}
+
+// Every entry of the tag stands for a record that has exactly that key and passes the FOR
+// condition, no record twice, and the tag holds as many entries as there are such
+// records (distinct keys for a unique tag): then tag and records agree.
+rt::Status compareOrderWithRecords(Table& table, const Table::Order& order, std::uint32_t count,
+                                          bool oem, rt::CodePage page)
+{
+    const auto length = static_cast<std::size_t>(order.info.keyLength);
+    std::vector<unsigned char> expected(length * (static_cast<std::size_t>(count) + 1));
+    std::vector<bool> included(static_cast<std::size_t>(count) + 1, false);
+    ImageSource source(table);
+    const std::size_t recordLength = table.recordLength();
+    const std::size_t perBlock = std::max<std::size_t>(1, kScanBytes / recordLength);
+    std::string block(perBlock * recordLength, '\0');
+    std::uint64_t wanted = 0;
+    for (std::uint32_t first = 1; first <= count; first += static_cast<std::uint32_t>(perBlock)) {
+        const auto n = std::min<std::uint32_t>(static_cast<std::uint32_t>(perBlock), count - first + 1);
+        const std::uint64_t offset = table.headerLength() + static_cast<std::uint64_t>(first - 1) * recordLength;
+        if (auto status = table.dbfFile().readExact(offset, block.data(), n * recordLength); !status)
+            return status;
+        for (std::uint32_t i = 0; i < n; ++i) {
+            source.set(std::string_view(block).substr(i * recordLength, recordLength), first + i);
+            if (!evaluateOrderCondition(order, source))
+                continue;
+            evaluateOrderKey(order, source, oem, page, expected.data() + (first + i) * length);
+            included[first + i] = true;
+            ++wanted;
+        }
+    }
+    if (order.info.unique) {
+        std::vector<std::string> keys;
+        for (std::uint32_t r = 1; r <= count; ++r)
+            if (included[r])
+                keys.emplace_back(reinterpret_cast<const char*>(expected.data() + r * length), length);
+        std::sort(keys.begin(), keys.end());
+        wanted = static_cast<std::uint64_t>(std::unique(keys.begin(), keys.end()) - keys.begin());
+    }
+
+    CdxCursor cursor(*order.index->cdx, order.tag);
+    std::vector<bool> seen(static_cast<std::size_t>(count) + 1, false);
+    std::uint64_t entries = 0;
+    for (auto step = cursor.first();; step = cursor.next()) {
+        if (!step)
+            return step;
+        if (cursor.eof())
+            break;
+        const std::uint32_t recno = cursor.recno();
+        if (recno < 1 || recno > count || !included[recno] || seen[recno] ||
+            std::memcmp(cursor.key().data(), expected.data() + recno * length, length) != 0)
+            return rt::fail(rt::ErrorKind::Damaged, "the entry of record " + std::to_string(recno) +
+                                                        " does not match the record");
+        seen[recno] = true;
+        ++entries;
+    }
+    if (entries != wanted)
+        return rt::fail(rt::ErrorKind::Damaged, "the tag holds " + std::to_string(entries) + " entries, the records give " +
+                                                    std::to_string(wanted));
+    return {};
+}
+
+}  // namespace
+
+rt::Status Table::checkStructure()
+{
+    if (auto status = flush(); !status)
+        return status;
+    dropBatchLock();
+    auto inHeader = storedRecordCount();
+    if (!inHeader)
+        return inHeader.failure();
+    if (*inHeader > fileRecordCount())
+        markDamaged("the header counts " + std::to_string(*inHeader) + " records, the file holds " +
+                    std::to_string(fileRecordCount()) + " whole records");
+    for (auto& index : indexes_) {
+        CdxReadLock lock(*index->cdx);
+        if (!lock.ok())
+            return lock.status();
+        (void)refreshCount();
+        // Records are written before their keys, so keys of a record another handle is
+        // appending lie within the file's records even before the header counts them.
+        const std::uint32_t bound = std::max(count_, fileRecordCount());
+        for (auto& order : orders_) {
+            if (order->index != index.get() || !order->damage.empty())
+                continue;
+            auto status = index->cdx->checkTag(order->tag, bound);
+            if (status && !shared_)
+                status = compareOrderWithRecords(*this, *order, count_, oem_, codePage_);
+            if (!status && !status.is(rt::ErrorKind::Damaged) && !status.is(rt::ErrorKind::Other))
+                return status;
+            if (!status)
+                markOrderDamaged(*order, status.error());
+        }
+    }
+    if (damaged())
+        return rt::fail(rt::ErrorKind::Damaged, damage_);
+    return {};
+}
+
+rt::Result<std::string> Table::repair(const std::filesystem::path& path)
+{
+    OpenOptions options;
+    options.shared = false;
+    auto opened = open(path, options);
+    if (!opened)
+        return opened.failure();
+    Table& table = **opened;
+    std::string report;
+    if (auto status = table.repairFiles(report); !status)
+        return status.failure();
+    return report;
+}
+
+// Runs on a table this handle holds exclusively: back up, count the whole records, rebuild.
+rt::Status Table::repairFiles(std::string& report)
+{
+    const std::string name = dbf_.path().filename().string();
+    std::vector<std::filesystem::path> files{dbf_.path()};
+    if (memo_)
+        files.push_back(memo_->path());
+    const auto index = rt::findExisting(companionPath(dbf_.path(), "cdx"));
+    if (index)
+        files.push_back(*index);
+    auto copies = backUp(files);
+    if (!copies)
+        return copies.failure();
+    report = "Table \"" + name + "\": backup in";
+    for (const auto& copy : *copies)
+        report += " \"" + copy.filename().string() + "\"";
+
+    // Start again from the files as they are, now writable.
+    closeIndexes();
+    damage_.clear();
+    warning_.clear();
+    readOnly_ = false;
+    auto inHeader = storedRecordCount();
+    if (!inHeader)
+        return inHeader.failure();
+    const std::uint32_t inFile = fileRecordCount();
+    count_ = inFile;
+    if (*inHeader != inFile) {
+        if (auto status = writeHeaderCount(); !status)
+            return status;
+        report += "; record count " + std::to_string(*inHeader) + " -> " + std::to_string(inFile);
+        const std::uint64_t whole = header_.headerLength + static_cast<std::uint64_t>(inFile) * header_.recordLength;
+        const auto size = dbf_.size();
+        if (*inHeader > inFile && size && *size > whole + 1)
+            report += " (the incomplete record " + std::to_string(inFile + 1) + " is kept in the backup)";
+    }
+    if (index) {
+        if (auto status = openStructuralIndex(); !status)
+            return status;
+        if (indexes_.empty()) {
+            // Tags that cannot be read cannot be rebuilt: the file goes (it is in the
+            // backup) and the table's owner builds its tags again.
+            if (auto status = rt::removeFile(*index); !status)
+                return status;
+            header_.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
+            if (auto status = dbf_.writeAt(28, &header_.flags, 1); !status)
+                return status;
+            report += "; index \"" + index->filename().string() + "\" removed";
+        } else {
+            damage_.clear();
+            warning_.clear();
+            readOnly_ = false;
+            for (auto& order : orders_)
+                order->damage.clear();
+            if (auto status = rebuildIndexes(); !status)
+                return status;
+            report += "; index \"" + index->filename().string() + "\" rebuilt";
+        }
+    }
+    damage_.clear();
+    warning_.clear();
+    return commit();
+}
+
+}  // namespace velm::xbase

@@ -1,0 +1,133 @@
+// What a table trusts and what it leaves alone: bytes other engines own in the header, an
+// index whose keys this program would not have built, a key update that does not find
+// the old key. None of it is rebuilt behind anyone's back; the full check finds it and
+// the repair rebuilds it.
+
+#include "table_fixture.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace velm::xbase::test {
+namespace {
+
+class TableTrustTest : public TableTest {
+protected:
+    // NAMES.DBF with the names given, one record each, and the tag NAME over them.
+    void makeNames(const std::vector<std::string>& names)
+    {
+        create("NAMES.DBF", {{"NAME", 'C', 10, 0}});
+        auto table = open("NAMES.DBF");
+        for (const auto& name : names)
+            appendRows(*table, {{name}});
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "NAME", "", false, false, {}}));
+    }
+
+    // Overwrites the NAME field of a record in the file, as another program would.
+    void storeName(std::uint32_t recno, const std::string& name)
+    {
+        std::string bytes = readFile(file("NAMES.DBF"));
+        const std::size_t headerLength = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+        std::string field = name;
+        field.resize(10, ' ');
+        bytes.replace(headerLength + (recno - 1) * 11 + 1, 10, field);
+        writeFile(file("NAMES.DBF"), bytes);
+    }
+
+    void expectRepairedAndSound()
+    {
+        auto report = Table::repair(file("NAMES.DBF"));
+        ASSERT_TRUE(report) << report.error();
+        auto table = open("NAMES.DBF");
+        ASSERT_TRUE(table);
+        EXPECT_FALSE(table->damaged());
+        EXPECT_TRUE(table->checkStructure()) << table->damage();
+        ASSERT_TRUE(table->setOrder("NAME"));
+        EXPECT_EQ(walk(*table).size(), table->lastRec());
+    }
+};
+
+TEST_F(TableTrustTest, ReservedHeaderBytesOfAForeignWriterCauseNoRepair)
+{
+    makeNames({"anna", "bert", "carl"});
+    std::string bytes = readFile(file("NAMES.DBF"));
+    bytes[12] = 3;  // left behind by an engine that rewrites the header it read
+    bytes[13] = 1;
+    writeFile(file("NAMES.DBF"), bytes);
+    const std::string index = readFile(file("NAMES.CDX"));
+    for (const bool shared : {true, false}) {
+        auto table = open("NAMES.DBF", shared);
+        ASSERT_TRUE(table);
+        EXPECT_FALSE(table->damaged());
+        EXPECT_FALSE(table->readOnly());
+        EXPECT_TRUE(table->openWarning().empty());
+    }
+    EXPECT_EQ(readFile(file("NAMES.DBF")), bytes);
+    EXPECT_EQ(readFile(file("NAMES.CDX")), index);
+    // Our own writes leave them as they are, too.
+    {
+        auto table = open("NAMES.DBF", true);
+        appendRows(*table, {{std::string("dora")}});
+    }
+    bytes = readFile(file("NAMES.DBF"));
+    EXPECT_EQ(bytes[12], 3);
+    EXPECT_EQ(bytes[13], 1);
+}
+
+TEST_F(TableTrustTest, KeysOutOfByteOrderAreReportedNotRebuilt)
+{
+    // A tag as a program sorting by another collation leaves it: "L" stored as "Z"
+    // between "K" and "M" (the leaf keeps the keys' bytes at its end, last key first).
+    makeNames({"K", "L", "M"});
+    std::string index = readFile(file("NAMES.CDX"));
+    const auto at = index.rfind("MLK");
+    ASSERT_NE(at, std::string::npos);
+    index[at + 1] = 'Z';
+    writeFile(file("NAMES.CDX"), index);
+    for (const bool shared : {true, false}) {
+        auto table = open("NAMES.DBF", shared);
+        ASSERT_TRUE(table);
+        EXPECT_TRUE(table->damaged());
+        EXPECT_NE(table->damage().find("NAME"), std::string::npos);
+        EXPECT_TRUE(table->setOrder("NAME").is(rt::ErrorKind::Damaged));
+        EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{1, 2, 3}));  // record order works
+        EXPECT_TRUE(table->append().is(rt::ErrorKind::Damaged));
+    }
+    EXPECT_EQ(readFile(file("NAMES.CDX")), index);
+    expectRepairedAndSound();
+}
+
+TEST_F(TableTrustTest, AnOldKeyNotFoundMarksTheTagDamaged)
+{
+    // Another program stored "berta" in record 2 but left the key "bert" in the tag.
+    makeNames({"anna", "bert", "carl"});
+    storeName(2, "berta");
+    {
+        auto table = open("NAMES.DBF", true);
+        ASSERT_TRUE(table);
+        EXPECT_FALSE(table->damaged());  // the open looks at the root only
+        ASSERT_TRUE(table->goTo(2));
+        ASSERT_TRUE(table->rlock());
+        ASSERT_TRUE(table->fieldPut("NAME", std::string("dora")));
+        auto written = table->commit();
+        EXPECT_TRUE(written.is(rt::ErrorKind::Damaged)) << written.error();
+        EXPECT_TRUE(table->damaged());
+        EXPECT_NE(table->damage().find("record 2"), std::string::npos);
+        EXPECT_TRUE(table->setOrder("NAME").is(rt::ErrorKind::Damaged));
+        EXPECT_TRUE(table->append().is(rt::ErrorKind::Damaged));
+    }
+    // The next open does not see it and rebuilds nothing; the full check finds it.
+    const std::string index = readFile(file("NAMES.CDX"));
+    {
+        auto table = open("NAMES.DBF", false);
+        ASSERT_TRUE(table);
+        EXPECT_FALSE(table->damaged());
+        EXPECT_TRUE(table->checkStructure().is(rt::ErrorKind::Damaged));
+        EXPECT_TRUE(table->damaged());
+    }
+    EXPECT_EQ(readFile(file("NAMES.CDX")), index);
+    expectRepairedAndSound();
+}
+
+}  // namespace
+}  // namespace velm::xbase::test
