@@ -32,6 +32,7 @@
 
 namespace velm::shell {
 
+using toolkit::FRAGEBOX;
 using toolkit::INFOBOX;
 using toolkit::STOPBOX;
 
