@@ -348,8 +348,10 @@ rt::Status Table::writeHeaderCount()
     stampToday(header_);
     unsigned char fixed[dbf::kHeaderSize];
     encodeFixedPart(header_, fixed);
-    headerDirty_ = false;
-    return dbf_.writeAt(1, fixed + 1, 7);  // date and count
+    auto status = dbf_.writeAt(1, fixed + 1, 7);  // date and count
+    if (status)
+        headerDirty_ = false;  // else tried again at the next flush
+    return status;
 }
 
 rt::Status Table::flushTail()
@@ -360,7 +362,11 @@ rt::Status Table::flushTail()
     const std::uint64_t offset =
         header_.headerLength + static_cast<std::uint64_t>(tailStart_ - 1) * header_.recordLength;
     auto status = dbf_.writeAt(offset, tail_.data(), tail_.size());
-    tail_.clear();
+    tail_.pop_back();
+    // Records that did not reach the file stay here for the next try; the header never
+    // counts them before they are written.
+    if (status)
+        tail_.clear();
     return status;
 }
 
@@ -593,18 +599,20 @@ rt::Status Table::flush()
 {
     if (!dbf_.isOpen())
         return {};
-    auto status = flushRecord();
-    if (auto batch = endAppendBatch(); !batch && status)
-        status = batch;
-    if (auto tail = flushTail(); !tail && status)
-        status = tail;
-    if (headerDirty_)
-        if (auto header = writeHeaderCount(); !header && status)
-            status = header;
+    // In the order that keeps the files consistent at every step: records, their keys,
+    // then the count. A failed step stops here, so nothing counts what is not written.
+    if (auto status = flushRecord(); !status)
+        return status;
+    if (auto status = endAppendBatch(); !status)
+        return status;
+    if (auto status = flushTail(); !status)
+        return status;
     for (auto& index : indexes_)
-        if (auto indexStatus = index->cdx->flush(); !indexStatus && status)
-            status = indexStatus;
-    return status;
+        if (auto status = index->cdx->flush(); !status)
+            return status;
+    if (headerDirty_)
+        return writeHeaderCount();
+    return {};
 }
 
 rt::Status Table::commit()
@@ -689,13 +697,26 @@ rt::Status Table::append(bool releaseLocks)
     std::string bytesOut = blank;
     bytesOut.push_back(dbf::kEndOfFile);
     const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
+    // A failed step takes back what this append wrote (still alone under the header lock),
+    // so the files hold the table as it was before.
+    const std::uint32_t countBefore = count_;
+    const auto undo = [&](const rt::Status& failure) {
+        (void)removeAllKeys(recno, blank);
+        const char eofMark = dbf::kEndOfFile;
+        if (dbf_.writeAt(offset, &eofMark, 1))
+            (void)dbf_.truncate(offset + 1);
+        count_ = countBefore;
+        locks_.erase(recno);
+        dbf_.unlock(lockscheme::record(recno), 1);
+        return failure;
+    };
     if (auto status = dbf_.writeAt(offset, bytesOut.data(), bytesOut.size()); !status)
-        return status;
+        return undo(status);
     if (auto status = insertAllKeys(recno, blank); !status)
-        return status;
+        return undo(status);
     count_ = recno;
     if (auto status = writeHeaderCount(); !status)
-        return status;
+        return undo(status);
     position(recno);
     record_ = blank;
     before_ = blank;

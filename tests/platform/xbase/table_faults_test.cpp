@@ -32,7 +32,7 @@ protected:
         auto table = open("PEOPLE.DBF", shared);
         if (!table)
             return {"<cannot open>"};
-        EXPECT_TRUE(table->setOrder("NAME"));
+        EXPECT_TRUE(table->setOrder("NAME")) << table->damage();
         std::vector<std::string> names;
         for (auto recno : walk(*table)) {
             EXPECT_TRUE(table->goTo(recno));
