@@ -1,6 +1,7 @@
 #include "shell/table_rebuild.h"
 
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/file_system.h"
 
 #include <chrono>
 #include <string>
@@ -121,18 +122,14 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
         return failure(table, status.error());
     }
     const fs::path backup = backupPathFor(table);
-    std::error_code error;
-    fs::rename(table, backup, error);
-    if (error) {
+    if (auto moved = rt::renameFile(table, backup); !moved) {
         removeQuietly(temporary);
-        return failure(table, error.message());
+        return failure(table, moved.error());
     }
-    fs::rename(temporary, table, error);
-    if (error) {
-        std::error_code restoreError;
-        fs::rename(backup, table, restoreError);
+    if (auto swapped = rt::renameFile(temporary, table); !swapped) {
+        (void)rt::renameFile(backup, table);
         removeQuietly(temporary);
-        return failure(table, error.message());
+        return failure(table, swapped.error());
     }
     removeQuietly(backup);
     return outcome;
