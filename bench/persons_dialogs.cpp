@@ -1,0 +1,198 @@
+// Speed of the person dialogs over a large data folder: the participant dialog opening
+// (its club list reads 20,000 result records) and saving (its identity checks read them
+// again), the judge archive opening over 5,000 judges and a qualification selection in
+// it, and a surname search in a participant archive of 50,000 persons.
+
+#include "data/apr.h"
+#include "data/landdb.h"
+#include "data/richterdb.h"
+#include "data/tarchiv.h"
+#include "data/text_helpers.h"
+#include "data/ve.h"
+#include "persons/judge_archive.h"
+#include "persons/participant_archive.h"
+#include "persons/participant_dialog.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/gui/application.h"
+#include "platform/gui/message_box.h"
+#include "platform/runtime/settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace velm;
+
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velm-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path_ = pattern;
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string number(int value, int width)
+{
+    std::string text = std::to_string(value);
+    return std::string(width > static_cast<int>(text.size()) ? width - text.size() : 0, '0') + text;
+}
+
+// Appends `count` records under the table lock, filled by `fill(server, i)`.
+template <class Server, class Fill>
+void fillTable(const data::DataHost& host, int count, Fill fill)
+{
+    Server server(host);
+    if (!server.FLOCK())
+        std::abort();
+    for (int i = 0; i < count; ++i) {
+        server.APPEND(false);
+        fill(server, i);
+    }
+    server.UNLOCK();
+}
+
+struct DataFolder {
+    DataFolder()
+    {
+        rt::settings().deletedHidden = true;
+        host.setEventNumber("S000000001");
+        std::filesystem::create_directories(folder.path() / "DATA");
+        host.setFolder(folder.path() / "DATA");
+        if (!dbs::ensureTable(host.CDATAPATH() / "VEREIN.DBF", data::VE::LAYOUT()) ||
+            !dbs::ensureTable(host.CDATAPATH() / "RICHTER.DBF", data::RICHTERDB::LAYOUT()))
+            std::abort();
+        fillTable<data::LANDDB>(host, 3, [](data::LANDDB& s, int i) {
+            s.LAND(i == 0 ? "Deutschland" : "Land " + std::to_string(i));
+            s.KURZ(i == 0 ? "D" : std::to_string(i));
+        });
+        fillTable<data::APR>(host, 20000, [](data::APR& s, int i) {
+            s.PRNUM(number(i % 50, 3));
+            s.TID(number(i, 19));
+            s.NNAME("Teilnehmer " + std::to_string(i));
+            s.SUCHNAME("TEILNEHMER " + std::to_string(i));
+            s.RPNR(number(i, 7));
+            s.VEREIN("Verein " + std::to_string(i % 300));
+            s.VNUMMER(number(i % 300, 9));
+        });
+        fillTable<data::TARCHIV>(host, 50000, [](data::TARCHIV& s, int i) {
+            const std::string last = "Person" + number(i, 6);
+            s.ID(number(i, 19));
+            s.NNAME(last);
+            s.VNAME("Vorname");
+            s.SUCHNAME(data::MAKESUCHNAME(last) + "VORNAME");
+        });
+        fillTable<data::RICHTERDB>(host, 5000, [](data::RICHTERDB& s, int i) {
+            const std::string last = "Richter" + number(i, 5);
+            s.PNR(number(i, 7));
+            s.NNAME(last);
+            s.NAME("Rita " + last);
+            s.SUCHNAME(data::MAKESUCHNAME(last));
+            s.RI(i % 2 ? "R" : "");
+            s.R_QUAL(i % 7 ? "M, S" : "SMS");
+            s.PC_QUAL(i % 11 ? "" : "SM*");
+        });
+    }
+
+    ScratchFolder folder;
+    data::FixedDataHost host{{}};
+};
+
+DataFolder& dataFolder()
+{
+    static DataFolder folder;
+    return folder;
+}
+
+void BM_ParticipantDialogOpens(benchmark::State& state)
+{
+    auto& data = dataFolder();
+    for (auto _ : state) {
+        persons::VAREITER dialog(nullptr, data.host);
+        dialog.CPRNUMMER = "001";
+        dialog.SETUP(0);
+        benchmark::DoNotOptimize(dialog.AVEREIN.size());
+    }
+}
+BENCHMARK(BM_ParticipantDialogOpens)->Unit(benchmark::kMillisecond);
+
+void BM_ParticipantDialogSaves(benchmark::State& state)
+{
+    auto& data = dataFolder();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto dialog = std::make_unique<persons::VAREITER>(nullptr, data.host);
+        dialog->CPRNUMMER = "001";
+        dialog->SETUP(0);
+        dialog->setControlText("VNAME", "Anna");
+        dialog->setControlText("NNAME", "Neu" + std::to_string(++n));
+        dialog->setControlText("PLZ", "12345");
+        dialog->setControlText("ORT", "Ort");
+        dialog->noClubBox()->setChecked(true);
+        state.ResumeTiming();
+        dialog->SPEICHERN();
+        if (dialog->dialogResult() == 0)
+            state.SkipWithError("not saved");
+    }
+}
+BENCHMARK(BM_ParticipantDialogSaves)->Unit(benchmark::kMillisecond);
+
+void BM_JudgeArchiveOpens(benchmark::State& state)
+{
+    auto& data = dataFolder();
+    for (auto _ : state) {
+        persons::ARCHIVRICHTER archive(nullptr, data.host);
+        benchmark::DoNotOptimize(archive.browser()->model()->rowCount());
+    }
+}
+BENCHMARK(BM_JudgeArchiveOpens)->Unit(benchmark::kMillisecond);
+
+void BM_QualificationSelection(benchmark::State& state)
+{
+    auto& data = dataFolder();
+    persons::ARCHIVRICHTER archive(nullptr, data.host);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(archive.selectQualification("SMS,SM*", persons::QualificationScope::Both));
+}
+BENCHMARK(BM_QualificationSelection)->Unit(benchmark::kMillisecond);
+
+void BM_ParticipantArchiveSearch(benchmark::State& state)
+{
+    auto& data = dataFolder();
+    persons::AARCHIV archive(nullptr, data.host);
+    archive.SETUP();
+    int i = 0;
+    for (auto _ : state)
+        archive.SEARCHTERM("person" + number((i++ * 7919) % 50000, 6));
+}
+BENCHMARK(BM_ParticipantArchiveSearch)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    gui::Application application(argc, argv);
+    gui::ScopedMessageBoxHook quiet([](const gui::MessageBoxRequest& request) {
+        return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
