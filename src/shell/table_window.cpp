@@ -11,6 +11,10 @@
 #include "shell/velm_shell_window.h"
 
 #include <QFormLayout>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QScrollArea>
@@ -36,6 +40,19 @@ int columnWidth(const dbs::FieldInfo& info)
 {
     const int width = info.type == 'D' ? 10 : info.type == 'M' ? 20 : info.length;
     return std::clamp(std::max<int>(width, static_cast<int>(info.name.size())), 4, 40);
+}
+
+// The client size that shows every column of the grid (header text and field width) and
+// a dozen rows, or the whole form when that is taller.
+QSize columnsSize(const gui::DataGrid& grid, const QWidget& form)
+{
+    int width = 2 * grid.frameWidth() + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        width += grid.columnWidth(column);
+    const int rows = grid.horizontalHeader()->sizeHint().height() + 12 * grid.verticalHeader()->defaultSectionSize() +
+                     2 * grid.frameWidth();
+    const QSize formSize = form.sizeHint();
+    return QSize(std::max(width, formSize.width()), std::max(rows, formSize.height()));
 }
 
 }  // namespace
@@ -174,6 +191,11 @@ void STDDATAWINDOW::writeFormField(int position)
     fillForm();
 }
 
+QSize STDDATAWINDOW::wantedSize() const
+{
+    return columnsSize(*grid_, *form_);
+}
+
 bool STDDATAWINDOW::isFormView() const
 {
     return pages_->currentIndex() == 0;
@@ -306,7 +328,10 @@ STDDATAWINDOW* openTableWindow(VELMSHELLWINDOW& owner, const std::string& fileNa
         return nullptr;
     }
     window->VIEWFORM();
-    owner.addChild(window);
+    QMdiSubWindow* sub = owner.addChild(window);
+    // Opens at a size that shows its columns, within the main window's client area.
+    const QSize frame = sub->size() - window->size();
+    sub->resize((window->wantedSize() + frame).boundedTo(owner.mdiArea()->viewport()->size()));
     return window;
 }
 

@@ -57,6 +57,8 @@ public:
     // The form's edit of a field (1-based position), null for none.
     QLineEdit* formEdit(int position) const;
     std::string caption() const { return caption_; }
+    // The size that shows every column of the table (and the whole form).
+    QSize wantedSize() const;
 
     void FILECLOSE();
     void FILEPRINT();

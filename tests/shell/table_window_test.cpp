@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
+#include <QMdiArea>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -239,6 +241,28 @@ TEST_F(TableWindow, CloseReleasesTheTableAndLeavesOtherWindowsOpen)
     EXPECT_TRUE(window->children().empty());
     dbs::DbServer exclusive(dbs::OpenSpec{.file = table, .shared = false});
     EXPECT_TRUE(exclusive.isOpen()) << exclusive.STATUS();
+}
+
+TEST_F(TableWindow, OpensAtASizeThatShowsItsColumnsWithinTheMainWindow)
+{
+    window->resize(1000, 700);
+    window->show();
+    STDDATAWINDOW* child = openTable();
+    ASSERT_NE(child, nullptr);
+    child->VIEWTABLE();
+    QApplication::processEvents();
+    auto* grid = child->grid();
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    EXPECT_GE(grid->viewport()->height(), 8 * grid->verticalHeader()->defaultSectionSize());
+
+    // A table wider than the main window stops at its client area.
+    window->resize(300, 250);
+    QApplication::processEvents();
+    STDDATAWINDOW* narrow = openTable();
+    ASSERT_NE(narrow, nullptr);
+    const QSize area = window->mdiArea()->viewport()->size();
+    EXPECT_LE(narrow->parentWidget()->width(), area.width());
+    EXPECT_LE(narrow->parentWidget()->height(), area.height());
 }
 
 TEST_F(TableWindow, TheLogoStandsOnlyOnTheEmptyBackgroundAndFollowsTheMainWindow)
