@@ -1,5 +1,7 @@
 #include "platform/dbserver/data_server.h"
 
+#include "platform/runtime/ascii_case.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -56,12 +58,7 @@ int DataServer::FIELDPOS(std::string_view name) const
 {
     const int count = FCOUNT();
     for (int i = 1; i <= count; ++i) {
-        const std::string field = FIELDNAME(i);
-        if (field.size() == name.size()
-            && std::equal(field.begin(), field.end(), name.begin(),
-                          [](unsigned char a, unsigned char b) {
-                              return std::toupper(a) == std::toupper(b);
-                          }))
+        if (rt::equalsNoCaseAscii(FIELDNAME(i), name))
             return i;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "platform/dbserver/dbserver.h"
 
+#include "platform/runtime/ascii_case.h"
 #include "platform/runtime/codepage.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/workarea.h"
@@ -43,9 +44,7 @@ const char* const kNotOpen = "Die Tabelle ist nicht ge\xf6" "ffnet.";
 // ("APRSTAMM", "APRSTAMM_2", ...) so that several servers can open one table.
 std::string uniqueAlias(const std::filesystem::path& file)
 {
-    std::string base = file.stem().string();
-    for (auto& c : base)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string base = rt::upperAscii(file.stem().string());
     std::string alias = base;
     for (int n = 2; xbase::findArea(alias) != nullptr; ++n)
         alias = base + "_" + std::to_string(n);

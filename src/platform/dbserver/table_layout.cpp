@@ -1,5 +1,7 @@
 #include "platform/dbserver/table_layout.h"
 
+#include "platform/runtime/ascii_case.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -8,10 +10,7 @@ namespace {
 
 bool sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-                  return std::toupper(x) == std::toupper(y);
-              });
+    return rt::equalsNoCaseAscii(a, b);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // place, the tag header, node headers, interior entries and the compressed leaf codec.
 // Everything here works on raw 512-byte pages and never reads outside them.
 
+#include "platform/runtime/byte_order.h"
 #include "platform/runtime/result.h"
 
 #include <cstdint>
@@ -67,28 +68,15 @@ inline constexpr int maxInteriorKeys(int keyLength) {
     return (static_cast<int>(kPageSize) - kNodeHeaderSize) / (keyLength + 8);
 }
 
-// --- byte order helpers ---------------------------------------------------------------
-inline std::uint16_t getLe16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline std::uint32_t getLe32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-inline std::uint32_t getBe32(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
-           (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
-}
-inline void putLe16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-inline void putLe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-inline void putBe32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
+// --- byte order ----------------------------------------------------------------------
+// CDX pages are little-endian, except the interior entries (record number, child page)
+// and the change counter, which are big-endian.
+using rt::getBe32;
+using rt::getLe16;
+using rt::getLe32;
+using rt::putBe32;
+using rt::putLe16;
+using rt::putLe32;
 
 // --- node header ----------------------------------------------------------------------
 struct NodeHeader {

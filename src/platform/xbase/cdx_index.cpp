@@ -1,5 +1,7 @@
 #include "platform/xbase/cdx_impl.h"
 
+#include "platform/runtime/ascii_case.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -9,14 +11,6 @@ namespace velm::xbase {
 using namespace cdx;
 
 namespace {
-
-std::string upperAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 // Writes a fresh file: header (directory) at 0 and an empty directory root leaf.
 rt::Status writeEmptyDirectory(rt::OsFile& file, std::uint32_t counter)
@@ -490,7 +484,7 @@ rt::Result<std::vector<std::pair<std::string, std::uint32_t>>> CdxIndex::Impl::r
         for (std::size_t i = 0; i < keys.size(); ++i) {
             std::string name(reinterpret_cast<const char*>(keys.key(i)), kTagNameLength);
             name.erase(name.find_last_not_of(std::string_view(" \0", 2)) + 1);
-            entries.emplace_back(upperAscii(name), keys.recnos[i]);
+            entries.emplace_back(rt::upperAscii(name), keys.recnos[i]);
         }
         offset = h.right;
     }
@@ -651,7 +645,7 @@ rt::Result<int> CdxIndex::findTag(std::string_view name)
     CdxOperation op(*impl_, false);
     if (!op.status()) return op.status().failure();
     if (auto s = impl_->loadTags(); !s) return s.failure();
-    std::string wanted = upperAscii(name);
+    std::string wanted = rt::upperAscii(name);
     wanted.erase(wanted.find_last_not_of(' ') + 1);
     for (std::size_t i = 0; i < impl_->tagList.size(); ++i)
         if (impl_->tagList[i].name == wanted) return static_cast<int>(i);
@@ -703,7 +697,7 @@ rt::Result<int> CdxIndex::addTag(const CdxTagSpec& spec, CdxKeyBuffer& keys)
     CdxOperation op(*impl_, true);
     if (!op.status()) return op.status().failure();
     if (auto s = impl_->loadTags(); !s) return s.failure();
-    const std::string name = upperAscii(spec.name);
+    const std::string name = rt::upperAscii(spec.name);
     for (const auto& t : impl_->tagList)
         if (t.name == name) return rt::fail("index already has a tag " + name);
 

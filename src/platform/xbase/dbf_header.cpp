@@ -1,5 +1,7 @@
 #include "platform/xbase/dbf_header.h"
 
+#include "platform/runtime/ascii_case.h"
+#include "platform/runtime/byte_order.h"
 #include "platform/runtime/date.h"
 
 #include <algorithm>
@@ -9,31 +11,6 @@
 
 namespace velm::xbase {
 namespace {
-
-std::uint16_t readU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t readU32(const unsigned char* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-void writeU16(unsigned char* p, std::uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-void writeU32(unsigned char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-std::string upperAscii(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool isOemMark(unsigned char mark)
 {
@@ -85,7 +62,7 @@ rt::Status validateFieldDefs(const std::vector<FieldDef>& defs)
     std::set<std::string> seen;
     std::size_t recordLength = 1;
     for (const auto& def : defs) {
-        const std::string name = upperAscii(def.name);
+        const std::string name = rt::upperAscii(def.name);
         if (name.empty() || name.size() > 10)
             return rt::fail(rt::ErrorKind::Invalid, "Invalid field name \"" + def.name + "\" (1 to 10 characters)");
         if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_')
@@ -95,7 +72,7 @@ rt::Status validateFieldDefs(const std::vector<FieldDef>& defs)
                 return rt::fail(rt::ErrorKind::Invalid, "Invalid field name \"" + def.name + "\"");
         if (!seen.insert(name).second)
             return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\" appears twice");
-        const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(def.type)));
+        const char type = rt::upperAscii(def.type);
         int length = def.length;
         switch (type) {
         case 'C':
@@ -132,8 +109,8 @@ DbfHeader makeHeader(const std::vector<FieldDef>& defs, bool ansi)
     int offset = 1;
     for (const auto& def : defs) {
         FieldInfo field;
-        field.name = upperAscii(def.name);
-        field.type = static_cast<char>(std::toupper(static_cast<unsigned char>(def.type)));
+        field.name = rt::upperAscii(def.name);
+        field.type = rt::upperAscii(def.type);
         const int fixed = fixedLength(field.type);
         field.length = fixed ? fixed : def.length;
         field.decimals = (field.type == 'N' || field.type == 'F') ? def.decimals : 0;
@@ -164,9 +141,9 @@ void encodeFixedPart(const DbfHeader& header, unsigned char out[dbf::kHeaderSize
     out[1] = static_cast<unsigned char>(std::clamp(header.year - 1900, 0, 255));
     out[2] = static_cast<unsigned char>(header.month);
     out[3] = static_cast<unsigned char>(header.day);
-    writeU32(out + 4, header.recordCount);
-    writeU16(out + 8, header.headerLength);
-    writeU16(out + 10, header.recordLength);
+    rt::putLe32(out + 4, header.recordCount);
+    rt::putLe16(out + 8, header.headerLength);
+    rt::putLe16(out + 10, header.recordLength);
     out[28] = header.flags;
     out[29] = header.codePageMark;
 }
@@ -182,7 +159,7 @@ std::string encodeHeader(const DbfHeader& header)
         std::memcpy(d, field.name.data(), std::min<std::size_t>(field.name.size(), 10));
         d[11] = static_cast<unsigned char>(field.type);
         if (header.isVisualFoxPro())
-            writeU32(d + 12, static_cast<std::uint32_t>(field.offset));
+            rt::putLe32(d + 12, static_cast<std::uint32_t>(field.offset));
         d[16] = static_cast<unsigned char>(field.length & 0xFF);
         d[17] = field.type == 'C' ? static_cast<unsigned char>(field.length >> 8)
                                   : static_cast<unsigned char>(field.decimals);
@@ -205,9 +182,9 @@ rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSiz
     header.year = p[1] >= 100 ? 1900 + p[1] : (p[1] < 80 ? 2000 + p[1] : 1900 + p[1]);
     header.month = p[2];
     header.day = p[3];
-    header.recordCount = readU32(p + 4);
-    header.headerLength = readU16(p + 8);
-    header.recordLength = readU16(p + 10);
+    header.recordCount = rt::getLe32(p + 4);
+    header.headerLength = rt::getLe16(p + 8);
+    header.recordLength = rt::getLe16(p + 10);
     header.flags = p[28];
     header.codePageMark = p[29];
 
@@ -238,10 +215,10 @@ rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSiz
         std::size_t nameLength = 0;
         while (nameLength < 11 && d[nameLength] != 0)
             ++nameLength;
-        field.name = upperAscii(std::string_view(reinterpret_cast<const char*>(d), nameLength));
+        field.name = rt::upperAscii(std::string_view(reinterpret_cast<const char*>(d), nameLength));
         while (!field.name.empty() && field.name.back() == ' ')
             field.name.pop_back();
-        field.type = static_cast<char>(std::toupper(d[11]));
+        field.type = rt::upperAscii(static_cast<char>(d[11]));
         field.length = d[16];
         field.decimals = d[17];
         if (field.type == 'C') {

@@ -2,6 +2,7 @@
 //   .OR.   .AND.   .NOT. !   comparisons (= == <> # != < <= > >= $)   + -   * / %
 //   unary + -   operands (literals, fields, ALIAS->FIELD, function calls, parentheses)
 
+#include "platform/runtime/ascii_case.h"
 #include "platform/runtime/date.h"
 #include "platform/xbase/expr_lexer.h"
 #include "platform/xbase/expr_program.h"
@@ -40,7 +41,7 @@ std::string trimmedUpper(std::string_view name)
     for (char c : name) {
         if (c == '\0')
             break;
-        result.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        result.push_back(rt::upperAscii(c));
     }
     while (!result.empty() && result.back() == ' ')
         result.pop_back();
@@ -796,7 +797,7 @@ std::int32_t Compiler::fieldNode(const RecordSource& source, bool primary, const
         Node n;
         n.op = Op::Field;
         n.field = i;
-        n.fieldType = static_cast<char>(std::toupper(static_cast<unsigned char>(info.type)));
+        n.fieldType = rt::upperAscii(info.type);
         n.fieldLength = std::max(0, info.length);
         n.source = primary ? nullptr : &source;
         char blank = ' ';

@@ -1,5 +1,7 @@
 #include "platform/xbase/expr_lexer.h"
 
+#include "platform/runtime/ascii_case.h"
+
 #include <array>
 #include <cctype>
 
@@ -22,13 +24,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-std::string upper(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return result;
-}
 
 struct DottedWord {
     std::string_view word;
@@ -79,7 +74,7 @@ LexResult tokenize(std::string_view text)
         if (isNameStart(c)) {
             while (i < text.size() && isNameChar(text[i]))
                 ++i;
-            result.tokens.push_back({Tok::Identifier, upper(text.substr(start, i - start)), start});
+            result.tokens.push_back({Tok::Identifier, rt::upperAscii(text.substr(start, i - start)), start});
             continue;
         }
 
@@ -101,7 +96,7 @@ LexResult tokenize(std::string_view text)
             while (end < text.size() && isNameChar(text[end]))
                 ++end;
             if (end < text.size() && text[end] == '.') {
-                const std::string word = upper(text.substr(i + 1, end - i - 1));
+                const std::string word = rt::upperAscii(text.substr(i + 1, end - i - 1));
                 for (const auto& dotted : kDottedWords) {
                     if (word == dotted.word) {
                         result.tokens.push_back({dotted.kind, "." + word + ".", start});

@@ -1,5 +1,7 @@
 #include "platform/xbase/field_value.h"
 
+#include "platform/runtime/byte_order.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -18,21 +20,8 @@ bool isBlank(std::string_view s)
     return true;
 }
 
-std::int32_t readI32(const unsigned char* p)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                     (static_cast<std::uint32_t>(p[1]) << 8) |
-                                     (static_cast<std::uint32_t>(p[2]) << 16) |
-                                     (static_cast<std::uint32_t>(p[3]) << 24));
-}
-
-std::int64_t readI64(const unsigned char* p)
-{
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return static_cast<std::int64_t>(v);
-}
+std::int32_t readI32(const unsigned char* p) { return static_cast<std::int32_t>(rt::getLe32(p)); }
+std::int64_t readI64(const unsigned char* p) { return static_cast<std::int64_t>(rt::getLe64(p)); }
 
 rt::Status mismatch(const FieldInfo& field, const FieldValue& value)
 {

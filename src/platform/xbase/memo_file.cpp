@@ -1,5 +1,7 @@
 #include "platform/xbase/memo_file.h"
 
+#include "platform/runtime/byte_order.h"
+
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -7,20 +9,6 @@
 
 namespace velm::xbase {
 namespace {
-
-std::uint32_t readBe32(const unsigned char* p)
-{
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
-           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
-}
-
-void writeBe32(unsigned char* p, std::uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
 
 // The allocation lock on byte 0, held for one allocation in shared use.
 class AllocationLock {
@@ -76,15 +64,15 @@ rt::Result<MemoFile> MemoFile::open(const std::filesystem::path& path, rt::OpenM
     unsigned char header[8];
     if (auto read = memo.file_.readExact(0, header, 8); !read)
         return rt::failAs(read.failure(), "Memo file \"" + path.string() + "\" is too short");
-    std::uint32_t blockSize = (static_cast<std::uint32_t>(header[6]) << 8) | header[7];
+    std::uint32_t blockSize = rt::getBe16(header + 6);
     if (blockSize == 0) {
         // Some writers store the size as a u32 at offset 4.
-        blockSize = readBe32(header + 4) & 0xFFFF;
+        blockSize = rt::getBe32(header + 4) & 0xFFFF;
     }
     if (blockSize == 0)
         return rt::fail(rt::ErrorKind::Damaged, "Memo file \"" + path.string() + "\" has block size 0");
     memo.blockSize_ = blockSize;
-    memo.nextFree_ = readBe32(header);
+    memo.nextFree_ = rt::getBe32(header);
     return memo;
 }
 
@@ -92,9 +80,8 @@ rt::Status MemoFile::zap()
 {
     std::vector<unsigned char> header(kHeaderSize, 0);
     nextFree_ = firstDataBlock();
-    writeBe32(header.data(), nextFree_);
-    header[6] = static_cast<unsigned char>(blockSize_ >> 8);
-    header[7] = static_cast<unsigned char>(blockSize_);
+    rt::putBe32(header.data(), nextFree_);
+    rt::putBe16(header.data() + 6, static_cast<std::uint16_t>(blockSize_));
     if (auto status = file_.writeAt(0, header.data(), header.size()); !status)
         return status;
     return file_.truncate(static_cast<std::uint64_t>(nextFree_) * blockSize_);
@@ -107,13 +94,13 @@ rt::Result<std::uint32_t> MemoFile::readNextFree() const
     unsigned char bytes[4];
     if (auto read = file_.readExact(0, bytes, 4); !read)
         return rt::failAs(read.failure(), "Memo file \"" + path().string() + "\": header cannot be read");
-    return readBe32(bytes);
+    return rt::getBe32(bytes);
 }
 
 rt::Status MemoFile::writeNextFree(std::uint32_t nextFree)
 {
     unsigned char bytes[4];
-    writeBe32(bytes, nextFree);
+    rt::putBe32(bytes, nextFree);
     nextFree_ = nextFree;
     return file_.writeAt(0, bytes, 4);
 }
@@ -131,7 +118,7 @@ rt::Result<MemoFile::BlockHead> MemoFile::readHead(std::uint32_t block) const
     unsigned char bytes[8];
     if (offset + 8 > fileSize || !file_.readExact(offset, bytes, 8))
         return rt::fail(rt::ErrorKind::Damaged, where + "block " + std::to_string(block) + " lies beyond the end");
-    BlockHead head{readBe32(bytes), readBe32(bytes + 4)};
+    BlockHead head{rt::getBe32(bytes), rt::getBe32(bytes + 4)};
     if (offset + 8 + head.length > fileSize)
         return rt::fail(rt::ErrorKind::Damaged, where + "the memo at block " + std::to_string(block) +
                         " is longer than the file");
@@ -156,8 +143,8 @@ rt::Status MemoFile::writeBlock(std::uint32_t block, std::uint32_t type, std::st
 {
     const std::uint32_t blocks = blocksFor(data.size());
     std::vector<unsigned char> bytes(static_cast<std::size_t>(blocks) * blockSize_, 0);
-    writeBe32(bytes.data(), type);
-    writeBe32(bytes.data() + 4, static_cast<std::uint32_t>(data.size()));
+    rt::putBe32(bytes.data(), type);
+    rt::putBe32(bytes.data() + 4, static_cast<std::uint32_t>(data.size()));
     std::memcpy(bytes.data() + 8, data.data(), data.size());
     return file_.writeAt(static_cast<std::uint64_t>(block) * blockSize_, bytes.data(), bytes.size());
 }

@@ -2,6 +2,8 @@
 
 #include "platform/xbase/table.h"
 
+#include "platform/runtime/ascii_case.h"
+#include "platform/runtime/byte_order.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/file_location.h"
 #include "platform/xbase/memo_file.h"
@@ -16,17 +18,6 @@ namespace {
 
 constexpr std::size_t kTailFlushBytes = 4u << 20;
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool isTextField(const FieldInfo& field)
 {
     return (field.type == 'C' || field.type == 'V') && !field.binary;
@@ -38,13 +29,12 @@ std::filesystem::path companionPath(const std::filesystem::path& table, std::str
 {
     const std::string own = table.extension().string();
     const bool upper = !own.empty() && std::all_of(own.begin(), own.end(), [](char c) {
-        return !std::islower(static_cast<unsigned char>(c));
+        return rt::upperAscii(c) == c;
     });
     std::string wanted(1, '.');
     wanted += extension;
     for (auto& c : wanted)
-        c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
-                                    : std::tolower(static_cast<unsigned char>(c)));
+        c = upper ? rt::upperAscii(c) : rt::lowerAscii(c);
     auto result = table;
     result.replace_extension(wanted);
     return result;
@@ -226,7 +216,7 @@ const std::filesystem::path& Table::path() const { return dbf_.path(); }
 int Table::fieldPos(std::string_view name) const
 {
     for (std::size_t i = 0; i < header_.fields.size(); ++i)
-        if (equalsNoCase(header_.fields[i].name, name))
+        if (rt::equalsNoCaseAscii(header_.fields[i].name, name))
             return static_cast<int>(i) + 1;
     return 0;
 }
@@ -260,7 +250,7 @@ std::string_view Table::fieldBytes(int index) const
 
 const RecordSource* Table::resolveAlias(std::string_view alias) const
 {
-    if (!alias_.empty() && equalsNoCase(alias, alias_))
+    if (!alias_.empty() && rt::equalsNoCaseAscii(alias, alias_))
         return this;
     if (aliasResolver_)
         return aliasResolver_(alias);

@@ -1,6 +1,7 @@
 // Batches of a shared handle: the index read lock held over a run of reads, and appends
 // under the file lock written out together (records, then keys, then the header count).
 
+#include "platform/runtime/byte_order.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/table_internal.h"
 
@@ -74,8 +75,7 @@ rt::Result<std::uint32_t> Table::storedRecordCount() const
     unsigned char bytes[4];
     if (auto read = dbf_.readExact(4, bytes, 4); !read)
         return rt::failAs(read.failure(), "Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
-    return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-           (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+    return rt::getLe32(bytes);
 }
 
 // Records beyond the header's count were written by a writer that died before counting

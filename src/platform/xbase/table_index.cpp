@@ -2,6 +2,7 @@
 // tag current on record changes (a tag found untrustworthy is marked damaged), seeking,
 // scopes, key counts and positions, and rebuilding the indexes.
 
+#include "platform/runtime/ascii_case.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/file_location.h"
 #include "platform/xbase/key_encoding.h"
@@ -21,14 +22,6 @@ constexpr std::size_t kScanBytes = 1u << 20;
 std::filesystem::path structuralPath(const std::filesystem::path& table)
 {
     return companionPath(table, "cdx");
-}
-
-std::string upperAscii(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 }  // namespace
@@ -80,7 +73,7 @@ Table::Order* Table::currentOrder()
 
 int Table::orderNumber(std::string_view name) const
 {
-    const std::string wanted = upperAscii(name);
+    const std::string wanted = rt::upperAscii(name);
     for (std::size_t i = 0; i < orders_.size(); ++i)
         if (orders_[i]->info.name == wanted)
             return static_cast<int>(i) + 1;
@@ -363,11 +356,11 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
         return rt::fail(rt::ErrorKind::IO, "Index \"" + indexPath.string() + "\" could not be opened");
     if (auto found = index->cdx->findTag(spec.tagName); found && *found >= 0)
         return rt::fail(rt::ErrorKind::Invalid, "Index \"" + indexPath.filename().string() + "\" already has an order \"" +
-                        upperAscii(spec.tagName) + "\"");
+                        rt::upperAscii(spec.tagName) + "\"");
 
     auto order = std::make_unique<Order>();
     order->index = index;
-    order->info.name = upperAscii(spec.tagName);
+    order->info.name = rt::upperAscii(spec.tagName);
     order->info.keyExpression = spec.keyExpression;
     order->info.forExpression = spec.forExpression;
     order->info.indexFile = indexPath;

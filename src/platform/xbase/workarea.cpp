@@ -2,6 +2,7 @@
 
 #include "platform/xbase/workarea.h"
 
+#include "platform/runtime/ascii_case.h"
 #include "platform/runtime/settings.h"
 #include "platform/xbase/key_encoding.h"
 
@@ -11,14 +12,6 @@
 
 namespace velm::xbase {
 namespace {
-
-std::string upperAscii(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 // The one registry of the process: open areas by number, areas it owns, the selection.
 struct Registry {
@@ -70,12 +63,12 @@ rt::Result<std::unique_ptr<WorkArea>> WorkArea::open(const std::filesystem::path
 rt::Result<std::unique_ptr<WorkArea>> WorkArea::openAs(const std::filesystem::path& path,
                                                        const UseOptions& options, int number)
 {
-    const std::string driver = upperAscii(options.driver.empty() ? "DBFCDX" : options.driver);
+    const std::string driver = rt::upperAscii(options.driver.empty() ? "DBFCDX" : options.driver);
     if (driver != "DBFCDX" && driver != "DBFNTX")
         return rt::fail("Unknown database driver \"" + options.driver + "\"");
-    std::string alias = upperAscii(options.alias);
+    std::string alias = rt::upperAscii(options.alias);
     if (alias.empty())
-        alias = upperAscii(path.stem().string());
+        alias = rt::upperAscii(path.stem().string());
     if (findArea(alias))
         return rt::fail("Alias \"" + alias + "\" is already in use");
 
@@ -193,7 +186,7 @@ WorkArea* findArea(int number)
 
 WorkArea* findArea(std::string_view alias)
 {
-    const std::string wanted = upperAscii(alias);
+    const std::string wanted = rt::upperAscii(alias);
     for (auto& [number, area] : registry().areas)
         if (area->alias() == wanted)
             return area;
@@ -219,7 +212,7 @@ std::vector<std::pair<int, std::string>> openAreas()
 rt::Status DbCreate(const std::filesystem::path& path, const std::vector<FieldDef>& fields,
                     std::string_view driver)
 {
-    const std::string name = upperAscii(driver.empty() ? std::string_view("DBFCDX") : driver);
+    const std::string name = rt::upperAscii(driver.empty() ? std::string_view("DBFCDX") : driver);
     if (name != "DBFCDX" && name != "DBFNTX")
         return rt::fail("Unknown database driver \"" + std::string(driver) + "\"");
     return Table::create(path, fields, rt::settings().ansi);

@@ -1,28 +1,20 @@
 // Copying records between tables by field name: DbApp, DbCopy and DbCopyStruct.
 
+#include "platform/runtime/ascii_case.h"
 #include "platform/runtime/settings.h"
 #include "platform/xbase/workarea.h"
 
-#include <cctype>
 #include <cstdio>
 
 namespace velm::xbase {
 namespace {
-
-std::string upperAscii(std::string_view s)
-{
-    std::string out(s);
-    for (auto& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool wanted(const std::vector<std::string>& fields, std::string_view name)
 {
     if (fields.empty())
         return true;
     for (const auto& field : fields)
-        if (upperAscii(field) == upperAscii(name))
+        if (rt::equalsNoCaseAscii(field, name))
             return true;
     return false;
 }
@@ -43,8 +35,7 @@ FieldValue convertFor(const FieldValue& value, const FieldInfo& target)
             return date ? FieldValue(*date) : FieldValue(rt::Date());
         }
         if (target.type == 'L')
-            return !text->empty() && (std::toupper(static_cast<unsigned char>((*text)[0])) == 'T' ||
-                                      std::toupper(static_cast<unsigned char>((*text)[0])) == 'Y');
+            return !text->empty() && (rt::upperAscii((*text)[0]) == 'T' || rt::upperAscii((*text)[0]) == 'Y');
     }
     if (const auto* number = std::get_if<double>(&value)) {
         if (numberTarget)
