@@ -51,14 +51,14 @@ bool TableServer::PREINIT(const DataHost* host)
     case FolderSource::DataPath:
     case FolderSource::StartDataPath:
         if (!host) {
-            setStatus("Kein Datenordner angegeben.");
+            setStatus("Kein Datenordner angegeben.", rt::ErrorKind::NotFound);
             return false;
         }
         folder_ = decl_.folder == FolderSource::DataPath ? host->CDATAPATH()
                                                          : host->startDataPath();
         // An empty folder would put the table wherever the process happens to run.
         if (folder_.empty()) {
-            setStatus("Kein Datenordner angegeben.");
+            setStatus("Kein Datenordner angegeben.", rt::ErrorKind::NotFound);
             return false;
         }
         break;
@@ -73,7 +73,7 @@ bool TableServer::PREINIT(const DataHost* host)
     if (decl_.perEvent) {
         auto number = checkedEventNumber(host ? host->CVANUMMER() : std::string());
         if (!number) {
-            setStatus(number.error());
+            setStatus(number.error(), number.kind());
             return false;
         }
         name_ = *number + decl_.layout().fileName;
@@ -84,7 +84,7 @@ bool TableServer::PREINIT(const DataHost* host)
     case Creation::IfMissing: {
         auto outcome = dbs::ensureTable(path, layout());
         if (!outcome) {
-            setStatus(outcome.error());
+            setStatus(outcome.error(), outcome.kind());
             return false;
         }
         indexBuilt_ = outcome->indexBuilt;
@@ -92,7 +92,7 @@ bool TableServer::PREINIT(const DataHost* host)
     }
     case Creation::Anew:
         if (auto status = dbs::recreateTable(path, layout()); !status) {
-            setStatus(status.error());
+            setStatus(status.error(), status.kind());
             return false;
         }
         break;

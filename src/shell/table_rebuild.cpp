@@ -33,16 +33,91 @@ fs::path backupPathFor(const fs::path& table)
     }
 }
 
-rt::Error failure(const fs::path& table, const std::string& reason)
+rt::Error failure(const fs::path& table, const std::string& reason,
+                  rt::ErrorKind kind = rt::ErrorKind::Other)
 {
-    return rt::fail("Die Tabelle " + table.filename().string() + " konnte nicht umgebaut werden: "
+    return rt::fail(kind, "Die Tabelle " + table.filename().string() + " konnte nicht umgebaut werden: "
                     + reason + "\nDie bisherige Tabelle ist unver\xE4ndert erhalten.");
+}
+
+// Why the table could not be had for exclusive use, told by the kind of the refusal.
+std::string unusableReason(const dbs::DbServer& old)
+{
+    if (old.statusKind() == rt::ErrorKind::Damaged)
+        return "sie ist besch\xE4" "digt (" + old.STATUS() + ").";
+    if (old.statusKind() == rt::ErrorKind::NotFound)
+        return "die Datei ist nicht vorhanden.";
+    if (old.statusKind() == rt::ErrorKind::InUse || old.statusKind() == rt::ErrorKind::Locked)
+        return "sie wird gerade verwendet (" + old.STATUS() + ").";
+    return "sie kann nicht ge\xF6" "ffnet werden (" + old.STATUS() + ").";
 }
 
 void removeQuietly(const fs::path& path)
 {
     std::error_code ignored;
     fs::remove(path, ignored);
+}
+
+// Copies every visible record of `old` into the new table at `temporary`, which is made here
+// and removed again on any failure.
+rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const RebuildRequest& request,
+                       RebuildOutcome& outcome)
+{
+    if (auto status = dbs::recreateTable(temporary, *request.layout); !status)
+        return status;
+    dbs::OpenSpec newSpec{temporary};
+    newSpec.shared = false;
+    dbs::DbServer rebuilt(newSpec);
+    if (!rebuilt.isOpen()) {
+        removeQuietly(temporary);
+        return rt::fail(rebuilt.STATUS());
+    }
+    const RecordFill fill = request.fill ? request.fill : RecordFill(copyFieldsByName);
+    old.SETORDER(0);
+    for (old.GOTOP(); !old.eof(); old.SKIP(1)) {
+        if (old.deleted())
+            continue;
+        if (!rebuilt.APPEND()) {
+            const std::string reason = rebuilt.STATUS();
+            rebuilt.CLOSE();
+            removeQuietly(temporary);
+            return rt::fail(reason);
+        }
+        fill(old, rebuilt);
+        rebuilt.COMMIT();
+        rebuilt.UNLOCK();
+        ++outcome.records;
+        if (request.onRecord)
+            request.onRecord();
+    }
+    const bool complete = rebuilt.LASTREC() == outcome.records;
+    rebuilt.CLOSE();
+    if (!complete) {
+        removeQuietly(temporary);
+        return rt::fail("nicht alle Datens\xE4tze wurden \xFC" "bertragen.");
+    }
+    return {};
+}
+
+// Moves the old table aside to `backup` and the new one into its place; on a failure the
+// old table is put back and the new one removed.
+rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::path& backup)
+{
+    // The old index belongs to the old records; without it the owner builds a new one.
+    if (auto status = dbs::deleteIndexFile(table); !status) {
+        removeQuietly(temporary);
+        return status;
+    }
+    if (auto moved = rt::renameFile(table, backup); !moved) {
+        removeQuietly(temporary);
+        return moved;
+    }
+    if (auto swapped = rt::renameFile(temporary, table); !swapped) {
+        (void)rt::renameFile(backup, table);
+        removeQuietly(temporary);
+        return swapped;
+    }
+    return {};
 }
 
 }  // namespace
@@ -65,71 +140,30 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
 {
     const auto found = dbs::findFile(request.table);
     if (!found)
-        return failure(request.table, "die Datei ist nicht vorhanden.");
+        return failure(request.table, "die Datei ist nicht vorhanden.", rt::ErrorKind::NotFound);
     const fs::path table = *found;
     // A memo file follows its table's name, which the swap below does not carry over.
     for (const auto& field : request.layout->fields)
         if (field.type == 'M')
             return failure(table, "Tabellen mit Memofeldern werden so nicht umgebaut.");
     const fs::path temporary = temporaryPathFor(table);
-    const RecordFill fill = request.fill ? request.fill : RecordFill(copyFieldsByName);
 
     RebuildOutcome outcome;
+    const fs::path backup = backupPathFor(table);
     {
+        // The old table stays in exclusive use until the new one has taken its name: a
+        // station that opens the table before that is refused instead of writing into the
+        // file that is then moved aside.
         dbs::OpenSpec exclusive{table};
         exclusive.shared = false;
         dbs::DbServer old(exclusive);
         if (!old.isOpen())
-            return failure(table, "sie wird gerade verwendet (" + old.STATUS() + ").");
-        if (auto status = dbs::recreateTable(temporary, *request.layout); !status)
-            return failure(table, status.error());
-        dbs::OpenSpec newSpec{temporary};
-        newSpec.shared = false;
-        dbs::DbServer rebuilt(newSpec);
-        if (!rebuilt.isOpen()) {
-            removeQuietly(temporary);
-            return failure(table, rebuilt.STATUS());
-        }
-        old.SETORDER(0);
-        for (old.GOTOP(); !old.eof(); old.SKIP(1)) {
-            if (old.deleted())
-                continue;
-            if (!rebuilt.APPEND()) {
-                const std::string reason = rebuilt.STATUS();
-                rebuilt.CLOSE();
-                removeQuietly(temporary);
-                return failure(table, reason);
-            }
-            fill(old, rebuilt);
-            rebuilt.COMMIT();
-            rebuilt.UNLOCK();
-            ++outcome.records;
-            if (request.onRecord)
-                request.onRecord();
-        }
-        const bool complete = rebuilt.LASTREC() == outcome.records;
-        rebuilt.CLOSE();
+            return failure(table, unusableReason(old), old.statusKind());
+        if (auto status = copyRecords(old, temporary, request, outcome); !status)
+            return failure(table, status.error(), status.kind());
+        if (auto status = swapIn(table, temporary, backup); !status)
+            return failure(table, status.error(), status.kind());
         old.CLOSE();
-        if (!complete) {
-            removeQuietly(temporary);
-            return failure(table, "nicht alle Datens\xE4tze wurden \xFC" "bertragen.");
-        }
-    }
-
-    // The old index belongs to the old records; without it the owner builds a new one.
-    if (auto status = dbs::deleteIndexFile(table); !status) {
-        removeQuietly(temporary);
-        return failure(table, status.error());
-    }
-    const fs::path backup = backupPathFor(table);
-    if (auto moved = rt::renameFile(table, backup); !moved) {
-        removeQuietly(temporary);
-        return failure(table, moved.error());
-    }
-    if (auto swapped = rt::renameFile(temporary, table); !swapped) {
-        (void)rt::renameFile(backup, table);
-        removeQuietly(temporary);
-        return failure(table, swapped.error());
     }
     removeQuietly(backup);
     return outcome;

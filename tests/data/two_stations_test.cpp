@@ -1,10 +1,16 @@
 // Two processes on one data folder, as two PCs sharing it: one's record lock blocks the
-// other's RLOCK, and a pack while the other has the table open changes nothing.
+// other's RLOCK, a pack while the other has the table open changes nothing, and stations
+// making a missing table at the same time never wipe what another made or wrote.
 
 #include "data/tarchiv.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
+#include "platform/xbase/table.h"
 #include "server_fixture.h"
+#include "support/child_process.h"
+
+#include <chrono>
+#include <set>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +128,82 @@ TEST_F(TwoStations, PackWhileTheOtherStationHasTheTableOpenChangesNothing)
     EXPECT_EQ(rt::AllTrim(reopened.SUCHNAME()), "MUELLER");
     reopened.SKIP(1);
     EXPECT_EQ(rt::AllTrim(reopened.SUCHNAME()), "ZANDER");
+}
+
+// Stations starting on a folder without the participant archive: each makes the table when
+// it is missing, opens it and writes one record. Whoever makes it, every record survives.
+TEST_F(ServerTest, StationsMakingTheSameMissingTableAtOnceLoseNoRecord)
+{
+    constexpr int kStations = 4;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove_all(dataFolder());
+        std::filesystem::create_directories(dataFolder());
+        Signal go;
+        std::vector<pid_t> stations;
+        for (int station = 0; station < kStations; ++station)
+            stations.push_back(spawn([&, station] {
+                if (!go.wait())
+                    return 2;
+                // A station that finds the index still being built by another tries again.
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (std::chrono::steady_clock::now() < giveUp) {
+                    data::TARCHIV archive(host);
+                    if (!archive.isOpen())
+                        continue;
+                    if (!archive.APPEND())
+                        return 3;
+                    archive.SUCHNAME("STATION" + std::to_string(station));
+                    archive.COMMIT();
+                    archive.CLOSE();
+                    return 0;
+                }
+                return 1;
+            }));
+        for (int station = 0; station < kStations; ++station)
+            go.send();
+        for (pid_t station : stations)
+            EXPECT_EQ(waitFor(station), 0);
+
+        data::TARCHIV archive(host);
+        ASSERT_TRUE(archive.isOpen()) << archive.STATUS();
+        std::set<std::string> names;
+        for (archive.GOTOP(); !archive.eof(); archive.SKIP(1))
+            names.insert(rt::AllTrim(archive.SUCHNAME()));
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(kStations));
+    }
+}
+
+// The step that makes a missing table, when another station has made it (with a record and
+// its index) since the table was found missing: the other station's table stays untouched.
+TEST_F(ServerTest, MakingATableAnotherStationJustMadeKeepsTheirs)
+{
+    const auto table = dataFolder() / "QMARCHIV.DBF";
+    Signal made, done;
+    const pid_t other = spawn([&] {
+        data::TARCHIV archive(host);
+        if (!archive.APPEND())
+            return 3;
+        archive.SUCHNAME("THEIRS");
+        archive.COMMIT();
+        archive.CLOSE();
+        made.send();
+        return done.wait() ? 0 : 2;
+    });
+    ASSERT_TRUE(made.wait());
+    const std::string rows = fileBytes(table);
+    const std::string tags = fileBytes(*dbs::findFile(dbs::indexPathFor(table)));
+
+    std::vector<xbase::FieldDef> fields;
+    for (const auto& field : data::TARCHIV::LAYOUT().fields)
+        fields.push_back({field.name, field.type, field.length, field.decimals});
+    auto created = xbase::Table::createNew(table, fields, false);
+    ASSERT_TRUE(created) << created.error();
+    EXPECT_FALSE(*created);
+    EXPECT_EQ(fileBytes(table), rows);
+    EXPECT_EQ(fileBytes(*dbs::findFile(dbs::indexPathFor(table))), tags);
+    done.send();
+    EXPECT_EQ(waitFor(other), 0);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "platform/dbserver/table_files.h"
 
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/os_file.h"
+#include "platform/xbase/dbf_header.h"
 #include "platform/xbase/table.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace velm::dbs {
@@ -23,7 +26,12 @@ rt::Status createFrom(const std::filesystem::path& path, const TableLayout& layo
                                 layout.codePage == TableCodePage::Ansi);
 }
 
-rt::Status buildTags(const std::filesystem::path& tablePath, const TableLayout& layout)
+rt::Status removeFile(const std::filesystem::path& path);
+
+// Builds the layout's tags into a new structural index while holding the table alone. When
+// another station has built the index meanwhile, theirs is kept. A half-built index file
+// would be taken for a complete one by the next open: it is removed on a failure.
+rt::Result<bool> buildTags(const std::filesystem::path& tablePath, const TableLayout& layout)
 {
     xbase::OpenOptions options;
     options.shared = false;
@@ -31,16 +39,26 @@ rt::Status buildTags(const std::filesystem::path& tablePath, const TableLayout& 
     auto table = xbase::Table::open(tablePath, options);
     if (!table)
         return table.failure();
-    for (const auto& tag : layout.tags) {
-        xbase::OrderSpec spec;
-        spec.tagName = tag.name;
-        spec.keyExpression = tag.key;
-        spec.forExpression = tag.condition;
-        spec.unique = tag.unique;
-        if (auto status = (*table)->orderCreate(spec); !status)
-            return status;
+    if (findFile(indexPathFor(tablePath)))
+        return false;
+    const auto built = [&]() -> rt::Status {
+        for (const auto& tag : layout.tags) {
+            xbase::OrderSpec spec;
+            spec.tagName = tag.name;
+            spec.keyExpression = tag.key;
+            spec.forExpression = tag.condition;
+            spec.unique = tag.unique;
+            if (auto status = (*table)->orderCreate(spec); !status)
+                return status;
+        }
+        return (*table)->commit();
+    }();
+    if (!built) {
+        table->reset();
+        (void)removeFile(indexPathFor(tablePath));
+        return built.failure();
     }
-    return (*table)->commit();
+    return true;
 }
 
 rt::Status removeFile(const std::filesystem::path& path)
@@ -48,7 +66,7 @@ rt::Status removeFile(const std::filesystem::path& path)
     std::error_code ec;
     std::filesystem::remove(path, ec);
     if (ec)
-        return rt::fail("Die Datei " + path.string() + " kann nicht gel\xf6scht werden: "
+        return rt::fail(rt::ErrorKind::IO, "Die Datei " + path.string() + " kann nicht gel\xf6scht werden: "
                         + ec.message());
     return {};
 }
@@ -62,6 +80,30 @@ std::optional<std::filesystem::path> findFile(const std::filesystem::path& path)
     if (found && std::filesystem::is_regular_file(*found, ec))
         return found;
     return std::nullopt;
+}
+
+rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tablePath)
+{
+    const auto path = findFile(tablePath);
+    if (!path)
+        return rt::fail(rt::ErrorKind::NotFound, "Die Tabelle " + tablePath.string() + " ist nicht vorhanden.");
+    auto file = rt::OsFile::open(*path, rt::OpenMode::ReadOnly);
+    if (!file)
+        return file.failure();
+    const auto size = file->size();
+    if (!size)
+        return size.failure();
+    // The header is at most 64 KB: its length is a 16-bit number.
+    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(*size, 65535 + 32)), '\0');
+    if (auto read = file->readExact(0, head.data(), head.size()); !read)
+        return read.failure();
+    auto header = xbase::decodeHeader(head, *size, path->filename().string());
+    if (!header)
+        return rt::fail(rt::ErrorKind::Damaged, header.error());
+    std::vector<FieldDef> fields;
+    for (const auto& field : header->fields)
+        fields.push_back({field.name, field.type, field.length, field.decimals});
+    return fields;
 }
 
 std::filesystem::path existingOrGiven(const std::filesystem::path& path)
@@ -84,17 +126,18 @@ rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath,
     EnsureOutcome outcome;
     const std::filesystem::path path = existingOrGiven(tablePath);
     if (!findFile(path)) {
-        if (auto status = createFrom(path, layout); !status)
-            return status.failure();
-        outcome.tableCreated = true;
+        // Another station may make the same table at the same moment: the file is created
+        // only when it is still missing, and a table that appeared meanwhile is used as it is.
+        auto created = xbase::Table::createNew(path, engineFields(layout), layout.codePage == TableCodePage::Ansi);
+        if (!created)
+            return created.failure();
+        outcome.tableCreated = *created;
     }
     if (!layout.tags.empty() && !findFile(indexPathFor(path))) {
-        if (auto status = buildTags(path, layout); !status) {
-            // A half-built index file would be taken for a complete one by the next open.
-            (void)removeFile(indexPathFor(path));
-            return status.failure();
-        }
-        outcome.indexBuilt = true;
+        auto built = buildTags(path, layout);
+        if (!built)
+            return built.failure();
+        outcome.indexBuilt = *built;
     }
     return outcome;
 }
@@ -108,25 +151,53 @@ rt::Status recreateTable(const std::filesystem::path& tablePath, const TableLayo
     return createFrom(path, layout);
 }
 
-rt::Status packTable(const std::filesystem::path& tablePath)
+rt::Result<ExclusiveTable> ExclusiveTable::hold(const std::filesystem::path& tablePath)
 {
     const auto path = findFile(tablePath);
     if (!path)
-        return rt::fail("Die Tabelle " + tablePath.string() + " ist nicht vorhanden.");
-    // Exclusive use first: while anybody has the table open this fails and nothing has
-    // been touched yet.
+        return rt::fail(rt::ErrorKind::NotFound, "Die Tabelle " + tablePath.string() + " ist nicht vorhanden.");
     xbase::OpenOptions options;
     options.shared = false;
     options.structuralIndex = false;
     auto table = xbase::Table::open(*path, options);
     if (!table)
         return table.failure();
-    if (auto index = findFile(indexPathFor(*path)))
-        if (auto status = removeFile(*index); !status)
-            return status;
-    if (auto status = (*table)->pack(xbase::PackIndex::Drop); !status)
+    return ExclusiveTable(*path, std::move(table.value()));
+}
+
+ExclusiveTable::ExclusiveTable(std::filesystem::path path, std::unique_ptr<xbase::Table> table)
+    : path_(std::move(path)), table_(std::move(table))
+{
+}
+
+ExclusiveTable::ExclusiveTable(ExclusiveTable&&) noexcept = default;
+ExclusiveTable& ExclusiveTable::operator=(ExclusiveTable&&) noexcept = default;
+ExclusiveTable::~ExclusiveTable() = default;
+
+rt::Status ExclusiveTable::pack()
+{
+    if (!table_)
+        return rt::fail(rt::ErrorKind::Invalid, "Die Tabelle " + path_.string() + " wird nicht mehr gehalten.");
+    if (auto status = deleteIndexFile(path_); !status)
         return status;
-    return (*table)->commit();
+    if (auto status = table_->pack(xbase::PackIndex::Drop); !status)
+        return status;
+    return table_->commit();
+}
+
+void ExclusiveTable::release()
+{
+    table_.reset();
+}
+
+rt::Status packTable(const std::filesystem::path& tablePath)
+{
+    // Exclusive use first: while anybody has the table open this fails and nothing has
+    // been touched yet.
+    auto table = ExclusiveTable::hold(tablePath);
+    if (!table)
+        return table.failure();
+    return table->pack();
 }
 
 rt::Result<std::string> repairTable(const std::filesystem::path& tablePath)

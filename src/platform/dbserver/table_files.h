@@ -6,7 +6,13 @@
 #include "platform/runtime/result.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <vector>
+
+namespace velm::xbase {
+class Table;
+}
 
 namespace velm::dbs {
 
@@ -18,6 +24,11 @@ std::filesystem::path existingOrGiven(const std::filesystem::path& path);
 // The index file that belongs to a table: same folder and name, extension "CDX".
 std::filesystem::path indexPathFor(const std::filesystem::path& tablePath);
 
+// The fields of the table at `tablePath`, read from its header alone: no lock, no index,
+// no record. For a look at a table's layout that must not cost an open. Fails with the
+// kind NotFound for a missing file and Damaged for a header that cannot be a table's.
+rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tablePath);
+
 struct EnsureOutcome {
     bool tableCreated = false;
     bool indexBuilt = false;
@@ -26,12 +37,39 @@ struct EnsureOutcome {
 // Creates the table at `tablePath` with the layout's fields and code page when no file
 // is there, and, when the layout has tags and no index file is there, opens the table for
 // exclusive use and builds the tags in their order from the records. An existing table is
-// never changed, whatever its fields; an existing index file is left alone.
+// never changed, whatever its fields; an existing index file is left alone. Several
+// stations may do this at once: the table is created with an exclusive create, so one of
+// them makes it and the others use it; the outcome tells what this call made.
 rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath,
                                       const TableLayout& layout);
 
 // Creates the table anew: an existing file is removed first (and only that file).
 rt::Status recreateTable(const std::filesystem::path& tablePath, const TableLayout& layout);
+
+// A table held for exclusive use (its index file not opened) for whole-table steps that must
+// let nobody in between a check and the step: while it lives, every other open of the table,
+// at this station or another, is refused.
+class ExclusiveTable {
+public:
+    // Fails with the kind of the refusal: NotFound, InUse, Damaged, ...
+    static rt::Result<ExclusiveTable> hold(const std::filesystem::path& tablePath);
+
+    ExclusiveTable(ExclusiveTable&&) noexcept;
+    ExclusiveTable& operator=(ExclusiveTable&&) noexcept;
+    ~ExclusiveTable();
+
+    const std::filesystem::path& path() const { return path_; }
+    // Removes the records marked deleted and erases the index file (the next open rebuilds it).
+    rt::Status pack();
+    // Lets the table go before the object ends; pack() then fails.
+    void release();
+
+private:
+    ExclusiveTable(std::filesystem::path path, std::unique_ptr<xbase::Table> table);
+
+    std::filesystem::path path_;
+    std::unique_ptr<xbase::Table> table_;
+};
 
 // Removes the records marked deleted. Takes exclusive use of the table first; only then is
 // the index file erased (the next open rebuilds it). When exclusive use is refused (the

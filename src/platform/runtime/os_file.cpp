@@ -122,6 +122,15 @@ Result<OsFile> OsFile::openFolder(const std::filesystem::path& path)
     return file;
 }
 
+bool OsFile::isNamedBy(const std::filesystem::path& path) const
+{
+    struct stat opened {};
+    struct stat named {};
+    if (fd_ < 0 || ::fstat(fd_, &opened) != 0 || ::stat(path.c_str(), &named) != 0)
+        return false;
+    return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
 Result<std::size_t> OsFile::readAt(std::uint64_t offset, void* buffer, std::size_t size) const
 {
     if (auto injected = faults::check(FileOp::Read, path_))

@@ -50,6 +50,8 @@ public:
     // Writes all bytes at `offset`.
     Status writeAt(std::uint64_t offset, const void* buffer, std::size_t size);
     Result<std::uint64_t> size() const;
+    // Whether `path` still names this open file (it may have been renamed or replaced).
+    bool isNamedBy(const std::filesystem::path& path) const;
     Status truncate(std::uint64_t size);
     // fdatasync, when this handle wrote since the last sync; otherwise nothing to do.
     Status sync();

@@ -67,13 +67,38 @@ std::string_view ImageSource::fieldBytes(int index) const
 
 // ---- creation -------------------------------------------------------------------
 
+namespace {
+
+// Writes the header of a new, empty table into `file` (held alone) and makes its memo file.
+// A structural index of an earlier table of this name would not match the new one: it goes.
+rt::Status writeEmptyTable(rt::OsFile& file, const std::filesystem::path& path, const DbfHeader& header)
+{
+    std::string bytes = encodeHeader(header);
+    bytes.push_back(dbf::kEndOfFile);
+    if (auto status = file.writeAt(0, bytes.data(), bytes.size()); !status)
+        return status;
+
+    if (header.hasMemo()) {
+        auto memo = MemoFile::create(rt::resolveForWrite(companionPath(path, "fpt")));
+        if (!memo)
+            return memo.failure();
+    }
+    if (auto stale = rt::findExisting(companionPath(path, "cdx"))) {
+        std::error_code ec;
+        std::filesystem::remove(*stale, ec);
+    }
+    return file.sync();
+}
+
+}  // namespace
+
 rt::Status Table::create(const std::filesystem::path& requested, const std::vector<FieldDef>& fields,
                          bool ansi)
 {
     if (auto status = validateFieldDefs(fields); !status)
         return rt::failAs(status.failure(), "Cannot create \"" + requested.string() + "\": " + status.error());
     const auto path = rt::resolveForWrite(requested);
-    DbfHeader header = makeHeader(fields, ansi);
+    const DbfHeader header = makeHeader(fields, ansi);
 
     auto file = rt::OsFile::create(path, false);
     if (!file)
@@ -83,22 +108,29 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
         return rt::fail(rt::ErrorKind::InUse, "Cannot create \"" + path.string() + "\": the table is in use");
     if (auto status = file->truncate(0); !status)
         return status;
-    std::string bytes = encodeHeader(header);
-    bytes.push_back(dbf::kEndOfFile);
-    if (auto status = file->writeAt(0, bytes.data(), bytes.size()); !status)
-        return status;
+    return writeEmptyTable(*file, path, header);
+}
 
-    if (header.hasMemo()) {
-        auto memo = MemoFile::create(rt::resolveForWrite(companionPath(path, "fpt")));
-        if (!memo)
-            return memo.failure();
-    }
-    // A structural index of an earlier table of this name would not match the new one.
-    if (auto stale = rt::findExisting(companionPath(path, "cdx"))) {
-        std::error_code ec;
-        std::filesystem::remove(*stale, ec);
-    }
-    return file->sync();
+rt::Result<bool> Table::createNew(const std::filesystem::path& requested, const std::vector<FieldDef>& fields,
+                                  bool ansi)
+{
+    if (auto status = validateFieldDefs(fields); !status)
+        return rt::failAs(status.failure(), "Cannot create \"" + requested.string() + "\": " + status.error());
+    const auto path = rt::resolveForWrite(requested);
+    const DbfHeader header = makeHeader(fields, ansi);
+
+    auto made = rt::OsFile::createNew(path);
+    if (made.is(rt::ErrorKind::InUse))
+        return false;  // another station made it first: theirs stays as it is
+    if (!made)
+        return made.failure();
+    rt::OsFile& file = *made;
+    // Held alone while the header is written, so that no one works on a half-made table.
+    if (!file.lock(lockscheme::kInUse, 1, true))
+        return rt::fail(rt::ErrorKind::InUse, "Cannot create \"" + path.string() + "\": the table is in use");
+    if (auto status = writeEmptyTable(file, path, header); !status)
+        return status.failure();
+    return true;
 }
 
 // ---- opening and closing ----------------------------------------------------------
@@ -123,16 +155,26 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     shared_ = options.shared;
     readOnly_ = options.readOnly;
 
-    auto file = rt::OsFile::open(path, rt::OpenMode::ReadWrite);
-    if (!file && readOnly_ && shared_)
-        file = rt::OsFile::open(path, rt::OpenMode::ReadOnly);
-    if (!file)
-        return file.failure();
-    dbf_ = std::move(file.value());
-
     const std::string name = path.filename().string();
-    if (auto status = takeUseLocks(); !status)
-        return status;
+    // A rebuild moves a new file under the table's name while it holds the old file alone.
+    // A handle that opened the old file just before that gets its lock only once the name
+    // names the new file; it lets the old file go and opens the name again.
+    constexpr int kReopenAttempts = 3;
+    for (int attempt = 0;; ++attempt) {
+        auto file = rt::OsFile::open(path, rt::OpenMode::ReadWrite);
+        if (!file && readOnly_ && shared_)
+            file = rt::OsFile::open(path, rt::OpenMode::ReadOnly);
+        if (!file)
+            return file.failure();
+        dbf_ = std::move(file.value());
+        if (auto status = takeUseLocks(); !status)
+            return status;
+        if (dbf_.isNamedBy(path))
+            break;
+        if (attempt == kReopenAttempts)
+            return rt::fail(rt::ErrorKind::InUse, "Table \"" + name + "\" is being replaced");
+        dbf_.close();
+    }
 
     const auto size = dbf_.size();
     if (!size)

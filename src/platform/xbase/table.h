@@ -89,6 +89,11 @@ public:
     // is replaced; a stale structural index beside it is removed.
     static rt::Status create(const std::filesystem::path& path, const std::vector<FieldDef>& fields,
                              bool ansi);
+    // Creates the table only when no file of that name exists, in one step with the test
+    // (exclusive create), so that a table another station has just made is never replaced.
+    // True when this call made it; false when a file of that name was there (left alone).
+    static rt::Result<bool> createNew(const std::filesystem::path& path, const std::vector<FieldDef>& fields,
+                                      bool ansi);
 
     // Opens a table and stands on its first record. The path is found without regard to
     // case. Fails when the file is missing (NotFound), damaged beyond reading (Damaged), or

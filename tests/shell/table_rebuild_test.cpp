@@ -1,0 +1,100 @@
+// The table swap of a rebuild seen from other stations (real processes): a station that
+// keeps trying to open the table while it is rebuilt gets in only once the new table has
+// taken its name, so what it writes is never lost with the old file.
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/strings.h"
+#include "shell/table_rebuild.h"
+#include "startup_check_support.h"
+#include "support/child_process.h"
+#include "support/temp_folders.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+namespace velm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+dbs::TableLayout layoutWithNameWidth(int width)
+{
+    dbs::TableLayout layout;
+    layout.fileName = "LISTE.DBF";
+    layout.fields = {{"NAME", 'C', width, 0}};
+    return layout;
+}
+
+// A station in a child process: waits for the go, then tries to open the table until it
+// is let in, appends one record named `name` and ends with 0 (1: never let in).
+int stationWritingOnce(const fs::path& table, const std::string& name, const Signal& go)
+{
+    if (!go.wait())
+        return 2;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        dbs::DbServer station(dbs::OpenSpec{table});
+        if (!station.isOpen())
+            continue;
+        if (!station.APPEND() || !station.FIELDPUT("NAME", dbs::FieldValue(name)) || !station.COMMIT())
+            return 3;
+        station.CLOSE();
+        return 0;
+    }
+    return 1;
+}
+
+std::set<std::string> namesIn(const fs::path& table)
+{
+    std::set<std::string> names;
+    dbs::DbServer server(dbs::OpenSpec{table});
+    for (server.GOTOP(); !server.eof(); server.SKIP(1))
+        names.insert(rt::RTrim(dbs::asText(server.FIELDGET("NAME"))));
+    return names;
+}
+
+class TableSwap : public IsolatedFolders {};
+
+TEST_F(TableSwap, StationsOpeningDuringTheRebuildWriteIntoTheNewTable)
+{
+    fs::create_directories(dataFolder());
+    const fs::path table = dataFolder() / "LISTE.DBF";
+    const dbs::TableLayout wider = layoutWithNameWidth(20);
+    // Several rounds with several stations: each round is a fresh chance to slip into a gap.
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        writeTable(table, layoutWithNameWidth(10), {{{"NAME", "ALT1"}}, {{"NAME", "ALT2"}}});
+        Signal go;
+        std::vector<pid_t> stations;
+        for (int station = 0; station < 3; ++station)
+            stations.push_back(spawn([&, station] {
+                return stationWritingOnce(table, "STATION" + std::to_string(station), go);
+            }));
+        bool started = false;
+        shell::RebuildRequest request{table, &wider, {}, [&] {
+                                          if (started)
+                                              return;
+                                          started = true;
+                                          for (std::size_t i = 0; i < stations.size(); ++i)
+                                              go.send();
+                                          // Let the stations knock while the old table is held.
+                                          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                      }};
+        auto rebuilt = shell::rebuildTable(request);
+        ASSERT_TRUE(rebuilt) << rebuilt.error();
+        for (pid_t station : stations)
+            EXPECT_EQ(waitFor(station), 0);
+
+        const std::set<std::string> names = namesIn(table);
+        for (const char* expected : {"ALT1", "ALT2", "STATION0", "STATION1", "STATION2"})
+            EXPECT_TRUE(names.count(expected)) << expected;
+        dbs::DbServer server(dbs::OpenSpec{table});
+        EXPECT_EQ(server.fieldInfo(server.FIELDPOS("NAME")).length, 20);
+    }
+}
+
+}  // namespace
+}  // namespace velm::test
