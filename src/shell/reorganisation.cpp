@@ -13,8 +13,8 @@
 #include "toolkit/message_boxes.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 namespace velm::shell {
@@ -49,21 +49,66 @@ std::vector<fs::path> tablesToPack(const data::DataHost& host, bool withResults)
     return tables;
 }
 
-// The tables that cannot be had for exclusive use right now, with the reason.
-std::vector<std::string> tablesInUse(const std::vector<fs::path>& tables)
+// Why tables could not be had for exclusive use, told apart by the kind of the refusal;
+// every other kind is told as "could not be opened".
+struct RefusalHeading {
+    rt::ErrorKind kind;
+    std::string_view text;
+};
+constexpr RefusalHeading kRefusalHeadings[] = {
+    {rt::ErrorKind::InUse, "weil diese Tabellen gerade verwendet werden:"},
+    {rt::ErrorKind::Locked, "weil diese Tabellen gerade verwendet werden:"},
+    {rt::ErrorKind::Damaged, "weil diese Tabellen besch\xE4" "digt sind:"},
+    {rt::ErrorKind::NotFound, "weil diese Tabellen nicht vorhanden sind:"},
+};
+constexpr std::string_view kOtherRefusalHeading = "weil diese Tabellen nicht ge\xF6" "ffnet werden k\xF6nnen:";
+
+std::string_view refusalHeading(rt::ErrorKind kind)
 {
-    std::vector<std::string> inUse;
-    std::vector<std::unique_ptr<dbs::DbServer>> held;
+    for (const RefusalHeading& heading : kRefusalHeadings)
+        if (heading.kind == kind)
+            return heading.text;
+    return kOtherRefusalHeading;
+}
+
+// Every table held for exclusive use, or the text that says which could not be had and why.
+struct HeldTables {
+    std::vector<dbs::ExclusiveTable> held;
+    std::string refusal;  // empty when every table is held
+    bool onlyInUse = true;
+};
+
+HeldTables holdAll(const std::vector<fs::path>& tables)
+{
+    HeldTables result;
+    std::vector<std::pair<std::string_view, std::string>> refused;
     for (const fs::path& table : tables) {
-        dbs::OpenSpec spec{dbs::existingOrGiven(table)};
-        spec.shared = false;
-        auto server = std::make_unique<dbs::DbServer>(spec);
-        if (!server->isOpen())
-            inUse.push_back(table.filename().string() + ": " + server->STATUS());
-        else
-            held.push_back(std::move(server));
+        auto held = dbs::ExclusiveTable::hold(table);
+        if (held) {
+            result.held.push_back(std::move(held.value()));
+            continue;
+        }
+        if (!held.is(rt::ErrorKind::InUse) && !held.is(rt::ErrorKind::Locked))
+            result.onlyInUse = false;
+        refused.emplace_back(refusalHeading(held.kind()), table.filename().string() + ": " + held.error());
     }
-    return inUse;
+    if (refused.empty())
+        return result;
+    result.held.clear();
+    std::string text = "Die Reorganisation wurde nicht begonnen,";
+    std::string_view lastHeading;
+    std::stable_sort(refused.begin(), refused.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [heading, line] : refused) {
+        if (heading != lastHeading)
+            text += (lastHeading.empty() ? " " : "\nund ") + std::string(heading);
+        lastHeading = heading;
+        text += "\n" + line;
+    }
+    if (result.onlyInUse)
+        text += "\nBitte schlie\xDF" "en Sie Velm an den anderen Arbeitspl\xE4tzen.";
+    result.refusal = std::move(text);
+    return result;
 }
 
 void normaliseResults(const data::DataHost& host)
@@ -120,21 +165,20 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
     const bool withResults = data::isValidEventNumber(window._CVANUMMER);
     const std::vector<fs::path> tables = tablesToPack(host, withResults);
 
-    const std::vector<std::string> inUse = tablesInUse(tables);
-    if (!inUse.empty()) {
-        std::string text = "Die Reorganisation wurde nicht begonnen, weil diese Tabellen gerade "
-                           "verwendet werden:";
-        for (const std::string& table : inUse)
-            text += "\n" + table;
-        text += "\nBitte schlie\xDF" "en Sie Velm an den anderen Arbeitspl\xE4tzen.";
-        STOPBOX(text);
-        return ReorgOutcome::TablesInUse;
+    // Every table stays in exclusive use from this check until its own pack is done, so no
+    // station can slip in between and leave the reorganisation half done.
+    HeldTables held = holdAll(tables);
+    if (!held.refusal.empty()) {
+        STOPBOX(held.refusal);
+        return held.onlyInUse ? ReorgOutcome::TablesInUse : ReorgOutcome::TablesUnusable;
     }
 
     std::string failures;
-    for (const fs::path& table : tables)
-        if (auto status = dbs::packTable(table); !status)
-            failures += "\n" + table.filename().string() + ": " + status.error();
+    for (dbs::ExclusiveTable& table : held.held) {
+        if (auto status = table.pack(); !status)
+            failures += "\n" + table.path().filename().string() + ": " + status.error();
+        table.release();
+    }
     if (withResults)
         normaliseResults(host);
     runStartupCheck(window);

@@ -28,9 +28,11 @@ std::string normalisedGrade(std::string_view stored, int decimals);
 // fields whose value changes.
 void FILLREORG(dbs::DbServer& results, int decimals);
 
-enum class ReorgOutcome { Declined, TablesInUse, Done };
+enum class ReorgOutcome { Declined, TablesInUse, TablesUnusable, Done };
 
-// Asks first; packs nothing unless every table to pack can be had for exclusive use.
+// Asks first; packs nothing unless every table to pack can be had for exclusive use, and
+// holds each from that check until its pack is done. Tables refused are named with the
+// reason (in use, damaged, missing); TablesUnusable when any is refused for more than use.
 ReorgOutcome DOREORG(VELMSHELLWINDOW& window);
 
 }  // namespace velm::shell

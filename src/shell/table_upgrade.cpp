@@ -30,34 +30,41 @@ namespace {
 
 constexpr std::string_view kReplacedBadgeType = "0000000225";
 
-// The length of a field in the table's header; nothing when the table or field is missing.
-std::optional<int> fieldLength(const fs::path& table, std::string_view field)
-{
-    const auto found = dbs::findFile(table);
-    if (!found)
+// What the upgrade needs to know of a table: whether it is there and readable, and its
+// fields, read from its header alone (the check runs at every start).
+class TableLook {
+public:
+    explicit TableLook(const fs::path& table) : table_(table), fields_(dbs::readFields(table)) {}
+
+    const fs::path& table() const { return table_; }
+    // Present but not readable as a table (damaged header, refused read).
+    bool unusable() const { return !fields_ && !fields_.is(rt::ErrorKind::NotFound); }
+    std::string problem() const
+    {
+        const std::string what = fields_.is(rt::ErrorKind::Damaged) ? "besch\xE4" "digt" : "nicht lesbar";
+        return table_.filename().string() + " ist " + what + ": " + fields_.error();
+    }
+    bool lacks(std::string_view field) const { return fields_ && !length(field); }
+    bool shorterThanNine(std::string_view field) const
+    {
+        const auto found = length(field);
+        return found && *found < 9;
+    }
+
+private:
+    std::optional<int> length(std::string_view field) const
+    {
+        if (!fields_)
+            return std::nullopt;
+        for (const auto& candidate : *fields_)
+            if (rt::Upper(candidate.name) == rt::Upper(field))
+                return candidate.length;
         return std::nullopt;
-    dbs::DbServer server(dbs::OpenSpec{*found});
-    const int position = server.FIELDPOS(field);
-    if (position == 0)
-        return std::nullopt;
-    return server.fieldInfo(position).length;
-}
+    }
 
-bool hasTable(const fs::path& table)
-{
-    return dbs::findFile(table).has_value();
-}
-
-bool lacksField(const fs::path& table, std::string_view field)
-{
-    return hasTable(table) && !fieldLength(table, field);
-}
-
-bool shorterThanNine(const fs::path& table, std::string_view field)
-{
-    const auto length = fieldLength(table, field);
-    return length && *length < 9;
-}
+    fs::path table_;
+    rt::Result<std::vector<dbs::FieldDef>> fields_;
+};
 
 // Exams and results of the retired badge type 199 move to its successor; exams keep the old
 // identifier in KFSA.
@@ -81,45 +88,50 @@ public:
     UpgradeOutcome run()
     {
         const fs::path folder = host_.CDATAPATH();
-        const fs::path events = folder / data::VASTAMM::LAYOUT().fileName;
-        if (shorterThanNine(events, "BTRNUM") && !rebuild(events, data::VASTAMM::LAYOUT(), std::nullopt))
+        const TableLook events(folder / data::VASTAMM::LAYOUT().fileName);
+        const TableLook exams(folder / data::PRSTAMM::LAYOUT().fileName);
+        const TableLook badgeTypes(folder / data::ABZEICHENTYP::LAYOUT().fileName);
+        const TableLook active(folder / data::VASTAMMLOC::LAYOUT().fileName);
+        const TableLook archive(folder / data::TARCHIV::LAYOUT().fileName);
+        const bool withResults = data::isValidEventNumber(state_._CVANUMMER);
+        const TableLook results(folder / (withResults ? state_._CVANUMMER + data::APR::LAYOUT().fileName : ""));
+        // A damaged table is named for what it is before any question, and never rebuilt.
+        reportUnusable({&events, &exams, &badgeTypes, &active, &archive, withResults ? &results : nullptr});
+
+        if (events.shorterThanNine("BTRNUM") && !rebuild(events.table(), data::VASTAMM::LAYOUT(), std::nullopt))
             return outcome_;
 
-        const fs::path exams = folder / data::PRSTAMM::LAYOUT().fileName;
-        if (lacksField(exams, "FELD12")) {
-            if (!rebuild(exams, data::PRSTAMM::LAYOUT(), std::string_view(), badgeTypeConversion(true)))
+        if (exams.lacks("FELD12")) {
+            if (!rebuild(exams.table(), data::PRSTAMM::LAYOUT(), std::string_view(), badgeTypeConversion(true)))
                 return outcome_;
             data::PRSTAMM(host_).CLOSE();
         }
 
-        const fs::path badgeTypes = folder / data::ABZEICHENTYP::LAYOUT().fileName;
-        if (lacksField(badgeTypes, "NOTESP")) {
-            if (!rebuild(badgeTypes, data::ABZEICHENTYP::LAYOUT(), std::string_view()))
+        if (badgeTypes.lacks("NOTESP")) {
+            if (!rebuild(badgeTypes.table(), data::ABZEICHENTYP::LAYOUT(), std::string_view()))
                 return outcome_;
             data::ABZEICHENTYP(host_).CLOSE();
         }
 
-        const fs::path active = folder / data::VASTAMMLOC::LAYOUT().fileName;
-        if (shorterThanNine(active, "BTRNUM") && !rebuildWithoutQuestion(active, data::VASTAMMLOC::LAYOUT()))
+        if (active.shorterThanNine("BTRNUM") && !rebuildWithoutQuestion(active.table(), data::VASTAMMLOC::LAYOUT()))
             return outcome_;
 
-        const fs::path archive = folder / data::TARCHIV::LAYOUT().fileName;
-        if (lacksField(archive, "VNUMMER") || shorterThanNine(archive, "VNUMMER")) {
-            if (!rebuild(archive, data::TARCHIV::LAYOUT(), kUpgradeParticipantsCaption))
+        if (archive.lacks("VNUMMER") || archive.shorterThanNine("VNUMMER")) {
+            if (!rebuild(archive.table(), data::TARCHIV::LAYOUT(), kUpgradeParticipantsCaption))
                 return outcome_;
             widenArchiveClubNumbers();
         }
 
-        if (data::isValidEventNumber(state_._CVANUMMER)) {
-            const fs::path results = folder / (state_._CVANUMMER + data::APR::LAYOUT().fileName);
-            const bool old = lacksField(results, "FELD12");
-            if (old || shorterThanNine(results, "VNUMMER")) {
-                if (!rebuild(results, data::APR::LAYOUT(), kUpgradeParticipantsCaption,
+        if (withResults) {
+            const bool old = results.lacks("FELD12");
+            if (old || results.shorterThanNine("VNUMMER")) {
+                if (!rebuild(results.table(), data::APR::LAYOUT(), kUpgradeParticipantsCaption,
                              old ? badgeTypeConversion(false) : RecordFill()))
                     return outcome_;
                 data::APR(host_).CLOSE();
             }
-            updateResultsAndArchive(host_);
+            if (!results.unusable() && !archive.unusable())
+                updateResultsAndArchive(host_);
         }
         if (outcome_ == UpgradeOutcome::Upgraded)
             INFOBOX(kUpgradeDoneText, std::string_view("Information"));
@@ -127,6 +139,18 @@ public:
     }
 
 private:
+    void reportUnusable(std::initializer_list<const TableLook*> looks)
+    {
+        std::string text;
+        for (const TableLook* look : looks)
+            if (look && look->unusable())
+                text += "\n" + look->problem();
+        if (text.empty())
+            return;
+        STOPBOX(std::string(kUpgradeDamagedText) + text);
+        outcome_ = UpgradeOutcome::Failed;
+    }
+
     // Asks (a missing caption shows the default one), then rebuilds. False when the upgrade
     // has to stop.
     bool rebuild(const fs::path& table, const dbs::TableLayout& layout, std::optional<std::string_view> caption,
@@ -211,7 +235,10 @@ void updateResultsAndArchive(const data::DataHost& host)
             if (!results.RLOCK())
                 continue;  // another station edits it; the next pass catches up
             if (newId) {
-                id = data::MAKEUNIQUEID(running);
+                // Drawn again while the archive holds the identifier already.
+                id = data::MAKEUNIQUEID(running, [&archive](std::string_view candidate) {
+                    return archive.SEEK(dbs::FieldValue(std::string(candidate))) && archive.FOUND();
+                });
                 results.TID(id);
             }
             results.VNUMMER(clubNumber);

@@ -19,6 +19,8 @@ inline constexpr std::string_view kUpgradeRefusedText =
     "Sie haben die Datenanpassung abgelehnt. Dieses kann zu Fehlern in Velm f\xFChren. Starten Sie Velm "
     "f\xFCr eine Wiederholung neu.";
 inline constexpr std::string_view kUpgradeDoneText = "Anpassung erfolgt";
+inline constexpr std::string_view kUpgradeDamagedText =
+    "Diese Tabellen k\xF6nnen nicht gelesen werden und werden nicht angepasst:";
 
 // A seven-digit club number widened to nine digits: its first five digits, "10", its last
 // two. Anything else comes back unchanged.

@@ -1,20 +1,28 @@
+#include "data/abzeichentyp.h"
 #include "data/apr.h"
 #include "data/data_host.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
+#include "platform/xbase/os_file.h"
+#include "platform/xbase/table_internal.h"
 #include "shell/check_tables.h"
 #include "shell/reorganisation.h"
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
+#include "support/child_process.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <memory>
 
 namespace velm::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(ReorgGrades, GradeFieldsAreNormalised)
 {
@@ -125,7 +133,70 @@ TEST_F(Reorganisation, ATableInUsePacksNone)
     BoxRecorder boxes;
     EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::TablesInUse);
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_NE(boxes.boxes[1].text.find("Abztyp"), std::string::npos);
+    EXPECT_NE(boxes.boxes[1].text.find("verwendet werden:\nAbztyp"), std::string::npos) << boxes.boxes[1].text;
+    EXPECT_EQ(data::VASTAMM(*host).LASTREC(), 2u);
+}
+
+// Another station that starts working while the reorganisation runs (a real process): it
+// waits until the reorganisation holds the badge-type table, then keeps trying to open it.
+// It gets in only once that table has been packed, so the reorganisation is never left
+// half done.
+TEST_F(Reorganisation, StationKnockingDuringTheReorganisationGetsInOnlyAfterItsTableIsPacked)
+{
+    {
+        data::ABZEICHENTYP types(*host);
+        ASSERT_TRUE(types.APPEND());
+        types.DELETE();
+        types.COMMIT();
+        types.UNLOCK();
+    }
+    const std::uint32_t before = data::ABZEICHENTYP(*host).LASTREC();
+    const fs::path badgeTypes = *dbs::findFile(dataFolder() / "Abztyp.dbf");
+    Signal go, end;
+    const pid_t station = spawn([&] {
+        if (!go.wait())
+            return 2;
+        auto probe = xbase::OsFile::open(badgeTypes, xbase::OpenMode::ReadOnly);
+        if (!probe)
+            return 3;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!probe->isLockedByOther(xbase::lockscheme::kInUse, 1, false))
+            if (std::chrono::steady_clock::now() > giveUp)
+                return 4;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            dbs::DbServer table(dbs::OpenSpec{badgeTypes});
+            if (table.isOpen())
+                return end.wait() ? 0 : 5;
+        }
+        return 1;
+    });
+    BoxRecorder boxes([&](const gui::MessageBoxRequest& request) {
+        if (request.text == shell::kReorgQuestion)
+            go.send();
+        return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+    });
+    EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Done);
+    end.send();
+    EXPECT_EQ(waitFor(station), 0);
+    for (const auto& box : boxes.boxes)
+        EXPECT_EQ(box.text.find("Nicht alle"), std::string::npos) << box.text;
+    EXPECT_EQ(data::ABZEICHENTYP(*host).LASTREC(), before - 1);
+}
+
+TEST_F(Reorganisation, ADamagedTableIsNamedAsDamagedAndNothingIsPacked)
+{
+    const fs::path badgeTypes = *dbs::findFile(dataFolder() / "Abztyp.dbf");
+    {
+        std::fstream file(badgeTypes, std::ios::in | std::ios::out | std::ios::binary);
+        file.put(static_cast<char>(60));  // no dBase version byte
+    }
+    BoxRecorder boxes;
+    EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::TablesUnusable);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    const std::string& text = boxes.boxes[1].text;
+    EXPECT_NE(text.find("besch\xE4" "digt sind:\n" + badgeTypes.filename().string()), std::string::npos) << text;
+    EXPECT_NE(text.find("version byte 60"), std::string::npos) << text;
+    EXPECT_EQ(text.find("verwendet"), std::string::npos) << text;
     EXPECT_EQ(data::VASTAMM(*host).LASTREC(), 2u);
 }
 

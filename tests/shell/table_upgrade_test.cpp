@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace velm::test {
@@ -110,6 +111,26 @@ TEST_F(TableUpgrade, TableHeldOpenElsewhereStaysIntact)
     holder.CLOSE();
     EXPECT_EQ(btrnumLength(), 7);
     EXPECT_EQ(fs::file_size(events), size);
+}
+
+TEST_F(TableUpgrade, DamagedTableIsNamedAsDamagedBeforeAnyQuestionAndNotRebuilt)
+{
+    {
+        std::fstream file(events, std::ios::in | std::ios::out | std::ios::binary);
+        file.put(static_cast<char>(60));  // no dBase version byte
+    }
+    const auto size = fs::file_size(events);
+    BoxRecorder boxes;
+    EXPECT_EQ(shell::MODIFYTABLES(state, *host), shell::UpgradeOutcome::Failed);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const std::string& text = boxes.boxes[0].text;
+    EXPECT_EQ(text.rfind(shell::kUpgradeDamagedText, 0), 0u) << text;
+    EXPECT_NE(text.find(events.filename().string() + " ist besch\xE4" "digt"), std::string::npos) << text;
+    EXPECT_NE(text.find("version byte 60"), std::string::npos) << text;
+    EXPECT_EQ(text.find("verwendet"), std::string::npos) << text;
+    EXPECT_EQ(fs::file_size(events), size);
+    for (const auto& entry : fs::directory_iterator(dataFolder()))
+        EXPECT_EQ(entry.path(), events);
 }
 
 TEST_F(TableUpgrade, ResultsPassGivesIdentifiersAndFillsTheArchiveOnce)
