@@ -215,6 +215,25 @@ bool checkFolderWritable(const fs::path& folder, std::string_view probeName)
     return false;
 }
 
+bool dataFolderReachable(const ShellState& state)
+{
+    const fs::path folder = rt::toNativePath(state.CDATAPATH);
+    std::error_code error;
+    if (fs::is_directory(folder, error))
+        return true;
+    if (!state.dataFolderNamedInIni) {
+        // A new installation: the default folder is made, so that the first start creates
+        // its tables in the folder "Velm.ini" now names. A folder that cannot be made shows
+        // up as the tables that cannot be opened.
+        fs::create_directories(folder, error);
+        return true;
+    }
+    // A named folder that is missing is a share not mounted or a folder moved away: making
+    // it would give an empty database in its place.
+    STOPBOX(dataFolderUnreachableText(state.CDATAPATH));
+    return false;
+}
+
 bool CHECKTEMP()
 {
     // The scratch folder is created (private to the user) when missing, as "C:\Temp" is.
@@ -295,15 +314,14 @@ void loadActiveEvent(ShellState& state, const data::DataHost& host)
 
 bool runStartupCheck(VELMSHELLWINDOW& window)
 {
+    if (!dataFolderReachable(window)) {
+        window.FILEEXIT();
+        return false;
+    }
     if (!CHECKTEMP() || !CHECKBCKPATH(window))
         return false;
     const data::DataHost& host = window.dataHost();
     TableProblems problems;
-    // A new installation has no data folder yet: it is made here, so that the first start
-    // creates its tables in the folder "Velm.ini" names. A folder that cannot be made shows
-    // up as the tables that cannot be opened.
-    std::error_code folderError;
-    fs::create_directories(rt::toNativePath(window.CDATAPATH), folderError);
 
     openAndClose<data::TARCHIV>(host, problems, "QMARCHIV.DBF");
     CheckProgress progress(&window);

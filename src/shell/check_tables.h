@@ -10,6 +10,7 @@
 #include "shell/shell_state.h"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace velm::data {
@@ -29,6 +30,16 @@ inline constexpr std::string_view kCheckProgressText2 = "\xDC" "berpr\xFC" "fung
 inline constexpr std::string_view kMigrationProgressText1 = "Datenbank \xFC" "berpr\xFC" "fung";
 inline constexpr std::string_view kMigrationProgressText2 = "In Arbeit";
 
+inline std::string dataFolderUnreachableText(std::string_view folder)
+{
+    return "Der Datenordner " + std::string(folder) + " ist nicht erreichbar.\nVelm wird beendet.";
+}
+
+// Whether the data folder is there. On a first start (no data folder named in "Velm.ini"
+// yet) the default folder is made; a named folder that is missing is shown in a stop box
+// and nothing is made.
+bool dataFolderReachable(const ShellState& state);
+
 // Whether `folder` can be written to: a probe file is created and removed; when that fails
 // the folder is created. A folder that is neither writable nor creatable is reported in a
 // stop box with the system's text and an empty caption.
@@ -47,7 +58,8 @@ bool fillActiveEventIfEmpty(const data::DataHost& host);
 void loadActiveEvent(ShellState& state, const data::DataHost& host);
 
 // The whole check on the main window. False when a folder check failed (nothing else has
-// then been done).
+// then been done); when the data folder is not reachable the main window is closed too,
+// which ends the program.
 bool runStartupCheck(VELMSHELLWINDOW& window);
 
 // Installs the check, the reorganisation and the data-folder change as services of the

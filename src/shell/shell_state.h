@@ -24,6 +24,9 @@ struct ShellState {
     // Folders.
     std::string CDATAPATH;     // data folder ([Datei] DataFiles)
     std::string _CDATAPATH;    // copy of CDATAPATH made once at start, for readers by name
+    // Whether "Velm.ini" named the data folder when the program started; false on a first
+    // start, whose default folder the start-up check may make.
+    bool dataFolderNamedInIni = false;
     std::string CBITMAPPATH;   // [Datei] Bitmap
     std::string CREPORTPATH;   // [Report] Berichte
     std::string _CAPPLPATH;    // program folder, ending in a separator

@@ -69,6 +69,12 @@ bool App::startUp()
     settings_ = std::make_unique<GLOBINIFILE>(*window_);
     OGLOBINIFILE = settings_.get();
     settings_->SETSTART();
+    // A wrong key would write the scrambled fields so that the other stations misread them.
+    if (auto key = settings_->SETSCRAMBLERKEY(); !key) {
+        shell::STOPBOX(key.error() + "\nVelm wird beendet.");
+        window_->close();
+        return false;
+    }
 
     shell::OSHELLREF = window_.get();
     window_->_CDATAPATH = window_->CDATAPATH;
@@ -77,6 +83,10 @@ bool App::startUp()
     gui::processPendingEvents();
     window_->CHECKTABLES();
     gui::processPendingEvents();
+    // The check closes the main window when the program cannot go on (a data folder that
+    // is not reachable).
+    if (!window_->isVisible())
+        return false;
 
     window_->INITLOGO();
     window_->LHIDELOGO = false;
@@ -116,9 +126,8 @@ void App::shutDown()
 
 void App::START()
 {
-    if (!startUp())
-        return;
-    runEventLoop();
+    if (startUp())
+        runEventLoop();
     shutDown();
 }
 

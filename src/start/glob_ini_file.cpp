@@ -1,8 +1,11 @@
 #include "start/glob_ini_file.h"
 
+#include "data/scrambler.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
 #include "platform/win/process.h"
+#include "platform/win/profile.h"
 
 namespace velm::start {
 namespace {
@@ -19,6 +22,14 @@ std::filesystem::path workDir()
 std::string todayText()
 {
     return rt::DToC(rt::Today());
+}
+
+bool hasEntry(toolkit::FABINIFILEDUNAP& ini, std::string_view section, std::string_view key)
+{
+    for (const std::string& entry : ini.GETENTRIES(section))
+        if (rt::Upper(entry) == rt::Upper(key))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -43,11 +54,26 @@ GLOBINIFILE& GLOBINIFILE::SETSTART()
     if (!OINIFILE)
         return *this;
     const std::string base = baseFolder();
+    main_.dataFolderNamedInIni = hasEntry(*OINIFILE, "Datei", "DataFiles");
     main_.CDATAPATH = OINIFILE->GETSTRING("Datei", "DataFiles", base + "DATA");
     main_.CBITMAPPATH = OINIFILE->GETSTRING("Datei", "Bitmap", base + "Bitmap");
     main_.CREPORTPATH = OINIFILE->GETSTRING("Report", "Berichte", base + "AppsLocal\\Report\\Velm");
     OINIFILE->SETSTRING("Sytem", "LastLog", todayText());
     return *this;
+}
+
+rt::Status GLOBINIFILE::SETSCRAMBLERKEY()
+{
+    if (!OINIFILE || !hasEntry(*OINIFILE, kScramblerKeySection, kScramblerKeyEntry))
+        return {};
+    const auto file = win::readProfileValue(kScramblerKeySection, kScramblerKeyEntry,
+                                            rt::toNativePath(OINIFILE->FULLPATH()));
+    if (!file)
+        return {};
+    if (auto status = data::setScramblerKey(rt::AllTrim(*file)); !status)
+        return rt::failAs(status.failure(), std::string(kIniFileName) + ", [" + std::string(kScramblerKeySection)
+                                                + "] " + std::string(kScramblerKeyEntry) + ": " + status.error());
+    return {};
 }
 
 GLOBINIFILE& GLOBINIFILE::CHANGESERVER()

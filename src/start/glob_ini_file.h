@@ -7,6 +7,7 @@
 // B + "AppsLocal\Report\Velm".
 
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/result.h"
 #include "shell/shell_state.h"
 #include "toolkit/ini_file.h"
 
@@ -16,6 +17,10 @@
 namespace velm::start {
 
 inline constexpr std::string_view kIniFileName = "Velm.ini";
+// Where "Velm.ini" may name the key of the field scrambler (64 digits; every station that
+// shares a data folder needs the same one). Without the entry the built-in key is used.
+inline constexpr std::string_view kScramblerKeySection = "Datei";
+inline constexpr std::string_view kScramblerKeyEntry = "ScramblerKey";
 
 class GLOBINIFILE {
 public:
@@ -24,6 +29,10 @@ public:
 
     // Reads the three folders into the main window and writes today's date as LastLog.
     GLOBINIFILE& SETSTART();
+    // Sets the field scrambler's key from "Velm.ini" when the file names one (read without
+    // write-back: the built-in key is not written out). A malformed key is refused with a
+    // message naming the entry, and the key stays as it was.
+    rt::Status SETSCRAMBLERKEY();
     // Writes the default folders and today's date, reading nothing; the main window keeps
     // its folders.
     GLOBINIFILE& CHANGESERVER();

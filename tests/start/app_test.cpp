@@ -1,10 +1,13 @@
 #include "start/app.h"
 
+#include "data/scrambler.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/settings.h"
 #include "platform/win/process.h"
 #include "platform/win/profile.h"
+#include "shell/check_tables.h"
 #include "shell/logo_dialogs.h"
 #include "shell/msg_wnd.h"
 #include "shell/shell_test_support.h"
@@ -159,6 +162,89 @@ TEST_F(GuardedStart, FirstStartShowsTheMainWindowAndWritesVelmIni)
     EXPECT_EQ(shell::OXMLPARSERHOST, nullptr);
     EXPECT_EQ(shell::OMAINWINDOW, nullptr);
     EXPECT_EQ(OGLOBINIFILE, nullptr);
+}
+
+// A station whose "Velm.ini" names a data folder on a share that is not mounted: the start
+// names the folder in a stop box and ends, and nothing is made in the share's place. A first
+// start (nothing named yet) makes its default folder.
+TEST_F(GuardedStart, NamedDataFolderThatIsNotReachableEndsTheStartAndMakesNothing)
+{
+    test::shellApplication();
+    test::ScopedServices services;
+    shell::installStartupServices(*services);
+    const fs::path mountPoint = root() / "share";
+    fs::create_directories(mountPoint);
+    const fs::path unmounted = mountPoint / "VELM" / "DATA";
+    {
+        std::ofstream ini(programFolder() / "Velm.ini");
+        ini << "[Datei]\nDataFiles=" << unmounted.string() << "\n";
+    }
+    test::BoxRecorder boxes;
+    App app;
+    EXPECT_FALSE(app.startUp());
+    app.shutDown();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, shell::dataFolderUnreachableText(unmounted.string()));
+    EXPECT_NE(boxes.boxes[0].text.find("nicht erreichbar"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(mountPoint));
+}
+
+TEST_F(GuardedStart, FirstStartMakesTheDefaultDataFolder)
+{
+    test::shellApplication();
+    test::ScopedServices services;
+    shell::installStartupServices(*services);
+    fs::remove_all(root() / "DATA");
+    test::BoxRecorder boxes;
+    App app;
+    ASSERT_TRUE(app.startUp());
+    EXPECT_TRUE(fs::is_directory(root() / "DATA"));
+    EXPECT_TRUE(dbs::findFile(root() / "DATA" / "QMSTAMM.DBF").has_value());
+    app.mainWindow()->FILEEXIT();
+    app.shutDown();
+}
+
+// The scrambler key comes from "Velm.ini" when it names one; a malformed key ends the start
+// with a message naming the entry, before any table is touched.
+TEST_F(GuardedStart, ScramblerKeyIsReadFromVelmIniAndAMalformedOneEndsTheStart)
+{
+    test::shellApplication();
+    test::ScopedServices services;
+    shell::installStartupServices(*services);
+    const std::string key(64, '3');
+    struct Case {
+        std::string entry;
+        bool starts;
+        std::string keyInUse;
+    };
+    const Case cases[] = {
+        {"", true, std::string(data::kDefaultScramblerKey)},
+        {"ScramblerKey=" + key, true, key},
+        {"ScramblerKey=12345", false, std::string(data::kDefaultScramblerKey)},
+        {"ScramblerKey=" + std::string(63, '3') + "x", false, std::string(data::kDefaultScramblerKey)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_TRUE(data::setScramblerKey(data::kDefaultScramblerKey));
+        fs::remove_all(dataFolder());
+        {
+            std::ofstream ini(programFolder() / "Velm.ini");
+            ini << "[Datei]\n" << c.entry << "\n";
+        }
+        test::BoxRecorder boxes;
+        App app;
+        EXPECT_EQ(app.startUp(), c.starts);
+        EXPECT_EQ(data::scramblerKey(), c.keyInUse);
+        if (!c.starts) {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_NE(boxes.boxes[0].text.find("[Datei] ScramblerKey"), std::string::npos) << boxes.boxes[0].text;
+            EXPECT_FALSE(fs::exists(dataFolder()));
+        } else {
+            app.mainWindow()->FILEEXIT();
+        }
+        app.shutDown();
+    }
+    ASSERT_TRUE(data::setScramblerKey(data::kDefaultScramblerKey));
 }
 
 // ---- The real program in separate processes -------------------------------------------
