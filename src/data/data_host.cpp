@@ -7,12 +7,19 @@ namespace velm::data {
 const char* const kInvalidEventNumberMessage =
     "Die Veranstaltungsnummer ist falsch oder uvollst\xe4ndig. Bitte wiederholen Sie die Eingabe.";
 
+namespace {
+
+bool isUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
 bool isValidEventNumber(std::string_view number)
 {
-    if (number.size() != 10 || number[0] != 'S')
+    if (number.size() != 10 || !isUpperLetter(number[0]))
         return false;
-    for (std::size_t i = 1; i < number.size(); ++i)
-        if (number[i] < '0' || number[i] > '9')
+    for (const char c : number.substr(1))
+        if (!isUpperLetter(c) && !isDigit(c))
             return false;
     return true;
 }
@@ -21,7 +28,7 @@ rt::Result<std::string> checkedEventNumber(std::string_view number)
 {
     std::string trimmed = rt::AllTrim(number);
     if (!isValidEventNumber(trimmed))
-        return rt::fail(kInvalidEventNumberMessage);
+        return rt::fail(rt::ErrorKind::Invalid, kInvalidEventNumberMessage);
     return trimmed;
 }
 

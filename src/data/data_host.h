@@ -44,11 +44,14 @@ private:
     std::string eventNumber_;
 };
 
-// The program's message for an event number that is not "S" followed by nine digits.
+// The program's message for an event number that breaks the rule below.
 extern const char* const kInvalidEventNumberMessage;
 
-// True for exactly "S" followed by nine digits (upper-case "S"; surrounding blanks are
-// not accepted). Event numbers become file names, so nothing else may reach a path.
+// The one rule for event numbers, program-wide: ten characters, an upper-case letter (the
+// prefix, "S" for the program's own events) then nine upper-case letters or digits. The
+// tournament tables' nine-character VNR is the nine characters after the prefix.
+// Surrounding blanks are not accepted. Event numbers become file names, so nothing else
+// may reach a path.
 bool isValidEventNumber(std::string_view number);
 
 // The number with surrounding blanks removed when it is valid, else the program's message.

@@ -19,13 +19,15 @@
 namespace velm::test {
 namespace {
 
-TEST(EventNumbers, OnlySFollowedByNineDigitsIsAccepted)
+TEST(EventNumbers, ALetterThenNineLettersOrDigitsIsAccepted)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"S000000001", true},   {"S123456789", true},    {"s000000001", false},
         {"S00000001", false},   {"S0000000001", false},  {"", false},
-        {"X000000001", false},  {"S00000000A", false},   {"S..\\..\\xy", false},
-        {"S/00000001", false},  {"S000 00001", false},
+        {"X000000001", true},   {"S00000000A", true},    {"SABCDE1234", true},
+        {"1000000001", false},  {"S..\\..\\xy", false}, {"S/00000001", false},
+        {"S000 00001", false},  {"\xC4" "000000001", false}, {"S00000000a", false},
+        {"S0000.0001", false},
     };
     for (const auto& [number, valid] : cases)
         EXPECT_EQ(data::isValidEventNumber(number), valid) << number;
