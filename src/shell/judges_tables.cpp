@@ -35,6 +35,13 @@ rt::Result<std::unique_ptr<dbs::DbServer>> openFirstOrder(const fs::path& table,
     return server;
 }
 
+// A judge's search name: surname and first name, each made searchable.
+std::string judgeSearchName(const dbs::DbServer& judge)
+{
+    return data::MAKESUCHNAME(rt::AllTrim(dbs::asText(judge.FIELDGET("NNAME"))))
+           + data::MAKESUCHNAME(rt::AllTrim(dbs::asText(judge.FIELDGET("VNAME"))));
+}
+
 // SUCHNAME of every visible record from surname and first name, written only where it
 // changes. Runs in exclusive use, before the index that is built from it exists.
 rt::Status fillSearchNames(const fs::path& table)
@@ -47,9 +54,7 @@ rt::Status fillSearchNames(const fs::path& table)
     for (judges.GOTOP(); !judges.eof(); judges.SKIP(1)) {
         if (judges.deleted())
             continue;
-        const std::string searchName =
-            data::MAKESUCHNAME(rt::AllTrim(dbs::asText(judges.FIELDGET("NNAME"))))
-            + data::MAKESUCHNAME(rt::AllTrim(dbs::asText(judges.FIELDGET("VNAME"))));
+        const std::string searchName = judgeSearchName(judges);
         if (rt::RTrim(dbs::asText(judges.FIELDGET("SUCHNAME"))) != rt::RTrim(searchName)) {
             judges.FIELDPUT("SUCHNAME", dbs::FieldValue(searchName));
             judges.COMMIT();
@@ -67,8 +72,8 @@ void fillMigratedJudge(const dbs::DbServer& old, dbs::DbServer& judge)
     for (const auto& [target, source] : qualifications)
         if (old.FIELDPOS(target) == 0 && old.FIELDPOS(source) != 0)
             judge.FIELDPUT(target, dbs::FieldValue(dbs::asText(old.FIELDGET(source)).substr(0, 50)));
-    judge.FIELDPUT("SUCHNAME",
-                   dbs::FieldValue(data::MAKESUCHNAME(rt::RTrim(dbs::asText(old.FIELDGET("NAME")))).substr(0, 180)));
+    // The same search name the start-up check's refill writes for every judge.
+    judge.FIELDPUT("SUCHNAME", dbs::FieldValue(judgeSearchName(judge)));
     if (rt::AllTrim(dbs::asText(old.FIELDGET("NF"))).empty())
         judge.FIELDPUT("NF", dbs::FieldValue(std::string("GER")));
 }

@@ -80,7 +80,7 @@ TEST_F(JudgesTables, CurrentLayoutIsNotOldAndOlderLayoutsAre)
 TEST_F(JudgesTables, MigrationMapsQualificationsSetsTheNationAndDropsDeletedRecords)
 {
     writeTable(judges(), oldJudgesLayout(),
-               {{{"PNR", "0000001"}, {"NAME", "Meier, J\xF6rg"}, {"NNAME", "Meier"}, {"QUAL1", "Dressur"},
+               {{{"PNR", "0000001"}, {"NAME", "Meier, J\xF6rg"}, {"NNAME", "Meier"}, {"VNAME", "J\xF6rg"}, {"QUAL1", "Dressur"},
                  {"ALTFELD", "weg"}},
                 {{"PNR", "0000002"}, {"NAME", "Geloescht"}},
                 {{"PNR", "0000003"}, {"NAME", "Smith"}, {"NF", "GBR"}, {"QUAL2", "Spring"}, {"QUAL3", "Tech"}}},
@@ -103,7 +103,8 @@ TEST_F(JudgesTables, MigrationMapsQualificationsSetsTheNationAndDropsDeletedReco
     EXPECT_EQ(text(table, "TD_QUAL"), "");
     EXPECT_EQ(text(table, "NF"), "GER");
     EXPECT_EQ(text(table, "NNAME"), "Meier");
-    EXPECT_EQ(text(table, "SUCHNAME"), "MEIER, JOERG");
+    // Surname and first name, as for every other judge (not the old NAME field).
+    EXPECT_EQ(text(table, "SUCHNAME"), "MEIERJOERG");
     table.SKIP(1);
     EXPECT_EQ(text(table, "PNR"), "0000003");
     EXPECT_EQ(text(table, "NF"), "GBR");
