@@ -71,7 +71,7 @@ bool App::startUp()
     settings_->SETSTART();
     // A wrong key would write the scrambled fields so that the other stations misread them.
     if (auto key = settings_->SETSCRAMBLERKEY(); !key) {
-        shell::STOPBOX(key.error() + "\nVelm wird beendet.");
+        toolkit::STOPBOX(key.error() + "\nVelm wird beendet.");
         window_->close();
         return false;
     }
