@@ -181,6 +181,7 @@ TEST_F(GuardedStart, NamedDataFolderThatIsNotReachableEndsTheStartAndMakesNothin
     }
     test::BoxRecorder boxes;
     App app;
+    app.setGuardFolder(guardFolder());
     EXPECT_FALSE(app.startUp());
     app.shutDown();
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -197,6 +198,7 @@ TEST_F(GuardedStart, FirstStartMakesTheDefaultDataFolder)
     fs::remove_all(root() / "DATA");
     test::BoxRecorder boxes;
     App app;
+    app.setGuardFolder(guardFolder());
     ASSERT_TRUE(app.startUp());
     EXPECT_TRUE(fs::is_directory(root() / "DATA"));
     EXPECT_TRUE(dbs::findFile(root() / "DATA" / "QMSTAMM.DBF").has_value());
@@ -233,6 +235,7 @@ TEST_F(GuardedStart, ScramblerKeyIsReadFromVelmIniAndAMalformedOneEndsTheStart)
         }
         test::BoxRecorder boxes;
         App app;
+        app.setGuardFolder(guardFolder());
         EXPECT_EQ(app.startUp(), c.starts);
         EXPECT_EQ(data::scramblerKey(), c.keyInUse);
         if (!c.starts) {
