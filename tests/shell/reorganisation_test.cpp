@@ -4,7 +4,7 @@
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
-#include "platform/xbase/os_file.h"
+#include "platform/runtime/os_file.h"
 #include "platform/xbase/table_internal.h"
 #include "shell/check_tables.h"
 #include "shell/reorganisation.h"
@@ -156,13 +156,17 @@ TEST_F(Reorganisation, StationKnockingDuringTheReorganisationGetsInOnlyAfterItsT
     const pid_t station = spawn([&] {
         if (!go.wait())
             return 2;
-        auto probe = xbase::OsFile::open(badgeTypes, xbase::OpenMode::ReadOnly);
+        auto probe = rt::OsFile::open(badgeTypes, rt::OpenMode::ReadOnly);
         if (!probe)
             return 3;
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!probe->isLockedByOther(xbase::lockscheme::kInUse, 1, false))
+        for (;;) {
+            const auto held = probe->isLockedByOther(xbase::lockscheme::kInUse, 1, false);
+            if (held && *held)
+                break;
             if (std::chrono::steady_clock::now() > giveUp)
                 return 4;
+        }
         while (std::chrono::steady_clock::now() < giveUp) {
             dbs::DbServer table(dbs::OpenSpec{badgeTypes});
             if (table.isOpen())
