@@ -1,0 +1,114 @@
+// A damaged index met by the program through its data server: a leaf whose sibling link
+// leads back to itself, and a key naming a record the table does not have. Either the open
+// or the walk in that order reports the index file as damaged, and the walk ends.
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/xbase/cdx_impl.h"
+#include "support/temp_folders.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace velm::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const dbs::TableLayout& riderLayout()
+{
+    static const dbs::TableLayout layout{"RIDER.DBF", {{"NAME", 'C', 12, 0}}, {{"NAME", "NAME"}}};
+    return layout;
+}
+
+class DamagedIndexThroughTheServer : public IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        ASSERT_TRUE(dbs::ensureTable(table(), riderLayout()));
+        dbs::DbServer riders({table(), false, false});
+        for (int i = 0; i < kRecords; ++i) {
+            ASSERT_TRUE(riders.APPEND()) << riders.STATUS();
+            riders.FIELDPUT("NAME", "Rider " + std::to_string(1000 + i));
+            ASSERT_TRUE(riders.COMMIT()) << riders.STATUS();
+        }
+    }
+
+    std::filesystem::path table() const { return dataFolder() / "RIDER.DBF"; }
+    std::filesystem::path index() const { return dataFolder() / "RIDER.CDX"; }
+
+    // The second leaf of the NAME tag (the root check at opening does not reach it).
+    std::uint32_t secondLeaf() const
+    {
+        auto cdx = xbase::CdxIndex::open(index(), xbase::CdxShare::Exclusive, true);
+        EXPECT_TRUE(cdx.ok());
+        auto& m = (*cdx)->impl();
+        auto tree = m.tree(0);
+        const std::uint32_t first = m.firstLeaf(*tree)->leaf;
+        return xbase::cdx::readNodeHeader(*m.nodePage(first)).right;
+    }
+
+    // Opens the table as the program does, walks the NAME order to its end and gives the
+    // first failure the server reported ("" when none).
+    std::string openAndWalk()
+    {
+        dbs::DbServer riders({table()});
+        if (!riders.isOpen()) return riders.STATUS();
+        if (!riders.SETORDER("NAME")) return riders.STATUS();
+        if (!riders.GOTOP()) return riders.STATUS();
+        for (int steps = 0; !riders.eof(); ++steps) {
+            if (steps > 10 * kRecords) return "endless walk";
+            if (!riders.SKIP(1)) return riders.STATUS();
+        }
+        return riders.STATUS();
+    }
+
+    static constexpr int kRecords = 400;
+};
+
+TEST_F(DamagedIndexThroughTheServer, IsReportedNamingTheFileAndTheWalkEnds)
+{
+    Bytes sound;
+    {
+        std::ifstream in(index(), std::ios::binary);
+        sound.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::uint32_t leaf = secondLeaf();
+    ASSERT_NE(leaf, xbase::cdx::kNoPage);
+    struct Case {
+        const char* what;
+        void (*damage)(Bytes& bytes, std::uint32_t leaf);
+    };
+    const Case cases[] = {
+        {"sibling loop",
+         [](Bytes& bytes, std::uint32_t at) {
+             xbase::cdx::putLe32(bytes.data() + at + 4, at);
+             xbase::cdx::putLe32(bytes.data() + at + 8, at);
+         }},
+        {"record number beyond the table",
+         [](Bytes& bytes, std::uint32_t at) {
+             // The first entry's record-number bits (the low ones) become 999.
+             const int kb = bytes[at + 23];
+             const int recBits = bytes[at + 20];
+             std::uint64_t entry = 0;
+             for (int b = 0; b < kb; ++b) entry |= std::uint64_t(bytes[at + 24 + b]) << (8 * b);
+             entry = (entry & ~((std::uint64_t{1} << recBits) - 1)) | 999;
+             for (int b = 0; b < kb; ++b) bytes[at + 24 + b] = static_cast<std::uint8_t>(entry >> (8 * b));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes damaged = sound;
+        c.damage(damaged, leaf);
+        std::ofstream(index(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+        const std::string reported = openAndWalk();
+        EXPECT_NE(reported, "endless walk");
+        EXPECT_NE(reported.find("RIDER.CDX"), std::string::npos) << reported;
+        EXPECT_NE(reported.find("damaged"), std::string::npos) << reported;
+    }
+}
+
+}  // namespace
+}  // namespace velm::test
