@@ -105,6 +105,17 @@ std::optional<int> waitForProgram(ProcessId process, std::chrono::milliseconds t
     }
 }
 
+void stopProgram(ProcessId process)
+{
+    if (process <= 0)
+        return;
+    ::kill(process, SIGTERM);
+    if (waitForProgram(process, std::chrono::seconds(2)))
+        return;
+    ::kill(process, SIGKILL);
+    (void)waitForProgram(process, std::chrono::seconds(2));
+}
+
 std::filesystem::path executableFolder()
 {
     std::error_code ec;

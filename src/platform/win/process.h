@@ -26,6 +26,10 @@ rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
 // A program that is never waited for stays a zombie until this process ends.
 std::optional<int> waitForProgram(ProcessId process, std::chrono::milliseconds timeout);
 
+// Ends a program started by startProgram that still runs (asked to end first, then
+// stopped) and waits for it.
+void stopProgram(ProcessId process);
+
 // The folder that holds the running executable, as the kernel reports it.
 std::filesystem::path executableFolder();
 

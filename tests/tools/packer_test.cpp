@@ -1,0 +1,123 @@
+#include "packer/packer.h"
+
+#include "support/temp_folders.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <zip.h>
+
+namespace velm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytesOf(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class Packer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(backup());
+        fs::create_directories(root.path() / "Temp");
+    }
+    fs::path backup() const { return root / "Velm" / "BCKData"; }
+    fs::path commandFile(std::string_view name, const fs::path& archive) const
+    {
+        const fs::path file = root / "Temp" / name;
+        write(file, archive.string() + "\r\n");
+        return file;
+    }
+    TempDir root;
+};
+
+TEST(PackerNames, OnlyTheBackupSetMayBeUnpacked)
+{
+    for (const char* name : {"QMSTAMM.DBF", "qmstamm.dbf", "APRSTAMM.DBF", "S000000042APR.DBF", "s000000042apr.dbf"})
+        EXPECT_TRUE(packer::isAllowedEntryName(name)) << name;
+    for (const char* name : {"../x", "/etc/passwd", "C:QMSTAMM.DBF", "a/QMSTAMM.DBF", "a\\QMSTAMM.DBF", "S00000004APR.DBF",
+                             "S..\\..\\xxAPR.DBF", "S000000042APR.CDX", "", "QMSTAMM.DBF/"})
+        EXPECT_FALSE(packer::isAllowedEntryName(name)) << name;
+}
+
+TEST_F(Packer, PacksTheSetAndUnpacksItAgainThroughTheCommandFiles)
+{
+    write(backup() / "QMSTAMM.DBF", "event");
+    write(backup() / "APRSTAMM.DBF", "exams");
+    write(backup() / "S000000042APR.dbf", std::string(100000, 'r'));
+    write(backup() / "S000000042APR.CDX", "index stays out");
+    const fs::path archive = backup() / "S000000042.zip";
+    const fs::path pack = commandFile("zip.out", archive);
+    ASSERT_EQ(packer::runCommandFile(pack, backup()), "");
+    EXPECT_FALSE(fs::exists(pack));
+    EXPECT_FALSE(fs::exists(archive.string() + ".part"));
+
+    for (const char* name : {"QMSTAMM.DBF", "APRSTAMM.DBF", "S000000042APR.dbf"})
+        fs::remove(backup() / name);
+    const fs::path moved = root / "S000000042.zip";
+    fs::rename(archive, moved);
+    const fs::path unpack = commandFile("lzh.in", moved);
+    ASSERT_EQ(packer::runCommandFile(unpack, backup()), "");
+    EXPECT_FALSE(fs::exists(unpack));
+    EXPECT_EQ(bytesOf(backup() / "QMSTAMM.DBF"), "event");
+    EXPECT_EQ(bytesOf(backup() / "S000000042APR.dbf"), std::string(100000, 'r'));
+}
+
+TEST_F(Packer, AHostileOrDamagedArchiveIsRefusedWholeAndTheCommandFileStays)
+{
+    struct Entry {
+        std::string name;
+        std::string bytes;
+        bool link = false;
+    };
+    const std::vector<std::pair<const char*, std::vector<Entry>>> cases{
+        {"parent folder", {{"QMSTAMM.DBF", "e"}, {"../x", "x"}}},
+        {"absolute", {{"QMSTAMM.DBF", "e"}, {"/tmp/QMSTAMM.DBF", "x"}}},
+        {"drive", {{"QMSTAMM.DBF", "e"}, {"C:\\APRSTAMM.DBF", "x"}}},
+        {"folder", {{"QMSTAMM.DBF", "e"}, {"sub/APRSTAMM.DBF", "x"}}},
+        {"link", {{"QMSTAMM.DBF", "e"}, {"APRSTAMM.DBF", "/etc/passwd", true}}},
+        {"twice", {{"QMSTAMM.DBF", "e"}, {"qmstamm.dbf", "f"}}},
+        {"oversized", {{"QMSTAMM.DBF", std::string(5000, 'e')}}},
+    };
+    for (const auto& [what, entries] : cases) {
+        SCOPED_TRACE(what);
+        const fs::path archive = root / "hostile.zip";
+        int error = 0;
+        zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(zip, nullptr);
+        for (const Entry& entry : entries) {
+            void* copy = std::malloc(entry.bytes.size() + 1);
+            std::memcpy(copy, entry.bytes.data(), entry.bytes.size());
+            const zip_int64_t index = zip_file_add(zip, entry.name.c_str(),
+                                                   zip_source_buffer(zip, copy, entry.bytes.size(), 1), 0);
+            ASSERT_GE(index, 0);
+            if (entry.link)
+                zip_file_set_external_attributes(zip, index, 0, ZIP_OPSYS_UNIX, 0120777u << 16);
+        }
+        ASSERT_EQ(zip_close(zip), 0);
+        EXPECT_NE(packer::unpackArchive(archive, backup(), 4096), "");
+        EXPECT_TRUE(fs::is_empty(backup()));
+        EXPECT_FALSE(fs::exists(root / "x"));
+    }
+    // A truncated archive, through the command file: refused, and the command file stays.
+    const std::string whole = bytesOf(root / "hostile.zip");
+    write(root / "cut.zip", whole.substr(0, whole.size() - 30));
+    const fs::path unpack = commandFile("lzh.in", root / "cut.zip");
+    EXPECT_NE(packer::runCommandFile(unpack, backup()), "");
+    EXPECT_TRUE(fs::exists(unpack));
+    EXPECT_TRUE(fs::is_empty(backup()));
+}
+
+}  // namespace
+}  // namespace velm::test
