@@ -3,6 +3,7 @@
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
 #include "data/copy_fields.h"
+#include "data/installation_data.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
 #include "data/tarchiv.h"
@@ -339,6 +340,7 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     progress.advance();
 
     openAndClose<data::PRSTAMM>(host, problems, "APRSTAMM.DBF");
+    data::seedInstallationTables(host);
     // Only a sound event table gets the sample event, and only a sound one gives it on.
     const bool eventsSound = openAndClose<data::VASTAMM>(host, problems, "QMSTAMM.DBF");
     if (eventsSound)
