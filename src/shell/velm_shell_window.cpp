@@ -1,6 +1,10 @@
 #include "shell/velm_shell_window.h"
 
 #include "data/text_helpers.h"
+#include "events/activation.h"
+#include "events/event_backup.h"
+#include "events/event_restore.h"
+#include "events/load_vastamm.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/application.h"
 #include "platform/gui/dialog_registry.h"
@@ -25,6 +29,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QMenuBar>
 #include <QThread>
 #include <QToolBar>
 #include <algorithm>
@@ -166,6 +171,68 @@ std::string VELMSHELLWINDOW::caption() const
 void VELMSHELLWINDOW::setCaption(std::string_view text)
 {
     setWindowTitle(gui::toQt(text));
+}
+
+std::filesystem::path VELMSHELLWINDOW::programFolder() const
+{
+    return rt::toNativePath(_CAPPLPATH);
+}
+
+std::filesystem::path VELMSHELLWINDOW::backupFolder() const
+{
+    return rt::toNativePath(_CBACKUPPATH);
+}
+
+void VELMSHELLWINDOW::clearActiveJudges()
+{
+    _RILK.clear();
+    _RILKPRNUM.clear();
+    _RISTD.clear();
+    _RISTDPRNUM.clear();
+}
+
+void VELMSHELLWINDOW::setCommandsHeld(bool held)
+{
+    // The menu and tool-bar commands wait while a backup or restore runs.
+    if (QMenuBar* bar = menuBar())
+        bar->setEnabled(!held);
+    if (QToolBar* tools = mainToolBar())
+        tools->setEnabled(!held);
+}
+
+void VELMSHELLWINDOW::SETVA(std::uint32_t record)
+{
+    (void)events::SETVA(*this, record);
+}
+
+std::uint32_t VELMSHELLWINDOW::LOADVASTAMM(std::uint32_t record, bool isNew, QWidget* owner, std::string_view newNumber)
+{
+    return events::LOADVASTAMM(*this, record, isNew, owner, newNumber);
+}
+
+bool VELMSHELLWINDOW::DOEXPORT(std::string_view eventNumber, const std::string& target)
+{
+    return events::DOEXPORT(*this, eventNumber, target);
+}
+
+void VELMSHELLWINDOW::_VACOPYBACKUPFILES(std::string_view eventNumber)
+{
+    (void)events::_VACOPYBACKUPFILES(*this, eventNumber);
+}
+
+std::uint32_t VELMSHELLWINDOW::DOIMPORT(const std::string& archive)
+{
+    return events::DOIMPORT(*this, archive);
+}
+
+std::uint32_t VELMSHELLWINDOW::IMPORTREADIN()
+{
+    return events::IMPORTREADIN(*this);
+}
+
+std::uint32_t VELMSHELLWINDOW::GETPRRECNO(std::string_view eventNumber, std::string_view examNumber)
+{
+    return events::GETPRRECNO(dataHost(), eventNumber, examNumber);
 }
 
 QToolBar* VELMSHELLWINDOW::mainToolBar()

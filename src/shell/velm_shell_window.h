@@ -14,6 +14,7 @@
 #include "data/data_host.h"
 #include "data/dbinterface.h"
 #include "data/text_helpers.h"
+#include "events/event_host.h"
 #include "platform/gui/shell_window.h"
 #include "platform/runtime/file_location.h"
 #include "shell/exam_window.h"
@@ -78,7 +79,7 @@ std::string versionBackgroundText(double version);
 // The caption with the active event, as the start-up check sets it.
 std::string activeEventCaption(const ShellState& state);
 
-class VELMSHELLWINDOW : public gui::ShellWindow, public ShellState {
+class VELMSHELLWINDOW : public gui::ShellWindow, public ShellState, public events::EventHost {
     Q_OBJECT
 public:
     explicit VELMSHELLWINDOW(QWidget* parent = nullptr);
@@ -93,10 +94,10 @@ public:
     QPointer<QWidget> CRWOPARENT;
 
     // The data folder and event number as the data servers read them.
-    const data::DataHost& dataHost() const;
+    const data::DataHost& dataHost() const override;
 
-    std::string caption() const;
-    void setCaption(std::string_view caption);
+    std::string caption() const override;
+    void setCaption(std::string_view caption) override;
 
     // Commands and methods.
     void FILEEXIT();
@@ -116,8 +117,8 @@ public:
     void SHELLWITHCENTREDBITMAP(std::optional<std::string_view> text = std::nullopt);
 
     void INITLOGO();
-    void SHOWLOGO();
-    void HIDELOGO();
+    void SHOWLOGO() override;
+    void HIDELOGO() override;
 
     void VASTAMM();
     void PROPEN();
@@ -131,7 +132,34 @@ public:
     void DOLVDTA();
     void DOREORG();
     void CHANGEDATAPATH();
-    void CHECKTABLES();
+    void CHECKTABLES() override;
+
+    // The event methods: activation, the event dialog service, backup and restore.
+    void SETVA(std::uint32_t record);
+    std::uint32_t LOADVASTAMM(std::uint32_t record = 1, bool isNew = false, QWidget* owner = nullptr,
+                              std::string_view newNumber = {});
+    bool DOEXPORT(std::string_view eventNumber, const std::string& target);
+    void _VACOPYBACKUPFILES(std::string_view eventNumber);
+    std::uint32_t DOIMPORT(const std::string& archive);
+    std::uint32_t IMPORTREADIN();
+    std::uint32_t GETPRRECNO(std::string_view eventNumber, std::string_view examNumber);
+
+    // What the event windows read and set of the main window.
+    QWidget* ownerWindow() override { return this; }
+    std::string activeEventName() const override { return _CVANAME; }
+    rt::Date activeEventFirstDay() const override { return _DBEGINN; }
+    std::filesystem::path programFolder() const override;
+    std::filesystem::path backupFolder() const override;
+    std::uint32_t backupRecord() const override { return NVARECNO; }
+    void setBackupRecord(std::uint32_t record) override { NVARECNO = record; }
+    void setBackupFileName(std::string_view path) override { CFILENAME = std::string(path); }
+    bool importOk() const override { return LIMPORTOK; }
+    void setImportOk(bool ok) override { LIMPORTOK = ok; }
+    std::uint32_t activeRecord() const override { return NACTIVERECNO; }
+    void setActiveRecord(std::uint32_t record) override { NACTIVERECNO = record; }
+    void clearActiveJudges() override;
+    events::EventFileReader* eventFileReader() override { return nullptr; }
+    void setCommandsHeld(bool held) override;
 
     data::DBINTERFACE OPENDBINTERFACE();
     data::DBINTERFACE OPENDBINTERFACEIMPORT();

@@ -6,6 +6,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/win/process.h"
 #include "shell/check_tables.h"
+#include "shell/event_services.h"
 #include "shell/msg_wnd.h"
 #include "shell/velm_shell_window.h"
 #include "toolkit/message_boxes.h"
@@ -136,6 +137,7 @@ void configureProcess(App& app)
     // The start-up check, the reorganisation and the data-folder change behind the main
     // window's commands.
     shell::installStartupServices(shell::shellServices());
+    shell::installEventServices(shell::shellServices());
 
     rt::settings().programFolder = win::executableFolder();
 }

@@ -1,0 +1,180 @@
+#include "events/event_backup.h"
+
+#include "data/prstamm.h"
+#include "data/vastamm.h"
+#include "events/packer_job.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/busy_pointer.h"
+#include "toolkit/info_dialogs.h"
+#include "toolkit/message_boxes.h"
+
+#include <system_error>
+
+namespace velm::events {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The run time's ANSI mode is off while the backup's tables are created, so that they
+// are OEM tables like the event table.
+class AnsiOff {
+public:
+    AnsiOff() : previous_(rt::settings().ansi) { rt::settings().ansi = false; }
+    ~AnsiOff() { rt::settings().ansi = previous_; }
+    AnsiOff(const AnsiOff&) = delete;
+    AnsiOff& operator=(const AnsiOff&) = delete;
+
+private:
+    bool previous_;
+};
+
+rt::Status copyEventRecords(dbs::DbServer& source, const fs::path& target, std::string_view number,
+                            std::string_view table)
+{
+    if (!source.isOpen())
+        return rt::fail(rt::ErrorKind::IO, std::string(table) + ": " + source.STATUS());
+    source.SETORDER(0);
+    const std::string condition = "VANUM == \"" + std::string(number) + "\"";
+    bool copied = false;
+    {
+        AnsiOff ansiOff;
+        copied = source.COPYDB(target, condition);
+    }
+    if (!copied)
+        return rt::fail(rt::ErrorKind::IO, std::string(table) + ": " + source.STATUS());
+    return {};
+}
+
+bool sameFile(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    return fs::equivalent(a, b, error) || fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
+// Copies the archive to the target under a temporary name and renames it there.
+rt::Status copyToTarget(const fs::path& archive, const fs::path& target)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(archive, error))
+        return rt::fail(rt::ErrorKind::NotFound, "Das Archiv " + archive.string() + " wurde nicht erstellt.");
+    if (sameFile(archive, target))
+        return {};
+    const fs::path temporary = fs::path(target.string() + ".part");
+    fs::copy_file(archive, temporary, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::rename(temporary, target, error);
+    if (error) {
+        fs::remove(temporary, error);
+        return rt::fail(rt::ErrorKind::IO, "Das Archiv kann nicht nach " + target.string()
+                                               + " kopiert werden: " + error.message());
+    }
+    return {};
+}
+
+}  // namespace
+
+void deleteFilesWithExtension(const fs::path& folder, std::string_view extension)
+{
+    std::error_code error;
+    const std::string wanted = "." + rt::Upper(extension);
+    std::vector<fs::path> doomed;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_regular_file() && rt::Upper(entry.path().extension().string()) == wanted)
+            doomed.push_back(entry.path());
+    }
+    for (const fs::path& file : doomed)
+        fs::remove(file, error);
+}
+
+rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number)
+{
+    auto checked = data::checkedEventNumber(number);
+    if (!checked)
+        return checked.failure();
+    const fs::path backup = host.backupFolder();
+    const std::string resultsName = *checked + "APR.dbf";
+    if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName)) {
+        std::error_code error;
+        fs::copy_file(*results, backup / resultsName, fs::copy_options::overwrite_existing, error);
+        if (error)
+            return rt::fail(rt::ErrorKind::IO, resultsName + ": " + error.message());
+    }
+    data::PRSTAMM exams(host.dataHost());
+    if (auto copied = copyEventRecords(exams, backup / "APRSTAMM.DBF", *checked, "APRSTAMM.DBF"); !copied)
+        return copied;
+    exams.CLOSE();
+    data::VASTAMM events(host.dataHost());
+    if (auto copied = copyEventRecords(events, backup / "QMSTAMM.DBF", *checked, "QMSTAMM.DBF"); !copied)
+        return copied;
+    events.CLOSE();
+    return {};
+}
+
+bool DOEXPORT(EventHost& host, std::string_view number, const std::string& target)
+{
+    QWidget* window = host.ownerWindow();
+    host.setCommandsHeld(true);
+    toolkit::INFODIALOG progress(window);
+    progress.SETDATA("Aktion", "kopiere...", "", "");
+    progress.showModeless();
+    toolkit::SETHOURGLASS(window);
+    const fs::path backup = host.backupFolder();
+    deleteFilesWithExtension(backup, "zip");
+    deleteFilesWithExtension(backup, "dbf");
+    const std::string caption = host.caption();
+    const std::string trimmedNumber = rt::AllTrim(number);
+    const fs::path archive = backup / (trimmedNumber + ".zip");
+
+    std::string failure;
+    if (auto copied = _VACOPYBACKUPFILES(host, number); !copied) {
+        failure = copied.error();
+    } else {
+        progress.UPDATEDATA("Packe...", "");
+        const PackerJob job = runPackerJob(host.programFolder(), "zip.out", archive, progress, "Packe...");
+        if (job.end == PackerJob::End::CommandFileFailed) {
+            progress.ENDDIALOG(0);
+            toolkit::STOPBOXTEXT(job.reason, "");
+            toolkit::SETARROW(window);
+            host.setCommandsHeld(false);
+            return false;
+        }
+        if (job.end != PackerJob::End::Finished) {
+            failure = job.end == PackerJob::End::Cancelled ? std::string("Abbruch") : job.reason;
+            std::error_code ignored;
+            fs::remove(archive, ignored);
+            fs::remove(fs::path(archive.string() + ".part"), ignored);
+        }
+    }
+    if (!progress.LCLOSE)
+        progress.ENDDIALOG(0);
+
+    bool done = false;
+    if (failure.empty()) {
+        toolkit::SETHOURGLASS(window);
+        host.setCaption("Kopiere " + target + "...");
+        const fs::path targetPath = rt::toNativePath(target);
+        if (auto copied = copyToTarget(archive, targetPath); !copied) {
+            failure = copied.error();
+        } else {
+            done = true;
+            std::error_code ignored;
+            if (!sameFile(archive, targetPath))
+                fs::remove(archive, ignored);
+        }
+    }
+    toolkit::SETARROW(window);
+    if (done) {
+        const rt::FileSpec chosen(target);
+        toolkit::INFOBOX("Export auf Laufwerk " + chosen.drive() + chosen.path() + " beendet.");
+    } else {
+        toolkit::STOPBOX(failure);
+        toolkit::INFOBOX(kBackupCancelledText);
+    }
+    host.setCaption(caption);
+    host.setCommandsHeld(false);
+    return done;
+}
+
+}  // namespace velm::events

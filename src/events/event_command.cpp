@@ -1,0 +1,81 @@
+#include "events/event_command.h"
+
+#include "data/vastamm.h"
+#include "events/activation.h"
+#include "events/event_backup.h"
+#include "events/event_list.h"
+#include "events/event_restore.h"
+#include "platform/gui/standard_dialogs.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/message_boxes.h"
+
+namespace velm::events {
+
+void backUpEvent(EventHost& host, std::uint32_t record)
+{
+    std::string number;
+    {
+        data::VASTAMM events(host.dataHost());
+        if (events.GOTO(record) && !events.eof())
+            number = events.VANUM();
+    }
+    if (!data::isValidEventNumber(rt::AllTrim(number))) {
+        toolkit::STOPBOX(data::kInvalidEventNumberMessage);
+        return;
+    }
+    gui::FileDialogRequest request;
+    request.owner = host.ownerWindow();
+    request.fileName = number + ".zip";
+    const gui::FileDialogAnswer answer = gui::saveAsDialog(request);
+    if (!answer.accepted || answer.path.empty())
+        return;
+    host.setBackupFileName(answer.path);
+    if (rt::FileSpec(answer.path).exists() && !toolkit::QUESTBOXNR(kOverwriteQuestion, "", 996)) {
+        toolkit::INFOBOX(kBackupCancelledText, std::string_view());
+        return;
+    }
+    DOEXPORT(host, number, answer.path);
+}
+
+void restoreEvent(EventHost& host)
+{
+    gui::FileDialogRequest request;
+    request.owner = host.ownerWindow();
+    request.filters = {{"Backupdateien", "*.ZIP"}};
+    const gui::FileDialogAnswer answer = gui::openFileDialog(request);
+    if (!answer.accepted || answer.path.empty())
+        return;
+    if (rt::Upper(rt::FileSpec(answer.path).extension()) != ".ZIP") {
+        toolkit::STOPBOX(kNotZipText);
+        return;
+    }
+    const std::uint32_t record = DOIMPORT(host, answer.path);
+    if (record > 0 && toolkit::FRAGEBOX(kActivateRestoredText))
+        (void)SETVA(host, record);
+}
+
+void runEventCommand(EventHost& host)
+{
+    EventListResult outcome;
+    {
+        VERANSTALTUNG list(host, host.ownerWindow());
+        list.showModal();
+        outcome = list.outcome();
+    }
+    switch (outcome.command) {
+    case EventListResult::Command::None:
+        return;
+    case EventListResult::Command::Backup:
+        backUpEvent(host, outcome.record);
+        return;
+    case EventListResult::Command::Restore:
+        restoreEvent(host);
+        return;
+    case EventListResult::Command::Activate:
+        (void)SETVA(host, outcome.record);
+        return;
+    }
+}
+
+}  // namespace velm::events

@@ -1,0 +1,143 @@
+#include "events/event_deletion.h"
+
+#include "data/prstamm.h"
+#include "data/text_helpers.h"
+#include "data/vastamm.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/message_boxes.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace velm::events {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string dayText(std::string_view stored)
+{
+    return data::TEXTZUDATUM(stored).toText();
+}
+
+bool sameNumber(std::string_view a, std::string_view b)
+{
+    return rt::Upper(rt::AllTrim(a)) == rt::Upper(rt::AllTrim(b));
+}
+
+// The active event as this station knows it and as the data folder records it.
+bool isActiveEvent(const EventHost& host, std::string_view number)
+{
+    if (sameNumber(number, host.dataHost().CVANUMMER()))
+        return true;
+    data::VASTAMMLOC active(host.dataHost(), {.file = std::nullopt, .shared = std::nullopt, .readOnly = true});
+    const bool shared = active.isOpen() && active.GOTO(1) && !active.eof() && sameNumber(number, active.VANUM());
+    active.CLOSE();
+    return shared;
+}
+
+// The results table of the event, held in exclusive use while the deletion runs.
+class ResultsTable {
+public:
+    ResultsTable(const fs::path& dataFolder, std::string_view number)
+    {
+        if (!data::isValidEventNumber(number))
+            return;
+        const std::string base = rt::AllTrim(number) + "APR";
+        table_ = rt::findExisting(dataFolder / (base + ".DBF"));
+        index_ = rt::findExisting(dataFolder / (base + ".CDX"));
+        shownPath_ = (dataFolder / (base + ".dbf")).string();
+        if (table_) {
+            dbs::OpenSpec spec{*table_};
+            spec.shared = false;
+            held_.emplace();
+            held_->open(spec);
+        }
+    }
+
+    // Whether the table is missing or this station holds it alone.
+    bool held() const { return !table_ || (held_ && held_->isOpen()); }
+    const std::string& shownPath() const { return shownPath_; }
+
+    bool remove()
+    {
+        std::error_code error;
+        if (table_ && !fs::remove(*table_, error) && error)
+            return false;
+        if (index_)
+            fs::remove(*index_, error);
+        if (held_)
+            held_->CLOSE();
+        return true;
+    }
+
+private:
+    std::optional<fs::path> table_;
+    std::optional<fs::path> index_;
+    std::string shownPath_;
+    std::optional<dbs::DbServer> held_;
+};
+
+}  // namespace
+
+DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record)
+{
+    data::VASTAMM events(host.dataHost());
+    if (!events.GOTO(record) || events.eof()) {
+        toolkit::STOPBOX(kDeleteLockedText);
+        return DeletionOutcome::Refused;
+    }
+    const std::string number = events.VANUM();
+    if (isActiveEvent(host, number)) {
+        toolkit::STOPBOX(kDeleteActiveText);
+        return DeletionOutcome::ActiveEvent;
+    }
+    const std::string details = number + " - " + rt::AllTrim(events.VABEZ()) + " [" + dayText(events.BEGINN()) + " - "
+                                + dayText(events.ENDE()) + "] gel\xF6scht werden ?\r\n"
+                                + "ALLE Daten dieser Veranstaltung werden unwiderbringlich entfernt !";
+    if (!toolkit::FRAGEBOX("Soll die Veranstaltung Nr.:" + details, std::string_view("ACHTUNG !"))
+        || !toolkit::FRAGEBOX("Sicherheitsabfrage:\r\nSoll die Veranstaltung Nr.:" + details,
+                              std::string_view("Sind Sie sicher ?")))
+        return DeletionOutcome::Cancelled;
+
+    if (!events.RLOCK()) {
+        toolkit::STOPBOX(kDeleteLockedText);
+        return DeletionOutcome::Refused;
+    }
+    data::PRSTAMM exams(host.dataHost());
+    std::vector<std::uint32_t> examRecords;
+    for (exams.GOTOP(); !exams.eof(); exams.SKIP()) {
+        if (exams.VANUM() != number)
+            continue;
+        if (!exams.RLOCK()) {
+            exams.UNLOCK();
+            events.UNLOCK();
+            toolkit::STOPBOX(kDeleteExamsLockedText);
+            return DeletionOutcome::Refused;
+        }
+        examRecords.push_back(exams.RECNO());
+    }
+    ResultsTable results(host.dataHost().CDATAPATH(), number);
+    if (!results.held() || !results.remove()) {
+        exams.UNLOCK();
+        events.UNLOCK();
+        toolkit::STOPBOX(kDeleteFileInUseText, std::string_view(results.shownPath()));
+        return DeletionOutcome::Refused;
+    }
+    for (std::uint32_t exam : examRecords) {
+        exams.GOTO(exam);
+        exams.DELETE();
+    }
+    exams.UNLOCK();
+    exams.CLOSE();
+    events.GOTO(record);
+    events.DELETE();
+    events.UNLOCK();
+    events.CLOSE();
+    return DeletionOutcome::Deleted;
+}
+
+}  // namespace velm::events

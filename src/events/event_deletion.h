@@ -1,0 +1,32 @@
+#pragma once
+// Deleting an event with all its data (VADELETE): its exams, its results table and its
+// record. Nothing is deleted unless everything can be: the event record and every exam
+// are locked and the results table is held in exclusive use first, and all stays held
+// until the deletion is done. Records are only marked deleted; nothing is packed.
+
+#include "events/event_host.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace velm::events {
+
+inline constexpr std::string_view kDeleteActiveText = "Sie m\xF6" "chte die aktive Veranstaltung l\xF6schen. Dieses ist nicht m\xF6glich";
+inline constexpr std::string_view kDeleteLockedText = "Der Datensatz konnte nicht gesperrt werden. L\xF6schen abgebrochen.";
+inline constexpr std::string_view kDeleteExamsLockedText =
+    "Eine oder mehrere Abzeichenpr\xFC" "fungen konnten nicht gel\xF6scht werden. - L\xF6schen abgebrochen.";
+inline constexpr std::string_view kDeleteFileInUseText =
+    "Das L\xF6schen der Veranstaltung ist fehlgeschlagen. Die Datei isteventuell in Benutzung. Bitte versuchen Sie "
+    "es sp\xE4ter noch einmal.";
+
+enum class DeletionOutcome {
+    Deleted,
+    ActiveEvent,  // refused: the event is the active one; the list stays as it is
+    Cancelled,    // the user said No
+    Refused,      // a lock or the exclusive use was refused; nothing was deleted
+};
+
+// Asks twice, then deletes the event at `record` of "QMSTAMM.DBF".
+DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record);
+
+}  // namespace velm::events

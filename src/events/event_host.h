@@ -1,0 +1,61 @@
+#pragma once
+// What the event windows need of the main window. The main window implements this; the
+// event code lies below it and reaches it only through this interface. Tests give a fake.
+
+#include "data/data_host.h"
+#include "platform/runtime/date.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace velm::events {
+
+class EventFileReader;
+
+class EventHost {
+public:
+    virtual ~EventHost() = default;
+
+    // CDATAPATH and _CVANUMMER as the data servers read them.
+    virtual const data::DataHost& dataHost() const = 0;
+    // The window that owns the event dialogs and message boxes.
+    virtual QWidget* ownerWindow() = 0;
+
+    // The active event as the start-up check loaded it: _CVANAME and _DBEGINN.
+    virtual std::string activeEventName() const = 0;
+    virtual rt::Date activeEventFirstDay() const = 0;
+    // _CAPPLPATH (the program folder) and _CBACKUPPATH (its "BCKData"), as native paths.
+    virtual std::filesystem::path programFolder() const = 0;
+    virtual std::filesystem::path backupFolder() const = 0;
+
+    // NVARECNO: the record the event list chose for a backup.
+    virtual std::uint32_t backupRecord() const = 0;
+    virtual void setBackupRecord(std::uint32_t record) = 0;
+    // CFILENAME: the archive path chosen for a backup.
+    virtual void setBackupFileName(std::string_view path) = 0;
+    // LIMPORTOK: whether the last restore copied an event into the data folder.
+    virtual bool importOk() const = 0;
+    virtual void setImportOk(bool ok) = 0;
+    // NACTIVERECNO.
+    virtual std::uint32_t activeRecord() const = 0;
+    virtual void setActiveRecord(std::uint32_t record) = 0;
+
+    // Empties _RILK, _RILKPRNUM, _RISTD and _RISTDPRNUM.
+    virtual void clearActiveJudges() = 0;
+    // The full start-up check, which loads the active event and the caption anew.
+    virtual void CHECKTABLES() = 0;
+    virtual void HIDELOGO() = 0;
+    virtual void SHOWLOGO() = 0;
+    virtual std::string caption() const = 0;
+    virtual void setCaption(std::string_view caption) = 0;
+    // The reader of the regional federation's event files; none while the program has none.
+    virtual EventFileReader* eventFileReader() = 0;
+    // While true the main window's menu and tool-bar commands wait (backup and restore).
+    virtual void setCommandsHeld(bool held) = 0;
+};
+
+}  // namespace velm::events

@@ -1,0 +1,316 @@
+#include "events/event_list.h"
+
+#include "data/copy_fields.h"
+#include "data/dbinterface.h"
+#include "data/prstamm.h"
+#include "data/text_helpers.h"
+#include "events/activation.h"
+#include "events/event_deletion.h"
+#include "events/event_numbers.h"
+#include "events/load_vastamm.h"
+#include "events/vanumdlg.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/list_items.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/message_boxes.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <cctype>
+#include <vector>
+
+namespace velm::events {
+namespace {
+
+using gui::ControlKind;
+namespace style = gui::style;
+
+constexpr gui::FontSpec kBold8{"Microsoft Sans Serif", 8, true, false};
+constexpr gui::FontSpec kSans8{"MS Sans Serif", 8, false, false};
+constexpr gui::FontSpec kBold10{"Microsoft Sans Serif", 10, true, false};
+constexpr std::uint32_t kButtonTip = style::HyperLabelTip;
+
+const gui::ControlSpec kControls[] = {
+    {.id = 100, .kind = ControlKind::GroupBox, .name = "GROUPBOX3", .x = 268, .y = 4, .width = 100, .height = 63, .font = kBold8},
+    {.id = 101, .kind = ControlKind::GroupBox, .name = "THEGROUPBOX1", .caption = "Aktive Veranstaltung", .x = 20, .y = 5,
+     .width = 243, .height = 35},
+    {.id = 102, .kind = ControlKind::PushButton, .name = "VAEDIT", .caption = "Veranstaltung \xE4ndern", .x = 276, .y = 30,
+     .width = 88, .height = 14, .font = kSans8, .style = kButtonTip,
+     .description = "\xC4ndern von Veranstaltungs-Stammdaten", .helpContext = "Inhalt"},
+    {.id = 103, .kind = ControlKind::FixedText, .name = "AKTIVEVA", .caption = "Aktive Va", .x = 28, .y = 17, .width = 230,
+     .height = 19, .font = kSans8, .style = style::Centred},
+    {.id = 104, .kind = ControlKind::ListBox, .name = "LBVA", .x = 20, .y = 44, .width = 243, .height = 225, .font = kSans8,
+     .style = style::Sorted | style::Border | style::VerticalScroll, .helpContext = "Inhalt"},
+    {.id = 105, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "Auswahl", .x = 276, .y = 229, .width = 76,
+     .height = 20, .style = kButtonTip,
+     .description = "Ausw\xE4hlen und aktivieren der gew\xFCnschten Abzeichenveranstaltung", .helpContext = "Inhalt"},
+    {.id = 106, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 276, .y = 252, .width = 76,
+     .height = 21, .style = kButtonTip, .description = "Veranstaltungsauswahl abbrechen", .helpContext = "Inhalt"},
+    {.id = 107, .kind = ControlKind::FixedBitmap, .name = "BITMAP1", .x = 278, .y = 129, .width = 75, .height = 95,
+     .style = style::Centred | style::Sunken, .image = "BX_LOGO_KLEIN"},
+    {.id = 108, .kind = ControlKind::PushButton, .name = "VANEU", .caption = "Neue Veranstaltung", .x = 276, .y = 12,
+     .width = 88, .height = 13, .font = kSans8, .style = kButtonTip, .description = "Neuerfassen einer Veranstaltung",
+     .helpContext = "Inhalt"},
+    {.id = 109, .kind = ControlKind::PushButton, .name = "VADELETE", .caption = "Veranstaltung l\xF6schen", .x = 276,
+     .y = 48, .width = 88, .height = 14, .font = kSans8, .style = kButtonTip,
+     .description = "L\xF6schen von Veranstaltungs-Stammdaten", .helpContext = "Inhalt"},
+    {.id = 110, .kind = ControlKind::FixedText, .name = "INFO", .caption = "Abzeichenveranstaltung - Verwaltung", .x = 12,
+     .y = 284, .width = 356, .height = 17, .font = kBold10, .style = style::Centred | style::Sunken,
+     .background = gui::Rgb{217, 210, 166}},
+    {.id = 111, .kind = ControlKind::PushButton, .name = "ZIPIN", .caption = "Veranstaltung einlagern", .x = 272, .y = 102,
+     .width = 88, .height = 14, .font = kSans8, .style = kButtonTip,
+     .description = "Wiederherstellen einer gesicherten Veranstaltung", .helpContext = "Inhalt"},
+    {.id = 112, .kind = ControlKind::PushButton, .name = "ZIPOUT", .caption = "Veranstaltung auslagern", .x = 272, .y = 84,
+     .width = 88, .height = 14, .font = kSans8, .style = kButtonTip, .description = "Sichern der angew\xE4hlten Veranstaltung",
+     .helpContext = "Inhalt"},
+    {.id = 113, .kind = ControlKind::GroupBox, .name = "GROUPBOX2", .caption = "Datensicherung", .x = 268, .y = 73,
+     .width = 100, .height = 50, .font = kBold8},
+};
+
+const gui::DialogSpec kForm{.name = "VERANSTALTUNG", .caption = "Veranstaltungsauswahl", .x = 25, .y = 36, .width = 383,
+                            .height = 310, .font = {"MS Shell Dlg", 8, false, false}, .controls = kControls};
+
+}  // namespace
+
+int FINDLISTITEM(const QListWidget* list, std::uint32_t value)
+{
+    if (!list || value == 0)
+        return 0;
+    for (int row = 0; row < list->count(); ++row) {
+        if (gui::listItemValue(list, row).toUInt() == value)
+            return row + 1;
+    }
+    return 0;
+}
+
+std::string activeEventLine(const EventHost& host)
+{
+    return host.dataHost().CVANUMMER() + " - " + host.activeEventName() + "-" + host.activeEventFirstDay().toText();
+}
+
+VERANSTALTUNG::VERANSTALTUNG(EventHost& host, QWidget* owner)
+    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
+{
+    setCaption("Veranstaltungsauswahl");
+    QListWidget* box = list();
+    connect(box, &QListWidget::currentRowChanged, this, [this](int row) { LISTBOXSELECT(row); });
+    connect(box, &QListWidget::itemDoubleClicked, this, [this] { LISTBOXCLICK(); });
+    OSRV = std::make_unique<data::VASTAMM>(host_.dataHost());
+    RELOADVA();
+    VASETLBPOS();
+}
+
+VERANSTALTUNG::~VERANSTALTUNG() = default;
+
+const gui::MethodTable<VERANSTALTUNG>& VERANSTALTUNG::methods()
+{
+    using V = VERANSTALTUNG;
+    static const gui::MethodTable<V> table{{"OK", &V::OK},          {"ABBRUCH", &V::ABBRUCH},
+                                           {"VANEU", &V::VANEU},    {"VAEDIT", &V::VAEDIT},
+                                           {"VADELETE", &V::VADELETE}, {"ZIPOUT", &V::ZIPOUT},
+                                           {"ZIPIN", &V::ZIPIN}};
+    return table;
+}
+
+QListWidget* VERANSTALTUNG::list() const
+{
+    return control<QListWidget>("LBVA");
+}
+
+void VERANSTALTUNG::RELOADVA()
+{
+    QListWidget* box = list();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    gui::processPendingEvents();
+    if (!OSRV)
+        return;
+    for (OSRV->GOTOP(); !OSRV->eof(); OSRV->SKIP())
+        gui::addListItem(box, rt::AllTrim(OSRV->VABEZ()) + "[" + OSRV->VANUM() + "]", QVariant(OSRV->RECNO()));
+    box->setCurrentRow(-1);
+}
+
+void VERANSTALTUNG::VASETLBPOS()
+{
+    QListWidget* box = list();
+    const QSignalBlocker quiet(box);
+    const std::string active = host_.dataHost().CVANUMMER();
+    int item = 0;
+    NRECNO = 0;
+    if (OSRV) {
+        for (OSRV->GOTOP(); !OSRV->eof(); OSRV->SKIP()) {
+            if (rt::AllTrim(OSRV->VANUM()) == active) {
+                NRECNO = OSRV->RECNO();
+                item = FINDLISTITEM(box, NRECNO);
+                break;
+            }
+        }
+    }
+    if (item > 0) {
+        box->setCurrentRow(item - 1);
+    } else {
+        NRECNO = 0;
+        box->setCurrentRow(box->count() > 0 ? 0 : -1);
+    }
+    setControlText("AKTIVEVA", activeEventLine(host_));
+}
+
+void VERANSTALTUNG::LISTBOXSELECT(int row)
+{
+    if (row < 0)
+        return;
+    NRECNO = gui::listItemValue(list(), row).toUInt();
+    if (OSRV)
+        OSRV->GOTO(NRECNO);
+}
+
+void VERANSTALTUNG::LISTBOXCLICK()
+{
+    const int row = list()->currentRow();
+    NRECNO = row < 0 ? 0 : gui::listItemValue(list(), row).toUInt();
+    if (OSRV && NRECNO > 0)
+        OSRV->GOTO(NRECNO);
+    OK();
+}
+
+void VERANSTALTUNG::finish(EventListResult::Command command, std::uint32_t record)
+{
+    outcome_ = {command, record};
+    CLOSEDB();
+    endDialog(command == EventListResult::Command::None ? 0 : 1);
+}
+
+void VERANSTALTUNG::OK()
+{
+    if (NRECNO == 0)
+        finish(EventListResult::Command::None, 0);
+    else
+        finish(EventListResult::Command::Activate, NRECNO);
+}
+
+void VERANSTALTUNG::ABBRUCH()
+{
+    finish(EventListResult::Command::None, 0);
+}
+
+void VERANSTALTUNG::ZIPOUT()
+{
+    const int row = list()->currentRow();
+    if (row < 0) {
+        toolkit::STOPBOX(kChooseToBackUpText);
+        return;
+    }
+    const std::uint32_t record = gui::listItemValue(list(), row).toUInt();
+    host_.setBackupRecord(record);
+    finish(EventListResult::Command::Backup, record);
+}
+
+void VERANSTALTUNG::ZIPIN()
+{
+    finish(EventListResult::Command::Restore, 0);
+}
+
+void VERANSTALTUNG::VAEDIT()
+{
+    if (NRECNO == 0) {
+        toolkit::STOPBOX(kChooseToEditText);
+        return;
+    }
+    LOADVASTAMM(host_, NRECNO, false, this, "");
+    RELOADVA();
+    VASETLBPOS();
+}
+
+void VERANSTALTUNG::VANEU()
+{
+    for (;;) {
+        VANUMDLG dialog(this, host_.dataHost(), host_.eventFileReader());
+        const int result = dialog.showModal();
+        if (result == 0)
+            break;
+        const std::string number = rt::Upper(dialog.CVANUM);
+        // Every number, typed or read from a file, must be one that can name files.
+        if (number.size() != 10 || std::isdigit(static_cast<unsigned char>(number[0]))
+            || !data::isValidEventNumber(number)) {
+            toolkit::STOPBOX(kWrongNewNumberText);
+            continue;
+        }
+        NRECNO = result == 2 ? IMPORTXMLDB(number) : LOADVASTAMM(host_, 0, true, this, number);
+        if (NRECNO > 0 && toolkit::FRAGEBOX(kActivateNewText)) {
+            LVAEDIT = true;
+            (void)SETVA(host_, NRECNO);
+            RELOADVA();
+            VASETLBPOS();
+            VAEDIT();
+            return;
+        }
+        break;
+    }
+    RELOADVA();
+    VASETLBPOS();
+}
+
+std::uint32_t VERANSTALTUNG::IMPORTXMLDB(const std::string&)
+{
+    data::DBINTERFACE imported = data::OPENDBINTERFACEIMPORT(rt::scratchFolder());
+    std::uint32_t record = 0;
+    if (imported.OVA && imported.OVA->isOpen() && !imported.OVA->eof()) {
+        data::VASTAMM events(host_.dataHost());
+        auto appended = appendEventRecord(events, imported.OVA->VANUM());
+        if (!appended) {
+            toolkit::STOPBOX(appended.error());
+        } else {
+            record = *appended;
+            data::COPYFIELDS(*imported.OVA, events);
+            events.COMMIT();
+            events.UNLOCK();
+            const std::string firstDay = events.BEGINN();
+            data::PRSTAMM exams(host_.dataHost());
+            if (imported.OPRSTAMM) {
+                for (imported.OPRSTAMM->GOTOP(); !imported.OPRSTAMM->eof(); imported.OPRSTAMM->SKIP()) {
+                    if (!exams.APPEND()) {
+                        toolkit::STOPBOX(exams.STATUS());
+                        break;
+                    }
+                    data::COPYFIELDS(*imported.OPRSTAMM, exams);
+                    exams.DATISO(firstDay);
+                    exams.DATUM(data::TEXTZUDATUM(firstDay));
+                    exams.COMMIT();
+                    exams.UNLOCK();
+                }
+            }
+            exams.CLOSE();
+        }
+        events.CLOSE();
+    }
+    imported.CLOSEALL();
+    return record;
+}
+
+void VERANSTALTUNG::VADELETE()
+{
+    if (NRECNO == 0) {
+        toolkit::STOPBOX(kChooseToEditText);
+        return;
+    }
+    if (deleteEvent(host_, NRECNO) == DeletionOutcome::ActiveEvent)
+        return;
+    RELOADVA();
+    VASETLBPOS();
+}
+
+void VERANSTALTUNG::CLOSEDB()
+{
+    if (OSRV) {
+        OSRV->CLOSE();
+        OSRV.reset();
+    }
+}
+
+void VERANSTALTUNG::dialogClosing()
+{
+    CLOSEDB();
+}
+
+}  // namespace velm::events

@@ -1,0 +1,83 @@
+#pragma once
+// VERANSTALTUNG: the event list "Veranstaltungsauswahl". Lists every event, shows the
+// active one, and creates, edits and deletes events while it stays open; it ends with the
+// event to activate, or asks the main window to back up or restore an event.
+
+#include "data/vastamm.h"
+#include "events/event_host.h"
+#include "platform/gui/resource_dialog.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QListWidget;
+
+namespace velm::events {
+
+inline constexpr std::string_view kChooseToEditText =
+    "Sie m\xFCssen erst eine Abzeichen-Veranstaltung ausw\xE4hlen um Daten zu \xE4ndern.";
+inline constexpr std::string_view kChooseToBackUpText =
+    "Sie m\xFCssen erst eine Abzeichenveranstaltung w\xE4hlen um Daten sichern zu k\xF6nnen.";
+inline constexpr std::string_view kWrongNewNumberText =
+    "Die Veranstaltungsnummer ist falsch oder uvollst\xE4ndig. Bitte wiederholen Sie die Eingabe.";
+inline constexpr std::string_view kActivateNewText =
+    "Bitte \xFC" "berpr\xFC" "fen Sie die Stammdaten vor Verwendung der Veranstaltung auf Korrektheit.\r\n"
+    "M\xF6" "chten Sie die Veranstaltung sofort aktivieren ?";
+
+// How the list ended. The command and the record travel apart, so that every record
+// number, 9998 and 9999 included, can be activated.
+struct EventListResult {
+    enum class Command { None, Activate, Backup, Restore };
+    Command command = Command::None;
+    std::uint32_t record = 0;  // the event to activate or to back up
+};
+
+class VERANSTALTUNG : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    VERANSTALTUNG(EventHost& host, QWidget* owner);
+    ~VERANSTALTUNG() override;
+
+    void OK();
+    void ABBRUCH();
+    void VANEU();
+    void VAEDIT();
+    void VADELETE();
+    void ZIPOUT();
+    void ZIPIN();
+    void RELOADVA();
+    void VASETLBPOS();
+    void CLOSEDB();
+    std::uint32_t IMPORTXMLDB(const std::string& number);
+
+    QListWidget* list() const;
+    const EventListResult& outcome() const { return outcome_; }
+
+    std::unique_ptr<data::VASTAMM> OSRV;
+    std::uint32_t NRECNO = 0;
+    bool LVAEDIT = false;
+
+    VELM_METHODS_FROM_TABLE()
+
+protected:
+    void dialogClosing() override;
+
+private:
+    static const gui::MethodTable<VERANSTALTUNG>& methods();
+    void LISTBOXSELECT(int row);
+    void LISTBOXCLICK();
+    void finish(EventListResult::Command command, std::uint32_t record);
+
+    EventHost& host_;
+    EventListResult outcome_;
+};
+
+// FINDLISTITEM: the position, from 1, of the first item carrying the record number; 0 for
+// the value 0, an empty list or no such item.
+int FINDLISTITEM(const QListWidget* list, std::uint32_t value);
+
+// The list's line of the active event: number, " - ", name, "-", first day.
+std::string activeEventLine(const EventHost& host);
+
+}  // namespace velm::events

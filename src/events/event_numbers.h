@@ -1,0 +1,28 @@
+#pragma once
+// Event numbers of new events: the duplicate test over "QMSTAMM.DBF" and the append of a
+// new event record that runs that test again under the table lock, so that two stations
+// creating one number at the same moment cannot both succeed.
+
+#include "data/data_host.h"
+#include "data/vastamm.h"
+#include "platform/runtime/result.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace velm::events {
+
+inline constexpr std::string_view kNumberExistsText = "Diese Veranstaltungsnummer ist bereits vorhanden";
+
+// Whether the events table shows an event of this number (deleted records are hidden);
+// numbers compare whole, without surrounding blanks and without regard to case.
+bool eventNumberExists(data::VASTAMM& events, std::string_view number);
+rt::Result<bool> eventNumberExists(const data::DataHost& host, std::string_view number);
+
+// Appends the record of a new event with this number: the number must be valid and must
+// not be held yet (ErrorKind::Invalid, ErrorKind::InUse). The test and the append run
+// under the table lock; the new record carries the number and stays locked and current
+// when this returns. Returns its record number.
+rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number);
+
+}  // namespace velm::events

@@ -1,0 +1,288 @@
+#include "events/event_restore.h"
+
+#include "data/copy_fields.h"
+#include "data/prstamm.h"
+#include "data/vastamm.h"
+#include "events/event_backup.h"
+#include "events/event_numbers.h"
+#include "events/packer_job.h"
+#include "platform/gui/event_pump.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/busy_pointer.h"
+#include "toolkit/info_dialogs.h"
+#include "toolkit/message_boxes.h"
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+namespace velm::events {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool hasFields(const dbs::DbServer& table, std::initializer_list<std::string_view> fields)
+{
+    for (std::string_view field : fields) {
+        if (table.FIELDPOS(field) == 0)
+            return false;
+    }
+    return true;
+}
+
+// Reads every record once, so that a table whose records cannot be read is found before
+// anything is written.
+bool readsThrough(dbs::DbServer& table)
+{
+    for (table.GOTOP(); !table.eof(); table.SKIP()) {
+        for (int field = 1; field <= table.FCOUNT(); ++field)
+            (void)table.FIELDGET(field);
+    }
+    return table.STATUS().empty();
+}
+
+// The table file holds every record its header counts. The exclusive open would mend a
+// short file by itself; an archive's table that is cut short is refused instead.
+rt::Status tableIsWhole(const fs::path& path)
+{
+    const std::string name = path.filename().string();
+    std::error_code error;
+    const std::uint64_t size = fs::file_size(path, error);
+    if (error)
+        return rt::fail(rt::ErrorKind::IO, name + ": " + error.message());
+    // dBase header: record count (bytes 4-7), header length (8-9), record length (10-11).
+    unsigned char head[12] = {};
+    std::ifstream in(path, std::ios::binary);
+    if (size < sizeof head || !in.read(reinterpret_cast<char*>(head), sizeof head))
+        return rt::fail(rt::ErrorKind::Damaged, name + " ist keine Tabelle.");
+    const std::uint64_t records = head[4] | head[5] << 8 | head[6] << 16 | std::uint64_t(head[7]) << 24;
+    const std::uint64_t headerLength = head[8] | head[9] << 8;
+    const std::uint64_t recordLength = head[10] | head[11] << 8;
+    if (headerLength < 33 || recordLength == 0 || size < headerLength + records * recordLength)
+        return rt::fail(rt::ErrorKind::Damaged, name + " ist unvollst\xE4ndig.");
+    return {};
+}
+
+rt::Status refuse(std::string message)
+{
+    return rt::fail(rt::ErrorKind::Invalid, std::move(message));
+}
+
+// A name for a results table of the same name that a deleted event left behind.
+fs::path keptAsideName(const fs::path& table)
+{
+    const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+    for (int attempt = 0;; ++attempt) {
+        fs::path candidate = table;
+        candidate.replace_extension(".alt" + std::to_string(stamp) + (attempt ? "_" + std::to_string(attempt) : ""));
+        std::error_code error;
+        if (!fs::exists(candidate, error))
+            return candidate;
+    }
+}
+
+// The unpacked set, opened exclusively and checked before anything is written.
+struct UnpackedSet {
+    std::optional<data::VASTAMM> event;
+    std::optional<data::PRSTAMM> exams;
+    std::string number;
+    fs::path results;
+};
+
+rt::Status openUnpackedSet(const EventHost& host, UnpackedSet& set)
+{
+    const fs::path backup = host.backupFolder();
+    const auto eventFile = rt::findExisting(backup / "QMSTAMM.DBF");
+    const auto examFile = rt::findExisting(backup / "APRSTAMM.DBF");
+    if (!eventFile || !examFile)
+        return refuse("Die Datensicherung ist unvollst\xE4ndig.");
+    for (const fs::path& table : {*eventFile, *examFile}) {
+        if (auto whole = tableIsWhole(table); !whole)
+            return whole;
+    }
+    set.event.emplace(host.dataHost(), data::OpenArgs{.file = *eventFile, .shared = false, .readOnly = false});
+    if (!set.event->isOpen() || !set.event->STATUS().empty() || !hasFields(*set.event, {"VANUM", "VABEZ"}))
+        return refuse("QMSTAMM.DBF: " + set.event->STATUS());
+    set.event->GOTOP();
+    if (set.event->eof())
+        return refuse("Die Datensicherung enth\xE4lt keine Veranstaltung.");
+    const std::string number = set.event->VANUM();
+    if (!data::isValidEventNumber(rt::AllTrim(number)))
+        return refuse(std::string(data::kInvalidEventNumberMessage));
+    set.number = rt::AllTrim(number);
+
+    set.exams.emplace(host.dataHost(), data::OpenArgs{.file = *examFile, .shared = false, .readOnly = false});
+    if (!set.exams->isOpen() || !hasFields(*set.exams, {"VANUM", "PRNUM"}) || !readsThrough(*set.exams))
+        return refuse("APRSTAMM.DBF: " + set.exams->STATUS());
+
+    const auto results = rt::findExisting(backup / (set.number + "APR.DBF"));
+    if (!results)
+        return refuse("Die Ergebnistabelle " + set.number + "APR.DBF fehlt in der Datensicherung.");
+    if (auto whole = tableIsWhole(*results); !whole)
+        return whole;
+    dbs::OpenSpec spec{*results};
+    spec.shared = false;
+    spec.readOnly = true;
+    dbs::DbServer resultsTable(spec);
+    if (!resultsTable.isOpen() || !resultsTable.STATUS().empty() || !hasFields(resultsTable, {"PRNUM"})
+        || !readsThrough(resultsTable))
+        return refuse(set.number + "APR.DBF: " + resultsTable.STATUS());
+    set.results = *results;
+    return {};
+}
+
+// Writes the unpacked set into the data folder. Exam records to be overwritten are all
+// locked first; the results table is copied under a temporary name and renamed last.
+std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODIALOG& progress)
+{
+    const data::DataHost& dataHost = host.dataHost();
+    data::PRSTAMM exams(dataHost);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> plan;  // unpacked record -> data record (0: append)
+    for (set.exams->GOTOP(); !set.exams->eof(); set.exams->SKIP()) {
+        const std::uint32_t existing = GETPRRECNO(dataHost, set.event->VANUM(), set.exams->PRNUM());
+        if (existing > 0 && !exams.RLOCK(existing)) {
+            exams.UNLOCK();
+            toolkit::DATENSATZBELEGT();
+            return 0;
+        }
+        plan.emplace_back(set.exams->RECNO(), existing);
+    }
+
+    const fs::path dataFolder = dataHost.CDATAPATH();
+    const fs::path finalResults = rt::resolveForWrite(dataFolder / (set.number + "APR.DBF"));
+    const fs::path temporary = fs::path(finalResults.string() + ".part");
+    std::error_code error;
+    fs::copy_file(set.results, temporary, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        exams.UNLOCK();
+        toolkit::STOPBOX(set.number + "APR.DBF: " + error.message());
+        return 0;
+    }
+
+    data::VASTAMM events(dataHost);
+    auto appended = appendEventRecord(events, set.number);
+    if (!appended) {
+        fs::remove(temporary, error);
+        exams.UNLOCK();
+        if (appended.is(rt::ErrorKind::InUse))
+            toolkit::STOPBOX(kEventPresentText, std::string_view(set.number + " - Import nicht m\xF6glich"));
+        else
+            toolkit::STOPBOX(appended.error());
+        return 0;
+    }
+    const std::uint32_t record = *appended;
+    set.event->GOTOP();
+    data::COPYFIELDS(*set.event, events);
+    events.VANUM(set.number);
+    events.COMMIT();
+    events.UNLOCK();
+    events.CLOSE();
+
+    int written = 0;
+    for (const auto& [unpacked, existing] : plan) {
+        set.exams->GOTO(unpacked);
+        if (existing > 0)
+            exams.GOTO(existing);
+        else if (!exams.APPEND(false))
+            break;
+        data::COPYFIELDS(*set.exams, exams);
+        exams.VANUM(set.number);
+        exams.COMMIT();
+        progress.UPDATEDATA("Pr\xFC" "fungen", std::to_string(++written));
+    }
+    exams.UNLOCK();
+    exams.CLOSE();
+
+    // A results table of this name can only be one a deleted event left: it is kept aside.
+    if (const auto left = rt::findExisting(finalResults)) {
+        fs::rename(*left, keptAsideName(*left), error);
+    }
+    if (const auto staleIndex = rt::findExisting(dataFolder / (set.number + "APR.CDX")))
+        fs::remove(*staleIndex, error);
+    fs::rename(temporary, finalResults, error);
+    return record;
+}
+
+}  // namespace
+
+std::uint32_t GETPRRECNO(const data::DataHost& host, std::string_view eventNumber, std::string_view examNumber)
+{
+    data::PRSTAMM exams(host);
+    for (exams.GOTOP(); !exams.eof(); exams.SKIP()) {
+        if (exams.VANUM() == eventNumber && exams.PRNUM() == examNumber)
+            return exams.RECNO();
+    }
+    return 0;
+}
+
+std::uint32_t IMPORTREADIN(EventHost& host)
+{
+    host.setImportOk(false);
+    UnpackedSet set;
+    if (auto opened = openUnpackedSet(host, set); !opened) {
+        toolkit::STOPBOX(opened.error());
+        return 0;
+    }
+    auto present = eventNumberExists(host.dataHost(), set.number);
+    if (!present || *present) {
+        toolkit::STOPBOX(present ? std::string(kEventPresentText) : present.error(),
+                         std::string_view(set.number + " - Import nicht m\xF6glich"));
+        return 0;
+    }
+    toolkit::INFODIALOG progress(host.ownerWindow());
+    progress.SETDATA("Aktion", "", "Datensatz", "");
+    progress.setCaption("Veranstaltung einlesen");
+    progress.showModeless();
+    const std::uint32_t record = addToDataFolder(host, set, progress);
+    progress.ENDDIALOG(0);
+    if (record > 0)
+        host.setImportOk(true);
+    return record;
+}
+
+std::uint32_t DOIMPORT(EventHost& host, const std::string& archive)
+{
+    QWidget* window = host.ownerWindow();
+    host.setImportOk(false);
+    host.setCommandsHeld(true);
+    const std::string caption = host.caption();
+    toolkit::SETHOURGLASS(window);
+    toolkit::INFODIALOG progress(window);
+    progress.SETDATA("Aktion", "Einlesen...", "", "");
+    progress.showModeless();
+    const fs::path backup = host.backupFolder();
+    deleteFilesWithExtension(backup, "dbf");
+    deleteFilesWithExtension(backup, "cdx");
+    const PackerJob job = runPackerJob(host.programFolder(), "lzh.in", rt::toNativePath(archive), progress, "Entpacke...");
+    if (!progress.LCLOSE)
+        progress.ENDDIALOG(0);
+    if (job.end == PackerJob::End::CommandFileFailed) {
+        toolkit::STOPBOX(job.reason);
+        toolkit::SETARROW(window);
+        host.setCommandsHeld(false);
+        return 0;
+    }
+    std::uint32_t record = 0;
+    if (job.end != PackerJob::End::Finished) {
+        if (!job.reason.empty())
+            toolkit::STOPBOX(job.reason);
+        toolkit::STOPBOX(kUnpackFailedText);
+    } else {
+        record = IMPORTREADIN(host);
+    }
+    gui::processPendingEvents();
+    host.CHECKTABLES();
+    host.setCaption(caption);
+    toolkit::SETARROW(window);
+    if (host.importOk())
+        toolkit::INFOBOX(kImportDoneText, kImportDoneCaption);
+    else
+        toolkit::INFOBOX(kImportAbortedText, kImportAbortedCaption);
+    host.setCommandsHeld(false);
+    return record;
+}
+
+}  // namespace velm::events

@@ -1,0 +1,38 @@
+#pragma once
+// Restore of an event from an archive (DOIMPORT): VelmZip unpacks it into the backup
+// folder, the unpacked set is verified, and the event, its exams and its results table
+// are added to the data folder. Nothing in the data folder changes unless the whole set
+// is sound: three files, a first event record with a valid number the folder does not
+// hold, exam and results tables that can be read, and the results file named for that
+// number.
+
+#include "events/event_host.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velm::events {
+
+inline constexpr std::string_view kImportDoneText = "Import der Datensicherung erfolgreich beendet";
+inline constexpr std::string_view kImportDoneCaption = "Status: OK";
+inline constexpr std::string_view kImportAbortedText = "Import der Datensicherung abgebrochen";
+inline constexpr std::string_view kImportAbortedCaption = "Status: Abbruch oder Fehler";
+inline constexpr std::string_view kUnpackFailedText = " Unpack -> ERROR !!!- oder Abbruch";
+inline constexpr std::string_view kEventPresentText =
+    "Diese Veranstaltung ist bereits vorhanden. Vor dem Importieren m\xFCssen Sie diese erst l\xF6schen. ACHTUNG "
+    "EVENTUELLE DATEN SIND DANN UNWIEDERBRINGLICH VERLOREN";
+
+// The record number in "APRSTAMM.DBF" of the first exam with exactly this event and exam
+// number; 0 when there is none.
+std::uint32_t GETPRRECNO(const data::DataHost& host, std::string_view eventNumber, std::string_view examNumber);
+
+// Adds the unpacked set of the backup folder to the data folder; sets LIMPORTOK. Returns
+// the new event's record number, 0 when nothing was added (the reason has been shown).
+std::uint32_t IMPORTREADIN(EventHost& host);
+
+// Restores the event of the archive; returns its record number, 0 when nothing was added.
+std::uint32_t DOIMPORT(EventHost& host, const std::string& archive);
+
+}  // namespace velm::events

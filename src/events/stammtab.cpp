@@ -1,0 +1,382 @@
+#include "events/stammtab.h"
+
+#include "data/landdb.h"
+#include "data/text_helpers.h"
+#include "events/event_numbers.h"
+#include "events/stammtab_fields.h"
+#include "platform/gui/list_items.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/ini_file.h"
+#include "toolkit/list_controls.h"
+#include "toolkit/message_boxes.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <cctype>
+
+namespace velm::events {
+namespace {
+
+using gui::ControlKind;
+
+const gui::ControlSpec kControls[] = {
+    {.id = 100, .kind = ControlKind::TabControl, .name = "TABCONTROL1", .x = 14, .y = 6, .width = 480, .height = 250},
+    {.id = 101, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 330, .y = 264,
+     .width = 80, .height = 16},
+    {.id = 102, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 414, .y = 264,
+     .width = 80, .height = 16},
+    {.id = 103, .kind = ControlKind::PushButton, .name = "VORLAGE", .caption = "Daten als Vorlage merken",
+     .tooltip = "Alle Stammdaten als Vorlage speichern", .x = 14, .y = 264, .width = 110, .height = 16},
+    {.id = 104, .kind = ControlKind::PushButton, .name = "READVORLAGE", .caption = "Vorlage \xFC" "bernehmen",
+     .tooltip = "Alle Stammdaten mit einer gepseicherten Vorlage vorbesetzen", .x = 128, .y = 264, .width = 110,
+     .height = 16},
+};
+
+const gui::DialogSpec kForm{.name = "StammTab", .caption = "Stammdaten der Veranstaltung", .x = 10, .y = 10,
+                            .width = 508, .height = 289, .font = {"MS Shell Dlg", 8, false, false},
+                            .controls = kControls};
+
+constexpr std::string_view kGermany = "Deutschland";
+
+rt::Date dateOf(const QDateEdit* picker)
+{
+    const QDate date = picker->date();
+    return rt::Date::fromYmd(date.year(), date.month(), date.day()).value_or(rt::Date());
+}
+
+void setDate(QDateEdit* picker, const rt::Date& date)
+{
+    const rt::Date shown = date.empty() ? rt::today() : date;
+    picker->setDate(QDate(shown.year(), shown.month(), shown.day()));
+}
+
+bool startsWithGermany(const QString& text)
+{
+    return text.startsWith(gui::toQt(kGermany), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+long long federationKeyValue(std::string_view key)
+{
+    std::size_t at = key.find_first_not_of(' ');
+    long long value = 0;
+    for (; at != std::string_view::npos && at < key.size() && std::isdigit(static_cast<unsigned char>(key[at])); ++at)
+        value = value * 10 + (key[at] - '0');
+    return value;
+}
+
+STAMMTAB::STAMMTAB(QWidget* owner, const data::DataHost& host, std::filesystem::path iniFile)
+    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host), iniFile_(std::move(iniFile))
+{
+    auto* tabs = control<QTabWidget>("TABCONTROL1");
+    for (int number = 1; number <= 5; ++number) {
+        pages_[number - 1] = new EventPage(number, host_, tabs);
+        tabs->addTab(pages_[number - 1], gui::toQt(pageCaption(number)));
+    }
+    tabs->setCurrentIndex(0);
+    for (const char* button : {"SPEICHERN", "ABBRUCH", "VORLAGE", "READVORLAGE"})
+        control<QPushButton>(button)->setAutoDefault(false);
+    setCaption("Stammdaten der Veranstaltung");
+}
+
+const gui::MethodTable<STAMMTAB>& STAMMTAB::methods()
+{
+    static const gui::MethodTable<STAMMTAB> table{{"SPEICHERN", &STAMMTAB::SPEICHERN},
+                                                  {"ABBRUCH", &STAMMTAB::ABBRUCH},
+                                                  {"VORLAGE", &STAMMTAB::VORLAGE},
+                                                  {"READVORLAGE", &STAMMTAB::READVORLAGE}};
+    return table;
+}
+
+void STAMMTAB::SETVANUM(std::string_view number)
+{
+    page(1)->setText("ODCVANUM", number);
+}
+
+void STAMMTAB::fillCountries()
+{
+    data::LANDDB countries(host_);
+    for (countries.GOTOP(); !countries.eof(); countries.SKIP())
+        ALAND.emplace_back(countries.LAND(), countries.KURZ());
+    countries.CLOSE();
+    for (auto [pageNumber, name] : {std::pair{1, "ODCOLAND"}, std::pair{3, "ODCRLAND"}}) {
+        QComboBox* box = page(pageNumber)->combo(name);
+        for (const auto& [country, code] : ALAND)
+            gui::addComboItem(box, country, gui::toQt(code));
+        box->setCurrentIndex(-1);
+    }
+}
+
+void STAMMTAB::selectCountry(int pageNumber, std::string_view control, std::string_view code)
+{
+    QComboBox* box = page(pageNumber)->combo(control);
+    if (const int found = toolkit::FINDCOMBOITEM(box, code); found > 0) {
+        box->setCurrentIndex(found - 1);
+        return;
+    }
+    // The country table keeps its codes four characters wide, the event table three, and
+    // the template none: a code matches whatever blanks follow it.
+    const std::string wanted = rt::RTrim(code);
+    for (int row = 0; !wanted.empty() && row < box->count(); ++row) {
+        if (rt::RTrim(gui::fromQt(box->itemData(row).toString())) == wanted) {
+            box->setCurrentIndex(row);
+            return;
+        }
+    }
+    box->setCurrentIndex(-1);
+    for (int row = 0; row < box->count(); ++row) {
+        if (startsWithGermany(box->itemText(row))) {
+            box->setCurrentIndex(row);
+            return;
+        }
+    }
+}
+
+void STAMMTAB::selectSex(int pageNumber, std::string_view value)
+{
+    QComboBox* box = page(pageNumber)->combo("ODCSEX");
+    const int found = toolkit::FINDCOMBOITEM(box, value);
+    box->setCurrentIndex(found > 0 ? found - 1 : 0);
+}
+
+void STAMMTAB::pressTrainer(std::string_view letter)
+{
+    const char* button = letter == "A" ? "OCCTRAINERA" : letter == "B" ? "OCCTRAINERB"
+                       : letter == "C" ? "OCCTRAINERC" : "OCCTRAINER0";
+    page(5)->radio(button)->setChecked(true);
+}
+
+std::string STAMMTAB::trainerLetter() const
+{
+    if (page(5)->radio("OCCTRAINERA")->isChecked())
+        return "A";
+    if (page(5)->radio("OCCTRAINERB")->isChecked())
+        return "B";
+    if (page(5)->radio("OCCTRAINERC")->isChecked())
+        return "C";
+    return " ";
+}
+
+void STAMMTAB::SETUP(data::VASTAMM* server, bool locked, bool isNew)
+{
+    LNEU = isNew;
+    fillCountries();
+    OSRV = server;
+    if (isNew) {
+        selectCountry(1, "ODCOLAND", "");
+        selectCountry(3, "ODCRLAND", "");
+        page(4)->combo("ODCSEX")->setCurrentIndex(0);
+        page(5)->combo("ODCSEX")->setCurrentIndex(0);
+        control<QPushButton>("READVORLAGE")->show();
+        return;
+    }
+    control<QPushButton>("READVORLAGE")->hide();
+    loadRecord();
+    if (!locked) {
+        toolkit::INFOBOX(kNotLockedText);
+        control<QPushButton>("SPEICHERN")->hide();
+    }
+}
+
+void STAMMTAB::loadRecord()
+{
+    for (const RecordField& entry : recordFields()) {
+        const std::string stored = OSRV ? dbs::asText(OSRV->FIELDGET(entry.field)) : std::string();
+        EventPage* target = page(entry.page);
+        switch (entry.kind) {
+        case FieldControl::Text:
+            target->setText(entry.control, rt::AllTrim(stored));
+            break;
+        case FieldControl::Date:
+            setDate(target->datePicker(entry.control),
+                    rt::EmptyText(stored) ? rt::Date() : data::TEXTZUDATUM(stored));
+            break;
+        case FieldControl::FederationKey: {
+            target->setText(entry.control, rt::AllTrim(stored));
+            QComboBox* box = target->combo("ODCLVBOX");
+            box->setCurrentIndex(toolkit::FINDCOMBOITEM(box, stored) - 1);
+            break;
+        }
+        case FieldControl::FederationName:
+            loadedChoices_[std::string(entry.field)] = stored;
+            break;
+        case FieldControl::Country:
+            loadedChoices_[std::string(entry.field)] = stored;
+            selectCountry(entry.page, entry.control, stored);
+            break;
+        case FieldControl::Sex:
+            loadedChoices_[std::string(entry.field)] = stored;
+            selectSex(entry.page, stored);
+            break;
+        case FieldControl::Trainer:
+            pressTrainer(stored);
+            break;
+        }
+    }
+}
+
+std::string STAMMTAB::fieldValue(int pageNumber, std::string_view control, std::string_view field, int kindValue) const
+{
+    const auto kind = static_cast<FieldControl>(kindValue);
+    EventPage* source = page(pageNumber);
+    const auto loaded = [&]() -> std::string {
+        const auto found = loadedChoices_.find(field);
+        return found == loadedChoices_.end() ? std::string() : found->second;
+    };
+    switch (kind) {
+    case FieldControl::Text:
+    case FieldControl::FederationKey:
+        return source->text(control);
+    case FieldControl::Date:
+        return data::DATUMZUTEXT(dateOf(source->datePicker(control)));
+    case FieldControl::FederationName: {
+        const std::string chosen = source->selectedText(control);
+        return chosen.empty() ? loaded() : chosen;
+    }
+    case FieldControl::Country:
+    case FieldControl::Sex: {
+        const std::string chosen = source->selectedValue(control);
+        return chosen.empty() ? loaded() : chosen;
+    }
+    case FieldControl::Trainer:
+        return trainerLetter();
+    }
+    return {};
+}
+
+bool STAMMTAB::PRUEFEDATEN()
+{
+    EventPage* first = page(1);
+    if (dateOf(first->datePicker("ODCBEGINN")) > dateOf(first->datePicker("ODCENDE"))) {
+        toolkit::STOPBOX(kDateOrderText);
+        return false;
+    }
+    if (federationKeyValue(first->text("ODCLVBNUM")) == 0) {
+        toolkit::STOPBOX(kNoFederationText);
+        return false;
+    }
+    if (rt::AllTrim(first->text("ODCBTRNUM")).size() < 5) {
+        toolkit::STOPBOX(kShortMemberNumberText);
+        return false;
+    }
+    return true;
+}
+
+bool STAMMTAB::SPEICHERNDATA()
+{
+    const std::string number = page(1)->text("ODCVANUM");
+    if (number.size() != 10 && (number.empty() || number[0] != 'A')) {
+        toolkit::STOPBOX(kWrongNumberText);
+        return false;
+    }
+    if (!PRUEFEDATEN() || !OSRV)
+        return false;
+    if (LNEU) {
+        auto appended = appendEventRecord(*OSRV, number);
+        if (!appended) {
+            toolkit::STOPBOX(appended.error());
+            return false;
+        }
+        LNEU = false;
+    }
+    bool written = true;
+    for (const RecordField& entry : recordFields()) {
+        const std::string value = fieldValue(entry.page, entry.control, entry.field, static_cast<int>(entry.kind));
+        written = OSRV->FIELDPUT(entry.field, dbs::FieldValue(value)) && written;
+    }
+    if (!written) {
+        toolkit::STOPBOX(OSRV->STATUS());
+        return false;
+    }
+    NRECNO = OSRV->RECNO();
+    return true;
+}
+
+void STAMMTAB::SPEICHERN()
+{
+    if (SPEICHERNDATA())
+        endDialog(1);
+}
+
+void STAMMTAB::ABBRUCH()
+{
+    endDialog(0);
+}
+
+void STAMMTAB::VORLAGE()
+{
+    if (!toolkit::FRAGEBOX(kTemplateQuestion))
+        return;
+    if (control<QPushButton>("SPEICHERN")->isVisibleTo(this))
+        SPEICHERNDATA();
+    toolkit::FABINIFILEDUNAP ini(iniFile_.string());
+    for (const TemplateKey& key : templateKeys()) {
+        std::string value;
+        switch (key.kind) {
+        case FieldControl::Country:
+        case FieldControl::Sex:
+            value = page(key.page)->selectedValue(key.control);
+            break;
+        case FieldControl::Trainer:
+            value = trainerLetter();
+            break;
+        default:
+            value = page(key.page)->text(key.control);
+            break;
+        }
+        ini.SETSTRING(key.section, key.key, value);
+    }
+}
+
+void STAMMTAB::READVORLAGE()
+{
+    toolkit::FABINIFILEDUNAP ini(iniFile_.string());
+    const auto apply = [&](const TemplateKey& key) {
+        const std::string value = ini.GETSTRING(key.section, key.key, "");
+        EventPage* target = page(key.page);
+        switch (key.kind) {
+        case FieldControl::FederationKey: {
+            target->setText(key.control, value);
+            QComboBox* box = target->combo("ODCLVBOX");
+            box->setCurrentIndex(toolkit::FINDCOMBOITEM(box, value) - 1);
+            break;
+        }
+        case FieldControl::Country:
+            selectCountry(key.page, key.control, value);
+            break;
+        case FieldControl::Sex:
+            selectSex(key.page, value);
+            break;
+        case FieldControl::Trainer:
+            pressTrainer(value);
+            break;
+        default:
+            target->setText(key.control, value);
+            break;
+        }
+    };
+    // Page 4's web address is read before its sex, as the template was first read.
+    const auto keys = templateKeys();
+    for (std::size_t at = 0; at < keys.size(); ++at) {
+        if (keys[at].section == "User-Page4" && keys[at].key == "SEX" && at + 1 < keys.size()) {
+            apply(keys[at + 1]);
+            apply(keys[at]);
+            ++at;
+            continue;
+        }
+        apply(keys[at]);
+    }
+}
+
+void STAMMTAB::dialogClosing()
+{
+    OSRV = nullptr;
+    ALAND.clear();
+}
+
+}  // namespace velm::events

@@ -1,0 +1,273 @@
+#include "events/event_backup.h"
+#include "events/event_command.h"
+#include "events/event_restore.h"
+
+#include "data/apr.h"
+#include "platform/gui/standard_dialogs.h"
+#include "toolkit/info_dialogs.h"
+#include "event_test_support.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <zip.h>
+
+namespace velm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> folderBytes(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().lexically_relative(folder).string()] = {std::istreambuf_iterator<char>(in), {}};
+        }
+    }
+    return files;
+}
+
+void installPacker(const fs::path& programFolder)
+{
+    const char* bin = std::getenv("VELM_TEST_BIN");
+    ASSERT_NE(bin, nullptr);
+    fs::create_symlink(fs::path(bin) / "VelmZip", programFolder / "VelmZip");
+}
+
+void installScriptPacker(const fs::path& programFolder, const std::string& body)
+{
+    const fs::path script = programFolder / "VelmZip";
+    std::ofstream(script) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+}
+
+// Writes an archive whose entries are given by name and bytes; a name starting with "@"
+// is stored as a symbolic link.
+void writeArchive(const fs::path& path, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, bytes] : entries) {
+        const bool link = !name.empty() && name[0] == '@';
+        auto* copy = static_cast<char*>(std::malloc(bytes.size() + 1));
+        std::memcpy(copy, bytes.data(), bytes.size());
+        zip_source_t* source = zip_source_buffer(archive, copy, bytes.size(), 1);
+        const zip_int64_t index = zip_file_add(archive, (link ? name.substr(1) : name).c_str(), source, ZIP_FL_OVERWRITE);
+        ASSERT_GE(index, 0);
+        if (link)
+            zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (0120777u) << 16);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+class BackupRestore : public EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        installPacker(programFolder());
+        addEvent({{"VANUM", "S000000001"}, {"VABEZ", "Aktiv"}});
+        record = addEvent({{"VANUM", "S000000042"}, {"VABEZ", "Sommer \xDC" "bung"}, {"BEGINN", "2026-05-11"},
+                           {"ENDE", "2026-05-12"}, {"OORT", "M\xFCnster"}, {"WEB", "www.lehrgang.de"}});
+        for (const char* exam : {"001", "002", "003"})
+            addExam({{"VANUM", "S000000042"}, {"PRNUM", exam}, {"ID", "0000000193"}, {"RICHTER1", "Richter"}});
+        addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}});
+        const fs::path results = dataFolder() / "S000000042APR.DBF";
+        ASSERT_TRUE(dbs::recreateTable(results, data::APR::LAYOUT()).ok());
+        dbs::OpenSpec spec{results};
+        spec.shared = false;
+        dbs::DbServer table(spec);
+        for (int participant = 1; participant <= 40; ++participant) {
+            table.APPEND();
+            table.FIELDPUT("PRNUM", dbs::FieldValue(std::string(participant % 3 == 0 ? "003" : "001")));
+            table.FIELDPUT("VNAME", dbs::FieldValue("Vorname " + std::to_string(participant)));
+            table.FIELDPUT("NNAME", dbs::FieldValue(std::string("M\xFCller")));
+            table.COMMIT();
+        }
+        table.CLOSE();
+        resultsBytes = fileBytes(results);
+        target = (root() / "Stick" / "S000000042.zip").string();
+        fs::create_directories(root() / "Stick");
+    }
+
+    // A second installation with an empty data folder.
+    std::unique_ptr<FakeEventHost> otherInstallation()
+    {
+        const fs::path program = root() / "Other" / "Velm";
+        fs::create_directories(program / "BCKData");
+        fs::create_directories(root() / "Other" / "DATA");
+        installPacker(program);
+        auto other = std::make_unique<FakeEventHost>(root() / "Other" / "DATA", program);
+        // The start-up check has made the tables there.
+        data::VASTAMM(other->dataHost()).CLOSE();
+        data::PRSTAMM(other->dataHost()).CLOSE();
+        data::VASTAMMLOC(other->dataHost()).CLOSE();
+        return other;
+    }
+
+    std::uint32_t record = 0;
+    std::string resultsBytes;
+    std::string target;
+};
+
+TEST_F(BackupRestore, AnEventComesBackFieldByFieldInAnotherInstallation)
+{
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, "Export auf Laufwerk " + (root() / "Stick").string() + "/ beendet.");
+        EXPECT_EQ(host->caption(), "VELM - Abzeichenbearbeitung");
+        EXPECT_EQ(host->heldChanges, (std::vector<bool>{true, false}));
+    }
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(programFolder() / "BCKData" / "S000000042.zip"));
+
+    auto other = otherInstallation();
+    std::uint32_t restored = 0;
+    {
+        BoxRecorder boxes;
+        restored = events::DOIMPORT(*other, target);
+        ASSERT_GT(restored, 0u);
+        EXPECT_EQ(boxes.boxes.back().text, events::kImportDoneText);
+        EXPECT_EQ(other->checks, 1);
+    }
+    data::VASTAMM events(other->dataHost());
+    events.GOTO(restored);
+    EXPECT_EQ(events.VANUM(), "S000000042");
+    EXPECT_EQ(rt::RTrim(events.VABEZ()), "Sommer \xDC" "bung");
+    EXPECT_EQ(rt::RTrim(events.OORT()), "M\xFCnster");
+    EXPECT_EQ(rt::RTrim(events.WEB()), "www.lehrgang.de");
+    data::PRSTAMM exams(other->dataHost());
+    int examCount = 0;
+    for (exams.GOTOP(); !exams.eof(); exams.SKIP()) {
+        ++examCount;
+        EXPECT_EQ(exams.VANUM(), "S000000042");
+        EXPECT_EQ(rt::RTrim(exams.RICHTER1()), "Richter");
+    }
+    EXPECT_EQ(examCount, 3);
+    EXPECT_EQ(fileBytes(root() / "Other" / "DATA" / "S000000042APR.DBF"), resultsBytes);
+
+    // The same archive again: the event is there already, nothing is added.
+    const auto before = folderBytes(root() / "Other" / "DATA");
+    BoxRecorder boxes;
+    EXPECT_EQ(events::DOIMPORT(*other, target), 0u);
+    EXPECT_EQ(boxes.boxes.front().caption, "S000000042 - Import nicht m\xF6glich");
+    EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+    EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == before);
+}
+
+TEST_F(BackupRestore, TheEventCommandAsksAndActivatesTheRestoredEvent)
+{
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target));
+    }
+    auto other = otherInstallation();
+    gui::ScopedStandardDialogHooks dialogs(openHook([&](const gui::FileDialogRequest& request) {
+        EXPECT_EQ(request.filters.front().pattern, "*.ZIP");
+        return gui::FileDialogAnswer{true, target};
+    }));
+    BoxRecorder boxes;
+    events::restoreEvent(*other);
+    EXPECT_EQ(boxes.boxes.back().text, events::kActivateRestoredText);
+    data::VASTAMMLOC active(other->dataHost());
+    active.GOTO(1);
+    EXPECT_EQ(active.VANUM(), "S000000042");
+    EXPECT_EQ(rt::RTrim(active.LWEB()), "www.lehrgang.de");
+}
+
+TEST_F(BackupRestore, HostileArchivesChangeNothing)
+{
+    // A sound set to build the hostile ones from.
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::_VACOPYBACKUPFILES(*host, "S000000042").ok());
+    }
+    const fs::path set = programFolder() / "BCKData";
+    const std::string qm = fileBytes(set / "QMSTAMM.DBF");
+    const std::string apr = fileBytes(set / "APRSTAMM.DBF");
+    const std::string results = fileBytes(set / "S000000042APR.dbf");
+    auto renumbered = [&](const std::string& number) {
+        std::string bytes = qm;
+        const auto at = bytes.find("S000000042");
+        bytes.replace(at, 10, number);
+        return bytes;
+    };
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const std::vector<std::pair<const char*, Entries>> cases{
+        {"parent folder", {{"QMSTAMM.DBF", qm}, {"APRSTAMM.DBF", apr}, {"../x", "x"}}},
+        {"absolute name", {{"QMSTAMM.DBF", qm}, {"APRSTAMM.DBF", apr}, {"/tmp/S000000042APR.DBF", results}}},
+        {"link", {{"QMSTAMM.DBF", qm}, {"APRSTAMM.DBF", apr}, {"@S000000042APR.DBF", "/etc/passwd"}}},
+        {"missing event table", {{"APRSTAMM.DBF", apr}, {"S000000042APR.DBF", results}}},
+        {"empty event table", {{"QMSTAMM.DBF", ""}, {"APRSTAMM.DBF", apr}, {"S000000042APR.DBF", results}}},
+        {"number with separators", {{"QMSTAMM.DBF", renumbered("S\\..\\..\\xx")}, {"APRSTAMM.DBF", apr}, {"S000000042APR.DBF", results}}},
+        {"short lower-case number", {{"QMSTAMM.DBF", renumbered("s12       ")}, {"APRSTAMM.DBF", apr}, {"S000000042APR.DBF", results}}},
+        {"results of another event", {{"QMSTAMM.DBF", qm}, {"APRSTAMM.DBF", apr}, {"S000000043APR.DBF", results}}},
+        {"truncated exam table", {{"QMSTAMM.DBF", qm}, {"APRSTAMM.DBF", apr.substr(0, apr.size() / 2)}, {"S000000042APR.DBF", results}}},
+    };
+    auto other = otherInstallation();
+    const fs::path otherRoot = root() / "Other";
+    for (const auto& [what, entries] : cases) {
+        SCOPED_TRACE(what);
+        const fs::path archive = root() / "Stick" / "hostile.zip";
+        writeArchive(archive, entries);
+        const auto dataBefore = folderBytes(otherRoot / "DATA");
+        BoxRecorder boxes;
+        EXPECT_EQ(events::DOIMPORT(*other, archive.string()), 0u);
+        EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+        EXPECT_TRUE(folderBytes(otherRoot / "DATA") == dataBefore);
+        for (const auto& entry : fs::recursive_directory_iterator(otherRoot)) {
+            const fs::path relative = entry.path().lexically_relative(otherRoot);
+            EXPECT_TRUE(relative.begin()->string() == "DATA" || relative.string().rfind("Velm", 0) == 0)
+                << relative;
+        }
+        EXPECT_FALSE(fs::exists(otherRoot / "x"));
+        EXPECT_FALSE(fs::exists(root() / "Stick" / "x"));
+    }
+    // A truncated archive.
+    const std::string whole = fileBytes(root() / "Stick" / "hostile.zip");
+    std::ofstream(root() / "Stick" / "cut.zip", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    BoxRecorder boxes;
+    EXPECT_EQ(events::DOIMPORT(*other, (root() / "Stick" / "cut.zip").string()), 0u);
+    EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+}
+
+TEST_F(BackupRestore, AMissingKilledOrCancelledPackerLeavesNoArchiveAtTheTarget)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        bool cancel;
+    };
+    const std::vector<Case> cases{
+        {"missing", [&] { fs::remove(programFolder() / "VelmZip"); }, false},
+        {"killed", [&] { installScriptPacker(programFolder(), "kill -9 $$"); }, false},
+        {"cancelled", [&] { installScriptPacker(programFolder(), "sleep 30"); }, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        fs::remove(programFolder() / "VelmZip");
+        testCase.prepare();
+        if (testCase.cancel) {
+            QTimer::singleShot(200, [] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* progress = qobject_cast<toolkit::INFODIALOG*>(widget); progress && progress->isVisible())
+                        progress->ABBRUCH();
+            });
+        }
+        BoxRecorder boxes;
+        EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
+        EXPECT_EQ(boxes.boxes.back().text, events::kBackupCancelledText);
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_FALSE(fs::exists(programFolder() / "BCKData" / "S000000042.zip"));
+        EXPECT_FALSE(fs::exists(scratchFolder() / "zip.out"));
+        EXPECT_EQ(host->caption(), "VELM - Abzeichenbearbeitung");
+    }
+}
+
+}  // namespace
+}  // namespace velm::test

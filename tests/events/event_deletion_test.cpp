@@ -1,0 +1,140 @@
+#include "events/event_deletion.h"
+
+#include "data/apr.h"
+#include "platform/dbserver/table_files.h"
+#include "event_test_support.h"
+
+namespace velm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Deletion : public EventTest {
+public:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        addEvent({{"VANUM", "S000000001"}, {"VABEZ", "Aktiv"}});
+        record = addEvent({{"VANUM", "S000000042"}, {"VABEZ", "Sommer"}, {"BEGINN", "2026-05-11"}, {"ENDE", "2026-05-12"}});
+        addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}});
+        examRecords = {addExam({{"VANUM", "S000000042"}, {"PRNUM", "001"}}),
+                       addExam({{"VANUM", "S000000042"}, {"PRNUM", "002"}})};
+        ASSERT_TRUE(dbs::recreateTable(dataFolder() / "S000000042APR.DBF", data::APR::LAYOUT()).ok());
+        data::VASTAMMLOC(host->dataHost()).CLOSE();  // as the start-up check leaves it
+    }
+
+    std::map<std::string, std::string> snapshot()
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(dataFolder()))
+            files[entry.path().filename().string()] = fileBytes(entry.path());
+        return files;
+    }
+
+    bool examShown(std::uint32_t exam)
+    {
+        data::PRSTAMM exams(host->dataHost());
+        exams.GOTO(exam);
+        return !exams.deleted();
+    }
+
+    std::uint32_t record = 0;
+    std::vector<std::uint32_t> examRecords;
+};
+
+TEST_F(Deletion, RemovesTheResultsTableAndMarksExamsAndEventDeleted)
+{
+    BoxRecorder boxes;
+    EXPECT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::Deleted);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].caption, "ACHTUNG !");
+    EXPECT_EQ(boxes.boxes[0].text, "Soll die Veranstaltung Nr.:S000000042 - Sommer [11.05.2026 - 12.05.2026] gel\xF6scht "
+                                   "werden ?\r\nALLE Daten dieser Veranstaltung werden unwiderbringlich entfernt !");
+    EXPECT_EQ(boxes.boxes[1].caption, "Sind Sie sicher ?");
+    EXPECT_FALSE(fs::exists(dataFolder() / "S000000042APR.DBF"));
+    EXPECT_FALSE(fs::exists(dataFolder() / "S000000042APR.CDX"));
+    for (std::uint32_t exam : examRecords)
+        EXPECT_FALSE(examShown(exam));
+    EXPECT_TRUE(examShown(1));
+    data::VASTAMM events(host->dataHost());
+    events.GOTO(record);
+    EXPECT_TRUE(events.deleted());
+}
+
+TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
+{
+    struct Case {
+        const char* what;
+        std::function<std::function<void()>(Deletion&)> hold;  // returns the release
+        std::string_view message;
+        events::DeletionOutcome outcome;
+    };
+    const std::vector<Case> cases{
+        {"the event is held",
+         [](Deletion& t) {
+             auto other = std::make_shared<data::VASTAMM>(t.host->dataHost());
+             other->GOTO(t.record);
+             EXPECT_TRUE(other->RLOCK());
+             return std::function<void()>([other] { other->CLOSE(); });
+         },
+         events::kDeleteLockedText, events::DeletionOutcome::Refused},
+        {"an exam is held",
+         [](Deletion& t) {
+             auto other = std::make_shared<data::PRSTAMM>(t.host->dataHost());
+             other->GOTO(t.examRecords[1]);
+             EXPECT_TRUE(other->RLOCK());
+             return std::function<void()>([other] { other->CLOSE(); });
+         },
+         events::kDeleteExamsLockedText, events::DeletionOutcome::Refused},
+        {"the results table is open",
+         [](Deletion& t) {
+             auto other = std::make_shared<dbs::DbServer>(dbs::OpenSpec{t.host->dataHost().CDATAPATH() / "S000000042APR.DBF"});
+             EXPECT_TRUE(other->isOpen());
+             return std::function<void()>([other] { other->CLOSE(); });
+         },
+         events::kDeleteFileInUseText, events::DeletionOutcome::Refused},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const auto release = testCase.hold(*this);
+        const auto before = snapshot();
+        BoxRecorder boxes;
+        EXPECT_EQ(events::deleteEvent(*host, record), testCase.outcome);
+        EXPECT_EQ(boxes.boxes.back().text, testCase.message);
+        release();
+        EXPECT_TRUE(snapshot() == before);
+    }
+}
+
+TEST_F(Deletion, TheActiveEventIsRefusedAlsoWhenOnlyTheDataFolderNamesIt)
+{
+    {
+        data::VASTAMMLOC active(host->dataHost());
+        ASSERT_TRUE(active.APPEND());
+        active.VANUM("S000000042");
+        active.COMMIT();
+        active.UNLOCK();
+    }
+    const auto before = snapshot();
+    BoxRecorder boxes;
+    EXPECT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::ActiveEvent);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, events::kDeleteActiveText);
+    EXPECT_TRUE(snapshot() == before);
+}
+
+TEST_F(Deletion, NoToEitherQuestionDeletesNothing)
+{
+    for (int no = 0; no < 2; ++no) {
+        int asked = 0;
+        BoxRecorder boxes([&](const gui::MessageBoxRequest&) {
+            return asked++ == no ? gui::MsgAnswer::No : gui::MsgAnswer::Yes;
+        });
+        const auto before = snapshot();
+        EXPECT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::Cancelled);
+        EXPECT_TRUE(snapshot() == before);
+    }
+}
+
+}  // namespace
+}  // namespace velm::test

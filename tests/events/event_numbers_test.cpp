@@ -1,0 +1,80 @@
+#include "events/event_numbers.h"
+
+#include "event_test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velm::test {
+namespace {
+
+class EventNumbers : public EventTest {};
+
+TEST_F(EventNumbers, DuplicateTestIgnoresCaseAndDeletedRecords)
+{
+    addEvent({{"VANUM", "S000000042"}});
+    addEvent({{"VANUM", "S000000043"}}, true);
+    EXPECT_TRUE(*events::eventNumberExists(host->dataHost(), "s000000042"));
+    EXPECT_FALSE(*events::eventNumberExists(host->dataHost(), "S000000043"));
+    EXPECT_FALSE(*events::eventNumberExists(host->dataHost(), "S000000044"));
+}
+
+TEST_F(EventNumbers, AppendRefusesAPresentOrInvalidNumberAndKeepsTheNewRecordLocked)
+{
+    addEvent({{"VANUM", "S000000042"}});
+    data::VASTAMM events(host->dataHost());
+    EXPECT_TRUE(events::appendEventRecord(events, "S000000042").is(rt::ErrorKind::InUse));
+    EXPECT_TRUE(events::appendEventRecord(events, "S\\..\\..\\xx").is(rt::ErrorKind::Invalid));
+    EXPECT_TRUE(events::appendEventRecord(events, "s12").is(rt::ErrorKind::Invalid));
+    EXPECT_EQ(events.LASTREC(), 1u);
+
+    auto appended = events::appendEventRecord(events, "S000000043");
+    ASSERT_TRUE(appended.ok()) << appended.error();
+    EXPECT_EQ(*appended, 2u);
+    EXPECT_TRUE(events.isLocked(2));
+    data::VASTAMM otherStation(host->dataHost());
+    otherStation.GOTO(2);
+    EXPECT_FALSE(otherStation.RLOCK());
+    EXPECT_EQ(otherStation.VANUM(), "S000000043");
+}
+
+// Two processes create the same number at the same moment: one succeeds, one is refused.
+TEST_F(EventNumbers, TwoProcessesCreatingOneNumberAtOnceGiveOneEvent)
+{
+    addEvent({{"VANUM", "S000000001"}});
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int child = 0; child < 2; ++child) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            char go = 0;
+            (void)::read(start[0], &go, 1);
+            data::VASTAMM events(host->dataHost());
+            auto appended = events::appendEventRecord(events, "S000000077");
+            events.CLOSE();
+            ::_exit(appended ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    const char go[2] = {1, 1};
+    ASSERT_EQ(::write(start[1], go, 2), 2);
+    int successes = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        successes += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    EXPECT_EQ(successes, 1);
+    data::VASTAMM events(host->dataHost());
+    int held = 0;
+    for (events.GOTOP(); !events.eof(); events.SKIP())
+        held += events.VANUM() == "S000000077";
+    EXPECT_EQ(held, 1);
+}
+
+}  // namespace
+}  // namespace velm::test

@@ -1,0 +1,284 @@
+#include "events/stammtab.h"
+
+#include "data/landdb.h"
+#include "data/lvb1.h"
+#include "events/stammtab_fields.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/ini_file.h"
+#include "event_test_support.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace velm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Stammtab : public EventTest {
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        data::LANDDB countries(host->dataHost());
+        for (auto [name, code] : {std::pair{"Deutschland", "D-"}, std::pair{"\xD6sterreich", "A-"}}) {
+            countries.APPEND();
+            countries.LAND(name);
+            countries.KURZ(code);
+            countries.COMMIT();
+            countries.UNLOCK();
+        }
+        data::LVB1 federations(host->dataHost());
+        federations.APPEND();
+        federations.KVSCHL("27");
+        federations.VSCHL("2700000");
+        federations.VBNAME("Hannover");
+        federations.COMMIT();
+        federations.UNLOCK();
+    }
+
+    fs::path ini() const { return programFolder() / "Velm.ini"; }
+
+    std::unique_ptr<events::STAMMTAB> dialogFor(data::VASTAMM& server, bool locked, bool isNew,
+                                                 std::string_view number = "S000000042")
+    {
+        auto dialog = std::make_unique<events::STAMMTAB>(nullptr, host->dataHost(), ini());
+        if (isNew)
+            dialog->SETVANUM(number);
+        dialog->SETUP(&server, locked, isNew);
+        return dialog;
+    }
+
+    // A new event that passes every check.
+    static void fillValid(events::STAMMTAB& dialog)
+    {
+        events::EventPage* first = dialog.page(1);
+        first->setText("ODCVABEZ", "Sommerlehrgang");
+        first->setText("ODCBTRNUM", "12345");
+        first->combo("ODCLVBOX")->setCurrentIndex(0);
+        first->setText("ODCLVBNUM", "2700000");
+    }
+
+    int recordCount()
+    {
+        data::VASTAMM events(host->dataHost());
+        int count = 0;
+        for (events.GOTOP(); !events.eof(); events.SKIP())
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(Stammtab, ANewEventShowsItsDefaults)
+{
+    data::VASTAMM server(host->dataHost());
+    auto dialog = dialogFor(server, false, true);
+    events::EventPage* first = dialog->page(1);
+    EXPECT_EQ(first->text("ODCVANUM"), "S000000042");
+    EXPECT_FALSE(first->edit("ODCVANUM")->isEnabled());
+    EXPECT_EQ(first->text("ODCLVBNUM"), "---");
+    EXPECT_EQ(rt::RTrim(first->selectedText("ODCOLAND")), "Deutschland");
+    EXPECT_EQ(rt::RTrim(dialog->page(3)->selectedText("ODCRLAND")), "Deutschland");
+    EXPECT_EQ(rt::RTrim(dialog->page(4)->selectedText("ODCSEX")), "Dame");
+    EXPECT_EQ(rt::RTrim(dialog->page(5)->selectedText("ODCSEX")), "Dame");
+    EXPECT_EQ(first->datePicker("ODCBEGINN")->date(), QDate::currentDate());
+    EXPECT_FALSE(dialog->control("READVORLAGE")->isHidden());
+}
+
+TEST_F(Stammtab, SaveChecksComeInTheirOrderAndRefuseWithoutWriting)
+{
+    struct Case {
+        const char* what;
+        std::function<void(events::STAMMTAB&)> spoil;
+        std::string_view message;
+    };
+    const std::vector<Case> cases{
+        {"nine-character number", [](events::STAMMTAB& d) { d.SETVANUM("S00000004"); }, events::kWrongNumberText},
+        {"begin after end",
+         [](events::STAMMTAB& d) {
+             d.page(1)->datePicker("ODCBEGINN")->setDate(QDate(2026, 5, 12));
+             d.page(1)->datePicker("ODCENDE")->setDate(QDate(2026, 5, 11));
+             d.page(1)->setText("ODCLVBNUM", "---");
+         },
+         events::kDateOrderText},
+        {"no federation", [](events::STAMMTAB& d) { d.page(1)->setText("ODCLVBNUM", "---"); }, events::kNoFederationText},
+        {"zero federation", [](events::STAMMTAB& d) { d.page(1)->setText("ODCLVBNUM", "0000000"); }, events::kNoFederationText},
+        {"short member number", [](events::STAMMTAB& d) { d.page(1)->setText("ODCBTRNUM", " 1234 "); },
+         events::kShortMemberNumberText},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        data::VASTAMM server(host->dataHost());
+        auto dialog = dialogFor(server, false, true);
+        fillValid(*dialog);
+        testCase.spoil(*dialog);
+        BoxRecorder boxes;
+        EXPECT_FALSE(dialog->SPEICHERNDATA());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, testCase.message);
+        EXPECT_EQ(recordCount(), 0);
+        EXPECT_TRUE(dialog->LNEU);
+    }
+}
+
+TEST_F(Stammtab, ANewEventIsAppendedOnceAndCarriesItsEntries)
+{
+    data::VASTAMM server(host->dataHost());
+    auto dialog = dialogFor(server, false, true);
+    fillValid(*dialog);
+    dialog->page(1)->setText("ODCBTRNUM", " 12345");
+    dialog->page(5)->radio("OCCTRAINERB")->setChecked(true);
+    dialog->page(4)->combo("ODCSEX")->setCurrentIndex(dialog->page(4)->combo("ODCSEX")->findText("Herr"));
+    BoxRecorder boxes;
+    ASSERT_TRUE(dialog->SPEICHERNDATA());
+    ASSERT_TRUE(dialog->SPEICHERNDATA());  // template then save: the same record again
+    EXPECT_EQ(dialog->NRECNO, 1u);
+    server.CLOSE();
+    EXPECT_EQ(recordCount(), 1);
+    EXPECT_EQ(eventField(1, "VANUM"), "S000000042");
+    EXPECT_EQ(rt::RTrim(eventField(1, "BTRNUM")), " 12345");
+    EXPECT_EQ(rt::RTrim(eventField(1, "LVBNAME")), "[27]-Hannover");
+    EXPECT_EQ(eventField(1, "TRAINER"), "B");
+    EXPECT_EQ(eventField(1, "ASEX"), "M");
+    EXPECT_EQ(eventField(1, "LSEX"), "W");
+    EXPECT_EQ(eventField(1, "OLAND"), "D- ");
+    EXPECT_EQ(eventField(1, "BEGINN"), data::DATUMZUTEXT(rt::today()));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(Stammtab, ASaveWritesTheShownFieldsAndKeepsTheHiddenOnes)
+{
+    const std::string longName(80, 'R');
+    const std::uint32_t record = addEvent({{"VANUM", "S000000042"}, {"VABEZ", "  Alt  "}, {"BTRNUM", "12345"},
+                                           {"LVBNUM", "2700000"}, {"LVBNAME", "[27]-Alt"}, {"BEGINN", "2026-05-11"},
+                                           {"ENDE", "2026-05-12"}, {"RNAME", longName}, {"APID", "1234567"},
+                                           {"ALAND", "D-"}, {"LLID", "7654321"}, {"LLAND", "A-"},
+                                           {"WEB", "www.lehrgang.de"}, {"TRAINER", "a"}, {"ASEX", "X"},
+                                           {"OLAND", "ZZ"}});
+    data::VASTAMM server(host->dataHost());
+    server.GOTO(record);
+    ASSERT_TRUE(server.RLOCK());
+    auto dialog = dialogFor(server, true, false);
+    EXPECT_TRUE(dialog->control("READVORLAGE")->isHidden());
+    EXPECT_EQ(dialog->page(1)->text("ODCVABEZ"), "Alt");
+    EXPECT_EQ(dialog->page(3)->text("ODCRNAME"), longName);  // shown whole beyond the limit of 60
+    EXPECT_TRUE(dialog->page(5)->radio("OCCTRAINER0")->isChecked());
+    EXPECT_EQ(rt::RTrim(dialog->page(4)->selectedText("ODCSEX")), "Dame");
+    EXPECT_EQ(rt::RTrim(dialog->page(1)->selectedText("ODCOLAND")), "Deutschland");
+    EXPECT_EQ(rt::RTrim(dialog->page(1)->selectedText("ODCLVBOX")), "[27]-Hannover");
+
+    dialog->page(1)->setText("ODCVABEZ", "Neu");
+    dialog->page(1)->combo("ODCLVBOX")->setCurrentIndex(-1);
+    BoxRecorder boxes;
+    ASSERT_TRUE(dialog->SPEICHERNDATA());
+    server.COMMIT();
+    server.UNLOCK();
+    server.CLOSE();
+    EXPECT_EQ(rt::RTrim(eventField(record, "VABEZ")), "Neu");
+    EXPECT_EQ(eventField(record, "RNAME"), longName);
+    EXPECT_EQ(rt::RTrim(eventField(record, "LVBNAME")), "[27]-Alt");  // no federation chosen: as loaded
+    EXPECT_EQ(eventField(record, "ENDE"), "2026-05-12");
+    EXPECT_EQ(eventField(record, "TRAINER"), " ");
+    for (auto [field, value] : {std::pair{"APID", "1234567"}, std::pair{"ALAND", "D- "}, std::pair{"LLID", "7654321"},
+                                std::pair{"LLAND", "A- "}})
+        EXPECT_EQ(eventField(record, field), value) << field;
+    EXPECT_EQ(rt::RTrim(eventField(record, "WEB")), "www.lehrgang.de");
+}
+
+TEST_F(Stammtab, AnUnlockedEventOffersNoSave)
+{
+    const std::uint32_t record = addEvent({{"VANUM", "S000000042"}});
+    data::VASTAMM server(host->dataHost());
+    server.GOTO(record);
+    BoxRecorder boxes;
+    auto dialog = dialogFor(server, false, false);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, events::kNotLockedText);
+    EXPECT_TRUE(dialog->control("SPEICHERN")->isHidden());
+}
+
+TEST_F(Stammtab, TheFiftyFourTemplateKeysComeBackIntoTheirControls)
+{
+    data::VASTAMM server(host->dataHost());
+    auto source = dialogFor(server, false, true);
+    fillValid(*source);
+    int counter = 0;
+    for (const events::TemplateKey& key : events::templateKeys()) {
+        if (key.kind == events::FieldControl::Text)
+            source->page(key.page)->setText(key.control, "Wert " + std::to_string(++counter) + "  ");
+    }
+    source->page(1)->combo("ODCOLAND")->setCurrentIndex(source->page(1)->combo("ODCOLAND")->findText(gui::toQt("\xD6sterreich"), Qt::MatchStartsWith));
+    source->page(5)->combo("ODCSEX")->setCurrentIndex(source->page(5)->combo("ODCSEX")->findText("Herr"));
+    source->page(5)->radio("OCCTRAINER0")->setChecked(true);
+    {
+        BoxRecorder boxes;
+        source->VORLAGE();
+        EXPECT_EQ(boxes.boxes.front().text, events::kTemplateQuestion);
+    }
+    toolkit::FABINIFILEDUNAP file(ini().string());
+    EXPECT_EQ(file.GETENTRIES("User-Page4"),
+              (std::vector<std::string>{"AVName", "AName", "AStrasse", "APlz", "AOrt", "ATel1", "ATel2", "ATel3",
+                                        "AFax1", "AEMail", "SEX", "AWeb"}));
+    EXPECT_EQ(file.GETSTRING("User-Page5", "LTrainer", "x"), "");
+
+    data::VASTAMM second(host->dataHost());
+    auto target = dialogFor(second, false, true, "S000000043");
+    target->READVORLAGE();
+    counter = 0;
+    for (const events::TemplateKey& key : events::templateKeys()) {
+        if (key.kind == events::FieldControl::Text) {
+            EXPECT_EQ(target->page(key.page)->text(key.control), "Wert " + std::to_string(++counter)) << key.key;
+        }
+    }
+    EXPECT_EQ(target->page(1)->text("ODCLVBNUM"), "2700000");
+    EXPECT_EQ(rt::RTrim(target->page(1)->selectedText("ODCLVBOX")), "[27]-Hannover");
+    EXPECT_EQ(rt::RTrim(target->page(1)->selectedText("ODCOLAND")), "\xD6sterreich");
+    EXPECT_EQ(rt::RTrim(target->page(5)->selectedText("ODCSEX")), "Herr");
+    EXPECT_TRUE(target->page(5)->radio("OCCTRAINER0")->isChecked());
+    EXPECT_EQ(target->page(1)->text("ODCVANUM"), "S000000043");
+}
+
+TEST_F(Stammtab, WithoutATemplateTheKeysAreCreatedEmpty)
+{
+    data::VASTAMM server(host->dataHost());
+    auto dialog = dialogFor(server, false, true);
+    dialog->page(1)->setText("ODCVABEZ", "getippt");
+    dialog->READVORLAGE();
+    EXPECT_EQ(dialog->page(1)->text("ODCVABEZ"), "");
+    EXPECT_EQ(rt::RTrim(dialog->page(1)->selectedText("ODCOLAND")), "Deutschland");
+    EXPECT_EQ(dialog->page(1)->combo("ODCLVBOX")->currentIndex(), -1);
+    EXPECT_TRUE(dialog->page(5)->radio("OCCTRAINER0")->isChecked());
+    toolkit::FABINIFILEDUNAP file(ini().string());
+    std::size_t keys = 0;
+    for (int page = 1; page <= 5; ++page)
+        keys += file.GETENTRIES("User-Page" + std::to_string(page)).size();
+    EXPECT_EQ(keys, 54u);
+}
+
+TEST_F(Stammtab, TypingStopsAtTheLimitButAStoredLongerValueStaysWhole)
+{
+    data::VASTAMM server(host->dataHost());
+    auto dialog = dialogFor(server, false, true);
+    QLineEdit* plz = dialog->page(1)->edit("ODCOPLZ");
+    plz->setFocus();
+    for (int key = 0; key < 12; ++key)
+        pressKey(plz, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    EXPECT_EQ(plz->text().size(), 10);
+    plz->setText(QString(14, u'9'));
+    pressKey(plz, Qt::Key_Backspace);
+    EXPECT_EQ(plz->text().size(), 13);
+}
+
+TEST(FederationKey, ReadsItsLeadingDigits)
+{
+    EXPECT_EQ(events::federationKeyValue("2700000"), 2700000);
+    EXPECT_EQ(events::federationKeyValue("  27x"), 27);
+    EXPECT_EQ(events::federationKeyValue("---"), 0);
+    EXPECT_EQ(events::federationKeyValue(""), 0);
+}
+
+}  // namespace
+}  // namespace velm::test

@@ -1,0 +1,140 @@
+#include "events/vanumdlg.h"
+
+#include "events/event_list.h"
+#include "platform/gui/standard_dialogs.h"
+#include "event_test_support.h"
+
+#include <QLineEdit>
+
+namespace velm::test {
+namespace {
+
+// Stands in for the federation's file reader: answers with a fixed number, or a reason.
+class TestReader : public events::EventFileReader {
+public:
+    rt::Result<std::string> readEventFile(const std::filesystem::path& file, const NumberCheck& acceptNumber) override
+    {
+        read = file;
+        if (!reason.empty())
+            return rt::fail(rt::ErrorKind::Invalid, reason);
+        if (!acceptNumber(number))
+            return rt::fail(rt::ErrorKind::InUse, "");
+        return number;
+    }
+    std::string number = "S000000077";
+    std::string reason;
+    std::filesystem::path read;
+};
+
+class NumberDialog : public EventTest {
+protected:
+    std::unique_ptr<events::VANUMDLG> dialog(events::EventFileReader* reader = nullptr)
+    {
+        return std::make_unique<events::VANUMDLG>(nullptr, host->dataHost(), reader);
+    }
+};
+
+TEST_F(NumberDialog, TypedNumbersAreCheckedForCompletenessAndDuplicates)
+{
+    addEvent({{"VANUM", "S000000042"}});
+    addEvent({{"VANUM", "S000000043"}}, true);
+    struct Case {
+        const char* alpha;
+        const char* number;
+        std::string_view message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"S", "", events::kIncompleteNumberText},
+        {"S", "00000004", events::kIncompleteNumberText},
+        {" ", "000000044", events::kIncompleteNumberText},
+        {"", "000000044", events::kIncompleteNumberText},
+        {"s", "000000042", events::kNumberExistsText},
+        {"S", "000000043", ""},
+        {"1", "000000044", ""},
+        {"S", "00000,4.4", ""},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(std::string(testCase.alpha) + testCase.number);
+        auto numberDialog = dialog();
+        EXPECT_EQ(numberDialog->controlText("ALPHA"), "S");
+        numberDialog->setControlText("ALPHA", testCase.alpha);
+        numberDialog->setControlText("NUMMER", testCase.number);
+        BoxRecorder boxes;
+        numberDialog->ANLEGEN();
+        if (testCase.message.empty()) {
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_EQ(numberDialog->dialogResult(), 1);
+            EXPECT_EQ(numberDialog->CVANUM, std::string(testCase.alpha) + testCase.number);
+        } else {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, testCase.message);
+            EXPECT_TRUE(numberDialog->control("ANLEGEN")->isEnabled());
+        }
+    }
+}
+
+TEST_F(NumberDialog, AFileIsReadThroughTheReaderAndItsNumberTaken)
+{
+    TestReader reader;
+    gui::ScopedStandardDialogHooks dialogs(openHook([](const gui::FileDialogRequest& request) {
+        EXPECT_EQ(request.fileName, "*.xml");
+        return gui::FileDialogAnswer{true, "/tmp/lv.xml"};
+    }));
+    auto numberDialog = dialog(&reader);
+    BoxRecorder boxes;
+    numberDialog->LVIMPORT();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(reader.read, "/tmp/lv.xml");
+    EXPECT_EQ(numberDialog->dialogResult(), 2);
+    EXPECT_EQ(numberDialog->CVANUM, "S000000077");
+    EXPECT_EQ(numberDialog->controlText("NUMMER"), "000000077");
+}
+
+TEST_F(NumberDialog, ARefusedFileShowsItsReasonAndLeavesTheDialogUsable)
+{
+    addEvent({{"VANUM", "S000000077"}});
+    struct Case {
+        const char* what;
+        std::string number;
+        std::string reason;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        {"number present", "S000000077", "", {std::string(events::kNumberExistsText), std::string(events::kNoVelmFileText)}},
+        {"no ABZIMPORT", "S000000078", "Die Datei ist keine Veranstaltungsdatei.", {"Die Datei ist keine Veranstaltungsdatei."}},
+        {"number unusable", "S\\..\\..\\xx", "", {data::kInvalidEventNumberMessage, std::string(events::kNoVelmFileText)}},
+    };
+    gui::ScopedStandardDialogHooks dialogs(
+        openHook([](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{true, "/tmp/lv.xml"}; }));
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        TestReader reader;
+        reader.number = testCase.number;
+        reader.reason = testCase.reason;
+        auto numberDialog = dialog(&reader);
+        BoxRecorder boxes;
+        numberDialog->LVIMPORT();
+        std::vector<std::string> texts;
+        for (const auto& box : boxes.boxes)
+            texts.push_back(box.text);
+        EXPECT_EQ(texts, testCase.texts);
+        EXPECT_TRUE(numberDialog->control("LVIMPORT")->isEnabled());
+        EXPECT_TRUE(numberDialog->control("NUMMER")->isEnabled());
+        EXPECT_EQ(numberDialog->NRETURN, 1u);
+    }
+}
+
+TEST_F(NumberDialog, ACancelledFileChoiceChangesNothing)
+{
+    TestReader reader;
+    gui::ScopedStandardDialogHooks dialogs(openHook([](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{}; }));
+    auto numberDialog = dialog(&reader);
+    BoxRecorder boxes;
+    numberDialog->LVIMPORT();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(reader.read.empty());
+    EXPECT_TRUE(numberDialog->control("ANLEGEN")->isEnabled());
+}
+
+}  // namespace
+}  // namespace velm::test
