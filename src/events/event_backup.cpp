@@ -4,6 +4,7 @@
 #include "data/vastamm.h"
 #include "events/packer_job.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/busy_pointer.h"
@@ -63,12 +64,14 @@ rt::Status copyToTarget(const fs::path& archive, const fs::path& target)
         return {};
     const fs::path temporary = fs::path(target.string() + ".part");
     fs::copy_file(archive, temporary, fs::copy_options::overwrite_existing, error);
+    std::string reason = error ? error.message() : std::string();
     if (!error)
-        fs::rename(temporary, target, error);
-    if (error) {
+        if (auto moved = rt::renameFile(temporary, target); !moved)
+            reason = moved.error();
+    if (!reason.empty()) {
         fs::remove(temporary, error);
         return rt::fail(rt::ErrorKind::IO, "Das Archiv kann nicht nach " + target.string()
-                                               + " kopiert werden: " + error.message());
+                                               + " kopiert werden: " + reason);
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include "events/packer_job.h"
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/busy_pointer.h"
 #include "toolkit/info_dialogs.h"
@@ -197,12 +198,21 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
     exams.CLOSE();
 
     // A results table of this name can only be one a deleted event left: it is kept aside.
+    // A failed rename is told: the event would otherwise stand without its results.
     if (const auto left = rt::findExisting(finalResults)) {
-        fs::rename(*left, keptAsideName(*left), error);
+        if (auto kept = rt::renameFile(*left, keptAsideName(*left)); !kept) {
+            fs::remove(temporary, error);
+            toolkit::STOPBOX(set.number + "APR.DBF: " + kept.error());
+            return 0;
+        }
     }
     if (const auto staleIndex = rt::findExisting(dataFolder / (set.number + "APR.CDX")))
         fs::remove(*staleIndex, error);
-    fs::rename(temporary, finalResults, error);
+    if (auto moved = rt::renameFile(temporary, finalResults); !moved) {
+        fs::remove(temporary, error);
+        toolkit::STOPBOX(set.number + "APR.DBF: " + moved.error());
+        return 0;
+    }
     return record;
 }
 
