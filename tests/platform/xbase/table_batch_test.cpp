@@ -264,7 +264,7 @@ TEST_F(TableBatchTest, WriterKilledInAnAppendBatchLeavesAConsistentTable)
             auto shared = open("BATCH.DBF", true);
             ASSERT_TRUE(shared);
             EXPECT_GT(shared->lastRec(), 5u);
-            expectConsistent(*shared);
+            expectConsistent(*shared, true);
             ASSERT_TRUE(shared->flock());
             ASSERT_TRUE(shared->append());
             ASSERT_TRUE(shared->fieldPut("NAME", std::string("after")));

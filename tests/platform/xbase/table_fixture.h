@@ -106,13 +106,18 @@ protected:
         return recnos;
     }
 
-    // Checks that the index is sound and holds exactly one key per record.
-    static void expectConsistent(Table& table)
+    // Checks that the index is sound and holds exactly one key per record. A writer killed
+    // between writing records and counting them leaves whole records past the count: they
+    // stay invisible until the next append takes them in, so `uncountedTail` allows them.
+    static void expectConsistent(Table& table, bool uncountedTail = false)
     {
         const std::uint32_t count = table.lastRec();
         const auto dbfSize = std::filesystem::file_size(table.path());
         const auto expected = table.headerLength() + std::uintmax_t(count) * table.recordLength();
-        EXPECT_TRUE(dbfSize == expected || dbfSize == expected + 1) << dbfSize << " vs " << expected;
+        if (uncountedTail)
+            EXPECT_GE(dbfSize, expected);
+        else
+            EXPECT_TRUE(dbfSize == expected || dbfSize == expected + 1) << dbfSize << " vs " << expected;
         for (int order = 1; order <= table.orderCount(); ++order) {
             ASSERT_TRUE(table.setOrder(order));
             auto keys = table.keyCount();
