@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <set>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,12 +146,16 @@ TEST_F(ServerTest, StationsMakingTheSameMissingTableAtOnceLoseNoRecord)
             stations.push_back(spawn([&, station] {
                 if (!go.wait())
                     return 2;
-                // A station that finds the index still being built by another tries again.
-                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                // A station that finds the index still being built by another tries again
+                // a little later, as a user would: retrying at once keeps the table open
+                // shared all the time and starves the station that builds the index.
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (std::chrono::steady_clock::now() < giveUp) {
                     data::TARCHIV archive(host);
-                    if (!archive.isOpen())
+                    if (!archive.isOpen()) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5 + 3 * station));
                         continue;
+                    }
                     if (!archive.APPEND())
                         return 3;
                     archive.SUCHNAME("STATION" + std::to_string(station));
