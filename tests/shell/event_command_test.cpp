@@ -49,12 +49,8 @@ protected:
     void SetUp() override
     {
         IsolatedFolders::SetUp();
-        shellApplication();
-        window = std::make_unique<shell::VELMSHELLWINDOW>();
-        window->CDATAPATH = dataFolder().string();
-        window->_CDATAPATH = dataFolder().string();
+        window = shellWindowOn(dataFolder(), programFolder());
         window->_CAPPLPATH = programFolder().string() + "/";
-        window->_CBACKUPPATH = (programFolder() / "BCKData").string();
         shell::installStartupServices(*services);
         shell::installEventServices(*services);
         BoxRecorder boxes;

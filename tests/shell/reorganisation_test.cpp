@@ -50,11 +50,7 @@ protected:
     void SetUp() override
     {
         IsolatedFolders::SetUp();
-        shellApplication();
-        window = std::make_unique<shell::VELMSHELLWINDOW>();
-        window->CDATAPATH = dataFolder().string();
-        window->_CDATAPATH = dataFolder().string();
-        window->_CBACKUPPATH = (programFolder() / "BCKData").string();
+        window = shellWindowOn(dataFolder(), programFolder());
         {
             BoxRecorder boxes;
             ASSERT_TRUE(shell::runStartupCheck(*window));

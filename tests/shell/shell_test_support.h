@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +28,18 @@ inline QApplication* shellApplication()
     static char* argv[] = {name, nullptr};
     static auto* application = new gui::Application(argc, argv);
     return application->qt();
+}
+
+// A main window whose data and backup folders are the test's own folders.
+inline std::unique_ptr<shell::VELMSHELLWINDOW> shellWindowOn(const std::filesystem::path& dataFolder,
+                                                               const std::filesystem::path& programFolder)
+{
+    shellApplication();
+    auto window = std::make_unique<shell::VELMSHELLWINDOW>();
+    window->CDATAPATH = dataFolder.string();
+    window->_CDATAPATH = dataFolder.string();
+    window->_CBACKUPPATH = (programFolder / "BCKData").string();
+    return window;
 }
 
 // Empties the program-wide services for the test's lifetime.
