@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <algorithm>
 
+#include "data/grade_text.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 
@@ -142,19 +143,7 @@ DWWNSLENUMERICVELM::DWWNSLENUMERICVELM(QWidget* formSurface, EditOwner* owner)
 
 std::string DWWNSLENUMERICVELM::CHECKFALSCHEEINGABE(std::string_view text)
 {
-    if (rt::EmptyText(text))
-        return {};
-    std::string result;
-    bool pointSeen = false;
-    for (char c : text) {
-        if (c == '.') {
-            if (pointSeen)
-                continue;
-            pointSeen = true;
-        }
-        result += c;
-    }
-    return result;
+    return data::CHECKFALSCHEEINGABE(text);
 }
 
 }  // namespace velm::toolkit

@@ -1,0 +1,67 @@
+#include "exams/model/exam_definition.h"
+
+#include "data/lookups.h"
+#include "data/notfol.h"
+#include "data/prstamm.h"
+#include "platform/runtime/strings.h"
+
+namespace velm::exams {
+
+namespace {
+
+void readMasterRecord(const data::PRSTAMM& exam, ExamDefinition& definition)
+{
+    definition.found = true;
+    definition.recordNumber = exam.RECNO();
+    definition.CID = exam.ID();
+    definition.CNOTENFOLGE = exam.NOFOL();
+    for (int p = 1; p <= 12; ++p)
+        definition.labels[p - 1] = rt::AllTrim(dbs::asText(exam.FIELDGET("FELD" + std::to_string(p))));
+    definition.DATUM = exam.DATUM();
+    definition.DATISO = exam.DATISO();
+    definition.ZEIT = exam.ZEIT();
+    definition.judges = {rt::AllTrim(exam.RICHTER1()), rt::AllTrim(exam.RICHTER2()),
+                         rt::AllTrim(exam.RICHTER3())};
+}
+
+void readMarkSequence(const data::DataHost& host, ExamDefinition& definition)
+{
+    const std::uint32_t record = data::GETNOTENFOLGE(host, definition.CNOTENFOLGE);
+    if (record == 0)
+        return;
+    data::NOTFOL sequences(host);
+    if (!sequences.isOpen() || !sequences.GOTO(record))
+        return;
+    definition.sequenceFound = true;
+    // A table the program created itself lacks the codes of positions 10 to 12; they read
+    // as positions without a code.
+    for (int p = 1; p <= 12; ++p)
+        definition.codes[p - 1] = rt::AllTrim(sequences.code(p));
+    sequences.CLOSE();
+}
+
+}  // namespace
+
+ExamDefinition readExamDefinition(const data::DataHost& host, std::string_view examNumber)
+{
+    ExamDefinition definition;
+    {
+        data::PRSTAMM exams(host);
+        if (!exams.isOpen())
+            return definition;
+        exams.SETORDER(2);
+        if (exams.SEEK(dbs::FieldValue(host.CVANUMMER() + std::string(examNumber))))
+            readMasterRecord(exams, definition);
+        exams.CLOSE();
+    }
+    if (!definition.found)
+        return definition;
+    readMarkSequence(host, definition);
+    const auto minimums = data::GETABZVALIDATE(host, rt::Val(definition.CID));
+    definition.NNOTEMIN = minimums[0];
+    definition.NNOTESG = minimums[1];
+    definition.NNOTEAV = minimums[2];
+    return definition;
+}
+
+}  // namespace velm::exams

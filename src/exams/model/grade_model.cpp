@@ -1,0 +1,461 @@
+#include "exams/model/grade_model.h"
+
+#include "data/grade_text.h"
+#include "platform/runtime/strings.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace velm::exams {
+
+namespace {
+
+constexpr std::string_view kLicenceBadgeType = "0000000225";
+
+// The band types: each grade must lie in a band of its own badge type, and no averages
+// are computed for them.
+bool isBandBadgeType(std::string_view id)
+{
+    return id == "0000000193" || id == "0000000194" || id == "0000000195";
+}
+
+bool isVaultingSequence(std::string_view sequenceId)
+{
+    const std::string id = rt::AllTrim(sequenceId);
+    return id == "E" || id == "F" || id == "E19" || id == "F19";
+}
+
+bool containsFalse(std::string_view text)
+{
+    return text.find("false") != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string averageText(double sum, int count)
+{
+    // The quotient is first taken to its shortest decimal form, so that a half that binary
+    // arithmetic lands just below (8.15 as 8.1499...) still rounds up.
+    return rt::Str(rt::Round(sum / count, 6), 0, 1);
+}
+
+std::string minimumText(double minimum)
+{
+    return rt::Str(minimum, 0, 2);
+}
+
+GradeModel::GradeModel(ExamDefinition exam) : exam_(std::move(exam))
+{
+    bandType_ = isBandBadgeType(exam_.CID);
+    badgeValue_ = rt::Val(exam_.CID);
+    licenceBoxShown_ = exam_.CID == kLicenceBadgeType;
+    layOutPositions();
+    vaulting_ = isVaultingSequence(exam_.CNOTENFOLGE);
+    findRoles();
+    LOOKDURCHSCHNITT();
+    SETMINMAXNOTE();
+}
+
+bool GradeModel::hasMarkSequence() const
+{
+    return !rt::EmptyText(exam_.CNOTENFOLGE);
+}
+
+PositionRole GradeModel::role(int p) const
+{
+    const auto position = static_cast<std::uint32_t>(p);
+    if (position == averagePosition_)
+        return PositionRole::Average;
+    if (position == itemPosition_)
+        return PositionRole::Item;
+    if (position == secondMinimumPosition_)
+        return PositionRole::SecondMinimum;
+    return PositionRole::Plain;
+}
+
+void GradeModel::layOutPositions()
+{
+    const bool sequence = hasMarkSequence();
+    for (int p = 1; p <= kPositions; ++p) {
+        PositionView& view = at(p);
+        const std::string& label = exam_.labels[p - 1];
+        if (!label.empty() && sequence) {
+            view.frameShown = view.editShown = true;
+            view.label = label;
+            lastResult_ = p;
+        } else if (p == 1 && !sequence) {
+            // Without a mark sequence position 1 keeps its label and frame, without an edit.
+            view.frameShown = true;
+            view.label = label;
+        }
+    }
+}
+
+void GradeModel::findRoles()
+{
+    if (!exam_.sequenceFound)
+        return;
+    auto firstWithCode = [&](std::string_view code, int from) -> std::uint32_t {
+        for (int p = from; p <= kPositions; ++p) {
+            if (exam_.codes[p - 1] == code)
+                return p;
+        }
+        return 0;
+    };
+    itemPosition_ = firstWithCode("NSY", 1);
+    averagePosition_ = firstWithCode("NDU", 3);
+    secondMinimumPosition_ = firstWithCode("NSG", 1);
+    if (itemPosition_ >= 2) {
+        at(itemPosition_).editShown = false;
+        at(itemPosition_).checkShown = true;
+    }
+    if (averagePosition_ > 0) {
+        at(averagePosition_).editShown = false;
+        at(averagePosition_).computedShown = true;
+    }
+}
+
+void GradeModel::LOOKDURCHSCHNITT()
+{
+    // The roles were read once; each run repeats what it shows, which for a second minimum
+    // at position 1 is the bare number in MIN1.
+    if (exam_.sequenceFound && secondMinimumPosition_ == 1) {
+        at(1).minimumShown = true;
+        at(1).minimumText = minimumText(exam_.NNOTESG);
+    }
+}
+
+void GradeModel::SETMINMAXNOTE()
+{
+    if (!hasMarkSequence())
+        return;
+    for (std::uint32_t p = 1; p <= kPositions; ++p) {
+        PositionView& view = at(p);
+        if (p < secondMinimumPosition_) {
+            view.minimumShown = true;
+            view.minimumText = "Mind. " + minimumText(exam_.NNOTEMIN);
+        } else if (p == secondMinimumPosition_) {
+            view.minimumShown = true;
+            view.minimumText = "Mind. " + minimumText(exam_.NNOTESG);
+        }
+        if (p == averagePosition_) {
+            view.minimumShown = true;
+            view.minimumText = "Mind. " + minimumText(exam_.NNOTEAV);
+            break;
+        }
+    }
+}
+
+double GradeModel::value(int p) const
+{
+    return data::gradeValue(position(p).text);
+}
+
+void GradeModel::setText(int p, std::string_view text)
+{
+    at(p).text = std::string(text);
+}
+
+void GradeModel::setItemChecked(int p, bool checked)
+{
+    at(p).checked = checked;
+    at(p).text = checked ? "true" : "false";
+}
+
+void GradeModel::SETROTWA(int p)
+{
+    at(p).editColour = Colour::Red;
+    at(p).passed = false;
+}
+
+void GradeModel::SETGRUENWA(int p)
+{
+    at(p).editColour = Colour::Green;
+    at(p).passed = true;
+}
+
+bool GradeModel::insideBand(double v) const
+{
+    if (exam_.CID == "0000000193")
+        return v >= 1 && v <= 4;
+    if (exam_.CID == "0000000194")
+        return v > 0 && v <= 5;
+    return v > 0 && v <= 4;
+}
+
+EvaluationOutcome GradeModel::SLEUSERAKTION(int p)
+{
+    EvaluationOutcome outcome;
+    RECHNE();
+    averageReached_ = true;
+    PositionView& view = at(p);
+    const std::string cleaned = data::cleanGradeText(view.text);
+    const double v = rt::Val(cleaned);
+    const PositionRole positionRole = role(p);
+
+    if (v > 10) {
+        view.text = kAboveTenMarker;
+        outcome.beepAndRefocus = true;
+    } else {
+        if (bandType_) {
+            if (v > 6) {
+                view.text = kAboveBandMarker;
+                outcome.beepAndRefocus = true;
+                return outcome;
+            }
+            if (insideBand(v))
+                SETGRUENWA(p);
+            else
+                SETROTWA(p);
+        } else if (positionRole == PositionRole::Plain) {
+            const bool low = v < exam_.NNOTEMIN || containsFalse(cleaned);
+            view.editColour = low ? Colour::Red : Colour::Green;
+            view.passed = !low;
+        } else if (positionRole == PositionRole::SecondMinimum) {
+            const bool low = v < exam_.NNOTESG;
+            view.editColour = low ? Colour::Red : Colour::Green;
+            view.passed = !low;
+        }
+        if (v == 0)
+            view.editColour = Colour::Red;
+        if (averagePosition_ > 0) {
+            PositionView& average = at(averagePosition_);
+            if (data::gradeValue(average.computedText) < exam_.NNOTEAV) {
+                average.computedColour = Colour::Red;
+                averageReached_ = false;
+            } else {
+                average.computedColour = Colour::Brown;
+            }
+            if (positionRole == PositionRole::Average)
+                view.passed = averageReached_;
+        }
+    }
+    outcome.runPassRule = !ruleRunning_;
+    return outcome;
+}
+
+void GradeModel::RECHNE()
+{
+    if (bandType_)
+        return;
+    auto positiveSum = [&](std::uint32_t last, double& sum, int& count) {
+        sum = 0;
+        count = 0;
+        for (std::uint32_t p = 1; p <= last; ++p) {
+            const double v = value(p);
+            if (v > 0) {
+                sum += v;
+                ++count;
+            }
+        }
+    };
+    if (averagePosition_ > 2) {
+        double sum = 0;
+        int count = 0;
+        positiveSum(averagePosition_ - 1, sum, count);
+        PositionView& average = at(averagePosition_);
+        average.text = average.computedText;
+        if (count > 0 && sum > 0)
+            average.computedText = averageText(sum, count);
+    }
+    if (vaulting_ && secondMinimumPosition_ > 1) {
+        compulsoryReached_ = true;
+        double sum = 0;
+        int count = 0;
+        positiveSum(secondMinimumPosition_ - 1, sum, count);
+        const std::string required = minimumText(exam_.NNOTEAV);
+        if (count == 0) {
+            compulsoryReached_ = false;
+            compulsoryText_ = "0.0 von " + required;
+            compulsoryColour_ = Colour::Red;
+        } else {
+            const std::string average = averageText(sum, count);
+            compulsoryText_ = average + " von " + required;
+            if (rt::Val(average) >= exam_.NNOTEAV) {
+                compulsoryColour_ = Colour::Green;
+            } else {
+                compulsoryColour_ = Colour::Red;
+                compulsoryReached_ = false;
+            }
+        }
+    }
+}
+
+bool GradeModel::ERGEBNISOK()
+{
+    ruleRunning_ = true;
+    for (PositionView& view : positions_)
+        view.passed = true;
+    if (bandType_)
+        return ERGEBNISOKWA();
+
+    bool result = true;
+    if (hasMarkSequence()) {
+        LOOKDURCHSCHNITT();
+        int count = 0;
+        for (std::uint32_t p = 1; p <= lastResult_; ++p) {
+            SLEUSERAKTION(p);
+            const double v = value(p);
+            if (v >= exam_.NNOTEMIN && p < lastResult_ && averagePosition_ > 0) {
+                ++count;
+            } else if (containsFalse(data::cleanGradeText(position(p).text))) {
+                ++count;
+                result = false;
+                at(p).passed = false;
+            }
+            if (result)
+                result = position(p).passed;
+        }
+        applySequenceRule(result, count);
+        if (!averageReached_)
+            result = false;
+        if (vaulting_ && !compulsoryReached_)
+            result = false;
+        passTicked_ = result;
+    }
+    ruleRunning_ = false;
+    return result;
+}
+
+void GradeModel::applySequenceRule(bool& result, int count) const
+{
+    const std::string id = rt::AllTrim(exam_.CNOTENFOLGE);
+    auto emptyOrFalse = [&](int p) {
+        const std::string& text = position(p).text;
+        return rt::EmptyText(text) || containsFalse(text);
+    };
+    if (id == "A") {
+        if (!result && count >= 3)
+            result = true;
+        if (value(1) < exam_.NNOTEMIN || value(4) < exam_.NNOTESG)
+            result = false;
+    } else if (id == "A19") {
+        if (!result && count >= 2)
+            result = true;
+        if (value(1) < exam_.NNOTEMIN || emptyOrFalse(4))
+            result = false;
+    } else if (id == "B19" || id == "L19" || id == "K19" || id == "J19" || id == "I19") {
+        if (value(1) < exam_.NNOTEMIN || emptyOrFalse(2))
+            result = false;
+    }
+}
+
+bool GradeModel::ERGEBNISOKWA()
+{
+    ruleRunning_ = true;
+    int fives = 0;
+    bool result = true;
+    const bool countsFives = badgeValue_ == 194;
+    if (hasMarkSequence()) {
+        LOOKDURCHSCHNITT();
+        for (std::uint32_t p = 1; p <= lastResult_; ++p) {
+            SLEUSERAKTION(p);
+            if (countsFives) {
+                if (value(p) == 5)
+                    ++fives;
+                if (result)
+                    result = position(p).passed;
+            }
+        }
+    }
+    if (fives >= 2) {
+        for (std::uint32_t p = 1; p <= lastResult_; ++p) {
+            if (value(p) == 5)
+                SETROTWA(p);
+        }
+        result = false;
+    }
+    ruleRunning_ = false;
+    return result;
+}
+
+void GradeModel::load(const GradeRecord& record)
+{
+    at(1).text = rt::AllTrim(record.fields[0]);
+    for (int p = 2; p <= kPositions; ++p) {
+        PositionView& view = at(p);
+        view.text = rt::AllTrim(record.fields[p - 1]);
+        // A grade leaves the check box as it is; anything else ticks it for "true" only.
+        if (view.text != "0" && !(data::gradeValue(view.text) > 0))
+            view.checked = view.text == "true";
+    }
+    for (int p = 3; p <= kPositions; ++p)
+        at(p).computedText = rt::AllTrim(record.fields[p - 1]);
+    RECHNE();
+    passTicked_ = record.BESTANDEN;
+    licenceTicked_ = record.KFSA == "1";
+    ERGEBNISOK();
+}
+
+void GradeModel::reset()
+{
+    for (int p = 1; p <= kPositions; ++p) {
+        PositionView& view = at(p);
+        view.text.clear();
+        view.editColour = Colour::Red;
+        view.passed = true;
+        if (p >= 3) {
+            view.computedText.clear();
+            view.computedColour = Colour::Red;
+        }
+    }
+    passTicked_ = false;
+}
+
+void GradeModel::prepareSave()
+{
+    ERGEBNISOK();
+    RECHNE();
+}
+
+PassTickCheck GradeModel::checkPassTick()
+{
+    // Each comparison runs the rule once more when the box's part of it holds.
+    if (!passTicked_ && ERGEBNISOK())
+        return PassTickCheck::AskNotPassed;
+    if (passTicked_ && !ERGEBNISOK()) {
+        passTicked_ = false;
+        return PassTickCheck::TickRefused;
+    }
+    return PassTickCheck::Agreed;
+}
+
+GradeRecord GradeModel::recordToSave()
+{
+    if (averagePosition_ > 2)
+        at(averagePosition_).text = at(averagePosition_).computedText;
+    GradeRecord record;
+    auto asStored = [](std::string text) {
+        std::replace(text.begin(), text.end(), ',', '.');
+        return text;
+    };
+    for (int p = 1; p <= kPositions; ++p) {
+        const PositionView& view = position(p);
+        std::string& field = record.fields[p - 1];
+        if (p == 1)
+            field = !view.label.empty() && hasMarkSequence() ? asStored(view.text) : std::string();
+        else if (view.label.empty())
+            field.clear();
+        else if (static_cast<std::uint32_t>(p) == itemPosition_)
+            field = view.checked ? "true" : "false";
+        else
+            field = asStored(view.text);
+    }
+    record.BESTANDEN = passTicked_;
+    record.KFSA = licenceTicked_ ? "1" : " ";
+    return record;
+}
+
+void GradeModel::clearAfterSave()
+{
+    LOOKDURCHSCHNITT();
+    for (std::uint32_t p = 1; p <= lastResult_; ++p) {
+        at(p).text.clear();
+        at(p).editColour = Colour::Red;
+    }
+    if (averagePosition_ > 2)
+        at(averagePosition_).computedText.clear();
+    reset();
+}
+
+}  // namespace velm::exams
