@@ -77,6 +77,63 @@ Status renameFile(const fs::path& from, const fs::path& to)
     return syncFolder(folderOf(to));
 }
 
+namespace {
+
+// A rename without the folder sync: swapFiles syncs once for all of its renames.
+Status renameOnly(const fs::path& from, const fs::path& to)
+{
+    if (auto injected = faults::check(FileOp::Rename, to))
+        return *injected;
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return osError("Cannot rename to", to, errno);
+    return {};
+}
+
+bool nameExists(const fs::path& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+Status swapFiles(const std::vector<FileSwap>& files)
+{
+    struct Done {
+        fs::path from, to;
+    };
+    std::vector<Done> done;
+    auto run = [&](const fs::path& from, const fs::path& to) {
+        auto status = renameOnly(from, to);
+        if (status)
+            done.push_back({from, to});
+        return status;
+    };
+    Status status;
+    for (const auto& file : files) {
+        if (nameExists(file.target))
+            status = run(file.target, file.backup);
+        if (status && !file.replacement.empty())
+            status = run(file.replacement, file.target);
+        if (!status)
+            break;
+    }
+    if (status && !files.empty())
+        status = syncFolder(folderOf(files.front().target));
+    if (status)
+        return {};
+    // Back to the old names, last step first.
+    std::string undoErrors;
+    for (auto it = done.rbegin(); it != done.rend(); ++it)
+        if (auto undone = renameOnly(it->to, it->from); !undone)
+            undoErrors += "; \"" + it->to.string() + "\" keeps what was \"" + it->from.string() + "\" (" +
+                          undone.error() + ")";
+    if (!undoErrors.empty())
+        return failAs(status.failure(), status.error() + "; the old files could not all be put back" + undoErrors);
+    (void)syncFolder(folderOf(files.front().target));
+    return status;
+}
+
 Status removeFile(const fs::path& path)
 {
     if (auto injected = faults::check(FileOp::Remove, path))

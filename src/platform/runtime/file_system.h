@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace velm::rt {
 
@@ -27,6 +28,20 @@ Status replaceFile(const std::filesystem::path& target, std::string_view content
 // Renames (replacing an existing `to` on the same file system) and syncs the folder of
 // `to`, so that the new name survives a crash.
 Status renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// One file of a swapFiles() step: `replacement` takes the name `target`; the file that
+// had that name (if any) moves to `backup`. An empty `replacement` only moves the target
+// aside.
+struct FileSwap {
+    std::filesystem::path target;
+    std::filesystem::path replacement;
+    std::filesystem::path backup;
+};
+// Puts several new files in place of their targets as one step: each target moves to
+// its backup name, then its replacement takes the target's name, and the folder is
+// synced. When any step fails, the steps taken are undone in reverse order, so every
+// target names its old file again, and the error is returned. On success the backups
+// stay for the caller to remove once nothing uses them.
+Status swapFiles(const std::vector<FileSwap>& files);
 // Removes a file; NotFound when there is none.
 Status removeFile(const std::filesystem::path& path);
 // fsync of a folder: makes renames and creations in it durable.

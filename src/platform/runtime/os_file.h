@@ -52,6 +52,9 @@ public:
     Result<std::uint64_t> size() const;
     // Whether `path` still names this open file (it may have been renamed or replaced).
     bool isNamedBy(const std::filesystem::path& path) const;
+    // Records that the open file now has the name `path` (after a rename of it), so that
+    // later messages and isNamedBy checks of the caller use the new name.
+    void movedTo(std::filesystem::path path) { path_ = std::move(path); }
     Status truncate(std::uint64_t size);
     // fdatasync, when this handle wrote since the last sync; otherwise nothing to do.
     Status sync();

@@ -628,6 +628,11 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
 }
 
 const std::filesystem::path& CdxIndex::path() const { return impl_->path; }
+void CdxIndex::movedTo(const std::filesystem::path& path)
+{
+    impl_->path = path;
+    impl_->file.movedTo(path);
+}
 bool CdxIndex::exclusive() const { return impl_->share == CdxShare::Exclusive; }
 bool CdxIndex::readOnly() const { return impl_->readOnly; }
 std::uint64_t CdxIndex::generation() const { return impl_->generation; }

@@ -117,6 +117,8 @@ public:
                                                       CdxShare share, bool readOnly = false);
 
     const std::filesystem::path& path() const;
+    // The open file was renamed to `path` (see rt::OsFile::movedTo).
+    void movedTo(const std::filesystem::path& path);
     bool exclusive() const;
     bool readOnly() const;
 

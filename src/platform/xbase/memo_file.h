@@ -33,6 +33,8 @@ public:
     bool isOpen() const { return file_.isOpen(); }
     std::uint32_t blockSize() const { return blockSize_; }
     const std::filesystem::path& path() const { return file_.path(); }
+    // The open file was renamed to `path` (see rt::OsFile::movedTo).
+    void movedTo(std::filesystem::path path) { file_.movedTo(std::move(path)); }
 
     // The bytes of the memo at `block` (0 = empty memo). Fails on a block outside the file
     // or a length beyond its end.

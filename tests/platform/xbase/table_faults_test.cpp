@@ -5,6 +5,7 @@
 #include "table_fixture.h"
 
 #include <functional>
+#include <map>
 
 namespace velm::xbase::test {
 namespace {
@@ -168,11 +169,8 @@ TEST_F(TableFaultTest, IndexChangeLeavesOldOrNewState)
         kBefore, kBefore);
 }
 
-// Disabled: Table::pack moves the survivors down in place, so a failed write or truncate
-// in the middle leaves records twice ({"ANNA", "CARL", "CARL"}), and a failed write of the
-// rebuilt index leaves a tag that cannot be opened. Enable it when pack writes the packed
-// records to a new file and replaces the table with it.
-TEST_F(TableFaultTest, DISABLED_PackLeavesOldOrNewState)
+// The pack writes a new file and swaps it in: a failure at any step leaves the old files.
+TEST_F(TableFaultTest, PackLeavesOldOrNewState)
 {
     failEachChange(
         false,
@@ -186,6 +184,62 @@ TEST_F(TableFaultTest, DISABLED_PackLeavesOldOrNewState)
             return table.pack();
         },
         kBefore, {"ANNA", "CARL"});
+}
+
+// A pack refused at its last step (the new table taking the name): the folder holds the
+// same files with the same bytes as before, and the open table goes on with its records.
+TEST_F(TableFaultTest, PackFailingAtTheSwapLeavesTheFolderAsItWas)
+{
+    // Fails the first rename to a name ending in "PEOPLE.DBF" (the new table taking the
+    // name); putting the old one back is let through.
+    struct FailFirstRename : rt::FaultInjector {
+        bool failed = false;
+        std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+        {
+            if (failed || op != rt::FileOp::Rename || path.filename() != "PEOPLE.DBF")
+                return std::nullopt;
+            failed = true;
+            return rt::fail(rt::ErrorKind::IO, "injected");
+        }
+    };
+    const auto folderContents = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder()))
+            files[entry.path().filename().string()] = readFile(entry.path());
+        return files;
+    };
+    for (PackIndex mode : {PackIndex::Rebuild, PackIndex::Drop}) {
+        SCOPED_TRACE(mode == PackIndex::Rebuild ? "rebuild" : "drop");
+        makePeople();
+        auto table = open("PEOPLE.DBF");
+        ASSERT_TRUE(table);
+        ASSERT_TRUE(table->goTo(2));
+        ASSERT_TRUE(table->deleteRecord());
+        ASSERT_TRUE(table->commit());
+        const auto before = folderContents();
+        rt::Status status;
+        {
+            FailFirstRename injector;
+            rt::ScopedFaultInjector guard(injector);
+            status = table->pack(mode);
+            EXPECT_TRUE(injector.failed);
+        }
+        EXPECT_TRUE(status.is(rt::ErrorKind::IO)) << (status ? "success" : status.error());
+        EXPECT_TRUE(folderContents() == before) << "files: " << folderContents().size();
+        ASSERT_TRUE(table->goTo(3));
+        EXPECT_EQ(trimmed(table->fieldGet("NOTE")), "third");
+        EXPECT_EQ(table->lastRec(), 3u);
+        ASSERT_TRUE(table->pack(mode));
+        EXPECT_EQ(table->lastRec(), 2u);
+        EXPECT_EQ(table->orderCount(), mode == PackIndex::Rebuild ? 1 : 0);
+        table.reset();
+        if (mode == PackIndex::Rebuild)
+            EXPECT_EQ(namesInOrder(false), (std::vector<std::string>{"ANNA", "CARL"}));
+        else
+            EXPECT_FALSE(std::filesystem::exists(file("PEOPLE.CDX")));
+        // Nothing of the pack is left beside the table.
+        EXPECT_EQ(folderContents().size(), mode == PackIndex::Rebuild ? 3u : 2u);
+    }
 }
 
 }  // namespace
