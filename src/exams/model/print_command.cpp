@@ -1,0 +1,153 @@
+#include "exams/model/print_command.h"
+
+#include "data/apr.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/strings.h"
+
+namespace velm::exams {
+
+namespace {
+
+constexpr double kLicenceBadge = 225;
+
+struct ParticipantMarks {
+    double badgeValue = 0;
+    bool licence = false;  // KFSA "1"
+};
+
+// The badge value and licence mark of one results record, read through a server of its own.
+ParticipantMarks marksOf(const data::DataHost& host, std::uint32_t record)
+{
+    ParticipantMarks marks;
+    if (record == 0)
+        return marks;
+    data::APR results(host);
+    if (results.isOpen() && results.GOTO(record) && !results.eof()) {
+        marks.badgeValue = rt::Val(results.ID());
+        marks.licence = results.KFSA() == "1";
+    }
+    results.CLOSE();
+    return marks;
+}
+
+class Command {
+public:
+    Command(const data::DataHost& host, const PrintContext& context, PrintDialogs& dialogs)
+        : dialogs_(dialogs), filling_(host, context)
+    {
+        report_.setPath(context.reportFolder);
+    }
+
+    // A list or the blank forms: printed without looking the template up.
+    void printFixed(const rt::Status& filled, std::string_view templateName)
+    {
+        if (reportFailure(filled))
+            return;
+        report_.setFileName(std::string(templateName));
+        print();
+    }
+
+    // A certificate print: the template must exist; the question decides.
+    void printCertificate(const rt::Result<std::string>& filled, std::string_view question)
+    {
+        if (!filled) {
+            dialogs_.stop(filled.error());
+            return;
+        }
+        report_.setFileName(*filled + ".rpt");
+        if (!report_.find()) {
+            dialogs_.stop(kTemplateMissingText);
+            return;
+        }
+        if (dialogs_.confirm(question))
+            print();
+    }
+
+    ReportFilling& filling() { return filling_; }
+
+private:
+    bool reportFailure(const rt::Status& status)
+    {
+        if (status)
+            return false;
+        dialogs_.stop(status.error());
+        return true;
+    }
+
+    void print()
+    {
+        PrintRequest request;
+        request.report = report_.fullPath();
+        dialogs_.print(request);
+    }
+
+    PrintDialogs& dialogs_;
+    ReportFilling filling_;
+    rt::FileSpec report_;
+};
+
+}  // namespace
+
+PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, PrintDialogs& dialogs,
+                  const PrintPosition& position)
+{
+    const ParticipantMarks current = marksOf(host, position.currentRecord);
+    const PrintChoice choice = dialogs.askPrintChoice(current.badgeValue == kLicenceBadge);
+    const bool confirmationsOnly = current.badgeValue == 226 || current.badgeValue == 227;
+    Command command(host, context, dialogs);
+    ReportFilling& filling = command.filling();
+
+    switch (choice) {
+    case PrintChoice::ParticipantList:
+        command.printFixed(filling.GETDATATYP0(), "teilnehmer.rpt");
+        break;
+    case PrintChoice::Crib:
+        command.printFixed(filling.GETDATATYP0(), "faulenzer.rpt");
+        break;
+    case PrintChoice::ResultList:
+        command.printFixed(filling.GETDATATYP4(), "Nachweis.rpt");
+        break;
+    case PrintChoice::SelectedCertificate:
+    case PrintChoice::SelectedLicence: {
+        if (position.selectedRecord == 0) {
+            dialogs.stop(kNoParticipantChosenText);
+            break;
+        }
+        const bool licence = choice == PrintChoice::SelectedLicence;
+        if (licence && !marksOf(host, position.selectedRecord).licence) {
+            dialogs.stop(kNotMarkedForLicenceText);
+            break;
+        }
+        const std::string_view question = licence ? kConfirmationPaperQuestion
+                                          : confirmationsOnly ? kConfirmationsPaperQuestion
+                                                              : kRightPaperQuestion;
+        command.printCertificate(filling.GETDATATYP2(position.selectedRecord, licence), question);
+        break;
+    }
+    // The passes over all participants say a missing template too, where the program
+    // used to end without a word.
+    case PrintChoice::PassedCertificates:
+        command.printCertificate(filling.GETDATATYP3(false), kRightPaperQuestion);
+        break;
+    case PrintChoice::AllLicences:
+        command.printCertificate(filling.GETDATATYP3(true), kConfirmationsPaperQuestion);
+        break;
+    case PrintChoice::FailedConfirmations:
+        command.printCertificate(filling.GETDATATYP5(), kRightPaperQuestion);
+        break;
+    case PrintChoice::BlankForms: {
+        const auto filled = filling.GETDATATYP30();
+        if (!filled) {
+            dialogs.stop(filled.error());
+            break;
+        }
+        command.printFixed(rt::Status::success(), *filled + ".rpt");
+        break;
+    }
+    case PrintChoice::None:
+        break;
+    }
+    return choice;
+}
+
+}  // namespace velm::exams

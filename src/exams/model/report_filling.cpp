@@ -1,0 +1,192 @@
+#include "exams/model/report_filling.h"
+
+#include "data/apr.h"
+#include "data/copy_fields.h"
+#include "data/lookups.h"
+#include "data/qmptemp.h"
+#include "data/text_helpers.h"
+#include "exams/model/certificate_choice.h"
+#include "platform/runtime/strings.h"
+
+#include <map>
+
+namespace velm::exams {
+
+namespace {
+
+// A date in the display form of the certificates, "DD.MM.YYYY", whatever the process date
+// format; the empty date keeps the blank mask.
+std::string displayDate(const rt::Date& date)
+{
+    if (date.empty())
+        return "  .  .    ";
+    return rt::StrZero(date.day(), 2) + "." + rt::StrZero(date.month(), 2) + "." +
+           rt::StrZero(date.year(), 4);
+}
+
+rt::Status openFailure(const dbs::DbServer& server, std::string_view table)
+{
+    return rt::fail(server.statusKind(), std::string(table) + ": " + server.STATUS());
+}
+
+// The badge types' print data, looked up once per badge value and filling.
+class BadgeTypes {
+public:
+    explicit BadgeTypes(const data::DataHost& host) : host_(host) {}
+
+    // KURZ, DRUBEZ, BEZEICH and NOFOL, trimmed; single blanks for an unknown badge type.
+    const std::array<std::string, 4>& operator()(double badgeValue)
+    {
+        auto found = known_.find(badgeValue);
+        if (found == known_.end())
+            found = known_.emplace(badgeValue, data::GETABZDRUBEZ(host_, badgeValue)).first;
+        return found->second;
+    }
+
+private:
+    const data::DataHost& host_;
+    std::map<double, std::array<std::string, 4>> known_;
+};
+
+}  // namespace
+
+ReportFilling::ReportFilling(const data::DataHost& host, const PrintContext& context)
+    : host_(host), context_(context)
+{
+}
+
+rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, double* firstBadge,
+                               bool* firstPassed)
+{
+    data::QMPTEMP report;
+    if (!report.isOpen())
+        return openFailure(report, "TMPAPR.DBF");
+    data::APR results(host_);
+    if (!results.isOpen())
+        return openFailure(results, host_.CVANUMMER() + "APR.DBF");
+
+    if (admit == Admit::OneRecord) {
+        results.GOTO(record);
+    } else {
+        results.SETORDER(1);
+        results.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(context_.examNumber));
+        results.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(context_.examNumber));
+        results.GOTOP();
+    }
+    if (firstBadge)
+        *firstBadge = results.eof() ? 0 : rt::Val(results.ID());
+    if (firstPassed)
+        *firstPassed = !results.eof() && results.BESTANDEN();
+
+    const ExamDefinition& exam = context_.exam;
+    const bool certificate = kind == Kind::Certificate;
+    std::string place = context_.eventPlace;
+    if (kind == Kind::ListWithPostcode && !rt::EmptyText(context_.eventPostcode))
+        place = rt::AllTrim(context_.eventPostcode) + " " + context_.eventPlace;
+    std::array<std::string, 3> judges;
+    if (exam.found) {
+        judges = exam.judges;
+        if (judges[1].empty())
+            judges[1] = context_.eventLkJudge;
+    }
+    const std::array<std::string, 12>& headings = certificate ? exam.labels : context_.windowLabels;
+    BadgeTypes badgeTypes(host_);
+
+    rt::Status status;
+    for (; !results.eof(); results.SKIP(1)) {
+        const bool passed = results.BESTANDEN();
+        const bool admitted = admit == Admit::All || admit == Admit::OneRecord ||
+                              (admit == Admit::Passed && passed) ||
+                              (admit == Admit::NotPassed && !passed) ||
+                              (admit == Admit::PassedLicence && passed && results.KFSA() == "1");
+        if (admitted) {
+            if (!report.APPEND()) {
+                status = openFailure(report, "TMPAPR.DBF");
+                break;
+            }
+            data::COPYFIELDS(results, report);
+            report.DATUM(exam.DATUM);
+            report.DATISO(exam.DATISO);
+            report.ZEIT(exam.ZEIT);
+            report.VANAME(context_.eventName);
+            report.VAORT(place);
+            report.RICHTER1(judges[0]);
+            report.RICHTER2(judges[1]);
+            report.RICHTER3(judges[2]);
+            for (int p = 1; p <= 12; ++p)
+                report.FIELDPUT("HEAD" + std::to_string(p), dbs::FieldValue(headings[p - 1]));
+            if (certificate) {
+                report.GEBURT(displayDate(data::TEXTZUDATUM(results.GEBURT())));
+                const auto& badgeType = badgeTypes(rt::Val(results.ID()));
+                report.KURZ(badgeType[0]);
+                report.DRUBEZ(badgeType[1]);
+                report.PRFBEZ(badgeType[2]);
+                report.NOFOL(badgeType[3]);
+            } else {
+                report.PRFBEZ(context_.examName);
+            }
+            if (!report.COMMIT()) {
+                status = openFailure(report, "TMPAPR.DBF");
+                break;
+            }
+        }
+        if (admit == Admit::OneRecord)
+            break;
+    }
+    report.UNLOCK();
+    report.CLOSE();
+    results.CLOSE();
+    return status;
+}
+
+rt::Status ReportFilling::GETDATATYP0()
+{
+    return fill(Admit::All, Kind::ListWithPostcode, 0);
+}
+
+rt::Status ReportFilling::GETDATATYP1()
+{
+    return fill(Admit::Passed, Kind::List, 0);
+}
+
+rt::Status ReportFilling::GETDATATYP4()
+{
+    return fill(Admit::All, Kind::List, 0);
+}
+
+rt::Result<std::string> ReportFilling::GETDATATYP2(std::uint32_t record, bool licence)
+{
+    double badge = 0;
+    bool passed = false;
+    if (auto status = fill(Admit::OneRecord, Kind::Certificate, record, &badge, &passed); !status)
+        return status.failure();
+    if (!passed)
+        return std::string(kConfirmationTemplate);
+    return GETURKUNDENAME(context_.exam.CNOTENFOLGE, badge, licence);
+}
+
+rt::Result<std::string> ReportFilling::GETDATATYP3(bool licence)
+{
+    double badge = 0;
+    if (auto status = fill(licence ? Admit::PassedLicence : Admit::Passed, Kind::Certificate, 0, &badge);
+        !status)
+        return status.failure();
+    return GETURKUNDENAME(context_.exam.CNOTENFOLGE, badge, licence);
+}
+
+rt::Result<std::string> ReportFilling::GETDATATYP5()
+{
+    if (auto status = fill(Admit::NotPassed, Kind::Certificate, 0); !status)
+        return status.failure();
+    return std::string(kConfirmationTemplate);
+}
+
+rt::Result<std::string> ReportFilling::GETDATATYP30()
+{
+    double badge = 0;
+    if (auto status = fill(Admit::All, Kind::Certificate, 0, &badge); !status)
+        return status.failure();
+    return GETURKUNDENAME2(context_.exam.CNOTENFOLGE, badge);
+}
+
+}  // namespace velm::exams

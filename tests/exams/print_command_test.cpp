@@ -1,0 +1,286 @@
+#include "exams/model/print_command.h"
+
+#include "exam_tables.h"
+#include "exams/model/grade_model.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+
+namespace velm::test {
+namespace {
+
+using exams::PrintChoice;
+
+// Stands in for the print-choice dialog, the message boxes and the main window's print.
+class RecordingDialogs : public exams::PrintDialogs {
+public:
+    PrintChoice choice = PrintChoice::None;
+    bool answer = true;
+
+    std::optional<bool> offeredLicence;
+    std::vector<std::string> questions;
+    std::vector<std::string> stops;
+    std::vector<exams::PrintRequest> prints;
+
+    PrintChoice askPrintChoice(bool offerLicenceChoices) override
+    {
+        offeredLicence = offerLicenceChoices;
+        return choice;
+    }
+    bool confirm(std::string_view question) override
+    {
+        questions.emplace_back(question);
+        return answer;
+    }
+    void stop(std::string_view text) override { stops.emplace_back(text); }
+    void print(const exams::PrintRequest& request) override { prints.push_back(request); }
+};
+
+class Printing : public ExamTables {
+protected:
+    void SetUp() override
+    {
+        ExamTables::SetUp();
+        std::filesystem::create_directories(reports());
+        addBadgeType({"0000000100", "A19", "RA4", "Reitabzeichen 4", "Deutsches Reitabzeichen 4"});
+        addBadgeType({"0000000225", "B", "FA5", "Fahrabzeichen 5", "Deutsches Fahrabzeichen 5"});
+        addBadgeType({"0000000226", "", "KFSA", "Kutschenf\xFChrerschein A", "Kutschenf\xFChrerschein A"});
+        addSequence("A19", {{4, "NSY"}, {5, "NDU"}});
+        addExam({"001", "0000000100", "A19", {"Dressur", "Springen", "Theorie", "Praxis", "Schnitt"},
+                 {"Richter Eins", "", "Richter Drei"}});
+        addExam({"002", "0000000100", "A19", {"Andere"}, {"Anna Zwei", "Bernd Zwei", ""}});
+        addExam({"003", "0000000225", "B", {"Fahren"}, {"Carl Drei", "", ""}});
+        addExam({"004", "0000000226", "", {"Fahren"}, {"Dora Vier", "", ""}});
+        meier = addParticipant({"001", "0000000100", "Meier", true, "1", "2001-03-07", {{3, "7.5"}}});
+        schulz = addParticipant({"001", "0000000100", "Schulz", false});
+        abel = addParticipant({"001", "0000000100", "Abel", true});
+        addParticipant({"002", "0000000100", "Other", true, "1"});
+        driver = addParticipant({"003", "0000000225", "Fahrer", true, "1"});
+        coach = addParticipant({"004", "0000000226", "Kutscher", true});
+        for (const char* name : {"ABZ4M.rpt", "Bescheinigung.rpt", "FS5KFSA.rpt", "KFSA.rpt"})
+            std::ofstream(reports() / name) << "template";
+    }
+
+    std::filesystem::path reports() const { return root() / "Reports"; }
+
+    exams::PrintContext contextOf(const std::string& examNumber)
+    {
+        exams::PrintContext context;
+        context.examNumber = examNumber;
+        context.examName = examNumber + " - Pr\xFC" "fung";
+        context.exam = exams::readExamDefinition(host, examNumber);
+        exams::GradeModel layout(context.exam);
+        for (int p = 1; p <= 12; ++p)
+            context.windowLabels[p - 1] = layout.position(p).label;
+        context.eventName = "Reitertage";
+        context.eventPostcode = "12345";
+        context.eventPlace = "Musterort";
+        context.eventLkJudge = "Lena Lk";
+        context.reportFolder = reports().string();
+        return context;
+    }
+
+    std::string report(const char* name) const { return (reports() / name).string(); }
+
+    std::uint32_t meier = 0, schulz = 0, abel = 0, driver = 0, coach = 0;
+};
+
+TEST_F(Printing, ExamDefinitionFromTheTables)
+{
+    const exams::ExamDefinition exam = exams::readExamDefinition(host, "001");
+    ASSERT_TRUE(exam.found);
+    EXPECT_EQ(exam.CID, "0000000100");
+    EXPECT_EQ(exam.CNOTENFOLGE, "A19       ");
+    EXPECT_TRUE(exam.sequenceFound);
+    EXPECT_EQ(exam.codes[3], "NSY");
+    EXPECT_EQ(exam.codes[4], "NDU");
+    EXPECT_EQ(exam.labels[4], "Schnitt");
+    EXPECT_EQ(exam.labels[5], "");
+    EXPECT_DOUBLE_EQ(exam.NNOTEAV, 6);
+    EXPECT_EQ(exam.judges[2], "Richter Drei");
+
+    const exams::ExamDefinition missing = exams::readExamDefinition(host, "009");
+    EXPECT_FALSE(missing.found);
+    EXPECT_EQ(missing.NNOTEMIN, 0);
+    // The exam of badge 226 has no sequence and so no codes.
+    EXPECT_FALSE(exams::readExamDefinition(host, "004").sequenceFound);
+}
+
+struct ChoiceCase {
+    const char* name;
+    const char* exam;
+    PrintChoice choice;
+    int selected;  // 0 none, else 1-based participant of the fixture: 1 Meier, 2 Schulz, 3 Abel
+    bool answer;
+    const char* removedTemplate;  // a template taken from the report folder, or nullptr
+    const char* printed;          // template printed, or nullptr
+    const char* question;         // nullptr: none asked
+    const char* stop;             // nullptr: no stop box
+    std::vector<std::string> rows;
+};
+
+class PrintChoices : public Printing, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(PrintChoices, FillAndPrint)
+{
+    const ChoiceCase& c = GetParam();
+    if (c.removedTemplate)
+        std::filesystem::remove(reports() / c.removedTemplate);
+    const std::uint32_t records[] = {0, meier, schulz, abel, driver, coach};
+    RecordingDialogs dialogs;
+    dialogs.choice = c.choice;
+    dialogs.answer = c.answer;
+    const auto context = contextOf(c.exam);
+    const std::uint32_t current = std::string(c.exam) == "001" ? meier : std::string(c.exam) == "003" ? driver : coach;
+    EXPECT_EQ(exams::DRUCK(host, context, dialogs, {current, records[c.selected]}), c.choice);
+
+    if (c.printed) {
+        ASSERT_EQ(dialogs.prints.size(), 1u);
+        exams::PrintRequest expected;
+        expected.report = report(c.printed);
+        EXPECT_EQ(dialogs.prints[0], expected);
+    } else {
+        EXPECT_TRUE(dialogs.prints.empty());
+    }
+    if (c.question) {
+        ASSERT_EQ(dialogs.questions.size(), 1u);
+        EXPECT_EQ(dialogs.questions[0], c.question);
+    } else {
+        EXPECT_TRUE(dialogs.questions.empty());
+    }
+    if (c.stop) {
+        ASSERT_EQ(dialogs.stops.size(), 1u);
+        EXPECT_EQ(dialogs.stops[0], c.stop);
+    } else {
+        EXPECT_TRUE(dialogs.stops.empty()) << dialogs.stops[0];
+    }
+    EXPECT_EQ(reportNames(), c.rows);
+}
+
+const std::string_view kA = exams::kRightPaperQuestion;
+const std::string_view kB = exams::kConfirmationsPaperQuestion;
+const std::string_view kC = exams::kConfirmationPaperQuestion;
+const std::vector<std::string> kAll = {"Meier", "Schulz", "Abel"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintChoices,
+    ::testing::Values(
+        ChoiceCase{"ParticipantList", "001", PrintChoice::ParticipantList, 0, true, nullptr, "teilnehmer.rpt", nullptr, nullptr, kAll},
+        ChoiceCase{"Crib", "001", PrintChoice::Crib, 0, true, nullptr, "faulenzer.rpt", nullptr, nullptr, kAll},
+        ChoiceCase{"ResultList", "001", PrintChoice::ResultList, 0, true, nullptr, "Nachweis.rpt", nullptr, nullptr, kAll},
+        ChoiceCase{"SelectedPassed", "001", PrintChoice::SelectedCertificate, 1, true, nullptr, "ABZ4M.rpt", kA.data(), nullptr, {"Meier"}},
+        ChoiceCase{"SelectedNotPassed", "001", PrintChoice::SelectedCertificate, 2, true, nullptr, "Bescheinigung.rpt", kA.data(), nullptr, {"Schulz"}},
+        ChoiceCase{"SelectedAnsweredNo", "001", PrintChoice::SelectedCertificate, 1, false, nullptr, nullptr, kA.data(), nullptr, {"Meier"}},
+        ChoiceCase{"SelectedNone", "001", PrintChoice::SelectedCertificate, 0, true, nullptr, nullptr, nullptr, exams::kNoParticipantChosenText.data(), {}},
+        ChoiceCase{"SelectedTemplateMissing", "001", PrintChoice::SelectedCertificate, 1, true, "ABZ4M.rpt", nullptr, nullptr, exams::kTemplateMissingText.data(), {"Meier"}},
+        ChoiceCase{"SelectedOfBadge226AsksB", "004", PrintChoice::SelectedCertificate, 5, true, nullptr, "KFSA.rpt", kB.data(), nullptr, {"Kutscher"}},
+        ChoiceCase{"AllPassed", "001", PrintChoice::PassedCertificates, 0, true, nullptr, "ABZ4M.rpt", kA.data(), nullptr, {"Meier", "Abel"}},
+        ChoiceCase{"AllPassedTemplateMissing", "001", PrintChoice::PassedCertificates, 0, true, "ABZ4M.rpt", nullptr, nullptr, exams::kTemplateMissingText.data(), {"Meier", "Abel"}},
+        ChoiceCase{"AllNotPassed", "001", PrintChoice::FailedConfirmations, 0, true, nullptr, "Bescheinigung.rpt", kA.data(), nullptr, {"Schulz"}},
+        ChoiceCase{"AllNotPassedTemplateMissing", "001", PrintChoice::FailedConfirmations, 0, true, "Bescheinigung.rpt", nullptr, nullptr, exams::kTemplateMissingText.data(), {"Schulz"}},
+        ChoiceCase{"BlankFormsNotLookedUp", "001", PrintChoice::BlankForms, 0, true, nullptr, "ABZ4M-1.rpt", nullptr, nullptr, kAll},
+        ChoiceCase{"LicenceNotMarked", "001", PrintChoice::SelectedLicence, 3, true, nullptr, nullptr, nullptr, exams::kNotMarkedForLicenceText.data(), {}},
+        ChoiceCase{"LicenceSelected", "003", PrintChoice::SelectedLicence, 4, true, nullptr, "FS5KFSA.rpt", kC.data(), nullptr, {"Fahrer"}},
+        ChoiceCase{"LicenceAllMarkedAndPassed", "001", PrintChoice::AllLicences, 0, true, nullptr, "ABZ4M.rpt", kB.data(), nullptr, {"Meier"}},
+        ChoiceCase{"LicenceAllOf225", "003", PrintChoice::AllLicences, 0, true, nullptr, "FS5KFSA.rpt", kB.data(), nullptr, {"Fahrer"}},
+        ChoiceCase{"LicenceAllTemplateMissing", "003", PrintChoice::AllLicences, 0, true, "FS5KFSA.rpt", nullptr, nullptr, exams::kTemplateMissingText.data(), {"Fahrer"}},
+        ChoiceCase{"Cancelled", "001", PrintChoice::None, 1, true, nullptr, nullptr, nullptr, nullptr, {}}),
+    [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
+
+TEST_F(Printing, LicenceChoicesOfferedForBadge225Only)
+{
+    struct Case {
+        const char* exam;
+        std::uint32_t current;
+        bool offered;
+    } cases[] = {{"003", driver, true}, {"001", meier, false}, {"003", 0, false}};
+    for (const Case& c : cases) {
+        RecordingDialogs dialogs;
+        exams::DRUCK(host, contextOf(c.exam), dialogs, {c.current, 0});
+        EXPECT_EQ(dialogs.offeredLicence, c.offered) << c.exam << " " << c.current;
+    }
+}
+
+const std::vector<std::string> kRecordFields = {
+    "NNAME", "PRNUM", "FELD3", "BESTANDEN", "GEBURT", "VAORT", "VANAME", "DATISO", "ZEIT", "DATUM",
+    "RICHTER1", "RICHTER2", "RICHTER3", "HEAD1", "HEAD5", "HEAD6", "PRFBEZ", "KURZ", "DRUBEZ", "NOFOL"};
+
+TEST_F(Printing, ListRecordsCarryTheWindowsLabelsAndThePostcode)
+{
+    RecordingDialogs dialogs;
+    dialogs.choice = PrintChoice::ParticipantList;
+    exams::DRUCK(host, contextOf("001"), dialogs, {meier, meier});
+    auto rows = reportRows(kRecordFields);
+    ASSERT_EQ(rows.size(), 3u);
+    auto& row = rows[0];
+    EXPECT_EQ(row["PRNUM"], "001");
+    EXPECT_EQ(row["FELD3"], "7.5");
+    EXPECT_EQ(row["BESTANDEN"], "T");
+    EXPECT_EQ(row["GEBURT"], "2001-03-07");
+    EXPECT_EQ(row["VAORT"], "12345 Musterort");
+    EXPECT_EQ(row["VANAME"], "Reitertage");
+    EXPECT_EQ(row["DATISO"], "2026-05-09");
+    EXPECT_EQ(row["ZEIT"], "10:00");
+    EXPECT_EQ(row["RICHTER1"], "Richter Eins");
+    EXPECT_EQ(row["RICHTER2"], "Lena Lk");  // the empty slot takes the event's LK
+    EXPECT_EQ(row["RICHTER3"], "Richter Drei");
+    EXPECT_EQ(row["HEAD1"], "Dressur");
+    EXPECT_EQ(row["PRFBEZ"], "001 - Pr\xFC" "fung");
+    EXPECT_EQ(row["KURZ"], "");
+    EXPECT_EQ(rows[1]["BESTANDEN"], "F");
+
+    // The result list writes the place alone; so does every filling without a postcode.
+    dialogs.choice = PrintChoice::ResultList;
+    exams::DRUCK(host, contextOf("001"), dialogs, {meier, meier});
+    EXPECT_EQ(reportRows({"VAORT"})[0]["VAORT"], "Musterort");
+    auto blankPostcode = contextOf("001");
+    blankPostcode.eventPostcode = "     ";
+    dialogs.choice = PrintChoice::ParticipantList;
+    exams::DRUCK(host, blankPostcode, dialogs, {meier, meier});
+    EXPECT_EQ(reportRows({"VAORT"})[0]["VAORT"], "Musterort");
+}
+
+TEST_F(Printing, CertificateRecordsComeFromThePrintedExamAndItsBadgeType)
+{
+    RecordingDialogs dialogs;
+    dialogs.choice = PrintChoice::PassedCertificates;
+    exams::DRUCK(host, contextOf("002"), dialogs, {0, 0});
+    auto rows = reportRows(kRecordFields);
+    ASSERT_EQ(rows.size(), 1u);
+    auto& row = rows[0];
+    EXPECT_EQ(row["NNAME"], "Other");
+    // The second exam of the same badge type: its own judges and headings.
+    EXPECT_EQ(row["RICHTER1"], "Anna Zwei");
+    EXPECT_EQ(row["RICHTER2"], "Bernd Zwei");
+    EXPECT_EQ(row["HEAD1"], "Andere");
+    EXPECT_EQ(row["HEAD5"], "");
+    EXPECT_EQ(row["GEBURT"], "07.03.2001");
+    EXPECT_EQ(row["VAORT"], "Musterort");
+    EXPECT_EQ(row["PRFBEZ"], "Deutsches Reitabzeichen 4");
+    EXPECT_EQ(row["KURZ"], "RA4");
+    EXPECT_EQ(row["DRUBEZ"], "Reitabzeichen 4");
+    EXPECT_EQ(row["NOFOL"], "A19");
+
+    // Certificates take the exam's labels, not the window's.
+    dialogs.choice = PrintChoice::BlankForms;
+    exams::DRUCK(host, contextOf("001"), dialogs, {0, 0});
+    EXPECT_EQ(reportRows({"HEAD5"})[0]["HEAD5"], "Schnitt");
+}
+
+TEST_F(Printing, UnknownBadgeTypeGivesBlankCertificateTexts)
+{
+    addParticipant({"001", "0000000999", "Fremd", true});
+    RecordingDialogs dialogs;
+    dialogs.choice = PrintChoice::PassedCertificates;
+    exams::DRUCK(host, contextOf("001"), dialogs, {0, 0});
+    auto rows = reportRows({"NNAME", "KURZ", "PRFBEZ"});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2]["NNAME"], "Fremd");
+    EXPECT_EQ(rows[2]["KURZ"], "");
+    EXPECT_EQ(rows[2]["PRFBEZ"], "");
+}
+
+}  // namespace
+}  // namespace velm::test
