@@ -1,11 +1,40 @@
 #include "platform/report/report_engine.h"
 
 #include "platform/report/report_job.h"
+#include "platform/report/report_printer.h"
+#include "platform/report/template_reader.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/standard_dialogs.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/ascii_case.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/file_location.h"
+
+#include <QCoreApplication>
+#include <QPrinter>
 
 #include <algorithm>
 #include <cstring>
 
 namespace velm::report {
+
+namespace {
+
+// Records between two turns of the event loop while a job lays out.
+constexpr std::uint32_t kRecordsPerPump = 8;
+constexpr std::uint32_t kWindowVisible = 0x10000000;  // the window style's "visible" bit
+
+std::int16_t tableErrorCode(const rt::Error& error)
+{
+    return error.kind == rt::ErrorKind::NotFound ? pe_error::TableMissing : pe_error::TableDamaged;
+}
+
+void pumpEvents()
+{
+    if (QCoreApplication::instance()) gui::processPendingEvents();
+}
+
+}  // namespace
 
 ReportEngine::ReportEngine() = default;
 ReportEngine::~ReportEngine() = default;
@@ -36,9 +65,18 @@ JobNumber ReportEngine::nextJobNumber()
 JobNumber ReportEngine::openPrintJob(std::string_view reportFile)
 {
     if (!open_) return fail(0, pe_error::EngineNotOpen, "the engine is not open"), 0;
+    const std::string name(reportFile);
+    auto found = rt::findExisting(rt::toNativePath(name));
+    if (name.empty() || !found || std::filesystem::is_directory(*found))
+        return fail(0, pe_error::TemplateMissing, "report " + name + " not found"), 0;
+    auto tpl = readTemplate(*found);
+    if (!tpl) {
+        const std::int16_t code = tpl.is(rt::ErrorKind::NotFound) ? pe_error::TemplateMissing : pe_error::TemplateError;
+        return fail(0, code, tpl.error()), 0;
+    }
     JobNumber number = nextJobNumber();
     if (number == 0) return fail(0, pe_error::PrintFailed, "too many open jobs"), 0;
-    jobs_[number] = std::make_unique<ReportJob>(std::string(reportFile));
+    jobs_[number] = std::make_unique<ReportJob>(name, std::move(*tpl));
     errors_.erase(number);
     return number;
 }
@@ -61,6 +99,14 @@ ReportJob* ReportEngine::find(JobNumber job)
     return it->second.get();
 }
 
+PreviewWindow* ReportEngine::previewOf(JobNumber job)
+{
+    ReportJob* j = find(job);
+    if (!j) return nullptr;
+    if (!j->window) return fail(job, pe_error::NoWindow, "the job has no preview window"), nullptr;
+    return j->window.data();
+}
+
 bool ReportEngine::fail(JobNumber job, std::int16_t code, std::string detail)
 {
     errors_[job] = ErrorRecord{code, std::move(detail)};
@@ -75,52 +121,245 @@ TextHandle ReportEngine::handOut(std::string text, std::int16_t& length)
     return lastHandle_;
 }
 
-bool ReportEngine::outputToWindow(JobNumber job, std::string_view, int, int, int, int, std::uint32_t, QWidget*)
+// ---- outputs --------------------------------------------------------------------
+
+bool ReportEngine::outputToWindow(JobNumber job, std::string_view title, int left, int top, int width, int height,
+                                  std::uint32_t style, QWidget* parent)
 {
-    return fail(job, pe_error::NoWindow, "preview not available");
+    ReportJob* j = find(job);
+    if (!j) return false;
+    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
+    if (width <= 0 || height <= 0) return fail(job, pe_error::BadArgument, "window size must be positive");
+    if (!QCoreApplication::instance()) return fail(job, pe_error::NoWindow, "no GUI to show a window in");
+    j->output = OutputKind::Window;
+    j->windowOutput = WindowOutput{std::string(title), QRect(left, top, width, height),
+                                   style == 0 || (style & kWindowVisible) != 0, parent, parent != nullptr};
+    return true;
 }
 
-bool ReportEngine::outputToPrinter(JobNumber job, std::int16_t)
+bool ReportEngine::outputToPrinter(JobNumber job, std::int16_t copies)
 {
-    return fail(job, pe_error::UnknownPrinter, "printing not available");
+    ReportJob* j = find(job);
+    if (!j) return false;
+    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
+    if (j->printer.printerName.empty()) {
+        std::string name = defaultPrinterName();
+        if (name.empty()) return fail(job, pe_error::NoDefaultPrinter, "no default printer is set");
+        j->printer.printerName = name;
+    }
+    j->printer.copies = copies > 0 ? copies : 1;
+    j->output = OutputKind::Printer;
+    return true;
 }
 
-bool ReportEngine::selectPrinter(JobNumber job, std::string_view, std::string_view, std::string_view,
-                                 const DeviceMode*)
+bool ReportEngine::selectPrinter(JobNumber job, std::string_view, std::string_view device, std::string_view,
+                                 const DeviceMode* mode)
 {
-    return fail(job, pe_error::UnknownPrinter, "printing not available");
+    ReportJob* j = find(job);
+    if (!j) return false;
+    std::string name = findPrinter(device);
+    if (name.empty()) return fail(job, pe_error::UnknownPrinter, "no printer \"" + std::string(device) + "\"");
+    j->printer.printerName = name;
+    if (mode) {
+        j->printer.copies = mode->copies > 0 ? mode->copies : 1;
+        j->printer.landscape = mode->landscape;
+    }
+    return true;
 }
 
-bool ReportEngine::exportTo(JobNumber job, const ExportOptions&)
+bool ReportEngine::exportTo(JobNumber job, const ExportOptions& options)
 {
-    return fail(job, pe_error::ExportFormat, "export not available");
+    ReportJob* j = find(job);
+    if (!j) return false;
+    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
+    auto format = exportFormatFor(options.formatDllName);
+    if (!format) return fail(job, pe_error::ExportFormat, "export format " + options.formatDllName + " not supported");
+    if (!rt::equalsNoCaseAscii(options.destinationDllName, "u2ddisk.dll") || options.destinationType != 0)
+        return fail(job, pe_error::ExportFormat, "export destination " + options.destinationDllName + " not supported");
+    if (options.fileName.empty()) return fail(job, pe_error::BadArgument, "export without a file name");
+    j->exportOutput = ExportOutput{*format, options.fileName};
+    j->output = OutputKind::Export;
+    return true;
 }
 
-bool ReportEngine::getExportOptions(JobNumber job, ExportOptions&)
+bool ReportEngine::getExportOptions(JobNumber job, ExportOptions& options)
 {
-    return fail(job, pe_error::ExportFormat, "export not available");
+    ReportJob* j = find(job);
+    if (!j) return false;
+    struct Choice {
+        const char* description;
+        const char* pattern;
+        const char* dll;
+    };
+    static constexpr Choice kChoices[] = {
+        {"PDF", "*.pdf", "crxf_pdf.dll"}, {"HTML", "*.htm", "u2fhtml.dll"}, {"Word (RTF)", "*.doc", "u2fwordw.dll"}};
+    gui::FileDialogRequest request;
+    request.owner = j->window ? j->window.data() : nullptr;
+    request.caption = "Bericht exportieren";
+    for (const Choice& choice : kChoices) request.filters.push_back({choice.description, choice.pattern});
+    gui::FileDialogAnswer answer = gui::saveAsDialog(request);
+    if (!answer.accepted || answer.path.empty()) return fail(job, pe_error::Cancelled, "export cancelled");
+    const Choice& chosen = kChoices[answer.filterIndex >= 1 && answer.filterIndex <= 3 ? answer.filterIndex - 1 : 0];
+    options = ExportOptions{};
+    options.formatDllName = chosen.dll;
+    options.formatType = 0;
+    options.destinationDllName = "u2ddisk.dll";
+    options.destinationType = 0;
+    options.fileName = answer.path;
+    return true;
+}
+
+// ---- running a job --------------------------------------------------------------
+
+bool ReportEngine::prepare(JobNumber number, ReportJob& job)
+{
+    auto data = ReportData::load(job.tpl.tables);
+    if (!data) return fail(number, tableErrorCode(data.failure()), data.error());
+    job.data = std::move(*data);
+    auto layout = ReportLayout::prepare(job.tpl, *job.data, rt::today().toText());
+    if (!layout) {
+        const std::int16_t code = layout.is(rt::ErrorKind::NotFound) ? pe_error::UnknownFormula : pe_error::FormulaError;
+        return fail(number, code, layout.error());
+    }
+    job.layout = std::move(*layout);
+    job.pages = job.layout->pages();
+    return true;
+}
+
+void ReportEngine::openWindow(JobNumber number, ReportJob& job)
+{
+    const WindowOutput& out = job.windowOutput;
+    auto* window = new PreviewWindow(out.parent, gui::toQt(out.title), job.windowOptions);
+    window->setGeometry(out.geometry);
+    window->setToolBarShown(job.showPrintControls);
+    window->onCancel = [this, number] { cancelPrintJob(number); };
+    window->onExport = [this, number] { exportFromPreview(number); };
+    window->onPrint = [this, number] { printFromPreview(number); };
+    window->onPrinterSetup = [this, number] { printerSetupFromPreview(number); };
+    window->setPages(job.pages);
+    if (out.visible) window->show();
+    job.window = window;
+}
+
+bool ReportEngine::layOut(JobNumber number, ReportJob& job)
+{
+    std::uint32_t sincePump = 0;
+    while (job.layout->step()) {
+        if (++sincePump < kRecordsPerPump) continue;
+        sincePump = 0;
+        if (job.window) {
+            job.window->refresh();
+            job.window->setProgress(job.layout->recordsRead(), true);
+        }
+        pumpEvents();
+        // The job may have been closed by what ran meanwhile.
+        auto still = jobs_.find(number);
+        if (still == jobs_.end() || still->second.get() != &job) return false;
+        if (job.cancelRequested) {
+            job.status = pe_status::Cancelled;
+            if (job.window) job.window->setProgress(job.layout->recordsRead(), false);
+            return fail(number, pe_error::Cancelled, "cancelled while laying out");
+        }
+    }
+    if (job.window) {
+        job.window->refresh();
+        job.window->setProgress(job.layout->recordsRead(), false);
+    }
+    return true;
+}
+
+bool ReportEngine::printOn(JobNumber number, QPrinter& printer, const PageSet& pages)
+{
+    if (auto printed = printPages(printer, pages); !printed) return fail(number, pe_error::PrintFailed, printed.error());
+    return true;
+}
+
+bool ReportEngine::deliver(JobNumber number, ReportJob& job)
+{
+    switch (job.output) {
+    case OutputKind::Printer: {
+        QPrinter printer(QPrinter::HighResolution);
+        PageSetup setup = job.tpl.page;
+        if (job.printer.landscape && *job.printer.landscape != setup.landscape) setup.landscape = *job.printer.landscape;
+        setUpPrinter(printer, setup, job.printer.printerName, job.printer.copies);
+        return printOn(number, printer, *job.pages);
+    }
+    case OutputKind::Export: {
+        const std::filesystem::path target = rt::resolveForWrite(rt::toNativePath(job.exportOutput.fileName));
+        if (auto written = writeExport(*job.pages, job.exportOutput.format, target, job.reportFile); !written)
+            return fail(number, pe_error::ExportFailed, "export to " + job.exportOutput.fileName + ": " + written.error());
+        return true;
+    }
+    case OutputKind::Window:
+    case OutputKind::None:
+        return true;
+    }
+    return true;
 }
 
 bool ReportEngine::startPrintJob(JobNumber job, bool)
 {
     ReportJob* j = find(job);
     if (!j) return false;
+    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
     if (j->output == OutputKind::None) return fail(job, pe_error::NoOutput, "no output chosen");
-    return fail(job, pe_error::PrintFailed, "layout not available");
+    if (j->output == OutputKind::Window && j->windowOutput.hadParent && !j->windowOutput.parent)
+        return fail(job, pe_error::NoWindow, "the preview's parent window is gone");
+    j->started = true;
+    if (j->cancelRequested) {
+        j->status = pe_status::Cancelled;
+        return fail(job, pe_error::Cancelled, "cancelled before the start");
+    }
+    j->status = pe_status::InProgress;
+    if (!prepare(job, *j)) {
+        j->status = pe_status::Failed;
+        return false;
+    }
+    if (j->output == OutputKind::Window) openWindow(job, *j);
+    if (!layOut(job, *j)) {
+        auto still = jobs_.find(job);
+        if (still != jobs_.end() && still->second.get() == j && j->status != pe_status::Cancelled)
+            j->status = pe_status::Failed;
+        return false;
+    }
+    if (!deliver(job, *j)) {
+        j->status = pe_status::Failed;
+        return false;
+    }
+    j->status = pe_status::Completed;
+    return true;
 }
 
 void ReportEngine::cancelPrintJob(JobNumber job)
 {
-    if (ReportJob* j = find(job)) j->cancelRequested = true;
+    ReportJob* j = find(job);
+    if (!j || j->status >= pe_status::Completed) return;
+    j->cancelRequested = true;
+    if (!j->started) j->status = pe_status::Cancelled;
 }
 
 std::int16_t ReportEngine::getJobStatus(JobNumber job, JobInfo& info)
 {
     ReportJob* j = find(job);
     if (!j) return pe_status::Unknown;
-    info = j->info;
+    info = JobInfo{};
+    if (j->layout) {
+        info.numRecordsRead = j->layout->recordsRead();
+        info.numRecordsSelected = j->layout->recordsSelected();
+        info.numRecordsPrinted = j->layout->recordsPrinted();
+    }
+    if (j->pages) {
+        const std::size_t made = j->pages->pages.size();
+        const std::size_t count = j->pages->complete || made == 0 ? made : made - 1;  // the last one still grows
+        info.latestPageN = static_cast<std::uint16_t>(std::min<std::size_t>(count, 0xFFFF));
+        info.startPageN = info.latestPageN > 0 ? 1 : 0;
+    }
+    if (j->window) info.displayPageN = static_cast<std::uint16_t>(j->window->currentPage());
+    info.printEnded = j->status >= pe_status::Completed;
     return j->status;
 }
+
+// ---- errors ---------------------------------------------------------------------
 
 std::int16_t ReportEngine::getErrorCode(JobNumber job)
 {
@@ -146,16 +385,130 @@ bool ReportEngine::getHandleString(TextHandle handle, char* buffer, std::int16_t
     return true;
 }
 
-bool ReportEngine::showFirstPage(JobNumber job) { return fail(job, pe_error::NoWindow, "no preview"); }
-bool ReportEngine::showNextPage(JobNumber job) { return fail(job, pe_error::NoWindow, "no preview"); }
-bool ReportEngine::showPreviousPage(JobNumber job) { return fail(job, pe_error::NoWindow, "no preview"); }
-bool ReportEngine::showLastPage(JobNumber job) { return fail(job, pe_error::NoWindow, "no preview"); }
-bool ReportEngine::showNthPage(JobNumber job, std::int16_t) { return fail(job, pe_error::NoWindow, "no preview"); }
-bool ReportEngine::nextPrintWindowMagnification(JobNumber job) { return fail(job, pe_error::NoWindow, "no preview"); }
-bool ReportEngine::zoomPreviewWindow(JobNumber job, std::int16_t) { return fail(job, pe_error::NoWindow, "no preview"); }
-bool ReportEngine::printWindow(JobNumber job, bool) { return fail(job, pe_error::NoWindow, "no preview"); }
-bool ReportEngine::showPrintControls(JobNumber job, bool) { return find(job) != nullptr; }
-QWidget* ReportEngine::getWindowHandle(JobNumber) { return nullptr; }
+// ---- the preview ----------------------------------------------------------------
+
+bool ReportEngine::showFirstPage(JobNumber job)
+{
+    PreviewWindow* window = previewOf(job);
+    if (!window) return false;
+    if (window->pageCount() == 0) return fail(job, pe_error::BadPageNumber, "no page laid out");
+    return window->showPage(1);
+}
+
+bool ReportEngine::showNextPage(JobNumber job)
+{
+    PreviewWindow* window = previewOf(job);
+    if (!window) return false;
+    if (window->currentPage() >= window->pageCount()) return fail(job, pe_error::AtLastPage, "already on the last page");
+    return window->showPage(window->currentPage() + 1);
+}
+
+bool ReportEngine::showPreviousPage(JobNumber job)
+{
+    PreviewWindow* window = previewOf(job);
+    if (!window) return false;
+    if (window->currentPage() <= 1) return fail(job, pe_error::AtFirstPage, "already on the first page");
+    return window->showPage(window->currentPage() - 1);
+}
+
+bool ReportEngine::showLastPage(JobNumber job)
+{
+    PreviewWindow* window = previewOf(job);
+    if (!window) return false;
+    if (window->pageCount() == 0) return fail(job, pe_error::BadPageNumber, "no page laid out");
+    return window->showPage(window->pageCount());
+}
+
+bool ReportEngine::showNthPage(JobNumber job, std::int16_t page)
+{
+    PreviewWindow* window = previewOf(job);
+    if (!window) return false;
+    if (!window->showPage(page))
+        return fail(job, pe_error::BadPageNumber,
+                    "page " + std::to_string(page) + " of " + std::to_string(window->pageCount()));
+    return true;
+}
+
+bool ReportEngine::nextPrintWindowMagnification(JobNumber job)
+{
+    PreviewWindow* window = previewOf(job);
+    if (!window) return false;
+    window->nextZoomLevel();
+    return true;
+}
+
+bool ReportEngine::zoomPreviewWindow(JobNumber job, std::int16_t level)
+{
+    PreviewWindow* window = previewOf(job);
+    if (!window) return false;
+    if (level < 0 || level > 2) return fail(job, pe_error::BadArgument, "zoom level " + std::to_string(level));
+    window->setZoomLevel(level);
+    return true;
+}
+
+bool ReportEngine::printWindow(JobNumber job, bool)
+{
+    if (!previewOf(job)) return false;
+    ReportJob& j = *jobs_.at(job);
+    if (!j.pages || !j.pages->complete) return fail(job, pe_error::PrintFailed, "the report is not laid out yet");
+    std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
+    if (name.empty()) return fail(job, pe_error::NoDefaultPrinter, "no default printer is set");
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer, j.tpl.page, name, j.printer.copies);
+    return printOn(job, printer, *j.pages);
+}
+
+void ReportEngine::printFromPreview(JobNumber job)
+{
+    if (!previewOf(job)) return;
+    ReportJob& j = *jobs_.at(job);
+    if (!j.pages || !j.pages->complete) return;
+    QPrinter printer(QPrinter::HighResolution);
+    std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
+    setUpPrinter(printer, j.tpl.page, name, j.printer.copies);
+    if (!gui::printDialog(j.window, printer)) return;
+    printOn(job, printer, *j.pages);
+}
+
+void ReportEngine::printerSetupFromPreview(JobNumber job)
+{
+    if (!previewOf(job)) return;
+    ReportJob& j = *jobs_.at(job);
+    QPrinter printer(QPrinter::HighResolution);
+    std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
+    setUpPrinter(printer, j.tpl.page, name, j.printer.copies);
+    if (!gui::printerSetupDialog(j.window, printer)) return;
+    j.printer.printerName = gui::fromQt(printer.printerName());
+    j.printer.copies = static_cast<std::int16_t>(std::max(printer.copyCount(), 1));
+    j.printer.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+}
+
+void ReportEngine::exportFromPreview(JobNumber job)
+{
+    if (!previewOf(job)) return;
+    ReportJob& j = *jobs_.at(job);
+    if (!j.pages || !j.pages->complete) return;
+    ExportOptions options;
+    if (!getExportOptions(job, options)) return;
+    const std::filesystem::path target = rt::resolveForWrite(rt::toNativePath(options.fileName));
+    if (auto written = writeExport(*j.pages, *exportFormatFor(options.formatDllName), target, j.reportFile); !written)
+        fail(job, pe_error::ExportFailed, "export to " + options.fileName + ": " + written.error());
+}
+
+bool ReportEngine::showPrintControls(JobNumber job, bool show)
+{
+    ReportJob* j = find(job);
+    if (!j) return false;
+    j->showPrintControls = show;
+    if (j->window) j->window->setToolBarShown(show);
+    return true;
+}
+
+QWidget* ReportEngine::getWindowHandle(JobNumber job)
+{
+    ReportJob* j = find(job);
+    return j ? j->window.data() : nullptr;
+}
 
 bool ReportEngine::getWindowOptions(JobNumber job, WindowOptions& options)
 {
@@ -169,43 +522,130 @@ bool ReportEngine::setWindowOptions(JobNumber job, const WindowOptions& options)
 {
     ReportJob* j = find(job);
     if (!j) return false;
-    j->windowOptions = options;
+    auto merge = [](std::int16_t& kept, std::int16_t given) {
+        if (given != -1) kept = given ? 1 : 0;
+    };
+    WindowOptions& o = j->windowOptions;
+    merge(o.hasGroupTree, options.hasGroupTree);
+    merge(o.canDrillDown, options.canDrillDown);
+    merge(o.hasNavigationControls, options.hasNavigationControls);
+    merge(o.hasCancelButton, options.hasCancelButton);
+    merge(o.hasPrintButton, options.hasPrintButton);
+    merge(o.hasExportButton, options.hasExportButton);
+    merge(o.hasZoomControl, options.hasZoomControl);
+    merge(o.hasCloseButton, options.hasCloseButton);
+    merge(o.hasProgressControls, options.hasProgressControls);
+    merge(o.hasSearchButton, options.hasSearchButton);
+    merge(o.hasPrintSetupButton, options.hasPrintSetupButton);
+    merge(o.hasRefreshButton, options.hasRefreshButton);
+    merge(o.showToolbarTips, options.showToolbarTips);
+    merge(o.showDocumentTips, options.showDocumentTips);
+    merge(o.hasLaunchButton, options.hasLaunchButton);
+    if (j->window) j->window->applyOptions(o);
     return true;
 }
 
-std::int16_t ReportEngine::getNPages(JobNumber job) { return find(job) ? 0 : -1; }
-std::int16_t ReportEngine::getNTables(JobNumber job) { return find(job) ? 0 : -1; }
+std::int16_t ReportEngine::getNPages(JobNumber job)
+{
+    ReportJob* j = find(job);
+    if (!j) return -1;
+    if (!j->pages || !j->pages->complete) return fail(job, pe_error::NoOutput, "the report is not laid out"), -1;
+    return static_cast<std::int16_t>(std::min<std::size_t>(j->pages->pages.size(), 0x7FFF));
+}
 
-bool ReportEngine::getNthTableLocation(JobNumber job, std::int16_t, TableLocation&)
+// ---- tables and formulas ----------------------------------------------------------
+
+std::int16_t ReportEngine::getNTables(JobNumber job)
 {
-    return fail(job, pe_error::BadArgument, "no such table");
+    ReportJob* j = find(job);
+    return j ? static_cast<std::int16_t>(j->tpl.tables.size()) : -1;
 }
-bool ReportEngine::setNthTableLocation(JobNumber job, std::int16_t, const TableLocation&)
+
+bool ReportEngine::getNthTableLocation(JobNumber job, std::int16_t table, TableLocation& location)
 {
-    return fail(job, pe_error::BadArgument, "no such table");
+    ReportJob* j = find(job);
+    if (!j) return false;
+    if (table < 0 || static_cast<std::size_t>(table) >= j->tpl.tables.size())
+        return fail(job, pe_error::BadArgument, "no table " + std::to_string(table));
+    location.location = j->tpl.tables[static_cast<std::size_t>(table)].location;
+    return true;
 }
-bool ReportEngine::getNthTableType(JobNumber job, std::int16_t, TableType&)
+
+bool ReportEngine::setNthTableLocation(JobNumber job, std::int16_t table, const TableLocation& location)
 {
-    return fail(job, pe_error::BadArgument, "no such table");
+    ReportJob* j = find(job);
+    if (!j) return false;
+    if (table < 0 || static_cast<std::size_t>(table) >= j->tpl.tables.size())
+        return fail(job, pe_error::BadArgument, "no table " + std::to_string(table));
+    if (location.location.empty() || location.location.size() > 255)
+        return fail(job, pe_error::BadArgument, "table location empty or longer than 255 characters");
+    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
+    j->tpl.tables[static_cast<std::size_t>(table)].location = location.location;
+    return true;
 }
-bool ReportEngine::getFormula(JobNumber job, std::string_view, TextHandle&, std::int16_t&)
+
+bool ReportEngine::getNthTableType(JobNumber job, std::int16_t table, TableType& type)
 {
-    return fail(job, pe_error::UnknownFormula, "no such formula");
+    ReportJob* j = find(job);
+    if (!j) return false;
+    if (table < 0 || static_cast<std::size_t>(table) >= j->tpl.tables.size())
+        return fail(job, pe_error::BadArgument, "no table " + std::to_string(table));
+    type = TableType{"xbase", "dBase (DBF/CDX/FPT)", 1};
+    return true;
 }
-bool ReportEngine::setFormula(JobNumber job, std::string_view, std::string_view)
+
+bool ReportEngine::getFormula(JobNumber job, std::string_view name, TextHandle& handle, std::int16_t& length)
 {
-    return fail(job, pe_error::UnknownFormula, "no such formula");
+    ReportJob* j = find(job);
+    if (!j) return false;
+    auto it = j->tpl.formulas.find(rt::upperAscii(name));
+    if (it == j->tpl.formulas.end()) return fail(job, pe_error::UnknownFormula, "no formula @" + std::string(name));
+    handle = handOut(it->second.text, length);
+    return true;
 }
-bool ReportEngine::checkFormula(JobNumber job, std::string_view)
+
+bool ReportEngine::setFormula(JobNumber job, std::string_view name, std::string_view text)
 {
-    return fail(job, pe_error::UnknownFormula, "no such formula");
+    ReportJob* j = find(job);
+    if (!j) return false;
+    auto it = j->tpl.formulas.find(rt::upperAscii(name));
+    if (it == j->tpl.formulas.end()) return fail(job, pe_error::UnknownFormula, "no formula @" + std::string(name));
+    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
+    it->second.text = std::string(text);
+    it->second.origin = "@" + it->first + " as set";
+    return true;
 }
+
+bool ReportEngine::checkFormula(JobNumber job, std::string_view name)
+{
+    ReportJob* j = find(job);
+    if (!j) return false;
+    auto it = j->tpl.formulas.find(rt::upperAscii(name));
+    if (it == j->tpl.formulas.end()) return fail(job, pe_error::UnknownFormula, "no formula @" + std::string(name));
+    auto data = ReportData::load(j->tpl.tables, true);
+    if (!data) return fail(job, tableErrorCode(data.failure()), data.error());
+    auto compiled = xbase::Expression::compile(it->second.text, (*data)->primary());
+    if (!compiled) return fail(job, pe_error::FormulaError, "@" + it->first + ": " + compiled.error());
+    return true;
+}
+
 bool ReportEngine::getSelectionFormula(JobNumber job, TextHandle& handle, std::int16_t& length)
 {
-    if (!find(job)) return false;
-    handle = handOut("", length);
+    ReportJob* j = find(job);
+    if (!j) return false;
+    handle = handOut(j->tpl.selection, length);
     return true;
 }
-bool ReportEngine::setSelectionFormula(JobNumber job, std::string_view) { return find(job) != nullptr; }
+
+bool ReportEngine::setSelectionFormula(JobNumber job, std::string_view text)
+{
+    ReportJob* j = find(job);
+    if (!j) return false;
+    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
+    std::string selection(text);
+    if (selection.find_first_not_of(' ') == std::string::npos) selection.clear();
+    j->tpl.selection = selection;
+    return true;
+}
 
 }  // namespace velm::report

@@ -5,12 +5,16 @@
 #include "platform/report/print_engine.h"
 
 #include <map>
+
+class QPrinter;
 #include <memory>
 #include <string>
 
 namespace velm::report {
 
+class PreviewWindow;
 class ReportJob;
+struct PageSet;
 
 class ReportEngine : public PrintEngine {
 public:
@@ -75,6 +79,19 @@ private:
 
     // The job, or nullptr after recording 512 (engine closed) or 501 (no such job) for it.
     ReportJob* find(JobNumber job);
+    // The job with its preview window, or nullptr after recording 519 (no window).
+    PreviewWindow* previewOf(JobNumber job);
+    // Reads the tables and compiles the template for the job; records the error.
+    bool prepare(JobNumber number, ReportJob& job);
+    // Lays out every record, letting pending events run now and then; false when
+    // cancelled (545).
+    bool layOut(JobNumber number, ReportJob& job);
+    bool deliver(JobNumber number, ReportJob& job);
+    bool printOn(JobNumber number, QPrinter& printer, const PageSet& pages);
+    void openWindow(JobNumber number, ReportJob& job);
+    void exportFromPreview(JobNumber number);
+    void printFromPreview(JobNumber number);
+    void printerSetupFromPreview(JobNumber number);
     bool fail(JobNumber job, std::int16_t code, std::string detail);
     TextHandle handOut(std::string text, std::int16_t& length);
     JobNumber nextJobNumber();

@@ -1,29 +1,75 @@
 #pragma once
-// One print job of the report engine: the template it was opened on, its output, its
-// status and counts, and the pages laid out so far.
+// One print job of the report engine: the template it was opened on (its own copy, so
+// that formulas and table locations set for this job stay with it), its output, its
+// status and the pages laid out so far.
 
+#include "platform/report/page_set.h"
+#include "platform/report/preview_window.h"
 #include "platform/report/print_engine.h"
+#include "platform/report/report_data.h"
+#include "platform/report/report_export.h"
+#include "platform/report/report_layout.h"
+#include "platform/report/report_template.h"
 
+#include <QPointer>
+#include <QRect>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace velm::report {
 
 enum class OutputKind { None, Window, Printer, Export };
 
+struct WindowOutput {
+    std::string title;
+    QRect geometry;
+    bool visible = true;
+    QPointer<QWidget> parent;
+    bool hadParent = false;
+};
+
+struct PrinterOutput {
+    std::string printerName;  // empty: the default printer when printing
+    std::int16_t copies = 1;
+    std::optional<bool> landscape;
+};
+
+struct ExportOutput {
+    ExportFormat format = ExportFormat::Pdf;
+    std::string fileName;  // Windows form, as the driver gave it
+};
+
 class ReportJob {
 public:
-    explicit ReportJob(std::string reportFile) : reportFile_(std::move(reportFile)) {}
+    ReportJob(std::string reportFile, ReportTemplate tpl) : reportFile(std::move(reportFile)), tpl(std::move(tpl)) {}
+    ~ReportJob()
+    {
+        if (window) {
+            window->hide();
+            window->deleteLater();
+        }
+    }
+    ReportJob(const ReportJob&) = delete;
+    ReportJob& operator=(const ReportJob&) = delete;
 
-    const std::string& reportFile() const { return reportFile_; }
+    const std::string reportFile;
+    ReportTemplate tpl;
 
     OutputKind output = OutputKind::None;
-    std::int16_t status = pe_status::NotStarted;
-    JobInfo info;
+    WindowOutput windowOutput;
+    PrinterOutput printer;
+    ExportOutput exportOutput;
     WindowOptions windowOptions;
-    bool cancelRequested = false;
+    bool showPrintControls = true;
 
-private:
-    std::string reportFile_;
+    std::int16_t status = pe_status::NotStarted;
+    bool started = false;
+    bool cancelRequested = false;
+    std::unique_ptr<ReportData> data;
+    std::unique_ptr<ReportLayout> layout;  // reads `tpl` and `data`
+    std::shared_ptr<const PageSet> pages;
+    QPointer<PreviewWindow> window;
 };
 
 }  // namespace velm::report

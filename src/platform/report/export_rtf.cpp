@@ -1,0 +1,99 @@
+#include "platform/report/report_export.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace velm::report {
+
+namespace {
+
+long twips(double mm)
+{
+    return std::lround(mm * 1440.0 / 25.4);
+}
+
+// Text as RTF: control characters of RTF escaped, Windows-1252 bytes above 127 as \'hh.
+std::string escaped(std::string_view ansi)
+{
+    std::string out;
+    for (char c : ansi) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '{' || c == '}') {
+            out += '\\';
+            out += c;
+        } else if (byte >= 0x80 || byte < 0x20) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\'%02x", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string number(const char* control, long value)
+{
+    return std::string(control) + std::to_string(value);
+}
+
+}  // namespace
+
+std::string rtfDocument(const PageSet& pages)
+{
+    std::vector<std::string> fonts;
+    auto fontIndex = [&](const std::string& family) {
+        for (std::size_t i = 0; i < fonts.size(); ++i)
+            if (fonts[i] == family) return i;
+        fonts.push_back(family);
+        return fonts.size() - 1;
+    };
+    for (const Page& page : pages.pages)
+        for (const PageElement& e : page.elements)
+            if (e.kind == PageElement::Text) fontIndex(e.font.family);
+    if (fonts.empty()) fonts.push_back("Arial");
+
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n{\\fonttbl";
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        rtf += "{\\f" + std::to_string(i) + "\\fswiss\\fcharset0 " + escaped(fonts[i]) + ";}";
+    rtf += "}\n" + number("\\paperw", twips(pages.setup.width)) + number("\\paperh", twips(pages.setup.height)) +
+           "\\margl0\\margr0\\margt0\\margb0" + (pages.setup.landscape ? "\\landscape" : "") + "\n";
+
+    for (std::size_t index = 0; index < pages.pages.size(); ++index) {
+        if (index > 0) rtf += "\\page\n";
+        for (const PageElement& e : pages.pages[index].elements) {
+            switch (e.kind) {
+            case PageElement::Text: {
+                const char* align = e.align == Align::Center ? "\\qc" : e.align == Align::Right ? "\\qr" : "\\ql";
+                rtf += "{\\pard\\pvpg\\phpg" + number("\\posx", twips(e.x)) + number("\\posy", twips(e.y)) +
+                       number("\\absw", twips(e.width)) + number("\\absh-", twips(e.height)) + align +
+                       number("\\f", static_cast<long>(fontIndex(e.font.family))) +
+                       number("\\fs", std::lround(e.font.pointSize * 2)) + (e.font.bold ? "\\b" : "") +
+                       (e.font.italic ? "\\i" : "") + (e.font.underline ? "\\ul" : "") + " " +
+                       escaped(pages.textOf(e, index)) + "\\par}\n";
+                break;
+            }
+            case PageElement::Line:
+            case PageElement::Box: {
+                const bool line = e.kind == PageElement::Line;
+                rtf += "{\\*\\do\\dobxpage\\dobypage\\dodhgt0" + std::string(line ? "\\dpline" : "\\dprect") +
+                       (line ? "\\dpptx0\\dppty0" + number("\\dpptx", twips(e.width)) +
+                                   number("\\dppty", twips(e.height))
+                             : std::string()) +
+                       number("\\dpx", twips(e.x)) + number("\\dpy", twips(e.y)) +
+                       number("\\dpxsize", twips(e.width)) + number("\\dpysize", twips(e.height)) +
+                       number("\\dplinew", twips(e.lineWidth)) + "}\n";
+                break;
+            }
+            case PageElement::Image:
+                break;  // pictures stay in the PDF and the printout
+            }
+        }
+        rtf += "\\pard\\par\n";
+    }
+    rtf += "}\n";
+    return rtf;
+}
+
+}  // namespace velm::report

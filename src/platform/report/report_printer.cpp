@@ -1,0 +1,82 @@
+#include "platform/report/report_printer.h"
+
+#include "platform/report/page_painter.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace velm::report {
+
+namespace {
+
+PrinterHooks& hooks()
+{
+    static PrinterHooks installed;
+    return installed;
+}
+
+}  // namespace
+
+PrinterHooks setPrinterHooks(PrinterHooks replacement)
+{
+    PrinterHooks previous = std::move(hooks());
+    hooks() = std::move(replacement);
+    return previous;
+}
+
+std::vector<std::string> installedPrinters()
+{
+    if (hooks().printerNames) return hooks().printerNames();
+    std::vector<std::string> names;
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        names.push_back(gui::fromQt(name));
+    return names;
+}
+
+std::string defaultPrinterName()
+{
+    if (hooks().defaultPrinterName) return hooks().defaultPrinterName();
+    return gui::fromQt(QPrinterInfo::defaultPrinterName());
+}
+
+std::string findPrinter(std::string_view name)
+{
+    for (const std::string& installed : installedPrinters())
+        if (rt::Upper(installed) == rt::Upper(std::string(name))) return installed;
+    return {};
+}
+
+void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& printerName, int copies)
+{
+    if (!printerName.empty()) printer.setPrinterName(gui::toQt(printerName));
+    printer.setCopyCount(std::max(copies, 1));
+    printer.setFullPage(true);
+    // The paper in its upright form; a landscape report turns it.
+    const double shortSide = std::min(setup.width, setup.height);
+    const double longSide = std::max(setup.width, setup.height);
+    QPageSize paper(QSizeF(shortSide, longSide), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    printer.setPageLayout(QPageLayout(paper, setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0)));
+}
+
+rt::Status printPages(QPrinter& printer, const PageSet& pages)
+{
+    if (hooks().beforePrint) hooks().beforePrint(printer);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return rt::fail(rt::ErrorKind::IO, "printer \"" + gui::fromQt(printer.printerName()) + "\" could not be started");
+    const double pixelsPerMm = printer.resolution() / 25.4;
+    for (std::size_t index = 0; index < pages.pages.size(); ++index) {
+        if (index > 0 && !printer.newPage()) return rt::fail(rt::ErrorKind::IO, "the printer refused a new page");
+        paintPage(painter, pages, index, pixelsPerMm);
+    }
+    if (!painter.end()) return rt::fail(rt::ErrorKind::IO, "the printer did not finish the job");
+    return {};
+}
+
+}  // namespace velm::report

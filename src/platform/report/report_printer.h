@@ -1,0 +1,47 @@
+#pragma once
+// Printing a laid-out report. The printers the engine sees and the last step before the
+// pages are painted go through replaceable hooks, as the standard dialogs do, so that a
+// test lists its own printers and prints into a PDF file.
+
+#include "platform/report/page_set.h"
+#include "platform/runtime/result.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QPrinter;
+
+namespace velm::report {
+
+struct PrinterHooks {
+    std::function<std::vector<std::string>()> printerNames;  // installed printers
+    std::function<std::string()> defaultPrinterName;          // empty: no default printer
+    std::function<void(QPrinter&)> beforePrint;               // the printer is set up; pages follow
+};
+
+// Replaces the hooks (members left empty use the system's printers); returns the old set.
+PrinterHooks setPrinterHooks(PrinterHooks hooks);
+
+class ScopedPrinterHooks {
+public:
+    explicit ScopedPrinterHooks(PrinterHooks hooks) : previous_(setPrinterHooks(std::move(hooks))) {}
+    ~ScopedPrinterHooks() { setPrinterHooks(std::move(previous_)); }
+    ScopedPrinterHooks(const ScopedPrinterHooks&) = delete;
+    ScopedPrinterHooks& operator=(const ScopedPrinterHooks&) = delete;
+
+private:
+    PrinterHooks previous_;
+};
+
+std::vector<std::string> installedPrinters();
+std::string defaultPrinterName();
+// The installed printer of that name (compared without case), or empty.
+std::string findPrinter(std::string_view name);
+
+// Sets the printer to the report's paper, the whole sheet as drawing surface.
+void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& printerName, int copies);
+// Paints every page on the printer (after the beforePrint hook).
+rt::Status printPages(QPrinter& printer, const PageSet& pages);
+
+}  // namespace velm::report
