@@ -268,9 +268,9 @@ bool ReportEngine::layOut(JobNumber number, ReportJob& job)
     return true;
 }
 
-bool ReportEngine::printOn(JobNumber number, QPrinter& printer, const PageSet& pages)
+bool ReportEngine::printOn(JobNumber number, QPrinter& printer, const PageSet& pages, const std::string& printerName)
 {
-    if (auto printed = printPages(printer, pages); !printed) return fail(number, pe_error::PrintFailed, printed.error());
+    if (auto printed = printPages(printer, pages, printerName); !printed) return fail(number, pe_error::PrintFailed, printed.error());
     return true;
 }
 
@@ -282,7 +282,7 @@ bool ReportEngine::deliver(JobNumber number, ReportJob& job)
         PageSetup setup = job.tpl.page;
         if (job.printer.landscape && *job.printer.landscape != setup.landscape) setup.landscape = *job.printer.landscape;
         setUpPrinter(printer, setup, job.printer.printerName, job.printer.copies);
-        return printOn(number, printer, *job.pages);
+        return printOn(number, printer, *job.pages, job.printer.printerName);
     }
     case OutputKind::Export: {
         const std::filesystem::path target = rt::resolveForWrite(rt::toNativePath(job.exportOutput.fileName));
@@ -455,7 +455,7 @@ bool ReportEngine::printWindow(JobNumber job, bool)
     if (name.empty()) return fail(job, pe_error::NoDefaultPrinter, "no default printer is set");
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, j.tpl.page, name, j.printer.copies);
-    return printOn(job, printer, *j.pages);
+    return printOn(job, printer, *j.pages, name);
 }
 
 void ReportEngine::printFromPreview(JobNumber job)
@@ -467,7 +467,8 @@ void ReportEngine::printFromPreview(JobNumber job)
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
     setUpPrinter(printer, j.tpl.page, name, j.printer.copies);
     if (!gui::printDialog(j.window, printer)) return;
-    printOn(job, printer, *j.pages);
+    const std::string chosen = printer.printerName().isEmpty() ? name : gui::fromQt(printer.printerName());
+    printOn(job, printer, *j.pages, chosen);
 }
 
 void ReportEngine::printerSetupFromPreview(JobNumber job)
@@ -478,7 +479,7 @@ void ReportEngine::printerSetupFromPreview(JobNumber job)
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
     setUpPrinter(printer, j.tpl.page, name, j.printer.copies);
     if (!gui::printerSetupDialog(j.window, printer)) return;
-    j.printer.printerName = gui::fromQt(printer.printerName());
+    if (!printer.printerName().isEmpty()) j.printer.printerName = gui::fromQt(printer.printerName());
     j.printer.copies = static_cast<std::int16_t>(std::max(printer.copyCount(), 1));
     j.printer.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
 }

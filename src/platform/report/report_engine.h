@@ -87,7 +87,7 @@ private:
     // cancelled (545).
     bool layOut(JobNumber number, ReportJob& job);
     bool deliver(JobNumber number, ReportJob& job);
-    bool printOn(JobNumber number, QPrinter& printer, const PageSet& pages);
+    bool printOn(JobNumber number, QPrinter& printer, const PageSet& pages, const std::string& printerName);
     void openWindow(JobNumber number, ReportJob& job);
     void exportFromPreview(JobNumber number);
     void printFromPreview(JobNumber number);

@@ -64,12 +64,12 @@ void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& 
                                       QMarginsF(0, 0, 0, 0)));
 }
 
-rt::Status printPages(QPrinter& printer, const PageSet& pages)
+rt::Status printPages(QPrinter& printer, const PageSet& pages, const std::string& printerName)
 {
-    if (hooks().beforePrint) hooks().beforePrint(printer);
+    if (hooks().beforePrint) hooks().beforePrint(printer, printerName);
     QPainter painter;
     if (!painter.begin(&printer))
-        return rt::fail(rt::ErrorKind::IO, "printer \"" + gui::fromQt(printer.printerName()) + "\" could not be started");
+        return rt::fail(rt::ErrorKind::IO, "printer \"" + printerName + "\" could not be started");
     const double pixelsPerMm = printer.resolution() / 25.4;
     for (std::size_t index = 0; index < pages.pages.size(); ++index) {
         if (index > 0 && !printer.newPage()) return rt::fail(rt::ErrorKind::IO, "the printer refused a new page");

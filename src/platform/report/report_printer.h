@@ -17,7 +17,9 @@ namespace velm::report {
 struct PrinterHooks {
     std::function<std::vector<std::string>()> printerNames;  // installed printers
     std::function<std::string()> defaultPrinterName;          // empty: no default printer
-    std::function<void(QPrinter&)> beforePrint;               // the printer is set up; pages follow
+    // The printer is set up for the named printer (a name the system does not know is
+    // left out of the QPrinter); the pages follow.
+    std::function<void(QPrinter&, const std::string& printerName)> beforePrint;
 };
 
 // Replaces the hooks (members left empty use the system's printers); returns the old set.
@@ -42,6 +44,6 @@ std::string findPrinter(std::string_view name);
 // Sets the printer to the report's paper, the whole sheet as drawing surface.
 void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& printerName, int copies);
 // Paints every page on the printer (after the beforePrint hook).
-rt::Status printPages(QPrinter& printer, const PageSet& pages);
+rt::Status printPages(QPrinter& printer, const PageSet& pages, const std::string& printerName);
 
 }  // namespace velm::report

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
 #include "platform/xbase/table.h"
 #include "support/temp_folders.h"
@@ -71,5 +72,82 @@ inline std::string listTemplate(const std::string& table)
            "band pagefooter height 8\n"
            "pagenumber 0 0 190 8 right\n";
 }
+
+}  // namespace velm::report::test
+
+#include "platform/report/pe_calls.h"
+#include "platform/report/report_engine.h"
+#include "platform/gui/gui_test_app.h"
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace velm::report::test {
+
+inline std::string readAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Pages of a PDF file written by Qt.
+inline int pdfPageCount(const std::filesystem::path& file)
+{
+    const std::string pdf = readAll(file);
+    static const std::regex page("/Type\\s*/Page[^s]");
+    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+}
+
+// A fresh report engine in place of the process's one, opened, with a participant table
+// and the list template in the test's folders.
+class EngineTest : public velm::test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        velm::test::guiApplication();
+        ASSERT_EQ(PEOpenEngine(), 1);
+    }
+
+    void TearDown() override
+    {
+        PECloseEngine();
+        IsolatedFolders::TearDown();
+    }
+
+    // The list template over "C:\Temp\TMPAPR.DBF" with `rows` participants; returns the
+    // template's Windows-form path.
+    std::string listReport(int rows)
+    {
+        makeParticipantTable(scratchFolder() / "TMPAPR.DBF", participants(rows));
+        writeText(scratchFolder() / "liste.rpt", listTemplate("C:\\Temp\\TMPAPR.DBF"));
+        return "C:\\Temp\\liste.rpt";
+    }
+
+    static ExportOptions exportOptions(const char* dll, const std::string& file)
+    {
+        ExportOptions options;
+        options.formatDllName = dll;
+        options.destinationDllName = "u2ddisk.dll";
+        options.fileName = file;
+        return options;
+    }
+
+    static std::string errorText(JobNumber job)
+    {
+        TextHandle handle = 0;
+        std::int16_t length = 0;
+        if (!PEGetErrorText(job, handle, length)) return {};
+        std::string buffer(static_cast<std::size_t>(length), '\0');
+        if (!PEGetHandleString(handle, buffer.data(), length)) return {};
+        return buffer.c_str();
+    }
+
+    ReportEngine engine_;
+    ScopedPrintEngine inPlace_{engine_};
+};
 
 }  // namespace velm::report::test

@@ -1,0 +1,219 @@
+#include "report_fixture.h"
+
+#include "platform/report/report_printer.h"
+
+#include <QPrinter>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace velm::report {
+namespace {
+
+class ReportJobs : public test::EngineTest {};
+
+TEST_F(ReportJobs, TwoJobsOnOneTemplateRunWithStatusAndCounts)
+{
+    const std::string report = listReport(50);
+    JobNumber first = PEOpenPrintJob(report);
+    JobNumber second = PEOpenPrintJob(report);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    ASSERT_NE(first, second);
+
+    JobInfo info;
+    EXPECT_EQ(PEGetJobStatus(first, info), pe_status::NotStarted);
+    ASSERT_TRUE(PEExportTo(first, exportOptions("u2fhtml.dll", "C:\\Temp\\a.htm")));
+    ASSERT_TRUE(PEExportTo(second, exportOptions("u2frtf.dll", "C:\\Temp\\b.rtf")));
+
+    // While the first job lays out, the event loop runs: it sees the job in progress.
+    std::int16_t statusMeanwhile = 0;
+    QTimer::singleShot(0, [&] {
+        JobInfo during;
+        statusMeanwhile = PEGetJobStatus(first, during);
+    });
+    EXPECT_EQ(PEStartPrintJob(first, true), 1);
+    EXPECT_EQ(statusMeanwhile, pe_status::InProgress);
+
+    EXPECT_EQ(PEGetJobStatus(first, info), pe_status::Completed);
+    EXPECT_EQ(info.numRecordsRead, 50u);
+    EXPECT_EQ(info.numRecordsSelected, 50u);
+    EXPECT_EQ(info.numRecordsPrinted, 50u);
+    EXPECT_EQ(info.latestPageN, 2);
+    EXPECT_EQ(info.startPageN, 1);
+    EXPECT_TRUE(info.printEnded);
+    EXPECT_EQ(PEGetNPages(first), 2);
+
+    EXPECT_EQ(PEGetJobStatus(second, info), pe_status::NotStarted);
+    EXPECT_EQ(PEStartPrintJob(second, true), 1);
+    EXPECT_EQ(PEStartPrintJob(second, true), 0);
+    EXPECT_EQ(PEGetErrorCode(second), pe_error::StartedTwice);
+    EXPECT_TRUE(std::filesystem::exists(scratchFolder() / "a.htm"));
+    EXPECT_TRUE(std::filesystem::exists(scratchFolder() / "b.rtf"));
+
+    EXPECT_TRUE(PEClosePrintJob(first));
+    EXPECT_TRUE(PEClosePrintJob(second));
+    EXPECT_FALSE(PEClosePrintJob(second));
+    EXPECT_EQ(PEGetErrorCode(second), pe_error::UnknownJob);
+}
+
+TEST_F(ReportJobs, CancelWhileStartingEndsWithStatusFiveAnd545)
+{
+    JobNumber job = PEOpenPrintJob(listReport(200));
+    ASSERT_TRUE(PEExportTo(job, exportOptions("crxf_pdf.dll", "C:\\Temp\\never.pdf")));
+    QTimer::singleShot(0, [&] { PECancelPrintJob(job); });
+    EXPECT_EQ(PEStartPrintJob(job, true), 0);
+    JobInfo info;
+    EXPECT_EQ(PEGetJobStatus(job, info), pe_status::Cancelled);
+    EXPECT_EQ(PEGetErrorCode(job), pe_error::Cancelled);
+    EXPECT_LT(info.numRecordsRead, 200u);
+    EXPECT_FALSE(std::filesystem::exists(scratchFolder() / "never.pdf"));
+}
+
+TEST_F(ReportJobs, OpeningRefusesMissingAndForeignTemplates)
+{
+    struct Case {
+        const char* file;
+        const char* content;  // nullptr: no file
+        std::int16_t code;
+    };
+    const Case cases[] = {
+        {"C:\\Temp\\fehlt.rpt", nullptr, pe_error::TemplateMissing},
+        {"", nullptr, pe_error::TemplateMissing},
+        {"C:\\Temp\\crystal.rpt", "\xD0\xCF\x11\xE0 binary from another engine", pe_error::TemplateError},
+        {"C:\\Temp\\kaputt.rpt", "VELMREPORT 1\nband detail\nwobble 1 2 3\n", pe_error::TemplateError},
+    };
+    for (const Case& c : cases) {
+        if (c.content) test::writeText(rt::toNativePath(c.file), c.content);
+        EXPECT_EQ(PEOpenPrintJob(c.file), 0) << c.file;
+        EXPECT_EQ(PEGetErrorCode(0), c.code) << c.file;
+    }
+    EXPECT_NE(errorText(0).find("line 3"), std::string::npos) << errorText(0);
+}
+
+TEST_F(ReportJobs, StartingReportsTablesFormulasAndOutputsThatDoNotWork)
+{
+    const std::string report = listReport(3);
+    test::writeText(scratchFolder() / "ohne.rpt", test::listTemplate("C:\\Temp\\FEHLT.DBF"));
+    test::writeText(scratchFolder() / "DAMAGED.DBF", "\x03 this is no table at all");
+    test::writeText(scratchFolder() / "kaputt.rpt", test::listTemplate("C:\\Temp\\DAMAGED.DBF"));
+    test::writeText(scratchFolder() / "formel.rpt", test::listTemplate("C:\\Temp\\TMPAPR.DBF") +
+                                                        "formula NAME {NNAME}\nfield 0 0 9 9 @NAME\n");
+
+    auto startFails = [&](const std::string& file, std::int16_t code) {
+        JobNumber job = PEOpenPrintJob(file);
+        ASSERT_GT(job, 0) << file;
+        ASSERT_TRUE(PEExportTo(job, exportOptions("u2fhtml.dll", "C:\\Temp\\x.htm")));
+        EXPECT_EQ(PEStartPrintJob(job, true), 0) << file;
+        EXPECT_EQ(PEGetErrorCode(job), code) << file << ": " << errorText(job);
+        JobInfo info;
+        EXPECT_EQ(PEGetJobStatus(job, info), pe_status::Failed);
+    };
+    startFails("C:\\Temp\\ohne.rpt", pe_error::TableMissing);
+    startFails("C:\\Temp\\kaputt.rpt", pe_error::TableDamaged);
+
+    JobNumber job = PEOpenPrintJob("C:\\Temp\\formel.rpt");
+    EXPECT_TRUE(PECheckFormula(job, "name"));
+    EXPECT_TRUE(PESetFormula(job, "NAME", "NNAME+"));
+    EXPECT_FALSE(PECheckFormula(job, "NAME"));
+    EXPECT_EQ(PEGetErrorCode(job), pe_error::FormulaError);
+    EXPECT_FALSE(PESetFormula(job, "UNBEKANNT", "1"));
+    EXPECT_EQ(PEGetErrorCode(job), pe_error::UnknownFormula);
+    EXPECT_EQ(PEStartPrintJob(job, true), 0);
+    EXPECT_EQ(PEGetErrorCode(job), pe_error::NoOutput);
+    ASSERT_TRUE(PEExportTo(job, exportOptions("u2fhtml.dll", "C:\\Temp\\x.htm")));
+    EXPECT_EQ(PEStartPrintJob(job, true), 0);
+    EXPECT_EQ(PEGetErrorCode(job), pe_error::FormulaError);
+
+    JobNumber other = PEOpenPrintJob(report);
+    for (const char* dll : {"u2fxls.dll", "u2fodbc.dll", "U2FWORD.DLL", ""}) {
+        EXPECT_FALSE(PEExportTo(other, exportOptions(dll, "C:\\Temp\\x")));
+        EXPECT_EQ(PEGetErrorCode(other), pe_error::ExportFormat) << dll;
+    }
+}
+
+TEST_F(ReportJobs, ExportsLandAtTheGivenPathWithEveryPageAndEscapedText)
+{
+    makeParticipantTable(scratchFolder() / "TMPAPR.DBF", test::participants(44));
+    // One more participant whose name needs escaping in HTML and RTF.
+    {
+        auto table = xbase::Table::open(scratchFolder() / "TMPAPR.DBF", xbase::OpenOptions{.shared = false});
+        ASSERT_TRUE(table);
+        ASSERT_TRUE((*table)->append());
+        ASSERT_TRUE((*table)->fieldPut("VNAME", std::string("J\xFCrgen {x}")));
+        ASSERT_TRUE((*table)->fieldPut("NNAME", std::string("<M\xFCller & S\xF6hne>")));
+        ASSERT_TRUE((*table)->commit());
+    }
+    test::writeText(scratchFolder() / "liste.rpt", test::listTemplate("C:\\Temp\\TMPAPR.DBF"));
+
+    auto exportAs = [&](const char* dll, const std::string& file) {
+        JobNumber job = PEOpenPrintJob("C:\\Temp\\liste.rpt");
+        ASSERT_TRUE(PEExportTo(job, exportOptions(dll, file)));
+        ASSERT_EQ(PEStartPrintJob(job, true), 1) << errorText(job);
+        PEClosePrintJob(job);
+    };
+    exportAs("crxf_pdf.dll", "C:\\Temp\\Liste");  // no extension added
+    exportAs("u2fhtml.dll", "C:\\Temp\\liste.htm");
+    exportAs("u2fwordw.dll", "C:\\Temp\\liste.doc");
+
+    ASSERT_TRUE(std::filesystem::exists(scratchFolder() / "Liste"));
+    EXPECT_EQ(test::readAll(scratchFolder() / "Liste").substr(0, 5), "%PDF-");
+    EXPECT_EQ(test::pdfPageCount(scratchFolder() / "Liste"), 2);  // 41 lines a page
+
+    const std::string html = test::readAll(scratchFolder() / "liste.htm");
+    EXPECT_NE(html.find("&lt;M\xC3\xBCller &amp; S\xC3\xB6hne&gt;"), std::string::npos);  // UTF-8, escaped
+    EXPECT_EQ(html.find("<M"), std::string::npos);
+    EXPECT_NE(html.find("Seite 2 von 2"), std::string::npos);
+
+    const std::string rtf = test::readAll(scratchFolder() / "liste.doc");
+    EXPECT_EQ(rtf.substr(0, 6), "{\\rtf1");
+    int depth = 0;
+    bool balanced = true;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            ++i;  // an escaped character is no brace
+        } else if (rtf[i] == '{') {
+            ++depth;
+        } else if (rtf[i] == '}') {
+            balanced = balanced && --depth >= 0;
+        }
+    }
+    EXPECT_TRUE(balanced && depth == 0);
+    EXPECT_NE(rtf.find("J\\'fcrgen \\{x\\}"), std::string::npos);
+    EXPECT_NE(rtf.find("<M\\'fcller & S\\'f6hne>"), std::string::npos);
+}
+
+TEST_F(ReportJobs, AnUnwritableExportFileGives541)
+{
+    JobNumber job = PEOpenPrintJob(listReport(3));
+    ASSERT_TRUE(PEExportTo(job, exportOptions("u2fhtml.dll", "C:\\Temp\\kein\\ordner\\x.htm")));
+    EXPECT_EQ(PEStartPrintJob(job, true), 0);
+    EXPECT_EQ(PEGetErrorCode(job), pe_error::ExportFailed);
+}
+
+TEST_F(ReportJobs, PrintsOnAPrinterChosenByName)
+{
+    const std::filesystem::path printed = scratchFolder() / "printed.pdf";
+    std::string defaultName;
+    ScopedPrinterHooks hooks({.printerNames = [] { return std::vector<std::string>{"B\xFCro Laser", "Halle"}; },
+                              .defaultPrinterName = [&] { return defaultName; },
+                              .beforePrint = [&](QPrinter& printer, const std::string& name) {
+                                  EXPECT_EQ(name, "B\xFCro Laser");
+                                  printer.setOutputFormat(QPrinter::PdfFormat);
+                                  printer.setOutputFileName(QString::fromStdString(printed.string()));
+                              }});
+    const std::string report = listReport(90);
+
+    JobNumber job = PEOpenPrintJob(report);
+    EXPECT_FALSE(PESelectPrinter(job, "winspool", "Keller", "LPT1:", nullptr));
+    EXPECT_EQ(PEGetErrorCode(job), pe_error::UnknownPrinter);
+    EXPECT_FALSE(PEOutputToPrinter(job, 1));
+    EXPECT_EQ(PEGetErrorCode(job), pe_error::NoDefaultPrinter);
+
+    ASSERT_TRUE(PESelectPrinter(job, "winspool", "b\xFCro laser", "LPT1:", nullptr));
+    ASSERT_TRUE(PEOutputToPrinter(job, 1));
+    ASSERT_EQ(PEStartPrintJob(job, true), 1) << errorText(job);
+    EXPECT_EQ(test::pdfPageCount(printed), 3);
+}
+
+}  // namespace
+}  // namespace velm::report
