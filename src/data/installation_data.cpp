@@ -2,8 +2,41 @@
 
 #include "data/landdb.h"
 #include "data/lvb1.h"
+#include "platform/runtime/strings.h"
 
 namespace velm::data {
+namespace {
+
+bool appendRows(TableServer& table, const std::vector<SeedRow>& rows)
+{
+    for (const SeedRow& row : rows) {
+        if (!table.APPEND())
+            return false;
+        for (const auto& [field, value] : row) {
+            const int position = table.FIELDPOS(field);
+            if (position == 0)
+                continue;
+            const char type = table.fieldInfo(position).type;
+            if (type == 'N' || type == 'F')
+                table.FIELDPUT(position, dbs::FieldValue(rt::Val(value)));
+            else
+                table.FIELDPUT(position, dbs::FieldValue(std::string(value)));
+        }
+        table.COMMIT();
+        table.UNLOCK();
+    }
+    return true;
+}
+
+// Badge-type columns in the order the rows below give them.
+SeedRow badgeType(std::string_view id, std::string_view shortName, std::string_view name,
+                  std::string_view markSequence)
+{
+    return {{"ID", id},           {"KURZ", shortName}, {"BEZEICH", name},  {"DRUBEZ", shortName},
+            {"NOFOL", markSequence}, {"NOTEMIN", "5.00"}, {"NOTESP", "6.00"}, {"NOTEAV", "6.00"}};
+}
+
+}  // namespace
 
 bool seedIfEmpty(TableServer& table, const std::vector<SeedRow>& rows)
 {
@@ -12,15 +45,49 @@ bool seedIfEmpty(TableServer& table, const std::vector<SeedRow>& rows)
     table.GOTOP();
     if (!table.eof())
         return false;
-    for (const SeedRow& row : rows) {
-        if (!table.APPEND())
-            return false;
-        for (const auto& [field, value] : row)
-            table.FIELDPUT(field, dbs::FieldValue(std::string(value)));
-        table.COMMIT();
-        table.UNLOCK();
-    }
-    return true;
+    return appendRows(table, rows);
+}
+
+bool seedIfCreated(TableServer& table, const std::vector<SeedRow>& rows)
+{
+    if (!table.isOpen() || !table.tableCreated())
+        return false;
+    return appendRows(table, rows);
+}
+
+const std::vector<SeedRow>& badgeTypeSeedRows()
+{
+    static const std::vector<SeedRow> rows{
+        badgeType("0000000101", "BASIS", "Beispiel - Basispass mit Durchschnitt", "BASIS"),
+        badgeType("0000000102", "RA A", "Beispiel - Reitabzeichen nach Folge A", "A"),
+        badgeType("0000000103", "RA A19", "Beispiel - Reitabzeichen nach Folge A19", "A19"),
+        badgeType("0000000104", "RA B19", "Beispiel - Reitabzeichen nach Folge B19", "B19"),
+        badgeType("0000000105", "VOLTI E", "Beispiel - Voltigierabzeichen nach Folge E", "E"),
+        badgeType("0000000193", "WB 1", "Beispiel - Wertungsband 1 bis 4", "BAND"),
+        badgeType("0000000194", "WB 2", "Beispiel - Wertungsband bis 5", "BAND"),
+        badgeType("0000000195", "WB 3", "Beispiel - Wertungsband bis 4", "BAND"),
+        badgeType("0000000225", "FS5 KUTSCHE", "Beispiel - Kutschenf\xFChrerschein", "B"),
+        badgeType("0000000226", "LONGE", "Beispiel - Abzeichen ohne Notenfolge", ""),
+    };
+    return rows;
+}
+
+const std::vector<SeedRow>& markSequenceSeedRows()
+{
+    static const std::vector<SeedRow> rows{
+        {{"ID", "BASIS"}, {"FELD1", "Dressur"}, {"FELD2", "Springen"}, {"FELD3", "Theorie"},
+         {"FELD4", "Durchschnitt"}, {"XML4", "NDU"}},
+        {{"ID", "A"}, {"FELD1", "Dressur"}, {"FELD2", "Springen"}, {"FELD3", "Gel\xE4nde"},
+         {"FELD4", "Theorie"}, {"XML4", "NSG"}, {"FELD5", "Durchschnitt"}, {"XML5", "NDU"}},
+        {{"ID", "A19"}, {"FELD1", "Dressur"}, {"FELD2", "Springen"}, {"FELD3", "Theorie"},
+         {"FELD4", "Bodenarbeit"}, {"XML4", "NSY"}, {"FELD5", "Durchschnitt"}, {"XML5", "NDU"}},
+        {{"ID", "B19"}, {"FELD1", "Reiten"}, {"FELD2", "Longieren"}, {"XML2", "NSY"}, {"FELD3", "Theorie"}},
+        {{"ID", "E"}, {"FELD1", "Pflicht 1"}, {"FELD2", "Pflicht 2"}, {"FELD3", "K\xFCr"}, {"XML3", "NSG"},
+         {"FELD4", "Durchschnitt"}, {"XML4", "NDU"}},
+        {{"ID", "BAND"}, {"FELD1", "Theorie"}, {"FELD2", "Praxis"}, {"FELD3", "Pferdepflege"}},
+        {{"ID", "B"}, {"FELD1", "Theorie"}, {"FELD2", "Fahren"}},
+    };
+    return rows;
 }
 
 void seedInstallationTables(const DataHost& host)

@@ -88,6 +88,7 @@ bool TableServer::PREINIT(const DataHost* host)
             return false;
         }
         indexBuilt_ = outcome->indexBuilt;
+        tableCreated_ = outcome->tableCreated;
         break;
     }
     case Creation::Anew:

@@ -80,6 +80,8 @@ public:
     std::filesystem::path tablePath() const { return folder_ / name_; }
     // Whether this open had to build the index file (MAINSERVER's LNEU).
     bool indexBuilt() const { return indexBuilt_; }
+    // Whether this open created the table because it was missing.
+    bool tableCreated() const { return tableCreated_; }
 
     // The server's own label: its class name, and its caption as caption and help context.
     HyperLabel HYPERLABEL() const;
@@ -114,6 +116,7 @@ private:
     std::filesystem::path folder_;
     std::string name_;
     bool indexBuilt_ = false;
+    bool tableCreated_ = false;
     mutable std::optional<FieldSpecTable> layoutSpecs_;
 };
 

@@ -124,8 +124,10 @@ bool offerRepair(const fs::path& path, std::string_view what, const std::string&
 
 // Opens and closes a table; a damaged one is offered for repair and named when it stays
 // damaged. Returns whether the table opened sound (or was repaired).
+// A table this open creates gets the installation's rows when `seedRows` are given.
 template <typename Server>
-bool openAndClose(const data::DataHost& host, TableProblems& problems, std::string_view what)
+bool openAndClose(const data::DataHost& host, TableProblems& problems, std::string_view what,
+                  const std::vector<data::SeedRow>* seedRows = nullptr)
 {
     fs::path path;
     std::string damage;
@@ -134,6 +136,8 @@ bool openAndClose(const data::DataHost& host, TableProblems& problems, std::stri
         problems.note(server, what);
         if (!server.isOpen())
             return false;
+        if (seedRows)
+            data::seedIfCreated(server, *seedRows);
         if (server.isDamaged()) {
             path = server.filePath();
             damage = server.damage();
@@ -327,9 +331,9 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     openAndClose<data::TARCHIV>(host, problems, "QMARCHIV.DBF");
     CheckProgress progress(&window);
     progress.advance();
-    openAndClose<data::ABZEICHENTYP>(host, problems, "Abztyp.dbf");
+    openAndClose<data::ABZEICHENTYP>(host, problems, "Abztyp.dbf", &data::badgeTypeSeedRows());
     progress.advance();
-    openAndClose<data::NOTFOL>(host, problems, "NOTENFOLGE.DBF");
+    openAndClose<data::NOTFOL>(host, problems, "NOTENFOLGE.DBF", &data::markSequenceSeedRows());
     progress.advance();
 
     const fs::path judgesFolder = host.startDataPath();

@@ -7,6 +7,7 @@
 #include "platform/win/process.h"
 #include "shell/check_tables.h"
 #include "shell/event_services.h"
+#include "shell/exam_services.h"
 #include "shell/msg_wnd.h"
 #include "shell/velm_shell_window.h"
 #include "toolkit/message_boxes.h"
@@ -138,6 +139,7 @@ void configureProcess(App& app)
     // window's commands.
     shell::installStartupServices(shell::shellServices());
     shell::installEventServices(shell::shellServices());
+    shell::installExamServices(shell::shellServices());
 
     rt::settings().programFolder = win::executableFolder();
 }

@@ -1,4 +1,7 @@
 #include "data/data_host.h"
+#include "data/abzeichentyp.h"
+#include "data/lookups.h"
+#include "data/notfol.h"
 #include "data/prstamm.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,6 +102,44 @@ TEST_F(StartupCheck, FirstStartMakesMissingScratchAndDataFolders)
     EXPECT_TRUE(dbs::findFile(data / "S000000001APR.DBF").has_value());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, shell::kSampleEventText);
+}
+
+TEST_F(StartupCheck, CreatedBadgeTablesGetTheInstallationRowsWhoseSequencesAllExist)
+{
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    const auto fixed = host();
+    data::ABZEICHENTYP types(fixed);
+    std::vector<std::string> ids;
+    for (types.GOTOP(); !types.eof(); types.SKIP()) {
+        ids.push_back(types.ID());
+        EXPECT_NEAR(types.NOTEMIN(), 5.0, 1e-9);
+        EXPECT_NEAR(types.NOTESP(), 6.0, 1e-9);
+        EXPECT_NEAR(types.NOTEAV(), 6.0, 1e-9);
+        const std::string shortName = rt::AllTrim(types.KURZ());
+        ASSERT_FALSE(shortName.empty());
+        EXPECT_TRUE(shortName[0] >= 'A' && shortName[0] <= 'Z') << shortName;
+        const std::string sequence = rt::AllTrim(types.NOFOL());
+        if (!sequence.empty()) {
+            EXPECT_GT(data::GETNOTENFOLGE(fixed, sequence), 0u) << sequence;
+        }
+    }
+    for (const char* id : {"0000000193", "0000000194", "0000000195", "0000000225", "0000000226"})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    types.CLOSE();
+
+    // A second check, or a folder whose tables exist empty, adds nothing.
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_EQ(data::ABZEICHENTYP(fixed).LASTREC(), ids.size());
+    const TempDir other;
+    writeTable(other / "Abztyp.dbf", data::ABZEICHENTYP::LAYOUT(), {});
+    writeTable(other / "NOTENFOLGE.DBF", data::NOTFOL::LAYOUT(), {});
+    window->CDATAPATH = other.path().string();
+    window->_CDATAPATH = other.path().string();
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    const data::FixedDataHost otherHost(other.path());
+    EXPECT_EQ(data::ABZEICHENTYP(otherHost).LASTREC(), 0u);
+    EXPECT_EQ(data::NOTFOL(otherHost).LASTREC(), 0u);
 }
 
 TEST_F(StartupCheck, SecondRunOnlyReloadsAndPicksUpTheJudgesOfTheActiveEvent)

@@ -19,31 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Acts on whichever modal dialog is on top, once per dialog, until the steps are used up.
-class ModalScript {
-public:
-    using Step = std::function<bool(QWidget*)>;  // true when it acted on this dialog
-    explicit ModalScript(std::vector<Step> steps) : steps_(std::move(steps)) { poll(); }
-    bool finished() const { return next_ == steps_.size(); }
-
-private:
-    void poll()
-    {
-        QTimer::singleShot(10, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != last_ && modal->isVisible() && next_ < steps_.size() && steps_[next_](modal)) {
-                last_ = modal;
-                ++next_;
-            }
-            if (!finished())
-                poll();
-        });
-    }
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
-    QPointer<QWidget> last_;
-};
-
 class EventCommand : public IsolatedFolders {
 protected:
     void SetUp() override

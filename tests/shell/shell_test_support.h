@@ -8,6 +8,7 @@
 #include "shell/velm_shell_window.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -68,5 +69,30 @@ inline void whenModal(std::function<void(QWidget*)> action, QWidget* expected = 
     };
     QTimer::singleShot(0, *attempt);
 }
+
+// Acts on whichever modal dialog is on top, once per dialog, until the steps are used up.
+class ModalScript {
+public:
+    using Step = std::function<bool(QWidget*)>;  // true when it acted on this dialog
+    explicit ModalScript(std::vector<Step> steps) : steps_(std::move(steps)) { poll(); }
+    bool finished() const { return next_ == steps_.size(); }
+
+private:
+    void poll()
+    {
+        QTimer::singleShot(10, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != last_ && modal->isVisible() && next_ < steps_.size() && steps_[next_](modal)) {
+                last_ = modal;
+                ++next_;
+            }
+            if (!finished())
+                poll();
+        });
+    }
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    QPointer<QWidget> last_;
+};
 
 }  // namespace velm::test

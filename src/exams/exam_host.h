@@ -1,0 +1,63 @@
+#pragma once
+// What the exam windows need of the main window: the data folder and active event, the
+// exam chosen in the exam list, the judges of the active event and the child-window list.
+// The main window implements this; the exam code lies below it and reaches it only
+// through this interface. Tests give a fake.
+
+#include "data/data_host.h"
+#include "platform/runtime/date.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace velm::exams {
+
+// A judge as the active event keeps it: name and person number, both trimmed.
+struct EventJudge {
+    std::string name;
+    std::string number;
+};
+
+class ExamHost {
+public:
+    virtual ~ExamHost() = default;
+
+    // CDATAPATH and _CVANUMMER as the data servers read them.
+    virtual const data::DataHost& dataHost() const = 0;
+    // The window that owns the exam dialogs and message boxes.
+    virtual QWidget* ownerWindow() = 0;
+
+    // _CVANAME, _DBEGINN and _DENDE of the active event.
+    virtual std::string activeEventName() const = 0;
+    virtual rt::Date activeEventFirstDay() const = 0;
+    virtual rt::Date activeEventLastDay() const = 0;
+
+    // CPRNUM and CPRBEZEICH: the exam the list hands to the main window.
+    virtual void setChosenExam(std::string_view number, std::string_view name) = 0;
+    virtual std::string chosenExamName() const = 0;
+    // Posts the open-exam command 1174 to the main window; it is handled from the event
+    // loop, after the exam list has ended.
+    virtual void postOpenExam() = 0;
+
+    // _ARICHTERVA: the judges of the active event (empty while none are loaded).
+    virtual std::vector<EventJudge> eventJudges() const = 0;
+    // CHECKRICHTERARRAY: true when a judge of that number is listed; otherwise the judge is
+    // appended and the answer is false.
+    virtual bool CHECKRICHTERARRAY(std::string_view name, std::string_view number) = 0;
+    // _RILK/_RILKPRNUM and _RISTD/_RISTDPRNUM.
+    virtual EventJudge lkJudge() const = 0;
+    virtual void setLkJudge(const EventJudge& judge) = 0;
+    virtual EventJudge standardJudge() const = 0;
+    virtual void setStandardJudge(const EventJudge& judge) = 0;
+
+    // REMOVECHILD for the result window this host was made for.
+    virtual void REMOVECHILD() = 0;
+    // MSGWND:SETINFO: the status window shows the text for that many seconds.
+    virtual void MSGWND(std::string_view text, int seconds) = 0;
+};
+
+}  // namespace velm::exams

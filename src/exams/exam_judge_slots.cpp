@@ -1,0 +1,197 @@
+// The judge slots of PRSTAMMDAT: the three boxes list the active event's judges (entry
+// text the name, value the person number); slot 2 is the LK. A judge taken from the
+// archive joins the event's list at once; a selection in a box may not repeat the name
+// another box shows.
+
+#include "exams/exam_master_dialog.h"
+
+#include "persons/judge_archive.h"
+#include "platform/gui/list_items.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/list_controls.h"
+#include "toolkit/message_boxes.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <array>
+
+namespace velm::exams {
+namespace {
+
+// The text a drop-down list shows: its selected entry's, empty without one.
+std::string boxText(const QComboBox* box)
+{
+    return box->currentIndex() < 0 ? std::string() : gui::fromQt(box->currentText());
+}
+
+std::string selectedNumber(const QComboBox* box)
+{
+    return box->currentIndex() < 0 ? std::string() : gui::fromQt(box->currentData().toString());
+}
+
+// Giving a drop-down list a text selects the entry of that text (letter case ignored), or
+// none when no entry has it.
+void setBoxText(QComboBox* box, std::string_view text)
+{
+    box->setCurrentIndex(box->findText(gui::toQt(text), Qt::MatchFixedString));
+}
+
+void clearBox(QComboBox* box)
+{
+    box->setCurrentIndex(-1);
+}
+
+// Selects the entry of the person number; the box stays as it was when none has it.
+void selectNumber(QComboBox* box, std::string_view number)
+{
+    if (const int item = toolkit::FINDCOMBOITEM(box, number); item > 0)
+        box->setCurrentIndex(item - 1);
+}
+
+void fillBox(QComboBox* box, const std::vector<EventJudge>& judges)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (const EventJudge& judge : judges)
+        gui::addComboItem(box, judge.name, QVariant(gui::toQt(judge.number)));
+    box->setCurrentIndex(-1);
+}
+
+// The name a slot has in the duplicate messages.
+constexpr std::array<std::string_view, 4> kSlotNames{"", "Richter1", "LK", "Richter3"};
+// The other slots in the order a selection in each slot compares them.
+constexpr std::array<std::array<int, 2>, 4> kComparedSlots{{{0, 0}, {2, 3}, {1, 3}, {2, 1}}};
+
+}  // namespace
+
+QComboBox* PRSTAMMDAT::judgeBox(int slot) const
+{
+    return control<QComboBox>("RICHTER" + std::to_string(slot));
+}
+
+std::string& PRSTAMMDAT::rememberedNumber(int slot)
+{
+    return slot == 1 ? CPK1 : slot == 2 ? CPK2 : CPK3;
+}
+
+void PRSTAMMDAT::fillJudgeBoxes()
+{
+    const std::vector<EventJudge> judges = host_.eventJudges();
+    for (int slot = 1; slot <= 3; ++slot)
+        fillBox(judgeBox(slot), judges);
+}
+
+void PRSTAMMDAT::proposeEventJudges()
+{
+    if (const EventJudge lk = host_.lkJudge(); !lk.name.empty()) {
+        setBoxText(judgeBox(2), lk.name);
+        CPK2 = lk.number;
+        selectNumber(judgeBox(2), CPK2);
+    }
+    if (const EventJudge standard = host_.standardJudge(); !standard.name.empty()) {
+        setBoxText(judgeBox(1), standard.name);
+        CPK1 = standard.number;
+        selectNumber(judgeBox(1), CPK1);
+    }
+}
+
+void PRSTAMMDAT::loadJudgeSlots()
+{
+    CPK1 = OSRV->RIRPNR1();
+    CPK2 = OSRV->RIRPNR2();
+    CPK3 = OSRV->RIRPNR3();
+    for (int slot = 1; slot <= 3; ++slot)
+        selectNumber(judgeBox(slot), rememberedNumber(slot));
+    if (const EventJudge lk = host_.lkJudge(); rt::AllTrim(OSRV->RICHTER2()).empty() && !lk.name.empty()) {
+        setBoxText(judgeBox(2), lk.name);
+        CPK2 = lk.number;
+    }
+    if (const EventJudge standard = host_.standardJudge();
+        rt::AllTrim(OSRV->RICHTER1()).empty() && !standard.name.empty()) {
+        setBoxText(judgeBox(1), standard.name);
+        CPK1 = standard.number;
+    }
+}
+
+void PRSTAMMDAT::storeJudgeSlots()
+{
+    static constexpr std::array<std::string_view, 4> kNames{"", "RICHTER1", "RICHTER2", "RICHTER3"};
+    static constexpr std::array<std::string_view, 4> kNumbers{"", "RIRPNR1", "RIRPNR2", "RIRPNR3"};
+    for (int slot = 1; slot <= 3; ++slot)
+        OSRV->FIELDPUT(kNames[slot], dbs::FieldValue(boxText(judgeBox(slot))));
+    for (int slot = 1; slot <= 3; ++slot) {
+        const QComboBox* box = judgeBox(slot);
+        if (boxText(box).empty()) {
+            OSRV->FIELDPUT(kNumbers[slot], dbs::FieldValue(std::string()));
+            continue;
+        }
+        OSRV->FIELDPUT(kNames[slot], dbs::FieldValue(boxText(box)));
+        rememberedNumber(slot) = selectedNumber(box);
+        OSRV->FIELDPUT(kNumbers[slot], dbs::FieldValue(rememberedNumber(slot)));
+    }
+    if (host_.lkJudge().name.empty())
+        host_.setLkJudge({boxText(judgeBox(2)), CPK2});
+    if (host_.standardJudge().name.empty())
+        host_.setStandardJudge({boxText(judgeBox(1)), CPK1});
+}
+
+void PRSTAMMDAT::takeFromArchive(int slot)
+{
+    persons::ARCHIVRICHTER archive(this, host_.dataHost());
+    archive.SHOWAUSWAHL();
+    if (archive.showModal() == 1) {
+        const std::string name = rt::AllTrim(archive.CVNAME);
+        const std::string number = archive.CVSCHL;
+        setBoxText(judgeBox(slot), name);
+        rememberedNumber(slot) = number;
+        if (!host_.CHECKRICHTERARRAY(name, number))
+            UPDATECOMBO(slot);
+    }
+    control("AUSWAHL" + std::to_string(slot))->setFocus();
+}
+
+void PRSTAMMDAT::UPDATECOMBO(int slot)
+{
+    if (host_.eventJudges().empty())
+        return;
+    RESETCOMBO(slot);
+    selectNumber(judgeBox(slot), rememberedNumber(slot));
+    for (int other = 1; other <= 3; ++other)
+        if (other != slot)
+            RESETCOMBO(other);
+}
+
+void PRSTAMMDAT::RESETCOMBO(int slot)
+{
+    QComboBox* box = judgeBox(slot);
+    const std::string key = box->currentIndex() >= 0 ? selectedNumber(box) : rememberedNumber(slot);
+    fillBox(box, host_.eventJudges());
+    selectNumber(box, key);
+}
+
+void PRSTAMMDAT::RDELETE()
+{
+    if (toolkit::FRAGEBOX(kRemoveJudgeQuestion))
+        clearBox(judgeBox(3));
+}
+
+void PRSTAMMDAT::LISTBOXSELECT(QComboBox* box)
+{
+    int slot = 0;
+    for (int candidate = 1; candidate <= 3; ++candidate)
+        if (judgeBox(candidate) == box)
+            slot = candidate;
+    if (slot == 0)
+        return;
+    for (const int other : kComparedSlots[slot]) {
+        const std::string text = boxText(box);
+        if (text.empty() || text != boxText(judgeBox(other)))
+            continue;
+        toolkit::STOPBOX("Dieser Richter ist bereits als " + std::string(kSlotNames[other]) + " eingetragen",
+                         kJudgeTwiceCaption);
+        clearBox(box);
+    }
+}
+
+}  // namespace velm::exams

@@ -1,0 +1,205 @@
+#include "exams/exam_list.h"
+
+#include "data/abzeichentyp.h"
+#include "data/prstamm.h"
+#include "exams/badge_type_chooser.h"
+#include "exams/exam_deletion.h"
+#include "exams/exam_master_dialog.h"
+#include "platform/gui/list_items.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/message_boxes.h"
+
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <utility>
+#include <vector>
+
+namespace velm::exams {
+namespace {
+
+using gui::ControlKind;
+namespace style = gui::style;
+
+constexpr gui::FontSpec kBold8{"Microsoft Sans Serif", 8, true, false};
+constexpr gui::FontSpec kBold10{"Microsoft Sans Serif", 10, true, false};
+constexpr gui::FontSpec kSans8{"MS Sans Serif", 8, false, false};
+
+const gui::ControlSpec kControls[] = {
+    {.id = 100, .kind = ControlKind::GroupBox, .name = "GROUPBOX3", .caption = "Bearbeiten", .x = 268, .y = 4,
+     .width = 101, .height = 85, .font = kBold8},
+    {.id = 101, .kind = ControlKind::GroupBox, .name = "THEGROUPBOX1", .caption = "Aktive Abzeichenveranstaltung",
+     .x = 20, .y = 5, .width = 243, .height = 27, .font = kBold8},
+    {.id = 102, .kind = ControlKind::PushButton, .name = "PREDIT", .caption = "Abzeichen \xE4ndern", .x = 276, .y = 44,
+     .width = 88, .height = 13, .font = kSans8, .style = style::HyperLabelTip,
+     .description = "\xC4ndern von Stammdaten einer Abzeichenpr\xFC" "fung", .helpContext = "Inhalt"},
+    {.id = 103, .kind = ControlKind::FixedText, .name = "AKTIVEVA", .caption = "Aktive Va", .x = 38, .y = 17,
+     .width = 220, .height = 13, .font = kSans8, .style = style::Centred},
+    {.id = 104, .kind = ControlKind::ListBox, .name = "LBPR", .x = 20, .y = 44, .width = 243, .height = 193,
+     .font = kSans8, .style = style::Sorted | style::Border | style::VerticalScroll},
+    {.id = 105, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "\xD6" "ffnen", .x = 281, .y = 192,
+     .width = 76, .height = 20, .style = style::HyperLabelTip,
+     .description = "Ausw\xE4hlen und aktivieren der gw\xFCnschten Abzeichenpr\xFC" "fung", .helpContext = "Inhalt"},
+    {.id = 106, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 281, .y = 215,
+     .width = 76, .height = 20, .style = style::HyperLabelTip, .description = "Veranstaltungsauswahl abbrechen",
+     .helpContext = "Inhalt"},
+    {.id = 107, .kind = ControlKind::FixedBitmap, .name = "BITMAP1", .x = 289, .y = 97, .width = 61, .height = 86,
+     .style = style::Centred, .image = "BX_LOGO_KLEIN"},
+    {.id = 108, .kind = ControlKind::PushButton, .name = "PRNEU", .caption = "Abzeichen hinzuf\xFCgen", .x = 276,
+     .y = 19, .width = 88, .height = 13, .font = kSans8, .style = style::HyperLabelTip,
+     .description = "Neue Abzeichenpr\xFC" "fung anlegen", .helpContext = "Inhalt"},
+    {.id = 109, .kind = ControlKind::FixedText, .name = "INFO", .caption = "Abzeichenverwaltung - Pr\xFC" "fungen",
+     .x = 9, .y = 253, .width = 357, .height = 17, .font = kBold10, .style = style::Centred,
+     .background = gui::Rgb{217, 210, 166}},
+    {.id = 110, .kind = ControlKind::PushButton, .name = "PRDELETE", .caption = "Abzeichen entfernen", .x = 276,
+     .y = 68, .width = 89, .height = 14, .font = kSans8, .style = style::HyperLabelTip,
+     .description = "Abzeichenpr\xFC" "fung und die Ergebnisse l\xF6schen", .helpContext = "Inhalt"},
+};
+
+const gui::DialogSpec kForm{.name = "Pruefungen", .caption = "Pr\xFC" "fungsauswahl", .width = 381, .height = 276,
+                            .font = gui::kShellDlgFont, .controls = kControls};
+
+}  // namespace
+
+PRUEFUNGEN::PRUEFUNGEN(QWidget* owner, ExamHost& host)
+    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
+{
+    setCaption("Pr\xFC" "fungsauswahl");
+    connect(list(), &QListWidget::itemDoubleClicked, this, [this] { LISTBOXCLICK(); });
+    // POSTINIT
+    setControlText("AKTIVEVA", "[" + host_.dataHost().CVANUMMER() + "]" + host_.activeEventName());
+    RELOADDATA();
+}
+
+PRUEFUNGEN::~PRUEFUNGEN() = default;
+
+const gui::MethodTable<PRUEFUNGEN>& PRUEFUNGEN::methods()
+{
+    using P = PRUEFUNGEN;
+    static const gui::MethodTable<P> table{{"OK", &P::OK},         {"ABBRUCH", &P::ABBRUCH},
+                                           {"PRNEU", &P::PRNEU},   {"PREDIT", &P::PREDIT},
+                                           {"PRDELETE", &P::PRDELETE}};
+    return table;
+}
+
+QListWidget* PRUEFUNGEN::list() const
+{
+    return control<QListWidget>("LBPR");
+}
+
+std::uint32_t PRUEFUNGEN::currentRecord() const
+{
+    const int row = list()->currentRow();
+    return row < 0 ? 0 : gui::listItemValue(list(), row).toUInt();
+}
+
+void PRUEFUNGEN::RELOADDATA()
+{
+    const data::DataHost& data = host_.dataHost();
+    const std::string event = data.CVANUMMER();
+    data::ABZEICHENTYP types(data);
+    types.SETORDER(1);
+    data::PRSTAMM exams(data);
+    exams.SETORDER(1);
+    exams.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(event));
+    exams.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(event));
+    std::vector<std::pair<std::string, std::uint32_t>> items;
+    // Without an event number the scope would take every exam.
+    if (!event.empty()) {
+        for (exams.GOTOP(); !exams.eof(); exams.SKIP()) {
+            // The badge type of the exam, or the end of the table when it has none.
+            if (!types.SEEK(dbs::FieldValue(exams.ID())) || types.ID() != exams.ID())
+                types.GOTO(0);
+            items.emplace_back(rt::AllTrim(exams.PRNUM()) + " - " + rt::AllTrim(types.BEZEICH()) + " "
+                                   + rt::AllTrim(types.KURZ()),
+                               exams.RECNO());
+        }
+    }
+    exams.clearScope();
+    exams.CLOSE();
+    types.CLOSE();
+    QListWidget* box = list();
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (const auto& [text, record] : items)
+        gui::addListItem(box, text, QVariant(record));
+    box->setCurrentRow(-1);
+}
+
+void PRUEFUNGEN::OK()
+{
+    const int row = list()->currentRow();
+    if (row < 0) {
+        toolkit::STOPBOX(kNoExamChosenText);
+        return;
+    }
+    const std::string text = gui::listItemText(list(), row);
+    host_.setChosenExam(text.substr(0, 3), rt::AllTrim(text.size() > 6 ? text.substr(6) : std::string()));
+    host_.postOpenExam();
+    endDialog(0);
+}
+
+void PRUEFUNGEN::LISTBOXCLICK()
+{
+    OK();
+}
+
+void PRUEFUNGEN::PRNEU()
+{
+    int badgeType = 0;
+    {
+        ABZEICHENART chooser(this, host_.dataHost());
+        chooser.SETUP();
+        badgeType = chooser.showModal();
+    }
+    if (badgeType <= 0)
+        return;
+    PRSTAMMDAT master(this, host_);
+    master.SETDATA(static_cast<std::uint32_t>(badgeType), true);
+    if (master.showModal() > 0)
+        RELOADDATA();
+}
+
+void PRUEFUNGEN::PREDIT()
+{
+    const std::uint32_t record = currentRecord();
+    if (record == 0)
+        return;
+    PRSTAMMDAT master(this, host_);
+    master.SETDATAEDIT(record);
+    if (master.showModal() > 0)
+        RELOADDATA();
+}
+
+void PRUEFUNGEN::PRDELETE()
+{
+    const std::uint32_t record = currentRecord();
+    if (record == 0)
+        return;
+    if (toolkit::FRAGEBOX(kDeleteExamQuestion) && toolkit::FRAGEBOX(kResultsLostQuestion)) {
+        switch (deleteExam(host_.dataHost(), record)) {
+        case ExamDeletion::Deleted:
+            break;
+        case ExamDeletion::ExamLocked:
+            toolkit::STOPBOX(kExamInUseText);
+            break;
+        case ExamDeletion::ResultLocked:
+            toolkit::STOPBOX(kResultsInUseText, kResultsInUseCaption);
+            break;
+        }
+    }
+    RELOADDATA();
+}
+
+void PRUEFUNGEN::ABBRUCH()
+{
+    endDialog(0);
+}
+
+void runExamList(ExamHost& host)
+{
+    PRUEFUNGEN list(host.ownerWindow(), host);
+    list.showModal();
+}
+
+}  // namespace velm::exams

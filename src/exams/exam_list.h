@@ -1,0 +1,55 @@
+#pragma once
+// PRUEFUNGEN: "Prüfungsauswahl", the exams of the active event, listed by number as
+// "001 - " + badge name + " " + short name. It opens the chosen exam (handing it to the
+// main window, which opens the result window once the list has ended), adds an exam
+// through the badge-type chooser and the master-data dialog, edits an exam's master data
+// and deletes an exam with all its results.
+
+#include "exams/exam_host.h"
+#include "platform/gui/resource_dialog.h"
+
+#include <string_view>
+
+class QListWidget;
+
+namespace velm::exams {
+
+inline constexpr std::string_view kNoExamChosenText = "Sie haben keine g\xFCltige Pf\xFC" "fung ausgew\xE4hlt";
+inline constexpr std::string_view kDeleteExamQuestion = "Wollen Sie die gew\xE4hlte Abzeichenpr\xFC" "fung entfernen ?";
+inline constexpr std::string_view kResultsLostQuestion =
+    "Eventuell gespeicherte Ergebnisse gehen verloren. Der Vorgang ist endg\xFCltig.";
+inline constexpr std::string_view kExamInUseText =
+    "Diese Pr\xFC" "fung wird zur Zeit bearbeitet. Bitte versuchen Sie es sp\xE4ter noch einmal.";
+inline constexpr std::string_view kResultsInUseText = "Ein oder mehrere Ergebnisse k\xF6nnen nicht gel\xF6scht werden.";
+inline constexpr std::string_view kResultsInUseCaption = "Der Vorgang wird abgebrochen";
+
+class PRUEFUNGEN : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    PRUEFUNGEN(QWidget* owner, ExamHost& host);
+    ~PRUEFUNGEN() override;
+
+    void RELOADDATA();
+    void OK();
+    void LISTBOXCLICK();
+    void PRNEU();
+    void PREDIT();
+    void PRDELETE();
+    void ABBRUCH();
+
+    QListWidget* list() const;
+
+    VELM_METHODS_FROM_TABLE()
+
+private:
+    static const gui::MethodTable<PRUEFUNGEN>& methods();
+    // The record number of the current item; 0 without one.
+    std::uint32_t currentRecord() const;
+
+    ExamHost& host_;
+};
+
+// The exam list of the main window's menu command: shown modally over the host's window.
+void runExamList(ExamHost& host);
+
+}  // namespace velm::exams

@@ -1,0 +1,321 @@
+#include "exams/exam_master_dialog.h"
+
+#include "data/lookups.h"
+#include "data/text_helpers.h"
+#include "exams/exam_numbering.h"
+#include "persons/date_picker.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/message_boxes.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QTime>
+#include <QTimeEdit>
+
+namespace velm::exams {
+namespace {
+
+using gui::ControlKind;
+namespace style = gui::style;
+
+constexpr gui::FontSpec kBold8{"Microsoft Sans Serif", 8, true, false};
+constexpr gui::FontSpec kBold10{"Microsoft Sans Serif", 10, true, false};
+constexpr gui::FontSpec kSans8{"MS Sans Serif", 8, false, false};
+constexpr gui::FontSpec kLabelFont{"Microsoft Sans Serif", 8, false, true};
+constexpr std::uint32_t kLabel = style::Hidden;
+constexpr std::uint32_t kJudgeBox = style::DropDownList | style::Sorted | style::VerticalScroll;
+
+const gui::ControlSpec kControls[] = {
+    {.id = 100, .kind = ControlKind::FixedText, .name = "INFO", .caption = "Abzeichenverwaltung Stammdaten Abzeichenart",
+     .x = 5, .y = 315, .width = 357, .height = 17, .font = kBold10, .style = style::Centred,
+     .background = gui::Rgb{217, 210, 166}},
+    {.id = 101, .kind = ControlKind::FixedBitmap, .name = "BITMAP1", .x = 282, .y = 96, .width = 79, .height = 100,
+     .image = "BX_LOGO_KLEIN"},
+    {.id = 102, .kind = ControlKind::GroupBox, .name = "THEGROUPBOX1", .caption = "Aktive Abzeichenveranstaltung", .x = 7,
+     .y = 5, .width = 365, .height = 27, .font = kBold8},
+    {.id = 103, .kind = ControlKind::FixedText, .name = "AKTIVEVA", .caption = "Aktive Va", .x = 38, .y = 17,
+     .width = 220, .height = 13, .font = kSans8, .style = style::Centred},
+    {.id = 104, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 272, .y = 244,
+     .width = 94, .height = 20, .style = style::HyperLabelTip,
+     .description = "Bearbeitung dieser Pr\xFC" "fung ohne speichern beenden."},
+    {.id = 105, .kind = ControlKind::FixedText, .name = "KURZ", .caption = "Kurz", .x = 17, .y = 50, .width = 53,
+     .height = 13, .font = kBold8},
+    {.id = 106, .kind = ControlKind::FixedText, .name = "BEZEICH", .caption = "Bezeichnung", .x = 92, .y = 49,
+     .width = 264, .height = 13, .font = kBold8},
+    {.id = 107, .kind = ControlKind::DefaultButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 272, .y = 222,
+     .width = 94, .height = 20, .style = style::HyperLabelTip,
+     .description = "Speichern der Einstellungen dieser Abzeichenpr\xFC" "fung"},
+    {.id = 108, .kind = ControlKind::FixedText, .name = "FIXEDTEXT4", .caption = "Beginn", .x = 17, .y = 74,
+     .width = 39, .height = 12},
+    {.id = 109, .kind = ControlKind::FixedText, .name = "FIXEDTEXT5", .caption = "Uhrzeit", .x = 131, .y = 75,
+     .width = 33, .height = 12},
+    {.id = 110, .kind = ControlKind::Custom, .name = "ZEIT", .x = 167, .y = 72, .width = 57, .height = 13},
+    {.id = 111, .kind = ControlKind::GroupBox, .name = "GROUPBOX1", .x = 262, .y = 91, .width = 112, .height = 179},
+    {.id = 112, .kind = ControlKind::FixedText, .name = "FELD1", .caption = "Feld1", .x = 16, .y = 103, .width = 72,
+     .height = 20, .font = kLabelFont, .style = kLabel},
+    {.id = 113, .kind = ControlKind::FixedText, .name = "FELD2", .caption = "Feld2", .x = 100, .y = 103, .width = 73,
+     .height = 20, .font = kLabelFont, .style = kLabel},
+    {.id = 114, .kind = ControlKind::FixedText, .name = "FELD3", .caption = "Feld3", .x = 184, .y = 103, .width = 73,
+     .height = 20, .font = kLabelFont, .style = kLabel},
+    {.id = 115, .kind = ControlKind::FixedText, .name = "FELD6", .caption = "Feld6", .x = 185, .y = 126, .width = 73,
+     .height = 20, .font = kLabelFont, .style = kLabel},
+    {.id = 116, .kind = ControlKind::FixedText, .name = "FELD5", .caption = "Feld5", .x = 101, .y = 126, .width = 73,
+     .height = 20, .font = kLabelFont, .style = kLabel},
+    {.id = 117, .kind = ControlKind::FixedText, .name = "FELD4", .caption = "Feld4", .x = 16, .y = 126, .width = 73,
+     .height = 20, .font = kLabelFont, .style = kLabel},
+    {.id = 118, .kind = ControlKind::FixedText, .name = "FELD9", .caption = "Feld9", .x = 184, .y = 148, .width = 73,
+     .height = 20, .font = kLabelFont, .style = kLabel},
+    {.id = 119, .kind = ControlKind::FixedText, .name = "FELD8", .caption = "Feld8", .x = 101, .y = 149, .width = 73,
+     .height = 20, .font = kLabelFont, .style = kLabel},
+    {.id = 120, .kind = ControlKind::FixedText, .name = "FELD7", .caption = "Feld7", .x = 16, .y = 149, .width = 73,
+     .height = 20, .font = kLabelFont, .style = kLabel},
+    {.id = 121, .kind = ControlKind::PushButton, .name = "AUSWAHL1", .caption = "?", .x = 230, .y = 216, .width = 19,
+     .height = 12, .style = style::HyperLabelTip, .description = "Richterarchiv"},
+    {.id = 122, .kind = ControlKind::PushButton, .name = "AUSWAHL2", .caption = "?", .x = 230, .y = 232, .width = 19,
+     .height = 12, .style = style::HyperLabelTip, .description = "Richterarchiv"},
+    {.id = 123, .kind = ControlKind::PushButton, .name = "AUSWAHL3", .caption = "?", .x = 230, .y = 248, .width = 19,
+     .height = 12, .style = style::HyperLabelTip, .description = "Richterarchiv"},
+    {.id = 124, .kind = ControlKind::GroupBox, .name = "GROUPBOX2", .caption = "Notenfolge", .x = 6, .y = 88,
+     .width = 254, .height = 106, .font = kBold8},
+    {.id = 125, .kind = ControlKind::GroupBox, .name = "GROUPBOX3",
+     .caption = "Richter (ggf. aus dem Archiv w\xE4hlen -> Symbol ?)", .x = 5, .y = 196, .width = 253, .height = 16,
+     .font = kBold8},
+    {.id = 126, .kind = ControlKind::FixedText, .name = "FIXEDTEXT15", .caption = "LK", .x = 10, .y = 233, .width = 20,
+     .height = 12, .font = kBold8},
+    {.id = 127, .kind = ControlKind::DatePicker, .name = "DATUM", .x = 60, .y = 73, .width = 68, .height = 14},
+    {.id = 128, .kind = ControlKind::ComboBox, .name = "RICHTER3", .x = 34, .y = 248, .width = 188, .height = 77,
+     .style = kJudgeBox},
+    {.id = 129, .kind = ControlKind::ComboBox, .name = "RICHTER2", .x = 34, .y = 231, .width = 188, .height = 100,
+     .style = kJudgeBox | style::HyperLabelTip, .description = "LK wird standardm\xE4\xDFiog immer vorgeschlagen"},
+    {.id = 130, .kind = ControlKind::ComboBox, .name = "RICHTER1", .x = 34, .y = 214, .width = 188, .height = 100,
+     .style = kJudgeBox},
+    {.id = 131, .kind = ControlKind::PushButton, .name = "RDELETE", .caption = "Entf.", .x = 2, .y = 248, .width = 28,
+     .height = 12, .style = style::HyperLabelTip, .description = "Richter entfernen"},
+    {.id = 132, .kind = ControlKind::FixedText, .name = "FELD10", .caption = "Feld10", .x = 16, .y = 172, .width = 73,
+     .height = 20, .font = kLabelFont, .style = kLabel},
+    {.id = 133, .kind = ControlKind::FixedText, .name = "FELD11", .caption = "Feld11", .x = 101, .y = 172, .width = 73,
+     .height = 20, .font = kLabelFont, .style = kLabel},
+    {.id = 134, .kind = ControlKind::FixedText, .name = "FELD12", .caption = "Feld12", .x = 184, .y = 170, .width = 73,
+     .height = 20, .font = kLabelFont, .style = kLabel},
+};
+
+const gui::DialogSpec kForm{.name = "PrStammdat", .caption = "Abzeichenpr\xFC" "fung Stammdaten", .x = 18, .y = 31,
+                            .width = 378, .height = 334, .font = gui::kShellDlgFont, .controls = kControls};
+
+std::string labelName(int position)
+{
+    return "FELD" + std::to_string(position);
+}
+
+std::string timeText(const QTime& time)
+{
+    return gui::fromQt(time.toString(QStringLiteral("HH:mm:ss")));
+}
+
+}  // namespace
+
+std::string positionLabel(std::string_view markSequenceText)
+{
+    std::string label = rt::AllTrim(markSequenceText);
+    for (std::size_t at = label.find("Note"); at != std::string::npos; at = label.find("Note", at))
+        label.erase(at, 4);
+    return label;
+}
+
+std::string dateOutsideEventText(const rt::Date& firstDay, const rt::Date& lastDay)
+{
+    return "Das Datum der Abzeichenpr\xFC" "fung liegt ausserhalb des Veranstaltungsteitraums\r\nVa-Beginn: "
+           + firstDay.toText() + "\r\nVa-Ende:   " + lastDay.toText();
+}
+
+PRSTAMMDAT::PRSTAMMDAT(QWidget* owner, ExamHost& host)
+    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
+{
+    auto* time = new QTimeEdit(this);
+    time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    time->setTime(QTime::currentTime());
+    controls().replace("ZEIT", time);
+    persons::allowEmptyDate(datePicker());
+    for (int slot = 1; slot <= 3; ++slot) {
+        QComboBox* box = judgeBox(slot);
+        connect(box, &QComboBox::activated, this, [this, box] { LISTBOXSELECT(box); });
+    }
+    setCaption("Abzeichenpr\xFC" "fung Stammdaten");
+    // The group "Aktive Abzeichenveranstaltung" names the event, as the exam list does.
+    setControlText("AKTIVEVA", "[" + host_.dataHost().CVANUMMER() + "]" + host_.activeEventName());
+}
+
+PRSTAMMDAT::~PRSTAMMDAT()
+{
+    CLOSEDB();
+}
+
+const gui::MethodTable<PRSTAMMDAT>& PRSTAMMDAT::methods()
+{
+    using P = PRSTAMMDAT;
+    static const gui::MethodTable<P> table{{"SPEICHERN", &P::SPEICHERN}, {"ABBRUCH", &P::ABBRUCH},
+                                           {"AUSWAHL1", &P::AUSWAHL1},   {"AUSWAHL2", &P::AUSWAHL2},
+                                           {"AUSWAHL3", &P::AUSWAHL3},   {"RDELETE", &P::RDELETE}};
+    return table;
+}
+
+QDateEdit* PRSTAMMDAT::datePicker() const
+{
+    return control<QDateEdit>("DATUM");
+}
+
+QTimeEdit* PRSTAMMDAT::timePicker() const
+{
+    return control<QTimeEdit>("ZEIT");
+}
+
+void PRSTAMMDAT::setLabel(int position, const std::string& text, bool shown)
+{
+    const std::string name = labelName(position);
+    setControlText(name, text);
+    control(name)->setHidden(!shown);
+}
+
+std::string PRSTAMMDAT::labelText(int position) const
+{
+    const std::string name = labelName(position);
+    return control(name)->isHidden() ? std::string() : controlText(name);
+}
+
+void PRSTAMMDAT::labelsFromSequence(std::uint32_t sequenceRecord)
+{
+    ODB1->GOTO(sequenceRecord);
+    for (int position = 1; position <= 12; ++position) {
+        const std::string text = ODB1->label(position);
+        const bool filled = !rt::AllTrim(text).empty();
+        setLabel(position, filled ? positionLabel(text) : std::string(), filled);
+    }
+}
+
+void PRSTAMMDAT::SETDATA(std::uint32_t badgeTypeRecord, bool isNew)
+{
+    LNEU = isNew;
+    OSRV = std::make_unique<data::PRSTAMM>(host_.dataHost());
+    ODB1 = std::make_unique<data::NOTFOL>(host_.dataHost());
+    ODB = std::make_unique<data::ABZEICHENTYP>(host_.dataHost());
+    ODB->GOTO(badgeTypeRecord);
+    setControlText("KURZ", rt::AllTrim(ODB->KURZ()));
+    setControlText("BEZEICH", rt::AllTrim(ODB->BEZEICH()));
+    ID = ODB->ID();
+    fillJudgeBoxes();
+    if (!LNEU)
+        return;
+    proposeEventJudges();
+    const rt::Date firstDay = host_.activeEventFirstDay();
+    persons::setPickerDate(datePicker(), firstDay.empty() ? rt::today() : firstDay);
+    CNOTFOLG = rt::AllTrim(ODB->NOFOL());
+    const std::uint32_t sequence = data::GETNOTENFOLGE(host_.dataHost(), CNOTFOLG);
+    if (CNOTFOLG.empty()) {
+        for (int position = 2; position <= 12; ++position)
+            setLabel(position, {}, false);
+        setLabel(1, std::string(kWithoutSequenceLabel), true);
+    } else {
+        labelsFromSequence(sequence);
+    }
+}
+
+void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
+{
+    OSRV = std::make_unique<data::PRSTAMM>(host_.dataHost());
+    OSRV->GOTO(examRecord);
+    fillJudgeBoxes();
+    if (!OSRV->RLOCK()) {
+        toolkit::STOPBOX(kExamLockedForEditText, kExamLockedForEditCaption);
+        control("SPEICHERN")->hide();
+    }
+    ID = OSRV->ID();
+    ODB1 = std::make_unique<data::NOTFOL>(host_.dataHost());
+    ODB = std::make_unique<data::ABZEICHENTYP>(host_.dataHost());
+    ODB->SETORDER(1);
+    ODB->GOTOP();
+    ODB->SEEK(dbs::FieldValue(ID));
+    setControlText("KURZ", rt::AllTrim(ODB->KURZ()));
+    setControlText("BEZEICH", rt::AllTrim(ODB->BEZEICH()));
+    persons::setPickerDate(datePicker(), OSRV->DATUM());
+    const QTime stored = QTime::fromString(gui::toQt(rt::AllTrim(OSRV->ZEIT())), QStringLiteral("HH:mm:ss"));
+    if (stored.isValid())
+        timePicker()->setTime(stored);
+    loadJudgeSlots();
+    CNOTFOLG = rt::AllTrim(ODB->NOFOL());
+    const std::uint32_t sequence = data::GETNOTENFOLGE(host_.dataHost(), CNOTFOLG);
+    ODB1->GOTO(sequence);
+    for (int position = 1; position <= 12; ++position) {
+        const std::string stored = rt::AllTrim(dbs::asText(OSRV->FIELDGET(labelName(position))));
+        if (stored.empty()) {
+            setLabel(position, {}, false);
+        } else if (CNOTFOLG.empty()) {
+            // Without a mark sequence the exam keeps the label it was saved with.
+            setLabel(position, stored, true);
+        } else {
+            setLabel(position, positionLabel(ODB1->label(position)), true);
+        }
+    }
+}
+
+void PRSTAMMDAT::SPEICHERN()
+{
+    if (host_.lkJudge().name.empty() && gui::fromQt(judgeBox(2)->currentText()).empty()
+        && !toolkit::FRAGEBOX(kNoLkQuestion))
+        return;
+    const rt::Date date = persons::pickerDate(datePicker());
+    const rt::Date firstDay = host_.activeEventFirstDay();
+    const rt::Date lastDay = host_.activeEventLastDay();
+    if (date < firstDay || date > lastDay) {
+        toolkit::STOPBOX(dateOutsideEventText(firstDay, lastDay));
+        return;
+    }
+    // An exam opened for editing is written only under the lock taken when it opened.
+    if (!OSRV || (!LNEU && !OSRV->isLocked(OSRV->RECNO())))
+        return;
+    if (LNEU) {
+        auto added = appendNewExam(*OSRV, host_.dataHost(), {ID, CNOTFOLG});
+        if (!added) {
+            if (added.is(rt::ErrorKind::Locked))
+                toolkit::DATENSATZBELEGT();
+            else
+                toolkit::STOPBOX(added.error());
+            return;
+        }
+    }
+    OSRV->NOFOL(CNOTFOLG);
+    for (int position = 1; position <= 12; ++position)
+        OSRV->FIELDPUT(labelName(position), dbs::FieldValue(labelText(position)));
+    OSRV->DATUM(date);
+    OSRV->DATISO(data::DATUMZUTEXT(date));
+    OSRV->ZEIT(timeText(timePicker()->time()));
+    storeJudgeSlots();
+    OSRV->COMMIT();
+    OSRV->UNLOCK();
+    CLOSEDB();
+    endDialog(1);
+}
+
+void PRSTAMMDAT::ABBRUCH()
+{
+    CLOSEDB();
+    endDialog(0);
+}
+
+void PRSTAMMDAT::CLOSEDB()
+{
+    for (dbs::DbServer* server : {static_cast<dbs::DbServer*>(ODB.get()), static_cast<dbs::DbServer*>(ODB1.get()),
+                                  static_cast<dbs::DbServer*>(OSRV.get())})
+        if (server)
+            server->CLOSE();
+    ODB.reset();
+    ODB1.reset();
+    OSRV.reset();
+}
+
+void PRSTAMMDAT::dialogClosing()
+{
+    CLOSEDB();
+}
+
+}  // namespace velm::exams

@@ -1,0 +1,101 @@
+#pragma once
+// PRSTAMMDAT: "Abzeichenprüfung Stammdaten", the master data of one exam of the active
+// event: date, time, the position labels taken from the badge type's mark sequence, and
+// the three judges (slot 2 is the LK). A new exam gets its number when it is saved; an
+// exam opened for editing stays locked while the dialog is open, and without the lock the
+// dialog can only be left.
+//
+// Calling order: construct, SETDATA (new exam of a badge-type record) or SETDATAEDIT (exam
+// record), showModal; the result is 1 after a save and 0 otherwise.
+
+#include "data/abzeichentyp.h"
+#include "data/notfol.h"
+#include "data/prstamm.h"
+#include "exams/exam_host.h"
+#include "platform/gui/resource_dialog.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QComboBox;
+class QDateEdit;
+class QTimeEdit;
+
+namespace velm::exams {
+
+inline constexpr std::string_view kWithoutSequenceLabel = "Best./n.Bestanden";
+inline constexpr std::string_view kExamLockedForEditText =
+    "Der Datensatz konnte nicht gesperrt werden, weil ein anderer Benutzer darauf zugreift.";
+inline constexpr std::string_view kExamLockedForEditCaption = "Sie k\xF6nnen nicht speichern";
+inline constexpr std::string_view kNoLkQuestion =
+    "Sie haben noch keinen Richter f\xFCr die LK eingegeben. Wollen Sie trotzdem speichern ?";
+inline constexpr std::string_view kJudgeTwiceCaption = "Richterzuordnung nur 1 x m\xF6glich";
+inline constexpr std::string_view kRemoveJudgeQuestion = "Soll der Richtereintrag entfernt werden ?";
+
+// The label of a position from its mark-sequence text: trimmed, then every "Note" removed.
+std::string positionLabel(std::string_view markSequenceText);
+
+// The message for an exam date outside the active event.
+std::string dateOutsideEventText(const rt::Date& firstDay, const rt::Date& lastDay);
+
+class PRSTAMMDAT : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    PRSTAMMDAT(QWidget* owner, ExamHost& host);
+    ~PRSTAMMDAT() override;
+
+    void SETDATA(std::uint32_t badgeTypeRecord, bool isNew);
+    void SETDATAEDIT(std::uint32_t examRecord);
+    void SPEICHERN();
+    void ABBRUCH();
+    void CLOSEDB();
+
+    // The judge slots 1..3 (box RICHTER1..RICHTER3, remembered number CPK1..CPK3).
+    void AUSWAHL1() { takeFromArchive(1); }
+    void AUSWAHL2() { takeFromArchive(2); }
+    void AUSWAHL3() { takeFromArchive(3); }
+    void UPDATECOMBO(int slot);
+    void RESETCOMBO(int slot);
+    void RDELETE();
+    // The user selected an entry in a box: no judge may hold two slots.
+    void LISTBOXSELECT(QComboBox* box);
+
+    QComboBox* judgeBox(int slot) const;
+    std::string& rememberedNumber(int slot);
+    QDateEdit* datePicker() const;
+    QTimeEdit* timePicker() const;
+    // The text a position label holds for saving: empty while it is hidden.
+    std::string labelText(int position) const;
+
+    std::unique_ptr<data::ABZEICHENTYP> ODB;
+    std::unique_ptr<data::NOTFOL> ODB1;
+    std::unique_ptr<data::PRSTAMM> OSRV;
+    std::string CNOTFOLG;
+    bool LNEU = false;
+    std::string ID;
+    std::string CPK1;
+    std::string CPK2;
+    std::string CPK3;
+
+    VELM_METHODS_FROM_TABLE()
+
+protected:
+    void dialogClosing() override;  // CLOSE
+
+private:
+    static const gui::MethodTable<PRSTAMMDAT>& methods();
+    void setLabel(int position, const std::string& text, bool shown);
+    void labelsFromSequence(std::uint32_t sequenceRecord);
+    void fillJudgeBoxes();
+    void proposeEventJudges();
+    void loadJudgeSlots();
+    void storeJudgeSlots();
+    void takeFromArchive(int slot);
+
+    ExamHost& host_;
+};
+
+}  // namespace velm::exams

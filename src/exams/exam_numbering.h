@@ -1,0 +1,28 @@
+#pragma once
+// The number of a new exam. It is computed, appended and written while the exam table is
+// locked as a whole, so two stations adding an exam to one event at the same moment get
+// two numbers ("001" and "002"), never one number twice.
+
+#include "data/data_host.h"
+#include "data/prstamm.h"
+#include "platform/runtime/result.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string_view>
+
+namespace velm::exams {
+
+struct NewExam {
+    std::string_view badgeTypeId;   // ID
+    std::string_view markSequence;  // NOFOL
+};
+
+// Appends the active event's next exam (the highest number of its exams plus one, "001"
+// for the first) with VANUM, PRNUM, ID and NOFOL and commits it; the record stays current
+// and locked for the caller's further writes. While another station holds the table lock
+// it tries again until `patience` has passed, then fails with the kind Locked.
+rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHost& host, const NewExam& exam,
+                                        std::chrono::milliseconds patience = std::chrono::seconds(5));
+
+}  // namespace velm::exams

@@ -1,0 +1,41 @@
+#pragma once
+// Installs the exam windows as the main window's services: the exam list behind
+// "Prüfungen" -> "Prüfung bearbeiten/öffnen" and tool-bar button 28370, and the result
+// window that the open-exam command 1174 creates.
+
+#include "exams/exam_host.h"
+
+namespace velm::shell {
+
+struct ShellServices;
+class VELMSHELLWINDOW;
+
+// The main window as the exam windows see it.
+class ShellExamHost : public exams::ExamHost {
+public:
+    explicit ShellExamHost(VELMSHELLWINDOW& window) : window_(window) {}
+
+    const data::DataHost& dataHost() const override;
+    QWidget* ownerWindow() override;
+    std::string activeEventName() const override;
+    rt::Date activeEventFirstDay() const override;
+    rt::Date activeEventLastDay() const override;
+    void setChosenExam(std::string_view number, std::string_view name) override;
+    std::string chosenExamName() const override;
+    void postOpenExam() override;
+    std::vector<exams::EventJudge> eventJudges() const override;
+    bool CHECKRICHTERARRAY(std::string_view name, std::string_view number) override;
+    exams::EventJudge lkJudge() const override;
+    void setLkJudge(const exams::EventJudge& judge) override;
+    exams::EventJudge standardJudge() const override;
+    void setStandardJudge(const exams::EventJudge& judge) override;
+    void REMOVECHILD() override {}
+    void MSGWND(std::string_view text, int seconds) override;
+
+protected:
+    VELMSHELLWINDOW& window_;
+};
+
+void installExamServices(ShellServices& services);
+
+}  // namespace velm::shell

@@ -1,0 +1,189 @@
+#include "exams/exam_master_dialog.h"
+
+#include "exam_test_support.h"
+#include "persons/judge_archive.h"
+#include "platform/gui/text.h"
+
+#include <QComboBox>
+
+namespace velm::test {
+namespace {
+
+class JudgeSlots : public ExamTest {
+protected:
+    void SetUp() override
+    {
+        ExamTest::SetUp();
+        installBadgeTypes();
+        ASSERT_TRUE(dbs::ensureTable(dataFolder() / "RICHTER.DBF", data::RICHTERDB::LAYOUT()));
+        abel = add<data::RICHTERDB>({{"PNR", "1000001"}, {"NAME", "Anna Abel"}, {"NNAME", "Abel"}});
+        brand = add<data::RICHTERDB>({{"PNR", "1000002"}, {"NAME", "Bernd Brand"}, {"NNAME", "Brand"}});
+    }
+    static std::string text(exams::PRSTAMMDAT& dialog, int slot)
+    {
+        QComboBox* box = dialog.judgeBox(slot);
+        return box->currentIndex() < 0 ? std::string() : gui::fromQt(box->currentText());
+    }
+    static std::vector<std::string> entries(exams::PRSTAMMDAT& dialog, int slot)
+    {
+        std::vector<std::string> names;
+        for (int row = 0; row < dialog.judgeBox(slot)->count(); ++row)
+            names.push_back(gui::fromQt(dialog.judgeBox(slot)->itemText(row)));
+        return names;
+    }
+    // Takes the judge at the archive record into the slot through the "?" button.
+    void takeFromArchive(exams::PRSTAMMDAT& dialog, int slot, std::uint32_t judge)
+    {
+        whenModal([judge](QWidget* modal) {
+            auto* archive = qobject_cast<persons::ARCHIVRICHTER*>(modal);
+            ASSERT_TRUE(archive);
+            archive->ODB->GOTO(judge);
+            archive->AUSWAHL();
+        });
+        dialog.callMethod("AUSWAHL" + std::to_string(slot));
+    }
+    void select(exams::PRSTAMMDAT& dialog, int slot, std::string_view name)
+    {
+        QComboBox* box = dialog.judgeBox(slot);
+        box->setCurrentIndex(box->findText(gui::toQt(name)));
+        dialog.LISTBOXSELECT(box);
+    }
+    std::uint32_t newExam(std::function<void(exams::PRSTAMMDAT&)> steps)
+    {
+        exams::PRSTAMMDAT dialog(nullptr, *host);
+        dialog.SETDATA(badgeTypeRecord("0000000101"), true);
+        steps(dialog);
+        dialog.SPEICHERN();
+        data::PRSTAMM exams(dataHost());
+        return exams.LASTREC();
+    }
+
+    std::uint32_t abel = 0;
+    std::uint32_t brand = 0;
+};
+
+TEST_F(JudgeSlots, JudgesTakenForTheFirstExamAreProposedForTheNext)
+{
+    const std::uint32_t first = newExam([&](exams::PRSTAMMDAT& dialog) {
+        for (int slot = 1; slot <= 3; ++slot) {
+            EXPECT_EQ(dialog.judgeBox(slot)->count(), 0);
+            EXPECT_EQ(text(dialog, slot), "");
+        }
+        takeFromArchive(dialog, 1, abel);
+        takeFromArchive(dialog, 2, brand);
+        EXPECT_EQ(text(dialog, 1), "Anna Abel");
+        EXPECT_EQ(text(dialog, 2), "Bernd Brand");
+        EXPECT_EQ(entries(dialog, 3), (std::vector<std::string>{"Anna Abel", "Bernd Brand"}));
+    });
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(read<data::PRSTAMM>(first, "RICHTER1"), "Anna Abel");
+    EXPECT_EQ(read<data::PRSTAMM>(first, "RIRPNR1"), "1000001");
+    EXPECT_EQ(read<data::PRSTAMM>(first, "RICHTER2"), "Bernd Brand");
+    EXPECT_EQ(read<data::PRSTAMM>(first, "RIRPNR2"), "1000002");
+    EXPECT_EQ(host->standard.name, "Anna Abel");
+    EXPECT_EQ(host->lk.number, "1000002");
+
+    exams::PRSTAMMDAT next(nullptr, *host);
+    next.SETDATA(badgeTypeRecord("0000000102"), true);
+    EXPECT_EQ(text(next, 1), "Anna Abel");
+    EXPECT_EQ(next.CPK1, "1000001");
+    EXPECT_EQ(text(next, 2), "Bernd Brand");
+    EXPECT_EQ(next.CPK2, "1000002");
+    EXPECT_EQ(text(next, 3), "");
+}
+
+TEST_F(JudgeSlots, ANewJudgeRefillsEveryBoxKeepingTheirChoicesAndAKnownOneRefillsNothing)
+{
+    host->judges = {{"Bernd Brand", "1000002"}, {"Zora Zeh", "1000009"}};
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATA(badgeTypeRecord("0000000101"), true);
+    select(dialog, 2, "Zora Zeh");
+    select(dialog, 3, "Bernd Brand");
+    takeFromArchive(dialog, 1, abel);
+    for (int slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(entries(dialog, slot), (std::vector<std::string>{"Anna Abel", "Bernd Brand", "Zora Zeh"}));
+    EXPECT_EQ(text(dialog, 1), "Anna Abel");
+    EXPECT_EQ(text(dialog, 2), "Zora Zeh");
+    EXPECT_EQ(text(dialog, 3), "Bernd Brand");
+
+    dialog.judgeBox(3)->setItemText(0, QStringLiteral("marked"));
+    takeFromArchive(dialog, 1, brand);  // listed already: no box is refilled
+    EXPECT_EQ(gui::fromQt(dialog.judgeBox(3)->itemText(0)), "marked");
+    EXPECT_EQ(host->judges.size(), 3u);
+}
+
+TEST_F(JudgeSlots, SelectingANameAnotherSlotShowsIsRefusedWithTheSlotsMessage)
+{
+    struct Case {
+        int holder;
+        int selected;
+        const char* message;
+    };
+    const Case cases[] = {
+        {2, 1, "Dieser Richter ist bereits als LK eingetragen"},
+        {3, 1, "Dieser Richter ist bereits als Richter3 eingetragen"},
+        {1, 2, "Dieser Richter ist bereits als Richter1 eingetragen"},
+        {3, 2, "Dieser Richter ist bereits als Richter3 eingetragen"},
+        {2, 3, "Dieser Richter ist bereits als LK eingetragen"},
+        {1, 3, "Dieser Richter ist bereits als Richter1 eingetragen"},
+    };
+    // Two judges of one name: the name decides, not the number.
+    host->judges = {{"Anna Abel", "1000001"}, {"Anna Abel", "1000077"}, {"Bernd Brand", "1000002"}};
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        exams::PRSTAMMDAT dialog(nullptr, *host);
+        dialog.SETDATA(badgeTypeRecord("0000000101"), true);
+        dialog.judgeBox(c.holder)->setCurrentIndex(0);
+        dialog.judgeBox(c.selected)->setCurrentIndex(1);
+        dialog.LISTBOXSELECT(dialog.judgeBox(c.selected));
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.holder << c.selected;
+        EXPECT_EQ(boxes.boxes[0].text, c.message);
+        EXPECT_EQ(boxes.boxes[0].caption, exams::kJudgeTwiceCaption);
+        EXPECT_EQ(text(dialog, c.selected), "");
+        EXPECT_EQ(text(dialog, c.holder), "Anna Abel");
+    }
+}
+
+TEST_F(JudgeSlots, RemovingAndEmptyingSlotsStoresThemEmptyAndAnEditProposesTheEventsLk)
+{
+    host->judges = {{"Anna Abel", "1000001"}, {"Bernd Brand", "1000002"}, {"Carl Cort", "1000003"}};
+    host->lk = {"Bernd Brand", "1000002"};
+    const std::uint32_t exam = newExam([&](exams::PRSTAMMDAT& dialog) {
+        select(dialog, 1, "Anna Abel");
+        select(dialog, 3, "Carl Cort");
+        {
+            BoxRecorder no([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+            dialog.RDELETE();
+        }
+        EXPECT_EQ(text(dialog, 3), "Carl Cort");
+        dialog.RDELETE();
+        EXPECT_EQ(text(dialog, 3), "");
+        EXPECT_EQ(dialog.CPK3, "");
+        select(dialog, 2, "Anna Abel");  // refused: slot 1 shows her
+    });
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER1"), "Anna Abel");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER2"), "");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR2"), "");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER3"), "");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR3"), "");
+
+    exams::PRSTAMMDAT edit(nullptr, *host);
+    edit.SETDATAEDIT(exam);
+    EXPECT_EQ(text(edit, 1), "Anna Abel");
+    EXPECT_EQ(text(edit, 2), "Bernd Brand");
+    edit.SPEICHERN();
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER2"), "Bernd Brand");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR2"), "1000002");
+}
+
+TEST_F(JudgeSlots, WithoutAnLkTheSaveAsksAgainAndTheEventKeepsNone)
+{
+    newExam([](exams::PRSTAMMDAT&) {});
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(exams::kNoLkQuestion)}));
+    EXPECT_EQ(host->lk.name, "");
+    newExam([](exams::PRSTAMMDAT&) {});
+    EXPECT_EQ(boxTexts().size(), 2u);
+}
+
+}  // namespace
+}  // namespace velm::test

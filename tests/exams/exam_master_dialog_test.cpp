@@ -1,0 +1,201 @@
+#include "exams/exam_master_dialog.h"
+
+#include "exam_test_support.h"
+#include "persons/date_picker.h"
+
+#include <QDateEdit>
+#include <QTime>
+#include <QTimeEdit>
+
+namespace velm::test {
+namespace {
+
+class ExamMasterData : public ExamTest {
+protected:
+    void SetUp() override
+    {
+        ExamTest::SetUp();
+        installBadgeTypes();
+    }
+    // Saves a new exam of the badge type with the date given; the dialog's result.
+    int saveNew(std::string_view badgeType, const rt::Date& date)
+    {
+        exams::PRSTAMMDAT dialog(nullptr, *host);
+        dialog.SETDATA(badgeTypeRecord(badgeType), true);
+        persons::setPickerDate(dialog.datePicker(), date);
+        dialog.SPEICHERN();
+        return dialog.dialogResult();
+    }
+    std::vector<std::string> examNumbers()
+    {
+        std::vector<std::string> numbers;
+        data::PRSTAMM exams(dataHost());
+        for (exams.GOTOP(); !exams.eof(); exams.SKIP())
+            numbers.push_back(exams.VANUM() + "/" + exams.PRNUM());
+        return numbers;
+    }
+    void setDate(std::uint32_t exam, const rt::Date& date)
+    {
+        data::PRSTAMM exams(dataHost());
+        ASSERT_TRUE(exams.RLOCK(exam));
+        exams.GOTO(exam);
+        exams.DATUM(date);
+        exams.COMMIT();
+        exams.UNLOCK();
+    }
+    const rt::Date day1 = *rt::Date::fromYmd(2026, 5, 11);
+    const rt::Date day2 = *rt::Date::fromYmd(2026, 5, 12);
+};
+
+TEST(PositionLabel, TrimsAndRemovesEveryNoteCaseSensitively)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"  Dressur  ", "Dressur"}, {"Note Dressur", " Dressur"}, {"Note", ""},
+        {"Gesamtnote", "Gesamtnote"}, {"NoteNote Sitz", " Sitz"}, {"", ""},
+    };
+    for (const auto& [text, label] : cases)
+        EXPECT_EQ(exams::positionLabel(text), label) << text;
+}
+
+TEST_F(ExamMasterData, NewExamShowsTheSequencesLabelsAndIsSavedUnderTheNextNumber)
+{
+    addExam({{"VANUM", "S000000001"}, {"PRNUM", "004"}});
+    addExam({{"VANUM", "S000000001"}, {"PRNUM", "007"}}, true);
+    addExam({{"VANUM", "S000000002"}, {"PRNUM", "009"}});
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATA(badgeTypeRecord("0000000102"), true);
+    EXPECT_EQ(dialog.controlText("KURZ"), "RA A");
+    EXPECT_EQ(dialog.controlText("BEZEICH"), "Beispiel - Reitabzeichen nach Folge A");
+    EXPECT_EQ(persons::pickerDate(dialog.datePicker()), day1);
+    const std::vector<std::string> labels{"Dressur", "Springen", "Gel\xE4nde", "Theorie", "Durchschnitt"};
+    for (int position = 1; position <= 12; ++position)
+        EXPECT_EQ(dialog.labelText(position), position <= 5 ? labels[position - 1] : "") << position;
+    dialog.timePicker()->setTime(QTime(9, 5, 0));
+    persons::setPickerDate(dialog.datePicker(), day2);
+    dialog.SPEICHERN();
+    EXPECT_EQ(dialog.dialogResult(), 1);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(exams::kNoLkQuestion)}));
+
+    data::PRSTAMM exams(dataHost());
+    exams.GOTO(exams.LASTREC());
+    EXPECT_EQ(exams.VANUM(), "S000000001");
+    EXPECT_EQ(exams.PRNUM(), "005");
+    EXPECT_EQ(exams.ID(), "0000000102");
+    EXPECT_EQ(rt::AllTrim(exams.NOFOL()), "A");
+    EXPECT_EQ(rt::AllTrim(exams.FELD3()), "Gel\xE4nde");
+    EXPECT_EQ(rt::AllTrim(exams.FELD5()), "Durchschnitt");
+    EXPECT_EQ(rt::AllTrim(exams.FELD6()), "");
+    EXPECT_EQ(exams.DATUM(), day2);
+    EXPECT_EQ(exams.DATISO(), "2026-05-12");
+    EXPECT_EQ(exams.ZEIT(), "09:05:00");
+    EXPECT_FALSE(exams.isLocked(exams.RECNO()));
+}
+
+TEST_F(ExamMasterData, FirstExamIsNumbered001AndABadgeTypeWithoutSequenceGetsOneLabel)
+{
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATA(badgeTypeRecord("0000000226"), true);
+    EXPECT_EQ(dialog.labelText(1), exams::kWithoutSequenceLabel);
+    for (int position = 2; position <= 12; ++position)
+        EXPECT_EQ(dialog.labelText(position), "");
+    dialog.SPEICHERN();
+    EXPECT_EQ(examNumbers(), (std::vector<std::string>{"S000000001/001"}));
+    data::PRSTAMM exams(dataHost());
+    EXPECT_EQ(rt::AllTrim(exams.FELD1()), exams::kWithoutSequenceLabel);
+    EXPECT_EQ(rt::AllTrim(exams.NOFOL()), "");
+}
+
+TEST_F(ExamMasterData, ADateOutsideTheEventIsRefusedAndNothingIsAppended)
+{
+    struct Case {
+        rt::Date date;
+        bool saved;
+    };
+    const Case cases[] = {{*rt::Date::fromYmd(2026, 5, 10), false}, {day1, true}, {day2, true},
+                          {*rt::Date::fromYmd(2026, 5, 13), false}};
+    std::size_t expected = 0;
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        EXPECT_EQ(saveNew("0000000101", c.date), c.saved ? 1 : 0) << c.date.toText();
+        expected += c.saved ? 1 : 0;
+        EXPECT_EQ(examNumbers().size(), expected);
+        if (!c.saved) {
+            EXPECT_EQ(boxes.boxes.back().text,
+                      "Das Datum der Abzeichenpr\xFC" "fung liegt ausserhalb des Veranstaltungsteitraums\r\n"
+                      "Va-Beginn: 11.05.2026\r\nVa-Ende:   12.05.2026");
+        }
+    }
+}
+
+TEST_F(ExamMasterData, AnsweringNoToTheLkQuestionKeepsTheDialogUnsaved)
+{
+    BoxRecorder no([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATA(badgeTypeRecord("0000000101"), true);
+    dialog.SPEICHERN();
+    EXPECT_EQ(no.boxes.size(), 1u);
+    EXPECT_TRUE(examNumbers().empty());
+    EXPECT_TRUE(dialog.OSRV);
+    dialog.ABBRUCH();
+    EXPECT_EQ(dialog.dialogResult(), 0);
+    EXPECT_TRUE(examNumbers().empty());
+}
+
+TEST_F(ExamMasterData, EditingShowsOnlyTheExamsOwnPositionsAndKeepsALabelWithoutSequence)
+{
+    const std::uint32_t withSequence =
+        addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}, {"FELD1", "alt"},
+                 {"FELD2", "alt"}, {"FELD3", "alt"}, {"ZEIT", "14:30:00"}});
+    setDate(withSequence, day2);
+    {
+        exams::PRSTAMMDAT dialog(nullptr, *host);
+        dialog.SETDATAEDIT(withSequence);
+        EXPECT_EQ(dialog.labelText(1), "Dressur");
+        EXPECT_EQ(dialog.labelText(3), "Theorie");
+        EXPECT_EQ(dialog.labelText(4), "");  // the sequence has "Durchschnitt" here
+        EXPECT_EQ(dialog.timePicker()->time(), QTime(14, 30, 0));
+        EXPECT_EQ(persons::pickerDate(dialog.datePicker()), day2);
+        dialog.SPEICHERN();
+        EXPECT_EQ(dialog.dialogResult(), 1);
+    }
+    EXPECT_EQ(read<data::PRSTAMM>(withSequence, "FELD1"), "Dressur");
+    EXPECT_EQ(read<data::PRSTAMM>(withSequence, "FELD4"), "");
+    EXPECT_EQ(read<data::PRSTAMM>(withSequence, "PRNUM"), "001");
+
+    const std::uint32_t withoutSequence = addExam(
+        {{"VANUM", "S000000001"}, {"PRNUM", "002"}, {"ID", "0000000226"}, {"FELD1", "Best./n.Bestanden"}});
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATAEDIT(withoutSequence);
+    persons::setPickerDate(dialog.datePicker(), day1);
+    dialog.SPEICHERN();
+    EXPECT_EQ(read<data::PRSTAMM>(withoutSequence, "FELD1"), "Best./n.Bestanden");
+}
+
+TEST_F(ExamMasterData, AnExamLockedByAnotherStationCanOnlyBeLeftAndCancellingReleasesTheLock)
+{
+    const std::uint32_t exam = addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"},
+                                        {"FELD1", "alt"}});
+    {
+        LockingStation station(dataFolder() / "APRSTAMM.DBF", exam);
+        ASSERT_TRUE(station.locked());
+        exams::PRSTAMMDAT dialog(nullptr, *host);
+        dialog.SETDATAEDIT(exam);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, exams::kExamLockedForEditText);
+        EXPECT_EQ(boxes.boxes[0].caption, exams::kExamLockedForEditCaption);
+        EXPECT_TRUE(dialog.control("SPEICHERN")->isHidden());
+        dialog.SPEICHERN();
+        EXPECT_EQ(dialog.dialogResult(), 0);
+    }
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "FELD1"), "alt");
+
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATAEDIT(exam);
+    data::PRSTAMM elsewhere(dataHost());
+    EXPECT_FALSE(elsewhere.RLOCK(exam));
+    dialog.ABBRUCH();
+    EXPECT_TRUE(elsewhere.RLOCK(exam));
+}
+
+}  // namespace
+}  // namespace velm::test

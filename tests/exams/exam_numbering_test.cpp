@@ -1,0 +1,60 @@
+#include "exams/exam_numbering.h"
+
+#include "exam_test_support.h"
+
+#include <set>
+
+namespace velm::test {
+namespace {
+
+class ExamNumbering : public ExamTest {};
+
+TEST_F(ExamNumbering, TwoStationsAddingAtOnceGetTwoNumbers)
+{
+    addExam({{"VANUM", "S000000002"}, {"PRNUM", "004"}});
+    const data::FixedDataHost& fixed = host->fixedHost();
+    Signal ready;
+    Signal go;
+    // Each station opens the table, waits for the common start and adds one exam.
+    auto station = [&](const char* badgeType) {
+        return spawn([&, badgeType] {
+            data::PRSTAMM exams(fixed);
+            ready.send();
+            if (!go.wait())
+                return 2;
+            auto added = exams::appendNewExam(exams, fixed, {badgeType, "A"});
+            exams.CLOSE();
+            return added ? 0 : 1;
+        });
+    };
+    const pid_t first = station("0000000101");
+    const pid_t second = station("0000000102");
+    ASSERT_TRUE(ready.wait());
+    ASSERT_TRUE(ready.wait());
+    go.send();
+    go.send();
+    EXPECT_EQ(waitFor(first), 0);
+    EXPECT_EQ(waitFor(second), 0);
+
+    std::multiset<std::string> numbers;
+    data::PRSTAMM exams(fixed);
+    for (exams.GOTOP(); !exams.eof(); exams.SKIP())
+        if (exams.VANUM() == "S000000001")
+            numbers.insert(exams.PRNUM());
+    EXPECT_EQ(numbers, (std::multiset<std::string>{"001", "002"}));
+}
+
+TEST_F(ExamNumbering, ATableLockedElsewhereFailsAsLockedAfterThePatienceRunsOut)
+{
+    addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}});
+    data::PRSTAMM holder(dataHost());
+    ASSERT_TRUE(holder.FLOCK());
+    data::PRSTAMM exams(dataHost());
+    auto added = exams::appendNewExam(exams, dataHost(), {"0000000101", "A"}, std::chrono::milliseconds(50));
+    ASSERT_FALSE(added);
+    EXPECT_TRUE(added.is(rt::ErrorKind::Locked));
+    EXPECT_EQ(exams.LASTREC(), 1u);
+}
+
+}  // namespace
+}  // namespace velm::test

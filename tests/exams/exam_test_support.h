@@ -1,0 +1,200 @@
+#pragma once
+// Helpers of the exam-window tests: a main window stand-in on isolated folders, the
+// installation's badge types and mark sequences, exams and results written directly, a
+// second station in a child process holding a record lock, and the message boxes recorded.
+
+#include "data/abzeichentyp.h"
+#include "data/apr.h"
+#include "data/data_host.h"
+#include "data/installation_data.h"
+#include "data/notfol.h"
+#include "data/prstamm.h"
+#include "data/richterdb.h"
+#include "exams/exam_host.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "support/box_recorder.h"
+#include "support/child_process.h"
+#include "support/temp_folders.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velm::test {
+
+// The main window as the exam windows see it, recording what it was asked to do.
+class FakeExamHost : public exams::ExamHost {
+public:
+    explicit FakeExamHost(std::filesystem::path dataFolder) : data_(std::move(dataFolder), "S000000001") {}
+
+    data::FixedDataHost& fixedHost() { return data_; }
+    const data::DataHost& dataHost() const override { return data_; }
+    QWidget* ownerWindow() override { return &window_; }
+    std::string activeEventName() const override { return eventName; }
+    rt::Date activeEventFirstDay() const override { return firstDay; }
+    rt::Date activeEventLastDay() const override { return lastDay; }
+    void setChosenExam(std::string_view number, std::string_view name) override
+    {
+        CPRNUM = std::string(number);
+        CPRBEZEICH = std::string(name);
+    }
+    std::string chosenExamName() const override { return CPRBEZEICH; }
+    void postOpenExam() override { ++openExamPosts; }
+    std::vector<exams::EventJudge> eventJudges() const override { return judges; }
+    bool CHECKRICHTERARRAY(std::string_view name, std::string_view number) override
+    {
+        for (const auto& judge : judges)
+            if (judge.number == number)
+                return true;
+        judges.push_back({std::string(name), std::string(number)});
+        return false;
+    }
+    exams::EventJudge lkJudge() const override { return lk; }
+    void setLkJudge(const exams::EventJudge& judge) override { lk = judge; }
+    exams::EventJudge standardJudge() const override { return standard; }
+    void setStandardJudge(const exams::EventJudge& judge) override { standard = judge; }
+    void REMOVECHILD() override { ++removals; }
+    void MSGWND(std::string_view text, int seconds) override { statusTexts.push_back({std::string(text), seconds}); }
+
+    std::string eventName = "Standard - Musterveranstaltung";
+    rt::Date firstDay = *rt::Date::fromYmd(2026, 5, 11);
+    rt::Date lastDay = *rt::Date::fromYmd(2026, 5, 12);
+    std::string CPRNUM;
+    std::string CPRBEZEICH;
+    int openExamPosts = 0;
+    std::vector<exams::EventJudge> judges;
+    exams::EventJudge lk;
+    exams::EventJudge standard;
+    int removals = 0;
+    std::vector<std::pair<std::string, int>> statusTexts;
+
+private:
+    data::FixedDataHost data_;
+    QWidget window_;
+};
+
+using Fields = std::map<std::string, std::string>;
+
+// A second station in a child process: opens the table and locks one record until the
+// object ends.
+class LockingStation {
+public:
+    LockingStation(const std::filesystem::path& table, std::uint32_t record)
+    {
+        pid_ = spawn([&] {
+            dbs::OpenSpec spec{table};
+            dbs::DbServer server(spec);
+            if (!server.isOpen() || !server.GOTO(record) || !server.RLOCK())
+                return 1;
+            ready_.send();
+            finish_.wait(60000);
+            return 0;
+        });
+        locked_ = ready_.wait();
+    }
+    ~LockingStation()
+    {
+        finish_.send();
+        waitFor(pid_);
+    }
+    LockingStation(const LockingStation&) = delete;
+    LockingStation& operator=(const LockingStation&) = delete;
+
+    bool locked() const { return locked_; }
+
+private:
+    Signal ready_;
+    Signal finish_;
+    pid_t pid_ = -1;
+    bool locked_ = false;
+};
+
+class ExamTest : public IsolatedFolders {
+public:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        guiApplication();
+        rt::settings().deletedHidden = true;
+        std::filesystem::create_directories(dataFolder());
+        host = std::make_unique<FakeExamHost>(dataFolder());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        IsolatedFolders::TearDown();
+    }
+
+    const data::DataHost& dataHost() { return host->dataHost(); }
+
+    // The badge types and mark sequences a new installation gets.
+    void installBadgeTypes()
+    {
+        data::ABZEICHENTYP types(dataHost());
+        ASSERT_TRUE(data::seedIfCreated(types, data::badgeTypeSeedRows()));
+        data::NOTFOL sequences(dataHost());
+        ASSERT_TRUE(data::seedIfCreated(sequences, data::markSequenceSeedRows()));
+    }
+
+    // Appends a record with these fields to the server's table; returns its number.
+    template <class Server>
+    std::uint32_t add(const Fields& fields, bool deleted = false)
+    {
+        Server server(dataHost());
+        EXPECT_TRUE(server.APPEND()) << server.STATUS();
+        for (const auto& [field, value] : fields)
+            EXPECT_TRUE(server.FIELDPUT(field, dbs::FieldValue(value))) << field;
+        if (deleted)
+            server.DELETE();
+        const std::uint32_t record = server.RECNO();
+        server.COMMIT();
+        server.UNLOCK();
+        return record;
+    }
+
+    std::uint32_t addExam(const Fields& fields, bool deleted = false) { return add<data::PRSTAMM>(fields, deleted); }
+    std::uint32_t addResult(const Fields& fields, bool deleted = false) { return add<data::APR>(fields, deleted); }
+
+    // A field of a record as stored, trailing blanks removed.
+    template <class Server>
+    std::string read(std::uint32_t record, std::string_view field)
+    {
+        Server server(dataHost());
+        server.GOTO(record);
+        return rt::RTrim(dbs::asText(server.FIELDGET(field)));
+    }
+
+    // The record number of the badge type with this identifier.
+    std::uint32_t badgeTypeRecord(std::string_view id)
+    {
+        data::ABZEICHENTYP types(dataHost());
+        for (types.GOTOP(); !types.eof(); types.SKIP())
+            if (types.ID() == id)
+                return types.RECNO();
+        return 0;
+    }
+
+    std::vector<std::string> boxTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : boxes.boxes)
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    std::unique_ptr<FakeExamHost> host;
+    BoxRecorder boxes;
+};
+
+}  // namespace velm::test

@@ -1,0 +1,139 @@
+// The exam windows from the main window's menu on a fresh data folder: the exam list of
+// the sample event, a badge type of the installation chosen, its master data entered with
+// two judges from the archive, and the saved exam opened.
+
+#include "data/data_host.h"
+#include "data/prstamm.h"
+#include "data/richterdb.h"
+#include "exams/badge_type_chooser.h"
+#include "exams/exam_list.h"
+#include "exams/exam_master_dialog.h"
+#include "persons/judge_archive.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/list_items.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
+#include "shell/check_tables.h"
+#include "shell/exam_services.h"
+#include "shell/velm_shell_window.h"
+#include "shell_test_support.h"
+#include "support/temp_folders.h"
+
+#include <QListWidget>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace velm::test {
+namespace {
+
+class ExamCommand : public IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        window = shellWindowOn(dataFolder(), programFolder());
+        shell::installStartupServices(*services);
+        shell::installExamServices(*services);
+        BoxRecorder boxes;
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+        const data::FixedDataHost host(dataFolder());
+        data::RICHTERDB judges(host);
+        for (const auto& [number, name] : {std::pair{"1000001", "Anna Abel"}, std::pair{"1000002", "Bernd Brand"}}) {
+            ASSERT_TRUE(judges.APPEND());
+            judges.PNR(number);
+            judges.NAME(name);
+            judges.COMMIT();
+            judges.UNLOCK();
+        }
+    }
+    void TearDown() override
+    {
+        window.reset();
+        IsolatedFolders::TearDown();
+    }
+    // A step that runs a dialog method once the step has returned (the method opens a
+    // modal dialog of its own).
+    template <class Dialog>
+    static ModalScript::Step later(std::function<void(Dialog&)> action)
+    {
+        return [action](QWidget* modal) {
+            auto* dialog = qobject_cast<Dialog*>(modal);
+            if (dialog)
+                QTimer::singleShot(0, dialog, [dialog, action] { action(*dialog); });
+            return dialog != nullptr;
+        };
+    }
+    static ModalScript::Step pickJudge(std::uint32_t record)
+    {
+        return [record](QWidget* modal) {
+            auto* archive = qobject_cast<persons::ARCHIVRICHTER*>(modal);
+            if (!archive)
+                return false;
+            archive->ODB->GOTO(record);
+            archive->AUSWAHL();
+            return true;
+        };
+    }
+
+    ScopedServices services;
+    std::unique_ptr<shell::VELMSHELLWINDOW> window;
+};
+
+TEST_F(ExamCommand, AnExamOfAnInstalledBadgeTypeIsAddedWithJudgesAndOpened)
+{
+    std::string listCaption, activeEvent, chosenType, savedItem;
+    std::vector<std::string> labels;
+    ModalScript script({
+        later<exams::PRUEFUNGEN>([&](exams::PRUEFUNGEN& list) {
+            listCaption = gui::fromQt(list.windowTitle());
+            activeEvent = list.controlText("AKTIVEVA");
+            list.PRNEU();
+        }),
+        [&](QWidget* modal) {
+            auto* chooser = qobject_cast<exams::ABZEICHENART*>(modal);
+            if (!chooser)
+                return false;
+            chooser->searchEdit()->setText(QStringLiteral("BA"));
+            chosenType = chooser->ODB->KURZ();
+            chooser->OK();
+            return true;
+        },
+        later<exams::PRSTAMMDAT>([&](exams::PRSTAMMDAT& dialog) {
+            for (int position = 1; position <= 4; ++position)
+                labels.push_back(dialog.labelText(position));
+            dialog.AUSWAHL1();
+        }),
+        pickJudge(1),
+        later<exams::PRSTAMMDAT>([](exams::PRSTAMMDAT& dialog) { dialog.AUSWAHL2(); }),
+        pickJudge(2),
+        later<exams::PRSTAMMDAT>([](exams::PRSTAMMDAT& dialog) { dialog.SPEICHERN(); }),
+        [&](QWidget* modal) {
+            auto* list = qobject_cast<exams::PRUEFUNGEN*>(modal);
+            if (!list || list->list()->count() == 0)
+                return false;
+            savedItem = gui::listItemText(list->list(), 0);
+            list->list()->setCurrentRow(0);
+            list->OK();
+            return true;
+        },
+    });
+    BoxRecorder boxes;
+    ASSERT_TRUE(window->callMethod("PROPEN"));
+    gui::processPendingEvents();
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(listCaption, "Pr\xFC" "fungsauswahl");
+    EXPECT_EQ(activeEvent, "[S000000001]Standard - Musterveranstaltung");
+    EXPECT_EQ(rt::AllTrim(chosenType), "BASIS");
+    EXPECT_EQ(labels, (std::vector<std::string>{"Dressur", "Springen", "Theorie", "Durchschnitt"}));
+    EXPECT_EQ(savedItem, "001 - Beispiel - Basispass mit Durchschnitt BASIS");
+    EXPECT_EQ(window->CPRNUM, "001");
+    EXPECT_EQ(window->CPRBEZEICH, "Beispiel - Basispass mit Durchschnitt BASIS");
+    EXPECT_EQ(window->_RISTD, "Anna Abel");
+    EXPECT_EQ(window->_RILK, "Bernd Brand");
+    ASSERT_TRUE(window->_ARICHTERVA.has_value());
+    EXPECT_EQ(window->_ARICHTERVA->size(), 2u);
+}
+
+}  // namespace
+}  // namespace velm::test
