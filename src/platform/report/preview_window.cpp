@@ -4,6 +4,7 @@
 #include "platform/gui/text.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -111,8 +112,15 @@ PreviewWindow::PreviewWindow(QWidget* parent, const QString& title, const Window
     scroll_->setWidget(canvas_);
     body->addWidget(scroll_, 1);
 
+    for (QWidget* button : toolBar_->findChildren<QWidget*>()) button->installEventFilter(this);
     applyOptions(options);
     updateActions();
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && !tips_) return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -129,7 +137,7 @@ void PreviewWindow::applyOptions(const WindowOptions& options)
     progressAction_->setVisible(on(options.hasProgressControls));
     printerSetup_->setVisible(on(options.hasPrintSetupButton));
     pageTree_->setVisible(on(options.hasGroupTree));
-    const bool tips = on(options.showToolbarTips);
+    tips_ = on(options.showToolbarTips);
     struct Tip {
         QAction* action;
         const char* text;
@@ -140,7 +148,7 @@ void PreviewWindow::applyOptions(const WindowOptions& options)
         {export_, "Bericht exportieren"}, {zoomAction_, "Vergr\xF6\xDF" "erung wechseln"},
         {printerSetup_, "Drucker einrichten"},
     };
-    for (const Tip& tip : tipTexts) tip.action->setToolTip(tips ? gui::toQt(tip.text) : QString());
+    for (const Tip& tip : tipTexts) tip.action->setToolTip(gui::toQt(tip.text));
 }
 
 void PreviewWindow::setToolBarShown(bool shown)

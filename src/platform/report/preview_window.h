@@ -41,6 +41,7 @@ public:
     void nextZoomLevel() { setZoomLevel((zoom_ + 1) % 3); }
     // Device pixels per millimetre at the current zoom.
     double pixelsPerMm() const;
+    bool showsToolTips() const { return tips_; }
 
     // What the tool bar's buttons do beyond paging and zoom (set by the engine).
     std::function<void()> onCancel;
@@ -50,6 +51,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Holds back the tool bar's tips when the window options turn them off.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void updateView();
@@ -59,6 +62,7 @@ private:
     int current_ = 0;
     int zoom_ = 0;
     bool running_ = false;
+    bool tips_ = true;
 
     QToolBar* toolBar_ = nullptr;
     QAction* first_ = nullptr;

@@ -1,0 +1,168 @@
+#include "report_fixture.h"
+
+#include "platform/gui/standard_dialogs.h"
+#include "platform/report/preview_window.h"
+#include "platform/report/report_printer.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QPrinter>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace velm::report {
+namespace {
+
+class Preview : public test::EngineTest {
+protected:
+    // A preview of `rows` participants in a test dialog, as the program's dialog opens it.
+    JobNumber openPreview(int rows)
+    {
+        JobNumber job = PEOpenPrintJob(listReport(rows));
+        EXPECT_GT(job, 0);
+        EXPECT_TRUE(PEOutputToWindow(job, "C:\\Temp\\liste.rpt", 10, 40, 700, 500, 0x11400000, dialog_.get()));
+        EXPECT_EQ(PEStartPrintJob(job, true), 1) << errorText(job);
+        return job;
+    }
+
+    PreviewWindow* window(JobNumber job) { return qobject_cast<PreviewWindow*>(PEGetWindowHandle(job)); }
+
+    static QAction* action(PreviewWindow* window, const char* name)
+    {
+        return window->findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        dialog_ = std::make_unique<QDialog>();
+    }
+
+    void TearDown() override
+    {
+        dialog_.reset();
+        EngineTest::TearDown();
+    }
+
+    std::unique_ptr<QDialog> dialog_;
+};
+
+TEST_F(Preview, ShowsTheFirstPageInItsParentAndMovesThroughThePages)
+{
+    JobNumber job = openPreview(100);  // three pages
+    PreviewWindow* preview = window(job);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->parentWidget(), dialog_.get());
+    EXPECT_EQ(preview->geometry(), QRect(10, 40, 700, 500));
+    EXPECT_EQ(preview->currentPage(), 1);
+    EXPECT_EQ(preview->pageCount(), 3);
+
+    JobInfo info;
+    PEGetJobStatus(job, info);
+    EXPECT_EQ(info.displayPageN, 1);
+    EXPECT_EQ(info.latestPageN, 3);
+
+    EXPECT_FALSE(PEShowPreviousPage(job));
+    EXPECT_EQ(PEGetErrorCode(job), pe_error::AtFirstPage);
+    EXPECT_TRUE(PEShowNextPage(job));
+    EXPECT_EQ(preview->currentPage(), 2);
+    EXPECT_TRUE(PEShowLastPage(job));
+    EXPECT_FALSE(PEShowNextPage(job));
+    EXPECT_EQ(PEGetErrorCode(job), pe_error::AtLastPage);
+    for (std::int16_t page : {0, 4, 99, -1}) {
+        EXPECT_FALSE(PEShowNthPage(job, page)) << page;
+        EXPECT_EQ(PEGetErrorCode(job), pe_error::BadPageNumber);
+    }
+    EXPECT_EQ(preview->currentPage(), 3);
+    EXPECT_TRUE(PEShowNthPage(job, 2));
+    EXPECT_TRUE(PEShowFirstPage(job));
+    EXPECT_EQ(preview->currentPage(), 1);
+
+    // The pages were read at the start: refilling the table changes nothing shown.
+    test::makeParticipantTable(scratchFolder() / "TMPAPR.DBF", test::participants(1));
+    EXPECT_EQ(preview->pageCount(), 3);
+
+    PEClosePrintJob(job);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog_->findChildren<PreviewWindow*>().isEmpty());
+}
+
+TEST_F(Preview, ZoomsToFullSizeWholePageAndPageWidth)
+{
+    JobNumber job = openPreview(3);
+    PreviewWindow* preview = window(job);
+    ASSERT_NE(preview, nullptr);
+    const double natural = preview->logicalDpiX() / 25.4;
+    EXPECT_DOUBLE_EQ(preview->pixelsPerMm(), natural);
+    ASSERT_EQ(PEZoomPreviewWindow(job, 2), 1);
+    const double pageWidth = preview->pixelsPerMm();
+    ASSERT_EQ(PEZoomPreviewWindow(job, 1), 1);
+    const double wholePage = preview->pixelsPerMm();
+    EXPECT_LT(wholePage, pageWidth);  // the window is wider than an A4 page's proportion
+    EXPECT_NE(pageWidth, natural);
+    EXPECT_EQ(PEZoomPreviewWindow(job, 7), 0);
+    EXPECT_EQ(PEGetErrorCode(job), pe_error::BadArgument);
+    EXPECT_TRUE(PENextPrintWindowMagnification(job));
+    EXPECT_EQ(preview->zoomLevel(), 2);
+    EXPECT_TRUE(PENextPrintWindowMagnification(job));
+    EXPECT_EQ(preview->zoomLevel(), 0);
+}
+
+TEST_F(Preview, TheToolBarFollowsTheWindowOptions)
+{
+    JobNumber job = PEOpenPrintJob(listReport(3));
+    WindowOptions options;
+    ASSERT_TRUE(PEGetWindowOptions(job, options));
+    options.hasExportButton = 0;
+    options.hasPrintSetupButton = -1;  // unchanged
+    options.showToolbarTips = 0;
+    ASSERT_TRUE(PESetWindowOptions(job, options));
+    ASSERT_TRUE(PEOutputToWindow(job, "Liste", 0, 0, 600, 400, 0x11400000, dialog_.get()));
+    ASSERT_EQ(PEStartPrintJob(job, true), 1);
+    PreviewWindow* preview = window(job);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(action(preview, "export")->isVisible());
+    EXPECT_TRUE(action(preview, "printerSetup")->isVisible());
+    EXPECT_TRUE(action(preview, "nextPage")->isVisible());
+    EXPECT_FALSE(preview->showsToolTips());
+    EXPECT_FALSE(action(preview, "cancel")->isEnabled());  // nothing left to cancel
+
+    ASSERT_EQ(PEShowPrintControls(job, false), 1);
+    EXPECT_TRUE(preview->findChild<QToolBar*>()->isHidden());
+}
+
+TEST_F(Preview, ExportsThroughTheSaveDialogAndPrintsThroughThePrintDialog)
+{
+    JobNumber job = openPreview(45);  // two pages
+    PreviewWindow* preview = window(job);
+    ASSERT_NE(preview, nullptr);
+
+    const std::filesystem::path exported = scratchFolder() / "Export.htm";
+    const std::filesystem::path printed = scratchFolder() / "printed.pdf";
+    int asked = 0;
+    gui::StandardDialogHooks answers;
+    answers.saveAs = [&](const gui::FileDialogRequest& request) {
+        ++asked;
+        EXPECT_EQ(request.filters.size(), 3u);
+        return gui::FileDialogAnswer{true, "C:\\Temp\\Export.htm", false, 2};  // the HTML filter
+    };
+    answers.print = [](QWidget*, QPrinter&) { return true; };
+    gui::ScopedStandardDialogHooks dialogs(answers);
+    ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{"Halle"}; },
+                                 .defaultPrinterName = [] { return std::string("Halle"); },
+                                 .beforePrint = [&](QPrinter& printer, const std::string&) {
+                                     printer.setOutputFormat(QPrinter::PdfFormat);
+                                     printer.setOutputFileName(QString::fromStdString(printed.string()));
+                                 }});
+
+    action(preview, "export")->trigger();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(std::filesystem::exists(exported));
+    EXPECT_NE(test::readAll(exported).find("Seite 2 von 2"), std::string::npos);
+
+    action(preview, "print")->trigger();
+    EXPECT_EQ(test::pdfPageCount(printed), 2);
+}
+
+}  // namespace
+}  // namespace velm::report
