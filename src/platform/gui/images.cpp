@@ -1,5 +1,7 @@
 #include "platform/gui/images.h"
 
+#include "platform/gui/report_pictures.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -288,6 +290,9 @@ QHash<QString, ImageEntry>& registry()
         icon("OPENICO", [] { return glyphPixmap(Glyph::Paste, 32); });
         icon("CLOSEICO", [] { return glyphPixmap(Glyph::Close, 32); });
         icon("VELM_ICO", [] { return logo(32, 32); });
+        addReportPictures([&](const char* name, ImagePainter painter, bool isIcon) {
+            table.insert(key(name), ImageEntry{std::move(painter), isIcon});
+        });
         return table;
     }();
     return images;

@@ -1,0 +1,49 @@
+#include "print/printer_selection.h"
+
+#include "platform/gui/standard_dialogs.h"
+
+#include <QApplication>
+#include <QPrinter>
+#include <algorithm>
+
+namespace velm::print {
+
+bool WWPRINTINGDEVICE::SETUP()
+{
+    // The dialog works on a copy of the settings, so that Cancel leaves the device unchanged.
+    QPrinter& settings = GetDevMode();
+    QPrinter chosen(QPrinter::HighResolution);
+    chosen.setPrinterName(settings.printerName());
+    chosen.setCopyCount(settings.copyCount());
+    chosen.setPageLayout(settings.pageLayout());
+    chosen.setPrintRange(QPrinter::AllPages);
+    if (!gui::printDialog(QApplication::activeWindow(), chosen))
+        return false;
+    settings.setPrinterName(chosen.printerName());
+    settings.setCopyCount(chosen.copyCount());
+    settings.setPageLayout(chosen.pageLayout());
+    settings.setOutputFileName(chosen.outputFileName());
+    takeChosenPrinter();
+    return true;
+}
+
+bool TXPRINTER::CALLPRINTER(int firstPage, int lastPage)
+{
+    gui::PrintingDevice device;
+    QPrinter& printer = device.GetDevMode();
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setFromTo(firstPage, lastPage);
+    printer.setCopyCount(1);
+    if (!gui::printDialog(QApplication::activeWindow(), printer))
+        return false;
+    // Page numbers cannot be edited in the dialog: the range stays as offered.
+    NVONSEITE = firstPage;
+    NBISSEITE = lastPage;
+    NCOPIES = static_cast<std::uint16_t>(std::max(1, printer.copyCount()));
+    CDEVICE = device.Device();
+    CDRIVER = device.Driver();
+    CPORT = device.Port();
+    return true;
+}
+
+}  // namespace velm::print

@@ -1,0 +1,79 @@
+// The print choice of the result window: the numbers its choices give, the driving-licence
+// choices, and cancelling.
+
+#include "print/druckwnd.h"
+
+#include "platform/gui/gui_test_app.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace velm::print {
+namespace {
+
+class DruckwndTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::guiApplication(); }
+
+    // Runs the dialog, pressing the given choice (none: leave the preset) and then a button.
+    static int choose(DRUCKWND& dialog, std::string choice, std::string button = "DRUCK")
+    {
+        test::whenModal([choice, button](QWidget* modal) {
+            auto* d = static_cast<DRUCKWND*>(modal);
+            if (!choice.empty())
+                d->control<QRadioButton>(choice)->click();
+            d->control<QPushButton>(button)->click();
+        });
+        dialog.Show();
+        return dialog.RESULT();
+    }
+};
+
+TEST_F(DruckwndTest, DruckAtOnceGivesTheParticipantList)
+{
+    DRUCKWND dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Druckauswahl"));
+    EXPECT_TRUE(dialog.control("DRUCK5")->isHidden());
+    EXPECT_TRUE(dialog.control("DRUCK6")->isHidden());
+    EXPECT_EQ(choose(dialog, ""), 1);
+}
+
+TEST_F(DruckwndTest, EachChoiceGivesItsNumber)
+{
+    const std::pair<const char*, int> choices[] = {
+        {"DRUCK1", 2}, {"DRUCK2", 3}, {"FAULENZER", 4}, {"DRUCK3", 5},
+        {"DRUCK4", 6}, {"VORDRUCK", 7}, {"DRUCK5", 10}, {"DRUCK6", 11},
+    };
+    for (const auto& [choice, number] : choices) {
+        SCOPED_TRACE(choice);
+        DRUCKWND dialog;
+        dialog.SHOWKFS();
+        EXPECT_EQ(choose(dialog, choice), number);
+    }
+}
+
+TEST_F(DruckwndTest, ShowkfsShowsTheDrivingLicenceChoicesWithTheirTips)
+{
+    DRUCKWND dialog;
+    dialog.SHOWKFS();
+    EXPECT_FALSE(dialog.control("DRUCK5")->isHidden());
+    EXPECT_FALSE(dialog.control("DRUCK6")->isHidden());
+    EXPECT_EQ(dialog.control("DRUCK6")->property("text").toString(),
+              QStringLiteral("Alle Bescheinigungen für Kutschenführerschei FA 5 KFS A"));
+    EXPECT_EQ(dialog.control("DRUCK5")->toolTip(),
+              QStringLiteral("Gibt die Bestätigung für den Kutschenführerschein FA 5 KFS A aus"));
+    EXPECT_TRUE(dialog.control("VORDRUCK")->toolTip().isEmpty());
+}
+
+TEST_F(DruckwndTest, AbbruchAndItsMnemonicChooseNothing)
+{
+    DRUCKWND byClick;
+    EXPECT_EQ(choose(byClick, "DRUCK2", "ABBRUCH"), 0);
+
+    // Alt+B reaches the button through its caption's mnemonic.
+    EXPECT_EQ(byClick.control<QPushButton>("ABBRUCH")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
+}
+
+}  // namespace
+}  // namespace velm::print
