@@ -16,7 +16,7 @@ std::string at(std::uint32_t offset) { return " (page at " + std::to_string(offs
 
 }  // namespace
 
-rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::uint32_t recordCount,
+rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uint32_t> recordCount,
                                      std::vector<bool>& seen, std::uint64_t* keys)
 {
     const int k = tree.keyLength;
@@ -54,7 +54,7 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::uint32_t recordCo
             if (leaf.size() == 0 && depth != 0) return rt::fail("empty leaf" + at(offset));
             for (std::size_t i = 0; i < leaf.size(); ++i) {
                 const std::uint32_t r = leaf.recnos[i];
-                if (recordCount != 0 && (r == 0 || r > recordCount))
+                if (recordCount && (r == 0 || r > *recordCount))
                     return rt::fail("record number " + std::to_string(r) + " out of range" + at(offset));
                 if (hasPrevious) {
                     const int c = comparePairs(previousKey.data(), previousRecno, leaf.key(i), r, k);
@@ -108,7 +108,7 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::uint32_t recordCo
 rt::Status CdxIndex::Impl::collectPages(const CdxTree& tree, std::vector<std::uint32_t>& pages)
 {
     std::vector<bool> seen(static_cast<std::size_t>(fileEnd / kPageSize), false);
-    if (auto s = checkTree(tree, 0, seen, nullptr); !s) return s;
+    if (auto s = checkTree(tree, std::nullopt, seen, nullptr); !s) return s;
     for (std::size_t slot = 0; slot < seen.size(); ++slot)
         if (seen[slot]) pages.push_back(static_cast<std::uint32_t>(slot * kPageSize));
     return {};
@@ -128,7 +128,7 @@ rt::Status CdxIndex::Impl::checkFreeList(std::vector<bool>& seen)
     return {};
 }
 
-rt::Status CdxIndex::check(std::uint32_t recordCount)
+rt::Status CdxIndex::check(std::optional<std::uint32_t> recordCount)
 {
     CdxOperation op(*impl_, false);
     if (!op.status()) return op.status();
@@ -136,7 +136,7 @@ rt::Status CdxIndex::check(std::uint32_t recordCount)
     if (auto s = m.loadTags(); !s) return s;
     std::vector<bool> seen(static_cast<std::size_t>(m.fileEnd / kPageSize), false);
     seen[0] = seen[1] = true;
-    if (auto s = m.checkTree(Impl::directory(), 0, seen, nullptr); !s)
+    if (auto s = m.checkTree(Impl::directory(), std::nullopt, seen, nullptr); !s)
         return rt::fail("tag directory: " + s.error());
     for (const CdxTagInfo& tag : m.tagList) {
         for (std::uint32_t half : {0u, 1u}) {
@@ -153,7 +153,7 @@ rt::Status CdxIndex::check(std::uint32_t recordCount)
 
 // The root page alone: marked as root, a sound node, its keys in ascending order, its
 // record numbers within 1..recordCount (when given).
-rt::Status CdxIndex::checkRoot(int tag, std::uint32_t recordCount)
+rt::Status CdxIndex::checkRoot(int tag, std::optional<std::uint32_t> recordCount)
 {
     CdxOperation op(*impl_, false);
     if (!op.status()) return op.status();
@@ -174,7 +174,7 @@ rt::Status CdxIndex::checkRoot(int tag, std::uint32_t recordCount)
         LeafKeys leaf;
         if (auto s = decodeLeaf(*p, k, tree->pad, leaf); !s) return damaged(s.error(), *root);
         for (std::size_t i = 0; i < leaf.size(); ++i) {
-            if (recordCount != 0 && (leaf.recnos[i] == 0 || leaf.recnos[i] > recordCount))
+            if (recordCount && (leaf.recnos[i] == 0 || leaf.recnos[i] > *recordCount))
                 return damaged("record number " + std::to_string(leaf.recnos[i]) + " out of range", *root);
             if (i > 0 && comparePairs(leaf.key(i - 1), leaf.recnos[i - 1], leaf.key(i), leaf.recnos[i], k) >= 0)
                 return damaged("keys out of order", *root);
@@ -185,7 +185,7 @@ rt::Status CdxIndex::checkRoot(int tag, std::uint32_t recordCount)
     InteriorEntries entries;
     readInterior(*p, k, h.count, entries);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (recordCount != 0 && entries.recnos[i] > recordCount)
+        if (recordCount && entries.recnos[i] > *recordCount)
             return damaged("record number " + std::to_string(entries.recnos[i]) + " out of range", *root);
         if (i > 0 && comparePairs(entries.key(i - 1), entries.recnos[i - 1], entries.key(i), entries.recnos[i], k) >= 0)
             return damaged("keys out of order", *root);
@@ -193,7 +193,7 @@ rt::Status CdxIndex::checkRoot(int tag, std::uint32_t recordCount)
     return {};
 }
 
-rt::Status CdxIndex::checkTag(int tag, std::uint32_t recordCount)
+rt::Status CdxIndex::checkTag(int tag, std::optional<std::uint32_t> recordCount)
 {
     CdxOperation op(*impl_, false);
     if (!op.status()) return op.status();

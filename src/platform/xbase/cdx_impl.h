@@ -196,7 +196,7 @@ struct CdxIndex::Impl {
     // Number of entries before the position (0-based ordinal), and in the whole tree.
     rt::Result<std::uint64_t> ordinal(const CdxTree& tree, CdxLeafPos pos);
     rt::Result<std::uint64_t> count(const CdxTree& tree);
-    rt::Status checkTree(const CdxTree& tree, std::uint32_t recordCount,
+    rt::Status checkTree(const CdxTree& tree, std::optional<std::uint32_t> recordCount,
                          std::vector<bool>& seen, std::uint64_t* keys);
     rt::Status checkFreeList(std::vector<bool>& seen);
     // Every node page of a tree (fails on a damaged tree).

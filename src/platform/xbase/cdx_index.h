@@ -158,14 +158,15 @@ public:
 
     // Full structural check of every tag: keys in order within and across leaves,
     // interior entries matching their children, sibling links, key counts, page bounds.
-    // With `recordCount` > 0 every record number must also lie in 1..recordCount.
-    rt::Status check(std::uint32_t recordCount = 0);
+    // With a `recordCount` every record number must also lie in 1..recordCount (none at
+    // all for 0 records).
+    rt::Status check(std::optional<std::uint32_t> recordCount = std::nullopt);
     // Checks one tag the same way.
-    rt::Status checkTag(int tag, std::uint32_t recordCount = 0);
+    rt::Status checkTag(int tag, std::optional<std::uint32_t> recordCount = std::nullopt);
     // The quick check at opening: the tag's root page is sound, its keys are in order and
-    // (with `recordCount` > 0) its record numbers lie in 1..recordCount. A fault is
+    // (with a `recordCount`) its record numbers lie in 1..recordCount. A fault is
     // Damaged; a refused lock keeps its own kind.
-    rt::Status checkRoot(int tag, std::uint32_t recordCount = 0);
+    rt::Status checkRoot(int tag, std::optional<std::uint32_t> recordCount = std::nullopt);
 
     // Writes changed pages and the file header. In exclusive use changes stay in memory
     // until this is called (or the object ends). In shared use an operation that holds the

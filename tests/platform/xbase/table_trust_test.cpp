@@ -97,6 +97,26 @@ TEST_F(TableTrustTest, KeysOutOfByteOrderAreReportedNotRebuilt)
     expectRepairedAndSound();
 }
 
+TEST_F(TableTrustTest, KeysOfRecordsAnEmptyTableDoesNotHaveAreReported)
+{
+    // The index of three records beside the table emptied by another program: every key
+    // names a record that is not there.
+    makeNames({"anna", "bert", "carl"});
+    const std::string index = readFile(file("NAMES.CDX"));
+    std::filesystem::remove(file("NAMES.CDX"));
+    create("NAMES.DBF", {{"NAME", 'C', 10, 0}});
+    writeFile(file("NAMES.CDX"), index);
+    const std::string bytes = readFile(file("NAMES.DBF"));
+    for (const bool shared : {true, false}) {
+        auto table = open("NAMES.DBF", shared);
+        ASSERT_TRUE(table);
+        EXPECT_TRUE(table->damaged());
+        EXPECT_NE(table->damage().find("out of range"), std::string::npos) << table->damage();
+    }
+    EXPECT_EQ(readFile(file("NAMES.DBF")), bytes);
+    EXPECT_EQ(readFile(file("NAMES.CDX")), index);
+}
+
 TEST_F(TableTrustTest, AnOldKeyNotFoundMarksTheTagDamaged)
 {
     // Another program stored "berta" in record 2 but left the key "bert" in the tag.
