@@ -214,6 +214,12 @@ rt::Status Table::applyPendingKeys()
         if (shared_)
             if (auto status = cdx.flush(); !status)
                 return status;
+        // This file has its keys: a retry after a failure in a later file leaves it alone.
+        for (std::size_t i = 0; i < orders_.size() && i < pendingKeys_.size(); ++i)
+            if (orders_[i]->index == index.get()) {
+                pendingKeys_[i].keys.clear();
+                pendingKeys_[i].recnos.clear();
+            }
     }
     cursorValid_ = false;
     return {};
@@ -228,15 +234,20 @@ rt::Status Table::endAppendBatch()
 {
     if (!appendBatch_)
         return {};
-    appendBatch_ = false;
     dropBatchLock();
     rt::Status status;
     if (shared_)
         status = flushTail();
     if (status)
         status = applyPendingKeys();
+    // A failure keeps the batch: the records not written stay in the tail and the keys
+    // not inserted stay queued, so that the next settle writes both, never records
+    // without their keys.
+    if (!status)
+        return status;
+    appendBatch_ = false;
     startPendingKeys();
-    if (!status || !shared_)
+    if (!shared_)
         return status;
     if (!lockHeader())
         return rt::fail(rt::ErrorKind::Locked, "Table \"" + dbf_.path().filename().string() +

@@ -83,11 +83,14 @@ void Table::unlock(std::uint32_t recno)
     (void)flushRecord();
     if (recno == 0) {
         // Appends batched under the file lock reach the files before others may write.
-        (void)endAppendBatch();
+        // When they cannot be written, the file lock stays: the batch's records have
+        // numbers only the file lock keeps free, and the next flush, commit or unlock
+        // tries again (call flush() before to see the error).
+        const bool batchWritten = static_cast<bool>(endAppendBatch());
         for (std::uint32_t locked : locks_)
             dbf_.unlock(lockscheme::record(locked), 1);
         locks_.clear();
-        if (fileLocked_ && shared_) {
+        if (fileLocked_ && shared_ && batchWritten) {
             dbf_.unlock(lockscheme::kFileStart, lockscheme::kFileLength);
             fileLocked_ = false;
         }

@@ -124,6 +124,35 @@ TEST_F(TableFaultTest, CommitOfAnUnchangedTableSyncsNothing)
 
 const std::vector<std::string> kBefore{"ANNA", "BERT", "CARL"};
 
+// Appends batched under the file lock whose records cannot be written: the error is
+// reported, the file lock stays, and the retry writes records and keys together.
+TEST_F(TableFaultTest, AFailedWriteOfASharedAppendBatchKeepsItsKeysForTheRetry)
+{
+    makePeople();
+    auto table = open("PEOPLE.DBF", true);
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(table->flock());
+    for (const char* name : {"DORA", "EMIL"}) {
+        ASSERT_TRUE(table->append());
+        ASSERT_TRUE(table->fieldPut("NAME", FieldValue(std::string(name))));
+    }
+    {
+        FaultPlan plan;
+        rt::ScopedFaultInjector guard(plan);
+        plan.failEvery(rt::FileOp::Write, ".DBF");
+        EXPECT_TRUE(table->flush().is(rt::ErrorKind::IO));
+        table->unlock();
+    }
+    auto other = open("PEOPLE.DBF", true);
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->flock()) << "the unwritten batch keeps the file lock";
+    other.reset();
+    EXPECT_TRUE(table->flush());
+    table->unlock();
+    table.reset();
+    EXPECT_EQ(namesInOrder(true), (std::vector<std::string>{"ANNA", "BERT", "CARL", "DORA", "EMIL"}));
+}
+
 TEST_F(TableFaultTest, AppendLeavesOldOrNewState)
 {
     for (bool shared : {false, true}) {
