@@ -13,6 +13,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/message_box.h"
 #include "platform/runtime/settings.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,25 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace velm;
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velm-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using velm::bench::ScratchFolder;
 
 class BenchHost : public events::EventHost {
 public:

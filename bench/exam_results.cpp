@@ -9,13 +9,12 @@
 #include "exams/model/grade_model.h"
 #include "exams/model/report_filling.h"
 #include "platform/runtime/settings.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -26,25 +25,7 @@ constexpr const char* kEvent = "S000000001";
 constexpr int kExams = 40;
 constexpr int kParticipantsPerExam = 500;
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velm-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using velm::bench::ScratchFolder;
 
 // Twelve positions: grades, a pass/fail item at 4, a second minimum at 9, the average at 12.
 exams::ExamDefinition twelvePositions()
@@ -152,27 +133,28 @@ ResultsFolder& resultsFolder()
     return folder;
 }
 
-void BM_FillParticipantList(benchmark::State& state)
+// Runs one filling per iteration over the exam of the prepared folder.
+template <typename Fill>
+void runFilling(benchmark::State& state, Fill fill)
 {
     ResultsFolder& folder = resultsFolder();
     exams::ReportFilling filling(folder.host(), folder.context());
     for (auto _ : state) {
-        if (!filling.GETDATATYP0())
+        if (!fill(filling))
             state.SkipWithError("filling failed");
     }
     state.SetItemsProcessed(state.iterations() * kParticipantsPerExam);
+}
+
+void BM_FillParticipantList(benchmark::State& state)
+{
+    runFilling(state, [](exams::ReportFilling& filling) { return filling.GETDATATYP0().ok(); });
 }
 BENCHMARK(BM_FillParticipantList)->Unit(benchmark::kMillisecond);
 
 void BM_FillBlankForms(benchmark::State& state)
 {
-    ResultsFolder& folder = resultsFolder();
-    exams::ReportFilling filling(folder.host(), folder.context());
-    for (auto _ : state) {
-        if (!filling.GETDATATYP30())
-            state.SkipWithError("filling failed");
-    }
-    state.SetItemsProcessed(state.iterations() * kParticipantsPerExam);
+    runFilling(state, [](exams::ReportFilling& filling) { return filling.GETDATATYP30().ok(); });
 }
 BENCHMARK(BM_FillBlankForms)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/message_box.h"
 #include "platform/runtime/settings.h"
+#include "scratch_folder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,21 +31,7 @@ namespace {
 
 using namespace velm;
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velm-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using velm::bench::ScratchFolder;
 
 std::string number(int value, int width)
 {
