@@ -1,0 +1,128 @@
+// Speed of the report engine: 500 certificates laid out and written to PDF (target: under
+// 5 s on one core), and a 40-participant list from opening the job to its first page
+// painted in the preview (target: under 0.3 s).
+
+#include "data/qmptemp.h"
+#include "platform/gui/application.h"
+#include "platform/report/pe_calls.h"
+#include "platform/report/preview_window.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/settings.h"
+#include "platform/xbase/table.h"
+
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace velm;
+
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velm-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// "TMPAPR.DBF" in the scratch folder with `count` participants, as the print filling leaves it.
+void fillScratchTable(int count)
+{
+    const auto file = rt::scratchFolder() / "TMPAPR.DBF";
+    std::vector<xbase::FieldDef> fields;
+    for (const dbs::FieldDef& field : data::QMPTEMP::LAYOUT().fields)
+        fields.push_back({field.name, field.type, field.length, field.decimals});
+    if (!xbase::Table::create(file, fields, true)) std::abort();
+    auto table = xbase::Table::open(file, xbase::OpenOptions{.shared = false});
+    if (!table) std::abort();
+    for (int n = 1; n <= count; ++n) {
+        xbase::Table& t = **table;
+        if (!t.append()) std::abort();
+        const std::pair<const char*, std::string> texts[] = {
+            {"STARTNUM", std::to_string(n)}, {"VNAME", "J\xFCrgen"}, {"NNAME", "M\xFCller " + std::to_string(n)},
+            {"GEBURT", "07.03.2001"}, {"VEREIN", "RV Gr\xFCnwald"}, {"PFERD", "Sternschnuppe"},
+            {"VANAME", "Fr\xFChjahrspr\xFC" "fung"}, {"VAORT", "Musterort"}, {"PRFBEZ", "Reitabzeichen 4"},
+            {"DRUBEZ", "Reitabzeichen RA 4"}, {"RICHTER1", "Hans Richter"}, {"RICHTER2", "Erika Muster"},
+            {"HEAD1", "Dressur"}, {"FELD1", "7.5"}};
+        for (const auto& [field, value] : texts)
+            if (!t.fieldPut(field, value)) std::abort();
+        if (!t.fieldPut("BESTANDEN", true) || !t.fieldPut("DATUM", *rt::Date::fromYmd(2026, 5, 9))) std::abort();
+    }
+    if (!(*table)->commit()) std::abort();
+}
+
+std::string templatePath(const char* name)
+{
+    return std::string(VELM_REPORT_SOURCES) + "/" + name + ".rpt";
+}
+
+void BM_CertificatesToPdf(benchmark::State& state)
+{
+    ScratchFolder scratch;
+    rt::settings().scratchFolder = scratch.path();
+    const int count = static_cast<int>(state.range(0));
+    fillScratchTable(count);
+    report::PEOpenEngine();
+    for (auto _ : state) {
+        report::JobNumber job = report::PEOpenPrintJob(templatePath("ABZ4"));
+        report::ExportOptions options;
+        options.formatDllName = "crxf_pdf.dll";
+        options.destinationDllName = "u2ddisk.dll";
+        options.fileName = "C:\\Temp\\urkunden.pdf";
+        if (!report::PEExportTo(job, options) || report::PEStartPrintJob(job, true) != 1) {
+            state.SkipWithError("export failed");
+            break;
+        }
+        report::PEClosePrintJob(job);
+    }
+    report::PECloseEngine();
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_CertificatesToPdf)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_FirstPreviewPage(benchmark::State& state)
+{
+    ScratchFolder scratch;
+    rt::settings().scratchFolder = scratch.path();
+    fillScratchTable(40);
+    report::PEOpenEngine();
+    QWidget dialog;
+    dialog.resize(900, 700);
+    for (auto _ : state) {
+        report::JobNumber job = report::PEOpenPrintJob(templatePath("teilnehmer"));
+        report::PEOutputToWindow(job, "Teilnehmerliste", 10, 40, 880, 640, 0x11400000, &dialog);
+        if (report::PEStartPrintJob(job, true) != 1) {
+            state.SkipWithError("preview failed");
+            break;
+        }
+        auto* preview = qobject_cast<report::PreviewWindow*>(report::PEGetWindowHandle(job));
+        benchmark::DoNotOptimize(preview->grab());  // the first page painted
+        report::PEClosePrintJob(job);
+    }
+    report::PECloseEngine();
+}
+BENCHMARK(BM_FirstPreviewPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    gui::Application application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
