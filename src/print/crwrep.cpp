@@ -1,0 +1,114 @@
+#include "print/crwrep.h"
+
+#include "platform/gui/method_target.h"
+#include "platform/report/pe_calls.h"
+#include "print/dlgdunapdruck.h"
+#include "print/printer_selection.h"
+
+namespace velm::print {
+
+using namespace report;
+
+CRWREP::CRWREP(ReportHost* host, std::optional<std::string> reportFile, std::optional<int> errorMode,
+               const void* connection, QWidget* owner)
+    : CRW(std::move(reportFile), errorMode, connection, owner), OWNER(owner), host_(host)
+{
+}
+
+CRWREP::~CRWREP()
+{
+    // A preview still showing this job loses it before the job goes.
+    if (auto* preview = qobject_cast<DLGDUNAPDRUCK*>(OWNER.data()))
+        preview->jobGone();
+}
+
+bool CRWREP::DLGOUTPUTTOWINDOW(std::string_view title, QWidget* owner, bool noPrinterSelection)
+{
+    return CRW::DLGOUTPUTTOWINDOW(title, owner, noPrinterSelection);
+}
+
+bool CRWREP::OUTPUTTOWINDOW(std::string_view title)
+{
+    constexpr std::uint32_t kMaximisedWithFrame = 0x010C0000;
+    if (!PEOutputToWindow(SIJOB, title, 10, 10, 10000, 10000, kMaximisedWithFrame, nullptr)) {
+        DOERROR("CRW:OutputToWindow", "PEOutputToWindow()", "W");
+        return false;
+    }
+    return STARTPRINTJOB();
+}
+
+bool CRWREP::CLOSE()
+{
+    OWNER = nullptr;
+    return CRW::CLOSE();
+}
+
+bool CRWREP::DUNAPDRUCK(std::string_view title, QWidget* owner, std::string_view exportName,
+                        bool noPrinterSelection, bool groupTree)
+{
+    // The dialog renders the whole preview while it is made.
+    auto* dialog = new DLGDUNAPDRUCK(title, this, owner, groupTree, host_);
+    if (dialog->LERRFLAG) {
+        dialog->NOPRINTERSELECTION(noPrinterSelection);
+        if (!exportName.empty())
+            dialog->SHOWEXPORTBUTTONS(exportName);
+        return true;
+    }
+    dialog->ENDDIALOG();
+    return false;
+}
+
+bool CRWREP::PRINTTO(PrinterTriple printer, int copies)
+{
+    std::unique_ptr<WWPRINTINGDEVICE> device;
+    if (printer.size() < 3) {
+        device = std::make_unique<WWPRINTINGDEVICE>();
+        if (!device->SETUP())
+            return false;
+        printer = {device->Device(), device->Driver(), device->Port()};
+        copies = device->Copies();
+    } else {
+        device = std::make_unique<WWPRINTINGDEVICE>(printer[0] + "," + printer[1] + "," + printer[2]);
+    }
+    DeviceMode mode;
+    mode.copies = static_cast<std::int16_t>(device->Copies());
+
+    const JobNumber fresh = PEOpenPrintJob(SREPORTFILE);
+    if (fresh == 0) {
+        DOERROR("CRW:PrintTo", "PEOpenPrintJob", "W", "", fresh);
+        return true;
+    }
+    if (!PESelectPrinter(fresh, printer[1], printer[0], printer[2], &mode))
+        DOERROR("CRW:PrintTo", "PESelectPrinter", "W", "", fresh);
+    else if (!PEOutputToPrinter(fresh, static_cast<std::int16_t>(copies)))
+        DOERROR("CRW:PrintTo", "PEOutputToPrinter", "W", "", fresh);
+    else if (PEStartPrintJob(fresh, true) != 1)
+        DOERROR("CRW:PrintTo", "PEStartPrintJob", "W", "", fresh);
+    if (!PEClosePrintJob(fresh))
+        DOERROR("CRW:PrintTo", "PEClosePrintJob", "W", "", fresh);
+    return true;
+}
+
+void CRWREP::ENDDIALOG()
+{
+    if (auto* target = dynamic_cast<gui::MethodTarget*>(OWNER.data()))
+        target->callMethod("ENDDIALOG");
+}
+
+bool CRWREP::fillExportFormat(std::string_view format, const ExportArgument& options, ExportOptions& record)
+{
+    if (format == "PDF") {
+        record.formatDllName = "crxf_pdf.dll";
+        record.formatType = 0;
+        record.formatOptions.reset();
+        return true;
+    }
+    if (!CRW::fillExportFormat(format, options, record))
+        return false;
+    // The HTML library is always told the target file.
+    if (format == "HTML")
+        record.formatOptions = FormatOptions{"UXFHTML3Options", {record.fileName}};
+    return true;
+}
+
+}  // namespace velm::print

@@ -1,0 +1,310 @@
+#include "print/dlgdunapdruck.h"
+
+#include "platform/gui/standard_dialogs.h"
+#include "platform/report/pe_calls.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/strings.h"
+#include "print/crwrep.h"
+#include "print/report_host.h"
+#include "toolkit/message_boxes.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace velm::print {
+
+namespace {
+
+using gui::ControlKind;
+namespace style = gui::style;
+
+constexpr gui::FontSpec kSystemBold{"System", 12, true, false};
+
+const gui::ControlSpec kControls[] = {
+    {.id = 100, .kind = ControlKind::Edit, .name = "SLESEITE", .x = 145, .y = 3, .width = 21, .height = 13,
+     .style = style::Border},
+    {.id = 101, .kind = ControlKind::PushButton, .name = "GOTOPAGE", .caption = "&Gehe zu Seite",
+     .tooltip = "Geht zur eingetragenen Seite ", .x = 87, .y = 3, .width = 57, .height = 13},
+    {.id = 102, .kind = ControlKind::PushButton, .name = "ENDE", .tooltip = "Schliesst die Druckvorschau", .x = 10,
+     .y = 3, .width = 23, .height = 19, .image = "BMP_CLOSE"},
+    {.id = 103, .kind = ControlKind::FixedText, .name = "TXTWAITCHARACTER", .caption = "/", .x = 450, .y = 3,
+     .width = 20, .height = 12, .font = kSystemBold, .style = style::Centred},
+    {.id = 104, .kind = ControlKind::GroupBox, .name = "GRBCRYSTAL", .caption = "F\xFCr Crystal", .x = 9, .y = 9,
+     .width = 492, .height = 210, .style = style::Sunken},
+    {.id = 105, .kind = ControlKind::FixedText, .name = "TXTDLGCODE", .caption = "CRW02", .x = 472, .y = 6,
+     .width = 32, .height = 11, .style = style::Centred, .textColour = gui::Rgb{128, 128, 128}},
+    {.id = 106, .kind = ControlKind::PushButton, .name = "DRUCKEDIT", .caption = "&Drucker \xE4ndern",
+     .tooltip = "Ausgabe auf einem anderen Drucker/\xC4ndern der Parameter", .x = 173, .y = 3, .width = 69,
+     .height = 13},
+    {.id = 107, .kind = ControlKind::PushButton, .name = "EXPORTWORD", .caption = "Export Word",
+     .tooltip = "Exportiert den Bericht in das Word-Format  (benutzt Rtf/Word-Pfad)", .x = 266, .y = 3,
+     .width = 60, .height = 13},
+    {.id = 108, .kind = ControlKind::PushButton, .name = "EXPORTHTM", .caption = "Export Html",
+     .tooltip = "Exportiert den Report in das Html-Format (benutzt ASII-Pfad)", .x = 332, .y = 3, .width = 55,
+     .height = 13},
+    {.id = 109, .kind = ControlKind::PushButton, .name = "EXPORTPDF", .caption = "Export Pdf",
+     .tooltip = "Exportiert den Bericht in das Adobe Pdf-Format (benutzt Rtf/WordPfad)", .x = 393, .y = 3,
+     .width = 55, .height = 13},
+    {.id = 110, .kind = ControlKind::PushButton, .name = "OPENREPORT",
+     .tooltip = "\xD6""ffnet einen benutzerdefinierten Report", .x = 39, .y = 3, .width = 23, .height = 19,
+     .style = style::Hidden, .image = "BMP_OPEN"},
+    {.id = 111, .kind = ControlKind::PushButton, .name = "XBUTTON", .caption = "&X", .x = 68, .y = 2, .width = 12,
+     .height = 10, .style = style::Hidden},
+};
+
+const gui::DialogSpec kForm{.name = "DLGDUNAPDRUCK_PLOX", .caption = "Crystal Reports", .x = 51, .y = 61,
+                            .width = 504, .height = 220, .font = gui::kShellDlgFont, .controls = kControls};
+
+constexpr std::uint32_t kChildPreviewStyle = 0x11400000;
+
+}  // namespace
+
+DLGDUNAPDRUCK_PLOX::DLGDUNAPDRUCK_PLOX(QWidget* owner) : ResourceDialog(kForm, owner, gui::DialogMode::Modeless)
+{
+    setCaption("Crystal Reports");
+    POSTINIT();
+}
+
+DLGDUNAPDRUCK::DLGDUNAPDRUCK(std::string_view title, CRWREP* job, QWidget* owner, bool groupTree,
+                             ReportHost* host)
+    : DLGDUNAPDRUCK_PLOX(owner), job_(job), host_(host)
+{
+    if (host_)
+        host_->setOpenPreview(this);
+
+    QWidget* frame = control("GRBCRYSTAL");
+    const QRect place = frame->geometry();
+    previewOrigin_ = place.topLeft();
+    frame->hide();
+    for (const char* name : {"GOTOPAGE", "ENDE", "SLESEITE"})
+        control(name)->setEnabled(false);
+
+    jobNumber_ = job_->SIJOB;
+    job_->OWNER = this;
+    setCaption(title);
+    CONFIGREPORT(groupTree);
+    job_->SHOWPRINTCONTROLS(true);
+
+    if (report::PEOutputToWindow(jobNumber_, title, place.x(), place.y(), place.width(), place.height(),
+                                 kChildPreviewStyle, this)) {
+        showModeless();
+        connect(&busyTimer_, &QTimer::timeout, this, &DLGDUNAPDRUCK::busyTick);
+        busyTimer_.start(200);
+        const bool started = report::PEStartPrintJob(jobNumber_, true) == 1;
+        busyTimer_.stop();
+        if (started) {
+            setControlText("TXTWAITCHARACTER", "");
+            for (const char* name : {"GOTOPAGE", "ENDE", "SLESEITE"})
+                control(name)->setEnabled(true);
+            control("ENDE")->setFocus();
+            SCREENINFO();
+            LERRFLAG = true;
+        } else {
+            job_->DOERROR("dlgDunapDruck:Init", "PEStartPrintJob", "E", std::nullopt, jobNumber_);
+            job_->GETJOBSTATUS();
+            if (job_->SIJOBSTATUS == report::pe_status::Cancelled)
+                LERRFLAG = true;
+        }
+    } else {
+        job_->DOERROR("dlgDunapDruck:Init", "PEOutputToWindow", "E");
+    }
+    for (const char* name : {"EXPORTWORD", "EXPORTHTM", "EXPORTPDF"})
+        control(name)->hide();
+    SHOW(1);
+}
+
+DLGDUNAPDRUCK::~DLGDUNAPDRUCK()
+{
+    dialogClosing();
+}
+
+const gui::MethodTable<DLGDUNAPDRUCK>& DLGDUNAPDRUCK::methods()
+{
+    static const gui::MethodTable<DLGDUNAPDRUCK> table{
+        {"DRUCKEDIT", &DLGDUNAPDRUCK::DRUCKEDIT}, {"ENDDIALOG", &DLGDUNAPDRUCK::ENDDIALOG},
+        {"ENDE", &DLGDUNAPDRUCK::ENDE},           {"GOTOPAGE", &DLGDUNAPDRUCK::GOTOPAGE},
+        {"PSHPRINTWINDOW", &DLGDUNAPDRUCK::PSHPRINTWINDOW},
+        {"SCREENINFO", &DLGDUNAPDRUCK::SCREENINFO},
+        {"EXPORTHTM", &DLGDUNAPDRUCK::EXPORTHTM},
+        {"EXPORTPDF", &DLGDUNAPDRUCK::EXPORTPDF}, {"EXPORTWORD", &DLGDUNAPDRUCK::EXPORTWORD},
+        {"XBUTTON", &DLGDUNAPDRUCK::XBUTTON},     {"OPENREPORT", &DLGDUNAPDRUCK::OPENREPORT},
+    };
+    return table;
+}
+
+void DLGDUNAPDRUCK::dialogClosing()
+{
+    // Ending the preview destroys it: its job is closed and the host forgets it.
+    if (destroyed_)
+        return;
+    destroyed_ = true;
+    busyTimer_.stop();
+    if (job_) {
+        job_->CLOSE();
+        job_ = nullptr;
+    }
+    if (host_ && host_->openPreview() == this)
+        host_->setOpenPreview(nullptr);
+    deleteLater();
+}
+
+std::string DLGDUNAPDRUCK::nextBusyCharacter(std::string_view current)
+{
+    if (current == "|")
+        return "/";
+    if (current == "/")
+        return "--";
+    if (current == "--")
+        return "\\";
+    return "|";
+}
+
+void DLGDUNAPDRUCK::busyTick()
+{
+    busy_ = nextBusyCharacter(busy_);
+    setControlText("TXTWAITCHARACTER", busy_);
+    if (job_)
+        job_->GETJOBSTATUS();
+}
+
+void DLGDUNAPDRUCK::DRUCKEDIT()
+{
+    if (job_)
+        job_->PRINTTO();
+}
+
+void DLGDUNAPDRUCK::ENDDIALOG()
+{
+    endDialog(0);
+}
+
+void DLGDUNAPDRUCK::GOTOPAGE()
+{
+    if (job_) {
+        const int page = static_cast<std::int16_t>(rt::Val(controlText("SLESEITE")));
+        job_->SHOWNTHPAGE(page);
+    }
+    SCREENINFO();
+}
+
+void DLGDUNAPDRUCK::PAGESKIP(int count)
+{
+    for (int i = 0; i < std::abs(count) && job_; ++i) {
+        if (count > 0)
+            job_->SHOWNEXTPAGE();
+        else
+            job_->SHOWPREVIOUSPAGE();
+        SCREENINFO();
+    }
+}
+
+void DLGDUNAPDRUCK::PSHPRINTWINDOW()
+{
+    if (job_)
+        job_->PRINTWINDOW();
+}
+
+void DLGDUNAPDRUCK::SCREENINFO()
+{
+    if (!job_)
+        return;
+    job_->GETJOBSTATUS();
+    pageText_ = "Seite " + std::to_string(job_->NDISPLAYPAGEN) + " von " + std::to_string(job_->NLATESTPAGEN);
+}
+
+void DLGDUNAPDRUCK::SHOW(int showState)
+{
+    if (showState == 0) {
+        hide();
+        return;
+    }
+    showModeless();
+}
+
+void DLGDUNAPDRUCK::resizeEvent(QResizeEvent* event)
+{
+    DLGDUNAPDRUCK_PLOX::resizeEvent(event);
+    if (QWidget* preview = report::PEGetWindowHandle(jobNumber_)) {
+        preview->setGeometry(previewOrigin_.x(), previewOrigin_.y(), width() - 30, height() - 120);
+        preview->update();
+    }
+}
+
+void DLGDUNAPDRUCK::exportAs(const std::string& folder, std::string_view extension, std::string_view format,
+                             double options)
+{
+    if (CEXPORTNAME.empty() || !job_)
+        return;
+    rt::FileSpec target;
+    target.setPath(exportFolder(folder));
+    target.setFileName(CEXPORTNAME);
+    target.setExtension(extension);
+    job_->EXPORTDIRECTTOFILE(target.fullPath(), format, options);
+}
+
+void DLGDUNAPDRUCK::EXPORTWORD()
+{
+    exportAs(host_ ? host_->wordExportFolder() : std::string(), "doc", "WORD", 0);
+}
+
+void DLGDUNAPDRUCK::EXPORTPDF()
+{
+    exportAs(host_ ? host_->wordExportFolder() : std::string(), "pdf", "PDF", 0);
+}
+
+void DLGDUNAPDRUCK::EXPORTHTM(int formatType)
+{
+    exportAs(host_ ? host_->htmlExportFolder() : std::string(), "htm", "HTML", formatType);
+}
+
+void DLGDUNAPDRUCK::SHOWEXPORTBUTTONS(std::string_view exportName)
+{
+    CEXPORTNAME = std::string(exportName);
+    control("EXPORTHTM")->show();
+    control("EXPORTPDF")->show();
+}
+
+void DLGDUNAPDRUCK::CONFIGREPORT(bool groupTree)
+{
+    report::WindowOptions options;
+    report::PEGetWindowOptions(jobNumber_, options);
+    options.hasGroupTree = groupTree ? 1 : 0;
+    options.canDrillDown = 0;
+    options.hasNavigationControls = 1;
+    options.hasCancelButton = 1;
+    options.hasPrintButton = 1;
+    options.hasExportButton = 1;
+    options.hasZoomControl = 1;
+    options.hasCloseButton = 0;
+    options.hasProgressControls = 1;
+    options.hasSearchButton = 0;
+    options.hasPrintSetupButton = 1;
+    options.hasRefreshButton = 0;
+    options.showToolbarTips = 1;
+    options.showDocumentTips = 0;
+    options.hasLaunchButton = 0;
+    report::PESetWindowOptions(jobNumber_, options);
+}
+
+void DLGDUNAPDRUCK::XBUTTON()
+{
+    control("OPENREPORT")->show();
+}
+
+void DLGDUNAPDRUCK::OPENREPORT()
+{
+    if (!toolkit::FRAGEBOX("Das \xD6""ffnen von benutzerdefinierten Druckausgaben wird diese Ansicht schliessen"))
+        return;
+    gui::FileDialogRequest request;
+    request.owner = this;
+    request.filters = {{"", "*.rpt"}};
+    const gui::FileDialogAnswer answer = gui::openFileDialog(request);
+    if (!answer.accepted || answer.path.empty())
+        return;
+    if (host_)
+        host_->requestRerun(answer.path);
+    ENDDIALOG();
+}
+
+}  // namespace velm::print

@@ -1,0 +1,34 @@
+#pragma once
+// What the print code needs of the main window, which lies above it: the window itself,
+// its open preview (OCRYSTAL), the export folders, the re-run of a request with another
+// template, the data folder, the locale and the user's rights. The main window implements
+// it; tests give a small host of their own. Texts are Windows-1252.
+
+#include <string>
+
+class QWidget;
+
+namespace velm::print {
+
+class ReportHost {
+public:
+    virtual ~ReportHost() = default;
+
+    virtual QWidget* hostWindow() = 0;
+    // The open preview (OCRYSTAL): set when a preview opens, cleared when it is destroyed.
+    virtual QWidget* openPreview() const = 0;
+    virtual void setOpenPreview(QWidget* preview) = 0;
+    // Folders of the Word and PDF exports (CRTFDOCPFAD) and of the HTML exports (CASCIIPFAD).
+    virtual std::string wordExportFolder() const = 0;
+    virtual std::string htmlExportFolder() const = 0;
+    // The preview asks for the request to run again with this template (CRWCREPORT and
+    // CRWLRESTART).
+    virtual void requestRerun(const std::string& reportFile) = 0;
+    // The data folder (_CDATAPATH), the locale code (_CLOCALE) and the user-rights text
+    // (CUSERRIGHT).
+    virtual std::string dataFolder() const = 0;
+    virtual std::string localeCode() const { return {}; }
+    virtual std::string userRights() const { return {}; }
+};
+
+}  // namespace velm::print
