@@ -53,6 +53,7 @@ protected:
         addExam({"002", "0000000100", "A19", {"Andere"}, {"Anna Zwei", "Bernd Zwei", ""}});
         addExam({"003", "0000000225", "B", {"Fahren"}, {"Carl Drei", "", ""}});
         addExam({"004", "0000000226", "", {"Fahren"}, {"Dora Vier", "", ""}});
+        addExam({"005", "0000000100", "A19", {"Dressur"}, {"Eva F\xFCnf", "", ""}});
         meier = addParticipant({"001", "0000000100", "Meier", true, "1", "2001-03-07", {{3, "7.5"}}});
         schulz = addParticipant({"001", "0000000100", "Schulz", false});
         abel = addParticipant({"001", "0000000100", "Abel", true});
@@ -133,7 +134,8 @@ TEST_P(PrintChoices, FillAndPrint)
     dialogs.choice = c.choice;
     dialogs.answer = c.answer;
     const auto context = contextOf(c.exam);
-    const std::uint32_t current = std::string(c.exam) == "001" ? meier : std::string(c.exam) == "003" ? driver : coach;
+    const std::map<std::string, std::uint32_t> shown = {{"001", meier}, {"003", driver}, {"004", coach}};
+    const std::uint32_t current = shown.contains(c.exam) ? shown.at(c.exam) : 0;
     EXPECT_EQ(exams::DRUCK(host, context, dialogs, {current, records[c.selected]}), c.choice);
 
     if (c.printed) {
@@ -186,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"LicenceAllMarkedAndPassed", "001", PrintChoice::AllLicences, 0, true, nullptr, "ABZ4M.rpt", kB.data(), nullptr, {"Meier"}},
         ChoiceCase{"LicenceAllOf225", "003", PrintChoice::AllLicences, 0, true, nullptr, "FS5KFSA.rpt", kB.data(), nullptr, {"Fahrer"}},
         ChoiceCase{"LicenceAllTemplateMissing", "003", PrintChoice::AllLicences, 0, true, "FS5KFSA.rpt", nullptr, nullptr, exams::kTemplateMissingText.data(), {"Fahrer"}},
+        ChoiceCase{"ListOfAnExamWithoutParticipants", "005", PrintChoice::ParticipantList, 0, true, nullptr, "teilnehmer.rpt", nullptr, nullptr, {}},
+        ChoiceCase{"CertificatesOfAnExamWithoutParticipants", "005", PrintChoice::PassedCertificates, 0, true, nullptr, "ABZ4M.rpt", kA.data(), nullptr, {}},
         ChoiceCase{"Cancelled", "001", PrintChoice::None, 1, true, nullptr, nullptr, nullptr, nullptr, {}}),
     [](const ::testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
 
@@ -267,6 +271,22 @@ TEST_F(Printing, CertificateRecordsComeFromThePrintedExamAndItsBadgeType)
     dialogs.choice = PrintChoice::BlankForms;
     exams::DRUCK(host, contextOf("001"), dialogs, {0, 0});
     EXPECT_EQ(reportRows({"HEAD5"})[0]["HEAD5"], "Schnitt");
+}
+
+TEST_F(Printing, ScratchTableThatCannotBeMadeStopsThePrint)
+{
+    // A file stands where the scratch folder would be made.
+    std::ofstream(root() / "blocked") << "not a folder";
+    rt::settings().scratchFolder = root() / "blocked" / "Temp";
+    for (PrintChoice choice : {PrintChoice::ParticipantList, PrintChoice::PassedCertificates}) {
+        RecordingDialogs dialogs;
+        dialogs.choice = choice;
+        exams::DRUCK(host, contextOf("001"), dialogs, {meier, meier});
+        ASSERT_EQ(dialogs.stops.size(), 1u);
+        EXPECT_NE(dialogs.stops[0].find("TMPAPR.DBF"), std::string::npos) << dialogs.stops[0];
+        EXPECT_TRUE(dialogs.prints.empty());
+        EXPECT_TRUE(dialogs.questions.empty());
+    }
 }
 
 TEST_F(Printing, UnknownBadgeTypeGivesBlankCertificateTexts)
