@@ -3,6 +3,8 @@
 #include "platform/gui/fonts.h"
 #include "platform/gui/text.h"
 
+#include "platform/runtime/os_file.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPaintDevice>
@@ -24,6 +26,18 @@ QFont fontFor(const FontSpec& spec, double pixelsPerMm, const QPaintDevice& devi
     font.setItalic(spec.italic);
     font.setUnderline(spec.underline);
     return font;
+}
+
+// A picture file read through the run time's file gateway; a null image when unreadable.
+QImage loadPicture(const std::string& nativePath)
+{
+    auto file = rt::OsFile::open(nativePath, rt::OpenMode::ReadOnly);
+    if (!file) return {};
+    auto size = file->size();
+    if (!size || *size > 32u * 1024 * 1024) return {};
+    QByteArray bytes(static_cast<qsizetype>(*size), '\0');
+    if (!file->readExact(0, bytes.data(), static_cast<std::size_t>(bytes.size()))) return {};
+    return QImage::fromData(bytes);
 }
 
 int alignment(const PageElement& element)
@@ -71,7 +85,7 @@ void paintPage(QPainter& painter, const PageSet& pages, std::size_t index, doubl
             break;
         }
         case PageElement::Image: {
-            QImage image(QString::fromStdString(element.text));
+            QImage image = loadPicture(element.text);
             if (!image.isNull()) painter.drawImage(rect(element), image);
             break;
         }

@@ -23,6 +23,7 @@ namespace {
 // Records between two turns of the event loop while a job lays out.
 constexpr std::uint32_t kRecordsPerPump = 8;
 constexpr std::uint32_t kWindowVisible = 0x10000000;  // the window style's "visible" bit
+constexpr std::size_t kMaxOpenHandles = 256;
 
 std::int16_t tableErrorCode(const rt::Error& error)
 {
@@ -117,6 +118,8 @@ TextHandle ReportEngine::handOut(std::string text, std::int16_t& length)
 {
     if (text.size() > 0x7FFE) text.resize(0x7FFE);
     length = static_cast<std::int16_t>(text.size() + 1);
+    // A driver that never copies its texts must not make the engine grow: the oldest go.
+    while (handles_.size() >= kMaxOpenHandles) handles_.erase(handles_.begin());
     handles_[++lastHandle_] = std::move(text);
     return lastHandle_;
 }

@@ -1,7 +1,6 @@
 #include "platform/report/report_layout.h"
 
 #include "platform/runtime/date.h"
-#include "platform/runtime/file_location.h"
 
 #include <cmath>
 #include <cstdio>
@@ -77,10 +76,6 @@ rt::Status ReportLayout::compileBand(const Band& band)
                 known = formulas_.emplace(item.content, *expression).first;
             }
             itemExpressions_[&item] = known->second;
-        } else if (item.kind == ItemKind::Image) {
-            auto found = rt::findExisting(tpl_.file.parent_path() / rt::FileSpec(item.content).nativePath().filename());
-            if (!found) return rt::fail(rt::ErrorKind::NotFound, item.origin + ": picture \"" + item.content + "\" is missing");
-            images_[&item] = found->string();
         }
     }
     return {};
@@ -176,7 +171,7 @@ void ReportLayout::place(const Band& band)
             break;
         case ItemKind::Image:
             element.kind = PageElement::Image;
-            element.text = images_.at(&item);
+            element.text = item.content;
             break;
         }
         if (item.suppressWhenEmpty && element.kind == PageElement::Text && !element.pageOfPages && blank(element.text))

@@ -63,7 +63,6 @@ private:
     std::unordered_map<std::string, const xbase::Expression*> formulas_;
     const xbase::Expression* selection_ = nullptr;
     std::vector<const xbase::Expression*> groupExpressions_;
-    std::unordered_map<const ReportItem*, std::string> images_;
 
     bool started_ = false;
     bool pageOpen_ = false;

@@ -36,7 +36,7 @@ enum class ItemKind {
     Formula,     // a named formula of the template
     Line,        // from (x, y) to (x + width, y + height)
     Box,
-    Image,       // a picture file beside the template
+    Image,       // a picture file beside the template (found when the template is read)
     PageNumber,  // "Seite n von m"
     PrintDate,   // the day of printing, DD.MM.YYYY
 };
@@ -44,7 +44,7 @@ enum class ItemKind {
 struct ReportItem {
     ItemKind kind = ItemKind::Text;
     double x = 0, y = 0, width = 0, height = 0;
-    std::string content;  // the text, the expression, the formula's name or the picture's file
+    std::string content;  // the text, the expression, the formula's name or the picture's native path
     FontSpec font;
     Align align = Align::Left;
     bool wrap = false;

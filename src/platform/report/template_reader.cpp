@@ -186,7 +186,7 @@ private:
         }
         if (keyword == "BAND") return band(t);
         for (const ItemWord& word : kItemWords)
-            if (keyword == word.word) return item(t, word.kind);
+            if (keyword == word.word) return item(t, word.kind, file);
         return invalid("unknown statement '" + t[0].text + "'");
     }
 
@@ -347,7 +347,7 @@ private:
         return {};
     }
 
-    rt::Status item(const std::vector<Token>& t, ItemKind kind)
+    rt::Status item(const std::vector<Token>& t, ItemKind kind, const std::filesystem::path& file)
     {
         if (!band_) return invalid("item outside a band");
         if (t.size() < 5) return invalid("item needs x y width height");
@@ -364,10 +364,19 @@ private:
         std::size_t at = 5;
         switch (kind) {
         case ItemKind::Text:
-        case ItemKind::Image:
             if (at >= t.size() || t[at].kind != Token::Quoted) return invalid("\"text\" expected");
             item.content = t[at++].text;
             break;
+        case ItemKind::Image: {
+            if (at >= t.size() || t[at].kind != Token::Quoted) return invalid("\"picture file\" expected");
+            // Pictures lie beside the template that names them; only the file name counts.
+            const std::string& name = t[at++].text;
+            const std::string fileName = name.substr(name.find_last_of("\\/:") + 1);
+            auto found = rt::findExisting(file.parent_path() / rt::toUtf8(fileName));
+            if (!found) return invalid("picture \"" + name + "\" is missing");
+            item.content = found->string();
+            break;
+        }
         case ItemKind::Field:
             if (at >= t.size() || t[at].kind == Token::Quoted) return invalid("{expression} or field name expected");
             item.content = t[at++].text;

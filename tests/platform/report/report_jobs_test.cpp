@@ -1,6 +1,12 @@
 #include "report_fixture.h"
 
+#include "platform/report/page_painter.h"
+#include "platform/report/report_layout.h"
 #include "platform/report/report_printer.h"
+#include "platform/report/template_reader.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <QPrinter>
 #include <QTimer>
@@ -157,6 +163,7 @@ TEST_F(ReportJobs, ExportsLandAtTheGivenPathWithEveryPageAndEscapedText)
 
     ASSERT_TRUE(std::filesystem::exists(scratchFolder() / "Liste"));
     EXPECT_EQ(test::readAll(scratchFolder() / "Liste").substr(0, 5), "%PDF-");
+    EXPECT_NE(test::readAll(scratchFolder() / "Liste").find("/FontFile"), std::string::npos);  // fonts embedded
     EXPECT_EQ(test::pdfPageCount(scratchFolder() / "Liste"), 2);  // 41 lines a page
 
     const std::string html = test::readAll(scratchFolder() / "liste.htm");
@@ -188,6 +195,39 @@ TEST_F(ReportJobs, AnUnwritableExportFileGives541)
     ASSERT_TRUE(PEExportTo(job, exportOptions("u2fhtml.dll", "C:\\Temp\\kein\\ordner\\x.htm")));
     EXPECT_EQ(PEStartPrintJob(job, true), 0);
     EXPECT_EQ(PEGetErrorCode(job), pe_error::ExportFailed);
+}
+
+TEST_F(ReportJobs, PicturesBesideTheTemplateAreDrawnAndAMissingOneIsAnError)
+{
+    QImage red(20, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString((scratchFolder() / "logo.png").string())));
+    makeParticipantTable(scratchFolder() / "TMPAPR.DBF", test::participants(1));
+    auto load = [&](const char* picture) {
+        return parseTemplate(std::string("VELMREPORT 1\nmargins 0 0 0 0\ntable \"C:\\Temp\\TMPAPR.DBF\"\n"
+                                         "band detail height 20\nimage 10 10 20 20 \"") + picture + "\"\n",
+                             scratchFolder() / "bild.rpt");
+    };
+
+    auto tpl = load("LOGO.PNG");
+    ASSERT_TRUE(tpl) << tpl.error();
+    auto data = ReportData::load(tpl->tables);
+    ASSERT_TRUE(data);
+    auto layout = ReportLayout::prepare(*tpl, **data, "");
+    ASSERT_TRUE(layout) << layout.error();
+    (*layout)->run();
+    QImage page(210, 297, QImage::Format_RGB32);  // one pixel a millimetre
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    paintPage(painter, *(*layout)->pages(), 0, 1.0);
+    painter.end();
+    EXPECT_EQ(page.pixelColor(20, 20), QColor(Qt::red));
+    EXPECT_EQ(page.pixelColor(40, 40), QColor(Qt::white));
+
+    auto missing = load("fehlt.png");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().find("bild.rpt, line 5: picture \"fehlt.png\" is missing"), std::string::npos)
+        << missing.error();
 }
 
 TEST_F(ReportJobs, PrintsOnAPrinterChosenByName)
