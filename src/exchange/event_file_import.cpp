@@ -1,0 +1,289 @@
+#include "exchange/event_file_import.h"
+
+#include "data/copy_fields.h"
+#include "platform/runtime/strings.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace velm::exchange {
+namespace {
+
+using rt::AllTrim;
+
+const char* const kBadDateText = "Das Datum \"%s\" der Veranstaltung ist kein g\xFCltiges Datum (JJJJMMTT).";
+
+bool allDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool plausibleDay(std::string_view year, std::string_view month, std::string_view day)
+{
+    if (!allDigits(year) || !allDigits(month) || !allDigits(day))
+        return false;
+    const double m = rt::Val(month);
+    const double d = rt::Val(day);
+    return m >= 1 && m <= 12 && d >= 1 && d <= 31;
+}
+
+void dropQuotes(std::string& value)
+{
+    value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+}
+
+void dropQuotes(AttributeValues& values)
+{
+    for (std::string& value : values)
+        dropQuotes(value);
+}
+
+void dropQuotes(ReportPerson& person)
+{
+    dropQuotes(person.person);
+    dropQuotes(person.address);
+    dropQuotes(person.lk);
+    dropQuotes(person.licence);
+}
+
+// Fields of the contact person and the course leader, by the attribute that fills them.
+struct PersonField {
+    const char* attribute;
+    const char* contactField;
+    const char* leaderField;
+};
+constexpr PersonField kPersonFields[] = {
+    {"firstname", "AVNAME", "LVNAME"}, {"lastname", "ANAME", "LNAME"},  {"email", "AEMAIL", "LEMAIL"},
+    {"fax", "AFAX1", "LFAX1"},         {"telefon1", "ATEL1", "LTEL1"},  {"telefon2", "ATEL2", "LTEL2"},
+    {"telefon3", "ATEL3", "LTEL3"},    {"web", "AWEB", "WEB"},
+};
+constexpr PersonField kPersonAddressFields[] = {
+    {"street", "ASTRASSE", "LSTRASSE"},
+    {"zip", "APLZ", "LPLZ"},
+    {"town", "AORT", "LORT"},
+    {"countryshort", "ALAND", "LLAND"},
+};
+
+// Venue and invoice address: attribute, venue field, invoice field.
+constexpr PersonField kPlaceFields[] = {
+    {"street", "OSTRASSE", "RSTRASSE"},
+    {"zip", "OPLZ", "RPLZ"},
+    {"town", "OORT", "RORT"},
+    {"countryshort", "OLAND", "RLAND"},
+};
+
+struct AccountField {
+    const char* attribute;
+    const char* field;
+};
+constexpr AccountField kAccountFields[] = {{"kto", "KONTO"}, {"bank", "BANK"}, {"blz", "BLZ"},
+                                           {"owner", "KTONAM"}, {"bic", "BIC"}, {"iban", "IBAN"}};
+
+void put(dbs::DataServer& table, std::string_view field, std::string_view value)
+{
+    table.FIELDPUT(field, dbs::FieldValue(std::string(value)));
+}
+
+void writePerson(dbs::DataServer& event, const ReportPerson& person, bool leader)
+{
+    const auto field = [leader](const PersonField& f) { return leader ? f.leaderField : f.contactField; };
+    if (const std::string& id = valueOf(person.person, kPersonAttributes, "id"); rt::Val(id) > 0)
+        put(event, leader ? "LLID" : "APID", id);
+    put(event, leader ? "LSEX" : "ASEX", importSex(valueOf(person.person, kPersonAttributes, "sex")));
+    for (const PersonField& f : kPersonFields)
+        put(event, field(f), valueOf(person.person, kPersonAttributes, f.attribute));
+    for (const PersonField& f : kPersonAddressFields)
+        put(event, field(f), valueOf(person.address, kAddressAttributes, f.attribute));
+}
+
+struct ListedJudge {
+    std::string number;  // seven digits
+    std::string name;    // first and last name, trimmed, one blank between
+    std::string lk;
+};
+
+// The judges with a person number above 0, in file order, the first of each number kept;
+// with a course leader ("Lk" 1) among them, greater "Lk" first.
+std::vector<ListedJudge> listJudges(const std::vector<ReportPerson>& judges, std::vector<std::string>& skipped)
+{
+    std::vector<ListedJudge> listed;
+    for (const ReportPerson& judge : judges) {
+        const double id = rt::Val(valueOf(judge.person, kPersonAttributes, "id"));
+        if (id <= 0)
+            continue;
+        const std::string number = rt::StrZero(id, 7, 0);
+        if (std::any_of(listed.begin(), listed.end(), [&](const ListedJudge& j) { return j.number == number; })) {
+            skipped.push_back("Richter " + number + " ist doppelt angegeben.");
+            continue;
+        }
+        listed.push_back({number,
+                          AllTrim(valueOf(judge.person, kPersonAttributes, "firstname")) + " "
+                              + AllTrim(valueOf(judge.person, kPersonAttributes, "lastname")),
+                          judge.lk});
+    }
+    if (std::any_of(listed.begin(), listed.end(), [](const ListedJudge& j) { return j.lk == "1"; }))
+        std::stable_sort(listed.begin(), listed.end(),
+                         [](const ListedJudge& a, const ListedJudge& b) { return a.lk > b.lk; });
+    return listed;
+}
+
+// Judge positions 1..3 of the list entries: the course leader (first entry when sorted)
+// judges as judge 2.
+void writeJudges(dbs::DataServer& exam, const std::vector<ListedJudge>& judges, bool sortedByLk)
+{
+    static constexpr int kPlainOrder[] = {1, 2, 3};
+    static constexpr int kLeaderOrder[] = {2, 1, 3};
+    const int* positions = sortedByLk ? kLeaderOrder : kPlainOrder;
+    for (std::size_t i = 0; i < judges.size() && i < 3; ++i) {
+        const std::string position = std::to_string(positions[i]);
+        put(exam, "RIRPNR" + position, judges[i].number);
+        put(exam, "RICHTER" + position, judges[i].name);
+    }
+}
+
+// ONOFOL on the first mark sequence with this identifier, walking from the top.
+bool positionMarkSequence(data::NOTFOL& sequences, std::string_view id)
+{
+    for (sequences.GOTOP(); !sequences.eof(); sequences.SKIP(1))
+        if (AllTrim(sequences.ID()) == AllTrim(id))
+            return true;
+    return false;
+}
+
+void writeExams(const EventReport& report, const EventFilePlan& plan, data::DBINTERFACE& tables,
+                std::vector<std::string>& skipped)
+{
+    const std::vector<ListedJudge> judges = listJudges(report.judges, skipped);
+    const bool sortedByLk = std::any_of(judges.begin(), judges.end(), [](const ListedJudge& j) { return j.lk == "1"; });
+    std::vector<std::string> taken;
+    int counter = 0;
+    for (const AttributeValues& badge : report.badgeCounts) {
+        const std::string& value = valueOf(badge, kBadgeCountAttributes, "id");
+        const std::string id = rt::Right(std::string(10, '0') + value, 10);
+        if (std::find(taken.begin(), taken.end(), id) != taken.end()) {
+            skipped.push_back("Abzeichen " + AllTrim(value) + " ist doppelt angegeben.");
+            continue;
+        }
+        tables.OABZTYP->SEEK(dbs::FieldValue(id));
+        if (!tables.OABZTYP->FOUND()) {
+            skipped.push_back("Abzeichen " + AllTrim(value) + " ist nicht bekannt.");
+            continue;
+        }
+        taken.push_back(id);
+        const std::string sequence = tables.OABZTYP->NOFOL();
+        data::PRSTAMM& exam = *tables.OPRSTAMM;
+        exam.APPEND();
+        if (!AllTrim(sequence).empty() && positionMarkSequence(*tables.ONOFOL, sequence))
+            data::COPYFIELDS(*tables.ONOFOL, exam);
+        ++counter;
+        exam.ID(id);
+        exam.VANUM(plan.number);
+        exam.PRNUM(rt::StrZero(counter, 3, 0));
+        exam.NOFOL(sequence);
+        writeJudges(exam, judges, sortedByLk);
+        exam.COMMIT();
+        exam.UNLOCK();
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> importDate(std::string_view value)
+{
+    const std::string date = AllTrim(value);
+    if (date.empty())
+        return std::string(10, ' ');
+    if (date.size() == 8 && plausibleDay(date.substr(0, 4), date.substr(4, 2), date.substr(6, 2)))
+        return date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2);
+    if (date.size() == 10 && date[4] == '-' && date[7] == '-'
+        && plausibleDay(date.substr(0, 4), date.substr(5, 2), date.substr(8, 2)))
+        return date;
+    return std::nullopt;
+}
+
+std::string importSex(std::string_view value)
+{
+    const std::string sex = rt::Upper(AllTrim(value));
+    if (sex == "1")
+        return "W";
+    if (sex == "2")
+        return "M";
+    return sex;
+}
+
+std::string licenceClass(std::string_view licenceText)
+{
+    for (const char* mark : {" A ", " B ", " C "})
+        if (licenceText.find(mark) != std::string_view::npos)
+            return std::string(1, mark[1]);
+    return " ";
+}
+
+rt::Result<EventFilePlan> checkEventFile(EventReport& report)
+{
+    // The program's own report file carries attributes on its root: it is no event file.
+    if (report.rootHasAttributes)
+        return rt::fail(rt::ErrorKind::NotFound, "");
+    dropQuotes(report.event);
+    for (ReportPerson& judge : report.judges)
+        dropQuotes(judge);
+    dropQuotes(report.contact);
+    dropQuotes(report.courseLeader);
+    dropQuotes(report.venue);
+    dropQuotes(report.invoice);
+    dropQuotes(report.account);
+    for (AttributeValues& badge : report.badgeCounts)
+        dropQuotes(badge);
+
+    EventFilePlan plan;
+    plan.number = valueOf(report.event, kEventAttributes, "number");
+    // The number becomes part of file names: only the program-wide form passes.
+    if (!data::isValidEventNumber(plan.number))
+        return rt::fail(rt::ErrorKind::Invalid, data::kInvalidEventNumberMessage);
+    for (auto [attribute, target] : {std::pair{"datefrom", &plan.dateFrom}, std::pair{"dateto", &plan.dateTo}}) {
+        const std::string& value = valueOf(report.event, kEventAttributes, attribute);
+        const auto date = importDate(value);
+        if (!date) {
+            std::string text = kBadDateText;
+            text.replace(text.find("%s"), 2, value);
+            return rt::fail(rt::ErrorKind::Invalid, text);
+        }
+        *target = *date;
+    }
+    return plan;
+}
+
+std::vector<std::string> writeEventFile(const EventReport& report, const EventFilePlan& plan,
+                                        data::DBINTERFACE& tables)
+{
+    std::vector<std::string> skipped;
+    data::VASTAMM& event = *tables.OVA;
+    const auto value = [&](const char* attribute) { return valueOf(report.event, kEventAttributes, attribute); };
+    event.APPEND();
+    event.VANUM(plan.number);
+    event.VAART(kEventKind);
+    event.VABEZ(value("name"));
+    event.BETRIEB(value("clubname"));
+    event.BTRNUM(value("clubid"));
+    if (tables.OLVB->LVBPOS(value("lv"))) {
+        event.LVBNUM(tables.OLVB->VSCHL());
+        event.LVBNAME("[" + tables.OLVB->KVSCHL() + "]-" + tables.OLVB->VBNAME());
+    }
+    event.BEGINN(plan.dateFrom);
+    event.ENDE(plan.dateTo);
+    writePerson(event, report.contact, false);
+    writePerson(event, report.courseLeader, true);
+    event.TRAINER(licenceClass(report.courseLeader.licence));
+    for (const PersonField& f : kPlaceFields) {
+        put(event, f.contactField, valueOf(report.venue, kAddressAttributes, f.attribute));
+        put(event, f.leaderField, valueOf(report.invoice, kAddressAttributes, f.attribute));
+    }
+    for (const AccountField& f : kAccountFields)
+        put(event, f.field, valueOf(report.account, kAccountAttributes, f.attribute));
+    event.COMMIT();
+    event.UNLOCK();
+    writeExams(report, plan, tables, skipped);
+    return skipped;
+}
+
+}  // namespace velm::exchange

@@ -1,0 +1,170 @@
+#include "exchange/report_reader.h"
+
+#include "platform/runtime/codepage.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QXmlStreamReader>
+#include <optional>
+#include <vector>
+
+namespace velm::exchange {
+namespace {
+
+const char* const kNotUtf8Text = "Die Datei ist nicht in UTF-8 geschrieben (Zeile %1).";
+const char* const kWrongEncodingText = "Die Datei ist als \"%1\" gekennzeichnet; eingelesen wird nur UTF-8.";
+const char* const kMalformedText = "Die Datei ist keine g\xFCltige XML-Datei: %1 (Zeile %2, Spalte %3).";
+const char* const kSecondEventText = "Die Datei enth\xE4lt mehr als eine Veranstaltung (Zeile %1).";
+
+std::string fromQt(const QString& text)
+{
+    return rt::fromUtf8(text.toUtf8().toStdString());
+}
+
+std::string fromQt(QStringView text)
+{
+    return fromQt(text.toString());
+}
+
+std::string message(const char* pattern, std::initializer_list<QString> arguments)
+{
+    QString text = QString::fromLatin1(pattern);
+    for (const QString& argument : arguments)
+        text = text.arg(argument);
+    return text.toLatin1().toStdString();
+}
+
+// The line of the first byte that breaks UTF-8, or none when all are well-formed.
+std::optional<long long> firstBadUtf8Line(std::string_view bytes)
+{
+    long long line = 1;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[pos]);
+        if (lead == '\n')
+            ++line;
+        if (lead < 0x80) {
+            ++pos;
+            continue;
+        }
+        std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0 || lead == 0xC0 || lead == 0xC1 || lead > 0xF4 || pos + length > bytes.size())
+            return line;
+        for (std::size_t i = 1; i < length; ++i)
+            if ((static_cast<unsigned char>(bytes[pos + i]) & 0xC0) != 0x80)
+                return line;
+        pos += length;
+    }
+    return std::nullopt;
+}
+
+AttributeValues valuesOf(const QXmlStreamAttributes& attributes, AttributeNames names)
+{
+    AttributeValues values(names.size());
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const std::string name = fromQt(attribute.qualifiedName());
+        const std::size_t index = attributeIndex(names, name);
+        if (index < names.size())
+            values[index] = fromQt(attribute.value());
+    }
+    return values;
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view bytes)
+        : xml_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())))
+    {
+        xml_.setNamespaceProcessing(false);
+    }
+
+    rt::Result<EventReport> run()
+    {
+        while (!xml_.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml_.readNext();
+            if (token == QXmlStreamReader::StartDocument) {
+                const QString encoding = xml_.documentEncoding().toString();
+                if (!encoding.isEmpty() && encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+                    return rt::fail(rt::ErrorKind::Invalid, message(kWrongEncodingText, {encoding}));
+            } else if (token == QXmlStreamReader::StartElement) {
+                if (auto refused = startElement(); !refused.ok())
+                    return refused.failure();
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (!path_.empty())
+                    path_.pop_back();
+            }
+        }
+        if (xml_.hasError())
+            return rt::fail(rt::ErrorKind::Invalid,
+                            message(kMalformedText, {xml_.errorString(), QString::number(xml_.lineNumber()),
+                                                     QString::number(xml_.columnNumber())}));
+        if (events_ == 0)
+            return rt::fail(rt::ErrorKind::NotFound, "");
+        return std::move(report_);
+    }
+
+private:
+    bool inside(std::string_view parent) const { return !path_.empty() && path_.back() == parent; }
+
+    rt::Status startElement()
+    {
+        const std::string name = fromQt(xml_.name());
+        const QXmlStreamAttributes attributes = xml_.attributes();
+        if (path_.empty()) {
+            if (name != "ABZIMPORT")
+                return rt::fail(rt::ErrorKind::NotFound, "");
+            report_.rootHasAttributes = !attributes.isEmpty();
+        } else if (name == "Event" && inside("ABZIMPORT")) {
+            if (++events_ > 1)
+                return rt::fail(rt::ErrorKind::Invalid,
+                                message(kSecondEventText, {QString::number(xml_.lineNumber())}));
+            report_.event = valuesOf(attributes, kEventAttributes);
+        } else if (name == "Ref" && inside("RS")) {
+            report_.judges.emplace_back();
+            report_.judges.back().person = valuesOf(attributes, kPersonAttributes);
+            report_.judges.back().lk = fromQt(attributes.value(QLatin1String("Lk")));
+            person_ = &report_.judges.back();
+        } else if ((name == "AP" || name == "LL") && inside("Event")) {
+            person_ = name == "AP" ? &report_.contact : &report_.courseLeader;
+            person_->person = valuesOf(attributes, kPersonAttributes);
+        } else if (name == "A" && person_ && (inside("Ref") || inside("AP") || inside("LL"))) {
+            person_->address = valuesOf(attributes, kAddressAttributes);
+        } else if (name == "Lizenz" && inside("LL")) {
+            report_.courseLeader.licence = fromQt(xml_.readElementText(QXmlStreamReader::IncludeChildElements));
+            return {};  // the text read consumed the end tag
+        } else if (name == "Abz" && inside("Abzs")) {
+            report_.badgeCounts.push_back(valuesOf(attributes, kBadgeCountAttributes));
+        } else if (inside("Event") && (name == "VAdr" || name == "RAd")) {
+            (name == "VAdr" ? report_.venue : report_.invoice) = valuesOf(attributes, kAddressAttributes);
+        } else if (name == "ACC" && inside("Event")) {
+            report_.account = valuesOf(attributes, kAccountAttributes);
+        } else if (name == "PARTICIPATION" && inside("Pas")) {
+            report_.participations.emplace_back();
+            report_.participations.back().head = valuesOf(attributes, kParticipationAttributes);
+        } else if (name == "N" && inside("RESULTS") && !report_.participations.empty()) {
+            report_.participations.back().results.push_back(valuesOf(attributes, kResultAttributes));
+        } else if (name == "RIDER" && inside("PARTICIPATION") && !report_.participations.empty()) {
+            report_.participations.back().rider = valuesOf(attributes, kRiderAttributes);
+        } else if (name == "A" && inside("RIDER") && !report_.participations.empty()) {
+            report_.participations.back().address = valuesOf(attributes, kAddressAttributes);
+        }
+        path_.push_back(name);
+        return {};
+    }
+
+    QXmlStreamReader xml_;
+    EventReport report_;
+    std::vector<std::string> path_;
+    ReportPerson* person_ = nullptr;
+    int events_ = 0;
+};
+
+}  // namespace
+
+rt::Result<EventReport> parseEventReport(std::string_view bytes)
+{
+    if (const auto line = firstBadUtf8Line(bytes))
+        return rt::fail(rt::ErrorKind::Invalid, message(kNotUtf8Text, {QString::number(*line)}));
+    return Parser(bytes).run();
+}
+
+}  // namespace velm::exchange

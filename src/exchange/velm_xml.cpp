@@ -1,0 +1,318 @@
+#include "exchange/velm_xml.h"
+
+#include "data/apr.h"
+#include "data/lookups.h"
+#include "data/notfol.h"
+#include "data/prstamm.h"
+#include "data/richterdb.h"
+#include "data/scrambler.h"
+#include "data/vastamm.h"
+#include "exchange/report_lines.h"
+#include "platform/runtime/file_system.h"
+#include "platform/runtime/strings.h"
+
+#include <algorithm>
+#include <map>
+
+namespace velm::exchange {
+namespace {
+
+using rt::AllTrim;
+
+std::string without(std::string_view text, char removed)
+{
+    std::string result(text);
+    result.erase(std::remove(result.begin(), result.end(), removed), result.end());
+    return result;
+}
+
+// Sex of the report: "1" a woman, "2" a man, from the participants' codes "W" / "M".
+std::string sexOfPerson(std::string_view stored)
+{
+    return AllTrim(stored) == "W" ? "1" : "2";
+}
+
+std::string country(std::string_view stored)
+{
+    return AllTrim(without(stored, '-'));
+}
+
+std::string plainNumber(std::string_view text)
+{
+    return AllTrim(rt::Str(rt::Val(text), 0, 0));
+}
+
+// A badge type's five-digit form: "0000000225" -> "00225".
+std::string fiveDigitType(std::string_view id)
+{
+    return rt::StrZero(rt::Val(id), 5, 0);
+}
+
+// A stored grade as a number with the decimals it was stored with: "7.5", "8", "" -> "0".
+std::string resultNumber(std::string_view stored)
+{
+    const rt::ParsedNumber number = rt::ValWithDecimals(AllTrim(stored));
+    return AllTrim(rt::Str(number.value, 0, number.decimals));
+}
+
+AttributeValues values(std::initializer_list<std::string> items)
+{
+    AttributeValues result;
+    result.reserve(items.size());
+    for (const std::string& item : items)
+        result.push_back(reportValue(item));
+    return result;
+}
+
+struct Judge {
+    std::string number;
+    std::uint32_t record;
+};
+
+class ReportBuilder {
+public:
+    explicit ReportBuilder(const data::DataHost& host)
+        : host_(host), event_(host), exams_(host), results_(host), judgesTable_(host), sequences_(host)
+    {
+        event_.GOTO(1);
+        exams_.SETORDER(2);
+        exams_.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(host.CVANUMMER()));
+        exams_.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(host.CVANUMMER()));
+        exams_.GOTOP();
+        results_.SETORDER(1);
+        results_.GOTOP();
+        judgesTable_.SETORDER(1);
+        judgesTable_.GOTOP();
+    }
+
+    ~ReportBuilder()
+    {
+        event_.CLOSE();
+        exams_.CLOSE();
+        results_.CLOSE();
+        judgesTable_.CLOSE();
+        sequences_.CLOSE();
+    }
+
+    EventReport build()
+    {
+        EventReport report;
+        report.rootHasAttributes = true;
+        report.event = values({AllTrim(event_.VANUM()), AllTrim(without(event_.VABEZ(), '"')),
+                               without(AllTrim(event_.BETRIEB()), '"'), AllTrim(event_.BTRNUM()),
+                               AllTrim(event_.LVBNAME()), without(event_.BEGINN(), '-'), without(event_.ENDE(), '-'),
+                               "08:00"});
+        collectJudgesAndTypes();
+        for (const Judge& judge : judges_)
+            report.judges.push_back(judgeOf(judge));
+        countPassedResults();
+        for (const auto& [type, count] : typeCounts_)
+            report.badgeCounts.push_back(values({plainNumber(type), std::to_string(count)}));
+        addContacts(report);
+        addParticipations(report);
+        return report;
+    }
+
+private:
+    void takeType(std::string_view id)
+    {
+        const std::string type = fiveDigitType(id);
+        if (std::none_of(typeCounts_.begin(), typeCounts_.end(), [&](const auto& entry) { return entry.first == type; }))
+            typeCounts_.emplace_back(type, 0);
+    }
+
+    void takeJudge(std::string_view stored)
+    {
+        const std::string number = AllTrim(stored);
+        if (number.size() != 7)
+            return;
+        if (std::any_of(judges_.begin(), judges_.end(), [&](const Judge& judge) { return judge.number == number; }))
+            return;
+        judgesTable_.SEEK(dbs::FieldValue(number));
+        judges_.push_back({number, judgesTable_.FOUND() ? judgesTable_.RECNO() : 0});
+    }
+
+    // Badge types and distinct judges of the event's exams in exam-number order; the first
+    // exam's type is taken even without exams ("00000").
+    void collectJudgesAndTypes()
+    {
+        exams_.GOTOP();
+        takeType(exams_.ID());
+        takeJudge(exams_.RIRPNR1());
+        for (; !exams_.eof(); exams_.SKIP(1)) {
+            takeType(exams_.ID());
+            for (const std::string& number : {exams_.RIRPNR1(), exams_.RIRPNR2(), exams_.RIRPNR3()})
+                takeJudge(number);
+        }
+        exams_.GOTOP();
+    }
+
+    ReportPerson judgeOf(const Judge& judge)
+    {
+        judgesTable_.GOTO(judge.record);
+        const std::string pnr = judgesTable_.PNR();
+        ReportPerson person;
+        person.person = values({pnr.starts_with('#') ? "-1" : pnr, AllTrim(judgesTable_.VNAME()),
+                                AllTrim(judgesTable_.NNAME()), AllTrim(judgesTable_.SEX()) == "1" ? "2" : "1", "", "",
+                                "", data::DECODESTR(judgesTable_.FAX()), data::DECODESTR(judgesTable_.TEL1()), "", "",
+                                ""});
+        person.address = values({data::DECODESTR(judgesTable_.STRASSE()), AllTrim(data::DECODESTR(judgesTable_.PLZ())),
+                                 AllTrim(data::DECODESTR(judgesTable_.ORT())), "", ""});
+        return person;
+    }
+
+    // Passed results per type; a passed result with the driving-licence mark also counts
+    // for type 226, which is added after the event's own types when missing.
+    void countPassedResults()
+    {
+        if (typeCounts_.empty())
+            return;
+        dbs::DataServer::ReadRun run(results_);
+        for (results_.GOTOP(); !results_.eof(); results_.SKIP(1)) {
+            const std::string type = fiveDigitType(results_.ID());
+            auto entry = std::find_if(typeCounts_.begin(), typeCounts_.end(),
+                                      [&](const auto& candidate) { return candidate.first == type; });
+            if (entry == typeCounts_.end() || !results_.BESTANDEN())
+                continue;
+            ++entry->second;
+            if (AllTrim(results_.KFSA()) != "1")
+                continue;
+            auto licence = std::find_if(typeCounts_.begin(), typeCounts_.end(),
+                                        [](const auto& candidate) { return candidate.first == "00226"; });
+            if (licence == typeCounts_.end())
+                typeCounts_.emplace_back("00226", 1);
+            else
+                ++licence->second;
+        }
+        results_.GOTOP();
+    }
+
+    void addContacts(EventReport& report)
+    {
+        const auto& e = event_;
+        report.contact.person = values({AllTrim(e.APID()), AllTrim(e.AVNAME()), AllTrim(e.ANAME()), sexOfPerson(e.ASEX()),
+                                        "", "", AllTrim(e.AEMAIL()), AllTrim(e.AFAX1()), AllTrim(e.ATEL1()),
+                                        AllTrim(e.ATEL2()), AllTrim(e.ATEL3()), AllTrim(e.AWEB())});
+        report.contact.address =
+            values({AllTrim(e.ASTRASSE()), AllTrim(e.APLZ()), AllTrim(e.AORT()), country(e.ALAND()), ""});
+        report.courseLeader.person =
+            values({AllTrim(e.LLID()), AllTrim(e.LVNAME()), AllTrim(e.LNAME()), sexOfPerson(e.LSEX()), "", "",
+                    AllTrim(e.LEMAIL()), AllTrim(e.LFAX1()), AllTrim(e.LTEL1()), AllTrim(e.LTEL2()),
+                    AllTrim(e.LTEL3()), AllTrim(e.LWEB())});
+        report.courseLeader.address =
+            values({AllTrim(e.LSTRASSE()), AllTrim(e.LPLZ()), AllTrim(e.LORT()), country(e.LLAND()), ""});
+        report.venue = values({AllTrim(e.OSTRASSE()), AllTrim(e.OPLZ()), AllTrim(e.OORT()), country(e.OLAND()), ""});
+        report.invoice = values({AllTrim(e.RSTRASSE()), AllTrim(e.RPLZ()), AllTrim(e.RORT()), country(e.RLAND()), ""});
+        report.account = values({AllTrim(e.KONTO()), AllTrim(e.BLZ()), AllTrim(e.BANK()), AllTrim(e.KTONAM()),
+                                 AllTrim(e.BIC()), AllTrim(e.IBAN())});
+    }
+
+    // The exam's record of an exam number and the mark sequence's record of an
+    // identifier; each looked up once per report.
+    std::uint32_t examRecord(const std::string& examNumber)
+    {
+        auto [entry, added] = examRecords_.try_emplace(examNumber, 0);
+        if (added)
+            entry->second = data::GETPRSATZ(host_, examNumber);
+        return entry->second;
+    }
+
+    std::uint32_t sequenceRecord(const std::string& sequence)
+    {
+        auto [entry, added] = sequenceRecords_.try_emplace(sequence, 0);
+        if (added)
+            entry->second = data::GETNOTENFOLGE(host_, sequence);
+        return entry->second;
+    }
+
+    std::vector<AttributeValues> gradesOf()
+    {
+        std::vector<AttributeValues> grades;
+        for (int position = 1; position <= 12; ++position) {
+            const std::string code = AllTrim(sequences_.code(position));
+            if (code.empty())
+                continue;
+            const std::string stored = dbs::asText(results_.FIELDGET("FELD" + std::to_string(position)));
+            if (position == 1) {
+                grades.push_back(values({code, resultNumber(stored)}));
+            } else if (stored.find("true") != std::string::npos) {
+                grades.push_back(values({code, "true"}));
+            } else if (stored.find("false") != std::string::npos) {
+                grades.push_back(values({code, "false"}));
+            } else {
+                grades.push_back(values({code == "NSY" ? "NSG" : code, resultNumber(stored)}));
+            }
+        }
+        return grades;
+    }
+
+    void addParticipations(EventReport& report)
+    {
+        dbs::DataServer::ReadRun run(results_);
+        for (results_.GOTOP(); !results_.eof(); results_.SKIP(1)) {
+            exams_.GOTO(examRecord(results_.PRNUM()));
+            sequences_.GOTO(sequenceRecord(exams_.NOFOL()));
+            const std::string passed = results_.BESTANDEN() ? "true" : "false";
+            const std::string official = AllTrim(exams_.RIRPNR1());
+            const std::string date = AllTrim(without(exams_.DATISO(), '-'));
+            ReportParticipation participation;
+            participation.head = values({plainNumber(results_.ID()), passed, official, date});
+            participation.results = gradesOf();
+            const auto& r = results_;
+            participation.rider =
+                values({AllTrim(r.RPNR()), AllTrim(r.VNAME()), AllTrim(r.NNAME()), "", sexOfPerson(r.SEX()),
+                        AllTrim(r.ARISTO()), AllTrim(r.ACADEMIC()), AllTrim(without(r.GEBURT(), '-')),
+                        AllTrim(r.TELEFON()), AllTrim(r.MOBIL()), AllTrim(r.EMAIL())});
+            participation.address =
+                values({AllTrim(r.STRASSE()), AllTrim(r.PLZ()), AllTrim(r.ORT()), country(r.LAND()), ""});
+            report.participations.push_back(participation);
+            // The driving-licence badge with the licence mark also reports badge 226.
+            if (AllTrim(r.KFSA()) == "1" && rt::Val(r.ID()) == 225) {
+                participation.head[0] = "226";
+                participation.results.clear();
+                report.participations.push_back(std::move(participation));
+            }
+        }
+        exams_.clearScope();
+    }
+
+    const data::DataHost& host_;
+    data::VASTAMMLOC event_;
+    data::PRSTAMM exams_;
+    data::APR results_;
+    data::RICHTERDB judgesTable_;
+    data::NOTFOL sequences_;
+    std::vector<Judge> judges_;
+    std::vector<std::pair<std::string, long long>> typeCounts_;
+    std::map<std::string, std::uint32_t> examRecords_;
+    std::map<std::string, std::uint32_t> sequenceRecords_;
+};
+
+}  // namespace
+
+EventReport collectEventReport(const data::DataHost& host)
+{
+    return ReportBuilder(host).build();
+}
+
+VELMXML::VELMXML(ExchangeHost& owner)
+{
+    owner.MSGSETINFO(kReportRunningText, 60000);
+    owner.processPendingEvents();
+    report_ = collectEventReport(owner.dataHost());
+    lines_ = composeReportLines(report_);
+    owner.MSGSETINFO(kReportDoneText, 1);
+}
+
+rt::Status VELMXML::WRITEXML(const rt::FileSpec& file) const
+{
+    return rt::replaceFile(file.nativePath(), reportFileBytes(lines_));
+}
+
+void VELMXML::DESTROY()
+{
+    report_ = {};
+    lines_.clear();
+}
+
+}  // namespace velm::exchange

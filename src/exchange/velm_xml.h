@@ -1,0 +1,43 @@
+#pragma once
+// VELMXML: the active event's report file for the regional federation ("AEX" + event
+// number + ".XML"). Construction reads the active-event record, the event's exams, its
+// results, the judges and the mark sequences into an EventReport (the tables are open only
+// while it is built); WRITEXML writes the file whole or not at all.
+
+#include "exchange/event_report.h"
+#include "exchange/exchange_host.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/result.h"
+
+#include <string>
+#include <vector>
+
+namespace velm::exchange {
+
+inline constexpr std::string_view kReportRunningText = "Xml-Exort in Arbeit. Bitte warten Sie.";
+inline constexpr std::string_view kReportDoneText = "Xml-Exort abgeschlossen.....";
+
+// The report of the host's active event, read from the data folder.
+EventReport collectEventReport(const data::DataHost& host);
+
+class VELMXML {
+public:
+    // Builds the report, telling the user in the status window.
+    explicit VELMXML(ExchangeHost& owner);
+
+    const EventReport& report() const { return report_; }
+    // The file's lines (Windows-1252), in order, without their line ends.
+    const std::vector<std::string>& AXMLRECORD() const { return lines_; }
+
+    // Writes the file under a temporary name in its folder and renames it into place, so
+    // that a failure leaves any earlier file of that name as it was and no partial one.
+    rt::Status WRITEXML(const rt::FileSpec& file) const;
+    // Drops the report; nothing is open any more.
+    void DESTROY();
+
+private:
+    EventReport report_;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace velm::exchange

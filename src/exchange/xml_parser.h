@@ -1,0 +1,55 @@
+#pragma once
+// XMLPARSER: reads one XML file of the exchange, created per file. Mode 2 reads the
+// regional federation's event file into the scratch copies of the event and exam tables
+// that the host opens (OPENDBINTERFACE); the caller then takes the event number from
+// CSNUMMER. Mode 1, the international federation's entry files, has no reader yet.
+//
+// READDATA tells why a read failed, by kind: NotFound with an empty message for a file
+// that is no event file (another root, the program's own report, no event); InUse when
+// the owner refused the event number (the owner has told the user); Invalid with the
+// message to show for a file that is damaged, too large, not UTF-8 or otherwise wrong.
+
+#include "data/dbinterface.h"
+#include "exchange/exchange_host.h"
+#include "exchange/file_object.h"
+#include "platform/runtime/result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace velm::exchange {
+
+inline constexpr std::string_view kOpeningFileText = "\xD6" "ffne Datei..";
+inline constexpr std::string_view kEntryFileFailedText = "Die Aufl\xF6sung der XML-Datei ist fehlgeschlagen";
+// Files above this size are refused before they are read into memory.
+inline constexpr std::uint64_t kMaxFileBytes = 50ull * 1024 * 1024;
+
+class XMLPARSER {
+public:
+    // Asked with the file's event number before anything is written; false refuses it.
+    using NumberCheck = std::function<bool(const std::string& number)>;
+
+    // Opens the file for reading; a file that cannot be opened reads as an empty text.
+    XMLPARSER(const std::filesystem::path& file, ExchangeHost& host, NumberCheck acceptNumber);
+
+    rt::Status READDATA(int mode = 1);
+    // Mode 2: the whole event-file import.
+    rt::Status VELMREADHEADER();
+    // Closes the file; the reader is not used afterwards.
+    void CLOSE();
+
+    // Mode 2: the event number read from the file.
+    std::string CSNUMMER;
+
+private:
+    rt::Result<std::string> readFileText();
+
+    ExchangeHost& host_;
+    NumberCheck acceptNumber_;
+    std::unique_ptr<FILEOBJECT> OFILE;
+};
+
+}  // namespace velm::exchange

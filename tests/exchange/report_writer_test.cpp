@@ -1,0 +1,97 @@
+#include "exchange/report_lines.h"
+#include "exchange/report_reader.h"
+#include "exchange/velm_xml.h"
+#include "exchange_fixture.h"
+
+#include "support/fault_plan.h"
+
+namespace velm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReportWriter : public ExchangeTest {};
+
+TEST_F(ReportWriter, FileOfTheFixtureEventIsByteForByteTheHandWrittenOne)
+{
+    writeReportFixture();
+    exchange::VELMXML writer(*host);
+    rt::FileSpec file;
+    file.setPath(root().string());
+    file.setFileName("AEXS000000001.XML");
+    ASSERT_TRUE(writer.WRITEXML(file).ok());
+    EXPECT_EQ(fileBytes(root() / "AEXS000000001.XML"), fileBytes(fixtureFile("report_S000000001.xml")));
+    EXPECT_EQ(host->statusTexts, (std::vector<std::string>{"Xml-Exort in Arbeit. Bitte warten Sie.|60000",
+                                                           "Xml-Exort abgeschlossen.....|1"}));
+    // The tables were closed when the report was built: the event table can be replaced.
+    EXPECT_TRUE(dbs::recreateTable(table(data::VASTAMMLOC::LAYOUT()), data::VASTAMMLOC::LAYOUT()).ok());
+}
+
+TEST_F(ReportWriter, FileReadBackGivesTheWritersReport)
+{
+    writeReportFixture();
+    exchange::VELMXML writer(*host);
+    auto read = exchange::parseEventReport(fileBytes(fixtureFile("report_S000000001.xml")));
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(*read, writer.report());
+    // Values come back as the program holds them (Windows-1252, entities decoded).
+    EXPECT_EQ(read->event[2], "RV Gr\xFCn <Nord>");
+    EXPECT_EQ(read->participations[2].rider[2], "O\"Brien");
+    EXPECT_EQ(read->participations.size(), 6u);
+}
+
+TEST_F(ReportWriter, EventWithoutExamsOrResultsGivesTheEmptyBlocks)
+{
+    fillTable(table(data::VASTAMMLOC::LAYOUT()), data::VASTAMMLOC::LAYOUT(), {{{"VANUM", text("S000000001")}}});
+    exchange::VELMXML writer(*host);
+    const auto& lines = writer.AXMLRECORD();
+    const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    EXPECT_EQ(at("<RS>") + 1, at("</RS>"));
+    EXPECT_EQ(at("<Abzs>") + 2, at("</Abzs>"));
+    EXPECT_EQ(lines[at("<Abzs>") + 1], "<Abz id=\"0\" count=\"0\"/>");
+    EXPECT_EQ(at("<Pas>") + 1, at("</Pas>"));
+}
+
+TEST(ReportValues, AmpersandBecomesPlusAndMarkupIsEscapedPerValue)
+{
+    const struct {
+        const char* stored;
+        const char* written;
+    } cases[] = {
+        {"A & B", "A + B"},
+        {"a<b>c", "a&lt;b&gt;c"},
+        {"Club \"Nord\"", "Club &quot;Nord&quot;"},
+        {"Zeile\x01" "eins\tzwei", "Zeile eins zwei"},
+        {"M\xFCller;", "M\xFCller;"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exchange::escapeAttribute(exchange::reportValue(c.stored)), c.written) << c.stored;
+}
+
+TEST_F(ReportWriter, FailedWriteLeavesNoPartialFileAndKeepsAnEarlierOne)
+{
+    writeReportFixture();
+    exchange::VELMXML writer(*host);
+    const fs::path folder = root() / "out";
+    fs::create_directories(folder);
+    writeBytes(folder / "AEXS000000001.XML", "alt");
+    rt::FileSpec file;
+    file.setPath(folder.string());
+    file.setFileName("AEXS000000001.XML");
+    // A folder refusing new files, a full disk, a failed sync, a failed rename.
+    for (rt::FileOp op : {rt::FileOp::Open, rt::FileOp::Write, rt::FileOp::Sync, rt::FileOp::Rename}) {
+        FaultPlan plan;
+        plan.failEvery(op, "");
+        rt::Status written;
+        {
+            rt::ScopedFaultInjector faults(plan);
+            written = writer.WRITEXML(file);
+        }
+        EXPECT_FALSE(written.ok()) << static_cast<int>(op);
+        EXPECT_EQ(fileBytes(folder / "AEXS000000001.XML"), "alt");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+}
+
+}  // namespace
+}  // namespace velm::test
