@@ -19,8 +19,9 @@ public:
     using NumberCheck = std::function<bool(const std::string& number)>;
 
     // Reads `file`. On success the scratch tables hold the event and its exams and the
-    // result is the file's event number. A refused number fails with ErrorKind::InUse; any
-    // other failure carries the reason to show.
+    // result is the file's event number. A number the check refused fails with
+    // ErrorKind::InUse (the check has told the user); a file that is no event file fails
+    // with an empty message; any other failure carries the reason to show.
     virtual rt::Result<std::string> readEventFile(const std::filesystem::path& file, const NumberCheck& acceptNumber) = 0;
 };
 

@@ -136,9 +136,9 @@ void VANUMDLG::LVIMPORT()
         return CHECKVANUM();
     });
     if (!read) {
-        toolkit::INFOBOX(read.is(rt::ErrorKind::InUse) || read.error().empty() ? std::string(kNoVelmFileText)
-                                                                                 : read.error(),
-                         kNoVelmFileCaption);
+        // A refused number has been told by the check; any other failure says why here.
+        if (!read.is(rt::ErrorKind::InUse))
+            toolkit::INFOBOX(read.error().empty() ? std::string(kNoVelmFileText) : read.error(), kNoVelmFileCaption);
         enableControls(true);
         return;
     }

@@ -162,6 +162,9 @@ private:
 
 rt::Result<EventReport> parseEventReport(std::string_view bytes)
 {
+    // An empty text (also a file that could not be opened) is no event file at all.
+    if (bytes.empty())
+        return rt::fail(rt::ErrorKind::NotFound, "");
     if (const auto line = firstBadUtf8Line(bytes))
         return rt::fail(rt::ErrorKind::Invalid, message(kNotUtf8Text, {QString::number(*line)}));
     return Parser(bytes).run();

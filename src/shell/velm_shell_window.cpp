@@ -491,8 +491,16 @@ void VELMSHELLWINDOW::DOLVDTA()
     rt::FileSpec file;
     file.setPath(folder);
     file.setFileName("AEX" + _CVANUMMER + ".XML");
-    shellServices().reportFileWriter(*this, file);
+    if (const rt::Status written = shellServices().reportFileWriter(*this, file); !written) {
+        toolkit::STOPBOX("Die Datei " + file.fullPath() + " konnte nicht geschrieben werden.\n" + written.error());
+        return;
+    }
     INFOBOX("Ausgabe in das Verzeichnis " + file.fullPath() + " erfolgt");
+}
+
+events::EventFileReader* VELMSHELLWINDOW::eventFileReader()
+{
+    return shellServices().eventFileReader;
 }
 
 std::string DIRDIALOG(QWidget* owner, std::string_view caption, std::string_view startFolder)

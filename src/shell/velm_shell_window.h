@@ -45,8 +45,10 @@ struct ShellServices {
     std::function<void(VELMSHELLWINDOW&)> examList;      // PROPEN: runs the modal exam list
     // OPENPRUEFUNG: creates the result window of an exam as a child of the main window.
     std::function<ExamWindow*(VELMSHELLWINDOW&)> resultWindow;
-    // DOLVDTA: writes the active event's report file to the given file.
-    std::function<void(VELMSHELLWINDOW&, const rt::FileSpec&)> reportFileWriter;
+    // DOLVDTA: writes the active event's report file to the given file; says why not.
+    std::function<rt::Status(VELMSHELLWINDOW&, const rt::FileSpec&)> reportFileWriter;
+    // The new-event dialog's reader of the regional federation's event files.
+    events::EventFileReader* eventFileReader = nullptr;
     std::function<void(VELMSHELLWINDOW&)> reorganisation;  // DOREORG
     std::function<void(VELMSHELLWINDOW&)> dataPathChange;  // CHANGEDATAPATH
     std::function<void(VELMSHELLWINDOW&)> startupCheck;    // CHECKTABLES
@@ -158,7 +160,7 @@ public:
     std::uint32_t activeRecord() const override { return NACTIVERECNO; }
     void setActiveRecord(std::uint32_t record) override { NACTIVERECNO = record; }
     void clearActiveJudges() override;
-    events::EventFileReader* eventFileReader() override { return nullptr; }
+    events::EventFileReader* eventFileReader() override;
     void setCommandsHeld(bool held) override;
 
     data::DBINTERFACE OPENDBINTERFACE();

@@ -8,6 +8,7 @@
 #include "shell/check_tables.h"
 #include "shell/event_services.h"
 #include "shell/exam_services.h"
+#include "shell/exchange_services.h"
 #include "shell/msg_wnd.h"
 #include "shell/velm_shell_window.h"
 #include "toolkit/message_boxes.h"
@@ -140,6 +141,7 @@ void configureProcess(App& app)
     shell::installStartupServices(shell::shellServices());
     shell::installEventServices(shell::shellServices());
     shell::installExamServices(shell::shellServices());
+    shell::installExchangeServices(shell::shellServices());
 
     rt::settings().programFolder = win::executableFolder();
 }

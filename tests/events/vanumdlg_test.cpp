@@ -15,14 +15,14 @@ public:
     rt::Result<std::string> readEventFile(const std::filesystem::path& file, const NumberCheck& acceptNumber) override
     {
         read = file;
-        if (!reason.empty())
-            return rt::fail(rt::ErrorKind::Invalid, reason);
+        if (failure)
+            return *failure;
         if (!acceptNumber(number))
             return rt::fail(rt::ErrorKind::InUse, "");
         return number;
     }
     std::string number = "S000000077";
-    std::string reason;
+    std::optional<rt::Error> failure;
     std::filesystem::path read;
 };
 
@@ -96,13 +96,16 @@ TEST_F(NumberDialog, ARefusedFileShowsItsReasonAndLeavesTheDialogUsable)
     struct Case {
         const char* what;
         std::string number;
-        std::string reason;
+        std::optional<rt::Error> failure;
         std::vector<std::string> texts;
     };
+    // One message each: a refused number has been told by the number check.
     const std::vector<Case> cases{
-        {"number present", "S000000077", "", {std::string(events::kNumberExistsText), std::string(events::kNoVelmFileText)}},
-        {"no ABZIMPORT", "S000000078", "Die Datei ist keine Veranstaltungsdatei.", {"Die Datei ist keine Veranstaltungsdatei."}},
-        {"number unusable", "S\\..\\..\\xx", "", {data::kInvalidEventNumberMessage, std::string(events::kNoVelmFileText)}},
+        {"number present", "S000000077", std::nullopt, {std::string(events::kNumberExistsText)}},
+        {"no ABZIMPORT", "S000000078", rt::fail(rt::ErrorKind::NotFound, ""), {std::string(events::kNoVelmFileText)}},
+        {"damaged file", "S000000078", rt::fail(rt::ErrorKind::Invalid, "Die Datei ist besch\xE4" "digt."),
+         {"Die Datei ist besch\xE4" "digt."}},
+        {"number unusable", "S\\..\\..\\xx", std::nullopt, {data::kInvalidEventNumberMessage}},
     };
     gui::ScopedStandardDialogHooks dialogs(
         openHook([](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{true, "/tmp/lv.xml"}; }));
@@ -110,7 +113,7 @@ TEST_F(NumberDialog, ARefusedFileShowsItsReasonAndLeavesTheDialogUsable)
         SCOPED_TRACE(testCase.what);
         TestReader reader;
         reader.number = testCase.number;
-        reader.reason = testCase.reason;
+        reader.failure = testCase.failure;
         auto numberDialog = dialog(&reader);
         BoxRecorder boxes;
         numberDialog->LVIMPORT();

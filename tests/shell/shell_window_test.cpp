@@ -367,7 +367,10 @@ TEST_F(ShellWindow, ReportFileGoesToTheChosenFolder)
     window->DOLVDTA();  // no writer: nothing, not even the folder choice
     EXPECT_TRUE(askedCaption.empty());
 
-    services->reportFileWriter = [&](VELMSHELLWINDOW&, const rt::FileSpec& file) { written.push_back(file.fullPath()); };
+    services->reportFileWriter = [&](VELMSHELLWINDOW&, const rt::FileSpec& file) {
+        written.push_back(file.fullPath());
+        return rt::Status::success();
+    };
     window->_CVANUMMER = "S000000001";
     window->DOLVDTA();
     EXPECT_EQ(askedCaption, "Ausgabepfad");

@@ -1,0 +1,174 @@
+// Event data exchange: the report file of an event with 1,000 participants in two exams,
+// written from the tables (VELMXML: tables read, lines composed, file written), and that
+// file read back into a report. Target: each under 0.2 s.
+
+#include "data/apr.h"
+#include "data/notfol.h"
+#include "data/prstamm.h"
+#include "data/vastamm.h"
+#include "exchange/file_object.h"
+#include "exchange/report_reader.h"
+#include "exchange/velm_xml.h"
+#include "platform/runtime/settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace velm;
+
+constexpr int kParticipants = 1000;
+
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "velm-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        path_ = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+class BenchHost : public exchange::ExchangeHost {
+public:
+    explicit BenchHost(fs::path data) : data_(std::move(data), "S000000001") {}
+    const data::DataHost& dataHost() const override { return data_; }
+    void MSGSETINFO(std::string_view, double) override {}
+    data::DBINTERFACE OPENDBINTERFACE() override { return {}; }
+    void INFOBOX(std::string_view, std::string_view) override {}
+
+private:
+    data::FixedDataHost data_;
+};
+
+// The active event, two exams with a mark sequence of four positions and the participants.
+void fillEvent(const data::DataHost& host)
+{
+    data::VASTAMMLOC event(host);
+    event.APPEND();
+    event.VANUM("S000000001");
+    event.VABEZ("Sommerabzeichen");
+    event.BEGINN("2026-05-11");
+    event.COMMIT();
+    event.CLOSE();
+
+    data::NOTFOL sequences(host);
+    sequences.APPEND();
+    sequences.ID("N225");
+    sequences.XML1("GES");
+    sequences.XML2("NSY");
+    sequences.XML3("THE");
+    sequences.XML4("CHK");
+    sequences.COMMIT();
+    sequences.CLOSE();
+
+    data::PRSTAMM exams(host);
+    for (const char* number : {"001", "002"}) {
+        exams.APPEND();
+        exams.VANUM("S000000001");
+        exams.PRNUM(number);
+        exams.ID("0000000225");
+        exams.NOFOL("N225");
+        exams.DATISO("2026-05-11");
+        exams.RIRPNR1("0000001");
+        exams.COMMIT();
+        exams.UNLOCK();
+    }
+    exams.CLOSE();
+
+    data::APR results(host);
+    for (int i = 0; i < kParticipants; ++i) {
+        results.APPEND();
+        results.PRNUM(i % 2 ? "002" : "001");
+        results.ID("0000000225");
+        results.SUCHNAME("TEILNEHMER" + std::to_string(i));
+        results.VNAME("J\xF6rg");
+        results.NNAME("M\xFCller & S\xF6hne " + std::to_string(i));
+        results.SEX(i % 2 ? "W" : "M");
+        results.STRASSE("Hauptstra\xDF" "e 1");
+        results.ORT("M\xFCnster");
+        results.KFSA(i % 3 ? "" : "1");
+        results.BESTANDEN(i % 4 != 0);
+        results.FELD1("7.5");
+        results.FELD2("8");
+        results.FELD3("6.25");
+        results.FELD4("true");
+        results.COMMIT();
+        results.UNLOCK();
+    }
+    results.CLOSE();
+}
+
+struct Fixture {
+    Fixture()
+    {
+        rt::settings().deletedHidden = true;
+        fs::create_directories(data);
+        fillEvent(host.dataHost());
+    }
+    ScratchFolder root;
+    fs::path data = root.path() / "DATA";
+    BenchHost host{data};
+    fs::path file = root.path() / "AEXS000000001.XML";
+};
+
+Fixture& fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+void BM_ReportFileOf1000Participants(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    rt::FileSpec target(f.file);
+    for (auto _ : state) {
+        exchange::VELMXML writer(f.host);
+        if (!writer.WRITEXML(target).ok())
+            state.SkipWithError("the report file could not be written");
+    }
+    state.counters["bytes"] = static_cast<double>(fs::file_size(f.file));
+}
+BENCHMARK(BM_ReportFileOf1000Participants)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ReadReportFileOf1000Participants(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    exchange::VELMXML writer(f.host);
+    (void)writer.WRITEXML(rt::FileSpec(f.file));
+    std::size_t participations = 0;
+    for (auto _ : state) {
+        exchange::FILEOBJECT file(f.file);
+        file.OPEN();
+        const std::uint64_t size = file.GOBOTTOM();
+        file.GOTOP();
+        auto report = exchange::parseEventReport(file.READSTR(static_cast<std::size_t>(size)));
+        file.CLOSE();
+        if (!report)
+            state.SkipWithError(report.error().c_str());
+        else
+            participations = report->participations.size();
+    }
+    state.counters["participations"] = static_cast<double>(participations);
+}
+BENCHMARK(BM_ReadReportFileOf1000Participants)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

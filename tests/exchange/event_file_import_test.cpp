@@ -1,0 +1,231 @@
+#include "exchange/event_file_import.h"
+#include "exchange/xml_parser.h"
+#include "exchange_fixture.h"
+
+#include "platform/runtime/strings.h"
+
+namespace velm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string field(const dbs::DataServer& table, const char* name)
+{
+    return rt::AllTrim(dbs::asText(table.FIELDGET(std::string_view(name))));
+}
+
+class EventFileImport : public ExchangeTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        writeLookupTables();
+    }
+
+    // Reads a file in mode 2; the number check records what it was asked and answers
+    // `accept`.
+    rt::Status read(const fs::path& file, bool accept = true)
+    {
+        exchange::XMLPARSER reader(file, *host, [this, accept](const std::string& number) {
+            checked.push_back(number);
+            return accept;
+        });
+        rt::Status result = reader.READDATA(2);
+        number = reader.CSNUMMER;
+        reader.CLOSE();
+        return result;
+    }
+
+    // The scratch copies as the event list's import opens them.
+    std::pair<std::uint32_t, std::uint32_t> scratchCounts()
+    {
+        data::DBINTERFACE copies = data::OPENDBINTERFACEIMPORT(scratchFolder());
+        const std::pair counts{copies.OVA->LASTREC(), copies.OPRSTAMM->LASTREC()};
+        copies.CLOSEALL();
+        return counts;
+    }
+
+    std::vector<std::string> checked;
+    std::string number;
+};
+
+TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
+{
+    ASSERT_TRUE(read(fixtureFile("event_S123456789.xml")).ok());
+    EXPECT_EQ(number, "S123456789");
+    EXPECT_EQ(checked, std::vector<std::string>{"S123456789"});
+    EXPECT_EQ(host->waits, (std::vector<std::string>{"\xD6" "ffne Datei..", "closed"}));
+
+    data::DBINTERFACE copies = data::OPENDBINTERFACEIMPORT(scratchFolder());
+    data::VASTAMM& event = *copies.OVA;
+    ASSERT_EQ(event.LASTREC(), 1u);
+    event.GOTOP();
+    const std::pair<const char*, std::string> expectedEvent[] = {
+        {"VANUM", "S123456789"},
+        {"VAART", "Abzeichenveranstaltung"},
+        {"VABEZ", "Herbst Pr\xFC" "fung; Tag 1"},  // quotes dropped, ";" kept
+        {"BETRIEB", "RV Nord & S\xFC" "d"},
+        {"BTRNUM", "7654321"},
+        {"LVBNUM", "0000017"},
+        {"LVBNAME", "[WE]-Westfalen"},
+        {"BEGINN", "2026-09-01"},
+        {"ENDE", "2026-09-02"},
+        {"APID", "0000123"}, {"ASEX", "W"}, {"AVNAME", "Anna"}, {"ANAME", "K\xF6hler"},
+        {"AEMAIL", "anna@rv-nord.de"}, {"AFAX1", "0251 9"}, {"ATEL1", "0251 1"}, {"ATEL3", "0251 3"},
+        {"AWEB", "www.rv-nord.de"}, {"ASTRASSE", "Hauptstr. 1"}, {"AORT", "M\xFCnster"}, {"ALAND", "D"},
+        {"LLID", ""},  // id 0 is not stored
+        {"LSEX", "M"}, {"LVNAME", "Bernd"}, {"LNAME", "Gro\xDF"}, {"WEB", "www.ll.de"}, {"LORT", "Telgte"},
+        {"TRAINER", "B"},
+        {"OSTRASSE", "Reitweg 5"}, {"OPLZ", "48149"}, {"RORT", "Greven"}, {"RLAND", "D"},
+        {"KONTO", "123"}, {"BLZ", "40050150"}, {"BANK", "Sparkasse"}, {"KTONAM", "RV Nord"},
+        {"BIC", "WELADED1MST"}, {"IBAN", "DE02400501500000000123"},
+    };
+    for (const auto& [name, value] : expectedEvent)
+        EXPECT_EQ(field(event, name), value) << name;
+
+    // Badge types 225, 193 and 111 in file order; 999 is unknown, the second 225 a repeat.
+    // The course leader (Lk 1) judges as judge 2 of every exam.
+    struct Exam {
+        const char* prnum;
+        const char* id;
+        const char* nofol;
+        const char* label2;
+    };
+    const Exam expectedExams[] = {
+        {"001", "0000000225", "N225", "Note"}, {"002", "0000000193", "N193", "Sitz"}, {"003", "0000000111", "", ""}};
+    data::PRSTAMM& exams = *copies.OPRSTAMM;
+    ASSERT_EQ(exams.LASTREC(), 3u);
+    exams.SETORDER(0);
+    exams.GOTOP();
+    for (const Exam& expected : expectedExams) {
+        EXPECT_EQ(field(exams, "PRNUM"), expected.prnum);
+        EXPECT_EQ(field(exams, "ID"), expected.id);
+        EXPECT_EQ(field(exams, "VANUM"), "S123456789");
+        EXPECT_EQ(field(exams, "NOFOL"), expected.nofol);
+        EXPECT_EQ(field(exams, "FELD2"), expected.label2);
+        EXPECT_EQ(field(exams, "RIRPNR1"), "0000011");
+        EXPECT_EQ(field(exams, "RICHTER1"), "Karl Kurz");
+        EXPECT_EQ(field(exams, "RIRPNR2"), "0000012");
+        EXPECT_EQ(field(exams, "RICHTER2"), "Lore Lang");
+        EXPECT_EQ(field(exams, "RIRPNR3"), "0000013");
+        EXPECT_EQ(field(exams, "RICHTER3"), "Max Mittel");
+        exams.SKIP(1);
+    }
+    copies.CLOSEALL();
+
+    ASSERT_EQ(host->boxes.size(), 1u);
+    EXPECT_EQ(host->boxes[0], "Veranstaltungsdatei: Folgende Angaben der Veranstaltungsdatei wurden nicht \xFC"
+                              "bernommen:\nRichter 0000011 ist doppelt angegeben.\nAbzeichen 999 ist nicht bekannt."
+                              "\nAbzeichen 0000000225 ist doppelt angegeben.");
+}
+
+TEST_F(EventFileImport, RefusedFilesSayWhyAndLeaveTheScratchTablesEmpty)
+{
+    const std::string fixture = fileBytes(fixtureFile("event_S123456789.xml"));
+    const auto withEvent = [&](const std::string& from, const std::string& to) {
+        std::string bytes = fixture;
+        bytes.replace(bytes.find(from), from.size(), to);
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        rt::ErrorKind kind;
+        std::string message;  // a part of the message
+        bool numberChecked;
+    } cases[] = {
+        {"own report file", fileBytes(fixtureFile("report_S000000001.xml")), rt::ErrorKind::NotFound, "", false},
+        {"another kind of file", "<?xml version=\"1.0\"?>\n<HorseSport><Event/></HorseSport>\n",
+         rt::ErrorKind::NotFound, "", false},
+        {"no event", "<ABZIMPORT>\n<Pas/>\n</ABZIMPORT>\n", rt::ErrorKind::NotFound, "", false},
+        {"malformed", "<ABZIMPORT>\n<Event number=\"S123456789\">\n</ABZIMPORT>\n", rt::ErrorKind::Invalid,
+         "(Zeile 3, Spalte", false},
+        {"not UTF-8", withEvent("S\xC3\xBC" "d", "S\xFC" "d"), rt::ErrorKind::Invalid, "nicht in UTF-8", false},
+        {"declared in another encoding", withEvent("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""),
+         rt::ErrorKind::Invalid, "\"ISO-8859-1\"", false},
+        {"two events", withEvent("</Event>", "</Event>\n<Event number=\"S000000009\"/>"), rt::ErrorKind::Invalid,
+         "mehr als eine Veranstaltung", false},
+        {"path in the number", withEvent("S123456789", "../x"), rt::ErrorKind::Invalid,
+         data::kInvalidEventNumberMessage, false},
+        {"short number", withEvent("S123456789", "S12"), rt::ErrorKind::Invalid, data::kInvalidEventNumberMessage,
+         false},
+        {"bad date", withEvent("20260901", "2026-13-01"), rt::ErrorKind::Invalid, "\"2026-13-01\"", false},
+        {"date as day.month.year", withEvent("2026-09-02", "2.9.2026"), rt::ErrorKind::Invalid, "\"2.9.2026\"",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(read(fixtureFile("event_S123456789.xml")).ok());  // an earlier import waits in the copies
+        checked.clear();
+        host->boxes.clear();
+        writeBytes(root() / "datei.xml", c.bytes);
+        const rt::Status result = read(root() / "datei.xml");
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.kind(), c.kind) << result.error();
+        if (c.message.empty())
+            EXPECT_EQ(result.error(), "");
+        else
+            EXPECT_NE(result.error().find(c.message), std::string::npos) << result.error();
+        EXPECT_EQ(checked.empty(), !c.numberChecked);
+        EXPECT_EQ(scratchCounts(), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
+        EXPECT_TRUE(host->boxes.empty());
+    }
+}
+
+TEST_F(EventFileImport, RefusedNumberAndOversizedAndMissingFilesWriteNothing)
+{
+    ASSERT_TRUE(read(fixtureFile("event_S123456789.xml")).ok());
+    const rt::Status refused = read(fixtureFile("event_S123456789.xml"), false);
+    EXPECT_TRUE(refused.is(rt::ErrorKind::InUse));
+    EXPECT_EQ(checked.size(), 2u);
+    EXPECT_EQ(scratchCounts(), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
+
+    {
+        std::ofstream large(root() / "gross.xml", std::ios::binary);
+        large << "<ABZIMPORT>";
+        const std::string block(1024 * 1024, ' ');
+        for (int i = 0; i < 60; ++i)
+            large << block;
+        large << "</ABZIMPORT>";
+    }
+    const rt::Status tooLarge = read(root() / "gross.xml");
+    EXPECT_TRUE(tooLarge.is(rt::ErrorKind::Invalid));
+    EXPECT_NE(tooLarge.error().find("50 MB"), std::string::npos) << tooLarge.error();
+
+    // A file that cannot be opened reads as an empty text: no event file.
+    EXPECT_TRUE(read(root() / "fehlt.xml").is(rt::ErrorKind::NotFound));
+    EXPECT_EQ(scratchCounts(), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
+}
+
+TEST(EventFileValues, DatesSexesAndLicences)
+{
+    const std::pair<const char*, std::optional<std::string>> dates[] = {
+        {"20240501", "2024-05-01"}, {"2024-05-01", "2024-05-01"}, {"", "          "},
+        {"          ", "          "}, {"2024--0-01", std::nullopt}, {"20241301", std::nullopt},
+        {"2024051", std::nullopt},  {"abcdefgh", std::nullopt},
+    };
+    for (const auto& [value, stored] : dates)
+        EXPECT_EQ(exchange::importDate(value), stored) << value;
+
+    const std::pair<const char*, const char*> sexes[] = {{"1", "W"}, {"2", "M"}, {"M", "M"}, {"w", "W"}, {"", ""}};
+    for (const auto& [value, stored] : sexes)
+        EXPECT_EQ(exchange::importSex(value), stored) << value;
+
+    const std::pair<const char*, const char*> licences[] = {
+        {"Trainer B ", "B"}, {" C und A ", "A"}, {"B", " "}, {"", " "}, {" C ", "C"}};
+    for (const auto& [text, trainer] : licences)
+        EXPECT_EQ(exchange::licenceClass(text), trainer) << text;
+}
+
+TEST_F(EventFileImport, OtherModesReadNothing)
+{
+    writeBytes(root() / "datei.xml", fileBytes(fixtureFile("event_S123456789.xml")));
+    exchange::XMLPARSER reader(root() / "datei.xml", *host, {});
+    EXPECT_FALSE(reader.READDATA(3).ok());
+    EXPECT_EQ(host->waits, (std::vector<std::string>{"\xD6" "ffne Datei..", "closed"}));
+    reader.CLOSE();
+    EXPECT_TRUE(host->boxes.empty());
+}
+
+}  // namespace
+}  // namespace velm::test

@@ -1,0 +1,120 @@
+#include "shell/exchange_services.h"
+
+#include "data/dbinterface.h"
+#include "platform/gui/standard_dialogs.h"
+#include "platform/runtime/os_faults.h"
+#include "platform/runtime/strings.h"
+#include "shell_test_support.h"
+#include "support/temp_folders.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace velm::test {
+namespace {
+
+namespace fs = std::filesystem;
+using shell::VELMSHELLWINDOW;
+
+// A folder that refuses new files, as a read-only share does.
+class ReadOnlyFolder : public rt::FaultInjector {
+public:
+    explicit ReadOnlyFolder(fs::path folder) : folder_(std::move(folder)) {}
+    std::optional<rt::Error> before(rt::FileOp op, const fs::path& path) override
+    {
+        if (path.parent_path() == folder_ && (op == rt::FileOp::Open || op == rt::FileOp::Rename))
+            return rt::fail(rt::ErrorKind::ReadOnly, "Cannot create \"" + path.string() + "\": Permission denied");
+        return std::nullopt;
+    }
+
+private:
+    fs::path folder_;
+};
+
+class ExchangeCommands : public IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        fs::create_directories(dataFolder());
+        fs::create_directories(output);
+        window = shellWindowOn(dataFolder(), programFolder());
+        window->_CVANUMMER = "S000000001";
+        shell::installExchangeServices(*services);
+        gui::StandardDialogHooks hooks;
+        hooks.folder = [this](const gui::FolderDialogRequest&) { return output.string(); };
+        dialogs.emplace(std::move(hooks));
+    }
+
+    void TearDown() override
+    {
+        shell::UNREGISTERXMLPARSER();
+        dialogs.reset();
+        window.reset();
+        IsolatedFolders::TearDown();
+    }
+
+    std::size_t filesIn(const fs::path& folder)
+    {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+
+    ScopedServices services;
+    fs::path output = root() / "Ausgabe";
+    std::optional<gui::ScopedStandardDialogHooks> dialogs;
+    std::unique_ptr<VELMSHELLWINDOW> window;
+};
+
+TEST_F(ExchangeCommands, ReportFileIsWrittenIntoTheChosenFolder)
+{
+    BoxRecorder boxes;
+    window->DOLVDTA();
+    const fs::path file = output / "AEXS000000001.XML";
+    ASSERT_TRUE(fs::exists(file));
+    std::ifstream in(file, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Ausgabe in das Verzeichnis " + output.string() + "/AEXS000000001.XML erfolgt");
+}
+
+TEST_F(ExchangeCommands, AFolderThatRefusesTheFileGetsAStopBoxAndNoFile)
+{
+    ReadOnlyFolder readOnly(output);
+    rt::ScopedFaultInjector faults(readOnly);
+    BoxRecorder boxes;
+    window->DOLVDTA();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
+    EXPECT_NE(boxes.boxes[0].text.find(output.string() + "/AEXS000000001.XML"), std::string::npos);
+    EXPECT_NE(boxes.boxes[0].text.find("Permission denied"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(boxes.boxes[0].text.find("erfolgt"), std::string::npos);
+    EXPECT_EQ(filesIn(output), 0u);
+}
+
+TEST_F(ExchangeCommands, NewEventFilesAreReadThroughTheRegisteredHost)
+{
+    const fs::path file = root() / "lv.xml";
+    std::ofstream(file, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ABZIMPORT>\r\n"
+                                             "<Event number=\"S000000042\" name=\"Herbst\" datefrom=\"20260901\"/>\r\n"
+                                             "</ABZIMPORT>\r\n";
+    events::EventFileReader* reader = window->eventFileReader();
+    ASSERT_NE(reader, nullptr);
+    const auto accept = [](const std::string&) { return true; };
+    EXPECT_FALSE(reader->readEventFile(file, accept).ok());  // no host registered yet
+
+    shell::REGISTERXMLPARSER(window.get());
+    auto read = reader->readEventFile(file, accept);
+    ASSERT_TRUE(read.ok()) << read.error();
+    EXPECT_EQ(*read, "S000000042");
+    data::DBINTERFACE copies = window->OPENDBINTERFACEIMPORT();
+    ASSERT_EQ(copies.OVA->LASTREC(), 1u);
+    copies.OVA->GOTOP();
+    EXPECT_EQ(rt::AllTrim(copies.OVA->VABEZ()), "Herbst");
+    EXPECT_EQ(copies.OVA->BEGINN(), "2026-09-01");
+    copies.CLOSEALL();
+}
+
+}  // namespace
+}  // namespace velm::test
