@@ -11,6 +11,8 @@
 #include "platform/runtime/file_location.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPrinter>
 
 #include <algorithm>
@@ -233,7 +235,14 @@ void ReportEngine::openWindow(JobNumber number, ReportJob& job)
 {
     const WindowOutput& out = job.windowOutput;
     auto* window = new PreviewWindow(out.parent, gui::toQt(out.title), job.windowOptions);
-    window->setGeometry(out.geometry);
+    QRect geometry = out.geometry;
+    // A window of its own (no parent) asked "as large as it gets" stays on the screen.
+    if (!out.hadParent) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            geometry = geometry.intersected(screen->availableGeometry());
+        if (geometry.isEmpty()) geometry = QRect(out.geometry.topLeft(), QSize(800, 600));
+    }
+    window->setGeometry(geometry);
     window->setToolBarShown(job.showPrintControls);
     window->onCancel = [this, number] { cancelPrintJob(number); };
     window->onExport = [this, number] { exportFromPreview(number); };

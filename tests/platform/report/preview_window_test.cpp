@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPrinter>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -87,6 +89,18 @@ TEST_F(Preview, ShowsTheFirstPageInItsParentAndMovesThroughThePages)
     EXPECT_TRUE(dialog_->findChildren<PreviewWindow*>().isEmpty());
 }
 
+TEST_F(Preview, AWindowOfItsOwnStaysOnTheScreen)
+{
+    JobNumber job = PEOpenPrintJob(listReport(3));
+    ASSERT_TRUE(PEOutputToWindow(job, "Liste", 10, 10, 10000, 10000, 0, nullptr));
+    ASSERT_EQ(PEStartPrintJob(job, true), 1);
+    PreviewWindow* preview = window(job);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isWindow());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(preview->geometry()));
+    EXPECT_EQ(preview->currentPage(), 1);
+}
+
 TEST_F(Preview, ZoomsToFullSizeWholePageAndPageWidth)
 {
     JobNumber job = openPreview(3);
@@ -131,7 +145,7 @@ TEST_F(Preview, TheToolBarFollowsTheWindowOptions)
     EXPECT_TRUE(preview->findChild<QToolBar*>()->isHidden());
 }
 
-TEST_F(Preview, ExportsThroughTheSaveDialogAndPrintsThroughThePrintDialog)
+TEST_F(Preview, ExportsThroughTheSaveDialogAndPrintsThroughThePrinterDialogs)
 {
     JobNumber job = openPreview(45);  // two pages
     PreviewWindow* preview = window(job);
@@ -147,6 +161,12 @@ TEST_F(Preview, ExportsThroughTheSaveDialogAndPrintsThroughThePrintDialog)
         return gui::FileDialogAnswer{true, "C:\\Temp\\Export.htm", false, 2};  // the HTML filter
     };
     answers.print = [](QWidget*, QPrinter&) { return true; };
+    int setups = 0;
+    answers.printerSetup = [&](QWidget* owner, QPrinter&) {
+        ++setups;
+        EXPECT_EQ(owner, preview);
+        return true;
+    };
     gui::ScopedStandardDialogHooks dialogs(answers);
     ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{"Halle"}; },
                                  .defaultPrinterName = [] { return std::string("Halle"); },
@@ -160,6 +180,8 @@ TEST_F(Preview, ExportsThroughTheSaveDialogAndPrintsThroughThePrintDialog)
     ASSERT_TRUE(std::filesystem::exists(exported));
     EXPECT_NE(test::readAll(exported).find("Seite 2 von 2"), std::string::npos);
 
+    action(preview, "printerSetup")->trigger();
+    EXPECT_EQ(setups, 1);
     action(preview, "print")->trigger();
     EXPECT_EQ(test::pdfPageCount(printed), 2);
 }
