@@ -84,7 +84,8 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
         EXPECT_EQ(field(event, name), value) << name;
 
     // Badge types 225, 193 and 111 in file order; 999 is unknown, the second 225 a repeat.
-    // The course leader (Lk 1) judges as judge 2 of every exam.
+    // The course leader (Lk 1, third in the file) judges as judge 2 of every exam; the
+    // others keep their file order. Judges without a number above 0 take no place.
     struct Exam {
         const char* prnum;
         const char* id;
@@ -105,10 +106,10 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
         EXPECT_EQ(field(exams, "FELD2"), expected.label2);
         EXPECT_EQ(field(exams, "RIRPNR1"), "0000011");
         EXPECT_EQ(field(exams, "RICHTER1"), "Karl Kurz");
-        EXPECT_EQ(field(exams, "RIRPNR2"), "0000012");
-        EXPECT_EQ(field(exams, "RICHTER2"), "Lore Lang");
-        EXPECT_EQ(field(exams, "RIRPNR3"), "0000013");
-        EXPECT_EQ(field(exams, "RICHTER3"), "Max Mittel");
+        EXPECT_EQ(field(exams, "RIRPNR2"), "0000013");
+        EXPECT_EQ(field(exams, "RICHTER2"), "Max Mittel");
+        EXPECT_EQ(field(exams, "RIRPNR3"), "0000012");
+        EXPECT_EQ(field(exams, "RICHTER3"), "Lore Lang");
         exams.SKIP(1);
     }
     copies.CLOSEALL();
@@ -117,6 +118,22 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
     EXPECT_EQ(host->boxes[0], "Veranstaltungsdatei: Folgende Angaben der Veranstaltungsdatei wurden nicht \xFC"
                               "bernommen:\nRichter 0000011 ist doppelt angegeben.\nAbzeichen 999 ist nicht bekannt."
                               "\nAbzeichen 0000000225 ist doppelt angegeben.");
+}
+
+TEST_F(EventFileImport, WithoutACourseLeaderJudgesKeepTheirFileOrder)
+{
+    std::string bytes = fileBytes(fixtureFile("event_S123456789.xml"));
+    const std::string leader = "lastname=\"Mittel\" Lk=\"1\"";
+    bytes.replace(bytes.find(leader), leader.size(), "lastname=\"Mittel\" Lk=\"0\"");
+    writeBytes(root() / "datei.xml", bytes);
+    ASSERT_TRUE(read(root() / "datei.xml").ok());
+    data::DBINTERFACE copies = data::OPENDBINTERFACEIMPORT(scratchFolder());
+    copies.OPRSTAMM->SETORDER(0);
+    copies.OPRSTAMM->GOTOP();
+    EXPECT_EQ(field(*copies.OPRSTAMM, "RIRPNR1"), "0000011");
+    EXPECT_EQ(field(*copies.OPRSTAMM, "RIRPNR2"), "0000012");
+    EXPECT_EQ(field(*copies.OPRSTAMM, "RIRPNR3"), "0000013");
+    copies.CLOSEALL();
 }
 
 TEST_F(EventFileImport, RefusedFilesSayWhyAndLeaveTheScratchTablesEmpty)
