@@ -100,6 +100,18 @@ rt::Status XMLPARSER::VELMREADHEADER()
     return {};
 }
 
+std::string XMLPARSER::READENTRY(std::string_view key, std::string_view text)
+{
+    const std::size_t at = text.find(key);
+    if (at == std::string_view::npos)
+        return {};
+    const std::size_t open = text.find('"', at);
+    if (open == std::string_view::npos)
+        return {};
+    const std::size_t close = text.find('"', open + 1);
+    return std::string(text.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
+}
+
 void XMLPARSER::CLOSE()
 {
     if (OFILE)

@@ -41,6 +41,12 @@ public:
     // Closes the file; the reader is not used afterwards.
     void CLOSE();
 
+    // The entry files' attribute lookup: the text between the first two quotation marks
+    // at or after the first occurrence of `key` (a plain, case-sensitive search; the key
+    // may stand inside a longer name). Empty when the key is missing; without a closing
+    // quotation mark the value runs to the end of the text.
+    static std::string READENTRY(std::string_view key, std::string_view text);
+
     // Mode 2: the event number read from the file.
     std::string CSNUMMER;
 

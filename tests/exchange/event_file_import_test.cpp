@@ -234,6 +234,24 @@ TEST(EventFileValues, DatesSexesAndLicences)
         EXPECT_EQ(exchange::licenceClass(text), trainer) << text;
 }
 
+TEST(EntryFileFrame, AttributeValueIsTheFirstQuotedTextAfterTheKey)
+{
+    const struct {
+        const char* key;
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"number=", "<Event number=\"S123456789\" name=\"x\">", "S123456789"},
+        {"clubid=", "<Event number=\"S1\">", ""},
+        {"name=", "<Event name=\"\" number=\"S1\">", ""},
+        {"name=", "<Event name=\"offen bis zum Ende", "offen bis zum Ende"},
+        {"id=", "<E abzid=\"5\" id=\"7\"/>", "5"},
+        {"name=", "<Event name=ohne Anf\xFChrung", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exchange::XMLPARSER::READENTRY(c.key, c.text), c.value) << c.text;
+}
+
 TEST_F(EventFileImport, OtherModesReadNothing)
 {
     writeBytes(root() / "datei.xml", fileBytes(fixtureFile("event_S123456789.xml")));
