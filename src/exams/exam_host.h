@@ -5,6 +5,7 @@
 // through this interface. Tests give a fake.
 
 #include "data/data_host.h"
+#include "exams/model/print_request.h"
 #include "platform/runtime/date.h"
 
 #include <string>
@@ -31,8 +32,10 @@ public:
     // The window that owns the exam dialogs and message boxes.
     virtual QWidget* ownerWindow() = 0;
 
-    // _CVANAME, _DBEGINN and _DENDE of the active event.
+    // _CVANAME, _CVAPLZ, _CVAORT, _DBEGINN and _DENDE of the active event.
     virtual std::string activeEventName() const = 0;
+    virtual std::string activeEventPostcode() const = 0;
+    virtual std::string activeEventPlace() const = 0;
     virtual rt::Date activeEventFirstDay() const = 0;
     virtual rt::Date activeEventLastDay() const = 0;
 
@@ -58,6 +61,12 @@ public:
     virtual void REMOVECHILD() = 0;
     // MSGWND:SETINFO: the status window shows the text for that many seconds.
     virtual void MSGWND(std::string_view text, int seconds) = 0;
+
+    // Printing: CREPORTPATH, the print-choice dialog DRUCKWND (None when cancelled) and
+    // the main window's _CRDRUCK.
+    virtual std::string reportFolder() const = 0;
+    virtual PrintChoice askPrintChoice(bool offerLicenceChoices) = 0;
+    virtual void printReport(const PrintRequest& request) = 0;
 };
 
 }  // namespace velm::exams

@@ -1,11 +1,62 @@
 #include "shell/exam_services.h"
 
 #include "exams/exam_list.h"
+#include "exams/result_window.h"
 #include "shell/active_event_judges.h"
+#include "shell/menus.h"
 #include "shell/msg_wnd.h"
 #include "shell/velm_shell_window.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 namespace velm::shell {
+namespace {
+
+// The result window as the main window's child list sees it; it lives as long as the
+// window, whose child object it is.
+class ResultWindowChild : public QObject, public ExamWindow {
+public:
+    explicit ResultWindowChild(exams::ERGDAT& window) : QObject(&window), window_(window) {}
+
+    std::string CPRNUMMER() const override { return window_.CPRNUMMER; }
+    void setCPRNUMMER(const std::string& number) override { window_.CPRNUMMER = number; }
+    void SHOW(int) override
+    {
+        if (QMdiSubWindow* sub = frame())
+            sub->showNormal();
+        window_.show();
+    }
+    void TOTOP() override
+    {
+        if (QMdiSubWindow* sub = frame(); sub && sub->mdiArea())
+            sub->mdiArea()->setActiveSubWindow(sub);
+    }
+    void SETUP() override { window_.SETUP(); }
+    QWidget* widget() override { return &window_; }
+
+private:
+    QMdiSubWindow* frame() const { return qobject_cast<QMdiSubWindow*>(window_.parentWidget()); }
+
+    exams::ERGDAT& window_;
+};
+
+// The main window for one result window: closing the window takes it off the list.
+class ResultWindowHost : public ShellExamHost {
+public:
+    using ShellExamHost::ShellExamHost;
+    void setChild(ExamWindow* child) { child_ = child; }
+    void REMOVECHILD() override
+    {
+        if (child_)
+            window_.REMOVECHILD(child_);
+    }
+
+private:
+    ExamWindow* child_ = nullptr;
+};
+
+}  // namespace
 
 const data::DataHost& ShellExamHost::dataHost() const
 {
@@ -20,6 +71,16 @@ QWidget* ShellExamHost::ownerWindow()
 std::string ShellExamHost::activeEventName() const
 {
     return window_._CVANAME;
+}
+
+std::string ShellExamHost::activeEventPostcode() const
+{
+    return window_._CVAPLZ;
+}
+
+std::string ShellExamHost::activeEventPlace() const
+{
+    return window_._CVAORT;
 }
 
 rt::Date ShellExamHost::activeEventFirstDay() const
@@ -90,11 +151,33 @@ void ShellExamHost::MSGWND(std::string_view text, int seconds)
         OMSGWND->SETINFO(text, seconds);
 }
 
+std::string ShellExamHost::reportFolder() const
+{
+    return window_.CREPORTPATH;
+}
+
+exams::PrintChoice ShellExamHost::askPrintChoice(bool)
+{
+    return exams::PrintChoice::None;
+}
+
+void ShellExamHost::printReport(const exams::PrintRequest&) {}
+
 void installExamServices(ShellServices& services)
 {
     services.examList = [](VELMSHELLWINDOW& window) {
         ShellExamHost host(window);
         exams::runExamList(host);
+    };
+    services.resultWindow = [](VELMSHELLWINDOW& window) -> ExamWindow* {
+        auto host = std::make_unique<ResultWindowHost>(window);
+        ResultWindowHost& hostOfWindow = *host;
+        auto* result = new exams::ERGDAT(nullptr, std::move(host));
+        result->setMenu(ERGMENUE());
+        window.addChild(result);
+        auto* child = new ResultWindowChild(*result);
+        hostOfWindow.setChild(child);
+        return child;
     };
 }
 

@@ -18,6 +18,8 @@ public:
     const data::DataHost& dataHost() const override;
     QWidget* ownerWindow() override;
     std::string activeEventName() const override;
+    std::string activeEventPostcode() const override;
+    std::string activeEventPlace() const override;
     rt::Date activeEventFirstDay() const override;
     rt::Date activeEventLastDay() const override;
     void setChosenExam(std::string_view number, std::string_view name) override;
@@ -29,8 +31,14 @@ public:
     void setLkJudge(const exams::EventJudge& judge) override;
     exams::EventJudge standardJudge() const override;
     void setStandardJudge(const exams::EventJudge& judge) override;
+    // The exam list has no child window to take off the list.
     void REMOVECHILD() override {}
     void MSGWND(std::string_view text, int seconds) override;
+    std::string reportFolder() const override;
+    // The print-choice dialog and the print through the main window come with the report
+    // printing; until then nothing is chosen and nothing printed.
+    exams::PrintChoice askPrintChoice(bool offerLicenceChoices) override;
+    void printReport(const exams::PrintRequest& request) override;
 
 protected:
     VELMSHELLWINDOW& window_;

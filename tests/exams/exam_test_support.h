@@ -42,6 +42,8 @@ public:
     const data::DataHost& dataHost() const override { return data_; }
     QWidget* ownerWindow() override { return &window_; }
     std::string activeEventName() const override { return eventName; }
+    std::string activeEventPostcode() const override { return "48143"; }
+    std::string activeEventPlace() const override { return "M\xFCnster"; }
     rt::Date activeEventFirstDay() const override { return firstDay; }
     rt::Date activeEventLastDay() const override { return lastDay; }
     void setChosenExam(std::string_view number, std::string_view name) override
@@ -66,6 +68,13 @@ public:
     void setStandardJudge(const exams::EventJudge& judge) override { standard = judge; }
     void REMOVECHILD() override { ++removals; }
     void MSGWND(std::string_view text, int seconds) override { statusTexts.push_back({std::string(text), seconds}); }
+    std::string reportFolder() const override { return "reports"; }
+    exams::PrintChoice askPrintChoice(bool offerLicenceChoices) override
+    {
+        licenceChoicesOffered = offerLicenceChoices;
+        return printChoice;
+    }
+    void printReport(const exams::PrintRequest& request) override { printed.push_back(request); }
 
     std::string eventName = "Standard - Musterveranstaltung";
     rt::Date firstDay = *rt::Date::fromYmd(2026, 5, 11);
@@ -78,6 +87,9 @@ public:
     exams::EventJudge standard;
     int removals = 0;
     std::vector<std::pair<std::string, int>> statusTexts;
+    exams::PrintChoice printChoice = exams::PrintChoice::None;
+    bool licenceChoicesOffered = false;
+    std::vector<exams::PrintRequest> printed;
 
 private:
     data::FixedDataHost data_;

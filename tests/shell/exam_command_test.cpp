@@ -1,6 +1,7 @@
 // The exam windows from the main window's menu on a fresh data folder: the exam list of
 // the sample event, a badge type of the installation chosen, its master data entered with
-// two judges from the archive, and the saved exam opened.
+// two judges from the archive, the saved exam opened in its result window, a participant
+// added, graded and saved, and the window closed again.
 
 #include "data/data_host.h"
 #include "data/prstamm.h"
@@ -8,6 +9,11 @@
 #include "exams/badge_type_chooser.h"
 #include "exams/exam_list.h"
 #include "exams/exam_master_dialog.h"
+#include "exams/result_window.h"
+#include "persons/date_picker.h"
+#include "persons/participant_dialog.h"
+#include "data/apr.h"
+#include "toolkit/sle_numeric.h"
 #include "persons/judge_archive.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/list_items.h"
@@ -19,7 +25,11 @@
 #include "shell_test_support.h"
 #include "support/temp_folders.h"
 
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -133,6 +143,65 @@ TEST_F(ExamCommand, AnExamOfAnInstalledBadgeTypeIsAddedWithJudgesAndOpened)
     EXPECT_EQ(window->_RILK, "Bernd Brand");
     ASSERT_TRUE(window->_ARICHTERVA.has_value());
     EXPECT_EQ(window->_ARICHTERVA->size(), 2u);
+
+    // The posted command has opened the exam in its result window.
+    ASSERT_TRUE(window->ACHILDREN().has_value());
+    ASSERT_EQ(window->ACHILDREN()->size(), 1u);
+    auto* result = qobject_cast<exams::ERGDAT*>(window->activeChild());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->CPRNUMMER, "001");
+    EXPECT_TRUE(window->LHIDELOGO);
+    EXPECT_TRUE(!window->mainToolBar() || window->mainToolBar()->isHidden());
+
+    ModalScript participant({[](QWidget* modal) {
+        auto* dialog = qobject_cast<persons::VAREITER*>(modal);
+        if (!dialog)
+            return false;
+        dialog->setControlText("VNAME", "Anna");
+        dialog->setControlText("NNAME", "Meier");
+        dialog->setControlText("PLZ", "12345");
+        dialog->setControlText("ORT", "Lindenhof");
+        persons::setPickerDate(dialog->birthDate(), *rt::Date::fromYmd(1990, 5, 17));
+        dialog->noClubBox()->setChecked(true);
+        dialog->SPEICHERN();
+        return true;
+    }});
+    ASSERT_TRUE(window->dispatchCommand(14588));  // "Daten" -> "Neuer Teilnehmer"
+    EXPECT_TRUE(participant.finished());
+    ASSERT_EQ(result->nameBox()->count(), 1);
+    for (const auto& [position, grade] : {std::pair{1, "7"}, std::pair{2, "8,5"}, std::pair{3, "6"}}) {
+        toolkit::DWWNSLENUMERICVELM* edit = result->gradeEdit(position);
+        edit->setFocus();
+        edit->setTEXTVALUE(grade);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        gui::processPendingEvents();
+    }
+    EXPECT_TRUE(result->passBox()->isChecked());
+    qobject_cast<QPushButton*>(result->surface()->control("SPEICHERN"))->click();
+    EXPECT_TRUE(boxes.boxes.empty());
+    {
+        const data::FixedDataHost host(dataFolder(), "S000000001");
+        data::APR results(host);
+        results.GOTOP();
+        ASSERT_FALSE(results.eof());
+        EXPECT_EQ(rt::AllTrim(results.NNAME()), "Meier");
+        EXPECT_EQ(results.PRNUM(), "001");
+        const std::vector<std::string> stored{rt::AllTrim(results.FELD1()), rt::AllTrim(results.FELD2()),
+                                              rt::AllTrim(results.FELD3()), rt::AllTrim(results.FELD4()),
+                                              rt::AllTrim(results.FELD5())};
+        EXPECT_EQ(stored, (std::vector<std::string>{"7", "8.5", "6", "7.2", ""}));
+        EXPECT_TRUE(results.BESTANDEN());
+        EXPECT_EQ(results.KFSA(), " ");
+    }
+    EXPECT_EQ(result->controlText("VORNACHNAME"), "Anna Meier");  // shown again
+
+    ASSERT_TRUE(window->dispatchCommand(14595));  // "Erfassung schliessen"
+    gui::processPendingEvents();
+    EXPECT_FALSE(window->ACHILDREN().has_value());
+    EXPECT_FALSE(window->LHIDELOGO);
+    EXPECT_TRUE(window->mainToolBar() && !window->mainToolBar()->isHidden());
+    EXPECT_EQ(window->caption(), shell::kPlainCaption);
 }
 
 }  // namespace

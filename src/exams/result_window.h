@@ -1,0 +1,143 @@
+#pragma once
+// ERGDAT: the result window of one exam, a child window of the main window. On the left
+// the exam's participants ("Meier,Anna", sorted); on the right up to twelve positions laid
+// out from the exam's labels with their grade edits, item check boxes, averages and
+// minimums, the pass box, the driving-licence box (badge type 225) and, for vaulting
+// exams, the compulsory average. The grade logic is the exam's GradeModel: the window
+// hands it the typed texts and clicks and shows what it answers.
+//
+// Participants are added and edited in the participant dialog, removed after two
+// questions, and saved under a record lock: the save writes the grades, items, pass flag
+// and driving-licence flag of the participant selected in the list, commits, unlocks and
+// moves on to the next participant.
+//
+// Calling order (the main window's): construct, set CPRNUMMER, show, SETUP.
+
+#include "data/apr.h"
+#include "data/prstamm.h"
+#include "exams/exam_host.h"
+#include "exams/model/grade_model.h"
+#include "platform/gui/data_window.h"
+#include "platform/gui/message_box.h"
+#include "toolkit/edit_owner.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+
+namespace velm::toolkit {
+class DWWNSLENUMERICVELM;
+}
+
+namespace velm::exams {
+
+// The private command that runs the pass rule after a grade edit was left.
+inline constexpr std::uintptr_t kPassRuleCommand = 2049;
+
+inline constexpr std::string_view kChooseParticipantText = "Sie m\xFCssen erst einen Teilnehmer zum Bearbeiten anw\xE4hlen";
+inline constexpr std::string_view kDeleteParticipantQuestion =
+    "M\xF6" "chten Sie den markierten Teilnehmer mit einem eventuellen Ergebnis l\xF6schen ?";
+inline constexpr std::string_view kSureQuestion = "Sind Sie sicher ?";
+inline constexpr std::string_view kParticipantInUseText =
+    "Der Vorgang konnte nicht ausgef\xFChrt werden. Der Datensatz ist in Benutzung";
+inline constexpr std::string_view kNoParticipantText =
+    "Sie haben keinen Teilnehmer angelegt oder ausgew\xE4hlt. Markieren Sie bitte einen Teilnehmer oder legen Sie "
+    "einen Teilnehmer an.";
+inline constexpr std::string_view kSaveLockedText =
+    "Ein anderer Bearbeiter benutzt diesen Datensatz - Das Speichern ist fehlgeschlagen.";
+inline constexpr std::string_view kSavedText = "Speichern OK";
+inline constexpr std::string_view kRecordInUseText = "Dieser Datensatz wird zur Zeit von einer anderen Station bearbeitet";
+
+// FEHLERBOX: a beep and an exclamation box; with a text the caption "Hinweis", without
+// one the caption "Problem" and "Fehlerhafte Eingabe oder unerlaubte Operation".
+gui::MsgAnswer FEHLERBOX(std::optional<std::string_view> text = std::nullopt);
+// DATENSATZINBEARBEITUNG: FEHLERBOX with the text, by default that the record is being
+// edited at another station.
+void DATENSATZINBEARBEITUNG(std::string_view text = kRecordInUseText);
+
+class ERGDAT : public gui::DataWindow, public toolkit::EditOwner {
+    Q_OBJECT
+public:
+    ERGDAT(QWidget* parent, std::unique_ptr<ExamHost> host);
+    ~ERGDAT() override;
+
+    void SETUP();
+    void RELOADDATA();
+    void PRFOK();
+    // The position (1..12) of a grade edit; 0 for any other control.
+    int GETSLEOBJECT(const QWidget* control) const;
+    // The window's message handling: the command 2049 runs the pass rule; true when used.
+    bool DISPATCH(unsigned message, std::uintptr_t wParam);
+
+    // Grades.
+    void SLEUSERAKTION(toolkit::KeySchemeEdit& edit);
+    bool ERGEBNISOK();
+
+    // Participants.
+    void LISTBOXSELECT();
+    void SETDATA();
+    void TLNNEU();
+    void TLNEDIT();
+    void TLNDELETE();
+    void DELETE();
+    void BUTTONCLICK(QCheckBox* box);
+    void SPEICHERN();
+    void SETLISTBOX();
+    void DRUCK();
+    void FILECLOSE();
+
+    // Controls.
+    QListWidget* nameBox() const;
+    toolkit::DWWNSLENUMERICVELM* gradeEdit(int position) const;
+    QCheckBox* itemBox(int position) const;  // CHECK2 .. CHECK12
+    QLabel* computedText(int position) const;  // NOTE33 .. NOTE102 (positions 3 .. 12)
+    QCheckBox* passBox() const;
+    QCheckBox* licenceBox() const;
+    std::string controlText(std::string_view name) const;
+    bool controlShown(std::string_view name) const;
+    const GradeModel& model() const { return *model_; }
+
+    std::string CPRNUMMER;
+    std::string CPRNAME;
+    std::string CID;
+    std::string CNOTENFOLGE;
+    rt::Date DDATUM;
+    std::string CDATISO;
+    std::string CZEIT;
+    std::uint32_t NCURRENTITEM = 0;
+    std::unique_ptr<data::APR> OSERVER;
+    std::unique_ptr<data::PRSTAMM> OPR;
+
+    bool callMethod(std::string_view name) override;
+    bool hasMethod(std::string_view name) const override;
+    bool providesEditOperation(toolkit::EditOperation operation) const override;
+    void callEditOperation(toolkit::EditOperation operation, toolkit::KeySchemeEdit& edit) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // CLOSE
+
+private:
+    static const gui::MethodTable<ERGDAT>& methods();
+    QWidget* control(std::string_view name) const;
+    void setText(std::string_view name, std::string_view text);
+    // Hands the typed grades to the model; shows what the model holds.
+    void takeInput();
+    void render();
+    void selectEntry(int item);  // 1-based; 0 selects none; the list reports nothing
+    std::uint32_t entryRecord(int item) const;
+    // Moves the results table to the record of the selected list entry; false without one.
+    bool goToSelected();
+    void closeTables();
+
+    std::unique_ptr<ExamHost> host_;
+    std::unique_ptr<GradeModel> model_;
+    bool closed_ = false;
+};
+
+}  // namespace velm::exams

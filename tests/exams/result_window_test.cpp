@@ -1,0 +1,334 @@
+#include "exams/result_window.h"
+
+#include "data/ve.h"
+#include "exam_test_support.h"
+#include "persons/date_picker.h"
+#include "persons/participant_dialog.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/list_items.h"
+#include "platform/gui/text.h"
+#include "toolkit/sle_numeric.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+
+namespace velm::test {
+namespace {
+
+class ResultWindow : public ExamTest {
+protected:
+    void SetUp() override
+    {
+        ExamTest::SetUp();
+        installBadgeTypes();
+    }
+    // An exam of the badge type with the labels of its mark sequence (or the given ones).
+    void addExamOf(const char* number, const char* badgeType, const char* sequence,
+                   std::vector<std::string> labels)
+    {
+        Fields fields{{"VANUM", "S000000001"}, {"PRNUM", number}, {"ID", badgeType}, {"NOFOL", sequence}};
+        for (std::size_t k = 0; k < labels.size(); ++k)
+            fields["FELD" + std::to_string(k + 1)] = labels[k];
+        addExam(fields);
+    }
+    std::uint32_t addParticipant(const char* exam, const char* last, const char* first, Fields more = {})
+    {
+        more["PRNUM"] = exam;
+        more["NNAME"] = last;
+        more["VNAME"] = first;
+        return addResult(more);
+    }
+    std::unique_ptr<exams::ERGDAT> open(const char* exam, const char* name = "Beispiel")
+    {
+        auto owned = std::make_unique<FakeExamHost>(dataFolder());
+        fake = owned.get();
+        fake->CPRBEZEICH = name;
+        auto window = std::make_unique<exams::ERGDAT>(nullptr, std::move(owned));
+        window->CPRNUMMER = exam;
+        window->show();
+        window->SETUP();
+        return window;
+    }
+    // Types a grade and leaves the edit with Enter; the posted pass rule runs.
+    static void enterGrade(exams::ERGDAT& window, int position, const char* text)
+    {
+        toolkit::DWWNSLENUMERICVELM* edit = window.gradeEdit(position);
+        edit->setFocus();
+        edit->setTEXTVALUE(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        gui::processPendingEvents();
+    }
+    static std::vector<std::string> entries(exams::ERGDAT& window)
+    {
+        std::vector<std::string> texts;
+        for (int row = 0; row < window.nameBox()->count(); ++row)
+            texts.push_back(gui::listItemText(window.nameBox(), row));
+        return texts;
+    }
+    static void choose(exams::ERGDAT& window, int row) { window.nameBox()->setCurrentRow(row); }
+
+    FakeExamHost* fake = nullptr;
+};
+
+const std::vector<std::string> kBasisLabels{"Dressur", "Springen", "Theorie", "Durchschnitt"};
+
+TEST_F(ResultWindow, ShowsTheLabelledPositionsTheSortedParticipantsAndTheFirstOfThem)
+{
+    addExamOf("001", "0000000104", "B19", {"Reiten", "Longieren", "", "", "Theorie"});
+    addParticipant("001", "Zander", "Zoe", {{"PFERD", "Blitz"}});
+    addParticipant("001", "Meier", "Anna", {{"ANREDE", "Frau"}, {"PFERD", "Donner "}});
+    addParticipant("002", "Abel", "Anton");
+    auto window = open("001", "Reitabzeichen RA B19");
+    EXPECT_EQ(window->controlText("INFO"), "Abzeichenverwaltung - Reitabzeichen RA B19");
+    EXPECT_EQ(entries(*window), (std::vector<std::string>{"Meier,Anna", "Zander,Zoe"}));
+    EXPECT_EQ(window->nameBox()->currentRow(), 0);
+    EXPECT_EQ(window->controlText("VORNACHNAME"), "Frau Anna Meier");
+    EXPECT_EQ(window->controlText("PFERD"), "Donner");
+    EXPECT_EQ(window->model().NLASTRESULT(), 5u);
+    for (int p = 1; p <= 12; ++p) {
+        const bool shown = p == 1 || p == 2 || p == 5;
+        EXPECT_EQ(window->controlShown("FELD" + std::to_string(p)), shown) << p;
+        EXPECT_EQ(window->controlShown("NOTE" + std::to_string(p)), shown && p != 2) << p;
+    }
+    EXPECT_TRUE(window->itemBox(2)->isVisibleTo(window.get()));  // "NSY" at 2
+    EXPECT_EQ(window->controlText("FELD5"), "Theorie");
+    EXPECT_FALSE(window->controlShown("FUEHRERSCHEINYES"));
+    EXPECT_FALSE(window->controlShown("VOLTIBOX"));
+    EXPECT_EQ(window->GETSLEOBJECT(window->nameBox()), 0);
+    EXPECT_EQ(window->GETSLEOBJECT(window->gradeEdit(5)), 5);
+}
+
+TEST_F(ResultWindow, TheBadgeTypeDecidesTheLicenceAndVaultingBoxesAndAnExamWithoutSequenceShowsNoEdit)
+{
+    addExamOf("001", "0000000225", "B", {"Theorie", "Fahren"});
+    addExamOf("002", "0000000105", " E19 ", {"Pflicht 1"});
+    addExamOf("003", "0000000226", "", {"Best./n.Bestanden"});
+    auto licence = open("001");
+    EXPECT_TRUE(licence->controlShown("FUEHRERSCHEINYES"));
+    EXPECT_TRUE(licence->nameBox()->count() == 0 && licence->controlText("VORNACHNAME") == "Fixed Text");
+    auto vaulting = open("002");
+    EXPECT_TRUE(vaulting->controlShown("VOLTIBOX"));
+    EXPECT_TRUE(vaulting->controlShown("PFLICHTAV"));
+    auto plain = open("003");
+    EXPECT_TRUE(plain->controlShown("FELD1"));
+    EXPECT_EQ(plain->controlText("FELD1"), "Best./n.Bestanden");
+    EXPECT_FALSE(plain->controlShown("NOTE1"));
+    EXPECT_FALSE(plain->controlShown("FUEHRERSCHEINYES"));
+}
+
+TEST_F(ResultWindow, GradesEnteredWithEnterShowTheAverageAndTickThePassBox)
+{
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    addParticipant("001", "Meier", "Anna");
+    auto window = open("001");
+    enterGrade(*window, 1, "8,1");
+    enterGrade(*window, 2, "8.2");
+    EXPECT_FALSE(window->passBox()->isChecked());  // position 3 still empty
+    enterGrade(*window, 3, "7");
+    EXPECT_EQ(gui::fromQt(window->computedText(4)->text()), "7.8");
+    EXPECT_TRUE(window->passBox()->isChecked());
+    EXPECT_TRUE(window->controlShown("BESTANDEN"));
+    EXPECT_FALSE(window->controlShown("NBESTANDEN"));
+    enterGrade(*window, 2, "10.01");
+    EXPECT_EQ(window->gradeEdit(2)->TEXTVALUE(), "!!XRW!!");
+    EXPECT_TRUE(window->DISPATCH(273, exams::kPassRuleCommand));
+    EXPECT_FALSE(window->passBox()->isChecked());
+    EXPECT_FALSE(window->DISPATCH(273, 1174));
+}
+
+// One save: the exam, what the user enters, the answers to the boxes and what is stored.
+struct SaveCase {
+    const char* name;
+    const char* badgeType;
+    const char* sequence;
+    std::vector<std::string> labels{};
+    std::vector<std::string> grades{};  // typed into positions 1.. ("" leaves one empty)
+    bool tick = false;                // the pass box, ticked by hand before saving
+    bool licence = false;
+    gui::MsgAnswer answer = gui::MsgAnswer::Yes;
+    std::vector<std::string> boxTexts{};
+    bool written = true;
+    std::vector<std::string> fields{};  // FELD1.. as stored
+    bool passed = false;
+    const char* kfsa = "";
+};
+
+class SaveCases : public ResultWindow, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveCases, SavingWritesTheGradesThePassFlagAndTheLicenceFlag)
+{
+    const SaveCase& c = GetParam();
+    addExamOf("001", c.badgeType, c.sequence, c.labels);
+    const std::uint32_t record = addParticipant("001", "Meier", "Anna", {{"FELD6", "alt"}});
+    auto window = open("001");
+    for (std::size_t k = 0; k < c.grades.size(); ++k)
+        window->gradeEdit(static_cast<int>(k) + 1)->setTEXTVALUE(c.grades[k]);
+    if (c.tick) {
+        window->passBox()->setChecked(true);
+        window->BUTTONCLICK(window->passBox());
+    }
+    window->licenceBox()->setChecked(c.licence);
+    BoxRecorder answered([&c](const gui::MessageBoxRequest& box) {
+        return box.buttons == gui::MsgButtons::YesNo ? c.answer : gui::MsgAnswer::Ok;
+    });
+    window->SPEICHERN();
+
+    std::vector<std::string> shown;
+    for (const auto& box : answered.boxes)
+        shown.push_back(box.text);
+    EXPECT_EQ(shown, c.boxTexts);
+    data::APR results(dataHost());
+    results.GOTO(record);
+    for (std::size_t k = 0; k < c.fields.size(); ++k)
+        EXPECT_EQ(rt::RTrim(dbs::asText(results.FIELDGET("FELD" + std::to_string(k + 1)))), c.fields[k]) << k + 1;
+    EXPECT_EQ(rt::RTrim(results.FELD6()), c.written ? "" : "alt");
+    EXPECT_EQ(results.BESTANDEN(), c.passed);
+    EXPECT_EQ(rt::RTrim(results.KFSA()), c.kfsa);
+    EXPECT_EQ(fake->statusTexts.size(), c.written ? 1u : 0u);
+}
+
+const std::string kNotPassedQuestion(exams::kAskNotPassedText);
+const std::string kTickRefused(exams::kTickRefusedText);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveCases,
+    ::testing::Values(
+        SaveCase{.name = "PassedWithAverage", .badgeType = "0000000101", .sequence = "BASIS", .labels = kBasisLabels,
+                 .grades = {"7,5", "8", "6"}, .fields = {"7.5", "8", "6", "7.2"}, .passed = true},
+        SaveCase{.name = "SecondPointKeptAsTyped", .badgeType = "0000000101", .sequence = "BASIS",
+                 .labels = kBasisLabels, .grades = {"7.5.1", "4", "6"}, .fields = {"7.5.1", "4", "6"}},
+        SaveCase{.name = "ItemStoredFromItsBox", .badgeType = "0000000104", .sequence = "B19",
+                 .labels = {"Reiten", "Longieren", "Theorie"}, .grades = {"7", "", "7"},
+                 .fields = {"7", "false", "7"}},
+        SaveCase{.name = "NoSequenceClearBoxAskedYes", .badgeType = "0000000226", .sequence = "",
+                 .labels = {"Best./n.Bestanden"}, .boxTexts = {kNotPassedQuestion}, .fields = {""}},
+        SaveCase{.name = "NoSequenceClearBoxAskedNo", .badgeType = "0000000226", .sequence = "",
+                 .labels = {"Best./n.Bestanden"}, .answer = gui::MsgAnswer::No, .boxTexts = {kNotPassedQuestion},
+                 .written = false},
+        SaveCase{.name = "NoSequenceTicked", .badgeType = "0000000226", .sequence = "",
+                 .labels = {"Best./n.Bestanden"}, .tick = true, .fields = {""}, .passed = true},
+        SaveCase{.name = "TwoFivesRefuseTheTick", .badgeType = "0000000194", .sequence = "BAND",
+                 .labels = {"Theorie", "Praxis", "Pferdepflege"}, .grades = {"5", "5", "3"}, .tick = true,
+                 .boxTexts = {kTickRefused}, .fields = {"5", "5", "3"}},
+        SaveCase{.name = "LicenceMarked", .badgeType = "0000000225", .sequence = "B", .labels = {"Theorie", "Fahren"},
+                 .grades = {"7", "7"}, .licence = true, .fields = {"7", "7"}, .passed = true, .kfsa = "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ResultWindow, ASaveWithoutAChoiceOrUnderAnotherStationsLockWritesNothing)
+{
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    const std::uint32_t record = addParticipant("001", "Meier", "Anna");
+    auto window = open("001");
+    window->gradeEdit(1)->setTEXTVALUE("7");
+    {
+        LockingStation station(dataFolder() / "S000000001APR.DBF", record);
+        ASSERT_TRUE(station.locked());
+        window->SPEICHERN();
+    }
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(exams::kSaveLockedText)}));
+    EXPECT_EQ(read<data::APR>(record, "FELD1"), "");
+    EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "7");
+
+    boxes.boxes.clear();
+    window->nameBox()->setCurrentRow(-1);
+    window->SPEICHERN();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(exams::kNoParticipantText)}));
+    EXPECT_EQ(read<data::APR>(record, "FELD1"), "");
+}
+
+TEST_F(ResultWindow, SavingMovesToTheNextParticipantAndWritesOnlyTheSelectedOnesRecord)
+{
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    const std::uint32_t abel = addParticipant("001", "Abel", "Anna");
+    const std::uint32_t brand = addParticipant("001", "Brand", "Bea", {{"FELD1", "9"}});
+    auto window = open("001");
+    // Something moved the results table away from the participant shown.
+    window->OSERVER->GOTO(brand);
+    window->gradeEdit(1)->setTEXTVALUE("6");
+    window->SPEICHERN();
+    EXPECT_EQ(read<data::APR>(abel, "FELD1"), "6");
+    EXPECT_EQ(read<data::APR>(brand, "FELD1"), "9");
+    EXPECT_EQ(window->nameBox()->currentRow(), 1);
+    EXPECT_EQ(window->controlText("VORNACHNAME"), "Bea Brand");
+    EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "9");
+    EXPECT_EQ(fake->statusTexts, (std::vector<std::pair<std::string, int>>{{"Speichern OK", 1}}));
+
+    // The last participant stays selected and is shown again with what was saved.
+    window->gradeEdit(1)->setTEXTVALUE("8");
+    window->SPEICHERN();
+    EXPECT_EQ(window->nameBox()->currentRow(), 1);
+    EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "8");
+}
+
+TEST_F(ResultWindow, RemovingAParticipantAsksTwiceAndRespectsAnotherStationsLock)
+{
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    const std::uint32_t abel = addParticipant("001", "Abel", "Anna");
+    addParticipant("001", "Brand", "Bea");
+    auto window = open("001");
+    {
+        BoxRecorder no([](const gui::MessageBoxRequest& box) {
+            return box.text == exams::kSureQuestion ? gui::MsgAnswer::No : gui::MsgAnswer::Yes;
+        });
+        window->TLNDELETE();
+        EXPECT_EQ(no.boxes.size(), 2u);
+    }
+    EXPECT_EQ(entries(*window).size(), 2u);
+    EXPECT_EQ(window->nameBox()->currentRow(), -1);
+    window->TLNDELETE();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(exams::kChooseParticipantText)}));
+
+    boxes.boxes.clear();
+    choose(*window, 0);
+    {
+        LockingStation station(dataFolder() / "S000000001APR.DBF", abel);
+        ASSERT_TRUE(station.locked());
+        window->TLNDELETE();
+    }
+    EXPECT_EQ(boxTexts().back(), exams::kParticipantInUseText);
+    EXPECT_EQ(entries(*window).size(), 2u);
+    choose(*window, 0);
+    window->TLNDELETE();
+    EXPECT_EQ(entries(*window), (std::vector<std::string>{"Brand,Bea"}));
+}
+
+TEST_F(ResultWindow, ANewParticipantIsSelectedAndShownWithItsExamNumberRewritten)
+{
+    ASSERT_TRUE(dbs::ensureTable(dataFolder() / "VEREIN.DBF", data::VE::LAYOUT()));
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    addParticipant("001", "Zander", "Zoe");
+    auto window = open("001");
+    whenModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<persons::VAREITER*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->setControlText("VNAME", "Anna");
+        dialog->setControlText("NNAME", "Abel");
+        dialog->setControlText("PLZ", "12345");
+        dialog->setControlText("ORT", "Lindenhof");
+        persons::setPickerDate(dialog->birthDate(), *rt::Date::fromYmd(1990, 5, 17));
+        dialog->noClubBox()->setChecked(true);
+        dialog->SPEICHERN();
+    });
+    window->TLNNEU();
+    EXPECT_EQ(entries(*window), (std::vector<std::string>{"Abel,Anna", "Zander,Zoe"}));
+    EXPECT_EQ(window->nameBox()->currentRow(), 0);
+    EXPECT_EQ(window->controlText("VORNACHNAME"), "Anna Abel");
+    EXPECT_EQ(window->OSERVER->PRNUM(), "001");
+    EXPECT_FALSE(window->OSERVER->isLocked(window->OSERVER->RECNO()));
+}
+
+TEST_F(ResultWindow, ClosingReleasesTheTablesAndLeavesTheMainWindowsList)
+{
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    auto window = open("001");
+    window->FILECLOSE();
+    EXPECT_EQ(fake->removals, 1);
+    EXPECT_FALSE(window->OSERVER);
+    EXPECT_FALSE(window->OPR);
+}
+
+}  // namespace
+}  // namespace velm::test
