@@ -13,9 +13,8 @@
 #include "persons/participant_archive.h"
 #include "persons/participant_dialog.h"
 #include "platform/dbserver/table_files.h"
-#include "platform/gui/application.h"
-#include "platform/gui/message_box.h"
 #include "platform/runtime/settings.h"
+#include "offscreen_main.h"
 #include "scratch_folder.h"
 
 #include <QApplication>
@@ -173,13 +172,5 @@ BENCHMARK(BM_ParticipantArchiveSearch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    gui::Application application(argc, argv);
-    gui::ScopedMessageBoxHook quiet([](const gui::MessageBoxRequest& request) {
-        return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return velm::bench::runOffscreenBenchmarks(argc, argv);
 }
