@@ -320,6 +320,47 @@ TEST_F(ResultWindow, ANewParticipantIsSelectedAndShownWithItsExamNumberRewritten
     EXPECT_FALSE(window->OSERVER->isLocked(window->OSERVER->RECNO()));
 }
 
+TEST_F(ResultWindow, EditingAParticipantKeepsItSelectedAndWithoutAChoiceOnlyInforms)
+{
+    ASSERT_TRUE(dbs::ensureTable(dataFolder() / "VEREIN.DBF", data::VE::LAYOUT()));
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    addParticipant("001", "Abel", "Anna");
+    const std::uint32_t brand = addParticipant("001", "Brand", "Bea");
+    auto window = open("001");
+    choose(*window, 1);
+    window->OSERVER->GOTO(1);  // the table stands elsewhere; the selected entry counts
+    std::string edited;
+    whenModal([&edited](QWidget* modal) {
+        auto* dialog = qobject_cast<persons::VAREITER*>(modal);
+        ASSERT_TRUE(dialog);
+        edited = rt::AllTrim(dialog->OSRV->NNAME());
+        dialog->ABBRUCH();
+    });
+    window->TLNEDIT();
+    EXPECT_EQ(edited, "Brand");
+    EXPECT_EQ(window->nameBox()->currentRow(), 1);
+    EXPECT_EQ(window->OSERVER->RECNO(), brand);
+
+    window->nameBox()->setCurrentRow(-1);
+    window->TLNEDIT();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(exams::kChooseParticipantText)}));
+}
+
+TEST_F(ResultWindow, ThePrintChoiceGoesToTheMainWindowsPrint)
+{
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    addParticipant("001", "Abel", "Anna");
+    auto window = open("001");
+    window->DRUCK();
+    EXPECT_TRUE(fake->printed.empty());
+    fake->printChoice = exams::PrintChoice::ParticipantList;
+    window->DRUCK();
+    EXPECT_FALSE(fake->licenceChoicesOffered);
+    ASSERT_EQ(fake->printed.size(), 1u);
+    EXPECT_TRUE(fake->printed[0].report.ends_with("teilnehmer.rpt")) << fake->printed[0].report;
+    EXPECT_TRUE(fake->printed[0].preview);
+}
+
 TEST_F(ResultWindow, ClosingReleasesTheTablesAndLeavesTheMainWindowsList)
 {
     addExamOf("001", "0000000101", "BASIS", kBasisLabels);
