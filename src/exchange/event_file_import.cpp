@@ -150,8 +150,15 @@ bool positionMarkSequence(data::NOTFOL& sequences, std::string_view id)
     return false;
 }
 
-void writeExams(const EventReport& report, const EventFilePlan& plan, data::DBINTERFACE& tables,
-                std::vector<std::string>& skipped)
+rt::Error notWritten(const data::TableServer& table)
+{
+    return rt::fail(table.statusKind() == rt::ErrorKind::Other ? rt::ErrorKind::IO : table.statusKind(),
+                    "Die Importtabelle " + table.tablePath().string() + " kann nicht beschrieben werden: "
+                        + table.STATUS());
+}
+
+rt::Status writeExams(const EventReport& report, const EventFilePlan& plan, data::DBINTERFACE& tables,
+                      std::vector<std::string>& skipped)
 {
     const std::vector<ListedJudge> judges = listJudges(report.judges, skipped);
     const bool sortedByLk = std::any_of(judges.begin(), judges.end(), [](const ListedJudge& j) { return j.lk == "1"; });
@@ -172,7 +179,8 @@ void writeExams(const EventReport& report, const EventFilePlan& plan, data::DBIN
         taken.push_back(id);
         const std::string sequence = tables.OABZTYP->NOFOL();
         data::PRSTAMM& exam = *tables.OPRSTAMM;
-        exam.APPEND();
+        if (!exam.APPEND())
+            return notWritten(exam);
         if (!AllTrim(sequence).empty() && positionMarkSequence(*tables.ONOFOL, sequence))
             data::COPYFIELDS(*tables.ONOFOL, exam);
         ++counter;
@@ -181,9 +189,12 @@ void writeExams(const EventReport& report, const EventFilePlan& plan, data::DBIN
         exam.PRNUM(rt::StrZero(counter, 3, 0));
         exam.NOFOL(sequence);
         writeJudges(exam, judges, sortedByLk);
-        exam.COMMIT();
+        const bool committed = exam.COMMIT();
         exam.UNLOCK();
+        if (!committed)
+            return notWritten(exam);
     }
+    return {};
 }
 
 }  // namespace
@@ -253,13 +264,14 @@ rt::Result<EventFilePlan> checkEventFile(EventReport& report)
     return plan;
 }
 
-std::vector<std::string> writeEventFile(const EventReport& report, const EventFilePlan& plan,
-                                        data::DBINTERFACE& tables)
+rt::Result<std::vector<std::string>> writeEventFile(const EventReport& report, const EventFilePlan& plan,
+                                                    data::DBINTERFACE& tables)
 {
     std::vector<std::string> skipped;
     data::VASTAMM& event = *tables.OVA;
     const auto value = [&](const char* attribute) { return valueOf(report.event, kEventAttributes, attribute); };
-    event.APPEND();
+    if (!event.APPEND())
+        return notWritten(event);
     event.VANUM(plan.number);
     event.VAART(kEventKind);
     event.VABEZ(value("name"));
@@ -280,9 +292,12 @@ std::vector<std::string> writeEventFile(const EventReport& report, const EventFi
     }
     for (const AccountField& f : kAccountFields)
         put(event, f.field, valueOf(report.account, kAccountAttributes, f.attribute));
-    event.COMMIT();
+    const bool committed = event.COMMIT();
     event.UNLOCK();
-    writeExams(report, plan, tables, skipped);
+    if (!committed)
+        return notWritten(event);
+    if (auto exams = writeExams(report, plan, tables, skipped); !exams)
+        return exams.failure();
     return skipped;
 }
 

@@ -44,8 +44,9 @@ struct EventFilePlan {
 rt::Result<EventFilePlan> checkEventFile(EventReport& report);
 
 // Writes the event record and its exams into the holder's scratch copies; returns what was
-// not taken (duplicate judges, duplicate or unknown badge types), one line each.
-std::vector<std::string> writeEventFile(const EventReport& report, const EventFilePlan& plan,
-                                        data::DBINTERFACE& tables);
+// not taken (duplicate judges, duplicate or unknown badge types), one line each. Fails when
+// a scratch copy cannot be opened or take a record.
+rt::Result<std::vector<std::string>> writeEventFile(const EventReport& report, const EventFilePlan& plan,
+                                                    data::DBINTERFACE& tables);
 
 }  // namespace velm::exchange

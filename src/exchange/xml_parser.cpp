@@ -89,11 +89,13 @@ rt::Status XMLPARSER::VELMREADHEADER()
     CSNUMMER = plan->number;
     if (acceptNumber_ && !acceptNumber_(CSNUMMER))
         return rt::fail(rt::ErrorKind::InUse, "");
-    const std::vector<std::string> skipped = writeEventFile(*report, *plan, import.tables);
+    auto skipped = writeEventFile(*report, *plan, import.tables);
     import.tables.CLOSEALL();
-    if (!skipped.empty()) {
+    if (!skipped)
+        return skipped.failure();
+    if (!skipped->empty()) {
         std::string list = std::string(kSkippedIntro);
-        for (const std::string& line : skipped)
+        for (const std::string& line : *skipped)
             list += "\n" + line;
         host_.INFOBOX(list, kSkippedCaption);
     }

@@ -3,6 +3,7 @@
 #include "exchange_fixture.h"
 
 #include "platform/runtime/strings.h"
+#include "support/fault_plan.h"
 
 namespace velm::test {
 namespace {
@@ -212,6 +213,25 @@ TEST_F(EventFileImport, RefusedNumberAndOversizedAndMissingFilesWriteNothing)
     // A file that cannot be opened reads as an empty text: no event file.
     EXPECT_TRUE(read(root() / "fehlt.xml").is(rt::ErrorKind::NotFound));
     EXPECT_EQ(scratchCounts(), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
+}
+
+TEST_F(EventFileImport, AScratchTableThatTakesNoRecordFailsTheRead)
+{
+    for (const char* table : {"QMSTAMM.DBF", "APRSTAMM.DBF"}) {
+        SCOPED_TRACE(table);
+        host->boxes.clear();
+        FaultPlan plan;
+        plan.failEvery(rt::FileOp::Write, table);
+        rt::Status result;
+        {
+            rt::ScopedFaultInjector faults(plan);
+            result = read(fixtureFile("event_S123456789.xml"));
+        }
+        ASSERT_FALSE(result.ok());
+        EXPECT_FALSE(result.is(rt::ErrorKind::InUse));
+        EXPECT_FALSE(result.error().empty());
+        EXPECT_TRUE(host->boxes.empty());
+    }
 }
 
 TEST(EventFileValues, DatesSexesAndLicences)
