@@ -105,23 +105,6 @@ private:
     std::vector<std::string> damaged_;
 };
 
-// Asks whether a damaged table is to be repaired and repairs it (exclusive use, a backup
-// of its files first). Returns whether it was repaired.
-bool offerRepair(const fs::path& path, std::string_view what, const std::string& damage)
-{
-    const std::string question = "Die Tabelle " + std::string(what) + " ist besch\xE4" "digt:\n" + damage +
-                                 "\n\nSoll sie jetzt repariert werden? Vorher werden ihre Dateien gesichert.";
-    if (!FRAGEBOX(question))
-        return false;
-    auto report = dbs::repairTable(path);
-    if (!report) {
-        STOPBOX("Die Tabelle " + std::string(what) + " konnte nicht repariert werden:\n" + report.error());
-        return false;
-    }
-    INFOBOX("Die Tabelle " + std::string(what) + " wurde repariert.\n" + *report);
-    return true;
-}
-
 // Opens and closes a table; a damaged one is offered for repair and named when it stays
 // damaged. Returns whether the table opened sound (or was repaired).
 // A table this open creates gets the installation's rows when `seedRows` are given.
@@ -196,6 +179,23 @@ void checkJudgesTable(VELMSHELLWINDOW& window, const fs::path& folder, TableProb
 }
 
 }  // namespace
+
+// Asks whether a damaged table is to be repaired and repairs it (exclusive use, a backup
+// of its files first). Returns whether it was repaired.
+bool offerRepair(const fs::path& path, std::string_view what, const std::string& damage)
+{
+    const std::string question = "Die Tabelle " + std::string(what) + " ist besch\xE4" "digt:\n" + damage +
+                                 "\n\nSoll sie jetzt repariert werden? Vorher werden ihre Dateien gesichert.";
+    if (!FRAGEBOX(question))
+        return false;
+    auto report = dbs::repairTable(path);
+    if (!report) {
+        STOPBOX("Die Tabelle " + std::string(what) + " konnte nicht repariert werden:\n" + report.error());
+        return false;
+    }
+    INFOBOX("Die Tabelle " + std::string(what) + " wurde repariert.\n" + *report);
+    return true;
+}
 
 bool checkFolderWritable(const fs::path& folder, std::string_view probeName)
 {

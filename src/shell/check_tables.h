@@ -48,6 +48,10 @@ bool checkFolderWritable(const std::filesystem::path& folder, std::string_view p
 bool CHECKTEMP();
 bool CHECKBCKPATH(const ShellState& state);
 
+// Asks whether a damaged table (`what` names it, `damage` says why) is to be repaired and
+// repairs it: exclusive use, a backup of its files first. Returns whether it was repaired.
+bool offerRepair(const std::filesystem::path& path, std::string_view what, const std::string& damage);
+
 // Appends the sample event when the event table shows no record. True when it did.
 bool addSampleEventIfEmpty(const data::DataHost& host);
 // Fills an active-event table without any record from the first visible event. True when

@@ -111,6 +111,30 @@ HeldTables holdAll(const std::vector<fs::path>& tables)
     return result;
 }
 
+// A held table whose header counts records its file does not hold is offered for repair,
+// as at start (its files are backed up first), and held again when repaired. Otherwise it
+// is named in `failures` and not packed. False when the table is not to be packed.
+bool repairedOrNamed(dbs::ExclusiveTable& table, std::string& failures)
+{
+    const std::string damage = table.damage();
+    if (damage.empty())
+        return true;
+    const fs::path path = table.path();
+    const std::string name = path.filename().string();
+    table.release();  // the repair takes the table for itself
+    if (offerRepair(path, name, damage)) {
+        auto again = dbs::ExclusiveTable::hold(path);
+        if (again && again->damage().empty()) {
+            table = std::move(again.value());
+            return true;
+        }
+        failures += "\n" + name + ": " + (again ? again->damage() : again.error());
+        return false;
+    }
+    failures += "\n" + name + ": " + damage;
+    return false;
+}
+
 void normaliseResults(const data::DataHost& host)
 {
     data::APR results(host);
@@ -175,6 +199,8 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
 
     std::string failures;
     for (dbs::ExclusiveTable& table : held.held) {
+        if (!repairedOrNamed(table, failures))
+            continue;
         if (auto status = table.pack(); !status)
             failures += "\n" + table.path().filename().string() + ": " + status.error();
         table.release();

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace velm::test {
@@ -198,6 +200,52 @@ TEST_F(Reorganisation, ADamagedTableIsNamedAsDamagedAndNothingIsPacked)
     EXPECT_NE(text.find("version byte 60"), std::string::npos) << text;
     EXPECT_EQ(text.find("verwendet"), std::string::npos) << text;
     EXPECT_EQ(data::VASTAMM(*host).LASTREC(), 2u);
+}
+
+// A header that counts one record more than the file holds: the reorganisation offers the
+// repair (its question after the reorganisation's own), backs the table up, and packs it.
+TEST_F(Reorganisation, ATableCountingRecordsItsFileDoesNotHoldIsRepairedAfterTheQuestion)
+{
+    const fs::path badgeTypes = *dbs::findFile(dataFolder() / "Abztyp.dbf");
+    std::string original;
+    {
+        std::ifstream in(badgeTypes, std::ios::binary);
+        original.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string damaged = original;
+    damaged[4] = static_cast<char>(static_cast<unsigned char>(damaged[4]) + 1);
+    {
+        std::ofstream out(badgeTypes, std::ios::binary | std::ios::trunc);
+        out << damaged;
+    }
+    for (const bool repair : {false, true}) {
+        SCOPED_TRACE(repair ? "repaired" : "declined");
+        BoxRecorder boxes([repair](const gui::MessageBoxRequest& request) {
+            if (request.buttons != gui::MsgButtons::YesNo)
+                return gui::MsgAnswer::Ok;
+            const bool repairQuestion = request.text.find("repariert werden") != std::string::npos;
+            return !repairQuestion || repair ? gui::MsgAnswer::Yes : gui::MsgAnswer::No;
+        });
+        EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Done);
+        const auto asked = std::count_if(boxes.boxes.begin(), boxes.boxes.end(), [&](const auto& box) {
+            return box.text.find(badgeTypes.filename().string() + " ist besch\xE4" "digt") != std::string::npos;
+        });
+        EXPECT_GE(asked, 1);
+        const fs::path backup = badgeTypes.string() + ".1.bak";
+        if (!repair) {
+            EXPECT_FALSE(fs::exists(backup));
+            const bool named = std::any_of(boxes.boxes.begin(), boxes.boxes.end(), [&](const auto& box) {
+                return box.text.find("Nicht alle Tabellen") != std::string::npos &&
+                       box.text.find(badgeTypes.filename().string()) != std::string::npos;
+            });
+            EXPECT_TRUE(named);
+            continue;
+        }
+        ASSERT_TRUE(fs::exists(backup));
+        std::ifstream in(backup, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+        EXPECT_FALSE(data::ABZEICHENTYP(*host).isDamaged());
+    }
 }
 
 }  // namespace

@@ -185,6 +185,11 @@ rt::Status ExclusiveTable::pack()
     return table_->commit();
 }
 
+std::string ExclusiveTable::damage() const
+{
+    return table_ ? table_->damage() : std::string();
+}
+
 void ExclusiveTable::release()
 {
     table_.reset();

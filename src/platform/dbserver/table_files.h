@@ -59,6 +59,9 @@ public:
     ~ExclusiveTable();
 
     const std::filesystem::path& path() const { return path_; }
+    // Why the held table cannot be trusted (its header counts records its file does not
+    // hold); empty when it is sound. A damaged table is held read-only and not packed.
+    std::string damage() const;
     // Removes the records marked deleted and erases the index file (the next open rebuilds it).
     rt::Status pack();
     // Lets the table go before the object ends; pack() then fails.
