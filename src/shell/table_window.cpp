@@ -183,8 +183,9 @@ void STDDATAWINDOW::writeFormField(int position)
         gui::MessageBoxRequest request;
         request.owner = this;
         request.caption = caption_;
-        request.text = server_->STATUS().empty() ? std::string(kRecordNotChangedText)
-                                                 : std::string(kRecordNotChangedText) + "\r\n" + server_->STATUS();
+        const std::string reason = !rows_->refusal().empty() ? rows_->refusal() : server_->STATUS();
+        request.text = reason.empty() ? std::string(kRecordNotChangedText)
+                                      : std::string(kRecordNotChangedText) + "\r\n" + reason;
         request.icon = gui::MsgIcon::Stop;
         gui::showMessageBox(request);
     }

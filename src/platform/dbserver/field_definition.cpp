@@ -52,6 +52,19 @@ const char* kindName(char type)
     return nullptr;
 }
 
+// What typed text that does not convert to the field's type is not ("31.02.2026 ist kein
+// gültiges Datum.").
+const char* invalidKindName(char type)
+{
+    if (isNumericType(type))
+        return "keine g\xFCltige Zahl";
+    if (isDateType(type))
+        return "kein g\xFCltiges Datum";
+    if (type == 'L')
+        return "kein g\xFCltiger logischer Wert";
+    return nullptr;
+}
+
 bool fitsType(char type, const FieldValue& value)
 {
     if (isTextType(type))
@@ -183,8 +196,12 @@ bool FieldSpec::PerformValidations(const FieldValue& value)
             return true;
         // An empty value of the wrong kind (blank text for a number) still fails below.
     }
-    if (!fitsType(type, value))
+    if (!fitsType(type, value)) {
+        const auto* typed = std::get_if<std::string>(&value);
+        if (typed && invalidKindName(type))
+            return fail(typeMessage, std::string(trim(*typed)) + " ist " + invalidKindName(type) + ".");
         return fail(typeMessage, std::string("der Wert ist ") + kindName(type) + ".");
+    }
 
     if (const auto* text = std::get_if<std::string>(&value)) {
         const std::size_t size = trimRight(*text).size();
@@ -219,6 +236,23 @@ bool FieldSpec::PerformValidations(const FieldValue& value)
     if (validation_ && !validation_(value))
         return fail(validationMessage_, "der Wert ist ung\xFCltig.");
     return true;
+}
+
+FieldSpec fieldSpecOf(const DataServer& server, int position)
+{
+    const FieldInfo info = server.fieldInfo(position);
+    FieldSpec declared;
+    if (server.describeField(info.name, declared))
+        return declared;
+    return FieldSpec(HyperLabel{info.name, info.name, {}, {}}, info.type, info.length, info.decimals);
+}
+
+std::optional<std::string> refusalOfText(FieldSpec& spec, std::string_view text, FieldValue& value)
+{
+    value = spec.valueOfText(text);
+    if (spec.PerformValidations(value))
+        return std::nullopt;
+    return spec.Status()->description;
 }
 
 FieldValue FieldSpec::valueOfText(std::string_view text) const

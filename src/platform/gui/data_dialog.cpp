@@ -77,19 +77,12 @@ void ServerBinding::bindControls(const FieldSpecLookup& specs)
         const auto own = std::find_if(ownSpecs_.begin(), ownSpecs_.end(),
                                       [&](const auto& entry) { return sameSymbol(entry.first, binding.name); });
         std::optional<dbs::FieldSpec> described = specs ? specs(info.name) : std::nullopt;
-        if (!described) {
-            // The server's own data field, as a table server declares it.
-            dbs::FieldSpec declared;
-            if (server_->describeField(info.name, declared))
-                described = std::move(declared);
-        }
         if (own != ownSpecs_.end())
             binding.spec = own->second;
         else if (described)
             binding.spec = *described;
         else
-            binding.spec = dbs::FieldSpec(HyperLabel{info.name, info.name, {}, {}}, info.type, info.length,
-                                          info.decimals);
+            binding.spec = dbs::fieldSpecOf(*server_, position);  // as the server declares it
 
         // The control's own label, completed from the field's.
         binding.label = control.label;

@@ -174,6 +174,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     }
     const bool written = source_->writeField(row, columns_[index.column()].field, fromQt(value.toString()));
     source_->unlockRow(row);
+    if (!written && !source_->refusal().empty())
+        emit valueRefused(row, toQt(source_->refusal()));
     cache_.forget(row);
     emit dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
     return written;
@@ -238,6 +240,15 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
         request.caption = fromQt(window()->windowTitle());
         request.text = kRecordLockedText;
         request.icon = MsgIcon::Warning;
+        showMessageBox(request);
+    });
+    // So is a value the field refuses: the stored value stays, the reason names the field.
+    connect(model_, &GridModel::valueRefused, this, [this](int, const QString& reason) {
+        MessageBoxRequest request;
+        request.owner = this;
+        request.caption = fromQt(window()->windowTitle());
+        request.text = fromQt(reason);
+        request.icon = MsgIcon::Stop;
         showMessageBox(request);
     });
 }

@@ -68,6 +68,7 @@ public:
 signals:
     void positionChanged(int row);
     void editRefused(int row);  // the row's lock was not granted; nothing was written
+    void valueRefused(int row, const QString& reason);  // the typed value does not fit the field
 
 private:
     const std::vector<std::string>& rowValues(int row) const;

@@ -42,6 +42,9 @@ public:
     virtual bool lockRow(int row) = 0;
     virtual void unlockRow(int row) = 0;
     virtual bool writeField(int row, std::string_view field, std::string_view value) = 0;
+    // Why the last writeField refused the typed value (not a number, too long, ...), naming
+    // the field; empty when it was not refused for the value.
+    virtual std::string refusal() const { return {}; }
 
     void addListener(RowSourceListener* listener);
     void removeListener(RowSourceListener* listener);

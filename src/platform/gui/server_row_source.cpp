@@ -148,30 +148,18 @@ void ServerRowSource::unlockRow(int row)
 
 bool ServerRowSource::writeField(int row, std::string_view field, std::string_view value)
 {
+    refusal_.clear();
     const std::uint32_t record = recordOf(row);
     const int position = server_->FIELDPOS(field);
     if (record == 0 || position == 0 || !server_->GOTO(record))
         return false;
-    const dbs::FieldInfo info = server_->fieldInfo(position);
+    // The same check a form makes: a value that is not of the field's type or does not fit
+    // it is refused with the reason, and the stored value stays.
+    dbs::FieldSpec spec = dbs::fieldSpecOf(*server_, position);
     dbs::FieldValue stored;
-    switch (info.type) {
-    case 'N': case 'F': case 'I': case 'B': case 'Y':
-        stored = rt::Val(value);  // the leading number, "." as separator
-        break;
-    case 'D': {
-        const std::optional<rt::Date> date = rt::Date::fromText(value);
-        if (!date)
-            return false;  // not a date: nothing is written
-        stored = *date;
-        break;
-    }
-    case 'L':
-        stored = !value.empty() && (value[0] == 'T' || value[0] == 't' || value[0] == 'J' || value[0] == 'j' ||
-                                    value[0] == 'Y' || value[0] == 'y');
-        break;
-    default:
-        stored = std::string(value);
-        break;
+    if (auto refused = dbs::refusalOfText(spec, value, stored)) {
+        refusal_ = std::move(*refused);
+        return false;
     }
     if (!server_->FIELDPUT(position, stored))
         return false;

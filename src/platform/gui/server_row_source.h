@@ -37,6 +37,7 @@ public:
     bool lockRow(int row) override;
     void unlockRow(int row) override;
     bool writeField(int row, std::string_view field, std::string_view value) override;
+    std::string refusal() const override { return refusal_; }
 
     void NOTIFY(dbs::DataServer& server, dbs::Notice notice, int field) override;
 
@@ -50,6 +51,7 @@ private:
     RecordLocker locker_;
     std::vector<std::uint32_t> records_;
     std::unordered_map<std::uint32_t, int> rowOfRecord_;
+    std::string refusal_;
 };
 
 }  // namespace velm::gui

@@ -192,7 +192,7 @@ TEST_F(DataDialogTest, InvalidValueSetsTheStatusAndLeavesTheFieldAlone)
         ASSERT_TRUE(dialog.binding().status("SCORE").has_value());
     }
     EXPECT_EQ(messages, (std::vector<std::string>{"Punkte: der Wert muss zwischen 0.00 und 10.00 liegen.",
-                                                  "Punkte: der Wert ist keine Zahl."}));
+                                                  "Punkte: abc ist keine g\xFCltige Zahl."}));
     EXPECT_FALSE(riders.isLocked(1));
     score->setText("9");
     EXPECT_TRUE(dialog.commit());

@@ -53,7 +53,7 @@ TEST_F(RichEditTest, ValueTakesTheFieldSpecsType)
     EXPECT_EQ(edit.value(), dbs::FieldValue(7.5));
     edit.setPlainText("sieben");
     EXPECT_FALSE(edit.PERFORMVALIDATIONS());
-    EXPECT_EQ(edit.status()->description, "SCORE: der Wert ist keine Zahl.");
+    EXPECT_EQ(edit.status()->description, "SCORE: sieben ist keine g\xFCltige Zahl.");
 }
 
 }  // namespace

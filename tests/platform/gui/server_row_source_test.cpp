@@ -6,6 +6,7 @@
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/server_row_source.h"
+#include "platform/runtime/date.h"
 
 namespace velm::test {
 namespace {
@@ -103,6 +104,46 @@ TEST_F(ServerRowSourceTest, EditsWriteOnlyUnderTheRecordLock)
     EXPECT_TRUE(model->setData(model->index(9, 1), "7.5", Qt::EditRole));
     EXPECT_EQ(server->rows()[9][1], dbs::FieldValue(7.5));
     EXPECT_EQ(log, (std::vector<std::string>{"lock 10", "lock 10", "unlock 10"}));
+}
+
+// Typed values go through the field's checks, as in a form: a value that is not of the
+// field's type or does not fit it is refused with a message naming the field, and the
+// stored value stays.
+TEST_F(ServerRowSourceTest, TypedValuesAreCheckedAgainstTheFieldBeforeTheyAreWritten)
+{
+    dbs::ArrayServer table({{"NAME", 'C', 8, 0}, {"NOTE", 'N', 5, 1}, {"BORN", 'D', 8, 0}},
+                           {{std::string("Anna"), 2.5, *rt::Date::fromYmd(2001, 5, 4)}});
+    table.GOTOP();
+    const gui::ColumnSpec columns[] = {{.field = "NAME", .width = 8}, {.field = "NOTE", .width = 5},
+                                       {.field = "BORN", .width = 10}};
+    gui::ServerRowSource source(table);
+    gui::DataGrid grid;
+    grid.setSource(&source, columns);
+    checkModel(grid);
+    grid.setReadOnly(false);
+    struct Case {
+        int column;
+        const char* typed;
+        const char* refusal;  // null: written
+        dbs::FieldValue stored;
+    };
+    const Case cases[] = {
+        {1, "abc", "NOTE: abc ist keine g\xFCltige Zahl.", 2.5},
+        {1, "12345", "NOTE: die Zahl passt nicht in 5 Stellen mit 1 Nachkommastellen.", 2.5},
+        {1, "7,5", nullptr, 7.5},
+        {2, "31.02.2026", "BORN: 31.02.2026 ist kein g\xFCltiges Datum.", *rt::Date::fromYmd(2001, 5, 4)},
+        {2, "01.03.2026", nullptr, *rt::Date::fromYmd(2026, 3, 1)},
+        {0, "Annabelle M.", "NAME: h\xF6" "chstens 8 Zeichen.", std::string("Anna")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        const dbs::FieldValue before = table.rows()[0][static_cast<std::size_t>(c.column)];
+        const bool written = grid.model()->setData(grid.model()->index(0, c.column), c.typed, Qt::EditRole);
+        EXPECT_EQ(written, c.refusal == nullptr);
+        EXPECT_EQ(table.rows()[0][static_cast<std::size_t>(c.column)], c.refusal ? before : c.stored);
+        EXPECT_EQ(messages, c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(ServerRowSourceTest, ServerClosedOrGoneLeavesTheGridEmpty)
