@@ -221,9 +221,18 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
 std::uint32_t GETPRRECNO(const data::DataHost& host, std::string_view eventNumber, std::string_view examNumber)
 {
     data::PRSTAMM exams(host);
-    for (exams.GOTOP(); !exams.eof(); exams.SKIP()) {
+    // Through the tag VANS (VANUM+PRNUM) only the event's own exams are read, not every
+    // exam of every event; without the tag the exams are walked in record order.
+    const bool ordered = exams.SETORDER("VANS");
+    if (ordered)
+        exams.SEEK(dbs::FieldValue(std::string(eventNumber)));
+    else
+        exams.GOTOP();
+    for (; !exams.eof(); exams.SKIP()) {
         if (exams.VANUM() == eventNumber && exams.PRNUM() == examNumber)
             return exams.RECNO();
+        if (ordered && exams.VANUM() != eventNumber)
+            break;
     }
     return 0;
 }
