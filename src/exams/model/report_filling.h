@@ -62,7 +62,7 @@ private:
                     bool* firstPassed = nullptr);
 
     const data::DataHost& host_;
-    const PrintContext& context_;
+    PrintContext context_;
 };
 
 }  // namespace velm::exams
