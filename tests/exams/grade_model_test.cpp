@@ -329,6 +329,11 @@ TEST(Layout, SpecialCases)
     EXPECT_FALSE(none.position(2).frameShown);
     EXPECT_EQ(none.NLASTRESULT(), 1u);
 
+    // An exam whose master record is gone shows nothing, not even position 1.
+    ExamDefinition gone = makeExam(kPlain, "", upTo(3));
+    gone.found = false;
+    EXPECT_FALSE(GradeModel(gone).position(1).frameShown);
+
     // Vaulting by the trimmed identifier, exactly; the licence box for 225 only.
     EXPECT_TRUE(GradeModel(makeExam(kPlain, " E19      ", upTo(1))).LVOLTI());
     EXPECT_FALSE(GradeModel(makeExam(kPlain, "e19", upTo(1))).LVOLTI());

@@ -75,6 +75,9 @@ PositionRole GradeModel::role(int p) const
 
 void GradeModel::layOutPositions()
 {
+    // An exam whose master record is gone (deleted meanwhile) shows no position at all.
+    if (!exam_.found)
+        return;
     const bool sequence = hasMarkSequence();
     for (int p = 1; p <= kPositions; ++p) {
         PositionView& view = at(p);
