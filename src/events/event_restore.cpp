@@ -163,17 +163,47 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         return 0;
     }
 
+    // The renames come first, while nothing else has changed: a results table of this name
+    // can only be one a deleted event left, and it is kept aside; then the copy takes the
+    // name. A failure in either, or in the event's append after them, puts every name back,
+    // so that the data folder is as before.
+    fs::path keptAside;
+    const auto undoResults = [&](bool resultsPlaced) {
+        if (resultsPlaced)
+            (void)rt::renameFile(finalResults, temporary);
+        fs::remove(temporary, error);
+        if (!keptAside.empty())
+            (void)rt::renameFile(keptAside, finalResults);
+        exams.UNLOCK();
+    };
+    if (const auto left = rt::findExisting(finalResults)) {
+        keptAside = keptAsideName(*left);
+        if (auto kept = rt::renameFile(*left, keptAside); !kept) {
+            keptAside.clear();
+            undoResults(false);
+            toolkit::STOPBOX(set.number + "APR.DBF: " + kept.error());
+            return 0;
+        }
+    }
+    if (auto moved = rt::renameFile(temporary, finalResults); !moved) {
+        undoResults(false);
+        toolkit::STOPBOX(set.number + "APR.DBF: " + moved.error());
+        return 0;
+    }
+
     data::VASTAMM events(dataHost);
     auto appended = appendEventRecord(events, set.number);
     if (!appended) {
-        fs::remove(temporary, error);
-        exams.UNLOCK();
+        undoResults(true);
         if (appended.is(rt::ErrorKind::InUse))
             toolkit::STOPBOX(kEventPresentText, std::string_view(set.number + " - Import nicht m\xF6glich"));
         else
             toolkit::STOPBOX(appended.error());
         return 0;
     }
+    // The index of a table kept aside belongs to it no more: the next open builds the new one.
+    if (const auto staleIndex = rt::findExisting(dataFolder / (set.number + "APR.CDX")))
+        fs::remove(*staleIndex, error);
     const std::uint32_t record = *appended;
     set.event->GOTOP();
     data::COPYFIELDS(*set.event, events);
@@ -196,23 +226,6 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
     }
     exams.UNLOCK();
     exams.CLOSE();
-
-    // A results table of this name can only be one a deleted event left: it is kept aside.
-    // A failed rename is told: the event would otherwise stand without its results.
-    if (const auto left = rt::findExisting(finalResults)) {
-        if (auto kept = rt::renameFile(*left, keptAsideName(*left)); !kept) {
-            fs::remove(temporary, error);
-            toolkit::STOPBOX(set.number + "APR.DBF: " + kept.error());
-            return 0;
-        }
-    }
-    if (const auto staleIndex = rt::findExisting(dataFolder / (set.number + "APR.CDX")))
-        fs::remove(*staleIndex, error);
-    if (auto moved = rt::renameFile(temporary, finalResults); !moved) {
-        fs::remove(temporary, error);
-        toolkit::STOPBOX(set.number + "APR.DBF: " + moved.error());
-        return 0;
-    }
     return record;
 }
 

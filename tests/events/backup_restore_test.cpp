@@ -3,6 +3,7 @@
 #include "events/event_restore.h"
 
 #include "data/apr.h"
+#include "platform/runtime/os_faults.h"
 #include "platform/gui/standard_dialogs.h"
 #include "toolkit/info_dialogs.h"
 #include "event_test_support.h"
@@ -157,6 +158,36 @@ TEST_F(BackupRestore, AnEventComesBackFieldByFieldInAnotherInstallation)
     EXPECT_EQ(events::DOIMPORT(*other, target), 0u);
     EXPECT_EQ(boxes.boxes.front().caption, "S000000042 - Import nicht m\xF6glich");
     EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+    EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == before);
+}
+
+// The results table cannot take its name: nothing of the event is left in the data folder.
+TEST_F(BackupRestore, ARefusedRenameOfTheResultsTableAddsNoEvent)
+{
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target));
+    }
+    struct RefuseResultsName : rt::FaultInjector {
+        bool refused = false;
+        std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+        {
+            if (op != rt::FileOp::Rename || path.filename() != "S000000042APR.DBF")
+                return std::nullopt;
+            refused = true;
+            return rt::fail(rt::ErrorKind::IO, "injected");
+        }
+    };
+    auto other = otherInstallation();
+    const auto before = folderBytes(root() / "Other" / "DATA");
+    RefuseResultsName injector;
+    {
+        rt::ScopedFaultInjector guard(injector);
+        BoxRecorder boxes;
+        EXPECT_EQ(events::DOIMPORT(*other, target), 0u);
+        EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+    }
+    EXPECT_TRUE(injector.refused);
     EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == before);
 }
 
