@@ -23,11 +23,10 @@ PrintChoice choose(bool offerLicence, const char* radio, const char* button, boo
             dialog->control<QRadioButton>(radio)->click();
         dialog->control<QPushButton>(button)->click();
     });
-    ResultPrintDialogs dialogs(nullptr, {});
-    return dialogs.askPrintChoice(offerLicence);
+    return askPrintChoiceInDialog(nullptr, offerLicence);
 }
 
-TEST(ResultPrintDialogs, ChoiceFromThePrintChoiceDialog)
+TEST(PrintChoiceDialog, GivesTheChoiceMade)
 {
     test::guiApplication();
     struct Case {
