@@ -35,9 +35,14 @@ std::filesystem::path scratchFolder()
     const auto& folder = settings().scratchFolder;
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
+        // Only folders made here are closed to other users: a parent that already
+        // existed (a folder the user chose) keeps the rights its owner gave it.
+        const bool parentIsNew = !std::filesystem::exists(folder.parent_path(), ec);
         std::filesystem::create_directories(folder, ec);
-        std::filesystem::permissions(folder.parent_path(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, ec);
+        if (parentIsNew) {
+            std::filesystem::permissions(folder.parent_path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, ec);
+        }
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace, ec);
     }

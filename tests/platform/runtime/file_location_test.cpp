@@ -63,6 +63,18 @@ TEST_F(FileSpecTest, TempOfDriveCIsTheScratchFolder)
     EXPECT_EQ(fs::status(scratchFolder()).permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
+TEST_F(FileSpecTest, MakingTheScratchFolderLeavesTheRightsOfAFolderThatWasThere)
+{
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                      fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(root(), open, fs::perm_options::replace);
+    fs::remove_all(scratchFolder());
+
+    EXPECT_TRUE(fs::is_directory(velm::rt::scratchFolder()));
+    EXPECT_EQ(fs::status(root()).permissions() & fs::perms::all, open);
+    EXPECT_EQ(fs::status(scratchFolder()).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
 TEST_F(FileSpecTest, NamesAreFoundWithoutRegardToCase)
 {
     fs::create_directories(dataFolder() / "Sub");
