@@ -1,7 +1,7 @@
 #include "shell/exchange_services.h"
 
+#include "events/exchange_file_reader.h"
 #include "exchange/velm_xml.h"
-#include "exchange/xml_parser.h"
 #include "platform/gui/event_pump.h"
 #include "shell/msg_wnd.h"
 #include "shell/velm_shell_window.h"
@@ -71,20 +71,6 @@ void ShellExchangeHost::processPendingEvents()
     gui::processPendingEvents();
 }
 
-rt::Result<std::string> ShellEventFileReader::readEventFile(const std::filesystem::path& file,
-                                                            const NumberCheck& acceptNumber)
-{
-    if (!OXMLPARSERHOST)
-        return rt::fail(rt::ErrorKind::Other, "");
-    ShellExchangeHost host(*OXMLPARSERHOST);
-    exchange::XMLPARSER reader(file, host, acceptNumber);
-    const rt::Status read = reader.READDATA(2);
-    reader.CLOSE();
-    if (!read)
-        return read.failure();
-    return reader.CSNUMMER;
-}
-
 void installExchangeServices(ShellServices& services)
 {
     services.reportFileWriter = [](VELMSHELLWINDOW& window, const rt::FileSpec& file) {
@@ -94,7 +80,12 @@ void installExchangeServices(ShellServices& services)
         writer.DESTROY();
         return written;
     };
-    static ShellEventFileReader reader;
+    // The reader reaches the window registered as its host (none before start-up ends).
+    static events::ExchangeFileReader reader([]() -> std::unique_ptr<exchange::ExchangeHost> {
+        if (!OXMLPARSERHOST)
+            return nullptr;
+        return std::make_unique<ShellExchangeHost>(*OXMLPARSERHOST);
+    });
     services.eventFileReader = &reader;
 }
 

@@ -4,7 +4,6 @@
 // the new-event dialog uses. Exchange code reaches the main window only through the host
 // made here, over the window registered as the reader's host (OXMLPARSERHOST).
 
-#include "events/event_file_reader.h"
 #include "exchange/exchange_host.h"
 
 #include <QPointer>
@@ -37,12 +36,6 @@ public:
 private:
     VELMSHELLWINDOW& window_;
     QPointer<toolkit::WARTE1> wait_;
-};
-
-// Reads an event file with the registered host; without one nothing is read.
-class ShellEventFileReader : public events::EventFileReader {
-public:
-    rt::Result<std::string> readEventFile(const std::filesystem::path& file, const NumberCheck& acceptNumber) override;
 };
 
 void installExchangeServices(ShellServices& services);

@@ -1,6 +1,7 @@
 #include "shell/exchange_services.h"
 
 #include "data/dbinterface.h"
+#include "events/event_file_reader.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
