@@ -204,5 +204,36 @@ TEST_F(ExamCommand, AnExamOfAnInstalledBadgeTypeIsAddedWithJudgesAndOpened)
     EXPECT_EQ(window->caption(), shell::kPlainCaption);
 }
 
+TEST_F(ExamCommand, AnExamAlreadyOpenIsBroughtToTheTopInsteadOfOpenedTwice)
+{
+    {
+        const data::FixedDataHost host(dataFolder(), "S000000001");
+        data::PRSTAMM exams(host);
+        for (const char* number : {"001", "002"}) {
+            ASSERT_TRUE(exams.APPEND());
+            exams.VANUM("S000000001");
+            exams.PRNUM(number);
+            exams.ID("0000000101");
+            exams.COMMIT();
+            exams.UNLOCK();
+        }
+    }
+    for (const char* number : {"001", "002", "001"}) {
+        window->CPRNUM = number;
+        window->DISPATCH({shell::WM_COMMAND, shell::kOpenExamCommand, 0});
+    }
+    ASSERT_TRUE(window->ACHILDREN().has_value());
+    ASSERT_EQ(window->ACHILDREN()->size(), 2u);
+    auto* first = qobject_cast<exams::ERGDAT*>(window->activeChild());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->CPRNUMMER, "001");
+
+    first->FILECLOSE();
+    gui::processPendingEvents();
+    ASSERT_TRUE(window->ACHILDREN().has_value());
+    EXPECT_EQ(window->ACHILDREN()->size(), 1u);
+    EXPECT_TRUE(window->LHIDELOGO);
+}
+
 }  // namespace
 }  // namespace velm::test
