@@ -72,54 +72,38 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept
     return *this;
 }
 
-Result<OsFile> OsFile::open(const std::filesystem::path& path, OpenMode mode)
+Result<OsFile> OsFile::openAs(const std::filesystem::path& path, int flags, OpenMode mode, const char* what)
 {
-    auto fd = openDescriptor(path, mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR, "Cannot open");
+    auto fd = openDescriptor(path, flags, what);
     if (!fd)
         return fd.failure();
     OsFile file;
     file.fd_ = *fd;
     file.mode_ = mode;
+    // A created file is not on disk until synced.
+    file.unsynced_ = (flags & O_CREAT) != 0;
     file.path_ = path;
     return file;
+}
+
+Result<OsFile> OsFile::open(const std::filesystem::path& path, OpenMode mode)
+{
+    return openAs(path, mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR, mode, "Cannot open");
 }
 
 Result<OsFile> OsFile::create(const std::filesystem::path& path, bool truncate)
 {
-    auto fd = openDescriptor(path, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0), "Cannot create");
-    if (!fd)
-        return fd.failure();
-    OsFile file;
-    file.fd_ = *fd;
-    file.mode_ = OpenMode::ReadWrite;
-    file.unsynced_ = true;  // a new or emptied file is not on disk until synced
-    file.path_ = path;
-    return file;
+    return openAs(path, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0), OpenMode::ReadWrite, "Cannot create");
 }
 
 Result<OsFile> OsFile::createNew(const std::filesystem::path& path)
 {
-    auto fd = openDescriptor(path, O_RDWR | O_CREAT | O_EXCL, "Cannot create");
-    if (!fd)
-        return fd.failure();
-    OsFile file;
-    file.fd_ = *fd;
-    file.mode_ = OpenMode::ReadWrite;
-    file.unsynced_ = true;
-    file.path_ = path;
-    return file;
+    return openAs(path, O_RDWR | O_CREAT | O_EXCL, OpenMode::ReadWrite, "Cannot create");
 }
 
 Result<OsFile> OsFile::openFolder(const std::filesystem::path& path)
 {
-    auto fd = openDescriptor(path, O_RDONLY | O_DIRECTORY, "Cannot open the folder");
-    if (!fd)
-        return fd.failure();
-    OsFile file;
-    file.fd_ = *fd;
-    file.mode_ = OpenMode::ReadOnly;
-    file.path_ = path;
-    return file;
+    return openAs(path, O_RDONLY | O_DIRECTORY, OpenMode::ReadOnly, "Cannot open the folder");
 }
 
 bool OsFile::isNamedBy(const std::filesystem::path& path) const
