@@ -42,7 +42,7 @@ rt::Result<std::string> GETNEXTPRNUM(const DataHost& host)
 {
     PRSTAMM exams(host);
     if (!exams.isOpen())
-        return rt::fail(exams.STATUS());
+        return rt::fail(exams.statusKind(), exams.STATUS());
     scopeToActiveEvent(exams, host.CVANUMMER());
     exams.GOBOTTOM();
     const double next = rt::Val(exams.PRNUM()) + 1;

@@ -88,7 +88,7 @@ TEST_F(Scrambler, TheKeyComesFromTheSettingsAndMustBe64Digits)
 {
     for (const std::string& bad : {std::string(), std::string("123"), std::string(65, '1'),
                                    "x" + std::string(63, '1'), std::string(63, '1') + " "}) {
-        EXPECT_FALSE(setScramblerKey(bad)) << bad;
+        EXPECT_TRUE(setScramblerKey(bad).is(rt::ErrorKind::Invalid)) << bad;
         EXPECT_EQ(scramblerKey(), kDefaultScramblerKey);
     }
     const std::string zeros(64, '0');

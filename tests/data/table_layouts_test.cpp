@@ -205,7 +205,7 @@ TEST_F(ServerTest, JudgeAndClubServersOpenButNeverCreate)
 {
     data::RICHTERDB missing(host);
     EXPECT_FALSE(missing.isOpen());
-    EXPECT_FALSE(missing.STATUS().empty());
+    EXPECT_EQ(missing.statusKind(), rt::ErrorKind::NotFound);
     EXPECT_FALSE(std::filesystem::exists(dataFolder() / "RICHTER.DBF"));
 
     ASSERT_TRUE(dbs::ensureTable(dataFolder() / "RICHTER.DBF", data::RICHTERDB::LAYOUT()));

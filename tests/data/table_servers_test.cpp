@@ -44,6 +44,7 @@ TEST_F(ServerTest, ResultsTableIsNamedByAValidEventNumberOnly)
         data::APR results(host);
         EXPECT_FALSE(results.isOpen());
         EXPECT_EQ(results.STATUS(), data::kInvalidEventNumberMessage);
+        EXPECT_EQ(results.statusKind(), rt::ErrorKind::Invalid);
     }
     EXPECT_TRUE(std::filesystem::is_empty(dataFolder()));
 
@@ -90,7 +91,7 @@ TEST_F(ServerTest, AServerWithoutADataFolderStaysClosed)
     data::FixedDataHost noFolder{{}};
     data::ABZEICHENTYP types(noFolder);
     EXPECT_FALSE(types.isOpen());
-    EXPECT_FALSE(types.STATUS().empty());
+    EXPECT_EQ(types.statusKind(), rt::ErrorKind::NotFound);
     EXPECT_EQ(types.ID(), "");
     EXPECT_FALSE(types.ID("0000000001"));
 }

@@ -63,10 +63,10 @@ rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments)
 {
     if (!program.is_absolute())
-        return rt::fail("The program \"" + program.string() + "\" is not given with its full path");
+        return rt::fail(rt::ErrorKind::Invalid, "The program \"" + program.string() + "\" is not given with its full path");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(program, ec) || ::access(program.c_str(), X_OK) != 0)
-        return rt::fail("The program \"" + program.string() + "\" cannot be found or run");
+        return rt::fail(rt::ErrorKind::NotFound, "The program \"" + program.string() + "\" cannot be found or run");
 
     std::vector<std::string> args;
     args.reserve(arguments.size() + 1);
@@ -83,7 +83,7 @@ rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
     const int error = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
                                     argv.data(), environ);
     if (error != 0)
-        return rt::fail("The program \"" + program.string() + "\" could not be started: " +
+        return rt::fail(rt::ErrorKind::IO, "The program \"" + program.string() + "\" could not be started: " +
                         std::strerror(error));
     return static_cast<ProcessId>(pid);
 }

@@ -360,6 +360,7 @@ TEST_F(DbServerTest, ATableThatCannotOpenLeavesAClosedServerWithItsReason)
     DbServer missing({dataFolder() / "NOSUCH.DBF"});
     EXPECT_FALSE(missing.isOpen());
     EXPECT_FALSE(missing.STATUS().empty());
+    EXPECT_EQ(missing.statusKind(), rt::ErrorKind::NotFound);
     EXPECT_FALSE(missing.GOTOP());
     EXPECT_TRUE(missing.eof());
     EXPECT_EQ(dbs::asText(missing.FIELDGET("NAME")), "");
@@ -369,6 +370,7 @@ TEST_F(DbServerTest, ATableThatCannotOpenLeavesAClosedServerWithItsReason)
     DbServer shared(spec());
     EXPECT_FALSE(shared.isOpen());
     EXPECT_FALSE(shared.STATUS().empty());
+    EXPECT_EQ(shared.statusKind(), rt::ErrorKind::InUse);
 }
 
 TEST_F(DbServerTest, EachServerHasAWorkAreaOfItsOwnAndCopiesWhatItShows)

@@ -54,16 +54,17 @@ TEST_F(ProcessTest, RefusesWhatCannotBeStarted)
     struct Case {
         const char* what;
         fs::path program;
+        rt::ErrorKind kind;
     } cases[] = {
-        {"relative path", fs::path("VelmRun")},
-        {"missing file", dir / "missing"},
-        {"not executable", plain},
-        {"a folder", dir.path()},
+        {"relative path", fs::path("VelmRun"), rt::ErrorKind::Invalid},
+        {"missing file", dir / "missing", rt::ErrorKind::NotFound},
+        {"not executable", plain, rt::ErrorKind::NotFound},
+        {"a folder", dir.path(), rt::ErrorKind::NotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto pid = startProgram(c.program);
-        EXPECT_FALSE(pid.ok());
+        EXPECT_TRUE(pid.is(c.kind));
     }
 }
 
