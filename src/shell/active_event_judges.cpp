@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace velm::shell {
 
@@ -34,11 +36,28 @@ void forEachActiveExam(const ShellState& state, const data::DataHost& host, Visi
     data::PRSTAMM exams(host);
     if (!exams.isOpen())
         return;
-    exams.SETORDER(0);
-    for (exams.GOTOP(); !exams.eof(); exams.SKIP(1)) {
-        if (!exams.deleted() && belongsToActiveEvent(exams, state) && !visit(exams))
-            break;
+    // Only the active event's exams are read: the tag VANUM+ID scoped to the event finds
+    // them, and they are visited in record order, as a walk of the whole table meets them.
+    std::vector<std::uint32_t> records;
+    const std::string eventNumber = rt::AllTrim(state._CVANUMMER);
+    const bool scoped = !eventNumber.empty() && exams.SETORDER("VANSK");
+    if (scoped) {
+        exams.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(eventNumber));
+        exams.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(eventNumber));
+    } else {
+        exams.SETORDER(0);
     }
+    for (exams.GOTOP(); !exams.eof(); exams.SKIP(1))
+        if (!exams.deleted() && belongsToActiveEvent(exams, state))
+            records.push_back(exams.RECNO());
+    if (scoped) {
+        exams.clearScope();
+        exams.SETORDER(0);
+        std::sort(records.begin(), records.end());
+    }
+    for (const std::uint32_t record : records)
+        if (exams.GOTO(record) && !visit(exams))
+            break;
     exams.CLOSE();
 }
 
