@@ -1,0 +1,71 @@
+#include "data/tournament/competition_tables.h"
+
+namespace velm::data::tournament {
+
+const dbs::TableLayout& competitionLayout()
+{
+    // Every field is text: amounts, ages and marks included. The mixed-case names are
+    // those the tournament program creates; fields are found without regard to case.
+    static const dbs::TableLayout layout{
+        "PR.DBF",
+        {{"SA", 'C', 3, 0},          {"JJJJ", 'C', 4, 0},        {"VNR", 'C', 9, 0},
+         {"VERS", 'C', 1, 0},        {"KNACHTRAG", 'C', 1, 0},   {"FEI", 'C', 1, 0},
+         {"WCUP", 'C', 1, 0},        {"PRNR", 'C', 2, 0},        {"PRFART", 'C', 7, 0},
+         {"STARTFOL", 'C', 1, 0},    {"KATEGORIE", 'C', 1, 0},   {"DIS", 'C', 3, 0},
+         {"KLA", 'C', 1, 0},         {"MAEI", 'C', 1, 0},        {"ANZABT", 'C', 1, 0},
+         {"TEIL", 'C', 1, 0},        {"GELDP", 'C', 7, 0},       {"RANGSCHL", 'C', 1, 0},
+         {"GESPArt", 'C', 1, 0},     {"NENNGELD", 'C', 12, 0},   {"NENNGELD1", 'C', 12, 0},
+         {"PRFBEZ", 'C', 120, 0},    {"RLKLVON", 'C', 1, 0},     {"RLKLBIS", 'C', 1, 0},
+         {"RAKLVON", 'C', 3, 0},     {"RAKLBIS", 'C', 3, 0},     {"RPKTVON", 'C', 7, 0},
+         {"RPKTBIS", 'C', 7, 0},     {"REKVON", 'C', 5, 0},      {"REKBIS", 'C', 5, 0},
+         {"RSONSTVON", 'C', 10, 0},  {"RSONSTBIS", 'C', 10, 0},  {"PGEWVON", 'C', 7, 0},
+         {"PGEWBIS", 'C', 7, 0},     {"PEKVON", 'C', 5, 0},      {"PEKBIS", 'C', 5, 0},
+         {"PALTERVON", 'C', 2, 0},   {"PALTERBIS", 'C', 2, 0},   {"STERNE", 'C', 1, 0},
+         {"RESERVE0", 'C', 5, 0},    {"PLISTE", 'C', 3, 0},      {"PONYGROS", 'C', 4, 0},
+         {"PSEX", 'C', 3, 0},        {"GESCHLPR", 'C', 1, 0},    {"RESERVE1", 'C', 3, 0},
+         {"ABTLG", 'C', 1, 0},       {"ABTLGYN", 'C', 1, 0},     {"STARTGELD", 'C', 10, 0},
+         {"NENNGSTART", 'C', 1, 0},  {"MAEIMANN", 'C', 1, 0},    {"STREICH", 'C', 1, 0},
+         {"SLISTABT", 'C', 1, 0},    {"ABTORIG", 'C', 1, 0},     {"DIREKTA", 'C', 1, 0},
+         {"STAFETTE", 'C', 1, 0},    {"LK", 'C', 1, 0},          {"ReiterPrf", 'C', 80, 0},
+         {"ReiterST", 'C', 1, 0},    {"PferdPrf", 'C', 80, 0},   {"PferdSt", 'C', 1, 0},
+         {"GEWINN2", 'C', 1, 0},     {"CHKVerein", 'C', 200, 0}, {"VBALTER", 'C', 4, 0},
+         {"SFTP", 'C', 1, 0},        {"SEX", 'C', 1, 0},         {"ErfolgTln", 'C', 90, 0},
+         {"ErfolgPf", 'C', 90, 0},   {"GELDPROZ", 'C', 2, 0},    {"ErfolgPfa", 'C', 30, 0},
+         {"LVBNVE", 'C', 1, 0},      {"GELD34", 'C', 1, 0},      {"GELD34NA", 'C', 1, 0},
+         {"LCHKNENN", 'C', 1, 0},    {"CMAXNENN", 'C', 3, 0},    {"GELD14", 'C', 1, 0},
+         {"GELDZAHL", 'C', 3, 0},    {"SLISTEPR", 'C', 30, 0},   {"SLISTEDR", 'C', 1, 0},
+         {"PREXPORT", 'C', 3, 0},    {"PRIMPORT", 'C', 3, 0},    {"FINALPRF", 'C', 1, 0},
+         {"PROF_ID", 'C', 19, 0},    {"FEI_ID", 'C', 30, 0},     {"RULE", 'C', 30, 0},
+         {"RNAME", 'C', 40, 0},      {"FEI_CODE", 'C', 30, 0},   {"NENNGELD1N", 'C', 12, 0},
+         {"NENNGELD2N", 'C', 12, 0}, {"FEI_ID2", 'C', 30, 0},    {"REFNUM", 'C', 3, 0},
+         {"SGB", 'C', 1, 0}},
+        {{"NUMMER", "VNR+PRNR+ABTLG"}, {"NAME", "VNR+PRFBEZ"}},
+    };
+    return layout;
+}
+
+const dbs::TableLayout& notificationLayout()
+{
+    // USRIGHT comes before A_COMMAND in the file; the creation names "IsAktiv".
+    static const dbs::TableLayout layout{
+        "NOTIFY.DBF",
+        {{"MASTER", 'C', 1, 0},   {"CLIENT", 'C', 1, 0},  {"PRUEFUNG", 'C', 3, 0},
+         {"SATZ", 'C', 10, 0},    {"SCANTIME", 'C', 10, 0}, {"ART", 'N', 1, 0},
+         {"CLNAME", 'C', 15, 0},  {"IsAktiv", 'L', 1, 0}, {"USRIGHT", 'C', 30, 0},
+         {"A_COMMAND", 'C', 15, 0}, {"CL_ID", 'C', 15, 0}},
+        {},
+        dbs::TableCodePage::Ansi,
+    };
+    return layout;
+}
+
+const std::vector<SeedRow>& notificationSeedRows()
+{
+    static const std::vector<SeedRow> rows{
+        {{"MASTER", "0"}, {"CLIENT", "1"}, {"PRUEFUNG", "999"}, {"SATZ", "0"},
+         {"SCANTIME", "30"}, {"ART", "2"}, {"CLNAME", ""}, {"ISAKTIV", "F"}},
+    };
+    return rows;
+}
+
+}  // namespace velm::data::tournament

@@ -1,0 +1,188 @@
+#include "data/tournament/table_creation.h"
+
+#include "data/tournament/fee_tables.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/file_system.h"
+#include "platform/runtime/os_file.h"
+#include "platform/runtime/strings.h"
+
+#include <string>
+
+namespace velm::data::tournament {
+namespace {
+
+constexpr const char* kFeeTemplateName = "gebdat.dbf";
+
+// Writes the rows into `table`, one appended record each, under the locks the caller holds.
+rt::Status appendRows(dbs::DbServer& table, const std::vector<SeedRow>& rows)
+{
+    for (const SeedRow& row : rows) {
+        if (!table.APPEND(false))
+            return rt::fail(table.statusKind(), table.STATUS());
+        for (const auto& [field, value] : row) {
+            const int position = table.FIELDPOS(field);
+            if (position == 0)
+                continue;
+            switch (table.fieldInfo(position).type) {
+            case 'N':
+            case 'F':
+                table.FIELDPUT(position, dbs::FieldValue(rt::Val(value)));
+                break;
+            case 'L':
+                table.FIELDPUT(position, dbs::FieldValue(value == "T"));
+                break;
+            default:
+                table.FIELDPUT(position, dbs::FieldValue(std::string(value)));
+            }
+        }
+        if (!table.COMMIT())
+            return rt::fail(table.statusKind(), table.STATUS());
+    }
+    return {};
+}
+
+// Seed rows go into the table this call has just created, opened for exclusive use.
+rt::Status seedNewTable(const std::filesystem::path& path, const std::vector<SeedRow>& rows)
+{
+    dbs::DbServer table(dbs::OpenSpec{path, false, false});
+    if (!table.isOpen())
+        return rt::fail(table.statusKind(), table.STATUS());
+    return appendRows(table, rows);
+}
+
+// Copies the template beside the target under a temporary name, then moves it into place
+// under the folder lock only while the target's name is still free. True when this call
+// made the target.
+rt::Result<bool> copyTemplate(const std::filesystem::path& templatePath, const std::filesystem::path& target)
+{
+    auto source = rt::OsFile::open(templatePath, rt::OpenMode::ReadOnly);
+    if (!source)
+        return source.failure();
+    auto size = source->size();
+    if (!size)
+        return size.failure();
+    std::string content(static_cast<std::size_t>(*size), '\0');
+    if (auto status = source->readExact(0, content.data(), content.size()); !status)
+        return status.failure();
+
+    // Removed again unless it was moved into place.
+    struct Temporary {
+        std::filesystem::path path;
+        bool moved = false;
+        ~Temporary() { if (!moved) (void)rt::removeFile(path); }
+    } temporary{target.string() + ".new"};
+    {
+        auto file = rt::OsFile::createNew(temporary.path);
+        if (!file)
+            return rt::failAs(file.failure(), "Die Vorlage " + templatePath.string() + " kann nicht kopiert werden: " + file.error());
+        if (auto status = file->writeAt(0, content.data(), content.size()); !status)
+            return status.failure();
+        if (auto status = file->sync(); !status)
+            return status.failure();
+    }
+    auto lock = rt::FolderLock::acquire(target.parent_path());
+    if (!lock)
+        return lock.failure();
+    if (dbs::findFile(target))
+        return false;
+    if (auto status = rt::renameFile(temporary.path, target); !status)
+        return status.failure();
+    temporary.moved = true;
+    return true;
+}
+
+// Appends the default rows when the catalogue shows no record. The file lock keeps a
+// second station from appending the same rows between the check and the writes.
+rt::Result<int> addDefaultFeeRows(const std::filesystem::path& path)
+{
+    dbs::DbServer table(dbs::OpenSpec{path});
+    if (!table.isOpen())
+        return rt::fail(table.statusKind(), table.STATUS());
+    table.CONCURRENCYCONTROL(dbs::ccNone);
+    if (!table.FLOCK())
+        return rt::fail(rt::ErrorKind::Locked, "Die Geb\xFChrentabelle " + path.string() + " ist gesperrt.");
+    int added = 0;
+    table.GOTOP();
+    if (table.eof()) {
+        const auto& rows = feeCatalogueDefaultRows();
+        if (auto status = appendRows(table, rows); !status) {
+            table.UNLOCK();
+            return status.failure();
+        }
+        added = static_cast<int>(rows.size());
+    }
+    table.UNLOCK();
+    return added;
+}
+
+rt::Result<CreationOutcome> ensureFromLayout(const TournamentTable& table, const std::filesystem::path& path)
+{
+    CreationOutcome outcome;
+    auto ensured = dbs::ensureTable(path, table.layout());
+    if (!ensured)
+        return ensured.failure();
+    outcome.tableCreated = ensured->tableCreated;
+    outcome.indexBuilt = ensured->indexBuilt;
+    if (outcome.tableCreated && table.seedRows) {
+        if (auto status = seedNewTable(path, table.seedRows()); !status)
+            return status.failure();
+        outcome.rowsAdded = static_cast<int>(table.seedRows().size());
+    }
+    return outcome;
+}
+
+}  // namespace
+
+rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& folder, std::string_view eventNumber)
+{
+    const TournamentTable* table = findTable("GST");
+    auto path = pathIn(*table, folder, eventNumber);
+    if (!path)
+        return path.failure();
+    CreationOutcome outcome;
+    if (!dbs::findFile(*path)) {
+        if (const auto templatePath = dbs::findFile(folder / kFeeTemplateName)) {
+            auto copied = copyTemplate(*templatePath, *path);
+            if (!copied)
+                return copied.failure();
+            outcome.tableCreated = *copied;
+        }
+    }
+    auto ensured = ensureFromLayout(*table, *path);
+    if (!ensured)
+        return ensured.failure();
+    outcome.tableCreated = outcome.tableCreated || ensured->tableCreated;
+    outcome.indexBuilt = ensured->indexBuilt;
+    auto added = addDefaultFeeRows(*path);
+    if (!added)
+        return added.failure();
+    outcome.rowsAdded = *added;
+    return outcome;
+}
+
+rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const std::filesystem::path& folder,
+                                            std::string_view eventNumber)
+{
+    if (table.creation == TableCreation::Never)
+        return rt::fail(rt::ErrorKind::Invalid, std::string("Die Tabelle ") + table.fileLiteral + " wird nicht angelegt.");
+    if (std::string_view(table.className) == "GST")
+        return prepareFeeCatalogue(folder, eventNumber);
+    auto path = pathIn(table, folder, eventNumber);
+    if (!path)
+        return path.failure();
+    return ensureFromLayout(table, *path);
+}
+
+rt::Result<CreationOutcome> createFromLayout(const TournamentTable& table, const std::filesystem::path& folder,
+                                             std::string_view eventNumber)
+{
+    if (table.creation != TableCreation::Never)
+        return createIfMissing(table, folder, eventNumber);
+    auto path = pathIn(table, folder, eventNumber);
+    if (!path)
+        return path.failure();
+    return ensureFromLayout(table, *path);
+}
+
+}  // namespace velm::data::tournament

@@ -1,0 +1,60 @@
+#include "data/tournament/tournament_table.h"
+
+#include "data/data_host.h"
+#include "data/tournament/competition_tables.h"
+#include "data/tournament/fee_tables.h"
+#include "platform/runtime/ascii_case.h"
+
+namespace velm::data::tournament {
+
+const std::vector<TournamentTable>& tournamentTables()
+{
+    static const std::vector<TournamentTable> tables{
+        {"GST", "GEB.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::FeeCapture, {}, &feeCatalogueLayout},
+        // The standard catalogue is supplied by the installation; its layout is the
+        // catalogue's, with a first tag for SGST's order 1.
+        {"SGST", "GEBDAT.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &feeCatalogueLayout,
+         nullptr, true},
+        {"SCHECK", "SCH.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::FeeCapture, {}, &paymentsLayout},
+        {"NENNGB", "NGB.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::FeeCapture, {}, &bookedFeesLayout},
+        {"PR", "PR.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::FeeCapture, {}, &competitionLayout},
+        {"NOTIFY", "NOTIFY.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::OwnServer,
+         {.selectsOrder1 = false}, &notificationLayout, &notificationSeedRows},
+    };
+    return tables;
+}
+
+const TournamentTable* findTable(std::string_view className)
+{
+    for (const TournamentTable& table : tournamentTables())
+        if (rt::equalsNoCaseAscii(className, table.className))
+            return &table;
+    return nullptr;
+}
+
+rt::Result<std::string> fileNameFor(const TournamentTable& table, std::string_view eventNumber)
+{
+    if (table.rule == FileRule::Fixed)
+        return std::string(table.fileLiteral);
+    if (!isValidEventNumber(eventNumber))
+        return rt::fail(rt::ErrorKind::Invalid, kInvalidEventNumberMessage);
+    return std::string(eventNumber) + table.fileLiteral;
+}
+
+rt::Result<std::filesystem::path> pathIn(const TournamentTable& table, const std::filesystem::path& folder,
+                                         std::string_view eventNumber)
+{
+    auto name = fileNameFor(table, eventNumber);
+    if (!name)
+        return name.failure();
+    return folder / *name;
+}
+
+rt::Result<std::string> competitionEventKey(std::string_view eventNumber)
+{
+    if (!isValidEventNumber(eventNumber))
+        return rt::fail(rt::ErrorKind::Invalid, kInvalidEventNumberMessage);
+    return std::string(eventNumber.substr(1));
+}
+
+}  // namespace velm::data::tournament

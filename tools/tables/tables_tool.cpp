@@ -1,0 +1,210 @@
+#include "tables/tables_tool.h"
+
+#include "data/data_host.h"
+#include "data/tournament/table_creation.h"
+#include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/file_system.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace velm::tables {
+namespace {
+
+namespace tt = data::tournament;
+namespace fs = std::filesystem;
+
+constexpr int kOk = 0;
+constexpr int kTableFault = 1;
+constexpr int kUsage = 2;
+
+const char* const kUsageText =
+    "Aufruf: VelmTables list|check|create|sample ORDNER [--event S000000001]\n"
+    "  list    zeigt alle Turniertabellen\n"
+    "  check   pr\xFC" "ft die vorhandenen Tabellen, ohne etwas zu \xE4ndern\n"
+    "  create  legt fehlende Tabellen an, die das Programm anlegt\n"
+    "  sample  f\xFCllt einen neuen, leeren Ordner mit allen Tabellen und Beispielzeilen\n";
+
+struct Command {
+    std::string verb;
+    fs::path folder;
+    std::string eventNumber;
+};
+
+std::optional<Command> parse(const std::vector<std::string>& args)
+{
+    if (args.size() != 2 && args.size() != 4)
+        return std::nullopt;
+    Command command{args[0], args[1], {}};
+    if (command.verb != "list" && command.verb != "check" && command.verb != "create" && command.verb != "sample")
+        return std::nullopt;
+    if (args.size() == 4) {
+        if (args[2] != "--event" || !data::isValidEventNumber(args[3]))
+            return std::nullopt;
+        command.eventNumber = args[3];
+    }
+    return command;
+}
+
+const char* creationText(const tt::TournamentTable& table)
+{
+    switch (table.creation) {
+    case tt::TableCreation::FeeCapture: return "angelegt von der Geb\xFChrenerfassung";
+    case tt::TableCreation::OwnServer: return "angelegt von seinem Server";
+    case tt::TableCreation::Never: break;
+    }
+    return table.fixtureLayout ? "nur ge\xF6" "ffnet (Testlayout)" : "nur ge\xF6" "ffnet";
+}
+
+// The table's path, or nothing for a table named after the event when no event is given.
+std::optional<fs::path> pathOf(const tt::TournamentTable& table, const Command& command)
+{
+    if (table.rule == tt::FileRule::PerEvent && command.eventNumber.empty())
+        return std::nullopt;
+    auto path = tt::pathIn(table, command.folder, command.eventNumber);
+    if (!path)
+        return std::nullopt;
+    return *path;
+}
+
+int list(const Command& command, std::ostream& out)
+{
+    for (const auto& table : tt::tournamentTables()) {
+        const auto path = pathOf(table, command);
+        const std::string name = path ? path->filename().string() : std::string("<Veranstaltung>") + table.fileLiteral;
+        const char* presence = !path ? "" : dbs::findFile(*path) ? "  vorhanden" : "  fehlt";
+        out << table.className << "  " << name << "  " << creationText(table) << presence << '\n';
+    }
+    return kOk;
+}
+
+int check(const Command& command, std::ostream& out)
+{
+    int result = kOk;
+    for (const auto& table : tt::tournamentTables()) {
+        const auto path = pathOf(table, command);
+        if (!path)
+            continue;
+        const auto found = dbs::findFile(*path);
+        if (!found) {
+            out << path->filename().string() << ": fehlt\n";
+            continue;
+        }
+        dbs::DbServer server(dbs::OpenSpec{*found, true, true});
+        if (!server.isOpen()) {
+            out << found->filename().string() << ": FEHLER " << server.STATUS() << '\n';
+            result = kTableFault;
+        } else if (server.isDamaged()) {
+            out << found->filename().string() << ": BESCH\xC4" "DIGT " << server.damage() << '\n';
+            result = kTableFault;
+        } else {
+            out << found->filename().string() << ": OK\n";
+        }
+    }
+    return result;
+}
+
+// A few rows beyond the default and seed rows, so a sample folder shows something.
+rt::Status addSampleRows(const Command& command)
+{
+    if (command.eventNumber.empty())
+        return {};
+    auto vnr = tt::competitionEventKey(command.eventNumber);
+    if (!vnr)
+        return vnr.failure();
+    auto path = tt::pathIn(*tt::findTable("PR"), command.folder, command.eventNumber);
+    if (!path)
+        return path.failure();
+    dbs::DbServer competitions(dbs::OpenSpec{*path});
+    if (!competitions.isOpen())
+        return rt::fail(competitions.statusKind(), competitions.STATUS());
+    const std::pair<const char*, const char*> samples[] = {{"05", "Dressurpr\xFC" "fung Kl. A"},
+                                                           {"12", "Springpr\xFC" "fung Kl. L"}};
+    for (const auto& [number, name] : samples) {
+        competitions.APPEND();
+        competitions.FIELDPUT("VNR", dbs::FieldValue(*vnr));
+        competitions.FIELDPUT("PRNR", dbs::FieldValue(std::string(number)));
+        competitions.FIELDPUT("PRFBEZ", dbs::FieldValue(std::string(name)));
+        competitions.FIELDPUT("NENNGELD", dbs::FieldValue(std::string("15.00")));
+        if (!competitions.COMMIT())
+            return rt::fail(competitions.statusKind(), competitions.STATUS());
+        competitions.UNLOCK();
+    }
+    return {};
+}
+
+int create(const Command& command, std::ostream& out, std::ostream& err, bool everyTable)
+{
+    int result = kOk;
+    for (const auto& table : tt::tournamentTables()) {
+        if (!everyTable && table.creation == tt::TableCreation::Never)
+            continue;
+        if (!pathOf(table, command))
+            continue;
+        auto made = everyTable ? tt::createFromLayout(table, command.folder, command.eventNumber)
+                               : tt::createIfMissing(table, command.folder, command.eventNumber);
+        const std::string name = pathOf(table, command)->filename().string();
+        if (!made) {
+            err << name << ": " << made.error() << '\n';
+            result = kTableFault;
+            continue;
+        }
+        out << name << ": " << (made->tableCreated ? "angelegt" : "vorhanden");
+        if (made->indexBuilt)
+            out << ", Index aufgebaut";
+        if (made->rowsAdded > 0)
+            out << ", " << made->rowsAdded << " Zeilen";
+        out << '\n';
+    }
+    return result;
+}
+
+bool isEmptyFolder(const fs::path& folder)
+{
+    std::error_code error;
+    if (!fs::exists(folder, error))
+        return true;
+    return fs::is_directory(folder, error) && fs::is_empty(folder, error);
+}
+
+}  // namespace
+
+int runTablesTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    const auto command = parse(args);
+    if (!command) {
+        err << kUsageText;
+        return kUsage;
+    }
+    if (command->verb == "list")
+        return list(*command, out);
+    if (command->verb == "check")
+        return check(*command, out);
+    if (command->verb == "sample") {
+        if (!isEmptyFolder(command->folder)) {
+            err << "Der Ordner " << command->folder.string() << " ist nicht leer.\n" << kUsageText;
+            return kUsage;
+        }
+        if (auto status = rt::makeFolder(command->folder); !status) {
+            err << status.error() << '\n';
+            return kTableFault;
+        }
+        const int result = create(*command, out, err, true);
+        if (auto status = addSampleRows(*command); !status) {
+            err << status.error() << '\n';
+            return kTableFault;
+        }
+        return result;
+    }
+    std::error_code error;
+    if (!fs::is_directory(command->folder, error)) {
+        err << "Der Ordner " << command->folder.string() << " ist nicht vorhanden.\n" << kUsageText;
+        return kUsage;
+    }
+    return create(*command, out, err, false);
+}
+
+}  // namespace velm::tables
