@@ -149,6 +149,12 @@ protected:
                                   report::ExportOptions& record);
     // Exports on a fresh job (opened and closed here) or on the wrapper's own job.
     bool runExport(const report::ExportOptions& record, bool freshJob);
+    // Prints the template on a fresh job (opened and closed here) on the printer of a
+    // complete triple; each failing step is reported under "CRW:PrintTo".
+    void printOnFreshJob(const PrinterTriple& printer, int copies, const report::DeviceMode& mode);
+    // Selects the triple's printer for a job. A device without a name (the system names no
+    // default printer) selects none: the engine prints on its own default printer.
+    static bool selectPrinterFor(JobNumber job, const PrinterTriple& printer, const report::DeviceMode& mode);
 
 private:
     // A text handle's text, reported under `method` when it cannot be copied.

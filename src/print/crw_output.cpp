@@ -92,19 +92,7 @@ bool CRW::PRINTTO(PrinterTriple printer, int copies)
     if (printer.size() != 3) {
         DOERROR("CRW:PrintTo", "-", "E", "Interner Fehler: Die Methode CRW:PrintTo wurde mit falschem Array aufgerufen");
     } else if (chosen.confirmed) {
-        const JobNumber fresh = PEOpenPrintJob(SREPORTFILE);
-        if (fresh == 0) {
-            DOERROR("CRW:PrintTo", "PEOpenPrintJob", "W", "", fresh);
-        } else {
-            if (!PESelectPrinter(fresh, printer[1], printer[0], printer[2], &mode))
-                DOERROR("CRW:PrintTo", "PESelectPrinter", "W", "", fresh);
-            else if (!PEOutputToPrinter(fresh, static_cast<std::int16_t>(copies)))
-                DOERROR("CRW:PrintTo", "PEOutputToPrinter", "W", "", fresh);
-            else if (PEStartPrintJob(fresh, true) != 1)
-                DOERROR("CRW:PrintTo", "PEStartPrintJob", "W", "", fresh);
-            if (!PEClosePrintJob(fresh))
-                DOERROR("CRW:PrintTo", "PEClosePrintJob", "W", "", fresh);
-        }
+        printOnFreshJob(printer, copies, mode);
     }
     return chosen.confirmed;
 }
@@ -118,7 +106,7 @@ bool CRW::PRINTDIRECTTO(PrinterTriple printer, int copies)
         return false;
     }
     bool started = false;
-    if (!PESelectPrinter(SIJOB, printer[1], printer[0], printer[2], &mode))
+    if (!selectPrinterFor(SIJOB, printer, mode))
         DOERROR("CRW:PrintTo", "PESelectPrinter", "W");
     else if (!PEOutputToPrinter(SIJOB, static_cast<std::int16_t>(copies)))
         DOERROR("CRW:PrintTo", "PEOutputToPrinter", "W");
@@ -129,6 +117,30 @@ bool CRW::PRINTDIRECTTO(PrinterTriple printer, int copies)
     if (!PEClosePrintJob(SIJOB))
         DOERROR("CRW:PrintTo", "PEClosePrintJob", "W");
     return started;
+}
+
+bool CRW::selectPrinterFor(JobNumber job, const PrinterTriple& printer, const DeviceMode& mode)
+{
+    if (printer[0].empty())
+        return true;
+    return PESelectPrinter(job, printer[1], printer[0], printer[2], &mode);
+}
+
+void CRW::printOnFreshJob(const PrinterTriple& printer, int copies, const DeviceMode& mode)
+{
+    const JobNumber fresh = PEOpenPrintJob(SREPORTFILE);
+    if (fresh == 0) {
+        DOERROR("CRW:PrintTo", "PEOpenPrintJob", "W", "", fresh);
+        return;
+    }
+    if (!selectPrinterFor(fresh, printer, mode))
+        DOERROR("CRW:PrintTo", "PESelectPrinter", "W", "", fresh);
+    else if (!PEOutputToPrinter(fresh, static_cast<std::int16_t>(copies)))
+        DOERROR("CRW:PrintTo", "PEOutputToPrinter", "W", "", fresh);
+    else if (PEStartPrintJob(fresh, true) != 1)
+        DOERROR("CRW:PrintTo", "PEStartPrintJob", "W", "", fresh);
+    if (!PEClosePrintJob(fresh))
+        DOERROR("CRW:PrintTo", "PEClosePrintJob", "W", "", fresh);
 }
 
 PrinterTriple CRW::GETPRINTER()

@@ -73,19 +73,7 @@ bool CRWREP::PRINTTO(PrinterTriple printer, int copies)
     DeviceMode mode;
     mode.copies = static_cast<std::int16_t>(device->Copies());
 
-    const JobNumber fresh = PEOpenPrintJob(SREPORTFILE);
-    if (fresh == 0) {
-        DOERROR("CRW:PrintTo", "PEOpenPrintJob", "W", "", fresh);
-        return true;
-    }
-    if (!PESelectPrinter(fresh, printer[1], printer[0], printer[2], &mode))
-        DOERROR("CRW:PrintTo", "PESelectPrinter", "W", "", fresh);
-    else if (!PEOutputToPrinter(fresh, static_cast<std::int16_t>(copies)))
-        DOERROR("CRW:PrintTo", "PEOutputToPrinter", "W", "", fresh);
-    else if (PEStartPrintJob(fresh, true) != 1)
-        DOERROR("CRW:PrintTo", "PEStartPrintJob", "W", "", fresh);
-    if (!PEClosePrintJob(fresh))
-        DOERROR("CRW:PrintTo", "PEClosePrintJob", "W", "", fresh);
+    printOnFreshJob(printer, copies, mode);
     return true;
 }
 

@@ -67,7 +67,9 @@ const gui::ControlSpec kControls[] = {
 };
 
 const gui::DialogSpec kForm{.name = "DLGCRYSTAL_PLOX", .caption = "Crystal Reports", .x = 6, .y = 15,
-                            .width = 504, .height = 224, .font = gui::kSansSerifFont, .controls = kControls};
+                            .width = 504, .height = 224, .font = gui::kSansSerifFont,
+                            .style = gui::dialog_style::Sizable,
+                            .controls = kControls};
 
 // The controls that wait for the preview, in the order they are disabled and enabled.
 constexpr const char* kWaiting[] = {"PSHEXPORT", "PSHPRINTON",       "PSHPRINTDIRECT", "PSHGOTOPAGE", "PSHZOOMNEXTLEVEL",

@@ -54,7 +54,9 @@ const gui::ControlSpec kControls[] = {
 };
 
 const gui::DialogSpec kForm{.name = "DLGDUNAPDRUCK_PLOX", .caption = "Crystal Reports", .x = 51, .y = 61,
-                            .width = 504, .height = 220, .font = gui::kShellDlgFont, .controls = kControls};
+                            .width = 504, .height = 220, .font = gui::kShellDlgFont,
+                            .style = gui::dialog_style::Sizable,
+                            .controls = kControls};
 
 constexpr std::uint32_t kChildPreviewStyle = 0x11400000;
 

@@ -618,6 +618,10 @@ bool VELMSHELLWINDOW::DISPATCH(const WindowMessage& message)
             OPENPRUEFUNG();
             return true;
         }
+        if (message.wParam == kReportRerunCommand) {
+            rerunReport();
+            return true;
+        }
         if (std::find(std::begin(kConsumedCommands), std::end(kConsumedCommands), message.wParam)
             != std::end(kConsumedCommands))
             return true;

@@ -19,6 +19,7 @@
 #include "platform/runtime/file_location.h"
 #include "shell/exam_window.h"
 #include "shell/logo_dialogs.h"
+#include "shell/report_print.h"
 #include "shell/shell_state.h"
 #include "toolkit/db_debug_dialog.h"
 
@@ -130,6 +131,11 @@ public:
     void REMOVECHILD(ExamWindow* window);
     // The open result windows in order of opening; nothing when none is open.
     std::optional<std::vector<ExamWindow*>> ACHILDREN() const;
+
+    // Prints, previews or exports one report template; returns when a preview has ended.
+    void _CRDRUCK(const ReportRequest& request);
+    // Command 1836: the last request again, with the template chosen in its preview.
+    void rerunReport();
 
     void DOLVDTA();
     void DOREORG();

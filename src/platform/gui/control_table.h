@@ -60,6 +60,7 @@ enum : std::uint32_t {
     Centred = 1u << 1,   // centred over the owner instead of placed at x, y
     TopMost = 1u << 2,
     NoCloseBox = 1u << 3,
+    Sizable = 1u << 4,   // a sizing border: the user may change the size
 };
 }  // namespace dialog_style
 

@@ -13,6 +13,14 @@ void processPendingEvents()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void processEventsWaiting()
+{
+    if (!QCoreApplication::instance())
+        return;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 void postCommand(QObject* target, std::function<void()> call)
 {
     QMetaObject::invokeMethod(target, std::move(call), Qt::QueuedConnection);

@@ -11,6 +11,9 @@ namespace velm::gui {
 
 // Processes the events that are pending now, then returns (no waiting).
 void processPendingEvents();
+// Waits until events arrive and processes them: a loop that waits for a window to go
+// without taking the processor.
+void processEventsWaiting();
 
 // Runs the call later, from the event loop, on the target's thread; dropped when the
 // target is gone by then (the original's posted command messages).

@@ -38,7 +38,11 @@ ResourceDialog::ResourceDialog(const DialogSpec& spec, QWidget* owner, DialogMod
         setAutoFillBackground(true);
     }
     controls_.build(this, spec, [this](std::string_view name) { buttonClicked(name); });
-    setFixedSize(dialogUnitsToPixels(QSize(spec.width, spec.height), controls_.baseUnits()));
+    const QSize size = dialogUnitsToPixels(QSize(spec.width, spec.height), controls_.baseUnits());
+    if (spec.style & dialog_style::Sizable)
+        resize(size);
+    else
+        setFixedSize(size);
     place(owner);
 }
 
