@@ -1,0 +1,179 @@
+// The main window's print driver with the report engine: preview, direct print, exports,
+// a missing template, the progress dialog's cancel, and the re-run with a template chosen
+// in the preview.
+
+#include "shell/report_print.h"
+
+#include "platform/gui/standard_dialogs.h"
+#include "platform/report/report_fixture.h"
+#include "platform/report/report_printer.h"
+#include "print/crw.h"
+#include "print/dlgdunapdruck.h"
+#include "shell_test_support.h"
+#include "toolkit/info_dialogs.h"
+
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace velm::shell {
+namespace {
+
+class ReportPrintTest : public report::test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        print::engineUse() = {};
+        window = test::shellWindowOn(dataFolder(), programFolder());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        print::engineUse() = {};
+        EngineTest::TearDown();
+    }
+
+    // Runs `action` on each preview that opens, once, from the event loop.
+    void onEveryPreview(std::function<void(print::DLGDUNAPDRUCK&)> action)
+    {
+        auto* timer = new QTimer(window.get());
+        QObject::connect(timer, &QTimer::timeout, [this, action, seen = QPointer<QObject>()]() mutable {
+            auto* preview = qobject_cast<print::DLGDUNAPDRUCK*>(window->OCRYSTAL.data());
+            if (!preview || preview == seen)
+                return;
+            seen = preview;
+            titles.push_back(preview->windowTitle().toStdString());
+            action(*preview);
+        });
+        timer->start(5);
+    }
+    static void close(print::DLGDUNAPDRUCK& preview) { preview.control<QPushButton>("ENDE")->click(); }
+
+    ReportRequest request(std::string report)
+    {
+        ReportRequest r;
+        r.report = std::move(report);
+        return r;
+    }
+
+    std::unique_ptr<VELMSHELLWINDOW> window;
+    std::vector<std::string> titles;
+};
+
+TEST_F(ReportPrintTest, PreviewWithoutExportReturnsWhenTheUserClosesIt)
+{
+    test::BoxRecorder boxes;
+    const std::string report = listReport(5);
+    bool exportsShown = true;
+    onEveryPreview([&](print::DLGDUNAPDRUCK& preview) {
+        exportsShown = !preview.control("EXPORTPDF")->isHidden();
+        close(preview);
+    });
+    window->_CRDRUCK(request(report));
+    EXPECT_EQ(titles, (std::vector<std::string>{report}));
+    EXPECT_FALSE(exportsShown);
+    EXPECT_TRUE(window->OCRYSTAL.isNull());
+    EXPECT_EQ(window->CRWCREPORT, "");
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_FALSE(print::engineUse().LENGINEOPEN);
+}
+
+TEST_F(ReportPrintTest, DirectPrintAndExportsWithoutAnyDialog)
+{
+    const auto printed = scratchFolder() / "printed.pdf";
+    report::ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{"Halle"}; },
+                                         .defaultPrinterName = [] { return std::string("Halle"); },
+                                         .beforePrint = [&](QPrinter& printer, const std::string&) {
+                                             printer.setOutputFormat(QPrinter::PdfFormat);
+                                             printer.setOutputFileName(QString::fromStdString(printed.string()));
+                                         }});
+    int dialogs = 0;
+    gui::StandardDialogHooks hooks;
+    hooks.print = hooks.printerSetup = [&](QWidget*, QPrinter&) { return ++dialogs, false; };
+    gui::ScopedStandardDialogHooks scopedHooks(hooks);
+    test::BoxRecorder boxes;
+    std::filesystem::create_directories(root() / "Word");
+    std::filesystem::create_directories(root() / "Html");
+    window->CRTFDOCPFAD = (root() / "Word").string();
+    window->CASCIIPFAD = (root() / "Html").string();
+
+    ReportRequest r = request(listReport(5));
+    r.preview = false;
+    r.exportWord = r.exportPdf = r.exportHtml = true;
+    r.exportName = "Liste";
+    window->_CRDRUCK(r);
+
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(report::test::pdfPageCount(printed), 1);
+    EXPECT_TRUE(std::filesystem::exists(root() / "Word" / "liste.doc"));
+    EXPECT_EQ(report::test::pdfPageCount(root() / "Word" / "liste.pdf"), 1);
+    EXPECT_TRUE(std::filesystem::exists(root() / "Html" / "liste.htm"));
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(print::engineUse().AJOBLIST->empty());
+
+    // Export flags without an export name export nothing.
+    std::filesystem::remove(root() / "Word" / "liste.pdf");
+    r.exportName.clear();
+    window->_CRDRUCK(r);
+    EXPECT_FALSE(std::filesystem::exists(root() / "Word" / "liste.pdf"));
+}
+
+TEST_F(ReportPrintTest, AMissingTemplateGivesOneBoxAndNoDialog)
+{
+    test::BoxRecorder boxes;
+    window->_CRDRUCK(request("C:\\Temp\\fehlt.rpt"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Fehler : Report Modul");
+    EXPECT_NE(boxes.boxes[0].text.find("Der angegebene Report befindet sich nicht im Pfad"), std::string::npos);
+    EXPECT_TRUE(window->OCRYSTAL.isNull());
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible() && qobject_cast<QDialog*>(top)) << top->metaObject()->className();
+}
+
+TEST_F(ReportPrintTest, TheProgressDialogsCancelEndsThePreview)
+{
+    const std::string report = listReport(5);
+    onEveryPreview([](print::DLGDUNAPDRUCK&) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<toolkit::INFODIALOG*>(top); progress && progress->isVisible())
+                progress->ABBRUCH();
+    });
+    window->_CRDRUCK(request(report));
+    EXPECT_EQ(titles.size(), 1u);
+    EXPECT_TRUE(window->OCRYSTAL.isNull());
+}
+
+TEST_F(ReportPrintTest, ATemplateChosenInThePreviewIsPrintedAgainThroughCommand1836)
+{
+    const std::string first = listReport(5);
+    report::test::writeText(scratchFolder() / "zweite.rpt", report::test::listTemplate("C:\\Temp\\TMPAPR.DBF"));
+    gui::StandardDialogHooks hooks;
+    hooks.open = [](const gui::FileDialogRequest&) {
+        return gui::FileDialogAnswer{true, "C:\\Temp\\zweite.rpt", false, 1};
+    };
+    gui::ScopedStandardDialogHooks scopedHooks(hooks);
+    test::BoxRecorder boxes;  // answers Yes to the question
+    onEveryPreview([](print::DLGDUNAPDRUCK& preview) {
+        if (preview.windowTitle().endsWith(QStringLiteral("liste.rpt")))
+            preview.callMethod("OPENREPORT");
+        else
+            close(preview);
+    });
+
+    window->_CRDRUCK(request(first));
+    EXPECT_FALSE(window->CRWLRESTART);
+    EXPECT_EQ(window->CRWCREPORT, "C:\\Temp\\zweite.rpt");
+    EXPECT_TRUE(window->CRWLPREVIEW);
+    EXPECT_EQ(window->CRWOPARENT.data(), window.get());
+
+    // The posted command runs the request again with the chosen template.
+    for (int i = 0; i < 50 && titles.size() < 2; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(titles, (std::vector<std::string>{first, "C:\\Temp\\zweite.rpt"}));
+    EXPECT_EQ(window->CRWCREPORT, "");
+}
+
+}  // namespace
+}  // namespace velm::shell
