@@ -9,6 +9,7 @@
 #include "platform/report/report_printer.h"
 #include "print/crw.h"
 #include "print/dlgdunapdruck.h"
+#include "platform/win/user_folders.h"
 #include "shell_test_support.h"
 #include "toolkit/info_dialogs.h"
 
@@ -26,12 +27,15 @@ protected:
     {
         EngineTest::SetUp();
         print::engineUse() = {};
+        // Error logs go to the test's own folder.
+        win::userFolders().applicationData = root() / "AppData";
         window = test::shellWindowOn(dataFolder(), programFolder());
     }
     void TearDown() override
     {
         window.reset();
         print::engineUse() = {};
+        win::userFolders() = {};
         EngineTest::TearDown();
     }
 
@@ -128,6 +132,7 @@ TEST_F(ReportPrintTest, AMissingTemplateGivesOneBoxAndNoDialog)
     EXPECT_EQ(boxes.boxes[0].caption, "Fehler : Report Modul");
     EXPECT_NE(boxes.boxes[0].text.find("Der angegebene Report befindet sich nicht im Pfad"), std::string::npos);
     EXPECT_TRUE(window->OCRYSTAL.isNull());
+    EXPECT_TRUE(std::filesystem::exists(root() / "AppData" / "ErrorLog"));
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_FALSE(top->isVisible() && qobject_cast<QDialog*>(top)) << top->metaObject()->className();
 }

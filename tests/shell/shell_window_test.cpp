@@ -176,7 +176,15 @@ TEST_F(ShellWindow, DispatchConsumesItsCodesAndOpensThePostedExam)
     for (std::uintptr_t code : {1124u, 1127u, 1129u, 1132u, 1177u, 3023u})
         EXPECT_TRUE(window->DISPATCH({WM_COMMAND, code, 0})) << code;
     EXPECT_FALSE(window->DISPATCH({WM_COMMAND, 1128, 0}));
-    EXPECT_FALSE(window->DISPATCH({WM_COMMAND, 1836, 0}));
+    {
+        // The report re-run; with no template stored the file dialog asks, and Cancel ends it.
+        gui::StandardDialogHooks hooks;
+        hooks.open = [](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{}; };
+        gui::ScopedStandardDialogHooks cancelled(hooks);
+        BoxRecorder boxes;
+        EXPECT_TRUE(window->DISPATCH({WM_COMMAND, 1836, 0}));
+        EXPECT_TRUE(window->OCRYSTAL.isNull());
+    }
     EXPECT_TRUE(window->DISPATCH({WM_TIMER, 1, 0}));  // no debug window: nothing to refresh
     window->LDEBUG = true;
     window->DEBUGWINDOW();
