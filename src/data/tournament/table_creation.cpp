@@ -7,12 +7,38 @@
 #include "platform/runtime/os_file.h"
 #include "platform/runtime/strings.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace velm::data::tournament {
 namespace {
 
 constexpr const char* kFeeTemplateName = "gebdat.dbf";
+// Another station holds the table only for a few writes: so many tries, this far apart.
+constexpr int kBusyTries = 20;
+constexpr auto kBusyPause = std::chrono::milliseconds(250);
+
+// Runs `step` again while another station keeps the table busy (InUse or Locked).
+template <typename Step>
+auto retryWhileBusy(Step step)
+{
+    auto result = step();
+    for (int tries = 1; tries < kBusyTries && (result.is(rt::ErrorKind::InUse) || result.is(rt::ErrorKind::Locked)); ++tries) {
+        std::this_thread::sleep_for(kBusyPause);
+        result = step();
+    }
+    return result;
+}
+
+// Whether the table shows a record that is not marked deleted.
+bool hasVisibleRecord(dbs::DbServer& table)
+{
+    for (table.GOTOP(); !table.eof(); table.SKIP())
+        if (!table.deleted())
+            return true;
+    return false;
+}
 
 // Writes the rows into `table`, one appended record each, under the locks the caller holds.
 rt::Status appendRows(dbs::DbServer& table, const std::vector<SeedRow>& rows)
@@ -103,8 +129,7 @@ rt::Result<int> addDefaultFeeRows(const std::filesystem::path& path)
     if (!table.FLOCK())
         return rt::fail(rt::ErrorKind::Locked, "Die Geb\xFChrentabelle " + path.string() + " ist gesperrt.");
     int added = 0;
-    table.GOTOP();
-    if (table.eof()) {
+    if (!hasVisibleRecord(table)) {
         const auto& rows = feeCatalogueDefaultRows();
         if (auto status = appendRows(table, rows); !status) {
             table.UNLOCK();
@@ -149,12 +174,12 @@ rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& fol
             outcome.tableCreated = *copied;
         }
     }
-    auto ensured = ensureFromLayout(*table, *path);
+    auto ensured = retryWhileBusy([&] { return ensureFromLayout(*table, *path); });
     if (!ensured)
         return ensured.failure();
     outcome.tableCreated = outcome.tableCreated || ensured->tableCreated;
     outcome.indexBuilt = ensured->indexBuilt;
-    auto added = addDefaultFeeRows(*path);
+    auto added = retryWhileBusy([&] { return addDefaultFeeRows(*path); });
     if (!added)
         return added.failure();
     outcome.rowsAdded = *added;
