@@ -1,0 +1,125 @@
+// VelmTables on temporary folders: a sample folder checks clean, create makes exactly the
+// tables the program creates and a second run changes nothing, bad arguments touch
+// nothing, and a damaged table is reported without being changed.
+
+#include "tables/tables_tool.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace velm::tables {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+ToolRun run(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    const int code = runTablesTool(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::map<std::string, std::string> snapshot(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()] = std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    return files;
+}
+
+TEST(TablesTool, ASampleFolderChecksCleanForEveryTable)
+{
+    test::TempDir root;
+    const std::string folder = (root / "sample").string();
+    const ToolRun sample = run({"sample", folder, "--event", "S000000001"});
+    ASSERT_EQ(sample.code, 0) << sample.err;
+
+    const ToolRun check = run({"check", folder, "--event", "S000000001"});
+    EXPECT_EQ(check.code, 0) << check.out;
+    for (const char* name : {"S000000001GEB.DBF: OK", "GEBDAT.DBF: OK", "S000000001SCH.DBF: OK",
+                             "S000000001NGB.DBF: OK", "PR.DBF: OK", "NOTIFY.DBF: OK"})
+        EXPECT_NE(check.out.find(name), std::string::npos) << name << "\n" << check.out;
+}
+
+TEST(TablesTool, CreateMakesExactlyTheCreatableTablesAndASecondRunChangesNoByte)
+{
+    test::TempDir folder;
+    const ToolRun first = run({"create", folder.path().string(), "--event", "S000000001"});
+    ASSERT_EQ(first.code, 0) << first.err;
+    const auto made = snapshot(folder.path());
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : made)
+        names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"S000000001GEB.DBF", "S000000001GEB.CDX", "S000000001SCH.DBF",
+                                            "S000000001SCH.CDX", "S000000001NGB.DBF", "S000000001NGB.CDX",
+                                            "PR.DBF", "PR.CDX", "NOTIFY.DBF"}));
+
+    const ToolRun second = run({"create", folder.path().string(), "--event", "S000000001"});
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_EQ(snapshot(folder.path()), made);
+}
+
+TEST(TablesTool, BadArgumentsGiveTheUsageAndTouchNothing)
+{
+    test::TempDir root;
+    const fs::path used = root / "used";
+    fs::create_directories(used);
+    std::ofstream(used / "note.txt") << "kept";
+    const std::string folder = (root / "new").string();
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"list"},
+        {"repair", folder},
+        {"check", folder, "--event"},
+        {"check", folder, "--evnt", "S000000001"},
+        {"create", folder, "--event", "S00000001"},
+        {"create", folder, "--event", ""},
+        {"sample", folder, "--event", "s000000001"},
+        {"sample", used.string(), "--event", "S000000001"},
+        {"create", folder, "--event", "S000000001"},  // the folder does not exist
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const ToolRun result = run(args);
+        EXPECT_EQ(result.code, 2);
+        EXPECT_NE(result.err.find("Aufruf: VelmTables"), std::string::npos);
+        EXPECT_FALSE(fs::exists(folder));
+        EXPECT_EQ(snapshot(used).size(), 1u);
+    }
+}
+
+TEST(TablesTool, ADamagedTableIsReportedAndLeftAsItIs)
+{
+    test::TempDir folder;
+    ASSERT_EQ(run({"create", folder.path().string()}).code, 0);
+    // The header claims far more records than the file holds.
+    {
+        std::fstream file(folder / "PR.DBF", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4);
+        const char count[4] = {0x10, 0x27, 0, 0};
+        file.write(count, 4);
+    }
+    const auto before = snapshot(folder.path());
+    const ToolRun check = run({"check", folder.path().string()});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_NE(check.out.find("PR.DBF:"), std::string::npos);
+    EXPECT_EQ(check.out.find("PR.DBF: OK"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("NOTIFY.DBF: OK"), std::string::npos) << check.out;
+    EXPECT_EQ(snapshot(folder.path()), before);
+}
+
+}  // namespace
+}  // namespace velm::tables
