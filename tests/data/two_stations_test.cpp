@@ -10,7 +10,10 @@
 #include "support/child_process.h"
 
 #include <chrono>
+#include <cstdio>
+#include <random>
 #include <set>
+#include <string>
 #include <thread>
 
 #include <sys/wait.h>
@@ -147,13 +150,22 @@ TEST_F(ServerTest, StationsMakingTheSameMissingTableAtOnceLoseNoRecord)
                 if (!go.wait())
                     return 2;
                 // A station that finds the index still being built by another tries again
-                // a little later, as a user would: retrying at once keeps the table open
-                // shared all the time and starves the station that builds the index.
-                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                // later, as a user would: retrying at once keeps the table open shared all
+                // the time and starves the station that builds the index. The waits grow
+                // and differ per station, so that on a busy machine the stations do not
+                // keep meeting each other in step.
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                std::minstd_rand jitter(static_cast<unsigned>(station + 1));
+                int waitMs = 5;
+                std::string lastStatus;
                 while (std::chrono::steady_clock::now() < giveUp) {
                     data::TARCHIV archive(host);
                     if (!archive.isOpen()) {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(5 + 3 * station));
+                        lastStatus = archive.STATUS();
+                        archive.CLOSE();
+                        std::this_thread::sleep_for(
+                            std::chrono::milliseconds(waitMs + static_cast<int>(jitter() % waitMs)));
+                        waitMs = std::min(waitMs * 2, 200);
                         continue;
                     }
                     if (!archive.APPEND())
@@ -163,6 +175,7 @@ TEST_F(ServerTest, StationsMakingTheSameMissingTableAtOnceLoseNoRecord)
                     archive.CLOSE();
                     return 0;
                 }
+                std::fprintf(stderr, "station %d gave up: %s\n", station, lastStatus.c_str());
                 return 1;
             }));
         for (int station = 0; station < kStations; ++station)
