@@ -1,6 +1,7 @@
 #include "shell/exam_services.h"
 
 #include "exams/exam_list.h"
+#include "exams/print_dialogs.h"
 #include "exams/result_window.h"
 #include "shell/active_event_judges.h"
 #include "shell/menus.h"
@@ -46,6 +47,8 @@ class ResultWindowHost : public ShellExamHost {
 public:
     using ShellExamHost::ShellExamHost;
     void setChild(ExamWindow* child) { child_ = child; }
+    // The result window owns its print choice and preview.
+    QWidget* printOwner() override { return child_ ? child_->widget() : ShellExamHost::printOwner(); }
     void REMOVECHILD() override
     {
         if (child_)
@@ -156,12 +159,24 @@ std::string ShellExamHost::reportFolder() const
     return window_.CREPORTPATH;
 }
 
-exams::PrintChoice ShellExamHost::askPrintChoice(bool)
+exams::PrintChoice ShellExamHost::askPrintChoice(bool offerLicenceChoices)
 {
-    return exams::PrintChoice::None;
+    return exams::askPrintChoiceInDialog(printOwner(), offerLicenceChoices);
 }
 
-void ShellExamHost::printReport(const exams::PrintRequest&) {}
+void ShellExamHost::printReport(const exams::PrintRequest& request)
+{
+    ReportRequest print;
+    print.parent = printOwner();
+    print.report = request.report;
+    print.preview = request.preview;
+    print.exportWord = request.exportWord;
+    print.exportHtml = request.exportHtml;
+    print.exportPdf = request.exportPdf;
+    print.exportName = request.exportName;
+    print.extended = request.extended;
+    window_._CRDRUCK(print);
+}
 
 void installExamServices(ShellServices& services)
 {

@@ -41,6 +41,9 @@ public:
     void printReport(const exams::PrintRequest& request) override;
 
 protected:
+    // The window that owns the print choice and the preview.
+    virtual QWidget* printOwner() { return ownerWindow(); }
+
     VELMSHELLWINDOW& window_;
 };
 

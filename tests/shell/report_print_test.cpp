@@ -9,7 +9,9 @@
 #include "platform/report/report_printer.h"
 #include "print/crw.h"
 #include "print/dlgdunapdruck.h"
+#include "print/druckwnd.h"
 #include "platform/win/user_folders.h"
+#include "shell/exam_services.h"
 #include "shell_test_support.h"
 #include "toolkit/info_dialogs.h"
 
@@ -178,6 +180,21 @@ TEST_F(ReportPrintTest, ATemplateChosenInThePreviewIsPrintedAgainThroughCommand1
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(titles, (std::vector<std::string>{first, "C:\\Temp\\zweite.rpt"}));
     EXPECT_EQ(window->CRWCREPORT, "");
+}
+
+TEST_F(ReportPrintTest, AnExamsPrintChoiceAndPrintGoThroughTheDialogAndTheDriver)
+{
+    ShellExamHost host(*window);
+    test::whenModal([](QWidget* modal) { static_cast<print::DRUCKWND*>(modal)->DRUCK(); }, nullptr);
+    EXPECT_EQ(host.askPrintChoice(false), exams::PrintChoice::ParticipantList);
+
+    const std::string report = listReport(5);
+    onEveryPreview([](print::DLGDUNAPDRUCK& preview) { close(preview); });
+    exams::PrintRequest request;
+    request.report = report;
+    host.printReport(request);
+    EXPECT_EQ(titles, (std::vector<std::string>{report}));
+    EXPECT_TRUE(window->OCRYSTAL.isNull());
 }
 
 }  // namespace
