@@ -1,0 +1,286 @@
+// The list selection over fixture catalogues: the tree of groups, choosing, direct
+// printing, the standard list set into a free record and removed, a refused record lock,
+// the user's online rights and the locale's catalogue.
+
+#include "print/listenbase.h"
+
+#include "support/box_recorder.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/runtime/strings.h"
+#include "support/temp_folders.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace velm::print {
+namespace {
+
+class ListHost : public ReportHost {
+public:
+    explicit ListHost(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    QWidget* hostWindow() override { return nullptr; }
+    QWidget* openPreview() const override { return nullptr; }
+    void setOpenPreview(QWidget*) override {}
+    std::string wordExportFolder() const override { return {}; }
+    std::string htmlExportFolder() const override { return {}; }
+    void requestRerun(const std::string&) override {}
+    std::string dataFolder() const override { return folder_.string(); }
+    std::string localeCode() const override { return locale; }
+    std::string userRights() const override { return rights; }
+
+    std::string locale;
+    std::string rights;
+
+private:
+    std::filesystem::path folder_;
+};
+
+struct Row {
+    const char* typ;
+    const char* dis;
+    const char* file;
+    const char* kurz;
+    const char* gruppe;
+    const char* grunum;
+};
+
+void writeFields(xbase::Table& table, std::initializer_list<std::pair<const char*, std::string>> values)
+{
+    for (const auto& [name, value] : values)
+        EXPECT_TRUE(table.fieldPut(name, value)) << name;
+    table.unlock();
+}
+
+class ListenbaseTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::guiApplication(); }
+
+    void addLists(std::initializer_list<Row> rows, std::string_view locale = "")
+    {
+        auto area = CREATELISTDEF(dir.path(), locale);
+        ASSERT_TRUE(area) << area.error();
+        xbase::Table& table = (*area)->table();
+        for (const Row& row : rows) {
+            ASSERT_TRUE(table.append());
+            writeFields(table, {{"Typ", row.typ},
+                                {"DIS", row.dis},
+                                {"FileNam", row.file},
+                                {"Kurz", row.kurz},
+                                {"Gruppe", row.gruppe},
+                                {"Grunum", row.grunum},
+                                {"Bezeich1", std::string("  Zeile eins von ") + row.file + "  "},
+                                {"Bezeich2", "zwei"}});
+        }
+    }
+
+    // The standard-list records as "Typ|DIS|FileNam", trimmed.
+    std::vector<std::string> standards()
+    {
+        std::vector<std::string> out;
+        auto area = OPENLISTSTAT(dir.path());
+        EXPECT_TRUE(area);
+        if (!area)
+            return out;
+        xbase::Table& t = (*area)->table();
+        for (auto m = t.goTop(); m && !t.eof(); m = t.skip())
+            out.push_back(rt::AllTrim(fieldText(t, "Typ")) + "|" + rt::AllTrim(fieldText(t, "DIS")) + "|" +
+                          rt::AllTrim(fieldText(t, "FileNam")));
+        return out;
+    }
+
+    void addStandard(const char* typ, const char* dis, const char* file)
+    {
+        auto area = OPENLISTSTAT(dir.path());
+        ASSERT_TRUE(area);
+        xbase::Table& t = (*area)->table();
+        ASSERT_TRUE(t.append());
+        writeFields(t, {{"Typ", typ}, {"DIS", dis}, {"FileNam", file}});
+    }
+
+    static QStringList texts(const QTreeWidget* tree)
+    {
+        QStringList out;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* root = tree->topLevelItem(i);
+            out << root->text(0).trimmed() + (root->isExpanded() ? "+" : "");
+            for (int j = 0; j < root->childCount(); ++j)
+                out << "  " + root->child(j)->text(0).trimmed();
+        }
+        return out;
+    }
+
+    test::TempDir dir;
+    ListHost host{dir.path()};
+};
+
+const std::initializer_list<Row> kFeeLists = {
+    {"FIN", "GL", "GUTS", "Gutschriften", "Zahlungen", "002"},
+    {"FIN", "GL", "LAST", "Lastschriften", "Zahlungen", "002"},
+    {"FIN", "GL", "ABC", "Abrechnung", "Zahlungen", "001"},
+    {"FIN", "GL", "KASSE", "Kasse", "Bar", "002"},
+    {"FIN", "GL", "SONST", "Sonstiges", "", "009"},
+    {"FIN", "BEM", "BEM1", "Bemerkungen", "Andere", "001"},
+};
+
+TEST_F(ListenbaseTest, GroupsInNumberGroupAndNameOrder)
+{
+    addLists(kFeeLists);
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "GL");
+    // Sorted by number, group and name; a group starts wherever the group text changes, so
+    // "Zahlungen" stands twice with "Bar" between; an empty group is "Listenauswahl".
+    EXPECT_EQ(texts(dialog.tree()), (QStringList{"Zahlungen", "  Abrechnung", "Bar", "  Kasse", "Zahlungen",
+                                                 "  Gutschriften", "  Lastschriften", "Listenauswahl",
+                                                 "  Sonstiges"}));
+    EXPECT_EQ(dialog.NROOT(), 4u);
+    EXPECT_FALSE(dialog.control("STANDARDLOESCHEN")->isEnabled());
+}
+
+TEST_F(ListenbaseTest, OneGroupIsExpandedAndItsListChosenWithItsDescription)
+{
+    addLists(kFeeLists);
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "BEM");
+    EXPECT_EQ(texts(dialog.tree()), (QStringList{"Andere+", "  Bemerkungen"}));
+
+    test::BoxRecorder boxes;
+    dialog.tree()->setCurrentItem(dialog.node("ABL001"));
+    dialog.AUSWAHL();  // a group is no list
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("erst eine Liste"), std::string::npos);
+
+    dialog.tree()->setCurrentItem(dialog.node("AAA001"));
+    EXPECT_EQ(dialog.controlText("BEZEICH1"), "Zeile eins von BEM1");
+    EXPECT_EQ(dialog.controlText("BEZEICH2"), "zwei");
+    test::whenModal([](QWidget* modal) {
+        auto* d = static_cast<LISTENBASE*>(modal);
+        d->control<QCheckBox>("DIREKTDRUCK")->setChecked(true);
+        d->control<QPushButton>("AUSWAHL")->click();
+    });
+    EXPECT_EQ(dialog.Show(), 6);
+    EXPECT_FALSE(dialog.LPREVIEW);
+}
+
+TEST_F(ListenbaseTest, CancelGivesZeroAndKeepsThePreview)
+{
+    addLists(kFeeLists);
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "GL");
+    dialog.tree()->setCurrentItem(dialog.node("AAA002"));
+    test::whenModal([](QWidget* modal) { static_cast<LISTENBASE*>(modal)->control<QPushButton>("ABBRUCH")->click(); });
+    EXPECT_EQ(dialog.Show(), 0);
+    EXPECT_TRUE(dialog.LPREVIEW);
+}
+
+TEST_F(ListenbaseTest, StandardListGoesIntoAFreeRecordAndIsRemovedAgain)
+{
+    addLists(kFeeLists);
+    addStandard("SCH", "AUF", "X1");
+    addStandard("XXX", "XXX", "");
+    {
+        LISTENBASE dialog(host);
+        dialog.READDATA("FIN", "GL");
+        dialog.tree()->setCurrentItem(dialog.node("AAA004"));  // Lastschriften
+        dialog.STANDARDSETZEN();
+        EXPECT_EQ(standards(), (std::vector<std::string>{"SCH|AUF|X1", "FIN|GL|LAST"}));
+        EXPECT_TRUE(dialog.control("STANDARDLOESCHEN")->isEnabled());
+        EXPECT_FALSE(dialog.control("STANDARDSETZEN")->isEnabled());
+    }
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "GL");
+    // Opening finds it selected.
+    EXPECT_EQ(dialog.tree()->currentItem(), dialog.node("AAA004"));
+    EXPECT_EQ(dialog.NLASTRECNO(), 2u);
+    EXPECT_TRUE(dialog.control("STANDARDLOESCHEN")->isEnabled());
+    EXPECT_FALSE(dialog.control("STANDARDSETZEN")->isEnabled());
+
+    test::BoxRecorder yes;
+    dialog.STANDARDLOESCHEN();
+    EXPECT_EQ(standards(), (std::vector<std::string>{"SCH|AUF|X1", "XXX|XXX|"}));
+    EXPECT_FALSE(dialog.control("STANDARDLOESCHEN")->isEnabled());
+    EXPECT_TRUE(dialog.control("STANDARDSETZEN")->isEnabled());
+    EXPECT_EQ(dialog.NLASTRECNO(), 0u);
+    EXPECT_FALSE(dialog.node("ABL002")->isExpanded());
+}
+
+TEST_F(ListenbaseTest, WithoutAFreeRecordTheStandardIsAppended)
+{
+    addLists(kFeeLists);
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "GL");
+    dialog.tree()->setCurrentItem(dialog.node("AAA002"));
+    dialog.STANDARDSETZEN();
+    dialog.STANDARDSETZEN();  // stored already: nothing more is written
+    EXPECT_EQ(standards(), (std::vector<std::string>{"FIN|GL|KASSE"}));
+}
+
+TEST_F(ListenbaseTest, ARefusedLockShowsTheBoxAndWritesNothing)
+{
+    addLists(kFeeLists);
+    addStandard("XXX", "XXX", "");
+    auto other = xbase::Table::open(dir / "Liststat.DBF");  // another station holds the free record
+    ASSERT_TRUE(other);
+    ASSERT_TRUE((*other)->rlock(1));
+
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "GL");
+    dialog.tree()->setCurrentItem(dialog.node("AAA001"));
+    test::BoxRecorder boxes;
+    dialog.STANDARDSETZEN();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("gerade bearbeitet"), std::string::npos);
+    EXPECT_EQ(standards(), (std::vector<std::string>{"XXX|XXX|"}));
+    EXPECT_FALSE(dialog.control("STANDARDLOESCHEN")->isEnabled());
+}
+
+TEST_F(ListenbaseTest, OnlineSwitchesNeedTheFirstRight)
+{
+    for (const auto& [rights, enabled] : {std::pair{"", false}, {"0111", false}, {"1000", true}}) {
+        SCOPED_TRACE(rights);
+        host.rights = rights;
+        LISTENBASE dialog(host);
+        dialog.CWERTART = " XX ";
+        dialog.SHOWDUNAPONLINE();
+        EXPECT_FALSE(dialog.control("LIVE")->isHidden());
+        EXPECT_EQ(dialog.control("LIVE")->isEnabled(), enabled);
+        EXPECT_EQ(dialog.control("DOPUBLISH")->isEnabled(), enabled);
+        EXPECT_TRUE(dialog.control<QCheckBox>("LIVE")->isChecked());
+        EXPECT_TRUE(dialog.control<QCheckBox>("DOPUBLISH")->isChecked());
+    }
+}
+
+TEST_F(ListenbaseTest, ALocaleCatalogueIsFilledFromTheGermanOne)
+{
+    addLists(kFeeLists);
+    host.locale = " EN ";
+    LISTENBASE dialog(host);
+    ASSERT_TRUE(dialog.isOpen()) << dialog.openError();
+    dialog.READDATA("FIN", "BEM");
+    EXPECT_EQ(texts(dialog.tree()), (QStringList{"Andere+", "  Bemerkungen"}));
+    auto en = xbase::Table::open(dir / "ListdefEN.DBF");
+    ASSERT_TRUE(en);
+    EXPECT_EQ((*en)->lastRec(), 6u);
+}
+
+TEST_F(ListenbaseTest, LocaleCodes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Listdef.DBF"}, {"DE", "Listdef.DBF"}, {"EN", "ListdefEN.DBF"}, {"fr2", "Listdeffr2.DBF"}};
+    for (const auto& [code, file] : cases)
+        EXPECT_EQ(listCatalogueFile(dir.path(), code)->filename(), file) << code;
+    for (const char* bad : {"../x", "E N", "E\\N", "EN."}) {
+        SCOPED_TRACE(bad);
+        EXPECT_TRUE(listCatalogueFile(dir.path(), bad).is(rt::ErrorKind::Invalid));
+        host.locale = bad;
+        LISTENBASE dialog(host);
+        EXPECT_FALSE(dialog.isOpen());
+        dialog.READDATA("FIN", "GL");
+        EXPECT_EQ(dialog.tree()->topLevelItemCount(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace
+}  // namespace velm::print
