@@ -1,32 +1,39 @@
 #include "print/list_catalogue.h"
 
 #include "data/text_helpers.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/dbserver/table_layout.h"
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace velm::print {
 
 namespace {
 
-const std::vector<xbase::FieldDef>& catalogueFields()
+// Both tables are made with the OEM code-page mark, as the other stations make them.
+const dbs::TableLayout& catalogueLayout()
 {
-    static const std::vector<xbase::FieldDef> fields{
-        {"Typ", 'C', 3, 0},       {"DIS", 'C', 3, 0},       {"FileNam", 'C', 8, 0},
-        {"Kurz", 'C', 40, 0},     {"Bezeich1", 'C', 70, 0}, {"Bezeich2", 'C', 70, 0},
-        {"Bezeich3", 'C', 70, 0}, {"Res1", 'C', 35, 0},     {"Res2", 'C', 35, 0},
-        {"Res3", 'C', 35, 0},     {"Gruppe", 'C', 70, 0},   {"Grunum", 'C', 3, 0},
-        {"Html", 'C', 10, 0},     {"LIST_ID", 'C', 19, 0},
+    static const dbs::TableLayout layout{
+        .fileName = "Listdef.DBF",
+        .fields = {{"Typ", 'C', 3, 0},       {"DIS", 'C', 3, 0},       {"FileNam", 'C', 8, 0},
+                   {"Kurz", 'C', 40, 0},     {"Bezeich1", 'C', 70, 0}, {"Bezeich2", 'C', 70, 0},
+                   {"Bezeich3", 'C', 70, 0}, {"Res1", 'C', 35, 0},     {"Res2", 'C', 35, 0},
+                   {"Res3", 'C', 35, 0},     {"Gruppe", 'C', 70, 0},   {"Grunum", 'C', 3, 0},
+                   {"Html", 'C', 10, 0},     {"LIST_ID", 'C', 19, 0}},
+        .tags = {},
     };
-    return fields;
+    return layout;
 }
 
-const std::vector<xbase::FieldDef>& standardListFields()
+const dbs::TableLayout& standardListLayout()
 {
-    static const std::vector<xbase::FieldDef> fields{
-        {"Typ", 'C', 3, 0}, {"DIS", 'C', 3, 0}, {"FileNam", 'C', 8, 0}};
-    return fields;
+    static const dbs::TableLayout layout{
+        .fileName = "Liststat.DBF",
+        .fields = {{"Typ", 'C', 3, 0}, {"DIS", 'C', 3, 0}, {"FileNam", 'C', 8, 0}},
+        .tags = {},
+    };
+    return layout;
 }
 
 bool isLetterOrDigit(char c)
@@ -34,33 +41,42 @@ bool isLetterOrDigit(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-rt::Result<AreaHandle> openArea(const std::filesystem::path& file, std::string_view alias, bool shared)
+rt::Result<ListTable> openTable(const std::filesystem::path& file, bool shared)
 {
-    xbase::UseOptions options;
-    options.alias = std::string(alias);
-    options.shared = shared;
-    auto area = xbase::WorkArea::open(file, options);
-    if (!area)
-        return rt::failAs(area.failure(), "Die Tabelle " + file.filename().string() +
-                                              " kann nicht ge\xF6" "ffnet werden: " + area.error());
-    if (auto top = (*area)->table().goTop(); !top)
-        return top.failure();
-    return std::move(*area);
+    auto table = std::make_unique<dbs::DbServer>(dbs::OpenSpec{.file = file, .shared = shared});
+    if (!table->isOpen())
+        return rt::fail(table->statusKind(), "Die Tabelle " + file.filename().string() +
+                                                 " kann nicht ge\xF6" "ffnet werden: " + table->STATUS());
+    table->CONCURRENCYCONTROL(dbs::ccNone);
+    table->GOTOP();
+    return table;
 }
 
-// Fills a newly made catalogue of another locale with every list of the German one.
+// Fills a newly made catalogue of another locale with every list of the German one, field
+// by field by name. Without a German catalogue the new one stays empty.
 rt::Status fillFromBaseCatalogue(const std::filesystem::path& file, const std::filesystem::path& base)
 {
-    auto area = openArea(file, "LDF", false);
-    if (!area)
-        return area.failure();
-    if (auto selected = xbase::DbSelectArea((*area)->number()); !selected)
-        return selected;
-    auto appended = xbase::DbApp(base);
-    (*area)->close();
-    // Without a German catalogue the new one stays empty.
-    if (!appended && !appended.is(rt::ErrorKind::NotFound))
-        return rt::failAs(appended.failure(), "Die Listen aus Listdef.DBF fehlen: " + appended.error());
+    auto source = std::make_unique<dbs::DbServer>(dbs::OpenSpec{.file = base, .readOnly = true});
+    if (!source->isOpen()) {
+        if (source->statusKind() == rt::ErrorKind::NotFound)
+            return {};
+        return rt::fail(source->statusKind(), "Listdef.DBF: " + source->STATUS());
+    }
+    auto target = openTable(file, false);
+    if (!target)
+        return target.failure();
+    dbs::DbServer& copy = **target;
+    for (bool more = source->GOTOP(); more && !source->eof(); more = source->SKIP()) {
+        if (source->deleted())
+            continue;
+        if (!copy.APPEND())
+            return rt::fail(copy.statusKind(), file.filename().string() + ": " + copy.STATUS());
+        for (const auto& field : catalogueLayout().fields)
+            if (source->FIELDPOS(field.name) > 0 && !copy.FIELDPUT(field.name, source->FIELDGET(field.name)))
+                return rt::fail(copy.statusKind(), file.filename().string() + ": " + copy.STATUS());
+    }
+    copy.COMMIT();
+    target->reset();
     data::WARTESEKUNDEN(0.5);
     return {};
 }
@@ -78,40 +94,34 @@ rt::Result<std::filesystem::path> listCatalogueFile(const std::filesystem::path&
     return dataFolder / ("Listdef" + code + ".DBF");
 }
 
-rt::Result<AreaHandle> CREATELISTDEF(const std::filesystem::path& dataFolder, std::string_view localeCode,
-                                     bool exclusive)
+rt::Result<ListTable> CREATELISTDEF(const std::filesystem::path& dataFolder, std::string_view localeCode,
+                                    bool exclusive)
 {
     auto file = listCatalogueFile(dataFolder, localeCode);
     if (!file)
         return file.failure();
     const std::filesystem::path base = dataFolder / "Listdef.DBF";
-    // The tables are made with the OEM code-page mark, as the other stations make them.
-    auto made = xbase::Table::createNew(*file, catalogueFields(), false);
+    auto made = dbs::ensureTable(*file, catalogueLayout());
     if (!made)
         return made.failure();
-    if (*made && *file != base && !exclusive) {
+    if (made->tableCreated && *file != base && !exclusive) {
         if (auto filled = fillFromBaseCatalogue(*file, base); !filled)
             return filled.failure();
     }
-    return openArea(*file, "LDF", !exclusive);
+    return openTable(*file, !exclusive);
 }
 
-rt::Result<AreaHandle> OPENLISTSTAT(const std::filesystem::path& dataFolder)
+rt::Result<ListTable> OPENLISTSTAT(const std::filesystem::path& dataFolder)
 {
     const std::filesystem::path file = dataFolder / "Liststat.DBF";
-    if (auto made = xbase::Table::createNew(file, standardListFields(), false); !made)
+    if (auto made = dbs::ensureTable(file, standardListLayout()); !made)
         return made.failure();
-    return openArea(file, "LDS", true);
+    return openTable(file, true);
 }
 
-std::uint32_t CURRENTRECNO()
+std::string fieldText(const dbs::DbServer& table, std::string_view name)
 {
-    return xbase::currentArea() ? xbase::RecNo() : 0;
-}
-
-std::string fieldText(xbase::Table& table, std::string_view name)
-{
-    const xbase::FieldValue value = table.fieldGet(name);
+    const dbs::FieldValue value = table.FIELDGET(name);
     if (const auto* text = std::get_if<std::string>(&value))
         return *text;
     return {};

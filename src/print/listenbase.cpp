@@ -117,6 +117,28 @@ bool containsName(const QTreeWidgetItem* item, const char* part)
     return item->data(0, kNameRole).toString().contains(QLatin1String(part), Qt::CaseInsensitive);
 }
 
+// A refused lock is another station at work on the record; anything else is a fault of
+// the table.
+void showRefusal(const dbs::DbServer& table)
+{
+    if (table.statusKind() == rt::ErrorKind::Locked || table.STATUS().empty())
+        toolkit::DATENSATZBELEGT();
+    else
+        toolkit::STOPBOX(table.STATUS());
+}
+
+// Writes a standard-list record locked by the caller, and unlocks it.
+bool writeStandard(dbs::DbServer& table, std::string_view typ, std::string_view dis, std::string_view file)
+{
+    const bool written = table.FIELDPUT("Typ", std::string(typ)) && table.FIELDPUT("DIS", std::string(dis)) &&
+                         table.FIELDPUT("FileNam", std::string(file)) && table.COMMIT();
+    const std::string failure = table.STATUS();
+    table.UNLOCK();
+    if (!written)
+        toolkit::STOPBOX(failure);
+    return written;
+}
+
 }  // namespace
 
 LISTENBASE::LISTENBASE(ReportHost& host, QWidget* owner)
@@ -194,12 +216,11 @@ LISTENBASE& LISTENBASE::READDATA(std::string_view firstCode, std::string_view se
     if (!catalogue_)
         return *this;
     {
-        xbase::Table& table = catalogue_->table();
-        xbase::Table::ReadBatch batch(table);
-        for (auto moved = table.goTop(); moved && !table.eof(); moved = table.skip()) {
+        dbs::DbServer& table = *catalogue_;
+        for (bool moved = table.GOTOP(); moved && !table.eof(); moved = table.SKIP()) {
             if (fieldText(table, "Typ") != typ_ || fieldText(table, "DIS") != dis_)
                 continue;
-            lists_.push_back({fieldText(table, "Gruppe"), fieldText(table, "Kurz"), table.recNo(),
+            lists_.push_back({fieldText(table, "Gruppe"), fieldText(table, "Kurz"), table.RECNO(),
                               fieldText(table, "Grunum"), fieldText(table, "FileNam")});
         }
     }
@@ -244,8 +265,8 @@ void LISTENBASE::selectionChanged()
     const QTreeWidgetItem* item = selected.front();
     if (containsName(item, "AAA")) {
         lastRecno_ = item->data(0, kValueRole).toUInt();
-        if (catalogue_ && catalogue_->table().goTo(lastRecno_)) {
-            xbase::Table& table = catalogue_->table();
+        if (catalogue_ && catalogue_->GOTO(lastRecno_)) {
+            const dbs::DbServer& table = *catalogue_;
             showDescription(rt::AllTrim(fieldText(table, "Bezeich1")), rt::AllTrim(fieldText(table, "Bezeich2")),
                             rt::AllTrim(fieldText(table, "Bezeich3")));
         }
@@ -300,11 +321,11 @@ bool LISTENBASE::GETSTANDARDITEM(const std::vector<ListEntry>& lists)
     standardName_.clear();
     selectedStandard_ = 0;
     if (auto standards = OPENLISTSTAT(host_.dataFolder())) {
-        xbase::Table& table = (*standards)->table();
-        for (auto moved = table.goTop(); moved && !table.eof(); moved = table.skip()) {
+        dbs::DbServer& table = **standards;
+        for (bool moved = table.GOTOP(); moved && !table.eof(); moved = table.SKIP()) {
             if (fieldText(table, "Typ") == typ_ && fieldText(table, "DIS") == dis_) {
                 standardName_ = rt::AllTrim(fieldText(table, "FileNam"));
-                selectedStandard_ = table.recNo();
+                selectedStandard_ = table.RECNO();
                 break;
             }
         }
@@ -330,48 +351,36 @@ void LISTENBASE::STANDARDSETZEN()
         toolkit::STOPBOXNR(kChooseFirst, "", 1030);
         return;
     }
-    if (!catalogue_ || !catalogue_->table().goTo(lastRecno_))
+    if (!catalogue_ || !catalogue_->GOTO(lastRecno_))
         return;
-    const std::string fileName = fieldText(catalogue_->table(), "FileNam");
+    const std::string fileName = fieldText(*catalogue_, "FileNam");
     auto standards = OPENLISTSTAT(host_.dataFolder());
     if (!standards) {
         toolkit::STOPBOX(standards.error());
         return;
     }
-    xbase::Table& table = (*standards)->table();
+    dbs::DbServer& table = **standards;
     std::uint32_t alreadyStored = 0;
     std::uint32_t freeRecord = 0;
-    for (auto moved = table.goTop(); moved && !table.eof(); moved = table.skip()) {
+    for (bool moved = table.GOTOP(); moved && !table.eof(); moved = table.SKIP()) {
         const std::string typ = fieldText(table, "Typ");
         if (typ == typ_ && fieldText(table, "DIS") == dis_ &&
             rt::AllTrim(fieldText(table, "FileNam")) == rt::AllTrim(fileName)) {
-            alreadyStored = table.recNo();
+            alreadyStored = table.RECNO();
             break;
         }
         if (freeRecord == 0 && typ == "XXX")
-            freeRecord = table.recNo();
+            freeRecord = table.RECNO();
     }
     if (alreadyStored == 0) {
-        rt::Status placed = freeRecord ? table.goTo(freeRecord) : table.append();
+        // An append locks the new record; a free record is locked here.
+        const bool placed = freeRecord ? table.GOTO(freeRecord) && table.RLOCK() : table.APPEND();
         if (!placed) {
-            toolkit::STOPBOX(placed.error());
+            showRefusal(table);
             return;
         }
-        // An append has locked the new record already.
-        if (!table.isLocked(table.recNo()) && !table.rlock()) {
-            toolkit::DATENSATZBELEGT();
+        if (!writeStandard(table, typ_, dis_, fileName))
             return;
-        }
-        rt::Status written = table.fieldPut("Typ", typ_);
-        if (written)
-            written = table.fieldPut("DIS", dis_);
-        if (written)
-            written = table.fieldPut("FileNam", fileName);
-        table.unlock();
-        if (!written) {
-            toolkit::STOPBOX(written.error());
-            return;
-        }
     }
     standards->reset();
     setEnabled("STANDARDLOESCHEN", true);
@@ -389,24 +398,17 @@ void LISTENBASE::STANDARDLOESCHEN()
         toolkit::STOPBOX(standards.error());
         return;
     }
-    xbase::Table& table = (*standards)->table();
-    if (selectedStandard_ == 0 || !table.goTo(selectedStandard_))
+    dbs::DbServer& table = **standards;
+    if (selectedStandard_ == 0 || !table.GOTO(selectedStandard_))
         return;
-    if (!table.rlock()) {
-        toolkit::DATENSATZBELEGT();
+    if (!table.RLOCK()) {
+        showRefusal(table);
         return;
     }
-    rt::Status written = table.fieldPut("Typ", std::string("XXX"));
-    if (written)
-        written = table.fieldPut("DIS", std::string("XXX"));
-    if (written)
-        written = table.fieldPut("FileNam", std::string());
-    table.unlock();
+    // The record stays in the table as a free one.
+    if (!writeStandard(table, "XXX", "XXX", ""))
+        return;
     standards->reset();
-    if (!written) {
-        toolkit::STOPBOX(written.error());
-        return;
-    }
     setEnabled("STANDARDLOESCHEN", false);
     setEnabled("STANDARDSETZEN", true);
     lastRecno_ = 0;

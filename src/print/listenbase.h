@@ -1,7 +1,8 @@
 #pragma once
-// LISTENBASE, the modal list selection "Listenauswahl": the lists of the catalogue (LDF)
-// for one pair of codes as a tree of groups, the chosen list's three description lines,
-// "Direkt drucken", and the standard list of the pair kept in "Liststat.DBF" (LDS), which
+// LISTENBASE, the modal list selection "Listenauswahl": the lists of the catalogue
+// ("Listdef.DBF") for one pair of codes as a tree of groups, the chosen list's three
+// description lines, "Direkt drucken", and the standard list of the pair kept in
+// "Liststat.DBF" (open only while it is looked up or written), which
 // the user may set or remove. The result is the catalogue record number of the chosen
 // list, 0 when cancelled. Export, postal-notice, payout and online controls stay hidden
 // until the caller shows them.
@@ -19,7 +20,7 @@ class QTreeWidgetItem;
 
 namespace velm::print {
 
-// One list of the tree: {Gruppe, Kurz, record number in LDF, Grunum, FileNam}.
+// One list of the tree: {Gruppe, Kurz, record number in the catalogue, Grunum, FileNam}.
 struct ListEntry {
     std::string group;
     std::string shortName;
@@ -92,7 +93,7 @@ private:
     static const gui::MethodTable<LISTENBASE>& methods();
 
     ReportHost& host_;
-    AreaHandle catalogue_;
+    ListTable catalogue_;
     std::string openError_;
     std::vector<ListEntry> lists_;
     std::uint32_t lastRecno_ = 0;

@@ -46,11 +46,12 @@ struct Row {
     const char* grunum;
 };
 
-void writeFields(xbase::Table& table, std::initializer_list<std::pair<const char*, std::string>> values)
+void writeFields(dbs::DbServer& table, std::initializer_list<std::pair<const char*, std::string>> values)
 {
     for (const auto& [name, value] : values)
-        EXPECT_TRUE(table.fieldPut(name, value)) << name;
-    table.unlock();
+        EXPECT_TRUE(table.FIELDPUT(name, value)) << name;
+    EXPECT_TRUE(table.COMMIT());
+    table.UNLOCK();
 }
 
 class ListenbaseTest : public ::testing::Test {
@@ -61,9 +62,9 @@ protected:
     {
         auto area = CREATELISTDEF(dir.path(), locale);
         ASSERT_TRUE(area) << area.error();
-        xbase::Table& table = (*area)->table();
+        dbs::DbServer& table = **area;
         for (const Row& row : rows) {
-            ASSERT_TRUE(table.append());
+            ASSERT_TRUE(table.APPEND());
             writeFields(table, {{"Typ", row.typ},
                                 {"DIS", row.dis},
                                 {"FileNam", row.file},
@@ -83,8 +84,8 @@ protected:
         EXPECT_TRUE(area);
         if (!area)
             return out;
-        xbase::Table& t = (*area)->table();
-        for (auto m = t.goTop(); m && !t.eof(); m = t.skip())
+        dbs::DbServer& t = **area;
+        for (bool m = t.GOTOP(); m && !t.eof(); m = t.SKIP())
             out.push_back(rt::AllTrim(fieldText(t, "Typ")) + "|" + rt::AllTrim(fieldText(t, "DIS")) + "|" +
                           rt::AllTrim(fieldText(t, "FileNam")));
         return out;
@@ -94,8 +95,8 @@ protected:
     {
         auto area = OPENLISTSTAT(dir.path());
         ASSERT_TRUE(area);
-        xbase::Table& t = (*area)->table();
-        ASSERT_TRUE(t.append());
+        dbs::DbServer& t = **area;
+        ASSERT_TRUE(t.APPEND());
         writeFields(t, {{"Typ", typ}, {"DIS", dis}, {"FileNam", file}});
     }
 
@@ -220,9 +221,8 @@ TEST_F(ListenbaseTest, ARefusedLockShowsTheBoxAndWritesNothing)
 {
     addLists(kFeeLists);
     addStandard("XXX", "XXX", "");
-    auto other = xbase::Table::open(dir / "Liststat.DBF");  // another station holds the free record
-    ASSERT_TRUE(other);
-    ASSERT_TRUE((*other)->rlock(1));
+    dbs::DbServer other(dbs::OpenSpec{.file = dir / "Liststat.DBF"});  // another station holds the free record
+    ASSERT_TRUE(other.RLOCK(1));
 
     LISTENBASE dialog(host);
     dialog.READDATA("FIN", "GL");
@@ -259,9 +259,8 @@ TEST_F(ListenbaseTest, ALocaleCatalogueIsFilledFromTheGermanOne)
     ASSERT_TRUE(dialog.isOpen()) << dialog.openError();
     dialog.READDATA("FIN", "BEM");
     EXPECT_EQ(texts(dialog.tree()), (QStringList{"Andere+", "  Bemerkungen"}));
-    auto en = xbase::Table::open(dir / "ListdefEN.DBF");
-    ASSERT_TRUE(en);
-    EXPECT_EQ((*en)->lastRec(), 6u);
+    const dbs::DbServer en(dbs::OpenSpec{.file = dir / "ListdefEN.DBF"});
+    EXPECT_EQ(en.LASTREC(), 6u);
 }
 
 TEST_F(ListenbaseTest, LocaleCodes)
