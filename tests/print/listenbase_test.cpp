@@ -164,6 +164,28 @@ TEST_F(ListenbaseTest, OneGroupIsExpandedAndItsListChosenWithItsDescription)
     EXPECT_FALSE(dialog.LPREVIEW);
 }
 
+TEST_F(ListenbaseTest, ADoubleClickChoosesAListButNotAGroup)
+{
+    addLists(kFeeLists);
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "GL");
+    test::BoxRecorder boxes;
+    test::whenModal([](QWidget* modal) {
+        auto* d = static_cast<LISTENBASE*>(modal);
+        QTreeWidget* tree = d->tree();
+        tree->setCurrentItem(d->node("AAA002"));
+        tree->setCurrentItem(d->node("ABL001"));
+        emit tree->itemDoubleClicked(d->node("ABL001"), 0);
+        if (d->isVisible()) {
+            tree->setCurrentItem(d->node("AAA002"));
+            emit tree->itemDoubleClicked(d->node("AAA002"), 0);
+        }
+    });
+    EXPECT_EQ(dialog.Show(), 4);  // Kasse: the group's double click left the dialog open
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(dialog.LPREVIEW);
+}
+
 TEST_F(ListenbaseTest, CancelGivesZeroAndKeepsThePreview)
 {
     addLists(kFeeLists);
@@ -233,6 +255,23 @@ TEST_F(ListenbaseTest, ARefusedLockShowsTheBoxAndWritesNothing)
     EXPECT_NE(boxes.boxes[0].text.find("gerade bearbeitet"), std::string::npos);
     EXPECT_EQ(standards(), (std::vector<std::string>{"XXX|XXX|"}));
     EXPECT_FALSE(dialog.control("STANDARDLOESCHEN")->isEnabled());
+}
+
+TEST_F(ListenbaseTest, ARefusedLockKeepsTheStandardListWhenRemoving)
+{
+    addLists(kFeeLists);
+    addStandard("FIN", "GL", "ABC");
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "GL");
+    ASSERT_TRUE(dialog.control("STANDARDLOESCHEN")->isEnabled());
+    dbs::DbServer other(dbs::OpenSpec{.file = dir / "Liststat.DBF"});
+    ASSERT_TRUE(other.RLOCK(1));
+    test::BoxRecorder boxes;  // yes to the question, then the refusal
+    dialog.STANDARDLOESCHEN();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_NE(boxes.boxes[1].text.find("gerade bearbeitet"), std::string::npos);
+    EXPECT_EQ(standards(), (std::vector<std::string>{"FIN|GL|ABC"}));
+    EXPECT_TRUE(dialog.control("STANDARDLOESCHEN")->isEnabled());
 }
 
 TEST_F(ListenbaseTest, OnlineSwitchesNeedTheFirstRight)
