@@ -1,6 +1,7 @@
 #include "tables/tables_tool.h"
 
 #include "data/data_host.h"
+#include "data/tournament/competition_key.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -121,12 +122,12 @@ rt::Status addSampleRows(const Command& command)
     dbs::DbServer competitions(dbs::OpenSpec{*path});
     if (!competitions.isOpen())
         return rt::fail(competitions.statusKind(), competitions.STATUS());
-    const std::pair<const char*, const char*> samples[] = {{"05", "Dressurpr\xFC" "fung Kl. A"},
-                                                           {"12", "Springpr\xFC" "fung Kl. L"}};
+    const std::pair<int, const char*> samples[] = {{5, "Dressurpr\xFC" "fung Kl. A"},
+                                                   {12, "Springpr\xFC" "fung Kl. L"}};
     for (const auto& [number, name] : samples) {
         competitions.APPEND();
         competitions.FIELDPUT("VNR", dbs::FieldValue(*vnr));
-        competitions.FIELDPUT("PRNR", dbs::FieldValue(std::string(number)));
+        competitions.FIELDPUT("PRNR", dbs::FieldValue(*tt::competitionNumber(number)));
         competitions.FIELDPUT("PRFBEZ", dbs::FieldValue(std::string(name)));
         competitions.FIELDPUT("NENNGELD", dbs::FieldValue(std::string("15.00")));
         if (!competitions.COMMIT())

@@ -1,0 +1,87 @@
+// Finding competitions in PR.DBF, one file for all events: by the full key of order 1, and
+// by a scope on the event's VNR.
+
+#include "data/tournament/competition_key.h"
+#include "data/tournament/table_creation.h"
+#include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/runtime/strings.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+namespace velm::data::tournament {
+namespace {
+
+class Competitions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(createIfMissing(*findTable("PR"), folder_.path(), ""));
+        table_ = std::make_unique<dbs::DbServer>(dbs::OpenSpec{folder_ / "PR.DBF"});
+        // Two events with the same competition numbers; competition 5 divided in one of them.
+        add("000000001", "05", " ", "Dressur A");
+        add("000000001", "05", "1", "Dressur A Abt. 1");
+        add("000000001", "12", " ", "Springen L");
+        add("000000002", "05", " ", "Dressur A anderswo");
+        ASSERT_TRUE(table_->SETORDER(1));
+    }
+
+    void add(const std::string& vnr, const std::string& prnr, const std::string& division, const std::string& name)
+    {
+        ASSERT_TRUE(table_->APPEND());
+        table_->FIELDPUT("VNR", dbs::FieldValue(vnr));
+        table_->FIELDPUT("PRNR", dbs::FieldValue(prnr));
+        table_->FIELDPUT("ABTLG", dbs::FieldValue(division));
+        table_->FIELDPUT("PRFBEZ", dbs::FieldValue(name));
+        table_->COMMIT();
+        table_->UNLOCK();
+    }
+
+    std::string name() const { return rt::AllTrim(dbs::asText(table_->FIELDGET("PRFBEZ"))); }
+
+    test::TempDir folder_;
+    std::unique_ptr<dbs::DbServer> table_;
+};
+
+TEST_F(Competitions, CompetitionFiveIsFoundOnlyAsZeroFiveWithItsDivision)
+{
+    auto key = competitionKey("S000000001", 5);
+    ASSERT_TRUE(key);
+    EXPECT_EQ(*key, "00000000105 ");
+    ASSERT_TRUE(table_->SEEK(dbs::FieldValue(*key)));
+    EXPECT_EQ(name(), "Dressur A");
+
+    ASSERT_TRUE(table_->SEEK(dbs::FieldValue(*competitionKey("S000000001", 5, '1'))));
+    EXPECT_EQ(name(), "Dressur A Abt. 1");
+    ASSERT_TRUE(table_->SEEK(dbs::FieldValue(*competitionKey("T000000002", 5))));
+    EXPECT_EQ(name(), "Dressur A anderswo");
+
+    // The unpadded forms find nothing.
+    EXPECT_FALSE(table_->SEEK(dbs::FieldValue(std::string("0000000015 "))));
+    EXPECT_FALSE(table_->SEEK(dbs::FieldValue(std::string("000000001 5 "))));
+}
+
+TEST_F(Competitions, AScopeOnTheEventKeyShowsOnlyThatEventsCompetitions)
+{
+    const std::string event = *competitionEventKey("S000000001");
+    ASSERT_TRUE(table_->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(event)));
+    ASSERT_TRUE(table_->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(event)));
+    std::vector<std::string> names;
+    for (table_->GOTOP(); !table_->eof(); table_->SKIP())
+        names.push_back(name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Dressur A", "Dressur A Abt. 1", "Springen L"}));
+}
+
+TEST(CompetitionKey, RefusesNumbersOutsideTwoDigitsAndInvalidEvents)
+{
+    EXPECT_EQ(*competitionNumber(1), "01");
+    EXPECT_EQ(*competitionNumber(99), "99");
+    for (int number : {0, -1, 100})
+        EXPECT_TRUE(competitionNumber(number).is(rt::ErrorKind::Invalid)) << number;
+    EXPECT_TRUE(competitionKey("S00000001", 5).is(rt::ErrorKind::Invalid));
+    EXPECT_TRUE(competitionKey("", 5).is(rt::ErrorKind::Invalid));
+}
+
+}  // namespace
+}  // namespace velm::data::tournament
