@@ -26,10 +26,7 @@ public:
         sigfillset(&all);
         ::posix_spawnattr_setsigmask(&attr_, &none);
         ::posix_spawnattr_setsigdefault(&attr_, &all);
-        // The child leads a process group of its own, so that stopProgram reaches what it
-        // starts itself, too.
-        ::posix_spawnattr_setpgroup(&attr_, 0);
-        ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+        ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     }
     ~SpawnAttributes() { ::posix_spawnattr_destroy(&attr_); }
     SpawnAttributes(const SpawnAttributes&) = delete;
@@ -112,13 +109,11 @@ void stopProgram(ProcessId process)
 {
     if (process <= 0)
         return;
-    // The signals go to the program's process group: what the program started (the
-    // commands of a script) ends with it instead of living on with the caller's pipes.
-    ::kill(-process, SIGTERM);
-    const bool ended = waitForProgram(process, std::chrono::seconds(2)).has_value();
-    ::kill(-process, SIGKILL);  // whatever of the group is left
-    if (!ended)
-        (void)waitForProgram(process, std::chrono::seconds(2));
+    ::kill(process, SIGTERM);
+    if (waitForProgram(process, std::chrono::seconds(2)))
+        return;
+    ::kill(process, SIGKILL);
+    (void)waitForProgram(process, std::chrono::seconds(2));
 }
 
 std::filesystem::path executableFolder()

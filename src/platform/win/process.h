@@ -27,8 +27,7 @@ rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
 std::optional<int> waitForProgram(ProcessId process, std::chrono::milliseconds timeout);
 
 // Ends a program started by startProgram that still runs (asked to end first, then
-// stopped) and waits for it. What the program started itself ends with it (the program
-// leads a process group of its own).
+// stopped) and waits for it.
 void stopProgram(ProcessId process);
 
 // The folder that holds the running executable, as the kernel reports it.

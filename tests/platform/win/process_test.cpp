@@ -6,9 +6,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <csignal>
-#include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace velm::win {
@@ -91,32 +88,6 @@ TEST_F(ProcessTest, WaitGivesUpAfterItsTimeout)
     EXPECT_FALSE(waitForProgram(*pid, std::chrono::milliseconds(50)).has_value());
     ::kill(*pid, SIGKILL);
     EXPECT_EQ(waitForProgram(*pid, std::chrono::seconds(10)), 128 + SIGKILL);
-}
-
-TEST_F(ProcessTest, StopEndsWhatTheProgramStartedToo)
-{
-    // A script that starts a long command and waits for it, as a packer stand-in does.
-    const fs::path pidFile = dir / "child.pid";
-    auto pid = startProgram(script("parent", "sleep 30 &\necho $! > \"$1\"\nwait\n"), {pidFile.string()});
-    ASSERT_TRUE(pid.ok()) << pid.error();
-    std::string child;
-    for (int i = 0; i < 400 && child.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        child = readFile(pidFile);
-    }
-    ASSERT_FALSE(child.empty());
-    stopProgram(*pid);
-    const pid_t sleeper = static_cast<pid_t>(std::stol(child));
-    bool gone = false;
-    for (int i = 0; i < 400 && !gone; ++i) {
-        // Ended: no such process, or one that only waits to be reaped (state Z).
-        const std::string stat = readFile("/proc/" + std::to_string(sleeper) + "/stat");
-        const auto state = stat.rfind(") ");
-        gone = state == std::string::npos || stat.compare(state + 2, 1, "Z") == 0;
-        if (!gone)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_TRUE(gone) << "the started program's own child lives on";
 }
 
 }  // namespace
