@@ -3,6 +3,7 @@
 // another template, and a template that cannot be shown.
 
 #include "print/crwrep.h"
+#include "print/dlgcrystal.h"
 #include "print/dlgdunapdruck.h"
 #include "print/report_host.h"
 
@@ -11,6 +12,7 @@
 #include "platform/report/report_printer.h"
 #include "support/box_recorder.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -79,6 +81,39 @@ TEST_F(PreviewTest, RendersIntoTheDialogWithTheCloseButtonFocused)
     QWidget* preview = report::PEGetWindowHandle(job->SIJOB);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->parentWidget(), dialog);
+}
+
+// The generic preview that DLGOUTPUTTOWINDOW opens: it pages through its job, and ending it
+// closes the job and, with the last job, the engine.
+TEST_F(PreviewTest, GenericPreviewPagesThroughItsJobAndClosesItWhenEnded)
+{
+    job = std::make_unique<CRWREP>(&host, listReport(150));
+    ASSERT_TRUE(job->DLGOUTPUTTOWINDOW("Liste"));
+    DLGCRYSTAL* dialog = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<DLGCRYSTAL*>(widget))
+            dialog = found;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->LERRFLAG);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Liste"));
+    EXPECT_EQ(report::PEGetWindowHandle(job->SIJOB)->parentWidget(), dialog);
+    EXPECT_EQ(job->NDISPLAYPAGEN, 1);
+    EXPECT_EQ(dialog->controlText("TXTPAGE").rfind("Seite 1 von ", 0), 0u) << dialog->controlText("TXTPAGE");
+
+    dialog->callMethod("PSHNEXTPAGE");
+    EXPECT_EQ(job->NDISPLAYPAGEN, 2);
+    dialog->callMethod("PSHLASTPAGE");
+    const std::string last = std::to_string(job->NDISPLAYPAGEN);
+    EXPECT_GT(job->NDISPLAYPAGEN, 2);
+    EXPECT_EQ(dialog->controlText("TXTPAGE"), "Seite " + last + " von " + last);
+    dialog->callMethod("PSHFIRSTPAGE");
+    EXPECT_EQ(job->NDISPLAYPAGEN, 1);
+
+    QPointer<DLGCRYSTAL> open(dialog);
+    dialog->callMethod("PSHOK");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull());
+    EXPECT_FALSE(engineUse().LENGINEOPEN);
 }
 
 TEST_F(PreviewTest, PageFieldJumpsAndResizingKeepsTheMargins)
