@@ -1,7 +1,7 @@
 // The exam windows from the main window's menu on a fresh data folder: the exam list of
 // the sample event, a badge type of the installation chosen, its master data entered with
 // two judges from the archive, the saved exam opened in its result window, a participant
-// added, graded and saved, and the window closed again.
+// added, graded and saved, its participant list previewed, and the window closed again.
 
 #include "data/data_host.h"
 #include "data/prstamm.h"
@@ -19,6 +19,10 @@
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
+#include "platform/win/user_folders.h"
+#include "print/crw.h"
+#include "print/dlgdunapdruck.h"
+#include "print/druckwnd.h"
 #include "shell/check_tables.h"
 #include "shell/exam_services.h"
 #include "shell/velm_shell_window.h"
@@ -29,6 +33,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -195,6 +200,39 @@ TEST_F(ExamCommand, AnExamOfAnInstalledBadgeTypeIsAddedWithJudgesAndOpened)
         EXPECT_EQ(results.KFSA(), " ");
     }
     EXPECT_EQ(result->controlText("VORNACHNAME"), "Anna Meier");  // shown again
+
+    // "Daten" -> "Druckausgabe" -> "Listendruck", "Druck" in the print choice: the
+    // participant list from the report folder the build fills is previewed.
+    win::userFolders().applicationData = root() / "AppData";  // error logs stay in the test
+    window->CREPORTPATH = (std::filesystem::path(std::getenv("VELM_TEST_BIN")).parent_path() / "AppsLocal" /
+                           "Report" / "Velm").string();
+    std::vector<std::string> previews;
+    std::string previewPage;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* preview = qobject_cast<print::DLGDUNAPDRUCK*>(window->OCRYSTAL.data());
+        if (!preview || !previews.empty())
+            return;
+        previews.push_back(preview->windowTitle().toStdString());
+        previewPage = preview->pageText();
+        preview->control<QPushButton>("ENDE")->click();
+    });
+    watch.start(5);
+    ModalScript choice({[](QWidget* modal) {
+        auto* dialog = qobject_cast<print::DRUCKWND*>(modal);
+        if (dialog)
+            dialog->DRUCK();
+        return dialog != nullptr;
+    }});
+    ASSERT_TRUE(window->dispatchCommand(14591));
+    watch.stop();
+    EXPECT_TRUE(choice.finished());
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_TRUE(previews[0].ends_with("teilnehmer.rpt")) << previews[0];
+    EXPECT_EQ(previewPage, "Seite 1 von 1");
+    EXPECT_TRUE(boxes.boxes.empty());
+    print::engineUse() = {};
+    win::userFolders() = {};
 
     ASSERT_TRUE(window->dispatchCommand(14595));  // "Erfassung schliessen"
     gui::processPendingEvents();
