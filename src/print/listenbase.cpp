@@ -316,6 +316,22 @@ void LISTENBASE::ABBRUCH()
     endDialog(0);
 }
 
+bool LISTENBASE::DISPATCH(int command)
+{
+    constexpr int kLookUpStandard = 1025;
+    if (command != kLookUpStandard)
+        return false;
+    const std::vector<ListEntry> lists = lists_;
+    GETSTANDARDITEM(lists);
+    return true;
+}
+
+void LISTENBASE::LISTBOXCLICK(std::string_view control)
+{
+    if (!control.empty())
+        AUSWAHL();
+}
+
 bool LISTENBASE::GETSTANDARDITEM(const std::vector<ListEntry>& lists)
 {
     standardName_.clear();

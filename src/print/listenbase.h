@@ -56,6 +56,11 @@ public:
     void STANDARDLOESCHEN();
     // Looks the pair's standard list up and selects it; true when it is in `lists`.
     bool GETSTANDARDITEM(const std::vector<ListEntry>& lists);
+    // Command 1025 reaching the dialog looks the standard list up again over the tree's
+    // lists; true when the command was one of this dialog's.
+    bool DISPATCH(int command);
+    // A list-box click that names a control chooses, as "&Auswahl" does.
+    void LISTBOXCLICK(std::string_view control);
 
     // Runs the dialog modally; Result() is the chosen record number or 0.
     int Show() { return showModal(); }

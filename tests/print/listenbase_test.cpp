@@ -186,6 +186,38 @@ TEST_F(ListenbaseTest, ADoubleClickChoosesAListButNotAGroup)
     EXPECT_TRUE(dialog.LPREVIEW);
 }
 
+TEST_F(ListenbaseTest, AListBoxClickNamingAControlChooses)
+{
+    addLists(kFeeLists);
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "GL");
+    test::whenModal([](QWidget* modal) {
+        auto* d = static_cast<LISTENBASE*>(modal);
+        d->tree()->setCurrentItem(d->node("AAA002"));
+        d->LISTBOXCLICK("");
+        if (d->isVisible())
+            d->LISTBOXCLICK("LISTE");
+    });
+    EXPECT_EQ(dialog.Show(), 4);
+}
+
+// Another station marks the standard list while the dialog is open; command 1025 finds it.
+TEST_F(ListenbaseTest, Command1025LooksTheStandardListUpAgain)
+{
+    addLists(kFeeLists);
+    LISTENBASE dialog(host);
+    dialog.READDATA("FIN", "GL");
+    EXPECT_TRUE(dialog.CLISTENAME().empty());
+    addStandard("FIN", "GL", "LAST");
+
+    EXPECT_FALSE(dialog.DISPATCH(1024));
+    EXPECT_TRUE(dialog.CLISTENAME().empty());
+    EXPECT_TRUE(dialog.DISPATCH(1025));
+    EXPECT_EQ(dialog.CLISTENAME(), "LAST");
+    EXPECT_EQ(dialog.tree()->currentItem(), dialog.node("AAA004"));
+    EXPECT_FALSE(dialog.control("STANDARDSETZEN")->isEnabled());
+}
+
 TEST_F(ListenbaseTest, CancelGivesZeroAndKeepsThePreview)
 {
     addLists(kFeeLists);
