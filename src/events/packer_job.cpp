@@ -55,7 +55,8 @@ PackerJob runPackerJob(const fs::path& programFolder, std::string_view commandNa
         std::error_code ignored;
         fs::remove(commandFile, ignored);
     };
-    auto started = win::startProgram(programFolder / kPackerName, {commandFile.string()});
+    // The packer runs in a group of its own, so that a cancel also ends what it started.
+    auto started = win::startProgram(programFolder / kPackerName, {commandFile.string()}, win::ProcessGroup::Own);
     if (!started) {
         removeCommandFile();
         job.end = PackerJob::End::Failed;

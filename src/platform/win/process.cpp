@@ -17,7 +17,7 @@ namespace {
 // posix_spawn attributes that give the child default signal handling and an empty mask.
 class SpawnAttributes {
 public:
-    SpawnAttributes()
+    explicit SpawnAttributes(ProcessGroup group)
     {
         ::posix_spawnattr_init(&attr_);
         sigset_t none;
@@ -26,7 +26,12 @@ public:
         sigfillset(&all);
         ::posix_spawnattr_setsigmask(&attr_, &none);
         ::posix_spawnattr_setsigdefault(&attr_, &all);
-        ::posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (group == ProcessGroup::Own) {
+            ::posix_spawnattr_setpgroup(&attr_, 0);  // the child leads a new group
+            flags |= POSIX_SPAWN_SETPGROUP;
+        }
+        ::posix_spawnattr_setflags(&attr_, flags);
     }
     ~SpawnAttributes() { ::posix_spawnattr_destroy(&attr_); }
     SpawnAttributes(const SpawnAttributes&) = delete;
@@ -57,7 +62,7 @@ private:
 }  // namespace
 
 rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
-                                   const std::vector<std::string>& arguments)
+                                   const std::vector<std::string>& arguments, ProcessGroup group)
 {
     if (!program.is_absolute())
         return rt::fail(rt::ErrorKind::Invalid, "The program \"" + program.string() + "\" is not given with its full path");
@@ -74,7 +79,7 @@ rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    SpawnAttributes attributes;
+    SpawnAttributes attributes(group);
     SpawnFileActions actions;
     pid_t pid = -1;
     const int error = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
@@ -109,10 +114,16 @@ void stopProgram(ProcessId process)
 {
     if (process <= 0)
         return;
-    ::kill(process, SIGTERM);
-    if (waitForProgram(process, std::chrono::seconds(2)))
+    // A program that leads its own group is signalled with its whole group, so that what
+    // it started ends with it instead of holding its files and pipes.
+    const pid_t target = ::getpgid(process) == process ? -process : process;
+    ::kill(target, SIGTERM);
+    if (waitForProgram(process, std::chrono::seconds(2))) {
+        if (target < 0)
+            ::kill(target, SIGKILL);  // members that ignored the request
         return;
-    ::kill(process, SIGKILL);
+    }
+    ::kill(target, SIGKILL);
     (void)waitForProgram(process, std::chrono::seconds(2));
 }
 

@@ -14,12 +14,18 @@ namespace velm::win {
 
 using ProcessId = int;
 
+// Which process group a started program belongs to. A program in a group of its own is
+// stopped together with whatever it started itself (a packer's helpers); one in the
+// caller's group stays findable there (the restarter is looked up by its group).
+enum class ProcessGroup { Caller, Own };
+
 // Starts `program` with `arguments` (argument 0 is the program's path) in the current
 // folder and environment. The new process inherits no open file other than standard
 // input, output and error, so it holds none of this process's files or locks. Fails when
 // the path is not absolute, names no executable file, or the start fails.
 rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
-                                   const std::vector<std::string>& arguments = {});
+                                   const std::vector<std::string>& arguments = {},
+                                   ProcessGroup group = ProcessGroup::Caller);
 
 // Waits up to `timeout` for a program started by startProgram to end and returns its exit
 // code (128 + signal number when a signal ended it), or nothing when it still runs.
@@ -27,7 +33,8 @@ rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
 std::optional<int> waitForProgram(ProcessId process, std::chrono::milliseconds timeout);
 
 // Ends a program started by startProgram that still runs (asked to end first, then
-// stopped) and waits for it.
+// stopped) and waits for it; a program started in a group of its own is ended with every
+// process of that group.
 void stopProgram(ProcessId process);
 
 // The folder that holds the running executable, as the kernel reports it.

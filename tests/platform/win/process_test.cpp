@@ -2,9 +2,11 @@
 
 #include "support/temp_folders.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,11 +85,36 @@ TEST_F(ProcessTest, StartedProgramInheritsNoOpenFiles)
 
 TEST_F(ProcessTest, WaitGivesUpAfterItsTimeout)
 {
-    auto pid = startProgram(script("sleeper", "sleep 5\n"));
+    // exec: the sleep is the started process itself, so killing it leaves no child behind
+    // holding the test runner's output pipe.
+    auto pid = startProgram(script("sleeper", "exec sleep 5\n"));
     ASSERT_TRUE(pid.ok());
     EXPECT_FALSE(waitForProgram(*pid, std::chrono::milliseconds(50)).has_value());
     ::kill(*pid, SIGKILL);
     EXPECT_EQ(waitForProgram(*pid, std::chrono::seconds(10)), 128 + SIGKILL);
+}
+
+// A program started in a group of its own (the packer) is stopped together with what it
+// started itself; otherwise its children would live on holding its files and pipes.
+TEST_F(ProcessTest, StoppingAProgramInItsOwnGroupEndsWhatItStarted)
+{
+    const fs::path childFile = dir / "child.pid";
+    auto pid = startProgram(script("starter", "sleep 30 &\necho $! > \"$1\"\nwait\n"), {childFile.string()},
+                            ProcessGroup::Own);
+    ASSERT_TRUE(pid.ok()) << pid.error();
+    EXPECT_EQ(::getpgid(*pid), *pid);
+    for (int i = 0; i < 1000 && readFile(childFile).empty(); ++i)
+        ::usleep(5000);
+    const pid_t child = std::stoi(readFile(childFile));
+
+    stopProgram(*pid);
+    bool childGone = false;
+    for (int i = 0; i < 400 && !childGone; ++i) {
+        childGone = ::kill(child, 0) != 0;
+        if (!childGone)
+            ::usleep(5000);
+    }
+    EXPECT_TRUE(childGone);
 }
 
 }  // namespace
