@@ -9,21 +9,24 @@ rt::Status BASEDBSERVER::PACKDB()
     return dbs::packTable(tablePath());
 }
 
+std::uint32_t countShownRecords(dbs::DbServer& server, const std::function<bool()>& counts)
+{
+    const std::uint32_t remembered = server.RECNO();
+    const bool wasAtEnd = server.eof();
+    server.SUSPENDNOTIFICATION();
+    std::uint32_t count = 0;
+    for (server.GOTOP(); !server.eof(); server.SKIP(1))
+        if (counts())
+            ++count;
+    server.GOTOP();
+    server.RESETNOTIFICATION();
+    server.GOTO(wasAtEnd ? 0 : remembered);
+    return count;
+}
+
 std::uint32_t MAINSERVER::KEYCOUNT()
 {
-    const std::uint32_t remembered = RECNO();
-    const bool wasAtEnd = eof();
-    SUSPENDNOTIFICATION();
-    std::uint32_t count = 0;
-    for (GOTOP(); !eof(); SKIP(1))
-        ++count;
-    GOTOP();
-    RESETNOTIFICATION();
-    if (wasAtEnd)
-        GOTO(0);
-    else
-        GOTO(remembered);
-    return count;
+    return countShownRecords(*this, [] { return true; });
 }
 
 MAINSERVER& MAINSERVER::DELETEUNIQUE()

@@ -11,7 +11,15 @@
 
 #include "data/table_server.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace velm::data {
+
+// The records the server's current order, scope and filter show for which `counts` holds
+// (evaluated on the current record). The position is kept and attached grids are not told
+// of the steps.
+std::uint32_t countShownRecords(dbs::DbServer& server, const std::function<bool()>& counts);
 
 class BASEDBSERVER : public TableServer {
 public:

@@ -12,7 +12,7 @@
 #include "platform/gui/form_builder.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
-#include "toolkit/time_conversions.h"
+#include "platform/runtime/time_conversions.h"
 
 namespace velm::toolkit {
 
@@ -106,7 +106,7 @@ const gui::DialogSpec& searchHelpDialogSpec() { return kHelpDialog; }
 
 std::string remainingTimeText(double seconds)
 {
-    return "verbleibend " + SEKUNDENZUZEIT(std::round(seconds)) + "  ";
+    return "verbleibend " + rt::SEKUNDENZUZEIT(std::round(seconds)) + "  ";
 }
 
 std::string searchTextOfInput(std::string_view input)

@@ -5,7 +5,7 @@
 
 #include "platform/gui/text.h"
 #include "platform/runtime/date.h"
-#include "toolkit/time_conversions.h"
+#include "platform/runtime/time_conversions.h"
 
 namespace velm::toolkit {
 
@@ -151,9 +151,9 @@ void SLETIME::FOCUSCHANGE(bool gotFocus)
 {
     if (gotFocus)
         return;
-    const double seconds = ZEITZUSEKUNDEN(TEXTVALUE());
+    const double seconds = rt::ZEITZUSEKUNDEN(TEXTVALUE());
     if (seconds > 0)
-        setTEXTVALUE(SEKUNDENZUZEIT(seconds));
+        setTEXTVALUE(rt::SEKUNDENZUZEIT(seconds));
 }
 
 SLETIME2::SLETIME2(QWidget* focusScope, EditOwner* owner)
@@ -164,9 +164,9 @@ SLETIME2::SLETIME2(QWidget* focusScope, EditOwner* owner)
 
 void SLETIME2::FOCUSCHANGE(bool)
 {
-    const double seconds = ZEITZUSEKUNDEN("00:" + TEXTVALUE());
+    const double seconds = rt::ZEITZUSEKUNDEN("00:" + TEXTVALUE());
     if (seconds > 0)
-        setTEXTVALUE(SEKUNDENZUZEIT(seconds).substr(3));
+        setTEXTVALUE(rt::SEKUNDENZUZEIT(seconds).substr(3));
 }
 
 PictureEdit::PictureEdit(QWidget* focusScope, EditOwner* owner, bool padText)

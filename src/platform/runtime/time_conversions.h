@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace velm::toolkit {
+namespace velm::rt {
 
 // Seconds of a time text. Short forms are completed on the left by their length:
 // "ss" (2), "m:ss" (4), "mm:ss" (5), "h:mm:ss" (7); other lengths are read as they are,
@@ -21,4 +21,4 @@ std::string SEKUNDENZUZEIT(double seconds);
 // decimals right-aligned in `width` and padded with zeros on the left.
 std::string RUNDSTRZERO(double number, int width = 10, int decimals = 0);
 
-}  // namespace velm::toolkit
+}  // namespace velm::rt

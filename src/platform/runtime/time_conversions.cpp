@@ -1,10 +1,10 @@
-#include "toolkit/time_conversions.h"
+#include "platform/runtime/time_conversions.h"
 
 #include "platform/runtime/strings.h"
 
 #include <cmath>
 
-namespace velm::toolkit {
+namespace velm::rt {
 
 double ZEITZUSEKUNDEN(std::string_view time)
 {
@@ -40,4 +40,4 @@ std::string RUNDSTRZERO(double number, int width, int decimals)
     return rt::StrZero(rt::Round(number, 0), width, decimals);
 }
 
-}  // namespace velm::toolkit
+}  // namespace velm::rt

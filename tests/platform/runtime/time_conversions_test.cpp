@@ -1,11 +1,11 @@
-#include "toolkit/time_conversions.h"
+#include "platform/runtime/time_conversions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace velm::toolkit {
+namespace velm::rt {
 namespace {
 
 TEST(TimeConversions, TimeTextToSeconds)
@@ -58,4 +58,4 @@ TEST(TimeConversions, RoundedNumberWithLeadingZeros)
 }
 
 }  // namespace
-}  // namespace velm::toolkit
+}  // namespace velm::rt
