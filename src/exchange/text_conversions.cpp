@@ -29,67 +29,6 @@ rt::CodePage singleBytePage(Page page)
     return page == Page::Oem ? rt::CodePage::Oem850 : rt::CodePage::Windows1252;
 }
 
-// One code point from UTF-8 at `pos`; a malformed or cut sequence gives U+FFFD for its
-// first byte, as the operating system's conversion does without its strict flag.
-char32_t decodeUtf8(std::string_view text, std::size_t& pos)
-{
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    int length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        ++pos;
-        return kReplacement;
-    }
-    if (pos + length > text.size()) {
-        ++pos;
-        return kReplacement;
-    }
-    for (int i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[pos + i]);
-        if ((next & 0xC0) != 0x80) {
-            ++pos;
-            return kReplacement;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return kReplacement;
-    }
-    pos += length;
-    return cp;
-}
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 void appendUnit(std::string& out, std::uint16_t unit)
 {
     out += static_cast<char>(unit & 0xFF);
@@ -123,7 +62,7 @@ Conversion CONVMULTIBYTE2UNICODE(std::string_view input, unsigned sourcePage)
     const std::string utf8 = page == Page::Utf8 ? std::string(input) : rt::toUtf8(input, singleBytePage(page));
     result.bytes.reserve(utf8.size() * 2);
     for (std::size_t pos = 0; pos < utf8.size();)
-        appendUtf16(result.bytes, decodeUtf8(utf8, pos));
+        appendUtf16(result.bytes, rt::decodeUtf8(utf8, pos));
     return result;
 }
 
@@ -148,7 +87,7 @@ Conversion CONVUNICODE2MULTIBYTE(std::string_view wide, std::size_t byteLength, 
         }
         if (cp >= 0xD800 && cp <= 0xDFFF)
             cp = kReplacement;  // a lone surrogate
-        appendUtf8(utf8, cp);
+        rt::appendUtf8(utf8, cp);
     }
     const Page page = pageOf(targetPage);
     return {true, page == Page::Utf8 ? utf8 : rt::fromUtf8(utf8, singleBytePage(page))};

@@ -25,4 +25,10 @@ void convertInPlace(char* data, std::size_t size, CodePage from, CodePage to);
 std::string toUtf8(std::string_view text, CodePage page = CodePage::Windows1252);
 std::string fromUtf8(std::string_view utf8, CodePage page = CodePage::Windows1252);
 
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t cp);
+// Decodes one UTF-8 sequence at `pos`; returns the code point and advances `pos`.
+// A malformed, overlong or truncated sequence yields U+FFFD and consumes one byte.
+char32_t decodeUtf8(std::string_view s, std::size_t& pos);
+
 }  // namespace velm::rt
