@@ -1,5 +1,5 @@
 #pragma once
-// FILEOBJECT: one byte file behind a file specification, with the error state of its last
+// FILEOBJECT: one byte file behind a FileSpec, with the error state of its last
 // operation. No operation throws or shows a message: every recording operation leaves its
 // own outcome in ERROR / ERRORCODE (the operating system's error number, 0 for success),
 // so the caller reads them right after the operation it cares about.

@@ -87,12 +87,12 @@ private:
 // Whether a value is empty as the run time's EMPTY() sees it.
 bool isEmptyValue(const FieldValue& value);
 
-// The spec of a server's field: the server's own declaration (caption, checks) when it has
+// The field spec of a server's field: the server's own declaration (caption, checks) when it has
 // one, else the field's type, length and decimals under its name. Forms, grids and every
 // other write of typed text check through it.
 FieldSpec fieldSpecOf(const DataServer& server, int position);
 
-// Converts typed text to the field's value (into `value`) and runs the spec's checks: the
+// Converts typed text to the field's value (into `value`) and runs the field spec's checks: the
 // text that says why the value is refused ("Punkte: abc ist keine gültige Zahl."), or none
 // when it may be written.
 std::optional<std::string> refusalOfText(FieldSpec& spec, std::string_view text, FieldValue& value);
