@@ -2,6 +2,7 @@
 
 #include "data/data_host.h"
 #include "data/tournament/competition_tables.h"
+#include "data/tournament/event_tables.h"
 #include "data/tournament/fee_tables.h"
 #include "platform/runtime/ascii_case.h"
 
@@ -10,6 +11,12 @@ namespace velm::data::tournament {
 const std::vector<TournamentTable>& tournamentTables()
 {
     static const std::vector<TournamentTable> tables{
+        // The event settings and their copy: opened in physical order, never created here.
+        {"VA", "VA.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {.selectsOrder1 = false},
+         &eventSettingsLayout, nullptr, true},
+        {"VAA", "VAA.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never,
+         {.selectsOrder1 = false, .defaultsReadOnly = true, .passesFifthArgument = true}, &eventSettingsLayout,
+         nullptr, true},
         {"GST", "GEB.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::FeeCapture, {}, &feeCatalogueLayout},
         // The standard catalogue is supplied by the installation; its layout is the
         // catalogue's, with a first tag for SGST's order 1.
