@@ -5,6 +5,8 @@
 #include "platform/xbase/cdx_impl.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace velm::xbase {
 
@@ -35,6 +37,55 @@ std::uint64_t keyWord(const std::uint8_t* key, int keyLength, int from)
     return n == 0 ? 0 : v << (8 * (8 - n));
 }
 
+// Sorts by (high, low), least significant byte first; stable. Byte positions where every
+// key holds the same byte (a common prefix, trailing blanks) cost no pass and no count.
+void radixSortByPrefix(LargeVector<SortItem>& items)
+{
+    const std::size_t n = items.size();
+    if (n < 2) return;
+    constexpr int kPasses = 16;
+    auto digit = [](const SortItem& item, int pass) {
+        const std::uint64_t word = pass < 8 ? item.low : item.high;
+        return static_cast<std::uint8_t>(word >> (8 * (pass % 8)));
+    };
+    // Byte positions where some key differs from the first; only these need a pass.
+    std::uint64_t highDiffers = 0;
+    std::uint64_t lowDiffers = 0;
+    for (const SortItem& item : items) {
+        highDiffers |= item.high ^ items[0].high;
+        lowDiffers |= item.low ^ items[0].low;
+    }
+    std::vector<int> passes;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        const std::uint64_t differs = pass < 8 ? lowDiffers : highDiffers;
+        if ((differs >> (8 * (pass % 8))) & 0xFF) passes.push_back(pass);
+    }
+    if (passes.empty()) return;
+    std::vector<std::array<std::uint32_t, 256>> counts(passes.size());
+    for (const SortItem& item : items)
+        for (std::size_t p = 0; p < passes.size(); ++p) ++counts[p][digit(item, passes[p])];
+
+    LargeVector<SortItem> buffer(n);
+    SortItem* from = items.data();
+    SortItem* to = buffer.data();
+    for (std::size_t p = 0; p < passes.size(); ++p) {
+        auto& count = counts[p];
+        std::uint32_t offset = 0;
+        for (auto& c : count) offset += std::exchange(c, offset);
+        for (std::size_t i = 0; i < n; ++i) to[count[digit(from[i], passes[p])]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items.data()) items.swap(buffer);
+}
+
+bool onlyPad(const std::uint8_t* bytes, std::size_t count, std::uint8_t pad)
+{
+    return std::all_of(bytes, bytes + count, [pad](std::uint8_t b) { return b == pad; });
+}
+
+// How many keys ahead the gather into sorted order asks for the key's cache line.
+constexpr std::size_t kPrefetchAhead = 16;
+
 // An entry passed to the level above: the last key of a node and the node's offset.
 struct LevelEntry {
     const std::uint8_t* key;
@@ -51,31 +102,61 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
     const std::uint8_t* base = keys.keys_.data();
     const std::size_t n = keys.size();
 
+    const std::size_t rest = k > 16 ? static_cast<std::size_t>(k - 16) : 0;
     LargeVector<SortItem> items(n);
+    // Per key: whether everything after the first 16 bytes is padding, so that most ties
+    // in the first 16 bytes are settled without reading the key again.
+    std::vector<std::uint8_t> padRest(rest != 0 ? n : 0);
+    bool recnosAscending = true;
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t* key = base + i * k;
         items[i] = {keyWord(key, k, 0), keyWord(key, k, 8), keys.recnos_[i],
                     static_cast<std::uint32_t>(i)};
+        if (rest != 0) padRest[i] = onlyPad(key + 16, rest, pad);
+        if (i > 0 && keys.recnos_[i] < keys.recnos_[i - 1]) recnosAscending = false;
     }
-    const std::size_t rest = k > 16 ? static_cast<std::size_t>(k - 16) : 0;
+    // The radix sort is stable, so equal prefixes keep the record order they start in.
+    if (!recnosAscending)
+        std::sort(items.begin(), items.end(),
+                  [](const SortItem& a, const SortItem& b) { return a.recno < b.recno; });
+    radixSortByPrefix(items);
+
     auto compareRest = [&](const SortItem& a, const SortItem& b) {
+        if (padRest[a.index] && padRest[b.index]) return 0;
         return std::memcmp(base + std::size_t(a.index) * k + 16, base + std::size_t(b.index) * k + 16,
                            rest);
     };
-    std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
-        if (a.high != b.high) return a.high < b.high;
-        if (a.low != b.low) return a.low < b.low;
-        if (rest != 0) {
-            const int c = compareRest(a, b);
-            if (c != 0) return c < 0;
+    auto samePrefix = [](const SortItem& a, const SortItem& b) {
+        return a.high == b.high && a.low == b.low;
+    };
+    if (rest != 0) {  // keys longer than the prefix: order each run of equal prefixes
+        for (auto run = items.begin(); run != items.end();) {
+            auto runEnd = run + 1;
+            while (runEnd != items.end() && samePrefix(*run, *runEnd)) ++runEnd;
+            if (runEnd - run > 1)
+                std::sort(run, runEnd, [&](const SortItem& a, const SortItem& b) {
+                    const int c = compareRest(a, b);
+                    return c != 0 ? c < 0 : a.recno < b.recno;
+                });
+            run = runEnd;
         }
-        return a.recno < b.recno;
-    });
+    }
     auto sameKey = [&](const SortItem& a, const SortItem& b) {
-        return a.high == b.high && a.low == b.low && (rest == 0 || compareRest(a, b) == 0);
+        return samePrefix(a, b) && (rest == 0 || compareRest(a, b) == 0);
     };
     if (spec.unique)  // keeps the first (lowest recno) of each key
         items.erase(std::unique(items.begin(), items.end(), sameKey), items.end());
+
+    // The keys in sorted order in one flat buffer, so that filling the leaves reads them
+    // one after the other instead of jumping through the key buffer.
+    const std::size_t kept = items.size();
+    LargeVector<std::uint8_t> sorted(kept * static_cast<std::size_t>(k));
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (i + kPrefetchAhead < kept)
+            __builtin_prefetch(base + std::size_t(items[i + kPrefetchAhead].index) * k);
+        std::memcpy(sorted.data() + i * k, base + std::size_t(items[i].index) * k,
+                    static_cast<std::size_t>(k));
+    }
 
     if (fileEnd % kPageSize != 0) return rt::fail("index file size is not a multiple of 512");
     const std::uint64_t headerOffset = fileEnd;
@@ -104,12 +185,12 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
         else level.push_back({nullptr, 0, offset});
         previous = offset;
     };
-    for (const SortItem& item : items) {
-        const std::uint8_t* key = base + std::size_t(item.index) * k;
-        if (!builder.tryAdd(key, item.recno)) {
+    for (std::size_t i = 0; i < kept; ++i) {
+        const std::uint8_t* key = sorted.data() + i * k;
+        if (!builder.tryAdd(key, items[i].recno)) {
             emitLeaf(true);
             builder.reset();
-            builder.tryAdd(key, item.recno);
+            builder.tryAdd(key, items[i].recno);
         }
     }
     emitLeaf(false);

@@ -206,6 +206,51 @@ TEST_F(CdxIndexTest, BuildsLargeTagsInOrder)
     EXPECT_FALSE(index->check(29999).ok()) << "record 30000 lies beyond 29999 records";
 }
 
+// Wide keys that tie in their first 16 bytes and differ only later, some of them ending
+// inside those 16 bytes (the rest padding), one of them with a byte below the pad.
+TEST_F(CdxIndexTest, BuildsWideKeysThatDifferAfterTheirStart)
+{
+    struct Shape {
+        const char* name;
+        std::string (*make)(std::mt19937&);
+    };
+    const Shape shapes[] = {
+        {"shared 17-byte start", [](std::mt19937& rng) {
+             return "SAME-START-OF-17-" + std::to_string(rng() % 700);
+         }},
+        {"short and long keys on one start", [](std::mt19937& rng) {
+             static const char* tails[] = {"", "a", "\x01", "a b", " z"};
+             return std::string("ABCDEFGHIJKLMNO") + std::to_string(rng() % 3) + tails[rng() % 5];
+         }},
+        {"keys all within the start", [](std::mt19937& rng) {
+             return "K" + std::to_string(rng() % 5000);
+         }},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        std::mt19937 rng(7);
+        std::vector<Pair> pairs;
+        for (std::uint32_t r = 1; r <= 6000; ++r) pairs.emplace_back(padded(shape.make(rng), 40), r);
+        std::shuffle(pairs.begin(), pairs.end(), rng);
+
+        std::filesystem::remove(path_);
+        auto index = createIndex();
+        const int all = addTag(*index, spec("ALL", 40), pairs);
+        const int once = addTag(*index, spec("ONCE", 40, true), pairs);
+        ASSERT_TRUE(index->flush().ok());
+        index = reopen();
+
+        std::vector<Pair> sorted = pairs;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<Pair> firsts;
+        for (const Pair& p : sorted)
+            if (firsts.empty() || firsts.back().first != p.first) firsts.push_back(p);
+        EXPECT_EQ(walk(*index, all), sorted);
+        EXPECT_EQ(walk(*index, once), firsts);
+        EXPECT_TRUE(index->check(6000).ok());
+    }
+}
+
 struct ModelCase {
     const char* name;
     int keyLength;
