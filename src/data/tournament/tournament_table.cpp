@@ -4,6 +4,7 @@
 #include "data/tournament/competition_tables.h"
 #include "data/tournament/event_tables.h"
 #include "data/tournament/fee_tables.h"
+#include "data/tournament/master_tables.h"
 #include "platform/runtime/ascii_case.h"
 
 namespace velm::data::tournament {
@@ -16,6 +17,10 @@ const std::vector<TournamentTable>& tournamentTables()
          &eventSettingsLayout, nullptr, true},
         {"VAA", "VAA.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never,
          {.selectsOrder1 = false, .defaultsReadOnly = true, .passesFifthArgument = true}, &eventSettingsLayout,
+         nullptr, true},
+        {"PFERD", "PFERD.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &horseMasterLayout,
+         nullptr, true},
+        {"REITER", "REITER.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &riderMasterLayout,
          nullptr, true},
         {"GST", "GEB.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::FeeCapture, {}, &feeCatalogueLayout},
         // The standard catalogue is supplied by the installation; its layout is the

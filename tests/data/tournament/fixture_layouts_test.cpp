@@ -1,0 +1,86 @@
+// The fixture layouts of tables this program only opens: a table made from each holds the
+// fields and orders its users rely on.
+
+#include "data/tournament/table_creation.h"
+#include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/runtime/ascii_case.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+namespace velm::data::tournament {
+namespace {
+
+struct FixedField {
+    const char* table;
+    const char* field;
+    char type;
+    int length;
+};
+
+struct FixedOrder {
+    const char* table;
+    int order;
+    const char* key;
+};
+
+class FixtureTable : public ::testing::Test {
+protected:
+    dbs::DbServer& open(const char* className)
+    {
+        const TournamentTable* table = findTable(className);
+        EXPECT_NE(table, nullptr) << className;
+        EXPECT_TRUE(table->fixtureLayout) << className;
+        EXPECT_TRUE(createFromLayout(*table, folder_.path(), ""));
+        server_ = std::make_unique<dbs::DbServer>(dbs::OpenSpec{*pathIn(*table, folder_.path(), ""), true, true});
+        EXPECT_TRUE(server_->isOpen()) << server_->STATUS();
+        return *server_;
+    }
+
+    test::TempDir folder_;
+    std::unique_ptr<dbs::DbServer> server_;
+};
+
+TEST_F(FixtureTable, HoldsTheFieldsItsUsersReadByName)
+{
+    const FixedField fields[] = {
+        {"PFERD", "CRY", 'C', 1},   {"PFERD", "PFSCHL", 'C', 10}, {"PFERD", "ISOSCHL", 'C', 15},
+        {"PFERD", "BORT", 'C', 0},  {"PFERD", "BPLZ", 'C', 0},    {"PFERD", "ZORT", 'C', 0},
+        {"PFERD", "ZPLZ", 'C', 0},  {"REITER", "CRY", 'C', 1},    {"REITER", "RPNR", 'C', 7},
+        {"REITER", "PRUEF", 'C', 198}, {"REITER", "STEUERART", 'N', 0}, {"REITER", "STRA", 'C', 0},
+        {"REITER", "PLZ", 'C', 0},  {"REITER", "ORT", 'C', 0},    {"REITER", "BLZ", 'C', 0},
+        {"REITER", "KONTO", 'C', 0}, {"REITER", "NAME", 'C', 0},
+    };
+    for (const FixedField& f : fields) {
+        SCOPED_TRACE(std::string(f.table) + "." + f.field);
+        dbs::DbServer& server = open(f.table);
+        int position = 0;
+        for (int i = 1; i <= server.FCOUNT(); ++i)
+            if (server.fieldInfo(i).name == f.field)
+                position = i;
+        ASSERT_GT(position, 0);
+        EXPECT_EQ(server.fieldInfo(position).type, f.type);
+        if (f.length > 0) {
+            EXPECT_EQ(server.fieldInfo(position).length, f.length);
+        }
+    }
+}
+
+TEST_F(FixtureTable, HasTheOrdersItsUsersSelectByNumber)
+{
+    const FixedOrder orders[] = {
+        {"PFERD", 1, "PFSCHL"},
+        {"PFERD", 3, "ISOSCHL"},
+        {"REITER", 2, "RPNR"},
+    };
+    for (const FixedOrder& o : orders) {
+        SCOPED_TRACE(std::string(o.table) + " order " + std::to_string(o.order));
+        dbs::DbServer& server = open(o.table);
+        ASSERT_TRUE(server.SETORDER(o.order));
+        EXPECT_TRUE(rt::equalsNoCaseAscii(server.ORDERKEY(), o.key)) << server.ORDERKEY();
+    }
+}
+
+}  // namespace
+}  // namespace velm::data::tournament
