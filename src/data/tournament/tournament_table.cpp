@@ -5,6 +5,7 @@
 #include "data/tournament/event_tables.h"
 #include "data/tournament/fee_tables.h"
 #include "data/tournament/master_tables.h"
+#include "data/tournament/reference_tables.h"
 #include "platform/runtime/ascii_case.h"
 
 namespace velm::data::tournament {
@@ -29,6 +30,12 @@ const std::vector<TournamentTable>& tournamentTables()
          nullptr, true},
         {"SCHECK", "SCH.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::FeeCapture, {}, &paymentsLayout},
         {"NENNGB", "NGB.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::FeeCapture, {}, &bookedFeesLayout},
+        {"BANKEN", "BLZ.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &bankCodesLayout, nullptr,
+         true},
+        {"KONTO", "Kto.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &accountSheetLayout,
+         nullptr, true},
+        {"AUFG", "AUFGABEN.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &testSheetLayout,
+         nullptr, true},
         {"PR", "PR.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::FeeCapture, {}, &competitionLayout},
         {"NOTIFY", "NOTIFY.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::OwnServer,
          {.selectsOrder1 = false}, &notificationLayout, &notificationSeedRows},

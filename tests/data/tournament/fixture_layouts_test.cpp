@@ -12,6 +12,8 @@
 namespace velm::data::tournament {
 namespace {
 
+constexpr const char* kEvent = "S000000001";
+
 struct FixedField {
     const char* table;
     const char* field;
@@ -32,8 +34,8 @@ protected:
         const TournamentTable* table = findTable(className);
         EXPECT_NE(table, nullptr) << className;
         EXPECT_TRUE(table->fixtureLayout) << className;
-        EXPECT_TRUE(createFromLayout(*table, folder_.path(), ""));
-        server_ = std::make_unique<dbs::DbServer>(dbs::OpenSpec{*pathIn(*table, folder_.path(), ""), true, true});
+        EXPECT_TRUE(createFromLayout(*table, folder_.path(), kEvent));
+        server_ = std::make_unique<dbs::DbServer>(dbs::OpenSpec{*pathIn(*table, folder_.path(), kEvent), true, true});
         EXPECT_TRUE(server_->isOpen()) << server_->STATUS();
         return *server_;
     }
@@ -51,6 +53,11 @@ TEST_F(FixtureTable, HoldsTheFieldsItsUsersReadByName)
         {"REITER", "PRUEF", 'C', 198}, {"REITER", "STEUERART", 'N', 0}, {"REITER", "STRA", 'C', 0},
         {"REITER", "PLZ", 'C', 0},  {"REITER", "ORT", 'C', 0},    {"REITER", "BLZ", 'C', 0},
         {"REITER", "KONTO", 'C', 0}, {"REITER", "NAME", 'C', 0},
+        {"BANKEN", "BLZ", 'C', 0},  {"BANKEN", "KBZ", 'C', 0},   {"BANKEN", "ORT", 'C', 0},
+        {"KONTO", "SCHECKNUM", 'C', 40}, {"KONTO", "RPNR", 'C', 7}, {"KONTO", "SOLL", 'N', 0},
+        {"KONTO", "IST", 'N', 0},   {"KONTO", "DATUM", 'D', 8},  {"AUFG", "AUFGABE", 'C', 0},
+        {"AUFG", "ANZRI", 'C', 0},  {"AUFG", "FEI", 'C', 0},     {"AUFG", "FEIKUER", 'C', 0},
+        {"AUFG", "ANZLEK", 'N', 0}, {"AUFG", "ENDEA", 'N', 0},   {"AUFG", "FAKTOR60", 'N', 0},
     };
     for (const FixedField& f : fields) {
         SCOPED_TRACE(std::string(f.table) + "." + f.field);
@@ -73,6 +80,9 @@ TEST_F(FixtureTable, HasTheOrdersItsUsersSelectByNumber)
         {"PFERD", 1, "PFSCHL"},
         {"PFERD", 3, "ISOSCHL"},
         {"REITER", 2, "RPNR"},
+        {"BANKEN", 1, "BLZ"},
+        {"KONTO", 1, "SCHECKNUM"},
+        {"AUFG", 1, "UPPER(AUFGABE)"},
     };
     for (const FixedOrder& o : orders) {
         SCOPED_TRACE(std::string(o.table) + " order " + std::to_string(o.order));
