@@ -2,6 +2,7 @@
 
 #include "data/data_host.h"
 #include "data/tournament/competition_tables.h"
+#include "data/tournament/event_horse_table.h"
 #include "data/tournament/event_tables.h"
 #include "data/tournament/fee_tables.h"
 #include "data/tournament/master_tables.h"
@@ -19,6 +20,8 @@ const std::vector<TournamentTable>& tournamentTables()
         {"VAA", "VAA.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never,
          {.selectsOrder1 = false, .defaultsReadOnly = true, .passesFifthArgument = true}, &eventSettingsLayout,
          nullptr, true},
+        {"PF", "pf.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &eventHorseLayout, nullptr,
+         true},
         {"PFERD", "PFERD.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &horseMasterLayout,
          nullptr, true},
         {"REITER", "REITER.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &riderMasterLayout,

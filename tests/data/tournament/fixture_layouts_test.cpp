@@ -53,6 +53,8 @@ TEST_F(FixtureTable, HoldsTheFieldsItsUsersReadByName)
         {"REITER", "PRUEF", 'C', 198}, {"REITER", "STEUERART", 'N', 0}, {"REITER", "STRA", 'C', 0},
         {"REITER", "PLZ", 'C', 0},  {"REITER", "ORT", 'C', 0},    {"REITER", "BLZ", 'C', 0},
         {"REITER", "KONTO", 'C', 0}, {"REITER", "NAME", 'C', 0},
+        {"PF", "KOPFNR", 'C', 4},   {"PF", "PFSCHL", 'C', 10},   {"PF", "ISOSCHL", 'C', 15},
+        {"PF", "ERFOLGE", 'C', 1100}, {"PF", "CRY", 'C', 1},   {"PF", "LUPDATE", 'D', 8},
         {"BANKEN", "BLZ", 'C', 0},  {"BANKEN", "KBZ", 'C', 0},   {"BANKEN", "ORT", 'C', 0},
         {"KONTO", "SCHECKNUM", 'C', 40}, {"KONTO", "RPNR", 'C', 7}, {"KONTO", "SOLL", 'N', 0},
         {"KONTO", "IST", 'N', 0},   {"KONTO", "DATUM", 'D', 8},  {"AUFG", "AUFGABE", 'C', 0},
@@ -77,6 +79,9 @@ TEST_F(FixtureTable, HoldsTheFieldsItsUsersReadByName)
 TEST_F(FixtureTable, HasTheOrdersItsUsersSelectByNumber)
 {
     const FixedOrder orders[] = {
+        {"PF", 1, "KOPFNR"},
+        {"PF", 3, "PFSCHL"},
+        {"PF", 6, "ISOSCHL"},
         {"PFERD", 1, "PFSCHL"},
         {"PFERD", 3, "ISOSCHL"},
         {"REITER", 2, "RPNR"},
