@@ -148,14 +148,27 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
         items.erase(std::unique(items.begin(), items.end(), sameKey), items.end());
 
     // The keys in sorted order in one flat buffer, so that filling the leaves reads them
-    // one after the other instead of jumping through the key buffer.
+    // one after the other. A key held whole by its sort item (its first 16 bytes, padding
+    // after them) is written from the item; only the others are read from the key buffer.
     const std::size_t kept = items.size();
     LargeVector<std::uint8_t> sorted(kept * static_cast<std::size_t>(k));
+    const std::size_t prefixBytes = std::min<std::size_t>(static_cast<std::size_t>(k), 16);
     for (std::size_t i = 0; i < kept; ++i) {
+        const SortItem& item = items[i];
+        std::uint8_t* to = sorted.data() + i * k;
+        if (rest == 0 || padRest[item.index]) {
+            std::uint8_t prefix[16];
+            putBe32(prefix, static_cast<std::uint32_t>(item.high >> 32));
+            putBe32(prefix + 4, static_cast<std::uint32_t>(item.high));
+            putBe32(prefix + 8, static_cast<std::uint32_t>(item.low >> 32));
+            putBe32(prefix + 12, static_cast<std::uint32_t>(item.low));
+            std::memcpy(to, prefix, prefixBytes);
+            if (rest != 0) std::memset(to + 16, pad, rest);
+            continue;
+        }
         if (i + kPrefetchAhead < kept)
             __builtin_prefetch(base + std::size_t(items[i + kPrefetchAhead].index) * k);
-        std::memcpy(sorted.data() + i * k, base + std::size_t(items[i].index) * k,
-                    static_cast<std::size_t>(k));
+        std::memcpy(to, base + std::size_t(item.index) * k, static_cast<std::size_t>(k));
     }
 
     if (fileEnd % kPageSize != 0) return rt::fail("index file size is not a multiple of 512");
