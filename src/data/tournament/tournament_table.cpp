@@ -7,6 +7,7 @@
 #include "data/tournament/fee_tables.h"
 #include "data/tournament/master_tables.h"
 #include "data/tournament/reference_tables.h"
+#include "data/tournament/team_tables.h"
 #include "platform/runtime/ascii_case.h"
 
 namespace velm::data::tournament {
@@ -22,6 +23,10 @@ const std::vector<TournamentTable>& tournamentTables()
          nullptr, true},
         {"PF", "pf.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &eventHorseLayout, nullptr,
          true},
+        {"MSERGEBNIS", "MS.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never,
+         {.passesFifthArgument = true}, &teamResultsLayout, nullptr, true},
+        {"MSSTAMM", "VAMS.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never,
+         {.passesFifthArgument = true}, &teamsLayout, nullptr, true},
         {"PFERD", "PFERD.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &horseMasterLayout,
          nullptr, true},
         {"REITER", "REITER.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &riderMasterLayout,
