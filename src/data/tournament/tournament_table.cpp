@@ -45,6 +45,8 @@ const std::vector<TournamentTable>& tournamentTables()
         {"AUFG", "AUFGABEN.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &testSheetLayout,
          nullptr, true},
         {"PR", "PR.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::FeeCapture, {}, &competitionLayout},
+        {"PR1", "PR1.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &competitionDetailsLayout,
+         nullptr, true},
         {"NOTIFY", "NOTIFY.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::OwnServer,
          {.selectsOrder1 = false}, &notificationLayout, &notificationSeedRows},
     };
