@@ -5,6 +5,7 @@
 #include "data/tournament/event_horse_table.h"
 #include "data/tournament/event_tables.h"
 #include "data/tournament/fee_tables.h"
+#include "data/tournament/marks_tables.h"
 #include "data/tournament/master_tables.h"
 #include "data/tournament/reference_tables.h"
 #include "data/tournament/team_tables.h"
@@ -23,6 +24,12 @@ const std::vector<TournamentTable>& tournamentTables()
          nullptr, true},
         {"PF", "pf.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &eventHorseLayout, nullptr,
          true},
+        {"VAFO", "FOFA.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &marksLayout, nullptr,
+         true},
+        {"VAFORM", "FO.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &marksLayout, nullptr,
+         true},
+        {"VAVI", "VI.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &obstacleFaultsLayout,
+         nullptr, true},
         {"MSERGEBNIS", "MS.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never,
          {.passesFifthArgument = true}, &teamResultsLayout, nullptr, true},
         {"MSSTAMM", "VAMS.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never,

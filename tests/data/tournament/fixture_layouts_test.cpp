@@ -60,6 +60,7 @@ TEST_F(FixtureTable, HoldsTheFieldsItsUsersReadByName)
         {"MSSTAMM", "MANUM", 'C', 2}, {"MSSTAMM", "NATCODE", 'C', 0}, {"MSSTAMM", "XTNAT", 'C', 0},
         {"PR1", "VNR", 'C', 9},     {"PR1", "PRNR", 'C', 2},     {"PR1", "ABTLG", 'C', 1},
         {"PR1", "PRART", 'C', 3},   {"PR1", "DATUM", 'C', 10},   {"PR1", "AUFGABE", 'C', 0},
+        {"VAVI", "PRNUM", 'C', 2},  {"VAVI", "RUENUM", 'C', 4},  {"VAVI", "FEHLPOS", 'C', 7},
         {"BANKEN", "BLZ", 'C', 0},  {"BANKEN", "KBZ", 'C', 0},   {"BANKEN", "ORT", 'C', 0},
         {"KONTO", "SCHECKNUM", 'C', 40}, {"KONTO", "RPNR", 'C', 7}, {"KONTO", "SOLL", 'N', 0},
         {"KONTO", "IST", 'N', 0},   {"KONTO", "DATUM", 'D', 8},  {"AUFG", "AUFGABE", 'C', 0},
@@ -91,6 +92,11 @@ TEST_F(FixtureTable, HasTheOrdersItsUsersSelectByNumber)
         {"MSERGEBNIS", 4, "PRNR+ABTEILUNG+ERGVISUMME"},
         {"MSSTAMM", 1, "MANUM"},
         {"PR1", 1, "VNR+PRNR+ABTLG"},
+        {"VAFO", 1, "PRNUM+ABTEILUNG+KOPFNR+RICHTER"},
+        {"VAFORM", 1, "PRNUM+ABTEILUNG+KOPFNR+RICHTER"},
+        {"VAVI", 1, "PRNUM+ABTEILUNG+KOPFNR+HIART+HINUMMER"},
+        {"VAVI", 2, "PRNUM+ABTEILUNG+HIART+HINUMMER"},
+        {"VAVI", 3, "PRNUM+ABTEILUNG+RUENUM+HIART+HINUMMER"},
         {"PFERD", 1, "PFSCHL"},
         {"PFERD", 3, "ISOSCHL"},
         {"REITER", 2, "RPNR"},
@@ -103,6 +109,20 @@ TEST_F(FixtureTable, HasTheOrdersItsUsersSelectByNumber)
         dbs::DbServer& server = open(o.table);
         ASSERT_TRUE(server.SETORDER(o.order));
         EXPECT_TRUE(rt::equalsNoCaseAscii(server.ORDERKEY(), o.key)) << server.ORDERKEY();
+    }
+}
+
+// The export reads the n marks of a judge as fields 4 to n + 3.
+TEST_F(FixtureTable, MarksStandByNumberFromPlaceFour)
+{
+    for (const char* className : {"VAFO", "VAFORM"}) {
+        SCOPED_TRACE(className);
+        dbs::DbServer& server = open(className);
+        const char* leading[] = {"PRNUM", "ABTEILUNG", "KOPFNR"};
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(server.fieldInfo(i).name, leading[i - 1]);
+        for (int mark = 1; mark <= 60; ++mark)
+            EXPECT_EQ(server.fieldInfo(mark + 3).name, "NOTE" + std::to_string(mark));
     }
 }
 
