@@ -9,6 +9,7 @@
 #include "data/tournament/master_tables.h"
 #include "data/tournament/reference_tables.h"
 #include "data/tournament/team_tables.h"
+#include "data/tournament/turnout_table.h"
 #include "platform/runtime/ascii_case.h"
 
 namespace velm::data::tournament {
@@ -30,6 +31,8 @@ const std::vector<TournamentTable>& tournamentTables()
          true},
         {"VAVI", "VI.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &obstacleFaultsLayout,
          nullptr, true},
+        {"VAFA", "vafa.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &turnoutLayout, nullptr,
+         true},
         {"MSERGEBNIS", "MS.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never,
          {.passesFifthArgument = true}, &teamResultsLayout, nullptr, true},
         {"MSSTAMM", "VAMS.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never,
