@@ -10,7 +10,9 @@ namespace velm::data::tournament {
 
 std::uint32_t KEYCOUNTSB(dbs::DbServer& starters)
 {
-    return countShownRecords(starters, [&starters] { return dbs::asText(starters.FIELDGET("SBEREIT")) != "-"; });
+    // The field is looked up once; the walk reads it by position.
+    const int ready = starters.FIELDPOS("SBEREIT");
+    return countShownRecords(starters, [&starters, ready] { return dbs::asText(starters.FIELDGET(ready)) != "-"; });
 }
 
 std::string QZEIT(std::string_view zeitqs)

@@ -1,0 +1,99 @@
+// Tournament table lookups: KEYCOUNTSB over 100,000 starters (target 3,000,000 records/s)
+// and the seek of a competition by its key in PR.DBF (target 500,000 seeks/s).
+
+#include "data/tournament/competition_key.h"
+#include "data/tournament/starter_lookups.h"
+#include "data/tournament/table_creation.h"
+#include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
+#include "scratch_folder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace velm;
+
+constexpr int kStarters = 100000;
+
+const dbs::TableLayout& starterLayout()
+{
+    static const dbs::TableLayout layout{
+        "S000000001vapr.dbf",
+        {{"PRNUM", 'C', 2, 0}, {"ABTEILUNG", 'C', 1, 0}, {"KOPFNR", 'C', 4, 0}, {"SBEREIT", 'C', 1, 0}},
+        {{"VNUMMER", "PRNUM+ABTEILUNG+KOPFNR"}},
+    };
+    return layout;
+}
+
+void fill(dbs::DbServer& table, int count, const auto& write)
+{
+    table.CONCURRENCYCONTROL(dbs::ccNone);
+    if (!table.FLOCK())
+        std::abort();
+    for (int i = 0; i < count; ++i) {
+        if (!table.APPEND(false))
+            std::abort();
+        write(i);
+    }
+    table.COMMIT();
+    table.UNLOCK();
+}
+
+void keyCountOfReadyStarters(benchmark::State& state)
+{
+    bench::ScratchFolder folder;
+    const auto path = folder.path() / starterLayout().fileName;
+    if (!dbs::ensureTable(path, starterLayout()))
+        std::abort();
+    dbs::DbServer table(dbs::OpenSpec{path, false});
+    const char* marks[] = {"-", " ", "X", " "};
+    fill(table, kStarters, [&](int i) {
+        char head[8];
+        std::snprintf(head, sizeof head, "%04d", i % 10000);
+        table.FIELDPUT("PRNUM", dbs::FieldValue(std::string(i % 2 ? "01" : "02")));
+        table.FIELDPUT("KOPFNR", dbs::FieldValue(std::string(head)));
+        table.FIELDPUT("SBEREIT", dbs::FieldValue(std::string(marks[i % 4])));
+    });
+    table.SETORDER(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(data::tournament::KEYCOUNTSB(table));
+    state.counters["records/s"] =
+        benchmark::Counter(double(state.iterations()) * kStarters, benchmark::Counter::kIsRate);
+}
+// Argument: the order walked, 0 natural record order, 1 the starters' tag.
+BENCHMARK(keyCountOfReadyStarters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void competitionSeek(benchmark::State& state)
+{
+    bench::ScratchFolder folder;
+    using namespace data::tournament;
+    if (!createIfMissing(*findTable("PR"), folder.path(), ""))
+        std::abort();
+    dbs::DbServer table(dbs::OpenSpec{folder.path() / "PR.DBF", false});
+    // 20 events of 99 competitions each.
+    fill(table, 20 * 99, [&](int i) {
+        char vnr[16];
+        std::snprintf(vnr, sizeof vnr, "%09d", i / 99 + 1);
+        table.FIELDPUT("VNR", dbs::FieldValue(std::string(vnr)));
+        table.FIELDPUT("PRNR", dbs::FieldValue(*competitionNumber(i % 99 + 1)));
+        table.FIELDPUT("ABTLG", dbs::FieldValue(std::string(" ")));
+    });
+    table.SETORDER(1);
+    int number = 0;
+    for (auto _ : state) {
+        number = number % 99 + 1;
+        auto key = competitionKey("S000000007", number);
+        benchmark::DoNotOptimize(table.SEEK(dbs::FieldValue(*key)));
+    }
+    state.counters["seeks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(competitionSeek);
+
+}  // namespace
+
+BENCHMARK_MAIN();
