@@ -50,7 +50,7 @@ void keyCountOfReadyStarters(benchmark::State& state)
     const auto path = folder.path() / starterLayout().fileName;
     if (!dbs::ensureTable(path, starterLayout()))
         std::abort();
-    dbs::DbServer table(dbs::OpenSpec{path, false});
+    dbs::DbServer table(dbs::OpenSpec{path, state.range(1) != 0});
     const char* marks[] = {"-", " ", "X", " "};
     fill(table, kStarters, [&](int i) {
         char head[8];
@@ -65,8 +65,8 @@ void keyCountOfReadyStarters(benchmark::State& state)
     state.counters["records/s"] =
         benchmark::Counter(double(state.iterations()) * kStarters, benchmark::Counter::kIsRate);
 }
-// Argument: the order walked, 0 natural record order, 1 the starters' tag.
-BENCHMARK(keyCountOfReadyStarters)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arguments: the order walked (0 natural record order, 1 the starters' tag); shared use (0/1).
+BENCHMARK(keyCountOfReadyStarters)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 void competitionSeek(benchmark::State& state)
 {

@@ -15,9 +15,13 @@ std::uint32_t countShownRecords(dbs::DbServer& server, const std::function<bool(
     const bool wasAtEnd = server.eof();
     server.SUSPENDNOTIFICATION();
     std::uint32_t count = 0;
-    for (server.GOTOP(); !server.eof(); server.SKIP(1))
-        if (counts())
-            ++count;
+    {
+        // One read run for the walk: a shared index is read-locked once, not per step.
+        dbs::DataServer::ReadRun run(server);
+        for (server.GOTOP(); !server.eof(); server.SKIP(1))
+            if (counts())
+                ++count;
+    }
     server.GOTOP();
     server.RESETNOTIFICATION();
     server.GOTO(wasAtEnd ? 0 : remembered);
