@@ -1,0 +1,84 @@
+// Scrambled fields: the event settings' bank fields always, the master files' address
+// fields on the record's marker CRY.
+
+#include "data/scrambler.h"
+#include "data/tournament/scrambled_fields.h"
+#include "data/tournament/table_creation.h"
+#include "data/tournament/tournament_table.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+namespace velm::data::tournament {
+namespace {
+
+class Scrambled : public ::testing::Test {
+protected:
+    dbs::DbServer& open(const char* className)
+    {
+        const TournamentTable* table = findTable(className);
+        EXPECT_TRUE(createFromLayout(*table, folder_.path(), ""));
+        server_ = std::make_unique<dbs::DbServer>(dbs::OpenSpec{*pathIn(*table, folder_.path(), "")});
+        EXPECT_TRUE(server_->isOpen()) << server_->STATUS();
+        EXPECT_TRUE(server_->APPEND());
+        return *server_;
+    }
+
+    std::string stored(std::string_view field) const { return dbs::asText(server_->FIELDGET(field)); }
+
+    test::TempDir folder_;
+    std::unique_ptr<dbs::DbServer> server_;
+};
+
+TEST_F(Scrambled, EventBankFieldsRoundTripEveryByteAndAreNotStoredInClear)
+{
+    dbs::DbServer& va = open("VA");
+    const std::string bank = "\x81\x82\x83\x84\x85\x86\x87\x88\x89";
+    ASSERT_TRUE(writeScrambled(va, "VABANK", "  " + bank + " "));
+    ASSERT_TRUE(writeScrambled(va, "VABLZ", "37050198"));
+    ASSERT_TRUE(va.COMMIT());
+    va.GOTOP();
+    EXPECT_EQ(readScrambled(va, "VABANK"), bank);
+    EXPECT_EQ(readScrambled(va, "VABLZ"), "37050198");
+    EXPECT_EQ(stored("VABLZ").find("37050198"), std::string::npos);
+    EXPECT_EQ(readScrambled(va, "VAKONTO"), "");  // an empty field reads empty
+}
+
+TEST_F(Scrambled, AnUnmarkedRecordReadsAsStoredAndTheFirstWriteMarksAndMendsIt)
+{
+    dbs::DbServer& horse = open("PFERD");
+    horse.FIELDPUT("BORT", dbs::FieldValue(std::string("Warendorf")));
+    horse.FIELDPUT("BPLZ", dbs::FieldValue(std::string("48231")));
+    horse.FIELDPUT("B1ORT", dbs::FieldValue(std::string("Verden")));
+    EXPECT_EQ(readOnMarker(horse, "BORT"), "Warendorf" + std::string(35 - 9, ' '));  // with its blanks
+
+    ASSERT_TRUE(writeOnMarker(horse, "ZORT", "  M\xFCnster ", kHorseMarkedFields));
+    ASSERT_TRUE(horse.COMMIT());
+    horse.GOTOP();
+    EXPECT_EQ(stored("CRY"), "*");
+    EXPECT_EQ(readOnMarker(horse, "ZORT"), "M\xFCnster");
+    // The fields written plain before the marker was set read back whole, not garbled.
+    EXPECT_EQ(readOnMarker(horse, "BORT"), "Warendorf");
+    EXPECT_EQ(readOnMarker(horse, "BPLZ"), "48231");
+    EXPECT_EQ(readOnMarker(horse, "ZPLZ"), "");
+    EXPECT_NE(stored("BORT").substr(0, 9), "Warendorf");
+    // Fields outside the marked set stay plain.
+    EXPECT_EQ(dbs::asText(horse.FIELDGET("B1ORT")).substr(0, 6), "Verden");
+}
+
+TEST_F(Scrambled, ARiderWriteScramblesOnlyTheAddressOnTheMarker)
+{
+    dbs::DbServer& rider = open("REITER");
+    rider.FIELDPUT("BLZ", dbs::FieldValue(std::string("37050198")));
+    ASSERT_TRUE(writeOnMarker(rider, "ORT", "K\xF6ln", kRiderMarkedFields));
+    ASSERT_TRUE(writeOnMarker(rider, "PLZ", "50667", kRiderMarkedFields));  // already marked
+    ASSERT_TRUE(rider.COMMIT());
+    rider.GOTOP();
+    EXPECT_EQ(readOnMarker(rider, "ORT"), "K\xF6ln");
+    EXPECT_EQ(readOnMarker(rider, "PLZ"), "50667");
+    EXPECT_EQ(readOnMarker(rider, "STRA"), "");
+    EXPECT_EQ(stored("BLZ"), "37050198");
+}
+
+}  // namespace
+}  // namespace velm::data::tournament
