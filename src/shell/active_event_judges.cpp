@@ -47,17 +47,23 @@ void forEachActiveExam(const ShellState& state, const data::DataHost& host, Visi
     } else {
         exams.SETORDER(0);
     }
-    for (exams.GOTOP(); !exams.eof(); exams.SKIP(1))
-        if (!exams.deleted() && belongsToActiveEvent(exams, state))
-            records.push_back(exams.RECNO());
+    {
+        dbs::DataServer::ReadRun run(exams);
+        for (exams.GOTOP(); !exams.eof(); exams.SKIP(1))
+            if (!exams.deleted() && belongsToActiveEvent(exams, state))
+                records.push_back(exams.RECNO());
+    }
     if (scoped) {
         exams.clearScope();
         exams.SETORDER(0);
         std::sort(records.begin(), records.end());
     }
-    for (const std::uint32_t record : records)
-        if (exams.GOTO(record) && !visit(exams))
-            break;
+    {
+        dbs::DataServer::ReadRun run(exams);
+        for (const std::uint32_t record : records)
+            if (exams.GOTO(record) && !visit(exams))
+                break;
+    }
     exams.CLOSE();
 }
 

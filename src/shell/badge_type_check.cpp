@@ -5,31 +5,74 @@
 #include "data/prstamm.h"
 #include "platform/runtime/strings.h"
 
-#include <algorithm>
 #include <array>
-#include <cstdint>
+#include <map>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace velm::shell {
 
 namespace {
 
-struct Entry {
+// A mark sequence as the exams carry it: its identifier as stored and its nine labels.
+struct Sequence {
     std::string id;
-    std::uint32_t record = 0;
+    std::array<std::string, 9> labels;
 };
-
-std::uint32_t recordOf(const std::vector<Entry>& entries, const std::string& id)
-{
-    const auto found = std::find_if(entries.begin(), entries.end(),
-                                    [&](const Entry& entry) { return entry.id == id; });
-    return found == entries.end() ? 0 : found->record;
-}
 
 std::string labelField(int position)
 {
     return "FELD" + std::to_string(position);
+}
+
+// The visible mark sequences by trimmed identifier; the first of equal identifiers counts.
+std::map<std::string, Sequence> readSequences(data::NOTFOL& sequences)
+{
+    std::map<std::string, Sequence> byId;
+    dbs::DataServer::ReadRun run(sequences);
+    for (sequences.GOTOP(); !sequences.eof(); sequences.SKIP(1)) {
+        if (sequences.deleted())
+            continue;
+        Sequence sequence{sequences.ID(), {}};
+        for (int position = 1; position <= 9; ++position)
+            sequence.labels[position - 1] = rt::AllTrim(sequences.label(position));
+        byId.emplace(rt::AllTrim(sequence.id), std::move(sequence));
+    }
+    return byId;
+}
+
+// The trimmed mark sequence identifier of each visible badge type that names one, by trimmed
+// badge type identifier; the first of equal identifiers counts.
+std::map<std::string, std::string> readBadgeTypeSequences(data::ABZEICHENTYP& badgeTypes)
+{
+    std::map<std::string, std::string> byId;
+    dbs::DataServer::ReadRun run(badgeTypes);
+    for (badgeTypes.GOTOP(); !badgeTypes.eof(); badgeTypes.SKIP(1)) {
+        const std::string sequence = rt::AllTrim(badgeTypes.NOFOL());
+        if (!badgeTypes.deleted() && !sequence.empty())
+            byId.emplace(rt::AllTrim(badgeTypes.ID()), sequence);
+    }
+    return byId;
+}
+
+const Sequence* sequenceOf(const data::PRSTAMM& exam, const std::map<std::string, std::string>& badgeTypes,
+                           const std::map<std::string, Sequence>& sequences)
+{
+    const auto badgeType = badgeTypes.find(rt::AllTrim(exam.ID()));
+    if (badgeType == badgeTypes.end())
+        return nullptr;
+    const auto sequence = sequences.find(badgeType->second);
+    return sequence == sequences.end() ? nullptr : &sequence->second;
+}
+
+bool differs(const data::PRSTAMM& exam, const Sequence& sequence)
+{
+    if (rt::RTrim(exam.NOFOL()) != rt::RTrim(sequence.id))
+        return true;
+    for (int position = 1; position <= 9; ++position)
+        if (rt::RTrim(dbs::asText(exam.FIELDGET(labelField(position)))) != sequence.labels[position - 1])
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -37,52 +80,40 @@ std::string labelField(int position)
 BadgeTypeCheckOutcome CHECKABZTYP(const data::DataHost& host)
 {
     BadgeTypeCheckOutcome outcome;
-    data::NOTFOL sequences(host);
-    std::vector<Entry> sequenceList;
-    for (sequences.GOTOP(); !sequences.eof(); sequences.SKIP(1))
-        if (!sequences.deleted())
-            sequenceList.push_back({rt::AllTrim(sequences.ID()), sequences.RECNO()});
+    std::map<std::string, Sequence> sequences;
+    {
+        data::NOTFOL table(host);
+        sequences = readSequences(table);
+        table.CLOSE();
+    }
+    std::map<std::string, std::string> badgeTypes;
+    {
+        data::ABZEICHENTYP table(host);
+        badgeTypes = readBadgeTypeSequences(table);
+        table.CLOSE();
+    }
 
-    data::ABZEICHENTYP badgeTypes(host);
-    std::vector<Entry> badgeTypeList;
-    for (badgeTypes.GOTOP(); !badgeTypes.eof(); badgeTypes.SKIP(1))
-        if (!badgeTypes.deleted() && !rt::AllTrim(badgeTypes.NOFOL()).empty())
-            badgeTypeList.push_back({rt::AllTrim(badgeTypes.ID()), badgeTypes.RECNO()});
-
+    // Every exam is compared in one run of reads; only an exam that differs is locked and
+    // written, so a start with nothing to bring into line writes nothing.
     data::PRSTAMM exams(host);
+    dbs::DataServer::ReadRun run(exams);
     for (exams.GOTOP(); !exams.eof(); exams.SKIP(1)) {
         if (exams.deleted())
             continue;
-        const std::uint32_t badgeType = recordOf(badgeTypeList, rt::AllTrim(exams.ID()));
-        if (badgeType == 0 || !badgeTypes.GOTO(badgeType))
-            continue;
-        const std::uint32_t sequence = recordOf(sequenceList, rt::AllTrim(badgeTypes.NOFOL()));
-        if (sequence == 0 || !sequences.GOTO(sequence))
-            continue;
-
-        std::array<std::string, 9> labels;
-        bool changed = rt::RTrim(exams.NOFOL()) != rt::RTrim(sequences.ID());
-        for (int position = 1; position <= 9; ++position) {
-            labels[position - 1] = rt::AllTrim(sequences.label(position));
-            changed = changed
-                      || rt::RTrim(dbs::asText(exams.FIELDGET(labelField(position)))) != labels[position - 1];
-        }
-        if (!changed)
+        const Sequence* sequence = sequenceOf(exams, badgeTypes, sequences);
+        if (!sequence || !differs(exams, *sequence))
             continue;
         if (!exams.RLOCK()) {
             ++outcome.locked;
             continue;
         }
-        exams.NOFOL(sequences.ID());
+        exams.NOFOL(sequence->id);
         for (int position = 1; position <= 9; ++position)
-            exams.FIELDPUT(labelField(position), dbs::FieldValue(labels[position - 1]));
+            exams.FIELDPUT(labelField(position), dbs::FieldValue(sequence->labels[position - 1]));
         exams.COMMIT();
         exams.UNLOCK();
         ++outcome.updated;
     }
-    badgeTypes.CLOSE();
-    exams.CLOSE();
-    sequences.CLOSE();
     return outcome;
 }
 

@@ -12,10 +12,14 @@
 #include "shell/table_rebuild.h"
 #include "toolkit/message_boxes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace velm::shell {
 
@@ -216,6 +220,51 @@ UpgradeOutcome MODIFYTABLES(const ShellState& state, const data::DataHost& host)
     return Upgrade(state, host).run();
 }
 
+namespace {
+
+// A result row as the read-only pass finds it.
+struct ResultRow {
+    std::uint32_t record = 0;
+    long long running = 0;  // position in record order, deleted records counted
+    std::string id;         // TID without trailing blanks
+    bool needsFix = false;  // no identifier yet, or a club number still to widen
+    bool archived = false;  // the archive holds the identifier already
+};
+
+bool rowNeedsFix(const data::APR& results)
+{
+    return rt::AllTrim(results.TID()).empty()
+           || rt::RTrim(MAKEVNUMMER(rt::AllTrim(results.VNUMMER()))) != rt::RTrim(results.VNUMMER());
+}
+
+// Every visible result row in record order, read in one run without locks.
+std::vector<ResultRow> readResultRows(data::APR& results)
+{
+    std::vector<ResultRow> rows;
+    dbs::DataServer::ReadRun run(results);
+    long long running = 1;
+    for (results.GOTOP(); !results.eof(); results.SKIP(1), ++running)
+        if (!results.deleted())
+            rows.push_back({results.RECNO(), running, rt::RTrim(results.TID()), rowNeedsFix(results), false});
+    return rows;
+}
+
+// Marks the rows whose identifier the archive holds. The identifiers are sought in ID order
+// inside one read run, so the seeks walk the archive's ID tag once from front to back.
+void markArchived(std::vector<ResultRow>& rows, data::TARCHIV& archive)
+{
+    std::vector<ResultRow*> byId;
+    for (auto& row : rows)
+        if (!row.needsFix)
+            byId.push_back(&row);
+    std::sort(byId.begin(), byId.end(), [](const ResultRow* a, const ResultRow* b) { return a->id < b->id; });
+    dbs::DataServer::ReadRun run(archive);
+    for (ResultRow* row : byId)
+        row->archived = archive.SEEK(dbs::FieldValue(row->id)) && archive.FOUND();
+}
+
+}  // namespace
+
 void updateResultsAndArchive(const data::DataHost& host)
 {
     data::APR results(host);
@@ -224,9 +273,12 @@ void updateResultsAndArchive(const data::DataHost& host)
         return;
     results.SETORDER(0);
     archive.SETORDER(3);
-    long long running = 1;
-    for (results.GOTOP(); !results.eof(); results.SKIP(1), ++running) {
-        if (results.deleted())
+    // A read-only pass finds the rows with work to do; at most starts that is none, and
+    // nothing is locked or written.
+    std::vector<ResultRow> rows = readResultRows(results);
+    markArchived(rows, archive);
+    for (const ResultRow& row : rows) {
+        if (row.archived || !results.GOTO(row.record) || results.deleted())
             continue;
         std::string id = rt::RTrim(results.TID());
         const std::string clubNumber = MAKEVNUMMER(rt::AllTrim(results.VNUMMER()));
@@ -236,7 +288,7 @@ void updateResultsAndArchive(const data::DataHost& host)
                 continue;  // another station edits it; the next pass catches up
             if (newId) {
                 // Drawn again while the archive holds the identifier already.
-                id = data::MAKEUNIQUEID(running, [&archive](std::string_view candidate) {
+                id = data::MAKEUNIQUEID(row.running, [&archive](std::string_view candidate) {
                     return archive.SEEK(dbs::FieldValue(std::string(candidate))) && archive.FOUND();
                 });
                 results.TID(id);

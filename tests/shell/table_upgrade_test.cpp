@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 #include <memory>
 
 namespace velm::test {
@@ -165,6 +169,66 @@ TEST_F(TableUpgrade, ResultsPassGivesIdentifiersAndFillsTheArchiveOnce)
     ASSERT_TRUE(archive.SEEK(dbs::FieldValue(first)));
     EXPECT_EQ(rt::RTrim(archive.SUCHNAME()), "MUELLERHANS");
     EXPECT_EQ(rt::RTrim(archive.VNUMMER()), "123451067");
+}
+
+std::string fileBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Rows with identifiers: the archive lacks some of them, out of ID order and one twice; a
+// deleted row is never archived. Each missing person is archived once, in the results' record
+// order, and a pass with nothing to do leaves every file as it was.
+TEST_F(TableUpgrade, ResultsPassArchivesOnlyMissingPersonsAndOtherwiseWritesNothing)
+{
+    data::FixedDataHost eventHost(dataFolder(), "S000000001");
+    {
+        data::TARCHIV archive(eventHost);
+        for (const char* id : {"B000000000000000002", "D000000000000000004"}) {
+            ASSERT_TRUE(archive.APPEND());
+            archive.ID(id);
+            archive.COMMIT();
+            archive.UNLOCK();
+        }
+    }
+    {
+        data::APR results(eventHost);
+        const std::pair<const char*, const char*> rows[] = {
+            {"E000000000000000005", "Erster"}, {"B000000000000000002", "Zweiter"},
+            {"A000000000000000001", "Dritter"}, {"C000000000000000003", "Gel\xF6scht"},
+            {"E000000000000000005", "Doppelt"}, {"D000000000000000004", "F\xFCnfter"},
+        };
+        for (const auto& [id, surname] : rows) {
+            ASSERT_TRUE(results.APPEND());
+            results.TID(id);
+            results.NNAME(surname);
+            results.VNUMMER("123451067");
+            results.COMMIT();
+            if (std::string(surname) == "Gel\xF6scht")
+                results.DELETE();
+            results.UNLOCK();
+        }
+    }
+    shell::updateResultsAndArchive(eventHost);
+    {
+        data::TARCHIV archive(eventHost);
+        archive.SETORDER(0);
+        std::vector<std::pair<std::string, std::string>> archived;
+        for (archive.GOTOP(); !archive.eof(); archive.SKIP(1))
+            archived.emplace_back(rt::RTrim(archive.ID()), rt::RTrim(archive.NNAME()));
+        const std::vector<std::pair<std::string, std::string>> expected = {
+            {"B000000000000000002", ""}, {"D000000000000000004", ""},
+            {"E000000000000000005", "Erster"}, {"A000000000000000001", "Dritter"}};
+        EXPECT_EQ(archived, expected);
+    }
+
+    std::vector<std::pair<fs::path, std::string>> before;
+    for (const auto& entry : fs::directory_iterator(dataFolder()))
+        before.emplace_back(entry.path(), fileBytes(entry.path()));
+    shell::updateResultsAndArchive(eventHost);
+    for (const auto& [file, bytes] : before)
+        EXPECT_TRUE(fileBytes(file) == bytes) << file;
 }
 
 }  // namespace
