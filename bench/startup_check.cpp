@@ -1,0 +1,181 @@
+// The data passes of the start-up check on a big office: 100 events, 2,000 exams,
+// 5,000 results of the active event and an archive of 50,000 (and 100,000) persons,
+// everything already in line, as at most starts. Target: under 50 ms, growing less than
+// linearly with the archive.
+
+#include "data/abzeichentyp.h"
+#include "data/apr.h"
+#include "data/data_host.h"
+#include "data/installation_data.h"
+#include "data/notfol.h"
+#include "data/prstamm.h"
+#include "data/tarchiv.h"
+#include "data/vastamm.h"
+#include "offscreen_main.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/runtime/settings.h"
+#include "scratch_folder.h"
+#include "shell/active_event_judges.h"
+#include "shell/badge_type_check.h"
+#include "shell/shell_state.h"
+#include "shell/table_upgrade.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace velm;
+
+constexpr int kEvents = 100;
+constexpr int kExamsPerEvent = 20;
+constexpr int kResults = 5000;
+constexpr int kActiveEvent = 50;
+
+std::string padded(long long value, std::size_t width)
+{
+    std::string text = std::to_string(value);
+    return std::string(width - text.size(), '0') + text;
+}
+
+std::string eventNumber(int event)
+{
+    return "S" + padded(event, 9);
+}
+
+std::string personId(long long person)
+{
+    return "P" + padded(person, 18);
+}
+
+// Appends rows to a table under exclusive use, which is fast; `fill` sets the fields of row n.
+template <typename Fill>
+void appendRows(const fs::path& file, long long count, Fill fill)
+{
+    dbs::DbServer table(dbs::OpenSpec{file, false});
+    for (long long row = 0; row < count; ++row) {
+        table.APPEND();
+        fill(table, row);
+    }
+    table.COMMIT();
+    table.CLOSE();
+}
+
+void put(dbs::DbServer& table, const char* field, const std::string& value)
+{
+    table.FIELDPUT(field, dbs::FieldValue(value));
+}
+
+class OfficeFolder {
+public:
+    explicit OfficeFolder(long long archived) : host_(folder_.path() / "DATA", eventNumber(kActiveEvent))
+    {
+        rt::settings().scratchFolder = folder_.path() / "Temp";
+        rt::settings().deletedHidden = true;
+        fs::create_directories(rt::settings().scratchFolder);
+        const fs::path data = host_.CDATAPATH();
+        fs::create_directories(data);
+        // Every table made once by its server (with its tags), then filled.
+        data::seedInstallationTables(host_);
+        {
+            data::ABZEICHENTYP badgeTypes(host_);
+            data::seedIfCreated(badgeTypes, data::badgeTypeSeedRows());
+        }
+        {
+            data::NOTFOL sequences(host_);
+            data::seedIfCreated(sequences, data::markSequenceSeedRows());
+        }
+        data::VASTAMM(host_).CLOSE();
+        data::VASTAMMLOC(host_).CLOSE();
+        data::PRSTAMM(host_).CLOSE();
+        data::TARCHIV(host_).CLOSE();
+        data::APR(host_).CLOSE();
+        appendRows(data / data::VASTAMM::LAYOUT().fileName, kEvents,
+                   [](dbs::DbServer& t, long long n) { put(t, "VANUM", eventNumber(int(n) + 1)); });
+        appendRows(data / data::VASTAMMLOC::LAYOUT().fileName, 1,
+                   [](dbs::DbServer& t, long long) { put(t, "VANUM", eventNumber(kActiveEvent)); });
+        appendRows(data / data::PRSTAMM::LAYOUT().fileName, kEvents * kExamsPerEvent,
+                   [](dbs::DbServer& t, long long n) {
+                       put(t, "VANUM", eventNumber(int(n / kExamsPerEvent) + 1));
+                       put(t, "PRNUM", padded(n % kExamsPerEvent + 1, 3));
+                       put(t, "ID", "0000000225");
+                       put(t, "RICHTER1", "Richter " + std::to_string(n % 7));
+                       put(t, "RIRPNR1", padded(n % 7, 6));
+                       put(t, "RICHTER2", "Richter LK " + std::to_string(n % 5));
+                       put(t, "RIRPNR2", padded(100 + n % 5, 6));
+                   });
+        // The results' participants are the archive's last persons, so their identifiers
+        // lie spread over the archive's ID order and are all archived.
+        appendRows(data / data::TARCHIV::LAYOUT().fileName, archived, [](dbs::DbServer& t, long long n) {
+            put(t, "ID", personId(n * 7919 % 1000003));
+            put(t, "NNAME", "Name" + std::to_string(n));
+            put(t, "VNAME", "Anna");
+            put(t, "SUCHNAME", "NAME" + std::to_string(n) + "ANNA");
+            put(t, "VNUMMER", "123451067");
+        });
+        appendRows(data / (eventNumber(kActiveEvent) + data::APR::LAYOUT().fileName), kResults,
+                   [archived](dbs::DbServer& t, long long n) {
+                       const long long person = archived - kResults + n;
+                       put(t, "TID", personId(person * 7919 % 1000003));
+                       put(t, "VANUM", eventNumber(kActiveEvent));
+                       put(t, "PRNUM", padded(n % kExamsPerEvent + 1, 3));
+                       put(t, "NNAME", "Name" + std::to_string(person));
+                       put(t, "VNAME", "Anna");
+                       put(t, "VNUMMER", "123451067");
+                   });
+        // Exams brought into line once, as the first start does.
+        shell::CHECKABZTYP(host_);
+        state_._CVANUMMER = eventNumber(kActiveEvent);
+    }
+
+    const data::DataHost& host() const { return host_; }
+    shell::ShellState& state() { return state_; }
+
+private:
+    bench::ScratchFolder folder_;
+    data::FixedDataHost host_;
+    shell::ShellState state_;
+};
+
+OfficeFolder& office(long long archived)
+{
+    static std::map<long long, std::unique_ptr<OfficeFolder>> folders;
+    auto& folder = folders[archived];
+    if (!folder)
+        folder = std::make_unique<OfficeFolder>(archived);
+    return *folder;
+}
+
+// The passes of the check that read the tables' contents: opening each table, the upgrade
+// probes and results pass, the badge-type refresh and the active event's judges.
+void BM_StartupCheck(benchmark::State& state)
+{
+    OfficeFolder& folder = office(state.range(0));
+    const data::DataHost& host = folder.host();
+    for (auto _ : state) {
+        data::TARCHIV(host).CLOSE();
+        data::ABZEICHENTYP(host).CLOSE();
+        data::NOTFOL(host).CLOSE();
+        data::PRSTAMM(host).CLOSE();
+        data::VASTAMM(host).CLOSE();
+        data::VASTAMMLOC(host).CLOSE();
+        shell::GETRICHTERLK(folder.state(), host);
+        shell::GETRICHTERSTANDARD(folder.state(), host);
+        data::APR(host).CLOSE();
+        benchmark::DoNotOptimize(shell::MODIFYTABLES(folder.state(), host));
+        benchmark::DoNotOptimize(shell::CHECKABZTYP(host));
+    }
+}
+BENCHMARK(BM_StartupCheck)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return velm::bench::runOffscreenBenchmarks(argc, argv);
+}
