@@ -173,6 +173,48 @@ void BM_StartupCheck(benchmark::State& state)
 }
 BENCHMARK(BM_StartupCheck)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The passes one by one, to see where the time of the whole goes.
+void BM_OpenTables(benchmark::State& state)
+{
+    const data::DataHost& host = office(state.range(0)).host();
+    for (auto _ : state) {
+        data::TARCHIV(host).CLOSE();
+        data::ABZEICHENTYP(host).CLOSE();
+        data::NOTFOL(host).CLOSE();
+        data::PRSTAMM(host).CLOSE();
+        data::VASTAMM(host).CLOSE();
+        data::VASTAMMLOC(host).CLOSE();
+        data::APR(host).CLOSE();
+    }
+}
+BENCHMARK(BM_OpenTables)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_ActiveEventJudges(benchmark::State& state)
+{
+    OfficeFolder& folder = office(state.range(0));
+    for (auto _ : state) {
+        shell::GETRICHTERLK(folder.state(), folder.host());
+        shell::GETRICHTERSTANDARD(folder.state(), folder.host());
+    }
+}
+BENCHMARK(BM_ActiveEventJudges)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_Upgrade(benchmark::State& state)
+{
+    OfficeFolder& folder = office(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shell::MODIFYTABLES(folder.state(), folder.host()));
+}
+BENCHMARK(BM_Upgrade)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_BadgeTypeCheck(benchmark::State& state)
+{
+    OfficeFolder& folder = office(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shell::CHECKABZTYP(folder.host()));
+}
+BENCHMARK(BM_BadgeTypeCheck)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv)

@@ -8,6 +8,7 @@
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "shell/table_rebuild.h"
 #include "toolkit/message_boxes.h"
@@ -17,8 +18,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velm::shell {
@@ -225,27 +228,96 @@ namespace {
 // A result row as the read-only pass finds it.
 struct ResultRow {
     std::uint32_t record = 0;
-    long long running = 0;  // position in record order, deleted records counted
+    long long running = 0;  // step of the record walk that meets the row (identifier offset)
     std::string id;         // TID without trailing blanks
     bool needsFix = false;  // no identifier yet, or a club number still to widen
     bool archived = false;  // the archive holds the identifier already
 };
 
-bool rowNeedsFix(const data::APR& results)
+bool rowNeedsFix(const std::string& id, const std::string& clubNumber)
 {
-    return rt::AllTrim(results.TID()).empty()
-           || rt::RTrim(MAKEVNUMMER(rt::AllTrim(results.VNUMMER()))) != rt::RTrim(results.VNUMMER());
+    return rt::AllTrim(id).empty() || rt::RTrim(MAKEVNUMMER(rt::AllTrim(clubNumber))) != rt::RTrim(clubNumber);
 }
 
-// Every visible result row in record order, read in one run without locks.
-std::vector<ResultRow> readResultRows(data::APR& results)
+// Every visible result row in record order, read one record at a time in one run.
+std::vector<ResultRow> walkResultRows(data::APR& results)
 {
     std::vector<ResultRow> rows;
     dbs::DataServer::ReadRun run(results);
     long long running = 1;
     for (results.GOTOP(); !results.eof(); results.SKIP(1), ++running)
         if (!results.deleted())
-            rows.push_back({results.RECNO(), running, rt::RTrim(results.TID()), rowNeedsFix(results), false});
+            rows.push_back({results.RECNO(), running, rt::RTrim(results.TID()),
+                            rowNeedsFix(results.TID(), results.VNUMMER()), false});
+    return rows;
+}
+
+// Where a field lies in a stored record image (after the deletion flag).
+struct FieldSlice {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
+// The slices of the named fields; nothing when a field is missing or the fields do not
+// add up to the stored record length (then the images cannot be cut by the field list).
+std::optional<std::vector<FieldSlice>> slicesOf(const dbs::DbServer& table,
+                                                std::initializer_list<std::string_view> names)
+{
+    std::vector<FieldSlice> slices(names.size());
+    std::vector<bool> found(names.size(), false);
+    std::size_t offset = 1;
+    for (int position = 1; position <= table.FCOUNT(); ++position) {
+        const dbs::FieldInfo info = table.fieldInfo(position);
+        std::size_t index = 0;
+        for (const std::string_view name : names) {
+            if (rt::Upper(info.name) == rt::Upper(name)) {
+                slices[index] = {offset, static_cast<std::size_t>(info.length)};
+                found[index] = true;
+            }
+            ++index;
+        }
+        offset += static_cast<std::size_t>(info.length);
+    }
+    if (offset != table.recordLength() || std::find(found.begin(), found.end(), false) != found.end())
+        return std::nullopt;
+    return slices;
+}
+
+// Every visible result row in record order, read in blocks of whole records: the pass runs
+// at every start, and a big event's results read one at a time cost more than all the rest.
+// The rows are those the record walk meets (with deleted records hidden the running number
+// counts visible rows only, as the walk's steps do). Falls back to the walk when the
+// records cannot be read in blocks.
+std::vector<ResultRow> readResultRows(data::APR& results)
+{
+    constexpr std::uint32_t kBlock = 512;
+    const auto slices = slicesOf(results, {"TID", "VNUMMER"});
+    if (!slices)
+        return walkResultRows(results);
+    const FieldSlice tid = (*slices)[0];
+    const FieldSlice clubNumber = (*slices)[1];
+    const std::size_t length = results.recordLength();
+    const std::uint32_t count = results.LASTREC();
+    const bool deletedHidden = rt::settings().deletedHidden;
+    std::vector<ResultRow> rows;
+    std::string images;
+    long long running = 1;
+    for (std::uint32_t first = 1; first <= count; first += kBlock) {
+        const std::uint32_t wanted = std::min(kBlock, count - first + 1);
+        if (!results.readRecordImages(first, wanted, images) || images.size() != std::size_t(wanted) * length)
+            return walkResultRows(results);
+        for (std::uint32_t index = 0; index < wanted; ++index) {
+            const std::string_view image(images.data() + std::size_t(index) * length, length);
+            const bool deleted = image[0] == '*';
+            if (!deleted) {
+                const std::string id = rt::RTrim(std::string(image.substr(tid.offset, tid.length)));
+                const std::string number(image.substr(clubNumber.offset, clubNumber.length));
+                rows.push_back({first + index, running, id, rowNeedsFix(id, number), false});
+            }
+            if (!deleted || !deletedHidden)
+                ++running;
+        }
+    }
     return rows;
 }
 
