@@ -204,8 +204,9 @@ TEST_F(ExamCommand, AnExamOfAnInstalledBadgeTypeIsAddedWithJudgesAndOpened)
     // "Daten" -> "Druckausgabe" -> "Listendruck", "Druck" in the print choice: the
     // participant list from the report folder the build fills is previewed.
     win::userFolders().applicationData = root() / "AppData";  // error logs stay in the test
-    window->CREPORTPATH = (std::filesystem::path(std::getenv("VELM_TEST_BIN")).parent_path() / "AppsLocal" /
-                           "Report" / "Velm").string();
+    const char* bin = std::getenv("VELM_TEST_BIN");
+    ASSERT_TRUE(bin) << "VELM_TEST_BIN not set: run the test through ctest";
+    window->CREPORTPATH = (std::filesystem::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm").string();
     std::vector<std::string> previews;
     std::string previewPage;
     QTimer watch;
