@@ -9,6 +9,7 @@
 // skips inside a Table::ReadBatch. Index build always needs the file lock in shared use.
 
 #include "platform/xbase/table.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,25 +28,7 @@ using namespace velm::xbase;
 
 constexpr int kRecords = 200000;
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velm-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using velm::bench::ScratchFolder;
 
 std::string keyOf(int i, int length)
 {
