@@ -1,6 +1,7 @@
 #include "exams/badge_type_chooser.h"
 
 #include "data/text_helpers.h"
+#include "exams/dialog_fonts.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/server_row_source.h"
@@ -16,9 +17,9 @@ namespace {
 
 using gui::ControlKind;
 namespace style = gui::style;
+using fonts::kBold8;
+using fonts::kBold10;
 
-constexpr gui::FontSpec kBold8{"Microsoft Sans Serif", 8, true, false};
-constexpr gui::FontSpec kBold10{"Microsoft Sans Serif", 10, true, false};
 // The information sound of MessageBeep.
 constexpr unsigned kInformationSound = 0x40;
 

@@ -3,6 +3,7 @@
 #include "data/abzeichentyp.h"
 #include "data/prstamm.h"
 #include "exams/badge_type_chooser.h"
+#include "exams/dialog_fonts.h"
 #include "exams/exam_deletion.h"
 #include "exams/exam_master_dialog.h"
 #include "platform/gui/list_items.h"
@@ -20,10 +21,10 @@ namespace {
 
 using gui::ControlKind;
 namespace style = gui::style;
+using fonts::kBold8;
+using fonts::kBold10;
+using fonts::kSans8;
 
-constexpr gui::FontSpec kBold8{"Microsoft Sans Serif", 8, true, false};
-constexpr gui::FontSpec kBold10{"Microsoft Sans Serif", 10, true, false};
-constexpr gui::FontSpec kSans8{"MS Sans Serif", 8, false, false};
 
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::GroupBox, .name = "GROUPBOX3", .caption = "Bearbeiten", .x = 268, .y = 4,

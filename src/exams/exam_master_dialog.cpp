@@ -2,6 +2,7 @@
 
 #include "data/lookups.h"
 #include "data/text_helpers.h"
+#include "exams/dialog_fonts.h"
 #include "exams/exam_numbering.h"
 #include "persons/date_picker.h"
 #include "platform/gui/text.h"
@@ -18,10 +19,10 @@ namespace {
 
 using gui::ControlKind;
 namespace style = gui::style;
+using fonts::kBold8;
+using fonts::kBold10;
+using fonts::kSans8;
 
-constexpr gui::FontSpec kBold8{"Microsoft Sans Serif", 8, true, false};
-constexpr gui::FontSpec kBold10{"Microsoft Sans Serif", 10, true, false};
-constexpr gui::FontSpec kSans8{"MS Sans Serif", 8, false, false};
 constexpr gui::FontSpec kLabelFont{"Microsoft Sans Serif", 8, false, true};
 constexpr std::uint32_t kLabel = style::Hidden;
 constexpr std::uint32_t kJudgeBox = style::DropDownList | style::Sorted | style::VerticalScroll;
