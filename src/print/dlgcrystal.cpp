@@ -5,6 +5,7 @@
 #include "platform/runtime/strings.h"
 #include "print/crw.h"
 #include "print/dlgdunapdruck.h"
+#include "print/preview_paging.h"
 #include "print/report_images.h"
 
 #include <QEvent>
@@ -188,9 +189,7 @@ void DLGCRYSTAL::SCREENINFO()
 {
     if (!OCRW)
         return;
-    OCRW->GETJOBSTATUS();
-    std::string text =
-        "Seite " + std::to_string(OCRW->NDISPLAYPAGEN) + " von " + std::to_string(OCRW->NLATESTPAGEN);
+    std::string text = pageCounterText(*OCRW);
     if (!OCRW->LPRINTENDED)
         text += "...";
     setControlText("TXTPAGE", text);
@@ -289,13 +288,8 @@ void DLGCRYSTAL::GOTOPAGE(int page)
 
 void DLGCRYSTAL::PAGESKIP(int count)
 {
-    for (int i = 0; i < std::abs(count) && OCRW; ++i) {
-        if (count > 0)
-            OCRW->SHOWNEXTPAGE();
-        else
-            OCRW->SHOWPREVIOUSPAGE();
-        SCREENINFO();
-    }
+    if (OCRW)
+        skipPages(*OCRW, count, [this] { SCREENINFO(); });
 }
 
 void DLGCRYSTAL::PSHINFO()
@@ -339,10 +333,7 @@ void DLGCRYSTAL::SHOW(int showState)
 void DLGCRYSTAL::resizeEvent(QResizeEvent* event)
 {
     DLGCRYSTAL_PLOX::resizeEvent(event);
-    if (QWidget* preview = report::PEGetWindowHandle(SIPRINTJOB)) {
-        preview->setGeometry(SIPREVIEWX, SIPREVIEWY, width() - 30, height() - 120);
-        preview->update();
-    }
+    fitPreviewInto(*this, SIPRINTJOB, QPoint(SIPREVIEWX, SIPREVIEWY));
 }
 
 bool DLGCRYSTAL::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "print/crwrep.h"
+#include "print/preview_paging.h"
 #include "print/report_host.h"
 #include "toolkit/message_boxes.h"
 
@@ -192,13 +193,8 @@ void DLGDUNAPDRUCK::GOTOPAGE()
 
 void DLGDUNAPDRUCK::PAGESKIP(int count)
 {
-    for (int i = 0; i < std::abs(count) && job_; ++i) {
-        if (count > 0)
-            job_->SHOWNEXTPAGE();
-        else
-            job_->SHOWPREVIOUSPAGE();
-        SCREENINFO();
-    }
+    if (job_)
+        skipPages(*job_, count, [this] { SCREENINFO(); });
 }
 
 void DLGDUNAPDRUCK::PSHPRINTWINDOW()
@@ -209,10 +205,8 @@ void DLGDUNAPDRUCK::PSHPRINTWINDOW()
 
 void DLGDUNAPDRUCK::SCREENINFO()
 {
-    if (!job_)
-        return;
-    job_->GETJOBSTATUS();
-    pageText_ = "Seite " + std::to_string(job_->NDISPLAYPAGEN) + " von " + std::to_string(job_->NLATESTPAGEN);
+    if (job_)
+        pageText_ = pageCounterText(*job_);
 }
 
 void DLGDUNAPDRUCK::SHOW(int showState)
@@ -227,10 +221,7 @@ void DLGDUNAPDRUCK::SHOW(int showState)
 void DLGDUNAPDRUCK::resizeEvent(QResizeEvent* event)
 {
     DLGDUNAPDRUCK_PLOX::resizeEvent(event);
-    if (QWidget* preview = report::PEGetWindowHandle(jobNumber_)) {
-        preview->setGeometry(previewOrigin_.x(), previewOrigin_.y(), width() - 30, height() - 120);
-        preview->update();
-    }
+    fitPreviewInto(*this, jobNumber_, previewOrigin_);
 }
 
 void DLGDUNAPDRUCK::exportAs(const std::string& folder, std::string_view extension, std::string_view format,

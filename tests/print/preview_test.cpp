@@ -108,6 +108,18 @@ TEST_F(PreviewTest, GenericPreviewPagesThroughItsJobAndClosesItWhenEnded)
     EXPECT_EQ(dialog->controlText("TXTPAGE"), "Seite " + last + " von " + last);
     dialog->callMethod("PSHFIRSTPAGE");
     EXPECT_EQ(job->NDISPLAYPAGEN, 1);
+    dialog->PAGESKIP(2);
+    EXPECT_EQ(job->NDISPLAYPAGEN, 3);
+    dialog->PAGESKIP(-1);
+    EXPECT_EQ(job->NDISPLAYPAGEN, 2);
+    EXPECT_EQ(dialog->controlText("TXTPAGE"), "Seite 2 von " + last);
+
+    // Resizing keeps the preview window within the dialog's margins.
+    QWidget* preview = report::PEGetWindowHandle(job->SIJOB);
+    const QPoint origin = preview->pos();
+    dialog->resize(900, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview->geometry(), QRect(origin, QSize(900 - 30, 700 - 120)));
 
     QPointer<DLGCRYSTAL> open(dialog);
     dialog->callMethod("PSHOK");
