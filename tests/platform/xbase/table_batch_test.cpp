@@ -263,6 +263,17 @@ TEST_F(TableBatchTest, WriterKilledInAnAppendBatchLeavesAConsistentTable)
         {
             auto shared = open("BATCH.DBF", true);
             ASSERT_TRUE(shared);
+            if (auto check = shared->checkStructure(); !check) {
+                // A kill between the page writes of one index change (a leaf written, its
+                // parent not yet) leaves the tag's tree inconsistent: the check must name
+                // it, and the repair mends it. Never may the index disagree unnoticed.
+                EXPECT_TRUE(check.is(rt::ErrorKind::Damaged)) << check.error();
+                shared.reset();
+                auto repaired = Table::repair(path);
+                ASSERT_TRUE(repaired) << repaired.error();
+                shared = open("BATCH.DBF", true);
+                ASSERT_TRUE(shared);
+            }
             EXPECT_GT(shared->lastRec(), 5u);
             expectConsistent(*shared, true);
             ASSERT_TRUE(shared->flock());
