@@ -52,4 +52,16 @@ const dbs::TableLayout& testSheetLayout()
     return layout;
 }
 
+const dbs::TableLayout& paymentTypesLayout()
+{
+    // Code, name, search text and identifier as wide as those of the fee catalogue.
+    static const dbs::TableLayout layout{
+        "ZADAT.DBF",
+        {{"RESDAT1", 'C', 20, 0}, {"RESDAT2", 'C', 20, 0}, {"RESDAT3", 'C', 20, 0}, {"RESDAT4", 'C', 20, 0},
+         {"ZAART", 'C', 40, 0},   {"ZAIDENT", 'C', 19, 0}, {"ZASCHL", 'C', 4, 0},   {"ZASUCH", 'C', 60, 0}},
+        {{"ZASCHL", "ZASCHL"}},
+    };
+    return layout;
+}
+
 }  // namespace velm::data::tournament

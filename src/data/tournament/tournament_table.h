@@ -6,6 +6,7 @@
 // carries a fixture layout holding only what its users rely on; only tests and sample
 // folders create one.
 
+#include "data/field_descriptions.h"
 #include "data/installation_data.h"
 #include "platform/dbserver/table_layout.h"
 #include "platform/runtime/result.h"
@@ -40,7 +41,18 @@ struct ServerFlags {
     bool defaultsShared = true;      // a missing share flag becomes TRUE
     bool defaultsReadOnly = false;   // a missing read-only flag becomes FALSE (VAA)
     bool passesFifthArgument = false;
+    bool keepsDefaultLocking = false;  // derived from DbServer directly (VAOF): no MAINSERVER locking
     const char* driver = "DBFCDX";
+};
+
+// What a designer-made server adds: its label and the field specs and index list it
+// declares (FIELDDESC, INDEXLIST). Hand-written servers have none.
+struct DesignerFrame {
+    const char* caption;    // "BmpView": hyper-label caption and help context, and the
+                            // help contexts' lead ("BmpView_VNR")
+    const char* specClass;  // field-spec classes are named specClass + "_" + field ("_VAOF")
+    const FieldSpecTable& (*fieldSpecs)();
+    const IndexList& (*indexList)();
 };
 
 struct TournamentTable {
@@ -55,12 +67,18 @@ struct TournamentTable {
     const std::vector<SeedRow>& (*seedRows)() = nullptr;
     // The layout is a fixture: only what users rely on, for tests and sample folders.
     bool fixtureLayout = false;
+    const DesignerFrame* designer = nullptr;
 };
 
 // All tables, in the order the tool lists them.
 const std::vector<TournamentTable>& tournamentTables();
-// The table of a class name ("GST"), without regard to case; nullptr for none.
+// The table of a class name ("GST"), without regard to case; nullptr for none. A class
+// that only hands its arguments on to another serves that class's table (PRMAIN, PR0).
 const TournamentTable* findTable(std::string_view className);
+
+// FIELDDESC of a designer-made server: one entry per described field, in its order, each
+// with a new field spec; empty for a hand-written server.
+std::vector<FieldDesc> fieldDescOf(const TournamentTable& table);
 
 // The file name of the table for the event: the literal, or the event number followed by
 // the literal. A per-event table refuses an empty or invalid event number with the
