@@ -1,13 +1,16 @@
-// The tables this program creates, checked field by field and tag by tag against a data
-// file written from their descriptions, on a folder that held nothing before.
+// The tables this program creates, and those whose descriptions give their whole structure,
+// checked field by field, tag by tag and seed value by seed value against a data file
+// written from their descriptions, on a folder that held nothing before.
 
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
+#include "platform/runtime/strings.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -24,11 +27,18 @@ struct ExpectedField {
     int decimals;
 };
 
+struct ExpectedTag {
+    std::string name;
+    std::string key;
+    bool unique = false;
+};
+
 struct ExpectedTable {
     std::string file;
     std::string codePage;
     std::vector<ExpectedField> fields;
-    std::vector<std::pair<std::string, std::string>> tags;
+    std::vector<ExpectedTag> tags;
+    std::vector<std::pair<std::string, std::string>> seed;  // field, value as text
 };
 
 std::vector<ExpectedTable> readExpectations()
@@ -55,9 +65,15 @@ std::vector<ExpectedTable> readExpectations()
             words >> field.name >> field.type >> field.length >> field.decimals;
             table.fields.push_back(field);
         } else if (kind == "tag") {
-            std::string name, key;
-            words >> name >> key;
-            table.tags.emplace_back(name, key);
+            ExpectedTag tag;
+            std::string unique;
+            words >> tag.name >> tag.key >> unique;
+            tag.unique = unique == "unique";
+            table.tags.push_back(tag);
+        } else if (kind == "seed") {
+            std::string field, value;
+            words >> field >> value;
+            table.seed.emplace_back(field, value);
         }
     }
     std::vector<ExpectedTable> tables;
@@ -94,6 +110,19 @@ RawHeader readRawHeader(const std::filesystem::path& path)
     return header;
 }
 
+// A stored value as the data file writes it: text without trailing blanks, a whole number,
+// "T" or "F".
+std::string seedText(const dbs::FieldValue& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return rt::RTrim(*text);
+    if (const auto* number = std::get_if<double>(&value))
+        return std::to_string(static_cast<long>(*number));
+    if (const auto* logical = std::get_if<bool>(&value))
+        return *logical ? "T" : "F";
+    return "?";
+}
+
 const TournamentTable& tableOfFile(const std::string& file)
 {
     for (const auto& table : tournamentTables())
@@ -111,7 +140,8 @@ TEST_P(CreatedTable, MatchesItsDescriptionFieldByFieldAndTagByTag)
 {
     const ExpectedTable& expected = GetParam();
     const TournamentTable& table = tableOfFile(expected.file);
-    auto made = createIfMissing(table, folder_.path(), kEvent);
+    auto made = table.creation == TableCreation::Never ? createFromLayout(table, folder_.path(), kEvent)
+                                                       : createIfMissing(table, folder_.path(), kEvent);
     ASSERT_TRUE(made) << made.error();
     EXPECT_TRUE(made->tableCreated);
 
@@ -140,13 +170,22 @@ TEST_P(CreatedTable, MatchesItsDescriptionFieldByFieldAndTagByTag)
 
     ASSERT_EQ(server.ORDERCOUNT(), static_cast<int>(expected.tags.size()));
     for (std::size_t i = 0; i < expected.tags.size(); ++i) {
-        SCOPED_TRACE(expected.tags[i].first);
+        SCOPED_TRACE(expected.tags[i].name);
         ASSERT_TRUE(server.SETORDER(static_cast<int>(i) + 1));
-        EXPECT_EQ(upper(server.ORDERNAME()), upper(expected.tags[i].first));
-        EXPECT_EQ(upper(server.ORDERKEY()), upper(expected.tags[i].second));
+        EXPECT_EQ(upper(server.ORDERNAME()), upper(expected.tags[i].name));
+        EXPECT_EQ(upper(server.ORDERKEY()), upper(expected.tags[i].key));
     }
 
     EXPECT_EQ(header.codePageMark, expected.codePage == "ANSI" ? 0x03 : 0x02);
+
+    if (!expected.seed.empty()) {
+        EXPECT_EQ(static_cast<int>(server.LASTREC()), 1);
+        server.GOTOP();
+        for (const auto& [field, value] : expected.seed) {
+            SCOPED_TRACE(field);
+            EXPECT_EQ(seedText(server.FIELDGET(field)), value);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FromDescriptions, CreatedTable, ::testing::ValuesIn(readExpectations()),
@@ -154,6 +193,36 @@ INSTANTIATE_TEST_SUITE_P(FromDescriptions, CreatedTable, ::testing::ValuesIn(rea
                              std::string name = info.param.file;
                              return name.substr(0, name.find('.'));
                          });
+
+// A unique tag lists one record of those with equal keys; the other tags list them all.
+TEST(CreatedTableUniqueTags, ListOneOfTwoRecordsWithTheSameKey)
+{
+    for (const ExpectedTable& expected : readExpectations()) {
+        if (std::none_of(expected.tags.begin(), expected.tags.end(), [](const ExpectedTag& tag) { return tag.unique; }))
+            continue;
+        SCOPED_TRACE(expected.file);
+        test::TempDir folder;
+        const TournamentTable& table = tableOfFile(expected.file);
+        ASSERT_TRUE(createFromLayout(table, folder.path(), kEvent));
+        dbs::DbServer server(dbs::OpenSpec{*pathIn(table, folder.path(), kEvent), false, false});
+        ASSERT_TRUE(server.isOpen()) << server.STATUS();
+        for (int copy = 0; copy < 2; ++copy) {
+            ASSERT_TRUE(server.APPEND(false));
+            for (const ExpectedField& field : expected.fields)
+                if (field.type == 'C')
+                    server.FIELDPUT(field.name, dbs::FieldValue(std::string("A")));
+            ASSERT_TRUE(server.COMMIT());
+        }
+        for (std::size_t i = 0; i < expected.tags.size(); ++i) {
+            SCOPED_TRACE(expected.tags[i].name);
+            ASSERT_TRUE(server.SETORDER(static_cast<int>(i) + 1));
+            int listed = 0;
+            for (server.GOTOP(); !server.eof(); server.SKIP())
+                ++listed;
+            EXPECT_EQ(listed, expected.tags[i].unique ? 1 : 2);
+        }
+    }
+}
 
 TEST(TournamentTableNames, PerEventTablesRefuseAMissingOrInvalidEventNumber)
 {
@@ -170,6 +239,13 @@ TEST(TournamentTableNames, PerEventTablesRefuseAMissingOrInvalidEventNumber)
     }
     // A table without the event number is named by its literal alone, whatever the number.
     EXPECT_EQ(*fileNameFor(*findTable("PR"), ""), "PR.DBF");
+}
+
+TEST(TournamentTableNames, ClassesThatPassTheirArgumentsOnServeTheTableOfTheirBase)
+{
+    EXPECT_EQ(findTable("PRMAIN"), findTable("PR"));
+    EXPECT_EQ(findTable("pr0"), findTable("PR"));
+    EXPECT_EQ(findTable("PR2"), nullptr);
 }
 
 TEST(TournamentTableNames, CompetitionEventKeyIsTheNineCharactersAfterThePrefix)

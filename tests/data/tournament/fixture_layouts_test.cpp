@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace velm::data::tournament {
 namespace {
 
@@ -113,6 +115,49 @@ TEST_F(FixtureTable, HasTheOrdersItsUsersSelectByNumber)
         dbs::DbServer& server = open(o.table);
         ASSERT_TRUE(server.SETORDER(o.order));
         EXPECT_TRUE(rt::equalsNoCaseAscii(server.ORDERKEY(), o.key)) << server.ORDERKEY();
+    }
+}
+
+// Every field the server of a table nobody here creates names stands in its fixture.
+TEST_F(FixtureTable, NamesEveryFieldItsServerDeclares)
+{
+    const std::pair<const char*, const char*> declared[] = {
+        {"KONST", "SUMME PREIS1 PREIS2 PREIS3 PREIS4 PREIS5 PREIS6 PREIS7 PREIS8 PREIS9 PREIS10 PREIS11 PREIS12 "
+                  "PREIS13 PREIS14 PREIS15 KAT VI NENNGRUPPE PREIS16 PREIS17 PREIS18 PREIS19 PREIS20 PREIS21 "
+                  "PREIS23 PREIS24 PREIS25 PREIS22"},
+        {"SOPREIS", "SUMME PRUEF VANUM PREIS1 PREIS2 PREIS3 PREIS4 PREIS5 PREIS6 PREIS7 PREIS8 PREIS9 PREIS10 "
+                    "PREIS11 PREIS12 PREIS13 PREIS14 PREIS15 PREIS16 PREIS17 PREIS18 PREIS19 PREIS20 PREIS21 "
+                    "PREIS22 PREIS23 PREIS24 PREIS25 TABVERSION SACHPREIS1 SACHPREIS2 SACHPREIS3 SACHPREIS4 "
+                    "SACHPREIS5 ABTEILUNG"},
+        {"TMP", "DATEN1 DATEN2"},
+        {"RBTXT", "STICHWORT SUCHSTICH TEXT1 BLOB1 BLOB2"},
+        {"ZUG", "ZUCHHER ZUCHTGEB USER1 USER2 USER3 VERSION"},
+        {"ZST", "RESDAT1 RESDAT2 RESDAT3 RESDAT4 ZAART ZAIDENT ZASCHL ZASUCH"},
+        {"LKLIST", "KOPFNR PFNAM PFNAM2 RPNR RPNRLK NAME NAMEALT STRA PLZ ORT VSCHL VEREIN RWECHSEL"},
+        {"RINFO", "ERFOLGE BEMERKUNG BILD RPNR"},
+        {"PINFO", "BILD PFSCHL ISOSCHL FEI_NR VK_INFO"},
+    };
+    for (const auto& [className, names] : declared) {
+        SCOPED_TRACE(className);
+        dbs::DbServer& server = open(className);
+        std::istringstream words(names);
+        int count = 0;
+        for (std::string name; words >> name; ++count)
+            EXPECT_GT(server.FIELDPOS(name), 0) << name;
+        EXPECT_EQ(server.FCOUNT(), count);
+    }
+}
+
+// A server that selects order 1 after opening finds a tag there in a table made from its
+// layout.
+TEST_F(FixtureTable, EveryServerThatSelectsOrderOneFindsATag)
+{
+    for (const TournamentTable& table : tournamentTables()) {
+        if (!table.fixtureLayout || !table.flags.selectsOrder1)
+            continue;
+        SCOPED_TRACE(table.className);
+        dbs::DbServer& server = open(table.className);
+        EXPECT_TRUE(server.SETORDER(1));
     }
 }
 
