@@ -3,6 +3,7 @@
 // nothing, and a damaged table is reported without being changed.
 
 #include "tables/tables_tool.h"
+#include "data/tournament/tournament_table.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +50,14 @@ TEST(TablesTool, ASampleFolderChecksCleanForEveryTable)
 
     const ToolRun check = run({"check", folder, "--event", "S000000001"});
     EXPECT_EQ(check.code, 0) << check.out;
-    for (const char* name : {"S000000001GEB.DBF: OK", "GEBDAT.DBF: OK", "S000000001SCH.DBF: OK",
-                             "S000000001NGB.DBF: OK", "PR.DBF: OK", "NOTIFY.DBF: OK"})
-        EXPECT_NE(check.out.find(name), std::string::npos) << name << "\n" << check.out;
+    std::set<std::string> lines;
+    std::istringstream out(check.out);
+    for (std::string line; std::getline(out, line);)
+        lines.insert(line);
+    std::set<std::string> expected;
+    for (const auto& table : data::tournament::tournamentTables())
+        expected.insert(data::tournament::fileNameFor(table, "S000000001").value() + ": OK");
+    EXPECT_EQ(lines, expected);
 }
 
 TEST(TablesTool, CreateMakesExactlyTheCreatableTablesAndASecondRunChangesNoByte)
