@@ -1,0 +1,237 @@
+#include "tournament/results/jumping_result.h"
+
+#include "platform/runtime/strings.h"
+#include "platform/runtime/time_conversions.h"
+#include "tournament/results/time_faults.h"
+
+#include <algorithm>
+
+namespace velm::tournament::results {
+
+void SPRINGERGEBNIS::SETZEZEITFEHLER()
+{
+    results::SETZEZEITFEHLER(starter_, settings_, sink_);
+}
+
+void SPRINGERGEBNIS::SPEICHERN(std::uint32_t fieldGroup1, std::uint32_t fieldGroup2)
+{
+    NFELDGRUPPE1 = fieldGroup1;
+    NFELDGRUPPE2 = fieldGroup2;
+    key_.reset();
+    if (!starter_.isEmpty("AK")) {
+        emptyResult();
+    } else {
+        const bool additionalPlacing = !starter_.isEmpty("ZUSATZPL");
+        const bool round1 = starter_.startsWithDigit("ZEIT1");
+        const bool round2 = rt::Val(settings_.CANZUM) > 1 && starter_.startsWithDigit("ZEIT2");
+        const bool jumpOffs = settings_.CSTECHYN == "J";
+        const bool markWithoutTime = (kind() == 4 || kind() == 9) && starter_.startsWithDigit("DRE_H");
+        bool hasResult = false;
+        if (settings_.CFEHLERZEITYN == "J") {
+            if (round1) {
+                NORMPARCOURSFEHLERZEIT();
+                if (round2)
+                    UMLAUF2FEHLERZEIT();
+                if (jumpOffs && !(kind() == 4 && starter_.startsWithDigit("DRE_H")))
+                    runJumpOffs(true);
+                hasResult = true;
+            } else if (markWithoutTime) {
+                NORMPARCOURSFEHLERZEIT();
+                hasResult = true;
+            } else if (LMANNSCHAFT) {
+                // A team member without round 1 may still count in round 2 or a jump-off.
+                if (round2) {
+                    UMLAUF2KEIN1();
+                    hasResult = true;
+                }
+                if (jumpOffs) {
+                    if (starter_.startsWithDigit("ZEIT1") || starter_.startsWithDigit("ZEIT2")
+                        || starter_.startsWithDigit("ZEIT3"))
+                        hasResult = true;
+                    runJumpOffs(true);
+                }
+            }
+        } else if (round1) {
+            NORMPARCOURFEHLER();
+            if (round2)
+                UMLAUF2FEHLER();
+            if (jumpOffs)
+                runJumpOffs(false);
+            hasResult = true;
+        }
+        if (hasResult)
+            starter_.put("ERGVISUMME", key_.text());
+        else
+            emptyResult();
+        if (additionalPlacing)
+            starter_.put("ERGVISUMME", std::string(80, '9'));
+    }
+    if (LMANNSCHAFT)
+        RECHNEMANNSCHAFT();
+}
+
+std::string SPRINGERGEBNIS::GETMANNSCHAFTUMLAUF(int round) const
+{
+    if (round < 1 || round > 5)
+        return noResultEntry();
+    const RideFields& ride = kRides[round - 1];
+    if (!starter_.startsWithDigit(ride.time))
+        return noResultEntry();
+    const double faults = starter_.milli(ride.faults) + starter_.milli(ride.timeFaults);
+    const double time = starter_.milli(ride.time);
+    if (round == 1 && kind() == 5)
+        return entry(0, faults + time);
+    return entry(faults, time);
+}
+
+std::string SPRINGERGEBNIS::teamTotal(RoundLists& lists)
+{
+    for (auto& list : lists)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const std::string& a, const std::string& b) { return a.compare(0, 16, b, 0, 16) < 0; });
+
+    double faultSums[5] = {0, 0, 0, 0, 0};
+    double timeSums[5] = {0, 0, 0, 0, 0};
+    const std::size_t counting = std::min<std::size_t>(NMASTARTER, lists[0].size());
+    for (std::size_t j = 0; j < counting; ++j) {
+        if (!hasResult(lists[0][j]))
+            continue;
+        for (int round = 0; round < 5; ++round) {
+            if (hasResult(lists[round][j])) {
+                faultSums[round] += faultsFigure(lists[round][j]);
+                timeSums[round] += timeFigure(lists[round][j]);
+            }
+        }
+    }
+    static const char* const codes[5] = {"1U", "2U", "1S", "2S", "3S"};
+    static const int slots[5] = {1, 3, 5, 7, 9};
+    for (int round = 0; round < 5; ++round)
+        SETZESTREICH(lists[round], codes[round], slots[round]);
+
+    double F = faultSums[0] + faultSums[1];
+    double T = timeSums[0] + timeSums[1];
+    if (T == 0)
+        return {};
+    // The deciding round: the last jump-off the counting members rode, else the rounds.
+    struct Deciding {
+        int round;  // index into the sums
+        std::uint32_t number;
+        Piece faults;
+        Piece time;
+    };
+    static const Deciding jumpOffs[3] = {{4, 5, Jump3Faults, Jump3Time},
+                                         {3, 4, Jump2Faults, Jump2Time},
+                                         {2, 3, Jump1Faults, Jump1Time}};
+    bool decided = false;
+    for (const Deciding& d : jumpOffs) {
+        if (timeSums[d.round] > 0) {
+            NUMLAUF = d.number;
+            F = faultSums[d.round];
+            T = timeSums[d.round];
+            key_.put(d.faults, F);
+            key_.put(d.time, T);
+            decided = true;
+            break;
+        }
+    }
+    if (!decided) {
+        if (timeSums[1] > 0) {
+            NUMLAUF = 2;
+            key_.put(Rounds12Faults, F);
+            key_.put(Rounds12Time, T);
+        } else {
+            NUMLAUF = 1;
+            if (kind() != 5)
+                key_.put(Round1Faults, F);
+            key_.put(Round1Time, T);
+        }
+    }
+    return rt::AllTrim(rt::Str(F / 1000, 0, 2)) + "/" + rt::AllTrim(rt::Str(T / 1000, 0, 2));
+}
+
+bool SPRINGERGEBNIS::startedInDecidingRound() const
+{
+    return NUMLAUF >= 1 && NUMLAUF <= 5 && starter_.startsWithDigit(kRides[NUMLAUF - 1].time);
+}
+
+void SPRINGERGEBNIS::applyStartsDigit(std::uint32_t starters)
+{
+    static const Piece faultsPieces[5] = {Round1Faults, Rounds12Faults, Jump1Faults, Jump2Faults, Jump3Faults};
+    if (NUMLAUF < 1 || NUMLAUF > 5)
+        return;
+    std::string& piece = key_.pieces[faultsPieces[NUMLAUF - 1]];
+    // Kind 5 decided in round 1 holds its figure in the time piece; the faults piece then
+    // carries only the starts digit, so a complete team ("00000000") ranks first.
+    if (NUMLAUF == 1 && kind() == 5)
+        piece = kZeros;
+    if (starters < NMASTARTER)
+        piece[0] = static_cast<char>('0' + (9 - starters));
+}
+
+void SPRINGERGEBNIS::GETMANNSCHAFTMIESE()
+{
+    if (LGETMIESE) {
+        LGETMIESE = false;
+        return;
+    }
+    dbs::DbServer& starters = starter_.server();
+    const std::uint32_t remembered = starters.RECNO();
+
+    // The worst result per round among the unmarked starters with a result, compared as
+    // zero-padded text; equal texts keep the first record.
+    struct Worst {
+        std::string text = " ";
+        bool found = false;
+        std::string faults, timeFaults, time;
+    };
+    Worst worst[5];
+    for (starters.GOTOP(); !starters.eof(); starters.SKIP()) {
+        if (!starter_.isEmpty("MUMLAUF") || starter_.isEmpty("ERGVISUMME"))
+            continue;
+        for (int round = 0; round < 5; ++round) {
+            const RideFields& ride = kRides[round];
+            const double faults = starter_.number(ride.faults) + starter_.number(ride.timeFaults);
+            const double time = starter_.number(ride.time);
+            std::string text;
+            if (round == 0 && kind() == 5)
+                text = rt::RUNDSTRZERO(0, 10, 3) + rt::RUNDSTRZERO(faults + time, 10, 3);
+            else if (round == 0)
+                text = rt::RUNDSTRZERO(faults, 10, 3) + rt::RUNDSTRZERO(time, 10, 3);
+            else
+                text = rt::RUNDSTRZERO(faults, 6) + rt::RUNDSTRZERO(time, 10, 2);
+            if (text > worst[round].text)
+                worst[round] = {text, true, starter_.text(ride.faults), starter_.text(ride.timeFaults),
+                                starter_.text(ride.time)};
+        }
+    }
+
+    for (starters.GOTOP(); !starters.eof(); starters.SKIP()) {
+        const std::string marks = rt::PadR(starter_.text("MUMLAUF"), 5);
+        const std::string points = rt::PadR(starter_.text("ERGAUSPKT"), 40);
+        for (int round = 0; round < 5; ++round) {
+            if (marks[round] != 'X' || !worst[round].found)
+                continue;
+            const std::uint32_t record = starters.RECNO();
+            // The copy needs the member's record: another station's lock skips it.
+            if (!starters.RLOCK())
+                continue;
+            const RideFields& ride = kRides[round];
+            const std::string ownPoints = points.substr(static_cast<std::size_t>(round) * 8, 8);
+            const rt::ParsedNumber worstFaults = rt::ValWithDecimals(worst[round].faults);
+            const rt::ParsedNumber added = rt::ValWithDecimals(ownPoints);
+            const int decimals = std::max(worstFaults.decimals, added.decimals);
+            starter_.put(ride.time, worst[round].time);
+            starter_.put(ride.timeFaults, worst[round].timeFaults);
+            starter_.put(ride.faults, rt::AllTrim(rt::Str(worstFaults.value + added.value + 20, 0, decimals)));
+            SPEICHERN(1, 1);
+            starters.GOTO(record);
+            starters.COMMIT();
+            starters.UNLOCK(record);
+        }
+    }
+    starters.COMMIT();
+    starters.GOTO(remembered);
+    LGETMIESE = true;
+}
+
+}  // namespace velm::tournament::results

@@ -1,0 +1,227 @@
+#include "tournament/results/result_computation.h"
+
+#include "platform/runtime/strings.h"
+#include "platform/runtime/time_conversions.h"
+
+#include <algorithm>
+
+namespace velm::tournament::results {
+namespace {
+
+constexpr const char* kTeamLockedText = "Das Mannschaftsergebnis wird gerade von einer anderen Station bearbeitet";
+constexpr const char* kTeamLockedCaption = "Bitte wiederholen !!";
+constexpr int kTeamLockedNumber = 1016;
+
+// The round codes and the first position of each round's slot in MASTREICH.
+constexpr const char* kRoundCodes[5] = {"1U", "2U", "1S", "2S", "3S"};
+
+std::string two(std::uint32_t number)
+{
+    return rt::RUNDSTRZERO(number, 2);
+}
+
+}  // namespace
+
+bool writeLocked(dbs::DbServer& table, std::uint32_t record, const char* field, const std::string& value)
+{
+    if (!table.GOTO(record) || !table.RLOCK())
+        return false;
+    table.FIELDPUT(field, dbs::FieldValue(value));
+    table.COMMIT();
+    table.UNLOCK(record);
+    return true;
+}
+
+ResultComputation::ResultComputation(const CompetitionSettings& settings, dbs::DbServer& starters,
+                                     ResultSink& sink, TeamTableOpener openTeamTable)
+    : settings_(settings), starter_(starters), sink_(sink), openTeamTable_(std::move(openTeamTable))
+{
+    const double teamSize = rt::Val(settings.CSTREICH);
+    NMASTARTER = teamSize == 0 ? 3u : static_cast<std::uint32_t>(teamSize - 1);
+    LMANNSCHAFT = settings.CMAEI == "M";
+}
+
+std::string ResultComputation::entry(double faults, double time) const
+{
+    return piece8(faults) + piece8(time) + rt::RUNDSTRZERO(starter_.server().RECNO(), 8);
+}
+
+std::string ResultComputation::noResultEntry() const
+{
+    return std::string(kNines) + kNines + rt::RUNDSTRZERO(starter_.server().RECNO(), 8);
+}
+
+bool ResultComputation::hasResult(const std::string& entry)
+{
+    return timeFigure(entry) < kCeiling;
+}
+
+double ResultComputation::faultsFigure(const std::string& entry)
+{
+    return rt::Val(entry.substr(0, 8));
+}
+
+double ResultComputation::timeFigure(const std::string& entry)
+{
+    return rt::Val(entry.substr(8, 8));
+}
+
+std::uint32_t ResultComputation::recordOf(const std::string& entry)
+{
+    return static_cast<std::uint32_t>(rt::Val(entry.substr(16, 8)));
+}
+
+std::string ResultComputation::teamKeyOfCurrent() const
+{
+    return starter_.text("PRNUM") + starter_.text("ABTEILUNG") + starter_.text("MANUM");
+}
+
+void ResultComputation::emptyResult() const
+{
+    starter_.put("ERGVISUMME", {});
+    starter_.put("PLATZ", {});
+    starter_.put("GEWINN", {});
+}
+
+std::string ResultComputation::GETMANNSCHAFTERGEBNIS(const std::string& teamKey)
+{
+    key_.reset();
+    NUMLAUF = 0;
+    dbs::DbServer& starters = starter_.server();
+    RoundLists lists(teamRoundCount());
+    const std::uint32_t last = starters.LASTREC();
+    std::uint32_t visited = 0;
+    starters.GOTOP();
+    while (!starters.eof() && visited < last) {
+        ++visited;
+        if (teamKeyOfCurrent() == teamKey) {
+            if (!starter_.isEmpty("ERGVISUMME"))
+                for (int round = 1; round <= teamRoundCount(); ++round)
+                    lists[round - 1].push_back(GETMANNSCHAFTUMLAUF(round));
+            writeLocked(starters, starters.RECNO(), "MASTREICH", {});
+        }
+        starters.SKIP();
+    }
+    return teamTotal(lists);
+}
+
+void ResultComputation::SETZESTREICH(const std::vector<std::string>& entries, const std::string& roundCode, int slot)
+{
+    dbs::DbServer& starters = starter_.server();
+    for (std::size_t i = NMASTARTER; i < entries.size(); ++i) {
+        if (!hasResult(entries[i]))
+            continue;
+        const std::uint32_t record = recordOf(entries[i]);
+        if (!starters.GOTO(record))
+            continue;
+        std::string marker = rt::PadR(starter_.text("MASTREICH"), 10);
+        marker.replace(static_cast<std::size_t>(slot - 1), 2, roundCode);
+        writeLocked(starters, record, "MASTREICH", marker);
+    }
+}
+
+std::uint32_t ResultComputation::GETMANNSCHAFTSTARTS(const std::string& teamKey)
+{
+    NMATEILNEHMER = 0;
+    std::uint32_t count = 0;
+    dbs::DbServer& starters = starter_.server();
+    const std::uint32_t last = starters.LASTREC();
+    std::uint32_t visited = 0;
+    starters.GOTOP();
+    while (!starters.eof() && visited < last) {
+        ++visited;
+        if (teamKeyOfCurrent() == teamKey) {
+            if (starter_.text("SBEREIT") != "-")
+                ++NMATEILNEHMER;
+            if (NUMLAUF != 0 && !starter_.isEmpty("ERGVISUMME") && startedInDecidingRound())
+                ++count;
+        }
+        starters.SKIP();
+    }
+    return count;
+}
+
+void ResultComputation::RECHNEMANNSCHAFT()
+{
+    if (rt::Val(starter_.text("MANUM")) == 0)
+        return;
+    dbs::DbServer& starters = starter_.server();
+    const std::string teamKey = teamKeyOfCurrent();
+    const std::uint32_t starterRecord = starters.RECNO();
+    {
+        std::unique_ptr<dbs::DbServer> teams = openTeamTable_ ? openTeamTable_() : nullptr;
+        if (!teams || !teams->isOpen()) {
+            sink_.stopBoxNr("Die Mannschaftsergebnisse k\xF6nnen nicht ge\xF6" "ffnet werden"
+                                + (teams ? ": " + teams->STATUS() : std::string()),
+                            {}, 0);
+            return;
+        }
+        teams->GOTOP();
+        teams->SEEK(dbs::FieldValue(teamKey));
+        bool writable = true;
+        if (!teams->FOUND()) {
+            writable = teams->APPEND();
+            if (writable) {
+                teams->FIELDPUT("PRNR", dbs::FieldValue(starter_.text("PRNUM")));
+                teams->FIELDPUT("ABTEILUNG", dbs::FieldValue(starter_.text("ABTEILUNG")));
+                teams->FIELDPUT("MANUM", dbs::FieldValue(starter_.text("MANUM")));
+                teams->COMMIT();
+                teams->UNLOCK();
+            }
+        }
+        if (!writable || !teams->RLOCK()) {
+            sink_.stopBoxNr(kTeamLockedText, kTeamLockedCaption, kTeamLockedNumber);
+        } else {
+            const std::string text = GETMANNSCHAFTERGEBNIS(teamKey);
+            const std::uint32_t startersInRound = GETMANNSCHAFTSTARTS(teamKey);
+            auto put = [&](const char* field, const std::string& value) {
+                teams->FIELDPUT(field, dbs::FieldValue(value));
+            };
+            put("NUMSTART", two(startersInRound));
+            put("ANZSTART", two(NMASTARTER));
+            put("ANZTEIL", two(NMATEILNEHMER));
+            if (text.empty()) {
+                for (const char* field : {"ERGVISUMME", "ERGEBNIS", "PLATZ", "UMLAUF"})
+                    put(field, {});
+            } else {
+                applyStartsDigit(startersInRound);
+                put("UMLAUF", kRoundCodes[NUMLAUF - 1]);
+                put("ERGVISUMME", key_.text());
+                put("ERGEBNIS", text);
+                NMARECNO = teams->RECNO();
+            }
+            teams->COMMIT();
+            teams->UNLOCK();
+        }
+    }
+    starters.GOTO(starterRecord);
+    MAMFPLATZ();
+}
+
+void ResultComputation::MAMFPLATZ()
+{
+    const std::string prefix = starter_.text("PRNUM") + starter_.text("ABTEILUNG") + "9";
+    std::unique_ptr<dbs::DbServer> teams = openTeamTable_ ? openTeamTable_() : nullptr;
+    if (!teams || !teams->isOpen())
+        return;
+    teams->SETORDER(4);
+    teams->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(prefix));
+    teams->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(prefix));
+    struct Row {
+        std::uint32_t record;
+        std::string key;
+        std::uint32_t placing;
+    };
+    std::vector<Row> rows;
+    for (teams->GOTOP(); !teams->eof(); teams->SKIP())
+        rows.push_back({teams->RECNO(), dbs::asText(teams->FIELDGET("ERGVISUMME")),
+                        static_cast<std::uint32_t>(rows.size() + 1)});
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        if (rows[i].key == rows[i - 1].key)
+            rows[i].placing = rows[i - 1].placing;
+    teams->clearScope();
+    for (const Row& row : rows)
+        writeLocked(*teams, row.record, "PLATZ", rt::RUNDSTRZERO(row.placing, 4));
+}
+
+}  // namespace velm::tournament::results

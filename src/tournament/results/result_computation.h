@@ -1,0 +1,94 @@
+#pragma once
+// The frame the three result classes share: the competition's settings, the starters work
+// area positioned on the starter, the sort key being built and the team computation that
+// follows every stored result in a team competition (team total, dropped results, team
+// row in the team table, team placings).
+//
+// One object per competition. The starters work area belongs to the caller, who locks and
+// commits the starter's own fields as its table discipline requires; the team writes lock
+// their records themselves and skip what another station holds.
+
+#include "platform/dbserver/dbserver.h"
+#include "tournament/results/competition_settings.h"
+#include "tournament/results/result_sink.h"
+#include "tournament/results/sort_key.h"
+#include "tournament/results/starter_fields.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velm::tournament::results {
+
+// Opens the team results table (event number + "MS.DBF") shared, order 1 selected; an
+// unopened server (or none) means the table is not there.
+using TeamTableOpener = std::function<std::unique_ptr<dbs::DbServer>()>;
+
+class ResultComputation {
+public:
+    ResultComputation(const CompetitionSettings& settings, dbs::DbServer& starters, ResultSink& sink,
+                      TeamTableOpener openTeamTable);
+    virtual ~ResultComputation() = default;
+    ResultComputation(const ResultComputation&) = delete;
+    ResultComputation& operator=(const ResultComputation&) = delete;
+
+    // The key pieces of the last computation (individual or team).
+    const SortKey& sortKey() const { return key_; }
+
+    // Team results of the starter's team (members: equal PRNUM + ABTEILUNG + MANUM).
+    // The round entry of the current starter: faults figure, time figure, record number.
+    virtual std::string GETMANNSCHAFTUMLAUF(int round) const = 0;
+    // The team result text ("4.00/71.53"), empty without a result; sets NUMLAUF, the pieces
+    // of the deciding round and the members' dropped-result markers.
+    std::string GETMANNSCHAFTERGEBNIS(const std::string& teamKey);
+    // Marks the results beyond the counting ones in `entries` with the round code.
+    void SETZESTREICH(const std::vector<std::string>& entries, const std::string& roundCode, int slot);
+    // Starters of the team in the deciding round; sets NMATEILNEHMER.
+    std::uint32_t GETMANNSCHAFTSTARTS(const std::string& teamKey);
+    // Recomputes the starter's team, writes its row of the team table and ranks the teams.
+    void RECHNEMANNSCHAFT();
+    // Gives every team of the starter's competition and division with a result its placing.
+    void MAMFPLATZ();
+
+    std::uint32_t NMASTARTER = 0;
+    std::uint32_t NMATEILNEHMER = 0;
+    bool LMANNSCHAFT = false;
+    std::uint32_t NMARECNO = 0;
+    std::uint32_t NUMLAUF = 0;
+
+protected:
+    // The team's entries per round (all lists the same length, in table order).
+    using RoundLists = std::vector<std::vector<std::string>>;
+    // Sorts the lists, sums the counting entries, marks the dropped ones and sets the
+    // deciding round and its pieces; returns the result text.
+    virtual std::string teamTotal(RoundLists& lists) = 0;
+    virtual int teamRoundCount() const = 0;
+    // The member counts as a starter of the deciding round.
+    virtual bool startedInDecidingRound() const = 0;
+    // Puts the starts digit into the faults piece of the deciding round.
+    virtual void applyStartsDigit(std::uint32_t starters) = 0;
+
+    // The round entry from two figures and the current record number.
+    std::string entry(double faults, double time) const;
+    std::string noResultEntry() const;
+    static bool hasResult(const std::string& entry);
+    static double faultsFigure(const std::string& entry);
+    static double timeFigure(const std::string& entry);
+    static std::uint32_t recordOf(const std::string& entry);
+    std::string teamKeyOfCurrent() const;
+    void emptyResult() const;  // ERGVISUMME, PLATZ, GEWINN := empty
+
+    const CompetitionSettings& settings_;
+    StarterFields starter_;
+    ResultSink& sink_;
+    TeamTableOpener openTeamTable_;
+    SortKey key_;
+};
+
+// Writes `value` into `field` of the current record of `table` under a record lock; false
+// (nothing written) when another station holds the record.
+bool writeLocked(dbs::DbServer& table, std::uint32_t record, const char* field, const std::string& value);
+
+}  // namespace velm::tournament::results

@@ -1,0 +1,38 @@
+#include "tournament/results/starter_fields.h"
+
+#include "platform/runtime/strings.h"
+
+namespace velm::tournament::results {
+
+std::string StarterFields::text(std::string_view field) const
+{
+    return dbs::asText(starters_.FIELDGET(field));
+}
+
+std::string StarterFields::trimmed(std::string_view field) const
+{
+    return rt::AllTrim(text(field));
+}
+
+double StarterFields::number(std::string_view field) const
+{
+    return rt::Val(text(field));
+}
+
+bool StarterFields::isEmpty(std::string_view field) const
+{
+    return rt::EmptyText(text(field));
+}
+
+bool StarterFields::startsWithDigit(std::string_view field) const
+{
+    const std::string value = text(field);
+    return !value.empty() && value[0] >= '0' && value[0] <= '9';
+}
+
+void StarterFields::put(std::string_view field, const std::string& value) const
+{
+    starters_.FIELDPUT(field, dbs::FieldValue(value));
+}
+
+}  // namespace velm::tournament::results

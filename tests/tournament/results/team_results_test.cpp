@@ -1,0 +1,245 @@
+// Team results: the counting members, dropped results, the team row, starts digits, team
+// placings and a team row held by another station.
+
+#include "starters_fixture.h"
+#include "tournament/results/jumping_result.h"
+#include "tournament/results/mark_results.h"
+
+namespace velm::tournament::results::test {
+namespace {
+
+class TeamResults : public StartersFixture {
+protected:
+    void SetUp() override
+    {
+        StartersFixture::SetUp();
+        settings_.CMAEI = "M";
+        settings_.CSTREICH = "4";
+    }
+
+    // Adds a member and stores its result, as the result entry does after each starter.
+    std::uint32_t ride(const std::string& team, const Fields& fields)
+    {
+        Fields all = fields;
+        all["MANUM"] = team;
+        const auto record = add(all);
+        SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
+        result.SPEICHERN();
+        starters_->COMMIT();
+        EXPECT_EQ(starters_->RECNO(), record) << "the starter stays current";
+        return record;
+    }
+};
+
+TEST(TeamSize, CountingResultsFollowTheTeamSize)
+{
+    const struct {
+        const char* size;
+        std::uint32_t counting;
+    } cases[] = {{"0", 3}, {"", 3}, {"4", 3}, {"5", 4}};
+    for (const auto& c : cases) {
+        CompetitionSettings settings;
+        settings.CSTREICH = c.size;
+        dbs::DbServer closed;
+        RecordingSink sink;
+        SPRINGERGEBNIS result(settings, closed, sink, {});
+        EXPECT_EQ(result.NMASTARTER, c.counting) << "size '" << c.size << "'";
+    }
+}
+
+TEST_F(TeamResults, TheBestThreeOfFourCountAndTheFourthIsMarkedDropped)
+{
+    ride("01", {{"FEHLER", "0"}, {"ZEIT1", "70"}});
+    const auto worst = ride("01", {{"FEHLER", "8"}, {"ZEIT1", "60"}});
+    ride("01", {{"FEHLER", "4"}, {"ZEIT1", "71.534"}});
+    const auto last = ride("01", {{"FEHLER", "4"}, {"ZEIT1", "72"}, {"SBEREIT", "-"}});
+
+    EXPECT_EQ(field(worst, "MASTREICH"), "1U");
+    EXPECT_EQ(field(last, "MASTREICH"), "");
+    const Fields row = teamRow("01");
+    EXPECT_EQ(row.at("ERGEBNIS"), "8.00/213.53");
+    EXPECT_EQ(row.at("UMLAUF"), "1U");
+    EXPECT_EQ(row.at("NUMSTART"), "04");
+    EXPECT_EQ(row.at("ANZSTART"), "03");
+    EXPECT_EQ(row.at("ANZTEIL"), "03");  // the member marked "-" is no participant
+    EXPECT_EQ(row.at("PLATZ"), "0001");
+    SortKey expected;
+    expected.set(Round1Faults, "00008000");
+    expected.set(Round1Time, "00213534");
+    EXPECT_EQ(row.at("ERGVISUMME"), expected.text());
+}
+
+TEST_F(TeamResults, AnIncompleteTeamCarriesItsStartsDigitAndRanksBehindCompleteTeams)
+{
+    settings_.CSTREICH = "";  // three counting results
+    ride("01", {{"FEHLER", "8"}, {"ZEIT1", "70"}});
+    ride("01", {{"FEHLER", "8"}, {"ZEIT1", "70"}});
+    ride("01", {{"FEHLER", "8"}, {"ZEIT1", "70"}});
+    ride("02", {{"FEHLER", "0"}, {"ZEIT1", "60"}});
+    ride("02", {{"FEHLER", "4"}, {"ZEIT1", "65"}});
+
+    const Fields complete = teamRow("01");
+    const Fields incomplete = teamRow("02");
+    EXPECT_EQ(incomplete.at("ERGEBNIS"), "4.00/125.00");
+    EXPECT_EQ(incomplete.at("ERGVISUMME").substr(65, 8), "70004000");
+    EXPECT_EQ(complete.at("ERGVISUMME").substr(65, 8), "00024000");
+    EXPECT_EQ(complete.at("PLATZ"), "0001");
+    EXPECT_EQ(incomplete.at("PLATZ"), "0002");
+}
+
+TEST_F(TeamResults, KindFiveDecidedInRoundOneKeepsIncompleteTeamsBehind)
+{
+    settings_.CSTREICH = "";
+    settings_.NSPEZIAL = 5;
+    for (int i = 0; i < 3; ++i)
+        ride("01", {{"FEHLER", "8"}, {"ZEIT1", "80"}});
+    ride("02", {{"FEHLER", "0"}, {"ZEIT1", "60"}});
+
+    EXPECT_EQ(teamRow("01").at("ERGVISUMME").substr(65, 16), "00000000" "00264000");
+    EXPECT_EQ(teamRow("02").at("ERGVISUMME").substr(65, 16), "80000000" "00060000");
+    EXPECT_EQ(teamRow("01").at("PLATZ"), "0001");
+    EXPECT_EQ(teamRow("02").at("PLATZ"), "0002");
+}
+
+TEST_F(TeamResults, EqualTeamKeysShareThePlacing)
+{
+    settings_.CSTREICH = "2";  // one counting result
+    ride("01", {{"FEHLER", "0"}, {"ZEIT1", "60"}});
+    ride("02", {{"FEHLER", "0"}, {"ZEIT1", "60"}});
+    ride("03", {{"FEHLER", "4"}, {"ZEIT1", "50"}});
+    EXPECT_EQ(teamRow("01").at("PLATZ"), "0001");
+    EXPECT_EQ(teamRow("02").at("PLATZ"), "0001");
+    EXPECT_EQ(teamRow("03").at("PLATZ"), "0003");
+}
+
+TEST_F(TeamResults, TheDecidingRoundIsTheLastOneTheCountingMembersRode)
+{
+    settings_.CSTREICH = "2";
+    settings_.CANZUM = "2";
+    settings_.CSTECHYN = "J";
+    settings_.CANZSTECH = "1";
+    const auto member = ride("01", {{"FEHLER", "4"}, {"ZEIT1", "70"}, {"ZEIT2", "65"}, {"ZEIT3", "40.25"}});
+    const Fields row = teamRow("01");
+    EXPECT_EQ(row.at("UMLAUF"), "1S");
+    EXPECT_EQ(row.at("ERGEBNIS"), "0.00/40.25");
+    SortKey expected;
+    expected.set(Jump1Faults, "00000000");
+    expected.set(Jump1Time, "00040250");
+    EXPECT_EQ(row.at("ERGVISUMME"), expected.text());
+    EXPECT_EQ(field(member, "MASTREICH"), "");
+}
+
+TEST_F(TeamResults, ATeamWithoutResultIsStoredEmptyAndNotRanked)
+{
+    const auto member = ride("01", {{"FEHLER", "4"}});  // no time: no individual result
+    EXPECT_EQ(field(member, "ERGVISUMME"), "");
+    const Fields row = teamRow("01");
+    EXPECT_EQ(row.at("ERGVISUMME"), "");
+    EXPECT_EQ(row.at("ERGEBNIS"), "");
+    EXPECT_EQ(row.at("PLATZ"), "");
+    EXPECT_EQ(row.at("NUMSTART"), "00");
+}
+
+TEST_F(TeamResults, AStarterWithoutTeamLeavesTheTeamTableAlone)
+{
+    ride("", {{"ZEIT1", "60"}});
+    ride("00", {{"ZEIT1", "60"}});
+    auto teams = teamOpener()();
+    EXPECT_EQ(teams->LASTREC(), 0u);
+}
+
+TEST_F(TeamResults, ARowHeldByAnotherStationIsReportedOnceKeepsItsValuesAndPlacingsAreRecomputed)
+{
+    settings_.CSTREICH = "2";
+    ride("01", {{"FEHLER", "4"}, {"ZEIT1", "60"}});
+    ride("02", {{"FEHLER", "0"}, {"ZEIT1", "60"}});
+    ASSERT_EQ(teamRow("02").at("PLATZ"), "0001");
+
+    // Another station holds team 01's row; team 02's new member pushes it behind team 01,
+    // whose stored key the placing reads.
+    auto other = teamOpener()();
+    ASSERT_TRUE(other->SEEK(dbs::FieldValue(std::string("01 01"))));
+    ASSERT_TRUE(other->RLOCK());
+    const std::string before = teamRow("01").at("ERGEBNIS");
+    const auto member = ride("01", {{"FEHLER", "0"}, {"ZEIT1", "50"}});
+    EXPECT_EQ(sink_.boxes, std::vector<int>{1016});
+    EXPECT_EQ(teamRow("01").at("ERGEBNIS"), before);
+    EXPECT_FALSE(field(member, "ERGVISUMME").empty()) << "the individual result stays stored";
+    other->UNLOCK();
+
+    settings_.CSTREICH = "2";
+    ride("02", {{"FEHLER", "8"}, {"ZEIT1", "60"}});  // team 02 unchanged at 0 faults
+    ride("01", {{"FEHLER", "12"}, {"ZEIT1", "90"}}); // now written: 0 faults in 50 s beats 02
+    EXPECT_EQ(teamRow("01").at("PLATZ"), "0001");
+    EXPECT_EQ(teamRow("02").at("PLATZ"), "0002");
+}
+
+TEST_F(TeamResults, MarkTeamsRankByStartersFirst)
+{
+    settings_.CSTREICH = "";
+    settings_.CFEHLERZEITYN = "";
+    auto judge = [&](const std::string& team, const char* mark) {
+        const auto record = add({{"MANUM", team}, {"DRE_H", mark}});
+        WNERGEBNIS result(settings_, *starters_, sink_, teamOpener());
+        result.SPEICHERN();
+        starters_->COMMIT();
+        return record;
+    };
+    for (const char* mark : {"7", "8", "6", "5"})
+        judge("01", mark);
+    judge("02", "9.5");
+    judge("02", "9.5");
+    const Fields four = teamRow("01");
+    const Fields two = teamRow("02");
+    EXPECT_EQ(four.at("ERGEBNIS"), "21.00");  // 8 + 7 + 6, best first in descending order
+    EXPECT_EQ(four.at("ERGVISUMME").substr(65, 16), "69999999" "99978999");
+    EXPECT_EQ(two.at("ERGVISUMME").substr(65, 16), "79999999" "99980999");
+    EXPECT_EQ(four.at("PLATZ"), "0001");
+    EXPECT_EQ(two.at("PLATZ"), "0002");
+}
+
+TEST_F(TeamResults, TheWorstResultGoesToMarkedMembersOnEveryOtherCall)
+{
+    settings_.CANZUM = "2";
+    ride("01", {{"FEHLER", "4"}, {"ZEIT1", "90"}, {"FEHLER2", "12"}, {"ZEIT2", "70"}});
+    ride("02", {{"FEHLER", "8"}, {"ZEIT1", "70"}, {"FEHLER2", "4"}, {"ZEITFEHL2", "   1.000"}, {"ZEIT2", "75"}});
+    const auto marked = add({{"MANUM", "01"}, {"MUMLAUF", " X"}, {"ZEIT1", "65"},
+                             {"ERGAUSPKT", std::string(8, ' ') + "     1.5"}});
+
+    SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
+    starters_->GOTO(1);
+    result.GETMANNSCHAFTMIESE();
+    EXPECT_EQ(starters_->RECNO(), 1u) << "the table goes back where it stood";
+    // Round 2's worst is the 12-fault ride: its time and time faults, faults 12 + 1.5 + 20.
+    EXPECT_EQ(field(marked, "ZEIT2"), "70");
+    EXPECT_EQ(field(marked, "ZEITFEHL2"), "");
+    EXPECT_EQ(field(marked, "FEHLER2"), "33.5");
+    EXPECT_FALSE(field(marked, "ERGVISUMME").empty());
+
+    set(marked, {{"FEHLER2", ""}});
+    result.GETMANNSCHAFTMIESE();  // the second call does nothing
+    EXPECT_EQ(field(marked, "FEHLER2"), "");
+    result.GETMANNSCHAFTMIESE();
+    EXPECT_EQ(field(marked, "FEHLER2"), "33.5");
+}
+
+TEST_F(TeamResults, TheWorstRoundOneResultComparesFaultsFirstOrTheSumInKindFive)
+{
+    settings_.CANZUM = "1";
+    ride("01", {{"FEHLER", "4"}, {"ZEIT1", "90"}});
+    ride("02", {{"FEHLER", "8"}, {"ZEIT1", "70"}});
+    const auto marked = add({{"MANUM", "01"}, {"MUMLAUF", "X"}});
+    SPRINGERGEBNIS byFaults(settings_, *starters_, sink_, teamOpener());
+    byFaults.GETMANNSCHAFTMIESE();
+    EXPECT_EQ(field(marked, "ZEIT1"), "70");
+    EXPECT_EQ(field(marked, "FEHLER"), "28");
+
+    settings_.NSPEZIAL = 5;
+    SPRINGERGEBNIS bySum(settings_, *starters_, sink_, teamOpener());
+    bySum.GETMANNSCHAFTMIESE();
+    EXPECT_EQ(field(marked, "ZEIT1"), "90");  // 94 against 78
+    EXPECT_EQ(field(marked, "FEHLER"), "24");
+}
+
+}  // namespace
+}  // namespace velm::tournament::results::test
