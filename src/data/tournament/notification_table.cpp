@@ -10,12 +10,6 @@ const FieldSpecTable& notificationFieldSpecs()
     return specs;
 }
 
-const IndexList& noIndexList()
-{
-    static const IndexList list;
-    return list;
-}
-
 }  // namespace
 
 const dbs::TableLayout& notificationLayout()
@@ -44,7 +38,11 @@ const std::vector<SeedRow>& notificationSeedRows()
 
 const DesignerFrame& notificationFrame()
 {
-    static const DesignerFrame frame{"Notify", "NOTIFY", &notificationFieldSpecs, &noIndexList};
+    // No order is ever selected: NORDER is 0 and the index list is empty.
+    static const DesignerFrame frame{.caption = "Notify",
+                                     .fieldSpecs = &notificationFieldSpecs,
+                                     .NORDER = 0,
+                                     .designFolder = "C:\\BX20\\DATA\\"};
     return frame;
 }
 

@@ -3,12 +3,6 @@
 namespace velm::data::tournament {
 namespace {
 
-const FieldSpecTable& officialsFieldSpecs()
-{
-    static const FieldSpecTable specs = describeFields(officialsLayout());
-    return specs;
-}
-
 // The index file the server was laid out against: it carries a fixed event number, so it
 // is found only in a folder that holds a file of exactly that name.
 const IndexList& officialsIndexList()
@@ -39,7 +33,12 @@ const dbs::TableLayout& officialsLayout()
 
 const DesignerFrame& officialsFrame()
 {
-    static const DesignerFrame frame{"VAOF", "_VAOF", &officialsFieldSpecs, &officialsIndexList};
+    // Derived from DbServer directly: the table layer's automatic locks stay on.
+    static const DesignerFrame frame{.caption = "VAOF",
+                                     .specClassPrefix = "_VAOF",
+                                     .indexList = &officialsIndexList,
+                                     .designName = "270937002VAFEI.DBF",
+                                     .automaticLocks = true};
     return frame;
 }
 

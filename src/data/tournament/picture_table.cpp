@@ -3,12 +3,6 @@
 namespace velm::data::tournament {
 namespace {
 
-const FieldSpecTable& pictureFieldSpecs()
-{
-    static const FieldSpecTable specs = describeFields(pictureLayout());
-    return specs;
-}
-
 // "GRBMP" is the table's own index file, so the server finds it beside the table.
 const IndexList& pictureIndexList()
 {
@@ -38,7 +32,9 @@ const dbs::TableLayout& pictureLayout()
 
 const DesignerFrame& pictureFrame()
 {
-    static const DesignerFrame frame{"BmpView", "BMPVIEW", &pictureFieldSpecs, &pictureIndexList};
+    static const DesignerFrame frame{.caption = "BmpView",
+                                     .indexList = &pictureIndexList,
+                                     .designFolder = "C:\\BX20\\DATA\\"};
     return frame;
 }
 

@@ -32,8 +32,8 @@ const std::vector<TournamentTable>& tournamentTables()
          {.selectsOrder1 = false, .defaultsReadOnly = true, .passesFifthArgument = true}, &eventSettingsLayout,
          nullptr, true},
         // The officials: a designer-made server directly on DbServer.
-        {"VAOF", "VAFEI.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {.keepsDefaultLocking = true},
-         &officialsLayout, nullptr, true, &officialsFrame()},
+        {"VAOF", "VAFEI.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &officialsLayout,
+         nullptr, true, &officialsFrame},
         // The formulas: the ranking profiles' server creates the file, PRFXT only opens it.
         {"PRFXT", "XTP.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &formulaLayout, nullptr,
          true},
@@ -54,7 +54,7 @@ const std::vector<TournamentTable>& tournamentTables()
         {"MSSTAMM", "VAMS.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never,
          {.passesFifthArgument = true}, &teamsLayout, nullptr, true},
         {"BMPVIEW", "GRBMP.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &pictureLayout, nullptr,
-         true, &pictureFrame()},
+         true, &pictureFrame},
         {"PFERD", "PFERD.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &horseMasterLayout,
          nullptr, true},
         {"REITER", "REITER.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &riderMasterLayout,
@@ -97,7 +97,7 @@ const std::vector<TournamentTable>& tournamentTables()
         {"PR1", "PR1.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &competitionDetailsLayout,
          nullptr, true},
         {"NOTIFY", "NOTIFY.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::OwnServer,
-         {.selectsOrder1 = false}, &notificationLayout, &notificationSeedRows, false, &notificationFrame()},
+         {.selectsOrder1 = false}, &notificationLayout, &notificationSeedRows, false, &notificationFrame},
     };
     return tables;
 }
@@ -120,8 +120,11 @@ std::vector<FieldDesc> fieldDescOf(const TournamentTable& table)
     std::vector<FieldDesc> descs;
     if (!table.designer)
         return descs;
-    for (const FieldSpecRow& row : table.designer->fieldSpecs())
-        descs.push_back({row.field, row.field, makeFieldSpec(table.designer->specClass, table.designer->caption, row)});
+    const DesignerFrame& frame = table.designer();
+    const char* specClass = frame.specClassPrefix ? frame.specClassPrefix : table.className;
+    const FieldSpecTable rows = frame.fieldSpecs ? frame.fieldSpecs() : describeFields(table.layout());
+    for (const FieldSpecRow& row : rows)
+        descs.push_back({row.field, row.field, makeFieldSpec(specClass, frame.caption, row)});
     return descs;
 }
 

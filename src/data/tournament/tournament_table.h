@@ -16,6 +16,10 @@
 #include <string_view>
 #include <vector>
 
+namespace velm::data {
+class TableServer;
+}
+
 namespace velm::data::tournament {
 
 enum class FileRule {
@@ -35,24 +39,33 @@ enum class TableCreation {
     OwnServer,   // created with its seed rows by its own server's PREINIT
 };
 
-// How a server's constructor differs from the common one.
+// How a server's constructor differs from the common one. The share and read-only flags
+// end the same in every server (the exclusive-use setting stays off), and a fifth argument
+// never reaches the table layer: those three flags only record what the class does.
 struct ServerFlags {
     bool selectsOrder1 = true;       // order 1 is selected after the open
     bool defaultsShared = true;      // a missing share flag becomes TRUE
     bool defaultsReadOnly = false;   // a missing read-only flag becomes FALSE (VAA)
     bool passesFifthArgument = false;
-    bool keepsDefaultLocking = false;  // derived from DbServer directly (VAOF): no MAINSERVER locking
     const char* driver = "DBFCDX";
+    // The class's POSTINIT; none of the program's classes puts work there.
+    void (*POSTINIT)(TableServer&) = nullptr;
 };
 
-// What a designer-made server adds: its label and the field specs and index list it
-// declares (FIELDDESC, INDEXLIST). Hand-written servers have none.
+// The frame of a designer-made server (VAPR, VAOF, BMPVIEW, NOTIFY): the class name as
+// designed, which is the hyper-label's caption and the help contexts' prefix, the
+// described fields and index list, NORDER, and the folder and file name the class was laid
+// out against, which a named file is compared with.
 struct DesignerFrame {
-    const char* caption;    // "BmpView": hyper-label caption and help context, and the
-                            // help contexts' lead ("BmpView_VNR")
-    const char* specClass;  // field-spec classes are named specClass + "_" + field ("_VAOF")
-    const FieldSpecTable& (*fieldSpecs)();
-    const IndexList& (*indexList)();
+    const char* caption = nullptr;              // "VAPR", "BmpView", "Notify"
+    const char* specClassPrefix = nullptr;      // "_VAPR" for _VAPR_PRNUM; none: the class name
+    const FieldSpecTable& (*fieldSpecs)() = nullptr;  // none: every field of the layout
+    const IndexList& (*indexList)() = nullptr;        // none: empty
+    int NORDER = 1;
+    const char* designFolder = "C:\\BX20\\Data\\";
+    const char* designName = nullptr;           // none: the file literal
+    bool preinitOnlyWithoutFile = false;        // VAPR: a named file skips PREINIT
+    bool automaticLocks = false;                // derived from DbServer directly (VAOF)
 };
 
 struct TournamentTable {
@@ -67,7 +80,8 @@ struct TournamentTable {
     const std::vector<SeedRow>& (*seedRows)() = nullptr;
     // The layout is a fixture: only what users rely on, for tests and sample folders.
     bool fixtureLayout = false;
-    const DesignerFrame* designer = nullptr;
+    // A designer-made server's frame; none: a hand-written server.
+    const DesignerFrame& (*designer)() = nullptr;
 };
 
 // All tables, in the order the tool lists them.

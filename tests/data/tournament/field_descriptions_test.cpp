@@ -76,7 +76,7 @@ TEST_P(DesignerServer, DescribesItsFieldsAsItsDescriptionGivesThem)
     const TournamentTable* table = findTable(expected.className);
     ASSERT_NE(table, nullptr);
     ASSERT_NE(table->designer, nullptr);
-    EXPECT_STREQ(table->designer->caption, expected.caption.c_str());
+    EXPECT_STREQ(table->designer().caption, expected.caption.c_str());
 
     const std::vector<FieldDesc> descs = fieldDescOf(*table);
     ASSERT_EQ(descs.size(), expected.specs.size());
@@ -98,7 +98,9 @@ TEST_P(DesignerServer, DescribesItsFieldsAsItsDescriptionGivesThem)
 
     // Each tag of the index list, flattened in order; both flags are set, no condition.
     std::vector<ExpectedTag> listed;
-    for (const IndexListEntry& entry : table->designer->indexList())
+    const IndexList none;
+    const IndexList& indexList = table->designer().indexList ? table->designer().indexList() : none;
+    for (const IndexListEntry& entry : indexList)
         for (const OrderDesc& order : entry.orders) {
             EXPECT_TRUE(order.flag1 && order.flag2) << order.tag;
             EXPECT_EQ(order.condition, "") << order.tag;
