@@ -1,0 +1,78 @@
+#pragma once
+// Division of a competition's result list by performance ("Teilung nach Leistung"): the
+// ranked starters are dealt out over up to six divisions so that each gets starters of
+// every level, each gets a place within its division, single starters can be moved, and
+// storing writes the division and the place into every starter's record.
+
+#include "platform/dbserver/dbserver.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velm::tournament::results {
+
+inline constexpr int kMaxDivisions = 6;
+
+// What the caller hands over: the competition's starters in ranking order (ascending keys).
+struct RankedStarters {
+    std::vector<std::uint32_t> ARECNO0;     // record numbers in the starters work area
+    std::vector<std::string> ASORTSTRING0;  // sort keys, ascending
+    std::vector<std::string> APLATZ0;       // places as text
+    int NABTLEIST = 2;                      // number of divisions, 2..6
+    double NPLAC1 = 0;                      // placings of the competition
+    bool LVERTEILUNG = false;               // true: divide every starter, not only the placed part
+    std::string CPRART;                     // competition kind; "F..." = driving
+};
+
+// One division's rows: parallel lists, row i describes one starter. A division beyond the
+// number of divisions holds one placeholder row ("---", "----", "-----") and no records.
+struct DivisionList {
+    std::vector<std::string> APLATZ;       // 3-character right-aligned places
+    std::vector<std::string> AKOPFNR;      // head number (driving: turnout)
+    std::vector<std::string> APFERD;       // horse (driving: name)
+    std::vector<std::uint32_t> ARECNO;
+    std::vector<std::string> ASORTSTRING;
+
+    std::size_t size() const { return APLATZ.size(); }
+    bool isPlaceholder() const { return ARECNO.empty(); }
+};
+
+// A driving competition ("F...") keeps its starters in VAFA (work area "VPF") with the
+// turnout and the name in place of head number and horse.
+bool isDrivingCompetition(const std::string& competitionKind);
+
+class PerformanceDivision {
+public:
+    // Divides at once (TEIL_KAY); `starters` is the work area the record numbers belong to.
+    // `ranked.APLATZ0` is sorted in place, as the caller's array is.
+    PerformanceDivision(RankedStarters& ranked, dbs::DbServer& starters);
+
+    int NABTLEIST() const { return divisions_; }
+    const DivisionList& division(int number) const { return lists_[static_cast<std::size_t>(number - 1)]; }
+
+    // Renumbers division `number` from 1 in key order; equal keys share a place.
+    void SORT(int number);
+    // Moves row `row` (1-based) of division `from` to the end of division `to`, then
+    // re-sorts both.
+    void SWAP(int from, int to, std::size_t row);
+    // The move command: nothing when the source has a single row, or the target is the
+    // source or outside 1..6.
+    bool SWITCH(int from, int to, std::size_t row);
+    // Writes the divisions: TLPLATZ and GEWINN of every starter of the divided competition
+    // are cleared first, then TEILABT and TLPLATZ written for every starter in a list.
+    // Records another station holds are left as they are.
+    void DRUCK();
+
+private:
+    void TEIL_KAY(RankedStarters& ranked);
+    std::vector<std::string> competitionsOfStarters();
+
+    dbs::DbServer& starters_;
+    bool driving_ = false;
+    int divisions_ = 2;
+    std::array<DivisionList, kMaxDivisions> lists_;
+};
+
+}  // namespace velm::tournament::results
