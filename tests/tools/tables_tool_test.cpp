@@ -3,6 +3,8 @@
 // nothing, and a damaged table is reported without being changed.
 
 #include "tables/tables_tool.h"
+#include "data/tournament/competition_key.h"
+#include "data/tournament/event_lookups.h"
 #include "data/tournament/tournament_table.h"
 #include "support/temp_folders.h"
 
@@ -17,6 +19,7 @@ namespace velm::tables {
 namespace {
 
 namespace fs = std::filesystem;
+namespace tt = data::tournament;
 
 struct ToolRun {
     int code;
@@ -55,9 +58,32 @@ TEST(TablesTool, ASampleFolderChecksCleanForEveryTable)
     for (std::string line; std::getline(out, line);)
         lines.insert(line);
     std::set<std::string> expected;
-    for (const auto& table : data::tournament::tournamentTables())
-        expected.insert(data::tournament::fileNameFor(table, "S000000001").value() + ": OK");
+    for (const auto& table : tt::tournamentTables())
+        expected.insert(tt::fileNameFor(table, "S000000001").value() + ": OK");
     EXPECT_EQ(lines, expected);
+}
+
+TEST(TablesTool, ASampleFolderHoldsAnEventWithItsDaysACompetitionAndAnEnteredRider)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(run({"sample", folder.string(), "--event", "S000000001"}).code, 0);
+
+    dbs::DbServer events(dbs::OpenSpec{folder / "VA.DBF", true, true});
+    ASSERT_TRUE(tt::findEventRecord(events, "S000000001"));
+    const auto days = tt::eventDays(events);
+    ASSERT_TRUE(days);
+    EXPECT_EQ(days->first.toDtos(), "20240315");
+    EXPECT_EQ(days->last.toDtos(), "20240317");
+
+    dbs::DbServer competitions(dbs::OpenSpec{folder / "PR.DBF", true, true});
+    ASSERT_TRUE(competitions.SETORDER(1));
+    EXPECT_TRUE(competitions.SEEK(dbs::FieldValue(*tt::competitionKey("S000000001", 5))));
+
+    dbs::DbServer riders(dbs::OpenSpec{folder / "S000000001rt.dbf", true, true});
+    ASSERT_TRUE(riders.SETORDER(2));
+    ASSERT_TRUE(riders.SEEK(dbs::FieldValue(std::string("1234567"))));
+    EXPECT_EQ(dbs::asText(riders.FIELDGET("PRUEF")).substr(8, 2), "01");  // competition 5
 }
 
 TEST(TablesTool, CreateMakesExactlyTheCreatableTablesAndASecondRunChangesNoByte)

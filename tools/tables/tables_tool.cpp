@@ -1,7 +1,6 @@
 #include "tables/tables_tool.h"
 
 #include "data/data_host.h"
-#include "data/tournament/competition_key.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -108,7 +107,9 @@ int check(const Command& command, std::ostream& out)
     return result;
 }
 
-// A few rows beyond the default and seed rows, so a sample folder shows something.
+// A few rows beyond the default and seed rows, so a sample folder shows an event: its
+// settings record (15.03.-17.03.2024), two competitions, a rider entered for competition 5
+// with a horse, and a bank.
 rt::Status addSampleRows(const Command& command)
 {
     if (command.eventNumber.empty())
@@ -116,23 +117,35 @@ rt::Status addSampleRows(const Command& command)
     auto vnr = tt::competitionEventKey(command.eventNumber);
     if (!vnr)
         return vnr.failure();
-    auto path = tt::pathIn(*tt::findTable("PR"), command.folder, command.eventNumber);
-    if (!path)
-        return path.failure();
-    dbs::DbServer competitions(dbs::OpenSpec{*path});
-    if (!competitions.isOpen())
-        return rt::fail(competitions.statusKind(), competitions.STATUS());
-    const std::pair<int, const char*> samples[] = {{5, "Dressurpr\xFC" "fung Kl. A"},
-                                                   {12, "Springpr\xFC" "fung Kl. L"}};
-    for (const auto& [number, name] : samples) {
-        competitions.APPEND();
-        competitions.FIELDPUT("VNR", dbs::FieldValue(*vnr));
-        competitions.FIELDPUT("PRNR", dbs::FieldValue(*tt::competitionNumber(number)));
-        competitions.FIELDPUT("PRFBEZ", dbs::FieldValue(std::string(name)));
-        competitions.FIELDPUT("NENNGELD", dbs::FieldValue(std::string("15.00")));
-        if (!competitions.COMMIT())
-            return rt::fail(competitions.statusKind(), competitions.STATUS());
-        competitions.UNLOCK();
+    const std::string event = command.eventNumber;
+    const data::SeedRow settings{{"VNR", event},    {"BEGINN", "20240315"}, {"DAUER", "3"},
+                                 {"ORT", "Musterstadt"}, {"CURRENCY", "EUR"}, {"CHECKNO", "0000000001"}};
+    // PRUEF holds two characters per competition: "01" in the fifth slot.
+    const std::string entries = "0000000001";
+    const std::pair<const char*, std::vector<data::SeedRow>> samples[] = {
+        {"VA", {settings}},
+        {"VAA", {settings}},
+        {"PR",
+         {{{"VNR", *vnr}, {"PRNR", "05"}, {"ABTLG", " "}, {"PRFBEZ", "Dressurpr\xFC" "fung Kl. A"}, {"NENNGELD", "15.00"}},
+          {{"VNR", *vnr}, {"PRNR", "12"}, {"ABTLG", " "}, {"PRFBEZ", "Springpr\xFC" "fung Kl. L"}, {"NENNGELD", "15.00"}}}},
+        {"RT",
+         {{{"RPNR", "1234567"}, {"NAME", "Muster,Anna"}, {"RTSUCH", "MUSTER,ANNA"}, {"PLZ", "12345"},
+           {"ORT", "Musterstadt"}, {"FEINAT", "GER"}, {"PRUEF", entries}}}},
+        {"PF",
+         {{{"KOPFNR", "0001"}, {"PFNAM", "Fridolin"}, {"PFSUCH", "FRIDOLIN"}, {"RPNR", "1234567"},
+           {"PFSCHL", "1234567890"}, {"ISOSCHL", "276000000000001"}}}},
+        {"BANKEN", {{{"BLZ", "12345678"}, {"ORT", "Musterstadt"}, {"KBZ", "Musterbank"}}}},
+    };
+    for (const auto& [className, rows] : samples) {
+        auto path = tt::pathIn(*tt::findTable(className), command.folder, command.eventNumber);
+        if (!path)
+            return path.failure();
+        dbs::DbServer table(dbs::OpenSpec{*path});
+        if (!table.isOpen())
+            return rt::fail(table.statusKind(), table.STATUS());
+        if (auto status = tt::appendRows(table, rows); !status)
+            return status;
+        table.UNLOCK();
     }
     return {};
 }

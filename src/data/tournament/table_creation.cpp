@@ -40,34 +40,6 @@ bool hasVisibleRecord(dbs::DbServer& table)
     return false;
 }
 
-// Writes the rows into `table`, one appended record each, under the locks the caller holds.
-rt::Status appendRows(dbs::DbServer& table, const std::vector<SeedRow>& rows)
-{
-    for (const SeedRow& row : rows) {
-        if (!table.APPEND(false))
-            return rt::fail(table.statusKind(), table.STATUS());
-        for (const auto& [field, value] : row) {
-            const int position = table.FIELDPOS(field);
-            if (position == 0)
-                continue;
-            switch (table.fieldInfo(position).type) {
-            case 'N':
-            case 'F':
-                table.FIELDPUT(position, dbs::FieldValue(rt::Val(value)));
-                break;
-            case 'L':
-                table.FIELDPUT(position, dbs::FieldValue(value == "T"));
-                break;
-            default:
-                table.FIELDPUT(position, dbs::FieldValue(std::string(value)));
-            }
-        }
-        if (!table.COMMIT())
-            return rt::fail(table.statusKind(), table.STATUS());
-    }
-    return {};
-}
-
 // Seed rows go into the table this call has just created, opened for exclusive use.
 rt::Status seedNewTable(const std::filesystem::path& path, const std::vector<SeedRow>& rows)
 {
@@ -184,6 +156,33 @@ rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& fol
         return added.failure();
     outcome.rowsAdded = *added;
     return outcome;
+}
+
+rt::Status appendRows(dbs::DbServer& table, const std::vector<SeedRow>& rows)
+{
+    for (const SeedRow& row : rows) {
+        if (!table.APPEND(false))
+            return rt::fail(table.statusKind(), table.STATUS());
+        for (const auto& [field, value] : row) {
+            const int position = table.FIELDPOS(field);
+            if (position == 0)
+                continue;
+            switch (table.fieldInfo(position).type) {
+            case 'N':
+            case 'F':
+                table.FIELDPUT(position, dbs::FieldValue(rt::Val(value)));
+                break;
+            case 'L':
+                table.FIELDPUT(position, dbs::FieldValue(value == "T"));
+                break;
+            default:
+                table.FIELDPUT(position, dbs::FieldValue(std::string(value)));
+            }
+        }
+        if (!table.COMMIT())
+            return rt::fail(table.statusKind(), table.STATUS());
+    }
+    return {};
 }
 
 rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const std::filesystem::path& folder,

@@ -6,10 +6,12 @@
 // table is neither checked nor altered (a missing index file is built).
 
 #include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
 #include "platform/runtime/result.h"
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace velm::data::tournament {
 
@@ -30,6 +32,11 @@ rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const 
 // receives the fifteen default rows, under the file lock after checking again, so two
 // stations opening an empty catalogue at once leave fifteen rows, not thirty.
 rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& folder, std::string_view eventNumber);
+
+// Appends one record per row to the open table and commits each: every value is written
+// by field name in the field's type (numbers from their text, "T" for a true logical); a
+// name the table lacks is passed over.
+rt::Status appendRows(dbs::DbServer& table, const std::vector<SeedRow>& rows);
 
 // Any table from its layout, fixtures included, with its seed rows: for sample folders and
 // tests only.
