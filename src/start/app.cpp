@@ -54,13 +54,7 @@ bool App::startUp()
         toolkit::INFOBOX(kAlreadyRunningText);
         return false;
     }
-    runtime.ansi = true;
-    runtime.century = true;
-    runtime.dateFormat = "DD.MM.YYYY";
-    runtime.dateCountry = 5;
-    runtime.deletedHidden = true;
-    runtime.epoch = 1930;
-    data::setPendingEventsHook([] { gui::processPendingEvents(); });
+    applyProgramRuntimeSettings(runtime);
 
     window_ = std::make_unique<shell::VELMSHELLWINDOW>();
     window_->show();
@@ -132,6 +126,17 @@ void App::START()
     if (startUp())
         runEventLoop();
     shutDown();
+}
+
+void applyProgramRuntimeSettings(rt::RuntimeSettings& runtime)
+{
+    runtime.ansi = true;
+    runtime.century = true;
+    runtime.dateFormat = "DD.MM.YYYY";
+    runtime.dateCountry = 5;
+    runtime.deletedHidden = true;
+    runtime.epoch = 1930;
+    data::setPendingEventsHook([] { gui::processPendingEvents(); });
 }
 
 void configureProcess(App& app)

@@ -13,6 +13,10 @@
 #include <optional>
 #include <string_view>
 
+namespace velm::rt {
+struct RuntimeSettings;
+}
+
 namespace velm::shell {
 class VELMSHELLWINDOW;
 class MSGWND;
@@ -67,6 +71,11 @@ private:
     bool closeWhenRunning_ = false;
     bool changeDataPathWhenRunning_ = false;
 };
+
+// The run-time settings every program of the family works with: ANSI tables, four-digit
+// years from 1930, German dates, deleted records hidden, and window events let through
+// during long table runs.
+void applyProgramRuntimeSettings(rt::RuntimeSettings& runtime);
 
 // Makes the settings of the process entry: the services behind the main window's commands,
 // and the folder of the executable as the program folder.

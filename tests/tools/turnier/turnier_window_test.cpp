@@ -1,0 +1,132 @@
+// VelmTurnier's main window on isolated folders: the start reads "Velm.ini" and the active
+// event as Velm does, "Geld" -> "Gelderfassung" opens the one fee-capture window, and the
+// modes are kept in "Velm.ini".
+#include "turnier/turnier_window.h"
+
+#include "data/data_host.h"
+#include "platform/gui/application.h"
+#include "platform/gui/data_window.h"
+#include "platform/runtime/settings.h"
+#include "platform/win/profile.h"
+#include "shell/check_tables.h"
+#include "support/box_recorder.h"
+#include "start/app.h"
+#include "support/temp_folders.h"
+#include "tournament/gelderfassung.h"
+#include "turnier/turnier_menu.h"
+#include "turnier/turnier_start.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+namespace velm::turnier {
+namespace {
+
+namespace fs = std::filesystem;
+
+void guiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "velm-turnier-test";
+    static char* argv[] = {name, nullptr};
+    static auto* application = new gui::Application(argc, argv);
+    (void)application;
+}
+
+class TurnierStart : public test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        guiApplication();
+        IsolatedFolders::SetUp();
+        start::applyProgramRuntimeSettings(rt::settings());
+        fs::create_directories(programFolder());
+        fs::create_directories(dataFolder());
+    }
+
+    // The data folder as Velm's start-up check leaves it: the sample event, made active.
+    void withActiveSampleEvent()
+    {
+        data::FixedDataHost host(dataFolder());
+        ASSERT_TRUE(shell::addSampleEventIfEmpty(host));
+        ASSERT_TRUE(shell::fillActiveEventIfEmpty(host));
+    }
+
+    std::optional<std::string> entry(std::string_view key) const
+    {
+        return win::readProfileValue(kModeSection, key, programFolder() / "Velm.ini");
+    }
+
+    test::BoxRecorder boxes;
+};
+
+TEST_F(TurnierStart, ReadsTheFoldersAndTheActiveEventAndOpensOneFeeCaptureWindow)
+{
+    withActiveSampleEvent();
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+
+    EXPECT_EQ(fs::path(window.state().CDATAPATH), dataFolder());
+    EXPECT_EQ(window.dataHost().CVANUMMER(), shell::kSampleEventNumber);
+    EXPECT_NE(window.windowTitle().toStdString().find(std::string(shell::kSampleEventNumber)), std::string::npos);
+    // The menu bar shows "Geld" with its command, before the window list.
+    QStringList titles;
+    for (QAction* action : window.menuBar()->actions())
+        titles << action->text();
+    EXPECT_TRUE(titles.contains("&Geld")) << titles.join(",").toStdString();
+    EXPECT_EQ(titles.last(), "&Fenster");
+
+    ASSERT_TRUE(window.dispatchCommand(command::kFeeCapture));
+    tournament::GELDERFASSUNG* first = window.OGELD();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(&first->OSHELL(), static_cast<tournament::FeeCaptureHost*>(&window));
+    ASSERT_TRUE(window.dispatchCommand(command::kFeeCapture));
+    EXPECT_EQ(window.OGELD(), first);
+    EXPECT_EQ(window.children().size(), 1u);
+
+    first->closeWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(window.OGELD(), nullptr);
+}
+
+TEST_F(TurnierStart, KeepsTheModesInVelmIniAndHandsThemToTheFeeCaptureWindow)
+{
+    withActiveSampleEvent();
+    {
+        VELMTURNIERWINDOW window;
+        ASSERT_TRUE(startTurnier(window));
+        EXPECT_FALSE(window.LVORERFASSUNG());
+        ASSERT_TRUE(window.dispatchCommand(command::kPreCaptureMode));
+        EXPECT_TRUE(window.LVORERFASSUNG());
+        EXPECT_EQ(entry(kPreCaptureEntry), "1");
+        ASSERT_TRUE(window.dispatchCommand(command::kLateEntryMode));
+        ASSERT_TRUE(window.dispatchCommand(command::kLateEntryMode));
+        EXPECT_EQ(entry(kLateEntryEntry), "0");
+    }
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    EXPECT_TRUE(window.LVORERFASSUNG());
+    EXPECT_FALSE(window.LNACHERFASSUNG());
+    EXPECT_TRUE(window.shellMenu()->itemAction(command::kPreCaptureMode)->isChecked());
+    window.GELDERFASSUNG();
+    ASSERT_NE(window.OGELD(), nullptr);
+    EXPECT_TRUE(window.OGELD()->LVORERFASSUNG);
+}
+
+TEST_F(TurnierStart, StopsOnADataFolderThatVelmIniNamesButIsMissing)
+{
+    const fs::path missing = root() / "elsewhere";
+    ASSERT_TRUE(win::writePrivateProfileString("Datei", "DataFiles", missing.string(), programFolder() / "Velm.ini"));
+    VELMTURNIERWINDOW window;
+    EXPECT_FALSE(startTurnier(window));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+}  // namespace
+}  // namespace velm::turnier

@@ -1,0 +1,76 @@
+#pragma once
+// VELMTURNIERWINDOW: the main window of VelmTurnier, the host of the tournament side's
+// windows. An MDI frame with its own menu; it holds the folders of "Velm.ini" and the active
+// event as Velm's start-up reads them, and the modes of the fee capture, which are kept in
+// "Velm.ini" ([Turnier] Vorerfassung, Nacherfassung: 1 or 0).
+
+#include "platform/gui/shell_window.h"
+#include "shell/shell_state.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/gelderfassung.h"
+
+#include <QPointer>
+#include <string_view>
+
+namespace velm::turnier {
+
+inline constexpr std::string_view kTurnierCaption = "VelmTurnier";
+inline constexpr std::string_view kModeSection = "Turnier";
+inline constexpr std::string_view kPreCaptureEntry = "Vorerfassung";
+inline constexpr std::string_view kLateEntryEntry = "Nacherfassung";
+
+class VELMTURNIERWINDOW : public gui::ShellWindow, public tournament::FeeCaptureHost {
+    Q_OBJECT
+public:
+    explicit VELMTURNIERWINDOW(QWidget* parent = nullptr);
+    ~VELMTURNIERWINDOW() override;
+
+    // Folders and the active event (filled by the start, see turnier_start.h).
+    shell::ShellState& state() { return state_; }
+    const shell::ShellState& state() const { return state_; }
+    // Reads the modes from "Velm.ini" in the program folder and shows them in the menu.
+    void loadModes();
+
+    // Menu commands.
+    void FILEEXIT();
+    // Opens the fee-capture window, or brings the open one to the front (one at a time).
+    void GELDERFASSUNG();
+    void VORERFASSUNGSCHALTEN();
+    void NACHERFASSUNGSCHALTEN();
+
+    // OGELD: the open fee-capture window, or null.
+    tournament::GELDERFASSUNG* OGELD() const { return feeCapture_; }
+
+    // FeeCaptureHost
+    const data::DataHost& dataHost() const override { return dataHost_; }
+    bool LVORERFASSUNG() const override { return preCapture_; }
+    bool LNACHERFASSUNG() const override { return lateEntry_; }
+    bool LLATEENTRY() const override { return lateEntry_; }
+    std::string reportFolder() const override { return state_.CREPORTPATH; }
+
+    bool callMethod(std::string_view name) override;
+    bool hasMethod(std::string_view name) const override;
+
+private:
+    class StateDataHost : public data::DataHost {
+    public:
+        explicit StateDataHost(const shell::ShellState& state) : state_(state) {}
+        std::filesystem::path CDATAPATH() const override;
+        std::filesystem::path startDataPath() const override;
+        std::string CVANUMMER() const override { return state_._CVANUMMER; }
+
+    private:
+        const shell::ShellState& state_;
+    };
+
+    void toggleMode(bool& mode, std::string_view entry);
+    void showModes();
+
+    shell::ShellState state_;
+    StateDataHost dataHost_{state_};
+    bool preCapture_ = false;
+    bool lateEntry_ = false;
+    QPointer<tournament::GELDERFASSUNG> feeCapture_;
+};
+
+}  // namespace velm::turnier
