@@ -1,6 +1,6 @@
 #include "exchange/report_reader.h"
 
-#include "platform/runtime/codepage.h"
+#include "exchange/xml_input.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,51 +11,7 @@
 namespace velm::exchange {
 namespace {
 
-const char* const kNotUtf8Text = "Die Datei ist nicht in UTF-8 geschrieben (Zeile %1).";
-const char* const kWrongEncodingText = "Die Datei ist als \"%1\" gekennzeichnet; eingelesen wird nur UTF-8.";
-const char* const kMalformedText = "Die Datei ist keine g\xFCltige XML-Datei: %1 (Zeile %2, Spalte %3).";
 const char* const kSecondEventText = "Die Datei enth\xE4lt mehr als eine Veranstaltung (Zeile %1).";
-
-std::string fromQt(const QString& text)
-{
-    return rt::fromUtf8(text.toUtf8().toStdString());
-}
-
-std::string fromQt(QStringView text)
-{
-    return fromQt(text.toString());
-}
-
-std::string message(const char* pattern, std::initializer_list<QString> arguments)
-{
-    QString text = QString::fromLatin1(pattern);
-    for (const QString& argument : arguments)
-        text = text.arg(argument);
-    return text.toLatin1().toStdString();
-}
-
-// The line of the first byte that breaks UTF-8, or none when all are well-formed.
-std::optional<long long> firstBadUtf8Line(std::string_view bytes)
-{
-    long long line = 1;
-    for (std::size_t pos = 0; pos < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[pos]);
-        if (lead == '\n')
-            ++line;
-        if (lead < 0x80) {
-            ++pos;
-            continue;
-        }
-        std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        if (length == 0 || lead == 0xC0 || lead == 0xC1 || lead > 0xF4 || pos + length > bytes.size())
-            return line;
-        for (std::size_t i = 1; i < length; ++i)
-            if ((static_cast<unsigned char>(bytes[pos + i]) & 0xC0) != 0x80)
-                return line;
-        pos += length;
-    }
-    return std::nullopt;
-}
 
 AttributeValues valuesOf(const QXmlStreamAttributes& attributes, AttributeNames names)
 {
@@ -82,9 +38,8 @@ public:
         while (!xml_.atEnd()) {
             const QXmlStreamReader::TokenType token = xml_.readNext();
             if (token == QXmlStreamReader::StartDocument) {
-                const QString encoding = xml_.documentEncoding().toString();
-                if (!encoding.isEmpty() && encoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
-                    return rt::fail(rt::ErrorKind::Invalid, message(kWrongEncodingText, {encoding}));
+                if (auto wrong = wrongEncoding(xml_))
+                    return rt::fail(rt::ErrorKind::Invalid, *wrong);
             } else if (token == QXmlStreamReader::StartElement) {
                 if (auto refused = startElement(); !refused.ok())
                     return refused.failure();
@@ -94,9 +49,7 @@ public:
             }
         }
         if (xml_.hasError())
-            return rt::fail(rt::ErrorKind::Invalid,
-                            message(kMalformedText, {xml_.errorString(), QString::number(xml_.lineNumber()),
-                                                     QString::number(xml_.columnNumber())}));
+            return rt::fail(rt::ErrorKind::Invalid, malformedMessage(xml_));
         if (events_ == 0)
             return rt::fail(rt::ErrorKind::NotFound, "");
         return std::move(report_);

@@ -1,0 +1,381 @@
+#include "exchange/entry_import.h"
+
+#include "data/text_helpers.h"
+#include "exchange/entry_import_event.h"
+#include "exchange/entry_import_keys.h"
+#include "exchange/entry_import_scratch.h"
+#include "exchange/entry_import_write.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+
+#include <set>
+
+namespace velm::exchange {
+namespace {
+
+const char* const kBadMappingText = "Die Pr\xFC" "fungsnummer \"";
+const char* const kBadMappingTail = "\" ist ung\xFCltig oder doppelt; es wurde nichts eingelesen.";
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string fill(std::string_view pattern, std::string_view first, std::string_view second)
+{
+    std::string text = replaceAll(std::string(pattern), "%1", first);
+    return replaceAll(std::move(text), "%2", second);
+}
+
+bool belongsTo(const EntryRow& competition, const EntryRow& event)
+{
+    return competition[kCompFeiId].find(event[kEventFeiId]) != std::string::npos;
+}
+
+// A server on a scratch table, exclusive; the caller has just made the table.
+struct ScratchServer {
+    explicit ScratchServer(const std::filesystem::path& path) : server(dbs::OpenSpec{path, false})
+    {
+        server.CONCURRENCYCONTROL(dbs::ccNone);
+    }
+    dbs::DbServer server;
+
+    void put(std::string_view name, std::string_view value) { server.FIELDPUT(name, dbs::FieldValue(std::string(value))); }
+};
+
+// The first half of the import: numbering, analysis, mapping and the scratch tables.
+class EntryReader {
+public:
+    EntryReader(EntryFile& file, const EventLists& lists, ExchangeHost& host, const ScratchTables& scratch)
+        : file_(file), lists_(lists), host_(host), scratch_(scratch), year_(rt::today().year())
+    {
+    }
+
+    // FEICREATEATHLETE: rider numbers for the athletes, the nation of known riders, the
+    // new riders into the scratch rider table.
+    rt::Status numberAthletes(EntryImportPlan& plan)
+    {
+        ScratchServer riders(scratch_.riders);
+        if (!riders.server.isOpen())
+            return rt::fail(riders.server.statusKind(), riders.server.STATUS());
+        std::set<std::string> given;
+        const auto taken = [&](std::string_view number) {
+            return lists_.hasRiderNumber(number) || given.count(std::string(number)) > 0;
+        };
+        for (EntryRow& athlete : file_.athletes) {
+            host_.processPendingEvents();
+            if (athlete[kCompetingFor] == "GER")
+                continue;  // national riders come from the national federation's data
+            if (const KnownRider* known = lists_.riderByFeiId(feiId15(athlete[kAthleteFeiId]))) {
+                athlete[kAthleteNfId] = known->number;
+                plan.nations.push_back({known->record, athlete[kCompetingFor]});
+                continue;
+            }
+            const std::string number = newRiderNumber(athlete[kAthleteFeiId], taken);
+            given.insert(number);
+            athlete[kAthleteNfId] = number;
+            const std::string name = athlete[kFamilyName] + "," + athlete[kFirstName];
+            riders.server.APPEND();
+            riders.put("FEINR", athlete[kAthleteFeiId]);
+            riders.put("RPNR", number);
+            riders.put("NAME", name);
+            riders.put("SEX", athlete[kAthleteGender] == "M" ? "1" : "2");
+            riders.put("GEBDAT", replaceAll(athlete[kAthleteBirthDate], "-", ""));
+            riders.put("AKL", ageClass(athlete));
+            riders.put("FEINAT", athlete[kCompetingFor] == "RUS" ? "" : athlete[kCompetingFor]);
+            riders.put("TELEFON1", athlete[kMobilePhone]);
+            riders.put("EMAIL", athlete[kEmail]);
+            riders.put("VNAME", athlete[kCompetingFor]);
+            riders.put("RTSUCH", data::MAKESUCHNAME(name));
+            riders.put("OPDRESS", "B");
+            riders.put("OPSPRING", "B");
+            riders.server.COMMIT();
+        }
+        return {};
+    }
+
+    // The analysis pass: every competition of the file that belongs to its event, matched
+    // with the event's competition of the same FEI identifier.
+    std::vector<EntryRow> competitionsList() const
+    {
+        std::vector<EntryRow> list;
+        for (const EntryEvent& event : file_.events)
+            for (EntryRow row : event.competitions) {
+                if (!belongsTo(row, event.columns))
+                    continue;
+                if (row[kCompCurrency].empty())
+                    row[kCompCurrency] = "EUR";
+                if (row[kCompTotal].empty())
+                    row[kCompTotal] = "0";
+                if (const ExistingCompetition* known = lists_.competitionByFeiId(row[kCompFeiId])) {
+                    row[kCompNumber] = known->number;
+                    row[kCompNumberRead] = known->number;
+                    if (rt::Val(known->startPlaces) != 0)
+                        row[kCompStartPlaces] = rt::AllTrim(known->startPlaces);
+                }
+                list.push_back(std::move(row));
+            }
+        return list;
+    }
+
+    // The import pass: the competitions to write and the start places and horses into the
+    // scratch tables.
+    rt::Status fillScratch(const std::vector<EntryRow>& confirmed, EntryImportPlan& plan)
+    {
+        ScratchServer starts(scratch_.starters);
+        ScratchServer horses(scratch_.horses);
+        for (const ScratchServer* table : {&starts, &horses})
+            if (!table->server.isOpen())
+                return rt::fail(table->server.statusKind(), table->server.STATUS());
+        starts_ = &starts;
+        horses_ = &horses;
+        for (const EntryEvent& event : file_.events) {
+            host_.stepWait();
+            host_.processPendingEvents();
+            noteEventCodes(event.columns);
+            for (EntryRow competition : event.competitions) {
+                if (!belongsTo(competition, event.columns))
+                    continue;
+                competition[kCompStartPlaces] = "1";
+                for (const EntryRow& row : confirmed)
+                    if (row[kCompFeiId] == competition[kCompFeiId]) {
+                        competition[kCompNumber] = row[kCompNumber];
+                        competition[kCompNumberRead] = row[kCompNumberRead];
+                        competition[kCompStartPlaces] = row[kCompStartPlaces];
+                        break;
+                    }
+                plan.competitions.push_back({event.columns, competition});
+                enterCompetition(event, competition);
+            }
+        }
+        starts.server.COMMIT();
+        horses.server.COMMIT();
+        starts_ = horses_ = nullptr;
+        return {};
+    }
+
+private:
+    std::string ageClass(const EntryRow& athlete) const
+    {
+        return GETAKL(ageIn(year_, athlete[kAthleteBirthDate]), host_.NAKLJR(), host_.NAKLREI());
+    }
+
+    // The event identifiers per discipline in the header; the first matching event wins.
+    void noteEventCodes(const EntryRow& event)
+    {
+        FEIXMLHEADER& header = file_.header;
+        const std::string& id = event[kEventFeiId];
+        const std::string& category = event[kCategoryCode];
+        const auto note = [&](std::string& field, std::string& code, std::string_view prefix) {
+            if (!field.empty())
+                return;
+            const std::size_t at = id.find(std::string(prefix) + category);
+            if (at != std::string::npos) {
+                field = id.substr(0, at + 1);
+                code = header.CTYPECODE;
+            }
+        };
+        const std::string& discipline = event[kDisciplineCode];
+        if (discipline == "D")
+            note(header.CEVDRESS, header.CEVDRESSCODE, "D_");
+        else if (discipline == "S")
+            note(header.CEVJUMP, header.CEVJUMPCODE, "S_");
+        else if (discipline == "C")
+            note(header.CEVEVENT, header.CEVEVENTCODE, "C_");
+        else if (discipline == "A" && header.CCAI1_EVENT.empty() &&
+                 event[kEventCode].find(category) != std::string::npos) {
+            const std::string kind = rt::Left(event[kEventCode], 5);
+            if (kind == "CAI1*")
+                header.CCAI1_EVENT = id, header.CCAI1_EVENTCODE = header.CTYPECODE;
+            else if (kind == "CAI2*")
+                header.CCAI2_EVENT = id, header.CCAI2_EVENTCODE = header.CTYPECODE;
+            else if (kind == "CAI3*")
+                header.CCAI3_EVENT = id, header.CCAI3_EVENTCODE = event[kEventCode];
+            else if (kind == "CAI-W")
+                header.CCAIW_EVENT = id, header.CCAIW_EVENTCODE = header.CTYPECODE;
+        }
+    }
+
+    void enterCompetition(const EntryEvent& event, const EntryRow& competition)
+    {
+        const double places = rt::Val(competition[kCompStartPlaces]);
+        for (const EntryAthleteEntry& entry : event.entries) {
+            host_.processPendingEvents();
+            int position = 0;
+            for (const EntryHorseEntry& horse : entry.horses) {
+                ++position;
+                if (!horse.CompetitionsCode.empty() &&
+                    horse.CompetitionsCode.find(competition[kCompFeiId]) == std::string::npos)
+                    continue;
+                if (isTrue(horse.Withdrawn) || isTrue(horse.Rejected))
+                    status_ = "D";
+                if (isTrue(horse.Accepted) || isTrue(horse.Pending))
+                    status_ = "A";
+                FEICREATESTARTPLATZ(competition, entry, horse.FEIID, position <= places);
+            }
+        }
+    }
+
+    const EntryRow* find(const std::vector<EntryRow>& list, std::string_view feiId) const
+    {
+        for (const EntryRow& row : list)
+            if (row[0] == feiId)
+                return &row;
+        return nullptr;
+    }
+
+    void FEICREATESTARTPLATZ(const EntryRow& competition, const EntryAthleteEntry& entry, const std::string& horseId,
+                             bool getsPlace)
+    {
+        ++NCOUNTID_;
+        const EntryRow* athlete = find(file_.athletes, entry.FEIID);
+        if (!athlete || (*athlete)[kCompetingFor] == "GER")
+            return;
+        const std::string& rider = (*athlete)[kAthleteNfId];
+        const EntryRow* horse = find(file_.horses, horseId);
+        // A horse the file does not describe is still known by its FEI identifier, so the
+        // start place can be recognised on the next import.
+        const std::string identity = horse ? horseIdentity(*horse) : horseId;
+        const std::string isoKey = GETISOSCHL_FROM_UELN(identity);
+        if (getsPlace) {
+            const std::string name = rt::Left((*athlete)[kFamilyName] + "," + (*athlete)[kFirstName], 32);
+            ScratchServer& starts = *starts_;
+            starts.server.APPEND();
+            starts.put("PRNUM", competition[kCompNumber]);
+            starts.put("RPNR", rider);
+            starts.put("RPNRORIG", rider);
+            starts.put("XINFO", startPlaceXinfo(entry.Accepted, entry.Pending, status_, competition[kCompNumber]));
+            starts.put("NAME", name);
+            starts.put("TEAM", (*athlete)[kCompetingFor]);
+            starts.put("VNAME", (*athlete)[kCompetingFor]);
+            starts.put("SBEREIT", "-");
+            starts.put("KOPFNR", "XXXX");
+            starts.put("PFNAM", "***");
+            starts.put("STARTNAM", data::MAKESUCHNAME(rt::AllTrim(name)));
+            starts.put("AKL", ageClass(*athlete));
+            starts.put("IDCODE", data::MAKEUNIQUEID(NCOUNTID_));
+            starts.put("FEI_UELN", isoKey);
+        }
+        if (horse)
+            FEICREATEHORSES(*horse, rider, GETPFSCHL_FROM_UELN(identity), isoKey);
+    }
+
+    void FEICREATEHORSES(const EntryRow& horse, const std::string& rider, const std::string& horseKey,
+                         const std::string& isoKey)
+    {
+        if (!AREFPF_.insert(rider + horseKey + isoKey).second)
+            return;
+        ScratchServer& horses = *horses_;
+        const std::string name = replaceAll(horse[kHorseName], "&Apos", "'");
+        const std::string gender = rt::Upper(horse[kHorseGender]);
+        horses.server.APPEND();
+        horses.put("PFNAM", name);
+        horses.put("FEINR2", horse[kHorseFeiId]);
+        horses.put("PFSCHL", horseKey);
+        horses.put("SEX", gender != "MALE" ? "S" : rt::Upper(horse[kStallion]) == "FALSE" ? "W" : "H");
+        const std::string birthYear = rt::Left(horse[kHorseBirthDate], 4);
+        horses.put("PFALTER", rt::AllTrim(rt::Str(std::max(0, ageIn(year_, birthYear)), 2)));
+        horses.put("GEBJAHR", birthYear);
+        horses.put("FARBE", horse[kColor]);
+        if (isTrue(horse[kPony]))
+            horses.put("GRKLAPON", "G");
+        horses.put("ZUCHHER", horse[kStudBookCode]);
+        horses.put("ZNAME", horse[kBreeder]);
+        horses.put("VNAM", horse[kSire]);
+        horses.put("MNAM", horse[kSireOfDam]);
+        horses.put("BNAME", horse[kOwner]);
+        horses.put("AUFJAHR", rt::StrZero(year_, 4));
+        horses.put("RPNENN", rider);
+        horses.put("RPNR", rider);
+        horses.put("ISOSCHL", isoKey);
+        horses.put("PFSUCH", data::MAKESUCHNAME(name));
+        horses.put("CHIPNUM1", horse[kChipId]);
+    }
+
+    EntryFile& file_;
+    const EventLists& lists_;
+    ExchangeHost& host_;
+    const ScratchTables& scratch_;
+    const int year_;
+    std::string status_ = "A";
+    long long NCOUNTID_ = 0;
+    std::set<std::string> AREFPF_;
+    ScratchServer* starts_ = nullptr;
+    ScratchServer* horses_ = nullptr;
+};
+
+// CHECKPRNUM's rules on the confirmed list: every number two digits, not 0, and unique.
+std::optional<std::string> badNumber(const std::vector<EntryRow>& confirmed)
+{
+    std::set<std::string> seen;
+    for (const EntryRow& row : confirmed) {
+        const std::string number = rt::AllTrim(row[kCompNumber]);
+        const bool digits = number.size() == 2 && std::isdigit(static_cast<unsigned char>(number[0])) &&
+                            std::isdigit(static_cast<unsigned char>(number[1]));
+        if (!digits || number == "00" || !seen.insert(number).second)
+            return number;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string outcomeText(const EntryImportOutcome& outcome)
+{
+    std::string text = "Pr\xFC" "fungen neu: " + std::to_string(outcome.competitionsCreated) +
+                       ", ge\xE4ndert: " + std::to_string(outcome.competitionsUpdated) +
+                       "\nReiter neu: " + std::to_string(outcome.ridersAdded) +
+                       "\nPferde neu: " + std::to_string(outcome.horsesAdded) +
+                       ", Kopfnummern vergeben: " + std::to_string(outcome.headNumbersGiven) +
+                       "\nStartpl\xE4tze neu: " + std::to_string(outcome.startPlacesAdded) +
+                       ", ge\xE4ndert: " + std::to_string(outcome.startPlacesUpdated);
+    if (outcome.locksRefused > 0)
+        text += "\n" + std::to_string(outcome.locksRefused) +
+                " Datens\xE4tze waren an einer anderen Station gesperrt und wurden nicht geschrieben.";
+    return text;
+}
+
+rt::Result<EntryImportOutcome> importEntryFile(std::string_view bytes, const std::string& fileName,
+                                               ExchangeHost& host, EntryImportUi& ui)
+{
+    auto file = parseEntryFile(bytes);
+    if (!file)
+        return file.failure();
+    const data::DataHost& dataHost = host.dataHost();
+    auto tables = openEntryEventTables(dataHost);
+    if (!tables)
+        return tables.failure();
+    auto lists = readEventLists(*tables, dataHost);
+    if (!lists)
+        return lists.failure();
+    const std::string show = rt::AllTrim(file->header.CFEIID);
+    if (!lists->showId.empty() && show != lists->showId)
+        return rt::fail(rt::ErrorKind::Invalid, fill(kOtherShowText, show, lists->showId));
+
+    const ScratchTables scratch = scratchTablesIn(rt::scratchFolder());
+    if (auto made = makeScratchTables(scratch); !made)
+        return made.failure();
+    EntryImportPlan plan;
+    EntryReader reader(*file, *lists, host, scratch);
+    if (auto numbered = reader.numberAthletes(plan); !numbered)
+        return numbered.failure();
+
+    if (lists->competitions.empty() && !ui.ask(kNoFeiCompetitionsQuestion))
+        return rt::fail(rt::ErrorKind::Invalid, std::string(kStoppedText));
+    auto confirmed = ui.mapCompetitions(reader.competitionsList(), fileName, lists->competitions);
+    if (!confirmed)
+        return rt::fail(rt::ErrorKind::Invalid, std::string(kNotMappedText));
+    if (auto bad = badNumber(*confirmed))
+        return rt::fail(rt::ErrorKind::Invalid, kBadMappingText + *bad + kBadMappingTail);
+    if (!ui.ask(kStartTakeoverQuestion))
+        return rt::fail(rt::ErrorKind::Invalid, std::string(kStoppedText));
+
+    if (auto filled = reader.fillScratch(*confirmed, plan); !filled)
+        return filled.failure();
+    return writeEntryImport(plan, *lists, *tables, scratch, dataHost.CVANUMMER(), host);
+}
+
+}  // namespace velm::exchange

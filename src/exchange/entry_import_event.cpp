@@ -1,0 +1,190 @@
+#include "exchange/entry_import_event.h"
+
+#include "data/tournament/tournament_table.h"
+#include "exchange/entry_import_keys.h"
+#include "platform/runtime/strings.h"
+
+namespace velm::exchange {
+namespace {
+
+const char* const kTableMissingText = "Die Nennungsdatei wird nicht eingelesen: Tabelle nicht ge\xF6" "ffnet, ";
+
+std::string field(const dbs::DbServer& server, std::string_view name)
+{
+    return dbs::asText(server.FIELDGET(name));
+}
+
+// The event's file of a table: the registry's declaration where there is one, else the
+// event number followed by the file literal (the rider and starter tables).
+rt::Result<std::filesystem::path> tablePath(const data::DataHost& host, const char* className,
+                                            const char* perEventLiteral)
+{
+    if (const auto* table = data::tournament::findTable(className))
+        return data::tournament::pathIn(*table, host.CDATAPATH(), host.CVANUMMER());
+    auto number = data::checkedEventNumber(host.CVANUMMER());
+    if (!number)
+        return number.failure();
+    return host.CDATAPATH() / (*number + perEventLiteral);
+}
+
+rt::Result<std::unique_ptr<dbs::DbServer>> openTable(const data::DataHost& host, const char* className,
+                                                     const char* perEventLiteral, int order)
+{
+    auto path = tablePath(host, className, perEventLiteral);
+    if (!path)
+        return path.failure();
+    auto server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{*path});
+    if (!server->isOpen()) {
+        const rt::ErrorKind kind = server->statusKind() == rt::ErrorKind::Other ? rt::ErrorKind::NotFound
+                                                                               : server->statusKind();
+        return rt::fail(kind, std::string(kTableMissingText) + path->filename().string() + ": " + server->STATUS());
+    }
+    // Callers lock every record they write themselves.
+    server->CONCURRENCYCONTROL(dbs::ccNone);
+    if (order > 0)
+        server->SETORDER(order);
+    server->GOTOP();
+    return server;
+}
+
+}  // namespace
+
+rt::Result<EntryEventTables> openEntryEventTables(const data::DataHost& host)
+{
+    EntryEventTables tables;
+    struct Wanted {
+        const char* className;
+        const char* literal;
+        int order;
+        std::unique_ptr<dbs::DbServer> EntryEventTables::*slot;
+    };
+    const Wanted wanted[] = {
+        {"PR", nullptr, 1, &EntryEventTables::PR},     {"PR1", nullptr, 1, &EntryEventTables::PR1},
+        {"PF", "pf.dbf", 1, &EntryEventTables::PF},    {"RT", "rt.dbf", 1, &EntryEventTables::RT},
+        {"VAPR", "vapr.dbf", 0, &EntryEventTables::VAPR},
+    };
+    for (const Wanted& table : wanted) {
+        auto opened = openTable(host, table.className, table.literal, table.order);
+        if (!opened)
+            return opened.failure();
+        tables.*table.slot = std::move(*opened);
+    }
+    if (auto va = openTable(host, "VA", nullptr, 0))
+        tables.VA = std::move(*va);
+    return tables;
+}
+
+std::string storedFeiId15(std::string_view stored)
+{
+    return rt::Right(std::string(15, '0') + std::string(stored), 15);
+}
+
+const KnownRider* EventLists::riderByFeiId(std::string_view feiId15) const
+{
+    for (const KnownRider& rider : riders)
+        if (!rider.feiId15.empty() && rider.feiId15 == feiId15)
+            return &rider;
+    return nullptr;
+}
+
+bool EventLists::hasRiderNumber(std::string_view number) const
+{
+    const std::string wanted = rt::AllTrim(number);
+    for (const KnownRider& rider : riders)
+        if (rt::AllTrim(rider.number) == wanted)
+            return true;
+    return false;
+}
+
+const KnownHorse* EventLists::horseByPair(std::string_view pairKey) const
+{
+    for (const KnownHorse& horse : horses)
+        if (horse.pairKey == pairKey)
+            return &horse;
+    return nullptr;
+}
+
+const KnownHorse* EventLists::horseByFeiId(std::string_view feiId15) const
+{
+    for (const KnownHorse& horse : horses)
+        if (horse.feiId15 == feiId15)
+            return &horse;
+    return nullptr;
+}
+
+const KnownStartPlace* EventLists::startByKey(std::string_view key) const
+{
+    for (const KnownStartPlace& start : starts)
+        if (start.key == key)
+            return &start;
+    return nullptr;
+}
+
+const ExistingCompetition* EventLists::competitionByFeiId(std::string_view feiId) const
+{
+    for (const ExistingCompetition& competition : competitions)
+        if (competition.feiId == feiId)
+            return &competition;
+    return nullptr;
+}
+
+rt::Result<EventLists> readEventLists(EntryEventTables& tables, const data::DataHost& host)
+{
+    EventLists lists;
+    dbs::DbServer& rt = *tables.RT;
+    rt.SETORDER(0);
+    std::set<std::string> riderNumbers;
+    for (rt.GOTOP(); !rt.eof(); rt.SKIP()) {
+        const std::string number = field(rt, "RPNR");
+        if (!riderNumbers.insert(number).second)
+            continue;
+        const std::string feiId = rt::AllTrim(field(rt, "FEINR"));
+        lists.riders.push_back({number, rt.RECNO(), feiId.empty() ? std::string() : feiId15(feiId)});
+    }
+    rt.SETORDER(1);
+
+    dbs::DbServer& pf = *tables.PF;
+    pf.SETORDER(0);
+    std::set<std::string> pairKeys;
+    for (pf.GOTOP(); !pf.eof(); pf.SKIP()) {
+        const std::string horseId = storedFeiId15(rt::PadR(field(pf, "FEINR2"), 15));
+        const std::string pair = rt::PadR(field(pf, "RPNR"), 7) + horseId;
+        if (pairKeys.insert(pair).second)
+            lists.horses.push_back({pair, pf.RECNO(), horseId});
+    }
+    pf.SETORDER(1);
+
+    dbs::DbServer& vapr = *tables.VAPR;
+    for (vapr.GOTOP(); !vapr.eof(); vapr.SKIP()) {
+        const std::string ueln = field(vapr, "FEI_UELN");
+        if (rt::AllTrim(ueln).empty())
+            continue;
+        lists.starts.push_back({field(vapr, "PRNUM"),
+                                startPlaceKey(rt::PadR(field(vapr, "XINFO"), 15), field(vapr, "RPNR"), ueln),
+                                vapr.RECNO()});
+    }
+
+    auto vnr = data::tournament::competitionEventKey(host.CVANUMMER());
+    if (!vnr)
+        return vnr.failure();
+    dbs::DbServer& pr = *tables.PR;
+    for (pr.SEEK(*vnr); !pr.eof() && field(pr, "VNR") == *vnr; pr.SKIP()) {
+        const std::string feiId = rt::AllTrim(field(pr, "FEI_ID"));
+        if (!feiId.empty())
+            lists.competitions.push_back(
+                {feiId, field(pr, "PRNR"), field(pr, "ABTLG"), pr.RECNO(), field(pr, "REITERST")});
+    }
+    pr.GOTOP();
+
+    if (tables.VA) {
+        dbs::DbServer& va = *tables.VA;
+        for (va.GOTOP(); !va.eof(); va.SKIP())
+            if (rt::AllTrim(field(va, "VNR")) == host.CVANUMMER()) {
+                lists.showId = rt::AllTrim(field(va, "SHOW_ID"));
+                break;
+            }
+    }
+    return lists;
+}
+
+}  // namespace velm::exchange

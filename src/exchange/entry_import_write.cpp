@@ -1,0 +1,341 @@
+#include "exchange/entry_import_write.h"
+
+#include "data/copy_fields.h"
+#include "data/text_helpers.h"
+#include "data/tournament/competition_key.h"
+#include "data/tournament/tournament_table.h"
+#include "exchange/entry_import_keys.h"
+#include "platform/runtime/strings.h"
+
+#include <algorithm>
+
+namespace velm::exchange {
+namespace {
+
+std::string field(const dbs::DbServer& server, std::string_view name)
+{
+    return dbs::asText(server.FIELDGET(name));
+}
+
+void put(dbs::DbServer& server, std::string_view name, std::string_view value)
+{
+    server.FIELDPUT(name, dbs::FieldValue(std::string(value)));
+}
+
+std::string without(std::string text, std::string_view characters)
+{
+    std::erase_if(text, [&](char c) { return characters.find(c) != std::string_view::npos; });
+    return text;
+}
+
+// Holds the current record's lock until it is committed and released.
+class RecordWrite {
+public:
+    // Locks the current record; false when another station holds it.
+    static bool lock(dbs::DbServer& server) { return server.RLOCK(); }
+    explicit RecordWrite(dbs::DbServer& server) : server_(server) {}
+    ~RecordWrite()
+    {
+        server_.COMMIT();
+        server_.UNLOCK();
+    }
+    RecordWrite(const RecordWrite&) = delete;
+    RecordWrite& operator=(const RecordWrite&) = delete;
+
+private:
+    dbs::DbServer& server_;
+};
+
+struct Discipline {
+    const char* code;
+    const char* PRART;
+    const char* FZYN;
+};
+// PRART and FZYN of a new competition by the event's discipline; "E" is eventing of the
+// international entries, other codes are dressage.
+constexpr Discipline kDisciplines[] = {
+    {"D", "DS ", ""}, {"S", "SP ", "X"}, {"E", "VI ", "X"}, {"A", "FVI", "X"},
+};
+
+const Discipline& disciplineOf(std::string_view code)
+{
+    for (const Discipline& discipline : kDisciplines)
+        if (code == discipline.code)
+            return discipline;
+    return kDisciplines[0];
+}
+
+std::string dottedDate(std::string_view text)
+{
+    const rt::Date date = data::TEXTZUDATUM(text);
+    if (date.empty())
+        return {};
+    return rt::StrZero(date.day(), 2) + "." + rt::StrZero(date.month(), 2) + "." + rt::StrZero(date.year(), 4);
+}
+
+class EntryWriter {
+public:
+    EntryWriter(const EventLists& lists, EntryEventTables& tables, const std::string& eventNumber, ExchangeHost& host)
+        : lists_(lists), tables_(tables), eventNumber_(eventNumber), host_(host)
+    {
+    }
+
+    EntryImportOutcome outcome;
+
+    // FEICREATEPRUEFUNG and FEIMODIFYPRUEFUNG.
+    void writeCompetition(const CompetitionWrite& write)
+    {
+        const EntryRow& event = write.event;
+        EntryRow competition = write.competition;
+        dbs::DbServer& pr = *tables_.PR;
+        const ExistingCompetition* known = lists_.competitionByFeiId(competition[kCompFeiId]);
+        if (known)
+            competition[kCompNumber] = known->number;
+        const std::string number = twoDigitNumber("0" + rt::AllTrim(competition[kCompNumber]));
+        auto key = data::tournament::competitionKey(eventNumber_, static_cast<int>(rt::Val(number)));
+        auto vnr = data::tournament::competitionEventKey(eventNumber_);
+        if (!key || !vnr)
+            return;
+        bool created = false;
+        if (known) {
+            pr.GOTO(known->record);
+        } else if (!pr.SEEK(*key)) {
+            if (!pr.APPEND()) {
+                ++outcome.locksRefused;
+                return;
+            }
+            put(pr, "PRNR", number);
+            put(pr, "VNR", *vnr);
+            put(pr, "STARTFOL", "A");
+            created = true;
+        }
+        // A new record holds its lock from the append on.
+        if (!created && !RecordWrite::lock(pr)) {
+            ++outcome.locksRefused;
+        } else {
+            ++(created ? outcome.competitionsCreated : outcome.competitionsUpdated);
+            RecordWrite locked(pr);
+            put(pr, "FEI", "1");
+            put(pr, "FEI_ID", competition[kCompFeiId]);
+            put(pr, "RULE", competition[kCompRule]);
+            put(pr, "RNAME", competition[kCompName]);
+            if (!known)
+                put(pr, "FEI_CODE", event[kEventCode]);
+            if (rt::AllTrim(field(pr, "PRFBEZ")).empty())
+                put(pr, "PRFBEZ", competition[kCompName]);
+            if (rt::Val(field(pr, "GELDP")) == 0)
+                put(pr, "GELDP", without(competition[kCompTotal], known ? "," : ",."));
+            if (rt::AllTrim(field(pr, "PALTERVON")).empty())
+                put(pr, "PALTERVON", rt::StrZero(rt::Val(event[kHorsesMinAge]), 2));
+            if (rt::AllTrim(field(pr, "PALTERBIS")).empty())
+                put(pr, "PALTERBIS", rt::StrZero(rt::Val(event[kHorsesMaxAge]), 2));
+        }
+        pr.GOTOP();
+        addDetails(*key, *vnr, number, event);
+    }
+
+    // The competition's details record, when the event has none for it.
+    void addDetails(const std::string& key, const std::string& vnr, const std::string& number, const EntryRow& event)
+    {
+        dbs::DbServer& pr1 = *tables_.PR1;
+        if (pr1.SEEK(key))
+            return;
+        if (!pr1.APPEND()) {
+            ++outcome.locksRefused;
+            return;
+        }
+        RecordWrite locked(pr1);
+        const Discipline& discipline = disciplineOf(event[kDisciplineCode]);
+        put(pr1, "PRNR", number);
+        put(pr1, "VNR", vnr);
+        put(pr1, "PRART", discipline.PRART);
+        put(pr1, "FZYN", discipline.FZYN);
+        put(pr1, "DATUM", dottedDate(event[kEventStartDate]));
+    }
+
+    void updateNation(const NationUpdate& update)
+    {
+        dbs::DbServer& rt = *tables_.RT;
+        if (!rt.GOTO(update.record) || !RecordWrite::lock(rt)) {
+            ++outcome.locksRefused;
+            return;
+        }
+        RecordWrite locked(rt);
+        put(rt, "FEINAT", update.nation);
+        ++outcome.ridersUpdated;
+    }
+
+    // FEIMODIFYENTRIES.
+    void takeOverStartPlaces(dbs::DbServer& scratch)
+    {
+        dbs::DbServer& vapr = *tables_.VAPR;
+        vapr.SETORDER(0);
+        for (scratch.GOTOP(); !scratch.eof(); scratch.SKIP()) {
+            host_.processPendingEvents();
+            const std::string xinfo = rt::PadR(field(scratch, "XINFO"), 15);
+            const char state = xinfo[3];
+            const std::string key = startPlaceKey(xinfo, field(scratch, "RPNR"), field(scratch, "FEI_UELN"));
+            if (const KnownStartPlace* known = lists_.startByKey(key)) {
+                if (!vapr.GOTO(known->record) || !RecordWrite::lock(vapr)) {
+                    ++outcome.locksRefused;
+                    continue;
+                }
+                RecordWrite locked(vapr);
+                std::string number = field(scratch, "PRNUM");
+                if (field(vapr, "SBEREIT") == "-")
+                    number = parkedNumber(state, number);
+                put(vapr, "PRNUM", number);
+                ++outcome.startPlacesUpdated;
+                continue;
+            }
+            if (!vapr.APPEND()) {
+                ++outcome.locksRefused;
+                continue;
+            }
+            RecordWrite locked(vapr);
+            data::COPYFIELDS(scratch, vapr);
+            put(vapr, "PRNUM", parkedNumber(state, field(scratch, "PRNUM")));
+            ++outcome.startPlacesAdded;
+        }
+    }
+
+    // FEIMODIFYHORSES.
+    void takeOverHorses(dbs::DbServer& scratch)
+    {
+        dbs::DbServer& pf = *tables_.PF;
+        for (scratch.GOTOP(); !scratch.eof(); scratch.SKIP()) {
+            host_.processPendingEvents();
+            const std::string rider = rt::PadR(field(scratch, "RPNR"), 7);
+            const std::string horseId = storedFeiId15(rt::PadR(field(scratch, "FEINR2"), 15));
+            if (lists_.horseByPair(rider + horseId))
+                continue;
+            const KnownHorse* other = lists_.horseByFeiId(horseId);
+            std::vector<dbs::FieldValue> copy;
+            if (other && pf.GOTO(other->record))
+                for (int position = 1; position <= pf.FCOUNT(); ++position)
+                    copy.push_back(pf.FIELDGET(position));
+            if (!pf.APPEND()) {
+                ++outcome.locksRefused;
+                continue;
+            }
+            RecordWrite locked(pf);
+            if (copy.empty()) {
+                data::COPYFIELDS(scratch, pf);
+            } else {
+                // The horse is the event's already, for another rider: a copy for this one.
+                for (int position = 1; position <= static_cast<int>(copy.size()); ++position)
+                    pf.FIELDPUT(position, copy[position - 1]);
+                put(pf, "RPNR", rider);
+                put(pf, "RPNENN", rider);
+            }
+            ++outcome.horsesAdded;
+        }
+    }
+
+    // FEIGENERATEKOPFNUM: one new head number per horse (search name and horse key) for
+    // every record without one, in the alphabetical order of the horses.
+    void giveHeadNumbers()
+    {
+        dbs::DbServer& pf = *tables_.PF;
+        pf.SETORDER(0);
+        std::vector<std::pair<std::string, std::uint32_t>> horses;
+        for (pf.GOTOP(); !pf.eof(); pf.SKIP())
+            horses.emplace_back(field(pf, "PFSUCH") + field(pf, "PFSCHL"), pf.RECNO());
+        std::stable_sort(horses.begin(), horses.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::string previous = "xxx";
+        std::string number;
+        for (const auto& [name, record] : horses) {
+            host_.processPendingEvents();
+            if (name != previous) {
+                previous = name;
+                pf.SETORDER(1);
+                number = GETNEXTKONR(pf);
+                pf.SETORDER(0);
+            }
+            if (!pf.GOTO(record) || rt::Val(field(pf, "KOPFNR")) != 0)
+                continue;
+            if (!RecordWrite::lock(pf)) {
+                ++outcome.locksRefused;
+                continue;
+            }
+            RecordWrite locked(pf);
+            put(pf, "KOPFNR", number);
+            ++outcome.headNumbersGiven;
+        }
+        pf.SETORDER(1);
+    }
+
+    // FEIMODIFYRIDER.
+    void takeOverRiders(dbs::DbServer& scratch)
+    {
+        dbs::DbServer& rt = *tables_.RT;
+        for (scratch.GOTOP(); !scratch.eof(); scratch.SKIP()) {
+            host_.processPendingEvents();
+            if (lists_.hasRiderNumber(field(scratch, "RPNR")))
+                continue;
+            if (!rt.APPEND()) {
+                ++outcome.locksRefused;
+                continue;
+            }
+            RecordWrite locked(rt);
+            data::COPYFIELDS(scratch, rt);
+            ++outcome.ridersAdded;
+        }
+    }
+
+private:
+    // Entries that are not accepted are parked: rejected ones under "RJ", pending ones
+    // under "PD".
+    static std::string parkedNumber(char state, const std::string& number)
+    {
+        return state == 'F' ? "RJ" : state == 'P' ? "PD" : number;
+    }
+
+    const EventLists& lists_;
+    EntryEventTables& tables_;
+    const std::string& eventNumber_;
+    ExchangeHost& host_;
+};
+
+rt::Result<std::unique_ptr<dbs::DbServer>> openScratch(const std::filesystem::path& path)
+{
+    auto server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{path, false});
+    if (!server->isOpen())
+        return rt::fail(server->statusKind(), server->STATUS());
+    return server;
+}
+
+}  // namespace
+
+std::string GETNEXTKONR(dbs::DbServer& horses)
+{
+    horses.GOTOP();
+    horses.GOBOTTOM();
+    const double last = horses.eof() ? 0 : rt::Val(dbs::asText(horses.FIELDGET("KOPFNR")));
+    return rt::StrZero(last + 1, 4);
+}
+
+rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, const EventLists& lists,
+                                                EntryEventTables& tables, const ScratchTables& scratch,
+                                                const std::string& eventNumber, ExchangeHost& host)
+{
+    auto starts = openScratch(scratch.starters);
+    auto horses = openScratch(scratch.horses);
+    auto riders = openScratch(scratch.riders);
+    for (const auto* table : {&starts, &horses, &riders})
+        if (!*table)
+            return table->failure();
+    EntryWriter writer(lists, tables, eventNumber, host);
+    for (const CompetitionWrite& write : plan.competitions)
+        writer.writeCompetition(write);
+    for (const NationUpdate& update : plan.nations)
+        writer.updateNation(update);
+    writer.takeOverStartPlaces(**starts);
+    writer.takeOverHorses(**horses);
+    writer.giveHeadNumbers();
+    writer.takeOverRiders(**riders);
+    return writer.outcome;
+}
+
+}  // namespace velm::exchange
