@@ -1,6 +1,7 @@
 #include "exchange/entry_import_scratch.h"
 
 #include "data/tournament/event_horse_table.h"
+#include "data/tournament/event_rider_table.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_system.h"
 
@@ -45,29 +46,9 @@ dbs::TableLayout makeStarterLayout()
 
 dbs::TableLayout makeRiderLayout()
 {
-    static const std::pair<const char*, int> fields[] = {
-        {"SA", 3},        {"JJJJ", 4},      {"VNR", 4},       {"RPNR", 7},       {"NFrei", 1},
-        {"GAST", 1},      {"NAME", 35},     {"STRA", 35},     {"LKFZ", 4},       {"PLZ", 5},
-        {"ORT", 35},      {"GEBDAT", 8},    {"AKL", 3},       {"LKLDRE", 1},     {"LKLSPR", 1},
-        {"LKLGEV", 1},    {"LKLFAH", 1},    {"LKLVOL", 1},    {"SEX", 1},        {"KONTO", 10},
-        {"BLZ", 8},       {"FEINAT", 3},    {"LVB", 5},       {"TELEFON1", 15},  {"TELEFON2", 15},
-        {"FAX", 15},      {"EMAIL", 40},    {"OPDRESS", 1},   {"OPSPRING", 1},   {"SPERREVON", 8},
-        {"SPERREBIS", 8}, {"FTEXT", 40},    {"VSCHL", 9},     {"VNAME", 35},     {"LKBEZ", 20},
-        {"PRUEF", 198},   {"FEINR", 15},    {"SCHJAHR", 4},   {"KWETKEY", 10},   {"DREPKT", 7},
-        {"DREHEK", 5},    {"SPRPKT", 7},    {"SPRHEK", 5},    {"GEVPKT", 7},     {"GEVHEK", 5},
-        {"FAHPKT", 7},    {"FAHHEK", 5},    {"VOLPKT", 7},    {"VOLHEK", 5},     {"ERFOLGE", 1100},
-        {"PUNKTE", 12},   {"RTSUCH", 45},   {"CRY", 1},       {"GEBZAHL", 6},    {"BX", 1},
-        {"Steuerart", 0}, {"Nachtrag", 1},  {"VERSION", 1},   {"FIRST", 1},      {"SORTPKT", 12},
-        {"PLATZ", 4},     {"PROFIL", 60},   {"REMARK1", 60},  {"REMARK2", 60},   {"REMARK3", 60},
-    };
-    dbs::TableLayout layout{"TempRt.dbf", {}, {}};
-    for (const auto& [name, width] : fields) {
-        if (width == 0)
-            layout.fields.push_back({name, 'N', 1, 0});  // the tax kind is the one number
-        else
-            layout.fields.push_back({name, 'C', width, 0});
-    }
-    layout.tags = {{"NAME", "RTSUCH+RPNR"}, {"VCODE", "RPNR"}, {"NAMERPN", "RTSUCH+RPNR", {}, true}};
+    // The event's rider table's fields and tags.
+    dbs::TableLayout layout = data::tournament::eventRiderLayout();
+    layout.fileName = "TempRt.dbf";
     return layout;
 }
 
@@ -93,9 +74,13 @@ rt::Status makeAnew(const std::filesystem::path& path, const dbs::TableLayout& l
 {
     rt::Status made = removeWithIndex(path);
     if (made) {
+        // Something that could not be removed stands in the table's place: nothing of it
+        // may be taken for the new table.
         auto ensured = dbs::ensureTable(path, layout);
         if (!ensured)
             made = ensured.failure();
+        else if (!ensured->tableCreated)
+            made = rt::fail(rt::ErrorKind::InUse, "die alte Tabelle ist noch vorhanden");
     }
     if (made)
         return {};

@@ -40,7 +40,7 @@ public:
 }  // namespace
 
 XMLPARSER::XMLPARSER(const std::filesystem::path& file, ExchangeHost& host, NumberCheck acceptNumber)
-    : host_(host), acceptNumber_(std::move(acceptNumber)), OFILE(std::make_unique<FILEOBJECT>(file))
+    : host_(host), acceptNumber_(std::move(acceptNumber)), OFILE(std::make_unique<FILEOBJECT>(file)), CFILE(file)
 {
     OFILE->OPEN(FILEOBJECT::kReadMode);
 }
@@ -50,11 +50,8 @@ rt::Status XMLPARSER::READDATA(int mode)
     WaitDialog wait(host_, kOpeningFileText);
     if (mode == 2)
         return VELMREADHEADER();
-    if (mode == 1) {
-        // The entry files of the international federation are not read yet.
-        host_.INFOBOX(kEntryFileFailedText, "");
-        return rt::fail(rt::ErrorKind::Invalid, std::string(kEntryFileFailedText));
-    }
+    if (mode == 1)
+        return readEntryFile();
     return rt::fail(rt::ErrorKind::Invalid, "");
 }
 
@@ -112,6 +109,20 @@ std::string XMLPARSER::READENTRY(std::string_view key, std::string_view text)
         return {};
     const std::size_t close = text.find('"', open + 1);
     return std::string(text.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
+}
+
+rt::Status XMLPARSER::readEntryFile()
+{
+    if (!entryUi_)
+        return rt::fail(rt::ErrorKind::Invalid, std::string(kEntryFileFailedText));
+    auto text = readFileText();
+    if (!text)
+        return text.failure();
+    auto outcome = importEntryFile(*text, CFILE.filename().string(), host_, *entryUi_);
+    if (!outcome)
+        return outcome.failure();
+    entryOutcome = *outcome;
+    return {};
 }
 
 void XMLPARSER::CLOSE()

@@ -2,7 +2,8 @@
 // XMLPARSER: reads one XML file of the exchange, created per file. Mode 2 reads the
 // regional federation's event file into the scratch copies of the event and exam tables
 // that the host opens (OPENDBINTERFACE); the caller then takes the event number from
-// CSNUMMER. Mode 1, the international federation's entry files, has no reader yet.
+// CSNUMMER. Mode 1 reads the international federation's entry file into the active
+// tournament event (entry_import.h), asking the user through the EntryImportUi given.
 //
 // READDATA tells why a read failed, by kind: NotFound with an empty message for a file
 // that is no event file (another root, the program's own report, no event); InUse when
@@ -10,6 +11,7 @@
 // message to show for a file that is damaged, too large, not UTF-8 or otherwise wrong.
 
 #include "data/dbinterface.h"
+#include "exchange/entry_import.h"
 #include "exchange/exchange_host.h"
 #include "exchange/file_object.h"
 #include "platform/runtime/result.h"
@@ -50,12 +52,21 @@ public:
     // Mode 2: the event number read from the file.
     std::string CSNUMMER;
 
+    // Mode 1 asks its questions and the competition mapping through this; without it mode
+    // 1 reads nothing.
+    void setEntryImportUi(EntryImportUi* ui) { entryUi_ = ui; }
+    // Mode 1: what the last successful read wrote.
+    EntryImportOutcome entryOutcome;
+
 private:
     rt::Result<std::string> readFileText();
+    rt::Status readEntryFile();
 
     ExchangeHost& host_;
     NumberCheck acceptNumber_;
     std::unique_ptr<FILEOBJECT> OFILE;
+    std::filesystem::path CFILE;
+    EntryImportUi* entryUi_ = nullptr;
 };
 
 }  // namespace velm::exchange

@@ -1,0 +1,332 @@
+// The entry-file import end to end: a hand-made HorseSport file (files/entries_2026_CI_0001.xml)
+// into a small tournament event, a second import of the same file, and bad files that must
+// leave the event's tables as they were.
+
+#include "data/tournament/competition_tables.h"
+#include "data/tournament/event_horse_table.h"
+#include "data/tournament/event_rider_table.h"
+#include "data/tournament/event_tables.h"
+#include "exchange/entry_import.h"
+#include "exchange/entry_import_keys.h"
+#include "exchange/entry_import_scratch.h"
+#include "exchange/xml_parser.h"
+#include "exchange_fixture.h"
+#include "platform/runtime/strings.h"
+
+namespace velm::test {
+namespace {
+
+using exchange::EntryRow;
+
+// Answers yes and confirms the competitions as matched; records what it was shown.
+class ScriptedUi : public exchange::EntryImportUi {
+public:
+    bool ask(std::string_view question) override
+    {
+        questions.emplace_back(question);
+        return answer;
+    }
+    std::optional<std::vector<EntryRow>> mapCompetitions(const std::vector<EntryRow>& competitions,
+                                                         const std::string& fileName,
+                                                         const std::vector<exchange::ExistingCompetition>&) override
+    {
+        shown = competitions;
+        shownFile = fileName;
+        if (cancel)
+            return std::nullopt;
+        return competitions;
+    }
+
+    bool answer = true;
+    bool cancel = false;
+    std::vector<std::string> questions;
+    std::vector<EntryRow> shown;
+    std::string shownFile;
+};
+
+std::string field(const dbs::DbServer& server, const char* name)
+{
+    return rt::RTrim(dbs::asText(server.FIELDGET(std::string_view(name))));
+}
+
+class EntryImportTest : public ExchangeTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        const auto folder = dataFolder();
+        fillTable(folder / "PR.DBF", data::tournament::competitionLayout(),
+                  {{{"VNR", text("000000001")}, {"PRNR", text("05")}, {"ABTLG", text(" ")},
+                    {"FEI_ID", text("2026_CI_0001_S_S_01_02")}, {"ReiterST", text("2")},
+                    {"PRFBEZ", text("Zeitspringen")}, {"GELDP", text("2.500")}},
+                   {{"VNR", text("000000002")}, {"PRNR", text("07")}, {"ABTLG", text(" ")}}});
+        fillTable(folder / "PR1.DBF", data::tournament::competitionDetailsLayout(), {});
+        fillTable(folder / "S000000001pf.dbf", data::tournament::eventHorseLayout(),
+                  {{{"RPNR", text("0001111")}, {"KOPFNR", text("0041")}, {"PFNAM", text("Aaron")},
+                    {"PFSUCH", text("AARON")}, {"PFSCHL", text("1234567890")}}});
+        fillTable(folder / "S000000001rt.dbf", data::tournament::eventRiderLayout(),
+                  {{{"RPNR", text("F012345")}, {"FEINR", text("0010012345")}, {"NAME", text("Meier,Anna")}},
+                   {{"RPNR", text("F099999")}, {"NAME", text("Andere,Reiterin")}}});
+        dbs::TableLayout starters = exchange::scratchStarterLayout();
+        starters.tags = {{"PRNUM", "PRNUM+KOPFNR"}};
+        fillTable(folder / "S000000001vapr.dbf", starters, {});
+        fillTable(folder / "VA.DBF", data::tournament::eventSettingsLayout(),
+                  {{{"VNR", text("S000000001")}, {"SHOW_ID", text("2026_CI_0001")}}});
+    }
+
+    rt::Result<exchange::EntryImportOutcome> importFile(const std::filesystem::path& file)
+    {
+        exchange::XMLPARSER reader(file, *host, {});
+        reader.setEntryImportUi(&ui);
+        rt::Status read = reader.READDATA(1);
+        reader.CLOSE();
+        if (!read)
+            return read.failure();
+        return reader.entryOutcome;
+    }
+
+    // Every event table's bytes, to show that a refused file changed nothing.
+    std::map<std::string, std::string> eventTableBytes() const
+    {
+        std::map<std::string, std::string> bytes;
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder()))
+            bytes[entry.path().filename().string()] = fileBytes(entry.path());
+        return bytes;
+    }
+
+    std::vector<std::map<std::string, std::string>> rows(const char* file, std::initializer_list<const char*> names)
+    {
+        dbs::DbServer table(dbs::OpenSpec{dataFolder() / file});
+        EXPECT_TRUE(table.isOpen()) << table.STATUS();
+        std::vector<std::map<std::string, std::string>> result;
+        for (table.GOTOP(); !table.eof(); table.SKIP()) {
+            result.emplace_back();
+            for (const char* name : names)
+                result.back()[name] = field(table, name);
+        }
+        return result;
+    }
+
+    ScriptedUi ui;
+};
+
+TEST_F(EntryImportTest, FileIntoEventCreatesCompetitionsRidersHorsesAndStartPlaces)
+{
+    auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+
+    // The mapping showed both competitions: the new one as "07", the known one with its
+    // event number and start places.
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0][exchange::kCompNumber], "07");
+    EXPECT_EQ(ui.shown[0][exchange::kCompNumberRead], "7");
+    EXPECT_EQ(ui.shown[0][exchange::kCompTotal], "5,000");
+    EXPECT_EQ(ui.shown[1][exchange::kCompNumber], "05");
+    EXPECT_EQ(ui.shown[1][exchange::kCompStartPlaces], "2");
+    EXPECT_EQ(ui.shown[1][exchange::kCompCurrency], "EUR");
+    EXPECT_EQ(ui.shownFile, "entries_2026_CI_0001.xml");
+
+    const auto competitions =
+        rows("PR.DBF", {"VNR", "PRNR", "FEI", "FEI_ID", "FEI_CODE", "PRFBEZ", "GELDP", "STARTFOL", "PALTERVON",
+                        "PALTERBIS"});
+    ASSERT_EQ(competitions.size(), 3u);
+    EXPECT_EQ(competitions[0].at("FEI"), "1");
+    EXPECT_EQ(competitions[0].at("FEI_CODE"), "");            // an update leaves the code
+    EXPECT_EQ(competitions[0].at("PRFBEZ"), "Zeitspringen");  // and a name that is there
+    EXPECT_EQ(competitions[0].at("GELDP"), "2.500");
+    EXPECT_EQ(competitions[2].at("VNR"), "000000001");
+    EXPECT_EQ(competitions[2].at("PRNR"), "07");
+    EXPECT_EQ(competitions[2].at("STARTFOL"), "A");
+    EXPECT_EQ(competitions[2].at("FEI_CODE"), "CSI2*");
+    EXPECT_EQ(competitions[2].at("PRFBEZ"), "Gro\xDF" "er Preis");
+    EXPECT_EQ(competitions[2].at("GELDP"), "5000");
+    EXPECT_EQ(competitions[2].at("PALTERVON"), "07");
+    EXPECT_EQ(competitions[2].at("PALTERBIS"), "00");
+    const auto details = rows("PR1.DBF", {"PRNR", "PRART", "FZYN", "DATUM"});
+    ASSERT_EQ(details.size(), 2u);
+    EXPECT_EQ(details[0].at("PRNR"), "07");
+    EXPECT_EQ(details[0].at("PRART"), "SP");
+    EXPECT_EQ(details[0].at("FZYN"), "X");
+    EXPECT_EQ(details[0].at("DATUM"), "17.05.2026");
+
+    // Riders: the known one keeps its number and gets its nation; the new rider whose
+    // "F" number is taken gets the next free one; the German athlete is not taken.
+    const auto riders = rows("S000000001rt.dbf", {"RPNR", "NAME", "FEINAT", "VNAME", "SEX", "RTSUCH", "GEBDAT"});
+    ASSERT_EQ(riders.size(), 4u);
+    EXPECT_EQ(riders[0].at("FEINAT"), "SUI");
+    EXPECT_EQ(riders[2].at("RPNR"), "F100000");
+    EXPECT_EQ(riders[2].at("NAME"), "Van Der Berg,Anna");
+    EXPECT_EQ(riders[2].at("RTSUCH"), "VAN DER BERG,ANNA");
+    EXPECT_EQ(riders[2].at("SEX"), "2");
+    EXPECT_EQ(riders[2].at("GEBDAT"), "20080115");
+    EXPECT_EQ(riders[3].at("RPNR"), "F077777");
+    EXPECT_EQ(riders[3].at("VNAME"), "GBR");
+
+    // Start places: competition 07 has one place per athlete, 05 two; the pending entry
+    // is parked under "PD".
+    const auto starts = rows("S000000001vapr.dbf", {"PRNUM", "RPNR", "XINFO", "KOPFNR", "SBEREIT", "FEI_UELN"});
+    std::vector<std::string> placed;
+    for (const auto& start : starts)
+        placed.push_back(start.at("PRNUM") + " " + start.at("RPNR"));
+    EXPECT_EQ(placed, (std::vector<std::string>{"07 F012345", "07 F100000", "PD F077777", "05 F012345",
+                                                "05 F012345", "05 F100000", "PD F077777"}));
+    EXPECT_EQ(starts[0].at("XINFO"), "   TA        07");
+    EXPECT_EQ(starts[0].at("FEI_UELN"), "276009876543210");
+    EXPECT_EQ(starts[2].at("XINFO").substr(3, 2), "PA");
+    EXPECT_EQ(starts[0].at("KOPFNR"), "XXXX");
+    EXPECT_EQ(starts[0].at("SBEREIT"), "-");
+
+    // Horses: Berta entered for two riders gets two records and one head number; the
+    // numbers follow the highest one (0041) in alphabetical order.
+    const auto horses = rows("S000000001pf.dbf", {"RPNR", "PFNAM", "KOPFNR", "SEX", "GRKLAPON", "BNAME", "ISOSCHL"});
+    std::vector<std::string> numbered;
+    for (const auto& horse : horses)
+        numbered.push_back(horse.at("KOPFNR") + " " + horse.at("PFNAM") + " " + horse.at("RPNR"));
+    EXPECT_EQ(numbered, (std::vector<std::string>{"0041 Aaron 0001111", "0042 Anton F012345", "0043 Berta F100000",
+                                                  "0044 Caspar F077777", "0043 Berta F012345"}));
+    EXPECT_EQ(horses[1].at("SEX"), "W");
+    EXPECT_EQ(horses[2].at("SEX"), "S");
+    EXPECT_EQ(horses[2].at("GRKLAPON"), "G");
+    EXPECT_EQ(horses[1].at("BNAME"), "Stall Nord");
+    EXPECT_EQ(horses[3].at("BNAME"), "Eva Kern");
+    EXPECT_EQ(horses[2].at("ISOSCHL"), "985000000000001");
+
+    EXPECT_EQ(outcome->competitionsCreated, 1);
+    EXPECT_EQ(outcome->startPlacesAdded, 7);
+    EXPECT_EQ(outcome->locksRefused, 0);
+}
+
+TEST_F(EntryImportTest, SecondImportOfTheSameFileAddsNothing)
+{
+    ASSERT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+    const std::size_t starts = rows("S000000001vapr.dbf", {"PRNUM"}).size();
+    auto again = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_TRUE(again.ok()) << again.error();
+    EXPECT_EQ(again->competitionsCreated, 0);
+    EXPECT_EQ(again->ridersAdded, 0);
+    EXPECT_EQ(again->horsesAdded, 0);
+    EXPECT_EQ(again->headNumbersGiven, 0);
+    EXPECT_EQ(again->startPlacesAdded, 0);
+    EXPECT_EQ(again->startPlacesUpdated, static_cast<int>(starts));
+    EXPECT_EQ(rows("S000000001vapr.dbf", {"PRNUM"}).size(), starts);
+    EXPECT_EQ(rows("S000000001pf.dbf", {"PFNAM"}).size(), 5u);
+    EXPECT_EQ(rows("S000000001rt.dbf", {"RPNR"}).size(), 4u);
+    EXPECT_EQ(rows("PR.DBF", {"PRNR"}).size(), 3u);
+    EXPECT_EQ(rows("PR1.DBF", {"PRNR"}).size(), 2u);
+}
+
+// Each bad file is refused with its own message, and the event's tables stay byte for byte.
+TEST_F(EntryImportTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing)
+{
+    const std::string good = fileBytes(fixtureFile("entries_2026_CI_0001.xml"));
+    const auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string bytes = good;
+        bytes.replace(bytes.find(from), from.size(), to);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"malformed", replaced("</Competitions>", "</Competition>"), "(Zeile 16, Spalte 24)"},
+        {"wrong root", "<?xml version=\"1.0\"?><ABZIMPORT><Event number=\"S1\"/></ABZIMPORT>", "HorseSport"},
+        {"another event", replaced("Show FEIID=\"2026_CI_0001\"", "Show FEIID=\"2026_CI_0999\""),
+         "anderen Veranstaltung"},
+        {"horse entry without key", replaced("<HorseEntry FEIID=\"104CC03\"", "<HorseEntry"),
+         "HorseEntry) hat keine FEIID"},
+        {"competition number 7a", replaced("ScheduleCompetitionNr=\"7\"", "ScheduleCompetitionNr=\"7a\""),
+         "\"7a\" ist keine Zahl (Zeile 12"},
+        {"latin-1", replaced("Gro&#223;er", "Gro\xDF" "er"), "nicht in UTF-8"},
+    };
+    const auto before = eventTableBytes();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto file = scratchFolder() / "bad.xml";
+        writeBytes(file, test.bytes);
+        auto outcome = importFile(file);
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_TRUE(outcome.is(rt::ErrorKind::Invalid));
+        EXPECT_NE(outcome.error().find(test.message), std::string::npos) << outcome.error();
+        EXPECT_EQ(eventTableBytes(), before);
+    }
+
+    // A file over 50 MB is refused before it is read.
+    const auto large = scratchFolder() / "large.xml";
+    writeBytes(large, good);
+    std::filesystem::resize_file(large, 60ull * 1024 * 1024);
+    auto outcome = importFile(large);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_NE(outcome.error().find("50 MB"), std::string::npos);
+
+    // The user's no to the takeover, and a cancelled mapping.
+    ui.answer = false;
+    EXPECT_FALSE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+    ui.answer = true;
+    ui.cancel = true;
+    outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_NE(outcome.error().find("nicht zugeordnet"), std::string::npos);
+    EXPECT_EQ(eventTableBytes(), before);
+}
+
+TEST_F(EntryImportTest, ScratchTablesAreMadeAnewWithTheirIndexFiles)
+{
+    const auto tables = exchange::scratchTablesIn(scratchFolder());
+    fillTable(tables.starters, exchange::scratchStarterLayout(), {{{"PRNUM", text("99")}}});
+    writeBytes(scratchFolder() / "vapr.cdx", "left over");
+    writeBytes(scratchFolder() / "FEItemppf.cdx", "left over");
+    ASSERT_TRUE(exchange::makeScratchTables(tables).ok());
+    EXPECT_FALSE(std::filesystem::exists(scratchFolder() / "vapr.cdx"));
+    EXPECT_FALSE(std::filesystem::exists(scratchFolder() / "FEItemppf.cdx"));
+    dbs::DbServer starters(dbs::OpenSpec{tables.starters});
+    EXPECT_EQ(starters.FCOUNT(), 115);
+    EXPECT_EQ(starters.LASTREC(), 0u);
+    dbs::DbServer horses(dbs::OpenSpec{tables.horses});
+    EXPECT_EQ(horses.FCOUNT(), 77);
+    EXPECT_EQ(horses.fieldInfo(77).name, "PFXINFO");
+    dbs::DbServer riders(dbs::OpenSpec{tables.riders});
+    EXPECT_EQ(riders.FCOUNT(), 65);
+    EXPECT_EQ(riders.ORDERCOUNT(), 3);
+
+    // A scratch table that cannot be made anew stops the import: no old rows are reused.
+    horses.CLOSE();
+    std::filesystem::remove(tables.horses);
+    std::filesystem::create_directories(tables.horses / "held");
+    auto refused = exchange::makeScratchTables(tables);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.error().find("FEItemppf.dbf"), std::string::npos) << refused.error();
+}
+
+TEST(EntryImportKeys, HorseKeysFromIdentityTexts)
+{
+    struct Case {
+        const char* text;
+        const char* iso;
+    };
+    const Case cases[] = {
+        {"276009876543210", "276009876543210"}, {"12345", "000000000012345"},
+        {"DE312345678901", "DE 012345678901"},  {"D31234567890", "D  001234567890"},
+        {"ABC12345", "0000000ABC12345"},         {"", "000000000000"},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(exchange::GETISOSCHL_FROM_UELN(test.text), test.iso) << test.text;
+    EXPECT_EQ(exchange::GETPFSCHL_FROM_UELN("276009876543210"), "9876543210");
+    EXPECT_EQ(exchange::GETPFSCHL_FROM_UELN("12345"), "FFFFF12345");
+}
+
+TEST(EntryImportKeys, AgeClassesAndRiderNumbers)
+{
+    EXPECT_EQ(exchange::GETAKL(18, 19, 22), "JUN");
+    EXPECT_EQ(exchange::GETAKL(19, 19, 22), "JR");
+    EXPECT_EQ(exchange::GETAKL(22, 19, 22), "REI");
+    const std::set<std::string> taken{"F345678", "F345679", "F999999"};
+    const auto inUse = [&](std::string_view number) { return taken.count(std::string(number)) > 0; };
+    EXPECT_EQ(exchange::newRiderNumber("12345678", inUse), "F345680");
+    EXPECT_EQ(exchange::newRiderNumber("10999999", inUse), "F000000");
+    EXPECT_EQ(exchange::newRiderNumber("123", inUse), "F123");
+}
+
+}  // namespace
+}  // namespace velm::test
