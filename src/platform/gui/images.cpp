@@ -1,5 +1,6 @@
 #include "platform/gui/images.h"
 
+#include "platform/gui/control_pictures.h"
 #include "platform/gui/report_pictures.h"
 
 #include <QHash>
@@ -277,7 +278,6 @@ QHash<QString, ImageEntry>& registry()
         bitmap("BMP_DRUCKER", [] { return glyphPixmap(Glyph::Print, 16).scaled(20, 16); });
         bitmap("BMP_CLOSE", [] { return glyphPixmap(Glyph::Close, 16).scaled(20, 16); });
         bitmap("BMP_OEFFNEN", [] { return glyphPixmap(Glyph::Paste, 16).scaled(20, 16); });
-        bitmap("BMP_OPEN", [] { return glyphPixmap(Glyph::Paste, 16).scaled(20, 16); });
         bitmap("BMP_HELP", [] { return glyphPixmap(Glyph::Help, 32); });
         bitmap("BMP_RED", [] { return canvas(10, 10, kRed); });
         icon("FREQSTAT_ICO", [] { return badge(32, 32, kBlue, QStringLiteral("%")); });
@@ -290,9 +290,11 @@ QHash<QString, ImageEntry>& registry()
         icon("OPENICO", [] { return glyphPixmap(Glyph::Paste, 32); });
         icon("CLOSEICO", [] { return glyphPixmap(Glyph::Close, 32); });
         icon("VELM_ICO", [] { return logo(32, 32); });
-        addReportPictures([&](const char* name, ImagePainter painter, bool isIcon) {
+        const PictureSink add = [&](const char* name, ImagePainter painter, bool isIcon) {
             table.insert(key(name), ImageEntry{std::move(painter), isIcon});
-        });
+        };
+        addReportPictures(add);
+        addControlPictures(add);
         return table;
     }();
     return images;
