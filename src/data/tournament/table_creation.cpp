@@ -113,19 +113,100 @@ rt::Result<int> addDefaultFeeRows(const std::filesystem::path& path)
     return added;
 }
 
+// Appends the seed rows when the table holds no record, deleted ones included. The file
+// lock keeps a second station from appending between the check and the writes.
+rt::Result<int> seedIfNoRecord(const std::filesystem::path& path, const std::vector<SeedRow>& rows)
+{
+    dbs::DbServer table(dbs::OpenSpec{path});
+    if (!table.isOpen())
+        return rt::fail(table.statusKind(), table.STATUS());
+    table.CONCURRENCYCONTROL(dbs::ccNone);
+    if (!table.FLOCK())
+        return rt::fail(rt::ErrorKind::Locked, "Die Tabelle " + path.string() + " ist gesperrt.");
+    int added = 0;
+    if (table.LASTREC() == 0) {
+        if (auto status = appendRows(table, rows); !status) {
+            table.UNLOCK();
+            return status.failure();
+        }
+        added = static_cast<int>(rows.size());
+    }
+    table.UNLOCK();
+    return added;
+}
+
+// The table and its index file from the layout when they are missing. A tag build that
+// another station's open refuses names the table; the next open builds the tags.
+rt::Result<dbs::EnsureOutcome> ensureNamed(const std::filesystem::path& path, const dbs::TableLayout& layout)
+{
+    auto ensured = dbs::ensureTable(path, layout);
+    if (!ensured && (ensured.is(rt::ErrorKind::InUse) || ensured.is(rt::ErrorKind::Locked)))
+        return rt::failAs(ensured.failure(), "Der Index der Tabelle " + path.string()
+                                                 + " kann nicht aufgebaut werden, solange sie anderswo ge\xF6"
+                                                   "ffnet ist: " + ensured.error());
+    return ensured;
+}
+
 rt::Result<CreationOutcome> ensureFromLayout(const TournamentTable& table, const std::filesystem::path& path)
 {
     CreationOutcome outcome;
-    auto ensured = dbs::ensureTable(path, table.layout());
+    const dbs::TableLayout& layout = table.layout();
+    auto ensured = ensureNamed(path, layout);
     if (!ensured)
         return ensured.failure();
     outcome.tableCreated = ensured->tableCreated;
     outcome.indexBuilt = ensured->indexBuilt;
-    if (outcome.tableCreated && table.seedRows) {
+    // A new table beside an index file left from an old one would open with keys of
+    // records it does not hold: it gets fresh tags.
+    if (outcome.tableCreated && !outcome.indexBuilt && !layout.tags.empty()) {
+        if (auto status = dbs::deleteIndexFile(path); !status)
+            return status.failure();
+        auto rebuilt = ensureNamed(path, layout);
+        if (!rebuilt)
+            return rebuilt.failure();
+        outcome.indexBuilt = rebuilt->indexBuilt;
+    }
+    if (!table.seedRows)
+        return outcome;
+    if (table.seeding == SeedWhen::IndexBuiltOnEmpty) {
+        if (outcome.indexBuilt) {
+            auto added = retryWhileBusy([&] { return seedIfNoRecord(path, table.seedRows()); });
+            if (!added)
+                return added.failure();
+            outcome.rowsAdded = *added;
+        }
+    } else if (outcome.tableCreated) {
         if (auto status = seedNewTable(path, table.seedRows()); !status)
             return status.failure();
         outcome.rowsAdded = static_cast<int>(table.seedRows().size());
     }
+    return outcome;
+}
+
+// Deletes a scratch table and creates it empty. It is deleted only under exclusive use:
+// while another handle holds it, nothing is deleted and the open is refused.
+rt::Result<CreationOutcome> recreateScratch(const TournamentTable& table, const std::filesystem::path& path)
+{
+    if (const auto existing = dbs::findFile(path)) {
+        auto held = dbs::ExclusiveTable::hold(*existing);
+        if (!held && !held.is(rt::ErrorKind::NotFound))
+            return rt::failAs(held.failure(), "Die Tabelle " + existing->string()
+                                                  + " ist in Benutzung und kann nicht neu angelegt werden: "
+                                                  + held.error());
+        if (held) {
+            if (auto status = rt::removeFile(*existing); !status)
+                return status.failure();
+            held->release();
+        }
+        // The scratch table has no index; an index file beside it belongs to the old file.
+        if (auto status = dbs::deleteIndexFile(*existing); !status)
+            return status.failure();
+    }
+    auto ensured = ensureNamed(path, table.layout());
+    if (!ensured)
+        return ensured.failure();
+    CreationOutcome outcome;
+    outcome.tableCreated = ensured->tableCreated;
     return outcome;
 }
 
@@ -195,7 +276,9 @@ rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const 
     auto path = pathIn(table, folder, eventNumber);
     if (!path)
         return path.failure();
-    return ensureFromLayout(table, *path);
+    if (table.creation == TableCreation::Anew)
+        return recreateScratch(table, *path);
+    return retryWhileBusy([&] { return ensureFromLayout(table, *path); });
 }
 
 rt::Result<CreationOutcome> createFromLayout(const TournamentTable& table, const std::filesystem::path& folder,

@@ -1,9 +1,14 @@
 #pragma once
 // Creating the tournament tables that this program makes: the fee capture's steps for its
 // catalogue (GEB), payments (SCH), booked fees (NGB) and the competition table (PR), and
-// the station notification table's PREINIT. A missing file is made under the same rule
-// everywhere: it never replaces a file another station made meanwhile, and an existing
-// table is neither checked nor altered (a missing index file is built).
+// the PREINIT of the servers that create their own tables. A missing file is made under
+// the same rule everywhere: it never replaces a file another station made meanwhile, and
+// an existing table is neither checked nor altered (a missing index file is built; a table
+// created beside an index file left from an old one gets fresh tags). Seed rows go in by
+// the open that created the table, or, for the staff tables, by the open that built the
+// index on a table holding no record. Scratch tables are deleted and created empty at
+// every open, and only under exclusive use: while another handle holds one, the open is
+// refused and the file stays as it is.
 
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -22,7 +27,9 @@ struct CreationOutcome {
 };
 
 // The create-when-missing steps of a table this program creates, in `folder` (GEB with
-// its template and default rows). Tables nobody here creates fail with Invalid.
+// its template and default rows), or the re-creation of a scratch table. A tag build
+// refused because the table is open elsewhere builds nothing and fails with a message
+// naming the table (kind InUse). Tables nobody here creates fail with Invalid.
 rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const std::filesystem::path& folder,
                                             std::string_view eventNumber);
 

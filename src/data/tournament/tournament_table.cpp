@@ -1,6 +1,7 @@
 #include "data/tournament/tournament_table.h"
 
 #include "data/data_host.h"
+#include "data/natfei.h"
 #include "data/tournament/competition_tables.h"
 #include "data/tournament/event_horse_table.h"
 #include "data/tournament/event_rider_table.h"
@@ -8,13 +9,18 @@
 #include "data/tournament/fee_tables.h"
 #include "data/tournament/formula_table.h"
 #include "data/tournament/info_tables.h"
+#include "data/tournament/localisation_tables.h"
 #include "data/tournament/marks_tables.h"
 #include "data/tournament/master_tables.h"
 #include "data/tournament/notification_table.h"
+#include "data/tournament/obstacle_phase_tables.h"
 #include "data/tournament/officials_table.h"
+#include "data/tournament/payment_import_tables.h"
 #include "data/tournament/picture_table.h"
 #include "data/tournament/prize_tables.h"
+#include "data/tournament/ranking_profile_tables.h"
 #include "data/tournament/reference_tables.h"
+#include "data/tournament/result_print_tables.h"
 #include "data/tournament/team_tables.h"
 #include "data/tournament/text_and_breeding_tables.h"
 #include "data/tournament/turnout_table.h"
@@ -98,6 +104,83 @@ const std::vector<TournamentTable>& tournamentTables()
          nullptr, true},
         {"NOTIFY", "NOTIFY.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::OwnServer,
          {.selectsOrder1 = false}, &notificationLayout, &notificationSeedRows, false, &notificationFrame},
+
+        // Import buffers and staff. The buffers lie in the scratch folder and start empty
+        // at every open; the staff areas and persons get their rows from the open that
+        // built their index on an empty table.
+        {"GIMP", "GIMP.DBF", FileRule::Fixed, TableFolder::Scratch, TableCreation::Anew,
+         {.selectsOrder1 = false, .sharedFromExclusiveSetting = true}, &feeImportLayout},
+        {"ZIMP", "ZIMP.DBF", FileRule::Fixed, TableFolder::Scratch, TableCreation::Anew,
+         {.selectsOrder1 = false, .sharedFromExclusiveSetting = true}, &paymentImportLayout},
+        {"RLAST", "RLS.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::OwnServer,
+         {.selectsOrder1 = false}, &returnDebitLayout},
+        {"TEMPRLAST", "TMPRLS.DBF", FileRule::Fixed, TableFolder::Scratch, TableCreation::Anew,
+         {.selectsOrder1 = false, .defaultsShared = false}, &scratchReturnDebitLayout},
+        {"STAFFDB", "Staff.dbf", FileRule::Fixed, TableFolder::Data, TableCreation::OwnServer,
+         {.deletesOwnIndexFile = true}, &staffAreasLayout, &staffAreaDefaultRows, false, nullptr,
+         SeedWhen::IndexBuiltOnEmpty},
+        {"STAFFMAINDB", "Staffmain.dbf", FileRule::Fixed, TableFolder::Data, TableCreation::OwnServer,
+         {.deletesOwnIndexFile = true}, &staffPersonsLayout, &staffPersonSampleRows, false, nullptr,
+         SeedWhen::IndexBuiltOnEmpty},
+        {"STAFFCL", "stmem.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::OwnServer,
+         {.selectsOrder1 = false}, &eventStaffLayout},
+        {"STAFFGB", "FGB.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {},
+         &staffFeeBookingsLayout, nullptr, true},
+
+        // Result print buffers. TEMPVPF and TEMPVAFA open scratch copies of the turnout
+        // table VAFA, TMPPFLOCAL one of the horse table PF, with their layouts and flags.
+        {"TEMPERGSRV", "Drkerg.dbf", FileRule::Fixed, TableFolder::Scratch, TableCreation::Never,
+         {.selectsOrder1 = false, .sharedFromExclusiveSetting = true}, &resultPrintLayout, nullptr, true},
+        {"LIHELP", "LIPFLEG.DBF", FileRule::Fixed, TableFolder::Scratch, TableCreation::Anew,
+         {.selectsOrder1 = false, .defaultsShared = false}, &listHelperLayout},
+        {"TEMPVPF", "vapf.dbf", FileRule::Fixed, TableFolder::Scratch, TableCreation::Never, {}, &turnoutLayout,
+         nullptr, true},
+        {"TMPPFLOCAL", "TEMPPF.DBF", FileRule::Fixed, TableFolder::Scratch, TableCreation::Never, {},
+         &eventHorseLayout, nullptr, true},
+        {"TEMPVAFA", "vafa.dbf", FileRule::Fixed, TableFolder::Scratch, TableCreation::Never, {}, &turnoutLayout,
+         nullptr, true},
+
+        // Obstacle and phase tables: opened only; a missing table leaves its server empty.
+        {"VIHI", "vi.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &obstacleFaultsLayout,
+         nullptr, true},
+        {"VIFA", "VIFA.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {.selectsOrder1 = false},
+         &phaseTimesLayout, nullptr, true},
+        {"TMPHLIFA", "HLIFA.DBF", FileRule::Fixed, TableFolder::Scratch, TableCreation::Never,
+         {.defaultsShared = false}, &obstacleRankingLayout, nullptr, true},
+        {"PR3", "GEL.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &crossCountryPhasesLayout,
+         nullptr, true},
+
+        // Ranking profiles and transfer formulas. PRXTP creates the formula table that
+        // PRFXT only opens, and selects PRN at every open: the result export seeks in it
+        // without selecting an order.
+        {"PRXTP", "XTP.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::OwnServer, {}, &formulaLayout},
+        {"PROFMAIN", "prfm.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::OwnServer,
+         {.selectsOrder1 = false, .access = AccessStyle::Typed}, &profileHeaderLayout},
+        {"PROFDET", "prfd.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::OwnServer,
+         {.selectsOrder1 = false}, &profileDetailLayout},
+
+        // Reference and localisation tables.
+        {"NATFEI", "NF.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {.selectsOrder1 = false},
+         &NATFEI::LAYOUT, &sampleNationRows, true},
+        {"LVB", "LVBNUM.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::OwnServer, {},
+         &regionalFederationLayout},
+        {"DRZUG", "DRZUCHT.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {.selectsOrder1 = false},
+         &breedingAssociationLayout, nullptr, true},
+        {"LOCDB_ALT", "LOCALE.DBF", FileRule::Fixed, TableFolder::Program, TableCreation::OwnServer,
+         {.access = AccessStyle::Typed}, &localisationTextLayout},
+        {"FEICODE", "FEIADD.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::OwnServer,
+         {.selectsOrder1 = false}, &federationPersonCodeLayout},
+        {"LISTENDEF", "Listdef.dbf", FileRule::PerLocale, TableFolder::Data, TableCreation::Never,
+         {.selectsOrder1 = false}, &listDefinitionLayout},
+        {"MSGPIPE", "msg.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::OwnServer,
+         {.selectsOrder1 = false}, &messageLayout},
+        {"NO_FEI", "NOFEI.dbf", FileRule::Fixed, TableFolder::Scratch, TableCreation::Anew,
+         {.selectsOrder1 = false, .sharedFromExclusiveSetting = true, .access = AccessStyle::Typed},
+         &missingFeiNumbersLayout},
+        {"LAV", "lav.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &eventHorseKeeperLayout,
+         nullptr, true},
+        {"LAVES", "LAVES.dbf", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &horseKeeperLayout,
+         nullptr, true},
     };
     return tables;
 }
@@ -128,19 +211,22 @@ std::vector<FieldDesc> fieldDescOf(const TournamentTable& table)
     return descs;
 }
 
-rt::Result<std::string> fileNameFor(const TournamentTable& table, std::string_view eventNumber)
+rt::Result<std::string> fileNameFor(const TournamentTable& table, std::string_view eventNumber,
+                                    std::string_view localeCode)
 {
     if (table.rule == FileRule::Fixed)
         return std::string(table.fileLiteral);
+    if (table.rule == FileRule::PerLocale)
+        return listDefinitionFileName(localeCode);
     if (!isValidEventNumber(eventNumber))
         return rt::fail(rt::ErrorKind::Invalid, kInvalidEventNumberMessage);
     return std::string(eventNumber) + table.fileLiteral;
 }
 
 rt::Result<std::filesystem::path> pathIn(const TournamentTable& table, const std::filesystem::path& folder,
-                                         std::string_view eventNumber)
+                                         std::string_view eventNumber, std::string_view localeCode)
 {
-    auto name = fileNameFor(table, eventNumber);
+    auto name = fileNameFor(table, eventNumber, localeCode);
     if (!name)
         return name.failure();
     return folder / *name;

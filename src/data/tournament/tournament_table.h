@@ -1,8 +1,9 @@
 #pragma once
 // The declaration of one table of the tournament program: its layout, how its file is
 // named and where it lies, who creates it and how its server opens it. Most of these files
-// come from the tournament program and are only opened; a few are created here (the fee
-// capture's tables and the station notification table). A table nobody here creates
+// come from the tournament program and are only opened; some are created here (the fee
+// capture's tables, the station notification table and the tables whose servers create
+// them when missing or anew at every open). A table nobody here creates
 // carries a fixture layout holding only what its users rely on; only tests and sample
 // folders create one.
 
@@ -25,6 +26,7 @@ namespace velm::data::tournament {
 enum class FileRule {
     Fixed,     // the file literal alone ("PR.DBF")
     PerEvent,  // event number followed by the literal ("S000000001GEB.DBF")
+    PerLocale, // the list catalogue of the locale code ("Listdef.dbf", "ListdefEN.dbf")
 };
 
 enum class TableFolder {
@@ -37,6 +39,21 @@ enum class TableCreation {
     Never,       // opened only; a missing file leaves the server closed
     FeeCapture,  // created with its tags by the fee capture's open routine
     OwnServer,   // created with its seed rows by its own server's PREINIT
+    Anew,        // a scratch table: deleted and created empty at every open, only under
+                 // exclusive use (while another handle holds it the open is refused)
+};
+
+// When a table's seed rows are written.
+enum class SeedWhen {
+    TableCreated,       // by the open that created the table (NOTIFY)
+    IndexBuiltOnEmpty,  // by the open that built the index file on a table holding no record,
+                        // deleted ones included (the staff areas and persons)
+};
+
+// How a server reads and writes its fields.
+enum class AccessStyle {
+    Classic,  // values as the table holds them
+    Typed,    // C text, N floating-point number, L logical; GETFIELDINFO per field
 };
 
 // How a server's constructor differs from the common one. The share and read-only flags
@@ -50,6 +67,12 @@ struct ServerFlags {
     const char* driver = "DBFCDX";
     // The class's POSTINIT; none of the program's classes puts work there.
     void (*POSTINIT)(TableServer&) = nullptr;
+    // LSHAREDMODE empty: a missing share flag becomes the negation of the run time's
+    // exclusive setting instead of defaultsShared.
+    bool sharedFromExclusiveSetting = false;
+    AccessStyle access = AccessStyle::Classic;
+    // DELETEINDEXFILE without argument erases the index file of the server's own table.
+    bool deletesOwnIndexFile = false;
 };
 
 // The frame of a designer-made server (VAPR, VAOF, BMPVIEW, NOTIFY): the class name as
@@ -82,6 +105,7 @@ struct TournamentTable {
     bool fixtureLayout = false;
     // A designer-made server's frame; none: a hand-written server.
     const DesignerFrame& (*designer)() = nullptr;
+    SeedWhen seeding = SeedWhen::TableCreated;
 };
 
 // All tables, in the order the tool lists them.
@@ -96,12 +120,15 @@ std::vector<FieldDesc> fieldDescOf(const TournamentTable& table);
 
 // The file name of the table for the event: the literal, or the event number followed by
 // the literal. A per-event table refuses an empty or invalid event number with the
-// program's message (kind Invalid), so no bare "XTP.DBF" is ever made.
-rt::Result<std::string> fileNameFor(const TournamentTable& table, std::string_view eventNumber);
+// program's message (kind Invalid), so no bare "XTP.DBF" is ever made. The list catalogue
+// is named by the locale code (listDefinitionFileName), which refuses anything but letters
+// and digits.
+rt::Result<std::string> fileNameFor(const TournamentTable& table, std::string_view eventNumber,
+                                    std::string_view localeCode = {});
 // The full path of the table in `dataFolder` (the scratch and program folders are given
 // apart: a tool working on a folder keeps every table in it).
 rt::Result<std::filesystem::path> pathIn(const TournamentTable& table, const std::filesystem::path& folder,
-                                         std::string_view eventNumber);
+                                         std::string_view eventNumber, std::string_view localeCode = {});
 
 // VNR of PR.DBF and PR1.DBF: the nine characters after the prefix letter of a valid event
 // number. Every write, seek and scope on VNR goes through this one form, so that no

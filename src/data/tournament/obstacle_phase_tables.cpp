@@ -1,0 +1,84 @@
+#include "data/tournament/obstacle_phase_tables.h"
+
+#include <string>
+
+namespace velm::data::tournament {
+namespace {
+
+constexpr const char* kPhases = "ABCDE";
+constexpr int kObstacles = 8;
+
+void addNumbered(std::vector<dbs::FieldDef>& fields, const std::string& prefix, int length)
+{
+    for (int n = 1; n <= kObstacles; ++n)
+        fields.push_back({prefix + std::to_string(n), 'C', length, 0});
+}
+
+// The times, time points, penalty points and obstacle points of the phases A to E.
+void addPhaseFields(std::vector<dbs::FieldDef>& fields)
+{
+    for (const char* prefix : {"ZEIT", "ZEITPKT", "STRAFPKT", "HIPKT"})
+        for (const char* phase = kPhases; *phase; ++phase)
+            fields.push_back({std::string(prefix) + *phase, 'C', 8, 0});
+}
+
+dbs::TableLayout makePhaseTimesLayout()
+{
+    std::vector<dbs::FieldDef> fields{
+        {"PRNUM", 'C', 2, 0}, {"ABTEILUNG", 'C', 1, 0}, {"GESPANN", 'C', 4, 0}, {"RPNR", 'C', 7, 0}};
+    addPhaseFields(fields);
+    addNumbered(fields, "HIZEIT", 8);
+    addNumbered(fields, "HIF", 3);
+    for (int n = 1; n <= 5; ++n)
+        fields.push_back({"RES" + std::to_string(n), 'C', 8, 0});
+    // Its width is the obstacle fault table's.
+    fields.push_back({"HIFEHLER", 'C', 3, 0});
+    return {"VIFA.dbf", std::move(fields), {{"GELAENDE", "PRNUM+ABTEILUNG+GESPANN+RPNR"}}};
+}
+
+dbs::TableLayout makeObstacleRankingLayout()
+{
+    std::vector<dbs::FieldDef> fields{{"PRNUM", 'C', 2, 0}, {"ABTEILUNG", 'C', 1, 0}, {"GESPANN", 'C', 4, 0},
+                                      {"HIART", 'C', 1, 0}, {"RPNR", 'C', 7, 0}};
+    addPhaseFields(fields);
+    addNumbered(fields, "HIZEIT", 11);
+    addNumbered(fields, "ZEITF", 8);
+    addNumbered(fields, "HIF", 3);
+    addNumbered(fields, "RANK", 3);
+    return {"HLIFA.DBF", std::move(fields), {{"COMP", "PRNUM+ABTEILUNG+GESPANN+RPNR"}}};
+}
+
+dbs::TableLayout makeCrossCountryPhasesLayout()
+{
+    // In the order of PR3's accessors; the widths are the fixture's, the first and the last
+    // field's those of the obstacle fault table.
+    std::vector<dbs::FieldDef> fields{{"PRNUM", 'C', 2, 0}, {"ABTEILUNG", 'C', 1, 0}};
+    for (const char* name : {"BZEITA", "EZEITA", "BZEITB", "EZEITB", "BZEITC", "EZEITC", "BZEITD", "EZEITD",
+                             "BPUNKTA", "BPUNKTB", "BPUNKTC", "BPUNKTD", "EPUNKTA", "EPUNKTB", "EPUNKTC",
+                             "EPUNKTD", "EPUNKTE", "BZEITE", "EZEITE", "HIBIN"})
+        fields.push_back({name, 'C', 8, 0});
+    fields.push_back({"HIFEHLER", 'C', 3, 0});
+    return {"GEL.DBF", std::move(fields), {{"PRN", "PRNUM+ABTEILUNG"}}};
+}
+
+}  // namespace
+
+const dbs::TableLayout& phaseTimesLayout()
+{
+    static const dbs::TableLayout layout = makePhaseTimesLayout();
+    return layout;
+}
+
+const dbs::TableLayout& obstacleRankingLayout()
+{
+    static const dbs::TableLayout layout = makeObstacleRankingLayout();
+    return layout;
+}
+
+const dbs::TableLayout& crossCountryPhasesLayout()
+{
+    static const dbs::TableLayout layout = makeCrossCountryPhasesLayout();
+    return layout;
+}
+
+}  // namespace velm::data::tournament

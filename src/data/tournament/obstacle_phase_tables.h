@@ -1,0 +1,20 @@
+#pragma once
+// The obstacle and phase tables of the cross-country test: the phase and obstacle times of
+// an event ("VIFA.dbf" behind the event number), the obstacle-time ranking scratch table
+// ("HLIFA.DBF" in the scratch folder) and the cross-country phase table ("GEL.DBF" behind
+// the event number). The obstacle faults ("vi.dbf") are the core's obstacle fault table.
+// Nothing here creates any of them: their layouts are fixtures holding what their servers
+// name, all text fields as the servers hold times, points and faults.
+
+#include "platform/dbserver/table_layout.h"
+
+namespace velm::data::tournament {
+
+// VIFA.dbf: the 45 described fields, then HIFEHLER (read by name alone); tag GELAENDE.
+const dbs::TableLayout& phaseTimesLayout();
+// HLIFA.DBF: 57 fields; tag COMP (HIART plays no part in it).
+const dbs::TableLayout& obstacleRankingLayout();
+// GEL.DBF: the 23 fields PR3 names; tag PRNUM+ABTEILUNG as its order 1.
+const dbs::TableLayout& crossCountryPhasesLayout();
+
+}  // namespace velm::data::tournament

@@ -1,0 +1,32 @@
+#pragma once
+// The tables of the payment import and the staff: the fee and payment import buffers
+// (GIMP.DBF, ZIMP.DBF) and the scratch return-debit table (TMPRLS.DBF), which are created
+// anew at every open; the return debits of an event (RLS.DBF), the staff areas
+// (Staff.dbf), staff persons (Staffmain.dbf) and event staff (stmem.dbf), created when
+// missing; and the staff fee bookings (FGB.DBF), which nothing here creates.
+
+#include "data/installation_data.h"
+#include "platform/dbserver/table_layout.h"
+
+#include <vector>
+
+namespace velm::data::tournament {
+
+const dbs::TableLayout& feeImportLayout();        // GIMP.DBF: eight text fields, no index
+const dbs::TableLayout& paymentImportLayout();    // ZIMP.DBF: fifteen text fields, no index
+const dbs::TableLayout& returnDebitLayout();      // RLS.DBF and TMPRLS.DBF: five text fields, no index
+const dbs::TableLayout& scratchReturnDebitLayout();
+const dbs::TableLayout& staffAreasLayout();       // Staff.dbf: tags STNAM, STID
+const dbs::TableLayout& staffPersonsLayout();     // Staffmain.dbf: tags NAM, STID, STPNR
+const dbs::TableLayout& eventStaffLayout();       // stmem.dbf: tags IDNAM, STPNR
+// FGB.DBF: a fixture with the widths the same names have in the booked fees and staff
+// tables, and the deduction ABZUG as an amount.
+const dbs::TableLayout& staffFeeBookingsLayout();
+
+// The eleven staff areas every new staff areas table starts with.
+const std::vector<SeedRow>& staffAreaDefaultRows();
+// The five sample persons every new staff persons table starts with, one in each of the
+// first five default areas.
+const std::vector<SeedRow>& staffPersonSampleRows();
+
+}  // namespace velm::data::tournament
