@@ -1,13 +1,14 @@
 #pragma once
 // The command line of VelmTables:
 //
-//   VelmTables list|check|create|sample FOLDER [--event S000000001]
+//   VelmTables list|check|create|sample FOLDER [--event S000000001] [--locale DE]
 //
 // list    every tournament table with its file name, who creates it and whether it is there;
 // check   opens every table present read-only and reports it OK or damaged; changes nothing;
 // create  runs the create-when-missing steps of the tables this program creates;
 // sample  fills a new, empty folder with every table and a few rows.
-// Tables named after the event are left out when no event number is given.
+// Tables named after the event are left out when no event number is given. The locale
+// code (letters and digits only) names the list catalogue; without one it is "Listdef.dbf".
 //
 // Exit codes: 0 done; 1 a table is damaged or could not be made; 2 bad arguments, an
 // invalid event number or a non-empty folder for sample (nothing touched).
