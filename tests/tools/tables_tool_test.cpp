@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <set>
@@ -53,13 +54,19 @@ TEST(TablesTool, ASampleFolderChecksCleanForEveryTable)
 
     const ToolRun check = run({"check", folder, "--event", "S000000001"});
     EXPECT_EQ(check.code, 0) << check.out;
+    // Two classes may name one file in another letter case (VAVI "VI.DBF", VIHI "vi.dbf").
+    const auto upper = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
     std::set<std::string> lines;
     std::istringstream out(check.out);
     for (std::string line; std::getline(out, line);)
-        lines.insert(line);
+        lines.insert(upper(line));
     std::set<std::string> expected;
     for (const auto& table : tt::tournamentTables())
-        expected.insert(tt::fileNameFor(table, "S000000001").value() + ": OK");
+        expected.insert(upper(tt::fileNameFor(table, "S000000001").value() + ": OK"));
     EXPECT_EQ(lines, expected);
 }
 

@@ -1,6 +1,7 @@
 #include "tables/tables_tool.h"
 
 #include "data/data_host.h"
+#include "data/tournament/localisation_tables.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -22,7 +23,7 @@ constexpr int kTableFault = 1;
 constexpr int kUsage = 2;
 
 const char* const kUsageText =
-    "Aufruf: VelmTables list|check|create|sample ORDNER [--event S000000001]\n"
+    "Aufruf: VelmTables list|check|create|sample ORDNER [--event S000000001] [--locale DE]\n"
     "  list    zeigt alle Turniertabellen\n"
     "  check   pr\xFC" "ft die vorhandenen Tabellen, ohne etwas zu \xE4ndern\n"
     "  create  legt fehlende Tabellen an, die das Programm anlegt\n"
@@ -32,19 +33,23 @@ struct Command {
     std::string verb;
     fs::path folder;
     std::string eventNumber;
+    std::string localeCode;  // names the list catalogue; empty: "Listdef.dbf"
 };
 
 std::optional<Command> parse(const std::vector<std::string>& args)
 {
-    if (args.size() != 2 && args.size() != 4)
+    if (args.size() < 2 || args.size() % 2 != 0)
         return std::nullopt;
-    Command command{args[0], args[1], {}};
+    Command command{args[0], args[1], {}, {}};
     if (command.verb != "list" && command.verb != "check" && command.verb != "create" && command.verb != "sample")
         return std::nullopt;
-    if (args.size() == 4) {
-        if (args[2] != "--event" || !data::isValidEventNumber(args[3]))
+    for (std::size_t i = 2; i < args.size(); i += 2) {
+        if (args[i] == "--event" && data::isValidEventNumber(args[i + 1]))
+            command.eventNumber = args[i + 1];
+        else if (args[i] == "--locale" && tt::listDefinitionFileName(args[i + 1]))
+            command.localeCode = args[i + 1];
+        else
             return std::nullopt;
-        command.eventNumber = args[3];
     }
     return command;
 }
@@ -54,6 +59,7 @@ const char* creationText(const tt::TournamentTable& table)
     switch (table.creation) {
     case tt::TableCreation::FeeCapture: return "angelegt von der Geb\xFChrenerfassung";
     case tt::TableCreation::OwnServer: return "angelegt von seinem Server";
+    case tt::TableCreation::Anew: return "bei jedem \xD6" "ffnen neu angelegt";
     case tt::TableCreation::Never: break;
     }
     return table.fixtureLayout ? "nur ge\xF6" "ffnet (Testlayout)" : "nur ge\xF6" "ffnet";
@@ -64,7 +70,7 @@ std::optional<fs::path> pathOf(const tt::TournamentTable& table, const Command& 
 {
     if (table.rule == tt::FileRule::PerEvent && command.eventNumber.empty())
         return std::nullopt;
-    auto path = tt::pathIn(table, command.folder, command.eventNumber);
+    auto path = tt::pathIn(table, command.folder, command.eventNumber, command.localeCode);
     if (!path)
         return std::nullopt;
     return *path;
@@ -156,11 +162,17 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
     for (const auto& table : tt::tournamentTables()) {
         if (!everyTable && table.creation == tt::TableCreation::Never)
             continue;
-        if (!pathOf(table, command))
+        const auto path = pathOf(table, command);
+        if (!path)
             continue;
+        // The tool leaves a scratch table that is there as it is; only an open empties it.
+        if (table.creation == tt::TableCreation::Anew && dbs::findFile(*path)) {
+            out << path->filename().string() << ": vorhanden\n";
+            continue;
+        }
         auto made = everyTable ? tt::createFromLayout(table, command.folder, command.eventNumber)
                                : tt::createIfMissing(table, command.folder, command.eventNumber);
-        const std::string name = pathOf(table, command)->filename().string();
+        const std::string name = path->filename().string();
         if (!made) {
             err << name << ": " << made.error() << '\n';
             result = kTableFault;

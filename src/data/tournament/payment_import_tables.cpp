@@ -116,7 +116,8 @@ const dbs::TableLayout& staffFeeBookingsLayout()
         {{"ANZAHL", 'N', 3, 0},    {"BEMERKUNG", 'C', 70, 0}, {"GEBART", 'C', 70, 0}, {"GEBDM", 'N', 10, 2},
          {"GEBIDENT", 'C', 19, 0}, {"GEBSUCH", 'C', 80, 0},   {"RESDAT4", 'C', 20, 0}, {"RPNR", 'C', 7, 0},
          {"ST_ID", 'C', 19, 0},    {"GEBSCHL", 'C', 20, 0},   {"ABZUG", 'N', 10, 2}},
-        {},
+        // The server selects order 1; the fixture's first tag is by person number.
+        {{"RPNR", "RPNR"}},
     };
     return layout;
 }
