@@ -1,0 +1,614 @@
+#include "exchange/result_export.h"
+
+#include "data/tournament/tournament_table.h"
+#include "exchange/file_object.h"
+#include "exchange/result_export_text.h"
+#include "exchange/text_conversions.h"
+#include "platform/runtime/strings.h"
+#include "platform/runtime/time_conversions.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace velm::exchange {
+namespace {
+
+constexpr char kReadyMark = '\x11';
+constexpr char kOutMark = '\x12';
+
+constexpr const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
+constexpr const char* kHorseSport =
+    "<HorseSport xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns=\"http://www.fei.org/Result\">";
+
+// The discipline event element and discipline code of each event kind.
+struct Discipline {
+    const char* kind;
+    const char* start;
+    const char* stop;
+    const char* code;
+    const char* idField;  // the event identifier field of VA
+    const char* suffix;   // of the six discipline fields of VA
+};
+constexpr Discipline kDisciplines[] = {
+    {"DRE", "<DressageEvent FEIID= ", "</DressageEvent>", "DS", "ID_DRE", "DRE"},
+    {"JMP", "<JumpingEvent FEIID= ", "</JumpingEvent>", "SP", "ID_JMP", "JMP"},
+    {"EV", "<EventingEvent FEIID= ", "</EventingEvent>", "VI", "ID_EV", "EV"},
+    {"A", "<DrivingEvent FEIID= ", "</DrivingEvent>", "FV", "", ""},
+};
+
+const Discipline* disciplineOf(const std::string& kind)
+{
+    for (const Discipline& d : kDisciplines)
+        if (kind == d.kind)
+            return &d;
+    return nullptr;
+}
+
+std::string whole(double value)
+{
+    return rt::AllTrim(rt::Str(value, 0, 0));
+}
+
+}  // namespace
+
+std::string utcOffsetText(int minutes)
+{
+    const char sign = minutes < 0 ? '-' : '+';
+    const int magnitude = std::abs(minutes);
+    return sign + rt::StrZero(magnitude / 60, 2) + ":" + rt::StrZero(magnitude % 60, 2);
+}
+
+GeneratedAt GeneratedAt::now()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    GeneratedAt at;
+    const QDate day = now.date();
+    at.date = rt::Date::fromYmd(day.year(), day.month(), day.day()).value_or(rt::Date());
+    at.hour = now.time().hour();
+    at.minute = now.time().minute();
+    at.second = now.time().second();
+    at.utcOffsetMinutes = now.offsetFromUtc() / 60;
+    return at;
+}
+
+// The writer's working state of one document.
+struct GENXML::State {
+    ResultExportRequest request;
+    const Discipline* discipline = nullptr;
+    std::string eventKey;  // VNR of PR, PR1 and VA
+    // Event.
+    std::string CCURRENCY, CSHOW_ID, CVEN_NAME, CVEN_LAND, CIDEVENT, CNF, CCOUNTRY;
+    rt::Date DBEGINN, DENDE;
+    // Competitions: {sort key, PR record, PR1 record, division identifier}.
+    struct Row {
+        std::string key;
+        std::uint32_t pr = 0;
+        std::uint32_t pr1 = 0;
+        std::string divisionId;
+    };
+    std::vector<Row> APREVENT;
+    bool eventOpen = false;
+    // Current competition.
+    bool LMAEI = false, LEVENTINGTEAM = false, LTWOPHASE = false, LDSG = false, LSTARTZEIT = false;
+    std::string CTEAMCOMPNO, CMANPLATZ;
+    int NABTLEIST = 0;
+    struct TeamPrize {
+        std::string number;
+        DecimalText sum;
+        std::string natcode;
+        std::string manum;
+    };
+    std::vector<TeamPrize> AMAGEWINN;
+};
+
+GENXML::GENXML(ResultExportTables tables, ResultExportSink& sink)
+    : tables_(std::move(tables)), sink_(sink), s_(std::make_unique<State>())
+{
+}
+
+GENXML::~GENXML() = default;
+
+int GENXML::specialKind() const
+{
+    const int special = static_cast<int>(rt::Val(field(tables_.pr1, "SPEZIAL")));
+    const std::vector<int>& kinds = s_->request.specialKinds;
+    return special >= 1 && special <= static_cast<int>(kinds.size()) ? kinds[static_cast<std::size_t>(special - 1)] : 0;
+}
+
+bool GENXML::twoPhase() const
+{
+    return s_->LTWOPHASE;
+}
+
+std::string GENXML::field(dbs::DbServer& table, const char* name) const
+{
+    return dbs::asText(table.FIELDGET(name));
+}
+
+std::string GENXML::trimmed(dbs::DbServer& table, const char* name) const
+{
+    return rt::AllTrim(field(table, name));
+}
+
+void GENXML::NUMBERNATIONTEAMS()
+{
+    dbs::DbServer& teams = tables_.teams;
+    struct Team {
+        std::string nation;
+        double number;
+        std::uint32_t record;
+        std::string suffix;
+    };
+    std::vector<Team> rows;
+    for (teams.GOTOP(); !teams.eof(); teams.SKIP())
+        rows.push_back({trimmed(teams, "NATCODE"), rt::Val(field(teams, "MANUM")), teams.RECNO(),
+                        trimmed(teams, "XTNAT")});
+    std::stable_sort(rows.begin(), rows.end(), [](const Team& a, const Team& b) {
+        return a.nation != b.nation ? a.nation < b.nation : a.number < b.number;
+    });
+    int count = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        count = (i > 0 && rows[i].nation == rows[i - 1].nation) ? count + 1 : 1;
+        const std::string suffix = count == 1 ? std::string() : std::to_string(count);
+        if (suffix == rows[i].suffix)
+            continue;
+        if (!teams.GOTO(rows[i].record) || !teams.RLOCK())
+            continue;  // another station holds the team: it keeps its suffix
+        teams.FIELDPUT("XTNAT", dbs::FieldValue(suffix));
+        teams.COMMIT();
+        teams.UNLOCK(rows[i].record);
+    }
+}
+
+rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& request)
+{
+    AXMLRECORD.clear();
+    *s_ = State{};
+    s_->request = request;
+    s_->discipline = disciplineOf(request.kind);
+    if (request.kind != "JMP") {
+        const std::string text = "Der Ergebnisexport dieser Disziplin ist nicht verf\xFC" "gbar";
+        sink_.stopBox(text, {});
+        return rt::fail(rt::ErrorKind::Invalid, text);
+    }
+    auto key = data::tournament::competitionEventKey(request.eventNumber);
+    if (!key) {
+        sink_.stopBox(key.error(), {});
+        return key.failure();
+    }
+    s_->eventKey = *key;
+    const std::string nothing = "Es gibt nichts zu exportieren: ";
+    if (!READVA()) {
+        const std::string text = nothing + "die Veranstaltung hat keine FEI-ID f\xFCr diese Disziplin.";
+        sink_.infoBox(text);
+        return rt::fail(rt::ErrorKind::NotFound, text);
+    }
+    GETPRFARRAY();
+    if (s_->APREVENT.empty()) {
+        const std::string text = nothing + "keine Pr\xFC" "fung ist zum FEI-Export vorgesehen.";
+        sink_.infoBox(text);
+        return rt::fail(rt::ErrorKind::NotFound, text);
+    }
+    const std::string fileName = resultFileName(s_->CIDEVENT);
+    if (fileName.empty()) {
+        const std::string text = nothing + "die FEI-ID der Veranstaltung ergibt keinen Dateinamen.";
+        sink_.infoBox(text);
+        return rt::fail(rt::ErrorKind::NotFound, text);
+    }
+    EVENT();
+    const std::size_t headLines = AXMLRECORD.size();
+    COMPETITION();
+    if (AXMLRECORD.size() == headLines) {
+        // The first competition's federation id was refused: nothing to write.
+        return rt::fail(rt::ErrorKind::NotFound, "Fehlerhafte oder fehlende FEI-ID");
+    }
+    if (s_->eventOpen) {
+        add("</Competitions>");
+        add(s_->discipline->stop);
+    }
+    add("</Show>");
+    add("</EventResult>");
+    add("</HorseSport>");
+    const std::filesystem::path file = request.folder / fileName;
+    if (auto status = WRITEXML(file); !status)
+        return status.failure();
+    return file;
+}
+
+bool GENXML::READVA()
+{
+    State& s = *s_;
+    dbs::DbServer& va = tables_.va;
+    va.GOTOP();
+    while (!va.eof() && trimmed(va, "VNR") != s.eventKey)
+        va.SKIP();
+    if (va.eof())
+        return false;
+    s.CCURRENCY = field(va, "CURRENCY");
+    s.DBEGINN = rt::Date::fromDtos(field(va, "BEGINN")).value_or(rt::Date());
+    const double days = rt::Val(field(va, "DAUER"));
+    s.DENDE = days > 0 ? s.DBEGINN.addDays(static_cast<int>(days) - 1) : s.DBEGINN;
+    s.CSHOW_ID = trimmed(va, "SHOW_ID");
+    s.CVEN_NAME = trimmed(va, "VEN_NAME");
+    s.CVEN_LAND = trimmed(va, "VEN_LAND");
+    const std::string suffix = s.discipline->suffix;
+    s.CIDEVENT = trimmed(va, s.discipline->idField);
+    s.CNF = trimmed(va, ("NF_" + suffix).c_str());
+    s.CCOUNTRY = s.CNF;
+    return !s.CIDEVENT.empty();
+}
+
+void GENXML::EVENT()
+{
+    const State& s = *s_;
+    const GeneratedAt& at = s.request.generated;
+    add(kHeader);
+    add(kHorseSport);
+    add("<Generated Date= \"" + XMLDATE(at.date) + "T" + rt::StrZero(at.hour, 2) + ":" + rt::StrZero(at.minute, 2)
+        + ":" + rt::StrZero(at.second, 2) + utcOffsetText(at.utcOffsetMinutes) + "\" Software=\"DAVAZADO\""
+        + " SoftwareVersion=" + xmlValue(s.request.version) + " Organization=" + xmlValue("NF-" + s.CNF) + " />");
+    add("<EventResult>");
+    add("<Show FEIID= " + xmlValue(s.CSHOW_ID) + " StartDate=\"" + XMLDATE(s.DBEGINN) + "\" EndDate=\""
+        + XMLDATE(s.DENDE) + "\" NF=" + xmlValue(s.CNF) + ">");
+    add("<Venue Name=" + xmlValue(s.CVEN_NAME) + " Country=" + xmlValue(s.CVEN_LAND) + " />");
+}
+
+void GENXML::GETPRFARRAY()
+{
+    State& s = *s_;
+    dbs::DbServer& pr = tables_.pr;
+    dbs::DbServer& pr1 = tables_.pr1;
+    pr.SETORDER(1);
+    pr1.SETORDER(1);
+    pr.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(s.eventKey));
+    pr.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(s.eventKey));
+    for (pr.GOTOP(); !pr.eof(); pr.SKIP()) {
+        if (trimmed(pr, "FEI") != "1")
+            continue;
+        if (!pr1.SEEK(dbs::FieldValue(s.eventKey + field(pr, "PRNR") + field(pr, "ABTLG"))))
+            continue;
+        if (rt::Left(field(pr1, "PRART"), 2) != s.discipline->code)
+            continue;
+        const int divisions = static_cast<int>(rt::Val(field(pr1, "ABTLEIST")));
+        if (divisions > 0) {
+            for (int n = 1; n <= divisions; ++n)
+                s.APREVENT.push_back({field(pr, "FEI_CODE") + field(pr, "PRNR"), pr.RECNO(), pr1.RECNO(),
+                                      trimmed(pr, "FEI_ID") + "_0" + std::to_string(n)});
+        } else {
+            s.APREVENT.push_back(
+                {field(pr, "FEI_CODE") + field(pr, "FEI_ID") + field(pr, "PRNR"), pr.RECNO(), pr1.RECNO(), {}});
+        }
+    }
+    pr.clearScope();
+    std::stable_sort(s.APREVENT.begin(), s.APREVENT.end(),
+                     [](const State::Row& a, const State::Row& b) { return a.key < b.key; });
+}
+
+bool GENXML::ISMANNSCHAFT() const
+{
+    if (rt::EmptyText(s_->CTEAMCOMPNO))
+        return false;
+    dbs::DbServer& pr = tables_.pr;
+    const std::uint32_t keep = pr.RECNO();
+    const bool team = pr.SEEK(dbs::FieldValue(s_->eventKey + s_->CTEAMCOMPNO)) && trimmed(pr, "MAEI") == "M";
+    pr.GOTO(keep);
+    return team;
+}
+
+bool GENXML::COMPETITION()
+{
+    State& s = *s_;
+    dbs::DbServer& pr = tables_.pr;
+    dbs::DbServer& pr1 = tables_.pr1;
+    std::string lastCode;
+    for (const State::Row& row : s.APREVENT) {
+        pr.GOTO(row.pr);
+        pr1.GOTO(row.pr1);
+        const std::string feiId = field(pr, "FEI_ID");
+        const std::size_t underscore = feiId.rfind('_');
+        if (underscore == std::string::npos || underscore == 0) {
+            sink_.stopBox("Fehlerhafte oder fehlende FEI-ID\r\nDie Verarbeitung wird abgebrochen",
+                          field(pr, "PRNR") + field(pr, "ABTLG"));
+            return false;
+        }
+        const std::string code = trimmed(pr, "FEI_CODE");
+        if (!s.eventOpen || code != lastCode) {
+            if (s.eventOpen) {
+                add("</Competitions>");
+                add(s.discipline->stop);
+            }
+            lastCode = code;
+            add(s.discipline->start + xmlValue(feiId.substr(0, underscore)) + " Code=" + xmlValue(code)
+                + " NF=" + xmlValue(s.CCOUNTRY) + " StartDate=\"" + XMLDATE(s.DBEGINN) + "\" EndDate=\""
+                + XMLDATE(s.DENDE) + "\">");
+            add("<Competitions>");
+            s.eventOpen = true;
+        }
+        const bool sjBeforeXc = CHARATPOS(field(pr1, "XINFO"), 27) == "X";
+        s.CTEAMCOMPNO = field(pr, "PRIMPORT");
+        s.LEVENTINGTEAM = ISMANNSCHAFT();
+        s.LTWOPHASE = trimmed(pr1, "FEIKUER") == "X";
+        s.LMAEI = trimmed(pr, "MAEI") == "M";
+        s.AMAGEWINN.clear();
+        if (s.LMAEI)
+            s.AMAGEWINN.push_back({"XX", {}, {}, {}});
+        const std::string name = rt::EmptyText(field(pr, "RNAME")) ? trimmed(pr, "PRFBEZ") : trimmed(pr, "RNAME");
+        std::string id = rt::AllTrim(feiId);
+        s.NABTLEIST = 0;
+        if (!row.divisionId.empty()) {
+            id = row.divisionId;
+            s.NABTLEIST = static_cast<int>(rt::Val(rt::Right(row.divisionId, 2)));
+        }
+        const std::string number = whole(rt::Val(field(pr, "PRNR")));
+        std::string line = "<Competition FEIID=" + xmlValue(id) + " NFID=" + xmlValue(number)
+                           + " ScheduleCompetitionNr=" + xmlValue(number) + " Rule=" + xmlValue(trimmed(pr, "RULE"))
+                           + " Name=" + xmlValue(name) + " Team=" + xmlValue(s.LMAEI || s.LEVENTINGTEAM ? "true" : "false");
+        if (s.request.kind == "EV")
+            line += " SJBeforeXC=" + xmlValue(sjBeforeXc ? "true" : "false");
+        add(line + ">");
+        add("<Description>");
+        add("<Prizes Currency=" + xmlValue(rt::AllTrim(s.CCURRENCY)) + "/>");
+        add("</Description>");
+        RESULT();
+        add("</Competition>");
+        s.AMAGEWINN.clear();
+        s.NABTLEIST = 0;
+    }
+    return true;
+}
+
+void GENXML::RESULT()
+{
+    State& s = *s_;
+    dbs::DbServer& pr = tables_.pr;
+    dbs::DbServer& pr1 = tables_.pr1;
+    dbs::DbServer& starters = tables_.starters;
+    const std::string key = field(pr, "PRNR") + field(pr, "ABTLG");
+    s.LDSG = rt::RTrim(field(pr1, "PRART")) == "DSG";
+    s.LSTARTZEIT = rt::ZEITZUSEKUNDEN(rt::AllTrim(field(pr1, "SABSTAND"))) > 0;
+    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    // The records in result order, read once: the correction below changes a result key
+    // and with it the record's place in the order.
+    std::vector<std::uint32_t> records;
+    for (starters.GOTOP(); !starters.eof(); starters.SKIP())
+        records.push_back(starters.RECNO());
+    add("<ParticipationList>");
+
+    auto hasResult = [&] { return !rt::EmptyText(field(starters, "ERGVISUMME")); };
+    auto mark = [&] {
+        const std::string m = field(starters, "SBEREIT");
+        return m.empty() ? ' ' : m[0];
+    };
+    auto inThisDivision = [&] {
+        return s.NABTLEIST <= 0 || static_cast<int>(rt::Val(field(starters, "TEILABT"))) == s.NABTLEIST;
+    };
+    auto participation = [&] {
+        add("<Participation>");
+        if (s.LDSG && !s.LMAEI && s.LSTARTZEIT)
+            add("<Start Number=" + xmlValue(whole(rt::Val(field(starters, "STARTNUM")))) + " Time="
+                + xmlValue(field(starters, "STARTDS")) + "/>");
+        GETATHLET();
+        GETHORSE();
+        RESTRESULT();
+        RESULTJMP();
+        add("</Participation>");
+    };
+
+    if (s.LMAEI) {
+        for (const MemberRow& member : TEAMGETMANRECORD()) {
+            starters.GOTO(member.record);
+            s.CMANPLATZ = whole(std::fabs(rt::Val(member.placing)));
+            if (inThisDivision())
+                participation();
+            s.CMANPLATZ.clear();
+        }
+    } else {
+        for (const std::uint32_t record : records) {
+            starters.GOTO(record);
+            if (hasResult() && mark() == kReadyMark && inThisDivision())
+                participation();
+        }
+        for (const std::uint32_t record : records) {
+            starters.GOTO(record);
+            if (mark() == kOutMark && hasResult()) {
+                sink_.infoBox("Die Kopfnummer " + field(starters, "KOPFNR")
+                              + " ist ausgeschieden - hat aber noch ein eventuell falsch gespeichertes Ergebnis. "
+                                "Dieses wird jetzt korrigiert. Sie sollten aber Ihren Ergebnisausdruck noch einmal "
+                                "\xFC" "berpr\xFC" "fen und ggf. noch einmal drucken.");
+                if (starters.RLOCK()) {
+                    starters.FIELDPUT("ERGVISUMME", dbs::FieldValue(std::string()));
+                    starters.COMMIT();
+                    starters.UNLOCK(record);
+                }
+            }
+            if (hasResult() || (mark() != kOutMark && mark() != kReadyMark) || s.NABTLEIST > 1)
+                continue;
+            add("<Participation>");
+            GETATHLET();
+            GETHORSE();
+            AUSNORM();
+            AUSROUND();
+            add("</Participation>");
+        }
+    }
+    if (s.LMAEI)
+        TEAMJMP();
+    starters.clearScope();
+    add("</ParticipationList>");
+}
+
+void GENXML::GETATHLET()
+{
+    dbs::DbServer& riders = tables_.riders;
+    const bool found = riders.SEEK(dbs::FieldValue(field(tables_.starters, "RPNR")));
+    auto value = [&](const char* name) { return found ? trimmed(riders, name) : std::string(); };
+    const SplitName name = SPLITNAME(found ? field(riders, "NAME") : std::string());
+    add("<Athlete FEIID=" + xmlValue(value("FEINR")) + " FirstName=" + xmlValue(name.first) + " FamilyName="
+        + xmlValue(name.family) + " CompetingFor=" + xmlValue(value("FEINAT")) + " NFID=" + xmlValue(value("RPNR")) + "/>");
+}
+
+void GENXML::GETHORSE()
+{
+    dbs::DbServer& horses = tables_.horses;
+    const bool found = horses.SEEK(dbs::FieldValue(field(tables_.starters, "KOPFNR")));
+    auto value = [&](const char* name) { return found ? trimmed(horses, name) : std::string(); };
+    std::string line = "<Horse FEIID=" + xmlValue(value("FEINR2")) + " Name=" + xmlValue(value("PFNAM"));
+    if (!s_->LMAEI) {
+        line += " HeadNumber=" + xmlValue(whole(rt::Val(value("KOPFNR"))));
+        const std::string iso = found ? field(horses, "ISOSCHL") : std::string();
+        if (rt::Left(iso, 3) != "XXC")
+            line += " NFID=" + xmlValue(rt::AllTrim(iso));
+    }
+    add(line + "/>");
+}
+
+std::string GENXML::GETWC() const
+{
+    const std::string flags = rt::AllTrim(field(tables_.riders, "WNOM"));
+    const std::string& kind = s_->request.kind;
+    std::string flag;
+    if (kind == "DRE")
+        flag = CHARATPOS(flags, 1);
+    else if (kind == "JMP")
+        flag = CHARATPOS(flags, 2);
+    else if (kind == "EV" || kind == "A")
+        flag = flags.empty() ? std::string() : flags.substr(flags.size() - 1);
+    else
+        return {};
+    return flag == "1" ? "TRUE" : "FALSE";
+}
+
+void GENXML::RESTRESULT()
+{
+    State& s = *s_;
+    dbs::DbServer& starters = tables_.starters;
+    const DecimalText prize = DecimalText::of(field(starters, "GEWINN"));
+    if (prize.value > 0)
+        add("<PrizeMoney Value=" + xmlValue(rt::AllTrim(rt::Str(prize.value, 12, 2))) + "/>");
+    if (s.LMAEI) {
+        const std::string team = rt::RUNDSTRZERO(rt::Val(field(starters, "MANUM")), 2);
+        dbs::DbServer& teams = tables_.teams;
+        if (teams.SEEK(dbs::FieldValue(team))) {
+            add("<Team Name=" + xmlValue(rt::AllTrim(field(teams, "NATCODE") + trimmed(teams, "MANUM"))) + "/>");
+            auto row = std::find_if(s.AMAGEWINN.begin(), s.AMAGEWINN.end(),
+                                    [&](const State::TeamPrize& p) { return p.number == team; });
+            if (row != s.AMAGEWINN.end())
+                row->sum = row->sum + prize;
+            else
+                s.AMAGEWINN.push_back({team, prize, field(teams, "NATCODE"), trimmed(teams, "MANUM")});
+        }
+    }
+    if (trimmed(tables_.pr, "WCUP") == "1")
+        add("<Complement IsWNominated=" + xmlValue(GETWC()) + "/>");
+    if (s.request.kind != "EV") {
+        std::string rank = s.CMANPLATZ;
+        if (rank.empty())
+            rank = rt::AllTrim(rt::Str(rt::Val(field(starters, s.NABTLEIST > 0 ? "TLPLATZ" : "PLATZ")), 4, 0));
+        add("<Position Status=\"R\" Rank=" + xmlValue(rank) + "/>");
+    }
+}
+
+void GENXML::AUSNORM()
+{
+    dbs::DbServer& starters = tables_.starters;
+    std::string status = eliminationStatus(trimmed(starters, "AUSGRUND"));
+    if (status.empty())
+        status = rt::Left(field(starters, "SBEREIT"), 1) == std::string(1, kReadyMark) ? "WD" : "EL";
+    add("<Position Status=" + xmlValue(status) + " />");
+    if (trimmed(tables_.pr, "WCUP") == "1")
+        add("<Complement IsWNominated=" + xmlValue(GETWC()) + "/>");
+}
+
+std::vector<GENXML::MemberRow> GENXML::TEAMGETMANRECORD()
+{
+    std::vector<MemberRow> members;
+    auto results = tables_.openTeamResults ? tables_.openTeamResults() : nullptr;
+    if (!results || !results->isOpen())
+        return members;
+    dbs::DbServer& starters = tables_.starters;
+    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
+    results->SETORDER(4);
+    results->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    results->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    for (results->GOTOP(); !results->eof(); results->SKIP()) {
+        const double team = std::trunc(rt::Val(field(*results, "MANUM")));
+        if (!(team > 0))
+            continue;
+        const std::string placing = field(*results, "PLATZ");
+        for (const char wanted : {kReadyMark, kOutMark}) {
+            for (starters.GOTOP(); !starters.eof(); starters.SKIP()) {
+                if (field(starters, "PRNUM") + field(starters, "ABTEILUNG") != key)
+                    continue;
+                if (rt::Left(field(starters, "SBEREIT"), 1) != std::string(1, wanted))
+                    continue;
+                if (rt::Val(field(starters, "MANUM")) == team)
+                    members.push_back({starters.RECNO(), placing});
+            }
+        }
+    }
+    starters.GOTOP();
+    return members;
+}
+
+void GENXML::TEAMJMP()
+{
+    State& s = *s_;
+    auto results = tables_.openTeamResults ? tables_.openTeamResults() : nullptr;
+    if (!results || !results->isOpen())
+        return;
+    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
+    results->SETORDER(4);
+    results->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    results->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    for (results->GOTOP(); !results->eof(); results->SKIP()) {
+        const std::string team = rt::RUNDSTRZERO(rt::Val(field(*results, "MANUM")), 2);
+        auto row = std::find_if(s.AMAGEWINN.begin(), s.AMAGEWINN.end(),
+                                [&](const State::TeamPrize& p) { return p.number == team; });
+        if (row == s.AMAGEWINN.end())
+            continue;
+        add("<TeamParticipation>");
+        add("<Team Name=" + xmlValue(row->natcode + row->manum) + " NF=" + xmlValue(row->natcode) + "/>");
+        const double starters = rt::Val(field(*results, "NUMSTART"));
+        if (starters > 0 && starters < 3)
+            add("<Position Status=\"el\"/>");
+        else
+            add("<Position Status=\"R\" Rank=" + xmlValue(whole(std::fabs(rt::Val(field(*results, "PLATZ"))))) + "/>");
+        DecimalText money = row->sum;
+        money.value = std::fabs(money.value);
+        if (money.isWhole())
+            money.decimals = 0;
+        if (money.value > 0)
+            add("<PrizeMoney Value=" + xmlValue(money.text()) + "/>");
+        add("</TeamParticipation>");
+    }
+}
+
+rt::Status GENXML::WRITEXML(const std::filesystem::path& file)
+{
+    FILEOBJECT out(file);
+    const std::string shown = file.string();
+    if (out.CREATE() != FILEOBJECT::Handle::Open) {
+        const std::string text = "Die Datei " + shown + " kann nicht angelegt werden.";
+        sink_.stopBox(text, {});
+        return rt::fail(rt::ErrorKind::IO, text);
+    }
+    std::string bytes;
+    for (const std::string& line : AXMLRECORD)
+        bytes += STR2UTF8(line) + "\r\n";
+    const std::size_t written = out.WRITE(bytes);
+    const bool ok = written == bytes.size() && out.ERRORCODE() == 0;
+    out.CLOSE();
+    if (!ok) {
+        const std::string text = "Die Datei " + shown + " kann nicht geschrieben werden.";
+        sink_.stopBox(text, {});
+        return rt::fail(rt::ErrorKind::IO, text);
+    }
+    return {};
+}
+
+}  // namespace velm::exchange
