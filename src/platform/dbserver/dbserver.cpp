@@ -422,6 +422,26 @@ bool DbServer::FIELDPUT(int position, const FieldValue& value)
     return ok;
 }
 
+std::string DbServer::storedField(int position) const
+{
+    if (!impl_->table || position < 1 || position > FCOUNT())
+        return {};
+    return std::string(impl_->table->fieldBytes(position - 1));
+}
+
+bool DbServer::putStoredField(int position, std::string_view stored)
+{
+    VELM_REQUIRE_OPEN(false)
+    if (position < 1 || position > FCOUNT())
+        return false;
+    if (!autoLockForWrite())
+        return false;
+    const bool ok = check(impl_->table->fieldPutStored(position, stored));
+    if (ok)
+        notify(Notice::FieldChange, position);
+    return ok;
+}
+
 bool DbServer::APPEND(bool releaseLocks)
 {
     VELM_REQUIRE_OPEN(false)

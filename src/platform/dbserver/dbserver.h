@@ -106,6 +106,11 @@ public:
     using DataServer::FIELDGET;
     bool FIELDPUT(int position, const FieldValue& value) override;
     using DataServer::FIELDPUT;
+    // A field's bytes in the current record as the file stores them (an N field's digits,
+    // right-aligned), empty for a bad position; and the write of an N or F field's stored
+    // text under the same locks as FIELDPUT. Exact figures use these (decimal_field.h).
+    std::string storedField(int position) const;
+    bool putStoredField(int position, std::string_view stored);
 
     // Records. APPEND adds a blank record and makes it current, holding its lock;
     // with releaseLocks the server's other record locks are released first.

@@ -554,6 +554,29 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
     return {};
 }
 
+rt::Status Table::fieldPutStored(int pos, std::string_view stored)
+{
+    if (pos < 1 || pos > fieldCount())
+        return rt::fail(rt::ErrorKind::NotFound, "Field position " + std::to_string(pos) + " does not exist");
+    const auto& field = header_.fields[static_cast<std::size_t>(pos - 1)];
+    if ((field.type != 'N' && field.type != 'F') || stored.size() != static_cast<std::size_t>(field.length))
+        return rt::fail(rt::ErrorKind::Invalid, "Field \"" + field.name + "\" cannot store \"" + std::string(stored) + "\"");
+    const bool numeric = std::all_of(stored.begin(), stored.end(), [](char c) {
+        return c == ' ' || c == '-' || c == '.' || (c >= '0' && c <= '9');
+    });
+    if (!numeric)
+        return rt::fail(rt::ErrorKind::Invalid, "Field \"" + field.name + "\" cannot store \"" + std::string(stored) + "\"");
+    if (auto status = requireLockedForWrite(); !status)
+        return status;
+    if (auto status = loadRecord(); !status)
+        return status;
+    beginChange();
+    std::memcpy(record_.data() + field.offset, stored.data(), stored.size());
+    dirty_ = true;
+    ansiValid_ = false;
+    return {};
+}
+
 // Keeps the image as it was before this handle's first change, for the index update.
 void Table::beginChange()
 {

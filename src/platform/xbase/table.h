@@ -165,6 +165,10 @@ public:
     FieldValue fieldGet(std::string_view name);
     rt::Status fieldPut(int pos, const FieldValue& value);
     rt::Status fieldPut(std::string_view name, const FieldValue& value);
+    // Writes an N or F field's stored text as given: `stored` is the field's width of blanks,
+    // sign, digits and the field's decimals, so that exact figures never pass through a
+    // binary double. Anything else is refused and nothing is written.
+    rt::Status fieldPutStored(int pos, std::string_view stored);
     // Error of the last fieldGet that could not read its value (damaged memo), or empty.
     const std::string& lastReadError() const { return readError_; }
 
