@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <cstring>
 
 namespace velm::gui {
 
@@ -214,10 +215,21 @@ struct Picture {
     bool icon;
 };
 
+// Bitmaps drawn on a lighter grey (the split buttons of these pictures turn 205 white).
+bool onLighterGrey(const char* name)
+{
+    for (const char* lighter : {"BMP_ADD", "BMP_FIND", "BMP_FONT"})
+        if (std::strcmp(name, lighter) == 0)
+            return true;
+    return false;
+}
+
 QPixmap drawPicture(const Picture& picture)
 {
     QPixmap pixmap(picture.width, picture.height);
-    pixmap.fill(picture.icon ? QColor(Qt::transparent) : kGrey);
+    pixmap.fill(picture.icon               ? QColor(Qt::transparent)
+                : onLighterGrey(picture.name) ? QColor(205, 205, 205)
+                                              : kGrey);
     QPainter p(&pixmap);
     const qreal side = std::min(picture.width, picture.height);
     p.translate((picture.width - side) / 2, (picture.height - side) / 2);

@@ -1,0 +1,52 @@
+#include "controls/bitmap_button.h"
+
+#include <QPainter>
+
+#include "platform/gui/images.h"
+#include "platform/gui/text.h"
+
+namespace velm::controls {
+
+WMBITMAPBUTTON::WMBITMAPBUTTON(QWidget* owner, int id, QPoint origin, QSize size, std::string_view caption,
+                               std::uint32_t style)
+    : QPushButton(gui::toQt(caption), owner), id_(id)
+{
+    placeControl(*this, origin, size);
+    setFocusPolicy((style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
+    connect(this, &QAbstractButton::pressed, this, [this] { setButtonState(true); });
+    connect(this, &QAbstractButton::released, this, [this] { setButtonState(false); });
+}
+
+void WMBITMAPBUTTON::setButtonState(bool pressed)
+{
+    if (LTWOSTATE) {
+        if (pressed && !LDOWN) {
+            LINSTATE = true;
+            LDOWN = true;
+        } else if (!pressed && LINSTATE) {
+            LINSTATE = false;  // stays down
+        } else if (!pressed) {
+            LDOWN = false;
+        }
+    } else {
+        LDOWN = pressed;
+    }
+    update();
+}
+
+void WMBITMAPBUTTON::loadBitmaps(std::string_view up, std::string_view down)
+{
+    HBITMAPUP = gui::findBitmap(up);
+    HBITMAPDOWN = gui::findBitmap(down);
+}
+
+void WMBITMAPBUTTON::paintEvent(QPaintEvent*)
+{
+    const QPixmap& bitmap = LDOWN ? HBITMAPDOWN : HBITMAPUP;
+    if (bitmap.isNull())
+        return;
+    QPainter dc(this);
+    dc.drawPixmap(QPoint(0, 0), bitmap);
+}
+
+}  // namespace velm::controls
