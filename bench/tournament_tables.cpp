@@ -1,7 +1,9 @@
-// Tournament table lookups: KEYCOUNTSB over 100,000 starters (target 3,000,000 records/s)
-// and the seek of a competition by its key in PR.DBF (target 500,000 seeks/s).
+// Tournament table lookups: KEYCOUNTSB over 100,000 starters (target 3,000,000 records/s),
+// the seek of a competition by its key in PR.DBF (target 500,000 seeks/s) and the opening
+// of the starter table through its server (target 1,000 opens/s).
 
 #include "data/tournament/competition_key.h"
+#include "data/tournament/starter_table.h"
 #include "data/tournament/starter_lookups.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -93,6 +96,38 @@ void competitionSeek(benchmark::State& state)
     state.counters["seeks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(competitionSeek);
+
+// Opening the event's starter table through VAPR, 1,000 starters in it. Argument: whether
+// the index-list file "8064VAPR" lies beside it (attached and order 1 selected) or not.
+void openStarterTable(benchmark::State& state)
+{
+    bench::ScratchFolder folder;
+    using namespace data::tournament;
+    const std::string event = "S000000001";
+    if (!createFromLayout(*findTable("VAPR"), folder.path(), event))
+        std::abort();
+    {
+        dbs::DbServer table(dbs::OpenSpec{folder.path() / (event + "vapr.dbf"), false});
+        fill(table, 1000, [&](int i) {
+            char head[8];
+            std::snprintf(head, sizeof head, "%04d", i);
+            table.FIELDPUT("PRNUM", dbs::FieldValue(std::string(i % 2 ? "01" : "02")));
+            table.FIELDPUT("KOPFNR", dbs::FieldValue(std::string(head)));
+        });
+    }
+    if (state.range(0) != 0)
+        std::filesystem::copy_file(dbs::indexPathFor(folder.path() / (event + "vapr.dbf")),
+                                   folder.path() / "8064VAPR.CDX");
+    const data::FixedDataHost host(folder.path(), event);
+    for (auto _ : state) {
+        VAPR starters(host);
+        if (!starters.isOpen())
+            std::abort();
+        benchmark::DoNotOptimize(starters.RECNO());
+    }
+    state.counters["opens/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(openStarterTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

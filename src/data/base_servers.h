@@ -61,6 +61,11 @@ public:
     VELM_TEXT_FIELD(XGLOBINFO)
     VELM_TEXT_FIELD(IDCODE)
     VELM_TEXT_FIELD(VANR)
+
+protected:
+    // For servers whose PREINIT places the table by rules of their own.
+    MAINSERVER(const ServerDecl& decl, TableChoice choice, const OpenArgs& args)
+        : TableServer(decl, std::move(choice), args) {}
 };
 
 // Puts the empty value of each field's type into every field of the server's current

@@ -65,7 +65,7 @@ FieldSpec makeFieldSpec(std::string_view serverClass, std::string_view serverCap
 {
     const std::string specName = row.specName.empty() ? row.field : row.specName;
     FieldSpec spec;
-    spec.className = std::string(serverClass) + "_" + specName;
+    spec.className = row.specClass.empty() ? std::string(serverClass) + "_" + specName : row.specClass;
     spec.label.name = row.field;
     spec.label.caption = row.caption.empty() ? fieldCaption(row.field) : row.caption;
     spec.label.helpContext = std::string(serverCaption) + "_" + specName;

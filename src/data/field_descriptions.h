@@ -38,6 +38,7 @@ struct FieldSpecRow {
     int decimals = 0;
     std::string specName;  // name part of the field-spec class and help context, when not the field's
     std::string caption;   // when not the caption rule's
+    std::string specClass{};  // the whole field-spec class name, when not the server's rule
 };
 using FieldSpecTable = std::vector<FieldSpecRow>;
 

@@ -8,99 +8,165 @@
 
 namespace velm::data {
 
-TableServer::TableServer(const ServerDecl& decl, const DataHost* host, const OpenArgs& args)
-    : decl_(decl), name_(decl.layout().fileName)
+namespace {
+
+// Full paths compare as Windows compares them: made absolute against the current
+// directory, normalised, without regard to case.
+bool samePath(const std::filesystem::path& a, const std::filesystem::path& b)
 {
-    if (!PREINIT(host))
-        return;
+    std::error_code error;
+    const auto fullA = std::filesystem::absolute(a, error).lexically_normal();
+    const auto fullB = std::filesystem::absolute(b, error).lexically_normal();
+    return rt::Upper(fullA.string()) == rt::Upper(fullB.string());
+}
+
+std::string chosenDriver(const std::vector<std::string>& given, const char* declared)
+{
+    for (const auto& driver : given)
+        if (driver == "DBFCDX" || driver == "DBFNTX")
+            return driver;
+    // A list naming no driver the table layer knows: its first entry, so the open says why.
+    return given.empty() ? std::string(declared) : given.front();
+}
+
+}  // namespace
+
+OpenArgs OpenArgs::named(std::string_view windowsPath)
+{
+    OpenArgs args;
+    args.file = rt::toNativePath(windowsPath);
+    return args;
+}
+
+OpenArgs OpenArgs::named(const rt::FileSpec& spec)
+{
+    return named(spec.fullPath());
+}
+
+TableServer::TableServer(const ServerDecl& decl, const DataHost* host, const OpenArgs& args)
+    : TableServer(decl, PREINIT(decl, host), args)
+{
+}
+
+TableServer::TableServer(const ServerDecl& decl, TableChoice choice, const OpenArgs& args)
+    : decl_(decl), folder_(std::move(choice.folder)), name_(std::move(choice.name)),
+      indexBuilt_(choice.indexBuilt), tableCreated_(choice.tableCreated)
+{
+    if (choice.failure)
+        setStatus(choice.failure->message, choice.failure->kind);
+    else
+        openChosen(args);
+    if (decl_.POSTINIT)
+        decl_.POSTINIT(*this);
+}
+
+void TableServer::openChosen(const OpenArgs& args)
+{
     if (args.file) {
-        // The caller names another table: the server keeps that file's folder and name.
-        folder_ = args.file->parent_path();
-        name_ = args.file->filename().string();
+        if (samePath(*args.file, folder_ / name_)) {
+            defaultFile_ = true;
+        } else {
+            // The caller names another table: the server keeps that file's folder and name.
+            std::error_code error;
+            const auto given = std::filesystem::absolute(*args.file, error);
+            folder_ = given.parent_path();
+            name_ = given.filename().string();
+        }
     }
     dbs::OpenSpec spec;
     spec.file = dbs::existingOrGiven(folder_ / name_);
     spec.shared = args.shared.value_or(true);
     spec.readOnly = args.readOnly.value_or(false);
+    spec.driver = chosenDriver(args.driver, decl_.driver);
     if (!open(spec))
         return;
 
-    switch (decl_.base) {
-    case ServerBase::BadgeBase:
+    if (decl_.base != ServerBase::Plain)
         CONCURRENCYCONTROL(dbs::ccNone);
-        if (ORDERCOUNT() > 0)
-            SETORDER(1);
-        break;
-    case ServerBase::MainServer:
-        CONCURRENCYCONTROL(dbs::ccNone);
-        if (ORDERCOUNT() > 0)
-            SETORDER(1);
-        break;
-    case ServerBase::Plain:
-        break;
+    if (decl_.designerFrame) {
+        attachIndexList();
+        GOTOP();
+        return;
     }
+    const bool orderOne = decl_.base == ServerBase::BadgeBase
+                          || (decl_.base == ServerBase::MainServer && decl_.selectsOrder1);
+    if (orderOne && ORDERCOUNT() > 0)
+        SETORDER(1);
     if (decl_.NORDER > 0 && ORDERCOUNT() >= decl_.NORDER)
         SETORDER(decl_.NORDER);
     if (decl_.base != ServerBase::MainServer)
         GOTOP();
 }
 
-bool TableServer::PREINIT(const DataHost* host)
+void TableServer::attachIndexList()
 {
-    switch (decl_.folder) {
+    // The lists name the files the classes were laid out against: only a file of exactly
+    // that name in the folder searched is attached. The production index opened with the
+    // table already; naming it again adds no order twice.
+    bool selects = defaultFile_;
+    for (const auto& entry : INDEXLIST()) {
+        std::filesystem::path folder = folder_;
+        if (defaultFile_ && !entry.folder.empty())
+            folder = rt::toNativePath(entry.folder);
+        const auto file = dbs::findIndexFile(folder / entry.fileName);
+        if (file)
+            selects = SETINDEX(*file);
+    }
+    if (selects && decl_.NORDER > 0)
+        SETORDER(decl_.NORDER);
+}
+
+TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
+{
+    TableChoice choice;
+    choice.name = decl.layout().fileName;
+    auto refuse = [&choice](rt::Error error) {
+        choice.failure = std::move(error);
+        return choice;
+    };
+    switch (decl.folder) {
     case FolderSource::DataPath:
     case FolderSource::StartDataPath:
-        if (!host) {
-            setStatus("Kein Datenordner angegeben.", rt::ErrorKind::NotFound);
-            return false;
-        }
-        folder_ = decl_.folder == FolderSource::DataPath ? host->CDATAPATH()
-                                                         : host->startDataPath();
+        if (!host)
+            return refuse(rt::fail(rt::ErrorKind::NotFound, "Kein Datenordner angegeben."));
+        choice.folder = decl.folder == FolderSource::DataPath ? host->CDATAPATH() : host->startDataPath();
         // An empty folder would put the table wherever the process happens to run.
-        if (folder_.empty()) {
-            setStatus("Kein Datenordner angegeben.", rt::ErrorKind::NotFound);
-            return false;
-        }
+        if (choice.folder.empty())
+            return refuse(rt::fail(rt::ErrorKind::NotFound, "Kein Datenordner angegeben."));
         break;
     case FolderSource::Scratch:
-        folder_ = rt::scratchFolder();
+        choice.folder = rt::scratchFolder();
         break;
     case FolderSource::Designer:
-        folder_ = rt::toNativePath("C:\\BX20\\Data\\");
+        choice.folder = rt::toNativePath("C:\\BX20\\Data\\");
         break;
     }
 
-    if (decl_.perEvent) {
+    if (decl.perEvent) {
         auto number = checkedEventNumber(host ? host->CVANUMMER() : std::string());
-        if (!number) {
-            setStatus(number.error(), number.kind());
-            return false;
-        }
-        name_ = *number + decl_.layout().fileName;
+        if (!number)
+            return refuse(number.failure());
+        choice.name = *number + decl.layout().fileName;
     }
 
-    const std::filesystem::path path = folder_ / name_;
-    switch (decl_.creation) {
+    const std::filesystem::path path = choice.folder / choice.name;
+    switch (decl.creation) {
     case Creation::IfMissing: {
-        auto outcome = dbs::ensureTable(path, layout());
-        if (!outcome) {
-            setStatus(outcome.error(), outcome.kind());
-            return false;
-        }
-        indexBuilt_ = outcome->indexBuilt;
-        tableCreated_ = outcome->tableCreated;
+        auto outcome = dbs::ensureTable(path, decl.layout());
+        if (!outcome)
+            return refuse(outcome.failure());
+        choice.indexBuilt = outcome->indexBuilt;
+        choice.tableCreated = outcome->tableCreated;
         break;
     }
     case Creation::Anew:
-        if (auto status = dbs::recreateTable(path, layout()); !status) {
-            setStatus(status.error(), status.kind());
-            return false;
-        }
+        if (auto status = dbs::recreateTable(path, decl.layout()); !status)
+            return refuse(status.failure());
         break;
     case Creation::None:
         break;
     }
-    return true;
+    return choice;
 }
 
 HyperLabel TableServer::HYPERLABEL() const
@@ -118,11 +184,16 @@ const FieldSpecTable& TableServer::fieldSpecs() const
     return *layoutSpecs_;
 }
 
+const char* TableServer::specClassPrefix() const
+{
+    return decl_.specClassPrefix ? decl_.specClassPrefix : decl_.className;
+}
+
 std::vector<FieldDesc> TableServer::FIELDDESC() const
 {
     std::vector<FieldDesc> descs;
     for (const auto& row : fieldSpecs())
-        descs.push_back({row.field, row.field, makeFieldSpec(decl_.className, decl_.caption, row)});
+        descs.push_back({row.field, row.field, makeFieldSpec(specClassPrefix(), decl_.caption, row)});
     return descs;
 }
 
@@ -135,7 +206,7 @@ bool TableServer::describeField(std::string_view field, dbs::FieldSpec& spec) co
 {
     for (const auto& row : fieldSpecs())
         if (rt::Upper(row.field) == rt::Upper(field)) {
-            spec = makeFieldSpec(decl_.className, decl_.caption, row);
+            spec = makeFieldSpec(specClassPrefix(), decl_.caption, row);
             return true;
         }
     return false;
@@ -145,7 +216,7 @@ HyperLabel TableServer::fieldLabel(std::string_view field) const
 {
     for (const auto& row : fieldSpecs())
         if (row.field == field)
-            return makeFieldSpec(decl_.className, decl_.caption, row).label;
+            return makeFieldSpec(specClassPrefix(), decl_.caption, row).label;
     return {std::string(field), {}, {}, {}};
 }
 

@@ -6,13 +6,20 @@
 //   1. PREINIT: the folder is taken from the host (or is the scratch folder); a missing
 //      table is created from the layout as an OEM table, and a missing index file is built
 //      with the layout's tags in their order (Creation::IfMissing), or the table is created
-//      anew (Creation::Anew);
+//      anew (Creation::Anew). Servers that place their tables by other rules (the
+//      tournament tables) hand the frame their own PREINIT's outcome (TableChoice);
 //   2. the file to open is the default location, or the file the caller names (the server
-//      then keeps that file's folder and name for a later PACKDB);
-//   3. the table opens shared unless asked otherwise; the badge base (_BASEDBSERVER) and
-//      the hand-written base (MAINSERVER) switch automatic locking off; the badge base
-//      selects order 1; NORDER is selected when set; the badge and plain forms go to the
-//      first record.
+//      then keeps that file's folder and name for a later PACKDB); a named file whose full
+//      path is the default one sets the default-file flag;
+//   3. the table opens shared unless asked otherwise, with the caller's driver or the
+//      declaration's; the badge base (_BASEDBSERVER) and the hand-written base (MAINSERVER)
+//      switch automatic locking off; the badge base selects order 1, MAINSERVER does unless
+//      its declaration says not; NORDER is selected when set; the badge and plain forms go
+//      to the first record;
+//   3'. a designer-made server (designerFrame) instead attaches the files of its INDEXLIST
+//      that exist, selects NORDER only when one was attached (or the default-file flag is
+//      set) and goes to the first record;
+//   4. POSTINIT runs, also when the open failed.
 //
 // A table that cannot be created or opened leaves the server closed with STATUS() set;
 // reads then give blank values and writes fail.
@@ -21,6 +28,8 @@
 #include "data/field_descriptions.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_layout.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/result.h"
 
 #include <filesystem>
 #include <optional>
@@ -48,6 +57,8 @@ enum class Creation {
     None,       // never create; a missing table leaves the server closed
 };
 
+class TableServer;
+
 struct ServerDecl {
     const char* className;           // ABZEICHENTYP
     const char* caption;             // "Abzeichentyp": hyper-label caption, help-context prefix
@@ -61,12 +72,41 @@ struct ServerDecl {
     const FieldSpecTable& (*fieldSpecs)() = nullptr;
     // The index list; none given: empty (the tags open with the table's production index).
     const IndexList& (*indexList)() = nullptr;
+    // MAINSERVER only: order 1 is selected after the open.
+    bool selectsOrder1 = true;
+    // The designer-made frame: INDEXLIST attached, NORDER only when a file was, first record.
+    bool designerFrame = false;
+    // The name part before the field in the field-spec classes ("_VAPR" for _VAPR_PRNUM);
+    // none given: the class name.
+    const char* specClassPrefix = nullptr;
+    // The driver a caller that names none gets.
+    const char* driver = "DBFCDX";
+    // The hook run at the end of every construction, also after a failed open.
+    void (*POSTINIT)(TableServer&) = nullptr;
 };
 
 struct OpenArgs {
     std::optional<std::filesystem::path> file;  // open this table instead of the default
     std::optional<bool> shared;                 // default: shared
     std::optional<bool> readOnly;               // default: read-write
+    // The driver, or a list of drivers of which the first the table layer knows is used;
+    // empty: the declaration's.
+    std::vector<std::string> driver{};
+
+    // A file named as the program names files ("c:\temp\vaa.dbf": "C:\Temp" is the
+    // scratch folder); a name without folder lies in the current directory.
+    static OpenArgs named(std::string_view windowsPath);
+    static OpenArgs named(const rt::FileSpec& spec);
+};
+
+// What a PREINIT decided before the open: the folder and name of the table (CDBFPATH,
+// CNAME) and what it had to create, or why the server stays closed.
+struct TableChoice {
+    std::filesystem::path folder;
+    std::string name;
+    std::optional<rt::Error> failure;
+    bool indexBuilt = false;
+    bool tableCreated = false;
 };
 
 class TableServer : public dbs::DbServer {
@@ -82,6 +122,8 @@ public:
     bool indexBuilt() const { return indexBuilt_; }
     // Whether this open created the table because it was missing.
     bool tableCreated() const { return tableCreated_; }
+    // Whether the caller named the server's own default file (the designer frame's flag).
+    bool defaultFile() const { return defaultFile_; }
 
     // The server's own label: its class name, and its caption as caption and help context.
     HyperLabel HYPERLABEL() const;
@@ -95,6 +137,9 @@ public:
     bool describeField(std::string_view field, dbs::FieldSpec& spec) const override;
 
 protected:
+    // The frame for servers with a PREINIT of their own: `choice` is its outcome.
+    TableServer(const ServerDecl& decl, TableChoice choice, const OpenArgs& args);
+
     // Typed access by field name; a field the open table lacks reads as "" / 0 / empty /
     // false and is not written.
     std::string text(std::string_view field) const;
@@ -110,13 +155,19 @@ protected:
     HyperLabel fieldLabel(std::string_view field) const;
 
 private:
-    bool PREINIT(const DataHost* host);
+    // The badge servers' PREINIT: folder from the host, creation by the declaration.
+    static TableChoice PREINIT(const ServerDecl& decl, const DataHost* host);
+    void openChosen(const OpenArgs& args);
+    void attachIndexList();
+    const char* specClassPrefix() const;
 
-    const ServerDecl& decl_;
+    // A copy: a declaration may be made for this one open (the tournament tables').
+    const ServerDecl decl_;
     std::filesystem::path folder_;
     std::string name_;
     bool indexBuilt_ = false;
     bool tableCreated_ = false;
+    bool defaultFile_ = false;
     mutable std::optional<FieldSpecTable> layoutSpecs_;
 };
 

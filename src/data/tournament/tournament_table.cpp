@@ -21,6 +21,7 @@
 #include "data/tournament/ranking_profile_tables.h"
 #include "data/tournament/reference_tables.h"
 #include "data/tournament/result_print_tables.h"
+#include "data/tournament/starter_table.h"
 #include "data/tournament/team_tables.h"
 #include "data/tournament/text_and_breeding_tables.h"
 #include "data/tournament/turnout_table.h"
@@ -100,6 +101,9 @@ const std::vector<TournamentTable>& tournamentTables()
         {"PINFO", "PINF.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &horseInfoLayout, nullptr,
          true},
         {"PR", "PR.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::FeeCapture, {}, &competitionLayout},
+        // The starters: the complete layout, made by the entry import for its scratch copy.
+        {"VAPR", "vapr.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &starterLayout, nullptr,
+         false, &starterFrame},
         {"PR1", "PR1.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::Never, {}, &competitionDetailsLayout,
          nullptr, true},
         {"NOTIFY", "NOTIFY.DBF", FileRule::Fixed, TableFolder::Data, TableCreation::OwnServer,

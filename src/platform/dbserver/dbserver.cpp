@@ -1,5 +1,6 @@
 #include "platform/dbserver/dbserver.h"
 
+#include "platform/dbserver/table_files.h"
 #include "platform/runtime/ascii_case.h"
 #include "platform/runtime/codepage.h"
 #include "platform/xbase/table.h"
@@ -278,6 +279,17 @@ bool DbServer::SETORDER(int order)
     if (ok)
         notify(Notice::FileChange);
     return ok;
+}
+
+bool DbServer::SETINDEX(const std::filesystem::path& indexFile)
+{
+    VELM_REQUIRE_OPEN(false)
+    const auto found = findIndexFile(indexFile);
+    if (!found) {
+        fail("Die Indexdatei " + indexFile.string() + " fehlt.", rt::ErrorKind::NotFound);
+        return false;
+    }
+    return check(impl_->table->orderListAdd(*found));
 }
 
 bool DbServer::SETORDER(std::string_view tagName)

@@ -86,6 +86,11 @@ public:
     std::string ORDERNAME() const;
     std::string ORDERKEY() const;
     int ORDERCOUNT() const;
+    // Adds the orders of another index file (looked up as findIndexFile does) behind those
+    // open. A file already open, the production index included, adds nothing and counts as
+    // attached. The controlling order stays. False with STATUS() set when the file is
+    // missing or damaged.
+    bool SETINDEX(const std::filesystem::path& indexFile);
     // Scope of the current order; an empty value clears that side.
     bool ORDERSCOPE(ScopeSide side, const std::optional<FieldValue>& value);
     void clearScope();

@@ -82,6 +82,17 @@ std::optional<std::filesystem::path> findFile(const std::filesystem::path& path)
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> findIndexFile(const std::filesystem::path& indexFile)
+{
+    if (auto found = findFile(indexFile))
+        return found;
+    if (indexFile.has_extension())
+        return std::nullopt;
+    std::filesystem::path withExtension = indexFile;
+    withExtension += ".CDX";
+    return findFile(withExtension);
+}
+
 rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tablePath)
 {
     const auto path = findFile(tablePath);

@@ -1,0 +1,165 @@
+#pragma once
+// The starters of one event's competitions (event number + "vapr.dbf"), one record per
+// start. The file comes from the tournament program and is opened only; the one table of
+// this layout the program makes itself is the entry import's scratch copy
+// "c:\temp\vapr.dbf", which is made from this same layout. Every field is text.
+//
+// VAPR is a designer-made server: it describes 102 of its fields (FIELDDESC, classes
+// _VAPR_PRNUM .. VAPR_FIRST), names the index file "8064VAPR" it was laid out against, and
+// runs its PREINIT only when no file is named, so a named scratch copy is opened as named.
+
+#include "data/tournament/starter_lookups.h"
+#include "data/tournament/tournament_server.h"
+
+namespace velm::data::tournament {
+
+// 115 fields, field 101 named PTKOPFNR (the name the field description gives; a copy by
+// field name then carries its value); RPNR, RPNRORIG 7 and KWETKEY 10 wide. Tags in the
+// order the users select them by number: 1 VNUMMER, 7 VRPNUM, 10 VIERG among them.
+const dbs::TableLayout& starterLayout();
+// The described fields, in the order of the field description (102; RPNR and RPNRORIG
+// described 6 wide, KWETKEY 9).
+const FieldSpecTable& starterFieldSpecs();
+// One entry: "8064VAPR" in "C:\BX20\Winprg\Data\" with the 12 tags of the layout.
+const IndexList& starterIndexList();
+const DesignerFrame& starterFrame();
+
+class VAPR : public TournamentServer {
+public:
+    explicit VAPR(const DataHost& host, const OpenArgs& args = {});
+
+    // The records the current order, scope and filter show whose SBEREIT is not "-"; the
+    // current record stays.
+    std::uint32_t KEYCOUNTSB() { return tournament::KEYCOUNTSB(*this); }
+    // ZEITQS as "HH:MM:SS", "MM:SS" and "MM:SS.hh".
+    std::string QZEIT() const { return tournament::QZEIT(dbs::asText(FIELDGET("ZEITQS"))); }
+    std::string QZEITMIN() const { return tournament::QZEITMIN(dbs::asText(FIELDGET("ZEITQS"))); }
+    std::string QZEITMINDEC() const { return tournament::QZEITMINDEC(dbs::asText(FIELDGET("ZEITQS"))); }
+
+    VELM_CLASSIC_FIELD(PRNUM)
+    VELM_CLASSIC_FIELD(ABTEILUNG)
+    VELM_CLASSIC_FIELD(KOPFNR)
+    VELM_CLASSIC_FIELD(RUENUM)
+    VELM_CLASSIC_FIELD(PFSCHL)
+    VELM_CLASSIC_FIELD(PFWECHSEL)
+    VELM_CLASSIC_FIELD(PFNAM)
+    VELM_CLASSIC_FIELD(STARTNAM)
+    VELM_CLASSIC_FIELD(STARTNUM)
+    VELM_CLASSIC_FIELD(LISTABT)
+    VELM_CLASSIC_FIELD(GRKLAPON)
+    VELM_CLASSIC_FIELD(GRCMPON)
+    VELM_CLASSIC_FIELD(RPNR)
+    VELM_CLASSIC_FIELD(NAME)
+    VELM_CLASSIC_FIELD(TEAM)
+    VELM_CLASSIC_FIELD(AKL)
+    VELM_CLASSIC_FIELD(VSCHL)
+    VELM_CLASSIC_FIELD(VNAME)
+    VELM_CLASSIC_FIELD(STECHEN)
+    VELM_CLASSIC_FIELD(UMLAUF)
+    VELM_CLASSIC_FIELD(ZEIT1)
+    VELM_CLASSIC_FIELD(ZEIT2)
+    VELM_CLASSIC_FIELD(ZEIT3)
+    VELM_CLASSIC_FIELD(ZEITFEHL1)
+    VELM_CLASSIC_FIELD(ZEITFEHL2)
+    VELM_CLASSIC_FIELD(ZEITFEHL3)
+    VELM_CLASSIC_FIELD(FEHLER)
+    VELM_CLASSIC_FIELD(DRE_H)
+    VELM_CLASSIC_FIELD(DRE_C)
+    VELM_CLASSIC_FIELD(DRE_M)
+    VELM_CLASSIC_FIELD(DRE_B)
+    VELM_CLASSIC_FIELD(DRE_E)
+    VELM_CLASSIC_FIELD(DRE_K)
+    VELM_CLASSIC_FIELD(DRE_F)
+    VELM_CLASSIC_FIELD(SBEREIT)
+    VELM_CLASSIC_FIELD(STEXT)
+    VELM_CLASSIC_FIELD(DSQTEXT)
+    VELM_CLASSIC_FIELD(STARTDS)
+    VELM_CLASSIC_FIELD(STARTA)
+    VELM_CLASSIC_FIELD(ZIELA)
+    VELM_CLASSIC_FIELD(STARTB)
+    VELM_CLASSIC_FIELD(ZIELB)
+    VELM_CLASSIC_FIELD(ZWANGSP)
+    VELM_CLASSIC_FIELD(STARTC)
+    VELM_CLASSIC_FIELD(ZIELC)
+    VELM_CLASSIC_FIELD(STARTD)
+    VELM_CLASSIC_FIELD(ZIELD)
+    VELM_CLASSIC_FIELD(GEWINN)
+    VELM_CLASSIC_FIELD(PLATZ)
+    VELM_CLASSIC_FIELD(ZEITW1)
+    VELM_CLASSIC_FIELD(ZEITRB)
+    VELM_CLASSIC_FIELD(ZEITW2)
+    VELM_CLASSIC_FIELD(ZEITQS)
+    VELM_CLASSIC_FIELD(ZEITFW1)
+    VELM_CLASSIC_FIELD(ZEITFRB)
+    VELM_CLASSIC_FIELD(ZEITFW2)
+    VELM_CLASSIC_FIELD(ZEITFQS)
+    VELM_CLASSIC_FIELD(ERGVISUMME)
+    VELM_CLASSIC_FIELD(MEISTER)
+    VELM_CLASSIC_FIELD(SPURBREITE)
+    VELM_CLASSIC_FIELD(FEHLER2)
+    VELM_CLASSIC_FIELD(FEHLER3)
+    VELM_CLASSIC_FIELD(ZEIT4)
+    VELM_CLASSIC_FIELD(ZEIT5)
+    VELM_CLASSIC_FIELD(ZEIT6)
+    VELM_CLASSIC_FIELD(ZEIT7)
+    VELM_CLASSIC_FIELD(ZEITFEHL4)
+    VELM_CLASSIC_FIELD(ZEITFEHL5)
+    VELM_CLASSIC_FIELD(ZEITFEHL6)
+    VELM_CLASSIC_FIELD(ZEITFEHL7)
+    VELM_CLASSIC_FIELD(FEHLER4)
+    VELM_CLASSIC_FIELD(FEHLER5)
+    VELM_CLASSIC_FIELD(RESERVE1)
+    VELM_CLASSIC_FIELD(RWECHSEL)
+    VELM_CLASSIC_FIELD(RWDMSOLL)
+    VELM_CLASSIC_FIELD(RWDMIST)
+    VELM_CLASSIC_FIELD(PWECHSEL)
+    VELM_CLASSIC_FIELD(PWDMSOLL)
+    VELM_CLASSIC_FIELD(PWDMIST)
+    VELM_CLASSIC_FIELD(SGELD)
+    VELM_CLASSIC_FIELD(NGELD)
+    VELM_CLASSIC_FIELD(AK)
+    VELM_CLASSIC_FIELD(TEILABT)
+    VELM_CLASSIC_FIELD(TLPLATZ)
+    VELM_CLASSIC_FIELD(ZUSATZPL)
+    VELM_CLASSIC_FIELD(AUSGRUND)
+    VELM_CLASSIC_FIELD(RPNRORIG)
+    VELM_CLASSIC_FIELD(MANUM)
+    VELM_CLASSIC_FIELD(IDCODE)
+    VELM_CLASSIC_FIELD(MAPLATZ)
+    VELM_CLASSIC_FIELD(MAERG1)
+    VELM_CLASSIC_FIELD(MAERG2)
+    VELM_CLASSIC_FIELD(MAERG3)
+    VELM_CLASSIC_FIELD(MASTREICH)
+    VELM_CLASSIC_FIELD(MSPLATZ)
+    VELM_CLASSIC_FIELD(MMPLATZ)
+    VELM_CLASSIC_FIELD(MUMLAUF)
+    VELM_CLASSIC_FIELD(ERGSPEZ)
+    VELM_CLASSIC_FIELD(ERGAUSPKT)
+    VELM_CLASSIC_FIELD(LENTRY)
+    VELM_CLASSIC_FIELD(PTKOPFNR)
+    VELM_CLASSIC_FIELD(PSTARTNAM)
+    VELM_CLASSIC_FIELD(NTST)
+    VELM_CLASSIC_FIELD(NTSTDMSOLL)
+    VELM_CLASSIC_FIELD(NTSTDMIST)
+    VELM_CLASSIC_FIELD(NTSTGEB)
+    VELM_CLASSIC_FIELD(GEWINN2)
+    VELM_CLASSIC_FIELD(FIRST)
+    VELM_CLASSIC_FIELD(KWETKEY)
+    VELM_CLASSIC_FIELD(GEWBART)
+    VELM_CLASSIC_FIELD(GAST)
+    VELM_CLASSIC_FIELD(XINFO)
+    VELM_CLASSIC_FIELD(FEI_UELN)
+    // Named by the class only; a file that lacks them reads blank and takes no write.
+    VELM_CLASSIC_FIELD(AUSNUM)
+    VELM_CLASSIC_FIELD(COLLMARKS)
+    VELM_CLASSIC_FIELD(DATUMSORT)
+    VELM_CLASSIC_FIELD(DRESUM_PTR)
+    VELM_CLASSIC_FIELD(DRPROZ_PTR)
+    VELM_CLASSIC_FIELD(DSQCMPDATA)
+    VELM_CLASSIC_FIELD(DUMMY)
+    VELM_CLASSIC_FIELD(FEHLER6)
+    VELM_CLASSIC_FIELD(FEHLER7)
+    VELM_CLASSIC_FIELD(STORNORPNR)
+};
+
+}  // namespace velm::data::tournament

@@ -1,0 +1,105 @@
+#include "data/tournament/tournament_server.h"
+
+#include "data/tournament/table_creation.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/settings.h"
+
+namespace velm::data::tournament {
+namespace {
+
+constexpr const char* kNoDataFolder = "Kein Datenordner angegeben.";
+
+TableChoice designDefault(const TournamentTable& table)
+{
+    const DesignerFrame& frame = table.designer();
+    return {rt::toNativePath(frame.designFolder), frame.designName ? frame.designName : table.fileLiteral, {}, false,
+            false};
+}
+
+rt::Result<std::filesystem::path> folderOf(const TournamentTable& table, const DataHost& host)
+{
+    std::filesystem::path folder;
+    switch (table.folder) {
+    case TableFolder::Data:
+        folder = host.startDataPath();
+        break;
+    case TableFolder::Scratch:
+        return rt::scratchFolder();
+    case TableFolder::Program:
+        folder = rt::settings().programFolder;
+        break;
+    }
+    // An empty folder would put the table wherever the process happens to run.
+    if (folder.empty())
+        return rt::fail(rt::ErrorKind::NotFound, kNoDataFolder);
+    return folder;
+}
+
+TableChoice formDefault(const TournamentTable& table, const DataHost& host)
+{
+    TableChoice choice;
+    auto folder = folderOf(table, host);
+    if (!folder) {
+        choice.failure = folder.failure();
+        return choice;
+    }
+    const std::string eventNumber = host.CVANUMMER();
+    auto name = fileNameFor(table, eventNumber);
+    if (!name) {
+        choice.failure = name.failure();
+        return choice;
+    }
+    choice.folder = std::move(*folder);
+    choice.name = std::move(*name);
+    if (table.creation == TableCreation::OwnServer) {
+        auto outcome = createIfMissing(table, choice.folder, eventNumber);
+        if (!outcome) {
+            choice.failure = outcome.failure();
+            return choice;
+        }
+        choice.tableCreated = outcome->tableCreated;
+        choice.indexBuilt = outcome->indexBuilt;
+    }
+    return choice;
+}
+
+}  // namespace
+
+ServerDecl serverDeclFor(const TournamentTable& table)
+{
+    ServerDecl decl{table.className, table.className, table.layout, ServerBase::MainServer};
+    decl.creation = Creation::None;
+    decl.selectsOrder1 = table.flags.selectsOrder1;
+    decl.driver = table.flags.driver;
+    decl.POSTINIT = table.flags.POSTINIT;
+    if (table.designer) {
+        const DesignerFrame& frame = table.designer();
+        decl.caption = frame.caption ? frame.caption : table.className;
+        decl.base = frame.automaticLocks ? ServerBase::Plain : ServerBase::MainServer;
+        decl.designerFrame = true;
+        decl.NORDER = frame.NORDER;
+        decl.fieldSpecs = frame.fieldSpecs;
+        decl.indexList = frame.indexList;
+        decl.specClassPrefix = frame.specClassPrefix;
+    }
+    return decl;
+}
+
+TableChoice tournamentPreinit(const TournamentTable& table, const DataHost& host, const OpenArgs& args)
+{
+    if (!args.file)
+        return formDefault(table, host);
+    if (!table.designer)
+        return {};
+    if (table.designer().preinitOnlyWithoutFile)
+        return designDefault(table);
+    TableChoice choice = formDefault(table, host);
+    return choice.failure ? designDefault(table) : choice;
+}
+
+TournamentServer::TournamentServer(const TournamentTable& table, const DataHost& host, const OpenArgs& args)
+    : MAINSERVER(serverDeclFor(table), tournamentPreinit(table, host, args), args), table_(table)
+{
+}
+
+}  // namespace velm::data::tournament

@@ -1,0 +1,159 @@
+// The designer-made frame: a named file compared with the server's own, the index-list
+// files attached by SETINDEX, NORDER selected only on an attached file or the own file,
+// and the accessors of scrambled fields.
+
+#include "data/tournament/starter_table.h"
+#include "data/tournament/table_creation.h"
+#include "platform/dbserver/table_files.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+namespace velm::data::tournament {
+namespace {
+
+constexpr const char* kEvent = "S000000001";
+
+// The starter table's frame with PREINIT on every construction and an index list naming
+// "8064VAPR" in a folder each test chooses.
+IndexList testIndexList;
+const IndexList& testList() { return testIndexList; }
+const DesignerFrame& testFrame()
+{
+    static const DesignerFrame frame{.caption = "VAPR", .indexList = &testList};
+    return frame;
+}
+
+TournamentTable testTable()
+{
+    TournamentTable table = *findTable("VAPR");
+    table.designer = &testFrame;
+    return table;
+}
+
+class DesignerFrameTest : public test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        std::filesystem::create_directories(dataFolder());
+        std::filesystem::create_directories(listFolder());
+        ASSERT_TRUE(createFromLayout(table_, dataFolder(), kEvent));
+        ownFile_ = dataFolder() / (std::string(kEvent) + "vapr.dbf");
+    }
+
+    std::filesystem::path listFolder() const { return root() / "designer"; }
+    // A copy of the table's production index under the list's name.
+    void placeListIndex(const std::filesystem::path& folder, const char* name)
+    {
+        std::filesystem::copy_file(dbs::indexPathFor(ownFile_), folder / name);
+    }
+
+    TournamentTable table_ = testTable();
+    FixedDataHost host_{dataFolder(), kEvent};
+    std::filesystem::path ownFile_;
+};
+
+TEST_F(DesignerFrameTest, NORDERFollowsTheDefaultFileFlagAndTheIndexListFiles)
+{
+    struct Case {
+        const char* what;
+        bool namesOwnFile;
+        const char* listFolderFile;  // the index-list file placed in the list's own folder
+        const char* dataFolderFile;  // ... placed beside the table
+        bool defaultFile;
+        int order;
+    };
+    const Case cases[] = {
+        {"no file, no list file", false, nullptr, nullptr, false, 0},
+        {"no file, list file beside the table", false, nullptr, "8064VAPR.CDX", false, 1},
+        {"no file, list file in the list's folder only", false, "8064VAPR.CDX", nullptr, false, 0},
+        {"own file, list file in the list's folder", true, "8064vapr.cdx", nullptr, true, 1},
+        {"own file, no list file anywhere", true, nullptr, nullptr, true, 1},
+        {"own file, list file only beside the table", true, nullptr, "8064VAPR.CDX", true, 1},
+        {"no file, a list file without extension", false, nullptr, "8064VAPR", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& folder : {listFolder(), dataFolder()})
+            for (const char* name : {"8064VAPR.CDX", "8064vapr.cdx", "8064VAPR"})
+                std::filesystem::remove(folder / name);
+        if (c.listFolderFile)
+            placeListIndex(listFolder(), c.listFolderFile);
+        if (c.dataFolderFile)
+            placeListIndex(dataFolder(), c.dataFolderFile);
+        testIndexList = {{"8064VAPR", listFolder().string() + "/", {}}};
+
+        OpenArgs args;
+        if (c.namesOwnFile)
+            args = OpenArgs::named(ownFile_.string());
+        TournamentServer server(table_, host_, args);
+        ASSERT_TRUE(server.isOpen()) << server.STATUS();
+        EXPECT_EQ(server.defaultFile(), c.defaultFile);
+        EXPECT_EQ(server.CDBFPATH(), dataFolder());
+        EXPECT_EQ(server.ORDERNUMBER(), c.order);
+        EXPECT_EQ(server.RECNO(), 1u);  // an empty table: the first record is the end
+    }
+}
+
+TEST_F(DesignerFrameTest, SETINDEXAddsAnotherFilesOrdersOnceAndCountsTheProductionIndexAsAttached)
+{
+    TournamentServer server(table_, host_);
+    ASSERT_TRUE(server.isOpen()) << server.STATUS();
+    const int own = server.ORDERCOUNT();
+    ASSERT_EQ(own, 12);
+
+    EXPECT_TRUE(server.SETINDEX(dbs::indexPathFor(ownFile_)));
+    EXPECT_TRUE(server.SETINDEX(dataFolder() / (std::string(kEvent) + "VAPR")));  // ".CDX" added
+    EXPECT_EQ(server.ORDERCOUNT(), own);
+
+    placeListIndex(dataFolder(), "EXTRA.CDX");
+    ASSERT_TRUE(server.SETORDER(7));
+    EXPECT_TRUE(server.SETINDEX(dataFolder() / "extra"));
+    EXPECT_TRUE(server.SETINDEX(dataFolder() / "EXTRA.CDX"));
+    EXPECT_EQ(server.ORDERCOUNT(), 2 * own);
+    EXPECT_EQ(server.ORDERNUMBER(), 7);  // the controlling order stays
+
+    EXPECT_FALSE(server.SETINDEX(dataFolder() / "NOSUCH"));
+    EXPECT_EQ(server.statusKind(), rt::ErrorKind::NotFound);
+    EXPECT_EQ(server.ORDERCOUNT(), 2 * own);
+}
+
+// A server of the event settings and one of the horse master file with scrambled fields,
+// as their table classes declare them.
+class EventSettings : public TournamentServer {
+public:
+    explicit EventSettings(const DataHost& host) : TournamentServer(*findTable("VA"), host) {}
+    VELM_SCRAMBLED_FIELD(VABANK)
+};
+
+class Horses : public TournamentServer {
+public:
+    explicit Horses(const DataHost& host) : TournamentServer(*findTable("PFERD"), host) {}
+    VELM_MARKED_FIELD(BORT, kHorseMarkedFields)
+    VELM_CLASSIC_FIELD(CRY)
+};
+
+TEST_F(DesignerFrameTest, ScrambledAccessorsStoreScrambledAlwaysOrOnTheMarker)
+{
+    ASSERT_TRUE(createFromLayout(*findTable("VA"), dataFolder(), kEvent));
+    ASSERT_TRUE(createFromLayout(*findTable("PFERD"), dataFolder(), kEvent));
+
+    EventSettings settings(host_);
+    ASSERT_TRUE(settings.APPEND());
+    ASSERT_TRUE(settings.VABANK(" Sparkasse \x81\x89 "));
+    ASSERT_TRUE(settings.COMMIT());
+    EXPECT_EQ(settings.VABANK(), "Sparkasse \x81\x89");
+    EXPECT_EQ(dbs::asText(settings.FIELDGET("VABANK")).find("Sparkasse"), std::string::npos);
+
+    Horses horses(host_);
+    ASSERT_TRUE(horses.APPEND());
+    EXPECT_EQ(horses.CRY(), dbs::FieldValue(std::string(" ")));
+    ASSERT_TRUE(horses.BORT("Warendorf"));
+    ASSERT_TRUE(horses.COMMIT());
+    EXPECT_EQ(horses.CRY(), dbs::FieldValue(std::string("*")));
+    EXPECT_EQ(horses.BORT(), "Warendorf");
+}
+
+}  // namespace
+}  // namespace velm::data::tournament

@@ -1,0 +1,194 @@
+// The tournament servers' constructors: each registry table opened with no arguments, a
+// file name, a file spec and the share flag false, against a table of the classes written
+// from their descriptions; a missing table and a refused event number leave a closed
+// server whose POSTINIT still ran.
+
+#include "data/tournament/table_creation.h"
+#include "data/tournament/tournament_server.h"
+#include "platform/runtime/ascii_case.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/settings.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace velm::data::tournament {
+namespace {
+
+constexpr const char* kEvent = "S000000001";
+
+struct ExpectedServer {
+    std::string className;
+    std::string literal;
+    bool perEvent = false;
+    std::string folder;
+    bool orderOne = false;
+    bool designer = false;
+};
+
+std::map<std::string, ExpectedServer> readExpectations()
+{
+    std::ifstream in(std::string(VELM_TOURNAMENT_FIXTURES) + "/server_constructors.txt");
+    std::map<std::string, ExpectedServer> servers;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        ExpectedServer server;
+        std::string perEvent, orderOne, kind;
+        words >> server.className >> server.literal >> perEvent >> server.folder >> orderOne >> kind;
+        server.perEvent = perEvent == "yes";
+        server.orderOne = orderOne == "yes";
+        server.designer = kind == "designer";
+        servers[server.className] = server;
+    }
+    return servers;
+}
+
+enum class Call { NoArguments, FileName, FileSpec, Exclusive };
+
+const char* callName(Call call)
+{
+    switch (call) {
+    case Call::NoArguments: return "no arguments";
+    case Call::FileName: return "a file name";
+    case Call::FileSpec: return "a file spec";
+    case Call::Exclusive: return "share false";
+    }
+    return "";
+}
+
+// Copies the table file and its index file into `target`.
+void copyTable(const std::filesystem::path& table, const std::filesystem::path& target)
+{
+    std::filesystem::create_directories(target);
+    for (const auto& entry : std::filesystem::directory_iterator(table.parent_path()))
+        if (rt::equalsNoCaseAscii(entry.path().stem().string(), table.stem().string()))
+            std::filesystem::copy_file(entry.path(), target / entry.path().filename());
+}
+
+class TournamentServerTest : public test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        std::filesystem::create_directories(dataFolder());
+        std::filesystem::create_directories(scratchFolder());
+    }
+
+    std::filesystem::path folderFor(const ExpectedServer& expected) const
+    {
+        return expected.folder == "scratch" ? scratchFolder() : dataFolder();
+    }
+
+    FixedDataHost host_{dataFolder(), kEvent};
+};
+
+TEST_F(TournamentServerTest, EveryServerOpensItsFileAsItsDescriptionSays)
+{
+    const auto expectations = readExpectations();
+    for (const TournamentTable& table : tournamentTables()) {
+        SCOPED_TRACE(table.className);
+        const auto found = expectations.find(table.className);
+        ASSERT_NE(found, expectations.end()) << "no description for " << table.className;
+        const ExpectedServer& expected = found->second;
+        const std::string fileName = (expected.perEvent ? std::string(kEvent) : std::string()) + expected.literal;
+        const std::filesystem::path folder = folderFor(expected);
+        ASSERT_TRUE(createFromLayout(table, folder, kEvent));
+        const std::filesystem::path own = *dbs::findFile(folder / fileName);
+        const std::filesystem::path elsewhere = root() / "elsewhere" / table.className;
+        copyTable(own, elsewhere);
+        const std::filesystem::path copy = elsewhere / own.filename();
+
+        for (Call call : {Call::NoArguments, Call::FileName, Call::FileSpec, Call::Exclusive}) {
+            SCOPED_TRACE(callName(call));
+            OpenArgs args;
+            if (call == Call::FileName)
+                args = OpenArgs::named(copy.string());
+            if (call == Call::FileSpec)
+                args = OpenArgs::named(rt::FileSpec(copy));
+            if (call == Call::Exclusive)
+                args.shared = false;
+
+            TournamentServer server(table, host_, args);
+            ASSERT_TRUE(server.isOpen()) << server.STATUS();
+            const bool named = call == Call::FileName || call == Call::FileSpec;
+            EXPECT_EQ(server.CDBFPATH(), named ? elsewhere : folder);
+            EXPECT_TRUE(rt::equalsNoCaseAscii(server.CNAME(), fileName)) << server.CNAME();
+            EXPECT_EQ(server.isShared(), call != Call::Exclusive);
+            // A designer-made server given another file than its own attaches no index
+            // list: its order stays unselected however it is called here.
+            EXPECT_EQ(server.ORDERNUMBER(), expected.orderOne && !expected.designer ? 1 : 0);
+            EXPECT_EQ(server.CONCURRENCYCONTROL(), dbs::ccNone);
+            EXPECT_EQ(server.HYPERLABEL().name, table.className);
+        }
+    }
+}
+
+TEST_F(TournamentServerTest, TheEventSettingsCopyOpensFromTheScratchFolderReadWrite)
+{
+    const TournamentTable& vaa = *findTable("VAA");
+    ASSERT_TRUE(createFromLayout(vaa, dataFolder(), kEvent));
+    copyTable(*dbs::findFile(dataFolder() / "VAA.DBF"), scratchFolder() / "copy");
+    std::filesystem::rename(scratchFolder() / "copy" / "VAA.DBF", scratchFolder() / "vaa.dbf");
+
+    TournamentServer copy(vaa, host_, OpenArgs::named("c:\\temp\\vaa.dbf"));
+    ASSERT_TRUE(copy.isOpen()) << copy.STATUS();
+    EXPECT_EQ(copy.CDBFPATH(), rt::scratchFolder());
+    EXPECT_EQ(copy.CNAME(), "vaa.dbf");
+    EXPECT_TRUE(copy.isShared());
+    ASSERT_TRUE(copy.APPEND());
+    EXPECT_TRUE(copy.COMMIT()) << copy.STATUS();
+
+    TournamentServer own(vaa, host_);
+    ASSERT_TRUE(own.isOpen()) << own.STATUS();
+    EXPECT_EQ(own.CDBFPATH(), dataFolder());
+    EXPECT_EQ(own.LASTREC(), 0u);
+}
+
+int postInits = 0;
+void countPostInit(TableServer&) { ++postInits; }
+
+TEST_F(TournamentServerTest, AMissingTableOrARefusedEventNumberLeavesAClosedServerAfterPostInit)
+{
+    struct Case {
+        const char* what;
+        std::string eventNumber;
+        rt::ErrorKind kind;
+    };
+    const Case cases[] = {
+        {"missing table", kEvent, rt::ErrorKind::NotFound},
+        {"empty event number", "", rt::ErrorKind::Invalid},
+        {"short event number", "S00000001", rt::ErrorKind::Invalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (TournamentTable table : tournamentTables()) {
+            if (table.creation == TableCreation::OwnServer || (c.kind == rt::ErrorKind::Invalid && table.rule != FileRule::PerEvent))
+                continue;
+            SCOPED_TRACE(table.className);
+            table.flags.POSTINIT = &countPostInit;
+            postInits = 0;
+            FixedDataHost host(dataFolder(), c.eventNumber);
+            TournamentServer server(table, host);
+            EXPECT_FALSE(server.isOpen());
+            EXPECT_EQ(server.statusKind(), c.kind) << server.STATUS();
+            EXPECT_EQ(postInits, 1);
+            if (c.kind == rt::ErrorKind::Invalid) {
+                EXPECT_EQ(server.STATUS(), kInvalidEventNumberMessage);
+            }
+            EXPECT_EQ(dbs::asText(server.FIELDGET(1)), "");
+            EXPECT_FALSE(server.FIELDPUT(1, dbs::FieldValue(std::string("x"))));
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dataFolder()));
+}
+
+}  // namespace
+}  // namespace velm::data::tournament
