@@ -29,6 +29,7 @@ struct ExpectedServer {
     std::string folder;
     bool orderOne = false;
     bool designer = false;
+    bool automaticLocks = false;
 };
 
 std::map<std::string, ExpectedServer> readExpectations()
@@ -41,11 +42,12 @@ std::map<std::string, ExpectedServer> readExpectations()
             continue;
         std::istringstream words(line);
         ExpectedServer server;
-        std::string perEvent, orderOne, kind;
-        words >> server.className >> server.literal >> perEvent >> server.folder >> orderOne >> kind;
+        std::string perEvent, orderOne, kind, base;
+        words >> server.className >> server.literal >> perEvent >> server.folder >> orderOne >> kind >> base;
         server.perEvent = perEvent == "yes";
         server.orderOne = orderOne == "yes";
         server.designer = kind == "designer";
+        server.automaticLocks = base == "dbserver";
         servers[server.className] = server;
     }
     return servers;
@@ -98,6 +100,7 @@ TEST_F(TournamentServerTest, EveryServerOpensItsFileAsItsDescriptionSays)
         const auto found = expectations.find(table.className);
         ASSERT_NE(found, expectations.end()) << "no description for " << table.className;
         const ExpectedServer& expected = found->second;
+        EXPECT_EQ(table.designer != nullptr, expected.designer);
         const std::string fileName = (expected.perEvent ? std::string(kEvent) : std::string()) + expected.literal;
         const std::filesystem::path folder = folderFor(expected);
         ASSERT_TRUE(createFromLayout(table, folder, kEvent));
@@ -122,10 +125,9 @@ TEST_F(TournamentServerTest, EveryServerOpensItsFileAsItsDescriptionSays)
             EXPECT_EQ(server.CDBFPATH(), named ? elsewhere : folder);
             EXPECT_TRUE(rt::equalsNoCaseAscii(server.CNAME(), fileName)) << server.CNAME();
             EXPECT_EQ(server.isShared(), call != Call::Exclusive);
-            // A designer-made server given another file than its own attaches no index
-            // list: its order stays unselected however it is called here.
-            EXPECT_EQ(server.ORDERNUMBER(), expected.orderOne && !expected.designer ? 1 : 0);
-            EXPECT_EQ(server.CONCURRENCYCONTROL(), dbs::ccNone);
+            // The copy elsewhere has the same files beside it as the table's own folder.
+            EXPECT_EQ(server.ORDERNUMBER(), expected.orderOne ? 1 : 0);
+            EXPECT_EQ(server.CONCURRENCYCONTROL(), expected.automaticLocks ? dbs::ccOptimistic : dbs::ccNone);
             EXPECT_EQ(server.HYPERLABEL().name, table.className);
         }
     }
