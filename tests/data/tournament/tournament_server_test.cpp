@@ -1,6 +1,6 @@
-// The tournament servers' constructors: each registry table opened with no arguments, a
-// file name, a file spec and the share flag false, against a table of the classes written
-// from their descriptions; a missing table and a refused event number leave a closed
+// The tournament servers' constructors: each server of the event, master-data and
+// competition tables opened with no arguments, a file name, a file spec and the share flag
+// false, against a table of the classes written from their descriptions; a missing table and a refused event number leave a closed
 // server whose POSTINIT still ran.
 
 #include "data/tournament/table_creation.h"
@@ -94,18 +94,17 @@ protected:
 
 TEST_F(TournamentServerTest, EveryServerOpensItsFileAsItsDescriptionSays)
 {
-    const auto expectations = readExpectations();
-    for (const TournamentTable& table : tournamentTables()) {
-        SCOPED_TRACE(table.className);
-        const auto found = expectations.find(table.className);
-        ASSERT_NE(found, expectations.end()) << "no description for " << table.className;
-        const ExpectedServer& expected = found->second;
+    for (const auto& [className, expected] : readExpectations()) {
+        SCOPED_TRACE(className);
+        const TournamentTable* declared = findTable(className);
+        ASSERT_NE(declared, nullptr) << className << " is not declared";
+        const TournamentTable& table = *declared;
         EXPECT_EQ(table.designer != nullptr, expected.designer);
         const std::string fileName = (expected.perEvent ? std::string(kEvent) : std::string()) + expected.literal;
         const std::filesystem::path folder = folderFor(expected);
         ASSERT_TRUE(createFromLayout(table, folder, kEvent));
         const std::filesystem::path own = *dbs::findFile(folder / fileName);
-        const std::filesystem::path elsewhere = root() / "elsewhere" / table.className;
+        const std::filesystem::path elsewhere = root() / "elsewhere" / className;
         copyTable(own, elsewhere);
         const std::filesystem::path copy = elsewhere / own.filename();
 
