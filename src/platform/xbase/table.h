@@ -350,6 +350,7 @@ private:
     rt::Status buildOrder(Order& order, std::uint32_t recordCount);
     rt::Result<std::string> seekKeyBytes(const Order& order, const FieldValue& value) const;
     rt::Status syncCursorToRecord();
+    rt::Result<std::uint64_t> uncountedKeys(Order& order, const CdxCursor* upTo);
     Order* currentOrder();
 
     // batches (table_batch.cpp)

@@ -100,6 +100,14 @@ rt::Status Table::beginAppendBatch()
 {
     dropBatchLock();
     if (!shared_) {
+        // Records a killed writer left beyond the count are taken in with their keys, as
+        // in shared use; writing over them would leave their keys pointing at new records.
+        if (const std::uint32_t inFile = fileRecordCount(); inFile > count_) {
+            if (auto status = adoptOrphans(count_, inFile); !status)
+                return status;
+            count_ = inFile;
+            headerDirty_ = true;
+        }
         startPendingKeys();
         appendBatch_ = true;
         return {};

@@ -697,6 +697,30 @@ void Table::clearScope()
     }
 }
 
+// Keys whose records the file holds beyond the count (an append another handle has not
+// counted yet, or a writer killed before it counted) are not counted, as the walks pass
+// them by. Such keys can only exist while the file holds more records than the count;
+// then the order (within its scope) is walked to find them, up to the entry `upTo` in
+// traversal order (excluded), or over the whole order without it. Call with the index
+// read lock held and the count refreshed.
+rt::Result<std::uint64_t> Table::uncountedKeys(Order& order, const CdxCursor* upTo)
+{
+    if (fileRecordCount() <= count_)
+        return std::uint64_t{0};
+    CdxCursor walker(*order.index->cdx, order.tag);
+    walker.setScope(order.scope);
+    std::uint64_t uncounted = 0;
+    for (auto status = walker.first(); !walker.eof(); status = walker.next()) {
+        if (!status)
+            return status.failure();
+        if (upTo && walker.recno() == upTo->recno() && walker.key() == upTo->key())
+            break;
+        if (walker.recno() > count_)
+            ++uncounted;
+    }
+    return uncounted;
+}
+
 rt::Result<std::uint64_t> Table::keyCount()
 {
     if (auto status = flushRecord(); !status)
@@ -707,7 +731,17 @@ rt::Result<std::uint64_t> Table::keyCount()
     Order* order = currentOrder();
     if (!order)
         return static_cast<std::uint64_t>(lastRec());
-    return order->index->cdx->keyCount(order->tag, order->scope);
+    CdxReadLock lock(*order->index->cdx);
+    if (!lock.ok())
+        return lock.status().failure();
+    (void)refreshCount();
+    auto keys = order->index->cdx->keyCount(order->tag, order->scope);
+    if (!keys)
+        return keys;
+    auto uncounted = uncountedKeys(*order, nullptr);
+    if (!uncounted)
+        return uncounted;
+    return *keys - std::min(*keys, *uncounted);
 }
 
 rt::Result<std::uint64_t> Table::keyPosition()
@@ -722,11 +756,20 @@ rt::Result<std::uint64_t> Table::keyPosition()
     Order* order = currentOrder();
     if (!order)
         return static_cast<std::uint64_t>(recno_);
+    CdxReadLock lock(*order->index->cdx);
+    if (!lock.ok())
+        return lock.status().failure();
     if (auto status = syncCursorToRecord(); !status)
         return status.failure();
     if (cursor_->eof() || cursor_->recno() != recno_)
         return std::uint64_t{0};
-    return cursor_->position(!order->scope.empty());
+    auto position = cursor_->position(!order->scope.empty());
+    if (!position)
+        return position;
+    auto uncounted = uncountedKeys(*order, cursor_.get());
+    if (!uncounted)
+        return uncounted;
+    return *position - std::min(*position, *uncounted);
 }
 
 }  // namespace velm::xbase

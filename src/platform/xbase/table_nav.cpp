@@ -9,12 +9,9 @@ namespace velm::xbase {
 
 void Table::position(std::uint32_t recno)
 {
-    if (shared_ && recno > count_) {
-        // A record another handle is appending right now (its keys precede its count).
+    // A key of a record beyond the known count: another handle may have counted it since.
+    if (shared_ && recno > count_)
         (void)refreshCount();
-        if (recno > count_ && recno <= fileRecordCount())
-            count_ = recno;
-    }
     recno_ = recno;
     loaded_ = false;
     ansiValid_ = false;
@@ -24,13 +21,16 @@ void Table::position(std::uint32_t recno)
     pendingMemos_.clear();
 }
 
-// Stands on the record of the cursor's key. A record number outside the table's records
+// Stands on the record of the cursor's key. Keys are written before the header counts
+// their records, so a key of a record the file holds beyond the count belongs to an append
+// not yet counted (or to a writer killed before it counted): the record does not exist for
+// this handle yet and visible() passes it by. A record number outside the file's records
 // means that the index does not fit the table: a damaged-index error, the table at EOF.
 rt::Status Table::positionOnKey()
 {
     const std::uint32_t recno = cursor_->recno();
     position(recno);
-    if (recno >= 1 && recno <= count_)
+    if (recno >= 1 && (recno <= count_ || recno <= fileRecordCount()))
         return {};
     const std::uint32_t records = count_;
     positionEof();
@@ -51,6 +51,8 @@ void Table::positionEof()
 
 bool Table::visible()
 {
+    if (recno_ > count_)
+        return false;  // an uncounted record met in an index walk
     if (rt::settings().deletedHidden && deleted())
         return false;
     if (filter_ && !filter_())

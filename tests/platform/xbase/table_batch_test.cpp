@@ -226,6 +226,60 @@ void TableBatchTest::checkOwnReadsAndChanges(bool shared)
     expectConsistent(*reopened);
 }
 
+// A writer killed after inserting the keys of its batch but before counting its records
+// leaves keys of records beyond the header's count. Those records do not exist for anyone
+// until an append takes them in: no walk, seek or count may show them.
+TEST_F(TableBatchTest, KeysOfUncountedRecordsStayHiddenUntilAnAppendTakesThemIn)
+{
+    makeTable(10);
+    std::string dbf = readFile(file("BATCH.DBF"));
+    dbf[4] = 7;  // the header counts 7 of the 10 records
+    const std::string cdx = readFile(file("BATCH.CDX"));
+    const std::string uncounted = nameOf(9 * 7919 % 100000);
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        writeFile(file("BATCH.DBF"), dbf);
+        writeFile(file("BATCH.CDX"), cdx);
+        auto table = open("BATCH.DBF", shared);
+        ASSERT_TRUE(table);
+        EXPECT_FALSE(table->damaged()) << table->damage();
+        EXPECT_EQ(table->lastRec(), 7u);
+        for (const char* tag : {"NAME", "SEQ"}) {
+            SCOPED_TRACE(tag);
+            ASSERT_TRUE(table->setOrder(tag));
+            auto keys = table->keyCount();
+            ASSERT_TRUE(keys) << keys.error();
+            EXPECT_EQ(*keys, 7u);
+            const auto forwards = walk(*table);
+            EXPECT_EQ(forwards.size(), 7u);
+            EXPECT_EQ(walkBackwards(*table).size(), 7u);
+            for (const auto recno : forwards)
+                EXPECT_LE(recno, 7u);
+            ASSERT_TRUE(table->goBottom());
+            auto position = table->keyPosition();
+            ASSERT_TRUE(position) << position.error();
+            EXPECT_EQ(*position, 7u);
+        }
+        ASSERT_TRUE(table->setOrder("NAME"));
+        EXPECT_FALSE(seekName(*table, uncounted));
+        EXPECT_TRUE(table->eof());
+        auto soft = table->seek(uncounted, true);
+        ASSERT_TRUE(soft);
+        EXPECT_TRUE(table->eof() || table->recNo() <= 7u) << table->recNo();
+
+        // The next append counts the records left behind, with their keys once each.
+        ASSERT_TRUE(table->flock());
+        ASSERT_TRUE(table->append());
+        ASSERT_TRUE(table->fieldPut("NAME", std::string("NEW")));
+        table->unlock();
+        ASSERT_TRUE(table->flush());
+        EXPECT_EQ(table->lastRec(), 11u);
+        EXPECT_TRUE(seekName(*table, uncounted));
+        EXPECT_EQ(table->recNo(), 9u);
+        expectConsistent(*table);
+    }
+}
+
 TEST_F(TableBatchTest, WriterKilledInAnAppendBatchLeavesAConsistentTable)
 {
     makeTable(5);

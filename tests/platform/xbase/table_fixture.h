@@ -128,7 +128,9 @@ protected:
         const auto indexPath = table.orderInfo(1)->indexFile;
         auto index = CdxIndex::open(indexPath, CdxShare::Shared, true);
         ASSERT_TRUE(index) << index.error();
-        auto check = (*index)->check(count);
+        // Keys of uncounted records lie within the file's whole records.
+        const auto fileRecords = static_cast<std::uint32_t>((dbfSize - table.headerLength()) / table.recordLength());
+        auto check = (*index)->check(uncountedTail ? fileRecords : count);
         EXPECT_TRUE(check) << check.error();
     }
 
