@@ -76,10 +76,20 @@ struct CdxIndex::Impl {
         std::uint32_t maxRecno = 0;
         bool dirty = false;         // newer than the page
     };
+    // What a changed page is to the tree that is on disk, which decides when it is written
+    // (writeDirty): pages nothing on disk points to yet go first, pages that point to
+    // others after what they point to, pages let go after nothing points to them.
+    enum class Role : std::uint8_t {
+        Node,       // a node in use: leaves before interior nodes before roots
+        Fresh,      // allocated since the last write: unreachable until a parent is written
+        Released,   // freed since the last write: parents on disk may still point to it
+        TagHeader,  // a tag header (its root pointer): after the tree it points to
+    };
     struct Page {
         std::array<std::uint8_t, cdx::kPageSize> data;
         bool dirty = false;
         bool checked = false;  // a leaf whose keys were found in order since it was read
+        Role role = Role::Node;  // since it became dirty
         std::unique_ptr<DecodedLeaf> decoded;  // newer form of this leaf, see above
     };
     // Cached pages by page number (offset / 512): a lookup is an index, not a search. The
@@ -162,6 +172,8 @@ struct CdxIndex::Impl {
     rt::Status encodeDecoded(std::uint32_t offset, DecodedLeaf& leaf);
     rt::Status encodeAllDecoded();
     rt::Status writeDirty();
+    int writeTurn(std::uint32_t offset) const;
+    std::vector<std::uint64_t> writeOrder;    // writeDirty: turn << 32 | offset
     rt::Status writeState(bool bumpCounter);
     rt::Status refreshState();
     void changed();  // own change: cursors must re-position

@@ -67,6 +67,7 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
         Page* page = sparePages.back();
         sparePages.pop_back();
         page->checked = false;
+        page->role = Role::Node;
         return page;
     }
     while (chunkIndex < pageChunks.size() && chunkUsed == pageChunks[chunkIndex].size()) {
@@ -77,6 +78,7 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
         pageChunks.emplace_back(std::min(kMaxChunkPages, kFirstChunkPages << std::min<std::size_t>(pageChunks.size(), 16)));
     Page* page = &pageChunks[chunkIndex][chunkUsed++];
     page->checked = false;
+    page->role = Role::Node;
     return page;
 }
 
@@ -142,6 +144,7 @@ void CdxIndex::Impl::clearCache()
         for (std::size_t i = 0; i < used; ++i) {
             pageChunks[c][i].dirty = false;
             pageChunks[c][i].checked = false;
+            pageChunks[c][i].role = Role::Node;
             pageChunks[c][i].decoded.reset();
         }
     }
@@ -266,11 +269,17 @@ rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
         putLe32(*p + 8, kNoPage);
         freeHead = next;
         modified = true;
+        // A page freed since the last write may still be pointed to by a parent on disk:
+        // it keeps its late turn.
+        Page& taken = *cached(offset);
+        if (taken.role != Role::Released) taken.role = Role::Fresh;
         return offset;
     }
     if (fileEnd + kPageSize > 0xFFFFFFFFull) return rt::fail("index file is full (4 GB)");
     const auto offset = static_cast<std::uint32_t>(fileEnd);
     fileEnd += kPageSize;
+    freshPage(offset);
+    cached(offset)->role = Role::Fresh;
     return offset;
 }
 
@@ -279,6 +288,7 @@ void CdxIndex::Impl::freePage(std::uint32_t offset)
     std::uint8_t* p = freshPage(offset);
     putLe32(p, freeHead == kNoPage ? 0 : freeHead);
     freeHead = offset;
+    cached(offset)->role = Role::Released;
 }
 
 // Writes a changed decoded leaf into its cached page (header count and entries).
@@ -324,26 +334,50 @@ void CdxIndex::Impl::changed()
     ++generation;
 }
 
+// The turn of a changed page in writeDirty. A process killed between two page writes
+// leaves the tree on disk as the pages written so far make it, so pages go out in the
+// order in which the tree stays readable: new pages nobody points to yet, then leaves
+// (a split leaf links to its new sibling, already written), then interior nodes, then
+// roots, then pages let go (no written parent points to them any more), and the file and
+// tag headers last.
+int CdxIndex::Impl::writeTurn(std::uint32_t offset) const
+{
+    const Page& p = *cached(offset);
+    switch (p.role) {
+    case Role::Fresh: return 0;
+    case Role::Released: return 4;
+    case Role::TagHeader: return 5;
+    case Role::Node: break;
+    }
+    if (offset < kFirstNodeOffset) return 5;
+    const NodeHeader header = readNodeHeader(p.data.data());
+    if (header.attributes & kAttrRoot) return 3;
+    return header.isLeaf() ? 1 : 2;
+}
+
 rt::Status CdxIndex::Impl::writeDirty()
 {
     if (auto s = encodeAllDecoded(); !s) return s;
     std::sort(dirtyPages.begin(), dirtyPages.end());
     dirtyPages.erase(std::unique(dirtyPages.begin(), dirtyPages.end()), dirtyPages.end());
-    const auto isDirty = [&](std::size_t i) {
-        const Page* p = cached(dirtyPages[i]);
-        return p && p->dirty;
-    };
-    std::size_t done = 0;
-    for (std::size_t i = 0; i < dirtyPages.size();) {
-        if (!isDirty(i)) {
-            done = ++i;
-            continue;
-        }
-        const std::uint32_t offset = dirtyPages[i];
-        // Neighbouring dirty pages go out in one write.
+    dirtyPages.erase(std::remove_if(dirtyPages.begin(), dirtyPages.end(),
+                                    [&](std::uint32_t offset) {
+                                        const Page* p = cached(offset);
+                                        return !p || !p->dirty;
+                                    }),
+                     dirtyPages.end());
+    writeOrder.clear();
+    for (const std::uint32_t offset : dirtyPages)
+        writeOrder.push_back((std::uint64_t(writeTurn(offset)) << 32) | offset);
+    std::sort(writeOrder.begin(), writeOrder.end());
+    const auto offsetAt = [&](std::size_t i) { return static_cast<std::uint32_t>(writeOrder[i]); };
+    const auto turnAt = [&](std::size_t i) { return writeOrder[i] >> 32; };
+    for (std::size_t i = 0; i < writeOrder.size();) {
+        const std::uint32_t offset = offsetAt(i);
+        // Neighbouring dirty pages of the same turn go out in one write.
         std::size_t run = 1;
-        while (i + run < dirtyPages.size() && dirtyPages[i + run] == offset + run * kPageSize &&
-               isDirty(i + run) && run < kMaxWriteRun)
+        while (i + run < writeOrder.size() && offsetAt(i + run) == offset + run * kPageSize &&
+               turnAt(i + run) == turnAt(i) && run < kMaxWriteRun)
             ++run;
         if (offset == 0) {
             Page& header = *cached(0);
@@ -356,16 +390,22 @@ rt::Status CdxIndex::Impl::writeDirty()
         } else {
             writeBuffer.resize(run * kPageSize);
             for (std::size_t j = 0; j < run; ++j)
-                std::memcpy(writeBuffer.data() + j * kPageSize, cached(dirtyPages[i + j])->data.data(), kPageSize);
+                std::memcpy(writeBuffer.data() + j * kPageSize, cached(offsetAt(i + j))->data.data(), kPageSize);
             written = file.writeAt(offset, writeBuffer.data(), writeBuffer.size());
         }
+        // A failure leaves the pages not written dirty (and in the list) for the next try.
         if (!written) {
-            dirtyPages.erase(dirtyPages.begin(), dirtyPages.begin() + static_cast<std::ptrdiff_t>(done));
+            dirtyPages.erase(std::remove_if(dirtyPages.begin(), dirtyPages.end(),
+                                            [&](std::uint32_t at) { return !cached(at)->dirty; }),
+                             dirtyPages.end());
             return written;
         }
-        for (std::size_t j = 0; j < run; ++j) cached(dirtyPages[i + j])->dirty = false;
+        for (std::size_t j = 0; j < run; ++j) {
+            Page& page = *cached(offsetAt(i + j));
+            page.dirty = false;
+            page.role = Role::Node;
+        }
         i += run;
-        done = i;
     }
     dirtyPages.clear();
     return {};

@@ -107,6 +107,7 @@ rt::Status CdxIndex::Impl::setRoot(const CdxTree& tree, std::uint32_t root)
     auto p = mutablePage(tree.header);
     if (!p) return p.failure();
     putLe32(*p + kHdrRoot, root);
+    cached(tree.header)->role = Role::TagHeader;
     return {};
 }
 
