@@ -1,0 +1,181 @@
+// The right-aligned edit: numeric editing, date keys and commands, and the zero-padded text.
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "controls/right_sle.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/runtime/date.h"
+#include "toolkit/edit_owner.h"
+
+namespace velm::test {
+namespace {
+
+using namespace velm::controls;
+
+struct ApplicationFirst {
+    ApplicationFirst() { guiApplication(); }
+};
+
+// Counts the edits' warning sounds while it lives.
+class Beeps {
+public:
+    Beeps() : previous_(toolkit::setBeepHook([this](unsigned) { ++count; })) {}
+    ~Beeps() { toolkit::setBeepHook(std::move(previous_)); }
+    int count = 0;
+
+private:
+    toolkit::BeepHook previous_;
+};
+
+class RightSleTest : public ::testing::Test, ApplicationFirst {
+protected:
+    RightSleTest()
+    {
+        window.resize(300, 100);
+        window.show();
+    }
+    RIGHTSLE& numeric(int width, int decimals, const std::string& text, int caret, bool replace)
+    {
+        edit.setFIELDSPEC(dbs::FieldSpec(dbs::HyperLabel{}, 'N', width, decimals));
+        edit.setTEXTVALUE(text);
+        edit.setCursorPosition(caret);
+        edit.LREPLACEALL = replace;
+        edit.LNEGATIVE = false;
+        edit.setFocus();
+        return edit;
+    }
+    QWidget window;
+    RIGHTSLE edit{&window, 1, {10, 10}, {120, 22}};
+};
+
+// Keys as typed: a character, or a named key.
+struct Key {
+    char character = 0;
+    Qt::Key key = Qt::Key_unknown;
+};
+constexpr Key typed(char c) { return Key{c, Qt::Key_unknown}; }
+constexpr Key pressed(Qt::Key k) { return Key{0, k}; }
+
+void send(RIGHTSLE& edit, const Key& key)
+{
+    if (key.character)
+        QTest::keyClick(&edit, key.character);
+    else
+        QTest::keyClick(&edit, key.key);
+}
+
+TEST_F(RightSleTest, NumericKeysRebuildTheRightAlignedNumber)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int caret;
+        bool replace;
+        std::vector<Key> keys;
+        std::string expected;
+        int expectedCaret;
+    };
+    const Case cases[] = {
+        {"digit into the integer part", "    12.50", 6, false, {typed('3')}, "   123.50", 6},
+        {"then Backspace", "   123.50", 6, false, {pressed(Qt::Key_Backspace)}, "    12.50", 6},
+        {"replace mode digit", "    12.50", 0, true, {typed('7')}, "     7.00", 6},
+        {"replace mode separator first", "    12.50", 0, true, {typed('.')}, "     0.00", 7},
+        {"replace mode minus, then a digit", "    12.50", 0, true, {typed('-'), typed('5')}, "    -5.00", -1},
+        {"minus makes negative, a second does nothing", "    12.50", 6, false, {typed('-'), typed('-')},
+         "   -12.50", -1},
+        {"plus makes positive", "   -12.50", 6, false, {typed('+')}, "    12.50", -1},
+        {"Delete removes left of the caret in the decimals", "    12.50", 8, false,
+         {pressed(Qt::Key_Delete)}, "    12.00", 7},
+        {"digit behind the last decimal", "    12.50", 9, false, {typed('7')}, "    12.50", -1},
+        {"letters are swallowed", "    12.50", 6, false, {typed('x')}, "    12.50", 6},
+        {"replace mode Backspace gives zero", "    12.50", 0, true, {pressed(Qt::Key_Backspace)}, "     0.00", -1},
+        {"Home ends replace mode; a digit then goes before the first digit", "    12.50", 5, true,
+         {pressed(Qt::Key_Home), typed('3')}, "   312.50", 4},
+        {"Right ends replace mode; a digit then goes in at the caret", "    12.50", 0, true,
+         {pressed(Qt::Key_Right), pressed(Qt::Key_Left), typed('3')}, "   123.50", 6},
+    };
+    for (const Case& c : cases) {
+        numeric(9, 2, c.text, c.caret, c.replace);
+        for (const Key& key : c.keys)
+            send(edit, key);
+        EXPECT_EQ(edit.TEXTVALUE(), c.expected) << c.what;
+        if (c.expectedCaret >= 0) {
+            EXPECT_EQ(edit.cursorPosition(), c.expectedCaret) << c.what;
+        }
+    }
+    numeric(9, 2, "    12.50", 0, true);
+    send(edit, typed('-'));
+    send(edit, typed('5'));
+    EXPECT_EQ(std::get<double>(edit.VALUE()), -5);
+}
+
+TEST_F(RightSleTest, FullIntegerPartBeepsAndReadOnlyEditsChangeNothing)
+{
+    Beeps beeps;
+    numeric(9, 2, "123456.50", 6, false);
+    send(edit, typed('7'));
+    EXPECT_EQ(edit.TEXTVALUE(), "123456.50");
+    EXPECT_EQ(beeps.count, 1);
+
+    numeric(9, 2, "    12.50", 6, false);
+    edit.setREADONLY(true);
+    for (const Key& key : {typed('3'), pressed(Qt::Key_Backspace), pressed(Qt::Key_Delete)})
+        send(edit, key);
+    EXPECT_EQ(edit.TEXTVALUE(), "    12.50");
+}
+
+TEST_F(RightSleTest, DateKeysStepByADayAndPlusOnABadDateBeeps)
+{
+    Beeps beeps;
+    edit.setFIELDSPEC(dbs::FieldSpec(dbs::HyperLabel{}, 'D', 8, 0));
+    edit.setTEXTVALUE("31.12.2025");
+    QTest::keyClick(&edit, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(edit.TEXTVALUE(), "01.01.2026");
+    QTest::keyClick(&edit, Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(&edit, Qt::Key_Minus, Qt::KeypadModifier);
+    EXPECT_EQ(edit.TEXTVALUE(), "30.12.2025");
+    EXPECT_EQ(beeps.count, 0);
+
+    edit.setTEXTVALUE("");
+    QTest::keyClick(&edit, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(edit.TEXTVALUE(), "");
+    QTest::keyClick(&edit, '+');
+    EXPECT_EQ(edit.TEXTVALUE(), "");
+    EXPECT_EQ(beeps.count, 1);
+}
+
+class DateWindow : public QWidget, public DateOwner {
+public:
+    int dates = 0;
+    void DISPATCHDATE(RIGHTSLE&) override { ++dates; }
+};
+
+TEST_F(RightSleTest, TodaySetsTheDateUnlessTheEditIsReadOnly)
+{
+    rt::setClock([] { return std::chrono::sys_days{std::chrono::year{2026} / 3 / 14}; });
+    DateWindow owner;
+    RIGHTSLE date(&owner, 1, {0, 0}, {100, 22});
+    date.setFIELDSPEC(dbs::FieldSpec(dbs::HyperLabel{}, 'D', 8, 0));
+    date.setREADONLY(true);
+    date.COMMAND(kTodayCommand);
+    EXPECT_EQ(date.TEXTVALUE(), "");
+    date.setREADONLY(false);
+    date.COMMAND(kTodayCommand);
+    EXPECT_EQ(date.TEXTVALUE(), "14.03.2026");
+    EXPECT_EQ(owner.dates, 1);
+    rt::setClock({});
+}
+
+TEST_F(RightSleTest, ZeroPaddedTextIsAsLongAsTheShownText)
+{
+    numeric(6, 0, "", 0, true);
+    edit.setVALUE(42.0);
+    EXPECT_EQ(edit.TEXTVALUE(), "    42");
+    EXPECT_EQ(edit.ZEROPAD(), "000042");
+}
+
+}  // namespace
+}  // namespace velm::test
