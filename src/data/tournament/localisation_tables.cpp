@@ -150,4 +150,77 @@ rt::Result<std::string> listDefinitionFileName(std::string_view localeCode)
     return "Listdef" + code + ".dbf";
 }
 
+namespace {
+
+const FieldSpecTable& localisationTextSpecs()
+{
+    static const FieldSpecTable rows = describeFields(
+        localisationTextLayout(), "LANG CLASSNAME CNT_TYP SYMNAME SCAPTION SDSR HELPCONT", {{"SYMNAME", 'C', 40, 0}});
+    return rows;
+}
+
+const FieldSpecTable& listDefinitionSpecs()
+{
+    static const FieldSpecTable rows =
+        describeFields(listDefinitionLayout(),
+                       "TYP DIS FILENAM KURZ BEZEICH1 BEZEICH2 BEZEICH3 RES1 RES2 RES3 HTML GRUPPE GRUNUM",
+                       {{"HTML", 'C', 8, 0}, {"GRUPPE", 'C', 35, 0}});
+    return rows;
+}
+
+const IndexList& regionalFederationIndexList()
+{
+    static const IndexList list{
+        {"LVBNUM", "C:\\BX20\\Data\\", {{"VSCHL", true, true, "VSCHL", ""}, {"KVSCHL", true, true, "KVSCHL", ""}}}};
+    return list;
+}
+
+const IndexList& localisationTextIndexList()
+{
+    // The designer's own folder; the listed key lacks SYMNAME, the tag built has it.
+    static const IndexList list{{"LOCALE", "C:\\BX20\\", {{"IDC", true, true, "LANG+CLASSNAME+CNT_TYP", ""}}}};
+    return list;
+}
+
+}  // namespace
+
+const DesignerFrame& regionalFederationFrame()
+{
+    static const DesignerFrame frame{.caption = "LVB", .indexList = &regionalFederationIndexList};
+    return frame;
+}
+
+const DesignerFrame& localisationTextFrame()
+{
+    static const DesignerFrame frame{.caption = "LocDB", .specClassPrefix = "LOCDB", .fieldSpecs = &localisationTextSpecs,
+                                     .indexList = &localisationTextIndexList, .designFolder = "C:\\BX20\\"};
+    return frame;
+}
+
+const DesignerFrame& federationPersonCodeFrame()
+{
+    static const DesignerFrame frame{.caption = "FEICODE", .NORDER = 0, .automaticLocks = true};
+    return frame;
+}
+
+const DesignerFrame& listDefinitionFrame()
+{
+    static const DesignerFrame frame{.caption = "Listendef", .fieldSpecs = &listDefinitionSpecs, .NORDER = 0,
+                                     .automaticLocks = true};
+    return frame;
+}
+
+const DesignerFrame& messageFrame()
+{
+    static const DesignerFrame frame{.caption = "MSGPIPE", .NORDER = 0, .automaticLocks = true};
+    return frame;
+}
+
+const DesignerFrame& missingFeiNumbersFrame()
+{
+    static const DesignerFrame frame{.caption = "NO_FEI", .NORDER = 0, .designFolder = "C:\\temp\\",
+                                     .automaticLocks = true};
+    return frame;
+}
+
 }  // namespace velm::data::tournament

@@ -8,6 +8,7 @@
 // persons' NATFEI.
 
 #include "data/installation_data.h"
+#include "data/tournament/tournament_table.h"
 #include "platform/dbserver/table_layout.h"
 #include "platform/runtime/result.h"
 
@@ -29,6 +30,16 @@ const dbs::TableLayout& messageLayout();               // msg.dbf: four fields, 
 const dbs::TableLayout& missingFeiNumbersLayout();     // NOFEI.dbf: five text fields, no index
 const dbs::TableLayout& eventHorseKeeperLayout();      // lav.dbf: fixture with UPD; order 1 by horse key
 const dbs::TableLayout& horseKeeperLayout();           // LAVES.dbf: fixture; order 1 by horse key
+
+// The designer frames: "LVB", "LocDB" (seven fields described, SYMNAME with 40; the index
+// list's key lacks SYMNAME), "FEICODE", "Listendef" (thirteen described, GRUPPE with 35,
+// HTML with 8, none for LIST_ID), "MSGPIPE" and "NO_FEI".
+const DesignerFrame& regionalFederationFrame();
+const DesignerFrame& localisationTextFrame();
+const DesignerFrame& federationPersonCodeFrame();
+const DesignerFrame& listDefinitionFrame();
+const DesignerFrame& messageFrame();
+const DesignerFrame& missingFeiNumbersFrame();
 
 // A few nations for sample folders, "GER" among them.
 const std::vector<SeedRow>& sampleNationRows();

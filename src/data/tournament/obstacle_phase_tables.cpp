@@ -1,5 +1,7 @@
 #include "data/tournament/obstacle_phase_tables.h"
 
+#include "data/tournament/marks_tables.h"
+
 #include <string>
 
 namespace velm::data::tournament {
@@ -79,6 +81,74 @@ const dbs::TableLayout& crossCountryPhasesLayout()
 {
     static const dbs::TableLayout layout = makeCrossCountryPhasesLayout();
     return layout;
+}
+
+namespace {
+
+const FieldSpecTable& obstacleFaultsSpecs()
+{
+    static const FieldSpecTable rows = describeFields(obstacleFaultsLayout());
+    return rows;
+}
+
+FieldSpecTable makePhaseTimesSpecs()
+{
+    FieldSpecTable rows = describeFields(phaseTimesLayout());
+    rows.pop_back();  // HIFEHLER: read by name alone
+    return rows;
+}
+
+const FieldSpecTable& phaseTimesSpecs()
+{
+    static const FieldSpecTable rows = makePhaseTimesSpecs();
+    return rows;
+}
+
+const IndexList& obstacleFaultsIndexList()
+{
+    static const IndexList list{{"461223027DA.CDX", "C:\\BX20\\Data\\",
+                                 {{"VNUMMER", true, true, "PRNUM+ABTEILUNG+KOPFNR+HIART+HINUMMER", ""},
+                                  {"HINUM", true, true, "PRNUM+ABTEILUNG+HIART+HINUMMER", ""},
+                                  {"VRNUMMER", true, true, "PRNUM+ABTEILUNG+RUENUM+HIART+HINUMMER", ""}}}};
+    return list;
+}
+
+const IndexList& phaseTimesIndexList()
+{
+    static const IndexList list{
+        {"46072500", "C:\\BX20\\Data\\", {{"GELAENDE", true, true, "PRNUM+ABTEILUNG+GESPANN+RPNR", ""}}}};
+    return list;
+}
+
+const IndexList& obstacleRankingIndexList()
+{
+    static const IndexList list{{"HLIFA", "C:\\temp\\", {{"COMP", true, true, "PRNUM+ABTEILUNG+GESPANN+RPNR", ""}}}};
+    return list;
+}
+
+}  // namespace
+
+const DesignerFrame& obstacleFaultsFrame()
+{
+    static const DesignerFrame frame{.caption = "ViHi", .specClassPrefix = "_VIHI", .fieldSpecs = &obstacleFaultsSpecs,
+                                     .indexList = &obstacleFaultsIndexList, .designName = "271122011VI.DBF",
+                                     .automaticLocks = true};
+    return frame;
+}
+
+const DesignerFrame& phaseTimesFrame()
+{
+    static const DesignerFrame frame{.caption = "ViFa", .specClassPrefix = "_VIFA", .fieldSpecs = &phaseTimesSpecs,
+                                     .indexList = &phaseTimesIndexList, .designName = "460725006VIFA.DBF",
+                                     .automaticLocks = true};
+    return frame;
+}
+
+const DesignerFrame& obstacleRankingFrame()
+{
+    static const DesignerFrame frame{.caption = "TMPHLIFA", .indexList = &obstacleRankingIndexList,
+                                     .designFolder = "C:\\temp\\", .automaticLocks = true};
+    return frame;
 }
 
 }  // namespace velm::data::tournament

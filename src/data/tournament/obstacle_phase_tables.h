@@ -6,6 +6,7 @@
 // Nothing here creates any of them: their layouts are fixtures holding what their servers
 // name, all text fields as the servers hold times, points and faults.
 
+#include "data/tournament/tournament_table.h"
 #include "platform/dbserver/table_layout.h"
 
 namespace velm::data::tournament {
@@ -16,5 +17,11 @@ const dbs::TableLayout& phaseTimesLayout();
 const dbs::TableLayout& obstacleRankingLayout();
 // GEL.DBF: the 23 fields PR3 names; tag PRNUM+ABTEILUNG as its order 1.
 const dbs::TableLayout& crossCountryPhasesLayout();
+
+// The designer frames of the generated servers: "ViHi" over the obstacle fault table,
+// "ViFa" (45 described fields, HIFEHLER not among them) and "TMPHLIFA" (57).
+const DesignerFrame& obstacleFaultsFrame();
+const DesignerFrame& phaseTimesFrame();
+const DesignerFrame& obstacleRankingFrame();
 
 }  // namespace velm::data::tournament

@@ -157,4 +157,156 @@ const std::vector<SeedRow>& staffPersonSampleRows()
     return rows;
 }
 
+namespace {
+
+// Gives a described field its own spec name, caption or whole class name.
+void adjust(FieldSpecTable& rows, std::string_view field, const std::string& specName, const std::string& caption,
+            const std::string& specClass = {})
+{
+    for (FieldSpecRow& row : rows)
+        if (row.field == field) {
+            if (!specName.empty())
+                row.specName = specName;
+            if (!caption.empty())
+                row.caption = caption;
+            row.specClass = specClass;
+        }
+}
+
+const FieldSpecTable& feeImportSpecs()
+{
+    static const FieldSpecTable rows =
+        describeFields(feeImportLayout(), "SA RPNR GEBART ANZ GEBSATZ BUKEY FREITEXT BUKEY2", {{"FREITEXT", 'C', 10, 0}});
+    return rows;
+}
+
+const FieldSpecTable& paymentImportSpecs()
+{
+    static const FieldSpecTable rows = describeFields(
+        paymentImportLayout(), "SA RPNR NAME PLZ ORT STRASSE BLZ BANKKONTO ZAHLUNG BEMERKUNG KWETKEY PRUEFUNG BUKEY VSCHL VNAME",
+        {{"PRUEFUNG", 'C', 120, 0}});
+    return rows;
+}
+
+const FieldSpecTable& staffAreasSpecs()
+{
+    static const FieldSpecTable rows = describeFields(
+        staffAreasLayout(), "ST_ID ST_NAME ST_VA_NAM ST_AREA CHARGE_HOU CHARGE_DAY CHARGE_KM CHARGE_OVA CHARGE_DA1");
+    return rows;
+}
+
+FieldSpecTable makeStaffPersonsSpecs()
+{
+    FieldSpecTable rows = describeFields(
+        staffPersonsLayout(),
+        "OP_ID ST_ID ST_NAME ST_VA_NAM ST_AREA OP_PNR OP_VNAME OP_NAME OP_GEBURT OP_PLZ OP_ORT OP_STRASSE OP_ANREDE "
+        "OP_FIRMA OP_FPLZ OP_FORT OP_FSTRASS OP_USEPRV OP_MWSTYN OP_MWST OP_KMGELD OP_KM_CENT CHARGE_HOU CHARGE_DAY "
+        "CHARGE_OVA CHARGE_KM OP_LAND CHARGE_DA1 OP_TELPRV OP_TELGES ANZ_HOU ANZ_DAY ANZ_DAY1 ANZ_KM OP_ANSCHR FEI_ID");
+    // The counts are described by classes that say ANZAHL where the field says ANZ.
+    adjust(rows, "ANZ_HOU", "ANZAHL_HOU", "Anzahl Hou");
+    adjust(rows, "ANZ_DAY", "ANZAHL_DAY", "Anzahl Day");
+    adjust(rows, "ANZ_DAY1", "ANZAHL_DA1", "Anzahl Da1");
+    adjust(rows, "ANZ_KM", "ANZAHL_KM", "Anzahl Km");
+    return rows;
+}
+
+const FieldSpecTable& staffPersonsSpecs()
+{
+    static const FieldSpecTable rows = makeStaffPersonsSpecs();
+    return rows;
+}
+
+FieldSpecTable makeEventStaffSpecs()
+{
+    FieldSpecTable rows = describeFields(
+        eventStaffLayout(),
+        "OP_ID ST_ID ST_NAME ST_AREA OP_PNR OP_VNAME OP_NAME OP_GEBURT OP_LAND OP_PLZ OP_ORT OP_STRASSE OP_ANREDE "
+        "OP_FIRMA OP_FPLZ OP_FORT OP_FSTRASS OP_USEPRV OP_MWSTYN OP_MWST OP_KMGELD OP_KM CHARGE_HOU CHARGE_DAY "
+        "CHARGE_KM CHARGE_OVA ANZ_HOU ANZ_DAY ANZ_DAY1 ANZ_KM CHARGE_DA1 OP_ANSCHR OP_TELPRV OP_TELGES ISARCHIV BUKEY "
+        "FEI_ID",
+        {{"ANZ_KM", 'N', 12, 2}, {"CHARGE_DA1", 'N', 12, 2}});
+    // Most classes carry a leading underscore; eight do not.
+    for (FieldSpecRow& row : rows)
+        row.specClass = "_STAFFCL_" + row.field;
+    for (const char* field : {"ANZ_KM", "CHARGE_DA1", "OP_ANSCHR", "OP_TELPRV", "OP_TELGES", "ISARCHIV", "BUKEY", "FEI_ID"})
+        adjust(rows, field, {}, {}, std::string("STAFFCL_") + field);
+    adjust(rows, "ANZ_DAY1", "ANZ_KM", "Anz Ova", "_STAFFCL_ANZ_KM");
+    adjust(rows, "OP_ANSCHR", {}, "OP Anschr", "STAFFCL_OP_ANSCHR");
+    return rows;
+}
+
+const FieldSpecTable& eventStaffSpecs()
+{
+    static const FieldSpecTable rows = makeEventStaffSpecs();
+    return rows;
+}
+
+const IndexList& staffAreasIndexList()
+{
+    static const IndexList list{{"STAFF", "X:\\BX20\\Data\\", {{"STNAM", true, true, "ST_VA_NAM+ST_NAME", ""},
+                                                              {"STID", true, true, "ST_ID", ""}}}};
+    return list;
+}
+
+const IndexList& staffPersonsIndexList()
+{
+    // STPNR is built but not listed.
+    static const IndexList list{{"STAFFMAIN.CDX", "C:\\BX20\\Data\\", {{"NAM", true, true, "OP_NAME+OP_VNAME", ""},
+                                                                      {"STID", true, true, "ST_ID", ""}}}};
+    return list;
+}
+
+}  // namespace
+
+const DesignerFrame& feeImportFrame()
+{
+    static const DesignerFrame frame{.caption = "Gimp", .fieldSpecs = &feeImportSpecs, .NORDER = 0,
+                                     .designFolder = "C:\\TEMP\\"};
+    return frame;
+}
+
+const DesignerFrame& paymentImportFrame()
+{
+    static const DesignerFrame frame{.caption = "zimp", .fieldSpecs = &paymentImportSpecs, .NORDER = 0,
+                                     .designFolder = "C:\\TEMP\\"};
+    return frame;
+}
+
+const DesignerFrame& returnDebitFrame()
+{
+    static const DesignerFrame frame{.caption = "RLAST", .NORDER = 0, .designFolder = "C:\\BX20\\DATA\\",
+                                     .designName = "V001RLS.DBF"};
+    return frame;
+}
+
+const DesignerFrame& scratchReturnDebitFrame()
+{
+    // Derived from DbServer directly: the table layer's automatic locks stay on.
+    static const DesignerFrame frame{.caption = "TempRlast", .NORDER = 0, .designFolder = "C:\\Temp\\",
+                                     .automaticLocks = true};
+    return frame;
+}
+
+const DesignerFrame& staffAreasFrame()
+{
+    static const DesignerFrame frame{.caption = "StaffDB", .fieldSpecs = &staffAreasSpecs,
+                                     .indexList = &staffAreasIndexList, .designFolder = "X:\\BX20\\Data\\",
+                                     .designName = "STAFF.DBF"};
+    return frame;
+}
+
+const DesignerFrame& staffPersonsFrame()
+{
+    static const DesignerFrame frame{.caption = "StaffMainDB", .fieldSpecs = &staffPersonsSpecs,
+                                     .indexList = &staffPersonsIndexList, .designName = "STAFFMAIN.DBF"};
+    return frame;
+}
+
+const DesignerFrame& eventStaffFrame()
+{
+    static const DesignerFrame frame{.caption = "StaffCl", .fieldSpecs = &eventStaffSpecs, .NORDER = 0,
+                                     .designFolder = "C:\\BX20\\DATA\\", .designName = "STMEM.DBF"};
+    return frame;
+}
+
 }  // namespace velm::data::tournament

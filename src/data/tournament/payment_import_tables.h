@@ -6,6 +6,7 @@
 // missing; and the staff fee bookings (FGB.DBF), which nothing here creates.
 
 #include "data/installation_data.h"
+#include "data/tournament/tournament_table.h"
 #include "platform/dbserver/table_layout.h"
 
 #include <vector>
@@ -28,5 +29,14 @@ const std::vector<SeedRow>& staffAreaDefaultRows();
 // The five sample persons every new staff persons table starts with, one in each of the
 // first five default areas.
 const std::vector<SeedRow>& staffPersonSampleRows();
+
+// The designer frames: captions, described fields with their exceptions, index lists.
+const DesignerFrame& feeImportFrame();          // "Gimp"; FREITEXT described with 10
+const DesignerFrame& paymentImportFrame();      // "zimp"; PRUEFUNG described with 120
+const DesignerFrame& returnDebitFrame();        // "RLAST"
+const DesignerFrame& scratchReturnDebitFrame(); // "TempRlast"
+const DesignerFrame& staffAreasFrame();         // "StaffDB"; CHARGE_DA1 last
+const DesignerFrame& staffPersonsFrame();       // "StaffMainDB"; the counts under ANZAHL_
+const DesignerFrame& eventStaffFrame();         // "StaffCl"; 37 entries, none for GEB_ORDER
 
 }  // namespace velm::data::tournament

@@ -1,5 +1,6 @@
 #include "data/tournament/ranking_profile_tables.h"
 
+#include <algorithm>
 #include <string>
 
 namespace velm::data::tournament {
@@ -56,6 +57,87 @@ const dbs::TableLayout& profileDetailLayout()
 {
     static const dbs::TableLayout layout = makeProfileDetailLayout();
     return layout;
+}
+
+namespace {
+
+// Every described field's class with the leading underscore, except those named.
+void underscoreClasses(FieldSpecTable& rows, std::string_view server, std::initializer_list<std::string_view> without)
+{
+    for (FieldSpecRow& row : rows) {
+        const bool plain = std::find(without.begin(), without.end(), row.field) != without.end();
+        row.specClass = (plain ? "" : "_") + std::string(server) + "_" + row.field;
+    }
+}
+
+FieldSpecTable makeProfileHeaderSpecs()
+{
+    FieldSpecTable rows = describeFields(profileHeaderLayout());
+    underscoreClasses(rows, "PROFMAIN", {"PDBMODE", "MODEARRAY"});
+    return rows;
+}
+
+const FieldSpecTable& profileHeaderSpecs()
+{
+    static const FieldSpecTable rows = makeProfileHeaderSpecs();
+    return rows;
+}
+
+FieldSpecTable makeProfileDetailSpecs()
+{
+    FieldSpecTable rows = describeFields(profileDetailLayout());
+    const auto spruml2 = std::find_if(rows.begin(), rows.end(), [](const FieldSpecRow& row) { return row.field == "SPRUML2"; });
+    std::rotate(spruml2, spruml2 + 1, rows.end());
+    underscoreClasses(rows, "PROFDET", {"SPRUML2"});
+    return rows;
+}
+
+const FieldSpecTable& profileDetailSpecs()
+{
+    static const FieldSpecTable rows = makeProfileDetailSpecs();
+    return rows;
+}
+
+const IndexList& transferFormulaIndexList()
+{
+    static const IndexList list{{"27092600", "C:\\BX20\\Data\\",
+                                 {{"PRN", true, true, "PRNR+ABTEILUNG", ""},
+                                  {"ZIEL1", true, true, "ZIEL1+ZIEL1ABT", ""},
+                                  {"ZIEL2", true, true, "ZIEL2+ZIEL2ABT", ""},
+                                  {"ZIEL3", true, true, "ZIEL3+ZIEL3ABT", ""},
+                                  {"ZIEL4", true, true, "ZIEL4+ZIEL4ABT", ""},
+                                  {"ZIEL5", true, true, "ZIEL5+ZIEL5ABT", ""}}}};
+    return list;
+}
+
+const IndexList& profileDetailIndexList()
+{
+    static const IndexList list{
+        {"27093700", "C:\\BX20\\Data\\", {{"PROF_ID+PR", true, true, "PROF_ID+PRNUM+PRABT", ""}}}};
+    return list;
+}
+
+}  // namespace
+
+const DesignerFrame& transferFormulaFrame()
+{
+    static const DesignerFrame frame{.caption = "PRXTP", .specClassPrefix = "_PRXTP",
+                                     .indexList = &transferFormulaIndexList, .designName = "270926009XTP.DBF"};
+    return frame;
+}
+
+const DesignerFrame& profileHeaderFrame()
+{
+    static const DesignerFrame frame{.caption = "ProfMain", .fieldSpecs = &profileHeaderSpecs, .NORDER = 0,
+                                     .designName = "270937002PRFM.DBF", .automaticLocks = true};
+    return frame;
+}
+
+const DesignerFrame& profileDetailFrame()
+{
+    static const DesignerFrame frame{.caption = "ProfDet", .fieldSpecs = &profileDetailSpecs,
+                                     .indexList = &profileDetailIndexList, .designName = "270937002PRFD.DBF"};
+    return frame;
 }
 
 }  // namespace velm::data::tournament

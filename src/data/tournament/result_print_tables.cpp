@@ -1,5 +1,9 @@
 #include "data/tournament/result_print_tables.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 namespace velm::data::tournament {
 
 const dbs::TableLayout& resultPrintLayout()
@@ -58,6 +62,51 @@ const dbs::TableLayout& listHelperLayout()
         {},
     };
     return layout;
+}
+
+namespace {
+
+// The fields read by name alone: no description, no field spec.
+constexpr std::string_view kUndescribed[] = {"FLAGS", "SPRYESNO", "AKTERG"};
+
+FieldSpecTable makeResultPrintSpecs()
+{
+    FieldSpecTable rows;
+    for (const FieldSpecRow& row : describeFields(resultPrintLayout())) {
+        if (std::find(std::begin(kUndescribed), std::end(kUndescribed), row.field) != std::end(kUndescribed))
+            continue;
+        rows.push_back(row);
+        if (row.field == "RICHTER7") {
+            rows.back().specName = "RICHTER";
+            rows.back().caption = "Richter";
+        } else if (row.field == "ERGSPEZ") {
+            rows.back().specName = "ergspez";
+            rows.back().specClass = "TEMPERGSRV_ERGSPEZ";
+        }
+    }
+    return rows;
+}
+
+const FieldSpecTable& resultPrintSpecs()
+{
+    static const FieldSpecTable rows = makeResultPrintSpecs();
+    return rows;
+}
+
+}  // namespace
+
+const DesignerFrame& resultPrintFrame()
+{
+    static const DesignerFrame frame{.caption = "TempErgSrv", .fieldSpecs = &resultPrintSpecs, .NORDER = 0,
+                                     .designFolder = "C:\\temp\\", .automaticLocks = true};
+    return frame;
+}
+
+const DesignerFrame& listHelperFrame()
+{
+    static const DesignerFrame frame{.caption = "LiHelp", .NORDER = 0, .designFolder = "C:\\TEMP\\",
+                                     .automaticLocks = true};
+    return frame;
 }
 
 }  // namespace velm::data::tournament

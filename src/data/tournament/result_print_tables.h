@@ -4,6 +4,7 @@
 // horse tables ("vapf.dbf", "vafa.dbf", "TEMPPF.DBF"), which have the layouts of the
 // event tables they copy. Only the list helper is created here, anew at every open.
 
+#include "data/tournament/tournament_table.h"
 #include "platform/dbserver/table_layout.h"
 
 namespace velm::data::tournament {
@@ -13,5 +14,10 @@ namespace velm::data::tournament {
 const dbs::TableLayout& resultPrintLayout();
 // LIPFLEG.DBF: sixteen text fields, no index.
 const dbs::TableLayout& listHelperLayout();
+
+// "TempErgSrv": 128 described fields; RICHTER7 by the class TEMPERGSRV_RICHTER, ERGSPEZ
+// with the help context "TempErgSrv_ergspez".
+const DesignerFrame& resultPrintFrame();
+const DesignerFrame& listHelperFrame();  // "LiHelp"
 
 }  // namespace velm::data::tournament
