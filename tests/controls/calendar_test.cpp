@@ -1,0 +1,157 @@
+// The month calendar, its dialog, and the date edit that opens it.
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "controls/calendar.h"
+#include "controls/calendar_dialog.h"
+#include "controls/edit_kinds.h"
+#include "platform/gui/gui_test_app.h"
+
+namespace velm::test {
+namespace {
+
+using namespace velm::controls;
+
+rt::Date ymd(int year, int month, int day)
+{
+    return *rt::Date::fromYmd(year, month, day);
+}
+
+struct ApplicationFirst {
+    ApplicationFirst() { guiApplication(); }
+};
+
+class CalendarTest : public ::testing::Test, ApplicationFirst {
+protected:
+    QWidget owner;
+    PECALENDAR calendar{&owner, {0, 0}, {231, 150}};
+};
+
+TEST_F(CalendarTest, MonthAndYearStepsKeepTheDayWhereTheMonthHasIt)
+{
+    struct Case {
+        rt::Date from;
+        Qt::Key key;
+        rt::Date expected;
+    };
+    const Case cases[] = {
+        {ymd(2025, 1, 31), Qt::Key_PageDown, ymd(2025, 2, 28)},
+        {ymd(2024, 1, 31), Qt::Key_PageDown, ymd(2024, 2, 29)},
+        {ymd(2025, 5, 31), Qt::Key_PageDown, ymd(2025, 6, 30)},
+        {ymd(2025, 3, 31), Qt::Key_PageUp, ymd(2025, 2, 28)},
+        {ymd(2025, 1, 15), Qt::Key_PageUp, ymd(2024, 12, 15)},
+        {ymd(2025, 12, 31), Qt::Key_PageDown, ymd(2026, 1, 31)},
+        {ymd(2025, 1, 31), Qt::Key_Right, ymd(2025, 2, 1)},
+        {ymd(2025, 3, 3), Qt::Key_Up, ymd(2025, 2, 24)},
+        {ymd(2025, 3, 17), Qt::Key_Home, ymd(2025, 3, 1)},
+        {ymd(2025, 4, 17), Qt::Key_End, ymd(2025, 4, 30)},
+    };
+    for (const Case& c : cases) {
+        calendar.setCURRENTDATE(c.from);
+        QTest::keyClick(&calendar, c.key);
+        EXPECT_EQ(calendar.CURRENTDATE(), c.expected) << c.from.toText() << " key " << c.key;
+        EXPECT_EQ(calendar.shownMonth(), c.expected.month());
+    }
+    struct YearCase {
+        rt::Date from;
+        int years;
+        rt::Date expected;
+    };
+    for (const YearCase& c : {YearCase{ymd(2024, 2, 29), 1, ymd(2025, 2, 28)},
+                              YearCase{ymd(2024, 2, 29), 4, ymd(2028, 2, 29)},
+                              YearCase{ymd(2000, 2, 29), 100, ymd(2100, 2, 28)}}) {
+        calendar.setCURRENTDATE(c.from);
+        calendar.MOVEYEARS(c.years);
+        EXPECT_EQ(calendar.CURRENTDATE(), c.expected) << c.from.toText() << " + " << c.years;
+    }
+    calendar.setCURRENTDATE(ymd(2025, 9, 10));
+    calendar.monthCommand(PECALENDAR::kFirstMonthCommand + 2);  // March
+    EXPECT_EQ(calendar.CURRENTDATE(), ymd(2025, 3, 10));
+}
+
+TEST_F(CalendarTest, WeeksStartOnTheChosenWeekday)
+{
+    calendar.setFIRSTDAYOFTHEWEEK(2);  // Monday
+    calendar.setCURRENTDATE(ymd(2024, 12, 1));  // a Sunday, of a 31-day month
+    EXPECT_EQ(calendar.CURRENTROWNUMBER(), 1);
+    EXPECT_EQ(calendar.CURRENTCOLUMNNUMBER(), 7);
+    calendar.setCURRENTDATE(ymd(2024, 12, 31));
+    EXPECT_EQ(calendar.CURRENTROWNUMBER(), 6);
+    EXPECT_EQ(calendar.CURRENTCOLUMNNUMBER(), 2);
+    calendar.setCURRENTDATE(ymd(2021, 2, 28));  // a February of 28 days starting on a Monday
+    EXPECT_EQ(calendar.CURRENTROWNUMBER(), 4);
+    EXPECT_EQ(calendar.CASTROWCOL2DATE(1, 1), ymd(2021, 2, 1));
+
+    calendar.setFIRSTDAYOFTHEWEEK(1);  // Sunday
+    calendar.setCURRENTDATE(ymd(2024, 12, 1));
+    EXPECT_EQ(calendar.CURRENTCOLUMNNUMBER(), 1);
+    EXPECT_EQ(calendar.cellWidth(), 33);
+    EXPECT_EQ(calendar.rowHeight(), 17);
+}
+
+TEST_F(CalendarTest, ClicksSelectDaysAndTheTypedYearIsClamped)
+{
+    owner.resize(300, 200);
+    owner.show();
+    calendar.setFIRSTDAYOFTHEWEEK(2);
+    calendar.setCURRENTDATE(ymd(2024, 12, 10));
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.cell(6, 2).center());  // the 31st
+    EXPECT_EQ(calendar.CURRENTDATE(), ymd(2024, 12, 31));
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.cell(1, 1).center());  // empty: November
+    EXPECT_EQ(calendar.CURRENTDATE(), ymd(2024, 12, 31));
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, QPoint(5, 10));  // the left arrow
+    EXPECT_EQ(calendar.CURRENTDATE(), ymd(2024, 11, 30));
+
+    calendar.EDITYEAR();
+    ASSERT_NE(calendar.yearEdit(), nullptr);
+    QTest::keyClicks(calendar.yearEdit(), QStringLiteral("1999"));
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, calendar.cell(3, 3).center());
+    EXPECT_EQ(calendar.yearEdit(), nullptr);
+    EXPECT_EQ(calendar.CURRENTDATE(), ymd(1999, 11, 17));  // November 1999, then the day clicked
+
+    calendar.EDITYEAR();
+    QTest::keyClicks(calendar.yearEdit(), QStringLiteral("9999"));
+    QTest::mouseClick(&calendar, Qt::LeftButton, {}, QPoint(100, 100));
+    EXPECT_GE(calendar.CURRENTDATE().year(), 1752);
+    EXPECT_LE(calendar.CURRENTDATE().year(), 2999);
+}
+
+TEST_F(CalendarTest, DateEditButtonOpensTheCalendarBelowTheEditAndEnterReturnsTheDate)
+{
+    QWidget window;
+    window.resize(400, 300);
+    DATESLE date(&window, 1, {40, 30}, {130, 22});
+    window.show();
+    EXPECT_EQ(date.TEXTVALUE(), "");
+    date.setTEXTVALUE("15.06.2023");
+    date.setFIELDSPEC(dbs::FieldSpec(dbs::HyperLabel{}, 'D', 8, 0));
+    struct Case {
+        bool left;
+        Qt::Key key;
+        const char* expected;
+    };
+    for (const Case& c : {Case{true, Qt::Key_Return, "16.06.2023"}, Case{false, Qt::Key_Escape, "16.06.2023"}}) {
+        date.LALIGNCALENDARLEFT = c.left;
+        QPoint placed;
+        rt::Date opened;
+        whenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<DLGPECALENDAR*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            placed = dialog->pos();
+            opened = dialog->OCALENDAR()->CURRENTDATE();
+            QTest::keyClick(dialog->OCALENDAR(), Qt::Key_Right);
+            QTest::keyClick(dialog->OCALENDAR(), c.key);
+        });
+        auto* button = qobject_cast<DATEPB*>(date.OBUTTON.data());
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(50);
+        EXPECT_EQ(opened, c.left ? ymd(2023, 6, 15) : ymd(2023, 6, 16));
+        EXPECT_EQ(placed, date.mapToGlobal(QPoint(c.left ? 0 : date.width(), date.height())));
+        EXPECT_EQ(date.TEXTVALUE(), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace velm::test

@@ -1,0 +1,129 @@
+// The file, search and timer edits and their buttons.
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "controls/edit_kinds.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/gui/method_target.h"
+#include "platform/gui/standard_dialogs.h"
+
+namespace velm::test {
+namespace {
+
+using namespace velm::controls;
+
+struct ApplicationFirst {
+    ApplicationFirst() { guiApplication(); }
+};
+
+class SearchWindow : public QWidget, public SearchOwner {
+public:
+    std::vector<std::string> searched;
+    bool hasSearchMethod(std::string_view name) const override { return gui::sameSymbol(name, "sleSearch"); }
+    void callSearchMethod(std::string_view, SEARCHSLE&, const std::string& text) override
+    {
+        searched.push_back(text);
+    }
+};
+
+class EditKindsTest : public ::testing::Test, ApplicationFirst {
+protected:
+    EditKindsTest()
+    {
+        window.resize(400, 200);
+        window.show();
+    }
+    SearchWindow window;
+};
+
+TEST_F(EditKindsTest, FileEditWithItsFolderButton)
+{
+    PBFILESLE edit(&window, 1, {100, 50}, {200, 22});
+    EXPECT_EQ(edit.width(), 170);
+    ASSERT_NE(edit.OBUTTON, nullptr);
+    EXPECT_EQ(edit.OBUTTON->geometry(), QRect(272, 50, 30, 23));
+
+    std::vector<gui::FileDialogRequest> asked;
+    gui::FileDialogAnswer answer{.accepted = true, .path = "/data/turnier/NENNUNG.DBF"};
+    gui::StandardDialogHooks answers;
+    answers.open = [&](const gui::FileDialogRequest& r) {
+        asked.push_back(r);
+        return answer;
+    };
+    gui::ScopedStandardDialogHooks hooks(answers);
+    edit.setTEXTVALUE("alt.dbf");
+    QTest::mouseDClick(&edit, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].fileName, "alt.dbf");
+    ASSERT_EQ(asked[0].filters.size(), 1u);
+    EXPECT_EQ(asked[0].filters[0].pattern, "*.*");
+    EXPECT_EQ(asked[0].filters[0].description, "All FIles");
+    EXPECT_EQ(edit.TEXTVALUE(), "/data/turnier/NENNUNG.DBF");
+
+    answer = {};  // cancelled: the text stays
+    QTest::mouseClick(edit.OBUTTON, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(edit.TEXTVALUE(), "/data/turnier/NENNUNG.DBF");
+
+    edit.setREADONLY(true);  // the button opens nothing; the edit itself still does
+    QTest::mouseClick(edit.OBUTTON, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(asked.size(), 2u);
+    QTest::mouseDClick(&edit, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(asked.size(), 3u);
+}
+
+TEST_F(EditKindsTest, SearchEditCallsTheOwnersSearchMethod)
+{
+    SEARCHSLE edit(&window, 1, {10, 10}, {150, 22});
+    edit.setTEXTVALUE("Meier");
+    QTest::mouseDClick(&edit, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(edit.OBUTTON, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(window.searched, (std::vector<std::string>{"Meier", "Meier"}));
+    edit.setREADONLY(true);
+    QTest::mouseClick(edit.OBUTTON, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(&edit, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(window.searched.size(), 3u);
+    edit.SYMMETHOD = "other";  // an owner without that method is not called
+    QTest::mouseDClick(&edit, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(window.searched.size(), 3u);
+}
+
+TEST_F(EditKindsTest, StopwatchStylesWithAnInjectedClock)
+{
+    TIMERSLE watch(&window, 1, {10, 10}, {100, 22});
+    double seconds = 36000;  // 10:00:00
+    watch.setClock([&] { return seconds; });
+    watch.START();
+    EXPECT_EQ(watch.TEXTVALUE(), "0");
+    seconds += 70;
+    watch.TIMER();
+    EXPECT_EQ(watch.TEXTVALUE(), "70");
+    watch.STOP();
+    watch.STOP();  // stopped already: nothing changes
+    EXPECT_EQ(watch.secondsDone(), 70);
+    seconds += 500;  // stopped time does not count
+    watch.START();
+    EXPECT_EQ(watch.TEXTVALUE(), "70");
+    watch.START();  // running already
+    seconds += 20;
+    struct Case {
+        int style;
+        const char* expected;
+    };
+    for (const Case& c : {Case{1, "90"}, Case{2, "1"}, Case{3, "1.50"}, Case{0, "10:09:50"}}) {
+        watch.setSTYLE(c.style);
+        watch.TIMER();
+        EXPECT_EQ(watch.TEXTVALUE(), c.expected) << c.style;
+    }
+    watch.setSTYLE(2);
+    seconds -= 31;  // 59 seconds in all
+    watch.TIMER();
+    EXPECT_EQ(watch.TEXTVALUE(), "0");
+    watch.RESET();
+    EXPECT_FALSE(watch.running());
+    EXPECT_EQ(watch.TEXTVALUE(), "0");
+}
+
+}  // namespace
+}  // namespace velm::test
