@@ -184,6 +184,16 @@ const FieldSpecTable& TableServer::fieldSpecs() const
     return *layoutSpecs_;
 }
 
+std::vector<FieldDesc> fieldDescriptions(const ServerDecl& decl)
+{
+    const char* specClass = decl.specClassPrefix ? decl.specClassPrefix : decl.className;
+    const FieldSpecTable rows = decl.fieldSpecs ? decl.fieldSpecs() : describeFields(decl.layout());
+    std::vector<FieldDesc> descs;
+    for (const auto& row : rows)
+        descs.push_back({row.field, row.field, makeFieldSpec(specClass, decl.caption, row)});
+    return descs;
+}
+
 const char* TableServer::specClassPrefix() const
 {
     return decl_.specClassPrefix ? decl_.specClassPrefix : decl_.className;
@@ -191,10 +201,7 @@ const char* TableServer::specClassPrefix() const
 
 std::vector<FieldDesc> TableServer::FIELDDESC() const
 {
-    std::vector<FieldDesc> descs;
-    for (const auto& row : fieldSpecs())
-        descs.push_back({row.field, row.field, makeFieldSpec(specClassPrefix(), decl_.caption, row)});
-    return descs;
+    return fieldDescriptions(decl_);
 }
 
 IndexList TableServer::INDEXLIST() const

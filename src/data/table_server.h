@@ -109,6 +109,10 @@ struct TableChoice {
     bool tableCreated = false;
 };
 
+// FIELDDESC of a server of this declaration: one entry per described field, in its order,
+// each with a new field spec.
+std::vector<FieldDesc> fieldDescriptions(const ServerDecl& decl);
+
 class TableServer : public dbs::DbServer {
 public:
     TableServer(const ServerDecl& decl, const DataHost* host, const OpenArgs& args);

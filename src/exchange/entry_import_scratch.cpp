@@ -2,6 +2,7 @@
 
 #include "data/tournament/event_horse_table.h"
 #include "data/tournament/event_rider_table.h"
+#include "data/tournament/starter_table.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_system.h"
 
@@ -12,35 +13,11 @@ const char* const kScratchFailedText = "Die Nennungsdatei wird nicht eingelesen:
 
 dbs::TableLayout makeStarterLayout()
 {
-    // The created names keep the case of the creating list ("MAStreich", "POTKOPFNR").
-    static const std::pair<const char*, int> fields[] = {
-        {"PRNUM", 2},      {"ABTEILUNG", 1},  {"KOPFNR", 4},     {"RUENUM", 4},     {"PFSCHL", 10},
-        {"PFWECHSEL", 10}, {"PFNAM", 30},     {"STARTNAM", 35},  {"STARTNUM", 3},   {"LISTABT", 1},
-        {"GRKLAPON", 1},   {"GRCMPON", 3},    {"RPNR", 7},       {"NAME", 32},      {"TEAM", 3},
-        {"AKL", 3},        {"VSCHL", 9},      {"VNAME", 35},     {"STECHEN", 1},    {"UMLAUF", 1},
-        {"ZEIT1", 8},      {"ZEIT2", 8},      {"ZEIT3", 8},      {"ZEITFEHL1", 8},  {"ZEITFEHL2", 8},
-        {"ZEITFEHL3", 8},  {"FEHLER", 8},     {"DRE_H", 10},     {"DRE_C", 10},     {"DRE_M", 10},
-        {"DRE_B", 10},     {"DRE_E", 10},     {"DRE_K", 10},     {"DRE_F", 10},     {"SBEREIT", 1},
-        {"STEXT", 70},     {"DSQTEXT", 70},   {"STARTDS", 8},    {"STARTA", 8},     {"ZIELA", 8},
-        {"STARTB", 8},     {"ZIELB", 8},      {"ZWANGSP", 8},    {"STARTC", 8},     {"ZIELC", 8},
-        {"STARTD", 8},     {"ZIELD", 8},      {"GEWINN", 6},     {"PLATZ", 3},      {"ZEITW1", 8},
-        {"ZEITRB", 8},     {"ZEITW2", 8},     {"ZEITQS", 8},     {"ZEITFW1", 5},    {"ZEITFRB", 5},
-        {"ZEITFW2", 5},    {"ZEITFQS", 5},    {"ERGVISUMME", 81}, {"MEISTER", 1},   {"SPURBREITE", 3},
-        {"FEHLER2", 8},    {"FEHLER3", 8},    {"ZEIT4", 8},      {"ZEIT5", 8},      {"ZEIT6", 8},
-        {"ZEIT7", 8},      {"ZEITFEHL4", 8},  {"ZEITFEHL5", 8},  {"ZEITFEHL6", 8},  {"ZEITFEHL7", 8},
-        {"FEHLER4", 8},    {"FEHLER5", 8},    {"RESERVE1", 3},   {"RWECHSEL", 1},   {"RWDMSOLL", 10},
-        {"RWDMIST", 10},   {"PWECHSEL", 1},   {"PWDMSOLL", 10},  {"PWDMIST", 10},   {"SGELD", 10},
-        {"NGELD", 10},     {"AK", 1},         {"TEILABT", 1},    {"TLPLATZ", 3},    {"ZUSATZPL", 2},
-        {"AUSGRUND", 1},   {"RPNRORIG", 7},   {"MANUM", 2},      {"IDCODE", 19},    {"MAPLATZ", 3},
-        {"MAERG1", 10},    {"MAERG2", 10},    {"MAERG3", 10},    {"MAStreich", 10}, {"MSPlatz", 1},
-        {"MMPlatz", 2},    {"MUmlauf", 5},    {"ERGSPEZ", 8},    {"ERGAUSPKT", 40}, {"LENTRY", 1},
-        {"POTKOPFNR", 4},  {"PSTARTNAM", 35}, {"NTST", 1},       {"NTSTDMSOLL", 10}, {"NTSTDMIST", 10},
-        {"NTSTGEB", 4},    {"GEWINN2", 6},    {"FIRST", 1},      {"KWETKEY", 10},   {"GEWBART", 5},
-        {"GAST", 1},       {"XINFO", 15},     {"KOCHAR", 5},     {"XGLOBINFO", 80}, {"FEI_UELN", 15},
-    };
-    dbs::TableLayout layout{"vapr.dbf", {}, {}};
-    for (const auto& [name, width] : fields)
-        layout.fields.push_back({name, 'C', width, 0});
+    // The event's starter table's fields, without an index. Field 101 is PTKOPFNR, the
+    // name the starter server describes, so the copy into the event's table by field name
+    // carries its value.
+    dbs::TableLayout layout = data::tournament::starterLayout();
+    layout.tags.clear();
     return layout;
 }
 

@@ -4,6 +4,7 @@
 // blank for an undivided competition. Every seek and scope goes through these, so a
 // competition is never looked up by a shortened or unpadded key.
 
+#include "platform/dbserver/dbserver.h"
 #include "platform/runtime/result.h"
 
 #include <string>
@@ -15,5 +16,29 @@ namespace velm::data::tournament {
 rt::Result<std::string> competitionNumber(int number);
 // The seek key of one competition on order 1; `division` is a letter or blank.
 rt::Result<std::string> competitionKey(std::string_view eventNumber, int number, char division = ' ');
+
+// Seeks one competition of the event in PR.DBF or PR1.DBF (both keyed VNR+PRNR+ABTLG in
+// order 1, which it selects): true when found, the server then on its record.
+rt::Result<bool> seekCompetition(dbs::DbServer& competitions, std::string_view eventNumber, int number,
+                                 char division = ' ');
+
+// Shows only the competitions of one event in PR.DBF or PR1.DBF while it lives: order 1,
+// scoped top and bottom to the event's VNR, on the first of them. When it ends the scope is
+// cleared and the order that was selected before is selected again. An invalid event
+// number sets no scope and says why in status().
+class CompetitionEventScope {
+public:
+    CompetitionEventScope(dbs::DbServer& competitions, std::string_view eventNumber);
+    ~CompetitionEventScope();
+    CompetitionEventScope(const CompetitionEventScope&) = delete;
+    CompetitionEventScope& operator=(const CompetitionEventScope&) = delete;
+
+    const rt::Status& status() const { return status_; }
+
+private:
+    dbs::DbServer& competitions_;
+    int previousOrder_;
+    rt::Status status_;
+};
 
 }  // namespace velm::data::tournament

@@ -23,6 +23,7 @@
 #include "data/tournament/result_print_tables.h"
 #include "data/tournament/starter_table.h"
 #include "data/tournament/team_tables.h"
+#include "data/tournament/tournament_server.h"
 #include "data/tournament/text_and_breeding_tables.h"
 #include "data/tournament/turnout_table.h"
 #include "platform/runtime/ascii_case.h"
@@ -204,15 +205,9 @@ const TournamentTable* findTable(std::string_view className)
 
 std::vector<FieldDesc> fieldDescOf(const TournamentTable& table)
 {
-    std::vector<FieldDesc> descs;
     if (!table.designer)
-        return descs;
-    const DesignerFrame& frame = table.designer();
-    const char* specClass = frame.specClassPrefix ? frame.specClassPrefix : table.className;
-    const FieldSpecTable rows = frame.fieldSpecs ? frame.fieldSpecs() : describeFields(table.layout());
-    for (const FieldSpecRow& row : rows)
-        descs.push_back({row.field, row.field, makeFieldSpec(specClass, frame.caption, row)});
-    return descs;
+        return {};
+    return fieldDescriptions(serverDeclFor(table));
 }
 
 rt::Result<std::string> fileNameFor(const TournamentTable& table, std::string_view eventNumber,

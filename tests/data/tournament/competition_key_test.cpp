@@ -73,6 +73,51 @@ TEST_F(Competitions, AScopeOnTheEventKeyShowsOnlyThatEventsCompetitions)
     EXPECT_EQ(names, (std::vector<std::string>{"Dressur A", "Dressur A Abt. 1", "Springen L"}));
 }
 
+// The same records in PR.DBF and PR1.DBF, both keyed VNR+PRNR+ABTLG in order 1.
+TEST(CompetitionEventScope, ShowsOneEventsCompetitionsAndRestoresTheOrderWhenItEnds)
+{
+    for (const char* className : {"PR", "PR1"}) {
+        SCOPED_TRACE(className);
+        test::TempDir folder;
+        const TournamentTable& declared = *findTable(className);
+        ASSERT_TRUE(createFromLayout(declared, folder.path(), ""));
+        dbs::DbServer table(dbs::OpenSpec{*pathIn(declared, folder.path(), "")});
+        const std::pair<const char*, const char*> rows[] = {
+            {"000000002", "05"}, {"000000001", "12"}, {"000000001", "05"}, {"000000011", "05"}};
+        for (const auto& [vnr, prnr] : rows) {
+            ASSERT_TRUE(table.APPEND());
+            table.FIELDPUT("VNR", dbs::FieldValue(std::string(vnr)));
+            table.FIELDPUT("PRNR", dbs::FieldValue(std::string(prnr)));
+            ASSERT_TRUE(table.COMMIT());
+        }
+        table.UNLOCK();
+        ASSERT_TRUE(table.SETORDER(0));
+        auto walk = [&table] {
+            std::vector<std::uint32_t> records;
+            for (table.GOTOP(); !table.eof(); table.SKIP())
+                records.push_back(table.RECNO());
+            return records;
+        };
+        {
+            CompetitionEventScope scope(table, "S000000001");
+            ASSERT_TRUE(scope.status());
+            EXPECT_EQ(table.RECNO(), 3u);  // on the event's first competition
+            EXPECT_EQ(walk(), (std::vector<std::uint32_t>{3, 2}));
+            EXPECT_EQ(*seekCompetition(table, "S000000001", 12), true);
+            EXPECT_EQ(table.RECNO(), 2u);
+            EXPECT_EQ(*seekCompetition(table, "S000000001", 5, '1'), false);
+        }
+        EXPECT_EQ(table.ORDERNUMBER(), 0);
+        EXPECT_EQ(walk(), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+        {
+            CompetitionEventScope refused(table, "S00000001");
+            EXPECT_TRUE(refused.status().is(rt::ErrorKind::Invalid));
+            EXPECT_EQ(walk(), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+        }
+        EXPECT_TRUE(seekCompetition(table, "", 5).is(rt::ErrorKind::Invalid));
+    }
+}
+
 TEST(CompetitionKey, RefusesNumbersOutsideTwoDigitsAndInvalidEvents)
 {
     EXPECT_EQ(*competitionNumber(1), "01");

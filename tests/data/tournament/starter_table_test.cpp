@@ -117,8 +117,7 @@ TEST_F(StarterTable, CarriesItsOwnLabelAndAnIndexListOfTheFileItWasLaidOutAgains
 
 TEST_F(StarterTable, ANamedScratchCopyOpensWithoutPreinitAndItsMissingFieldsStayUnbound)
 {
-    // The entry import's copy names field 101 POTKOPFNR, as files made by the tournament
-    // program's reader do.
+    // A copy made by the tournament program's own reader names field 101 POTKOPFNR.
     dbs::TableLayout copyLayout = starterLayout();
     copyLayout.fields[100].name = "POTKOPFNR";
     ASSERT_TRUE(dbs::ensureTable(rt::scratchFolder() / "Vapr.dbf", copyLayout));
