@@ -98,11 +98,18 @@ std::string ResultComputation::GETMANNSCHAFTERGEBNIS(const std::string& teamKey)
             if (!starter_.isEmpty("ERGVISUMME"))
                 for (int round = 1; round <= teamRoundCount(); ++round)
                     lists[round - 1].push_back(GETMANNSCHAFTUMLAUF(round));
-            writeLocked(starters, starters.RECNO(), "MASTREICH", {});
+            markers_[starters.RECNO()] = {starter_.text("MASTREICH"), {}};
         }
         starters.SKIP();
     }
-    return teamTotal(lists);
+    // The dropped-result markers are settled in memory first; only members whose marker
+    // changes are written, each under its own record lock.
+    std::string text = teamTotal(lists);
+    for (const auto& [record, marker] : markers_)
+        if (rt::RTrim(marker.stored) != rt::RTrim(marker.wanted))
+            writeLocked(starters, record, "MASTREICH", marker.wanted);
+    markers_.clear();
+    return text;
 }
 
 void ResultComputation::SETZESTREICH(const std::vector<std::string>& entries, const std::string& roundCode, int slot)
@@ -112,6 +119,13 @@ void ResultComputation::SETZESTREICH(const std::vector<std::string>& entries, co
         if (!hasResult(entries[i]))
             continue;
         const std::uint32_t record = recordOf(entries[i]);
+        auto pending = markers_.find(record);
+        if (pending != markers_.end()) {
+            std::string& marker = pending->second.wanted;
+            marker = rt::PadR(marker, 10);
+            marker.replace(static_cast<std::size_t>(slot - 1), 2, roundCode);
+            continue;
+        }
         if (!starters.GOTO(record))
             continue;
         std::string marker = rt::PadR(starter_.text("MASTREICH"), 10);
@@ -220,8 +234,11 @@ void ResultComputation::MAMFPLATZ()
         if (rows[i].key == rows[i - 1].key)
             rows[i].placing = rows[i - 1].placing;
     teams->clearScope();
-    for (const Row& row : rows)
-        writeLocked(*teams, row.record, "PLATZ", rt::RUNDSTRZERO(row.placing, 4));
+    for (const Row& row : rows) {
+        const std::string placing = rt::RUNDSTRZERO(row.placing, 4);
+        if (teams->GOTO(row.record) && dbs::asText(teams->FIELDGET("PLATZ")) != placing)
+            writeLocked(*teams, row.record, "PLATZ", placing);
+    }
 }
 
 }  // namespace velm::tournament::results

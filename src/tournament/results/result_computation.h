@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,12 @@ protected:
     ResultSink& sink_;
     TeamTableOpener openTeamTable_;
     SortKey key_;
+    // The members' dropped-result markers while a team total runs: as stored and as wanted.
+    struct Marker {
+        std::string stored;
+        std::string wanted;
+    };
+    std::map<std::uint32_t, Marker> markers_;
 };
 
 // Writes `value` into `field` of the current record of `table` under a record lock; false
