@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <map>
 #include <sstream>
 
@@ -151,6 +152,34 @@ TEST_F(TournamentServerTest, TheEventSettingsCopyOpensFromTheScratchFolderReadWr
     ASSERT_TRUE(own.isOpen()) << own.STATUS();
     EXPECT_EQ(own.CDBFPATH(), dataFolder());
     EXPECT_EQ(own.LASTREC(), 0u);
+}
+
+TEST_F(TournamentServerTest, TheCallersReadOnlyFlagAndDriverListReachTheOpen)
+{
+    const TournamentTable& pr = *findTable("PR");
+    ASSERT_TRUE(createIfMissing(pr, dataFolder(), kEvent));
+    struct Case {
+        const char* what;
+        std::optional<bool> readOnly;
+        std::vector<std::string> driver;
+        bool opens;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"defaults", std::nullopt, {}, true, true},
+        {"read-only", true, {}, true, false},
+        {"a list whose first known driver is DBFCDX", false, {"ADS", "DBFCDX"}, true, true},
+        {"a list naming no known driver", std::nullopt, {"ADS"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenArgs args;
+        args.readOnly = c.readOnly;
+        args.driver = c.driver;
+        TournamentServer server(pr, host_, args);
+        EXPECT_EQ(server.isOpen(), c.opens) << server.STATUS();
+        EXPECT_EQ(server.APPEND(), c.writes);
+    }
 }
 
 int postInits = 0;
