@@ -1,0 +1,90 @@
+// VelmControls tried as a new user would: hover, a split button's menu, the calculator from
+// a calculator edit and the calendar from the date edit's button.
+
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "controls-gallery/controls_gallery.h"
+#include "controls/calc_edits.h"
+#include "controls/calendar_dialog.h"
+#include "controls/popup_calc.h"
+#include "platform/gui/gui_test_app.h"
+
+namespace velm::test {
+namespace {
+
+using namespace velm::controls;
+
+TEST(ControlsGallery, ANewUserTriesTheControls)
+{
+    guiApplication();
+    rt::setClock([] { return std::chrono::sys_days{std::chrono::year{2026} / 5 / 20}; });
+    gallery::ControlsGallery window;
+    window.showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // The hover look follows the pointer, and the window hears of it.
+    auto* ok = qobject_cast<HOVERBUTTON*>(window.named("HPBOK"));
+    ASSERT_NE(ok, nullptr);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(ok, &enter);
+    EXPECT_TRUE(ok->MOUSEOVER());
+    EXPECT_EQ(window.statusText(), "BUTTONSTATECHANGED: HPBOK hover started");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(ok, &leave);
+    EXPECT_FALSE(ok->MOUSEOVER());
+
+    // A split button's arrow opens its menu; the chosen command shows in the status line.
+    auto* split = qobject_cast<SPLITBUTTON*>(window.named("SPBOK"));
+    ASSERT_NE(split, nullptr);
+    QTimer::singleShot(0, [] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+    });
+    QTest::mousePress(split, Qt::LeftButton, {}, QPoint(split->width() - 5, 5));
+    EXPECT_EQ(window.statusText(), "SPBOK: command 9002");
+
+    // A double-click in the calculator edit opens the calculator; SAVE/EXIT after 200 + 10 %
+    // puts 220 into the edit.
+    auto* calc = qobject_cast<CALCSLE*>(window.named("CALCSLE"));
+    ASSERT_NE(calc, nullptr);
+    whenModal([](QWidget* modal) {
+        auto* calculator = qobject_cast<POPUPCALC*>(modal);
+        ASSERT_NE(calculator, nullptr);
+        calculator->BPLUS();
+        calculator->B1();
+        calculator->B0();
+        calculator->BPERCENT();
+        calculator->SAVEEXITBUTTON();
+    });
+    QTest::mouseDClick(calc, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(calc->TEXTVALUE(), "    220.00");
+
+    // The date edit's button opens the calendar below the edit; Enter returns the date.
+    auto* date = qobject_cast<RIGHTSLE*>(window.named("DATESLE"));
+    ASSERT_NE(date, nullptr);
+    QPoint placed;
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<DLGPECALENDAR*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        placed = dialog->pos();
+        QTest::keyClick(dialog->OCALENDAR(), Qt::Key_Down);
+        QTest::keyClick(dialog->OCALENDAR(), Qt::Key_Return);
+    });
+    QTest::mouseClick(date->OBUTTON, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(50);
+    // Below the edit (the window is wider than the test screen, which moves the dialog back
+    // onto the screen sideways; the exact placement is the calendar tests' matter).
+    EXPECT_NEAR(placed.y(), date->mapToGlobal(QPoint(0, date->height())).y(), 4);
+    EXPECT_EQ(date->TEXTVALUE(), "27.05.2026");
+    EXPECT_EQ(window.statusText(), "DISPATCHDATE: 27.05.2026");
+    rt::setClock({});
+}
+
+}  // namespace
+}  // namespace velm::test
