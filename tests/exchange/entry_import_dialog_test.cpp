@@ -1,0 +1,106 @@
+// COMPETTEST offscreen: numbers typed into the grid become two digits, a duplicate is
+// refused and undone, the check refuses what the import could not write, and the start
+// places of all rows are set only within 0 to 9.
+
+#include "exchange/entry_import_dialog.h"
+#include "platform/gui/data_grid.h"
+#include "platform/gui/gui_test_app.h"
+#include "support/box_recorder.h"
+
+#include <gtest/gtest.h>
+
+namespace velm::test {
+namespace {
+
+using exchange::EntryRow;
+
+EntryRow competition(const char* feiId, const char* number)
+{
+    return {feiId, "Pr\xFC" "fung", number, "238", "EUR", "0", number, "1"};
+}
+
+class CompetTestDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guiApplication();
+        dialog = std::make_unique<exchange::COMPETTEST>(nullptr, [this](std::string_view text, double seconds) {
+            infos.emplace_back(std::string(text), seconds);
+        });
+        dialog->SETUP({competition("A_01", "3"), competition("A_02", "05")}, "entries.xml", {});
+    }
+
+    std::string cell(int row, const char* field) { return dialog->rows().fieldValue(row, field); }
+
+    std::vector<std::pair<std::string, double>> infos;
+    std::unique_ptr<exchange::COMPETTEST> dialog;
+};
+
+TEST_F(CompetTestDialog, TypedNumbersBecomeTwoDigitsAndDuplicatesAreUndone)
+{
+    BoxRecorder boxes;
+    EXPECT_EQ(dialog->controlText("HEADER"), "Analyse der Pr\xFC" "fungsnummern FEI-Datei: entries.xml");
+    ASSERT_EQ(infos.size(), 1u);
+    EXPECT_EQ(infos[0].second, 4);
+
+    ASSERT_TRUE(dialog->rows().lockRow(0));
+    EXPECT_TRUE(dialog->rows().writeField(0, "PRNUM", "7"));
+    EXPECT_EQ(cell(0, "PRNUM"), "07");
+    EXPECT_TRUE(dialog->rows().writeField(0, "PRNUM", "123"));
+    EXPECT_EQ(cell(0, "PRNUM"), "23");
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    EXPECT_FALSE(dialog->rows().writeField(0, "PRNUM", "5"));
+    dialog->rows().unlockRow(0);
+    EXPECT_EQ(cell(0, "PRNUM"), "23");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, exchange::kDuplicateNumberText);
+}
+
+TEST_F(CompetTestDialog, ConfirmChecksTheNumbersAndHandsThemBack)
+{
+    BoxRecorder boxes;
+    struct Case {
+        const char* number;
+        const char* refusal;
+        const char* caption;  // the row the check stops at
+    };
+    const Case refused[] = {
+        {"ab", "Nur Zahlen  0  erlaubt", "PrNr:ab"},
+        {"123", "Nu 2-Stellig erlaubt", "PrNr:123"},
+        {"5", "bereits vorhanden", "PrNr:05"},
+    };
+    for (const Case& test : refused) {
+        SCOPED_TRACE(test.number);
+        boxes.boxes.clear();
+        dialog->server().GOTO(1);
+        dialog->server().FIELDPUT("PRNUM", dbs::FieldValue(std::string(test.number)));
+        dialog->SPEICHERN();
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_NE(boxes.boxes[0].text.find(test.refusal), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_EQ(boxes.boxes[0].caption, test.caption);
+        EXPECT_EQ(infos.back().first, exchange::kInvalidNumbersInfo);
+        EXPECT_EQ(dialog->dialogResult(), 0);
+    }
+
+    dialog->server().GOTO(1);
+    dialog->server().FIELDPUT("PRNUM", dbs::FieldValue(std::string("9")));
+    dialog->setStartPlacesForAll("9");
+    EXPECT_EQ(cell(0, "ANZSTART"), "9");
+    EXPECT_EQ(cell(1, "ANZSTART"), "9");
+    boxes.boxes.clear();
+    dialog->setStartPlacesForAll("10");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, exchange::kBadStartPlacesText);
+    EXPECT_EQ(cell(0, "ANZSTART"), "9");
+
+    dialog->SPEICHERN();
+    EXPECT_EQ(dialog->dialogResult(), 1);
+    EXPECT_EQ(dialog->ACOMP[0][exchange::kCompNumber], "09");
+    EXPECT_EQ(dialog->ACOMP[0][exchange::kCompNumberRead], "9");
+    EXPECT_EQ(dialog->ACOMP[0][exchange::kCompStartPlaces], "9");
+    EXPECT_EQ(dialog->ACOMP[1][exchange::kCompNumber], "05");
+}
+
+}  // namespace
+}  // namespace velm::test
