@@ -23,7 +23,6 @@
 #include "data/tournament/result_print_tables.h"
 #include "data/tournament/starter_table.h"
 #include "data/tournament/team_tables.h"
-#include "data/tournament/tournament_server.h"
 #include "data/tournament/text_and_breeding_tables.h"
 #include "data/tournament/turnout_table.h"
 #include "platform/runtime/ascii_case.h"
@@ -201,13 +200,6 @@ const TournamentTable* findTable(std::string_view className)
         if (rt::equalsNoCaseAscii(className, table.className))
             return &table;
     return nullptr;
-}
-
-std::vector<FieldDesc> fieldDescOf(const TournamentTable& table)
-{
-    if (!table.designer)
-        return {};
-    return fieldDescriptions(serverDeclFor(table));
 }
 
 rt::Result<std::string> fileNameFor(const TournamentTable& table, std::string_view eventNumber,

@@ -114,10 +114,6 @@ const std::vector<TournamentTable>& tournamentTables();
 // that only hands its arguments on to another serves that class's table (PRMAIN, PR0).
 const TournamentTable* findTable(std::string_view className);
 
-// FIELDDESC of a designer-made server: one entry per described field, in its order, each
-// with a new field spec; empty for a hand-written server.
-std::vector<FieldDesc> fieldDescOf(const TournamentTable& table);
-
 // The file name of the table for the event: the literal, or the event number followed by
 // the literal. A per-event table refuses an empty or invalid event number with the
 // program's message (kind Invalid), so no bare "XTP.DBF" is ever made. The list catalogue

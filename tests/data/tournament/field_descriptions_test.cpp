@@ -2,7 +2,8 @@
 // file written from their descriptions: order, symbols, field-spec classes, captions,
 // sizes and help contexts.
 
-#include "data/tournament/tournament_table.h"
+#include "data/tournament/tournament_server.h"
+#include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -68,17 +69,29 @@ std::vector<ExpectedServer> readExpectations()
     return servers;
 }
 
-class DesignerServer : public ::testing::TestWithParam<ExpectedServer> {};
+class DesignerServer : public test::IsolatedFolders, public ::testing::WithParamInterface<ExpectedServer> {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        std::filesystem::create_directories(dataFolder());
+    }
+};
 
+// The descriptions are the server's own, whether its table opens or not.
 TEST_P(DesignerServer, DescribesItsFieldsAsItsDescriptionGivesThem)
 {
     const ExpectedServer& expected = GetParam();
     const TournamentTable* table = findTable(expected.className);
     ASSERT_NE(table, nullptr);
     ASSERT_NE(table->designer, nullptr);
-    EXPECT_STREQ(table->designer().caption, expected.caption.c_str());
+    const FixedDataHost host(dataFolder(), "S000000001");
+    const TournamentServer server(*table, host);
+    EXPECT_EQ(server.HYPERLABEL().name, expected.className);
+    EXPECT_EQ(server.HYPERLABEL().caption, expected.caption);
+    EXPECT_EQ(server.HYPERLABEL().helpContext, expected.caption);
 
-    const std::vector<FieldDesc> descs = fieldDescOf(*table);
+    const std::vector<FieldDesc> descs = server.FIELDDESC();
     ASSERT_EQ(descs.size(), expected.specs.size());
     for (std::size_t i = 0; i < descs.size(); ++i) {
         const ExpectedSpec& spec = expected.specs[i];
@@ -98,9 +111,7 @@ TEST_P(DesignerServer, DescribesItsFieldsAsItsDescriptionGivesThem)
 
     // Each tag of the index list, flattened in order; both flags are set, no condition.
     std::vector<ExpectedTag> listed;
-    const IndexList none;
-    const IndexList& indexList = table->designer().indexList ? table->designer().indexList() : none;
-    for (const IndexListEntry& entry : indexList)
+    for (const IndexListEntry& entry : server.INDEXLIST())
         for (const OrderDesc& order : entry.orders) {
             EXPECT_TRUE(order.flag1 && order.flag2) << order.tag;
             EXPECT_EQ(order.condition, "") << order.tag;
