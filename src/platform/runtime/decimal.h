@@ -15,6 +15,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,8 @@ public:
     // The amount right-aligned in `width` characters with `decimals` decimals (rounded half
     // away from zero), as STR and N fields show numbers; "*" × width when it does not fit.
     std::string toFixed(int width, int decimals) const;
+
+    friend std::ostream& operator<<(std::ostream& out, const Decimal& value) { return out << value.toString(); }
 
 private:
     constexpr Decimal(std::int64_t units, int scale) : units_(units), scale_(scale) {}

@@ -1,0 +1,44 @@
+#pragma once
+// The account of a participant (RPNR) in the fee capture: credits minus debits from the
+// payments and split rows of SCH, the fees booked in NGB, and the entry fees and per-start
+// levy of the competitions paid for. Positive: the participant has paid more than owed.
+// Every figure is exact (hundredths).
+
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/result.h"
+
+#include <string>
+#include <string_view>
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::tournament::fees {
+
+// The tables the account reads, open and shared: GEB (fee types), PR (competitions of all
+// events), NGB (booked fees), SCH (payments). The servers' orders and scopes are restored.
+struct AccountTables {
+    dbs::DbServer& catalogue;
+    dbs::DbServer& competitions;
+    dbs::DbServer& bookedFees;
+    dbs::DbServer& payments;
+    std::string eventKey;  // VNR of the event's competitions (competitionEventKey)
+};
+
+// The levy per start: GEBDM of the fee type "LK00", 0 without one.
+rt::Decimal levyPerStart(dbs::DbServer& catalogue);
+
+// GETABRECHNUNGSDATEN4: the balance of one participant. Its first SCH row brings the fee
+// credits and debits of NGB (rows whose RESDAT4 begins with a blank: "G"/"E" credit, "L"/"A"
+// debit, ANZAHL x GEBDM) and the amounts its payments were split to others (SCH rows "R" +
+// ARPNR with another RPNR, debits); every SCH row of the participant brings SCHECK + BAR as
+// credit and its competitions as debit: per slot the entry fee NENNGELD x places unless
+// NENNGSTART is set, plus the levy x places unless LK is set; a competition the event lacks
+// costs the levy. A participant without an SCH row has the balance 0.
+rt::Decimal GETABRECHNUNGSDATEN4(AccountTables& tables, std::string_view participant);
+
+// The debit of the competitions of one assignment text (PRUEFUNG) at the given levy.
+rt::Decimal competitionCharges(AccountTables& tables, std::string_view assignment, const rt::Decimal& levy);
+
+}  // namespace velm::tournament::fees

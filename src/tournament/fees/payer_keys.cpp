@@ -1,0 +1,90 @@
+#include "tournament/fees/payer_keys.h"
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/runtime/strings.h"
+#include "tournament/fees/server_steps.h"
+
+
+namespace velm::tournament::fees {
+namespace {
+
+constexpr std::string_view kKeyTag = "RT";  // SCH order 1, key RPNR
+
+std::string sixDigits(long number)
+{
+    std::string digits = std::to_string(number);
+    return std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
+}
+
+}  // namespace
+
+rt::Result<std::string> nextPayerKey(dbs::DbServer& payments)
+{
+    KeptPosition kept(payments);
+    if (!scopeTo(payments, kKeyTag, "V"))
+        return rt::fail(payments.statusKind(), payments.STATUS());
+    payments.GOBOTTOM();
+    if (payments.eof())
+        return std::string("V000001");
+    const std::string last = text(payments, "RPNR");
+    const long number = static_cast<long>(rt::Val(last.size() > 6 ? last.substr(last.size() - 6) : last)) + 1;
+    if (number > 999999)
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "Es kann kein weiterer Teilnehmerschl\xFCssel vergeben werden (V999999 ist erreicht).");
+    return "V" + sixDigits(number);
+}
+
+bool payerKeyExists(dbs::DbServer& payments, std::string_view key)
+{
+    KeptPosition kept(payments);
+    payments.SETORDER(kKeyTag);
+    payments.clearScope();
+    return payments.SEEK(dbs::FieldValue(std::string(key))) && payments.FOUND();
+}
+
+rt::Status changePayerKey(dbs::DbServer& bookedFees, dbs::DbServer& payments, std::string_view bookingNumber,
+                          std::string_view oldKey, std::string_view newKey)
+{
+    const std::string oldBookingKey = std::string(bookingNumber) + std::string(oldKey);
+    const std::string newBookingKey = std::string(bookingNumber) + std::string(newKey);
+
+    std::vector<std::uint32_t> fees;
+    std::vector<std::uint32_t> splits;
+    {
+        KeptPosition keptFees(bookedFees);
+        scopeTo(bookedFees, "BICODE", oldBookingKey);
+        fees = visibleRecords(bookedFees);
+    }
+    {
+        KeptPosition keptPayments(payments);
+        scopeTo(payments, "BSRT", "R" + std::string(oldKey));
+        dbs::DataServer::ReadRun run(payments);
+        for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
+            if (text(payments, "BUCHART") == "R")
+                splits.push_back(payments.RECNO());
+    }
+
+    if (auto locked = lockAll(bookedFees, fees); !locked)
+        return locked;
+    if (auto locked = lockAll(payments, splits); !locked) {
+        for (std::uint32_t record : fees)
+            bookedFees.UNLOCK(record);
+        return locked;
+    }
+    for (std::uint32_t record : fees) {
+        bookedFees.GOTO(record);
+        bookedFees.FIELDPUT("RPNR", dbs::FieldValue(std::string(newKey)));
+        bookedFees.FIELDPUT("BUKEY", dbs::FieldValue(newBookingKey));
+        bookedFees.COMMIT();
+        bookedFees.UNLOCK(record);
+    }
+    for (std::uint32_t record : splits) {
+        payments.GOTO(record);
+        payments.FIELDPUT("ARPNR", dbs::FieldValue(std::string(newKey)));
+        payments.COMMIT();
+        payments.UNLOCK(record);
+    }
+    return {};
+}
+
+}  // namespace velm::tournament::fees

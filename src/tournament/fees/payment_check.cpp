@@ -1,0 +1,101 @@
+#include "tournament/fees/payment_check.h"
+
+#include "platform/runtime/strings.h"
+#include "tournament/fees/amount_text.h"
+#include "tournament/fees/bank_checks.h"
+
+#include <algorithm>
+
+namespace velm::tournament::fees {
+namespace {
+
+bool isBlank(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+Refusal stop(int number, std::string text, std::string caption = {})
+{
+    return {number, std::move(text), std::move(caption), BoxKind::Stop};
+}
+
+std::optional<Refusal> checkPaymentKind(const PaymentEntry& entry, const rt::Decimal& cheque)
+{
+    if (cheque.sign() > 0 && !entry.kwet) {
+        if (isBlank(entry.iban))
+            return entry.isNew
+                ? stop(851, "Bei einem Scheckeingang/Lastschrifteinzug mu\xDF IBAN und ggf. die BIC angegeben werden")
+                : stop(858, "Bei einem Scheckeingang/Lastschrifteinzug mu\xDF die IBAN und ggf. die BIC angegeben werden");
+        if (isBlank(entry.chequeNumber) && !entry.directDebit)
+            return stop(852, "Die Schecknummer fehlt.");
+        return std::nullopt;
+    }
+    if (!isBlank(entry.chequeNumber) && entry.kwet)
+        return Refusal{0,
+                       "Sie haben bei einer Kwet-Buchung eine Schecknummer angegeben. Dieses wird nicht aktzeptiert.",
+                       "Information", BoxKind::Info};
+    if (entry.directDebit && cheque.isZero())
+        return Refusal{0, "Sie haben Lastschrifteinzug gew\xE4hlt, aber keinen Betrag angegeben", "", BoxKind::Info};
+    return std::nullopt;
+}
+
+std::optional<Refusal> checkBankData(const PaymentEntry& entry)
+{
+    if (!isBlank(entry.iban) && !isValidIban(entry.iban))
+        return stop(0, std::string(kInvalidIbanText), "IBAN");
+    if (!isBlank(entry.bic) && !isValidBic(entry.bic))
+        return stop(0, std::string(kInvalidBicText), "BIC");
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Refusal> checkPayment(PaymentEntry& entry)
+{
+    entry.cheque = BETRAGNORMIEREN(entry.cheque);
+    entry.cash = BETRAGNORMIEREN(entry.cash);
+    const rt::Decimal cash = rt::Decimal::leadingNumber(entry.cash);
+    const rt::Decimal cheque = rt::Decimal::leadingNumber(entry.cheque);
+    if (cash > kMaxPaymentAmount)
+        return stop(849, "Dieser Betrag ist zu gro\xDF", "Bareingang");
+    if (cheque > kMaxPaymentAmount)
+        return stop(850, "Dieser Betrag ist zu gro\xDF", "Scheckeingang");
+    if (auto refusal = checkPaymentKind(entry, cheque))
+        return refusal;
+    if (auto refusal = checkBankData(entry))
+        return refusal;
+    // Only a new payment checks the factor; the text is read as typed, where a comma ends
+    // the number ("0,50" passes).
+    if (entry.isNew && rt::Decimal::leadingNumber(entry.secondCurrency).sign() > 0 && entry.euroFactor.isZero())
+        return stop(855,
+                    "Sie haben einen Betrag in Euro eingegeben, aber keine Euro-Umrechnung angegeben. Sie m\xFCssen "
+                    "diesen erst in den Stammdaten->Geb\xFChren->Veranstaltungsgeb\xFChren bei dem Geb\xFChrensatz "
+                    "EURO \xFC" "ber den Punk -Bearbeiten- anlegen.");
+    return std::nullopt;
+}
+
+std::optional<Refusal> checkPayerKey(std::string_view key, std::string_view name)
+{
+    const std::string trimmed = rt::AllTrim(key);
+    if (!trimmed.empty() && trimmed.size() < 7)
+        return stop(859, "Der Teilnehmerschl\xFCssel muss 7  - stellig sein.");
+    if (trimmed.empty() && rt::AllTrim(name).empty())
+        return stop(856, "Ein Name mu\xDF vergeben werden.");
+    return std::nullopt;
+}
+
+bool needsGeneratedKey(std::string_view key)
+{
+    return rt::AllTrim(key).empty();
+}
+
+std::optional<rt::Decimal> convertSecondCurrency(std::string_view typed, const rt::Decimal& factor)
+{
+    if (factor.sign() <= 0)
+        return std::nullopt;
+    std::string text(typed);
+    std::replace(text.begin(), text.end(), ',', '.');
+    return rt::Decimal::leadingNumber(text).dividedBy(factor, 2);
+}
+
+}  // namespace velm::tournament::fees

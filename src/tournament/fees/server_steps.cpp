@@ -1,0 +1,71 @@
+#include "tournament/fees/server_steps.h"
+
+#include "platform/runtime/strings.h"
+
+namespace velm::tournament::fees {
+
+KeptPosition::KeptPosition(dbs::DbServer& server)
+    : server_(server),
+      order_(server.ORDERNUMBER()),
+      top_(server.scopeBound(dbs::ScopeSide::Top)),
+      bottom_(server.scopeBound(dbs::ScopeSide::Bottom)),
+      record_(server.RECNO())
+{
+}
+
+KeptPosition::~KeptPosition()
+{
+    server_.SETORDER(order_);
+    const auto bound = [](const dbs::FieldValue& value) -> std::optional<dbs::FieldValue> {
+        if (std::holds_alternative<std::monostate>(value))
+            return std::nullopt;
+        return value;
+    };
+    server_.ORDERSCOPE(dbs::ScopeSide::Top, bound(top_));
+    server_.ORDERSCOPE(dbs::ScopeSide::Bottom, bound(bottom_));
+    server_.GOTO(record_);
+}
+
+bool scopeTo(dbs::DbServer& server, std::string_view tag, std::string_view key)
+{
+    if (!server.SETORDER(tag))
+        return false;
+    const dbs::FieldValue value{std::string(key)};
+    server.ORDERSCOPE(dbs::ScopeSide::Top, value);
+    server.ORDERSCOPE(dbs::ScopeSide::Bottom, value);
+    server.GOTOP();
+    return true;
+}
+
+std::vector<std::uint32_t> visibleRecords(dbs::DbServer& server)
+{
+    std::vector<std::uint32_t> records;
+    dbs::DataServer::ReadRun run(server);
+    for (server.GOTOP(); !server.eof(); server.SKIP(1))
+        records.push_back(server.RECNO());
+    return records;
+}
+
+rt::Status lockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& records)
+{
+    std::vector<std::uint32_t> taken;
+    for (std::uint32_t record : records) {
+        if (server.isLocked(record))
+            continue;  // held already (by the caller): not ours to release
+        if (!server.RLOCK(record)) {
+            const rt::Status failure = rt::fail(server.statusKind(), server.STATUS());
+            for (std::uint32_t own : taken)
+                server.UNLOCK(own);
+            return failure;
+        }
+        taken.push_back(record);
+    }
+    return {};
+}
+
+std::string text(const dbs::DbServer& server, std::string_view field)
+{
+    return rt::RTrim(dbs::asText(server.FIELDGET(field)));
+}
+
+}  // namespace velm::tournament::fees

@@ -1,0 +1,47 @@
+#pragma once
+// Small steps over data servers that the fee core repeats: keeping a server's order and
+// scope across a look-up, collecting the record numbers of a scoped key, locking a set of
+// records all or none.
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/runtime/result.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velm::tournament::fees {
+
+// Restores a server's order, scope and record when it goes.
+class KeptPosition {
+public:
+    explicit KeptPosition(dbs::DbServer& server);
+    ~KeptPosition();
+    KeptPosition(const KeptPosition&) = delete;
+    KeptPosition& operator=(const KeptPosition&) = delete;
+
+private:
+    dbs::DbServer& server_;
+    int order_;
+    dbs::FieldValue top_;
+    dbs::FieldValue bottom_;
+    std::uint32_t record_;
+};
+
+// Selects the tag, scopes it to `key` at both ends and goes to the first row; false when
+// the table has no such tag.
+bool scopeTo(dbs::DbServer& server, std::string_view tag, std::string_view key);
+
+// The record numbers of the rows the server shows now, in order.
+std::vector<std::uint32_t> visibleRecords(dbs::DbServer& server);
+
+// Locks every record of the list; when one fails, releases those it took and gives the
+// server's Locked error.
+rt::Status lockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& records);
+
+// The field's text without trailing blanks.
+std::string text(const dbs::DbServer& server, std::string_view field);
+
+}  // namespace velm::tournament::fees

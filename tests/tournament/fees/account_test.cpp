@@ -1,0 +1,93 @@
+// The account rule of one participant over a small event: payments, split rows, booked
+// fees and the competitions' entry fees and levy.
+#include "fee_tables.h"
+#include "tournament/fees/competition_slots.h"
+
+namespace velm::tournament::fees::test {
+namespace {
+
+class Account : public FeeTables {
+protected:
+    void SetUp() override
+    {
+        FeeTables::SetUp();
+        // The catalogue's default row "LK00" gets its levy.
+        catalogue->SETORDER("Schl");
+        ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("LK00"))) && catalogue->FOUND());
+        ASSERT_TRUE(catalogue->RLOCK());
+        catalogue->FIELDPUT("GEBDM", dbs::FieldValue(1.5));
+        catalogue->COMMIT();
+        catalogue->UNLOCK();
+        const std::string event = *data::tournament::competitionEventKey(kEvent);
+        // 01: entry fee and levy; 02: entry fee counted elsewhere, levy; 03: nothing.
+        add(*competitions, {{"VNR", event}, {"PRNR", "01"}, {"ABTLG", "1"}, {"NENNGELD", "12.50"}, {"LK", "0"}});
+        add(*competitions, {{"VNR", event}, {"PRNR", "01"}, {"ABTLG", "2"}, {"NENNGELD", "99"}, {"LK", "0"}});
+        add(*competitions, {{"VNR", event}, {"PRNR", "02"}, {"NENNGELD", "20"}, {"NENNGSTART", "J"}, {"LK", "0"}});
+        add(*competitions, {{"VNR", event}, {"PRNR", "03"}, {"NENNGELD", "30"}, {"NENNGSTART", "J"}, {"LK", "1"}});
+        // Another event's competition 04 must not count for this one.
+        add(*competitions, {{"VNR", "000000002"}, {"PRNR", "04"}, {"NENNGELD", "40"}, {"LK", "1"}});
+    }
+
+    rt::Decimal balance(std::string_view participant)
+    {
+        AccountTables tables = accountTables();
+        return GETABRECHNUNGSDATEN4(tables, participant);
+    }
+
+    static std::string slots(std::vector<CompetitionSlot> list) { return writeSlots(list); }
+};
+
+TEST_F(Account, FeesCountOnceAndEveryPaymentRowWithItsCompetitions)
+{
+    add(*payments, {{"RPNR", "1111111"}, {"BAR", "100"}, {"PRUEFUNG", slots({{"01", 2}})}});
+    add(*payments, {{"RPNR", "1111111"}, {"SCHECK", "50.25"}, {"PRUEFUNG", slots({{"02", 1}, {"03", 4}})}});
+    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "L"}, {"ANZAHL", "2"}, {"GEBDM", "7.5"}});     // -15
+    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "G"}, {"ANZAHL", "1"}, {"GEBDM", "4"}});       // +4
+    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "E"}, {"ANZAHL", "1"}, {"GEBDM", "1"}});       // +1
+    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "A"}, {"ANZAHL", "1"}, {"GEBDM", "2"}});       // -2
+    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "L"}, {"RESDAT4", "07"}, {"GEBDM", "500"}});   // ignored
+    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "X"}, {"ANZAHL", "1"}, {"GEBDM", "500"}});     // ignored
+    add(*bookedFees, {{"RPNR", "2222222"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "500"}});     // another one's
+    // Credits 100 + 50.25 + 4 + 1; debits 15 + 2, competition 01: 2 x (12.50 + 1.50),
+    // 02: levy 1.50 only, 03: nothing.
+    EXPECT_EQ(balance("1111111"), *rt::Decimal::parse("108.75"));
+    EXPECT_EQ(balance("1111111").scale(), 2);
+}
+
+TEST_F(Account, SplitRowsCreditTheParticipantAndDebitThePayer)
+{
+    add(*payments, {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"BUCHART", "N"}, {"BUCHART2", "R"}, {"SCHECK", "150"}});
+    add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"}, {"SCHECK", "60"}});
+    add(*payments, {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"}, {"BAR", "5"}});
+    // The payer: 150 + 5 (its own split row counts only as its credit) - 60.
+    EXPECT_EQ(balance("V000001"), *rt::Decimal::parse("95"));
+    EXPECT_EQ(balance("1111111"), *rt::Decimal::parse("60"));
+}
+
+TEST_F(Account, CompetitionsTheEventLacksCostTheLevyAndNoRowMeansZero)
+{
+    add(*payments, {{"RPNR", "1111111"}, {"PRUEFUNG", slots({{"04", 3}})}});
+    EXPECT_EQ(balance("1111111"), *rt::Decimal::parse("-4.50"));
+    // Booked fees alone do not count without a payment row.
+    add(*bookedFees, {{"RPNR", "3333333"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "10"}});
+    EXPECT_EQ(balance("3333333"), rt::Decimal());
+    EXPECT_EQ(balance("9999999"), rt::Decimal());
+}
+
+TEST_F(Account, WithoutLevyFeeTypeTheLevyIsZeroAndServersKeepTheirState)
+{
+    catalogue->SETORDER("Schl");
+    ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("LK00"))) && catalogue->FOUND());
+    ASSERT_TRUE(catalogue->RLOCK());
+    catalogue->DELETE();
+    catalogue->COMMIT();
+    catalogue->UNLOCK();
+    add(*payments, {{"RPNR", "1111111"}, {"BAR", "10"}, {"PRUEFUNG", slots({{"01", 1}, {"04", 2}})}});
+    payments->SETORDER("NAM");
+    // Entry fee 12.50 of 01; competition 04 of another event costs the (missing) levy.
+    EXPECT_EQ(balance("1111111"), *rt::Decimal::parse("-2.50"));
+    EXPECT_EQ(payments->ORDERNAME(), "NAM");
+}
+
+}  // namespace
+}  // namespace velm::tournament::fees::test
