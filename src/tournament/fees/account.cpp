@@ -18,11 +18,6 @@ Decimal amount(const dbs::DbServer& server, std::string_view field)
     return value ? *value : Decimal();
 }
 
-Decimal paid(const dbs::DbServer& payments)
-{
-    return amount(payments, "SCHECK") + amount(payments, "BAR");
-}
-
 struct FeeTotals {
     Decimal credit;
     Decimal debit;
@@ -59,11 +54,16 @@ Decimal splitToOthers(dbs::DbServer& payments, std::string_view participant)
     dbs::DataServer::ReadRun run(payments);
     for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
         if (text(payments, "RPNR") != rt::RTrim(participant))
-            total += paid(payments);
+            total += paidOf(payments);
     return total;
 }
 
 }  // namespace
+
+Decimal paidOf(const dbs::DbServer& payments)
+{
+    return amount(payments, "SCHECK") + amount(payments, "BAR");
+}
 
 Decimal levyPerStart(dbs::DbServer& catalogue)
 {
@@ -95,33 +95,33 @@ Decimal competitionCharges(AccountTables& tables, std::string_view assignment, c
     return debit;
 }
 
+Decimal balanceOfRows(AccountTables& tables, std::string_view participant, const std::vector<PaymentRow>& rows,
+                      const Decimal& levy)
+{
+    if (rows.empty())
+        return Decimal::fromUnits(0, 2);
+    const FeeTotals fees = bookedFees(tables.bookedFees, participant);
+    Decimal credit = Decimal::fromUnits(0, 2) + fees.credit;
+    Decimal debit = Decimal::fromUnits(0, 2) + fees.debit + splitToOthers(tables.payments, participant);
+    for (const PaymentRow& row : rows) {
+        credit += row.paid;
+        debit += competitionCharges(tables, row.assignment, levy);
+    }
+    return credit - debit;
+}
+
 Decimal GETABRECHNUNGSDATEN4(AccountTables& tables, std::string_view participant)
 {
-    const Decimal levy = levyPerStart(tables.catalogue);
-    Decimal credit = Decimal::fromUnits(0, 2);
-    Decimal debit = Decimal::fromUnits(0, 2);
-
-    dbs::DbServer& payments = tables.payments;
-    std::vector<std::pair<Decimal, std::string>> rows;  // paid amount and competitions of each row
+    std::vector<PaymentRow> rows;
     {
+        dbs::DbServer& payments = tables.payments;
         KeptPosition kept(payments);
         scopeTo(payments, "RT", participant);
         dbs::DataServer::ReadRun run(payments);
         for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
-            rows.emplace_back(paid(payments), dbs::asText(payments.FIELDGET("PRUEFUNG")));
+            rows.push_back({paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG"))});
     }
-    if (rows.empty())
-        return Decimal::fromUnits(0, 2);
-
-    const FeeTotals fees = bookedFees(tables.bookedFees, participant);
-    credit += fees.credit;
-    debit += fees.debit;
-    debit += splitToOthers(payments, participant);
-    for (const auto& [amountPaid, assignment] : rows) {
-        credit += amountPaid;
-        debit += competitionCharges(tables, assignment, levy);
-    }
-    return credit - debit;
+    return balanceOfRows(tables, participant, rows, levyPerStart(tables.catalogue));
 }
 
 }  // namespace velm::tournament::fees

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velm::dbs {
 class DbServer;
@@ -26,6 +27,9 @@ struct AccountTables {
     std::string eventKey;  // VNR of the event's competitions (competitionEventKey)
 };
 
+// SCHECK + BAR of the payments server's current row.
+rt::Decimal paidOf(const dbs::DbServer& payments);
+
 // The levy per start: GEBDM of the fee type "LK00", 0 without one.
 rt::Decimal levyPerStart(dbs::DbServer& catalogue);
 
@@ -37,6 +41,17 @@ rt::Decimal levyPerStart(dbs::DbServer& catalogue);
 // NENNGSTART is set, plus the levy x places unless LK is set; a competition the event lacks
 // costs the levy. A participant without an SCH row has the balance 0.
 rt::Decimal GETABRECHNUNGSDATEN4(AccountTables& tables, std::string_view participant);
+
+// One SCH row of a participant as the account reads it.
+struct PaymentRow {
+    rt::Decimal paid;        // SCHECK + BAR
+    std::string assignment;  // PRUEFUNG
+};
+
+// The account rule over rows already read (the participant's SCH rows in order); the
+// booked fees and split rows are read from the tables. No rows: 0.
+rt::Decimal balanceOfRows(AccountTables& tables, std::string_view participant, const std::vector<PaymentRow>& rows,
+                          const rt::Decimal& levy);
 
 // The debit of the competitions of one assignment text (PRUEFUNG) at the given levy.
 rt::Decimal competitionCharges(AccountTables& tables, std::string_view assignment, const rt::Decimal& levy);

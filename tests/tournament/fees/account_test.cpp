@@ -1,7 +1,10 @@
-// The account rule of one participant over a small event: payments, split rows, booked
-// fees and the competitions' entry fees and levy.
+// The account rule of one participant over a small event (payments, split rows, booked
+// fees, the competitions' entry fees and levy), and the overview of all participants.
 #include "fee_tables.h"
+#include "platform/dbserver/decimal_field.h"
+#include "tournament/fees/account_overview.h"
 #include "tournament/fees/competition_slots.h"
+#include "tournament/fees/server_steps.h"
 
 namespace velm::tournament::fees::test {
 namespace {
@@ -87,6 +90,79 @@ TEST_F(Account, WithoutLevyFeeTypeTheLevyIsZeroAndServersKeepTheirState)
     // Entry fee 12.50 of 01; competition 04 of another event costs the (missing) levy.
     EXPECT_EQ(balance("1111111"), *rt::Decimal::parse("-2.50"));
     EXPECT_EQ(payments->ORDERNAME(), "NAM");
+}
+
+}  // namespace
+}  // namespace velm::tournament::fees::test
+
+namespace velm::tournament::fees::test {
+namespace {
+
+class AccountOverview : public FeeTables {
+protected:
+    void SetUp() override
+    {
+        FeeTables::SetUp();
+        std::filesystem::create_directories(scratchFolder());
+        ASSERT_TRUE(MAKEDB2(scratchFolder()).ok());
+        accounts = std::make_unique<dbs::DbServer>(
+            dbs::OpenSpec{scratchFolder() / std::string(kScratchAccountFile), false, false});
+        ASSERT_TRUE(accounts->isOpen()) << accounts->STATUS();
+        add(*payments, {{"RPNR", "2222222"}, {"NAME", "Zweite"}, {"BAR", "20"}});
+        add(*payments, {{"RPNR", "1111111"}, {"NAME", "Erste"}, {"STRASSE", "Weg 1"}, {"PLZ", "12345"},
+                        {"ORT", "Dorf"}, {"BAR", "5"}});
+        add(*payments, {{"RPNR", ""}, {"NAME", "Ohne"}, {"BAR", "99"}});
+        add(*payments, {{"RPNR", "1111111"}, {"NAME", "Erste"}, {"SCHECK", "2.50"}});
+        add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "20"}});
+        add(*payments, {{"RPNR", "3333333"}, {"NAME", "Dritte"}});
+    }
+
+    struct Line {
+        std::string key, name, credit, debt;
+        friend bool operator==(const Line&, const Line&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const Line& l)
+        {
+            return out << l.key << "/" << l.name << "/" << l.credit << "/" << l.debt;
+        }
+    };
+
+    std::vector<Line> lines()
+    {
+        std::vector<Line> result;
+        for (accounts->GOTOP(); !accounts->eof(); accounts->SKIP(1))
+            result.push_back({text(*accounts, "RPNR"), text(*accounts, "NAME"),
+                              dbs::getDecimal(*accounts, "GUT")->toString(),
+                              dbs::getDecimal(*accounts, "LAST")->toString()});
+        return result;
+    }
+
+    std::unique_ptr<dbs::DbServer> accounts;
+};
+
+TEST_F(AccountOverview, OneRowPerParticipantWithCreditOrDebt)
+{
+    AccountTables tables = accountTables();
+    ASSERT_EQ(*GETABRECHNUNGSDATEN3(tables, *accounts), RunStatus::Completed);
+    EXPECT_EQ(lines(), (std::vector<Line>{{"1111111", "Erste", "0.00", "-12.50"},
+                                          {"2222222", "Zweite", "20.00", "0.00"},
+                                          {"3333333", "Dritte", "0.00", "0.00"}}));
+    accounts->GOTOP();
+    EXPECT_EQ(text(*accounts, "STRA"), "Weg 1");
+    EXPECT_EQ(text(*accounts, "PLZ"), "12345");
+}
+
+TEST_F(AccountOverview, AnEndedRunKeepsTheRowsWrittenSoFar)
+{
+    AccountTables tables = accountTables();
+    int seen = 0;
+    const auto status = GETABRECHNUNGSDATEN3(tables, *accounts, [&](int step, int steps, std::string_view) {
+        EXPECT_EQ(steps, 5);
+        seen = step;
+        return step < 5;
+    });
+    EXPECT_EQ(*status, RunStatus::Ended);
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(lines().size(), 1u);  // "Erste"; "Zweite" would follow when "Dritte" began
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+#include "tournament/fees/account_overview.h"
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/table_files.h"
+#include "tournament/fees/server_steps.h"
+
+namespace velm::tournament::fees {
+namespace {
+
+dbs::TableLayout makeScratchAccountLayout()
+{
+    dbs::TableLayout layout{
+        std::string(kScratchAccountFile),
+        {{"GRUPPE", 'C', 2, 0},   {"PRNUM", 'C', 2, 0},    {"ABTLG", 'C', 1, 0},   {"PRFBEZ", 'C', 70, 0},
+         {"SBEREIT", 'C', 1, 0},  {"KopfNr", 'C', 4, 0},   {"PfNam", 'C', 35, 0},  {"VNR", 'C', 4, 0},
+         {"RPNR", 'C', 7, 0},     {"RPNRORIG", 'C', 7, 0}, {"NAME", 'C', 35, 0},   {"NAMEALT", 'C', 35, 0},
+         {"STRA", 'C', 35, 0},    {"PLZ", 'C', 5, 0},      {"ORT", 'C', 35, 0},    {"VEREIN", 'C', 35, 0},
+         {"VSCHL", 'C', 7, 0},    {"ANZAHL", 'N', 3, 0},   {"BUCHART", 'C', 60, 0}, {"LAST", 'N', 17, 2},
+         {"GUT", 'N', 17, 2}},
+        {},
+    };
+    for (int i = 1; i <= 8; ++i)
+        layout.fields.push_back({"NData" + std::to_string(i), 'N', 12, 3});
+    for (int i = 1; i <= 6; ++i)
+        layout.fields.push_back({"CData" + std::to_string(i), 'C', 60, 0});
+    for (const dbs::FieldDef& field : std::initializer_list<dbs::FieldDef>{
+             {"BUKEY", 'C', 10, 0}, {"BEMERKUNG", 'C', 70, 0}, {"USERDEF1", 'C', 15, 0},
+             {"USERDEF2", 'C', 20, 0}, {"USERDEF3", 'C', 20, 0}, {"USERDEF4", 'C', 20, 0}})
+        layout.fields.push_back(field);
+    return layout;
+}
+
+struct Participant {
+    std::string key;
+    std::string name, street, postcode, place;
+    std::vector<PaymentRow> rows;
+};
+
+rt::Status writeRow(AccountTables& tables, dbs::DbServer& accounts, const Participant& who, const rt::Decimal& levy)
+{
+    const rt::Decimal balance = balanceOfRows(tables, who.key, who.rows, levy);
+    if (!accounts.APPEND())
+        return rt::fail(accounts.statusKind(), accounts.STATUS());
+    accounts.FIELDPUT("NAME", dbs::FieldValue(who.name));
+    accounts.FIELDPUT("PLZ", dbs::FieldValue(who.postcode));
+    accounts.FIELDPUT("ORT", dbs::FieldValue(who.place));
+    accounts.FIELDPUT("STRA", dbs::FieldValue(who.street));
+    accounts.FIELDPUT("RPNR", dbs::FieldValue(who.key));
+    const rt::Decimal zero = rt::Decimal::fromUnits(0, 2);
+    auto written = dbs::putDecimal(accounts, "GUT", balance.sign() > 0 ? balance : zero);
+    if (written)
+        written = dbs::putDecimal(accounts, "LAST", balance.sign() < 0 ? balance : zero);
+    accounts.COMMIT();
+    return written;
+}
+
+}  // namespace
+
+const dbs::TableLayout& scratchAccountLayout()
+{
+    static const dbs::TableLayout layout = makeScratchAccountLayout();
+    return layout;
+}
+
+rt::Status MAKEDB2(const std::filesystem::path& scratchFolder)
+{
+    return dbs::recreateTable(scratchFolder / std::string(kScratchAccountFile), scratchAccountLayout());
+}
+
+rt::Result<RunStatus> GETABRECHNUNGSDATEN3(AccountTables& tables, dbs::DbServer& accounts,
+                                           const OverviewProgress& progress)
+{
+    const rt::Decimal levy = levyPerStart(tables.catalogue);
+    dbs::DbServer& payments = tables.payments;
+    KeptPosition kept(payments);
+    payments.clearScope();
+    payments.SETORDER("RT");
+    const int steps = static_cast<int>(payments.LASTREC());
+
+    // The rows of one participant are read first, then its balance is written.
+    std::vector<Participant> group(1);
+    int step = 0;
+    std::vector<std::uint32_t> records = visibleRecords(payments);
+    for (std::uint32_t record : records) {
+        payments.GOTO(record);
+        ++step;
+        const std::string name = text(payments, "NAME");
+        if (progress && !progress(step, steps, name))
+            return RunStatus::Ended;
+        const std::string key = text(payments, "RPNR");
+        if (key.empty())
+            continue;
+        Participant& current = group.front();
+        if (key != current.key) {
+            if (!current.key.empty())
+                if (auto written = writeRow(tables, accounts, current, levy); !written)
+                    return written.failure();
+            current = Participant{key, name, text(payments, "STRASSE"), text(payments, "PLZ"), text(payments, "ORT"), {}};
+        }
+        current.rows.push_back({paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG"))});
+    }
+    if (!group.front().key.empty())
+        if (auto written = writeRow(tables, accounts, group.front(), levy); !written)
+            return written.failure();
+    return RunStatus::Completed;
+}
+
+}  // namespace velm::tournament::fees
