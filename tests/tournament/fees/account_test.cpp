@@ -4,6 +4,7 @@
 #include "platform/dbserver/decimal_field.h"
 #include "tournament/fees/account_overview.h"
 #include "tournament/fees/competition_slots.h"
+#include "tournament/fees/global_balancing.h"
 #include "tournament/fees/server_steps.h"
 
 namespace velm::tournament::fees::test {
@@ -163,6 +164,38 @@ TEST_F(AccountOverview, AnEndedRunKeepsTheRowsWrittenSoFar)
     EXPECT_EQ(*status, RunStatus::Ended);
     EXPECT_EQ(seen, 5);
     EXPECT_EQ(lines().size(), 1u);  // "Erste"; "Zweite" would follow when "Dritte" began
+}
+
+}  // namespace
+}  // namespace velm::tournament::fees::test
+
+namespace velm::tournament::fees::test {
+namespace {
+
+using GlobalBalancing = AccountOverview;
+
+TEST_F(GlobalBalancing, EveryBalanceBecomesZeroThroughOneEntry)
+{
+    AccountTables tables = accountTables();
+    ASSERT_EQ(*GETABRECHNUNGSDATEN3(tables, *accounts), RunStatus::Completed);
+    const auto written = bookGlobalBalancing(*bookedFees, *accounts, "15.03.2026/10:11:12");
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(*written, 2);  // "Dritte" owes nothing
+
+    // The entry is the participant's last booking.
+    scopeTo(*bookedFees, "GBICODE", "1111111");
+    bookedFees->GOBOTTOM();
+    EXPECT_EQ(text(*bookedFees, "RESDAT3"), "G");
+    EXPECT_EQ(dbs::getDecimal(*bookedFees, "GEBDM")->toString(), "12.50");
+    EXPECT_EQ(text(*bookedFees, "GEBART"), "Kontoausgleich 15.03.2026/10:11:12");
+    EXPECT_EQ(text(*bookedFees, "GEBIDENT"), "--");
+    EXPECT_EQ(dbs::asText(bookedFees->FIELDGET("RESDAT4")).substr(0, 8), "  000.00");
+    scopeTo(*bookedFees, "GBICODE", "2222222");
+    EXPECT_EQ(text(*bookedFees, "RESDAT3"), "L");
+    EXPECT_EQ(dbs::getDecimal(*bookedFees, "GEBDM")->toString(), "20.00");
+
+    for (const char* who : {"1111111", "2222222", "3333333"})
+        EXPECT_EQ(GETABRECHNUNGSDATEN4(tables, who), rt::Decimal()) << who;
 }
 
 }  // namespace
