@@ -1,11 +1,17 @@
 #include "data/data_host.h"
 
+#include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::data {
 
 const char* const kInvalidEventNumberMessage =
     "Die Veranstaltungsnummer ist falsch oder uvollst\xe4ndig. Bitte wiederholen Sie die Eingabe.";
+
+std::filesystem::path DataHost::CAPPLPATH() const
+{
+    return rt::settings().programFolder;
+}
 
 namespace {
 

@@ -1,7 +1,8 @@
 #pragma once
-// What the data servers read from the main window: the data folder and the active event's
-// number. The main window implements this; tests give a fake pointing at a temp folder.
-// Servers take the values at the moment they open their table.
+// What the data servers read from the main window: the data folder, the active event's
+// number, the program folder and the locale code. The main window implements this; tests
+// give a fake pointing at a temp folder. Servers take the values at the moment they open
+// their table.
 
 #include "platform/runtime/result.h"
 
@@ -23,6 +24,11 @@ public:
     virtual std::filesystem::path startDataPath() const = 0;
     // _CVANUMMER: the active event's number, blanks removed ("S" followed by nine digits).
     virtual std::string CVANUMMER() const = 0;
+    // _CAPPLPATH: the program folder, where the localisation texts lie ("LOCALE.DBF").
+    virtual std::filesystem::path CAPPLPATH() const;
+    // _CLOCALE: the locale code that names the list catalogue ("EN" -> "ListdefEN.dbf");
+    // empty unless set.
+    virtual std::string CLOCALE() const { return {}; }
 };
 
 // A host with fixed values, for callers that open servers on a folder of their own (the
@@ -35,13 +41,22 @@ public:
     std::filesystem::path CDATAPATH() const override { return folder_; }
     std::filesystem::path startDataPath() const override { return folder_; }
     std::string CVANUMMER() const override { return eventNumber_; }
+    std::filesystem::path CAPPLPATH() const override
+    {
+        return programFolder_.empty() ? DataHost::CAPPLPATH() : programFolder_;
+    }
+    std::string CLOCALE() const override { return localeCode_; }
 
     void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
     void setEventNumber(std::string number) { eventNumber_ = std::move(number); }
+    void setProgramFolder(std::filesystem::path folder) { programFolder_ = std::move(folder); }
+    void setLocaleCode(std::string code) { localeCode_ = std::move(code); }
 
 private:
     std::filesystem::path folder_;
     std::string eventNumber_;
+    std::filesystem::path programFolder_;
+    std::string localeCode_;
 };
 
 // The program's message for an event number that breaks the rule below.

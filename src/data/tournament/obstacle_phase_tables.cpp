@@ -1,5 +1,6 @@
 #include "data/tournament/obstacle_phase_tables.h"
 
+#include "data/table_server.h"
 #include "data/tournament/marks_tables.h"
 
 #include <string>
@@ -127,6 +128,14 @@ const IndexList& obstacleRankingIndexList()
 }
 
 }  // namespace
+
+void selectOrderOne(TableServer& server)
+{
+    if (!server.isOpen())
+        return;
+    server.SETORDER(1);
+    server.GOTOP();
+}
 
 const DesignerFrame& obstacleFaultsFrame()
 {

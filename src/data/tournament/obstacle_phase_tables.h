@@ -24,4 +24,9 @@ const DesignerFrame& obstacleFaultsFrame();
 const DesignerFrame& phaseTimesFrame();
 const DesignerFrame& obstacleRankingFrame();
 
+// The POSTINIT of the servers that select order 1 whatever their index list did (VIHI,
+// and PRXTP, on which the result export seeks without selecting an order). A server
+// whose open failed is left alone.
+void selectOrderOne(TableServer& server);
+
 }  // namespace velm::data::tournament

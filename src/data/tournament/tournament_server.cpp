@@ -26,7 +26,7 @@ rt::Result<std::filesystem::path> folderOf(const TournamentTable& table, const D
     case TableFolder::Scratch:
         return rt::scratchFolder();
     case TableFolder::Program:
-        folder = rt::settings().programFolder;
+        folder = host.CAPPLPATH();
         break;
     }
     // An empty folder would put the table wherever the process happens to run.
@@ -44,14 +44,14 @@ TableChoice formDefault(const TournamentTable& table, const DataHost& host)
         return choice;
     }
     const std::string eventNumber = host.CVANUMMER();
-    auto name = fileNameFor(table, eventNumber);
+    auto name = fileNameFor(table, eventNumber, host.CLOCALE());
     if (!name) {
         choice.failure = name.failure();
         return choice;
     }
     choice.folder = std::move(*folder);
     choice.name = std::move(*name);
-    if (table.creation == TableCreation::OwnServer) {
+    if (table.creation == TableCreation::OwnServer || table.creation == TableCreation::Anew) {
         auto outcome = createIfMissing(table, choice.folder, eventNumber);
         if (!outcome) {
             choice.failure = outcome.failure();
@@ -97,8 +97,18 @@ TableChoice tournamentPreinit(const TournamentTable& table, const DataHost& host
     return choice.failure ? designDefault(table) : choice;
 }
 
+OpenArgs withShareDefault(const TournamentTable& table, OpenArgs args)
+{
+    if (!args.shared)
+        args.shared = table.flags.defaultsExclusive ? false
+                      : table.flags.defaultsShared  ? true
+                                                    : !rt::settings().exclusive;
+    return args;
+}
+
 TournamentServer::TournamentServer(const TournamentTable& table, const DataHost& host, const OpenArgs& args)
-    : MAINSERVER(serverDeclFor(table), tournamentPreinit(table, host, args), args), table_(table)
+    : MAINSERVER(serverDeclFor(table), tournamentPreinit(table, host, args), withShareDefault(table, args)),
+      table_(table)
 {
 }
 

@@ -27,6 +27,8 @@ private:
     const TournamentTable& table_;
 };
 
+// The arguments with the class's share default where the caller gave no share flag.
+OpenArgs withShareDefault(const TournamentTable& table, OpenArgs args);
 // The frame's declaration of a registry table (class name, caption, layout, base, order
 // and designer steps).
 ServerDecl serverDeclFor(const TournamentTable& table);

@@ -113,13 +113,13 @@ const std::vector<TournamentTable>& tournamentTables()
         // at every open; the staff areas and persons get their rows from the open that
         // built their index on an empty table.
         {"GIMP", "GIMP.DBF", FileRule::Fixed, TableFolder::Scratch, TableCreation::Anew,
-         {.selectsOrder1 = false, .sharedFromExclusiveSetting = true}, &feeImportLayout, nullptr, false, &feeImportFrame},
+         {.selectsOrder1 = false, .defaultsShared = false}, &feeImportLayout, nullptr, false, &feeImportFrame},
         {"ZIMP", "ZIMP.DBF", FileRule::Fixed, TableFolder::Scratch, TableCreation::Anew,
-         {.selectsOrder1 = false, .sharedFromExclusiveSetting = true}, &paymentImportLayout, nullptr, false, &paymentImportFrame},
+         {.selectsOrder1 = false, .defaultsShared = false}, &paymentImportLayout, nullptr, false, &paymentImportFrame},
         {"RLAST", "RLS.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::OwnServer,
          {.selectsOrder1 = false}, &returnDebitLayout, nullptr, false, &returnDebitFrame},
         {"TEMPRLAST", "TMPRLS.DBF", FileRule::Fixed, TableFolder::Scratch, TableCreation::Anew,
-         {.selectsOrder1 = false, .defaultsShared = false}, &scratchReturnDebitLayout, nullptr, false, &scratchReturnDebitFrame},
+         {.selectsOrder1 = false, .defaultsShared = false, .defaultsExclusive = true}, &scratchReturnDebitLayout, nullptr, false, &scratchReturnDebitFrame},
         {"STAFFDB", "Staff.dbf", FileRule::Fixed, TableFolder::Data, TableCreation::OwnServer,
          {.deletesOwnIndexFile = true}, &staffAreasLayout, &staffAreaDefaultRows, false, &staffAreasFrame,
          SeedWhen::IndexBuiltOnEmpty},
@@ -134,9 +134,9 @@ const std::vector<TournamentTable>& tournamentTables()
         // Result print buffers. TEMPVPF and TEMPVAFA open scratch copies of the turnout
         // table VAFA, TMPPFLOCAL one of the horse table PF, with their layouts and flags.
         {"TEMPERGSRV", "Drkerg.dbf", FileRule::Fixed, TableFolder::Scratch, TableCreation::Never,
-         {.selectsOrder1 = false, .sharedFromExclusiveSetting = true}, &resultPrintLayout, nullptr, true, &resultPrintFrame},
+         {.selectsOrder1 = false, .defaultsShared = false}, &resultPrintLayout, nullptr, true, &resultPrintFrame},
         {"LIHELP", "LIPFLEG.DBF", FileRule::Fixed, TableFolder::Scratch, TableCreation::Anew,
-         {.selectsOrder1 = false, .defaultsShared = false}, &listHelperLayout, nullptr, false, &listHelperFrame},
+         {.selectsOrder1 = false, .defaultsShared = false, .defaultsExclusive = true}, &listHelperLayout, nullptr, false, &listHelperFrame},
         {"TEMPVPF", "vapf.dbf", FileRule::Fixed, TableFolder::Scratch, TableCreation::Never, {}, &turnoutLayout,
          nullptr, true},
         {"TMPPFLOCAL", "TEMPPF.DBF", FileRule::Fixed, TableFolder::Scratch, TableCreation::Never, {},
@@ -145,19 +145,21 @@ const std::vector<TournamentTable>& tournamentTables()
          nullptr, true},
 
         // Obstacle and phase tables: opened only; a missing table leaves its server empty.
-        {"VIHI", "vi.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &obstacleFaultsLayout,
+        {"VIHI", "vi.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::Never,
+         {.POSTINIT = &selectOrderOne}, &obstacleFaultsLayout,
          nullptr, true, &obstacleFaultsFrame},
         {"VIFA", "VIFA.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {.selectsOrder1 = false},
          &phaseTimesLayout, nullptr, true, &phaseTimesFrame},
         {"TMPHLIFA", "HLIFA.DBF", FileRule::Fixed, TableFolder::Scratch, TableCreation::Never,
-         {.defaultsShared = false}, &obstacleRankingLayout, nullptr, true, &obstacleRankingFrame},
+         {.defaultsShared = false, .defaultsExclusive = true}, &obstacleRankingLayout, nullptr, true, &obstacleRankingFrame},
         {"PR3", "GEL.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &crossCountryPhasesLayout,
          nullptr, true},
 
         // Ranking profiles and transfer formulas. PRXTP creates the formula table that
         // PRFXT only opens, and selects PRN at every open: the result export seeks in it
         // without selecting an order.
-        {"PRXTP", "XTP.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::OwnServer, {}, &formulaLayout, nullptr, false, &transferFormulaFrame},
+        {"PRXTP", "XTP.DBF", FileRule::PerEvent, TableFolder::Data, TableCreation::OwnServer,
+         {.POSTINIT = &selectOrderOne}, &formulaLayout, nullptr, false, &transferFormulaFrame},
         {"PROFMAIN", "prfm.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::OwnServer,
          {.selectsOrder1 = false, .access = AccessStyle::Typed}, &profileHeaderLayout, nullptr, false, &profileHeaderFrame},
         {"PROFDET", "prfd.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::OwnServer,
@@ -179,7 +181,7 @@ const std::vector<TournamentTable>& tournamentTables()
         {"MSGPIPE", "msg.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::OwnServer,
          {.selectsOrder1 = false}, &messageLayout, nullptr, false, &messageFrame},
         {"NO_FEI", "NOFEI.dbf", FileRule::Fixed, TableFolder::Scratch, TableCreation::Anew,
-         {.selectsOrder1 = false, .sharedFromExclusiveSetting = true, .access = AccessStyle::Typed},
+         {.selectsOrder1 = false, .defaultsShared = false, .access = AccessStyle::Typed},
          &missingFeiNumbersLayout, nullptr, false, &missingFeiNumbersFrame},
         {"LAV", "lav.dbf", FileRule::PerEvent, TableFolder::Data, TableCreation::Never, {}, &eventHorseKeeperLayout,
          nullptr, true},

@@ -56,9 +56,9 @@ enum class AccessStyle {
     Typed,    // C text, N floating-point number, L logical; GETFIELDINFO per field
 };
 
-// How a server's constructor differs from the common one. The share and read-only flags
-// end the same in every server (the exclusive-use setting stays off), and a fifth argument
-// never reaches the table layer: those three flags only record what the class does.
+// How a server's constructor differs from the common one. A missing share flag becomes
+// TRUE, or FALSE (defaultsExclusive), or is left to the run time's exclusive setting,
+// which the program never switches on; a fifth argument never reaches the table layer.
 struct ServerFlags {
     bool selectsOrder1 = true;       // order 1 is selected after the open
     bool defaultsShared = true;      // a missing share flag becomes TRUE
@@ -67,9 +67,9 @@ struct ServerFlags {
     const char* driver = "DBFCDX";
     // The class's POSTINIT; none of the program's classes puts work there.
     void (*POSTINIT)(TableServer&) = nullptr;
-    // LSHAREDMODE empty: a missing share flag becomes the negation of the run time's
-    // exclusive setting instead of defaultsShared.
-    bool sharedFromExclusiveSetting = false;
+    // LSHAREDMODE FALSE: a missing share flag becomes FALSE, whatever the run time's
+    // exclusive setting (without it and without defaultsShared the setting decides).
+    bool defaultsExclusive = false;
     AccessStyle access = AccessStyle::Classic;
     // DELETEINDEXFILE without argument erases the index file of the server's own table.
     bool deletesOwnIndexFile = false;

@@ -19,6 +19,9 @@ struct RuntimeSettings {
     bool ansi = true;            // SetAnsi: tables created now are ANSI (Windows-1252) tables
     bool century = true;         // SetCentury: four-digit years in date texts
     bool deletedHidden = false;  // SetDeleted: records marked deleted are skipped
+    // SetExclusive: a table opened without a share flag is opened for exclusive use. The
+    // program never switches it on; the servers whose share default is left open read it.
+    bool exclusive = false;
     int epoch = 1930;            // SetEpoch: two-digit years fall in [epoch, epoch + 99]
     std::string dateFormat = "DD.MM.YYYY";  // SetDateFrmt
     int dateCountry = 5;         // SetDateCountry (5 = German day.month.year)

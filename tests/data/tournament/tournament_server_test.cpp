@@ -200,7 +200,9 @@ TEST_F(TournamentServerTest, AMissingTableOrARefusedEventNumberLeavesAClosedServ
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (TournamentTable table : tournamentTables()) {
-            if (table.creation == TableCreation::OwnServer || (c.kind == rt::ErrorKind::Invalid && table.rule != FileRule::PerEvent))
+            // Tables that create themselves (or anew at every open) are never missing.
+            if (table.creation == TableCreation::OwnServer || table.creation == TableCreation::Anew
+                || table.folder == TableFolder::Program || (c.kind == rt::ErrorKind::Invalid && table.rule != FileRule::PerEvent))
                 continue;
             SCOPED_TRACE(table.className);
             table.flags.POSTINIT = &countPostInit;
