@@ -1,6 +1,6 @@
 #include "exchange/entry_import_event.h"
 
-#include "data/tournament/tournament_table.h"
+#include "data/tournament/tournament_server.h"
 #include "exchange/entry_import_keys.h"
 #include "platform/runtime/strings.h"
 
@@ -14,37 +14,24 @@ std::string field(const dbs::DbServer& server, std::string_view name)
     return dbs::asText(server.FIELDGET(name));
 }
 
-// The event's file of a table: the registry's declaration where there is one, else the
-// event number followed by the file literal (the rider and starter tables).
-rt::Result<std::filesystem::path> tablePath(const data::DataHost& host, const char* className,
-                                            const char* perEventLiteral)
+// A table of the event through its tournament server, open shared; `order` is selected
+// (0: record order).
+rt::Result<std::unique_ptr<dbs::DbServer>> openTable(const data::DataHost& host, const char* className, int order)
 {
-    if (const auto* table = data::tournament::findTable(className))
-        return data::tournament::pathIn(*table, host.CDATAPATH(), host.CVANUMMER());
-    auto number = data::checkedEventNumber(host.CVANUMMER());
-    if (!number)
-        return number.failure();
-    return host.CDATAPATH() / (*number + perEventLiteral);
-}
-
-rt::Result<std::unique_ptr<dbs::DbServer>> openTable(const data::DataHost& host, const char* className,
-                                                     const char* perEventLiteral, int order)
-{
-    auto path = tablePath(host, className, perEventLiteral);
-    if (!path)
-        return path.failure();
-    auto server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{*path});
+    const auto* table = data::tournament::findTable(className);
+    if (!table)
+        return rt::fail(rt::ErrorKind::NotFound, std::string(kTableMissingText) + className);
+    auto server = std::make_unique<data::tournament::TournamentServer>(*table, host);
     if (!server->isOpen()) {
         const rt::ErrorKind kind = server->statusKind() == rt::ErrorKind::Other ? rt::ErrorKind::NotFound
                                                                                : server->statusKind();
-        return rt::fail(kind, std::string(kTableMissingText) + path->filename().string() + ": " + server->STATUS());
+        return rt::fail(kind, std::string(kTableMissingText) + server->CNAME() + ": " + server->STATUS());
     }
     // Callers lock every record they write themselves.
     server->CONCURRENCYCONTROL(dbs::ccNone);
-    if (order > 0)
-        server->SETORDER(order);
+    server->SETORDER(order);
     server->GOTOP();
-    return server;
+    return std::unique_ptr<dbs::DbServer>(std::move(server));
 }
 
 }  // namespace
@@ -54,22 +41,20 @@ rt::Result<EntryEventTables> openEntryEventTables(const data::DataHost& host)
     EntryEventTables tables;
     struct Wanted {
         const char* className;
-        const char* literal;
         int order;
         std::unique_ptr<dbs::DbServer> EntryEventTables::*slot;
     };
     const Wanted wanted[] = {
-        {"PR", nullptr, 1, &EntryEventTables::PR},     {"PR1", nullptr, 1, &EntryEventTables::PR1},
-        {"PF", "pf.dbf", 1, &EntryEventTables::PF},    {"RT", "rt.dbf", 1, &EntryEventTables::RT},
-        {"VAPR", "vapr.dbf", 0, &EntryEventTables::VAPR},
+        {"PR", 1, &EntryEventTables::PR}, {"PR1", 1, &EntryEventTables::PR1}, {"PF", 1, &EntryEventTables::PF},
+        {"RT", 1, &EntryEventTables::RT}, {"VAPR", 0, &EntryEventTables::VAPR},
     };
     for (const Wanted& table : wanted) {
-        auto opened = openTable(host, table.className, table.literal, table.order);
+        auto opened = openTable(host, table.className, table.order);
         if (!opened)
             return opened.failure();
         tables.*table.slot = std::move(*opened);
     }
-    if (auto va = openTable(host, "VA", nullptr, 0))
+    if (auto va = openTable(host, "VA", 0))
         tables.VA = std::move(*va);
     return tables;
 }

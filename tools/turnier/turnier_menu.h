@@ -14,6 +14,7 @@ inline constexpr int kExit = 29002;
 inline constexpr int kFeeCapture = 29101;       // "Gelderfassung", GELDERFASSUNG
 inline constexpr int kPreCaptureMode = 29102;   // switch LVORERFASSUNG
 inline constexpr int kLateEntryMode = 29103;    // switch LNACHERFASSUNG
+inline constexpr int kEntryFile = 29201;        // "Nennungsdatei einlesen...", NENNUNGSDATEIEINLESEN
 }  // namespace command
 
 const gui::MenuSpec& turnierMenuSpec();

@@ -1,9 +1,15 @@
 #include "turnier/turnier_window.h"
 
+#include "exchange/entry_import_dialog.h"
+#include "exchange/entry_import_view.h"
+#include "exchange/xml_parser.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/standard_dialogs.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/ini_file.h"
+#include "toolkit/message_boxes.h"
 #include "tournament/gelderfassung.h"
 #include "turnier/turnier_menu.h"
 
@@ -20,6 +26,7 @@ const gui::MethodTable<VELMTURNIERWINDOW>& methods()
     static const gui::MethodTable<W> table{
         {"FILEEXIT", &W::FILEEXIT},
         {"GELDERFASSUNG", &W::GELDERFASSUNG},
+        {"NENNUNGSDATEIEINLESEN", &W::NENNUNGSDATEIEINLESEN},
         {"VORERFASSUNGSCHALTEN", &W::VORERFASSUNGSCHALTEN},
         {"NACHERFASSUNGSCHALTEN", &W::NACHERFASSUNGSCHALTEN},
     };
@@ -117,6 +124,57 @@ void VELMTURNIERWINDOW::GELDERFASSUNG()
     feeCapture_ = new tournament::GELDERFASSUNG(*this);
     feeCapture_->LVORERFASSUNG = preCapture_;
     addChild(feeCapture_);
+}
+
+namespace {
+
+// What the entry-file reader needs of this window: the folders and the active event, the
+// status line and the boxes. The event-file import's tables are Velm's; nothing here
+// reads an event file.
+class EntryFileHost : public exchange::ExchangeHost {
+public:
+    EntryFileHost(VELMTURNIERWINDOW& window, const data::DataHost& data) : window_(window), data_(data) {}
+
+    const data::DataHost& dataHost() const override { return data_; }
+    void MSGSETINFO(std::string_view text, double) override { window_.setStatusMessage(text); }
+    data::DBINTERFACE OPENDBINTERFACE() override { return {}; }
+    void INFOBOX(std::string_view text, std::string_view caption) override { toolkit::INFOBOX(text, caption); }
+    void processPendingEvents() override { gui::processPendingEvents(); }
+
+private:
+    VELMTURNIERWINDOW& window_;
+    const data::DataHost& data_;
+};
+
+}  // namespace
+
+void VELMTURNIERWINDOW::NENNUNGSDATEIEINLESEN()
+{
+    gui::FileDialogRequest request;
+    request.owner = this;
+    request.caption = "Nennungsdatei einlesen";
+    request.fileName = "*.xml";
+    request.filters = {{"XML-Dateien", "*.xml"}};
+    const gui::FileDialogAnswer answer = gui::openFileDialog(request);
+    if (!answer.accepted || answer.path.empty())
+        return;
+    readEntryFile(rt::toNativePath(answer.path));
+}
+
+void VELMTURNIERWINDOW::readEntryFile(const std::filesystem::path& file)
+{
+    EntryFileHost host(*this, dataHost_);
+    exchange::EntryImportDialogs dialogs(this, [this](std::string_view text, double) { setStatusMessage(text); });
+    exchange::XMLPARSER reader(file, host, {});
+    reader.setEntryImportUi(&dialogs);
+    const rt::Status read = reader.READDATA(1);
+    reader.CLOSE();
+    if (!read) {
+        toolkit::STOPBOX(read.error().empty() ? exchange::kEntryFileFailedText : std::string_view(read.error()));
+        return;
+    }
+    toolkit::INFOBOX(exchange::outcomeText(reader.entryOutcome), std::string_view("Nennungsdatei"));
+    addChild(new exchange::STARTPLAETZE(dataHost_));
 }
 
 }  // namespace velm::turnier

@@ -10,6 +10,7 @@
 #include "tournament/gelderfassung.h"
 
 #include <QPointer>
+#include <filesystem>
 #include <string_view>
 
 namespace velm::turnier {
@@ -37,6 +38,11 @@ public:
     void GELDERFASSUNG();
     void VORERFASSUNGSCHALTEN();
     void NACHERFASSUNGSCHALTEN();
+    // Reads an FEI entry file chosen by the user into the active event, then shows the
+    // event's start places.
+    void NENNUNGSDATEIEINLESEN();
+    // The entry file's import without the file chooser, for the command above and tests.
+    void readEntryFile(const std::filesystem::path& file);
 
     // OGELD: the open fee-capture window, or null.
     tournament::GELDERFASSUNG* OGELD() const { return feeCapture_; }

@@ -4,6 +4,10 @@
 #include "turnier/turnier_window.h"
 
 #include "data/data_host.h"
+#include "data/tournament/table_creation.h"
+#include "exchange/entry_import_dialog.h"
+#include "exchange/entry_import_view.h"
+#include "platform/gui/standard_dialogs.h"
 #include "platform/gui/application.h"
 #include "platform/gui/data_window.h"
 #include "platform/runtime/settings.h"
@@ -18,7 +22,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTimer>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace velm::turnier {
@@ -126,6 +134,74 @@ TEST_F(TurnierStart, StopsOnADataFolderThatVelmIniNamesButIsMissing)
     EXPECT_FALSE(startTurnier(window));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_FALSE(fs::exists(missing));
+}
+
+}  // namespace
+}  // namespace velm::turnier
+
+namespace velm::turnier {
+namespace {
+
+// A small entry file: one jumping competition, one athlete with one horse.
+constexpr const char* kEntryFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<HorseSport>
+  <Generated SoftwareVersion="3.0"/>
+  <Show FEIID="2026_CI_0002" TypeCode="CSI">
+    <Event FEIID="2026_CI_0002_S_S_01" DisciplineCode="S" CategoryCode="S" Code="CSI1*" StartDate="2026-06-01">
+      <Competition FEIID="2026_CI_0002_S_S_01_01" Name="Eroeffnung" ScheduleCompetitionNr="4"/>
+      <AthleteEntry FEIID="10200001" Accepted="true">
+        <HorseEntry FEIID="105XY01" Accepted="true"/>
+      </AthleteEntry>
+    </Event>
+    <Athlete FEIID="10200001" FirstName="Lena" FamilyName="Berg" Gender="F" BirthDate="1995-01-01" CompetingFor="AUT"/>
+    <Horse FEIID="105XY01" Name="Quinn" Gender="Female" BirthDate="2016-01-01"/>
+  </Show>
+</HorseSport>
+)";
+
+class TurnierEntryFile : public TurnierStart {};
+
+TEST_F(TurnierEntryFile, NennungenReadsTheChosenFileThroughTheMappingDialogAndShowsTheStartPlaces)
+{
+    withActiveSampleEvent();
+    for (const char* name : {"PR", "PR1", "PF", "RT", "VAPR"})
+        ASSERT_TRUE(data::tournament::createFromLayout(*data::tournament::findTable(name), dataFolder(),
+                                                       shell::kSampleEventNumber)
+                        .ok())
+            << name;
+    const fs::path file = root() / "nennung.xml";
+    std::ofstream(file, std::ios::binary) << kEntryFile;
+
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    gui::StandardDialogHooks hooks;
+    hooks.open = [&](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{true, file.string()}; };
+    const gui::StandardDialogHooks previous = gui::setStandardDialogHooks(hooks);
+    // The mapping dialog comes up modal: the user confirms it as it stands.
+    std::string header;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<exchange::COMPETTEST*>(QApplication::activeModalWidget())) {
+            poll.stop();
+            header = dialog->controlText("HEADER");
+            dialog->SPEICHERN();
+        }
+    });
+    poll.start();
+    ASSERT_TRUE(window.dispatchCommand(command::kEntryFile));
+    gui::setStandardDialogHooks(previous);
+
+    EXPECT_NE(header.find("nennung.xml"), std::string::npos);
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes.back().text.find("Startpl\xE4tze neu: 1"), std::string::npos) << boxes.boxes.back().text;
+    auto* view = qobject_cast<exchange::STARTPLAETZE*>(window.mdiArea()->activeSubWindow()->widget());
+    ASSERT_NE(view, nullptr);
+    view->server().GOTOP();
+    EXPECT_EQ(view->server().LASTREC(), 1u);
+    EXPECT_EQ(dbs::asText(view->server().FIELDGET("PRNUM")), "04");
+    EXPECT_EQ(dbs::asText(view->server().FIELDGET("RPNR")), "F200001");
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#include "exchange/entry_import_view.h"
+
+#include "data/tournament/tournament_server.h"
+#include "platform/gui/data_grid.h"
+#include "platform/gui/server_row_source.h"
+
+#include <QVBoxLayout>
+#include <array>
+
+namespace velm::exchange {
+namespace {
+
+const std::array<gui::ColumnSpec, 8> kColumns{{
+    {.field = "PRNUM", .caption = "Pr\xFC" "fung", .width = 7},
+    {.field = "RPNR", .caption = "Reiter-Nr.", .width = 9},
+    {.field = "NAME", .caption = "Name", .width = 28},
+    {.field = "TEAM", .caption = "Nation", .width = 6},
+    {.field = "KOPFNR", .caption = "Kopfnr.", .width = 7},
+    {.field = "AKL", .caption = "AKL", .width = 5},
+    {.field = "XINFO", .caption = "Info", .width = 16},
+    {.field = "FEI_UELN", .caption = "Pferd (ISO)", .width = 17},
+}};
+
+}  // namespace
+
+STARTPLAETZE::STARTPLAETZE(const data::DataHost& host, QWidget* parent)
+    : gui::DataWindow(parent), grid_(new gui::DataGrid(this))
+{
+    setCaption(kStartPlacesCaption);
+    if (const auto* table = data::tournament::findTable("VAPR")) {
+        data::OpenArgs args;
+        args.readOnly = true;
+        ODB = std::make_unique<data::tournament::TournamentServer>(*table, host, args);
+        ODB->SETORDER(0);
+        ODB->GOTOP();
+        rows_ = std::make_unique<gui::ServerRowSource>(*ODB);
+        grid_->setSource(rows_.get(), kColumns);
+    }
+    grid_->setReadOnly(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid_);
+}
+
+STARTPLAETZE::~STARTPLAETZE()
+{
+    grid_->setSource(nullptr, {});
+}
+
+}  // namespace velm::exchange
