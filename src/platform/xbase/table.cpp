@@ -200,6 +200,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     }
 
     readRecordCount();
+    readAhead_.configure(header_.headerLength, header_.recordLength);
     if (options.structuralIndex)
         if (auto status = openStructuralIndex(); !status)
             return status;
@@ -329,8 +330,49 @@ rt::Status Table::readRecordAt(std::uint32_t recno, char* out) const
     return {};
 }
 
+// Reads a record for the current position. A walk (skip, top, bottom) reads the block of
+// neighbouring records at once and takes the next records from it; other moves read one
+// record. The blocks hold only counted records, never the unwritten tail, and are dropped
+// in shared use whenever another writer may have changed a record since they were read:
+// at a lock or unlock, at a new walk or seek, when the index lock is taken again and when
+// the header count changed. Records written by this handle update the blocks.
+rt::Status Table::readRecord(std::uint32_t recno, char* out) const
+{
+    const bool inTail = !tail_.empty() && recno >= tailStart_;
+    if (inTail || !walking_)
+        return readRecordAt(recno, out);
+    if (readAhead_.find(recno, out))
+        return {};
+    const std::uint32_t limit = tail_.empty() ? count_ : std::min(count_, tailStart_ - 1);
+    if (readAhead_.load(dbf_, recno, limit, out))
+        return {};
+    readAhead_.clear();
+    return readRecordAt(recno, out);
+}
+
+// The lock of a record was granted: a copy of it read ahead is read again, as the last
+// holder of the lock may have changed it.
+void Table::rereadAhead(std::uint32_t recno)
+{
+    std::string fresh(header_.recordLength, ' ');
+    if (!readAhead_.find(recno, fresh.data()))
+        return;
+    if (readRecordAt(recno, fresh.data()))
+        readAhead_.update(recno, fresh.data());
+    else
+        readAhead_.clear();
+}
+
+// In shared use: forgets the records read ahead, as another writer may have changed them.
+void Table::dropSharedReads() const
+{
+    if (shared_)
+        readAhead_.clear();
+}
+
 rt::Status Table::writeRecordAt(std::uint32_t recno, const char* data)
 {
+    readAhead_.update(recno, data);
     const std::size_t length = header_.recordLength;
     if (!tail_.empty() && recno >= tailStart_) {
         const std::size_t at = static_cast<std::size_t>(recno - tailStart_) * length;
@@ -364,7 +406,7 @@ rt::Status Table::loadRecord() const
         return {};
     }
     record_.resize(header_.recordLength);
-    auto status = readRecordAt(recno_, record_.data());
+    auto status = readRecord(recno_, record_.data());
     if (!status) {
         setBlank();
         return status;
@@ -410,8 +452,10 @@ rt::Status Table::refreshCount()
     auto inHeader = storedRecordCount();
     if (!inHeader)
         return inHeader.failure();
-    if (*inHeader != count_)
+    if (*inHeader != count_) {
         count_ = std::min(*inHeader, fileRecordCount());
+        readAhead_.clear();
+    }
     return {};
 }
 

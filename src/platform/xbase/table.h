@@ -28,6 +28,7 @@
 #include "platform/xbase/dbf_header.h"
 #include "platform/xbase/expression.h"
 #include "platform/xbase/field_value.h"
+#include "platform/xbase/record_cache.h"
 #include "platform/runtime/os_file.h"
 
 #include <cstdint>
@@ -321,6 +322,9 @@ private:
     rt::Status readRecordAt(std::uint32_t recno, char* out) const;
     rt::Status writeRecordAt(std::uint32_t recno, const char* data);
     rt::Status loadRecord() const;
+    rt::Status readRecord(std::uint32_t recno, char* out) const;
+    void dropSharedReads() const;
+    void rereadAhead(std::uint32_t recno);
     void setBlank() const;
     rt::Status flushRecord();
     rt::Status writeHeaderCount();
@@ -396,6 +400,9 @@ private:
     mutable std::string recordAnsi_;  // Windows-1252 image of an OEM record (for expressions)
     mutable bool loaded_ = false;
     mutable bool ansiValid_ = false;
+    // Blocks of records read ahead while walking (walking_), see readRecord().
+    mutable RecordCache readAhead_;
+    bool walking_ = false;
     std::string before_;              // image before this handle's changes (index update)
     bool dirty_ = false;
     bool newRecord_ = false;          // appended in exclusive use, keys not yet inserted

@@ -57,6 +57,7 @@ void Table::holdBatchLock()
         return;  // every operation then takes the lock itself and reports the failure
     batchIndex_ = wanted;
     batchSteps_ = 0;
+    dropSharedReads();  // the lock was let go: writers may have been in since
     (void)refreshCount();
 }
 

@@ -616,6 +616,8 @@ rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
     auto key = seekKeyBytes(*order, value);
     if (!key)
         return key.failure();
+    walking_ = false;
+    dropSharedReads();
     // No count refresh: a record found beyond the known count refreshes it (position()).
     holdBatchLock();
     auto hit = cursor_->seek(*key, soft ? CdxCursor::SeekMode::Soft : CdxCursor::SeekMode::Exact, last);

@@ -52,7 +52,10 @@ bool Table::rlock(std::uint32_t recno, bool releaseOthers)
         if (granted)
             locks_.insert(recno);
     }
-    // Never trust a copy read before the lock: re-read the record.
+    // Never trust a copy read before the lock: re-read the record (also where it was read
+    // ahead).
+    if (granted && shared_)
+        rereadAhead(recno);
     if (granted && recno == recno_ && !eof_) {
         loaded_ = false;
         ansiValid_ = false;
@@ -72,6 +75,7 @@ bool Table::flock()
     unlock(0);
     fileLocked_ = dbf_.lock(lockscheme::kFileStart, lockscheme::kFileLength, true).ok();
     if (fileLocked_) {
+        readAhead_.clear();
         loaded_ = false;
         ansiValid_ = false;
     }

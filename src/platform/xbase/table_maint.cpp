@@ -40,6 +40,7 @@ rt::Status Table::zap()
     if (auto status = flush(); !status)
         return status;
     count_ = 0;
+    readAhead_.clear();
     const char eofMark = dbf::kEndOfFile;
     if (auto status = dbf_.writeAt(header_.headerLength, &eofMark, 1); !status)
         return status;

@@ -85,6 +85,8 @@ rt::Status Table::goTo(std::uint32_t recno)
 {
     if (auto status = flushRecord(); !status)
         return status;
+    walking_ = false;
+    dropSharedReads();
     if (recno > count_)
         (void)refreshCount();
     found_ = false;
@@ -101,6 +103,8 @@ rt::Status Table::goTop()
 {
     if (auto status = flushRecord(); !status)
         return status;
+    walking_ = true;
+    dropSharedReads();  // a new walk reads what other writers have written since the last
     if (auto status = beforeIndexRead(); !status)
         return status;
     found_ = false;
@@ -133,6 +137,8 @@ rt::Status Table::goBottom()
 {
     if (auto status = flushRecord(); !status)
         return status;
+    walking_ = true;
+    dropSharedReads();
     if (auto status = beforeIndexRead(); !status)
         return status;
     found_ = false;
@@ -165,8 +171,10 @@ rt::Status Table::skip(std::int64_t count)
     if (auto status = flushRecord(); !status)
         return status;
     found_ = false;
+    walking_ = true;
     if (count == 0) {
         // Re-read the current record.
+        dropSharedReads();
         loaded_ = false;
         ansiValid_ = false;
         return afterMove();

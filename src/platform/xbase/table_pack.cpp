@@ -116,6 +116,8 @@ rt::Status Table::pack(PackIndex indexMode)
     dropBatchLock();
     cursor_.reset();
     cursorValid_ = false;
+    readAhead_.clear();
+    walking_ = false;  // the records are read one by one until the new file is in place
 
     const bool rebuild = indexMode == PackIndex::Rebuild;
     const bool packMemo = memo_ && std::any_of(header_.fields.begin(), header_.fields.end(), isMemoField);
