@@ -133,7 +133,7 @@ struct CdxIndex::Impl {
     std::vector<CdxTagInfo> tagList;
     std::map<std::uint32_t, char> keyTypes;  // by tag-header offset
 
-    // --- pages (cdx_index.cpp) ---
+    // --- pages (cdx_pages.cpp) ---
     Page* cached(std::uint32_t offset) const {
         const std::size_t slot = offset / cdx::kPageSize;
         return slot < cache.size() ? cache[slot] : nullptr;
@@ -179,12 +179,12 @@ struct CdxIndex::Impl {
     void changed();  // own change: cursors must re-position
     std::uint64_t pageLimit() const { return fileEnd / cdx::kPageSize + 1; }
 
-    // --- lock ---
+    // --- lock (cdx_lock.cpp) ---
     rt::Status acquire(bool exclusive);
     void release();
     rt::Status writable() const;
 
-    // --- tags ---
+    // --- tags (cdx_index.cpp) ---
     rt::Status loadTags();
     rt::Result<CdxTree> tree(int tag);
     rt::Result<CdxTree> changeableTree(int tag);  // refuses tags we cannot maintain

@@ -1,0 +1,396 @@
+// The page cache of an open index: pages read on demand and kept by page number, leaves
+// held decoded while single inserts change them, page allocation and the free list, and
+// the writer that puts changed pages back in an order that keeps the tree readable.
+
+#include "platform/xbase/cdx_impl.h"
+
+#include <algorithm>
+
+namespace velm::xbase {
+
+using namespace cdx;
+
+// --- pages ----------------------------------------------------------------------------
+
+CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
+{
+    if (!sparePages.empty()) {
+        Page* page = sparePages.back();
+        sparePages.pop_back();
+        page->checked = false;
+        page->role = Role::Node;
+        return page;
+    }
+    while (chunkIndex < pageChunks.size() && chunkUsed == pageChunks[chunkIndex].size()) {
+        ++chunkIndex;
+        chunkUsed = 0;
+    }
+    if (chunkIndex == pageChunks.size())
+        pageChunks.emplace_back(std::min(kMaxChunkPages, kFirstChunkPages << std::min<std::size_t>(pageChunks.size(), 16)));
+    Page* page = &pageChunks[chunkIndex][chunkUsed++];
+    page->checked = false;
+    page->role = Role::Node;
+    return page;
+}
+
+CdxIndex::Impl::Page& CdxIndex::Impl::cacheSlot(std::uint32_t offset)
+{
+    const std::size_t slot = offset / kPageSize;
+    if (slot >= cache.size()) cache.resize(std::max(slot + 1, cache.size() * 2), nullptr);
+    if (!cache[slot]) cache[slot] = newPage();
+    return *cache[slot];
+}
+
+void CdxIndex::Impl::markDirty(std::uint32_t offset, Page& p)
+{
+    if (!p.dirty) {
+        p.dirty = true;
+        dirtyPages.push_back(offset);
+    }
+    modified = true;
+}
+
+std::unique_ptr<CdxIndex::Impl::DecodedLeaf> CdxIndex::Impl::newDecoded()
+{
+    if (spareDecoded.empty()) return std::make_unique<DecodedLeaf>();
+    auto leaf = std::move(spareDecoded.back());
+    spareDecoded.pop_back();
+    leaf->keys.clear();
+    leaf->storedBytes = 0;
+    leaf->maxRecno = 0;
+    leaf->dirty = false;
+    return leaf;
+}
+
+void CdxIndex::Impl::clearDecoded()
+{
+    for (std::uint32_t offset : decodedPages)
+        if (Page* p = cached(offset)) p->decoded.reset();
+    decodedPages.clear();
+    decodedCount = 0;
+}
+
+// Records that the page at `offset` was given a decoded form; the list drops offsets whose
+// form has gone when it grows well beyond the forms there are.
+void CdxIndex::Impl::noteDecoded(std::uint32_t offset)
+{
+    ++decodedCount;
+    decodedPages.push_back(offset);
+    if (decodedPages.size() > 2 * decodedCount + 1024) {
+        std::sort(decodedPages.begin(), decodedPages.end());
+        decodedPages.erase(std::unique(decodedPages.begin(), decodedPages.end()), decodedPages.end());
+        decodedPages.erase(std::remove_if(decodedPages.begin(), decodedPages.end(),
+                                          [&](std::uint32_t at) {
+                                              const Page* p = cached(at);
+                                              return !p || !p->decoded;
+                                          }),
+                           decodedPages.end());
+    }
+}
+
+void CdxIndex::Impl::clearCache()
+{
+    for (std::size_t c = 0; c < pageChunks.size() && c <= chunkIndex; ++c) {
+        const std::size_t used = c < chunkIndex ? pageChunks[c].size() : chunkUsed;
+        for (std::size_t i = 0; i < used; ++i) {
+            pageChunks[c][i].dirty = false;
+            pageChunks[c][i].checked = false;
+            pageChunks[c][i].role = Role::Node;
+            pageChunks[c][i].decoded.reset();
+        }
+    }
+    chunkIndex = 0;
+    chunkUsed = 0;
+    sparePages.clear();
+    cache.clear();
+    dirtyPages.clear();
+    decodedPages.clear();
+    decodedCount = 0;
+}
+
+rt::Result<const std::uint8_t*> CdxIndex::Impl::page(std::uint32_t offset)
+{
+    Page* p = cached(offset);
+    if (p && p->decoded && p->decoded->dirty)
+        if (auto s = encodeDecoded(offset, *p->decoded); !s) return s.failure();
+    if (p) return static_cast<const std::uint8_t*>(p->data.data());
+    return storedPage(offset);
+}
+
+rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
+{
+    if (Page* p = cached(offset)) return static_cast<const std::uint8_t*>(p->data.data());
+    if (offset % kPageSize != 0 || std::uint64_t(offset) + kPageSize > fileEnd)
+        return damaged("page offset " + std::to_string(offset) + " lies outside the file");
+    Page* fresh = newPage();
+    if (auto read = file.readExact(offset, fresh->data.data(), kPageSize); !read) {
+        sparePages.push_back(fresh);
+        return rt::failAs(read.failure(), "index " + path.filename().string() +
+                                              ": cannot read the page at offset " + std::to_string(offset));
+    }
+    fresh->dirty = false;
+    const std::size_t slot = offset / kPageSize;
+    if (slot >= cache.size()) cache.resize(std::max(slot + 1, cache.size() * 2), nullptr);
+    cache[slot] = fresh;
+    return static_cast<const std::uint8_t*>(fresh->data.data());
+}
+
+rt::Result<const std::uint8_t*> CdxIndex::Impl::nodePage(std::uint32_t offset)
+{
+    if (offset < kFirstNodeOffset || offset % kPageSize != 0)
+        return damaged("node offset " + std::to_string(offset) + " is invalid");
+    return page(offset);
+}
+
+rt::Status CdxIndex::Impl::readLeaf(const CdxTree& tree, std::uint32_t offset, LeafKeys& out,
+                                    NodeHeader& header)
+{
+    auto p = nodePage(offset);
+    if (!p) return p.failure();
+    header = readNodeHeader(*p);
+    if (!header.isLeaf())
+        return damaged("a leaf link points to an interior page (page at " + std::to_string(offset) + ")");
+    if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, out); !s)
+        return damaged(s.error() + " (page at " + std::to_string(offset) + ")");
+    Page* page = cached(offset);
+    if (page->checked) return {};
+    const auto where = [&] { return " (page at " + std::to_string(offset) + ")"; };
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out.recnos[i] == 0) {
+            out.clear();
+            return damaged("a key holds record number 0" + where());
+        }
+        if (i > 0 && comparePairs(out.key(i - 1), out.recnos[i - 1], out.key(i), out.recnos[i],
+                                  tree.keyLength) >= 0) {
+            out.clear();
+            return damaged("keys out of order" + where());
+        }
+    }
+    page->checked = true;
+    return {};
+}
+
+rt::Error CdxIndex::Impl::damaged(const std::string& what) const
+{
+    return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\" is damaged: " + what);
+}
+
+rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)
+{
+    auto p = page(offset);
+    if (!p) return p.failure();
+    Page& entry = *cached(offset);
+    forgetDecoded(entry);  // the caller changes the page itself
+    markDirty(offset, entry);
+    return entry.data.data();
+}
+
+rt::Result<std::uint8_t*> CdxIndex::Impl::mutableNode(std::uint32_t offset)
+{
+    if (offset < kFirstNodeOffset || offset % kPageSize != 0)
+        return damaged("node offset " + std::to_string(offset) + " is invalid");
+    return mutablePage(offset);
+}
+
+std::uint8_t* CdxIndex::Impl::freshPage(std::uint32_t offset)
+{
+    Page& slot = cacheSlot(offset);
+    forgetDecoded(slot);
+    slot.checked = false;
+    slot.data.fill(0);
+    markDirty(offset, slot);
+    return slot.data.data();
+}
+
+rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
+{
+    if (freeHead != 0 && freeHead != kNoPage) {
+        // A free page holds the next one in its first four bytes and zeros where a node
+        // keeps its sibling links, which a node in use never has both zero. The page taken
+        // gets such links at once, so that a list leading back to it cannot hand it out
+        // again before the caller has written it.
+        const std::uint32_t offset = freeHead;
+        auto p = mutableNode(offset);
+        if (!p) return damaged("the free page list leads to an invalid page");
+        const std::uint32_t next = getLe32(*p);
+        if (getLe32(*p + 4) != 0 || getLe32(*p + 8) != 0 || next == offset)
+            return damaged("the free page list leads to a page in use (page at " +
+                           std::to_string(offset) + ")");
+        putLe32(*p + 4, kNoPage);
+        putLe32(*p + 8, kNoPage);
+        freeHead = next;
+        modified = true;
+        // A page freed since the last write may still be pointed to by a parent on disk:
+        // it keeps its late turn.
+        Page& taken = *cached(offset);
+        if (taken.role != Role::Released) taken.role = Role::Fresh;
+        return offset;
+    }
+    if (fileEnd + kPageSize > 0xFFFFFFFFull) return rt::fail("index file is full (4 GB)");
+    const auto offset = static_cast<std::uint32_t>(fileEnd);
+    fileEnd += kPageSize;
+    freshPage(offset);
+    cached(offset)->role = Role::Fresh;
+    return offset;
+}
+
+void CdxIndex::Impl::freePage(std::uint32_t offset)
+{
+    std::uint8_t* p = freshPage(offset);
+    putLe32(p, freeHead == kNoPage ? 0 : freeHead);
+    freeHead = offset;
+    cached(offset)->role = Role::Released;
+}
+
+// Writes a changed decoded leaf into its cached page (header count and entries).
+rt::Status CdxIndex::Impl::encodeDecoded(std::uint32_t offset, DecodedLeaf& leaf)
+{
+    Page* page = cached(offset);
+    if (!page) return rt::fail("decoded leaf at " + std::to_string(offset) + " has no page");
+    LeafBuilder& builder = decodedBuilder;
+    builder.reset(leaf.keys.keyLength, leaf.pad);
+    for (std::size_t i = 0; i < leaf.keys.size(); ++i)
+        if (!builder.tryAdd(leaf.keys.key(i), leaf.keys.recnos[i]))
+            return rt::fail("decoded leaf at " + std::to_string(offset) + " no longer fits its page");
+    std::uint8_t* p = page->data.data();
+    NodeHeader h = readNodeHeader(p);
+    h.count = static_cast<std::uint16_t>(leaf.keys.size());
+    writeNodeHeader(p, h);
+    builder.write(p);
+    markDirty(offset, *page);
+    leaf.dirty = false;
+    return {};
+}
+
+rt::Status CdxIndex::Impl::encodeAllDecoded()
+{
+    for (std::uint32_t offset : decodedPages) {
+        Page* p = cached(offset);
+        if (p && p->decoded && p->decoded->dirty)
+            if (auto s = encodeDecoded(offset, *p->decoded); !s) return s;
+    }
+    return {};
+}
+
+void CdxIndex::Impl::dropCache()
+{
+    clearCache();
+    tagsValid = false;
+    stateKnown = false;
+    ++generation;
+}
+
+void CdxIndex::Impl::changed()
+{
+    ++generation;
+}
+
+// The turn of a changed page in writeDirty. A process killed between two page writes
+// leaves the tree on disk as the pages written so far make it, so pages go out in the
+// order in which the tree stays readable: new pages nobody points to yet, then leaves
+// (a split leaf links to its new sibling, already written), then interior nodes, then
+// roots, then pages let go (no written parent points to them any more), and the file and
+// tag headers last.
+int CdxIndex::Impl::writeTurn(std::uint32_t offset) const
+{
+    const Page& p = *cached(offset);
+    switch (p.role) {
+    case Role::Fresh: return 0;
+    case Role::Released: return 4;
+    case Role::TagHeader: return 5;
+    case Role::Node: break;
+    }
+    if (offset < kFirstNodeOffset) return 5;
+    const NodeHeader header = readNodeHeader(p.data.data());
+    if (header.attributes & kAttrRoot) return 3;
+    return header.isLeaf() ? 1 : 2;
+}
+
+rt::Status CdxIndex::Impl::writeDirty()
+{
+    if (auto s = encodeAllDecoded(); !s) return s;
+    std::sort(dirtyPages.begin(), dirtyPages.end());
+    dirtyPages.erase(std::unique(dirtyPages.begin(), dirtyPages.end()), dirtyPages.end());
+    dirtyPages.erase(std::remove_if(dirtyPages.begin(), dirtyPages.end(),
+                                    [&](std::uint32_t offset) {
+                                        const Page* p = cached(offset);
+                                        return !p || !p->dirty;
+                                    }),
+                     dirtyPages.end());
+    writeOrder.clear();
+    for (const std::uint32_t offset : dirtyPages)
+        writeOrder.push_back((std::uint64_t(writeTurn(offset)) << 32) | offset);
+    std::sort(writeOrder.begin(), writeOrder.end());
+    const auto offsetAt = [&](std::size_t i) { return static_cast<std::uint32_t>(writeOrder[i]); };
+    const auto turnAt = [&](std::size_t i) { return writeOrder[i] >> 32; };
+    for (std::size_t i = 0; i < writeOrder.size();) {
+        const std::uint32_t offset = offsetAt(i);
+        // Neighbouring dirty pages of the same turn go out in one write.
+        std::size_t run = 1;
+        while (i + run < writeOrder.size() && offsetAt(i + run) == offset + run * kPageSize &&
+               turnAt(i + run) == turnAt(i) && run < kMaxWriteRun)
+            ++run;
+        if (offset == 0) {
+            Page& header = *cached(0);
+            putLe32(header.data.data() + kHdrFreeHead, freeHead);
+            putBe32(header.data.data() + kHdrCounter, counter);
+        }
+        rt::Status written;
+        if (run == 1) {
+            written = file.writeAt(offset, cached(offset)->data.data(), kPageSize);
+        } else {
+            writeBuffer.resize(run * kPageSize);
+            for (std::size_t j = 0; j < run; ++j)
+                std::memcpy(writeBuffer.data() + j * kPageSize, cached(offsetAt(i + j))->data.data(), kPageSize);
+            written = file.writeAt(offset, writeBuffer.data(), writeBuffer.size());
+        }
+        // A failure leaves the pages not written dirty (and in the list) for the next try.
+        if (!written) {
+            dirtyPages.erase(std::remove_if(dirtyPages.begin(), dirtyPages.end(),
+                                            [&](std::uint32_t at) { return !cached(at)->dirty; }),
+                             dirtyPages.end());
+            return written;
+        }
+        for (std::size_t j = 0; j < run; ++j) {
+            Page& page = *cached(offsetAt(i + j));
+            page.dirty = false;
+            page.role = Role::Node;
+        }
+        i += run;
+    }
+    dirtyPages.clear();
+    return {};
+}
+
+rt::Status CdxIndex::Impl::writeState(bool bumpCounter)
+{
+    if (bumpCounter) ++counter;
+    std::uint8_t bytes[8];
+    putLe32(bytes, freeHead);
+    putBe32(bytes + 4, counter);
+    if (Page* header = cached(0)) std::memcpy(header->data.data() + 4, bytes, 8);
+    return file.writeAt(kHdrFreeHead, bytes, sizeof bytes);
+}
+
+// Reads the free head and change counter and drops the cache when another writer
+// changed them since we last looked.
+rt::Status CdxIndex::Impl::refreshState()
+{
+    std::uint8_t bytes[8];
+    if (auto read = file.readExact(kHdrFreeHead, bytes, sizeof bytes); !read)
+        return rt::failAs(read.failure(), "index file is truncated");
+    const std::uint32_t head = getLe32(bytes);
+    const std::uint32_t count = getBe32(bytes + 4);
+    if (!stateKnown || head != freeHead || count != counter) {
+        dropCache();
+        freeHead = head;
+        counter = count;
+        stateKnown = true;
+        const auto size = file.size();
+        if (!size) return size.failure();
+        fileEnd = (*size + kPageSize - 1) / kPageSize * kPageSize;
+    }
+    return {};
+}
+
+}  // namespace velm::xbase
