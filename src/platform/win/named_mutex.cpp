@@ -1,7 +1,6 @@
 #include "platform/win/named_mutex.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,21 +54,16 @@ rt::Result<fs::path> mutexFolder(const fs::path& folder)
     return folder;
 }
 
+fs::path defaultMutexFolder()
+{
+    return fs::path("/tmp") / ("velm-" + std::to_string(::geteuid())) / "guard";
+}
+
 rt::Result<fs::path> mutexFolder()
 {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime == '/') {
-        const fs::path folder = fs::path(runtime) / "velm";
-        if (auto status = ensurePrivateFolder(folder); status)
-            return folder;
-    }
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec)
-        base = "/tmp";
-    const fs::path userFolder = base / ("velm-" + std::to_string(::geteuid()));
-    if (auto status = ensurePrivateFolder(userFolder); !status)
+    const fs::path folder = defaultMutexFolder();
+    if (auto status = ensurePrivateFolder(folder.parent_path()); !status)
         return status.failure();
-    const fs::path folder = userFolder / "guard";
     if (auto status = ensurePrivateFolder(folder); !status)
         return status.failure();
     return folder;

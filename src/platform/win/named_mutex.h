@@ -17,9 +17,12 @@ namespace velm::win {
 // The name of the program's own guard.
 inline constexpr std::string_view kVelmMutexName = "ZUVADOR";
 
-// The private per-user folder of the guard files, created (mode 0700) when missing:
-// $XDG_RUNTIME_DIR/velm, else <temp folder>/velm-<uid>/guard. A folder that belongs to
-// another user or that others may enter is refused.
+// The private per-user folder of the guard files: /tmp/velm-<uid>/guard. No environment
+// variable moves it (TMPDIR, XDG_RUNTIME_DIR), so that every program of the user started
+// from anywhere (the program, its restarter) finds the one guard.
+std::filesystem::path defaultMutexFolder();
+// The default folder, created (mode 0700) when missing. A folder that belongs to another
+// user or that others may enter is refused.
 rt::Result<std::filesystem::path> mutexFolder();
 // The same checks for a folder the caller chose in place of the default one.
 rt::Result<std::filesystem::path> mutexFolder(const std::filesystem::path& folder);

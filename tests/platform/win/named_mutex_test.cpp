@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,30 @@ namespace velm::win {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Sets an environment variable for a scope and puts back what was there.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 class NamedMutexTest : public ::testing::Test {
 protected:
@@ -77,6 +103,21 @@ TEST_F(NamedMutexTest, KilledOwnerNeverBlocksTheNextStart)
     EXPECT_TRUE(fs::exists(dir / "ZUVADOR.lock"));  // the stale file stays and does no harm
     auto next = startHolder();
     EXPECT_EQ(next->readLine(), "owned");
+}
+
+TEST_F(NamedMutexTest, DefaultFolderIsTheSameWhateverTheEnvironmentSays)
+{
+    // The program and its restarter must find one guard, however each was started.
+    const fs::path before = defaultMutexFolder();
+    fs::path moved;
+    {
+        const ScopedEnv tmp("TMPDIR", dir.path().string());
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path().string());
+        moved = defaultMutexFolder();
+    }
+    EXPECT_EQ(moved, before);
+    EXPECT_EQ(before, fs::path("/tmp") / ("velm-" + std::to_string(::geteuid())) / "guard");
+    EXPECT_EQ(before, fs::path("/tmp") / ("velm-" + std::to_string(::geteuid())) / "guard");
 }
 
 TEST_F(NamedMutexTest, EmptyNameIsAnError)
