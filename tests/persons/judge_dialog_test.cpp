@@ -5,11 +5,15 @@
 
 #include "data/natfei.h"
 #include "data/scrambler.h"
+#include "data/tournament/localisation_tables.h"
+#include "data/tournament/table_creation.h"
 #include "persons_fixture.h"
 #include "platform/gui/text.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
+
+#include <set>
 
 namespace velm::test {
 namespace {
@@ -234,6 +238,35 @@ TEST_F(JudgeDialog, AJudgeLockedElsewhereIsNotWritten)
     EXPECT_EQ(dialog->dialogResult(), 0);
     elsewhere.UNLOCK();
     EXPECT_EQ(read<data::RICHTERDB>(highlighted, "VNAME"), "Emil");
+}
+
+}  // namespace
+}  // namespace velm::test
+
+namespace velm::test {
+namespace {
+
+// The nations table as a sample folder of VelmTables holds it.
+class JudgeDialogOnSampleNations : public PersonsTest {};
+
+TEST_F(JudgeDialogOnSampleNations, ListsTheSampleNationsAndANewJudgeStartsOnGermany)
+{
+    const auto& nations = *data::tournament::findTable("NATFEI");
+    ASSERT_TRUE(data::tournament::createFromLayout(nations, dataFolder(), ""));
+    const std::uint32_t judge = add<data::RICHTERDB>({{"PNR", "0000001"}, {"NNAME", "Erster"}});
+
+    data::RICHTERDB archive(host);
+    archive.GOTO(judge);
+    RICHTERDATEN dialog(nullptr, host);
+    dialog.SETDATA(true, archive);
+    std::set<std::string> listed;
+    for (int i = 0; i < dialog.nationBox()->count(); ++i)
+        listed.insert(gui::fromQt(dialog.nationBox()->itemData(i).toString()));
+    std::set<std::string> expected{"   "};
+    for (const auto& row : data::tournament::sampleNationRows())
+        expected.insert(std::string(row.front().second));
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(gui::fromQt(dialog.nationBox()->currentData().toString()), "GER");
 }
 
 }  // namespace
