@@ -1,0 +1,152 @@
+#include "tournament/fees/payment_record.h"
+
+#include "data/text_helpers.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/runtime/strings.h"
+#include "tournament/fees/cash_book.h"
+#include "tournament/fees/payer_keys.h"
+#include "tournament/fees/server_steps.h"
+
+#include <algorithm>
+
+namespace velm::tournament::fees {
+namespace {
+
+constexpr int kKeyAttempts = 50;
+
+// Every amount fits its field, before anything is written.
+rt::Status checkAmounts(const dbs::DbServer& payments, const PaymentRecord& p)
+{
+    for (const auto& [field, text] : {std::pair<const char*, const std::string&>{"BAR", p.cash},
+                                      {"SCHECK", p.cheque}, {"SCHECKEU", p.secondCurrency}}) {
+        const dbs::FieldInfo info = payments.fieldInfo(payments.FIELDPOS(field));
+        if (rt::Decimal::leadingNumber(text).toFixed(info.length, info.decimals).find('*') != std::string::npos)
+            return rt::fail(rt::ErrorKind::Invalid, "Dieser Betrag ist zu gro\xDF");
+    }
+    return {};
+}
+
+rt::Status writeFields(dbs::DbServer& payments, const PaymentRecord& p, const std::string& key, bool change)
+{
+    const auto put = [&](std::string_view field, const std::string& value) {
+        payments.FIELDPUT(field, dbs::FieldValue(value));
+    };
+    put("RPNR", key);
+    put("ARPNR", key);
+    put("NAME", p.name);
+    put("NAME2", p.name2);
+    put("STRASSE", p.street);
+    put("PLZ", p.postcode);
+    put("ORT", p.place);
+    put("SUCHNAME", data::MAKESUCHNAME(p.name));
+    put("BANKNAME", p.bankName);
+    put("BANKORT", p.bankPlace);
+    put("BANLZAHL", p.bankCode);
+    put("BANKKONTO", p.account);
+    put("IBAN", p.iban);
+    put("BIC", p.bic);
+    put("SCHECKNUM", p.chequeNumber);
+    for (const auto& [field, text] : {std::pair<const char*, const std::string&>{"BAR", p.cash},
+                                      {"SCHECK", p.cheque}, {"SCHECKEU", p.secondCurrency}}) {
+        if (auto written = dbs::putDecimal(payments, field, rt::Decimal::leadingNumber(text)); !written)
+            return written;
+    }
+    if (!(change && p.kwet)) {
+        put("DTAUS", p.directDebit ? "J" : "");
+        put("BUKEY", p.bookingNumber + key);
+    }
+    put("BUCHART", "N");
+    put("BUCHART2", "R");
+    put("BEMERKUNG", p.remark);
+    if (!change || rt::AllTrim(dbs::asText(payments.FIELDGET("TIMESTAMP"))).empty())
+        put("TIMESTAMP", bookingTimestamp());
+    put("PRUEFUNG", p.assignment);
+    put("PFANZ", p.places);
+    put("GAST", p.guest ? "G" : "");
+    if (auto written = dbs::putDecimal(payments, "Steuerart", rt::Decimal::fromInteger(p.taxKind)); !written)
+        return written;
+    if (change)
+        put("DRKSTATUS", p.printed ? "J" : "");
+    return {};
+}
+
+// Whether `record` is the first record that carries `key`.
+bool firstWithKey(dbs::DbServer& payments, const std::string& key, std::uint32_t record)
+{
+    KeptPosition kept(payments);
+    scopeTo(payments, "RT", key);
+    const auto holders = visibleRecords(payments);
+    return holders.empty() || *std::min_element(holders.begin(), holders.end()) == record;
+}
+
+}  // namespace
+
+rt::Result<StoredPayment> appendPayment(dbs::DbServer& payments, const PaymentRecord& payment)
+{
+    const bool generated = rt::AllTrim(payment.key).empty();
+    std::string key = payment.key;
+    if (generated) {
+        auto next = nextPayerKey(payments);
+        if (!next)
+            return next.failure();
+        key = *next;
+    }
+    if (auto fits = checkAmounts(payments, payment); !fits)
+        return fits.failure();
+    if (!payments.APPEND())
+        return rt::fail(payments.statusKind(), payments.STATUS());
+    const std::uint32_t record = payments.RECNO();
+    const rt::Status written = writeFields(payments, payment, key, false);
+    payments.COMMIT();
+    payments.UNLOCK(record);
+    if (!written)
+        return written.failure();
+
+    // Two stations saving new payers at once may compute the same key.
+    if (generated) {
+        auto settled = settleGeneratedKey(payments, record, payment.bookingNumber);
+        if (!settled)
+            return settled.failure();
+        key = *settled;
+    }
+    return StoredPayment{record, key};
+}
+
+rt::Result<std::string> settleGeneratedKey(dbs::DbServer& payments, std::uint32_t record,
+                                           std::string_view bookingNumber)
+{
+    for (int attempt = 0; attempt < kKeyAttempts; ++attempt) {
+        payments.GOTO(record);
+        const std::string key = text(payments, "RPNR");
+        if (firstWithKey(payments, key, record))
+            return key;
+        auto next = nextPayerKey(payments);
+        if (!next)
+            return next.failure();
+        payments.GOTO(record);
+        if (!payments.RLOCK())
+            return rt::fail(payments.statusKind(), payments.STATUS());
+        payments.FIELDPUT("RPNR", dbs::FieldValue(*next));
+        payments.FIELDPUT("ARPNR", dbs::FieldValue(*next));
+        payments.FIELDPUT("BUKEY", dbs::FieldValue(std::string(bookingNumber) + *next));
+        payments.COMMIT();
+        payments.UNLOCK(record);
+    }
+    return rt::fail(rt::ErrorKind::Locked, "Es konnte kein freier Teilnehmerschl\xFCssel reserviert werden.");
+}
+
+rt::Status rewritePayment(dbs::DbServer& payments, std::uint32_t record, const PaymentRecord& payment)
+{
+    if (auto fits = checkAmounts(payments, payment); !fits)
+        return fits;
+    payments.GOTO(record);
+    if (!payments.isLocked(record) && !payments.RLOCK())
+        return rt::fail(payments.statusKind(), payments.STATUS());
+    const rt::Status written = writeFields(payments, payment, payment.key, true);
+    payments.COMMIT();
+    payments.UNLOCK(record);
+    return written;
+}
+
+}  // namespace velm::tournament::fees

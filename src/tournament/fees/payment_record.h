@@ -1,0 +1,55 @@
+#pragma once
+// Storing a payer's payment in the event's payments table SCH (the payment dialog's
+// "&Speichern" once its checks passed): a new record, or the change of a stored one. The
+// amounts are the normalised texts, written as exact figures.
+
+#include "platform/runtime/result.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::tournament::fees {
+
+struct PaymentRecord {
+    std::string key;            // RPNR; empty: a "V" key is generated and reserved
+    std::string name, name2, street, postcode, place;
+    std::string bankName, bankPlace, bankCode, account, iban, bic, chequeNumber;
+    std::string cash, cheque, secondCurrency;  // normalised amount texts
+    std::string remark;
+    std::string assignment;     // CPRUEFUNG, 396 characters
+    std::string places;         // CPFANZ
+    std::string bookingNumber;  // CBUKEY, four digits
+    int taxKind = 0;            // 1 "Inland Umsatzsteuer", 2 "Ausland Steuerabzug", else 0
+    bool directDebit = false;
+    bool kwet = false;          // a booking of the online entry service: DTAUS and BUKEY stay
+    bool guest = false;         // "Gastreiter"
+    bool printed = false;       // "bereits gedruckt" (written on a change only)
+};
+
+struct StoredPayment {
+    std::uint32_t record = 0;
+    std::string key;  // the key stored (generated when none was given)
+};
+
+// A new payment: the record is appended (locked until written), the key generated when
+// empty, and TIMESTAMP set to now. A generated key is read back: when another station
+// stored the same key first, this record takes the next one.
+rt::Result<StoredPayment> appendPayment(dbs::DbServer& payments, const PaymentRecord& payment);
+
+// The read-back of a generated key: when an earlier record carries the key of `record`,
+// the record takes the next free "V" key (RPNR, ARPNR and BUKEY) and is checked again.
+// Returns the key it keeps.
+rt::Result<std::string> settleGeneratedKey(dbs::DbServer& payments, std::uint32_t record,
+                                           std::string_view bookingNumber);
+
+// The change of the stored payment `record`, which the caller holds locked: the fields are
+// written again with DRKSTATUS; DTAUS and BUKEY only when it is no Kwet booking; TIMESTAMP
+// only when it is empty. The record is unlocked afterwards.
+rt::Status rewritePayment(dbs::DbServer& payments, std::uint32_t record, const PaymentRecord& payment);
+
+}  // namespace velm::tournament::fees

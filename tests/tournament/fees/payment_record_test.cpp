@@ -1,0 +1,112 @@
+// Storing payments in SCH: the record of a new payment, generated keys that stay unique
+// between stations, and the change that keeps what a Kwet booking and the first save set.
+#include "fee_tables.h"
+#include "platform/dbserver/decimal_field.h"
+#include "tournament/fees/amount_text.h"
+#include "tournament/fees/payment_record.h"
+#include "tournament/fees/server_steps.h"
+
+namespace velm::tournament::fees::test {
+namespace {
+
+class PaymentStore : public FeeTables {
+protected:
+    static PaymentRecord payer()
+    {
+        PaymentRecord p;
+        p.name = "M\xFCller";
+        p.cash = BETRAGNORMIEREN("2.500,75");
+        p.cheque = "150";
+        p.iban = "DE89370400440532013000";
+        p.chequeNumber = "4711";
+        p.bookingNumber = "0001";
+        p.taxKind = 1;
+        p.guest = true;
+        return p;
+    }
+
+    std::string field(std::uint32_t record, std::string_view name)
+    {
+        payments->GOTO(record);
+        return text(*payments, name);
+    }
+};
+
+TEST_F(PaymentStore, ANewPaymentGetsAGeneratedKeyAndItsFields)
+{
+    const auto stored = appendPayment(*payments, payer());
+    ASSERT_TRUE(stored.ok()) << stored.error();
+    EXPECT_EQ(stored->key, "V000001");
+    const std::uint32_t record = stored->record;
+    EXPECT_EQ(field(record, "RPNR"), "V000001");
+    EXPECT_EQ(field(record, "ARPNR"), "V000001");
+    EXPECT_EQ(field(record, "BUKEY"), "0001V000001");
+    EXPECT_EQ(field(record, "BUCHART") + field(record, "BUCHART2"), "NR");
+    EXPECT_EQ(field(record, "SUCHNAME"), "MUELLER");
+    EXPECT_EQ(field(record, "GAST"), "G");
+    EXPECT_EQ(field(record, "IBAN"), "DE89370400440532013000");
+    EXPECT_EQ(field(record, "TIMESTAMP").size(), 19u);
+    EXPECT_EQ(field(record, "DRKSTATUS"), "");
+    payments->GOTO(record);
+    EXPECT_EQ(dbs::getDecimal(*payments, "BAR")->toString(), "2500.75");
+    EXPECT_EQ(dbs::getDecimal(*payments, "SCHECK")->toString(), "150.00");
+    EXPECT_EQ(dbs::getDecimal(*payments, "Steuerart")->toString(), "1");
+    EXPECT_FALSE(payments->isLocked(record));
+
+    PaymentRecord typed = payer();
+    typed.key = "1234567";
+    EXPECT_EQ(appendPayment(*payments, typed)->key, "1234567");
+}
+
+TEST_F(PaymentStore, TwoStationsWithTheSameGeneratedKeyEndUnique)
+{
+    add(*payments, {{"RPNR", "V000123"}});
+    EXPECT_EQ(appendPayment(*payments, payer())->key, "V000124");
+    // Both stations computed V000125 and both appended it: the later record moves on.
+    auto station = another(*payments);
+    const std::uint32_t theirs = add(*station, {{"RPNR", "V000125"}, {"ARPNR", "V000125"}, {"BUKEY", "0002V000125"}});
+    const std::uint32_t ours = add(*payments, {{"RPNR", "V000125"}, {"ARPNR", "V000125"}, {"BUKEY", "0003V000125"}});
+    EXPECT_EQ(*settleGeneratedKey(*payments, ours, "0003"), "V000126");
+    EXPECT_EQ(*settleGeneratedKey(*station, theirs, "0002"), "V000125");
+    EXPECT_EQ(field(ours, "ARPNR"), "V000126");
+    EXPECT_EQ(field(ours, "BUKEY"), "0003V000126");
+    EXPECT_EQ(field(theirs, "RPNR"), "V000125");
+}
+
+TEST_F(PaymentStore, AChangeKeepsTheFirstSaveAndAKwetBooking)
+{
+    PaymentRecord kwet = payer();
+    kwet.key = "1234567";
+    const auto stored = appendPayment(*payments, kwet);
+    ASSERT_TRUE(stored.ok());
+    const std::uint32_t record = stored->record;
+    payments->GOTO(record);
+    ASSERT_TRUE(payments->RLOCK());
+    payments->FIELDPUT("DTAUS", dbs::FieldValue(std::string("N")));
+    payments->FIELDPUT("BUKEY", dbs::FieldValue(std::string("I0001234567")));
+    payments->FIELDPUT("TIMESTAMP", dbs::FieldValue(std::string("2026-01-02/03:04:05")));
+    payments->COMMIT();
+
+    kwet.kwet = true;
+    kwet.printed = true;
+    kwet.cash = "12.50";
+    kwet.directDebit = true;
+    ASSERT_TRUE(rewritePayment(*payments, record, kwet).ok());
+    EXPECT_EQ(field(record, "DTAUS"), "N");
+    EXPECT_EQ(field(record, "BUKEY"), "I0001234567");
+    EXPECT_EQ(field(record, "TIMESTAMP"), "2026-01-02/03:04:05");
+    EXPECT_EQ(field(record, "DRKSTATUS"), "J");
+    payments->GOTO(record);
+    EXPECT_EQ(dbs::getDecimal(*payments, "BAR")->toString(), "12.50");
+    EXPECT_FALSE(payments->isLocked(record));
+
+    // A second-currency amount too wide for its field writes nothing.
+    kwet.secondCurrency = "123456789";
+    kwet.cash = "1";
+    EXPECT_TRUE(rewritePayment(*payments, record, kwet).is(rt::ErrorKind::Invalid));
+    payments->GOTO(record);
+    EXPECT_EQ(dbs::getDecimal(*payments, "BAR")->toString(), "12.50");
+}
+
+}  // namespace
+}  // namespace velm::tournament::fees::test
