@@ -60,6 +60,8 @@ void scopedFaultsPerStarter(benchmark::State& state)
         std::snprintf(key, sizeof key, "051%04d", starter);
         starter = (starter + 1) % kStarters;
         const dbs::FieldValue bound{std::string(key)};
+        // One starter's faults are one run of reads: the index is read-locked once.
+        dbs::DataServer::ReadRun run(faults);
         faults.ORDERSCOPE(dbs::ScopeSide::Top, bound);
         faults.ORDERSCOPE(dbs::ScopeSide::Bottom, bound);
         for (faults.GOTOP(); !faults.eof(); faults.SKIP())
