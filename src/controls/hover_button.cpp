@@ -347,7 +347,7 @@ void HOVERBUTTON::paintEvent(QPaintEvent*)
     ONDRAWITEM(DrawItem{dc, rect(), state});
 }
 
-void HOVERBUTTON::hoverAt(QPoint position, bool leftButtonHeld)
+void HOVERBUTTON::hoverAt(QPoint position)
 {
     const bool inside = rect().contains(position);
     if (inside && !mouseOver_) {
@@ -356,8 +356,7 @@ void HOVERBUTTON::hoverAt(QPoint position, bool leftButtonHeld)
         setCursor(cursor_);
         repaint();
     } else if (!inside && mouseOver_) {
-        mouseOver_ = false;
-        (void)leftButtonHeld;  // a press dragged out keeps the mouse until it is released
+        mouseOver_ = false;  // a press dragged out keeps the mouse until it is released
         repaint();
     }
 }
@@ -365,7 +364,7 @@ void HOVERBUTTON::hoverAt(QPoint position, bool leftButtonHeld)
 void HOVERBUTTON::enterEvent(QEnterEvent* event)
 {
     QPushButton::enterEvent(event);
-    hoverAt(event->position().toPoint(), false);
+    hoverAt(event->position().toPoint());
 }
 
 void HOVERBUTTON::leaveEvent(QEvent* event)
@@ -381,12 +380,12 @@ void HOVERBUTTON::mouseMoveEvent(QMouseEvent* event)
 {
     QPushButton::mouseMoveEvent(event);
     buttonDown_ = isDown();
-    hoverAt(event->position().toPoint(), event->buttons() & Qt::LeftButton);
+    hoverAt(event->position().toPoint());
 }
 
 void HOVERBUTTON::mousePressEvent(QMouseEvent* event)
 {
-    hoverAt(event->position().toPoint(), true);
+    hoverAt(event->position().toPoint());
     QPushButton::mousePressEvent(event);
 }
 
@@ -394,7 +393,7 @@ void HOVERBUTTON::mouseReleaseEvent(QMouseEvent* event)
 {
     QPushButton::mouseReleaseEvent(event);
     buttonDown_ = isDown();
-    hoverAt(event->position().toPoint(), false);
+    hoverAt(event->position().toPoint());
 }
 
 void HOVERBUTTON::keyPressEvent(QKeyEvent* event)

@@ -128,7 +128,6 @@ protected:
     void drawCaption(QPainter& dc, QRect rect, int measureFlags, int drawFlags);
 
     bool hot() const { return mouseOver_ || buttonDown_; }
-    bool enabledNow() const { return drawingEnabled_; }
 
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -139,7 +138,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void hoverAt(QPoint position, bool leftButtonHeld);
+    void hoverAt(QPoint position);
     std::uint16_t currentFrame() const;
 
     int id_;

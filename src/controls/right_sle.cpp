@@ -174,7 +174,7 @@ void RIGHTSLE::PROCESSNUM(KeyMessage message, int wParam)
     const std::size_t finish = hasSelectedText() ? start + static_cast<std::size_t>(selectionLength()) : start;
     std::string text = shown;
     std::size_t pos = start;
-    bool doIt = true, deleted = false, changed = false;
+    bool doIt = true, deleted = false;
     // A text without a separator counts as "0" with the caret before the separator.
     bool inDecimals = dec > 0 && at(text, sep) != 0 && at(text, sep) < start + 1;
 
@@ -223,8 +223,7 @@ void RIGHTSLE::PROCESSNUM(KeyMessage message, int wParam)
     if (LREPLACEALL) {  // 4. Replace mode
         if (c == sep) {
             if (inDecimals) {
-                doIt = false;
-                changed = true;
+                doIt = false;  // replace mode stays on
             } else {
                 inDecimals = true;
                 integerPart = "0";
@@ -276,7 +275,6 @@ void RIGHTSLE::PROCESSNUM(KeyMessage message, int wParam)
             inDecimals = true;
             ++pos;
         }
-        changed = true;
         doIt = false;
     } else if (c >= '0' && c <= '9') {
         const std::string sign = LNEGATIVE ? "-" : "";
@@ -314,7 +312,7 @@ void RIGHTSLE::PROCESSNUM(KeyMessage message, int wParam)
             setModified(true);
         }
     }
-    (void)changed;  // the changed flag: every path below marks the edit changed
+    // 6. The text, and the edit marked changed.
     setTEXTVALUE(text);
     setModified(true);
     setCursorPosition(static_cast<int>(std::min(pos, text.size())));
