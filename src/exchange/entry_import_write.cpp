@@ -8,6 +8,7 @@
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace velm::exchange {
 namespace {
@@ -28,7 +29,9 @@ std::string without(std::string text, std::string_view characters)
     return text;
 }
 
-// Holds the current record's lock until it is committed and released.
+// Holds the current record's lock until it is committed and released. Under the writer's
+// file lock of the table the record stays as it is: the whole table is written to disk at
+// once when the file lock is given up.
 class RecordWrite {
 public:
     // Locks the current record; false when another station holds it.
@@ -36,6 +39,8 @@ public:
     explicit RecordWrite(dbs::DbServer& server) : server_(server) {}
     ~RecordWrite()
     {
+        if (server_.fileLocked())
+            return;
         server_.COMMIT();
         server_.UNLOCK();
     }
@@ -72,6 +77,34 @@ std::string dottedDate(std::string_view text)
         return {};
     return rt::StrZero(date.day(), 2) + "." + rt::StrZero(date.month(), 2) + "." + rt::StrZero(date.year(), 4);
 }
+
+// The file lock of one of the event's tables for the whole write, when no other station
+// holds a lock in it: the records, their keys and the count then reach the disk in one
+// durable write instead of one per record. Without it every record is written under its
+// own lock, as before.
+class TableHold {
+public:
+    explicit TableHold(dbs::DbServer& server) : server_(server), held_(server.FLOCK()) {}
+    ~TableHold() { (void)release(); }
+    TableHold(const TableHold&) = delete;
+    TableHold& operator=(const TableHold&) = delete;
+
+    // Writes the table's changes to disk and gives the file lock up; false when the write
+    // failed (the server's STATUS says why).
+    bool release()
+    {
+        if (!held_)
+            return true;
+        held_ = false;
+        const bool written = server_.COMMIT();
+        return server_.UNLOCK() && written;
+    }
+    dbs::DbServer& server() { return server_; }
+
+private:
+    dbs::DbServer& server_;
+    bool held_;
+};
 
 class EntryWriter {
 public:
@@ -326,6 +359,10 @@ rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, con
     for (const auto* table : {&starts, &horses, &riders})
         if (!*table)
             return table->failure();
+    std::vector<std::unique_ptr<TableHold>> holds;
+    for (dbs::DbServer* table : {tables.PR.get(), tables.PR1.get(), tables.RT.get(), tables.VAPR.get(), tables.PF.get()})
+        if (table)
+            holds.push_back(std::make_unique<TableHold>(*table));
     EntryWriter writer(lists, tables, eventNumber, host);
     for (const CompetitionWrite& write : plan.competitions)
         writer.writeCompetition(write);
@@ -335,6 +372,10 @@ rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, con
     writer.takeOverHorses(**horses);
     writer.giveHeadNumbers();
     writer.takeOverRiders(**riders);
+    for (auto& hold : holds)
+        if (!hold->release())
+            return rt::fail(hold->server().statusKind(),
+                            "Die Nennungen konnten nicht gespeichert werden: " + hold->server().STATUS());
     return writer.outcome;
 }
 

@@ -215,6 +215,28 @@ TEST_F(EntryImportTest, SecondImportOfTheSameFileAddsNothing)
     EXPECT_EQ(rows("PR1.DBF", {"PRNR"}).size(), 2u);
 }
 
+// While another station holds a lock in the horse table the import cannot take its file
+// lock: it writes every horse under its own record lock instead, with the same result.
+TEST_F(EntryImportTest, ALockOfAnotherStationMakesTheImportWriteRecordByRecord)
+{
+    dbs::DbServer station(dbs::OpenSpec{dataFolder() / "S000000001pf.dbf"});
+    ASSERT_TRUE(station.isOpen()) << station.STATUS();
+    ASSERT_TRUE(station.RLOCK(1)) << station.STATUS();
+
+    auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(outcome->locksRefused, 0);
+    EXPECT_EQ(outcome->horsesAdded, 4);
+    station.UNLOCK();
+
+    const auto horses = rows("S000000001pf.dbf", {"RPNR", "PFNAM", "KOPFNR"});
+    std::vector<std::string> numbered;
+    for (const auto& horse : horses)
+        numbered.push_back(horse.at("KOPFNR") + " " + horse.at("PFNAM") + " " + horse.at("RPNR"));
+    EXPECT_EQ(numbered, (std::vector<std::string>{"0041 Aaron 0001111", "0042 Anton F012345", "0043 Berta F100000",
+                                                  "0044 Caspar F077777", "0043 Berta F012345"}));
+}
+
 // Each bad file is refused with its own message, and the event's tables stay byte for byte.
 TEST_F(EntryImportTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing)
 {

@@ -542,6 +542,11 @@ bool DbServer::isLocked(std::uint32_t recordNumber) const
     return impl_->table && impl_->table->isLocked(recordNumber);
 }
 
+bool DbServer::fileLocked() const
+{
+    return impl_->table && impl_->table->fileLocked();
+}
+
 bool DbServer::COPYDB(const std::filesystem::path& target, std::string_view condition)
 {
     VELM_REQUIRE_OPEN(false)

@@ -131,6 +131,8 @@ public:
     bool UNLOCK(std::uint32_t recordNumber = 0);
     bool FLOCK();
     bool isLocked(std::uint32_t recordNumber) const;
+    // Whether this server holds the whole table: its file lock, or the table is open exclusively.
+    bool fileLocked() const;
 
     // Copies the records the server shows (current order, scope, filter, deleted records
     // hidden) for which `condition` holds (empty: all) into a new table `target` of the
