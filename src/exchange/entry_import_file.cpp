@@ -259,7 +259,7 @@ private:
         }
         competition[kCompNumber] = rt::Right("00" + competition[kCompNumberRead], 2);
         competition[kCompRule] = value("Rule");
-        competition[kCompStartPlaces] = "1";
+        competition[kCompStartPlaces] = std::string("1");
         event_->competitions.push_back(std::move(competition));
         competition_ = &event_->competitions.back();
         return {};
