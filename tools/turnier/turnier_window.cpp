@@ -11,6 +11,7 @@
 #include "toolkit/ini_file.h"
 #include "toolkit/message_boxes.h"
 #include "tournament/gelderfassung.h"
+#include "tournament/result_commands.h"
 #include "turnier/turnier_menu.h"
 
 #include <QAction>
@@ -29,6 +30,9 @@ const gui::MethodTable<VELMTURNIERWINDOW>& methods()
         {"NENNUNGSDATEIEINLESEN", &W::NENNUNGSDATEIEINLESEN},
         {"VORERFASSUNGSCHALTEN", &W::VORERFASSUNGSCHALTEN},
         {"NACHERFASSUNGSCHALTEN", &W::NACHERFASSUNGSCHALTEN},
+        {"ERGEBNISSEBERECHNEN", &W::ERGEBNISSEBERECHNEN},
+        {"TEILUNGNACHLEISTUNG", &W::TEILUNGNACHLEISTUNG},
+        {"ERGEBNISEXPORT", &W::ERGEBNISEXPORT},
     };
     return table;
 }
@@ -175,6 +179,21 @@ void VELMTURNIERWINDOW::readEntryFile(const std::filesystem::path& file)
     }
     toolkit::INFOBOX(exchange::outcomeText(reader.entryOutcome), std::string_view("Nennungsdatei"));
     addChild(new exchange::STARTPLAETZE(dataHost_));
+}
+
+void VELMTURNIERWINDOW::ERGEBNISSEBERECHNEN()
+{
+    tournament::ERGEBNISSEBERECHNEN(this, dataHost_);
+}
+
+void VELMTURNIERWINDOW::TEILUNGNACHLEISTUNG()
+{
+    tournament::TEILUNGNACHLEISTUNG(this, dataHost_);
+}
+
+void VELMTURNIERWINDOW::ERGEBNISEXPORT()
+{
+    tournament::ERGEBNISEXPORT(this, dataHost_, rt::AllTrim(rt::Str(state_.NVERSION, 0, 2)));
 }
 
 }  // namespace velm::turnier

@@ -43,6 +43,10 @@ public:
     void NENNUNGSDATEIEINLESEN();
     // The entry file's import without the file chooser, for the command above and tests.
     void readEntryFile(const std::filesystem::path& file);
+    // Menu "Ergebnisse".
+    void ERGEBNISSEBERECHNEN();
+    void TEILUNGNACHLEISTUNG();
+    void ERGEBNISEXPORT();
 
     // OGELD: the open fee-capture window, or null.
     tournament::GELDERFASSUNG* OGELD() const { return feeCapture_; }

@@ -1,0 +1,335 @@
+#include "tournament/result_commands.h"
+
+#include "data/tournament/tournament_server.h"
+#include "exchange/result_export.h"
+#include "platform/gui/resource_dialog.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/search_term_dialogs.h"
+#include "tournament/ergteleist.h"
+#include "tournament/results/jumping_result.h"
+
+#include <QApplication>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velm::tournament {
+namespace {
+
+using gui::ControlKind;
+
+// A form of labelled edits with "&OK" and "Ab&bruch"; the labels and names live as long as
+// the program (string literals).
+struct EditField {
+    const char* name;
+    const char* label;
+};
+
+std::vector<gui::ControlSpec> editControls(std::initializer_list<EditField> fields)
+{
+    std::vector<gui::ControlSpec> controls;
+    int id = 100, y = 6;
+    for (const EditField& f : fields) {
+        controls.push_back({.id = id++, .kind = ControlKind::FixedText, .caption = f.label, .x = 6, .y = y + 2,
+                            .width = 110, .height = 9});
+        controls.push_back({.id = id++, .kind = ControlKind::Edit, .name = f.name, .x = 120, .y = y, .width = 90,
+                            .height = 12});
+        y += 15;
+    }
+    controls.push_back({.id = id++, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "&OK", .x = 40,
+                        .y = y + 4, .width = 53, .height = 14});
+    controls.push_back({.id = id++, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "Ab&bruch",
+                        .x = 120, .y = y + 4, .width = 53, .height = 14});
+    return controls;
+}
+
+class EditForm : public gui::ResourceDialog {
+public:
+    EditForm(const gui::DialogSpec& spec, QWidget* owner) : ResourceDialog(spec, owner, gui::DialogMode::Modal) {}
+    void set(std::string_view name, std::string_view value) { setControlText(name, value); }
+    std::string get(std::string_view name) const { return rt::AllTrim(controlText(name)); }
+    bool callMethod(std::string_view name) override
+    {
+        if (gui::sameSymbol(name, "OK"))
+            endDialog(1);
+        else if (gui::sameSymbol(name, "ABBRUCH"))
+            endDialog(0);
+        else
+            return ResourceDialog::callMethod(name);
+        return true;
+    }
+    bool hasMethod(std::string_view name) const override
+    {
+        return gui::sameSymbol(name, "OK") || gui::sameSymbol(name, "ABBRUCH") || ResourceDialog::hasMethod(name);
+    }
+};
+
+gui::DialogSpec formSpec(const char* name, const char* caption, const std::vector<gui::ControlSpec>& controls)
+{
+    const int rows = static_cast<int>(controls.size() - 2) / 2;
+    return {.name = name, .caption = caption, .x = 40, .y = 30, .width = 220, .height = 6 + rows * 15 + 26,
+            .font = gui::kShellDlgFont, .controls = controls};
+}
+
+std::unique_ptr<data::tournament::TournamentServer> openTable(const char* className, const data::DataHost& host)
+{
+    auto server = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable(className), host);
+    if (!server->isOpen()) {
+        toolkit::STOPBOX("Die Tabelle " + std::string(className) + " kann nicht ge\xF6" "ffnet werden.\r\n"
+                         + server->STATUS());
+        return nullptr;
+    }
+    return server;
+}
+
+// The competition the user names ("5", "5A"): PRNR with two digits and the division.
+struct Competition {
+    std::string number;
+    std::string division;
+};
+
+std::optional<Competition> askCompetition(QWidget* owner, const char* caption)
+{
+    toolkit::SUCHDLG dialog(owner);
+    dialog.setCaption(caption);
+    if (dialog.showModal() != 1 || rt::EmptyText(dialog.CSUCHE))
+        return std::nullopt;
+    const std::string typed = rt::Upper(rt::AllTrim(dialog.CSUCHE));
+    const double number = rt::Val(typed);
+    if (!(number >= 1 && number <= 99)) {
+        toolkit::STOPBOX("Bitte eine Pr\xFC" "fungsnummer von 1 bis 99 eingeben.");
+        return std::nullopt;
+    }
+    const char last = typed.back();
+    const std::string division = (last >= 'A' && last <= 'Z') ? std::string(1, last) : " ";
+    return Competition{rt::StrZero(number, 2), division};
+}
+
+std::string eventKeyOr(const data::DataHost& host)
+{
+    auto key = data::tournament::competitionEventKey(host.CVANUMMER());
+    if (!key) {
+        toolkit::STOPBOX(key.error());
+        return {};
+    }
+    return *key;
+}
+
+class BoxSink : public results::ResultSink {
+public:
+    void beep() override { QApplication::beep(); }
+    void stopBoxNr(const std::string& text, const std::string& caption, int number) override
+    {
+        toolkit::STOPBOXNR(text, caption, number);
+    }
+};
+
+class ExportBoxes : public exchange::ResultExportSink {
+public:
+    void stopBox(const std::string& text, const std::string& caption) override
+    {
+        toolkit::STOPBOX(text, caption.empty() ? std::nullopt : std::optional<std::string_view>(caption));
+    }
+    void infoBox(const std::string& text) override { toolkit::INFOBOX(text); }
+};
+
+}  // namespace
+
+void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
+{
+    const std::string eventKey = eventKeyOr(host);
+    if (eventKey.empty())
+        return;
+    const auto competition = askCompetition(owner, "Ergebnisse berechnen: Pr\xFC" "fung");
+    if (!competition)
+        return;
+    auto pr = openTable("PR", host);
+    auto pr1 = openTable("PR1", host);
+    if (!pr || !pr1)
+        return;
+    const std::string key = eventKey + competition->number + competition->division;
+    if (!pr->SEEK(dbs::FieldValue(key))) {
+        toolkit::STOPBOX("Die Pr\xFC" "fung " + competition->number + competition->division + " gibt es nicht.");
+        return;
+    }
+    pr1->SEEK(dbs::FieldValue(key));
+    auto text = [](dbs::DbServer& t, const char* f) { return rt::AllTrim(dbs::asText(t.FIELDGET(f))); };
+
+    static const std::vector<gui::ControlSpec> controls = editControls({
+        {"FEHLERZEITYN", "Fehler, dann Zeit (J/N)"}, {"ANZUM", "Anzahl Uml\xE4" "ufe"},
+        {"STECHYN", "Stechen (J/N)"},              {"ANZSTECH", "Anzahl Stechen"},
+        {"SPEZIAL", "Sonderart (0-10)"},           {"ZEIT1", "Erlaubte Zeit Umlauf 1"},
+        {"ZEIT2", "Erlaubte Zeit Umlauf 2"},       {"STECHZEIT1", "Erlaubte Zeit Stechen 1"},
+        {"STECHZEIT2", "Erlaubte Zeit Stechen 2"}, {"STECHZEIT3", "Erlaubte Zeit Stechen 3"},
+        {"ZEITPUNKTE", "Zeitfehler je Sekunde"},   {"STECHPUNKTE", "Zeitfehler je Sek. Stechen"},
+        {"MAEI", "Mannschaft (M)"},                {"STREICH", "Mannschaftsgr\xF6\xDF" "e"},
+    });
+    static const gui::DialogSpec spec = formSpec("_ERGBERECHNEN", "Ergebnisse berechnen", controls);
+    EditForm form(spec, owner);
+    form.set("FEHLERZEITYN", "J");
+    form.set("ANZUM", "1");
+    form.set("STECHYN", text(*pr1, "STECHYN"));
+    form.set("ANZSTECH", text(*pr1, "STECHYN") == "J" ? "1" : "");
+    form.set("SPEZIAL", text(*pr1, "SPEZIAL"));
+    form.set("ZEITPUNKTE", "1");
+    form.set("STECHPUNKTE", "1");
+    form.set("MAEI", text(*pr, "MAEI"));
+    form.set("STREICH", text(*pr, "STREICH"));
+    if (form.showModal() != 1)
+        return;
+
+    results::CompetitionSettings settings;
+    settings.CFEHLERZEITYN = rt::Upper(form.get("FEHLERZEITYN"));
+    settings.CANZUM = form.get("ANZUM");
+    settings.CSTECHYN = rt::Upper(form.get("STECHYN"));
+    settings.CANZSTECH = form.get("ANZSTECH");
+    settings.NSPEZIAL = rt::Val(form.get("SPEZIAL"));
+    settings.CZEIT1 = form.get("ZEIT1");
+    settings.CZEIT2 = form.get("ZEIT2");
+    settings.CSTECHZEIT1 = form.get("STECHZEIT1");
+    settings.CSTECHZEIT2 = form.get("STECHZEIT2");
+    settings.CSTECHZEIT3 = form.get("STECHZEIT3");
+    settings.CZEITPUNKTE = form.get("ZEITPUNKTE");
+    settings.CSTECHPUNKTE = form.get("STECHPUNKTE");
+    settings.CMAEI = rt::Upper(form.get("MAEI"));
+    settings.CSTREICH = form.get("STREICH");
+
+    auto starters = openTable("VAPR", host);
+    if (!starters)
+        return;
+    const std::string scope = competition->number + competition->division;
+    starters->SETORDER(1);
+    starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
+    starters->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
+    std::vector<std::uint32_t> records;
+    for (starters->GOTOP(); !starters->eof(); starters->SKIP())
+        records.push_back(starters->RECNO());
+
+    BoxSink sink;
+    results::SPRINGERGEBNIS result(settings, *starters, sink, [&host] {
+        auto table = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("MSERGEBNIS"), host);
+        return std::unique_ptr<dbs::DbServer>(std::move(table));
+    });
+    int stored = 0, skipped = 0;
+    for (const std::uint32_t record : records) {
+        starters->GOTO(record);
+        if (!starters->RLOCK()) {
+            ++skipped;  // another station enters this starter's result
+            continue;
+        }
+        result.SETZEZEITFEHLER();
+        result.SPEICHERN();
+        starters->GOTO(record);
+        starters->COMMIT();
+        starters->UNLOCK(record);
+        ++stored;
+    }
+    std::string message = "Ergebnisse von " + std::to_string(stored) + " Startern berechnet.";
+    if (skipped > 0)
+        message += "\r\n" + std::to_string(skipped)
+                   + " Starter werden gerade an einer anderen Station bearbeitet und wurden nicht berechnet.";
+    toolkit::INFOBOX(message);
+}
+
+void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
+{
+    const std::string eventKey = eventKeyOr(host);
+    if (eventKey.empty())
+        return;
+    const auto competition = askCompetition(owner, "Teilung nach Leistung: Pr\xFC" "fung");
+    if (!competition)
+        return;
+    toolkit::SUCHDLG count(owner);
+    count.setCaption("Anzahl der Abteilungen (2-6)");
+    count.SETSUCHWERT("2");
+    if (count.showModal() != 1)
+        return;
+    const double divisions = rt::Val(count.CSUCHE);
+    if (!(divisions >= 2 && divisions <= 6)) {
+        toolkit::STOPBOX("Es sind nur 2 bis 6 Abteilungen m\xF6glich.");
+        return;
+    }
+    auto pr1 = openTable("PR1", host);
+    auto starters = openTable("VAPR", host);
+    if (!pr1 || !starters)
+        return;
+    pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division));
+
+    results::RankedStarters ranked;
+    ranked.NABTLEIST = static_cast<int>(divisions);
+    ranked.CPRART = rt::AllTrim(dbs::asText(pr1->FIELDGET("PRART")));
+    const std::string scope = competition->number + competition->division;
+    {
+        dbs::DbServer ranking(dbs::OpenSpec{starters->filePath()});
+        ranking.SETORDER("VIERG");
+        ranking.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
+        ranking.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
+        for (ranking.GOTOP(); !ranking.eof(); ranking.SKIP()) {
+            const std::string key = dbs::asText(ranking.FIELDGET("ERGVISUMME"));
+            if (rt::EmptyText(key))
+                continue;
+            ranked.ARECNO0.push_back(ranking.RECNO());
+            ranked.ASORTSTRING0.push_back(key);
+            const std::string place = dbs::asText(ranking.FIELDGET("PLATZ"));
+            ranked.APLATZ0.push_back(place);
+            if (rt::Val(place) > 0)
+                ranked.NPLAC1 += 1;
+        }
+    }
+    if (ranked.ARECNO0.size() < static_cast<std::size_t>(ranked.NABTLEIST)) {
+        toolkit::INFOBOX("Die Pr\xFC" "fung hat weniger Starter mit Ergebnis als Abteilungen.");
+        return;
+    }
+    // Only this competition's starters are presented when the division is stored.
+    starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
+    starters->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
+    ERGTELEIST dialog(owner, ranked, *starters);
+    dialog.showModal();
+}
+
+void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const std::string& version)
+{
+    static const std::vector<gui::ControlSpec> controls = editControls({
+        {"KIND", "Disziplin (DRE, JMP, EV, A)"},
+        {"EVENTCODE", "Fahrveranstaltung (Code)"},
+        {"FOLDER", "Ordner"},
+    });
+    static const gui::DialogSpec spec = formSpec("_ERGEXPORT", "Internationaler Ergebnisexport", controls);
+    EditForm form(spec, owner);
+    form.set("KIND", "JMP");
+    form.set("FOLDER", host.CDATAPATH().string());
+    if (form.showModal() != 1)
+        return;
+
+    std::map<std::string, std::unique_ptr<data::tournament::TournamentServer>> tables;
+    for (const char* name : {"VA", "PR", "PR1", "VAPR", "RT", "PF", "MSSTAMM"}) {
+        tables[name] = openTable(name, host);
+        if (!tables[name])
+            return;
+    }
+    tables["VAPR"]->SETORDER("VIERG");
+    tables["RT"]->SETORDER(2);
+    tables["PF"]->SETORDER(1);
+    ExportBoxes boxes;
+    exchange::GENXML writer({*tables["VA"], *tables["PR"], *tables["PR1"], *tables["VAPR"], *tables["RT"],
+                             *tables["PF"], *tables["MSSTAMM"],
+                             [&host] {
+                                 return std::unique_ptr<dbs::DbServer>(std::make_unique<data::tournament::TournamentServer>(
+                                     *data::tournament::findTable("MSERGEBNIS"), host));
+                             }},
+                            boxes);
+    writer.NUMBERNATIONTEAMS();
+    exchange::ResultExportRequest request;
+    request.kind = rt::Upper(form.get("KIND"));
+    request.eventNumber = host.CVANUMMER();
+    request.version = version;
+    request.folder = form.get("FOLDER");
+    request.drivingEventCode = form.get("EVENTCODE");
+    if (auto file = writer.MAKEXML(request))
+        toolkit::INFOBOX("Die Ergebnisse wurden in " + file->string() + " geschrieben.");
+}
+
+}  // namespace velm::tournament

@@ -1,0 +1,23 @@
+#pragma once
+// The commands of VelmTurnier's menu "Ergebnisse": computing the results of a competition,
+// dividing a competition by performance and the international result export. Each asks
+// for what it needs, opens the event's tables through their servers and tells the user
+// what came of it.
+
+#include "data/data_host.h"
+
+#include <string>
+
+class QWidget;
+
+namespace velm::tournament {
+
+// "Ergebnisse berechnen…": a competition and its settings (prefilled from PR and PR1), then
+// time faults and sort key of every starter of the competition, with the team results.
+void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host);
+// "Teilung nach Leistung…": the ranked starters of a competition in the division dialog.
+void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host);
+// "Internationaler Ergebnisexport…": kind, driving event code and folder, then the file.
+void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const std::string& version);
+
+}  // namespace velm::tournament
