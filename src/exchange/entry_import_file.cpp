@@ -68,20 +68,8 @@ public:
 
     rt::Result<EntryFile> run()
     {
-        while (!xml_.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml_.readNext();
-            if (token == QXmlStreamReader::StartDocument) {
-                if (auto wrong = wrongEncoding(xml_))
-                    return rt::fail(rt::ErrorKind::Invalid, *wrong);
-            } else if (token == QXmlStreamReader::StartElement) {
-                if (auto refused = startElement(); !refused.ok())
-                    return refused.failure();
-            } else if (token == QXmlStreamReader::EndElement) {
-                endElement();
-            }
-        }
-        if (xml_.hasError())
-            return rt::fail(rt::ErrorKind::Invalid, malformedMessage(xml_));
+        if (auto read = readElements(xml_, [this] { return startElement(); }, [this] { endElement(); }); !read.ok())
+            return read.failure();
         if (!rootSeen_)
             return rt::fail(rt::ErrorKind::Invalid, std::string(kNoHorseSportText));
         if (file_.athletes.empty())

@@ -35,21 +35,12 @@ public:
 
     rt::Result<EventReport> run()
     {
-        while (!xml_.atEnd()) {
-            const QXmlStreamReader::TokenType token = xml_.readNext();
-            if (token == QXmlStreamReader::StartDocument) {
-                if (auto wrong = wrongEncoding(xml_))
-                    return rt::fail(rt::ErrorKind::Invalid, *wrong);
-            } else if (token == QXmlStreamReader::StartElement) {
-                if (auto refused = startElement(); !refused.ok())
-                    return refused.failure();
-            } else if (token == QXmlStreamReader::EndElement) {
-                if (!path_.empty())
-                    path_.pop_back();
-            }
-        }
-        if (xml_.hasError())
-            return rt::fail(rt::ErrorKind::Invalid, malformedMessage(xml_));
+        const auto leave = [this] {
+            if (!path_.empty())
+                path_.pop_back();
+        };
+        if (auto read = readElements(xml_, [this] { return startElement(); }, leave); !read.ok())
+            return read.failure();
         if (events_ == 0)
             return rt::fail(rt::ErrorKind::NotFound, "");
         return std::move(report_);

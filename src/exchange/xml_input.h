@@ -3,6 +3,8 @@
 // the program's messages with their arguments filled in, and the UTF-8 check that runs
 // before a file is parsed.
 
+#include "platform/runtime/result.h"
+
 #include <QString>
 #include <QStringView>
 #include <QXmlStreamReader>
@@ -28,5 +30,28 @@ std::optional<long long> firstBadUtf8Line(std::string_view bytes);
 std::string malformedMessage(const QXmlStreamReader& xml);
 // The declared encoding's message when the document declares one other than UTF-8.
 std::optional<std::string> wrongEncoding(const QXmlStreamReader& xml);
+
+// Reads the document to its end: its declared encoding is checked at the start, each start
+// element goes to `onStart` (a refusal ends the reading with it) and each end element to
+// `onEnd`; a document the reader finds malformed gives the malformed-file message.
+template <class OnStart, class OnEnd>
+rt::Status readElements(QXmlStreamReader& xml, OnStart&& onStart, OnEnd&& onEnd)
+{
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartDocument) {
+            if (auto wrong = wrongEncoding(xml))
+                return rt::fail(rt::ErrorKind::Invalid, *wrong);
+        } else if (token == QXmlStreamReader::StartElement) {
+            if (rt::Status refused = onStart(); !refused.ok())
+                return refused;
+        } else if (token == QXmlStreamReader::EndElement) {
+            onEnd();
+        }
+    }
+    if (xml.hasError())
+        return rt::fail(rt::ErrorKind::Invalid, malformedMessage(xml));
+    return {};
+}
 
 }  // namespace velm::exchange
