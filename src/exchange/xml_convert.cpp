@@ -1,0 +1,386 @@
+// The converter's object, its output file and the table-to-XML writer: the document with
+// its field list and records, and the schema file.
+#include "exchange/xml_convert.h"
+
+#include "exchange/text_conversions.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
+#include "platform/runtime/strings.h"
+
+#include <array>
+#include <cstdio>
+
+namespace velm::exchange {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::size_t kFlushSize = 1 << 16;
+constexpr auto kReportInterval = std::chrono::milliseconds(50);
+
+// The five entities of the document, and a carriage return as a character reference so
+// that an XML reader does not fold CR LF of a memo text into LF.
+std::string escape(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '\'': out += "&apos;"; break;
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string logicalText(std::string_view stored)
+{
+    if (stored.empty())
+        return {};
+    switch (stored.front()) {
+    case 'T': case 't': case 'Y': case 'y': return "true";
+    case 'F': case 'f': case 'N': case 'n': return "false";
+    default: return {};
+    }
+}
+
+std::filesystem::path nativeOf(const std::string& windowsPath)
+{
+    return rt::FileSpec(windowsPath).nativePath();
+}
+
+}  // namespace
+
+std::string ADDBACKSLASH(std::string_view folder)
+{
+    std::string text = rt::AllTrim(folder);
+    if (text.empty() || text.back() != '\\')
+        text += '\\';
+    while (text.size() >= 2 && text[text.size() - 1] == '\\' && text[text.size() - 2] == '\\')
+        text.pop_back();
+    return text;
+}
+
+struct XMLBASE::Output {
+    rt::OsFile file;
+    std::filesystem::path target;
+    std::filesystem::path temporary;
+    std::uint64_t offset = 0;
+    std::string pending;  // program text not yet converted and written
+};
+
+XMLBASE::XMLBASE(std::string_view path, std::string_view sourceFile, std::string_view fileName)
+{
+    if (auto p = rt::RTrim(path); !p.empty())
+        FILEPATH(p);
+    if (auto s = rt::RTrim(sourceFile); !s.empty())
+        sourceFile_ = s;
+    if (auto f = rt::RTrim(fileName); !f.empty())
+        FILENAME(f);
+}
+
+XMLBASE::~XMLBASE()
+{
+    CLOSE();
+    dropOutput();
+}
+
+void XMLBASE::MAKEDBPATHNEU(std::string_view path, std::string_view sourceFile)
+{
+    if (auto p = rt::RTrim(path); !p.empty())
+        FILEPATH(p);
+    if (auto s = rt::RTrim(sourceFile); !s.empty())
+        sourceFile_ = s;
+}
+
+void XMLBASE::report(const std::string& text, bool force)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - lastReport_ < kReportInterval)
+        return;
+    lastReport_ = now;
+    if (status_)
+        status_(text);
+    if (yield_)
+        yield_();
+}
+
+rt::Status XMLBASE::OPENDBF()
+{
+    CLOSE();
+    const std::string source = SOURCEFILE();
+    auto server = std::make_unique<dbs::DbServer>();
+    if (!server->open(dbs::OpenSpec{nativeOf(source), true, true, "DBFCDX"}))
+        return rt::fail(server->statusKind(), "The table " + source + " cannot be opened: " + server->STATUS());
+    std::vector<XmlField> fields;
+    for (int i = 1; i <= server->FCOUNT(); ++i) {
+        const auto info = server->fieldInfo(i);
+        if (std::string_view("CNDLM").find(info.type) == std::string_view::npos)
+            return rt::fail(rt::ErrorKind::Invalid, "The field " + info.name + " of " + source + " has the type " +
+                                                        std::string(1, info.type) +
+                                                        ", which the converter cannot write (only C, N, D, L, M).");
+        fields.push_back({info.name, info.type, info.length, info.decimals});
+    }
+    fields_ = std::move(fields);
+    std::string name = rt::Upper(sourceFile_);
+    for (auto at = name.find(".DBF"); at != std::string::npos; at = name.find(".DBF"))
+        name.erase(at, 4);
+    CDATASETNAME = name;
+    server_ = std::move(server);
+    return {};
+}
+
+void XMLBASE::CLOSE()
+{
+    if (server_)
+        server_->CLOSE();
+    server_.reset();
+}
+
+std::string XMLBASE::XMLFIELDTYPE(const XmlField& field)
+{
+    const std::string len = std::to_string(field.length);
+    const std::string dec = std::to_string(field.decimals);
+    switch (field.type) {
+    case 'C': return "type=\"string\"  len=\"" + len + "\" ";
+    case 'M': return "type=\"memo\" ";
+    case 'N': return std::string("type=\"") + (field.decimals > 0 ? "real\" " : "int\" ") + " len=\"" + len +
+                     "\" dec=\"" + dec + "\" ";
+    case 'L': return "type=\"bool\" ";
+    case 'D': return "type=\"datetime\" ";
+    default: return "type=\"\" ";
+    }
+}
+
+std::string XMLBASE::XMLFIELDTYPEXSD(const XmlField& field)
+{
+    switch (field.type) {
+    case 'N': return field.decimals > 0 ? "type=\"xs:float\" " : "type=\"xs:int\" ";
+    case 'L': return "type=\"xs:boolean\" ";
+    case 'D': return "type=\"xs:dateTime\" ";
+    default: return "type=\"xs:string\" ";
+    }
+}
+
+// ---- output ------------------------------------------------------------------------
+
+rt::Status XMLBASE::openOutput()
+{
+    dropOutput();
+    const std::string full = FULLPATH();
+    if (full.size() <= 3)
+        return rt::fail(rt::ErrorKind::Invalid, "The file name \"" + full + "\" is too short.");
+    auto output = std::make_unique<Output>();
+    output->target = nativeOf(full);
+    output->temporary = output->target;
+    output->temporary += ".tmp";
+    auto file = rt::OsFile::create(output->temporary, true);
+    if (!file)
+        return rt::failAs(file.failure(), "The file " + full + " cannot be created: " + file.error());
+    output->file = std::move(file.value());
+    output_ = std::move(output);
+    indent_ = 0;
+    return {};
+}
+
+rt::Status XMLBASE::writeLine(std::string_view programText, int step)
+{
+    if (!output_)
+        return {};
+    unsigned blanks = indent_;
+    if (step == -1 && indent_ > 0)
+        blanks = indent_ - 1;
+    output_->pending.append(4 * blanks, ' ');
+    output_->pending += programText;
+    output_->pending += kCrLf;
+    if (step == 1)
+        ++indent_;
+    else if (step == -1 && indent_ > 0)
+        --indent_;
+    if (output_->pending.size() < kFlushSize)
+        return {};
+    const std::string bytes = STR2UTF8(output_->pending);
+    output_->pending.clear();
+    if (auto written = output_->file.writeAt(output_->offset, bytes.data(), bytes.size()); !written)
+        return rt::failAs(written.failure(), "The file " + FULLPATH() + " cannot be written: " + written.error());
+    output_->offset += bytes.size();
+    return {};
+}
+
+rt::Status XMLBASE::finishOutput()
+{
+    if (!output_)
+        return {};
+    const std::string bytes = STR2UTF8(output_->pending);
+    output_->pending.clear();
+    rt::Status done = output_->file.writeAt(output_->offset, bytes.data(), bytes.size());
+    if (done)
+        done = output_->file.sync();
+    output_->file.close();
+    if (done)
+        done = rt::renameFile(output_->temporary, output_->target);
+    if (!done) {
+        rt::Status failure = rt::failAs(done.failure(), "The file " + FULLPATH() + " cannot be written: " + done.error());
+        dropOutput();
+        return failure;
+    }
+    output_.reset();
+    return {};
+}
+
+void XMLBASE::dropOutput()
+{
+    if (!output_)
+        return;
+    output_->file.close();
+    (void)rt::removeFile(output_->temporary);
+    output_.reset();
+}
+
+// ---- the document ------------------------------------------------------------------
+
+std::string XMLBASE::fieldValue(int position, const XmlField& field) const
+{
+    switch (field.type) {
+    case 'N': return rt::AllTrim(server_->storedField(position));
+    case 'D': return rt::AllTrim(server_->storedField(position));
+    case 'L': return logicalText(rt::AllTrim(server_->storedField(position)));
+    default: {
+        const auto value = server_->FIELDGET(position);
+        if (const auto* text = std::get_if<std::string>(&value))
+            return rt::RTrim(*text);
+        return {};
+    }
+    }
+}
+
+rt::Status XMLBASE::CREATEPAGE()
+{
+    if (!server_ || !server_->isOpen())
+        return rt::fail(rt::ErrorKind::Invalid, "The table " + SOURCEFILE() + " is not open.");
+    if (auto opened = openOutput(); !opened)
+        return opened;
+    auto fail = [this](rt::Status status) {
+        dropOutput();
+        return status;
+    };
+    const std::string& name = CDATASETNAME;
+    rt::Status step = writeLine("<?xml version=\"1.0\" encoding=\"utf-8\" ?>", -1);
+    if (step)
+        step = writeLine("<ZODedoVuz>", 1);
+    if (step)
+        step = writeLine("<Table Name=\"" + name + "\">", 1);
+    for (const auto& field : fields_) {
+        if (!step)
+            break;
+        step = writeLine("<Field Name=\"" + field.name + "\" " + XMLFIELDTYPE(field) + "minOccurs=\"0\" />", 0);
+    }
+    if (step)
+        step = writeLine("</Table>", -1);
+    if (!step)
+        return fail(step);
+
+    const std::uint32_t count = server_->LASTREC();
+    const std::string of = " of " + std::to_string(count);
+    std::uint32_t number = 0;
+    std::string line;
+    server_->GOTOP();
+    while (!server_->eof()) {
+        ++number;
+        report("Processing  record " + std::to_string(number) + of);
+        if (step = writeLine("<" + name + ">", 1); !step)
+            return fail(step);
+        for (std::size_t i = 0; i < fields_.size(); ++i) {
+            const XmlField& field = fields_[i];
+            if (field.type == 'M' && !LMEMO)
+                continue;
+            const std::string value = fieldValue(static_cast<int>(i + 1), field);
+            if (field.type == 'M' && !server_->STATUS().empty())
+                return fail(rt::fail(server_->statusKind(), "The memo field " + field.name + " of " + SOURCEFILE() +
+                                                               " cannot be read: " + server_->STATUS()));
+            line = "<" + field.name + ">" + escape(value) + "</" + field.name + ">";
+            if (step = writeLine(line, 0); !step)
+                return fail(step);
+        }
+        if (step = writeLine("</" + name + ">", -1); !step)
+            return fail(step);
+        server_->SKIP(1);
+    }
+    if (step = writeLine("</ZODedoVuz>", -1); !step)
+        return fail(step);
+    report("Processing  record " + std::to_string(number) + of, true);
+    return finishOutput();
+}
+
+// ---- the schema file ---------------------------------------------------------------
+
+rt::Status XMLBASE::OPENPAGEXSD()
+{
+    if (auto opened = openOutput(); !opened)
+        return opened;
+    static constexpr std::array<const char*, 7> kDays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr std::array<const char*, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const rt::Date day = rt::today();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(rt::now().time_since_epoch()).count() % 86400;
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    const std::string comment = std::string("<!-- xml schema Generated from xml Document on ") +
+                                kDays[static_cast<std::size_t>(day.dayOfWeek() - 1)] + " on " +
+                                kMonths[static_cast<std::size_t>(day.month() - 1)] + " " +
+                                std::to_string(day.day()) + " " + std::to_string(day.year()) + " " + clock +
+                                " GMT+0200 -->";
+    for (const std::string& line :
+         {std::string("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"),
+          std::string("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" elementFormDefault=\"qualified\" "
+                      "attributeFormDefault=\"unqualified\">"),
+          comment, std::string("<xs:element name=\"ZODedoVuz\">"), std::string("<xs:complexType>"),
+          std::string("<xs:sequence>")}) {
+        if (auto step = writeLine(line, 0); !step) {
+            dropOutput();
+            return step;
+        }
+    }
+    return {};
+}
+
+rt::Status XMLBASE::WRITESCHEMAXSD()
+{
+    if (!output_)
+        return {};
+    std::vector<std::string> lines{"<xs:element name=\"" + CDATASETNAME + "\" maxOccurs=\"unbounded\">",
+                                   "<xs:complexType>", "<xs:sequence>"};
+    for (const auto& field : fields_)
+        lines.push_back("<xs:element name=\"" + field.name + "\" " + XMLFIELDTYPEXSD(field) + "minOccurs=\"0\" />");
+    for (const char* closing : {"</xs:sequence>", "</xs:complexType>", "</xs:element>"})
+        lines.emplace_back(closing);
+    for (const auto& line : lines) {
+        if (auto step = writeLine(line, 0); !step) {
+            dropOutput();
+            return step;
+        }
+    }
+    return {};
+}
+
+rt::Status XMLBASE::CLOSEPAGEXSD()
+{
+    if (!output_)
+        return {};
+    for (const char* line : {"</xs:sequence>", "</xs:complexType>", "</xs:element>", "</xs:schema>"}) {
+        if (auto step = writeLine(line, 0); !step) {
+            dropOutput();
+            return step;
+        }
+    }
+    return finishOutput();
+}
+
+}  // namespace velm::exchange

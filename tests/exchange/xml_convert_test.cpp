@@ -1,0 +1,283 @@
+#include "exchange/xml_convert.h"
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/date.h"
+#include "support/temp_folders.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace velm::exchange {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void spit(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+using Row = std::vector<dbs::FieldValue>;
+
+// Creates a table with the fields and rows (a monostate leaves the field blank).
+void makeTable(const fs::path& path, const std::vector<dbs::FieldDef>& fields, const std::vector<Row>& rows,
+               bool ansi)
+{
+    dbs::TableLayout layout{path.filename().string(), fields, {},
+                            ansi ? dbs::TableCodePage::Ansi : dbs::TableCodePage::Oem};
+    ASSERT_TRUE(dbs::recreateTable(path, layout));
+    dbs::DbServer server(dbs::OpenSpec{path, false, false, "DBFCDX"});
+    ASSERT_TRUE(server.isOpen()) << server.STATUS();
+    for (const auto& row : rows) {
+        ASSERT_TRUE(server.APPEND());
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (!std::holds_alternative<std::monostate>(row[i])) {
+                ASSERT_TRUE(server.FIELDPUT(static_cast<int>(i + 1), row[i])) << server.STATUS();
+            }
+        }
+    }
+    ASSERT_TRUE(server.COMMIT());
+}
+
+std::string folderText(const fs::path& folder)
+{
+    return folder.string() + "/";
+}
+
+rt::Status toXml(const fs::path& folder, const std::string& table, const std::string& xml)
+{
+    XMLBASE engine(folderText(folder), table, xml);
+    engine.LMEMO = true;
+    if (auto opened = engine.OPENDBF(); !opened)
+        return opened;
+    return engine.CREATEPAGE();
+}
+
+rt::Status toTable(const fs::path& folder, const std::string& xml, bool replace = true)
+{
+    XMLBASE engine(folderText(folder), "", xml);
+    engine.setReplaceQuestion([replace](const fs::path&) { return replace; });
+    return engine.READPAGE();
+}
+
+const std::vector<dbs::FieldDef> kMixedFields{
+    {"NAME", 'C', 12, 0}, {"COUNT", 'N', 5, 0}, {"PRICE", 'N', 10, 2},
+    {"BORN", 'D', 8, 0},  {"PAID", 'L', 1, 0},  {"NOTE", 'M', 10, 0}};
+
+TEST(XmlConvertWriter, GoldenDocumentAndEmptyTable)
+{
+    test::TempDir dir;
+    makeTable(dir / "HORSES.DBF", kMixedFields,
+              {Row{std::string("  Blitz"), 7.0, 12.5, *rt::Date::fromYmd(2020, 3, 4), true, std::string("a")}}, true);
+    ASSERT_TRUE(toXml(dir.path(), "HORSES.DBF", "HORSES.XML"));
+    EXPECT_EQ(slurp(dir / "HORSES.XML"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
+              "<ZODedoVuz>\r\n"
+              "    <Table Name=\"HORSES\">\r\n"
+              "        <Field Name=\"NAME\" type=\"string\"  len=\"12\" minOccurs=\"0\" />\r\n"
+              "        <Field Name=\"COUNT\" type=\"int\"  len=\"5\" dec=\"0\" minOccurs=\"0\" />\r\n"
+              "        <Field Name=\"PRICE\" type=\"real\"  len=\"10\" dec=\"2\" minOccurs=\"0\" />\r\n"
+              "        <Field Name=\"BORN\" type=\"datetime\" minOccurs=\"0\" />\r\n"
+              "        <Field Name=\"PAID\" type=\"bool\" minOccurs=\"0\" />\r\n"
+              "        <Field Name=\"NOTE\" type=\"memo\" minOccurs=\"0\" />\r\n"
+              "    </Table>\r\n"
+              "    <HORSES>\r\n"
+              "        <NAME>  Blitz</NAME>\r\n"
+              "        <COUNT>7</COUNT>\r\n"
+              "        <PRICE>12.50</PRICE>\r\n"
+              "        <BORN>20200304</BORN>\r\n"
+              "        <PAID>true</PAID>\r\n"
+              "        <NOTE>a</NOTE>\r\n"
+              "    </HORSES>\r\n"
+              "</ZODedoVuz>\r\n");
+
+    makeTable(dir / "EMPTY.DBF", {{"A", 'C', 3, 0}}, {}, true);
+    ASSERT_TRUE(toXml(dir.path(), "EMPTY.DBF", "EMPTY.XML"));
+    EXPECT_EQ(slurp(dir / "EMPTY.XML"),
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<ZODedoVuz>\r\n    <Table Name=\"EMPTY\">\r\n"
+              "        <Field Name=\"A\" type=\"string\"  len=\"3\" minOccurs=\"0\" />\r\n    </Table>\r\n"
+              "</ZODedoVuz>\r\n");
+}
+
+TEST(XmlConvertWriter, EscapesAndReadsBackUnchanged)
+{
+    test::TempDir dir;
+    makeTable(dir / "ESC.DBF", {{"T", 'C', 10, 0}}, {Row{std::string("<&'\"")}, Row{std::string("&lt;")}}, true);
+    ASSERT_TRUE(toXml(dir.path(), "ESC.DBF", "ESC.XML"));
+    const std::string xml = slurp(dir / "ESC.XML");
+    EXPECT_NE(xml.find("<T>&lt;&amp;&apos;&quot;</T>"), std::string::npos);
+    EXPECT_NE(xml.find("<T>&amp;lt;</T>"), std::string::npos);
+    ASSERT_TRUE(toTable(dir.path(), "ESC.XML"));
+    dbs::DbServer back(dbs::OpenSpec{dir / "ESCxx.DBF", true, true, "DBFCDX"});
+    ASSERT_TRUE(back.isOpen());
+    EXPECT_EQ(std::get<std::string>(back.FIELDGET(1)), "<&'\"      ");
+    back.SKIP(1);
+    EXPECT_EQ(std::get<std::string>(back.FIELDGET(1)), "&lt;      ");
+}
+
+// Every field of every record compared: stored bytes for the non-memo fields, the text for memos.
+void expectSameTable(const fs::path& original, const fs::path& copy, bool byteEqual)
+{
+    dbs::DbServer a(dbs::OpenSpec{original, true, true, "DBFCDX"});
+    dbs::DbServer b(dbs::OpenSpec{copy, true, true, "DBFCDX"});
+    ASSERT_TRUE(a.isOpen() && b.isOpen()) << b.STATUS();
+    ASSERT_EQ(a.FCOUNT(), b.FCOUNT());
+    for (int i = 1; i <= a.FCOUNT(); ++i) {
+        const auto fa = a.fieldInfo(i), fb = b.fieldInfo(i);
+        EXPECT_EQ(fa.name, fb.name);
+        EXPECT_EQ(fa.type, fb.type);
+        EXPECT_EQ(fa.length, fb.length);
+        EXPECT_EQ(fa.decimals, fb.decimals);
+    }
+    ASSERT_EQ(a.LASTREC(), b.LASTREC());
+    for (a.GOTOP(), b.GOTOP(); !a.eof(); a.SKIP(1), b.SKIP(1)) {
+        for (int i = 1; i <= a.FCOUNT(); ++i) {
+            const bool text = a.fieldInfo(i).type == 'M' || a.fieldInfo(i).type == 'C';
+            if (byteEqual && !text)
+                EXPECT_EQ(a.storedField(i), b.storedField(i)) << a.fieldInfo(i).name << " #" << a.RECNO();
+            else
+                EXPECT_EQ(a.FIELDGET(i), b.FIELDGET(i)) << a.fieldInfo(i).name << " #" << a.RECNO();
+        }
+    }
+}
+
+TEST(XmlConvertRoundTrip, AnsiAndOemTablesWithBlanksMemosAndBlockBoundaries)
+{
+    const std::string umlauts = "\xC4\xD6\xDC\xE4\xF6\xFC\xDF";
+    // A value long enough to cross the reader's blocks, with a two-byte character on the edge.
+    std::string across(200, 'x');
+    std::string memo = std::string(1023, 'a') + "\xFC" + std::string(70000, 'b') + "\r\nEnde " + umlauts;
+    for (bool ansi : {true, false}) {
+        for (int records : {0, 1, 300}) {
+            SCOPED_TRACE(std::string(ansi ? "ANSI " : "OEM ") + std::to_string(records));
+            test::TempDir dir;
+            std::vector<Row> rows;
+            for (int r = 0; r < records; ++r) {
+                if (r % 3 == 1)
+                    rows.push_back(Row{std::monostate{}, std::monostate{}, std::monostate{}, std::monostate{},
+                                       std::monostate{}, std::monostate{}});
+                else
+                    rows.push_back(Row{umlauts + std::to_string(r), static_cast<double>(-r), 1234567.25 + r,
+                                       *rt::Date::fromYmd(1999, 12, 1 + r % 28), r % 2 == 0,
+                                       r == 0 ? memo : "Notiz " + umlauts});
+            }
+            makeTable(dir / "MIXD.DBF", kMixedFields, rows, ansi);
+            ASSERT_TRUE(toXml(dir.path(), "MIXD.DBF", "MIXD.XML"));
+            const auto back = toTable(dir.path(), "MIXD.XML");
+            ASSERT_TRUE(back) << back.error();
+            expectSameTable(dir / "MIXD.DBF", dir / "MIXDxx.DBF", ansi);
+        }
+    }
+}
+
+TEST(XmlConvertReader, RefusedDocumentsLeaveNoFile)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<ZODedoVuz>\r\n<Table Name=\"ABCD\">\r\n"
+                             "<Field Name=\"N\" type=\"int\"  len=\"5\" dec=\"0\" minOccurs=\"0\" />\r\n";
+    const struct {
+        const char* what;
+        std::string document;
+    } cases[] = {
+        {"truncated", head + "</Table>\r\n<ABCD>\r\n<N>1</N>\r\n"},
+        {"unclosed tag", head + "</Table>\r\n<ABCD>\r\n<N>1</N\r\n</ABCD>\r\n</ZODedoVuz>\r\n"},
+        {"closing tag in schema", head + "</Field></Table>\r\n</ZODedoVuz>\r\n"},
+        {"no </Table>", "<ZODedoVuz></ZODedoVuz>"},
+        {"abc in N", head + "</Table>\r\n<ABCD>\r\n<N>abc</N>\r\n</ABCD>\r\n</ZODedoVuz>\r\n"},
+        {"too wide N", head + "</Table>\r\n<ABCD>\r\n<N>123456</N>\r\n</ABCD>\r\n</ZODedoVuz>\r\n"},
+        {"table name ..\\x", "<ZODedoVuz><Table Name=\"..\\x\"><Field Name=\"N\" type=\"bool\" /></Table></ZODedoVuz>"},
+        {"type X", "<ZODedoVuz><Table Name=\"ABCD\"><Field Name=\"N\" type=\"X\" /></Table></ZODedoVuz>"},
+        {"bad field name", "<ZODedoVuz><Table Name=\"ABCD\"><Field Name=\"A/B\" type=\"bool\" /></Table></ZODedoVuz>"},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        spit(dir / "IN.XML", c.document);
+        const auto result = toTable(dir.path(), "IN.XML");
+        EXPECT_FALSE(result) << c.what;
+        EXPECT_NE(result.error().find("IN.XML"), std::string::npos) << c.what << ": " << result.error();
+        std::vector<fs::path> left;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            left.push_back(entry.path().filename());
+        EXPECT_EQ(left, std::vector<fs::path>{"IN.XML"}) << c.what;
+    }
+}
+
+TEST(XmlConvertReader, ExistingTargetAnsweredNoStaysUntouched)
+{
+    test::TempDir dir;
+    makeTable(dir / "KEEP.DBF", {{"A", 'C', 3, 0}}, {Row{std::string("new")}}, true);
+    ASSERT_TRUE(toXml(dir.path(), "KEEP.DBF", "KEEP.XML"));
+    spit(dir / "KEEPxx.DBF", "not a table of ours");
+    EXPECT_TRUE(toTable(dir.path(), "KEEP.XML", false).is(rt::ErrorKind::InUse));
+    EXPECT_EQ(slurp(dir / "KEEPxx.DBF"), "not a table of ours");
+    ASSERT_TRUE(toTable(dir.path(), "KEEP.XML", true));
+    expectSameTable(dir / "KEEP.DBF", dir / "KEEPxx.DBF", true);
+}
+
+TEST(XmlConvertSchema, TwoTablesOneHeaderAndFooter)
+{
+    test::TempDir dir;
+    makeTable(dir / "ONE.DBF", {{"A", 'C', 3, 0}, {"B", 'N', 6, 2}}, {}, true);
+    makeTable(dir / "TWO.DBF", {{"D", 'D', 8, 0}, {"L", 'L', 1, 0}, {"I", 'N', 4, 0}}, {}, true);
+    XMLBASE engine(folderText(dir.path()), "ONE.DBF", "BOTH.XSD");
+    ASSERT_TRUE(engine.OPENPAGEXSD());
+    for (const char* table : {"ONE.DBF", "TWO.DBF"}) {
+        engine.MAKEDBPATHNEU("", table);
+        ASSERT_TRUE(engine.OPENDBF());
+        ASSERT_TRUE(engine.WRITESCHEMAXSD());
+        engine.CLOSE();
+    }
+    ASSERT_TRUE(engine.CLOSEPAGEXSD());
+    std::string xsd = slurp(dir / "BOTH.XSD");
+    const auto comment = xsd.find("<!-- xml schema Generated from xml Document on ");
+    ASSERT_NE(comment, std::string::npos);
+    EXPECT_NE(xsd.find(" GMT+0200 -->\r\n", comment), std::string::npos);
+    xsd.erase(comment, xsd.find("\r\n", comment) + 2 - comment);
+    EXPECT_EQ(xsd,
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
+              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" elementFormDefault=\"qualified\" "
+              "attributeFormDefault=\"unqualified\">\r\n"
+              "<xs:element name=\"ZODedoVuz\">\r\n<xs:complexType>\r\n<xs:sequence>\r\n"
+              "<xs:element name=\"ONE\" maxOccurs=\"unbounded\">\r\n<xs:complexType>\r\n<xs:sequence>\r\n"
+              "<xs:element name=\"A\" type=\"xs:string\" minOccurs=\"0\" />\r\n"
+              "<xs:element name=\"B\" type=\"xs:float\" minOccurs=\"0\" />\r\n"
+              "</xs:sequence>\r\n</xs:complexType>\r\n</xs:element>\r\n"
+              "<xs:element name=\"TWO\" maxOccurs=\"unbounded\">\r\n<xs:complexType>\r\n<xs:sequence>\r\n"
+              "<xs:element name=\"D\" type=\"xs:dateTime\" minOccurs=\"0\" />\r\n"
+              "<xs:element name=\"L\" type=\"xs:boolean\" minOccurs=\"0\" />\r\n"
+              "<xs:element name=\"I\" type=\"xs:int\" minOccurs=\"0\" />\r\n"
+              "</xs:sequence>\r\n</xs:complexType>\r\n</xs:element>\r\n"
+              "</xs:sequence>\r\n</xs:complexType>\r\n</xs:element>\r\n</xs:schema>\r\n");
+}
+
+TEST(XmlConvertWriter, MissingSourceAndShortPathAreReportedWithoutFile)
+{
+    test::TempDir dir;
+    EXPECT_TRUE(toXml(dir.path(), "NONE.DBF", "NONE.XML").is(rt::ErrorKind::NotFound));
+    XMLBASE shortName("", "", "A.X");
+    EXPECT_FALSE(shortName.OPENPAGEXSD());
+    EXPECT_TRUE(shortName.WRITESCHEMAXSD());  // nothing open: nothing written, no failure
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(XmlConvertPaths, AddBackslash)
+{
+    EXPECT_EQ(ADDBACKSLASH("C:\\a"), "C:\\a\\");
+    EXPECT_EQ(ADDBACKSLASH("C:\\a\\\\\\"), "C:\\a\\");
+    EXPECT_EQ(ADDBACKSLASH(""), "\\");
+    EXPECT_EQ(ADDBACKSLASH("  C:\\a\\  "), "C:\\a\\");
+    EXPECT_EQ(XMLBASE("", "", "NAME.XML").FULLPATH(), "NAME.XML");
+}
+
+}  // namespace
+}  // namespace velm::exchange
