@@ -1,8 +1,10 @@
 #include "exchange/xml_convert.h"
+#include "exchange/xml_convert_settings.h"
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/date.h"
+#include "platform/win/user_folders.h"
 #include "support/temp_folders.h"
 
 #include <filesystem>
@@ -277,6 +279,20 @@ TEST(XmlConvertPaths, AddBackslash)
     EXPECT_EQ(ADDBACKSLASH(""), "\\");
     EXPECT_EQ(ADDBACKSLASH("  C:\\a\\  "), "C:\\a\\");
     EXPECT_EQ(XMLBASE("", "", "NAME.XML").FULLPATH(), "NAME.XML");
+}
+
+TEST(XmlConvertSettings, BufferedValuesAreTrimmedUnbufferedTakeAllAfterTheFirstEquals)
+{
+    test::TempDir dir;
+    win::userFolders().applicationData = dir.path();
+    spit(dir / "XmlConvert.ini", "[Other]\r\nSourcePath=x\r\n[XMLConvert]\r\nSourcePath=  C:\\a=b  \r\n[Next]\r\n");
+    EXPECT_EQ(GETINISTRING("XMLConvert", "SourcePath", "XmlConvert.ini"), "C:\\a=b");
+    EXPECT_EQ(GETUNBUFFEREDINISTRING("XMLConvert", "SourcePath", "XmlConvert.ini"), "  C:\\a=b  ");
+    EXPECT_EQ(GETINISTRING("XMLConvert", "Missing", "XmlConvert.ini", true), "");
+    EXPECT_EQ(GETINISTRING("XMLConvert", "ConvType", "None.ini"), "");
+    ASSERT_TRUE(PUTINISTRING("XMLConvert", "ConvType", "XmlConvert.ini", "2"));
+    EXPECT_EQ(GETINISTRING("XMLConvert", "ConvType", "XmlConvert.ini"), "2");
+    win::userFolders().applicationData.clear();
 }
 
 }  // namespace
