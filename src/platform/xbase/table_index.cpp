@@ -248,20 +248,26 @@ rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
     if (auto status = openIndexFile(*found, structural, false); !status) {
         return status.failure();
     }
-    // The same structural check the structural index gets when the table opens: a damaged
-    // file is refused before any of its orders is used, and its orders leave the list.
+    // The same quick check the structural index gets when the table opens: each tag's root
+    // page. A damaged file is refused before any of its orders is used, and its orders leave
+    // the list; deeper faults show when a walk meets them, and checkStructure checks whole
+    // trees.
     const OpenIndex* added = structural ? indexes_.front().get() : indexes_.back().get();
     rt::Status check;
     {
         CdxReadLock lock(*added->cdx);
-        check = lock.ok() ? added->cdx->check(std::max(count_, fileRecordCount())) : lock.status();
+        check = lock.status();
+        const std::uint32_t bound = std::max(count_, fileRecordCount());
+        for (const auto& order : orders_)
+            if (check && order->index == added)
+                check = added->cdx->checkRoot(order->tag, bound);
     }
     if (check)
         return {};
     std::erase_if(orders_, [&](const auto& order) { return order->index == added; });
     std::erase_if(indexes_, [&](const auto& index) { return index.get() == added; });
     const std::string name = found->filename().string();
-    if (check.is(rt::ErrorKind::Damaged) || check.is(rt::ErrorKind::Locked) || check.is(rt::ErrorKind::IO))
+    if (check.is(rt::ErrorKind::Locked) || check.is(rt::ErrorKind::IO))
         return check.failure();
     return rt::fail(rt::ErrorKind::Damaged, "Index \"" + name + "\" is damaged: " + check.error());
 }

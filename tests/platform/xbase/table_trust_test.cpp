@@ -97,6 +97,46 @@ TEST_F(TableTrustTest, KeysOutOfByteOrderAreReportedNotRebuilt)
     expectRepairedAndSound();
 }
 
+TEST_F(TableTrustTest, AnAddedIndexFileWithADamagedTagIsRefusedWhole)
+{
+    // A second index file gets the same look at each tag's root as the table's own index:
+    // a damaged tag refuses the whole file, none of its tags joins the list, nothing is
+    // written, and the table's own tags keep working.
+    makeNames({"K", "L", "M"});
+    {
+        auto table = open("NAMES.DBF");
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"BYNAME", "NAME", "", false, false, file("EXTRA.CDX")}));
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"DOWN", "NAME", "", false, true, file("EXTRA.CDX")}));
+    }
+    const std::string sound = readFile(file("EXTRA.CDX"));
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared);
+        writeFile(file("EXTRA.CDX"), sound);
+        auto table = open("NAMES.DBF", shared);
+        ASSERT_TRUE(table->orderListAdd(file("EXTRA.CDX")));
+        ASSERT_TRUE(table->setOrder("DOWN"));
+        EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{3, 2, 1}));
+    }
+    // "L" stored as "Z" between "K" and "M" in the first tag's root leaf.
+    std::string damaged = sound;
+    const auto at = damaged.find("MLK");
+    ASSERT_NE(at, std::string::npos);
+    damaged[at + 1] = 'Z';
+    writeFile(file("EXTRA.CDX"), damaged);
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared);
+        auto table = open("NAMES.DBF", shared);
+        const auto added = table->orderListAdd(file("EXTRA.CDX"));
+        EXPECT_TRUE(added.is(rt::ErrorKind::Damaged));
+        EXPECT_NE(added.error().find("EXTRA.CDX"), std::string::npos) << added.error();
+        EXPECT_EQ(table->orderNumber("BYNAME"), 0);
+        EXPECT_EQ(table->orderNumber("DOWN"), 0);
+        ASSERT_TRUE(table->setOrder("NAME"));
+        EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{1, 2, 3}));
+    }
+    EXPECT_EQ(readFile(file("EXTRA.CDX")), damaged);
+}
+
 TEST_F(TableTrustTest, KeysOfRecordsAnEmptyTableDoesNotHaveAreReported)
 {
     // The index of three records beside the table emptied by another program: every key
