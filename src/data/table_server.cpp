@@ -159,10 +159,13 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
         choice.tableCreated = outcome->tableCreated;
         break;
     }
-    case Creation::Anew:
-        if (auto status = dbs::recreateTable(path, decl.layout()); !status)
+    case Creation::Anew: {
+        // Only a table in the private scratch folder skips the wait for the disk.
+        const auto kind = decl.folder == FolderSource::Scratch ? dbs::NewTable::Scratch : dbs::NewTable::Kept;
+        if (auto status = dbs::recreateTable(path, decl.layout(), kind); !status)
             return refuse(status.failure());
         break;
+    }
     case Creation::None:
         break;
     }

@@ -137,9 +137,10 @@ rt::Result<int> seedIfNoRecord(const std::filesystem::path& path, const std::vec
 
 // The table and its index file from the layout when they are missing. A tag build that
 // another station's open refuses names the table; the next open builds the tags.
-rt::Result<dbs::EnsureOutcome> ensureNamed(const std::filesystem::path& path, const dbs::TableLayout& layout)
+rt::Result<dbs::EnsureOutcome> ensureNamed(const std::filesystem::path& path, const dbs::TableLayout& layout,
+                                           dbs::NewTable kind = dbs::NewTable::Kept)
 {
-    auto ensured = dbs::ensureTable(path, layout);
+    auto ensured = dbs::ensureTable(path, layout, kind);
     if (!ensured && (ensured.is(rt::ErrorKind::InUse) || ensured.is(rt::ErrorKind::Locked)))
         return rt::failAs(ensured.failure(), "Der Index der Tabelle " + path.string()
                                                  + " kann nicht aufgebaut werden, solange sie anderswo ge\xF6"
@@ -202,7 +203,9 @@ rt::Result<CreationOutcome> recreateScratch(const TournamentTable& table, const 
         if (auto status = dbs::deleteIndexFile(*existing); !status)
             return status.failure();
     }
-    auto ensured = ensureNamed(path, table.layout());
+    // Only a table in the private scratch folder skips the wait for the disk.
+    const auto kind = table.folder == TableFolder::Scratch ? dbs::NewTable::Scratch : dbs::NewTable::Kept;
+    auto ensured = ensureNamed(path, table.layout(), kind);
     if (!ensured)
         return ensured.failure();
     CreationOutcome outcome;

@@ -20,10 +20,15 @@ std::vector<xbase::FieldDef> engineFields(const TableLayout& layout)
     return fields;
 }
 
-rt::Status createFrom(const std::filesystem::path& path, const TableLayout& layout)
+xbase::CreateSync syncFor(NewTable kind)
+{
+    return kind == NewTable::Scratch ? xbase::CreateSync::Skip : xbase::CreateSync::Durable;
+}
+
+rt::Status createFrom(const std::filesystem::path& path, const TableLayout& layout, NewTable kind)
 {
     return xbase::Table::create(path, engineFields(layout),
-                                layout.codePage == TableCodePage::Ansi);
+                                layout.codePage == TableCodePage::Ansi, syncFor(kind));
 }
 
 rt::Status removeFile(const std::filesystem::path& path);
@@ -132,14 +137,15 @@ std::filesystem::path indexPathFor(const std::filesystem::path& tablePath)
 }
 
 rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath,
-                                      const TableLayout& layout)
+                                      const TableLayout& layout, NewTable kind)
 {
     EnsureOutcome outcome;
     const std::filesystem::path path = existingOrGiven(tablePath);
     if (!findFile(path)) {
         // Another station may make the same table at the same moment: the file is created
         // only when it is still missing, and a table that appeared meanwhile is used as it is.
-        auto created = xbase::Table::createNew(path, engineFields(layout), layout.codePage == TableCodePage::Ansi);
+        auto created = xbase::Table::createNew(path, engineFields(layout), layout.codePage == TableCodePage::Ansi,
+                                               syncFor(kind));
         if (!created)
             return created.failure();
         outcome.tableCreated = *created;
@@ -153,13 +159,13 @@ rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath,
     return outcome;
 }
 
-rt::Status recreateTable(const std::filesystem::path& tablePath, const TableLayout& layout)
+rt::Status recreateTable(const std::filesystem::path& tablePath, const TableLayout& layout, NewTable kind)
 {
     const std::filesystem::path path = existingOrGiven(tablePath);
     if (findFile(path))
         if (auto status = removeFile(path); !status)
             return status;
-    return createFrom(path, layout);
+    return createFrom(path, layout, kind);
 }
 
 rt::Result<ExclusiveTable> ExclusiveTable::hold(const std::filesystem::path& tablePath)

@@ -32,6 +32,12 @@ std::optional<std::filesystem::path> findIndexFile(const std::filesystem::path& 
 // kind NotFound for a missing file and Damaged for a header that cannot be a table's.
 rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tablePath);
 
+// What a table created here is for. A kept table reaches the disk before the create
+// returns. A scratch table lies in the private per-user scratch folder and is deleted and
+// created empty at every open: nothing in it outlives the session, so its create does not
+// wait for the disk.
+enum class NewTable { Kept, Scratch };
+
 struct EnsureOutcome {
     bool tableCreated = false;
     bool indexBuilt = false;
@@ -44,10 +50,11 @@ struct EnsureOutcome {
 // stations may do this at once: the table is created with an exclusive create, so one of
 // them makes it and the others use it; the outcome tells what this call made.
 rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath,
-                                      const TableLayout& layout);
+                                      const TableLayout& layout, NewTable kind = NewTable::Kept);
 
 // Creates the table anew: an existing file is removed first (and only that file).
-rt::Status recreateTable(const std::filesystem::path& tablePath, const TableLayout& layout);
+rt::Status recreateTable(const std::filesystem::path& tablePath, const TableLayout& layout,
+                         NewTable kind = NewTable::Kept);
 
 // A table held for exclusive use (its index file not opened) for whole-table steps that must
 // let nobody in between a check and the step: while it lives, every other open of the table,

@@ -71,7 +71,8 @@ namespace {
 
 // Writes the header of a new, empty table into `file` (held alone) and makes its memo file.
 // A structural index of an earlier table of this name would not match the new one: it goes.
-rt::Status writeEmptyTable(rt::OsFile& file, const std::filesystem::path& path, const DbfHeader& header)
+rt::Status writeEmptyTable(rt::OsFile& file, const std::filesystem::path& path, const DbfHeader& header,
+                           CreateSync sync)
 {
     std::string bytes = encodeHeader(header);
     bytes.push_back(dbf::kEndOfFile);
@@ -87,13 +88,15 @@ rt::Status writeEmptyTable(rt::OsFile& file, const std::filesystem::path& path, 
         std::error_code ec;
         std::filesystem::remove(*stale, ec);
     }
+    if (sync == CreateSync::Skip)
+        return {};
     return file.sync();
 }
 
 }  // namespace
 
 rt::Status Table::create(const std::filesystem::path& requested, const std::vector<FieldDef>& fields,
-                         bool ansi)
+                         bool ansi, CreateSync sync)
 {
     if (auto status = validateFieldDefs(fields); !status)
         return rt::failAs(status.failure(), "Cannot create \"" + requested.string() + "\": " + status.error());
@@ -108,11 +111,11 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
         return rt::fail(rt::ErrorKind::InUse, "Cannot create \"" + path.string() + "\": the table is in use");
     if (auto status = file->truncate(0); !status)
         return status;
-    return writeEmptyTable(*file, path, header);
+    return writeEmptyTable(*file, path, header, sync);
 }
 
 rt::Result<bool> Table::createNew(const std::filesystem::path& requested, const std::vector<FieldDef>& fields,
-                                  bool ansi)
+                                  bool ansi, CreateSync sync)
 {
     if (auto status = validateFieldDefs(fields); !status)
         return rt::failAs(status.failure(), "Cannot create \"" + requested.string() + "\": " + status.error());
@@ -128,7 +131,7 @@ rt::Result<bool> Table::createNew(const std::filesystem::path& requested, const 
     // Held alone while the header is written, so that no one works on a half-made table.
     if (!file.lock(lockscheme::kInUse, 1, true))
         return rt::fail(rt::ErrorKind::InUse, "Cannot create \"" + path.string() + "\": the table is in use");
-    if (auto status = writeEmptyTable(file, path, header); !status)
+    if (auto status = writeEmptyTable(file, path, header, sync); !status)
         return status.failure();
     return true;
 }

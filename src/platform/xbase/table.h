@@ -83,18 +83,23 @@ struct OrderInfo {
     int keyLength = 0;
 };
 
+// Whether creating a table waits until the new file is on the disk. Every create does by
+// default; a table that is deleted and created empty at its next open anyway holds nothing
+// worth the wait.
+enum class CreateSync { Durable, Skip };
+
 class Table : public RecordSource {
 public:
     // Creates an empty table (and its FPT when it has memo fields). `ansi` chooses the
     // code-page mark: true = Windows-1252 (0x03), false = OEM 850 (0x02). An existing file
     // is replaced; a stale structural index beside it is removed.
     static rt::Status create(const std::filesystem::path& path, const std::vector<FieldDef>& fields,
-                             bool ansi);
+                             bool ansi, CreateSync sync = CreateSync::Durable);
     // Creates the table only when no file of that name exists, in one step with the test
     // (exclusive create), so that a table another station has just made is never replaced.
     // True when this call made it; false when a file of that name was there (left alone).
     static rt::Result<bool> createNew(const std::filesystem::path& path, const std::vector<FieldDef>& fields,
-                                      bool ansi);
+                                      bool ansi, CreateSync sync = CreateSync::Durable);
 
     // Opens a table and stands on its first record. The path is found without regard to
     // case. Fails when the file is missing (NotFound), damaged beyond reading (Damaged), or
