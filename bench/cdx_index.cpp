@@ -5,9 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <random>
-#include <unistd.h>
 
 namespace {
 
@@ -17,8 +17,8 @@ constexpr std::uint32_t kRecords = 200000;
 
 std::filesystem::path scratchFile(const char* name)
 {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("velm_cdx_bench_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("velm_cdx_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir / name;
 }
@@ -34,11 +34,15 @@ CdxKeyBuffer makeKeys(int length)
 {
     CdxKeyBuffer keys(length, 'C');
     keys.reserve(kRecords);
-    for (std::uint32_t r = 1; r <= kRecords; ++r) keys.add(makeKey(r, length), r);
+    for (std::uint32_t r = 1; r <= kRecords; ++r)
+        keys.add(makeKey(r, length), r);
     return keys;
 }
 
-CdxTagSpec specFor(int length) { return CdxTagSpec{"NAME", "NAME", "", length, 'C', false, false}; }
+CdxTagSpec specFor(int length)
+{
+    return CdxTagSpec{"NAME", "NAME", "", length, 'C', false, false};
+}
 
 std::unique_ptr<CdxIndex> builtIndex(int length, CdxShare share)
 {
@@ -61,7 +65,8 @@ void BM_CdxBuild(benchmark::State& state)
     for (auto _ : state) {
         auto index = CdxIndex::create(path, CdxShare::Exclusive);
         auto tag = (*index)->addTag(specFor(length), keys);
-        if (!tag) state.SkipWithError(tag.error().c_str());
+        if (!tag)
+            state.SkipWithError(tag.error().c_str());
         (void)(*index)->flush();
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
@@ -75,7 +80,8 @@ void BM_CdxSeekExact(benchmark::State& state)
     CdxCursor cursor(*index, 0);
     std::vector<std::string> wanted;
     std::mt19937 rng(5);
-    for (int i = 0; i < 4096; ++i) wanted.push_back(makeKey(1 + rng() % kRecords, length));
+    for (int i = 0; i < 4096; ++i)
+        wanted.push_back(makeKey(1 + rng() % kRecords, length));
     std::size_t i = 0;
     for (auto _ : state) {
         auto found = cursor.seek(wanted[i++ & 4095]);
@@ -93,16 +99,23 @@ void skipAll(benchmark::State& state, CdxShare share)
     (void)cursor.first();
     for (auto _ : state) {
         (void)cursor.next();
-        if (cursor.eof()) (void)cursor.first();
+        if (cursor.eof())
+            (void)cursor.first();
         benchmark::DoNotOptimize(cursor.recno());
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_CdxSkip(benchmark::State& state) { skipAll(state, CdxShare::Exclusive); }
+void BM_CdxSkip(benchmark::State& state)
+{
+    skipAll(state, CdxShare::Exclusive);
+}
 BENCHMARK(BM_CdxSkip)->Arg(10)->Arg(40);
 
-void BM_CdxSkipShared(benchmark::State& state) { skipAll(state, CdxShare::Shared); }
+void BM_CdxSkipShared(benchmark::State& state)
+{
+    skipAll(state, CdxShare::Shared);
+}
 BENCHMARK(BM_CdxSkipShared)->Arg(10)->Arg(40);
 
 void BM_CdxInsert(benchmark::State& state)

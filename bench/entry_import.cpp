@@ -2,10 +2,10 @@
 // ten competitions, 200 athletes with one horse each) parsed, checked, written into the
 // scratch tables and taken over into an empty fixture event. Target: under 1 s.
 
-#include "scratch_folder.h"
-#include "data/tournament/table_creation.h"
 #include "exchange/entry_import.h"
+#include "data/tournament/table_creation.h"
 #include "platform/runtime/settings.h"
+#include "scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,23 +23,27 @@ constexpr const char* kEvent = "S000000001";
 
 std::string entryFile()
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HorseSport>\n"
-                      "<Generated SoftwareVersion=\"3.0\"/>\n<Show FEIID=\"2026_CI_0001\" TypeCode=\"CSI\">\n"
-                      "<Event FEIID=\"2026_CI_0001_S_S_01\" DisciplineCode=\"S\" CategoryCode=\"S\" Code=\"CSI2*\" "
-                      "StartDate=\"2026-05-17\">\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<HorseSport>\n"
+        "<Generated SoftwareVersion=\"3.0\"/>\n<Show FEIID=\"2026_CI_0001\" TypeCode=\"CSI\">\n"
+        "<Event FEIID=\"2026_CI_0001_S_S_01\" DisciplineCode=\"S\" CategoryCode=\"S\" Code=\"CSI2*\" "
+        "StartDate=\"2026-05-17\">\n";
     for (int c = 1; c <= kCompetitions; ++c)
         xml += "<Competition FEIID=\"2026_CI_0001_S_S_01_" + std::to_string(c) + "\" Name=\"Springen " +
                std::to_string(c) + "\" ScheduleCompetitionNr=\"" + std::to_string(c) + "\"/>\n";
     for (int a = 0; a < kAthletes; ++a)
-        xml += "<AthleteEntry FEIID=\"10" + std::to_string(100000 + a) + "\" Accepted=\"true\"><HorseEntry FEIID=\"104" +
-               std::to_string(10000 + a) + "\" Accepted=\"true\"/></AthleteEntry>\n";
+        xml += "<AthleteEntry FEIID=\"10" + std::to_string(100000 + a) +
+               "\" Accepted=\"true\"><HorseEntry FEIID=\"104" + std::to_string(10000 + a) +
+               "\" Accepted=\"true\"/></AthleteEntry>\n";
     xml += "</Event>\n";
     for (int a = 0; a < kAthletes; ++a)
-        xml += "<Athlete FEIID=\"10" + std::to_string(100000 + a) + "\" FirstName=\"Vorname\" FamilyName=\"Reiter" +
-               std::to_string(a) + "\" Gender=\"F\" BirthDate=\"1990-01-01\" CompetingFor=\"AUT\"/>\n";
+        xml += "<Athlete FEIID=\"10" + std::to_string(100000 + a) +
+               "\" FirstName=\"Vorname\" FamilyName=\"Reiter" + std::to_string(a) +
+               "\" Gender=\"F\" BirthDate=\"1990-01-01\" CompetingFor=\"AUT\"/>\n";
     for (int a = 0; a < kAthletes; ++a)
         xml += "<Horse FEIID=\"104" + std::to_string(10000 + a) + "\" Name=\"Pferd" + std::to_string(a) +
-               "\" Gender=\"Female\" BirthDate=\"2015-01-01\" UELN=\"27600" + std::to_string(1000000000 + a) + "\"/>\n";
+               "\" Gender=\"Female\" BirthDate=\"2015-01-01\" UELN=\"27600" + std::to_string(1000000000 + a) +
+               "\"/>\n";
     xml += "</Show>\n</HorseSport>\n";
     return xml;
 }

@@ -17,12 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QWidget>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -33,7 +33,9 @@ using velm::bench::ScratchFolder;
 
 class BenchHost : public events::EventHost {
 public:
-    BenchHost(fs::path data, fs::path program) : data_(std::move(data), "S000000001"), program_(std::move(program)) {}
+    BenchHost(fs::path data, fs::path program)
+        : data_(std::move(data), "S000000001"), program_(std::move(program))
+    {}
     const data::DataHost& dataHost() const override { return data_; }
     QWidget* ownerWindow() override { return &window_; }
     std::string activeEventName() const override { return "Aktiv"; }
@@ -90,7 +92,9 @@ struct Installation {
         fs::create_directories(program / "BCKData");
         fs::create_directories(data);
         const char* bench = std::getenv("VELM_BENCH_BIN");
-        const fs::path packer = bench ? fs::path(bench) / "VelmZip" : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "VelmZip";
+        const fs::path packer =
+            bench ? fs::path(bench) / "VelmZip"
+                  : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "VelmZip";
         fs::create_symlink(packer, program / "VelmZip");
     }
     fs::path program;

@@ -9,14 +9,14 @@
 #include "data/prstamm.h"
 #include "exams/exam_host.h"
 #include "exams/result_window.h"
-#include "platform/runtime/settings.h"
 #include "offscreen_main.h"
+#include "platform/runtime/settings.h"
 #include "scratch_folder.h"
 #include "toolkit/sle_numeric.h"
 
+#include <benchmark/benchmark.h>
 #include <QListWidget>
 #include <QWidget>
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,8 +76,8 @@ struct DataFolder {
         host.setEventNumber("S000000001");
         data::ABZEICHENTYP types(host);
         data::NOTFOL sequences(host);
-        if (!data::seedIfCreated(types, data::badgeTypeSeedRows())
-            || !data::seedIfCreated(sequences, data::markSequenceSeedRows()))
+        if (!data::seedIfCreated(types, data::badgeTypeSeedRows()) ||
+            !data::seedIfCreated(sequences, data::markSequenceSeedRows()))
             std::abort();
         data::PRSTAMM exams(host);
         for (int exam = 1; exam <= kExams; ++exam) {

@@ -13,10 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -101,7 +101,9 @@ void fillEvent(const data::DataHost& host)
         results.VNAME("J\xF6rg");
         results.NNAME("M\xFCller & S\xF6hne " + std::to_string(i));
         results.SEX(i % 2 ? "W" : "M");
-        results.STRASSE("Hauptstra\xDF" "e 1");
+        results.STRASSE(
+            "Hauptstra\xDF"
+            "e 1");
         results.ORT("M\xFCnster");
         results.KFSA(i % 3 ? "" : "1");
         results.BESTANDEN(i % 4 != 0);

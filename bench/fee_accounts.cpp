@@ -38,7 +38,8 @@ std::unique_ptr<dbs::DbServer> openTable(const std::filesystem::path& folder, st
     const auto* table = data::tournament::findTable(className);
     if (!table || !data::tournament::createFromLayout(*table, folder, kEvent))
         std::abort();
-    auto server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{*data::tournament::pathIn(*table, folder, kEvent), true, false});
+    auto server = std::make_unique<dbs::DbServer>(
+        dbs::OpenSpec{*data::tournament::pathIn(*table, folder, kEvent), true, false});
     if (!server->isOpen())
         std::abort();
     return server;
@@ -118,7 +119,8 @@ void BM_PreCaptureOverview(benchmark::State& state)
     for (auto _ : state) {
         if (!tournament::fees::MAKEDB2(scratch))
             std::abort();
-        dbs::DbServer accounts(dbs::OpenSpec{scratch / std::string(tournament::fees::kScratchAccountFile), false, false});
+        dbs::DbServer accounts(
+            dbs::OpenSpec{scratch / std::string(tournament::fees::kScratchAccountFile), false, false});
         benchmark::DoNotOptimize(tournament::fees::GETABRECHNUNGSDATEN3(e.tables, accounts));
     }
 }

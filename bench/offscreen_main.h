@@ -5,8 +5,8 @@
 #include "platform/gui/application.h"
 #include "platform/gui/message_box.h"
 
-#include <QByteArray>
 #include <benchmark/benchmark.h>
+#include <QByteArray>
 
 namespace velm::bench {
 

@@ -9,22 +9,22 @@
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
 #include "data/ve.h"
+#include "offscreen_main.h"
 #include "persons/judge_archive.h"
 #include "persons/participant_archive.h"
 #include "persons/participant_dialog.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
-#include "offscreen_main.h"
 #include "scratch_folder.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QCheckBox>
-#include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "platform/runtime/settings.h"
 #include "platform/xbase/table.h"
 
-#include <QWidget>
 #include <benchmark/benchmark.h>
+#include <QWidget>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -27,7 +27,8 @@ public:
     ScratchFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "velm-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
         path_ = pattern;
     }
     ~ScratchFolder() { std::filesystem::remove_all(path_); }
@@ -44,23 +45,39 @@ void fillScratchTable(int count)
     std::vector<xbase::FieldDef> fields;
     for (const dbs::FieldDef& field : data::QMPTEMP::LAYOUT().fields)
         fields.push_back({field.name, field.type, field.length, field.decimals});
-    if (!xbase::Table::create(file, fields, true)) std::abort();
+    if (!xbase::Table::create(file, fields, true))
+        std::abort();
     auto table = xbase::Table::open(file, xbase::OpenOptions{.shared = false});
-    if (!table) std::abort();
+    if (!table)
+        std::abort();
     for (int n = 1; n <= count; ++n) {
         xbase::Table& t = **table;
-        if (!t.append()) std::abort();
-        const std::pair<const char*, std::string> texts[] = {
-            {"STARTNUM", std::to_string(n)}, {"VNAME", "J\xFCrgen"}, {"NNAME", "M\xFCller " + std::to_string(n)},
-            {"GEBURT", "07.03.2001"}, {"VEREIN", "RV Gr\xFCnwald"}, {"PFERD", "Sternschnuppe"},
-            {"VANAME", "Fr\xFChjahrspr\xFC" "fung"}, {"VAORT", "Musterort"}, {"PRFBEZ", "Reitabzeichen 4"},
-            {"DRUBEZ", "Reitabzeichen RA 4"}, {"RICHTER1", "Hans Richter"}, {"RICHTER2", "Erika Muster"},
-            {"HEAD1", "Dressur"}, {"FELD1", "7.5"}};
+        if (!t.append())
+            std::abort();
+        const std::pair<const char*, std::string> texts[] = {{"STARTNUM", std::to_string(n)},
+                                                             {"VNAME", "J\xFCrgen"},
+                                                             {"NNAME", "M\xFCller " + std::to_string(n)},
+                                                             {"GEBURT", "07.03.2001"},
+                                                             {"VEREIN", "RV Gr\xFCnwald"},
+                                                             {"PFERD", "Sternschnuppe"},
+                                                             {"VANAME",
+                                                              "Fr\xFChjahrspr\xFC"
+                                                              "fung"},
+                                                             {"VAORT", "Musterort"},
+                                                             {"PRFBEZ", "Reitabzeichen 4"},
+                                                             {"DRUBEZ", "Reitabzeichen RA 4"},
+                                                             {"RICHTER1", "Hans Richter"},
+                                                             {"RICHTER2", "Erika Muster"},
+                                                             {"HEAD1", "Dressur"},
+                                                             {"FELD1", "7.5"}};
         for (const auto& [field, value] : texts)
-            if (!t.fieldPut(field, value)) std::abort();
-        if (!t.fieldPut("BESTANDEN", true) || !t.fieldPut("DATUM", *rt::Date::fromYmd(2026, 5, 9))) std::abort();
+            if (!t.fieldPut(field, value))
+                std::abort();
+        if (!t.fieldPut("BESTANDEN", true) || !t.fieldPut("DATUM", *rt::Date::fromYmd(2026, 5, 9)))
+            std::abort();
     }
-    if (!(*table)->commit()) std::abort();
+    if (!(*table)->commit())
+        std::abort();
 }
 
 std::string templatePath(const char* name)

@@ -37,17 +37,18 @@ dbs::TableLayout named(dbs::TableLayout layout, const char* fileName)
 const dbs::TableLayout& startersLayout()
 {
     static const dbs::TableLayout layout = [] {
-        dbs::TableLayout l{"S000000001vapr.dbf",
-                           {},
-                           {{"VNUMMER", "PRNUM+ABTEILUNG+KOPFNR+RPNR"}, {"VIERG", "PRNUM+ABTEILUNG+ERGVISUMME"}}};
+        dbs::TableLayout l{
+            "S000000001vapr.dbf",
+            {},
+            {{"VNUMMER", "PRNUM+ABTEILUNG+KOPFNR+RPNR"}, {"VIERG", "PRNUM+ABTEILUNG+ERGVISUMME"}}};
         for (const auto& [name, width] : std::vector<std::pair<const char*, int>>{
-                 {"PRNUM", 2}, {"ABTEILUNG", 1}, {"KOPFNR", 4}, {"RPNR", 6}, {"MANUM", 2}, {"SBEREIT", 1},
-                 {"AK", 1}, {"ZUSATZPL", 2}, {"STECHEN", 1}, {"AUSGRUND", 1}, {"ZEIT1", 8}, {"ZEIT2", 8},
-                 {"ZEIT3", 8}, {"ZEIT4", 8}, {"ZEIT5", 8}, {"ZEITFEHL1", 8}, {"ZEITFEHL2", 8}, {"ZEITFEHL3", 8},
-                 {"ZEITFEHL4", 8}, {"ZEITFEHL5", 8}, {"FEHLER", 8}, {"FEHLER2", 8}, {"FEHLER3", 8},
-                 {"FEHLER4", 8}, {"FEHLER5", 8}, {"DRE_H", 10}, {"ERGVISUMME", 81}, {"PLATZ", 3},
-                 {"TLPLATZ", 3}, {"TEILABT", 1}, {"GEWINN", 6}, {"MASTREICH", 10}, {"STARTNUM", 3},
-                 {"STARTDS", 8}})
+                 {"PRNUM", 2},     {"ABTEILUNG", 1},   {"KOPFNR", 4},    {"RPNR", 6},      {"MANUM", 2},
+                 {"SBEREIT", 1},   {"AK", 1},          {"ZUSATZPL", 2},  {"STECHEN", 1},   {"AUSGRUND", 1},
+                 {"ZEIT1", 8},     {"ZEIT2", 8},       {"ZEIT3", 8},     {"ZEIT4", 8},     {"ZEIT5", 8},
+                 {"ZEITFEHL1", 8}, {"ZEITFEHL2", 8},   {"ZEITFEHL3", 8}, {"ZEITFEHL4", 8}, {"ZEITFEHL5", 8},
+                 {"FEHLER", 8},    {"FEHLER2", 8},     {"FEHLER3", 8},   {"FEHLER4", 8},   {"FEHLER5", 8},
+                 {"DRE_H", 10},    {"ERGVISUMME", 81}, {"PLATZ", 3},     {"TLPLATZ", 3},   {"TEILABT", 1},
+                 {"GEWINN", 6},    {"MASTREICH", 10},  {"STARTNUM", 3},  {"STARTDS", 8}})
             l.fields.push_back({name, 'C', width, 0});
         return l;
     }();
@@ -94,36 +95,56 @@ struct Event {
         if (!dbs::ensureTable(teamResults, named(data::tournament::teamResultsLayout(), "S000000001MS.DBF")))
             std::abort();
         riders->SETORDER(2);
-        for (dbs::DbServer* table : {va.get(), pr.get(), pr1.get(), starters.get(), riders.get(), horses.get(), teams.get()}) {
+        for (dbs::DbServer* table :
+             {va.get(), pr.get(), pr1.get(), starters.get(), riders.get(), horses.get(), teams.get()}) {
             table->CONCURRENCYCONTROL(dbs::ccNone);
             if (!table->FLOCK())
                 std::abort();
         }
-        add(*va, {{"VNR", "000000001"}, {"BEGINN", "20260509"}, {"DAUER", "3"}, {"SHOW_ID", "2026_CI_0042"},
-                  {"ID_JMP", "2026_CI_0042_S"}, {"NF_JMP", "GER"}, {"CURRENCY", "EUR"}});
+        add(*va, {{"VNR", "000000001"},
+                  {"BEGINN", "20260509"},
+                  {"DAUER", "3"},
+                  {"SHOW_ID", "2026_CI_0042"},
+                  {"ID_JMP", "2026_CI_0042_S"},
+                  {"NF_JMP", "GER"},
+                  {"CURRENCY", "EUR"}});
         for (int t = 1; t <= 10; ++t)
             add(*teams, {{"MANUM", number(t, 2)}, {"NATCODE", t % 2 ? "GER" : "NED"}});
         for (int c = 1; c <= kCompetitions; ++c) {
             const std::string prnr = number(c, 2);
-            add(*pr, {{"VNR", "000000001"}, {"PRNR", prnr}, {"ABTLG", " "}, {"FEI", "1"}, {"MAEI", c > 18 ? "M" : " "},
-                      {"FEI_ID", "2026_CI_0042_S_" + prnr}, {"FEI_CODE", c <= 10 ? "C1" : "C2"},
+            add(*pr, {{"VNR", "000000001"},
+                      {"PRNR", prnr},
+                      {"ABTLG", " "},
+                      {"FEI", "1"},
+                      {"MAEI", c > 18 ? "M" : " "},
+                      {"FEI_ID", "2026_CI_0042_S_" + prnr},
+                      {"FEI_CODE", c <= 10 ? "C1" : "C2"},
                       {"RNAME", "Competition " + prnr}});
-            add(*pr1, {{"VNR", "000000001"}, {"PRNR", prnr}, {"ABTLG", " "}, {"PRART", "SPS"}, {"STECHYN", "J"}});
+            add(*pr1,
+                {{"VNR", "000000001"}, {"PRNR", prnr}, {"ABTLG", " "}, {"PRART", "SPS"}, {"STECHYN", "J"}});
             for (int s = 0; s < kStartersPerCompetition; ++s) {
                 const int head = (c - 1) * kStartersPerCompetition + s + 1;
-                add(*starters, {{"PRNUM", prnr}, {"ABTEILUNG", " "}, {"KOPFNR", number(head, 4)},
-                                {"RPNR", number(head, 6)}, {"SBEREIT", "\x11"},
-                                {"MANUM", c > 18 ? number(s % 10 + 1, 2) : "  "},
-                                {"ZEIT1", rt::AllTrim(rt::Str(60 + (head % 37) * 0.37, 0, 2))},
-                                {"FEHLER", std::to_string((head % 4) * 4)},
-                                {"ZEIT3", s % 9 == 0 ? rt::AllTrim(rt::Str(35 + (head % 11) * 0.41, 0, 2)) : ""}});
-                add(*riders, {{"RPNR", number(head, 7)}, {"NAME", "Rider" + std::to_string(head) + ", Anna"},
-                              {"FEINR", std::to_string(10000000 + head)}, {"FEINAT", "GER"}});
-                add(*horses, {{"KOPFNR", number(head, 4)}, {"PFNAM", "Horse " + std::to_string(head)},
+                add(*starters,
+                    {{"PRNUM", prnr},
+                     {"ABTEILUNG", " "},
+                     {"KOPFNR", number(head, 4)},
+                     {"RPNR", number(head, 6)},
+                     {"SBEREIT", "\x11"},
+                     {"MANUM", c > 18 ? number(s % 10 + 1, 2) : "  "},
+                     {"ZEIT1", rt::AllTrim(rt::Str(60 + (head % 37) * 0.37, 0, 2))},
+                     {"FEHLER", std::to_string((head % 4) * 4)},
+                     {"ZEIT3", s % 9 == 0 ? rt::AllTrim(rt::Str(35 + (head % 11) * 0.41, 0, 2)) : ""}});
+                add(*riders, {{"RPNR", number(head, 7)},
+                              {"NAME", "Rider" + std::to_string(head) + ", Anna"},
+                              {"FEINR", std::to_string(10000000 + head)},
+                              {"FEINAT", "GER"}});
+                add(*horses, {{"KOPFNR", number(head, 4)},
+                              {"PFNAM", "Horse " + std::to_string(head)},
                               {"FEINR2", "104XY" + std::to_string(head)}});
             }
         }
-        for (dbs::DbServer* table : {va.get(), pr.get(), pr1.get(), starters.get(), riders.get(), horses.get(), teams.get()}) {
+        for (dbs::DbServer* table :
+             {va.get(), pr.get(), pr1.get(), starters.get(), riders.get(), horses.get(), teams.get()}) {
             table->COMMIT();
             table->UNLOCK();
             table->CONCURRENCYCONTROL(dbs::ccOptimistic);
@@ -167,7 +188,8 @@ void computeAndExportJumpingEvent(benchmark::State& state)
             const std::string prnr = number(c, 2);
             entry.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(prnr));
             entry.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(prnr));
-            tournament::results::SPRINGERGEBNIS result(settings, entry, silent, [&] { return event.openTeamResults(); });
+            tournament::results::SPRINGERGEBNIS result(settings, entry, silent,
+                                                       [&] { return event.openTeamResults(); });
             std::vector<std::uint32_t> records;
             for (entry.GOTOP(); !entry.eof(); entry.SKIP())
                 records.push_back(entry.RECNO());
@@ -185,8 +207,8 @@ void computeAndExportJumpingEvent(benchmark::State& state)
         entry.clearScope();
 
         event.starters->SETORDER(2);
-        exchange::GENXML writer({*event.va, *event.pr, *event.pr1, *event.starters, *event.riders, *event.horses,
-                                 *event.teams, [&] { return event.openTeamResults(); }},
+        exchange::GENXML writer({*event.va, *event.pr, *event.pr1, *event.starters, *event.riders,
+                                 *event.horses, *event.teams, [&] { return event.openTeamResults(); }},
                                 boxes);
         exchange::ResultExportRequest request;
         request.kind = "JMP";

@@ -12,7 +12,10 @@ namespace {
 
 using namespace velm::rt;
 
-const std::string kName = "M\xFCller-L\xFC" "denscheidt, Stra\xDF" "e 12            ";
+const std::string kName =
+    "M\xFCller-L\xFC"
+    "denscheidt, Stra\xDF"
+    "e 12            ";
 
 void BM_Upper(benchmark::State& state)
 {

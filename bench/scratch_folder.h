@@ -2,11 +2,11 @@
 // A temporary folder of its own for one benchmark program, removed with its contents at
 // the end.
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace velm::bench {
 

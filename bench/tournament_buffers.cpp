@@ -69,7 +69,8 @@ void scopedFaultsPerStarter(benchmark::State& state)
                 total += dbs::asText(faults.HIFEHLER()) == "AUS" ? 0 : 4;
     }
     benchmark::DoNotOptimize(total);
-    state.counters["starters/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["starters/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(scopedFaultsPerStarter);
 

@@ -3,8 +3,8 @@
 // of the starter table through its server (target 1,000 opens/s).
 
 #include "data/tournament/competition_key.h"
-#include "data/tournament/starter_table.h"
 #include "data/tournament/starter_lookups.h"
+#include "data/tournament/starter_table.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"

@@ -19,7 +19,7 @@ using velm::xbase::SourceField;
 class RecordBlock : public RecordSource {
 public:
     RecordBlock()
-        : fields_{{"PRNUM", 'C', 2, 0},     {"ABTEILUNG", 'C', 1, 0}, {"STARTNAM", 'C', 40, 0},
+        : fields_{{"PRNUM", 'C', 2, 0},      {"ABTEILUNG", 'C', 1, 0}, {"STARTNAM", 'C', 40, 0},
                   {"PSTARTNAM", 'C', 40, 0}, {"SUCHNAME", 'C', 10, 0}, {"BETRAG", 'N', 10, 2},
                   {"GEBDAT", 'D', 8, 0},     {"AKTIV", 'L', 1, 0}}
     {
@@ -89,9 +89,9 @@ RecordBlock& records()
 }
 
 const char* const kKeys[] = {
-    "SUCHNAME",                                                  // 10-character key
-    "PRNUM+ABTEILUNG+LEFT(STARTNAM,33)+LEFT(PSTARTNAM,33)",      // 69-character key
-    "PRNUM+ABTEILUNG+STARTNAM",                                  // 43-character key
+    "SUCHNAME",                                              // 10-character key
+    "PRNUM+ABTEILUNG+LEFT(STARTNAM,33)+LEFT(PSTARTNAM,33)",  // 69-character key
+    "PRNUM+ABTEILUNG+STARTNAM",                              // 43-character key
     "UPPER(STARTNAM)",
     "BETRAG",
     "DTOS(GEBDAT)+SUCHNAME",

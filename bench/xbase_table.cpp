@@ -13,13 +13,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -68,7 +68,8 @@ void check(const velm::rt::Status& status)
 void makeTable(const std::filesystem::path& path, int keyLength, int records, bool indexed,
                bool withDeleted = false)
 {
-    check(Table::create(path, {{"KEY", 'C', keyLength, 0}, {"AMOUNT", 'N', 10, 2}, {"NOTE", 'C', 20, 0}}, true));
+    check(Table::create(path, {{"KEY", 'C', keyLength, 0}, {"AMOUNT", 'N', 10, 2}, {"NOTE", 'C', 20, 0}},
+                        true));
     auto table = openTable(path, false);
     for (int i = 0; i < records; ++i) {
         check(table->append());
@@ -244,6 +245,11 @@ BENCHMARK(BM_IndexBuild)->Apply(keyAndShare)->Iterations(3);
 BENCHMARK(BM_Seek)->Apply(keyAndEveryUse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkipInOrder)->Apply(keyAndEveryUse)->Iterations(5);
 BENCHMARK(BM_Open)->Apply(keyAndShare);
-BENCHMARK(BM_Pack)->Args({10, 0})->Args({40, 0})->ArgNames({"key", "use"})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pack)
+    ->Args({10, 0})
+    ->Args({40, 0})
+    ->ArgNames({"key", "use"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -21,8 +21,14 @@ constexpr int kRecords = 100000;
 void makeTable(const std::filesystem::path& path)
 {
     dbs::TableLayout layout{"BIG.DBF",
-                            {{"NAME", 'C', 30, 0}, {"CITY", 'C', 20, 0}, {"COUNT", 'N', 6, 0}, {"PRICE", 'N', 10, 2},
-                             {"BORN", 'D', 8, 0}, {"PAID", 'L', 1, 0}, {"CODE", 'C', 8, 0}, {"SUM", 'N', 12, 2}},
+                            {{"NAME", 'C', 30, 0},
+                             {"CITY", 'C', 20, 0},
+                             {"COUNT", 'N', 6, 0},
+                             {"PRICE", 'N', 10, 2},
+                             {"BORN", 'D', 8, 0},
+                             {"PAID", 'L', 1, 0},
+                             {"CODE", 'C', 8, 0},
+                             {"SUM", 'N', 12, 2}},
                             {},
                             dbs::TableCodePage::Ansi};
     if (!dbs::recreateTable(path, layout))

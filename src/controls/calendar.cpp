@@ -45,14 +45,9 @@ PECALENDAR::PECALENDAR(QWidget* owner, QPoint origin, QSize size) : QWidget(owne
     shownYear_ = current_.year();
     shownMonth_ = current_.month();
     switch (QLocale::system().firstDayOfWeek()) {
-    case Qt::Monday:
-        firstDay_ = 2;
-        break;
-    case Qt::Sunday:
-        firstDay_ = 1;
-        break;
-    default:
-        break;
+    case Qt::Monday: firstDay_ = 2; break;
+    case Qt::Sunday: firstDay_ = 1; break;
+    default: break;
     }
     layoutHeader();
 }
@@ -213,8 +208,9 @@ void PECALENDAR::paintEvent(QPaintEvent*)
     dc.drawLine(right, 0, right, kHeaderHeight - 1);
     dc.drawLine(right, kHeaderHeight - 1, 0, kHeaderHeight - 1);
     dc.setPen(colours.color(QPalette::WindowText));
-    dc.drawText(rcMonth_.topLeft() + QPoint(0, fontMetrics().ascent()),
-                monthName(current_.month()) + QLatin1Char(' ') + QStringLiteral("%1").arg(current_.year(), 4));
+    dc.drawText(
+        rcMonth_.topLeft() + QPoint(0, fontMetrics().ascent()),
+        monthName(current_.month()) + QLatin1Char(' ') + QStringLiteral("%1").arg(current_.year(), 4));
     // grid lines
     for (int i = 1; i <= 6; ++i) {
         const int y = kHeaderHeight + i * ch;

@@ -28,8 +28,7 @@ const gui::MenuSpec kDateMenu{.name = "PEDateSleContextMenu", .items = kDateMenu
 
 FILESLE::FILESLE(QWidget* owner, int id, QPoint origin, QSize size, std::uint32_t style)
     : RIGHTSLE(owner, id, origin, size, style)
-{
-}
+{}
 
 void FILESLE::MOUSEBUTTONDOUBLECLICK()
 {
@@ -37,7 +36,8 @@ void FILESLE::MOUSEBUTTONDOUBLECLICK()
     request.owner = window();
     request.fileName = TEXTVALUE();
     request.filters = XFILTER ? *XFILTER : std::vector<gui::FileFilter>{{"All FIles", "*.*"}};
-    const gui::FileDialogAnswer answer = LOPENDIALOG ? gui::openFileDialog(request) : gui::saveAsDialog(request);
+    const gui::FileDialogAnswer answer =
+        LOPENDIALOG ? gui::openFileDialog(request) : gui::saveAsDialog(request);
     if (answer.accepted && !answer.path.empty())
         setTEXTVALUE(answer.path);
 }
@@ -107,10 +107,13 @@ void DATEPB::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     OLINKEDEDIT.setFocus();
     // The calendar opens after this handler, as the edit's double-click would open it.
-    QMetaObject::invokeMethod(&OLINKEDEDIT, [edit = QPointer<RIGHTSLE>(&OLINKEDEDIT)] {
-        if (edit)
-            edit->MOUSEBUTTONDOUBLECLICK();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &OLINKEDEDIT,
+        [edit = QPointer<RIGHTSLE>(&OLINKEDEDIT)] {
+            if (edit)
+                edit->MOUSEBUTTONDOUBLECLICK();
+        },
+        Qt::QueuedConnection);
 }
 
 // --- search edits
@@ -200,17 +203,13 @@ TIMERSLE& TIMERSLE::TIMER()
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
         break;
     }
-    case 1:
-        std::snprintf(text, sizeof text, "%d", elapsed);
-        break;
-    case 2:
-        std::snprintf(text, sizeof text, "%d", elapsed / 60);
-        break;
+    case 1: std::snprintf(text, sizeof text, "%d", elapsed); break;
+    case 2: std::snprintf(text, sizeof text, "%d", elapsed / 60); break;
     case 3:
-        std::snprintf(text, sizeof text, "%.2f", std::round((secondsDone_ + current - startSeconds_) / 60 * 100) / 100);
+        std::snprintf(text, sizeof text, "%.2f",
+                      std::round((secondsDone_ + current - startSeconds_) / 60 * 100) / 100);
         break;
-    default:
-        return *this;
+    default: return *this;
     }
     setTEXTVALUE(text);
     return *this;

@@ -10,8 +10,13 @@ namespace velm::controls {
 class MYHOVERDATAWINDOW : public HOVERDATAWINDOW, public toolkit::BrowseKeyOwner {
     Q_OBJECT
 public:
-    explicit MYHOVERDATAWINDOW(QWidget* parent = nullptr) : HOVERDATAWINDOW(parent), hook_(this, this, this) {}
-    MYHOVERDATAWINDOW* HANDLEBROWSEKEYS() { hook_.HANDLEBROWSEKEYS(); return this; }
+    explicit MYHOVERDATAWINDOW(QWidget* parent = nullptr) : HOVERDATAWINDOW(parent), hook_(this, this, this)
+    {}
+    MYHOVERDATAWINDOW* HANDLEBROWSEKEYS()
+    {
+        hook_.HANDLEBROWSEKEYS();
+        return this;
+    }
     const toolkit::BrowseKeyHook& browseKeyHook() const { return hook_; }
 
 private:

@@ -192,8 +192,7 @@ void HOVERBUTTON::__DRAWBITMAP(QPainter& dc, QRect rect, const QBrush& brush, QR
     }
     if (buttonDown_)
         ++x, ++y;
-    const QRect covered = stretch_ ? QRect(QPoint(x, y), QPoint(W - x - 1, H - y - 1))
-                                   : QRect(x, y, bw, bh);
+    const QRect covered = stretch_ ? QRect(QPoint(x, y), QPoint(W - x - 1, H - y - 1)) : QRect(x, y, bw, bh);
     dc.setClipRegion(QRegion(inner).subtracted(QRegion(covered)), Qt::IntersectClip);
     dc.fillRect(inner, brush);
     dc.restore();
@@ -308,8 +307,7 @@ void HOVERBUTTON::__DRAWICON(QPainter& dc, QRect rect, QRect& T, std::uint32_t s
         x = (T.left() + right() - cx) >> 1;
         y = SETINLIMITS(y, 2, H - cy - 2);
         break;
-    default:
-        break;
+    default: break;
     }
     if (buttonDown_)
         ++x, ++y;

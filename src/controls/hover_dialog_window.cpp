@@ -9,8 +9,7 @@ namespace velm::controls {
 
 HOVERDIALOGWINDOW::HOVERDIALOGWINDOW(const gui::DialogSpec& spec, QWidget* owner, gui::DialogMode mode)
     : ResourceDialog(spec, owner, mode), tooltips_(this)
-{
-}
+{}
 
 HOVERDIALOGWINDOW* HOVERDIALOGWINDOW::ENDDIALOG(long long nResult)
 {

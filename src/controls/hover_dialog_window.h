@@ -18,7 +18,7 @@
 namespace velm::controls {
 
 // Command ids the hover dialog acts on.
-inline constexpr int kCancelCommand = 2;        // IDCANCEL
+inline constexpr int kCancelCommand = 2;            // IDCANCEL
 inline constexpr int kPrivateCloseCommand = 0x463;  // posted by ENDDIALOG
 
 class HOVERDIALOGWINDOW : public gui::ResourceDialog {

@@ -84,7 +84,8 @@ QImage COPYGRAYBITMAP(const QImage& bitmap)
         return bitmap;
     const bool fiveSixFive = bitmap.format() == QImage::Format_RGB16;
     const QImage source = fiveSixFive ? bitmap : bitmap.convertToFormat(QImage::Format_RGB32);
-    const DibLayout layout{.width = source.width(), .height = source.height(),
+    const DibLayout layout{.width = source.width(),
+                           .height = source.height(),
                            .bitCount = fiveSixFive ? 16 : 32,
                            .redMask = fiveSixFive ? 0xF800u : 0x00FF0000u,
                            .greenMask = fiveSixFive ? 0x07E0u : 0x0000FF00u,
@@ -92,7 +93,8 @@ QImage COPYGRAYBITMAP(const QImage& bitmap)
     // QImage rows are 32-bit aligned like DIB rows, so its scan lines can be read directly.
     std::vector<std::uint8_t> bits(static_cast<std::size_t>(layout.rowBytes()) * layout.height);
     for (int y = 0; y < layout.height; ++y)
-        std::copy_n(source.constScanLine(y), layout.rowBytes(), bits.data() + static_cast<std::size_t>(y) * layout.rowBytes());
+        std::copy_n(source.constScanLine(y), layout.rowBytes(),
+                    bits.data() + static_cast<std::size_t>(y) * layout.rowBytes());
     QImage gray(layout.width, layout.height, QImage::Format_Indexed8);
     QList<QRgb> table(256);
     for (int i = 0; i < 256; ++i)

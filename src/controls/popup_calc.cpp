@@ -23,11 +23,20 @@ constexpr int kMemoryId = 131;
 constexpr ControlSpec key(int id, std::string_view name, std::string_view caption, int x, int y, int w = 20,
                           int h = 18, std::uint32_t style = 0)
 {
-    return {.id = id, .kind = ControlKind::PushButton, .name = name, .caption = caption, .x = x, .y = y,
-            .width = w, .height = h, .font = kKeyFont, .style = style};
+    return {.id = id,
+            .kind = ControlKind::PushButton,
+            .name = name,
+            .caption = caption,
+            .x = x,
+            .y = y,
+            .width = w,
+            .height = h,
+            .font = kKeyFont,
+            .style = style};
 }
 
 // The dialog "PopUpCalc" (dialog units).
+// clang-format off
 const ControlSpec kCalcControls[] = {
     {.id = kDisplayId, .kind = ControlKind::Custom, .name = "DISPLAYZ", .x = 6, .y = 6, .width = 126,
      .height = 17, .font = kDisplayFont},
@@ -66,25 +75,49 @@ const ControlSpec kCalcControls[] = {
     {.id = kMemoryId, .kind = ControlKind::FixedText, .name = "MEMTEXT", .caption = "Memory Content", .x = 40,
      .y = 28, .width = 94, .height = 10, .style = gui::style::RightAligned},
 };
+// clang-format on
 
-const gui::DialogSpec kCalcDialog{.name = "POPUPCALC", .caption = "Calculator", .x = 54, .y = 34, .width = 138,
-                                  .height = 201, .background = gui::Rgb{190, 220, 190},
+const gui::DialogSpec kCalcDialog{.name = "POPUPCALC",
+                                  .caption = "Calculator",
+                                  .x = 54,
+                                  .y = 34,
+                                  .width = 138,
+                                  .height = 201,
+                                  .background = gui::Rgb{190, 220, 190},
                                   .controls = kCalcControls};
 
 const gui::MethodTable<POPUPCALC>& methods()
 {
     static const gui::MethodTable<POPUPCALC> table{
-        {"B0", &POPUPCALC::B0}, {"B1", &POPUPCALC::B1}, {"B2", &POPUPCALC::B2}, {"B3", &POPUPCALC::B3},
-        {"B4", &POPUPCALC::B4}, {"B5", &POPUPCALC::B5}, {"B6", &POPUPCALC::B6}, {"B7", &POPUPCALC::B7},
-        {"B8", &POPUPCALC::B8}, {"B9", &POPUPCALC::B9}, {"BDOT", &POPUPCALC::BDOT},
-        {"BPLUS", &POPUPCALC::BPLUS}, {"BMINUS", &POPUPCALC::BMINUS}, {"BTIMES", &POPUPCALC::BTIMES},
-        {"BDIVIDE", &POPUPCALC::BDIVIDE}, {"BEQUALS", &POPUPCALC::BEQUALS}, {"BPOWER", &POPUPCALC::BPOWER},
-        {"BPERCENT", &POPUPCALC::BPERCENT}, {"BSQUAREROOT", &POPUPCALC::BSQUAREROOT},
-        {"BINVERT", &POPUPCALC::BINVERT}, {"BPLUSMINUS", &POPUPCALC::BPLUSMINUS},
-        {"BCLEARENTRY", &POPUPCALC::BCLEARENTRY}, {"BCLEAR", &POPUPCALC::BCLEAR},
-        {"BMEMRECALL", &POPUPCALC::BMEMRECALL}, {"BMEMPLUS", &POPUPCALC::BMEMPLUS},
-        {"BMEMMINUS", &POPUPCALC::BMEMMINUS}, {"BMEMTIMES", &POPUPCALC::BMEMTIMES},
-        {"BMEMCLEAR", &POPUPCALC::BMEMCLEAR}, {"SAVEEXITBUTTON", &POPUPCALC::SAVEEXITBUTTON},
+        {"B0", &POPUPCALC::B0},
+        {"B1", &POPUPCALC::B1},
+        {"B2", &POPUPCALC::B2},
+        {"B3", &POPUPCALC::B3},
+        {"B4", &POPUPCALC::B4},
+        {"B5", &POPUPCALC::B5},
+        {"B6", &POPUPCALC::B6},
+        {"B7", &POPUPCALC::B7},
+        {"B8", &POPUPCALC::B8},
+        {"B9", &POPUPCALC::B9},
+        {"BDOT", &POPUPCALC::BDOT},
+        {"BPLUS", &POPUPCALC::BPLUS},
+        {"BMINUS", &POPUPCALC::BMINUS},
+        {"BTIMES", &POPUPCALC::BTIMES},
+        {"BDIVIDE", &POPUPCALC::BDIVIDE},
+        {"BEQUALS", &POPUPCALC::BEQUALS},
+        {"BPOWER", &POPUPCALC::BPOWER},
+        {"BPERCENT", &POPUPCALC::BPERCENT},
+        {"BSQUAREROOT", &POPUPCALC::BSQUAREROOT},
+        {"BINVERT", &POPUPCALC::BINVERT},
+        {"BPLUSMINUS", &POPUPCALC::BPLUSMINUS},
+        {"BCLEARENTRY", &POPUPCALC::BCLEARENTRY},
+        {"BCLEAR", &POPUPCALC::BCLEAR},
+        {"BMEMRECALL", &POPUPCALC::BMEMRECALL},
+        {"BMEMPLUS", &POPUPCALC::BMEMPLUS},
+        {"BMEMMINUS", &POPUPCALC::BMEMMINUS},
+        {"BMEMTIMES", &POPUPCALC::BMEMTIMES},
+        {"BMEMCLEAR", &POPUPCALC::BMEMCLEAR},
+        {"SAVEEXITBUTTON", &POPUPCALC::SAVEEXITBUTTON},
         {"QUITBUTTON", &POPUPCALC::QUITBUTTON},
     };
     return table;
@@ -292,9 +325,10 @@ std::string POPUPCALC::FLOATTOSTRING(double value)
         int decimals;
     };
     static constexpr Row kRows[] = {
-        {true, 0.000001, 7}, {true, 0.00001, 6}, {true, 0.0001, 5}, {true, 0.001, 4}, {true, 0.01, 3},
-        {true, 0.1, 2},      {true, 1, 1},       {false, 1000000000, 0}, {false, 100000000, 1},
-        {false, 10000000, 2}, {false, 1000000, 3}, {false, 100000, 4}, {false, 10000, 5},
+        {true, 0.000001, 7},   {true, 0.00001, 6},   {true, 0.0001, 5},   {true, 0.001, 4},
+        {true, 0.01, 3},       {true, 0.1, 2},       {true, 1, 1},        {false, 1000000000, 0},
+        {false, 100000000, 1}, {false, 10000000, 2}, {false, 1000000, 3}, {false, 100000, 4},
+        {false, 10000, 5},
     };
     const double magnitude = std::fabs(value);
     bool adjusted = false;

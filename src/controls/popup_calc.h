@@ -79,9 +79,18 @@ public:
     void BCLEARENTRY();
     void BCLEAR();
     void BMEMRECALL();
-    void BMEMPLUS() { memory([](double m, double v) { return m + v; }); }
-    void BMEMMINUS() { memory([](double m, double v) { return m - v; }); }
-    void BMEMTIMES() { memory([](double m, double v) { return m * v; }); }
+    void BMEMPLUS()
+    {
+        memory([](double m, double v) { return m + v; });
+    }
+    void BMEMMINUS()
+    {
+        memory([](double m, double v) { return m - v; });
+    }
+    void BMEMTIMES()
+    {
+        memory([](double m, double v) { return m * v; });
+    }
     void BMEMCLEAR();
     void SAVEEXITBUTTON();
     void QUITBUTTON();

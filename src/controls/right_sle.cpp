@@ -68,12 +68,9 @@ RIGHTSLE::~RIGHTSLE()
 std::uint32_t RIGHTSLE::localeFirstDayOfWeek()
 {
     switch (QLocale::system().firstDayOfWeek()) {
-    case Qt::Monday:
-        return 2;
-    case Qt::Sunday:
-        return 1;
-    default:
-        return 0;
+    case Qt::Monday: return 2;
+    case Qt::Sunday: return 1;
+    default: return 0;
     }
 }
 
@@ -171,7 +168,8 @@ void RIGHTSLE::PROCESSNUM(KeyMessage message, int wParam)
     const std::string shown = TEXTVALUE();
     const std::size_t length = shown.size();
     std::size_t start = static_cast<std::size_t>(hasSelectedText() ? selectionStart() : cursorPosition());
-    const std::size_t finish = hasSelectedText() ? start + static_cast<std::size_t>(selectionLength()) : start;
+    const std::size_t finish =
+        hasSelectedText() ? start + static_cast<std::size_t>(selectionLength()) : start;
     std::string text = shown;
     std::size_t pos = start;
     bool doIt = true, deleted = false;
@@ -251,7 +249,8 @@ void RIGHTSLE::PROCESSNUM(KeyMessage message, int wParam)
                     if (!decimals.empty())
                         decimals.erase(std::max<std::size_t>(fracPos, 1) - 1, 1);
                 } else {
-                    decimals = first(decimals, fracPos - 1) + after(decimals, fracPos) + std::string(dec - 1, '0');
+                    decimals =
+                        first(decimals, fracPos - 1) + after(decimals, fracPos) + std::string(dec - 1, '0');
                 }
                 pos = pos > 0 ? pos - 1 : 0;
             } else if (start > 1) {
@@ -264,7 +263,7 @@ void RIGHTSLE::PROCESSNUM(KeyMessage message, int wParam)
                 pos = caretBeforeSeparator(text);
         }
     } else if (isNavigation(wParam) && wParam != VK_TAB) {  // 5.2
-    } else if (c == '-') {  // 5.3
+    } else if (c == '-') {                                  // 5.3
         if (text.find('-') == std::string::npos)
             text = SETFIELD("-" + integerPart + sep + first(decimals, dec));
     } else if (c == '+') {  // 5.4
@@ -305,7 +304,8 @@ void RIGHTSLE::PROCESSNUM(KeyMessage message, int wParam)
                     integerPart.insert(std::min(start, integerPart.size()), 1, c);
                 else
                     INVALIDACTION();
-                newText = integerPart.size() > length ? integerPart.substr(integerPart.size() - length) : integerPart;
+                newText = integerPart.size() > length ? integerPart.substr(integerPart.size() - length)
+                                                      : integerPart;
             }
             text = SETFIELD(sign + newText);
             LNEGATIVE = false;
@@ -418,8 +418,8 @@ void RIGHTSLE::keyPressEvent(QKeyEvent* event)
             int code;
         };
         static constexpr KeyCode kKeys[] = {{Qt::Key_Backspace, VK_BACK}, {Qt::Key_Delete, VK_DELETE},
-                                            {Qt::Key_End, VK_END},       {Qt::Key_Home, VK_HOME},
-                                            {Qt::Key_Left, VK_LEFT},     {Qt::Key_Right, VK_RIGHT}};
+                                            {Qt::Key_End, VK_END},        {Qt::Key_Home, VK_HOME},
+                                            {Qt::Key_Left, VK_LEFT},      {Qt::Key_Right, VK_RIGHT}};
         for (const KeyCode& k : kKeys) {
             if (k.key != key)
                 continue;
@@ -461,8 +461,8 @@ void RIGHTSLE::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     if (parentWidget() && !focusFrame_)
-        focusFrame_ = toolkit::ZEICHNERAHMEN(parentWidget(), QColor(255, 0, 0), geometry().topLeft() - QPoint(1, 1),
-                                             size() + QSize(1, 1));
+        focusFrame_ = toolkit::ZEICHNERAHMEN(parentWidget(), QColor(255, 0, 0),
+                                             geometry().topLeft() - QPoint(1, 1), size() + QSize(1, 1));
 }
 
 void RIGHTSLE::focusOutEvent(QFocusEvent* event)

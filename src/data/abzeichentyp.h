@@ -11,8 +11,8 @@ public:
     static const ServerDecl& DECL();
     static const dbs::TableLayout& LAYOUT();
 
-    explicit ABZEICHENTYP(const DataHost& host, const OpenArgs& args = {})
-        : BASEDBSERVER(DECL(), &host, args) {}
+    explicit ABZEICHENTYP(const DataHost& host, const OpenArgs& args = {}) : BASEDBSERVER(DECL(), &host, args)
+    {}
 
     VELM_INFO_TEXT_FIELD(ID)
     VELM_INFO_TEXT_FIELD(BEZEICH)

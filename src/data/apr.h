@@ -14,8 +14,7 @@ public:
     static const ServerDecl& DECL();
     static const dbs::TableLayout& LAYOUT();
 
-    explicit APR(const DataHost& host, const OpenArgs& args = {})
-        : BASEDBSERVER(DECL(), &host, args) {}
+    explicit APR(const DataHost& host, const OpenArgs& args = {}) : BASEDBSERVER(DECL(), &host, args) {}
 
     VELM_INFO_TEXT_FIELD(TID)
     VELM_INFO_TEXT_FIELD(VANUM)

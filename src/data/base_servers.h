@@ -24,7 +24,8 @@ std::uint32_t countShownRecords(dbs::DbServer& server, const std::function<bool(
 class BASEDBSERVER : public TableServer {
 public:
     BASEDBSERVER(const ServerDecl& decl, const DataHost* host, const OpenArgs& args)
-        : TableServer(decl, host, args) {}
+        : TableServer(decl, host, args)
+    {}
 
     // Packs the table this server was opened on (CDBFPATH + CNAME). The owner closes the
     // server first. Exclusive use is taken before the index file is erased; when it is
@@ -41,7 +42,8 @@ public:
 class MAINSERVER : public TableServer {
 public:
     MAINSERVER(const ServerDecl& decl, const DataHost* host, const OpenArgs& args)
-        : TableServer(decl, host, args) {}
+        : TableServer(decl, host, args)
+    {}
 
     // Records the current order, scope and filter show; the position is kept and attached
     // grids are not told of the steps.
@@ -65,7 +67,8 @@ public:
 protected:
     // For servers whose PREINIT places the table by rules of their own.
     MAINSERVER(const ServerDecl& decl, TableChoice choice, const OpenArgs& args)
-        : TableServer(decl, std::move(choice), args) {}
+        : TableServer(decl, std::move(choice), args)
+    {}
 };
 
 // Puts the empty value of each field's type into every field of the server's current

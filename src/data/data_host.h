@@ -36,7 +36,8 @@ public:
 class FixedDataHost : public DataHost {
 public:
     explicit FixedDataHost(std::filesystem::path folder, std::string eventNumber = {})
-        : folder_(std::move(folder)), eventNumber_(std::move(eventNumber)) {}
+        : folder_(std::move(folder)), eventNumber_(std::move(eventNumber))
+    {}
 
     std::filesystem::path CDATAPATH() const override { return folder_; }
     std::filesystem::path startDataPath() const override { return folder_; }

@@ -39,8 +39,8 @@ FieldSpecTable describeFields(const dbs::TableLayout& layout, std::string_view o
     return table;
 }
 
-void overrideRange(std::vector<SpecOverride>& overrides, std::string_view prefix, int first,
-                   int last, char type, int length)
+void overrideRange(std::vector<SpecOverride>& overrides, std::string_view prefix, int first, int last,
+                   char type, int length)
 {
     for (int n = first; n <= last; ++n)
         overrides.push_back({std::string(prefix) + std::to_string(n), type, length, 0});
@@ -54,14 +54,13 @@ std::string fieldCaption(std::string_view fieldName)
         if (c == '_')
             caption += ' ';
         else
-            caption += static_cast<char>(i == 0 || fieldName[i - 1] == '_' ? std::toupper(c)
-                                                                           : std::tolower(c));
+            caption +=
+                static_cast<char>(i == 0 || fieldName[i - 1] == '_' ? std::toupper(c) : std::tolower(c));
     }
     return caption;
 }
 
-FieldSpec makeFieldSpec(std::string_view serverClass, std::string_view serverCaption,
-                        const FieldSpecRow& row)
+FieldSpec makeFieldSpec(std::string_view serverClass, std::string_view serverCaption, const FieldSpecRow& row)
 {
     const std::string specName = row.specName.empty() ? row.field : row.specName;
     FieldSpec spec;

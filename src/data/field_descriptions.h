@@ -36,8 +36,8 @@ struct FieldSpecRow {
     char type = 'C';
     int length = 0;
     int decimals = 0;
-    std::string specName;  // name part of the field-spec class and help context, when not the field's
-    std::string caption;   // when not the caption rule's
+    std::string specName;     // name part of the field-spec class and help context, when not the field's
+    std::string caption;      // when not the caption rule's
     std::string specClass{};  // the whole field-spec class name, when not the server's rule
 };
 using FieldSpecTable = std::vector<FieldSpecRow>;
@@ -89,8 +89,8 @@ FieldSpecTable describeFields(const dbs::TableLayout& layout, std::string_view o
 
 // Overrides giving the same type and length to the numbered fields prefix+first ..
 // prefix+last ("FELD", 1, 9 -> FELD1 .. FELD9).
-void overrideRange(std::vector<SpecOverride>& overrides, std::string_view prefix, int first,
-                   int last, char type, int length);
+void overrideRange(std::vector<SpecOverride>& overrides, std::string_view prefix, int first, int last,
+                   char type, int length);
 
 // The caption rule of the field specs: each word's first letter upper case, the
 // rest lower case, an underscore written as a blank ("WAHL_DRSP" -> "Wahl Drsp").

@@ -32,8 +32,14 @@ bool appendRows(TableServer& table, const std::vector<SeedRow>& rows)
 SeedRow badgeType(std::string_view id, std::string_view shortName, std::string_view name,
                   std::string_view markSequence)
 {
-    return {{"ID", id},           {"KURZ", shortName}, {"BEZEICH", name},  {"DRUBEZ", shortName},
-            {"NOFOL", markSequence}, {"NOTEMIN", "5.00"}, {"NOTESP", "6.00"}, {"NOTEAV", "6.00"}};
+    return {{"ID", id},
+            {"KURZ", shortName},
+            {"BEZEICH", name},
+            {"DRUBEZ", shortName},
+            {"NOFOL", markSequence},
+            {"NOTEMIN", "5.00"},
+            {"NOTESP", "6.00"},
+            {"NOTEAV", "6.00"}};
 }
 
 }  // namespace
@@ -75,15 +81,36 @@ const std::vector<SeedRow>& badgeTypeSeedRows()
 const std::vector<SeedRow>& markSequenceSeedRows()
 {
     static const std::vector<SeedRow> rows{
-        {{"ID", "BASIS"}, {"FELD1", "Dressur"}, {"FELD2", "Springen"}, {"FELD3", "Theorie"},
-         {"FELD4", "Durchschnitt"}, {"XML4", "NDU"}},
-        {{"ID", "A"}, {"FELD1", "Dressur"}, {"FELD2", "Springen"}, {"FELD3", "Gel\xE4nde"},
-         {"FELD4", "Theorie"}, {"XML4", "NSG"}, {"FELD5", "Durchschnitt"}, {"XML5", "NDU"}},
-        {{"ID", "A19"}, {"FELD1", "Dressur"}, {"FELD2", "Springen"}, {"FELD3", "Theorie"},
-         {"FELD4", "Bodenarbeit"}, {"XML4", "NSY"}, {"FELD5", "Durchschnitt"}, {"XML5", "NDU"}},
+        {{"ID", "BASIS"},
+         {"FELD1", "Dressur"},
+         {"FELD2", "Springen"},
+         {"FELD3", "Theorie"},
+         {"FELD4", "Durchschnitt"},
+         {"XML4", "NDU"}},
+        {{"ID", "A"},
+         {"FELD1", "Dressur"},
+         {"FELD2", "Springen"},
+         {"FELD3", "Gel\xE4nde"},
+         {"FELD4", "Theorie"},
+         {"XML4", "NSG"},
+         {"FELD5", "Durchschnitt"},
+         {"XML5", "NDU"}},
+        {{"ID", "A19"},
+         {"FELD1", "Dressur"},
+         {"FELD2", "Springen"},
+         {"FELD3", "Theorie"},
+         {"FELD4", "Bodenarbeit"},
+         {"XML4", "NSY"},
+         {"FELD5", "Durchschnitt"},
+         {"XML5", "NDU"}},
         {{"ID", "B19"}, {"FELD1", "Reiten"}, {"FELD2", "Longieren"}, {"XML2", "NSY"}, {"FELD3", "Theorie"}},
-        {{"ID", "E"}, {"FELD1", "Pflicht 1"}, {"FELD2", "Pflicht 2"}, {"FELD3", "K\xFCr"}, {"XML3", "NSG"},
-         {"FELD4", "Durchschnitt"}, {"XML4", "NDU"}},
+        {{"ID", "E"},
+         {"FELD1", "Pflicht 1"},
+         {"FELD2", "Pflicht 2"},
+         {"FELD3", "K\xFCr"},
+         {"XML3", "NSG"},
+         {"FELD4", "Durchschnitt"},
+         {"XML4", "NDU"}},
         {{"ID", "BAND"}, {"FELD1", "Theorie"}, {"FELD2", "Praxis"}, {"FELD3", "Pferdepflege"}},
         {{"ID", "B"}, {"FELD1", "Theorie"}, {"FELD2", "Fahren"}},
     };
@@ -96,7 +123,9 @@ void seedInstallationTables(const DataHost& host)
     seedIfEmpty(countries, {{{"LAND", "Deutschland"}, {"LANDSUCH", "DEUTSCHLAND"}, {"KURZ", "D-"}}});
     countries.CLOSE();
     LVB1 federations(host);
-    seedIfEmpty(federations, {{{"KVSCHL", "27"}, {"VSCHL", "2700000"}, {"VBKURZ", "TestVB"},
+    seedIfEmpty(federations, {{{"KVSCHL", "27"},
+                               {"VSCHL", "2700000"},
+                               {"VBKURZ", "TestVB"},
                                {"VBNAME", "TestVB - Bitte neu w\xE4hlen"}}});
     federations.CLOSE();
 }

@@ -26,9 +26,9 @@ const IndexList& landIndexList()
 
 const ServerDecl& LANDDB::DECL()
 {
-    static const ServerDecl decl{"LANDDB", "LandDB", &LAYOUT, ServerBase::BadgeBase,
-                                 FolderSource::DataPath, Creation::IfMissing, false, 1,
-                                 nullptr, &landIndexList};
+    static const ServerDecl decl{
+        "LANDDB", "LandDB", &LAYOUT, ServerBase::BadgeBase, FolderSource::DataPath, Creation::IfMissing,
+        false,    1,        nullptr, &landIndexList};
     return decl;
 }
 

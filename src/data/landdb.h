@@ -11,8 +11,7 @@ public:
     static const ServerDecl& DECL();
     static const dbs::TableLayout& LAYOUT();
 
-    explicit LANDDB(const DataHost& host, const OpenArgs& args = {})
-        : BASEDBSERVER(DECL(), &host, args) {}
+    explicit LANDDB(const DataHost& host, const OpenArgs& args = {}) : BASEDBSERVER(DECL(), &host, args) {}
 
     VELM_TEXT_FIELD(LAND)
     VELM_TEXT_FIELD(LANDSUCH)

@@ -8,8 +8,10 @@
 namespace velm::data {
 
 const char* const kNoFurtherExamNumberMessage =
-    "F\xfcr diese Veranstaltung kann keine weitere Pr\xfc" "fung angelegt werden: "
-    "die Pr\xfc" "fungsnummern 001 bis 999 sind vergeben.";
+    "F\xfcr diese Veranstaltung kann keine weitere Pr\xfc"
+    "fung angelegt werden: "
+    "die Pr\xfc"
+    "fungsnummern 001 bis 999 sind vergeben.";
 
 namespace {
 
@@ -57,8 +59,8 @@ std::string BUILDNAMEBLOCK(const dbs::DataServer& person)
 {
     auto part = [&](std::string_view field) { return rt::AllTrim(dbs::asText(person.FIELDGET(field))); };
     auto withBlank = [](std::string text) { return text.empty() ? text : text + ' '; };
-    return withBlank(part("ANREDE")) + withBlank(part("ACADEMIC")) + part("VNAME") + ' '
-           + withBlank(part("ARISTO")) + part("NNAME");
+    return withBlank(part("ANREDE")) + withBlank(part("ACADEMIC")) + part("VNAME") + ' ' +
+           withBlank(part("ARISTO")) + part("NNAME");
 }
 
 std::uint32_t GETPRSATZ(const DataHost& host, std::string_view examNumber)
@@ -102,8 +104,8 @@ std::array<std::string, 4> GETABZDRUBEZ(const DataHost& host, double badgeTypeId
 {
     std::array<std::string, 4> texts{" ", " ", " ", " "};
     withBadgeType(host, badgeTypeId, [&](const ABZEICHENTYP& type) {
-        texts = {rt::AllTrim(type.KURZ()), rt::AllTrim(type.DRUBEZ()),
-                 rt::AllTrim(type.BEZEICH()), rt::AllTrim(type.NOFOL())};
+        texts = {rt::AllTrim(type.KURZ()), rt::AllTrim(type.DRUBEZ()), rt::AllTrim(type.BEZEICH()),
+                 rt::AllTrim(type.NOFOL())};
     });
     return texts;
 }

@@ -16,8 +16,7 @@ const dbs::TableLayout& LVB1::LAYOUT()
 
 const ServerDecl& LVB1::DECL()
 {
-    static const ServerDecl decl{"LVB1", "LVB1", &LAYOUT, ServerBase::Plain,
-                                 FolderSource::StartDataPath};
+    static const ServerDecl decl{"LVB1", "LVB1", &LAYOUT, ServerBase::Plain, FolderSource::StartDataPath};
     return decl;
 }
 

@@ -12,8 +12,7 @@ public:
     static const ServerDecl& DECL();
     static const dbs::TableLayout& LAYOUT();
 
-    explicit LVB1(const DataHost& host, const OpenArgs& args = {})
-        : TableServer(DECL(), &host, args) {}
+    explicit LVB1(const DataHost& host, const OpenArgs& args = {}) : TableServer(DECL(), &host, args) {}
 
     VELM_TEXT_FIELD(KVSCHL)
     VELM_TEXT_FIELD(VSCHL)

@@ -18,8 +18,8 @@ const dbs::TableLayout& NATFEI::LAYOUT()
 
 const ServerDecl& NATFEI::DECL()
 {
-    static const ServerDecl decl{"NATFEI", "NatFei", &LAYOUT, ServerBase::MainServer,
-                                 FolderSource::StartDataPath, Creation::None};
+    static const ServerDecl decl{
+        "NATFEI", "NatFei", &LAYOUT, ServerBase::MainServer, FolderSource::StartDataPath, Creation::None};
     return decl;
 }
 

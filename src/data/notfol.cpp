@@ -45,9 +45,9 @@ const FieldSpecTable& notfolFieldSpecs()
 
 const ServerDecl& NOTFOL::DECL()
 {
-    static const ServerDecl decl{"NOTFOL", "NotFol", &LAYOUT, ServerBase::Plain,
-                                 FolderSource::DataPath, Creation::IfMissing, false, 0,
-                                 &notfolFieldSpecs};
+    static const ServerDecl decl{
+        "NOTFOL", "NotFol", &LAYOUT,          ServerBase::Plain, FolderSource::DataPath, Creation::IfMissing,
+        false,    0,        &notfolFieldSpecs};
     return decl;
 }
 

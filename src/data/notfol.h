@@ -12,8 +12,7 @@ public:
     static const ServerDecl& DECL();
     static const dbs::TableLayout& LAYOUT();
 
-    explicit NOTFOL(const DataHost& host, const OpenArgs& args = {})
-        : TableServer(DECL(), &host, args) {}
+    explicit NOTFOL(const DataHost& host, const OpenArgs& args = {}) : TableServer(DECL(), &host, args) {}
 
     VELM_INFO_TEXT_FIELD(ID)
     VELM_INFO_TEXT_FIELD(XML1)

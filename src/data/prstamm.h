@@ -11,8 +11,7 @@ public:
     static const ServerDecl& DECL();
     static const dbs::TableLayout& LAYOUT();
 
-    explicit PRSTAMM(const DataHost& host, const OpenArgs& args = {})
-        : BASEDBSERVER(DECL(), &host, args) {}
+    explicit PRSTAMM(const DataHost& host, const OpenArgs& args = {}) : BASEDBSERVER(DECL(), &host, args) {}
 
     VELM_INFO_TEXT_FIELD(VANUM)
     VELM_INFO_TEXT_FIELD(NOFOL)

@@ -7,8 +7,11 @@ const dbs::TableLayout& QMPTEMP::LAYOUT()
     static const dbs::TableLayout layout = [] {
         dbs::TableLayout l;
         l.fileName = "TMPAPR.DBF";
-        l.fields = {{"VANUM", 'C', 10, 0}, {"PRNUM", 'C', 3, 0}, {"ID", 'C', 10, 0},
-                    {"STARTNUM", 'C', 3, 0}, {"NOFOL", 'C', 6, 0}};
+        l.fields = {{"VANUM", 'C', 10, 0},
+                    {"PRNUM", 'C', 3, 0},
+                    {"ID", 'C', 10, 0},
+                    {"STARTNUM", 'C', 3, 0},
+                    {"NOFOL", 'C', 6, 0}};
         for (int n = 1; n <= 12; ++n)
             l.fields.push_back({"FELD" + std::to_string(n), 'C', 20, 0});
         l.fields.insert(l.fields.end(),
@@ -24,8 +27,9 @@ const dbs::TableLayout& QMPTEMP::LAYOUT()
                          {"GEBORT", 'C', 60, 0}});
         for (int n = 1; n <= 12; ++n)
             l.fields.push_back({"HEAD" + std::to_string(n), 'C', 50, 0});
-        l.fields.insert(l.fields.end(), {{"KURZ", 'C', 20, 0}, {"DRUBEZ", 'C', 50, 0},
-                                         {"VNUMMER", 'C', 9, 0}, {"VEREIN", 'C', 60, 0}});
+        l.fields.insert(
+            l.fields.end(),
+            {{"KURZ", 'C', 20, 0}, {"DRUBEZ", 'C', 50, 0}, {"VNUMMER", 'C', 9, 0}, {"VEREIN", 'C', 60, 0}});
         return l;
     }();
     return layout;
@@ -59,9 +63,8 @@ const FieldSpecTable& qmptempFieldSpecs()
 
 const ServerDecl& QMPTEMP::DECL()
 {
-    static const ServerDecl decl{"QMPTEMP", "QmpTemp", &LAYOUT, ServerBase::Plain,
-                                 FolderSource::Scratch, Creation::Anew, false, 0,
-                                 &qmptempFieldSpecs};
+    static const ServerDecl decl{"QMPTEMP",      "QmpTemp", &LAYOUT, ServerBase::Plain, FolderSource::Scratch,
+                                 Creation::Anew, false,     0,       &qmptempFieldSpecs};
     return decl;
 }
 

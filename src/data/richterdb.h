@@ -13,8 +13,7 @@ public:
     static const ServerDecl& DECL();
     static const dbs::TableLayout& LAYOUT();
 
-    explicit RICHTERDB(const DataHost& host, const OpenArgs& args = {})
-        : MAINSERVER(DECL(), &host, args) {}
+    explicit RICHTERDB(const DataHost& host, const OpenArgs& args = {}) : MAINSERVER(DECL(), &host, args) {}
 
     VELM_TEXT_FIELD(PNR)
     VELM_TEXT_FIELD(RI)

@@ -47,10 +47,11 @@ std::string scramblerKey()
 
 rt::Status setScramblerKey(std::string_view key)
 {
-    const bool valid = key.size() == kKeyLength
-                       && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool valid = key.size() == kKeyLength &&
+                       std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!valid)
-        return rt::fail(rt::ErrorKind::Invalid, "Der Schl\xFCssel der Feldverschl\xFCsselung muss aus 64 Ziffern bestehen.");
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "Der Schl\xFCssel der Feldverschl\xFCsselung muss aus 64 Ziffern bestehen.");
     auto& holder = keyHolder();
     std::lock_guard lock(holder.mutex);
     holder.key = std::string(key);

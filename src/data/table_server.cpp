@@ -5,7 +5,6 @@
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 
-
 namespace velm::data {
 
 namespace {
@@ -45,8 +44,7 @@ OpenArgs OpenArgs::named(const rt::FileSpec& spec)
 
 TableServer::TableServer(const ServerDecl& decl, const DataHost* host, const OpenArgs& args)
     : TableServer(decl, PREINIT(decl, host), args)
-{
-}
+{}
 
 TableServer::TableServer(const ServerDecl& decl, TableChoice choice, const OpenArgs& args)
     : decl_(decl), folder_(std::move(choice.folder)), name_(std::move(choice.name)),
@@ -88,8 +86,8 @@ void TableServer::openChosen(const OpenArgs& args)
         GOTOP();
         return;
     }
-    const bool orderOne = decl_.base == ServerBase::BadgeBase
-                          || (decl_.base == ServerBase::MainServer && decl_.selectsOrder1);
+    const bool orderOne =
+        decl_.base == ServerBase::BadgeBase || (decl_.base == ServerBase::MainServer && decl_.selectsOrder1);
     if (orderOne && ORDERCOUNT() > 0)
         SETORDER(1);
     if (decl_.NORDER > 0 && ORDERCOUNT() >= decl_.NORDER)
@@ -134,12 +132,8 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
         if (choice.folder.empty())
             return refuse(rt::fail(rt::ErrorKind::NotFound, "Kein Datenordner angegeben."));
         break;
-    case FolderSource::Scratch:
-        choice.folder = rt::scratchFolder();
-        break;
-    case FolderSource::Designer:
-        choice.folder = rt::toNativePath("C:\\BX20\\Data\\");
-        break;
+    case FolderSource::Scratch: choice.folder = rt::scratchFolder(); break;
+    case FolderSource::Designer: choice.folder = rt::toNativePath("C:\\BX20\\Data\\"); break;
     }
 
     if (decl.perEvent) {
@@ -166,8 +160,7 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
             return refuse(status.failure());
         break;
     }
-    case Creation::None:
-        break;
+    case Creation::None: break;
     }
     return choice;
 }

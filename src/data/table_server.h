@@ -39,9 +39,9 @@
 namespace velm::data {
 
 enum class ServerBase {
-    Plain,        // the platform server directly: default locking, no order selected
-    BadgeBase,    // _BASEDBSERVER: no automatic locking, order 1, first record; PACKDB
-    MainServer,   // MAINSERVER: no automatic locking; order 1 selected, no move
+    Plain,       // the platform server directly: default locking, no order selected
+    BadgeBase,   // _BASEDBSERVER: no automatic locking, order 1, first record; PACKDB
+    MainServer,  // MAINSERVER: no automatic locking; order 1 selected, no move
 };
 
 enum class FolderSource {
@@ -60,13 +60,13 @@ enum class Creation {
 class TableServer;
 
 struct ServerDecl {
-    const char* className;           // ABZEICHENTYP
-    const char* caption;             // "Abzeichentyp": hyper-label caption, help-context prefix
+    const char* className;  // ABZEICHENTYP
+    const char* caption;    // "Abzeichentyp": hyper-label caption, help-context prefix
     const dbs::TableLayout& (*layout)();
     ServerBase base = ServerBase::Plain;
     FolderSource folder = FolderSource::DataPath;
     Creation creation = Creation::IfMissing;
-    bool perEvent = false;           // CNAME = active event number + the layout's file name
+    bool perEvent = false;  // CNAME = active event number + the layout's file name
     int NORDER = 0;
     // The described fields; none given: every field of the layout, as created.
     const FieldSpecTable& (*fieldSpecs)() = nullptr;
@@ -178,22 +178,49 @@ private:
 }  // namespace velm::data
 
 // One typed read/write member pair per field, named after the field.
-#define VELM_TEXT_FIELD(NAME)                                                   \
-    std::string NAME() const { return text(#NAME); }                            \
-    bool NAME(std::string_view value) { return putText(#NAME, value); }
-#define VELM_NUMBER_FIELD(NAME)                                                 \
-    double NAME() const { return number(#NAME); }                               \
-    bool NAME(double value) { return putNumber(#NAME, value); }
-#define VELM_DATE_FIELD(NAME)                                                   \
-    ::velm::rt::Date NAME() const { return date(#NAME); }                       \
-    bool NAME(const ::velm::rt::Date& value) { return putDate(#NAME, value); }
-#define VELM_LOGICAL_FIELD(NAME)                                                \
-    bool NAME() const { return logical(#NAME); }                                \
-    bool NAME(bool value) { return putLogical(#NAME, value); }
+#define VELM_TEXT_FIELD(NAME)         \
+    std::string NAME() const          \
+    {                                 \
+        return text(#NAME);           \
+    }                                 \
+    bool NAME(std::string_view value) \
+    {                                 \
+        return putText(#NAME, value); \
+    }
+#define VELM_NUMBER_FIELD(NAME)         \
+    double NAME() const                 \
+    {                                   \
+        return number(#NAME);           \
+    }                                   \
+    bool NAME(double value)             \
+    {                                   \
+        return putNumber(#NAME, value); \
+    }
+#define VELM_DATE_FIELD(NAME)                \
+    ::velm::rt::Date NAME() const            \
+    {                                        \
+        return date(#NAME);                  \
+    }                                        \
+    bool NAME(const ::velm::rt::Date& value) \
+    {                                        \
+        return putDate(#NAME, value);        \
+    }
+#define VELM_LOGICAL_FIELD(NAME)         \
+    bool NAME() const                    \
+    {                                    \
+        return logical(#NAME);           \
+    }                                    \
+    bool NAME(bool value)                \
+    {                                    \
+        return putLogical(#NAME, value); \
+    }
 
 // The field-information member of a described field: GETFIELDINFO followed by its name.
-#define VELM_FIELD_INFO(NAME)                                                   \
-    ::velm::data::HyperLabel GETFIELDINFO##NAME() const { return fieldLabel(#NAME); }
+#define VELM_FIELD_INFO(NAME)                           \
+    ::velm::data::HyperLabel GETFIELDINFO##NAME() const \
+    {                                                   \
+        return fieldLabel(#NAME);                       \
+    }
 
 // A read/write pair together with its field-information member, for the servers that
 // declare field information.

@@ -12,8 +12,7 @@ public:
     static const ServerDecl& DECL();
     static const dbs::TableLayout& LAYOUT();
 
-    explicit TARCHIV(const DataHost& host, const OpenArgs& args = {})
-        : BASEDBSERVER(DECL(), &host, args) {}
+    explicit TARCHIV(const DataHost& host, const OpenArgs& args = {}) : BASEDBSERVER(DECL(), &host, args) {}
 
     VELM_INFO_TEXT_FIELD(ID)
     VELM_INFO_TEXT_FIELD(RPNR)

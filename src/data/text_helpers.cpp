@@ -111,10 +111,9 @@ long long millisecondsSinceMidnight(std::chrono::system_clock::time_point when)
     const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            when.time_since_epoch()) % 1000;
-    return (local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec) * 1000LL
-           + (millis.count() + 1000) % 1000;
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()) % 1000;
+    return (local.tm_hour * 3600LL + local.tm_min * 60LL + local.tm_sec) * 1000LL +
+           (millis.count() + 1000) % 1000;
 }
 
 std::string datePrefix(const rt::Date& date)
@@ -144,11 +143,11 @@ std::string MAKEUNIQUEID(long long offset, const IdInUse& alreadyUsed)
     std::string id;
     for (int draw = 0; draw < kMaxDraws; ++draw) {
         // Strictly increasing within the day; wraps only after 10^8 identifiers.
-        const long long ticket = slot->second < 0 ? wanted
-                                                  : std::max(wanted, slot->second + 1) % kTicketModulus;
+        const long long ticket =
+            slot->second < 0 ? wanted : std::max(wanted, slot->second + 1) % kTicketModulus;
         slot->second = ticket;
-        id = prefix + rt::StrZero(static_cast<double>(ticket), 8, 0)
-             + rt::StrZero(randomPart(state.random), kRandomDigits, 0);
+        id = prefix + rt::StrZero(static_cast<double>(ticket), 8, 0) +
+             rt::StrZero(randomPart(state.random), kRandomDigits, 0);
         if (!alreadyUsed || !alreadyUsed(id))
             break;
     }
@@ -187,8 +186,8 @@ void WARTESEKUNDEN(double seconds)
         return;
     // Waits longer than a day are cut to a day; nothing in the program waits that long.
     seconds = std::min(seconds, 86400.0);
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(seconds));
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     constexpr auto kStep = std::chrono::milliseconds(10);
 
     PendingEventsHook hook;

@@ -59,7 +59,9 @@ struct DocumentOpenHooks {
     double waitSeconds = 1.0;  // pause before the start, while the wait dialog shows
 };
 
-inline constexpr std::string_view kOpenDocumentWaitText = "Dokument \xF6" "ffnen";
+inline constexpr std::string_view kOpenDocumentWaitText =
+    "Dokument \xF6"
+    "ffnen";
 inline constexpr std::string_view kOpenDocumentFailedText =
     "Es konnte kein Programm f\xFCr dieses Dokument aufgerufen werden.";
 inline constexpr std::string_view kOpenDocumentFailedCaption = "Info";

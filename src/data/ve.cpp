@@ -8,9 +8,15 @@ const dbs::TableLayout& VE::LAYOUT()
 {
     static const dbs::TableLayout layout{
         "VEREIN.DBF",
-        {{"VSCHL", 'C', 9, 0},   {"VNAME", 'C', 35, 0}, {"PLZ", 'C', 20, 0},
-         {"ORT", 'C', 29, 0},    {"STRASSE", 'C', 31, 0}, {"R", 'C', 2, 0},
-         {"V", 'C', 2, 0},       {"VSUCHNAME", 'C', 45, 0}, {"VERSION", 'C', 8, 0}},
+        {{"VSCHL", 'C', 9, 0},
+         {"VNAME", 'C', 35, 0},
+         {"PLZ", 'C', 20, 0},
+         {"ORT", 'C', 29, 0},
+         {"STRASSE", 'C', 31, 0},
+         {"R", 'C', 2, 0},
+         {"V", 'C', 2, 0},
+         {"VSUCHNAME", 'C', 45, 0},
+         {"VERSION", 'C', 8, 0}},
         {{"NAM", "VSUCHNAME"}, {"SCHL", "VSCHL"}},
     };
     return layout;
@@ -18,16 +24,34 @@ const dbs::TableLayout& VE::LAYOUT()
 
 const ServerDecl& VE::DECL()
 {
-    static const ServerDecl decl{"VE", "VE", &LAYOUT, ServerBase::MainServer,
-                                 FolderSource::StartDataPath, Creation::None};
+    static const ServerDecl decl{
+        "VE", "VE", &LAYOUT, ServerBase::MainServer, FolderSource::StartDataPath, Creation::None};
     return decl;
 }
 
-std::string VE::ORT() const { return DECODESTR(text("ORT")); }
-bool VE::ORT(std::string_view value) { return putText("ORT", ENCODESTR(value)); }
-std::string VE::STRASSE() const { return DECODESTR(text("STRASSE")); }
-bool VE::STRASSE(std::string_view value) { return putText("STRASSE", ENCODESTR(value)); }
-std::string VE::PLZ() const { return DECODESTR(text("PLZ")); }
-bool VE::PLZ(std::string_view value) { return putText("PLZ", ENCODESTR(value)); }
+std::string VE::ORT() const
+{
+    return DECODESTR(text("ORT"));
+}
+bool VE::ORT(std::string_view value)
+{
+    return putText("ORT", ENCODESTR(value));
+}
+std::string VE::STRASSE() const
+{
+    return DECODESTR(text("STRASSE"));
+}
+bool VE::STRASSE(std::string_view value)
+{
+    return putText("STRASSE", ENCODESTR(value));
+}
+std::string VE::PLZ() const
+{
+    return DECODESTR(text("PLZ"));
+}
+bool VE::PLZ(std::string_view value)
+{
+    return putText("PLZ", ENCODESTR(value));
+}
 
 }  // namespace velm::data

@@ -13,8 +13,7 @@ public:
     static const ServerDecl& DECL();
     static const dbs::TableLayout& LAYOUT();
 
-    explicit VE(const DataHost& host, const OpenArgs& args = {})
-        : MAINSERVER(DECL(), &host, args) {}
+    explicit VE(const DataHost& host, const OpenArgs& args = {}) : MAINSERVER(DECL(), &host, args) {}
 
     VELM_TEXT_FIELD(VSCHL)
     VELM_TEXT_FIELD(VNAME)

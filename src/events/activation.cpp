@@ -21,7 +21,8 @@ rt::Status SETVA(EventHost& host, std::uint32_t record)
         if (!active.isOpen())
             return rt::fail(rt::ErrorKind::IO, "QMSTAMMLOC.DBF: " + active.STATUS());
         if (record == 0 || !events.GOTO(record) || events.eof() || events.RECNO() != record)
-            return rt::fail(rt::ErrorKind::NotFound, "QMSTAMM.DBF: no event at record " + std::to_string(record));
+            return rt::fail(rt::ErrorKind::NotFound,
+                            "QMSTAMM.DBF: no event at record " + std::to_string(record));
         if (active.LASTREC() == 0) {
             if (!active.APPEND())
                 return rt::fail(rt::ErrorKind::IO, "QMSTAMMLOC.DBF: " + active.STATUS());

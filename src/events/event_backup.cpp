@@ -70,8 +70,8 @@ rt::Status copyToTarget(const fs::path& archive, const fs::path& target)
             reason = moved.error();
     if (!reason.empty()) {
         fs::remove(temporary, error);
-        return rt::fail(rt::ErrorKind::IO, "Das Archiv kann nicht nach " + target.string()
-                                               + " kopiert werden: " + reason);
+        return rt::fail(rt::ErrorKind::IO,
+                        "Das Archiv kann nicht nach " + target.string() + " kopiert werden: " + reason);
     }
     return {};
 }

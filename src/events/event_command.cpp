@@ -64,17 +64,10 @@ void runEventCommand(EventHost& host)
         outcome = list.outcome();
     }
     switch (outcome.command) {
-    case EventListResult::Command::None:
-        return;
-    case EventListResult::Command::Backup:
-        backUpEvent(host, outcome.record);
-        return;
-    case EventListResult::Command::Restore:
-        restoreEvent(host);
-        return;
-    case EventListResult::Command::Activate:
-        (void)SETVA(host, outcome.record);
-        return;
+    case EventListResult::Command::None: return;
+    case EventListResult::Command::Backup: backUpEvent(host, outcome.record); return;
+    case EventListResult::Command::Restore: restoreEvent(host); return;
+    case EventListResult::Command::Activate: (void)SETVA(host, outcome.record); return;
     }
 }
 

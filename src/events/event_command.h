@@ -7,9 +7,14 @@
 
 namespace velm::events {
 
-inline constexpr std::string_view kOverwriteQuestion = "Eine Datei dieses Namens gibt es schon. Soll diese \xFC" "berschrieben werden ?";
-inline constexpr std::string_view kNotZipText = "Die Datei welche Sie ausgew\xE4hlt haben, ist keine  ZIP-Datei";
-inline constexpr std::string_view kActivateRestoredText = "M\xF6" "chten Sie die eingelesene Veranstaltung sofort aktivieren ?";
+inline constexpr std::string_view kOverwriteQuestion =
+    "Eine Datei dieses Namens gibt es schon. Soll diese \xFC"
+    "berschrieben werden ?";
+inline constexpr std::string_view kNotZipText =
+    "Die Datei welche Sie ausgew\xE4hlt haben, ist keine  ZIP-Datei";
+inline constexpr std::string_view kActivateRestoredText =
+    "M\xF6"
+    "chten Sie die eingelesene Veranstaltung sofort aktivieren ?";
 
 void runEventCommand(EventHost& host);
 

@@ -33,8 +33,10 @@ bool isActiveEvent(const EventHost& host, std::string_view number)
 {
     if (sameNumber(number, host.dataHost().CVANUMMER()))
         return true;
-    data::VASTAMMLOC active(host.dataHost(), {.file = std::nullopt, .shared = std::nullopt, .readOnly = true});
-    const bool shared = active.isOpen() && active.GOTO(1) && !active.eof() && sameNumber(number, active.VANUM());
+    data::VASTAMMLOC active(host.dataHost(),
+                            {.file = std::nullopt, .shared = std::nullopt, .readOnly = true});
+    const bool shared =
+        active.isOpen() && active.GOTO(1) && !active.eof() && sameNumber(number, active.VANUM());
     active.CLOSE();
     return shared;
 }
@@ -95,12 +97,13 @@ DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record)
         toolkit::STOPBOX(kDeleteActiveText);
         return DeletionOutcome::ActiveEvent;
     }
-    const std::string details = number + " - " + rt::AllTrim(events.VABEZ()) + " [" + dayText(events.BEGINN()) + " - "
-                                + dayText(events.ENDE()) + "] gel\xF6scht werden ?\r\n"
-                                + "ALLE Daten dieser Veranstaltung werden unwiderbringlich entfernt !";
-    if (!toolkit::FRAGEBOX("Soll die Veranstaltung Nr.:" + details, std::string_view("ACHTUNG !"))
-        || !toolkit::FRAGEBOX("Sicherheitsabfrage:\r\nSoll die Veranstaltung Nr.:" + details,
-                              std::string_view("Sind Sie sicher ?")))
+    const std::string details = number + " - " + rt::AllTrim(events.VABEZ()) + " [" +
+                                dayText(events.BEGINN()) + " - " + dayText(events.ENDE()) +
+                                "] gel\xF6scht werden ?\r\n" +
+                                "ALLE Daten dieser Veranstaltung werden unwiderbringlich entfernt !";
+    if (!toolkit::FRAGEBOX("Soll die Veranstaltung Nr.:" + details, std::string_view("ACHTUNG !")) ||
+        !toolkit::FRAGEBOX("Sicherheitsabfrage:\r\nSoll die Veranstaltung Nr.:" + details,
+                           std::string_view("Sind Sie sicher ?")))
         return DeletionOutcome::Cancelled;
 
     if (!events.RLOCK()) {

@@ -11,12 +11,17 @@
 
 namespace velm::events {
 
-inline constexpr std::string_view kDeleteActiveText = "Sie m\xF6" "chte die aktive Veranstaltung l\xF6schen. Dieses ist nicht m\xF6glich";
-inline constexpr std::string_view kDeleteLockedText = "Der Datensatz konnte nicht gesperrt werden. L\xF6schen abgebrochen.";
+inline constexpr std::string_view kDeleteActiveText =
+    "Sie m\xF6"
+    "chte die aktive Veranstaltung l\xF6schen. Dieses ist nicht m\xF6glich";
+inline constexpr std::string_view kDeleteLockedText =
+    "Der Datensatz konnte nicht gesperrt werden. L\xF6schen abgebrochen.";
 inline constexpr std::string_view kDeleteExamsLockedText =
-    "Eine oder mehrere Abzeichenpr\xFC" "fungen konnten nicht gel\xF6scht werden. - L\xF6schen abgebrochen.";
+    "Eine oder mehrere Abzeichenpr\xFC"
+    "fungen konnten nicht gel\xF6scht werden. - L\xF6schen abgebrochen.";
 inline constexpr std::string_view kDeleteFileInUseText =
-    "Das L\xF6schen der Veranstaltung ist fehlgeschlagen. Die Datei isteventuell in Benutzung. Bitte versuchen Sie "
+    "Das L\xF6schen der Veranstaltung ist fehlgeschlagen. Die Datei isteventuell in Benutzung. Bitte "
+    "versuchen Sie "
     "es sp\xE4ter noch einmal.";
 
 enum class DeletionOutcome {

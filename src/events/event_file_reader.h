@@ -22,7 +22,8 @@ public:
     // result is the file's event number. A number the check refused fails with
     // ErrorKind::InUse (the check has told the user); a file that is no event file fails
     // with an empty message; any other failure carries the reason to show.
-    virtual rt::Result<std::string> readEventFile(const std::filesystem::path& file, const NumberCheck& acceptNumber) = 0;
+    virtual rt::Result<std::string> readEventFile(const std::filesystem::path& file,
+                                                  const NumberCheck& acceptNumber) = 0;
 };
 
 }  // namespace velm::events

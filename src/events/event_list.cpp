@@ -31,6 +31,7 @@ constexpr gui::FontSpec kSans8{"MS Sans Serif", 8, false, false};
 constexpr gui::FontSpec kBold10{"Microsoft Sans Serif", 10, true, false};
 constexpr std::uint32_t kButtonTip = style::HyperLabelTip;
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::GroupBox, .name = "GROUPBOX3", .x = 268, .y = 4, .width = 100, .height = 63, .font = kBold8},
     {.id = 101, .kind = ControlKind::GroupBox, .name = "THEGROUPBOX1", .caption = "Aktive Veranstaltung", .x = 20, .y = 5,
@@ -67,9 +68,16 @@ const gui::ControlSpec kControls[] = {
     {.id = 113, .kind = ControlKind::GroupBox, .name = "GROUPBOX2", .caption = "Datensicherung", .x = 268, .y = 73,
      .width = 100, .height = 50, .font = kBold8},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "VERANSTALTUNG", .caption = "Veranstaltungsauswahl", .x = 25, .y = 36, .width = 383,
-                            .height = 310, .font = {"MS Shell Dlg", 8, false, false}, .controls = kControls};
+const gui::DialogSpec kForm{.name = "VERANSTALTUNG",
+                            .caption = "Veranstaltungsauswahl",
+                            .x = 25,
+                            .y = 36,
+                            .width = 383,
+                            .height = 310,
+                            .font = {"MS Shell Dlg", 8, false, false},
+                            .controls = kControls};
 
 }  // namespace
 
@@ -86,7 +94,8 @@ int FINDLISTITEM(const QListWidget* list, std::uint32_t value)
 
 std::string activeEventLine(const EventHost& host)
 {
-    return host.dataHost().CVANUMMER() + " - " + host.activeEventName() + "-" + host.activeEventFirstDay().toText();
+    return host.dataHost().CVANUMMER() + " - " + host.activeEventName() + "-" +
+           host.activeEventFirstDay().toText();
 }
 
 VERANSTALTUNG::VERANSTALTUNG(EventHost& host, QWidget* owner)
@@ -106,10 +115,10 @@ VERANSTALTUNG::~VERANSTALTUNG() = default;
 const gui::MethodTable<VERANSTALTUNG>& VERANSTALTUNG::methods()
 {
     using V = VERANSTALTUNG;
-    static const gui::MethodTable<V> table{{"OK", &V::OK},          {"ABBRUCH", &V::ABBRUCH},
-                                           {"VANEU", &V::VANEU},    {"VAEDIT", &V::VAEDIT},
-                                           {"VADELETE", &V::VADELETE}, {"ZIPOUT", &V::ZIPOUT},
-                                           {"ZIPIN", &V::ZIPIN}};
+    static const gui::MethodTable<V> table{
+        {"OK", &V::OK},         {"ABBRUCH", &V::ABBRUCH},   {"VANEU", &V::VANEU},
+        {"VAEDIT", &V::VAEDIT}, {"VADELETE", &V::VADELETE}, {"ZIPOUT", &V::ZIPOUT},
+        {"ZIPIN", &V::ZIPIN}};
     return table;
 }
 
@@ -127,7 +136,8 @@ void VERANSTALTUNG::RELOADVA()
     if (!OSRV)
         return;
     for (OSRV->GOTOP(); !OSRV->eof(); OSRV->SKIP())
-        gui::addListItem(box, rt::AllTrim(OSRV->VABEZ()) + "[" + OSRV->VANUM() + "]", QVariant(OSRV->RECNO()));
+        gui::addListItem(box, rt::AllTrim(OSRV->VABEZ()) + "[" + OSRV->VANUM() + "]",
+                         QVariant(OSRV->RECNO()));
     box->setCurrentRow(-1);
 }
 
@@ -231,8 +241,8 @@ void VERANSTALTUNG::VANEU()
             break;
         const std::string number = rt::Upper(dialog.CVANUM);
         // Every number, typed or read from a file, must be one that can name files.
-        if (number.size() != 10 || std::isdigit(static_cast<unsigned char>(number[0]))
-            || !data::isValidEventNumber(number)) {
+        if (number.size() != 10 || std::isdigit(static_cast<unsigned char>(number[0])) ||
+            !data::isValidEventNumber(number)) {
             toolkit::STOPBOX(kWrongNewNumberText);
             continue;
         }

@@ -22,8 +22,11 @@ inline constexpr std::string_view kChooseToBackUpText =
 inline constexpr std::string_view kWrongNewNumberText =
     "Die Veranstaltungsnummer ist falsch oder uvollst\xE4ndig. Bitte wiederholen Sie die Eingabe.";
 inline constexpr std::string_view kActivateNewText =
-    "Bitte \xFC" "berpr\xFC" "fen Sie die Stammdaten vor Verwendung der Veranstaltung auf Korrektheit.\r\n"
-    "M\xF6" "chten Sie die Veranstaltung sofort aktivieren ?";
+    "Bitte \xFC"
+    "berpr\xFC"
+    "fen Sie die Stammdaten vor Verwendung der Veranstaltung auf Korrektheit.\r\n"
+    "M\xF6"
+    "chten Sie die Veranstaltung sofort aktivieren ?";
 
 // How the list ended. The command and the record travel apart, so that every record
 // number, 9998 and 9999 included, can be activated.

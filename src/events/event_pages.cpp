@@ -46,31 +46,55 @@ constexpr gui::FontSpec kBold8{"Microsoft Sans Serif", 8, true, false};
 constexpr gui::FontSpec kBold10{"Microsoft Sans Serif", 10, true, false};
 constexpr gui::FontSpec kSans8{"MS Sans Serif", 8, false, false};
 
-Cell sle(std::string_view name, int limit, EditClass editClass = EditClass::Sle) { return {name, ControlKind::Edit, limit, editClass}; }
-Cell country(std::string_view name) { return {.name = name, .kind = ControlKind::ComboBox, .width = 150}; }
-Cell sex() { return {.name = "ODCSEX", .kind = ControlKind::ComboBox, .width = 60}; }
+Cell sle(std::string_view name, int limit, EditClass editClass = EditClass::Sle)
+{
+    return {name, ControlKind::Edit, limit, editClass};
+}
+Cell country(std::string_view name)
+{
+    return {.name = name, .kind = ControlKind::ComboBox, .width = 150};
+}
+Cell sex()
+{
+    return {.name = "ODCSEX", .kind = ControlKind::ComboBox, .width = 60};
+}
 
 const std::vector<PageLayout>& layouts()
 {
     static const std::vector<PageLayout> pages{
-        {"", {}, {
+        {"",
+         {},
+         {
              {"Ort der Veranstaltung", {sle("ODCVAART", 60)}},
              {"Veranstaltungsbezeichnung", {sle("ODCVABEZ", 60)}},
-             {"Mitgl.-Nr", {{.name = "ODCBTRNUM", .limit = 9, .tooltip = "Betriebsnummer des ausf\xFChrenden Veranstalters"}}},
+             {"Mitgl.-Nr",
+              {{.name = "ODCBTRNUM",
+                .limit = 9,
+                .tooltip = "Betriebsnummer des ausf\xFChrenden Veranstalters"}}},
              {"Verein/Betrieb", {sle("ODCBETRIEB", 60)}},
-             {"Landesverband", {{.name = "ODCLVBOX", .kind = ControlKind::ComboBox, .width = 200},
-                                {.name = "ODCLVBNUM", .kind = ControlKind::FixedText, .caption = "---", .width = 46}}},
-             {"Va-Nummer", {{.name = "ODCVANUM", .limit = 10, .tooltip = "Die Nummer dieser Veranstaltung (durch den LV)"}}},
-             {"VA-Beginn", {{.name = "ODCBEGINN", .kind = ControlKind::DatePicker, .width = 70},
-                            {.name = "OCCSETVAENDE", .kind = ControlKind::PushButton, .caption = "Va-Ende wie Beginn",
-                             .tooltip = "Hier klicken um das Ende-Datum wie Beginn zu setzen", .width = 90},
-                            {.name = "ODCENDE", .kind = ControlKind::DatePicker, .width = 70}}},
+             {"Landesverband",
+              {{.name = "ODCLVBOX", .kind = ControlKind::ComboBox, .width = 200},
+               {.name = "ODCLVBNUM", .kind = ControlKind::FixedText, .caption = "---", .width = 46}}},
+             {"Va-Nummer",
+              {{.name = "ODCVANUM",
+                .limit = 10,
+                .tooltip = "Die Nummer dieser Veranstaltung (durch den LV)"}}},
+             {"VA-Beginn",
+              {{.name = "ODCBEGINN", .kind = ControlKind::DatePicker, .width = 70},
+               {.name = "OCCSETVAENDE",
+                .kind = ControlKind::PushButton,
+                .caption = "Va-Ende wie Beginn",
+                .tooltip = "Hier klicken um das Ende-Datum wie Beginn zu setzen",
+                .width = 90},
+               {.name = "ODCENDE", .kind = ControlKind::DatePicker, .width = 70}}},
              {"Strasse", {sle("ODCOSTRASSE", 60)}},
              {"Land", {country("ODCOLAND")}},
              {"PLZ", {sle("ODCOPLZ", 10)}},
              {"Ort", {sle("ODCOORT", 60)}},
          }},
-        {"Inhaber/Vorstandsdaten - nur f\xFCr interne Verwendung", {183, 253, 244}, {
+        {"Inhaber/Vorstandsdaten - nur f\xFCr interne Verwendung",
+         {183, 253, 244},
+         {
              {"Vorname:", {sle("ODCVVNAME", 60)}},
              {"Name", {sle("ODCVNAME", 60)}},
              {"Strasse:", {sle("ODCVSTRASSE", 60)}},
@@ -83,7 +107,9 @@ const std::vector<PageLayout>& layouts()
              {"EMail", {sle("ODCVEMAIL", 120)}},
              {"Web", {sle("ODCVWEB", 120)}},
          }},
-        {"Kommunikation (erforderlich)", {185, 253, 244}, {
+        {"Kommunikation (erforderlich)",
+         {185, 253, 244},
+         {
              {"Name", {sle("ODCRNAME", 60)}},
              {"Name2", {sle("ODCRNAME2", 60)}},
              {"Strasse", {sle("ODCRSTRASSE", 60)}},
@@ -97,7 +123,9 @@ const std::vector<PageLayout>& layouts()
              {"IBAN", {sle("ODCIBAN", 60, EditClass::Sle1)}},
              {"BIC", {sle("ODCBIC", 25)}},
          }},
-        {"Ansprechpartner (erforderlich)", {185, 253, 244}, {
+        {"Ansprechpartner (erforderlich)",
+         {185, 253, 244},
+         {
              {"Vorname:", {sle("ODCAVNAME", 60)}},
              {"Name", {sle("ODCANAME", 60, EditClass::Sle1)}},
              {"Strasse:", {sle("ODCASTRASSE", 60), sex()}},
@@ -110,7 +138,9 @@ const std::vector<PageLayout>& layouts()
              {"EMail", {sle("ODCAEMAIL", 120, EditClass::Sle1)}},
              {"Web", {sle("ODCAWEB", 120)}},
          }},
-        {"Lehrgangsleiter (erforderlich)", {185, 253, 244}, {
+        {"Lehrgangsleiter (erforderlich)",
+         {185, 253, 244},
+         {
              {"Vorname:", {sle("ODCLVNAME", 60)}},
              {"Name:", {sle("ODCLNAME", 60)}},
              {"Strasse:", {sle("ODCLSTRASSE", 60), sex()}},
@@ -121,10 +151,11 @@ const std::vector<PageLayout>& layouts()
              {"Telefon3", {sle("ODCLTEL3", 60)}},
              {"Fax", {sle("ODCLFAX1", 60)}},
              {"EMail", {sle("ODCLEMAIL", 120)}},
-             {"Trainerlizenz", {{.name = "OCCTRAINER0", .kind = ControlKind::RadioButton, .caption = "Unbekannt", .width = 60},
-                                {.name = "OCCTRAINERA", .kind = ControlKind::RadioButton, .caption = "A", .width = 30},
-                                {.name = "OCCTRAINERB", .kind = ControlKind::RadioButton, .caption = "B", .width = 30},
-                                {.name = "OCCTRAINERC", .kind = ControlKind::RadioButton, .caption = "C", .width = 30}}},
+             {"Trainerlizenz",
+              {{.name = "OCCTRAINER0", .kind = ControlKind::RadioButton, .caption = "Unbekannt", .width = 60},
+               {.name = "OCCTRAINERA", .kind = ControlKind::RadioButton, .caption = "A", .width = 30},
+               {.name = "OCCTRAINERB", .kind = ControlKind::RadioButton, .caption = "B", .width = 30},
+               {.name = "OCCTRAINERC", .kind = ControlKind::RadioButton, .caption = "C", .width = 30}}},
          }},
     };
     return pages;
@@ -151,23 +182,45 @@ const gui::DialogSpec& pageSpec(int number)
             int id = 100;
             int y = 6;
             if (!layout.banner.empty()) {
-                list.push_back({.id = id++, .kind = ControlKind::FixedText, .name = "ODCINFO", .caption = layout.banner,
-                                .x = 10, .y = y, .width = 450, .height = 14, .font = kBold10,
-                                .style = style::Centred | style::Sunken, .background = layout.bannerColour});
+                list.push_back({.id = id++,
+                                .kind = ControlKind::FixedText,
+                                .name = "ODCINFO",
+                                .caption = layout.banner,
+                                .x = 10,
+                                .y = y,
+                                .width = 450,
+                                .height = 14,
+                                .font = kBold10,
+                                .style = style::Centred | style::Sunken,
+                                .background = layout.bannerColour});
                 y += 22;
             }
             for (const Row& row : layout.rows) {
-                list.push_back({.id = id++, .kind = ControlKind::FixedText, .name = {}, .caption = row.label,
-                                .x = 10, .y = y + 2, .width = 95, .height = 12, .style = style::NoTabStop});
+                list.push_back({.id = id++,
+                                .kind = ControlKind::FixedText,
+                                .name = {},
+                                .caption = row.label,
+                                .x = 10,
+                                .y = y + 2,
+                                .width = 95,
+                                .height = 12,
+                                .style = style::NoTabStop});
                 int x = 110;
                 for (const Cell& cell : row.cells) {
                     const int width = widthOf(cell);
                     const bool isSex = cell.name == "ODCSEX";
-                    gui::ControlSpec spec{.id = id++, .kind = cell.kind, .name = cell.name, .caption = cell.caption,
-                                          .tooltip = cell.tooltip, .x = isSex ? 380 : x, .y = y, .width = width,
+                    gui::ControlSpec spec{.id = id++,
+                                          .kind = cell.kind,
+                                          .name = cell.name,
+                                          .caption = cell.caption,
+                                          .tooltip = cell.tooltip,
+                                          .x = isSex ? 380 : x,
+                                          .y = y,
+                                          .width = width,
                                           .height = cell.kind == ControlKind::PushButton ? 14 : 13};
                     if (cell.kind == ControlKind::ComboBox)
-                        spec.style = style::Sorted | (isSex ? 0u : style::DropDownList | style::VerticalScroll);
+                        spec.style =
+                            style::Sorted | (isSex ? 0u : style::DropDownList | style::VerticalScroll);
                     if (isSex)
                         spec.font = kSans8;
                     if (cell.name == "OCCSETVAENDE")
@@ -184,8 +237,11 @@ const gui::DialogSpec& pageSpec(int number)
                 }
                 y += 17;
             }
-            specs.push_back({.name = names[page], .width = 470, .height = y + 6,
-                             .font = {"MS Shell Dlg", 8, false, false}, .controls = list});
+            specs.push_back({.name = names[page],
+                             .width = 470,
+                             .height = y + 6,
+                             .font = {"MS Shell Dlg", 8, false, false},
+                             .controls = list});
         }
     }
     return specs[number - 1];
@@ -195,7 +251,9 @@ const gui::DialogSpec& pageSpec(int number)
 
 std::string_view pageCaption(int number)
 {
-    static const std::string_view captions[] = {"Veranstaltung", "Veranstalter", "Gesch\xE4" "ftsverbindung",
+    static const std::string_view captions[] = {"Veranstaltung", "Veranstalter",
+                                                "Gesch\xE4"
+                                                "ftsverbindung",
                                                 "Ansprechpartner", "Lehrgangsleiter"};
     return captions[number - 1];
 }
@@ -211,8 +269,9 @@ EventPage::EventPage(int number, const data::DataHost& host, QWidget* parent)
             if (cell.editClass == EditClass::Plain) {
                 lineEdit = control<QLineEdit>(cell.name);
             } else {
-                lineEdit = cell.editClass == EditClass::Sle1 ? static_cast<QLineEdit*>(new toolkit::SLE1(this))
-                                                             : new toolkit::SLE(this);
+                lineEdit = cell.editClass == EditClass::Sle1
+                               ? static_cast<QLineEdit*>(new toolkit::SLE1(this))
+                               : new toolkit::SLE(this);
                 controls().replace(cell.name, lineEdit);
             }
             if (lineEdit)
@@ -232,7 +291,8 @@ EventPage::EventPage(int number, const data::DataHost& host, QWidget* parent)
     if (number == 1) {
         fillFederations(host);
         if (auto* box = combo("ODCLVBOX"))
-            connect(box, qOverload<int>(&QComboBox::activated), this, [this](int row) { federationChosen(row); });
+            connect(box, qOverload<int>(&QComboBox::activated), this,
+                    [this](int row) { federationChosen(row); });
         edit("ODCVANUM")->setEnabled(false);
         const QDate today = QDate::currentDate();
         datePicker("ODCBEGINN")->setDate(today);
@@ -242,11 +302,26 @@ EventPage::EventPage(int number, const data::DataHost& host, QWidget* parent)
         fillSexes();
 }
 
-QLineEdit* EventPage::edit(std::string_view name) const { return control<QLineEdit>(name); }
-QComboBox* EventPage::combo(std::string_view name) const { return control<QComboBox>(name); }
-QDateEdit* EventPage::datePicker(std::string_view name) const { return control<QDateEdit>(name); }
-QLabel* EventPage::label(std::string_view name) const { return control<QLabel>(name); }
-QRadioButton* EventPage::radio(std::string_view name) const { return control<QRadioButton>(name); }
+QLineEdit* EventPage::edit(std::string_view name) const
+{
+    return control<QLineEdit>(name);
+}
+QComboBox* EventPage::combo(std::string_view name) const
+{
+    return control<QComboBox>(name);
+}
+QDateEdit* EventPage::datePicker(std::string_view name) const
+{
+    return control<QDateEdit>(name);
+}
+QLabel* EventPage::label(std::string_view name) const
+{
+    return control<QLabel>(name);
+}
+QRadioButton* EventPage::radio(std::string_view name) const
+{
+    return control<QRadioButton>(name);
+}
 
 std::string EventPage::text(std::string_view name) const
 {
@@ -305,7 +380,8 @@ void EventPage::fillFederations(const data::DataHost& host)
     QComboBox* box = combo("ODCLVBOX");
     data::LVB1 federations(host);
     for (federations.GOTOP(); !federations.eof(); federations.SKIP())
-        gui::addComboItem(box, "[" + federations.KVSCHL() + "]-" + federations.VBNAME(), gui::toQt(federations.VSCHL()));
+        gui::addComboItem(box, "[" + federations.KVSCHL() + "]-" + federations.VBNAME(),
+                          gui::toQt(federations.VSCHL()));
     federations.CLOSE();
     box->setCurrentIndex(-1);
 }

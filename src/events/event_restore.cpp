@@ -78,7 +78,8 @@ fs::path keptAsideName(const fs::path& table)
     const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
     for (int attempt = 0;; ++attempt) {
         fs::path candidate = table;
-        candidate.replace_extension(".alt" + std::to_string(stamp) + (attempt ? "_" + std::to_string(attempt) : ""));
+        candidate.replace_extension(".alt" + std::to_string(stamp) +
+                                    (attempt ? "_" + std::to_string(attempt) : ""));
         std::error_code error;
         if (!fs::exists(candidate, error))
             return candidate;
@@ -104,7 +105,8 @@ rt::Status openUnpackedSet(const EventHost& host, UnpackedSet& set)
         if (auto whole = tableIsWhole(table); !whole)
             return whole;
     }
-    set.event.emplace(host.dataHost(), data::OpenArgs{.file = *eventFile, .shared = false, .readOnly = false});
+    set.event.emplace(host.dataHost(),
+                      data::OpenArgs{.file = *eventFile, .shared = false, .readOnly = false});
     if (!set.event->isOpen() || !set.event->STATUS().empty() || !hasFields(*set.event, {"VANUM", "VABEZ"}))
         return refuse("QMSTAMM.DBF: " + set.event->STATUS());
     set.event->GOTOP();
@@ -128,8 +130,8 @@ rt::Status openUnpackedSet(const EventHost& host, UnpackedSet& set)
     spec.shared = false;
     spec.readOnly = true;
     dbs::DbServer resultsTable(spec);
-    if (!resultsTable.isOpen() || !resultsTable.STATUS().empty() || !hasFields(resultsTable, {"PRNUM"})
-        || !readsThrough(resultsTable))
+    if (!resultsTable.isOpen() || !resultsTable.STATUS().empty() || !hasFields(resultsTable, {"PRNUM"}) ||
+        !readsThrough(resultsTable))
         return refuse(set.number + "APR.DBF: " + resultsTable.STATUS());
     set.results = *results;
     return {};
@@ -222,7 +224,10 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         data::COPYFIELDS(*set.exams, exams);
         exams.VANUM(set.number);
         exams.COMMIT();
-        progress.UPDATEDATA("Pr\xFC" "fungen", std::to_string(++written));
+        progress.UPDATEDATA(
+            "Pr\xFC"
+            "fungen",
+            std::to_string(++written));
     }
     exams.UNLOCK();
     exams.CLOSE();
@@ -231,7 +236,8 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
 
 }  // namespace
 
-std::uint32_t GETPRRECNO(const data::DataHost& host, std::string_view eventNumber, std::string_view examNumber)
+std::uint32_t GETPRRECNO(const data::DataHost& host, std::string_view eventNumber,
+                         std::string_view examNumber)
 {
     data::PRSTAMM exams(host);
     // Through the tag VANS (VANUM+PRNUM) only the event's own exams are read, not every
@@ -288,7 +294,8 @@ std::uint32_t DOIMPORT(EventHost& host, const std::string& archive)
     const fs::path backup = host.backupFolder();
     deleteFilesWithExtension(backup, "dbf");
     deleteFilesWithExtension(backup, "cdx");
-    const PackerJob job = runPackerJob(host.programFolder(), "lzh.in", rt::toNativePath(archive), progress, "Entpacke...");
+    const PackerJob job =
+        runPackerJob(host.programFolder(), "lzh.in", rt::toNativePath(archive), progress, "Entpacke...");
     if (!progress.LCLOSE)
         progress.ENDDIALOG(0);
     if (job.end == PackerJob::End::CommandFileFailed) {

@@ -21,12 +21,14 @@ inline constexpr std::string_view kImportAbortedText = "Import der Datensicherun
 inline constexpr std::string_view kImportAbortedCaption = "Status: Abbruch oder Fehler";
 inline constexpr std::string_view kUnpackFailedText = " Unpack -> ERROR !!!- oder Abbruch";
 inline constexpr std::string_view kEventPresentText =
-    "Diese Veranstaltung ist bereits vorhanden. Vor dem Importieren m\xFCssen Sie diese erst l\xF6schen. ACHTUNG "
+    "Diese Veranstaltung ist bereits vorhanden. Vor dem Importieren m\xFCssen Sie diese erst l\xF6schen. "
+    "ACHTUNG "
     "EVENTUELLE DATEN SIND DANN UNWIEDERBRINGLICH VERLOREN";
 
 // The record number in "APRSTAMM.DBF" of the first exam with exactly this event and exam
 // number; 0 when there is none.
-std::uint32_t GETPRRECNO(const data::DataHost& host, std::string_view eventNumber, std::string_view examNumber);
+std::uint32_t GETPRRECNO(const data::DataHost& host, std::string_view eventNumber,
+                         std::string_view examNumber);
 
 // Adds the unpacked set of the backup folder to the data folder; sets LIMPORTOK. Returns
 // the new event's record number, 0 when nothing was added (the reason has been shown).

@@ -17,7 +17,8 @@ public:
 
     explicit ExchangeFileReader(HostSource hostSource) : hostSource_(std::move(hostSource)) {}
 
-    rt::Result<std::string> readEventFile(const std::filesystem::path& file, const NumberCheck& acceptNumber) override;
+    rt::Result<std::string> readEventFile(const std::filesystem::path& file,
+                                          const NumberCheck& acceptNumber) override;
 
 private:
     HostSource hostSource_;

@@ -15,7 +15,8 @@ std::uint32_t LOADVASTAMM(EventHost& host, std::uint32_t record, bool isNew, QWi
     std::uint32_t stored = 0;
     bool locked = false;
     {
-        STAMMTAB dialog(owner ? owner : host.ownerWindow(), host.dataHost(), host.programFolder() / "Velm.ini");
+        STAMMTAB dialog(owner ? owner : host.ownerWindow(), host.dataHost(),
+                        host.programFolder() / "Velm.ini");
         if (isNew)
             dialog.SETVANUM(newNumber);
         else

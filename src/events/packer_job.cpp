@@ -56,11 +56,13 @@ PackerJob runPackerJob(const fs::path& programFolder, std::string_view commandNa
         fs::remove(commandFile, ignored);
     };
     // The packer runs in a group of its own, so that a cancel also ends what it started.
-    auto started = win::startProgram(programFolder / kPackerName, {commandFile.string()}, win::ProcessGroup::Own);
+    auto started =
+        win::startProgram(programFolder / kPackerName, {commandFile.string()}, win::ProcessGroup::Own);
     if (!started) {
         removeCommandFile();
         job.end = PackerJob::End::Failed;
-        job.reason = "Das Packprogramm " + (programFolder / kPackerName).string() + " kann nicht gestartet werden.";
+        job.reason =
+            "Das Packprogramm " + (programFolder / kPackerName).string() + " kann nicht gestartet werden.";
         return job;
     }
     progress.SHOWBUTTON();
@@ -81,7 +83,8 @@ PackerJob runPackerJob(const fs::path& programFolder, std::string_view commandNa
             }
             removeCommandFile();
             job.end = PackerJob::End::Failed;
-            job.reason = "Das Packprogramm hat seine Arbeit nicht beendet (Code " + std::to_string(*exitCode) + ").";
+            job.reason =
+                "Das Packprogramm hat seine Arbeit nicht beendet (Code " + std::to_string(*exitCode) + ").";
             return job;
         }
         if (poll % kPollsPerRefresh == 0)

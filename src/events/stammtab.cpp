@@ -23,6 +23,7 @@ namespace {
 
 using gui::ControlKind;
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::TabControl, .name = "TABCONTROL1", .x = 14, .y = 6, .width = 480, .height = 250},
     {.id = 101, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 330, .y = 264,
@@ -35,9 +36,15 @@ const gui::ControlSpec kControls[] = {
      .tooltip = "Alle Stammdaten mit einer gepseicherten Vorlage vorbesetzen", .x = 128, .y = 264, .width = 110,
      .height = 16},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "StammTab", .caption = "Stammdaten der Veranstaltung", .x = 10, .y = 10,
-                            .width = 508, .height = 289, .font = {"MS Shell Dlg", 8, false, false},
+const gui::DialogSpec kForm{.name = "StammTab",
+                            .caption = "Stammdaten der Veranstaltung",
+                            .x = 10,
+                            .y = 10,
+                            .width = 508,
+                            .height = 289,
+                            .font = {"MS Shell Dlg", 8, false, false},
                             .controls = kControls};
 
 constexpr std::string_view kGermany = "Deutschland";
@@ -65,7 +72,9 @@ long long federationKeyValue(std::string_view key)
 {
     std::size_t at = key.find_first_not_of(' ');
     long long value = 0;
-    for (; at != std::string_view::npos && at < key.size() && std::isdigit(static_cast<unsigned char>(key[at])); ++at)
+    for (;
+         at != std::string_view::npos && at < key.size() && std::isdigit(static_cast<unsigned char>(key[at]));
+         ++at)
         value = value * 10 + (key[at] - '0');
     return value;
 }
@@ -146,8 +155,10 @@ void STAMMTAB::selectSex(int pageNumber, std::string_view value)
 
 void STAMMTAB::pressTrainer(std::string_view letter)
 {
-    const char* button = letter == "A" ? "OCCTRAINERA" : letter == "B" ? "OCCTRAINERB"
-                       : letter == "C" ? "OCCTRAINERC" : "OCCTRAINER0";
+    const char* button = letter == "A"   ? "OCCTRAINERA"
+                         : letter == "B" ? "OCCTRAINERB"
+                         : letter == "C" ? "OCCTRAINERC"
+                                         : "OCCTRAINER0";
     page(5)->radio(button)->setChecked(true);
 }
 
@@ -189,9 +200,7 @@ void STAMMTAB::loadRecord()
         const std::string stored = OSRV ? dbs::asText(OSRV->FIELDGET(entry.field)) : std::string();
         EventPage* target = page(entry.page);
         switch (entry.kind) {
-        case FieldControl::Text:
-            target->setText(entry.control, rt::AllTrim(stored));
-            break;
+        case FieldControl::Text: target->setText(entry.control, rt::AllTrim(stored)); break;
         case FieldControl::Date:
             setDate(target->datePicker(entry.control),
                     rt::EmptyText(stored) ? rt::Date() : data::TEXTZUDATUM(stored));
@@ -202,9 +211,7 @@ void STAMMTAB::loadRecord()
             box->setCurrentIndex(toolkit::FINDCOMBOITEM(box, stored) - 1);
             break;
         }
-        case FieldControl::FederationName:
-            loadedChoices_[std::string(entry.field)] = stored;
-            break;
+        case FieldControl::FederationName: loadedChoices_[std::string(entry.field)] = stored; break;
         case FieldControl::Country:
             loadedChoices_[std::string(entry.field)] = stored;
             selectCountry(entry.page, entry.control, stored);
@@ -213,14 +220,13 @@ void STAMMTAB::loadRecord()
             loadedChoices_[std::string(entry.field)] = stored;
             selectSex(entry.page, stored);
             break;
-        case FieldControl::Trainer:
-            pressTrainer(stored);
-            break;
+        case FieldControl::Trainer: pressTrainer(stored); break;
         }
     }
 }
 
-std::string STAMMTAB::fieldValue(int pageNumber, std::string_view control, std::string_view field, int kindValue) const
+std::string STAMMTAB::fieldValue(int pageNumber, std::string_view control, std::string_view field,
+                                 int kindValue) const
 {
     const auto kind = static_cast<FieldControl>(kindValue);
     EventPage* source = page(pageNumber);
@@ -230,10 +236,8 @@ std::string STAMMTAB::fieldValue(int pageNumber, std::string_view control, std::
     };
     switch (kind) {
     case FieldControl::Text:
-    case FieldControl::FederationKey:
-        return source->text(control);
-    case FieldControl::Date:
-        return data::DATUMZUTEXT(dateOf(source->datePicker(control)));
+    case FieldControl::FederationKey: return source->text(control);
+    case FieldControl::Date: return data::DATUMZUTEXT(dateOf(source->datePicker(control)));
     case FieldControl::FederationName: {
         const std::string chosen = source->selectedText(control);
         return chosen.empty() ? loaded() : chosen;
@@ -243,8 +247,7 @@ std::string STAMMTAB::fieldValue(int pageNumber, std::string_view control, std::
         const std::string chosen = source->selectedValue(control);
         return chosen.empty() ? loaded() : chosen;
     }
-    case FieldControl::Trainer:
-        return trainerLetter();
+    case FieldControl::Trainer: return trainerLetter();
     }
     return {};
 }
@@ -286,7 +289,8 @@ bool STAMMTAB::SPEICHERNDATA()
     }
     bool written = true;
     for (const RecordField& entry : recordFields()) {
-        const std::string value = fieldValue(entry.page, entry.control, entry.field, static_cast<int>(entry.kind));
+        const std::string value =
+            fieldValue(entry.page, entry.control, entry.field, static_cast<int>(entry.kind));
         written = OSRV->FIELDPUT(entry.field, dbs::FieldValue(value)) && written;
     }
     if (!written) {
@@ -319,15 +323,9 @@ void STAMMTAB::VORLAGE()
         std::string value;
         switch (key.kind) {
         case FieldControl::Country:
-        case FieldControl::Sex:
-            value = page(key.page)->selectedValue(key.control);
-            break;
-        case FieldControl::Trainer:
-            value = trainerLetter();
-            break;
-        default:
-            value = page(key.page)->text(key.control);
-            break;
+        case FieldControl::Sex: value = page(key.page)->selectedValue(key.control); break;
+        case FieldControl::Trainer: value = trainerLetter(); break;
+        default: value = page(key.page)->text(key.control); break;
         }
         ini.SETSTRING(key.section, key.key, value);
     }
@@ -346,18 +344,10 @@ void STAMMTAB::READVORLAGE()
             box->setCurrentIndex(toolkit::FINDCOMBOITEM(box, value) - 1);
             break;
         }
-        case FieldControl::Country:
-            selectCountry(key.page, key.control, value);
-            break;
-        case FieldControl::Sex:
-            selectSex(key.page, value);
-            break;
-        case FieldControl::Trainer:
-            pressTrainer(value);
-            break;
-        default:
-            target->setText(key.control, value);
-            break;
+        case FieldControl::Country: selectCountry(key.page, key.control, value); break;
+        case FieldControl::Sex: selectSex(key.page, value); break;
+        case FieldControl::Trainer: pressTrainer(value); break;
+        default: target->setText(key.control, value); break;
         }
     };
     // Page 4's web address is read before its sex, as the template was first read.

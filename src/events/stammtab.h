@@ -24,8 +24,10 @@ inline constexpr std::string_view kNotLockedText =
     "Der Datensatz konnte nicht gesperrt werden. Sie k\xF6nnen nicht speichern";
 inline constexpr std::string_view kWrongNumberText = "Falsche oder fehlende Veranstaltungsnummer";
 inline constexpr std::string_view kDateOrderText =
-    "Das Anfangsdatum kann nicht gr\xF6\xDF" "er als das EndDatum der Veranstaltung sein.";
-inline constexpr std::string_view kNoFederationText = "Sie haben keinen g\xFCltigen Landesverband ausgew\xE4hlt";
+    "Das Anfangsdatum kann nicht gr\xF6\xDF"
+    "er als das EndDatum der Veranstaltung sein.";
+inline constexpr std::string_view kNoFederationText =
+    "Sie haben keinen g\xFCltigen Landesverband ausgew\xE4hlt";
 inline constexpr std::string_view kShortMemberNumberText =
     "Die Betriebsnummer fehlt oder hat zu wenig Zeichen (min. 5)!";
 inline constexpr std::string_view kTemplateQuestion =

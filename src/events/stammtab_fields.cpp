@@ -6,37 +6,66 @@ namespace {
 using K = FieldControl;
 
 constexpr RecordField kRecordFields[] = {
-    {1, "ODCVABEZ", "VABEZ", K::Text},       {1, "ODCVAART", "VAART", K::Text},
-    {1, "ODCBETRIEB", "BETRIEB", K::Text},   {1, "ODCBTRNUM", "BTRNUM", K::Text},
-    {1, "ODCVANUM", "VANUM", K::Text},       {1, "ODCBEGINN", "BEGINN", K::Date},
-    {1, "ODCENDE", "ENDE", K::Date},         {1, "ODCLVBNUM", "LVBNUM", K::FederationKey},
+    {1, "ODCVABEZ", "VABEZ", K::Text},
+    {1, "ODCVAART", "VAART", K::Text},
+    {1, "ODCBETRIEB", "BETRIEB", K::Text},
+    {1, "ODCBTRNUM", "BTRNUM", K::Text},
+    {1, "ODCVANUM", "VANUM", K::Text},
+    {1, "ODCBEGINN", "BEGINN", K::Date},
+    {1, "ODCENDE", "ENDE", K::Date},
+    {1, "ODCLVBNUM", "LVBNUM", K::FederationKey},
     {1, "ODCLVBOX", "LVBNAME", K::FederationName},
-    {1, "ODCOSTRASSE", "OSTRASSE", K::Text}, {1, "ODCOPLZ", "OPLZ", K::Text},
-    {1, "ODCOORT", "OORT", K::Text},         {1, "ODCOLAND", "OLAND", K::Country},
-    {2, "ODCVVNAME", "VVNAME", K::Text},     {2, "ODCVNAME", "VNAME", K::Text},
-    {2, "ODCVSTRASSE", "VSTRASSE", K::Text}, {2, "ODCVPLZ", "VPLZ", K::Text},
-    {2, "ODCVORT", "VORT", K::Text},         {2, "ODCVTEL1", "VTEL1", K::Text},
-    {2, "ODCVTEL2", "VTEL2", K::Text},       {2, "ODCVTEL3", "VTEL3", K::Text},
-    {2, "ODCVFAX1", "VFAX1", K::Text},       {2, "ODCVEMAIL", "VEMAIL", K::Text},
+    {1, "ODCOSTRASSE", "OSTRASSE", K::Text},
+    {1, "ODCOPLZ", "OPLZ", K::Text},
+    {1, "ODCOORT", "OORT", K::Text},
+    {1, "ODCOLAND", "OLAND", K::Country},
+    {2, "ODCVVNAME", "VVNAME", K::Text},
+    {2, "ODCVNAME", "VNAME", K::Text},
+    {2, "ODCVSTRASSE", "VSTRASSE", K::Text},
+    {2, "ODCVPLZ", "VPLZ", K::Text},
+    {2, "ODCVORT", "VORT", K::Text},
+    {2, "ODCVTEL1", "VTEL1", K::Text},
+    {2, "ODCVTEL2", "VTEL2", K::Text},
+    {2, "ODCVTEL3", "VTEL3", K::Text},
+    {2, "ODCVFAX1", "VFAX1", K::Text},
+    {2, "ODCVEMAIL", "VEMAIL", K::Text},
     {2, "ODCVWEB", "VWEB", K::Text},
-    {3, "ODCRNAME", "RNAME", K::Text},       {3, "ODCRNAME2", "RNAME2", K::Text},
-    {3, "ODCRSTRASSE", "RSTRASSE", K::Text}, {3, "ODCRPLZ", "RPLZ", K::Text},
-    {3, "ODCRORT", "RORT", K::Text},         {3, "ODCKONTO", "KONTO", K::Text},
-    {3, "ODCBLZ", "BLZ", K::Text},           {3, "ODCBANK", "BANK", K::Text},
-    {3, "ODCBIC", "BIC", K::Text},           {3, "ODCIBAN", "IBAN", K::Text},
-    {3, "ODCKTONAM", "KTONAM", K::Text},     {3, "ODCRLAND", "RLAND", K::Country},
-    {4, "ODCAVNAME", "AVNAME", K::Text},     {4, "ODCANAME", "ANAME", K::Text},
-    {4, "ODCASTRASSE", "ASTRASSE", K::Text}, {4, "ODCAPLZ", "APLZ", K::Text},
-    {4, "ODCAORT", "AORT", K::Text},         {4, "ODCATEL1", "ATEL1", K::Text},
-    {4, "ODCATEL2", "ATEL2", K::Text},       {4, "ODCATEL3", "ATEL3", K::Text},
-    {4, "ODCAFAX1", "AFAX1", K::Text},       {4, "ODCAEMAIL", "AEMAIL", K::Text},
-    {4, "ODCAWEB", "AWEB", K::Text},         {4, "ODCSEX", "ASEX", K::Sex},
-    {5, "ODCLVNAME", "LVNAME", K::Text},     {5, "ODCLNAME", "LNAME", K::Text},
-    {5, "ODCLSTRASSE", "LSTRASSE", K::Text}, {5, "ODCLPLZ", "LPLZ", K::Text},
-    {5, "ODCLORT", "LORT", K::Text},         {5, "ODCLTEL1", "LTEL1", K::Text},
-    {5, "ODCLTEL2", "LTEL2", K::Text},       {5, "ODCLTEL3", "LTEL3", K::Text},
-    {5, "ODCLFAX1", "LFAX1", K::Text},       {5, "ODCLEMAIL", "LEMAIL", K::Text},
-    {5, "ODCSEX", "LSEX", K::Sex},           {5, "", "TRAINER", K::Trainer},
+    {3, "ODCRNAME", "RNAME", K::Text},
+    {3, "ODCRNAME2", "RNAME2", K::Text},
+    {3, "ODCRSTRASSE", "RSTRASSE", K::Text},
+    {3, "ODCRPLZ", "RPLZ", K::Text},
+    {3, "ODCRORT", "RORT", K::Text},
+    {3, "ODCKONTO", "KONTO", K::Text},
+    {3, "ODCBLZ", "BLZ", K::Text},
+    {3, "ODCBANK", "BANK", K::Text},
+    {3, "ODCBIC", "BIC", K::Text},
+    {3, "ODCIBAN", "IBAN", K::Text},
+    {3, "ODCKTONAM", "KTONAM", K::Text},
+    {3, "ODCRLAND", "RLAND", K::Country},
+    {4, "ODCAVNAME", "AVNAME", K::Text},
+    {4, "ODCANAME", "ANAME", K::Text},
+    {4, "ODCASTRASSE", "ASTRASSE", K::Text},
+    {4, "ODCAPLZ", "APLZ", K::Text},
+    {4, "ODCAORT", "AORT", K::Text},
+    {4, "ODCATEL1", "ATEL1", K::Text},
+    {4, "ODCATEL2", "ATEL2", K::Text},
+    {4, "ODCATEL3", "ATEL3", K::Text},
+    {4, "ODCAFAX1", "AFAX1", K::Text},
+    {4, "ODCAEMAIL", "AEMAIL", K::Text},
+    {4, "ODCAWEB", "AWEB", K::Text},
+    {4, "ODCSEX", "ASEX", K::Sex},
+    {5, "ODCLVNAME", "LVNAME", K::Text},
+    {5, "ODCLNAME", "LNAME", K::Text},
+    {5, "ODCLSTRASSE", "LSTRASSE", K::Text},
+    {5, "ODCLPLZ", "LPLZ", K::Text},
+    {5, "ODCLORT", "LORT", K::Text},
+    {5, "ODCLTEL1", "LTEL1", K::Text},
+    {5, "ODCLTEL2", "LTEL2", K::Text},
+    {5, "ODCLTEL3", "LTEL3", K::Text},
+    {5, "ODCLFAX1", "LFAX1", K::Text},
+    {5, "ODCLEMAIL", "LEMAIL", K::Text},
+    {5, "ODCSEX", "LSEX", K::Sex},
+    {5, "", "TRAINER", K::Trainer},
 };
 static_assert(std::size(kRecordFields) == 60);
 
@@ -100,7 +129,13 @@ static_assert(std::size(kTemplateKeys) == 54);
 
 }  // namespace
 
-std::span<const RecordField> recordFields() { return kRecordFields; }
-std::span<const TemplateKey> templateKeys() { return kTemplateKeys; }
+std::span<const RecordField> recordFields()
+{
+    return kRecordFields;
+}
+std::span<const TemplateKey> templateKeys()
+{
+    return kTemplateKeys;
+}
 
 }  // namespace velm::events

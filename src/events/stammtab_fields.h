@@ -9,13 +9,13 @@
 namespace velm::events {
 
 enum class FieldControl {
-    Text,        // an edit: its text
-    Date,        // a date picker: the date as "YYYY-MM-DD"
+    Text,            // an edit: its text
+    Date,            // a date picker: the date as "YYYY-MM-DD"
     FederationKey,   // ODCLVBNUM: the federation's key as shown
     FederationName,  // ODCLVBOX: the display text of the chosen federation
-    Country,     // ODCOLAND, ODCRLAND: the value (KURZ) of the chosen country
-    Sex,         // ODCSEX: "M" or "W"
-    Trainer,     // the licence radio buttons: "A", "B", "C" or one blank
+    Country,         // ODCOLAND, ODCRLAND: the value (KURZ) of the chosen country
+    Sex,             // ODCSEX: "M" or "W"
+    Trainer,         // the licence radio buttons: "A", "B", "C" or one blank
 };
 
 struct RecordField {

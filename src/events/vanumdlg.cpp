@@ -17,6 +17,7 @@ namespace {
 using gui::ControlKind;
 namespace style = gui::style;
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::Edit, .name = "ALPHA", .caption = "S", .x = 77, .y = 22, .width = 17, .height = 13},
     {.id = 101, .kind = ControlKind::Edit, .name = "NUMMER", .x = 97, .y = 22, .width = 53, .height = 13},
@@ -34,9 +35,15 @@ const gui::ControlSpec kControls[] = {
      .y = 48, .width = 105, .height = 20, .style = style::HyperLabelTip,
      .description = "Ich habe eine Veranstaltungsdatei von meinem Landesverband und m\xF6" "chte diese verwenden"},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "VaNumDlg", .caption = "Bitte die Veranstaltungsnummer eingeben", .x = 35, .y = 28,
-                            .width = 281, .height = 101, .font = {"MS Shell Dlg", 8, false, false},
+const gui::DialogSpec kForm{.name = "VaNumDlg",
+                            .caption = "Bitte die Veranstaltungsnummer eingeben",
+                            .x = 35,
+                            .y = 28,
+                            .width = 281,
+                            .height = 101,
+                            .font = {"MS Shell Dlg", 8, false, false},
                             .controls = kControls};
 
 constexpr const char* kOperatingControls[] = {"LVIMPORT", "ANLEGEN", "ABBRUCH", "ALPHA", "NUMMER"};
@@ -138,7 +145,8 @@ void VANUMDLG::LVIMPORT()
     if (!read) {
         // A refused number has been told by the check; any other failure says why here.
         if (!read.is(rt::ErrorKind::InUse))
-            toolkit::INFOBOX(read.error().empty() ? std::string(kNoVelmFileText) : read.error(), kNoVelmFileCaption);
+            toolkit::INFOBOX(read.error().empty() ? std::string(kNoVelmFileText) : read.error(),
+                             kNoVelmFileCaption);
         enableControls(true);
         return;
     }

@@ -15,12 +15,15 @@
 
 namespace velm::events {
 
-inline constexpr std::string_view kIncompleteNumberText = "Leider ist die Veranstaltungsnummer unvollst\xE4ndig";
-inline constexpr std::string_view kNoVelmFileText = "In der augew\xE4hlten Importdatei gibt es keine Velm-Kennung";
+inline constexpr std::string_view kIncompleteNumberText =
+    "Leider ist die Veranstaltungsnummer unvollst\xE4ndig";
+inline constexpr std::string_view kNoVelmFileText =
+    "In der augew\xE4hlten Importdatei gibt es keine Velm-Kennung";
 inline constexpr std::string_view kNoVelmFileCaption = "Einlesen nicht m\xF6glich!";
 inline constexpr std::string_view kNumberHint =
     "Die Nummer oder die Datendatei erhalten Sie von Ihrem Landesverband bei der Anmeldung der "
-    "Abzeichenpr\xFC" "fungen. Das Format ist immer: 'S' gefolgt von einer 9-Stelligen Nummer.";
+    "Abzeichenpr\xFC"
+    "fungen. Das Format ist immer: 'S' gefolgt von einer 9-Stelligen Nummer.";
 
 class VANUMDLG : public gui::ResourceDialog {
     Q_OBJECT

@@ -17,12 +17,13 @@ namespace {
 
 using gui::ControlKind;
 namespace style = gui::style;
-using fonts::kBold8;
 using fonts::kBold10;
+using fonts::kBold8;
 
 // The information sound of MessageBeep.
 constexpr unsigned kInformationSound = 0x40;
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "Auswahl", .x = 286, .y = 196,
      .width = 76, .height = 21, .style = style::HyperLabelTip,
@@ -41,14 +42,21 @@ const gui::ControlSpec kControls[] = {
     {.id = 106, .kind = ControlKind::FixedText, .name = "FIXEDTEXT1", .caption = "Suche", .x = 10, .y = 8, .width = 41,
      .height = 12},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "Abzeichenart", .caption = "Art des Abzeichens", .width = 366, .height = 269,
-                            .font = gui::kShellDlgFont, .controls = kControls};
+const gui::DialogSpec kForm{.name = "Abzeichenart",
+                            .caption = "Art des Abzeichens",
+                            .width = 366,
+                            .height = 269,
+                            .font = gui::kShellDlgFont,
+                            .controls = kControls};
 
+// clang-format off
 const std::array<gui::ColumnSpec, 2> kColumns{{
     {.field = "KURZ", .caption = "Kurz", .width = 15},
     {.field = "BEZEICH", .caption = "Art des Abzeichens", .width = 40},
 }};
+// clang-format on
 
 // The search edit takes typed letters as capitals.
 class UpperCaseInput : public QValidator {

@@ -21,11 +21,11 @@ namespace {
 
 using gui::ControlKind;
 namespace style = gui::style;
-using fonts::kBold8;
 using fonts::kBold10;
+using fonts::kBold8;
 using fonts::kSans8;
 
-
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::GroupBox, .name = "GROUPBOX3", .caption = "Bearbeiten", .x = 268, .y = 4,
      .width = 101, .height = 85, .font = kBold8},
@@ -56,16 +56,25 @@ const gui::ControlSpec kControls[] = {
      .y = 68, .width = 89, .height = 14, .font = kSans8, .style = style::HyperLabelTip,
      .description = "Abzeichenpr\xFC" "fung und die Ergebnisse l\xF6schen", .helpContext = "Inhalt"},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "Pruefungen", .caption = "Pr\xFC" "fungsauswahl", .width = 381, .height = 276,
-                            .font = gui::kShellDlgFont, .controls = kControls};
+const gui::DialogSpec kForm{.name = "Pruefungen",
+                            .caption =
+                                "Pr\xFC"
+                                "fungsauswahl",
+                            .width = 381,
+                            .height = 276,
+                            .font = gui::kShellDlgFont,
+                            .controls = kControls};
 
 }  // namespace
 
 PRUEFUNGEN::PRUEFUNGEN(QWidget* owner, ExamHost& host)
     : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
 {
-    setCaption("Pr\xFC" "fungsauswahl");
+    setCaption(
+        "Pr\xFC"
+        "fungsauswahl");
     connect(list(), &QListWidget::itemDoubleClicked, this, [this] { LISTBOXCLICK(); });
     // POSTINIT
     setControlText("AKTIVEVA", "[" + host_.dataHost().CVANUMMER() + "]" + host_.activeEventName());
@@ -77,8 +86,10 @@ PRUEFUNGEN::~PRUEFUNGEN() = default;
 const gui::MethodTable<PRUEFUNGEN>& PRUEFUNGEN::methods()
 {
     using P = PRUEFUNGEN;
-    static const gui::MethodTable<P> table{{"OK", &P::OK},         {"ABBRUCH", &P::ABBRUCH},
-                                           {"PRNEU", &P::PRNEU},   {"PREDIT", &P::PREDIT},
+    static const gui::MethodTable<P> table{{"OK", &P::OK},
+                                           {"ABBRUCH", &P::ABBRUCH},
+                                           {"PRNEU", &P::PRNEU},
+                                           {"PREDIT", &P::PREDIT},
                                            {"PRDELETE", &P::PRDELETE}};
     return table;
 }
@@ -111,8 +122,8 @@ void PRUEFUNGEN::RELOADDATA()
             // The badge type of the exam, or the end of the table when it has none.
             if (!types.SEEK(dbs::FieldValue(exams.ID())) || types.ID() != exams.ID())
                 types.GOTO(0);
-            items.emplace_back(rt::AllTrim(exams.PRNUM()) + " - " + rt::AllTrim(types.BEZEICH()) + " "
-                                   + rt::AllTrim(types.KURZ()),
+            items.emplace_back(rt::AllTrim(exams.PRNUM()) + " - " + rt::AllTrim(types.BEZEICH()) + " " +
+                                   rt::AllTrim(types.KURZ()),
                                exams.RECNO());
         }
     }
@@ -179,14 +190,9 @@ void PRUEFUNGEN::PRDELETE()
         return;
     if (toolkit::FRAGEBOX(kDeleteExamQuestion) && toolkit::FRAGEBOX(kResultsLostQuestion)) {
         switch (deleteExam(host_.dataHost(), record)) {
-        case ExamDeletion::Deleted:
-            break;
-        case ExamDeletion::ExamLocked:
-            toolkit::STOPBOX(kExamInUseText);
-            break;
-        case ExamDeletion::ResultLocked:
-            toolkit::STOPBOX(kResultsInUseText, kResultsInUseCaption);
-            break;
+        case ExamDeletion::Deleted: break;
+        case ExamDeletion::ExamLocked: toolkit::STOPBOX(kExamInUseText); break;
+        case ExamDeletion::ResultLocked: toolkit::STOPBOX(kResultsInUseText, kResultsInUseCaption); break;
         }
     }
     RELOADDATA();

@@ -14,13 +14,19 @@ class QListWidget;
 
 namespace velm::exams {
 
-inline constexpr std::string_view kNoExamChosenText = "Sie haben keine g\xFCltige Pf\xFC" "fung ausgew\xE4hlt";
-inline constexpr std::string_view kDeleteExamQuestion = "Wollen Sie die gew\xE4hlte Abzeichenpr\xFC" "fung entfernen ?";
+inline constexpr std::string_view kNoExamChosenText =
+    "Sie haben keine g\xFCltige Pf\xFC"
+    "fung ausgew\xE4hlt";
+inline constexpr std::string_view kDeleteExamQuestion =
+    "Wollen Sie die gew\xE4hlte Abzeichenpr\xFC"
+    "fung entfernen ?";
 inline constexpr std::string_view kResultsLostQuestion =
     "Eventuell gespeicherte Ergebnisse gehen verloren. Der Vorgang ist endg\xFCltig.";
 inline constexpr std::string_view kExamInUseText =
-    "Diese Pr\xFC" "fung wird zur Zeit bearbeitet. Bitte versuchen Sie es sp\xE4ter noch einmal.";
-inline constexpr std::string_view kResultsInUseText = "Ein oder mehrere Ergebnisse k\xF6nnen nicht gel\xF6scht werden.";
+    "Diese Pr\xFC"
+    "fung wird zur Zeit bearbeitet. Bitte versuchen Sie es sp\xE4ter noch einmal.";
+inline constexpr std::string_view kResultsInUseText =
+    "Ein oder mehrere Ergebnisse k\xF6nnen nicht gel\xF6scht werden.";
 inline constexpr std::string_view kResultsInUseCaption = "Der Vorgang wird abgebrochen";
 
 class PRUEFUNGEN : public gui::ResourceDialog {

@@ -19,14 +19,15 @@ namespace {
 
 using gui::ControlKind;
 namespace style = gui::style;
-using fonts::kBold8;
 using fonts::kBold10;
+using fonts::kBold8;
 using fonts::kSans8;
 
 constexpr gui::FontSpec kLabelFont{"Microsoft Sans Serif", 8, false, true};
 constexpr std::uint32_t kLabel = style::Hidden;
 constexpr std::uint32_t kJudgeBox = style::DropDownList | style::Sorted | style::VerticalScroll;
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "INFO", .caption = "Abzeichenverwaltung Stammdaten Abzeichenart",
      .x = 5, .y = 315, .width = 357, .height = 17, .font = kBold10, .style = style::Centred,
@@ -100,9 +101,18 @@ const gui::ControlSpec kControls[] = {
     {.id = 134, .kind = ControlKind::FixedText, .name = "FELD12", .caption = "Feld12", .x = 184, .y = 170, .width = 73,
      .height = 20, .font = kLabelFont, .style = kLabel},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "PrStammdat", .caption = "Abzeichenpr\xFC" "fung Stammdaten", .x = 18, .y = 31,
-                            .width = 378, .height = 334, .font = gui::kShellDlgFont, .controls = kControls};
+const gui::DialogSpec kForm{.name = "PrStammdat",
+                            .caption =
+                                "Abzeichenpr\xFC"
+                                "fung Stammdaten",
+                            .x = 18,
+                            .y = 31,
+                            .width = 378,
+                            .height = 334,
+                            .font = gui::kShellDlgFont,
+                            .controls = kControls};
 
 std::string labelName(int position)
 {
@@ -126,8 +136,9 @@ std::string positionLabel(std::string_view markSequenceText)
 
 std::string dateOutsideEventText(const rt::Date& firstDay, const rt::Date& lastDay)
 {
-    return "Das Datum der Abzeichenpr\xFC" "fung liegt ausserhalb des Veranstaltungsteitraums\r\nVa-Beginn: "
-           + firstDay.toText() + "\r\nVa-Ende:   " + lastDay.toText();
+    return "Das Datum der Abzeichenpr\xFC"
+           "fung liegt ausserhalb des Veranstaltungsteitraums\r\nVa-Beginn: " +
+           firstDay.toText() + "\r\nVa-Ende:   " + lastDay.toText();
 }
 
 PRSTAMMDAT::PRSTAMMDAT(QWidget* owner, ExamHost& host)
@@ -142,7 +153,9 @@ PRSTAMMDAT::PRSTAMMDAT(QWidget* owner, ExamHost& host)
         QComboBox* box = judgeBox(slot);
         connect(box, &QComboBox::activated, this, [this, box] { LISTBOXSELECT(box); });
     }
-    setCaption("Abzeichenpr\xFC" "fung Stammdaten");
+    setCaption(
+        "Abzeichenpr\xFC"
+        "fung Stammdaten");
     // The group "Aktive Abzeichenveranstaltung" names the event, as the exam list does.
     setControlText("AKTIVEVA", "[" + host_.dataHost().CVANUMMER() + "]" + host_.activeEventName());
 }
@@ -261,8 +274,8 @@ void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
 
 void PRSTAMMDAT::SPEICHERN()
 {
-    if (host_.lkJudge().name.empty() && gui::fromQt(judgeBox(2)->currentText()).empty()
-        && !toolkit::FRAGEBOX(kNoLkQuestion))
+    if (host_.lkJudge().name.empty() && gui::fromQt(judgeBox(2)->currentText()).empty() &&
+        !toolkit::FRAGEBOX(kNoLkQuestion))
         return;
     const rt::Date date = persons::pickerDate(datePicker());
     const rt::Date firstDay = host_.activeEventFirstDay();
@@ -305,8 +318,9 @@ void PRSTAMMDAT::ABBRUCH()
 
 void PRSTAMMDAT::CLOSEDB()
 {
-    for (dbs::DbServer* server : {static_cast<dbs::DbServer*>(ODB.get()), static_cast<dbs::DbServer*>(ODB1.get()),
-                                  static_cast<dbs::DbServer*>(OSRV.get())})
+    for (dbs::DbServer* server :
+         {static_cast<dbs::DbServer*>(ODB.get()), static_cast<dbs::DbServer*>(ODB1.get()),
+          static_cast<dbs::DbServer*>(OSRV.get())})
         if (server)
             server->CLOSE();
     ODB.reset();

@@ -203,11 +203,8 @@ void ERGDAT::SPEICHERN()
             return;
         }
         break;
-    case PassTickCheck::TickRefused:
-        toolkit::STOPBOX(kTickRefusedText);
-        break;
-    case PassTickCheck::Agreed:
-        break;
+    case PassTickCheck::TickRefused: toolkit::STOPBOX(kTickRefusedText); break;
+    case PassTickCheck::Agreed: break;
     }
     const GradeRecord record = model_->recordToSave();
     for (int p = 1; p <= kPositions; ++p)

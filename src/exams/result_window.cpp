@@ -59,6 +59,7 @@ const gui::DialogSpec& resultForm()
 {
     static std::deque<std::string> names;
     static const std::vector<gui::ControlSpec> controls = [] {
+        // clang-format off
         std::vector<gui::ControlSpec> list{
             {.id = 100, .kind = ControlKind::ListBox, .name = "NAMEBOX", .x = 6, .y = 16, .width = 138, .height = 311,
              .style = style::Sorted | style::Border | style::VerticalScroll},
@@ -91,36 +92,80 @@ const gui::DialogSpec& resultForm()
             {.id = 170, .kind = ControlKind::CheckBox, .name = "FUEHRERSCHEINYES", .caption = "Kutschenf\xFChrerschein",
              .x = 332, .y = 296, .width = 90, .height = 12, .style = style::Hidden},
         };
+        // clang-format on
         for (int p = 1; p <= kPositions; ++p) {
             const int x = kColumnX[(p - 1) % 3];
             const int y = kRowY[(p - 1) / 3];
-            auto name = [](std::string text) -> std::string_view { return names.emplace_back(std::move(text)); };
-            list.push_back({.id = 127 + p - 1, .kind = ControlKind::GroupBox, .name = name(numbered("BOX", p)), .x = x,
-                            .y = y, .width = 110, .height = 38, .style = style::Hidden});
-            list.push_back({.id = 103 + p - 1, .kind = ControlKind::FixedText, .name = name(numbered("FELD", p)),
-                            .caption = name(numbered("Feld", p)), .x = x + 5, .y = y + 7, .width = 84, .height = 15,
+            auto name = [](std::string text) -> std::string_view {
+                return names.emplace_back(std::move(text));
+            };
+            list.push_back({.id = 127 + p - 1,
+                            .kind = ControlKind::GroupBox,
+                            .name = name(numbered("BOX", p)),
+                            .x = x,
+                            .y = y,
+                            .width = 110,
+                            .height = 38,
                             .style = style::Hidden});
-            list.push_back({.id = 115 + p - 1, .kind = ControlKind::Custom, .name = name(numbered("NOTE", p)),
-                            .x = x + 5, .y = y + 22, .width = 54, .height = 13, .font = kFontA,
+            list.push_back({.id = 103 + p - 1,
+                            .kind = ControlKind::FixedText,
+                            .name = name(numbered("FELD", p)),
+                            .caption = name(numbered("Feld", p)),
+                            .x = x + 5,
+                            .y = y + 7,
+                            .width = 84,
+                            .height = 15,
                             .style = style::Hidden});
-            list.push_back({.id = 158 + p - 1, .kind = ControlKind::FixedText, .name = name(numbered("MIN", p)),
-                            .caption = "Fixed Text", .x = x + 64, .y = y + 22, .width = 40, .height = 13, .font = kFontD,
-                            .style = style::Hidden, .textColour = gui::Rgb{0, 0, 255},
+            list.push_back({.id = 115 + p - 1,
+                            .kind = ControlKind::Custom,
+                            .name = name(numbered("NOTE", p)),
+                            .x = x + 5,
+                            .y = y + 22,
+                            .width = 54,
+                            .height = 13,
+                            .font = kFontA,
+                            .style = style::Hidden});
+            list.push_back({.id = 158 + p - 1,
+                            .kind = ControlKind::FixedText,
+                            .name = name(numbered("MIN", p)),
+                            .caption = "Fixed Text",
+                            .x = x + 64,
+                            .y = y + 22,
+                            .width = 40,
+                            .height = 13,
+                            .font = kFontD,
+                            .style = style::Hidden,
+                            .textColour = gui::Rgb{0, 0, 255},
                             .background = gui::Rgb{253, 232, 166}});
             if (p >= 2)
-                list.push_back({.id = 171 + p - 2, .kind = ControlKind::CheckBox, .name = name(numbered("CHECK", p)),
-                                .caption = "Bestanden", .x = x + 5, .y = y + 22, .width = 56, .height = 12,
-                                .font = kFontD, .style = style::Hidden});
+                list.push_back({.id = 171 + p - 2,
+                                .kind = ControlKind::CheckBox,
+                                .name = name(numbered("CHECK", p)),
+                                .caption = "Bestanden",
+                                .x = x + 5,
+                                .y = y + 22,
+                                .width = 56,
+                                .height = 12,
+                                .font = kFontD,
+                                .style = style::Hidden});
             if (p >= 3)
-                list.push_back({.id = p <= 10 ? 146 + 10 - p : 182 + p - 11, .kind = ControlKind::FixedText,
-                                .name = name(computedName(p)), .caption = "Fixed Text", .x = x + 5, .y = y + 22,
-                                .width = 53, .height = 12, .font = kFontA, .style = style::Hidden,
-                                .textColour = kWhite, .background = kBrown});
+                list.push_back({.id = p <= 10 ? 146 + 10 - p : 182 + p - 11,
+                                .kind = ControlKind::FixedText,
+                                .name = name(computedName(p)),
+                                .caption = "Fixed Text",
+                                .x = x + 5,
+                                .y = y + 22,
+                                .width = 53,
+                                .height = 12,
+                                .font = kFontA,
+                                .style = style::Hidden,
+                                .textColour = kWhite,
+                                .background = kBrown});
         }
         return list;
     }();
-    static const gui::DialogSpec spec{.name = "Ergdat", .width = 670, .height = 339, .font = gui::kShellDlgFont,
-                                      .controls = controls};
+    static const gui::DialogSpec spec{
+        .name = "Ergdat", .width = 670, .height = 339, .font = gui::kShellDlgFont, .controls = controls};
     return spec;
 }
 
@@ -128,18 +173,10 @@ void paint(QWidget* widget, Colour colour, QPalette::ColorRole role)
 {
     QPalette palette = widget->palette();
     switch (colour) {
-    case Colour::None:
-        palette.setColor(role, QWidget().palette().color(role));
-        break;
-    case Colour::Red:
-        palette.setColor(role, QColor(kRed.red, kRed.green, kRed.blue));
-        break;
-    case Colour::Green:
-        palette.setColor(role, QColor(kGreen.red, kGreen.green, kGreen.blue));
-        break;
-    case Colour::Brown:
-        palette.setColor(role, QColor(kBrown.red, kBrown.green, kBrown.blue));
-        break;
+    case Colour::None: palette.setColor(role, QWidget().palette().color(role)); break;
+    case Colour::Red: palette.setColor(role, QColor(kRed.red, kRed.green, kRed.blue)); break;
+    case Colour::Green: palette.setColor(role, QColor(kGreen.red, kGreen.green, kGreen.blue)); break;
+    case Colour::Brown: palette.setColor(role, QColor(kBrown.red, kBrown.green, kBrown.blue)); break;
     }
     widget->setPalette(palette);
 }
@@ -196,10 +233,10 @@ ERGDAT::~ERGDAT()
 const gui::MethodTable<ERGDAT>& ERGDAT::methods()
 {
     using E = ERGDAT;
-    static const gui::MethodTable<E> table{
-        {"TLNNEU", &E::TLNNEU},       {"TLNEDIT", &E::TLNEDIT},     {"DRUCK", &E::DRUCK},
-        {"TLNDELETE", &E::TLNDELETE}, {"FILECLOSE", &E::FILECLOSE}, {"SPEICHERN", &E::SPEICHERN},
-        {"DELETE", &E::DELETE}};
+    static const gui::MethodTable<E> table{{"TLNNEU", &E::TLNNEU},       {"TLNEDIT", &E::TLNEDIT},
+                                           {"DRUCK", &E::DRUCK},         {"TLNDELETE", &E::TLNDELETE},
+                                           {"FILECLOSE", &E::FILECLOSE}, {"SPEICHERN", &E::SPEICHERN},
+                                           {"DELETE", &E::DELETE}};
     return table;
 }
 
@@ -328,7 +365,8 @@ void ERGDAT::RELOADDATA()
         return;
     std::vector<std::pair<std::string, std::uint32_t>> entries;
     for (; !OSERVER->eof(); OSERVER->SKIP())
-        entries.emplace_back(rt::AllTrim(OSERVER->NNAME()) + "," + rt::AllTrim(OSERVER->VNAME()), OSERVER->RECNO());
+        entries.emplace_back(rt::AllTrim(OSERVER->NNAME()) + "," + rt::AllTrim(OSERVER->VNAME()),
+                             OSERVER->RECNO());
     for (const auto& [text, record] : entries)
         gui::addListItem(list, text, QVariant(record));
     list->setCurrentRow(-1);

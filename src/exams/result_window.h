@@ -40,19 +40,23 @@ namespace velm::exams {
 // The private command that runs the pass rule after a grade edit was left.
 inline constexpr std::uintptr_t kPassRuleCommand = 2049;
 
-inline constexpr std::string_view kChooseParticipantText = "Sie m\xFCssen erst einen Teilnehmer zum Bearbeiten anw\xE4hlen";
+inline constexpr std::string_view kChooseParticipantText =
+    "Sie m\xFCssen erst einen Teilnehmer zum Bearbeiten anw\xE4hlen";
 inline constexpr std::string_view kDeleteParticipantQuestion =
-    "M\xF6" "chten Sie den markierten Teilnehmer mit einem eventuellen Ergebnis l\xF6schen ?";
+    "M\xF6"
+    "chten Sie den markierten Teilnehmer mit einem eventuellen Ergebnis l\xF6schen ?";
 inline constexpr std::string_view kSureQuestion = "Sind Sie sicher ?";
 inline constexpr std::string_view kParticipantInUseText =
     "Der Vorgang konnte nicht ausgef\xFChrt werden. Der Datensatz ist in Benutzung";
 inline constexpr std::string_view kNoParticipantText =
-    "Sie haben keinen Teilnehmer angelegt oder ausgew\xE4hlt. Markieren Sie bitte einen Teilnehmer oder legen Sie "
+    "Sie haben keinen Teilnehmer angelegt oder ausgew\xE4hlt. Markieren Sie bitte einen Teilnehmer oder "
+    "legen Sie "
     "einen Teilnehmer an.";
 inline constexpr std::string_view kSaveLockedText =
     "Ein anderer Bearbeiter benutzt diesen Datensatz - Das Speichern ist fehlgeschlagen.";
 inline constexpr std::string_view kSavedText = "Speichern OK";
-inline constexpr std::string_view kRecordInUseText = "Dieser Datensatz wird zur Zeit von einer anderen Station bearbeitet";
+inline constexpr std::string_view kRecordInUseText =
+    "Dieser Datensatz wird zur Zeit von einer anderen Station bearbeitet";
 
 // FEHLERBOX: a beep and an exclamation box; with a text the caption "Hinweis", without
 // one the caption "Problem" and "Fehlerhafte Eingabe oder unerlaubte Operation".
@@ -95,7 +99,7 @@ public:
     // Controls.
     QListWidget* nameBox() const;
     toolkit::DWWNSLENUMERICVELM* gradeEdit(int position) const;
-    QCheckBox* itemBox(int position) const;  // CHECK2 .. CHECK12
+    QCheckBox* itemBox(int position) const;    // CHECK2 .. CHECK12
     QLabel* computedText(int position) const;  // NOTE33 .. NOTE102 (positions 3 .. 12)
     QCheckBox* passBox() const;
     QCheckBox* licenceBox() const;

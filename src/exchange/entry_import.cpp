@@ -14,7 +14,9 @@
 namespace velm::exchange {
 namespace {
 
-const char* const kBadMappingText = "Die Pr\xFC" "fungsnummer \"";
+const char* const kBadMappingText =
+    "Die Pr\xFC"
+    "fungsnummer \"";
 const char* const kBadMappingTail = "\" ist ung\xFCltig oder doppelt; es wurde nichts eingelesen.";
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to)
@@ -43,7 +45,10 @@ struct ScratchServer {
     }
     dbs::DbServer server;
 
-    void put(std::string_view name, std::string_view value) { server.FIELDPUT(name, dbs::FieldValue(std::string(value))); }
+    void put(std::string_view name, std::string_view value)
+    {
+        server.FIELDPUT(name, dbs::FieldValue(std::string(value)));
+    }
 };
 
 // The first half of the import: numbering, analysis, mapping and the scratch tables.
@@ -51,8 +56,7 @@ class EntryReader {
 public:
     EntryReader(EntryFile& file, const EventLists& lists, ExchangeHost& host, const ScratchTables& scratch)
         : file_(file), lists_(lists), host_(host), scratch_(scratch), year_(rt::today().year())
-    {
-    }
+    {}
 
     // FEICREATEATHLETE: rider numbers for the athletes, the nation of known riders, the
     // new riders into the scratch rider table.
@@ -227,8 +231,8 @@ private:
         return nullptr;
     }
 
-    void FEICREATESTARTPLATZ(const EntryRow& competition, const EntryAthleteEntry& entry, const std::string& horseId,
-                             bool getsPlace)
+    void FEICREATESTARTPLATZ(const EntryRow& competition, const EntryAthleteEntry& entry,
+                             const std::string& horseId, bool getsPlace)
     {
         ++NCOUNTID_;
         const EntryRow* athlete = find(file_.athletes, entry.FEIID);
@@ -247,7 +251,8 @@ private:
             starts.put("PRNUM", competition[kCompNumber]);
             starts.put("RPNR", rider);
             starts.put("RPNRORIG", rider);
-            starts.put("XINFO", startPlaceXinfo(entry.Accepted, entry.Pending, status_, competition[kCompNumber]));
+            starts.put("XINFO",
+                       startPlaceXinfo(entry.Accepted, entry.Pending, status_, competition[kCompNumber]));
             starts.put("NAME", name);
             starts.put("TEAM", (*athlete)[kCompetingFor]);
             starts.put("VNAME", (*athlete)[kCompetingFor]);
@@ -325,13 +330,16 @@ std::optional<std::string> badNumber(const std::vector<EntryRow>& confirmed)
 
 std::string outcomeText(const EntryImportOutcome& outcome)
 {
-    std::string text = "Pr\xFC" "fungen neu: " + std::to_string(outcome.competitionsCreated) +
-                       ", ge\xE4ndert: " + std::to_string(outcome.competitionsUpdated) +
-                       "\nReiter neu: " + std::to_string(outcome.ridersAdded) +
-                       "\nPferde neu: " + std::to_string(outcome.horsesAdded) +
-                       ", Kopfnummern vergeben: " + std::to_string(outcome.headNumbersGiven) +
-                       "\nStartpl\xE4tze neu: " + std::to_string(outcome.startPlacesAdded) +
-                       ", ge\xE4ndert: " + std::to_string(outcome.startPlacesUpdated);
+    std::string text =
+        "Pr\xFC"
+        "fungen neu: " +
+        std::to_string(outcome.competitionsCreated) +
+        ", ge\xE4ndert: " + std::to_string(outcome.competitionsUpdated) +
+        "\nReiter neu: " + std::to_string(outcome.ridersAdded) +
+        "\nPferde neu: " + std::to_string(outcome.horsesAdded) +
+        ", Kopfnummern vergeben: " + std::to_string(outcome.headNumbersGiven) +
+        "\nStartpl\xE4tze neu: " + std::to_string(outcome.startPlacesAdded) +
+        ", ge\xE4ndert: " + std::to_string(outcome.startPlacesUpdated);
     if (outcome.locksRefused > 0)
         text += "\n" + std::to_string(outcome.locksRefused) +
                 " Datens\xE4tze waren an einer anderen Station gesperrt und wurden nicht geschrieben.";

@@ -24,13 +24,22 @@
 namespace velm::exchange {
 
 inline constexpr std::string_view kNoFeiCompetitionsQuestion =
-    "Es wurden keine Pr\xFC" "fungen mit FEI_ID\xB4s gefunden. M\xF6" "chten Sie weitermachen?";
-inline constexpr std::string_view kStartTakeoverQuestion = "M\xF6" "chten Sie jetzt die Daten\xFC" "bernahme starten ?";
+    "Es wurden keine Pr\xFC"
+    "fungen mit FEI_ID\xB4s gefunden. M\xF6"
+    "chten Sie weitermachen?";
+inline constexpr std::string_view kStartTakeoverQuestion =
+    "M\xF6"
+    "chten Sie jetzt die Daten\xFC"
+    "bernahme starten ?";
 inline constexpr std::string_view kNotMappedText =
-    "Die Pr\xFC" "fungen der Nennungsdatei wurden nicht zugeordnet; es wurde nichts eingelesen.";
-inline constexpr std::string_view kStoppedText = "Die Daten\xFC" "bernahme wurde abgebrochen; es wurde nichts eingelesen.";
+    "Die Pr\xFC"
+    "fungen der Nennungsdatei wurden nicht zugeordnet; es wurde nichts eingelesen.";
+inline constexpr std::string_view kStoppedText =
+    "Die Daten\xFC"
+    "bernahme wurde abgebrochen; es wurde nichts eingelesen.";
 inline constexpr std::string_view kOtherShowText =
-    "Die Nennungsdatei geh\xF6rt zu einer anderen Veranstaltung (Show %1, erwartet %2); es wurde nichts eingelesen.";
+    "Die Nennungsdatei geh\xF6rt zu einer anderen Veranstaltung (Show %1, erwartet %2); es wurde nichts "
+    "eingelesen.";
 
 // APRUEFUNG: a competition of the active event that carries an FEI identifier.
 struct ExistingCompetition {
@@ -49,9 +58,9 @@ public:
     virtual bool ask(std::string_view question) = 0;
     // COMPETTEST: the file's competitions with their numbers and start places as matched;
     // the confirmed list, or none when the user cancelled.
-    virtual std::optional<std::vector<EntryRow>> mapCompetitions(const std::vector<EntryRow>& competitions,
-                                                                 const std::string& fileName,
-                                                                 const std::vector<ExistingCompetition>& existing) = 0;
+    virtual std::optional<std::vector<EntryRow>> mapCompetitions(
+        const std::vector<EntryRow>& competitions, const std::string& fileName,
+        const std::vector<ExistingCompetition>& existing) = 0;
 };
 
 struct EntryImportOutcome {

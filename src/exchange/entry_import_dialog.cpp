@@ -19,11 +19,15 @@ using gui::ControlKind;
 
 constexpr gui::FontSpec kArial8{"Arial", 8, false, false};
 constexpr gui::FontSpec kArialBold8{"Arial", 8, true, false};
-const char* const kHeaderText = "Analyse der Pr\xFC" "fungsnummern FEI-Datei:";
+const char* const kHeaderText =
+    "Analyse der Pr\xFC"
+    "fungsnummern FEI-Datei:";
 const char* const kEditHint =
-    "Sie k\xF6nnen durch Doppelklick oder 'Enter' in der Spalte 'PrNum' die Pr\xFC" "fungsnummer \xFC"
+    "Sie k\xF6nnen durch Doppelklick oder 'Enter' in der Spalte 'PrNum' die Pr\xFC"
+    "fungsnummer \xFC"
     "berschreiben, falls diese von Ihrer Dunaperfassung abweicht";
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::PushButton, .name = "ENDE", .caption = "X", .x = 505, .y = 2, .width = 18,
      .height = 14},
@@ -42,10 +46,16 @@ const gui::ControlSpec kControls[] = {
     {.id = 106, .kind = ControlKind::PushButton, .name = "PRNUMSAVE", .caption = "Speichern der Pr\xFC" "fungsnummern",
      .x = 120, .y = 240, .width = 120, .height = 18, .font = kArialBold8, .style = gui::style::Hidden},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "CompetTest", .caption = "Dialog Caption", .width = 526, .height = 264,
-                            .font = gui::kShellDlgFont, .controls = kControls};
+const gui::DialogSpec kForm{.name = "CompetTest",
+                            .caption = "Dialog Caption",
+                            .width = 526,
+                            .height = 264,
+                            .font = gui::kShellDlgFont,
+                            .controls = kControls};
 
+// clang-format off
 const std::array<gui::ColumnSpec, 6> kColumns{{
     {.field = "ID", .caption = "Id", .width = 5, .align = gui::ColumnAlign::Right, .readOnly = true},
     {.field = "FEIID", .caption = "FEI-Id", .width = 24, .readOnly = true},
@@ -54,11 +64,12 @@ const std::array<gui::ColumnSpec, 6> kColumns{{
     {.field = "ANZSTART", .caption = "Anzstart", .width = 7},
     {.field = "GELDPREIS", .caption = "Geldpreis", .width = 10, .readOnly = true},
 }};
+// clang-format on
 
 std::vector<dbs::FieldInfo> gridStructure()
 {
-    return {{"ID", 'N', 10, 0},     {"FEIID", 'C', 30, 0},   {"PRFBEZ", 'C', 40, 0},
-            {"PRNUM", 'C', 5, 0},   {"ANZSTART", 'C', 1, 0}, {"GELDPREIS", 'C', 10, 0}};
+    return {{"ID", 'N', 10, 0},   {"FEIID", 'C', 30, 0},   {"PRFBEZ", 'C', 40, 0},
+            {"PRNUM", 'C', 5, 0}, {"ANZSTART", 'C', 1, 0}, {"GELDPREIS", 'C', 10, 0}};
 }
 
 std::string text(const dbs::DataServer& server, std::string_view field)
@@ -73,9 +84,9 @@ std::string text(const dbs::DataServer& server, std::string_view field)
 class COMPETTEST::Rows : public gui::ServerRowSource {
 public:
     explicit Rows(dbs::ArrayServer& server)
-        : gui::ServerRowSource(server, {[](std::uint32_t) { return true; }, [](std::uint32_t) {}}), server_(server)
-    {
-    }
+        : gui::ServerRowSource(server, {[](std::uint32_t) { return true; }, [](std::uint32_t) {}}),
+          server_(server)
+    {}
 
     bool writeField(int row, std::string_view field, std::string_view value) override
     {
@@ -112,8 +123,10 @@ COMPETTEST::~COMPETTEST()
 const gui::MethodTable<COMPETTEST>& COMPETTEST::methods()
 {
     using C = COMPETTEST;
-    static const gui::MethodTable<C> table{{"EDIT", &C::EDIT},   {"SPEICHERN", &C::SPEICHERN},
-                                           {"ENDE", &C::ENDE},   {"ABBRUCH", &C::ABBRUCH},
+    static const gui::MethodTable<C> table{{"EDIT", &C::EDIT},
+                                           {"SPEICHERN", &C::SPEICHERN},
+                                           {"ENDE", &C::ENDE},
+                                           {"ABBRUCH", &C::ABBRUCH},
                                            {"CELLDOUBLECLICK", &C::CELLDOUBLECLICK}};
     return table;
 }
@@ -152,12 +165,18 @@ bool COMPETTEST::CHECKPRNUM()
         const std::string caption = "PrNr:" + number;
         const char* refusal = nullptr;
         if (rt::Val(number) == 0)
-            refusal = "Dunap: Diese Pr\xFC" "fungsnr. ist ung\xFCltig (Nur Zahlen  0  erlaubt)";
+            refusal =
+                "Dunap: Diese Pr\xFC"
+                "fungsnr. ist ung\xFCltig (Nur Zahlen  0  erlaubt)";
         else if (number.size() > 2)
-            refusal = "Diese Pr\xFC" "fungsnr. ist ung\xFCltig (Nu 2-Stellig erlaubt";
+            refusal =
+                "Diese Pr\xFC"
+                "fungsnr. ist ung\xFCltig (Nu 2-Stellig erlaubt";
         // Numbers are compared whole: "1" after "12" is a number of its own.
         else if (std::find(seen.begin(), seen.end(), twoDigitNumber(number)) != seen.end())
-            refusal = "Diese Pr\xFC" "fungsnr. ist bereits vorhanden";
+            refusal =
+                "Diese Pr\xFC"
+                "fungsnr. ist bereits vorhanden";
         if (refusal) {
             toolkit::STOPBOX(refusal, caption);
             passed = false;
@@ -197,7 +216,8 @@ void COMPETTEST::setStartPlacesForAll(std::string_view entered)
         toolkit::STOPBOXTEXT(kBadStartPlacesText, entered);
         return;
     }
-    if (!toolkit::FRAGEBOX("Jetzt ausf\xFChren? - Sie k\xF6nnen einzelne Pr\xFC" "fungen danach durch Doppelclik im "
+    if (!toolkit::FRAGEBOX("Jetzt ausf\xFChren? - Sie k\xF6nnen einzelne Pr\xFC"
+                           "fungen danach durch Doppelclik im "
                            "Feld Anzstart nachtr\xE4glich ver\xE4ndern.",
                            std::string_view("Frage")))
         return;
@@ -210,7 +230,9 @@ void COMPETTEST::setStartPlacesForAll(std::string_view entered)
 void COMPETTEST::EDIT()
 {
     toolkit::SUCHDLG search(this);
-    search.setCaption("Bitte die Anzahl Startpl\xE4tze je Pr\xFC" "fung");
+    search.setCaption(
+        "Bitte die Anzahl Startpl\xE4tze je Pr\xFC"
+        "fung");
     if (search.showModal() > 0)
         setStartPlacesForAll(search.CSUCHE);
 }

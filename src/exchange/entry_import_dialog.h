@@ -21,8 +21,12 @@ class DataGrid;
 
 namespace velm::exchange {
 
-inline constexpr std::string_view kDuplicateNumberText = "Diese Pr\xFC" "fungsnummer ist bereits vorhanden";
-inline constexpr std::string_view kInvalidNumbersInfo = "Es sind doppelte oder ung\xFCltige Pe\xFC" "fungsnummer vorhanden.";
+inline constexpr std::string_view kDuplicateNumberText =
+    "Diese Pr\xFC"
+    "fungsnummer ist bereits vorhanden";
+inline constexpr std::string_view kInvalidNumbersInfo =
+    "Es sind doppelte oder ung\xFCltige Pe\xFC"
+    "fungsnummer vorhanden.";
 inline constexpr std::string_view kBadStartPlacesText = "Falscher oder ung\xFCliger Wert eingetragen. (max.9";
 
 class COMPETTEST : public gui::ResourceDialog {
@@ -69,9 +73,9 @@ class EntryImportDialogs : public EntryImportUi {
 public:
     EntryImportDialogs(QWidget* owner, COMPETTEST::InfoLine info) : owner_(owner), info_(std::move(info)) {}
     bool ask(std::string_view question) override;
-    std::optional<std::vector<EntryRow>> mapCompetitions(const std::vector<EntryRow>& competitions,
-                                                         const std::string& fileName,
-                                                         const std::vector<ExistingCompetition>& existing) override;
+    std::optional<std::vector<EntryRow>> mapCompetitions(
+        const std::vector<EntryRow>& competitions, const std::string& fileName,
+        const std::vector<ExistingCompetition>& existing) override;
 
 private:
     QWidget* owner_;

@@ -7,7 +7,9 @@
 namespace velm::exchange {
 namespace {
 
-const char* const kTableMissingText = "Die Nennungsdatei wird nicht eingelesen: Tabelle nicht ge\xF6" "ffnet, ";
+const char* const kTableMissingText =
+    "Die Nennungsdatei wird nicht eingelesen: Tabelle nicht ge\xF6"
+    "ffnet, ";
 
 std::string field(const dbs::DbServer& server, std::string_view name)
 {
@@ -16,15 +18,16 @@ std::string field(const dbs::DbServer& server, std::string_view name)
 
 // A table of the event through its tournament server, open shared; `order` is selected
 // (0: record order).
-rt::Result<std::unique_ptr<dbs::DbServer>> openTable(const data::DataHost& host, const char* className, int order)
+rt::Result<std::unique_ptr<dbs::DbServer>> openTable(const data::DataHost& host, const char* className,
+                                                     int order)
 {
     const auto* table = data::tournament::findTable(className);
     if (!table)
         return rt::fail(rt::ErrorKind::NotFound, std::string(kTableMissingText) + className);
     auto server = std::make_unique<data::tournament::TournamentServer>(*table, host);
     if (!server->isOpen()) {
-        const rt::ErrorKind kind = server->statusKind() == rt::ErrorKind::Other ? rt::ErrorKind::NotFound
-                                                                               : server->statusKind();
+        const rt::ErrorKind kind =
+            server->statusKind() == rt::ErrorKind::Other ? rt::ErrorKind::NotFound : server->statusKind();
         return rt::fail(kind, std::string(kTableMissingText) + server->CNAME() + ": " + server->STATUS());
     }
     // Callers lock every record they write themselves.
@@ -45,8 +48,9 @@ rt::Result<EntryEventTables> openEntryEventTables(const data::DataHost& host)
         std::unique_ptr<dbs::DbServer> EntryEventTables::*slot;
     };
     const Wanted wanted[] = {
-        {"PR", 1, &EntryEventTables::PR}, {"PR1", 1, &EntryEventTables::PR1}, {"PF", 1, &EntryEventTables::PF},
-        {"RT", 1, &EntryEventTables::RT}, {"VAPR", 0, &EntryEventTables::VAPR},
+        {"PR", 1, &EntryEventTables::PR},     {"PR1", 1, &EntryEventTables::PR1},
+        {"PF", 1, &EntryEventTables::PF},     {"RT", 1, &EntryEventTables::RT},
+        {"VAPR", 0, &EntryEventTables::VAPR},
     };
     for (const Wanted& table : wanted) {
         auto opened = openTable(host, table.className, table.order);

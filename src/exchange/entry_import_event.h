@@ -43,11 +43,11 @@ struct KnownStartPlace {
 };
 
 struct EventLists {
-    std::vector<KnownRider> riders;        // ARTVA, one per rider number
-    std::vector<KnownHorse> horses;        // APFVA, one per pair key
-    std::vector<KnownStartPlace> starts;   // ASTARTPLATZ
+    std::vector<KnownRider> riders;                 // ARTVA, one per rider number
+    std::vector<KnownHorse> horses;                 // APFVA, one per pair key
+    std::vector<KnownStartPlace> starts;            // ASTARTPLATZ
     std::vector<ExistingCompetition> competitions;  // APRUEFUNG
-    std::string showId;                    // SHOW_ID of the event's settings, trimmed
+    std::string showId;                             // SHOW_ID of the event's settings, trimmed
 
     const KnownRider* riderByFeiId(std::string_view feiId15) const;
     bool hasRiderNumber(std::string_view number) const;

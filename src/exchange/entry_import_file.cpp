@@ -15,21 +15,72 @@ const char* const kNoAthleteText = "Die Nennungsdatei enth\xE4lt keine Teilnehme
 const char* const kHorseEntryWithoutKeyText =
     "Eine Pferdenennung (HorseEntry) hat keine FEIID des Pferdes (Zeile %1, Spalte %2).";
 const char* const kBadCompetitionNumberText =
-    "Die Pr\xFC" "fungsnummer \"%1\" ist keine Zahl (Zeile %2, Spalte %3).";
+    "Die Pr\xFC"
+    "fungsnummer \"%1\" ist keine Zahl (Zeile %2, Spalte %3).";
 
 // Attribute names per slot; an empty name is a slot that a nested element fills or that
 // stays empty.
-constexpr std::array<const char*, kAthleteSlots> kAthleteKeys{
-    "FEIID", "NFID", "FirstName", "FamilyName", "Gender", "BirthDate", "JumpingRegistrationLastYear",
-    "CompetingFor", "", "Quality", "MobilePhone", "Email", "", "", ""};
-constexpr std::array<const char*, kHorseSlots> kHorseKeys{
-    "FEIID", "IDType", "NFID", "UELN", "ChipID", "Name", "Gender", "Stallion", "Bedding", "BirthDate",
-    "BirthCountry", "JumpingRegistrationLastYear", "AdminNF", "Color", "ColorComplement", "Pony", "StudBookCode",
-    "StudBook", "Breeder", "Sire", "Dam", "SireOfDam", "Owner", "TimeStamp", "", "", ""};
-constexpr std::array<const char*, kEventColumns> kEventKeys{
-    "FEIID", "DisciplineCode", "Discipline", "CategoryCode", "Category", "Code", "LevelCode", "Level",
-    "AthletesMinAge", "AthletesMaxAge", "HorsesMinAge", "HorsesMaxAge", "StartDate", "EndDate", "Indoor",
-    "OfficialTeam", "DefiniteEntriesDate", "LastDateSubstitution", "TimeStamp"};
+constexpr std::array<const char*, kAthleteSlots> kAthleteKeys{"FEIID",
+                                                              "NFID",
+                                                              "FirstName",
+                                                              "FamilyName",
+                                                              "Gender",
+                                                              "BirthDate",
+                                                              "JumpingRegistrationLastYear",
+                                                              "CompetingFor",
+                                                              "",
+                                                              "Quality",
+                                                              "MobilePhone",
+                                                              "Email",
+                                                              "",
+                                                              "",
+                                                              ""};
+constexpr std::array<const char*, kHorseSlots> kHorseKeys{"FEIID",
+                                                          "IDType",
+                                                          "NFID",
+                                                          "UELN",
+                                                          "ChipID",
+                                                          "Name",
+                                                          "Gender",
+                                                          "Stallion",
+                                                          "Bedding",
+                                                          "BirthDate",
+                                                          "BirthCountry",
+                                                          "JumpingRegistrationLastYear",
+                                                          "AdminNF",
+                                                          "Color",
+                                                          "ColorComplement",
+                                                          "Pony",
+                                                          "StudBookCode",
+                                                          "StudBook",
+                                                          "Breeder",
+                                                          "Sire",
+                                                          "Dam",
+                                                          "SireOfDam",
+                                                          "Owner",
+                                                          "TimeStamp",
+                                                          "",
+                                                          "",
+                                                          ""};
+constexpr std::array<const char*, kEventColumns> kEventKeys{"FEIID",
+                                                            "DisciplineCode",
+                                                            "Discipline",
+                                                            "CategoryCode",
+                                                            "Category",
+                                                            "Code",
+                                                            "LevelCode",
+                                                            "Level",
+                                                            "AthletesMinAge",
+                                                            "AthletesMaxAge",
+                                                            "HorsesMinAge",
+                                                            "HorsesMaxAge",
+                                                            "StartDate",
+                                                            "EndDate",
+                                                            "Indoor",
+                                                            "OfficialTeam",
+                                                            "DefiniteEntriesDate",
+                                                            "LastDateSubstitution",
+                                                            "TimeStamp"};
 
 // Lower case, then every word's first letter in upper case.
 std::string properCase(std::string_view text)
@@ -68,7 +119,9 @@ public:
 
     rt::Result<EntryFile> run()
     {
-        if (auto read = readElements(xml_, [this] { return startElement(); }, [this] { endElement(); }); !read.ok())
+        if (auto read = readElements(
+                xml_, [this] { return startElement(); }, [this] { endElement(); });
+            !read.ok())
             return read.failure();
         if (!rootSeen_)
             return rt::fail(rt::ErrorKind::Invalid, std::string(kNoHorseSportText));
@@ -145,12 +198,16 @@ private:
             (*competition_)[kCompCurrency] = value("Currency");
             (*competition_)[kCompTotal] = value("Total");
         } else if (name == "AthleteEntry" && event_) {
-            event_->entries.push_back({value("FEIID"), value("Withdrawn"), value("Accepted"), value("Rejected"),
-                                       value("Pending"), {}});
+            event_->entries.push_back({value("FEIID"),
+                                       value("Withdrawn"),
+                                       value("Accepted"),
+                                       value("Rejected"),
+                                       value("Pending"),
+                                       {}});
             entry_ = &event_->entries.back();
         } else if (name == "HorseEntry" && entry_) {
-            EntryHorseEntry horse{value("FEIID"),  value("Withdrawn"), value("Accepted"),
-                                  value("Rejected"), value("Pending"), value("CompetitionsCode")};
+            EntryHorseEntry horse{value("FEIID"),    value("Withdrawn"), value("Accepted"),
+                                  value("Rejected"), value("Pending"),   value("CompetitionsCode")};
             if (rt::AllTrim(horse.FEIID).empty()) {
                 const FilePlace at = place();
                 return rt::fail(rt::ErrorKind::Invalid,
@@ -240,10 +297,10 @@ private:
         competition[kCompNumberRead] = value("ScheduleCompetitionNr");
         if (!isNumber(competition[kCompNumberRead])) {
             const FilePlace at = place();
-            return rt::fail(rt::ErrorKind::Invalid,
-                            message(kBadCompetitionNumberText,
-                                    {QString::fromLatin1(competition[kCompNumberRead].c_str()),
-                                     QString::number(at.line), QString::number(at.column)}));
+            return rt::fail(
+                rt::ErrorKind::Invalid,
+                message(kBadCompetitionNumberText, {QString::fromLatin1(competition[kCompNumberRead].c_str()),
+                                                    QString::number(at.line), QString::number(at.column)}));
         }
         competition[kCompNumber] = rt::Right("00" + competition[kCompNumberRead], 2);
         competition[kCompRule] = value("Rule");

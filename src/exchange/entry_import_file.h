@@ -31,20 +31,85 @@ struct FEIXMLHEADER {
 };
 
 // Athlete slots (15) and horse slots (27), in list order.
-enum AthleteSlot { kAthleteFeiId, kAthleteNfId, kFirstName, kFamilyName, kAthleteGender, kAthleteBirthDate,
-                   kJumpingLastYear, kCompetingFor, kContactName, kQuality, kMobilePhone, kEmail,
-                   kAthleteSlots = 15 };
-enum HorseSlot { kHorseFeiId, kIdType, kHorseNfId, kUeln, kChipId, kHorseName, kHorseGender, kStallion, kBedding,
-                 kHorseBirthDate, kBirthCountry, kHorseJumpingLastYear, kAdminNf, kColor, kColorComplement, kPony,
-                 kStudBookCode, kStudBook, kBreeder, kSire, kDam, kSireOfDam, kOwner, kHorseTimeStamp,
-                 kOwnerFamilyName, kOwnerFirstName, kCorporationName, kHorseSlots };
+enum AthleteSlot {
+    kAthleteFeiId,
+    kAthleteNfId,
+    kFirstName,
+    kFamilyName,
+    kAthleteGender,
+    kAthleteBirthDate,
+    kJumpingLastYear,
+    kCompetingFor,
+    kContactName,
+    kQuality,
+    kMobilePhone,
+    kEmail,
+    kAthleteSlots = 15
+};
+enum HorseSlot {
+    kHorseFeiId,
+    kIdType,
+    kHorseNfId,
+    kUeln,
+    kChipId,
+    kHorseName,
+    kHorseGender,
+    kStallion,
+    kBedding,
+    kHorseBirthDate,
+    kBirthCountry,
+    kHorseJumpingLastYear,
+    kAdminNf,
+    kColor,
+    kColorComplement,
+    kPony,
+    kStudBookCode,
+    kStudBook,
+    kBreeder,
+    kSire,
+    kDam,
+    kSireOfDam,
+    kOwner,
+    kHorseTimeStamp,
+    kOwnerFamilyName,
+    kOwnerFirstName,
+    kCorporationName,
+    kHorseSlots
+};
 // Event columns (19) and the competition row (8).
-enum EventColumn { kEventFeiId, kDisciplineCode, kDiscipline, kCategoryCode, kCategory, kEventCode, kLevelCode,
-                   kLevel, kAthletesMinAge, kAthletesMaxAge, kHorsesMinAge, kHorsesMaxAge, kEventStartDate,
-                   kEventEndDate, kIndoor, kOfficialTeam, kDefiniteEntriesDate, kLastDateSubstitution,
-                   kEventTimeStamp, kEventColumns };
-enum CompetitionColumn { kCompFeiId, kCompName, kCompNumber, kCompRule, kCompCurrency, kCompTotal, kCompNumberRead,
-                         kCompStartPlaces, kCompetitionColumns };
+enum EventColumn {
+    kEventFeiId,
+    kDisciplineCode,
+    kDiscipline,
+    kCategoryCode,
+    kCategory,
+    kEventCode,
+    kLevelCode,
+    kLevel,
+    kAthletesMinAge,
+    kAthletesMaxAge,
+    kHorsesMinAge,
+    kHorsesMaxAge,
+    kEventStartDate,
+    kEventEndDate,
+    kIndoor,
+    kOfficialTeam,
+    kDefiniteEntriesDate,
+    kLastDateSubstitution,
+    kEventTimeStamp,
+    kEventColumns
+};
+enum CompetitionColumn {
+    kCompFeiId,
+    kCompName,
+    kCompNumber,
+    kCompRule,
+    kCompCurrency,
+    kCompTotal,
+    kCompNumberRead,
+    kCompStartPlaces,
+    kCompetitionColumns
+};
 
 // Where an element stands in the file, for messages.
 struct FilePlace {
@@ -62,8 +127,8 @@ struct EntryAthleteEntry {
 };
 
 struct EntryEvent {
-    EntryRow columns;                      // kEventColumns values
-    std::vector<EntryRow> competitions;    // competition rows as read (columns 1 to 7, 8 = "1")
+    EntryRow columns;                    // kEventColumns values
+    std::vector<EntryRow> competitions;  // competition rows as read (columns 1 to 7, 8 = "1")
     std::vector<EntryAthleteEntry> entries;
 };
 

@@ -39,10 +39,9 @@ std::optional<std::size_t> findNonExact(const std::vector<std::string>& list, st
 }  // namespace
 
 GETKATCSCHLUESSEL::GETKATCSCHLUESSEL(const data::DataHost& host, bool LPARCHIV, bool LRARCHIV)
-    : OPF(open(host, "PF")), OPFERD(open(host, "PFERD")), ORT(open(host, "RT")), OREITER(open(host, "REITER")),
-      LPARCHIV_(LPARCHIV), LRARCHIV_(LRARCHIV)
-{
-}
+    : OPF(open(host, "PF")), OPFERD(open(host, "PFERD")), ORT(open(host, "RT")),
+      OREITER(open(host, "REITER")), LPARCHIV_(LPARCHIV), LRARCHIV_(LRARCHIV)
+{}
 
 GETKATCSCHLUESSEL::~GETKATCSCHLUESSEL()
 {

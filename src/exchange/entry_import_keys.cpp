@@ -84,7 +84,8 @@ std::string startPlaceXinfo(std::string_view accepted, std::string_view pending,
                             std::string_view competitionNumber)
 {
     const char state = isTrue(accepted) ? 'T' : isTrue(pending) ? 'P' : 'F';
-    return std::string(3, ' ') + state + rt::PadR(status, 1) + std::string(8, ' ') + rt::PadR(competitionNumber, 2);
+    return std::string(3, ' ') + state + rt::PadR(status, 1) + std::string(8, ' ') +
+           rt::PadR(competitionNumber, 2);
 }
 
 std::string startPlaceKey(std::string_view xinfo, std::string_view riderNumber, std::string_view feiUeln)

@@ -34,7 +34,8 @@ rt::Status IFEICOM_INTERFACE::Initialize()
     return status(invoke(1, {}));
 }
 
-rt::Status IFEICOM_INTERFACE::Initialize_2(std::string_view first, std::string_view second, std::string_view third)
+rt::Status IFEICOM_INTERFACE::Initialize_2(std::string_view first, std::string_view second,
+                                           std::string_view third)
 {
     return status(invoke(2, {std::string(first), std::string(second), std::string(third)}));
 }

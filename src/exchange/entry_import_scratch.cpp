@@ -9,7 +9,8 @@
 namespace velm::exchange {
 namespace {
 
-const char* const kScratchFailedText = "Die Nennungsdatei wird nicht eingelesen: Hilfstabelle nicht neu angelegt, ";
+const char* const kScratchFailedText =
+    "Die Nennungsdatei wird nicht eingelesen: Hilfstabelle nicht neu angelegt, ";
 
 dbs::TableLayout makeStarterLayout()
 {
@@ -61,7 +62,8 @@ rt::Status makeAnew(const std::filesystem::path& path, const dbs::TableLayout& l
     }
     if (made)
         return {};
-    return rt::failAs(made.failure(), std::string(kScratchFailedText) + path.filename().string() + ": " + made.error());
+    return rt::failAs(made.failure(),
+                      std::string(kScratchFailedText) + path.filename().string() + ": " + made.error());
 }
 
 }  // namespace

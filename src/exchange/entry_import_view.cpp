@@ -10,6 +10,7 @@
 namespace velm::exchange {
 namespace {
 
+// clang-format off
 const std::array<gui::ColumnSpec, 8> kColumns{{
     {.field = "PRNUM", .caption = "Pr\xFC" "fung", .width = 7},
     {.field = "RPNR", .caption = "Reiter-Nr.", .width = 9},
@@ -20,6 +21,7 @@ const std::array<gui::ColumnSpec, 8> kColumns{{
     {.field = "XINFO", .caption = "Info", .width = 16},
     {.field = "FEI_UELN", .caption = "Pferd (ISO)", .width = 17},
 }};
+// clang-format on
 
 }  // namespace
 

@@ -59,7 +59,10 @@ struct Discipline {
 // PRART and FZYN of a new competition by the event's discipline; "E" is eventing of the
 // international entries, other codes are dressage.
 constexpr Discipline kDisciplines[] = {
-    {"D", "DS ", ""}, {"S", "SP ", "X"}, {"E", "VI ", "X"}, {"A", "FVI", "X"},
+    {"D", "DS ", ""},
+    {"S", "SP ", "X"},
+    {"E", "VI ", "X"},
+    {"A", "FVI", "X"},
 };
 
 const Discipline& disciplineOf(std::string_view code)
@@ -75,7 +78,8 @@ std::string dottedDate(std::string_view text)
     const rt::Date date = data::TEXTZUDATUM(text);
     if (date.empty())
         return {};
-    return rt::StrZero(date.day(), 2) + "." + rt::StrZero(date.month(), 2) + "." + rt::StrZero(date.year(), 4);
+    return rt::StrZero(date.day(), 2) + "." + rt::StrZero(date.month(), 2) + "." +
+           rt::StrZero(date.year(), 4);
 }
 
 // The file lock of one of the event's tables for the whole write, when no other station
@@ -108,10 +112,10 @@ private:
 
 class EntryWriter {
 public:
-    EntryWriter(const EventLists& lists, EntryEventTables& tables, const std::string& eventNumber, ExchangeHost& host)
+    EntryWriter(const EventLists& lists, EntryEventTables& tables, const std::string& eventNumber,
+                ExchangeHost& host)
         : lists_(lists), tables_(tables), eventNumber_(eventNumber), host_(host)
-    {
-    }
+    {}
 
     EntryImportOutcome outcome;
 
@@ -168,7 +172,8 @@ public:
     }
 
     // The competition's details record, when the event has none for it.
-    void addDetails(const std::string& key, const std::string& vnr, const std::string& number, const EntryRow& event)
+    void addDetails(const std::string& key, const std::string& vnr, const std::string& number,
+                    const EntryRow& event)
     {
         dbs::DbServer& pr1 = *tables_.PR1;
         if (pr1.SEEK(key))
@@ -360,7 +365,8 @@ rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, con
         if (!*table)
             return table->failure();
     std::vector<std::unique_ptr<TableHold>> holds;
-    for (dbs::DbServer* table : {tables.PR.get(), tables.PR1.get(), tables.RT.get(), tables.VAPR.get(), tables.PF.get()})
+    for (dbs::DbServer* table :
+         {tables.PR.get(), tables.PR1.get(), tables.RT.get(), tables.VAPR.get(), tables.PF.get()})
         if (table)
             holds.push_back(std::make_unique<TableHold>(*table));
     EntryWriter writer(lists, tables, eventNumber, host);

@@ -15,7 +15,8 @@ const char* const kBadDateText = "Das Datum \"%s\" der Veranstaltung ist kein g\
 
 bool allDigits(std::string_view text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool plausibleDay(std::string_view year, std::string_view month, std::string_view day)
@@ -53,8 +54,8 @@ struct PersonField {
     const char* leaderField;
 };
 constexpr PersonField kPersonFields[] = {
-    {"firstname", "AVNAME", "LVNAME"}, {"lastname", "ANAME", "LNAME"},  {"email", "AEMAIL", "LEMAIL"},
-    {"fax", "AFAX1", "LFAX1"},         {"telefon1", "ATEL1", "LTEL1"},  {"telefon2", "ATEL2", "LTEL2"},
+    {"firstname", "AVNAME", "LVNAME"}, {"lastname", "ANAME", "LNAME"}, {"email", "AEMAIL", "LEMAIL"},
+    {"fax", "AFAX1", "LFAX1"},         {"telefon1", "ATEL1", "LTEL1"}, {"telefon2", "ATEL2", "LTEL2"},
     {"telefon3", "ATEL3", "LTEL3"},    {"web", "AWEB", "WEB"},
 };
 constexpr PersonField kPersonAddressFields[] = {
@@ -76,8 +77,8 @@ struct AccountField {
     const char* attribute;
     const char* field;
 };
-constexpr AccountField kAccountFields[] = {{"kto", "KONTO"}, {"bank", "BANK"}, {"blz", "BLZ"},
-                                           {"owner", "KTONAM"}, {"bic", "BIC"}, {"iban", "IBAN"}};
+constexpr AccountField kAccountFields[] = {{"kto", "KONTO"},    {"bank", "BANK"}, {"blz", "BLZ"},
+                                           {"owner", "KTONAM"}, {"bic", "BIC"},   {"iban", "IBAN"}};
 
 void put(dbs::DataServer& table, std::string_view field, std::string_view value)
 {
@@ -104,7 +105,8 @@ struct ListedJudge {
 
 // The judges with a person number above 0, in file order, the first of each number kept;
 // with a course leader ("Lk" 1) among them, greater "Lk" first.
-std::vector<ListedJudge> listJudges(const std::vector<ReportPerson>& judges, std::vector<std::string>& skipped)
+std::vector<ListedJudge> listJudges(const std::vector<ReportPerson>& judges,
+                                    std::vector<std::string>& skipped)
 {
     std::vector<ListedJudge> listed;
     for (const ReportPerson& judge : judges) {
@@ -112,13 +114,14 @@ std::vector<ListedJudge> listJudges(const std::vector<ReportPerson>& judges, std
         if (id <= 0)
             continue;
         const std::string number = rt::StrZero(id, 7, 0);
-        if (std::any_of(listed.begin(), listed.end(), [&](const ListedJudge& j) { return j.number == number; })) {
+        if (std::any_of(listed.begin(), listed.end(),
+                        [&](const ListedJudge& j) { return j.number == number; })) {
             skipped.push_back("Richter " + number + " ist doppelt angegeben.");
             continue;
         }
         listed.push_back({number,
-                          AllTrim(valueOf(judge.person, kPersonAttributes, "firstname")) + " "
-                              + AllTrim(valueOf(judge.person, kPersonAttributes, "lastname")),
+                          AllTrim(valueOf(judge.person, kPersonAttributes, "firstname")) + " " +
+                              AllTrim(valueOf(judge.person, kPersonAttributes, "lastname")),
                           judge.lk});
     }
     if (std::any_of(listed.begin(), listed.end(), [](const ListedJudge& j) { return j.lk == "1"; }))
@@ -153,15 +156,16 @@ bool positionMarkSequence(data::NOTFOL& sequences, std::string_view id)
 rt::Error notWritten(const data::TableServer& table)
 {
     return rt::fail(table.statusKind() == rt::ErrorKind::Other ? rt::ErrorKind::IO : table.statusKind(),
-                    "Die Importtabelle " + table.tablePath().string() + " kann nicht beschrieben werden: "
-                        + table.STATUS());
+                    "Die Importtabelle " + table.tablePath().string() +
+                        " kann nicht beschrieben werden: " + table.STATUS());
 }
 
 rt::Status writeExams(const EventReport& report, const EventFilePlan& plan, data::DBINTERFACE& tables,
                       std::vector<std::string>& skipped)
 {
     const std::vector<ListedJudge> judges = listJudges(report.judges, skipped);
-    const bool sortedByLk = std::any_of(judges.begin(), judges.end(), [](const ListedJudge& j) { return j.lk == "1"; });
+    const bool sortedByLk =
+        std::any_of(judges.begin(), judges.end(), [](const ListedJudge& j) { return j.lk == "1"; });
     std::vector<std::string> taken;
     int counter = 0;
     for (const AttributeValues& badge : report.badgeCounts) {
@@ -206,8 +210,8 @@ std::optional<std::string> importDate(std::string_view value)
         return std::string(10, ' ');
     if (date.size() == 8 && plausibleDay(date.substr(0, 4), date.substr(4, 2), date.substr(6, 2)))
         return date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2);
-    if (date.size() == 10 && date[4] == '-' && date[7] == '-'
-        && plausibleDay(date.substr(0, 4), date.substr(5, 2), date.substr(8, 2)))
+    if (date.size() == 10 && date[4] == '-' && date[7] == '-' &&
+        plausibleDay(date.substr(0, 4), date.substr(5, 2), date.substr(8, 2)))
         return date;
     return std::nullopt;
 }
@@ -251,7 +255,8 @@ rt::Result<EventFilePlan> checkEventFile(EventReport& report)
     // The number becomes part of file names: only the program-wide form passes.
     if (!data::isValidEventNumber(plan.number))
         return rt::fail(rt::ErrorKind::Invalid, data::kInvalidEventNumberMessage);
-    for (auto [attribute, target] : {std::pair{"datefrom", &plan.dateFrom}, std::pair{"dateto", &plan.dateTo}}) {
+    for (auto [attribute, target] :
+         {std::pair{"datefrom", &plan.dateFrom}, std::pair{"dateto", &plan.dateTo}}) {
         const std::string& value = valueOf(report.event, kEventAttributes, attribute);
         const auto date = importDate(value);
         if (!date) {
@@ -269,7 +274,9 @@ rt::Result<std::vector<std::string>> writeEventFile(const EventReport& report, c
 {
     std::vector<std::string> skipped;
     data::VASTAMM& event = *tables.OVA;
-    const auto value = [&](const char* attribute) { return valueOf(report.event, kEventAttributes, attribute); };
+    const auto value = [&](const char* attribute) {
+        return valueOf(report.event, kEventAttributes, attribute);
+    };
     if (!event.APPEND())
         return notWritten(event);
     event.VANUM(plan.number);

@@ -19,7 +19,8 @@ namespace velm::exchange {
 inline constexpr std::string_view kEventKind = "Abzeichenveranstaltung";
 inline constexpr std::string_view kSkippedCaption = "Veranstaltungsdatei";
 inline constexpr std::string_view kSkippedIntro =
-    "Folgende Angaben der Veranstaltungsdatei wurden nicht \xFC" "bernommen:";
+    "Folgende Angaben der Veranstaltungsdatei wurden nicht \xFC"
+    "bernommen:";
 
 // A file date as the tables store it: eight digits YYYYMMDD or YYYY-MM-DD give YYYY-MM-DD,
 // an empty (or blank) value ten blanks; anything else is no date.

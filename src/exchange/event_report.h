@@ -22,17 +22,17 @@ using AttributeValues = std::vector<std::string>;
 // Attribute tables, in the order the file writes them.
 inline constexpr const char* kEventAttributes[] = {"number", "name",     "clubname", "clubid",
                                                    "lv",     "datefrom", "dateto",   "time"};
-inline constexpr const char* kPersonAttributes[] = {"id",       "firstname", "lastname", "sex",
-                                                    "aristotitle", "academictitle", "email", "fax",
-                                                    "telefon1", "telefon2",  "telefon3", "web"};
+inline constexpr const char* kPersonAttributes[] = {"id",          "firstname",     "lastname", "sex",
+                                                    "aristotitle", "academictitle", "email",    "fax",
+                                                    "telefon1",    "telefon2",      "telefon3", "web"};
 inline constexpr const char* kAddressAttributes[] = {"street", "zip", "town", "countryshort", "salutation"};
 inline constexpr const char* kAccountAttributes[] = {"kto", "blz", "bank", "owner", "bic", "iban"};
 inline constexpr const char* kBadgeCountAttributes[] = {"id", "count"};
 inline constexpr const char* kParticipationAttributes[] = {"abzid", "passed", "officialid", "date"};
 inline constexpr const char* kResultAttributes[] = {"id", "v"};
-inline constexpr const char* kRiderAttributes[] = {"pid",         "firstname",     "lastname",    "birthname",
-                                                   "sex",         "aristotitle",   "academictitle", "dateofbirth",
-                                                   "telefon",     "mobil",         "email"};
+inline constexpr const char* kRiderAttributes[] = {"pid",     "firstname",   "lastname",      "birthname",
+                                                   "sex",     "aristotitle", "academictitle", "dateofbirth",
+                                                   "telefon", "mobil",       "email"};
 
 // Position of an attribute in its table; the table's size when it has none.
 std::size_t attributeIndex(AttributeNames names, std::string_view name);

@@ -16,15 +16,11 @@ std::uint32_t osCodeOf(const rt::Status& outcome, int savedErrno)
     if (savedErrno != 0)
         return static_cast<std::uint32_t>(savedErrno);
     switch (outcome.kind()) {
-    case rt::ErrorKind::NotFound:
-        return ENOENT;
-    case rt::ErrorKind::ReadOnly:
-        return EACCES;
+    case rt::ErrorKind::NotFound: return ENOENT;
+    case rt::ErrorKind::ReadOnly: return EACCES;
     case rt::ErrorKind::Locked:
-    case rt::ErrorKind::InUse:
-        return EAGAIN;
-    default:
-        return EIO;
+    case rt::ErrorKind::InUse: return EAGAIN;
+    default: return EIO;
     }
 }
 
@@ -59,7 +55,7 @@ FILEOBJECT::Handle FILEOBJECT::open(unsigned mode)
     position_ = 0;
     errno = 0;
     const std::filesystem::path path = mode == kCreateMode ? rt::resolveForWrite(nativePath()) : nativePath();
-    auto opened = mode == kCreateMode  ? rt::OsFile::create(path, true)
+    auto opened = mode == kCreateMode ? rt::OsFile::create(path, true)
                   : mode == kReadMode ? rt::OsFile::open(path, rt::OpenMode::ReadOnly)
                                       : rt::OsFile::open(path, rt::OpenMode::ReadWrite);
     UPDATEERR(statusOf(opened ? nullptr : &opened.failure()));

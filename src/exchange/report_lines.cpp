@@ -7,7 +7,8 @@
 namespace velm::exchange {
 namespace {
 
-std::string tag(std::string_view name, AttributeNames names, const AttributeValues& values, std::string_view close)
+std::string tag(std::string_view name, AttributeNames names, const AttributeValues& values,
+                std::string_view close)
 {
     std::string line = "<" + std::string(name);
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -62,17 +63,10 @@ std::string escapeAttribute(std::string_view value)
     escaped.reserve(value.size());
     for (char c : value) {
         switch (c) {
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        default:
-            escaped += c;
+        case '"': escaped += "&quot;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        default: escaped += c;
         }
     }
     return escaped;

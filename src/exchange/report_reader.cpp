@@ -39,7 +39,9 @@ public:
             if (!path_.empty())
                 path_.pop_back();
         };
-        if (auto read = readElements(xml_, [this] { return startElement(); }, leave); !read.ok())
+        if (auto read = readElements(
+                xml_, [this] { return startElement(); }, leave);
+            !read.ok())
             return read.failure();
         if (events_ == 0)
             return rt::fail(rt::ErrorKind::NotFound, "");
@@ -73,7 +75,8 @@ private:
         } else if (name == "A" && person_ && (inside("Ref") || inside("AP") || inside("LL"))) {
             person_->address = valuesOf(attributes, kAddressAttributes);
         } else if (name == "Lizenz" && inside("LL")) {
-            report_.courseLeader.licence = fromQt(xml_.readElementText(QXmlStreamReader::IncludeChildElements));
+            report_.courseLeader.licence =
+                fromQt(xml_.readElementText(QXmlStreamReader::IncludeChildElements));
             return {};  // the text read consumed the end tag
         } else if (name == "Abz" && inside("Abzs")) {
             report_.badgeCounts.push_back(valuesOf(attributes, kBadgeCountAttributes));

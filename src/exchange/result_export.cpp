@@ -107,8 +107,7 @@ struct GENXML::State {
 
 GENXML::GENXML(ResultExportTables tables, ResultExportSink& sink)
     : tables_(std::move(tables)), sink_(sink), s_(std::make_unique<State>())
-{
-}
+{}
 
 GENXML::~GENXML() = default;
 
@@ -116,7 +115,9 @@ int GENXML::specialKind() const
 {
     const int special = static_cast<int>(rt::Val(field(tables_.pr1, "SPEZIAL")));
     const std::vector<int>& kinds = s_->request.specialKinds;
-    return special >= 1 && special <= static_cast<int>(kinds.size()) ? kinds[static_cast<std::size_t>(special - 1)] : 0;
+    return special >= 1 && special <= static_cast<int>(kinds.size())
+               ? kinds[static_cast<std::size_t>(special - 1)]
+               : 0;
 }
 
 bool GENXML::twoPhase() const
@@ -171,7 +172,9 @@ rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& req
     s_->request = request;
     s_->discipline = disciplineOf(request.kind);
     if (request.kind != "JMP") {
-        const std::string text = "Der Ergebnisexport dieser Disziplin ist nicht verf\xFC" "gbar";
+        const std::string text =
+            "Der Ergebnisexport dieser Disziplin ist nicht verf\xFC"
+            "gbar";
         sink_.stopBox(text, {});
         return rt::fail(rt::ErrorKind::Invalid, text);
     }
@@ -189,7 +192,9 @@ rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& req
     }
     GETPRFARRAY();
     if (s_->APREVENT.empty()) {
-        const std::string text = nothing + "keine Pr\xFC" "fung ist zum FEI-Export vorgesehen.";
+        const std::string text = nothing +
+                                 "keine Pr\xFC"
+                                 "fung ist zum FEI-Export vorgesehen.";
         sink_.infoBox(text);
         return rt::fail(rt::ErrorKind::NotFound, text);
     }
@@ -248,12 +253,13 @@ void GENXML::EVENT()
     const GeneratedAt& at = s.request.generated;
     add(kHeader);
     add(kHorseSport);
-    add("<Generated Date= \"" + XMLDATE(at.date) + "T" + rt::StrZero(at.hour, 2) + ":" + rt::StrZero(at.minute, 2)
-        + ":" + rt::StrZero(at.second, 2) + utcOffsetText(at.utcOffsetMinutes) + "\" Software=\"DAVAZADO\""
-        + " SoftwareVersion=" + xmlValue(s.request.version) + " Organization=" + xmlValue("NF-" + s.CNF) + " />");
+    add("<Generated Date= \"" + XMLDATE(at.date) + "T" + rt::StrZero(at.hour, 2) + ":" +
+        rt::StrZero(at.minute, 2) + ":" + rt::StrZero(at.second, 2) + utcOffsetText(at.utcOffsetMinutes) +
+        "\" Software=\"DAVAZADO\"" + " SoftwareVersion=" + xmlValue(s.request.version) +
+        " Organization=" + xmlValue("NF-" + s.CNF) + " />");
     add("<EventResult>");
-    add("<Show FEIID= " + xmlValue(s.CSHOW_ID) + " StartDate=\"" + XMLDATE(s.DBEGINN) + "\" EndDate=\""
-        + XMLDATE(s.DENDE) + "\" NF=" + xmlValue(s.CNF) + ">");
+    add("<Show FEIID= " + xmlValue(s.CSHOW_ID) + " StartDate=\"" + XMLDATE(s.DBEGINN) + "\" EndDate=\"" +
+        XMLDATE(s.DENDE) + "\" NF=" + xmlValue(s.CNF) + ">");
     add("<Venue Name=" + xmlValue(s.CVEN_NAME) + " Country=" + xmlValue(s.CVEN_LAND) + " />");
 }
 
@@ -279,8 +285,10 @@ void GENXML::GETPRFARRAY()
                 s.APREVENT.push_back({field(pr, "FEI_CODE") + field(pr, "PRNR"), pr.RECNO(), pr1.RECNO(),
                                       trimmed(pr, "FEI_ID") + "_0" + std::to_string(n)});
         } else {
-            s.APREVENT.push_back(
-                {field(pr, "FEI_CODE") + field(pr, "FEI_ID") + field(pr, "PRNR"), pr.RECNO(), pr1.RECNO(), {}});
+            s.APREVENT.push_back({field(pr, "FEI_CODE") + field(pr, "FEI_ID") + field(pr, "PRNR"),
+                                  pr.RECNO(),
+                                  pr1.RECNO(),
+                                  {}});
         }
     }
     pr.clearScope();
@@ -322,9 +330,9 @@ bool GENXML::COMPETITION()
                 add(s.discipline->stop);
             }
             lastCode = code;
-            add(s.discipline->start + xmlValue(feiId.substr(0, underscore)) + " Code=" + xmlValue(code)
-                + " NF=" + xmlValue(s.CCOUNTRY) + " StartDate=\"" + XMLDATE(s.DBEGINN) + "\" EndDate=\""
-                + XMLDATE(s.DENDE) + "\">");
+            add(s.discipline->start + xmlValue(feiId.substr(0, underscore)) + " Code=" + xmlValue(code) +
+                " NF=" + xmlValue(s.CCOUNTRY) + " StartDate=\"" + XMLDATE(s.DBEGINN) + "\" EndDate=\"" +
+                XMLDATE(s.DENDE) + "\">");
             add("<Competitions>");
             s.eventOpen = true;
         }
@@ -336,7 +344,8 @@ bool GENXML::COMPETITION()
         s.AMAGEWINN.clear();
         if (s.LMAEI)
             s.AMAGEWINN.push_back({"XX", {}, {}, {}});
-        const std::string name = rt::EmptyText(field(pr, "RNAME")) ? trimmed(pr, "PRFBEZ") : trimmed(pr, "RNAME");
+        const std::string name =
+            rt::EmptyText(field(pr, "RNAME")) ? trimmed(pr, "PRFBEZ") : trimmed(pr, "RNAME");
         std::string id = rt::AllTrim(feiId);
         s.NABTLEIST = 0;
         if (!row.divisionId.empty()) {
@@ -344,9 +353,10 @@ bool GENXML::COMPETITION()
             s.NABTLEIST = static_cast<int>(rt::Val(rt::Right(row.divisionId, 2)));
         }
         const std::string number = whole(rt::Val(field(pr, "PRNR")));
-        std::string line = "<Competition FEIID=" + xmlValue(id) + " NFID=" + xmlValue(number)
-                           + " ScheduleCompetitionNr=" + xmlValue(number) + " Rule=" + xmlValue(trimmed(pr, "RULE"))
-                           + " Name=" + xmlValue(name) + " Team=" + xmlValue(s.LMAEI || s.LEVENTINGTEAM ? "true" : "false");
+        std::string line = "<Competition FEIID=" + xmlValue(id) + " NFID=" + xmlValue(number) +
+                           " ScheduleCompetitionNr=" + xmlValue(number) +
+                           " Rule=" + xmlValue(trimmed(pr, "RULE")) + " Name=" + xmlValue(name) +
+                           " Team=" + xmlValue(s.LMAEI || s.LEVENTINGTEAM ? "true" : "false");
         if (s.request.kind == "EV")
             line += " SJBeforeXC=" + xmlValue(sjBeforeXc ? "true" : "false");
         add(line + ">");
@@ -390,8 +400,8 @@ void GENXML::RESULT()
     auto participation = [&] {
         add("<Participation>");
         if (s.LDSG && !s.LMAEI && s.LSTARTZEIT)
-            add("<Start Number=" + xmlValue(whole(rt::Val(field(starters, "STARTNUM")))) + " Time="
-                + xmlValue(field(starters, "STARTDS")) + "/>");
+            add("<Start Number=" + xmlValue(whole(rt::Val(field(starters, "STARTNUM")))) +
+                " Time=" + xmlValue(field(starters, "STARTDS")) + "/>");
         GETATHLET();
         GETHORSE();
         RESTRESULT();
@@ -416,10 +426,13 @@ void GENXML::RESULT()
         for (const std::uint32_t record : records) {
             starters.GOTO(record);
             if (mark() == kOutMark && hasResult()) {
-                sink_.infoBox("Die Kopfnummer " + field(starters, "KOPFNR")
-                              + " ist ausgeschieden - hat aber noch ein eventuell falsch gespeichertes Ergebnis. "
-                                "Dieses wird jetzt korrigiert. Sie sollten aber Ihren Ergebnisausdruck noch einmal "
-                                "\xFC" "berpr\xFC" "fen und ggf. noch einmal drucken.");
+                sink_.infoBox(
+                    "Die Kopfnummer " + field(starters, "KOPFNR") +
+                    " ist ausgeschieden - hat aber noch ein eventuell falsch gespeichertes Ergebnis. "
+                    "Dieses wird jetzt korrigiert. Sie sollten aber Ihren Ergebnisausdruck noch einmal "
+                    "\xFC"
+                    "berpr\xFC"
+                    "fen und ggf. noch einmal drucken.");
                 if (starters.RLOCK()) {
                     starters.FIELDPUT("ERGVISUMME", dbs::FieldValue(std::string()));
                     starters.COMMIT();
@@ -448,8 +461,9 @@ void GENXML::GETATHLET()
     const bool found = riders.SEEK(dbs::FieldValue(field(tables_.starters, "RPNR")));
     auto value = [&](const char* name) { return found ? trimmed(riders, name) : std::string(); };
     const SplitName name = SPLITNAME(found ? field(riders, "NAME") : std::string());
-    add("<Athlete FEIID=" + xmlValue(value("FEINR")) + " FirstName=" + xmlValue(name.first) + " FamilyName="
-        + xmlValue(name.family) + " CompetingFor=" + xmlValue(value("FEINAT")) + " NFID=" + xmlValue(value("RPNR")) + "/>");
+    add("<Athlete FEIID=" + xmlValue(value("FEINR")) + " FirstName=" + xmlValue(name.first) +
+        " FamilyName=" + xmlValue(name.family) + " CompetingFor=" + xmlValue(value("FEINAT")) +
+        " NFID=" + xmlValue(value("RPNR")) + "/>");
 }
 
 void GENXML::GETHORSE()
@@ -494,7 +508,8 @@ void GENXML::RESTRESULT()
         const std::string team = rt::RUNDSTRZERO(rt::Val(field(starters, "MANUM")), 2);
         dbs::DbServer& teams = tables_.teams;
         if (teams.SEEK(dbs::FieldValue(team))) {
-            add("<Team Name=" + xmlValue(rt::AllTrim(field(teams, "NATCODE") + trimmed(teams, "MANUM"))) + "/>");
+            add("<Team Name=" + xmlValue(rt::AllTrim(field(teams, "NATCODE") + trimmed(teams, "MANUM"))) +
+                "/>");
             auto row = std::find_if(s.AMAGEWINN.begin(), s.AMAGEWINN.end(),
                                     [&](const State::TeamPrize& p) { return p.number == team; });
             if (row != s.AMAGEWINN.end())
@@ -508,7 +523,8 @@ void GENXML::RESTRESULT()
     if (s.request.kind != "EV") {
         std::string rank = s.CMANPLATZ;
         if (rank.empty())
-            rank = rt::AllTrim(rt::Str(rt::Val(field(starters, s.NABTLEIST > 0 ? "TLPLATZ" : "PLATZ")), 4, 0));
+            rank =
+                rt::AllTrim(rt::Str(rt::Val(field(starters, s.NABTLEIST > 0 ? "TLPLATZ" : "PLATZ")), 4, 0));
         add("<Position Status=\"R\" Rank=" + xmlValue(rank) + "/>");
     }
 }
@@ -577,7 +593,8 @@ void GENXML::TEAMJMP()
         if (starters > 0 && starters < 3)
             add("<Position Status=\"el\"/>");
         else
-            add("<Position Status=\"R\" Rank=" + xmlValue(whole(std::fabs(rt::Val(field(*results, "PLATZ"))))) + "/>");
+            add("<Position Status=\"R\" Rank=" +
+                xmlValue(whole(std::fabs(rt::Val(field(*results, "PLATZ"))))) + "/>");
         DecimalText money = row->sum;
         money.value = std::fabs(money.value);
         if (money.isWhole())

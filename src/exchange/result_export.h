@@ -47,12 +47,12 @@ struct GeneratedAt {
 };
 
 struct ResultExportRequest {
-    std::string kind;            // CEVTYP: "DRE", "JMP", "EV" or "A"
-    std::string eventNumber;     // _CVANUMMER
-    std::string version;         // NVERSION as text
-    std::filesystem::path folder;  // where the file goes (OFSERG)
-    std::vector<int> specialKinds; // ASPEZIAL: the numeric kind of special kind 1, 2, ...
-    std::string drivingEventCode;  // CEVENTCODE
+    std::string kind;               // CEVTYP: "DRE", "JMP", "EV" or "A"
+    std::string eventNumber;        // _CVANUMMER
+    std::string version;            // NVERSION as text
+    std::filesystem::path folder;   // where the file goes (OFSERG)
+    std::vector<int> specialKinds;  // ASPEZIAL: the numeric kind of special kind 1, 2, ...
+    std::string drivingEventCode;   // CEVENTCODE
     GeneratedAt generated = GeneratedAt::now();
 };
 

@@ -45,8 +45,8 @@ void GENXML::RESULTJMP()
                                   {"ZEIT4", "FEHLER4", "ZEITFEHL4"},
                                   {"ZEIT5", "FEHLER5", "ZEITFEHL5"}};
     auto faultsText = [&](const Ride& ride) {
-        const DecimalText sum = DecimalText::of(field(starters, ride.faults))
-                                + DecimalText::of(field(starters, ride.timeFaults));
+        const DecimalText sum =
+            DecimalText::of(field(starters, ride.faults)) + DecimalText::of(field(starters, ride.timeFaults));
         return sum.value == 0 ? std::string("0") : sum.text();
     };
     auto timeText = [&](const Ride& ride) { return DecimalText::of(field(starters, ride.time)).text(); };

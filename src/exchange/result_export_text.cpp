@@ -90,8 +90,8 @@ std::string resultFileName(std::string_view eventId)
         name = name.substr(slash + 1);
     std::string plain;
     for (const char c : name) {
-        const bool safe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-                          || c == '_' || c == '.';
+        const bool safe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '_' || c == '.';
         if (safe)
             plain += c;
     }

@@ -15,12 +15,9 @@ enum class Page { Ansi, Oem, Utf8 };
 Page pageOf(unsigned selector)
 {
     switch (selector) {
-    case kOemPage:
-        return Page::Oem;
-    case kUtf8Page:
-        return Page::Utf8;
-    default:
-        return Page::Ansi;
+    case kOemPage: return Page::Oem;
+    case kUtf8Page: return Page::Utf8;
+    default: return Page::Ansi;
     }
 }
 
@@ -48,8 +45,8 @@ void appendUtf16(std::string& out, char32_t cp)
 
 std::uint16_t unitAt(std::string_view wide, std::size_t index)
 {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(wide[2 * index])
-                                      | (static_cast<unsigned char>(wide[2 * index + 1]) << 8));
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(wide[2 * index]) |
+                                      (static_cast<unsigned char>(wide[2 * index + 1]) << 8));
 }
 
 }  // namespace
@@ -59,7 +56,8 @@ Conversion CONVMULTIBYTE2UNICODE(std::string_view input, unsigned sourcePage)
     Conversion result{true, {}};
     const Page page = pageOf(sourcePage);
     // A single-byte page goes by way of its UTF-8 form, which the run time's tables give.
-    const std::string utf8 = page == Page::Utf8 ? std::string(input) : rt::toUtf8(input, singleBytePage(page));
+    const std::string utf8 =
+        page == Page::Utf8 ? std::string(input) : rt::toUtf8(input, singleBytePage(page));
     result.bytes.reserve(utf8.size() * 2);
     for (std::size_t pos = 0; pos < utf8.size();)
         appendUtf16(result.bytes, rt::decodeUtf8(utf8, pos));

@@ -100,8 +100,8 @@ public:
         report.rootHasAttributes = true;
         report.event = values({AllTrim(event_.VANUM()), AllTrim(without(event_.VABEZ(), '"')),
                                without(AllTrim(event_.BETRIEB()), '"'), AllTrim(event_.BTRNUM()),
-                               AllTrim(event_.LVBNAME()), without(event_.BEGINN(), '-'), without(event_.ENDE(), '-'),
-                               "08:00"});
+                               AllTrim(event_.LVBNAME()), without(event_.BEGINN(), '-'),
+                               without(event_.ENDE(), '-'), "08:00"});
         collectJudgesAndTypes();
         for (const Judge& judge : judges_)
             report.judges.push_back(judgeOf(judge));
@@ -117,7 +117,8 @@ private:
     void takeType(std::string_view id)
     {
         const std::string type = fiveDigitType(id);
-        if (std::none_of(typeCounts_.begin(), typeCounts_.end(), [&](const auto& entry) { return entry.first == type; }))
+        if (std::none_of(typeCounts_.begin(), typeCounts_.end(),
+                         [&](const auto& entry) { return entry.first == type; }))
             typeCounts_.emplace_back(type, 0);
     }
 
@@ -126,7 +127,8 @@ private:
         const std::string number = AllTrim(stored);
         if (number.size() != 7)
             return;
-        if (std::any_of(judges_.begin(), judges_.end(), [&](const Judge& judge) { return judge.number == number; }))
+        if (std::any_of(judges_.begin(), judges_.end(),
+                        [&](const Judge& judge) { return judge.number == number; }))
             return;
         judgesTable_.SEEK(dbs::FieldValue(number));
         judges_.push_back({number, judgesTable_.FOUND() ? judgesTable_.RECNO() : 0});
@@ -152,12 +154,13 @@ private:
         judgesTable_.GOTO(judge.record);
         const std::string pnr = judgesTable_.PNR();
         ReportPerson person;
-        person.person = values({pnr.starts_with('#') ? "-1" : pnr, AllTrim(judgesTable_.VNAME()),
-                                AllTrim(judgesTable_.NNAME()), AllTrim(judgesTable_.SEX()) == "1" ? "2" : "1", "", "",
-                                "", data::DECODESTR(judgesTable_.FAX()), data::DECODESTR(judgesTable_.TEL1()), "", "",
-                                ""});
-        person.address = values({data::DECODESTR(judgesTable_.STRASSE()), AllTrim(data::DECODESTR(judgesTable_.PLZ())),
-                                 AllTrim(data::DECODESTR(judgesTable_.ORT())), "", ""});
+        person.person =
+            values({pnr.starts_with('#') ? "-1" : pnr, AllTrim(judgesTable_.VNAME()),
+                    AllTrim(judgesTable_.NNAME()), AllTrim(judgesTable_.SEX()) == "1" ? "2" : "1", "", "", "",
+                    data::DECODESTR(judgesTable_.FAX()), data::DECODESTR(judgesTable_.TEL1()), "", "", ""});
+        person.address =
+            values({data::DECODESTR(judgesTable_.STRASSE()), AllTrim(data::DECODESTR(judgesTable_.PLZ())),
+                    AllTrim(data::DECODESTR(judgesTable_.ORT())), "", ""});
         return person;
     }
 
@@ -190,9 +193,10 @@ private:
     void addContacts(EventReport& report)
     {
         const auto& e = event_;
-        report.contact.person = values({AllTrim(e.APID()), AllTrim(e.AVNAME()), AllTrim(e.ANAME()), sexOfPerson(e.ASEX()),
-                                        "", "", AllTrim(e.AEMAIL()), AllTrim(e.AFAX1()), AllTrim(e.ATEL1()),
-                                        AllTrim(e.ATEL2()), AllTrim(e.ATEL3()), AllTrim(e.AWEB())});
+        report.contact.person =
+            values({AllTrim(e.APID()), AllTrim(e.AVNAME()), AllTrim(e.ANAME()), sexOfPerson(e.ASEX()), "", "",
+                    AllTrim(e.AEMAIL()), AllTrim(e.AFAX1()), AllTrim(e.ATEL1()), AllTrim(e.ATEL2()),
+                    AllTrim(e.ATEL3()), AllTrim(e.AWEB())});
         report.contact.address =
             values({AllTrim(e.ASTRASSE()), AllTrim(e.APLZ()), AllTrim(e.AORT()), country(e.ALAND()), ""});
         report.courseLeader.person =
@@ -201,8 +205,10 @@ private:
                     AllTrim(e.LTEL3()), AllTrim(e.LWEB())});
         report.courseLeader.address =
             values({AllTrim(e.LSTRASSE()), AllTrim(e.LPLZ()), AllTrim(e.LORT()), country(e.LLAND()), ""});
-        report.venue = values({AllTrim(e.OSTRASSE()), AllTrim(e.OPLZ()), AllTrim(e.OORT()), country(e.OLAND()), ""});
-        report.invoice = values({AllTrim(e.RSTRASSE()), AllTrim(e.RPLZ()), AllTrim(e.RORT()), country(e.RLAND()), ""});
+        report.venue =
+            values({AllTrim(e.OSTRASSE()), AllTrim(e.OPLZ()), AllTrim(e.OORT()), country(e.OLAND()), ""});
+        report.invoice =
+            values({AllTrim(e.RSTRASSE()), AllTrim(e.RPLZ()), AllTrim(e.RORT()), country(e.RLAND()), ""});
         report.account = values({AllTrim(e.KONTO()), AllTrim(e.BLZ()), AllTrim(e.BANK()), AllTrim(e.KTONAM()),
                                  AllTrim(e.BIC()), AllTrim(e.IBAN())});
     }

@@ -44,8 +44,14 @@ std::string logicalText(std::string_view stored)
     if (stored.empty())
         return {};
     switch (stored.front()) {
-    case 'T': case 't': case 'Y': case 'y': return "true";
-    case 'F': case 'f': case 'N': case 'n': return "false";
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y': return "true";
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n': return "false";
     default: return {};
     }
 }
@@ -117,14 +123,16 @@ rt::Status XMLBASE::OPENDBF()
     const std::string source = SOURCEFILE();
     auto server = std::make_unique<dbs::DbServer>();
     if (!server->open(dbs::OpenSpec{nativeOf(source), true, true, "DBFCDX"}))
-        return rt::fail(server->statusKind(), "The table " + source + " cannot be opened: " + server->STATUS());
+        return rt::fail(server->statusKind(),
+                        "The table " + source + " cannot be opened: " + server->STATUS());
     std::vector<XmlField> fields;
     for (int i = 1; i <= server->FCOUNT(); ++i) {
         const auto info = server->fieldInfo(i);
         if (std::string_view("CNDLM").find(info.type) == std::string_view::npos)
-            return rt::fail(rt::ErrorKind::Invalid, "The field " + info.name + " of " + source + " has the type " +
-                                                        std::string(1, info.type) +
-                                                        ", which the converter cannot write (only C, N, D, L, M).");
+            return rt::fail(rt::ErrorKind::Invalid,
+                            "The field " + info.name + " of " + source + " has the type " +
+                                std::string(1, info.type) +
+                                ", which the converter cannot write (only C, N, D, L, M).");
         fields.push_back({info.name, info.type, info.length, info.decimals});
     }
     fields_ = std::move(fields);
@@ -150,8 +158,9 @@ std::string XMLBASE::XMLFIELDTYPE(const XmlField& field)
     switch (field.type) {
     case 'C': return "type=\"string\"  len=\"" + len + "\" ";
     case 'M': return "type=\"memo\" ";
-    case 'N': return std::string("type=\"") + (field.decimals > 0 ? "real\" " : "int\" ") + " len=\"" + len +
-                     "\" dec=\"" + dec + "\" ";
+    case 'N':
+        return std::string("type=\"") + (field.decimals > 0 ? "real\" " : "int\" ") + " len=\"" + len +
+               "\" dec=\"" + dec + "\" ";
     case 'L': return "type=\"bool\" ";
     case 'D': return "type=\"datetime\" ";
     default: return "type=\"\" ";
@@ -208,7 +217,8 @@ rt::Status XMLBASE::writeLine(std::string_view programText, int step)
     const std::string bytes = STR2UTF8(output_->pending);
     output_->pending.clear();
     if (auto written = output_->file.writeAt(output_->offset, bytes.data(), bytes.size()); !written)
-        return rt::failAs(written.failure(), "The file " + FULLPATH() + " cannot be written: " + written.error());
+        return rt::failAs(written.failure(),
+                          "The file " + FULLPATH() + " cannot be written: " + written.error());
     output_->offset += bytes.size();
     return {};
 }
@@ -226,7 +236,8 @@ rt::Status XMLBASE::finishOutput()
     if (done)
         done = rt::renameFile(output_->temporary, output_->target);
     if (!done) {
-        rt::Status failure = rt::failAs(done.failure(), "The file " + FULLPATH() + " cannot be written: " + done.error());
+        rt::Status failure =
+            rt::failAs(done.failure(), "The file " + FULLPATH() + " cannot be written: " + done.error());
         dropOutput();
         return failure;
     }
@@ -279,7 +290,8 @@ rt::Status XMLBASE::CREATEPAGE()
     for (const auto& field : fields_) {
         if (!step)
             break;
-        step = writeLine("<Field Name=\"" + field.name + "\" " + XMLFIELDTYPE(field) + "minOccurs=\"0\" />", 0);
+        step =
+            writeLine("<Field Name=\"" + field.name + "\" " + XMLFIELDTYPE(field) + "minOccurs=\"0\" />", 0);
     }
     if (step)
         step = writeLine("</Table>", -1);
@@ -302,8 +314,9 @@ rt::Status XMLBASE::CREATEPAGE()
                 continue;
             const std::string value = fieldValue(static_cast<int>(i + 1), field);
             if (field.type == 'M' && !server_->STATUS().empty())
-                return fail(rt::fail(server_->statusKind(), "The memo field " + field.name + " of " + SOURCEFILE() +
-                                                               " cannot be read: " + server_->STATUS()));
+                return fail(rt::fail(server_->statusKind(), "The memo field " + field.name + " of " +
+                                                                SOURCEFILE() +
+                                                                " cannot be read: " + server_->STATUS()));
             line = "<" + field.name + ">" + escape(value) + "</" + field.name + ">";
             if (step = writeLine(line, 0); !step)
                 return fail(step);
@@ -326,9 +339,10 @@ rt::Status XMLBASE::OPENPAGEXSD()
         return opened;
     static constexpr std::array<const char*, 7> kDays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr std::array<const char*, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const rt::Date day = rt::today();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(rt::now().time_since_epoch()).count() % 86400;
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(rt::now().time_since_epoch()).count() % 86400;
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
                   static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
@@ -339,8 +353,9 @@ rt::Status XMLBASE::OPENPAGEXSD()
                                 " GMT+0200 -->";
     for (const std::string& line :
          {std::string("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"),
-          std::string("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" elementFormDefault=\"qualified\" "
-                      "attributeFormDefault=\"unqualified\">"),
+          std::string(
+              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" elementFormDefault=\"qualified\" "
+              "attributeFormDefault=\"unqualified\">"),
           comment, std::string("<xs:element name=\"ZODedoVuz\">"), std::string("<xs:complexType>"),
           std::string("<xs:sequence>")}) {
         if (auto step = writeLine(line, 0); !step) {
@@ -358,7 +373,8 @@ rt::Status XMLBASE::WRITESCHEMAXSD()
     std::vector<std::string> lines{"<xs:element name=\"" + CDATASETNAME + "\" maxOccurs=\"unbounded\">",
                                    "<xs:complexType>", "<xs:sequence>"};
     for (const auto& field : fields_)
-        lines.push_back("<xs:element name=\"" + field.name + "\" " + XMLFIELDTYPEXSD(field) + "minOccurs=\"0\" />");
+        lines.push_back("<xs:element name=\"" + field.name + "\" " + XMLFIELDTYPEXSD(field) +
+                        "minOccurs=\"0\" />");
     for (const char* closing : {"</xs:sequence>", "</xs:complexType>", "</xs:element>"})
         lines.emplace_back(closing);
     for (const auto& line : lines) {

@@ -67,8 +67,8 @@ rt::Result<XmlField> decodeField(const QXmlStreamReader& xml)
     field.name = attribute(xml, "Name");
     const std::string type = attribute(xml, "type");
     if (!isSafeName(field.name, 10))
-        return rt::fail(rt::ErrorKind::Invalid, "the field name \"" + field.name +
-                                                    "\" is not 1 to 10 letters, digits or \"_\"");
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "the field name \"" + field.name + "\" is not 1 to 10 letters, digits or \"_\"");
     bool lengthOk = false;
     bool decimalsOk = true;
     if (type == "string") {
@@ -94,7 +94,8 @@ rt::Result<XmlField> decodeField(const QXmlStreamReader& xml)
                                                     "\" (only string, memo, bool, datetime, int, real)");
     }
     if (!lengthOk || !decimalsOk)
-        return rt::fail(rt::ErrorKind::Invalid, "the field " + field.name + " has a length or decimals the table cannot hold");
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "the field " + field.name + " has a length or decimals the table cannot hold");
     return field;
 }
 
@@ -118,14 +119,18 @@ std::optional<std::string> storedNumber(const std::string& value, const XmlField
     }
     const auto point = rest.find('.');
     const std::string_view whole = rest.substr(0, point);
-    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
-    auto digitsOnly = [](std::string_view s) { return s.find_first_not_of("0123456789") == std::string_view::npos; };
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : rest.substr(point + 1);
+    auto digitsOnly = [](std::string_view s) {
+        return s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
     if ((whole.empty() && fraction.empty()) || !digitsOnly(whole) || !digitsOnly(fraction) ||
         fraction.size() > static_cast<std::size_t>(field.decimals))
         return std::nullopt;
     std::string text = sign + std::string(whole);
     if (field.decimals > 0)
-        text += "." + std::string(fraction) + std::string(static_cast<std::size_t>(field.decimals) - fraction.size(), '0');
+        text += "." + std::string(fraction) +
+                std::string(static_cast<std::size_t>(field.decimals) - fraction.size(), '0');
     if (text.size() > static_cast<std::size_t>(field.length))
         return std::nullopt;
     return rt::PadL(text, field.length);
@@ -182,8 +187,7 @@ std::optional<Prepared> prepare(const XmlField& field, const std::string& value)
             return std::nullopt;
         return out;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -202,7 +206,8 @@ struct DocumentVisitor {
 class DocumentWalk {
 public:
     DocumentWalk(const std::filesystem::path& path, std::string displayName)
-        : path_(path), name_(std::move(displayName)) {}
+        : path_(path), name_(std::move(displayName))
+    {}
 
     rt::Status run(DocumentVisitor& visitor)
     {
@@ -353,7 +358,8 @@ struct DocumentCheck final : DocumentVisitor {
 // The second walk: appends one record per record element to the open new table.
 struct TableFill final : DocumentVisitor {
     TableFill(dbs::DbServer& target, std::function<void(std::uint32_t)> progress)
-        : server(target), report(std::move(progress)) {}
+        : server(target), report(std::move(progress))
+    {}
 
     rt::Status table(const std::string&, const std::vector<XmlField>&) override { return {}; }
     rt::Status record() override
@@ -378,8 +384,8 @@ struct TableFill final : DocumentVisitor {
     }
     rt::Status failure(const std::string& what) const
     {
-        return rt::fail(server.statusKind(), "The new table " + server.filePath().string() + " " + what + ": " +
-                                                 server.STATUS());
+        return rt::fail(server.statusKind(),
+                        "The new table " + server.filePath().string() + " " + what + ": " + server.STATUS());
     }
 
     dbs::DbServer& server;
@@ -444,7 +450,8 @@ rt::Status XMLBASE::READPAGE()
     }
     if (auto created = dbs::recreateTable(temporary, layout); !created) {
         dropTemporary();
-        return rt::failAs(created.failure(), "The table " + target.string() + " cannot be created: " + created.error());
+        return rt::failAs(created.failure(),
+                          "The table " + target.string() + " cannot be created: " + created.error());
     }
     server_ = std::make_unique<dbs::DbServer>();
     if (!server_->open(dbs::OpenSpec{temporary, false, false, "DBFCDX"})) {
@@ -454,7 +461,8 @@ rt::Status XMLBASE::READPAGE()
         return failure;
     }
     report("Loading Data", true);
-    TableFill fill(*server_, [this](std::uint32_t count) { report("Loading Data - item : " + std::to_string(count)); });
+    TableFill fill(*server_,
+                   [this](std::uint32_t count) { report("Loading Data - item : " + std::to_string(count)); });
     rt::Status filled = DocumentWalk(*document, full).run(fill);
     if (filled && !server_->COMMIT())
         filled = fill.failure("cannot be written");
@@ -481,7 +489,8 @@ rt::Status XMLBASE::READPAGE()
     }
     if (auto swapped = rt::swapFiles(swaps); !swapped) {
         dropTemporary();
-        return rt::failAs(swapped.failure(), "The table " + finalPath.string() + " cannot be replaced: " + swapped.error());
+        return rt::failAs(swapped.failure(),
+                          "The table " + finalPath.string() + " cannot be replaced: " + swapped.error());
     }
     for (const auto& swap : swaps)
         (void)rt::removeFile(swap.backup);

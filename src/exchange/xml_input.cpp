@@ -33,7 +33,10 @@ std::optional<long long> firstBadUtf8Line(std::string_view bytes)
             ++pos;
             continue;
         }
-        std::size_t length = (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        std::size_t length = (lead & 0xE0) == 0xC0   ? 2
+                             : (lead & 0xF0) == 0xE0 ? 3
+                             : (lead & 0xF8) == 0xF0 ? 4
+                                                     : 0;
         if (length == 0 || lead == 0xC0 || lead == 0xC1 || lead > 0xF4 || pos + length > bytes.size())
             return line;
         for (std::size_t i = 1; i < length; ++i)

@@ -18,7 +18,8 @@ namespace velm::exchange {
 inline constexpr const char* kNotUtf8Text = "Die Datei ist nicht in UTF-8 geschrieben (Zeile %1).";
 inline constexpr const char* kWrongEncodingText =
     "Die Datei ist als \"%1\" gekennzeichnet; eingelesen wird nur UTF-8.";
-inline constexpr const char* kMalformedText = "Die Datei ist keine g\xFCltige XML-Datei: %1 (Zeile %2, Spalte %3).";
+inline constexpr const char* kMalformedText =
+    "Die Datei ist keine g\xFCltige XML-Datei: %1 (Zeile %2, Spalte %3).";
 
 std::string fromQt(const QString& text);
 std::string fromQt(QStringView text);

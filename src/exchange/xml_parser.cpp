@@ -6,7 +6,9 @@
 namespace velm::exchange {
 namespace {
 
-const char* const kTooLargeText = "Die Datei ist gr\xF6\xDF" "er als 50 MB und wird nicht eingelesen.";
+const char* const kTooLargeText =
+    "Die Datei ist gr\xF6\xDF"
+    "er als 50 MB und wird nicht eingelesen.";
 
 // Shows the host's wait dialog while it lives.
 class WaitDialog {
@@ -40,7 +42,8 @@ public:
 }  // namespace
 
 XMLPARSER::XMLPARSER(const std::filesystem::path& file, ExchangeHost& host, NumberCheck acceptNumber)
-    : host_(host), acceptNumber_(std::move(acceptNumber)), OFILE(std::make_unique<FILEOBJECT>(file)), CFILE(file)
+    : host_(host), acceptNumber_(std::move(acceptNumber)), OFILE(std::make_unique<FILEOBJECT>(file)),
+      CFILE(file)
 {
     OFILE->OPEN(FILEOBJECT::kReadMode);
 }
@@ -108,7 +111,8 @@ std::string XMLPARSER::READENTRY(std::string_view key, std::string_view text)
     if (open == std::string_view::npos)
         return {};
     const std::size_t close = text.find('"', open + 1);
-    return std::string(text.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
+    return std::string(
+        text.substr(open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
 }
 
 rt::Status XMLPARSER::readEntryFile()

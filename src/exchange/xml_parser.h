@@ -24,7 +24,9 @@
 
 namespace velm::exchange {
 
-inline constexpr std::string_view kOpeningFileText = "\xD6" "ffne Datei..";
+inline constexpr std::string_view kOpeningFileText =
+    "\xD6"
+    "ffne Datei..";
 inline constexpr std::string_view kEntryFileFailedText = "Die Aufl\xF6sung der XML-Datei ist fehlgeschlagen";
 // Files above this size are refused before they are read into memory.
 inline constexpr std::uint64_t kMaxFileBytes = 50ull * 1024 * 1024;

@@ -4,9 +4,9 @@
 #include "langlib/load_string.h"
 #include "platform/runtime/settings.h"
 
+#include <dlfcn.h>
 #include <array>
 #include <cctype>
-#include <dlfcn.h>
 #include <limits>
 
 namespace velm::langlib {
@@ -37,8 +37,7 @@ class OpenedModule {
 public:
     explicit OpenedModule(const std::filesystem::path& file)
         : handle_(::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL))
-    {
-    }
+    {}
     ~OpenedModule()
     {
         if (handle_)

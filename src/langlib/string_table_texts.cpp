@@ -550,14 +550,17 @@ constexpr std::array<StringSource, 655> kLangDunapTexts{{
     {21011, "Achtung"},
     {21012, "Fehler"},
     {21013, "Bitte warten ..."},
-    {21014, "Die Daten dieser Veranstaltung wurden an einem anderen Arbeitsplatz geändert. "
-            "Bitte schließen Sie das Fenster. "},
-    {21015, "Die Datensicherung wurde nicht vollständig geschrieben. Bitte prüfen Sie den "
-            "freien Platz auf dem Ziellaufwerk und Zugriffe."},
+    {21014,
+     "Die Daten dieser Veranstaltung wurden an einem anderen Arbeitsplatz geändert. "
+     "Bitte schließen Sie das Fenster. "},
+    {21015,
+     "Die Datensicherung wurde nicht vollständig geschrieben. Bitte prüfen Sie den "
+     "freien Platz auf dem Ziellaufwerk und Zugriffe."},
     {21016, "Die Daten wurden gespeichert"},
     {21017, "Wollen Sie Dunap beenden ?"},
-    {21018, "Für diese Veranstaltung sind noch offene Posten vorhanden. Wollen Sie die "
-            "Veranstaltung trotzdem abschließen?"},
+    {21018,
+     "Für diese Veranstaltung sind noch offene Posten vorhanden. Wollen Sie die "
+     "Veranstaltung trotzdem abschließen?"},
     {21019, "Der Datensatz wird gerade von einem anderen Benutzer bearbeitet"},
     {21020, "Prüfe Daten"},
     {21021, "Soll der markierte Eintrag wirklich gelöscht werden?"},

@@ -9,6 +9,7 @@ namespace {
 using gui::ControlKind;
 namespace style = gui::style;
 
+// clang-format off
 const gui::ControlSpec kArchiveControls[] = {
     {.id = 100, .kind = ControlKind::PushButton, .name = "HILFE", .caption = "Hilfe", .x = 288, .y = 215,
      .width = 53, .height = 15},
@@ -31,11 +32,17 @@ const gui::ControlSpec kArchiveControls[] = {
     {.id = 109, .kind = ControlKind::PushButton, .name = "DRUCK", .caption = "Druck", .x = 400, .y = 212,
      .width = 53, .height = 18, .style = style::HyperLabelTip | style::Hidden, .description = "Druckliste"},
 };
+// clang-format on
 
-const gui::DialogSpec kArchiveForm{.name = "_Archive_Master", .caption = "Dialog Caption", .width = 641,
-                                   .height = 248, .font = gui::kShellDlgFont,
-                                   .style = gui::dialog_style::Centred, .controls = kArchiveControls};
+const gui::DialogSpec kArchiveForm{.name = "_Archive_Master",
+                                   .caption = "Dialog Caption",
+                                   .width = 641,
+                                   .height = 248,
+                                   .font = gui::kShellDlgFont,
+                                   .style = gui::dialog_style::Centred,
+                                   .controls = kArchiveControls};
 
+// clang-format off
 const gui::ControlSpec kChooserControls[] = {
     {.id = 100, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Auswahl", .x = 272, .y = 214,
      .width = 48, .height = 21, .style = style::HyperLabelTip, .description = "Beenden und Daten \xFC" "bernehmen"},
@@ -51,10 +58,15 @@ const gui::ControlSpec kChooserControls[] = {
      .width = 48, .height = 21, .style = style::HyperLabelTip | style::Hidden,
      .description = "Bearbeiten des Datensatzes"},
 };
+// clang-format on
 
-const gui::DialogSpec kChooserForm{.name = "_ParchivMAster", .caption = "Dialog Caption", .width = 495,
-                                   .height = 241, .font = gui::kShellDlgFont,
-                                   .style = gui::dialog_style::Centred, .controls = kChooserControls};
+const gui::DialogSpec kChooserForm{.name = "_ParchivMAster",
+                                   .caption = "Dialog Caption",
+                                   .width = 495,
+                                   .height = 241,
+                                   .font = gui::kShellDlgFont,
+                                   .style = gui::dialog_style::Centred,
+                                   .controls = kChooserControls};
 
 }  // namespace
 

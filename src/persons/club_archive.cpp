@@ -1,14 +1,14 @@
 #include "persons/club_archive.h"
 
 #include "data/text_helpers.h"
+#include "persons/key_holder.h"
+#include "persons/typing_limit.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/search_term_dialogs.h"
 #include "toolkit/sle.h"
 #include "toolkit/wildseek_front_ends.h"
-#include "persons/key_holder.h"
-#include "persons/typing_limit.h"
 
 namespace velm::persons {
 
@@ -16,11 +16,14 @@ namespace {
 
 using gui::ControlKind;
 
+// clang-format off
 const gui::ColumnSpec kClubColumns[] = {
     {.field = "VNAME", .caption = "Verein", .width = 35},
     {.field = "VSCHL", .caption = "Verein", .width = 12},
 };
+// clang-format on
 
+// clang-format off
 const gui::ControlSpec kClubControls[] = {
     {.id = 104, .kind = ControlKind::FixedText, .caption = "Verein", .x = 11, .y = 8, .width = 37, .height = 12},
     {.id = 105, .kind = ControlKind::FixedText, .caption = "Schl\xFCssel", .x = 11, .y = 32, .width = 39,
@@ -32,9 +35,14 @@ const gui::ControlSpec kClubControls[] = {
     {.id = 103, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 192, .y = 55,
      .width = 54, .height = 13},
 };
+// clang-format on
 
-const gui::DialogSpec kClubForm{.name = "VereinEdit", .caption = "Verein", .width = 263, .height = 78,
-                                .font = gui::kShellDlgFont, .style = gui::dialog_style::Centred,
+const gui::DialogSpec kClubForm{.name = "VereinEdit",
+                                .caption = "Verein",
+                                .width = 263,
+                                .height = 78,
+                                .font = gui::kShellDlgFont,
+                                .style = gui::dialog_style::Centred,
                                 .controls = kClubControls};
 
 constexpr std::string_view kKeyTaken = "Dieser Vereinsschl\xFCssel ist bereits vergeben";
@@ -46,11 +54,15 @@ constexpr std::string_view kKeyTaken = "Dieser Vereinsschl\xFCssel ist bereits v
 const gui::MethodTable<ARCHIVVEREIN>& ARCHIVVEREIN::methods()
 {
     static const gui::MethodTable<ARCHIVVEREIN> table{
-        {"AUSWAHL", &ARCHIVVEREIN::AUSWAHL},       {"EDIT", &ARCHIVVEREIN::EDIT},
+        {"AUSWAHL", &ARCHIVVEREIN::AUSWAHL},
+        {"EDIT", &ARCHIVVEREIN::EDIT},
         {"CELLDOUBLECLICK", &ARCHIVVEREIN::CELLDOUBLECLICK},
-        {"SUCHEN", &ARCHIVVEREIN::SUCHEN},         {"SUCHE", &ARCHIVVEREIN::SUCHE},
-        {"NEU", &ARCHIVVEREIN::NEU},               {"BEARBEITEN", &ARCHIVVEREIN::BEARBEITEN},
-        {"ENTFERNEN", &ARCHIVVEREIN::ENTFERNEN},   {"ABBRUCH", &ARCHIVVEREIN::ABBRUCH},
+        {"SUCHEN", &ARCHIVVEREIN::SUCHEN},
+        {"SUCHE", &ARCHIVVEREIN::SUCHE},
+        {"NEU", &ARCHIVVEREIN::NEU},
+        {"BEARBEITEN", &ARCHIVVEREIN::BEARBEITEN},
+        {"ENTFERNEN", &ARCHIVVEREIN::ENTFERNEN},
+        {"ABBRUCH", &ARCHIVVEREIN::ABBRUCH},
     };
     return table;
 }
@@ -125,7 +137,8 @@ void ARCHIVVEREIN::SEARCHTERM(std::string_view term)
     if (!ODB)
         return;
     toolkit::WILDSEEKDATAWINDOW seek(this);
-    const auto hits = seek.WILDSEEK(std::vector<std::string>{"VSUCHNAME", "VSCHL"}, ODB, data::MAKESUCHNAME(term));
+    const auto hits =
+        seek.WILDSEEK(std::vector<std::string>{"VSUCHNAME", "VSCHL"}, ODB, data::MAKESUCHNAME(term));
     if (hits.empty()) {
         toolkit::STOPBOXNR("Suchbegriff nicht gefunden", "", 119);
         ODB->GOTOP();
@@ -235,7 +248,8 @@ bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
         return false;
     data::VE other(host_);
     other.GOTO(holder);
-    toolkit::STOPBOXPLATZHALTER(kKeyTaken, std::nullopt, toolkit::kPlaceholder, rt::AllTrim(other.VNAME()), 131);
+    toolkit::STOPBOXPLATZHALTER(kKeyTaken, std::nullopt, toolkit::kPlaceholder, rt::AllTrim(other.VNAME()),
+                                131);
     return true;
 }
 
@@ -248,9 +262,10 @@ void VEREINEDIT::SPEICHERN()
         return;
     }
     if (rt::AllTrim(key).size() < 9) {
-        toolkit::STOPBOXNR("Der Vereinsschl\xFCssel fehlt oder ist falsch (9 Stellen). Bitte entnehmen Sie diesen "
-                           "ggf. dem Jahrbuch",
-                           "", 130);
+        toolkit::STOPBOXNR(
+            "Der Vereinsschl\xFCssel fehlt oder ist falsch (9 Stellen). Bitte entnehmen Sie diesen "
+            "ggf. dem Jahrbuch",
+            "", 130);
         return;
     }
     if (LNEUERVEREIN) {

@@ -27,17 +27,21 @@ std::string columnCaption(std::string_view code, std::string_view caption)
 // A role column: ticked when the field holds exactly the role's letter.
 gui::ColumnSpec roleColumn(std::string_view field, std::string_view caption)
 {
-    return {.caption = std::string(caption), .width = 3,
-            .compute = [field](const gui::RowSource& source, int row) {
-                return source.fieldValue(row, field) == field.substr(0, 1) ? "T" : "F";
-            },
+    return {.caption = std::string(caption),
+            .width = 3,
+            .compute =
+                [field](const gui::RowSource& source, int row) {
+                    return source.fieldValue(row, field) == field.substr(0, 1) ? "T" : "F";
+                },
             .checkBox = true};
 }
 
 // A contact column, shown in clear.
 gui::ColumnSpec decodedColumn(std::string_view field, std::string_view caption)
 {
-    return {.caption = std::string(caption), .width = 20, .compute = [field](const gui::RowSource& source, int row) {
+    return {.caption = std::string(caption),
+            .width = 20,
+            .compute = [field](const gui::RowSource& source, int row) {
                 return data::DECODESTR(source.fieldValue(row, field));
             }};
 }
@@ -49,9 +53,17 @@ struct ColumnText {
 
 // Computed columns first (the first three stay in place), then the field columns.
 constexpr ColumnText kColumnTexts[] = {
-    {"RAR05", "RI"},      {"RAR06", "PC"},  {"RAR07", "ST"},    {"RAR08", "VT"},
-    {"RAR09", "TD"},      {"RAR10", "Telefon"}, {"RAR11", "Fax"}, {"RAR12", "Email"},
-    {"RAR01", "Nachname"}, {"RAR02", "Vorname,Name"}, {"RAR03", "Qualifikation - Richter"},
+    {"RAR05", "RI"},
+    {"RAR06", "PC"},
+    {"RAR07", "ST"},
+    {"RAR08", "VT"},
+    {"RAR09", "TD"},
+    {"RAR10", "Telefon"},
+    {"RAR11", "Fax"},
+    {"RAR12", "Email"},
+    {"RAR01", "Nachname"},
+    {"RAR02", "Vorname,Name"},
+    {"RAR03", "Qualifikation - Richter"},
     {"RAR04", "Qualifikation - Parcourchef"},
 };
 constexpr int kColumnPixels[] = {20, 20, 20, 20, 20, 140, 140, 250, -1, 200, -1, -1};
@@ -72,10 +84,14 @@ std::vector<gui::ColumnSpec> judgeColumns()
 {
     const auto& captions = columnCaptions();
     return {
-        roleColumn("RI", captions[0]),     roleColumn("PC", captions[1]),
-        roleColumn("ST", captions[2]),     roleColumn("VT", captions[3]),
-        roleColumn("TD", captions[4]),     decodedColumn("TEL1", captions[5]),
-        decodedColumn("FAX", captions[6]), decodedColumn("EMAIL", captions[7]),
+        roleColumn("RI", captions[0]),
+        roleColumn("PC", captions[1]),
+        roleColumn("ST", captions[2]),
+        roleColumn("VT", captions[3]),
+        roleColumn("TD", captions[4]),
+        decodedColumn("TEL1", captions[5]),
+        decodedColumn("FAX", captions[6]),
+        decodedColumn("EMAIL", captions[7]),
         {.field = "NNAME", .caption = captions[8], .width = 20},
         {.field = "NAME", .caption = captions[9], .width = 30},
         {.field = "R_QUAL", .caption = captions[10], .width = 25},
@@ -90,7 +106,8 @@ std::vector<std::string> alternatives(std::string_view pattern)
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = pattern.find(',', start);
-        parts.emplace_back(pattern.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+        parts.emplace_back(
+            pattern.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
         if (comma == std::string_view::npos)
             break;
         start = comma + 1;
@@ -320,7 +337,8 @@ void ARCHIVRICHTER::runSelection(QualificationScope scope)
     browser()->setFocus();
 }
 
-std::vector<std::uint32_t> ARCHIVRICHTER::selectQualification(std::string_view pattern, QualificationScope scope)
+std::vector<std::uint32_t> ARCHIVRICHTER::selectQualification(std::string_view pattern,
+                                                              QualificationScope scope)
 {
     std::vector<std::uint32_t> hits;
     ODB->SUSPENDNOTIFICATION();
@@ -341,8 +359,10 @@ std::vector<std::uint32_t> ARCHIVRICHTER::selectQualification(std::string_view p
                 if (rt::AllTrim(part).empty())
                     continue;
                 const std::string wanted = rt::Upper(part);
-                const bool inJudge = scope != QualificationScope::CourseDesigner && judge.find(wanted) != std::string::npos;
-                const bool inDesigner = scope != QualificationScope::Judge && designer.find(wanted) != std::string::npos;
+                const bool inJudge =
+                    scope != QualificationScope::CourseDesigner && judge.find(wanted) != std::string::npos;
+                const bool inDesigner =
+                    scope != QualificationScope::Judge && designer.find(wanted) != std::string::npos;
                 if (!inJudge && !inDesigner)
                     continue;
                 hits.push_back(ODB->RECNO());

@@ -27,6 +27,7 @@ constexpr gui::Rgb kNoteText{0, 0, 255};
 
 // Labels and group boxes first, so that they lie below the controls. The two
 // qualification edits stand one above the other, so that both are seen.
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 125, .kind = ControlKind::GroupBox, .caption = "Sexus", .x = 252, .y = 144, .width = 119, .height = 44},
     {.id = 139, .kind = ControlKind::GroupBox, .caption = "Einstufung", .x = 254, .y = 65, .width = 119,
@@ -93,9 +94,14 @@ const gui::ControlSpec kControls[] = {
     {.id = 143, .kind = ControlKind::FixedText, .caption = "Qual. (Q2, PC)", .x = 8, .y = 263, .width = 78,
      .height = 13},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "_Richterdaten", .caption = "Richterdaten", .width = 402, .height = 283,
-                            .font = gui::kShellDlgFont, .style = gui::dialog_style::Centred,
+const gui::DialogSpec kForm{.name = "_Richterdaten",
+                            .caption = "Richterdaten",
+                            .width = 402,
+                            .height = 283,
+                            .font = gui::kShellDlgFont,
+                            .style = gui::dialog_style::Centred,
                             .controls = kControls};
 
 // The edits, the fields they show and store, their typing limits, and whether the field
@@ -108,11 +114,11 @@ struct JudgeField {
 };
 
 constexpr JudgeField kFields[] = {
-    {"PNR", "PNR", 7, false},         {"FEI_ID", "FEI_ID", 15, false},  {"NAME", "NAME", 29, false},
-    {"NNAME", "NNAME", 25, false},    {"VNAME", "VNAME", 25, false},    {"VVNAME", "VVNAME", 15, false},
-    {"NVNAME", "NVNAME", 15, false},  {"STRASSE", "STRASSE", 30, true}, {"PLZ", "PLZ", 5, true},
-    {"ORT", "ORT", 30, true},         {"TEL1", "TEL1", 15, true},       {"FAX", "FAX", 25, true},
-    {"QUAL1", "R_QUAL", 50, false},   {"QUAL2", "PC_QUAL", 50, false},  {"EMAIL", "EMAIL", 100, true},
+    {"PNR", "PNR", 7, false},        {"FEI_ID", "FEI_ID", 15, false},  {"NAME", "NAME", 29, false},
+    {"NNAME", "NNAME", 25, false},   {"VNAME", "VNAME", 25, false},    {"VVNAME", "VVNAME", 15, false},
+    {"NVNAME", "NVNAME", 15, false}, {"STRASSE", "STRASSE", 30, true}, {"PLZ", "PLZ", 5, true},
+    {"ORT", "ORT", 30, true},        {"TEL1", "TEL1", 15, true},       {"FAX", "FAX", 25, true},
+    {"QUAL1", "R_QUAL", 50, false},  {"QUAL2", "PC_QUAL", 50, false},  {"EMAIL", "EMAIL", 100, true},
 };
 
 // The role boxes: field, box and the letter that marks the role.

@@ -5,7 +5,8 @@
 
 namespace velm::persons {
 
-std::uint32_t keyHolder(dbs::DbServer& server, std::string_view field, std::string_view key, std::uint32_t except)
+std::uint32_t keyHolder(dbs::DbServer& server, std::string_view field, std::string_view key,
+                        std::uint32_t except)
 {
     const std::string wanted = rt::RTrim(key);
     if (wanted.empty())

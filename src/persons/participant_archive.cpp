@@ -10,6 +10,7 @@ namespace {
 
 using gui::ControlKind;
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::Custom, .name = "ARCHIV", .x = 2, .y = 0, .width = 512, .height = 238},
     {.id = 101, .kind = ControlKind::PushButton, .name = "SUCHE", .caption = "Suche", .x = 7, .y = 250,
@@ -21,15 +22,22 @@ const gui::ControlSpec kControls[] = {
     {.id = 104, .kind = ControlKind::PushButton, .name = "DELETE", .caption = "Teiln.l\xF6schen", .x = 198,
      .y = 250, .width = 52, .height = 12},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "AArchiv", .caption = "Dialog Caption", .width = 519, .height = 274,
-                            .font = gui::kShellDlgFont, .style = gui::dialog_style::Centred,
+const gui::DialogSpec kForm{.name = "AArchiv",
+                            .caption = "Dialog Caption",
+                            .width = 519,
+                            .height = 274,
+                            .font = gui::kShellDlgFont,
+                            .style = gui::dialog_style::Centred,
                             .controls = kControls};
 
 // Headed from the archive's field descriptions; widths in pixels as the grid pack takes them.
+// clang-format off
 const gui::ColumnSpec kColumns[] = {
     {.field = "NNAME"}, {.field = "VNAME"}, {.field = "RPNR"}, {.field = "VEREIN", .width = 20},
 };
+// clang-format on
 constexpr int kColumnPixels[] = {150, 150, 80};
 
 }  // namespace
@@ -42,14 +50,18 @@ const gui::DialogSpec& AARCHIV::form()
 const gui::MethodTable<AARCHIV>& AARCHIV::methods()
 {
     static const gui::MethodTable<AARCHIV> table{
-        {"SUCHE", &AARCHIV::SUCHE},   {"AUSWAHL", &AARCHIV::AUSWAHL}, {"ABBRUCH", &AARCHIV::ABBRUCH},
-        {"DELETE", &AARCHIV::DELETE}, {"CELLDOUBLECLICK", &AARCHIV::CELLDOUBLECLICK},
+        {"SUCHE", &AARCHIV::SUCHE},
+        {"AUSWAHL", &AARCHIV::AUSWAHL},
+        {"ABBRUCH", &AARCHIV::ABBRUCH},
+        {"DELETE", &AARCHIV::DELETE},
+        {"CELLDOUBLECLICK", &AARCHIV::CELLDOUBLECLICK},
     };
     return table;
 }
 
 AARCHIV::AARCHIV(QWidget* owner, const data::DataHost& host)
-    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host), archive_(makeArchiveGrid(*this, "ARCHIV"))
+    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host),
+      archive_(makeArchiveGrid(*this, "ARCHIV"))
 {
     // The grid pack's keys call methods this dialog does not have, except Space.
     browser()->clearKeyBindings();
@@ -120,7 +132,8 @@ void AARCHIV::DELETE()
         return;
     ODB->SUSPENDNOTIFICATION();
     if (!ODB->eof() && toolkit::FRAGEBOX("Wollen Sie den Teilnehmer l\xF6schen ?") &&
-        toolkit::FRAGEBOX("Wenn dieser Teilnehmer noch IN einer Pr\xFC" "fung dierser Veranstaltung ist, wird er "
+        toolkit::FRAGEBOX("Wenn dieser Teilnehmer noch IN einer Pr\xFC"
+                          "fung dierser Veranstaltung ist, wird er "
                           "wieder hinzu gef\xFCgt werden !")) {
         if (ODB->RLOCK()) {
             ODB->DELETE();

@@ -30,6 +30,7 @@ constexpr gui::FontSpec kPlainFont = gui::kSansSerifFont;
 constexpr gui::FontSpec kGroupFont{"Microsoft Sans Serif", 8, true, false};
 
 // Group boxes and labels come first so that they lie below the controls they frame.
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 130, .kind = ControlKind::GroupBox, .caption = "Adresse", .x = 4, .y = 86, .width = 419, .height = 83,
      .font = kGroupFont},
@@ -114,9 +115,14 @@ const gui::ControlSpec kControls[] = {
      .description = "Wenn der Teilnehmer keinem Verein angeh\xF6rt, setzen Sie diesen Schalter Der Text wird "
                     "automatisch beim Speichern gesetzt."},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "VaReiter", .caption = "Teilnehmerdaten", .width = 447, .height = 254,
-                            .font = gui::kShellDlgFont, .style = gui::dialog_style::Centred,
+const gui::DialogSpec kForm{.name = "VaReiter",
+                            .caption = "Teilnehmerdaten",
+                            .width = 447,
+                            .height = 254,
+                            .font = gui::kShellDlgFont,
+                            .style = gui::dialog_style::Centred,
                             .controls = kControls};
 
 // The edits and the fields they show and store, with their typing limits.
@@ -129,12 +135,12 @@ struct EditField {
 };
 
 constexpr EditField kEditFields[] = {
-    {"VNAME", "VNAME", 60, true, true},       {"NNAME", "NNAME", 60, true, true},
-    {"ARISTO", "ARISTO", 60, true, true},     {"AKADEMIKER", "ACADEMIC", 60, true, true},
-    {"STRA", "STRASSE", 60, true, true},      {"PLZ", "PLZ", 10, true, true},
-    {"ORT", "ORT", 60, true, true},           {"TELEFON1", "TELEFON", 60, true, true},
-    {"TELEFON2", "MOBIL", 60, true, true},    {"EMAIL", "EMAIL", 70, true, true},
-    {"RPNR", "RPNR", 7, true, true},          {"PFERD", "PFERD", 40, false, false},
+    {"VNAME", "VNAME", 60, true, true},    {"NNAME", "NNAME", 60, true, true},
+    {"ARISTO", "ARISTO", 60, true, true},  {"AKADEMIKER", "ACADEMIC", 60, true, true},
+    {"STRA", "STRASSE", 60, true, true},   {"PLZ", "PLZ", 10, true, true},
+    {"ORT", "ORT", 60, true, true},        {"TELEFON1", "TELEFON", 60, true, true},
+    {"TELEFON2", "MOBIL", 60, true, true}, {"EMAIL", "EMAIL", 70, true, true},
+    {"RPNR", "RPNR", 7, true, true},       {"PFERD", "PFERD", 40, false, false},
     {"GEBORT", "GEBORT", 60, true, true},
 };
 
@@ -165,8 +171,10 @@ const gui::DialogSpec& VAREITER::form()
 const gui::MethodTable<VAREITER>& VAREITER::methods()
 {
     static const gui::MethodTable<VAREITER> table{
-        {"SPEICHERN", &VAREITER::SPEICHERN}, {"ABBRUCH", &VAREITER::ABBRUCH},
-        {"ARCHIV", &VAREITER::ARCHIV},       {"VEREIN", &VAREITER::VEREIN},
+        {"SPEICHERN", &VAREITER::SPEICHERN},
+        {"ABBRUCH", &VAREITER::ABBRUCH},
+        {"ARCHIV", &VAREITER::ARCHIV},
+        {"VEREIN", &VAREITER::VEREIN},
     };
     return table;
 }
@@ -175,8 +183,9 @@ VAREITER::VAREITER(QWidget* owner, const data::DataHost& host)
     : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
 {
     for (const EditField& edit : kEditFields) {
-        QLineEdit* bound = edit.keySchemeEdit ? toolkit::bindEdit<toolkit::SLE>(controls(), edit.control, nullptr)
-                                              : control<QLineEdit>(edit.control);
+        QLineEdit* bound = edit.keySchemeEdit
+                               ? toolkit::bindEdit<toolkit::SLE>(controls(), edit.control, nullptr)
+                               : control<QLineEdit>(edit.control);
         limitTyping(bound, edit.limit);
     }
     // The person number is kept in capitals as it is typed.
@@ -196,11 +205,26 @@ VAREITER::VAREITER(QWidget* owner, const data::DataHost& host)
 
 VAREITER::~VAREITER() = default;
 
-QComboBox* VAREITER::clubBox() const { return control<QComboBox>("VEREINNAME"); }
-QComboBox* VAREITER::countryBox() const { return control<QComboBox>("LAND"); }
-QComboBox* VAREITER::sexBox() const { return control<QComboBox>("SEX"); }
-QCheckBox* VAREITER::noClubBox() const { return control<QCheckBox>("KEINVEREIN"); }
-QDateEdit* VAREITER::birthDate() const { return control<QDateEdit>("GEBURTSTAG"); }
+QComboBox* VAREITER::clubBox() const
+{
+    return control<QComboBox>("VEREINNAME");
+}
+QComboBox* VAREITER::countryBox() const
+{
+    return control<QComboBox>("LAND");
+}
+QComboBox* VAREITER::sexBox() const
+{
+    return control<QComboBox>("SEX");
+}
+QCheckBox* VAREITER::noClubBox() const
+{
+    return control<QCheckBox>("KEINVEREIN");
+}
+QDateEdit* VAREITER::birthDate() const
+{
+    return control<QDateEdit>("GEBURTSTAG");
+}
 
 void VAREITER::POSTINIT()
 {
@@ -307,10 +331,10 @@ bool VAREITER::DATAOK()
     const rt::Date born = pickerDate(birthDate());
     if (!born.empty()) {
         const int age = rt::today().year() - born.year();
-        if (age < 4
-            && !toolkit::FRAGEBOX("Das Alter des Teilnehmers ist kleiner als 4 Jahre. Wollen Sie dieses "
-                                  "Geburtsdatum wirkklich verwenden ?",
-                                  "Teilnehmeralter:" + std::to_string(age)))
+        if (age < 4 &&
+            !toolkit::FRAGEBOX("Das Alter des Teilnehmers ist kleiner als 4 Jahre. Wollen Sie dieses "
+                               "Geburtsdatum wirkklich verwenden ?",
+                               "Teilnehmeralter:" + std::to_string(age)))
             return false;
     }
     if (noClubBox()->isChecked()) {
@@ -318,8 +342,9 @@ bool VAREITER::DATAOK()
         return true;
     }
     if (clubBox()->currentIndex() >= 0 && selectedValue(clubBox()) == kClubPlaceholderKey) {
-        toolkit::STOPBOX("Wenn der Teilnehmer keinem Verein angeh\xF6rt w\xE4hlen Sie bitte 'keine "
-                         "Vereinsmitgliedschaft' als Verein aus.");
+        toolkit::STOPBOX(
+            "Wenn der Teilnehmer keinem Verein angeh\xF6rt w\xE4hlen Sie bitte 'keine "
+            "Vereinsmitgliedschaft' als Verein aus.");
         return false;
     }
     return true;
@@ -336,7 +361,9 @@ bool VAREITER::IDOK()
                 continue;
             // The edited record itself is no duplicate; any other record of the person is.
             if (LNEU || scan.RECNO() != OSRV->RECNO()) {
-                toolkit::STOPBOX("Der Teilnehmer ist bereits in dieser Pr\xFC" "fung erfasst");
+                toolkit::STOPBOX(
+                    "Der Teilnehmer ist bereits in dieser Pr\xFC"
+                    "fung erfasst");
                 return false;
             }
         }
@@ -344,8 +371,9 @@ bool VAREITER::IDOK()
     if (blank(CRPNR))
         return true;
     if (CRPNR.size() != 7) {
-        toolkit::STOPBOX("Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden Nullen - "
-                         "z.B 1234 -> 0001234");
+        toolkit::STOPBOX(
+            "Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden Nullen - "
+            "z.B 1234 -> 0001234");
         return false;
     }
     return PRUEFNAME(CRPNR);
@@ -362,8 +390,10 @@ bool VAREITER::PRUEFNAME(std::string_view personNumber)
             continue;
         // An edit names the edited participant, a new one the participant holding the number.
         const data::APR& named = LNEU ? scan : *OSRV;
-        toolkit::STOPBOX("Diese RP-Nummer ist bereits in dieser Pr\xFC" "fung vergeben",
-                         rt::AllTrim(named.NNAME()) + "," + rt::AllTrim(named.VNAME()));
+        toolkit::STOPBOX(
+            "Diese RP-Nummer ist bereits in dieser Pr\xFC"
+            "fung vergeben",
+            rt::AllTrim(named.NNAME()) + "," + rt::AllTrim(named.VNAME()));
         return false;
     }
     return true;
@@ -448,7 +478,8 @@ void VAREITER::updateArchive()
     }
     data::COPYFIELDS(*OSRV, archive);
     archive.ID(CTID);
-    archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(OSRV->NNAME())) + data::MAKESUCHNAME(rt::AllTrim(OSRV->VNAME())));
+    archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(OSRV->NNAME())) +
+                     data::MAKESUCHNAME(rt::AllTrim(OSRV->VNAME())));
     if (!archive.COMMIT())
         toolkit::STOPBOX(archive.STATUS());
     archive.UNLOCK();

@@ -82,8 +82,8 @@ protected:
 private:
     static const gui::MethodTable<VAREITER>& methods();
     void POSTINIT();
-    void clubSelected();            // LISTBOXSELECT of the club box
-    void noClubClicked();           // BUTTONCLICK of the check box
+    void clubSelected();   // LISTBOXSELECT of the club box
+    void noClubClicked();  // BUTTONCLICK of the check box
     void fillCountries();
     void selectCountry(std::string_view storedCode);
     void selectSex(std::string_view storedSex);

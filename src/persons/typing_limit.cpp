@@ -32,10 +32,7 @@ protected:
 
 private:
     // How many characters may still be typed in place of the selection.
-    qsizetype room() const
-    {
-        return limit_ - (edit_->text().size() - edit_->selectedText().size());
-    }
+    qsizetype room() const { return limit_ - (edit_->text().size() - edit_->selectedText().size()); }
 
     QLineEdit* edit_;
     int limit_;

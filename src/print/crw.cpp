@@ -59,7 +59,8 @@ CRW::CRW(std::optional<std::string> reportFile, std::optional<int> errorMode, co
             DOERROR("CRW:Init", "PEOpenEngine", "E");
     }
     if (connection && PELogonSQLServerWithPrivateInfo("PDSODBC.DLL", connection) != 1)
-        DOERROR("CRW:Init", "PELogonSQLServerWithPrivateInfo()", "W", "ODBC Handle f\xFCr Report ist ung\xFCltig");
+        DOERROR("CRW:Init", "PELogonSQLServerWithPrivateInfo()", "W",
+                "ODBC Handle f\xFCr Report ist ung\xFCltig");
     if (engine.LENGINEOPEN) {
         SIJOB = PEOpenPrintJob(SREPORTFILE);
         if (SIJOB == 0) {
@@ -121,7 +122,8 @@ std::vector<CrwReport> CRW::takeReports()
 // ---- Error reports -------------------------------------------------------------------
 
 bool CRW::DOERROR(std::optional<std::string> method, std::optional<std::string> function,
-                  std::optional<std::string> kind, std::optional<std::string> text, std::optional<JobNumber> job)
+                  std::optional<std::string> kind, std::optional<std::string> text,
+                  std::optional<JobNumber> job)
 {
     if (IERRFLAG == 1 || IERRFLAG == 2)
         SETERRWARVARIABLES(method.value_or("Unbekannte Methode"), function.value_or("Unbekannte Funktion"),
@@ -242,7 +244,8 @@ bool CRW::SETNTHTABLELOCATION(std::optional<std::string> location, int table)
                 "Interner Fehler: Die Methode SetNthTableLocation wurde mit falschen Parametern aufgerufen");
         return false;
     }
-    const bool answer = PESetNthTableLocation(SIJOB, static_cast<std::int16_t>(table), TableLocation{*location});
+    const bool answer =
+        PESetNthTableLocation(SIJOB, static_cast<std::int16_t>(table), TableLocation{*location});
     if (!answer)
         DOERROR("CRW:SetNthTableLocation", "PESetNthTableLocation", "W");
     return answer;

@@ -58,8 +58,9 @@ public:
     // The template's path (missing: asked for with an open dialog for "*.RPT"), the error
     // mode (0 ignore, 1 or 2 record; missing 1, any other 0), a connection handle for the
     // engine's database logon, and the owner of the open dialog.
-    explicit CRW(std::optional<std::string> reportFile = std::nullopt, std::optional<int> errorMode = std::nullopt,
-                 const void* connection = nullptr, QWidget* dialogOwner = nullptr);
+    explicit CRW(std::optional<std::string> reportFile = std::nullopt,
+                 std::optional<int> errorMode = std::nullopt, const void* connection = nullptr,
+                 QWidget* dialogOwner = nullptr);
     virtual ~CRW();
     CRW(const CRW&) = delete;
     CRW& operator=(const CRW&) = delete;
@@ -93,17 +94,19 @@ public:
 
     // Export to a file.
     virtual bool EXPORTTO();
-    virtual bool EXPORTTOFILE(std::optional<std::string> file, std::string_view format, ExportArgument options = {});
+    virtual bool EXPORTTOFILE(std::optional<std::string> file, std::string_view format,
+                              ExportArgument options = {});
     virtual bool EXPORTDIRECTTOFILE(std::optional<std::string> file, std::string_view format,
                                     ExportArgument options = {});
-    virtual bool IEXPORTTOFILE(std::optional<std::string> file, std::string_view format, ExportArgument options,
-                               bool freshJob);
+    virtual bool IEXPORTTOFILE(std::optional<std::string> file, std::string_view format,
+                               ExportArgument options, bool freshJob);
     virtual bool GETEXPORTOPTIONS();
 
     // Error reports.
     virtual bool DOERROR(std::optional<std::string> method = std::nullopt,
                          std::optional<std::string> function = std::nullopt,
-                         std::optional<std::string> kind = std::nullopt, std::optional<std::string> text = std::nullopt,
+                         std::optional<std::string> kind = std::nullopt,
+                         std::optional<std::string> text = std::nullopt,
                          std::optional<JobNumber> job = std::nullopt);
     virtual bool SETERRWARVARIABLES(std::string method, std::string function, std::optional<std::string> kind,
                                     std::string text, JobNumber job);

@@ -19,7 +19,7 @@ enum class OptionsFrom { None, List, Number, HtmlList };
 struct ExportFormat {
     std::string_view code;
     std::string_view library;
-    std::uint32_t type;      // format type (for Number: the default when the argument is missing)
+    std::uint32_t type;  // format type (for Number: the default when the argument is missing)
     OptionsFrom options;
     std::string_view record;  // options record filled from a list
 };
@@ -91,11 +91,8 @@ bool CRW::fillExportFormat(std::string_view format, const ExportArgument& option
     record.formatType = found->type;
     const auto* list = std::get_if<std::vector<rt::Value>>(&options);
     switch (found->options) {
-    case OptionsFrom::None:
-        break;
-    case OptionsFrom::Number:
-        record.formatType = numberOr(options, found->type);
-        break;
+    case OptionsFrom::None: break;
+    case OptionsFrom::Number: record.formatType = numberOr(options, found->type); break;
     case OptionsFrom::List:
     case OptionsFrom::HtmlList: {
         if (found->options == OptionsFrom::HtmlList && list && !list->empty())

@@ -39,7 +39,8 @@ ChosenPrinter choosePrinter(PrinterTriple& printer)
         chosen.confirmed = chosen.device->Setup();
         printer = {chosen.device->Device(), chosen.device->Driver(), chosen.device->Port()};
     } else {
-        chosen.device = std::make_unique<gui::PrintingDevice>(printer[0] + "," + printer[1] + "," + printer[2]);
+        chosen.device =
+            std::make_unique<gui::PrintingDevice>(printer[0] + "," + printer[1] + "," + printer[2]);
     }
     return chosen;
 }
@@ -90,7 +91,8 @@ bool CRW::PRINTTO(PrinterTriple printer, int copies)
     ChosenPrinter chosen = choosePrinter(printer);
     const DeviceMode mode = deviceMode(*chosen.device);
     if (printer.size() != 3) {
-        DOERROR("CRW:PrintTo", "-", "E", "Interner Fehler: Die Methode CRW:PrintTo wurde mit falschem Array aufgerufen");
+        DOERROR("CRW:PrintTo", "-", "E",
+                "Interner Fehler: Die Methode CRW:PrintTo wurde mit falschem Array aufgerufen");
     } else if (chosen.confirmed) {
         printOnFreshJob(printer, copies, mode);
     }
@@ -102,7 +104,8 @@ bool CRW::PRINTDIRECTTO(PrinterTriple printer, int copies)
     ChosenPrinter chosen = choosePrinter(printer);
     const DeviceMode mode = deviceMode(*chosen.device);
     if (printer.size() != 3) {
-        DOERROR("CRW:PrintTo", "-", "E", "Interner Fehler: Die Methode CRW:PrintTo wurde mit falschem Array aufgerufen");
+        DOERROR("CRW:PrintTo", "-", "E",
+                "Interner Fehler: Die Methode CRW:PrintTo wurde mit falschem Array aufgerufen");
         return false;
     }
     bool started = false;
@@ -188,10 +191,22 @@ bool CRW::SHOWPRINTCONTROLS(bool show)
     return answer == 1;
 }
 
-bool CRW::SHOWFIRSTPAGE() { return PEShowFirstPage(SIJOB); }
-bool CRW::SHOWLASTPAGE() { return PEShowLastPage(SIJOB); }
-bool CRW::SHOWNEXTPAGE() { return PEShowNextPage(SIJOB); }
-bool CRW::SHOWPREVIOUSPAGE() { return PEShowPreviousPage(SIJOB); }
+bool CRW::SHOWFIRSTPAGE()
+{
+    return PEShowFirstPage(SIJOB);
+}
+bool CRW::SHOWLASTPAGE()
+{
+    return PEShowLastPage(SIJOB);
+}
+bool CRW::SHOWNEXTPAGE()
+{
+    return PEShowNextPage(SIJOB);
+}
+bool CRW::SHOWPREVIOUSPAGE()
+{
+    return PEShowPreviousPage(SIJOB);
+}
 
 bool CRW::SHOWNTHPAGE(int page)
 {

@@ -12,8 +12,7 @@ using namespace report;
 CRWREP::CRWREP(ReportHost* host, std::optional<std::string> reportFile, std::optional<int> errorMode,
                const void* connection, QWidget* owner)
     : CRW(std::move(reportFile), errorMode, connection, owner), OWNER(owner), host_(host)
-{
-}
+{}
 
 CRWREP::~CRWREP()
 {

@@ -29,8 +29,9 @@ public:
     bool OUTPUTTOWINDOW(std::string_view title);
     bool CLOSE() override;
     // Preview in the program's dialog; true while the preview runs.
-    bool DUNAPDRUCK(std::string_view title = "Report", QWidget* owner = nullptr, std::string_view exportName = {},
-                    bool noPrinterSelection = false, bool groupTree = false);
+    bool DUNAPDRUCK(std::string_view title = "Report", QWidget* owner = nullptr,
+                    std::string_view exportName = {}, bool noPrinterSelection = false,
+                    bool groupTree = false);
     // Fewer than three printer entries: the print dialog chooses printer and copies (Cancel
     // prints nothing); else the named printer and the copies given, without a dialog.
     bool PRINTTO(PrinterTriple printer = {}, int copies = 1) override;

@@ -21,6 +21,7 @@ namespace style = gui::style;
 
 constexpr gui::FontSpec kSystemBold{"System", 12, true, false};
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::PushButton, .name = "PSHFIRSTPAGE", .caption = "First", .x = 20, .y = 6,
      .width = 20, .height = 12, .image = "BMPMOVEFIRST"},
@@ -66,15 +67,22 @@ const gui::ControlSpec kControls[] = {
     {.id = 120, .kind = ControlKind::FixedText, .name = "TXTDLGCODE", .caption = "CRW01", .x = 472, .y = 6,
      .width = 32, .height = 11, .style = style::Centred, .textColour = gui::Rgb{128, 128, 128}},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "DLGCRYSTAL_PLOX", .caption = "Crystal Reports", .x = 6, .y = 15,
-                            .width = 504, .height = 224, .font = gui::kSansSerifFont,
+const gui::DialogSpec kForm{.name = "DLGCRYSTAL_PLOX",
+                            .caption = "Crystal Reports",
+                            .x = 6,
+                            .y = 15,
+                            .width = 504,
+                            .height = 224,
+                            .font = gui::kSansSerifFont,
                             .style = gui::dialog_style::Sizable,
                             .controls = kControls};
 
 // The controls that wait for the preview, in the order they are disabled and enabled.
-constexpr const char* kWaiting[] = {"PSHEXPORT", "PSHPRINTON",       "PSHPRINTDIRECT", "PSHGOTOPAGE", "PSHZOOMNEXTLEVEL",
-                                    "PSHZOOM0",  "PSHZOOM1",         "PSHZOOM2",       "PSHOK",       "SLESEITE"};
+constexpr const char* kWaiting[] = {
+    "PSHEXPORT", "PSHPRINTON", "PSHPRINTDIRECT", "PSHGOTOPAGE", "PSHZOOMNEXTLEVEL",
+    "PSHZOOM0",  "PSHZOOM1",   "PSHZOOM2",       "PSHOK",       "SLESEITE"};
 
 constexpr std::uint32_t kChildPreviewStyle = 0x10400000;
 
@@ -148,15 +156,24 @@ DLGCRYSTAL::~DLGCRYSTAL()
 const gui::MethodTable<DLGCRYSTAL>& DLGCRYSTAL::methods()
 {
     static const gui::MethodTable<DLGCRYSTAL> table{
-        {"PSHFIRSTPAGE", &DLGCRYSTAL::PSHFIRSTPAGE},     {"PSHPREVIOUSPAGE", &DLGCRYSTAL::PSHPREVIOUSPAGE},
-        {"PSHNEXTPAGE", &DLGCRYSTAL::PSHNEXTPAGE},       {"PSHLASTPAGE", &DLGCRYSTAL::PSHLASTPAGE},
-        {"PSHZOOMNEXTLEVEL", &DLGCRYSTAL::PSHZOOMNEXTLEVEL}, {"PSHZOOM0", &DLGCRYSTAL::PSHZOOM0},
-        {"PSHZOOM1", &DLGCRYSTAL::PSHZOOM1},             {"PSHZOOM2", &DLGCRYSTAL::PSHZOOM2},
-        {"PSHEXPORT", &DLGCRYSTAL::PSHEXPORT},           {"PSHPRINTON", &DLGCRYSTAL::PSHPRINTON},
-        {"PSHPRINTDIRECT", &DLGCRYSTAL::PSHPRINTDIRECT}, {"PSHPRINTWINDOW", &DLGCRYSTAL::PSHPRINTWINDOW},
-        {"PSHCANCEL", &DLGCRYSTAL::PSHCANCEL},           {"PSHOK", &DLGCRYSTAL::PSHOK},
-        {"PSHGOTOPAGE", &DLGCRYSTAL::PSHGOTOPAGE},       {"PSHINFO", &DLGCRYSTAL::PSHINFO},
-        {"PSHPAGES", &DLGCRYSTAL::PSHPAGES},             {"ENDDIALOG", &DLGCRYSTAL::ENDDIALOG},
+        {"PSHFIRSTPAGE", &DLGCRYSTAL::PSHFIRSTPAGE},
+        {"PSHPREVIOUSPAGE", &DLGCRYSTAL::PSHPREVIOUSPAGE},
+        {"PSHNEXTPAGE", &DLGCRYSTAL::PSHNEXTPAGE},
+        {"PSHLASTPAGE", &DLGCRYSTAL::PSHLASTPAGE},
+        {"PSHZOOMNEXTLEVEL", &DLGCRYSTAL::PSHZOOMNEXTLEVEL},
+        {"PSHZOOM0", &DLGCRYSTAL::PSHZOOM0},
+        {"PSHZOOM1", &DLGCRYSTAL::PSHZOOM1},
+        {"PSHZOOM2", &DLGCRYSTAL::PSHZOOM2},
+        {"PSHEXPORT", &DLGCRYSTAL::PSHEXPORT},
+        {"PSHPRINTON", &DLGCRYSTAL::PSHPRINTON},
+        {"PSHPRINTDIRECT", &DLGCRYSTAL::PSHPRINTDIRECT},
+        {"PSHPRINTWINDOW", &DLGCRYSTAL::PSHPRINTWINDOW},
+        {"PSHCANCEL", &DLGCRYSTAL::PSHCANCEL},
+        {"PSHOK", &DLGCRYSTAL::PSHOK},
+        {"PSHGOTOPAGE", &DLGCRYSTAL::PSHGOTOPAGE},
+        {"PSHINFO", &DLGCRYSTAL::PSHINFO},
+        {"PSHPAGES", &DLGCRYSTAL::PSHPAGES},
+        {"ENDDIALOG", &DLGCRYSTAL::ENDDIALOG},
     };
     return table;
 }
@@ -181,8 +198,9 @@ void DLGCRYSTAL::busyTick()
     if (!OCRW)
         return;
     OCRW->GETJOBSTATUS();
-    setControlText("TXTPAGE", OCRW->NNUMRECORDSREAD > 0 ? "lese Daten " + std::to_string(OCRW->NNUMRECORDSREAD)
-                                                         : std::string("Zugriff auf Daten ..."));
+    setControlText("TXTPAGE", OCRW->NNUMRECORDSREAD > 0
+                                  ? "lese Daten " + std::to_string(OCRW->NNUMRECORDSREAD)
+                                  : std::string("Zugriff auf Daten ..."));
 }
 
 void DLGCRYSTAL::SCREENINFO()
@@ -305,9 +323,10 @@ void DLGCRYSTAL::PSHPAGES()
     if (!OCRW)
         return;
     OCRW->GETJOBSTATUS();
-    infoBox(this, "page " + std::to_string(OCRW->NDISPLAYPAGEN) + " of " + std::to_string(OCRW->NLATESTPAGEN) +
-                      "\rStartpage:" + std::to_string(OCRW->NSTARTPAGEN) +
-                      "\rRecords  :" + std::to_string(OCRW->NNUMRECORDSREAD) + "\rStatus   :" + OCRW->SJOBSTATUS);
+    infoBox(this,
+            "page " + std::to_string(OCRW->NDISPLAYPAGEN) + " of " + std::to_string(OCRW->NLATESTPAGEN) +
+                "\rStartpage:" + std::to_string(OCRW->NSTARTPAGEN) +
+                "\rRecords  :" + std::to_string(OCRW->NNUMRECORDSREAD) + "\rStatus   :" + OCRW->SJOBSTATUS);
 }
 
 void DLGCRYSTAL::NOPRINTERSELECTION(bool noSelection)

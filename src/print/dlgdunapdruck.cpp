@@ -22,6 +22,7 @@ namespace style = gui::style;
 
 constexpr gui::FontSpec kSystemBold{"System", 12, true, false};
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::Edit, .name = "SLESEITE", .x = 145, .y = 3, .width = 21, .height = 13,
      .style = style::Border},
@@ -53,9 +54,15 @@ const gui::ControlSpec kControls[] = {
     {.id = 111, .kind = ControlKind::PushButton, .name = "XBUTTON", .caption = "&X", .x = 68, .y = 2, .width = 12,
      .height = 10, .style = style::Hidden},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "DLGDUNAPDRUCK_PLOX", .caption = "Crystal Reports", .x = 51, .y = 61,
-                            .width = 504, .height = 220, .font = gui::kShellDlgFont,
+const gui::DialogSpec kForm{.name = "DLGDUNAPDRUCK_PLOX",
+                            .caption = "Crystal Reports",
+                            .x = 51,
+                            .y = 61,
+                            .width = 504,
+                            .height = 220,
+                            .font = gui::kShellDlgFont,
                             .style = gui::dialog_style::Sizable,
                             .controls = kControls};
 
@@ -63,7 +70,8 @@ constexpr std::uint32_t kChildPreviewStyle = 0x11400000;
 
 }  // namespace
 
-DLGDUNAPDRUCK_PLOX::DLGDUNAPDRUCK_PLOX(QWidget* owner) : ResourceDialog(kForm, owner, gui::DialogMode::Modeless)
+DLGDUNAPDRUCK_PLOX::DLGDUNAPDRUCK_PLOX(QWidget* owner)
+    : ResourceDialog(kForm, owner, gui::DialogMode::Modeless)
 {
     setCaption("Crystal Reports");
     POSTINIT();
@@ -125,13 +133,17 @@ DLGDUNAPDRUCK::~DLGDUNAPDRUCK()
 const gui::MethodTable<DLGDUNAPDRUCK>& DLGDUNAPDRUCK::methods()
 {
     static const gui::MethodTable<DLGDUNAPDRUCK> table{
-        {"DRUCKEDIT", &DLGDUNAPDRUCK::DRUCKEDIT}, {"ENDDIALOG", &DLGDUNAPDRUCK::ENDDIALOG},
-        {"ENDE", &DLGDUNAPDRUCK::ENDE},           {"GOTOPAGE", &DLGDUNAPDRUCK::GOTOPAGE},
+        {"DRUCKEDIT", &DLGDUNAPDRUCK::DRUCKEDIT},
+        {"ENDDIALOG", &DLGDUNAPDRUCK::ENDDIALOG},
+        {"ENDE", &DLGDUNAPDRUCK::ENDE},
+        {"GOTOPAGE", &DLGDUNAPDRUCK::GOTOPAGE},
         {"PSHPRINTWINDOW", &DLGDUNAPDRUCK::PSHPRINTWINDOW},
         {"SCREENINFO", &DLGDUNAPDRUCK::SCREENINFO},
         {"EXPORTHTM", &DLGDUNAPDRUCK::EXPORTHTM},
-        {"EXPORTPDF", &DLGDUNAPDRUCK::EXPORTPDF}, {"EXPORTWORD", &DLGDUNAPDRUCK::EXPORTWORD},
-        {"XBUTTON", &DLGDUNAPDRUCK::XBUTTON},     {"OPENREPORT", &DLGDUNAPDRUCK::OPENREPORT},
+        {"EXPORTPDF", &DLGDUNAPDRUCK::EXPORTPDF},
+        {"EXPORTWORD", &DLGDUNAPDRUCK::EXPORTWORD},
+        {"XBUTTON", &DLGDUNAPDRUCK::XBUTTON},
+        {"OPENREPORT", &DLGDUNAPDRUCK::OPENREPORT},
     };
     return table;
 }
@@ -287,7 +299,8 @@ void DLGDUNAPDRUCK::XBUTTON()
 
 void DLGDUNAPDRUCK::OPENREPORT()
 {
-    if (!toolkit::FRAGEBOX("Das \xD6""ffnen von benutzerdefinierten Druckausgaben wird diese Ansicht schliessen"))
+    if (!toolkit::FRAGEBOX("Das \xD6"
+                           "ffnen von benutzerdefinierten Druckausgaben wird diese Ansicht schliessen"))
         return;
     gui::FileDialogRequest request;
     request.owner = this;

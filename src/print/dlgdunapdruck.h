@@ -72,7 +72,8 @@ protected:
 private:
     static const gui::MethodTable<DLGDUNAPDRUCK>& methods();
     void busyTick();
-    void exportAs(const std::string& folder, std::string_view extension, std::string_view format, double options);
+    void exportAs(const std::string& folder, std::string_view extension, std::string_view format,
+                  double options);
 
     std::int16_t jobNumber_ = 0;
     CRWREP* job_ = nullptr;

@@ -11,6 +11,7 @@ namespace style = gui::style;
 
 constexpr gui::FontSpec kBoldSansSerif{"Microsoft Sans Serif", 8, true, false};
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::GroupBox, .name = "GROUPBOX1", .caption = "Bitte w\xE4hlen Sie", .x = 8,
      .y = 7, .width = 242, .height = 144, .font = kBoldSansSerif},
@@ -45,9 +46,16 @@ const gui::ControlSpec kControls[] = {
      .description = "Druckt f\xFCr jeden Teilnehmer eine Urkunde zum Ausf\xFCllen"},
     {.id = 112, .kind = ControlKind::GroupBox, .name = "GROUPBOX2", .x = 13, .y = 57, .width = 232, .height = 3},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "DRUCKWND", .caption = "Druckauswahl", .x = 10, .y = 24, .width = 263,
-                            .height = 182, .font = gui::kShellDlgFont, .controls = kControls};
+const gui::DialogSpec kForm{.name = "DRUCKWND",
+                            .caption = "Druckauswahl",
+                            .x = 10,
+                            .y = 24,
+                            .width = 263,
+                            .height = 182,
+                            .font = gui::kShellDlgFont,
+                            .controls = kControls};
 
 struct Choice {
     std::string_view control;
@@ -56,7 +64,7 @@ struct Choice {
 
 // The choices in the order DRUCK tests them, with their result numbers (8 and 9 are unused).
 constexpr Choice kChoices[] = {
-    {"TEILNEHMER", 1}, {"DRUCK1", 2}, {"DRUCK2", 3}, {"FAULENZER", 4}, {"DRUCK3", 5},
+    {"TEILNEHMER", 1}, {"DRUCK1", 2},   {"DRUCK2", 3},  {"FAULENZER", 4}, {"DRUCK3", 5},
     {"DRUCK4", 6},     {"VORDRUCK", 7}, {"DRUCK5", 10}, {"DRUCK6", 11},
 };
 
@@ -70,10 +78,11 @@ DRUCKWND::DRUCKWND(QWidget* owner) : ResourceDialog(kForm, owner, gui::DialogMod
 
 const gui::MethodTable<DRUCKWND>& DRUCKWND::methods()
 {
-    static const gui::MethodTable<DRUCKWND> table{{"DRUCK", &DRUCKWND::DRUCK},
-                                                  {"ABBRUCH", &DRUCKWND::ABBRUCH},
-                                                  {"SHOWKFS", &DRUCKWND::SHOWKFS},
-                                                  {"SHOWKFS_BESCHEINIGUNG", &DRUCKWND::SHOWKFS_BESCHEINIGUNG}};
+    static const gui::MethodTable<DRUCKWND> table{
+        {"DRUCK", &DRUCKWND::DRUCK},
+        {"ABBRUCH", &DRUCKWND::ABBRUCH},
+        {"SHOWKFS", &DRUCKWND::SHOWKFS},
+        {"SHOWKFS_BESCHEINIGUNG", &DRUCKWND::SHOWKFS_BESCHEINIGUNG}};
     return table;
 }
 

@@ -43,14 +43,10 @@ const KindText* kindText(char kind)
     static constexpr KindText kNote{"Nachricht : ", "Hinweiscode: ", "Hinweis: ",
                                     "Keine Hinweisbeschreibung m\xF6glich", ERRWAR::kIconInformation};
     switch (kind) {
-    case 'E':
-        return &kError;
-    case 'W':
-        return &kWarning;
-    case 'M':
-        return &kNote;
-    default:
-        return nullptr;
+    case 'E': return &kError;
+    case 'W': return &kWarning;
+    case 'M': return &kNote;
+    default: return nullptr;
     }
 }
 
@@ -81,14 +77,10 @@ DecodedCode rawParts(const OptionalText& code)
 gui::MsgIcon boxIcon(std::uint32_t style)
 {
     switch (style & 0xF0u) {
-    case ERRWAR::kIconStop:
-        return gui::MsgIcon::Stop;
-    case ERRWAR::kIconExclamation:
-        return gui::MsgIcon::Warning;
-    case ERRWAR::kIconInformation:
-        return gui::MsgIcon::Information;
-    default:
-        return gui::MsgIcon::None;
+    case ERRWAR::kIconStop: return gui::MsgIcon::Stop;
+    case ERRWAR::kIconExclamation: return gui::MsgIcon::Warning;
+    case ERRWAR::kIconInformation: return gui::MsgIcon::Information;
+    default: return gui::MsgIcon::None;
     }
 }
 
@@ -127,7 +119,8 @@ ERRWAR& ERRWAR::GETMSGBOXELEMENTS()
 {
     const DecodedCode code = decodeForBox(SEWERRCODE);
     const KindText* kind = kindText(code.kind.empty() ? '\0' : code.kind.front());
-    STITLE = std::string(kind ? kind->titlePrefix : std::string_view()) + std::string(moduleName(code.module));
+    STITLE =
+        std::string(kind ? kind->titlePrefix : std::string_view()) + std::string(moduleName(code.module));
 
     std::string message;
     std::uint32_t icon = 0;

@@ -16,11 +16,20 @@ const dbs::TableLayout& catalogueLayout()
 {
     static const dbs::TableLayout layout{
         .fileName = "Listdef.DBF",
-        .fields = {{"Typ", 'C', 3, 0},       {"DIS", 'C', 3, 0},       {"FileNam", 'C', 8, 0},
-                   {"Kurz", 'C', 40, 0},     {"Bezeich1", 'C', 70, 0}, {"Bezeich2", 'C', 70, 0},
-                   {"Bezeich3", 'C', 70, 0}, {"Res1", 'C', 35, 0},     {"Res2", 'C', 35, 0},
-                   {"Res3", 'C', 35, 0},     {"Gruppe", 'C', 70, 0},   {"Grunum", 'C', 3, 0},
-                   {"Html", 'C', 10, 0},     {"LIST_ID", 'C', 19, 0}},
+        .fields = {{"Typ", 'C', 3, 0},
+                   {"DIS", 'C', 3, 0},
+                   {"FileNam", 'C', 8, 0},
+                   {"Kurz", 'C', 40, 0},
+                   {"Bezeich1", 'C', 70, 0},
+                   {"Bezeich2", 'C', 70, 0},
+                   {"Bezeich3", 'C', 70, 0},
+                   {"Res1", 'C', 35, 0},
+                   {"Res2", 'C', 35, 0},
+                   {"Res3", 'C', 35, 0},
+                   {"Gruppe", 'C', 70, 0},
+                   {"Grunum", 'C', 3, 0},
+                   {"Html", 'C', 10, 0},
+                   {"LIST_ID", 'C', 19, 0}},
         .tags = {},
     };
     return layout;
@@ -46,7 +55,9 @@ rt::Result<ListTable> openTable(const std::filesystem::path& file, bool shared)
     auto table = std::make_unique<dbs::DbServer>(dbs::OpenSpec{.file = file, .shared = shared});
     if (!table->isOpen())
         return rt::fail(table->statusKind(), "Die Tabelle " + file.filename().string() +
-                                                 " kann nicht ge\xF6" "ffnet werden: " + table->STATUS());
+                                                 " kann nicht ge\xF6"
+                                                 "ffnet werden: " +
+                                                 table->STATUS());
     table->CONCURRENCYCONTROL(dbs::ccNone);
     table->GOTOP();
     return table;

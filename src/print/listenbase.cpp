@@ -21,6 +21,7 @@ namespace style = gui::style;
 constexpr gui::FontSpec kBold{"Microsoft Sans Serif", 8, true, false};
 constexpr gui::FontSpec kSansSerif = gui::kSansSerifFont;
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::TreeView, .name = "LISTE", .x = 7, .y = 7, .width = 196, .height = 186},
     {.id = 101, .kind = ControlKind::CheckBox, .name = "WINWORD", .caption = "Winword (.doc)", .x = 218, .y = 18,
@@ -75,16 +76,22 @@ const gui::ControlSpec kControls[] = {
      .description = "Setzt die Ergbnisliste mn Onlinesystem auf automatische Anzeige bis das Ergebnis gedruckt "
                     "wird."},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "ListenBase", .caption = "Listenauswahl", .width = 358, .height = 266,
-                            .font = gui::kShellDlgFont, .style = gui::dialog_style::Centred,
+const gui::DialogSpec kForm{.name = "ListenBase",
+                            .caption = "Listenauswahl",
+                            .width = 358,
+                            .height = 266,
+                            .font = gui::kShellDlgFont,
+                            .style = gui::dialog_style::Centred,
                             .controls = kControls};
 
 constexpr std::string_view kChooseFirst = "Sie m\xFCssen erst eine Liste ausw\xE4hlen";
 
 constexpr std::string_view kPostalNotice =
     "Nur Info-Brief !!!\r\n\r\n"
-    "Bitte beachten Sie, dass Ihr Brief den Bef\xF6rderungsbestimmungen f\xFCr Info-Post/-Brief entspricht. \r\n"
+    "Bitte beachten Sie, dass Ihr Brief den Bef\xF6rderungsbestimmungen f\xFCr Info-Post/-Brief entspricht. "
+    "\r\n"
     "Ihr Schreiben muss inhaltsgleich sein und darf nur max. 10 abweichende Ordnungsbegriffe enthalten. "
     "Dieses trifft in den meisten F\xE4llen nicht zu. \r\n"
     "Bitte informieren Sie sich vorab bei Ihrer zust\xE4ndigen Postfiliale.\r\n\r\n"
@@ -267,7 +274,8 @@ void LISTENBASE::selectionChanged()
         lastRecno_ = item->data(0, kValueRole).toUInt();
         if (catalogue_ && catalogue_->GOTO(lastRecno_)) {
             const dbs::DbServer& table = *catalogue_;
-            showDescription(rt::AllTrim(fieldText(table, "Bezeich1")), rt::AllTrim(fieldText(table, "Bezeich2")),
+            showDescription(rt::AllTrim(fieldText(table, "Bezeich1")),
+                            rt::AllTrim(fieldText(table, "Bezeich2")),
                             rt::AllTrim(fieldText(table, "Bezeich3")));
         }
     } else if (containsName(item, "ABL")) {
@@ -407,7 +415,8 @@ void LISTENBASE::STANDARDSETZEN()
 
 void LISTENBASE::STANDARDLOESCHEN()
 {
-    if (!toolkit::FRAGEBOX("Wollen Sie die Festlegung der Standardliste f\xFCr Pr\xFC" "fungsart l\xF6schen ?"))
+    if (!toolkit::FRAGEBOX("Wollen Sie die Festlegung der Standardliste f\xFCr Pr\xFC"
+                           "fungsart l\xF6schen ?"))
         return;
     auto standards = OPENLISTSTAT(host_.dataFolder());
     if (!standards) {

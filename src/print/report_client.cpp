@@ -51,7 +51,9 @@ bool RUNPROGRAM(std::string_view commandLine, int showStateIndex)
     // The show state (normal, minimised ...) has no meaning for a program started here.
     (void)showStateIndex;
     if (commandLine.empty()) {
-        fehlerBox("Kein Programm zum Starten \xFC""bergeben");
+        fehlerBox(
+            "Kein Programm zum Starten \xFC"
+            "bergeben");
         return false;
     }
     (void)win::startCommandLine(commandLine);
@@ -70,18 +72,21 @@ void NREPORTCLIENT::clientError(int errorType)
     const std::string runtime(kRuntimeName);
     std::string caption;
     std::string text;
-    const std::string itemText = "Call to " + runtime + " Invalid Because Item: " + CCOMMAND + " Was Not Found";
+    const std::string itemText =
+        "Call to " + runtime + " Invalid Because Item: " + CCOMMAND + " Was Not Found";
     switch (errorType) {
     case NotActive:
         caption = runtime + " Operation Failed";
         text = std::string(kWriterName) +
-               " Is Not Active At This Time. Report Writer is NOT a Windows DDE Server. Close an Application and "
+               " Is Not Active At This Time. Report Writer is NOT a Windows DDE Server. Close an Application "
+               "and "
                "Try Your Report Again";
         break;
     case NotLoaded:
         caption = runtime + " Operation Failed";
-        text = "Report Writer Could NOT be Loaded. Not Enough Memory at Runtime Please Close a Windows App and "
-               "Re_Run This Report ";
+        text =
+            "Report Writer Could NOT be Loaded. Not Enough Memory at Runtime Please Close a Windows App and "
+            "Re_Run This Report ";
         break;
     case ItemNotFound:
         caption = runtime + " Operation Failed";
@@ -91,8 +96,7 @@ void NREPORTCLIENT::clientError(int errorType)
         caption = runtime + " Calling Convention Error";
         text = itemText;
         break;
-    default:
-        return;
+    default: return;
     }
     warningBox(OWNER, caption, text);
     LHASANERROR = true;
@@ -102,9 +106,10 @@ bool NREPORTCLIENT::acceptable(std::string_view value)
 {
     if (value.find_first_of(kCommandBreakers) == std::string_view::npos)
         return true;
-    warningBox(OWNER, std::string(kRuntimeName) + " Operation Failed",
-               "Der Wert \"" + std::string(value) +
-                   "\" enth\xE4lt eines der Zeichen [ ] ( ) ' und wird nicht an den Berichtsgenerator gegeben.");
+    warningBox(
+        OWNER, std::string(kRuntimeName) + " Operation Failed",
+        "Der Wert \"" + std::string(value) +
+            "\" enth\xE4lt eines der Zeichen [ ] ( ) ' und wird nicht an den Berichtsgenerator gegeben.");
     LHASANERROR = true;
     return false;
 }
@@ -116,16 +121,46 @@ NREPORTCLIENT& NREPORTCLIENT::send(std::string command, std::string_view item)
     return *this;
 }
 
-NREPORTCLIENT& NREPORTCLIENT::APPMAX() { return send("[App.Maximize]"); }
-NREPORTCLIENT& NREPORTCLIENT::APPMIN() { return send("[App.Minimize]"); }
-NREPORTCLIENT& NREPORTCLIENT::HIDE() { return send("[App.Hide]"); }
-NREPORTCLIENT& NREPORTCLIENT::RESTORE() { return send("[App.Restore]"); }
-NREPORTCLIENT& NREPORTCLIENT::WINMAX() { return send("[Window.Maximize]"); }
-NREPORTCLIENT& NREPORTCLIENT::WINMIN() { return send("[Window.Minimize]"); }
-NREPORTCLIENT& NREPORTCLIENT::WINCLOSE() { return send("[Window.Close.All]"); }
-NREPORTCLIENT& NREPORTCLIENT::FILECLOSE() { return send("[File.Close]"); }
-NREPORTCLIENT& NREPORTCLIENT::FILEEXIT() { return send("[File.Exit]"); }
-NREPORTCLIENT& NREPORTCLIENT::CLOSE() { return send("[File.Exit]"); }
+NREPORTCLIENT& NREPORTCLIENT::APPMAX()
+{
+    return send("[App.Maximize]");
+}
+NREPORTCLIENT& NREPORTCLIENT::APPMIN()
+{
+    return send("[App.Minimize]");
+}
+NREPORTCLIENT& NREPORTCLIENT::HIDE()
+{
+    return send("[App.Hide]");
+}
+NREPORTCLIENT& NREPORTCLIENT::RESTORE()
+{
+    return send("[App.Restore]");
+}
+NREPORTCLIENT& NREPORTCLIENT::WINMAX()
+{
+    return send("[Window.Maximize]");
+}
+NREPORTCLIENT& NREPORTCLIENT::WINMIN()
+{
+    return send("[Window.Minimize]");
+}
+NREPORTCLIENT& NREPORTCLIENT::WINCLOSE()
+{
+    return send("[Window.Close.All]");
+}
+NREPORTCLIENT& NREPORTCLIENT::FILECLOSE()
+{
+    return send("[File.Close]");
+}
+NREPORTCLIENT& NREPORTCLIENT::FILEEXIT()
+{
+    return send("[File.Exit]");
+}
+NREPORTCLIENT& NREPORTCLIENT::CLOSE()
+{
+    return send("[File.Exit]");
+}
 
 NREPORTCLIENT& NREPORTCLIENT::FILEOPEN(std::string_view reportFile)
 {

@@ -51,8 +51,8 @@ public:
                 owner = *window->OCOLOUR;
                 colour = &owner;
             }
-            paintBackground(painter, client_->viewport()->rect(), procedure, client_->viewport()->logicalDpiY(),
-                            colour);
+            paintBackground(painter, client_->viewport()->rect(), procedure,
+                            client_->viewport()->logicalDpiY(), colour);
             return true;
         }
         return false;
@@ -128,11 +128,8 @@ long sendSetBitmap(QMdiArea* client, const QPixmap& bitmap)
     switch (procedure) {
     case MdiClientProc::MDICLIENTWINPROC2:
     case MdiClientProc::MDICLIENTWINPROC3:
-    case MdiClientProc::MDICLIENTWINPROC4:
-        store(procedure).bitmap = bitmap;
-        return 1;
-    default:
-        return 0;
+    case MdiClientProc::MDICLIENTWINPROC4: store(procedure).bitmap = bitmap; return 1;
+    default: return 0;
     }
 }
 
@@ -232,12 +229,8 @@ void paintBackground(QPainter& painter, const QRect& area, MdiClientProc procedu
     const ProcedureStore& values = store(procedure);
     bool drawText = true;
     switch (procedure) {
-    case MdiClientProc::MDICLIENTWINPROC1:
-        PEGRADIENTFILL(painter, area);
-        break;
-    case MdiClientProc::MDICLIENTWINPROC2:
-        TEXTUREDBITMAP(painter, area, values.bitmap);
-        break;
+    case MdiClientProc::MDICLIENTWINPROC1: PEGRADIENTFILL(painter, area); break;
+    case MdiClientProc::MDICLIENTWINPROC2: TEXTUREDBITMAP(painter, area, values.bitmap); break;
     case MdiClientProc::MDICLIENTWINPROC3:
         STRETCHBITMAP(painter, area, values.bitmap);
         drawText = false;
@@ -250,9 +243,7 @@ void paintBackground(QPainter& painter, const QRect& area, MdiClientProc procedu
         if (values.hasBrush)
             painter.fillRect(area, values.brush);
         break;
-    case MdiClientProc::MDICLIENTWINPROC6:
-        MSGRADIENTFILL(painter, area);
-        break;
+    case MdiClientProc::MDICLIENTWINPROC6: MSGRADIENTFILL(painter, area); break;
     }
     if (drawText && !values.text.empty())
         PEDRAWTEXT(painter, area, values.text, dpiY);

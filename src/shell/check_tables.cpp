@@ -94,8 +94,14 @@ public:
             for (const auto& line : lines)
                 text += "\n" + line;
         };
-        list("Folgende Tabellen konnten nicht ge\xF6" "ffnet werden:", problems_);
-        list("Folgende Tabellen sind besch\xE4" "digt und nur lesbar:", damaged_);
+        list(
+            "Folgende Tabellen konnten nicht ge\xF6"
+            "ffnet werden:",
+            problems_);
+        list(
+            "Folgende Tabellen sind besch\xE4"
+            "digt und nur lesbar:",
+            damaged_);
         if (!text.empty())
             STOPBOX(text);
     }
@@ -184,7 +190,10 @@ void checkJudgesTable(VELMSHELLWINDOW& window, const fs::path& folder, TableProb
 // of its files first). Returns whether it was repaired.
 bool offerRepair(const fs::path& path, std::string_view what, const std::string& damage)
 {
-    const std::string question = "Die Tabelle " + std::string(what) + " ist besch\xE4" "digt:\n" + damage +
+    const std::string question = "Die Tabelle " + std::string(what) +
+                                 " ist besch\xE4"
+                                 "digt:\n" +
+                                 damage +
                                  "\n\nSoll sie jetzt repariert werden? Vorher werden ihre Dateien gesichert.";
     if (!FRAGEBOX(question))
         return false;

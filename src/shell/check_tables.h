@@ -23,11 +23,18 @@ class VELMSHELLWINDOW;
 struct ShellServices;
 
 inline constexpr std::string_view kSampleEventText =
-    "Velm wird jetzt eine Standardveranstaltung anlegen. Sie k\xF6nnen diese zu \xDC" "ben  verwenden.";
+    "Velm wird jetzt eine Standardveranstaltung anlegen. Sie k\xF6nnen diese zu \xDC"
+    "ben  verwenden.";
 inline constexpr std::string_view kSampleEventNumber = "S000000001";
 inline constexpr std::string_view kCheckProgressText1 = "Datenbank:";
-inline constexpr std::string_view kCheckProgressText2 = "\xDC" "berpr\xFC" "fung";
-inline constexpr std::string_view kMigrationProgressText1 = "Datenbank \xFC" "berpr\xFC" "fung";
+inline constexpr std::string_view kCheckProgressText2 =
+    "\xDC"
+    "berpr\xFC"
+    "fung";
+inline constexpr std::string_view kMigrationProgressText1 =
+    "Datenbank \xFC"
+    "berpr\xFC"
+    "fung";
 inline constexpr std::string_view kMigrationProgressText2 = "In Arbeit";
 
 inline std::string dataFolderUnreachableText(std::string_view folder)

@@ -28,7 +28,9 @@ constexpr gui::MenuItemSpec kVaTlnPf[] = {
 constexpr gui::MenuItemSpec kTeilnehmerVa[] = {
     popup("Dummy", 3952, "_DUMMY"),
     item("Zeige Erfolge", "", 3953, "SHOWERFOLG", "Zeigt die Erfolge des Teilnehmers"),
-    item("Mail senden an:", "", 3954, "VERBINDEN", "\xD6" "ffnet das eingerichtete Standard-Mailprogramm"),
+    item("Mail senden an:", "", 3954, "VERBINDEN",
+         "\xD6"
+         "ffnet das eingerichtete Standard-Mailprogramm"),
     separator(),
     item("Teilnehmer Kasseneintrag", "", 3956, "KABUTEILNEHMER"),
     item("Allgemeiner Kasseneintrag", "", 3957, "KABUALLGEMEIN", "ohne Teilnehmerbezug"),
@@ -49,8 +51,12 @@ constexpr gui::MenuItemSpec kMultiGeb[] = {
 
 constexpr gui::MenuItemSpec kFunktioner[] = {
     popup("Dummy", 30272, "_DUMMY"),
-    item("Veranstaltung zur aktuellen Va hinzuf\xFC" "gen", "", 30273, "MAKEVAAKTUELL"),
-    item("Info der letzen Abrechnung einf\xFC" "gen (wenn vorhanden)", "", 30274, "SHOWINFO"),
+    item("Veranstaltung zur aktuellen Va hinzuf\xFC"
+         "gen",
+         "", 30273, "MAKEVAAKTUELL"),
+    item("Info der letzen Abrechnung einf\xFC"
+         "gen (wenn vorhanden)",
+         "", 30274, "SHOWINFO"),
     endPopup(),
 };
 
@@ -63,12 +69,15 @@ constexpr gui::MenuItemSpec kFunktioner2[] = {
 }  // namespace
 
 #define VELM_CONTEXT_MENU(specFunction, factory, templateName, entries)          \
-    const gui::MenuSpec& specFunction()                                        \
-    {                                                                          \
+    const gui::MenuSpec& specFunction()                                          \
+    {                                                                            \
         static const gui::MenuSpec spec{.name = templateName, .items = entries}; \
-        return spec;                                                           \
-    }                                                                          \
-    std::unique_ptr<gui::Menu> factory() { return std::make_unique<gui::Menu>(specFunction()); }
+        return spec;                                                             \
+    }                                                                            \
+    std::unique_ptr<gui::Menu> factory()                                         \
+    {                                                                            \
+        return std::make_unique<gui::Menu>(specFunction());                      \
+    }
 
 VELM_CONTEXT_MENU(contextReitermeldeSpec, CONTEXTREITERMELDE, "ContextReitermelde", kReitermelde)
 VELM_CONTEXT_MENU(contextVaTlnPfSpec, CONTEXTVATLNPF, "ContextVaTlnPf", kVaTlnPf)
@@ -93,10 +102,11 @@ void attachContextMenu(QWidget* control, std::unique_ptr<gui::Menu> menu, gui::M
     QObject::connect(kept, &gui::Menu::command, control,
                      [kept, &owner](int id) { routeContextCommand(*kept, id, owner); });
     control->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(control, &QWidget::customContextMenuRequested, control, [kept, control](const QPoint& at) {
-        if (!kept->topMenus().empty())
-            kept->topMenus().front()->popup(control->mapToGlobal(at));
-    });
+    QObject::connect(control, &QWidget::customContextMenuRequested, control,
+                     [kept, control](const QPoint& at) {
+                         if (!kept->topMenus().empty())
+                             kept->topMenus().front()->popup(control->mapToGlobal(at));
+                     });
 }
 
 }  // namespace velm::shell

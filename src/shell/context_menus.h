@@ -15,8 +15,8 @@ class QWidget;
 namespace velm::shell {
 
 // The judge archive's menu lives with the toolkit, below the person dialogs that use it.
-using toolkit::contextRichterAuswahlSpec;
 using toolkit::CONTEXTRICHTERAUSWAHL;
+using toolkit::contextRichterAuswahlSpec;
 
 const gui::MenuSpec& contextReitermeldeSpec();
 const gui::MenuSpec& contextVaTlnPfSpec();

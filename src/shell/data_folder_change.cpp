@@ -10,9 +10,9 @@
 #include "toolkit/ini_file.h"
 #include "toolkit/message_boxes.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace velm::shell {
 
@@ -58,8 +58,9 @@ DataFolderChangeHooks defaultDataFolderChangeHooks()
 
 bool DATADIR(VELMSHELLWINDOW& window, const DataFolderChangeHooks& hooks)
 {
-    const std::string folder =
-        hooks.chooseFolder ? hooks.chooseFolder(&window, kChooseDataFolderCaption, window._CDATAPATH) : std::string();
+    const std::string folder = hooks.chooseFolder
+                                   ? hooks.chooseFolder(&window, kChooseDataFolderCaption, window._CDATAPATH)
+                                   : std::string();
     if (folder.empty())
         return false;
     if (!holdsDatabase(folder)) {
@@ -81,7 +82,8 @@ bool DATADIR(VELMSHELLWINDOW& window, const DataFolderChangeHooks& hooks)
     // The restart only helps when the next start will find the new folder.
     toolkit::FABINIFILEDUNAP check(iniPath);
     if (check.GETSTRING(kIniSection, kIniKey, "") != rt::RTrim(folder)) {
-        STOPBOX("Der Datenpfad konnte nicht in " + iniPath + " gespeichert werden. Velm arbeitet mit "
+        STOPBOX("Der Datenpfad konnte nicht in " + iniPath +
+                " gespeichert werden. Velm arbeitet mit "
                 "dem bisherigen Datenpfad weiter.");
         return false;
     }

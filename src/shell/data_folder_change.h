@@ -15,7 +15,8 @@ namespace velm::shell {
 class VELMSHELLWINDOW;
 
 inline constexpr std::string_view kChooseDataFolderCaption = "Daten-Verzeichnis w\xE4hlen";
-inline constexpr std::string_view kNoDatabaseText = "In dem angegebenen Verzeichnis gibt es keine Velm - Datenbank. ";
+inline constexpr std::string_view kNoDatabaseText =
+    "In dem angegebenen Verzeichnis gibt es keine Velm - Datenbank. ";
 inline constexpr long long kNoDatabaseNumber = 402;
 inline constexpr std::string_view kFolderNotWritableText =
     "In das angegebene Verzeichnis kann Velm nicht schreiben. Der Datenpfad bleibt unver\xE4ndert.";
@@ -23,7 +24,8 @@ inline constexpr std::string_view kChangeQuestionCaption = "Datenpfad \xE4ndern 
 inline constexpr std::string_view kChangeQuestionText =
     "ACHTUNG!!\r\nWenn Sie einen Netzwerkpfad verwenden und diesen am Ende der Veranstaltung wieder "
     "aufheben wollen, so m\xFCssen Sie vor Beenden des Netzwerkes den Pfad  auf die alte Einstellung "
-    "zur\xFC" "ck\xE4ndern !!\r\n\r\nWollen Sie den Datenpfad \xE4ndern ?";
+    "zur\xFC"
+    "ck\xE4ndern !!\r\n\r\nWollen Sie den Datenpfad \xE4ndern ?";
 inline constexpr std::string_view kChangedText = "Datenpfad ge\xE4ndert auf: \r\n";
 inline constexpr std::string_view kRestartText =
     "Um diese Einstellungen wirksam werden zu lassen wird Velm beendet Sollte Velm danach nicht "
@@ -44,8 +46,8 @@ struct DataFolderChangeHooks {
 DataFolderChangeHooks defaultDataFolderChangeHooks();
 
 // Asks for the folder, checks it holds "abztyp.dbf" and can be written to, asks for
-// confirmation and writes it to "Velm.ini" in the program folder. True only when the entry was written and reads back
-// as written.
+// confirmation and writes it to "Velm.ini" in the program folder. True only when the entry was written and
+// reads back as written.
 bool DATADIR(VELMSHELLWINDOW& window, const DataFolderChangeHooks& hooks);
 
 // DATADIR, and after a successful write the restart. True when the program is ending.

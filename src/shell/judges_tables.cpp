@@ -38,8 +38,8 @@ rt::Result<std::unique_ptr<dbs::DbServer>> openFirstOrder(const fs::path& table,
 // A judge's search name: surname and first name, each made searchable.
 std::string judgeSearchName(const dbs::DbServer& judge)
 {
-    return data::MAKESUCHNAME(rt::AllTrim(dbs::asText(judge.FIELDGET("NNAME"))))
-           + data::MAKESUCHNAME(rt::AllTrim(dbs::asText(judge.FIELDGET("VNAME"))));
+    return data::MAKESUCHNAME(rt::AllTrim(dbs::asText(judge.FIELDGET("NNAME")))) +
+           data::MAKESUCHNAME(rt::AllTrim(dbs::asText(judge.FIELDGET("VNAME"))));
 }
 
 // SUCHNAME of every visible record from surname and first name, written only where it
@@ -112,7 +112,8 @@ bool judgesTableIsOld(const fs::path& dataFolder)
     return (name != 0 && judges.fieldInfo(name).length < 165) || judges.FIELDPOS("EMAIL") == 0;
 }
 
-rt::Result<std::uint32_t> migrateJudgesTable(const fs::path& dataFolder, const std::function<void()>& onRecord)
+rt::Result<std::uint32_t> migrateJudgesTable(const fs::path& dataFolder,
+                                             const std::function<void()>& onRecord)
 {
     const fs::path table = judgesPath(dataFolder);
     RebuildRequest request{table, &data::RICHTERDB::LAYOUT(), fillMigratedJudge, onRecord};

@@ -15,20 +15,26 @@
 namespace velm::shell {
 namespace {
 
+// clang-format off
 constexpr gui::ControlSpec kLogoControls[] = {
     {.id = 100, .kind = gui::ControlKind::FixedBitmap, .name = "LOGO", .x = 0, .y = 0, .width = 100,
      .height = 132, .style = gui::style::NoTabStop | gui::style::Sunken, .image = "BX_LOGO"},
 };
+// clang-format on
 
 constexpr gui::DialogSpec kLogoDlg{
     .name = "LOGODLG",
     .caption = "Dialog Caption",
-    .x = 346, .y = 25, .width = 100, .height = 133,
+    .x = 346,
+    .y = 25,
+    .width = 100,
+    .height = 133,
     .style = gui::dialog_style::NoTitle,
     .background = gui::Rgb{0, 150, 90},
     .controls = kLogoControls,
 };
 
+// clang-format off
 constexpr gui::ControlSpec kAboutControls[] = {
     {.id = 100, .kind = gui::ControlKind::FixedText, .name = "ABOUTTEXT", .caption = "Velm Tamlix",
      .x = 129, .y = 5, .width = 163, .height = 49, .style = gui::style::NoPrefix | gui::style::Sunken | gui::style::NoTabStop},
@@ -41,11 +47,17 @@ constexpr gui::ControlSpec kAboutControls[] = {
     {.id = 104, .kind = gui::ControlKind::FixedText, .name = "VERSIONTXT", .caption = "Fixed Text",
      .x = 129, .y = 97, .width = 163, .height = 29, .style = gui::style::Sunken | gui::style::NoTabStop},
 };
+// clang-format on
 
 constexpr gui::DialogSpec kHelpAbout{
     .name = "HELPABOUT",
-    .caption = "\xDC" "ber Velm",
-    .x = 74, .y = 56, .width = 298, .height = 169,
+    .caption =
+        "\xDC"
+        "ber Velm",
+    .x = 74,
+    .y = 56,
+    .width = 298,
+    .height = 169,
     .controls = kAboutControls,
 };
 

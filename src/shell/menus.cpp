@@ -20,16 +20,29 @@ constexpr gui::MenuItemSpec kEmptyShellItems[] = {
     separator(),
     item("E&xit", "ALT+F4", 28368, "FILEEXIT", "Anwendung beenden", "File_Exit"),
     endPopup(),
-    popup("Pr\xFC" "fungen", 28369, "_PR\xDC" "FUNGEN"),
-    item("Pr\xFC" "fung bearbeiten/\xF6" "ffnen", "", 28370, "PROPEN"),
+    popup("Pr\xFC"
+          "fungen",
+          28369,
+          "_PR\xDC"
+          "FUNGEN"),
+    item("Pr\xFC"
+         "fung bearbeiten/\xF6"
+         "ffnen",
+         "", 28370, "PROPEN"),
     endPopup(),
     popup("Landesverband", 28371, "_LANDESVERBAND"),
-    item("R\xFC" "ckmeldung", "", 28372, "DOLVDTA"),
+    item("R\xFC"
+         "ckmeldung",
+         "", 28372, "DOLVDTA"),
     endPopup(),
     popup("System", 28373, "_SYSTEM"),
     item("Reorganisation der Daten", "", 28374, "DOREORG"),
     separator(),
-    item("Datenpfad \xE4" "ndern", "", 28376, "CHANGEDATAPATH", "\xC4" "ndert den  Pfad zur Datenbank "),
+    item("Datenpfad \xE4"
+         "ndern",
+         "", 28376, "CHANGEDATAPATH",
+         "\xC4"
+         "ndert den  Pfad zur Datenbank "),
     endPopup(),
     popup("&Help", 28377, "HELP"),
     item("&Index", "F1", 28378, "HELPINDEX", "Index of help", "Help_Index"),
@@ -41,9 +54,22 @@ constexpr gui::MenuItemSpec kEmptyShellItems[] = {
 // The first four buttons sit on the flat sub-band, the help button on the bar itself.
 constexpr gui::ToolBarItemSpec kEmptyShellTools[] = {
     {3, 28368, "Ende", "Anwendung beenden", true},
-    {109, 32001, "Veranstaltung", "Abzeichenveranstaltungen (\xDC" "bersicht)", true},
-    {89, 28370, "Pr\xFC" "fungen", "Pr\xFC" "fungen dieser Veranstaltung \xF6" "ffnen", true},
-    {125, 28372, "Datenausgabe", "Erstellt die R\xFC" "ckmeldedatei f\xFC" "r den Landesverband", true},
+    {109, 32001, "Veranstaltung",
+     "Abzeichenveranstaltungen (\xDC"
+     "bersicht)",
+     true},
+    {89, 28370,
+     "Pr\xFC"
+     "fungen",
+     "Pr\xFC"
+     "fungen dieser Veranstaltung \xF6"
+     "ffnen",
+     true},
+    {125, 28372, "Datenausgabe",
+     "Erstellt die R\xFC"
+     "ckmeldedatei f\xFC"
+     "r den Landesverband",
+     true},
     {120, 28378, "Hilfe", "Zeigt das Kurzhandbuch von Velm"},
 };
 
@@ -114,9 +140,9 @@ constexpr gui::ToolBarItemSpec kStandardShellTools[] = {
 };
 
 constexpr gui::AcceleratorSpec kStandardShellKeys[] = {
-    {"Ctrl+O", 32001},    {"Alt+F4", 17694}, {"Ctrl+X", 17696}, {"Ctrl+C", 17697},
-    {"Ctrl+V", 17698},    {"Ctrl+Home", 17703}, {"Ctrl+End", 17706}, {"Shift+F2", 17708},
-    {"F2", 17709},        {"F1", 17715},     {"Ctrl+F1", 17716},
+    {"Ctrl+O", 32001}, {"Alt+F4", 17694},    {"Ctrl+X", 17696},   {"Ctrl+C", 17697},
+    {"Ctrl+V", 17698}, {"Ctrl+Home", 17703}, {"Ctrl+End", 17706}, {"Shift+F2", 17708},
+    {"F2", 17709},     {"F1", 17715},        {"Ctrl+F1", 17716},
 };
 
 // ---- The result-entry window ---------------------------------------------------------
@@ -138,7 +164,9 @@ constexpr gui::MenuItemSpec kErgMenueItems[] = {
 constexpr gui::ToolBarItemSpec kErgMenueTools[] = {
     {3, 14595, "Bearbeitung schliessen", "Beenden"},
     {1, 14588, "Neuer Teilnehmer", "Neuen Teilnehmer anlegen"},
-    {2, 14589, "Bearbeiten", "Teilnehmer bearbeiten/\xE4" "ndern"},
+    {2, 14589, "Bearbeiten",
+     "Teilnehmer bearbeiten/\xE4"
+     "ndern"},
     {5, 14591, "Druck", "Listendrucke"},
     {121, 14593, "Entfernen", "Teilnehmer entfernen"},
 };

@@ -14,12 +14,12 @@ namespace velm::shell {
 
 // Command ids that code other than the menus refers to.
 namespace command {
-inline constexpr int kEventList = 32001;      // "&Veranstaltung", VASTAMM
+inline constexpr int kEventList = 32001;  // "&Veranstaltung", VASTAMM
 inline constexpr int kPrinterSetup = 28364;
 inline constexpr int kSend = 28366;
 inline constexpr int kExit = 28368;
-inline constexpr int kExamList = 28370;       // PROPEN
-inline constexpr int kReportFile = 28372;     // DOLVDTA
+inline constexpr int kExamList = 28370;    // PROPEN
+inline constexpr int kReportFile = 28372;  // DOLVDTA
 inline constexpr int kReorganise = 28374;
 inline constexpr int kChangeDataPath = 28376;
 inline constexpr int kHelpIndex = 28378;

@@ -10,6 +10,7 @@ namespace {
 constexpr gui::Rgb kCream{251, 245, 227};
 constexpr gui::Rgb kRed{255, 0, 0};
 
+// clang-format off
 constexpr gui::ControlSpec kControls[] = {
     {.id = 100, .kind = gui::ControlKind::FixedText, .name = "ODCINFOTXT", .caption = "Fixed Text",
      .x = 8, .y = 3, .width = 185, .height = 46, .font = {"Verdana", 8}, .style = gui::style::NoTabStop,
@@ -17,10 +18,14 @@ constexpr gui::ControlSpec kControls[] = {
     {.id = 101, .kind = gui::ControlKind::PushButton, .name = "ENDE", .caption = "X",
      .x = 193, .y = 0, .width = 15, .height = 12, .style = gui::style::Flat},
 };
+// clang-format on
 
 constexpr gui::DialogSpec kMsgWnd{
     .name = "MsgWnd",
-    .x = 35, .y = 53, .width = 209, .height = 50,
+    .x = 35,
+    .y = 53,
+    .width = 209,
+    .height = 50,
     .style = gui::dialog_style::NoTitle | gui::dialog_style::Centred | gui::dialog_style::TopMost,
     .background = kCream,
     .controls = kControls,

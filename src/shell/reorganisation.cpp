@@ -12,8 +12,8 @@
 #include "shell/velm_shell_window.h"
 #include "toolkit/message_boxes.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -58,10 +58,14 @@ struct RefusalHeading {
 constexpr RefusalHeading kRefusalHeadings[] = {
     {rt::ErrorKind::InUse, "weil diese Tabellen gerade verwendet werden:"},
     {rt::ErrorKind::Locked, "weil diese Tabellen gerade verwendet werden:"},
-    {rt::ErrorKind::Damaged, "weil diese Tabellen besch\xE4" "digt sind:"},
+    {rt::ErrorKind::Damaged,
+     "weil diese Tabellen besch\xE4"
+     "digt sind:"},
     {rt::ErrorKind::NotFound, "weil diese Tabellen nicht vorhanden sind:"},
 };
-constexpr std::string_view kOtherRefusalHeading = "weil diese Tabellen nicht ge\xF6" "ffnet werden k\xF6nnen:";
+constexpr std::string_view kOtherRefusalHeading =
+    "weil diese Tabellen nicht ge\xF6"
+    "ffnet werden k\xF6nnen:";
 
 std::string_view refusalHeading(rt::ErrorKind kind)
 {
@@ -106,7 +110,9 @@ HeldTables holdAll(const std::vector<fs::path>& tables)
         text += "\n" + line;
     }
     if (result.onlyInUse)
-        text += "\nBitte schlie\xDF" "en Sie Velm an den anderen Arbeitspl\xE4tzen.";
+        text +=
+            "\nBitte schlie\xDF"
+            "en Sie Velm an den anderen Arbeitspl\xE4tzen.";
     result.refusal = std::move(text);
     return result;
 }

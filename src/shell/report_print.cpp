@@ -95,9 +95,11 @@ void VELMSHELLWINDOW::_CRDRUCK(const ReportRequest& request)
     endOpenPreview(*this);
 
     ShellReportHost host(*this);
-    print::CRWREP job(&host, request.report.empty() ? std::nullopt : std::optional<std::string>(request.report));
+    print::CRWREP job(&host,
+                      request.report.empty() ? std::nullopt : std::optional<std::string>(request.report));
     if (request.preview) {
-        job.DUNAPDRUCK(request.report.empty() ? "Report" : request.report, parent, request.exportName, false, request.extended);
+        job.DUNAPDRUCK(request.report.empty() ? "Report" : request.report, parent, request.exportName, false,
+                       request.extended);
     } else if (LDRUCK2 && ASCHECKDRUCKER.size() >= 4) {
         job.PRINTTO(ASCHECKDRUCKER, static_cast<int>(rt::Val(ASCHECKDRUCKER[3])));
     } else {

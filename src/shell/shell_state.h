@@ -22,8 +22,8 @@ using JudgeEntry = std::pair<std::string, std::string>;
 
 struct ShellState {
     // Folders.
-    std::string CDATAPATH;     // data folder ([Datei] DataFiles)
-    std::string _CDATAPATH;    // copy of CDATAPATH made once at start, for readers by name
+    std::string CDATAPATH;   // data folder ([Datei] DataFiles)
+    std::string _CDATAPATH;  // copy of CDATAPATH made once at start, for readers by name
     // Whether "Velm.ini" named the data folder when the program started; false on a first
     // start, whose default folder the start-up check may make.
     bool dataFolderNamedInIni = false;

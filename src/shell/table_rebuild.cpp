@@ -24,32 +24,34 @@ fs::path backupPathFor(const fs::path& table)
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
     for (int attempt = 0;; ++attempt) {
-        fs::path candidate = table.parent_path()
-                             / (table.stem().string() + "~" + std::to_string(stamp) + "-"
-                                + std::to_string(attempt) + ".BAK");
+        fs::path candidate = table.parent_path() / (table.stem().string() + "~" + std::to_string(stamp) +
+                                                    "-" + std::to_string(attempt) + ".BAK");
         std::error_code error;
         if (!fs::exists(candidate, error))
             return candidate;
     }
 }
 
-rt::Error failure(const fs::path& table, const std::string& reason,
-                  rt::ErrorKind kind = rt::ErrorKind::Other)
+rt::Error failure(const fs::path& table, const std::string& reason, rt::ErrorKind kind = rt::ErrorKind::Other)
 {
-    return rt::fail(kind, "Die Tabelle " + table.filename().string() + " konnte nicht umgebaut werden: "
-                    + reason + "\nDie bisherige Tabelle ist unver\xE4ndert erhalten.");
+    return rt::fail(kind, "Die Tabelle " + table.filename().string() + " konnte nicht umgebaut werden: " +
+                              reason + "\nDie bisherige Tabelle ist unver\xE4ndert erhalten.");
 }
 
 // Why the table could not be had for exclusive use, told by the kind of the refusal.
 std::string unusableReason(const dbs::DbServer& old)
 {
     if (old.statusKind() == rt::ErrorKind::Damaged)
-        return "sie ist besch\xE4" "digt (" + old.STATUS() + ").";
+        return "sie ist besch\xE4"
+               "digt (" +
+               old.STATUS() + ").";
     if (old.statusKind() == rt::ErrorKind::NotFound)
         return "die Datei ist nicht vorhanden.";
     if (old.statusKind() == rt::ErrorKind::InUse || old.statusKind() == rt::ErrorKind::Locked)
         return "sie wird gerade verwendet (" + old.STATUS() + ").";
-    return "sie kann nicht ge\xF6" "ffnet werden (" + old.STATUS() + ").";
+    return "sie kann nicht ge\xF6"
+           "ffnet werden (" +
+           old.STATUS() + ").";
 }
 
 void removeQuietly(const fs::path& path)
@@ -94,7 +96,9 @@ rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const Rebu
     rebuilt.CLOSE();
     if (!complete) {
         removeQuietly(temporary);
-        return rt::fail("nicht alle Datens\xE4tze wurden \xFC" "bertragen.");
+        return rt::fail(
+            "nicht alle Datens\xE4tze wurden \xFC"
+            "bertragen.");
     }
     return {};
 }

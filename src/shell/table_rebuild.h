@@ -20,10 +20,10 @@ namespace velm::shell {
 using RecordFill = std::function<void(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)>;
 
 struct RebuildRequest {
-    std::filesystem::path table;       // the existing table file
-    const dbs::TableLayout* layout;    // the layout to rebuild it in
-    RecordFill fill;                   // empty: copyFieldsByName
-    std::function<void()> onRecord;    // called once per record copied (progress)
+    std::filesystem::path table;     // the existing table file
+    const dbs::TableLayout* layout;  // the layout to rebuild it in
+    RecordFill fill;                 // empty: copyFieldsByName
+    std::function<void()> onRecord;  // called once per record copied (progress)
 };
 
 struct RebuildOutcome {

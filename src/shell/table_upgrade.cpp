@@ -48,7 +48,9 @@ public:
     bool unusable() const { return !fields_ && !fields_.is(rt::ErrorKind::NotFound); }
     std::string problem() const
     {
-        const std::string what = fields_.is(rt::ErrorKind::Damaged) ? "besch\xE4" "digt" : "nicht lesbar";
+        const std::string what = fields_.is(rt::ErrorKind::Damaged) ? "besch\xE4"
+                                                                      "digt"
+                                                                    : "nicht lesbar";
         return table_.filename().string() + " ist " + what + ": " + fields_.error();
     }
     bool lacks(std::string_view field) const { return fields_ && !length(field); }
@@ -101,15 +103,18 @@ public:
         const TableLook active(folder / data::VASTAMMLOC::LAYOUT().fileName);
         const TableLook archive(folder / data::TARCHIV::LAYOUT().fileName);
         const bool withResults = data::isValidEventNumber(state_._CVANUMMER);
-        const TableLook results(folder / (withResults ? state_._CVANUMMER + data::APR::LAYOUT().fileName : ""));
+        const TableLook results(folder /
+                                (withResults ? state_._CVANUMMER + data::APR::LAYOUT().fileName : ""));
         // A damaged table is named for what it is before any question, and never rebuilt.
         reportUnusable({&events, &exams, &badgeTypes, &active, &archive, withResults ? &results : nullptr});
 
-        if (events.shorterThanNine("BTRNUM") && !rebuild(events.table(), data::VASTAMM::LAYOUT(), std::nullopt))
+        if (events.shorterThanNine("BTRNUM") &&
+            !rebuild(events.table(), data::VASTAMM::LAYOUT(), std::nullopt))
             return outcome_;
 
         if (exams.lacks("FELD12")) {
-            if (!rebuild(exams.table(), data::PRSTAMM::LAYOUT(), std::string_view(), badgeTypeConversion(true)))
+            if (!rebuild(exams.table(), data::PRSTAMM::LAYOUT(), std::string_view(),
+                         badgeTypeConversion(true)))
                 return outcome_;
             data::PRSTAMM(host_).CLOSE();
         }
@@ -120,7 +125,8 @@ public:
             data::ABZEICHENTYP(host_).CLOSE();
         }
 
-        if (active.shorterThanNine("BTRNUM") && !rebuildWithoutQuestion(active.table(), data::VASTAMMLOC::LAYOUT()))
+        if (active.shorterThanNine("BTRNUM") &&
+            !rebuildWithoutQuestion(active.table(), data::VASTAMMLOC::LAYOUT()))
             return outcome_;
 
         if (archive.lacks("VNUMMER") || archive.shorterThanNine("VNUMMER")) {
@@ -160,8 +166,8 @@ private:
 
     // Asks (a missing caption shows the default one), then rebuilds. False when the upgrade
     // has to stop.
-    bool rebuild(const fs::path& table, const dbs::TableLayout& layout, std::optional<std::string_view> caption,
-                 RecordFill fill = {})
+    bool rebuild(const fs::path& table, const dbs::TableLayout& layout,
+                 std::optional<std::string_view> caption, RecordFill fill = {})
     {
         if (!FRAGEBOX(kUpgradeQuestion, caption ? Caption(*caption) : Caption())) {
             STOPBOX(kUpgradeRefusedText, std::string_view("Stop !"));
@@ -236,7 +242,8 @@ struct ResultRow {
 
 bool rowNeedsFix(const std::string& id, const std::string& clubNumber)
 {
-    return rt::AllTrim(id).empty() || rt::RTrim(MAKEVNUMMER(rt::AllTrim(clubNumber))) != rt::RTrim(clubNumber);
+    return rt::AllTrim(id).empty() ||
+           rt::RTrim(MAKEVNUMMER(rt::AllTrim(clubNumber))) != rt::RTrim(clubNumber);
 }
 
 // Every visible result row in record order, read one record at a time in one run.
@@ -375,8 +382,8 @@ void updateResultsAndArchive(const data::DataHost& host)
             continue;
         data::COPYFIELDS(results, archive);
         archive.ID(id);
-        archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(results.NNAME()))
-                         + data::MAKESUCHNAME(rt::AllTrim(results.VNAME())));
+        archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(results.NNAME())) +
+                         data::MAKESUCHNAME(rt::AllTrim(results.VNAME())));
         archive.COMMIT();
         archive.UNLOCK();
     }

@@ -13,8 +13,11 @@
 namespace velm::shell {
 
 inline constexpr std::string_view kUpgradeQuestion =
-    "Datenanpassung ! Bitte stellen Sie sicher, das Velm nicht im Netzwerk mehrfach ge\xF6" "ffnet ist.";
-inline constexpr std::string_view kUpgradeParticipantsCaption = "Pr\xFC" "fungen/Teilnehmer";
+    "Datenanpassung ! Bitte stellen Sie sicher, das Velm nicht im Netzwerk mehrfach ge\xF6"
+    "ffnet ist.";
+inline constexpr std::string_view kUpgradeParticipantsCaption =
+    "Pr\xFC"
+    "fungen/Teilnehmer";
 inline constexpr std::string_view kUpgradeRefusedText =
     "Sie haben die Datenanpassung abgelehnt. Dieses kann zu Fehlern in Velm f\xFChren. Starten Sie Velm "
     "f\xFCr eine Wiederholung neu.";

@@ -12,13 +12,13 @@
 
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStyle>
-#include <QLineEdit>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
@@ -49,8 +49,8 @@ QSize columnsSize(const gui::DataGrid& grid, const QWidget& form)
     int width = 2 * grid.frameWidth() + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     for (int column = 0; column < grid.model()->columnCount(); ++column)
         width += grid.columnWidth(column);
-    const int rows = grid.horizontalHeader()->sizeHint().height() + 12 * grid.verticalHeader()->defaultSectionSize() +
-                     2 * grid.frameWidth();
+    const int rows = grid.horizontalHeader()->sizeHint().height() +
+                     12 * grid.verticalHeader()->defaultSectionSize() + 2 * grid.frameWidth();
     const QSize formSize = form.sizeHint();
     return QSize(std::max(width, formSize.width()), std::max(rows, formSize.height()));
 }
@@ -246,8 +246,14 @@ void STDDATAWINDOW::VIEWTABLE()
     pages_->setCurrentIndex(1);
 }
 
-void STDDATAWINDOW::GOTOP() { server_->GOTOP(); }
-void STDDATAWINDOW::GOBOTTOM() { server_->GOBOTTOM(); }
+void STDDATAWINDOW::GOTOP()
+{
+    server_->GOTOP();
+}
+void STDDATAWINDOW::GOBOTTOM()
+{
+    server_->GOBOTTOM();
+}
 
 void STDDATAWINDOW::SKIPNEXT()
 {
@@ -306,8 +312,8 @@ bool STDDATAWINDOW::callMethod(std::string_view name)
 
 bool STDDATAWINDOW::hasMethod(std::string_view name) const
 {
-    for (std::string_view symbol : {"FILECLOSE", "FILEPRINT", "VIEWFORM", "VIEWTABLE", "GOTOP", "SKIPPREVIOUS",
-                                    "SKIPNEXT", "GOBOTTOM", "APPEND", "DELETE"}) {
+    for (std::string_view symbol : {"FILECLOSE", "FILEPRINT", "VIEWFORM", "VIEWTABLE", "GOTOP",
+                                    "SKIPPREVIOUS", "SKIPNEXT", "GOBOTTOM", "APPEND", "DELETE"}) {
         if (gui::sameSymbol(symbol, name))
             return true;
     }

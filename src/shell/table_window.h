@@ -31,10 +31,18 @@ class VELMSHELLWINDOW;
 
 // What the table windows say when a file cannot be opened, a value is not taken or a print
 // fails (Windows-1252).
-inline constexpr std::string_view kFileOpenErrorCaption = "Fehler beim \xD6" "ffnen";
-inline constexpr std::string_view kCannotOpenText = " kann nicht ge\xF6" "ffnet werden.";
-inline constexpr std::string_view kNotADbfText = " ist keine dBase-Tabelle (DBF) und kann nicht ge\xF6" "ffnet werden.";
-inline constexpr std::string_view kRecordNotChangedText = "Der Datensatz konnte nicht ge\xE4" "ndert werden.";
+inline constexpr std::string_view kFileOpenErrorCaption =
+    "Fehler beim \xD6"
+    "ffnen";
+inline constexpr std::string_view kCannotOpenText =
+    " kann nicht ge\xF6"
+    "ffnet werden.";
+inline constexpr std::string_view kNotADbfText =
+    " ist keine dBase-Tabelle (DBF) und kann nicht ge\xF6"
+    "ffnet werden.";
+inline constexpr std::string_view kRecordNotChangedText =
+    "Der Datensatz konnte nicht ge\xE4"
+    "ndert werden.";
 inline constexpr std::string_view kPrintFailedText = "Die Liste konnte nicht gedruckt werden.";
 
 inline constexpr int kFormViewButton = 17708;

@@ -28,8 +28,8 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrinter>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QThread>
 #include <QToolBar>
 #include <algorithm>
@@ -127,8 +127,9 @@ std::string versionBackgroundText(double version)
 
 std::string activeEventCaption(const ShellState& state)
 {
-    return std::string(kPlainCaption) + " [" + rt::AllTrim(state._CVANUMMER) + "] - " + rt::AllTrim(state._CVANAME)
-           + " - Plz/Ort: " + rt::AllTrim(state._CVAPLZ) + " " + rt::AllTrim(state._CVAORT);
+    return std::string(kPlainCaption) + " [" + rt::AllTrim(state._CVANUMMER) + "] - " +
+           rt::AllTrim(state._CVANAME) + " - Plz/Ort: " + rt::AllTrim(state._CVAPLZ) + " " +
+           rt::AllTrim(state._CVAORT);
 }
 
 VELMSHELLWINDOW::VELMSHELLWINDOW(QWidget* parent)
@@ -205,7 +206,8 @@ void VELMSHELLWINDOW::SETVA(std::uint32_t record)
     (void)events::SETVA(*this, record);
 }
 
-std::uint32_t VELMSHELLWINDOW::LOADVASTAMM(std::uint32_t record, bool isNew, QWidget* owner, std::string_view newNumber)
+std::uint32_t VELMSHELLWINDOW::LOADVASTAMM(std::uint32_t record, bool isNew, QWidget* owner,
+                                           std::string_view newNumber)
 {
     return events::LOADVASTAMM(*this, record, isNew, owner, newNumber);
 }
@@ -261,7 +263,8 @@ void VELMSHELLWINDOW::closeEvent(QCloseEvent* event)
     gui::ShellWindow::closeEvent(event);
     // Ends the application's event loop; outside a running loop (tests) there is none to
     // end, and a quit then would make the next modal loop return at once.
-    if (gui::Application* application = gui::Application::instance(); application && QThread::currentThread()->loopLevel() > 0)
+    if (gui::Application* application = gui::Application::instance();
+        application && QThread::currentThread()->loopLevel() > 0)
         application->quit();
 }
 
@@ -349,9 +352,9 @@ void VELMSHELLWINDOW::HELPINDEX()
         };
     if (!hooks.reportFailure)
         hooks.reportFailure = [](std::string_view text, std::string_view caption) {
-        QApplication::beep();
-        INFOBOX(text, caption);
-    };
+            QApplication::beep();
+            INFOBOX(text, caption);
+        };
     // Found without regard to case, as on Windows ("Hilfe\\velmhb.pdf" serves as well).
     data::OPENDOCUMENT(rt::FileSpec(_CAPPLPATH + "hilfe\\" + "VelmHB.pdf").nativePath(), hooks);
 }
@@ -492,7 +495,8 @@ void VELMSHELLWINDOW::DOLVDTA()
     file.setPath(folder);
     file.setFileName("AEX" + _CVANUMMER + ".XML");
     if (const rt::Status written = shellServices().reportFileWriter(*this, file); !written) {
-        toolkit::STOPBOX("Die Datei " + file.fullPath() + " konnte nicht geschrieben werden.\n" + written.error());
+        toolkit::STOPBOX("Die Datei " + file.fullPath() + " konnte nicht geschrieben werden.\n" +
+                         written.error());
         return;
     }
     INFOBOX("Ausgabe in das Verzeichnis " + file.fullPath() + " erfolgt");
@@ -622,8 +626,8 @@ bool VELMSHELLWINDOW::DISPATCH(const WindowMessage& message)
             rerunReport();
             return true;
         }
-        if (std::find(std::begin(kConsumedCommands), std::end(kConsumedCommands), message.wParam)
-            != std::end(kConsumedCommands))
+        if (std::find(std::begin(kConsumedCommands), std::end(kConsumedCommands), message.wParam) !=
+            std::end(kConsumedCommands))
             return true;
     } else if (message.message == WM_TIMER) {
         if (OO)

@@ -42,8 +42,8 @@ namespace velm::shell {
 class VELMSHELLWINDOW;
 
 struct ShellServices {
-    std::function<void(VELMSHELLWINDOW&)> eventList;     // VASTAMM
-    std::function<void(VELMSHELLWINDOW&)> examList;      // PROPEN: runs the modal exam list
+    std::function<void(VELMSHELLWINDOW&)> eventList;  // VASTAMM
+    std::function<void(VELMSHELLWINDOW&)> examList;   // PROPEN: runs the modal exam list
     // OPENPRUEFUNG: creates the result window of an exam as a child of the main window.
     std::function<ExamWindow*(VELMSHELLWINDOW&)> resultWindow;
     // DOLVDTA: writes the active event's report file to the given file; says why not.
@@ -89,11 +89,11 @@ public:
     ~VELMSHELLWINDOW() override;
 
     // Fields that hold objects (the plain fields are in ShellState).
-    std::optional<QColor> OCOLOUR;       // fill colour of the centred-bitmap background
-    QPixmap HBACKBITMAP;                 // bitmap of the bitmap backgrounds
+    std::optional<QColor> OCOLOUR;  // fill colour of the centred-bitmap background
+    QPixmap HBACKBITMAP;            // bitmap of the bitmap backgrounds
     QPointer<LOGODLG> OLOGO;
-    QPointer<toolkit::DBDEBUG> OO;       // database debug window while open
-    QPointer<QObject> OCRYSTAL;          // open report preview
+    QPointer<toolkit::DBDEBUG> OO;  // database debug window while open
+    QPointer<QObject> OCRYSTAL;     // open report preview
     QPointer<QWidget> CRWOPARENT;
 
     // The data folder and event number as the data servers read them.

@@ -28,8 +28,8 @@ void DUNAPMOVEWINDOW(QWidget* parent, QWidget* window, double horizontalFactor, 
 {
     if (!parent || !window)
         return;
-    QPoint at = centredPlace(parent->rect().size(), window->frameGeometry().size(), horizontalFactor,
-                             verticalFactor);
+    QPoint at =
+        centredPlace(parent->rect().size(), window->frameGeometry().size(), horizontalFactor, verticalFactor);
     if (window->isWindow())
         at = parent->mapToGlobal(at);
     moveWindow(window, at);

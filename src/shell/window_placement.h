@@ -16,7 +16,8 @@ namespace velm::shell {
 // client area of `client` size (relative to the client area).
 QPoint centredPlace(QSize client, QSize window, double horizontalFactor, double verticalFactor);
 
-void DUNAPMOVEWINDOW(QWidget* parent, QWidget* window, double horizontalFactor = 1, double verticalFactor = 1);
+void DUNAPMOVEWINDOW(QWidget* parent, QWidget* window, double horizontalFactor = 1,
+                     double verticalFactor = 1);
 void DUNAPMOVEWINDOW2(QWidget* window, int steps, int top, int left);
 
 }  // namespace velm::shell

@@ -27,7 +27,9 @@ namespace velm::start {
 extern GLOBINIFILE* OGLOBINIFILE;
 
 inline constexpr std::string_view kAlreadyRunningText =
-    "Velm ist bereits gestartet. Bitte \xFC" "berpr\xFC" "fen Sie Ihre Programmleiste, ob Velm dort "
+    "Velm ist bereits gestartet. Bitte \xFC"
+    "berpr\xFC"
+    "fen Sie Ihre Programmleiste, ob Velm dort "
     "abgelegt ist, und holen Sie das Program wieder in den Vordergrund";
 inline constexpr std::string_view kStartingText = "INFORMATION:\r\nVelm wird gestartet";
 

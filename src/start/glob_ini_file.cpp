@@ -71,8 +71,9 @@ rt::Status GLOBINIFILE::SETSCRAMBLERKEY()
     if (!file)
         return {};
     if (auto status = data::setScramblerKey(rt::AllTrim(*file)); !status)
-        return rt::failAs(status.failure(), std::string(kIniFileName) + ", [" + std::string(kScramblerKeySection)
-                                                + "] " + std::string(kScramblerKeyEntry) + ": " + status.error());
+        return rt::failAs(status.failure(), std::string(kIniFileName) + ", [" +
+                                                std::string(kScramblerKeySection) + "] " +
+                                                std::string(kScramblerKeyEntry) + ": " + status.error());
     return {};
 }
 

@@ -13,8 +13,8 @@ struct BrowseKeyBinding {
 };
 
 inline constexpr BrowseKeyBinding kBrowseKeyBindings[] = {
-    {Qt::Key_Space, "SUCHE"},  {Qt::Key_Return, "EDIT"},   {Qt::Key_Insert, "NEU"},
-    {Qt::Key_Delete, "DEL"},   {Qt::Key_Escape, "ABBRUCH"}, {Qt::Key_F3, "KEYF3"},
+    {Qt::Key_Space, "SUCHE"}, {Qt::Key_Return, "EDIT"},    {Qt::Key_Insert, "NEU"},
+    {Qt::Key_Delete, "DEL"},  {Qt::Key_Escape, "ABBRUCH"}, {Qt::Key_F3, "KEYF3"},
 };
 
 class BBROWKEY : public gui::DataGrid {

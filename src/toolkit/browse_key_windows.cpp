@@ -7,8 +7,7 @@ namespace velm::toolkit {
 
 BrowseKeyHook::BrowseKeyHook(QWidget* window, gui::MethodTarget* windowAsOwner, BrowseKeyOwner* handler)
     : window_(window), owner_(windowAsOwner), handler_(handler)
-{
-}
+{}
 
 bool BrowseKeyHook::HANDLEBROWSEKEYS()
 {
@@ -29,8 +28,8 @@ bool BrowseKeyHook::eventFilter(QObject* watched, QEvent* event)
     if (watched == browser_ && handler_ &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const std::optional<bool> pass = event->type() == QEvent::KeyPress ? handler_->BROWSEKEYDOWN(*key)
-                                                                           : handler_->BROWSEKEYUP(*key);
+        const std::optional<bool> pass =
+            event->type() == QEvent::KeyPress ? handler_->BROWSEKEYDOWN(*key) : handler_->BROWSEKEYUP(*key);
         if (pass.has_value() && !*pass)
             return true;  // swallowed: the browser never sees the key
     }

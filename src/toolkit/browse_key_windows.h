@@ -57,7 +57,11 @@ class MYDATAWINDOW : public gui::DataWindow, public BrowseKeyOwner {
     Q_OBJECT
 public:
     explicit MYDATAWINDOW(QWidget* parent = nullptr) : DataWindow(parent), hook_(this, this, this) {}
-    MYDATAWINDOW* HANDLEBROWSEKEYS() { hook_.HANDLEBROWSEKEYS(); return this; }
+    MYDATAWINDOW* HANDLEBROWSEKEYS()
+    {
+        hook_.HANDLEBROWSEKEYS();
+        return this;
+    }
     const BrowseKeyHook& browseKeyHook() const { return hook_; }
 
 private:
@@ -68,8 +72,13 @@ class MYDATADIALOG : public gui::DataDialog, public BrowseKeyOwner {
     Q_OBJECT
 public:
     MYDATADIALOG(const gui::DialogSpec& spec, QWidget* owner, gui::DialogMode mode)
-        : DataDialog(spec, owner, mode), hook_(this, this, this) {}
-    MYDATADIALOG* HANDLEBROWSEKEYS() { hook_.HANDLEBROWSEKEYS(); return this; }
+        : DataDialog(spec, owner, mode), hook_(this, this, this)
+    {}
+    MYDATADIALOG* HANDLEBROWSEKEYS()
+    {
+        hook_.HANDLEBROWSEKEYS();
+        return this;
+    }
 
 private:
     BrowseKeyHook hook_;

@@ -12,13 +12,20 @@ namespace {
 using gui::ControlKind;
 namespace style = gui::style;
 
+// clang-format off
 const gui::ControlSpec kDbDebugControls[] = {
     {.id = 100, .kind = ControlKind::ListBox, .name = "DBWIN", .x = 8, .y = 1, .width = 122,
      .height = 121, .style = style::Sorted | style::Border | style::VerticalScroll},
 };
+// clang-format on
 
-const gui::DialogSpec kDbDebugForm{.name = "_DBDebug", .caption = "DBDebug", .x = 282, .y = 8,
-                                   .width = 134, .height = 132, .font = {"MS Sans Serif", 8, false, false},
+const gui::DialogSpec kDbDebugForm{.name = "_DBDebug",
+                                   .caption = "DBDebug",
+                                   .x = 282,
+                                   .y = 8,
+                                   .width = 134,
+                                   .height = 132,
+                                   .font = {"MS Sans Serif", 8, false, false},
                                    .controls = kDbDebugControls};
 
 constexpr int kLastWorkArea = 1023;

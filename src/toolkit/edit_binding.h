@@ -16,7 +16,7 @@ namespace velm::toolkit {
 namespace detail {
 // Copies the placeholder's state to the edit and swaps the two in the set and the tab order.
 void replaceEdit(gui::ControlSet& controls, std::string_view name, QLineEdit* placeholder, QLineEdit* edit);
-}
+}  // namespace detail
 
 // Returns the new edit, or null when the set has no control of that name.
 template <class Edit>

@@ -61,9 +61,9 @@ bool shiftDateText(std::string_view text, int days, std::string* shifted)
 }
 
 EditMask::EditMask(MaskKind kind, std::string emptyMask, std::string literals, std::string accepted)
-    : kind_(kind), empty_(std::move(emptyMask)), literals_(std::move(literals)), accepted_(std::move(accepted))
-{
-}
+    : kind_(kind), empty_(std::move(emptyMask)), literals_(std::move(literals)),
+      accepted_(std::move(accepted))
+{}
 
 EditMask EditMask::date()
 {
@@ -105,10 +105,8 @@ bool EditMask::admitted(const MaskState& state, MaskKey key, char typed) const
 {
     const int s = state.selectionStart;
     switch (key) {
-    case MaskKey::Backspace:
-        return true;
-    case MaskKey::Delete:
-        return s < length();
+    case MaskKey::Backspace: return true;
+    case MaskKey::Delete: return s < length();
     case MaskKey::Character:
         if (kind_ == MaskKind::Date && (typed == '+' || typed == '-'))
             return true;
@@ -169,7 +167,8 @@ bool EditMask::allowedAt(const std::string& text, int offset, char c, char* stor
         switch (position) {
         case 1: return oneOf(c, "0123");
         case 2: return inRange(groupValue(text, 0, c), 1, 31);
-        case 3: case 6: return false;
+        case 3:
+        case 6: return false;
         case 4: return oneOf(c, "01");
         case 5: {
             if (!inRange(groupValue(text, 3, c), 1, 12))
@@ -183,7 +182,8 @@ bool EditMask::allowedAt(const std::string& text, int offset, char c, char* stor
         switch (position) {
         case 1: return oneOf(c, "012");
         case 2: return inRange(groupValue(text, 0, c), 1, 23);
-        case 4: case 7: return oneOf(c, "012345");
+        case 4:
+        case 7: return oneOf(c, "012345");
         case 5: return inRange(groupValue(text, 3, c), 0, 59);
         case 8: return inRange(groupValue(text, 6, c), 0, 59);
         default: return false;

@@ -11,10 +11,10 @@
 namespace velm::toolkit {
 
 enum class MaskKind {
-    Date,          // "  .  .    " DD.MM.YYYY
-    Time,          // "  :  :  "   hh:mm:ss
-    MinutesSeconds,// "  :  "      mm:ss
-    Picture,       // from a picture: 9 digit, # digit or blank, X any, ! any in upper case
+    Date,            // "  .  .    " DD.MM.YYYY
+    Time,            // "  :  :  "   hh:mm:ss
+    MinutesSeconds,  // "  :  "      mm:ss
+    Picture,         // from a picture: 9 digit, # digit or blank, X any, ! any in upper case
 };
 
 struct MaskState {

@@ -9,7 +9,8 @@
 //       return table;
 //   }
 //   bool providesEditOperation(EditOperation op) const override { return editOperations().has(op); }
-//   void callEditOperation(EditOperation op, KeySchemeEdit& e) override { editOperations().call(*this, op, e); }
+//   void callEditOperation(EditOperation op, KeySchemeEdit& e) override { editOperations().call(*this, op,
+//   e); }
 
 #include <functional>
 #include <initializer_list>
@@ -22,9 +23,18 @@ class KeySchemeEdit;
 
 enum class EditOperation {
     SLEUSERAKTION,  // a field was completed (Enter)
-    F1KEY, F2KEY, F3KEY, F4KEY, F5KEY, F6KEY, F7KEY, F8KEY, F9KEY, F10KEY,
-    LISTSELECT,     // Down in the combo edit of a data window
-    SETCONTROL,     // a date edit was left with an invalid date
+    F1KEY,
+    F2KEY,
+    F3KEY,
+    F4KEY,
+    F5KEY,
+    F6KEY,
+    F7KEY,
+    F8KEY,
+    F9KEY,
+    F10KEY,
+    LISTSELECT,  // Down in the combo edit of a data window
+    SETCONTROL,  // a date edit was left with an invalid date
 };
 
 // The operation of function key n (1..10).
@@ -44,8 +54,7 @@ template <class Owner>
 class EditOperationTable {
 public:
     using Method = void (Owner::*)(KeySchemeEdit&);
-    EditOperationTable(std::initializer_list<std::pair<EditOperation, Method>> entries)
-        : entries_(entries) {}
+    EditOperationTable(std::initializer_list<std::pair<EditOperation, Method>> entries) : entries_(entries) {}
 
     bool has(EditOperation operation) const { return find(operation) != nullptr; }
     void call(Owner& owner, EditOperation operation, KeySchemeEdit& edit) const

@@ -4,8 +4,7 @@ namespace velm::toolkit {
 
 GRIDDIALOG::GRIDDIALOG(const gui::DialogSpec& spec, QWidget* owner, gui::DialogMode mode)
     : ResourceDialog(spec, owner, mode)
-{
-}
+{}
 
 GRIDDIALOG::~GRIDDIALOG()
 {

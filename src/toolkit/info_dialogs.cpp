@@ -17,6 +17,7 @@ constexpr gui::Rgb kWhite{255, 255, 255};
 constexpr gui::Rgb kBlue{0, 0, 255};
 constexpr gui::Rgb kBlack{0, 0, 0};
 
+// clang-format off
 const gui::ControlSpec kInfoDialogControls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "INFOTEXT1", .caption = "Fixed Text", .x = 15, .y = 6,
      .width = 91, .height = 13},
@@ -29,13 +30,21 @@ const gui::ControlSpec kInfoDialogControls[] = {
     {.id = 104, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "Abbruch", .x = 167, .y = 40,
      .width = 50, .height = 12},
 };
+// clang-format on
 
-const gui::DialogSpec kInfoDialogForm{.name = "InfoDialog", .caption = "Information", .x = 98, .y = 40,
-                                      .width = 226, .height = 56, .font = {"MS Sans Serif", 8, false, false},
-                                      .style = dialog_style::NoCloseBox, .controls = kInfoDialogControls};
+const gui::DialogSpec kInfoDialogForm{.name = "InfoDialog",
+                                      .caption = "Information",
+                                      .x = 98,
+                                      .y = 40,
+                                      .width = 226,
+                                      .height = 56,
+                                      .font = {"MS Sans Serif", 8, false, false},
+                                      .style = dialog_style::NoCloseBox,
+                                      .controls = kInfoDialogControls};
 
 constexpr gui::FontSpec kNoticeFont{"Microsoft Sans Serif", 8, true, false};
 
+// clang-format off
 const gui::ControlSpec kInfoDlg2Controls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "TXT1", .caption = "Fixed Text", .x = 6, .y = 8,
      .width = 178, .height = 17, .font = kNoticeFont, .style = style::Centred, .textColour = kBlue,
@@ -44,21 +53,36 @@ const gui::ControlSpec kInfoDlg2Controls[] = {
      .width = 178, .height = 18, .font = kNoticeFont, .style = style::Centred, .textColour = kBlue,
      .background = kWhite},
 };
+// clang-format on
 
-const gui::DialogSpec kInfoDlg2Form{.name = "InfoDlg2", .caption = "Dialog Caption", .x = 9, .y = 8,
-                                    .width = 190, .height = 62, .font = gui::kShellDlgFont,
+const gui::DialogSpec kInfoDlg2Form{.name = "InfoDlg2",
+                                    .caption = "Dialog Caption",
+                                    .x = 9,
+                                    .y = 8,
+                                    .width = 190,
+                                    .height = 62,
+                                    .font = gui::kShellDlgFont,
                                     .style = dialog_style::Centred | dialog_style::NoTitle,
-                                    .background = kWhite, .controls = kInfoDlg2Controls};
+                                    .background = kWhite,
+                                    .controls = kInfoDlg2Controls};
 
+// clang-format off
 const gui::ControlSpec kInfo2Controls[] = {
     {.id = 100, .kind = ControlKind::MultiLineEdit, .name = "TXT", .x = 2, .y = 1, .width = 259, .height = 112,
      .style = style::Disabled | style::VerticalScroll, .textColour = kBlack, .background = kWhite},
     {.id = 101, .kind = ControlKind::PushButton, .name = "OK", .caption = "Ok", .x = 110, .y = 123, .width = 53,
      .height = 14},
 };
+// clang-format on
 
-const gui::DialogSpec kInfo2Form{.name = "Info2", .caption = "Info", .x = 6, .y = 20, .width = 263,
-                                 .height = 142, .font = gui::kShellDlgFont, .controls = kInfo2Controls};
+const gui::DialogSpec kInfo2Form{.name = "Info2",
+                                 .caption = "Info",
+                                 .x = 6,
+                                 .y = 20,
+                                 .width = 263,
+                                 .height = 142,
+                                 .font = gui::kShellDlgFont,
+                                 .controls = kInfo2Controls};
 
 constexpr std::string_view kBlankValue = "                    ";  // 20 blanks
 
@@ -78,7 +102,6 @@ const gui::MethodTable<INFODIALOG>& INFODIALOG::methods()
     static const gui::MethodTable<INFODIALOG> table{{"ABBRUCH", &INFODIALOG::ABBRUCH}};
     return table;
 }
-
 
 void INFODIALOG::UPDATEDATA(std::string_view value1, std::string_view value2)
 {
@@ -174,7 +197,6 @@ const gui::MethodTable<INFO2>& INFO2::methods()
     static const gui::MethodTable<INFO2> table{{"OK", &INFO2::OK}};
     return table;
 }
-
 
 void INFO2::OK()
 {

@@ -38,22 +38,16 @@ std::string FABCONFIGFILEDUNAP::GETSTRINGUPPER(std::string_view section, std::st
 }
 
 rt::Value FABCONFIGFILEDUNAP::GETVALUE(std::string_view section, std::string_view key,
-                                       const rt::Value& defaultValue,
-                                       std::optional<rt::ValueKind> wanted)
+                                       const rt::Value& defaultValue, std::optional<rt::ValueKind> wanted)
 {
     const rt::ValueKind kind = wanted.value_or(defaultValue.kind());
     const std::string text = GETSTRING(section, key, valueToText(defaultValue));
     switch (kind) {
-    case rt::ValueKind::Text:
-        return rt::Value(text);
-    case rt::ValueKind::Date:
-        return rt::Value(rt::Date::fromDtos(text).value_or(rt::Date{}));
-    case rt::ValueKind::Logical:
-        return rt::Value(rt::Upper(text) == ".T.");
-    case rt::ValueKind::Number:
-        return rt::Value(rt::Val(text));
-    default:
-        return rt::Value();
+    case rt::ValueKind::Text: return rt::Value(text);
+    case rt::ValueKind::Date: return rt::Value(rt::Date::fromDtos(text).value_or(rt::Date{}));
+    case rt::ValueKind::Logical: return rt::Value(rt::Upper(text) == ".T.");
+    case rt::ValueKind::Number: return rt::Value(rt::Val(text));
+    default: return rt::Value();
     }
 }
 
@@ -145,15 +139,13 @@ FABINIFILEDUNAP& FABINIFILEDUNAP::WRITESTRING(std::string_view section, std::str
     return *this;
 }
 
-FABINIFILEDUNAP& FABINIFILEDUNAP::WRITEINT(std::string_view section, std::string_view key,
-                                           std::int64_t value)
+FABINIFILEDUNAP& FABINIFILEDUNAP::WRITEINT(std::string_view section, std::string_view key, std::int64_t value)
 {
     WRITESTRING(section, key, std::to_string(value));
     return *this;
 }
 
-FABINIFILEDUNAP& FABINIFILEDUNAP::SETINT(std::string_view section, std::string_view key,
-                                         std::int64_t value)
+FABINIFILEDUNAP& FABINIFILEDUNAP::SETINT(std::string_view section, std::string_view key, std::int64_t value)
 {
     return WRITEINT(section, key, value);
 }
@@ -176,8 +168,7 @@ FABINIFILEDUNAP& FABINIFILEDUNAP::DELETESECTION(std::string_view section)
 
 FABWININIFILEDN::FABWININIFILEDN() : FABINIFILEDUNAP("C:\\WINDOWS\\WIN.INI") {}
 
-std::string FABWININIFILEDN::GETSTRING(std::string_view, std::string_view,
-                                       std::string_view defaultValue)
+std::string FABWININIFILEDN::GETSTRING(std::string_view, std::string_view, std::string_view defaultValue)
 {
     std::string text(trimTrailingBlanks(defaultValue));
     if (text.size() > win::kProfileBufferSize - 1)
@@ -190,9 +181,15 @@ std::int64_t FABWININIFILEDN::GETINT(std::string_view, std::string_view, std::in
     return defaultValue;
 }
 
-std::vector<std::string> FABWININIFILEDN::GETENTRIES(std::string_view) { return {}; }
+std::vector<std::string> FABWININIFILEDN::GETENTRIES(std::string_view)
+{
+    return {};
+}
 
-std::vector<std::string> FABWININIFILEDN::GETSECTIONS() { return {}; }
+std::vector<std::string> FABWININIFILEDN::GETSECTIONS()
+{
+    return {};
+}
 
 FABWININIFILEDN& FABWININIFILEDN::WRITESTRING(std::string_view, std::string_view, std::string_view)
 {

@@ -49,8 +49,7 @@ public:
     rt::Value GETVALUE(std::string_view section, std::string_view key,
                        const rt::Value& defaultValue = rt::Value(" "),
                        std::optional<rt::ValueKind> wanted = std::nullopt);
-    FABCONFIGFILEDUNAP& SETVALUE(std::string_view section, std::string_view key,
-                                 const rt::Value& value);
+    FABCONFIGFILEDUNAP& SETVALUE(std::string_view section, std::string_view key, const rt::Value& value);
     // A date as its eight digits, any other value in its text form (true is ".T.").
     virtual FABCONFIGFILEDUNAP& WRITEVALUE(std::string_view section, std::string_view key,
                                            const rt::Value& value);
@@ -90,8 +89,7 @@ public:
 
     FABINIFILEDUNAP& WRITESTRING(std::string_view section, std::string_view key,
                                  std::string_view value) override;
-    virtual FABINIFILEDUNAP& WRITEINT(std::string_view section, std::string_view key,
-                                      std::int64_t value);
+    virtual FABINIFILEDUNAP& WRITEINT(std::string_view section, std::string_view key, std::int64_t value);
     FABINIFILEDUNAP& SETINT(std::string_view section, std::string_view key, std::int64_t value);
     virtual FABINIFILEDUNAP& DELETEENTRY(std::string_view section, std::string_view key);
     virtual FABINIFILEDUNAP& DELETESECTION(std::string_view section);
@@ -124,8 +122,7 @@ public:
     // Writes and removals change nothing and count as failed.
     FABWININIFILEDN& WRITESTRING(std::string_view section, std::string_view key,
                                  std::string_view value) override;
-    FABWININIFILEDN& WRITEINT(std::string_view section, std::string_view key,
-                              std::int64_t value) override;
+    FABWININIFILEDN& WRITEINT(std::string_view section, std::string_view key, std::int64_t value) override;
     FABWININIFILEDN& DELETEENTRY(std::string_view section, std::string_view key) override;
     FABWININIFILEDN& DELETESECTION(std::string_view section) override;
 };

@@ -38,8 +38,7 @@ void MYCOMBOBOX::FINDSETITEM(const QVariant& value)
 
 KEYLISTBOX::KEYLISTBOX(QWidget* ownerWindow, gui::MethodTarget* owner)
     : QListWidget(ownerWindow), ownerWindow_(ownerWindow), owner_(owner)
-{
-}
+{}
 
 void KEYLISTBOX::keyPressEvent(QKeyEvent* event)
 {
@@ -61,9 +60,9 @@ void KEYLISTBOX::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::RightButton && ownerWindow_) {
         // The owner gets the click later, at the list box's own coordinates.
         QCoreApplication::postEvent(
-            ownerWindow_, new QMouseEvent(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
-                                          event->globalPosition(), event->button(), event->buttons(),
-                                          event->modifiers()));
+            ownerWindow_,
+            new QMouseEvent(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
+                            event->globalPosition(), event->button(), event->buttons(), event->modifiers()));
     }
     QListWidget::mousePressEvent(event);
 }

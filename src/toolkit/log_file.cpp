@@ -6,15 +6,15 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/registry.h"
 
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <dlfcn.h>
-#include <link.h>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace velm::toolkit {
@@ -79,7 +79,8 @@ std::size_t appendText(rt::OsFile& file, std::string_view text)
 
 std::string typeName(std::uint32_t type)
 {
-    static const char* const names[] = {"NIL", "LOGIC", "NUMERIC", "STRING", "DATE", "ARRAY", "OBJECT", "SYMBOL"};
+    static const char* const names[] = {"NIL",  "LOGIC", "NUMERIC", "STRING",
+                                        "DATE", "ARRAY", "OBJECT",  "SYMBOL"};
     if (type < std::size(names))
         return names[type];
     return "TYPE " + std::to_string(type);
@@ -95,7 +96,7 @@ std::string hex8(std::uint32_t value)
 std::string timeOfDay()
 {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(rt::now());
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&seconds, &local);
     char text[9];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
@@ -170,15 +171,15 @@ std::string FILEFOLDER(std::string_view path)
 std::string WEBLOGFOLDER()
 {
     CLASS_HKLM registry;
-    std::string folder = registry.GETSTRING("SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters",
-                                            "LogFileDirectory");
+    std::string folder =
+        registry.GETSTRING("SYSTEM\\CurrentControlSet\\Services\\W3SVC\\Parameters", "LogFileDirectory");
     if (folder.size() > 259)
         folder.resize(259);
     const std::string marker = "%SYSTEMROOT%";
     if (const auto at = rt::Upper(folder).find(marker); !folder.empty() && at != std::string::npos) {
         const char* systemRoot = std::getenv("SystemRoot");
         const std::string root = systemRoot != nullptr && *systemRoot ? std::string(systemRoot).substr(0, 259)
-                                                                       : std::string("c:\\winnt");
+                                                                      : std::string("c:\\winnt");
         folder = root + folder.substr(at + marker.size());
     }
     // Without a value there is no Windows system folder to take "\LogFiles" of.
@@ -215,9 +216,8 @@ LOGFILE::LOGFILE(std::string_view fileName, bool webServer, bool append)
     if (webServer) {
         const auto separator = lastSeparator(base);
         const std::string name = separator == std::string::npos ? "/" + base : base.substr(separator);
-        const std::string stem = name.substr(0, extensionDot(name) == std::string::npos
-                                                    ? std::string::npos
-                                                    : extensionDot(name));
+        const std::string stem =
+            name.substr(0, extensionDot(name) == std::string::npos ? std::string::npos : extensionDot(name));
         std::string folder = WEBLOGFOLDER();
         // No web-server log folder: the log stays beside the base file instead of going to
         // the root folder of the drive.

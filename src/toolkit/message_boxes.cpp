@@ -34,7 +34,8 @@ bool isBlank(std::string_view text)
 
 std::string replaceAll(std::string text, std::string_view marker, std::string_view value)
 {
-    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size()))
+    for (std::size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + value.size()))
         text.replace(at, marker.size(), value);
     return text;
 }
@@ -83,8 +84,8 @@ gui::MsgAnswer INFOBOX(std::string_view text, Caption caption)
 
 bool FRAGEBOX(std::string_view text, Caption caption)
 {
-    return showBox(text, caption.value_or("Frage"), gui::MsgIcon::Question, gui::MsgButtons::YesNo)
-           == gui::MsgAnswer::Yes;
+    return showBox(text, caption.value_or("Frage"), gui::MsgIcon::Question, gui::MsgButtons::YesNo) ==
+           gui::MsgAnswer::Yes;
 }
 
 gui::MsgAnswer STOPBOX(std::string_view text, Caption caption)

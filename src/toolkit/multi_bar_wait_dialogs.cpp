@@ -8,7 +8,7 @@ using gui::ControlKind;
 namespace style = gui::style;
 namespace dialog_style = gui::dialog_style;
 
-
+// clang-format off
 const gui::ControlSpec kWarte3Controls[] = {
     {.id = 100, .kind = ControlKind::ProgressBar, .name = "BAR1", .x = 28, .y = 62, .width = 211, .height = 11,
      .style = style::Sunken},
@@ -24,10 +24,18 @@ const gui::ControlSpec kWarte3Controls[] = {
      .width = 51, .height = 13},
     {.id = 106, .kind = ControlKind::FixedText, .name = "TEXT3", .x = 26, .y = 40, .width = 54, .height = 12},
 };
+// clang-format on
 
-const gui::DialogSpec kWarte3Form{.name = "Warte3", .caption = "Bitte warten ...", .x = 6, .y = 22,
-                                  .width = 296, .height = 144, .font = gui::kShellDlgFont, .controls = kWarte3Controls};
+const gui::DialogSpec kWarte3Form{.name = "Warte3",
+                                  .caption = "Bitte warten ...",
+                                  .x = 6,
+                                  .y = 22,
+                                  .width = 296,
+                                  .height = 144,
+                                  .font = gui::kShellDlgFont,
+                                  .controls = kWarte3Controls};
 
+// clang-format off
 const gui::ControlSpec kWarte2Controls[] = {
     {.id = 100, .kind = ControlKind::ProgressBar, .name = "BAR1", .x = 28, .y = 62, .width = 211, .height = 13},
     {.id = 101, .kind = ControlKind::ProgressBar, .name = "BAR2", .x = 27, .y = 81, .width = 211, .height = 12},
@@ -38,11 +46,19 @@ const gui::ControlSpec kWarte2Controls[] = {
     {.id = 104, .kind = ControlKind::FixedText, .name = "TEXT3", .caption = "Fixed Text", .x = 26, .y = 42,
      .width = 211, .height = 12},
 };
+// clang-format on
 
-const gui::DialogSpec kWarte2Form{.name = "Warte2", .caption = "Info", .x = 10, .y = 24, .width = 263,
-                                  .height = 129, .font = gui::kShellDlgFont, .style = dialog_style::Centred,
+const gui::DialogSpec kWarte2Form{.name = "Warte2",
+                                  .caption = "Info",
+                                  .x = 10,
+                                  .y = 24,
+                                  .width = 263,
+                                  .height = 129,
+                                  .font = gui::kShellDlgFont,
+                                  .style = dialog_style::Centred,
                                   .controls = kWarte2Controls};
 
+// clang-format off
 const gui::ControlSpec kStatusWindowControls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "UMSATZHYPERSOFT", .caption = "Gesamtumsatz um x Uhr",
      .x = 29, .y = 40, .width = 194, .height = 24},
@@ -53,18 +69,32 @@ const gui::ControlSpec kStatusWindowControls[] = {
     {.id = 103, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "Abbruch", .x = 189, .y = 106,
      .width = 53, .height = 12},
 };
+// clang-format on
 
-const gui::DialogSpec kStatusWindowForm{.name = "StatusWindow", .caption = "Aktion", .x = 112, .y = 48,
-                                        .width = 262, .height = 132, .font = gui::kSansSerifFont,
-                                        .style = dialog_style::NoCloseBox, .controls = kStatusWindowControls};
+const gui::DialogSpec kStatusWindowForm{.name = "StatusWindow",
+                                        .caption = "Aktion",
+                                        .x = 112,
+                                        .y = 48,
+                                        .width = 262,
+                                        .height = 132,
+                                        .font = gui::kSansSerifFont,
+                                        .style = dialog_style::NoCloseBox,
+                                        .controls = kStatusWindowControls};
 
+// clang-format off
 const gui::ControlSpec kDbMeldungControls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "FIXEDTEXT", .caption = "Datenbanken werden aktualisiert",
      .x = 19, .y = 8, .width = 152, .height = 12, .style = style::Centred},
 };
+// clang-format on
 
-const gui::DialogSpec kDbMeldungForm{.name = "DBMeldung", .caption = "Aktion:", .x = 79, .y = 36, .width = 193,
-                                     .height = 27, .font = gui::kSansSerifFont,
+const gui::DialogSpec kDbMeldungForm{.name = "DBMeldung",
+                                     .caption = "Aktion:",
+                                     .x = 79,
+                                     .y = 36,
+                                     .width = 193,
+                                     .height = 27,
+                                     .font = gui::kSansSerifFont,
                                      .style = dialog_style::Centred | dialog_style::NoCloseBox,
                                      .controls = kDbMeldungControls};
 
@@ -73,9 +103,9 @@ const gui::DialogSpec kDbMeldungForm{.name = "DBMeldung", .caption = "Aktion:", 
 // ---- WARTE3 ----
 
 WARTE3::WARTE3(QWidget* owner)
-    : StatusDialog(kWarte3Form, owner),
-      bars_{ScaledProgress(control<QProgressBar>("BAR1")), ScaledProgress(control<QProgressBar>("BAR2")),
-            ScaledProgress(control<QProgressBar>("BAR3"))}
+    : StatusDialog(kWarte3Form, owner), bars_{ScaledProgress(control<QProgressBar>("BAR1")),
+                                              ScaledProgress(control<QProgressBar>("BAR2")),
+                                              ScaledProgress(control<QProgressBar>("BAR3"))}
 {
     setCaption("Bitte warten ...");
     setBarColour(bars_[0].bar(), QColor(255, 128, 0));
@@ -88,7 +118,6 @@ const gui::MethodTable<WARTE3>& WARTE3::methods()
     static const gui::MethodTable<WARTE3> table{{"ABBRUCH", &WARTE3::ABBRUCH}};
     return table;
 }
-
 
 void WARTE3::ABBRUCH()
 {
@@ -117,9 +146,18 @@ void WARTE3::advanceAndRun(int number, int units)
     letEventsRun();
 }
 
-void WARTE3::SETPROGRESSBAR1(long long maximum) { setUp(1, maximum); }
-void WARTE3::SETPROGRESSBAR2(long long maximum) { setUp(2, maximum); }
-void WARTE3::SETPROGRESSBAR3(long long maximum) { setUp(3, maximum); }
+void WARTE3::SETPROGRESSBAR1(long long maximum)
+{
+    setUp(1, maximum);
+}
+void WARTE3::SETPROGRESSBAR2(long long maximum)
+{
+    setUp(2, maximum);
+}
+void WARTE3::SETPROGRESSBAR3(long long maximum)
+{
+    setUp(3, maximum);
+}
 
 void WARTE3::SETTEXT(std::string_view text1, std::string_view text2, long long maximum)
 {
@@ -147,12 +185,30 @@ void WARTE3::SETBAR3(long long maximum)
     letEventsRun();
 }
 
-void WARTE3::DOPROGRESS1() { stepAndRun(1); }
-void WARTE3::DOPROGRESS1(int units) { advanceAndRun(1, units); }
-void WARTE3::DOPROGRESS2() { stepAndRun(2); }
-void WARTE3::DOPROGRESS2(int units) { advanceAndRun(2, units); }
-void WARTE3::DOPROGRESS3() { stepAndRun(3); }
-void WARTE3::DOPROGRESS3(int units) { advanceAndRun(3, units); }
+void WARTE3::DOPROGRESS1()
+{
+    stepAndRun(1);
+}
+void WARTE3::DOPROGRESS1(int units)
+{
+    advanceAndRun(1, units);
+}
+void WARTE3::DOPROGRESS2()
+{
+    stepAndRun(2);
+}
+void WARTE3::DOPROGRESS2(int units)
+{
+    advanceAndRun(2, units);
+}
+void WARTE3::DOPROGRESS3()
+{
+    stepAndRun(3);
+}
+void WARTE3::DOPROGRESS3(int units)
+{
+    advanceAndRun(3, units);
+}
 
 void WARTE3::UPDATETEXT(std::string_view text1, std::string_view text2)
 {
@@ -174,8 +230,8 @@ void WARTE3::SETTEXT3(std::string_view text3)
 // ---- WARTE2 ----
 
 WARTE2::WARTE2(QWidget* owner)
-    : StatusDialog(kWarte2Form, owner),
-      bars_{ScaledProgress(control<QProgressBar>("BAR1")), ScaledProgress(control<QProgressBar>("BAR2"))}
+    : StatusDialog(kWarte2Form, owner), bars_{ScaledProgress(control<QProgressBar>("BAR1")),
+                                              ScaledProgress(control<QProgressBar>("BAR2"))}
 {
     setCaption("Info");
     // The bars appear with their set-up.
@@ -199,10 +255,22 @@ void WARTE2::advanceAndRun(int number, int units)
     letEventsRun();
 }
 
-void WARTE2::DOPROGRESS1() { stepAndRun(1); }
-void WARTE2::DOPROGRESS1(int units) { advanceAndRun(1, units); }
-void WARTE2::DOPROGRESS2() { stepAndRun(2); }
-void WARTE2::DOPROGRESS2(int units) { advanceAndRun(2, units); }
+void WARTE2::DOPROGRESS1()
+{
+    stepAndRun(1);
+}
+void WARTE2::DOPROGRESS1(int units)
+{
+    advanceAndRun(1, units);
+}
+void WARTE2::DOPROGRESS2()
+{
+    stepAndRun(2);
+}
+void WARTE2::DOPROGRESS2(int units)
+{
+    advanceAndRun(2, units);
+}
 
 void WARTE2::SETPROGRESSBAR1(long long maximum)
 {
@@ -246,7 +314,6 @@ const gui::MethodTable<STATUSWINDOW>& STATUSWINDOW::methods()
     static const gui::MethodTable<STATUSWINDOW> table{{"ABBRUCH", &STATUSWINDOW::ABBRUCH}};
     return table;
 }
-
 
 void STATUSWINDOW::SETTEXT(std::string_view action, std::string_view total, std::string_view checkSum)
 {

@@ -14,16 +14,24 @@ using gui::ControlKind;
 namespace style = gui::style;
 namespace dialog_style = gui::dialog_style;
 
+// clang-format off
 const gui::ControlSpec kProgresWinControls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT1", .caption = "Fixed Text", .x = 12,
      .y = 7, .width = 236, .height = 12, .style = style::Centred},
     {.id = 101, .kind = ControlKind::Edit, .name = "PROGGB", .x = 10, .y = 29, .width = 240, .height = 19,
      .style = style::ReadOnly | style::NoTabStop},
 };
+// clang-format on
 
-const gui::DialogSpec kProgresWinForm{.name = "ProgresWin", .caption = "Dialog Caption", .x = 234, .y = 182,
-                                      .width = 262, .height = 55, .font = {"MS Sans Serif", 8, false, false},
-                                      .style = dialog_style::NoCloseBox, .controls = kProgresWinControls};
+const gui::DialogSpec kProgresWinForm{.name = "ProgresWin",
+                                      .caption = "Dialog Caption",
+                                      .x = 234,
+                                      .y = 182,
+                                      .width = 262,
+                                      .height = 55,
+                                      .font = {"MS Sans Serif", 8, false, false},
+                                      .style = dialog_style::NoCloseBox,
+                                      .controls = kProgresWinControls};
 
 }  // namespace
 
@@ -54,8 +62,9 @@ protected:
         painter.setFont(window_->font());
         painter.setPen(text.colour);
         const QFontMetrics metrics(window_->font());
-        painter.drawText(QRect(text.at, QSize(metrics.horizontalAdvance(gui::toQt(text.text)), metrics.height())),
-                         Qt::AlignLeft | Qt::AlignTop, gui::toQt(text.text));
+        painter.drawText(
+            QRect(text.at, QSize(metrics.horizontalAdvance(gui::toQt(text.text)), metrics.height())),
+            Qt::AlignLeft | Qt::AlignTop, gui::toQt(text.text));
     }
 
 private:
@@ -79,8 +88,11 @@ CALLPROGRESWIN::CALLPROGRESWIN(QWidget* owner, std::string_view caption, std::st
 
 void CALLPROGRESWIN::warn(std::string_view text)
 {
-    gui::showMessageBox({.owner = this, .caption = "Error", .text = std::string(text),
-                         .icon = gui::MsgIcon::Warning, .buttons = gui::MsgButtons::Ok});
+    gui::showMessageBox({.owner = this,
+                         .caption = "Error",
+                         .text = std::string(text),
+                         .icon = gui::MsgIcon::Warning,
+                         .buttons = gui::MsgButtons::Ok});
 }
 
 void CALLPROGRESWIN::MESSAGE(const rt::Value& value)
@@ -126,12 +138,30 @@ void CALLPROGRESWIN::ENDIALOG(int result)
     ENDDIALOG(result);
 }
 
-QColor CALLPROGRESWIN::GETFILLCOLOR() const { return QColor(0, 255, 255); }
-QColor CALLPROGRESWIN::GETBACKCOLOR() const { return QColor(255, 255, 255); }
-QColor CALLPROGRESWIN::GETTEXTCOLOR() const { return QColor(0, 0, 0); }
-QPen CALLPROGRESWIN::GETFILLPEN() const { return QPen(GETFILLCOLOR()); }
-QPen CALLPROGRESWIN::GETBACKPEN() const { return QPen(GETBACKCOLOR()); }
-QBrush CALLPROGRESWIN::GETBRUSH() const { return QBrush(GETFILLCOLOR(), Qt::SolidPattern); }
+QColor CALLPROGRESWIN::GETFILLCOLOR() const
+{
+    return QColor(0, 255, 255);
+}
+QColor CALLPROGRESWIN::GETBACKCOLOR() const
+{
+    return QColor(255, 255, 255);
+}
+QColor CALLPROGRESWIN::GETTEXTCOLOR() const
+{
+    return QColor(0, 0, 0);
+}
+QPen CALLPROGRESWIN::GETFILLPEN() const
+{
+    return QPen(GETFILLCOLOR());
+}
+QPen CALLPROGRESWIN::GETBACKPEN() const
+{
+    return QPen(GETBACKCOLOR());
+}
+QBrush CALLPROGRESWIN::GETBRUSH() const
+{
+    return QBrush(GETFILLCOLOR(), Qt::SolidPattern);
+}
 
 void CALLPROGRESWIN::DRAWFILLRECTANGLE()
 {
@@ -172,8 +202,7 @@ QRect CALLPROGRESWIN::GETPROGBARBOUNDINGBOX() const
 
 PROGRES::PROGRES(QWidget* owner, std::string_view caption, long long maximum)
     : CALLPROGRESWIN(owner, caption), maximum_(maximum)
-{
-}
+{}
 
 void PROGRES::SETCOUNT(long long count)
 {

@@ -12,6 +12,7 @@ namespace {
 using gui::ControlKind;
 namespace style = gui::style;
 
+// clang-format off
 const gui::ControlSpec kVonBisControls[] = {
     {.id = 100, .kind = ControlKind::Edit, .name = "VON", .x = 10, .y = 22, .width = 78, .height = 13},
     {.id = 101, .kind = ControlKind::Edit, .name = "BIS", .x = 96, .y = 22, .width = 78, .height = 13},
@@ -24,9 +25,15 @@ const gui::ControlSpec kVonBisControls[] = {
     {.id = 105, .kind = ControlKind::FixedText, .name = "BISTEXT", .caption = "Bis Position", .x = 96, .y = 6,
      .width = 78, .height = 12, .style = style::Centred},
 };
+// clang-format on
 
-const gui::DialogSpec kVonBisForm{.name = "VonBis", .caption = "Starter verschieben", .x = 148, .y = 32,
-                                  .width = 183, .height = 68, .font = {"MS Sans Serif", 8, false, false},
+const gui::DialogSpec kVonBisForm{.name = "VonBis",
+                                  .caption = "Starter verschieben",
+                                  .x = 148,
+                                  .y = 32,
+                                  .width = 183,
+                                  .height = 68,
+                                  .font = {"MS Sans Serif", 8, false, false},
                                   .controls = kVonBisControls};
 
 }  // namespace
@@ -58,11 +65,9 @@ VONBIS::VONBIS(QWidget* owner) : ResourceDialog(kVonBisForm, owner, gui::DialogM
 
 const gui::MethodTable<VONBIS>& VONBIS::methods()
 {
-    static const gui::MethodTable<VONBIS> table{
-        {"OK", &VONBIS::OK}, {"ABBRUCH", &VONBIS::ABBRUCH}};
+    static const gui::MethodTable<VONBIS> table{{"OK", &VONBIS::OK}, {"ABBRUCH", &VONBIS::ABBRUCH}};
     return table;
 }
-
 
 bool VONBIS::providesEditOperation(EditOperation operation) const
 {

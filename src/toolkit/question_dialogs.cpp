@@ -17,6 +17,7 @@ namespace dialog_style = gui::dialog_style;
 
 constexpr gui::FontSpec kAnswerFont{"Arial", 9, false, false};
 
+// clang-format off
 const gui::ControlSpec kFrage3Controls[] = {
     {.id = 100, .kind = ControlKind::PushButton, .name = "STAT1", .caption = "Text1", .x = 10, .y = 4,
      .width = 244, .height = 28, .font = kAnswerFont, .style = style::Flat | style::Centred},
@@ -25,32 +26,53 @@ const gui::ControlSpec kFrage3Controls[] = {
     {.id = 102, .kind = ControlKind::PushButton, .name = "STAT3", .caption = "Text3", .x = 12, .y = 70,
      .width = 244, .height = 28, .font = kAnswerFont},
 };
+// clang-format on
 
-const gui::DialogSpec kFrage3Form{.name = "Frage3", .caption = "Frage ... ?", .x = 6, .y = 20, .width = 263,
-                                  .height = 100, .font = gui::kShellDlgFont, .style = dialog_style::NoCloseBox,
+const gui::DialogSpec kFrage3Form{.name = "Frage3",
+                                  .caption = "Frage ... ?",
+                                  .x = 6,
+                                  .y = 20,
+                                  .width = 263,
+                                  .height = 100,
+                                  .font = gui::kShellDlgFont,
+                                  .style = dialog_style::NoCloseBox,
                                   .controls = kFrage3Controls};
 
+// clang-format off
 const gui::ControlSpec kFrage32Controls[] = {
     {.id = 100, .kind = ControlKind::PushButton, .name = "STAT1", .caption = "Text1", .x = 13, .y = 4,
      .width = 288, .height = 42, .font = kAnswerFont, .style = style::Flat | style::Centred},
     {.id = 101, .kind = ControlKind::PushButton, .name = "STAT2", .caption = "Text2", .x = 13, .y = 51,
      .width = 288, .height = 41, .font = kAnswerFont, .style = style::Flat | style::Centred},
 };
+// clang-format on
 
-const gui::DialogSpec kFrage32Form{.name = "Frage32", .caption = "Frage ...", .x = 5, .y = 19, .width = 309,
-                                   .height = 96, .font = gui::kShellDlgFont,
+const gui::DialogSpec kFrage32Form{.name = "Frage32",
+                                   .caption = "Frage ...",
+                                   .x = 5,
+                                   .y = 19,
+                                   .width = 309,
+                                   .height = 96,
+                                   .font = gui::kShellDlgFont,
                                    .style = dialog_style::Centred | dialog_style::TopMost,
                                    .controls = kFrage32Controls};
 
+// clang-format off
 const gui::ControlSpec kMsgBigControls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "MSGTXT", .caption = "Fixed Text", .x = 20, .y = 6,
      .width = 224, .height = 42},
     {.id = 101, .kind = ControlKind::PushButton, .name = "OK", .caption = "OK", .x = 50, .y = 60, .width = 162,
      .height = 56, .font = {"Microsoft Sans Serif", 14, true, false}},
 };
+// clang-format on
 
-const gui::DialogSpec kMsgBigForm{.name = "MsgBig", .caption = "Hinweis", .x = 48, .y = 22, .width = 262,
-                                  .height = 128, .font = gui::kShellDlgFont,
+const gui::DialogSpec kMsgBigForm{.name = "MsgBig",
+                                  .caption = "Hinweis",
+                                  .x = 48,
+                                  .y = 22,
+                                  .width = 262,
+                                  .height = 128,
+                                  .font = gui::kShellDlgFont,
                                   .style = dialog_style::NoCloseBox | dialog_style::TopMost,
                                   .controls = kMsgBigControls};
 
@@ -78,7 +100,8 @@ void makeAnswerButtons(gui::ResourceDialog& dialog, std::initializer_list<std::s
 
 FRAGE3::FRAGE3(QWidget* owner) : ResourceDialog(kFrage3Form, owner, gui::DialogMode::Modal)
 {
-    makeAnswerButtons(*this, {"STAT1", "STAT2", "STAT3"}, [this](std::string_view name) { buttonClicked(name); });
+    makeAnswerButtons(*this, {"STAT1", "STAT2", "STAT3"},
+                      [this](std::string_view name) { buttonClicked(name); });
     setCaption("Frage ... ?");
     SETTEXT("Neuanlage", "Gehe zum Datensatz", "A&bbruch");
 }
@@ -90,10 +113,18 @@ const gui::MethodTable<FRAGE3>& FRAGE3::methods()
     return table;
 }
 
-
-void FRAGE3::STAT3() { endDialog(3); }
-void FRAGE3::STAT2() { endDialog(2); }
-void FRAGE3::STAT1() { endDialog(1); }
+void FRAGE3::STAT3()
+{
+    endDialog(3);
+}
+void FRAGE3::STAT2()
+{
+    endDialog(2);
+}
+void FRAGE3::STAT1()
+{
+    endDialog(1);
+}
 
 void FRAGE3::SETTEXT(std::string_view caption1, std::string_view caption2, std::string_view caption3)
 {
@@ -116,9 +147,14 @@ const gui::MethodTable<FRAGE32>& FRAGE32::methods()
     return table;
 }
 
-
-void FRAGE32::STAT2() { endDialog(2); }
-void FRAGE32::STAT1() { endDialog(1); }
+void FRAGE32::STAT2()
+{
+    endDialog(2);
+}
+void FRAGE32::STAT1()
+{
+    endDialog(1);
+}
 
 void FRAGE32::SETTEXT(std::string_view caption1, std::string_view caption2)
 {
@@ -138,7 +174,6 @@ const gui::MethodTable<MSGBIG>& MSGBIG::methods()
     static const gui::MethodTable<MSGBIG> table{{"OK", &MSGBIG::OK}};
     return table;
 }
-
 
 void MSGBIG::OK()
 {

@@ -3,13 +3,13 @@
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace velm::toolkit {
 namespace {
@@ -181,7 +181,8 @@ public:
                 value.name = unescape(fields[1]);
                 value.isNumber = fields[0] == "D";
                 if (value.isNumber)
-                    value.number = static_cast<std::int32_t>(std::strtol(std::string(fields[2]).c_str(), nullptr, 10));
+                    value.number =
+                        static_cast<std::int32_t>(std::strtol(std::string(fields[2]).c_str(), nullptr, 10));
                 else
                     value.text = unescape(fields[2]);
                 if (!current->findValue(value.name))
@@ -242,13 +243,13 @@ public:
             if (key.path.empty())
                 continue;
             const auto cut = key.path.rfind('\\');
-            const std::string_view above = cut == std::string::npos ? std::string_view{} : std::string_view(key.path).substr(0, cut);
+            const std::string_view above =
+                cut == std::string::npos ? std::string_view{} : std::string_view(key.path).substr(0, cut);
             if (sameName(above, parent))
                 names.push_back(cut == std::string::npos ? key.path : key.path.substr(cut + 1));
         }
-        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-            return rt::Upper(a) < rt::Upper(b);
-        });
+        std::sort(names.begin(), names.end(),
+                  [](const std::string& a, const std::string& b) { return rt::Upper(a) < rt::Upper(b); });
         return names;
     }
 
@@ -295,10 +296,8 @@ bool isPredefinedRoot(RegistryRoot root)
     case RegistryRoot::LocalMachine:
     case RegistryRoot::Users:
     case RegistryRoot::CurrentConfig:
-    case RegistryRoot::DynData:
-        return true;
-    default:
-        return false;
+    case RegistryRoot::DynData: return true;
+    default: return false;
     }
 }
 
@@ -396,8 +395,9 @@ std::int32_t _CLASS_REGISTRY::WRITESTRING(std::string_view subkey, std::string_v
                                           std::string_view text)
 {
     text = text.substr(0, kLongestWrittenText);
-    return LASTERROR(storeValue(root_, BUILD_FULL_SUBKEY(subkey), valueName,
-                                StoredValue{.name = {}, .isNumber = false, .text = std::string(text), .number = 0}));
+    return LASTERROR(
+        storeValue(root_, BUILD_FULL_SUBKEY(subkey), valueName,
+                   StoredValue{.name = {}, .isNumber = false, .text = std::string(text), .number = 0}));
 }
 
 std::int32_t _CLASS_REGISTRY::WRITEINT(std::string_view subkey, std::string_view valueName,
@@ -519,13 +519,31 @@ std::int32_t _CLASS_REGISTRY::FLUSH()
 
 // ---- subclasses ------------------------------------------------------------------------
 
-CLASS_HKCR::CLASS_HKCR() { _CLASS_REGISTRY::HKEY(RegistryRoot::ClassesRoot); }
-RegistryRoot CLASS_HKCR::HKEY(RegistryRoot) { return RegistryRoot::None; }
+CLASS_HKCR::CLASS_HKCR()
+{
+    _CLASS_REGISTRY::HKEY(RegistryRoot::ClassesRoot);
+}
+RegistryRoot CLASS_HKCR::HKEY(RegistryRoot)
+{
+    return RegistryRoot::None;
+}
 
-CLASS_HKCU::CLASS_HKCU() { _CLASS_REGISTRY::HKEY(RegistryRoot::CurrentUser); }
-RegistryRoot CLASS_HKCU::HKEY(RegistryRoot) { return RegistryRoot::None; }
+CLASS_HKCU::CLASS_HKCU()
+{
+    _CLASS_REGISTRY::HKEY(RegistryRoot::CurrentUser);
+}
+RegistryRoot CLASS_HKCU::HKEY(RegistryRoot)
+{
+    return RegistryRoot::None;
+}
 
-CLASS_HKLM::CLASS_HKLM() { _CLASS_REGISTRY::HKEY(RegistryRoot::LocalMachine); }
-RegistryRoot CLASS_HKLM::HKEY(RegistryRoot) { return RegistryRoot::None; }
+CLASS_HKLM::CLASS_HKLM()
+{
+    _CLASS_REGISTRY::HKEY(RegistryRoot::LocalMachine);
+}
+RegistryRoot CLASS_HKLM::HKEY(RegistryRoot)
+{
+    return RegistryRoot::None;
+}
 
 }  // namespace velm::toolkit

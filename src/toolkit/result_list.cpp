@@ -17,7 +17,10 @@ namespace velm::toolkit {
 
 namespace {
 
-const gui::DialogSpec kLvDialog{.name = "LVDIALOG", .caption = "", .width = 224, .height = 108,
+const gui::DialogSpec kLvDialog{.name = "LVDIALOG",
+                                .caption = "",
+                                .width = 224,
+                                .height = 108,
                                 .font = {"MS Sans Serif", 8, false, false},
                                 .style = gui::dialog_style::Centred};
 
@@ -86,7 +89,7 @@ CUSTOMLISTVIEW::CUSTOMLISTVIEW(QWidget* owner) : QTreeWidget(owner)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);  // full-row selection
     setAllColumnsShowFocus(true);
-    setSortingEnabled(false);  // sorting goes through SORTCOLUMN
+    setSortingEnabled(false);            // sorting goes through SORTCOLUMN
     header()->setSectionsMovable(true);  // header drag and drop
     header()->setSectionsClickable(true);
     header()->setStretchLastSection(false);
@@ -141,7 +144,8 @@ void CUSTOMLISTVIEW::LOADCOLUMNHEADERS(const std::vector<ListColumn>& columns)
     announcePrimaryColumn();
 }
 
-void CUSTOMLISTVIEW::LOADIMAGES(const std::vector<std::string>& largeIcons, const std::vector<std::string>& smallIcons)
+void CUSTOMLISTVIEW::LOADIMAGES(const std::vector<std::string>& largeIcons,
+                                const std::vector<std::string>& smallIcons)
 {
     // Report view shows the small images; the large ones are kept for other views.
     (void)largeIcons;
@@ -224,7 +228,8 @@ LVDIALOGWINDOW::LVDIALOGWINDOW(QWidget* owner) : gui::ResourceDialog(kLvDialog, 
 void LVDIALOGWINDOW::attachList(CUSTOMLISTVIEW* list)
 {
     OLISTVIEW = list;
-    connect(list->header(), &QHeaderView::sectionClicked, this, [this](int column) { LISTVIEWCOLUMNCLICK(column); });
+    connect(list->header(), &QHeaderView::sectionClicked, this,
+            [this](int column) { LISTVIEWCOLUMNCLICK(column); });
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem*, int) {
         if (OLISTVIEW && !OLISTVIEW->selectedItems().isEmpty())
             SETITIMANDCLOSE();
@@ -304,15 +309,10 @@ bool LVDIALOGWINDOW::hasMethod(std::string_view name) const
 void LVDIALOGWINDOW::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        endDialog(2);
-        return;
+    case Qt::Key_Escape: endDialog(2); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        SETITIMANDCLOSE();
-        return;
-    default:
-        gui::ResourceDialog::keyPressEvent(event);
+    case Qt::Key_Enter: SETITIMANDCLOSE(); return;
+    default: gui::ResourceDialog::keyPressEvent(event);
     }
 }
 
@@ -328,9 +328,9 @@ void LVDIALOGWINDOW::dialogClosing()
     URESULT = GETRESULT();
 }
 
-void ARRAYBROWSER(CUSTOMLISTVIEW& list, const std::vector<ListRow>& rows, const std::vector<ListColumn>& columns,
-                  const IconRule& iconRule, const std::vector<std::string>& largeIcons,
-                  const std::vector<std::string>& smallIcons)
+void ARRAYBROWSER(CUSTOMLISTVIEW& list, const std::vector<ListRow>& rows,
+                  const std::vector<ListColumn>& columns, const IconRule& iconRule,
+                  const std::vector<std::string>& largeIcons, const std::vector<std::string>& smallIcons)
 {
     list.LOADIMAGES(largeIcons, smallIcons);
     if (columns.empty()) {

@@ -65,8 +65,8 @@ public:
     int columnOf(std::string_view symbol) const;
     void addColumn(const ListColumn& column);
 
-    gui::HyperLabel STATUS;         // its name is the sort column's symbol
-    std::uint32_t listStyle = 0;    // the sort direction bits
+    gui::HyperLabel STATUS;       // its name is the sort column's symbol
+    std::uint32_t listStyle = 0;  // the sort direction bits
 
     // The value a list item holds in a column, and its row number (from 1).
     static const dbs::FieldValue& itemValue(const QTreeWidgetItem& item, int column);

@@ -25,6 +25,7 @@ namespace style = gui::style;
 constexpr gui::FontSpec kSansSerifBold{"MS Sans Serif", 8, true, false};
 constexpr gui::Rgb kBlue{0, 0, 255};
 
+// clang-format off
 const ControlSpec kFeedbackControls[] = {
     {.id = 100, .kind = ControlKind::ProgressBar, .name = "PROGRESSBAR", .x = 4, .y = 24, .width = 255, .height = 12},
     {.id = 101, .kind = ControlKind::FixedText, .name = "INFO", .caption = "Fixed Text", .x = 3, .y = 3,
@@ -35,11 +36,17 @@ const ControlSpec kFeedbackControls[] = {
     {.id = 104, .kind = ControlKind::FixedText, .name = "INFO2", .x = 152, .y = 43, .width = 107, .height = 11,
      .style = style::RightAligned},
 };
+// clang-format on
 
-const gui::DialogSpec kFeedbackDialog{
-    .name = "FEEDBACK_DLGPLOX", .caption = "Bitte warten.........", .width = 263, .height = 57,
-    .font = gui::kSansSerifFont, .style = gui::dialog_style::Centred, .controls = kFeedbackControls};
+const gui::DialogSpec kFeedbackDialog{.name = "FEEDBACK_DLGPLOX",
+                                      .caption = "Bitte warten.........",
+                                      .width = 263,
+                                      .height = 57,
+                                      .font = gui::kSansSerifFont,
+                                      .style = gui::dialog_style::Centred,
+                                      .controls = kFeedbackControls};
 
+// clang-format off
 const ControlSpec kWildSeekControls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "TXT_SUCHEN",
      .caption = "Achtung beim Suchen !!!  Dezimalzeichen ist der Punkt  z.B. 123.12)", .x = 17, .y = 84,
@@ -65,25 +72,37 @@ const ControlSpec kWildSeekControls[] = {
     {.id = 109, .kind = ControlKind::PushButton, .name = "HILFE", .caption = "&Hilfe", .x = 231, .y = 120,
      .width = 53, .height = 12},
 };
+// clang-format on
 
-const gui::DialogSpec kWildSeekDialog{
-    .name = "WILDSEEK_DLGPLOX", .caption = "Beliebige Suche", .width = 307, .height = 142, .font = gui::kSansSerifFont,
-    .style = gui::dialog_style::Centred, .controls = kWildSeekControls};
+const gui::DialogSpec kWildSeekDialog{.name = "WILDSEEK_DLGPLOX",
+                                      .caption = "Beliebige Suche",
+                                      .width = 307,
+                                      .height = 142,
+                                      .font = gui::kSansSerifFont,
+                                      .style = gui::dialog_style::Centred,
+                                      .controls = kWildSeekControls};
 
+// clang-format off
 const ControlSpec kHelpControls[] = {
     {.id = 100, .kind = ControlKind::MultiLineEdit, .name = "HILFE", .x = 9, .y = 8, .width = 245, .height = 118,
      .style = style::VerticalScroll},
     {.id = 101, .kind = ControlKind::PushButton, .name = "ENDE", .caption = "B&eenden", .x = 110, .y = 136,
      .width = 54, .height = 12},
 };
+// clang-format on
 
-const gui::DialogSpec kHelpDialog{
-    .name = "HILFEWS", .caption = "Hilfe zur Suche", .width = 263, .height = 156, .font = gui::kSansSerifFont,
-    .style = gui::dialog_style::Centred, .controls = kHelpControls};
+const gui::DialogSpec kHelpDialog{.name = "HILFEWS",
+                                  .caption = "Hilfe zur Suche",
+                                  .width = 263,
+                                  .height = 156,
+                                  .font = gui::kSansSerifFont,
+                                  .style = gui::dialog_style::Centred,
+                                  .controls = kHelpControls};
 
 constexpr std::string_view kHelpText =
     "F\xFCr die Suche nach Begriff 1 oder Begriff 2 verwenden Sie das Zeichen '|' f\xFCr eine Pipe. "
-    "Sie erreichen dieses \xFC" "ber 'Alt Gr'+ '<'.\r\n"
+    "Sie erreichen dieses \xFC"
+    "ber 'Alt Gr'+ '<'.\r\n"
     "Sie k\xF6nnen auch erweitern indem Sie noch mehr Begriffe kombinieren.";
 
 double steadySeconds()
@@ -100,9 +119,18 @@ FEEDBACK_DLG::SecondsClock& clockFunction()
 
 }  // namespace
 
-const gui::DialogSpec& feedbackDialogSpec() { return kFeedbackDialog; }
-const gui::DialogSpec& wildSeekDialogSpec() { return kWildSeekDialog; }
-const gui::DialogSpec& searchHelpDialogSpec() { return kHelpDialog; }
+const gui::DialogSpec& feedbackDialogSpec()
+{
+    return kFeedbackDialog;
+}
+const gui::DialogSpec& wildSeekDialogSpec()
+{
+    return kWildSeekDialog;
+}
+const gui::DialogSpec& searchHelpDialogSpec()
+{
+    return kHelpDialog;
+}
 
 std::string remainingTimeText(double seconds)
 {
@@ -118,7 +146,8 @@ std::string searchTextOfInput(std::string_view input)
     return text;
 }
 
-FEEDBACK_DLGPLOX::FEEDBACK_DLGPLOX(QWidget* owner) : gui::ResourceDialog(kFeedbackDialog, owner, gui::DialogMode::Modeless)
+FEEDBACK_DLGPLOX::FEEDBACK_DLGPLOX(QWidget* owner)
+    : gui::ResourceDialog(kFeedbackDialog, owner, gui::DialogMode::Modeless)
 {
     if (auto* bar = control<QProgressBar>("PROGRESSBAR"))
         bar->setRange(1, 100);
@@ -170,16 +199,28 @@ bool FEEDBACK_DLG::ENABLESHOWREMAINIG(bool show)
     return previous;
 }
 
-std::string FEEDBACK_DLG::MESSAGE() const { return controlText("INFO"); }
+std::string FEEDBACK_DLG::MESSAGE() const
+{
+    return controlText("INFO");
+}
 void FEEDBACK_DLG::MESSAGE(std::string_view text)
 {
     // A label shows a doubled "&" as one, as the search's message relies on.
     if (auto* label = control<QLabel>("INFO"))
         label->setText(gui::withoutMnemonic(gui::toQt(text)));
 }
-std::string FEEDBACK_DLG::INFO() const { return controlText("INFO1"); }
-void FEEDBACK_DLG::INFO(std::string_view text) { setControlText("INFO1", text); }
-std::string FEEDBACK_DLG::remainingText() const { return controlText("INFO2"); }
+std::string FEEDBACK_DLG::INFO() const
+{
+    return controlText("INFO1");
+}
+void FEEDBACK_DLG::INFO(std::string_view text)
+{
+    setControlText("INFO1", text);
+}
+std::string FEEDBACK_DLG::remainingText() const
+{
+    return controlText("INFO2");
+}
 
 int FEEDBACK_DLG::barValue() const
 {
@@ -267,9 +308,9 @@ void FEEDBACK_DLG::reject()
         PSHCANCEL();
 }
 
-WILDSEEK_DLGPLOX::WILDSEEK_DLGPLOX(QWidget* owner) : gui::ResourceDialog(kWildSeekDialog, owner, gui::DialogMode::Modal)
-{
-}
+WILDSEEK_DLGPLOX::WILDSEEK_DLGPLOX(QWidget* owner)
+    : gui::ResourceDialog(kWildSeekDialog, owner, gui::DialogMode::Modal)
+{}
 
 WILDSEEK_DLG::WILDSEEK_DLG(QWidget* owner) : WILDSEEK_DLGPLOX(owner) {}
 

@@ -9,6 +9,7 @@ namespace {
 using gui::ControlKind;
 namespace style = gui::style;
 
+// clang-format off
 const gui::ControlSpec kSuchDialogControls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "PREFIX", .caption = "V", .x = 20, .y = 16, .width = 8,
      .height = 12},
@@ -22,12 +23,18 @@ const gui::ControlSpec kSuchDialogControls[] = {
     {.id = 105, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "&OK", .x = 31, .y = 44,
      .width = 53, .height = 13},
 };
+// clang-format on
 
-const gui::DialogSpec kSuchDialogForm{.name = "_SuchDialog", .caption = "Bitte Ihren Suchbegriff", .x = 108,
-                                      .y = 25, .width = 194, .height = 69,
+const gui::DialogSpec kSuchDialogForm{.name = "_SuchDialog",
+                                      .caption = "Bitte Ihren Suchbegriff",
+                                      .x = 108,
+                                      .y = 25,
+                                      .width = 194,
+                                      .height = 69,
                                       .font = gui::kShellDlgFont,
                                       .controls = kSuchDialogControls};
 
+// clang-format off
 const gui::ControlSpec kSuchenControls[] = {
     {.id = 100, .kind = ControlKind::Edit, .name = "EINGABE", .x = 10, .y = 5, .width = 155, .height = 12},
     {.id = 101, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "OK",
@@ -35,9 +42,15 @@ const gui::ControlSpec kSuchenControls[] = {
     {.id = 102, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "&Abbruch",
      .tooltip = "Auswahl verwerfen und Eingabe beenden", .x = 116, .y = 32, .width = 53, .height = 12},
 };
+// clang-format on
 
-const gui::DialogSpec kSuchenForm{.name = "Suchen", .caption = "Bitte Suchbegriff", .x = 98, .y = 23,
-                                  .width = 183, .height = 54, .font = {"MS Sans Serif", 8, false, false},
+const gui::DialogSpec kSuchenForm{.name = "Suchen",
+                                  .caption = "Bitte Suchbegriff",
+                                  .x = 98,
+                                  .y = 23,
+                                  .width = 183,
+                                  .height = 54,
+                                  .font = {"MS Sans Serif", 8, false, false},
                                   .controls = kSuchenControls};
 
 }  // namespace
@@ -58,7 +71,6 @@ const gui::MethodTable<SUCHDLG>& SUCHDLG::methods()
     static const gui::MethodTable<SUCHDLG> table{{"ABBRUCH", &SUCHDLG::ABBRUCH}, {"OK", &SUCHDLG::OK}};
     return table;
 }
-
 
 void SUCHDLG::ABBRUCH()
 {
@@ -86,7 +98,6 @@ const gui::MethodTable<SUCHEN>& SUCHEN::methods()
     static const gui::MethodTable<SUCHEN> table{{"OK", &SUCHEN::OK}, {"ABBRUCH", &SUCHEN::ABBRUCH}};
     return table;
 }
-
 
 void SUCHEN::OK()
 {

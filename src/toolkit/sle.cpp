@@ -19,8 +19,8 @@ BeepHook& beepHook()
 
 bool takesTabFocus(const QWidget* widget, const QWidget* scope)
 {
-    return widget->isEnabled() && widget->isVisible() && !widget->focusProxy()
-           && (widget->focusPolicy() & Qt::TabFocus) && scope->isAncestorOf(widget);
+    return widget->isEnabled() && widget->isVisible() && !widget->focusProxy() &&
+           (widget->focusPolicy() & Qt::TabFocus) && scope->isAncestorOf(widget);
 }
 
 bool plainKey(const QKeyEvent* event)
@@ -70,8 +70,7 @@ void moveFocusWithin(QWidget* scope, QWidget* from, bool forward)
 
 KeySchemeEdit::KeySchemeEdit(QWidget* focusScope, EditOwner* owner, const KeyScheme& scheme)
     : QLineEdit(focusScope), scope_(focusScope), owner_(owner), scheme_(scheme)
-{
-}
+{}
 
 QWidget* KeySchemeEdit::ownerWindow() const
 {
@@ -105,9 +104,8 @@ void KeySchemeEdit::postFocusMove(bool forward)
 {
     QPointer<QWidget> scope = scope_;
     QPointer<QWidget> self = this;
-    gui::postCommand(scope_ ? static_cast<QObject*>(scope_) : this, [scope, self, forward] {
-        moveFocusWithin(scope, self, forward);
-    });
+    gui::postCommand(scope_ ? static_cast<QObject*>(scope_) : this,
+                     [scope, self, forward] { moveFocusWithin(scope, self, forward); });
 }
 
 bool KeySchemeEdit::NEXTCONTROL()
@@ -196,9 +194,9 @@ void KeySchemeEdit::mousePressEvent(QMouseEvent* event)
 {
     if (scheme_.rightClickToOwner && event->button() == Qt::RightButton && ownerWindow()) {
         QCoreApplication::postEvent(
-            ownerWindow(), new QMouseEvent(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
-                                           event->globalPosition(), event->button(), event->buttons(),
-                                           event->modifiers()));
+            ownerWindow(),
+            new QMouseEvent(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
+                            event->globalPosition(), event->button(), event->buttons(), event->modifiers()));
     }
     QLineEdit::mousePressEvent(event);
 }
@@ -249,8 +247,7 @@ DWSLE::DWSLE(QWidget* formSurface, EditOwner* owner) : KeySchemeEdit(formSurface
 DWSLE1::DWSLE1(QWidget* formSurface, EditOwner* owner) : KeySchemeEdit(formSurface, owner, KeyScheme{}) {}
 DWCOMBOSLE::DWCOMBOSLE(QWidget* formSurface, EditOwner* owner)
     : KeySchemeEdit(formSurface, owner, comboScheme())
-{
-}
+{}
 ERGSLE::ERGSLE(QWidget* formSurface, EditOwner* owner) : KeySchemeEdit(formSurface, owner, ergScheme()) {}
 
 }  // namespace velm::toolkit

@@ -37,8 +37,7 @@ std::string& sharedCaption()
 
 MaskedEdit::MaskedEdit(QWidget* focusScope, EditOwner* owner, const KeyScheme& scheme, EditMask mask)
     : KeySchemeEdit(focusScope, owner, scheme), mask_(std::move(mask))
-{
-}
+{}
 
 MaskState MaskedEdit::state() const
 {
@@ -171,8 +170,7 @@ void SLETIME2::FOCUSCHANGE(bool)
 
 PictureEdit::PictureEdit(QWidget* focusScope, EditOwner* owner, bool padText)
     : MaskedEdit(focusScope, owner, pictureScheme(), EditMask::picture("", padText)), padText_(padText)
-{
-}
+{}
 
 PictureEdit& PictureEdit::PICTURE(std::string_view picture)
 {

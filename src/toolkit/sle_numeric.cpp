@@ -45,8 +45,7 @@ std::string normalisedNumberText(std::string_view text)
 NumericEdit::NumericEdit(QWidget* focusScope, EditOwner* owner, const KeyScheme& scheme,
                          std::string_view acceptedCharacters)
     : KeySchemeEdit(focusScope, owner, scheme), accepted_(acceptedCharacters)
-{
-}
+{}
 
 bool NumericEdit::filterEditingKey(QKeyEvent* event)
 {
@@ -64,19 +63,16 @@ bool NumericEdit::filterEditingKey(QKeyEvent* event)
 
 SLENUMERIC::SLENUMERIC(QWidget* focusScope, EditOwner* owner)
     : NumericEdit(focusScope, owner, numericScheme(true, false), kDigitsAndSeparators)
-{
-}
+{}
 
 DWSLENUMERIC::DWSLENUMERIC(QWidget* formSurface, EditOwner* owner)
     : NumericEdit(formSurface, owner, numericScheme(false, false), kDigitsAndSeparators)
-{
-}
+{}
 
 GradeEdit::GradeEdit(QWidget* focusScope, EditOwner* owner, const KeyScheme& scheme,
                      std::string_view acceptedCharacters, bool acceptsNegative)
     : NumericEdit(focusScope, owner, scheme, acceptedCharacters), acceptsNegative_(acceptsNegative)
-{
-}
+{}
 
 void GradeEdit::markOutOfRange()
 {
@@ -128,18 +124,15 @@ void GradeEdit::PREVIOUSCONTROL()
 
 WNSLENUMERIC::WNSLENUMERIC(QWidget* focusScope, EditOwner* owner)
     : GradeEdit(focusScope, owner, numericScheme(true, true), kSignedDigits, true)
-{
-}
+{}
 
 DWWNSLENUMERIC::DWWNSLENUMERIC(QWidget* formSurface, EditOwner* owner)
     : GradeEdit(formSurface, owner, numericScheme(true, true), kDigitsAndSeparators, false)
-{
-}
+{}
 
 DWWNSLENUMERICVELM::DWWNSLENUMERICVELM(QWidget* formSurface, EditOwner* owner)
     : GradeEdit(formSurface, owner, numericScheme(true, true, true), kDigitsAndSeparators, false)
-{
-}
+{}
 
 std::string DWWNSLENUMERICVELM::CHECKFALSCHEEINGABE(std::string_view text)
 {

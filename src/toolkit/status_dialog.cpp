@@ -9,8 +9,7 @@ namespace velm::toolkit {
 
 StatusDialog::StatusDialog(const gui::DialogSpec& spec, QWidget* owner)
     : ResourceDialog(spec, owner, gui::DialogMode::Modeless)
-{
-}
+{}
 
 void StatusDialog::SHOW()
 {

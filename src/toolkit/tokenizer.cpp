@@ -123,8 +123,7 @@ std::uint32_t TOKENINIT::TOKENCOUNT() const
     return count;
 }
 
-std::string TOKENINIT::TOKEN(std::optional<std::string_view> text,
-                             std::optional<std::string_view> separators,
+std::string TOKENINIT::TOKEN(std::optional<std::string_view> text, std::optional<std::string_view> separators,
                              std::optional<std::int64_t> n, std::optional<bool> skipEmptyTokens)
 {
     const TOKENINIT saved = *this;
@@ -185,9 +184,15 @@ std::string TOKENINIT::rebuild(std::optional<std::int64_t> n, bool upper)
     return result;
 }
 
-std::string TOKENINIT::TOKENUPPER(std::optional<std::int64_t> n) { return rebuild(n, true); }
+std::string TOKENINIT::TOKENUPPER(std::optional<std::int64_t> n)
+{
+    return rebuild(n, true);
+}
 
-std::string TOKENINIT::TOKENLOWER(std::optional<std::int64_t> n) { return rebuild(n, false); }
+std::string TOKENINIT::TOKENLOWER(std::optional<std::int64_t> n)
+{
+    return rebuild(n, false);
+}
 
 TOKENINIT& TOKENINIT::DESTROY()
 {

@@ -10,7 +10,8 @@ namespace {
 // replaced.
 class TypingLimit : public QObject {
 public:
-    TypingLimit(QLineEdit* edit, int limit) : QObject(edit), edit_(edit), limit_(limit), current_(edit->text())
+    TypingLimit(QLineEdit* edit, int limit)
+        : QObject(edit), edit_(edit), limit_(limit), current_(edit->text())
     {
         // The text before a user's edit is the last one seen, whichever of the two
         // signals of that edit comes first.

@@ -10,7 +10,7 @@ using gui::ControlKind;
 namespace style = gui::style;
 namespace dialog_style = gui::dialog_style;
 
-
+// clang-format off
 const gui::ControlSpec kWarte1Controls[] = {
     {.id = 100, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bruch", .x = 188, .y = 40,
      .width = 62, .height = 12, .style = style::HyperLabelTip, .description = "Funktion abbrechen"},
@@ -22,21 +22,36 @@ const gui::ControlSpec kWarte1Controls[] = {
     {.id = 103, .kind = ControlKind::ProgressBar, .name = "PROGRESSBAR1", .x = 12, .y = 4, .width = 235,
      .height = 7, .background = gui::Rgb{255, 255, 255}},
 };
+// clang-format on
 
-constexpr std::string_view kWarte1Caption = "Datenbank\xfc" "berpr\xfc" "fung";
+constexpr std::string_view kWarte1Caption =
+    "Datenbank\xfc"
+    "berpr\xfc"
+    "fung";
 
-const gui::DialogSpec kWarte1Form{.name = "Warte1", .caption = kWarte1Caption, .width = 263, .height = 63,
+const gui::DialogSpec kWarte1Form{.name = "Warte1",
+                                  .caption = kWarte1Caption,
+                                  .width = 263,
+                                  .height = 63,
                                   .font = gui::kShellDlgFont,
                                   .style = dialog_style::Centred | dialog_style::NoCloseBox,
                                   .controls = kWarte1Controls};
 
+// clang-format off
 const gui::ControlSpec kWarteControls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "TEXT1", .caption = "Fixed Text", .x = 12, .y = 14,
      .width = 227, .height = 28, .font = {"MS Sans Serif", 10, true, false}, .style = style::Centred},
 };
+// clang-format on
 
-const gui::DialogSpec kWarteForm{.name = "Warte", .caption = "Information", .x = 106, .y = 70, .width = 263,
-                                 .height = 50, .font = gui::kShellDlgFont, .controls = kWarteControls};
+const gui::DialogSpec kWarteForm{.name = "Warte",
+                                 .caption = "Information",
+                                 .x = 106,
+                                 .y = 70,
+                                 .width = 263,
+                                 .height = 50,
+                                 .font = gui::kShellDlgFont,
+                                 .controls = kWarteControls};
 
 }  // namespace
 
@@ -54,7 +69,6 @@ const gui::MethodTable<WARTE1>& WARTE1::methods()
     static const gui::MethodTable<WARTE1> table{{"ABBRUCH", &WARTE1::ABBRUCH}};
     return table;
 }
-
 
 void WARTE1::ABBRUCH()
 {

@@ -38,7 +38,8 @@ bool scopeIsSet(const dbs::DbServer& server)
     if (server.ORDERNUMBER() <= 0)
         return false;
     auto isOpen = [](const dbs::FieldValue& bound) { return std::holds_alternative<std::monostate>(bound); };
-    return !isOpen(server.scopeBound(dbs::ScopeSide::Top)) || !isOpen(server.scopeBound(dbs::ScopeSide::Bottom));
+    return !isOpen(server.scopeBound(dbs::ScopeSide::Top)) ||
+           !isOpen(server.scopeBound(dbs::ScopeSide::Bottom));
 }
 
 // Puts the server back on the final position and resumes its notifications on every way
@@ -152,7 +153,9 @@ std::vector<std::uint32_t> WILDSEEK(dbs::DbServer& server, std::string_view sear
     if (count >= kWildSeekDialogThreshold) {
         const std::string message = replaceAll(replaceAll(searchText, '&', " && "), '|', " | ");
         dialog.reset(new FEEDBACK_DLG(owner, message,
-                                      "Pr\xFC" "fe " + std::to_string(count) + " S\xE4tze..."));
+                                      "Pr\xFC"
+                                      "fe " +
+                                          std::to_string(count) + " S\xE4tze..."));
         dialog->SETUP(scoped ? count : count / kRecordsPerRead);
         dialog->ENABLECANCEL(true);
         dialog->ENABLESHOWREMAINIG(true);

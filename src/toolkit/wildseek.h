@@ -23,7 +23,7 @@ class QWidget;
 namespace velm::dbs {
 class DbServer;
 struct FieldInfo;
-}
+}  // namespace velm::dbs
 
 namespace velm::toolkit {
 

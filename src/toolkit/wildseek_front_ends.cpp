@@ -29,10 +29,12 @@ std::string fieldCaption(std::string_view fieldName)
     return std::string(1, fieldName.front()) + rt::Lower(fieldName.substr(1));
 }
 
-WildSeekFrontEnd::WildSeekFrontEnd(int widthLimit, QWidget* parent) : QWidget(parent), widthLimit_(widthLimit) {}
+WildSeekFrontEnd::WildSeekFrontEnd(int widthLimit, QWidget* parent) : QWidget(parent), widthLimit_(widthLimit)
+{}
 
 std::vector<std::uint32_t> WildSeekFrontEnd::WILDSEEK(const std::optional<std::vector<std::string>>& fields,
-                                                      dbs::DbServer* server, std::optional<std::string_view> searchText)
+                                                      dbs::DbServer* server,
+                                                      std::optional<std::string_view> searchText)
 {
     return search(fields, server, searchText, true);
 }
@@ -125,13 +127,15 @@ std::vector<ListRow> WildSeekFrontEnd::WILDSEEKMAKERECORDLIST(dbs::DbServer& ser
     return rows;
 }
 
-ListRow WildSeekFrontEnd::WILDSEEKBUILDRECORDARRAY(const dbs::DbServer& server, const std::vector<std::string>& fields)
+ListRow WildSeekFrontEnd::WILDSEEKBUILDRECORDARRAY(const dbs::DbServer& server,
+                                                   const std::vector<std::string>& fields)
 {
     ListRow row;
     row.reserve(fields.size() + 1);
     for (const std::string& symbol : fields)
         row.push_back(server.FIELDGET(symbol));
-    row.emplace_back(static_cast<double>(server.RECNO()));  // in place: moving a temporary variant trips a false GCC warning
+    row.emplace_back(static_cast<double>(
+        server.RECNO()));  // in place: moving a temporary variant trips a false GCC warning
     return row;
 }
 
@@ -146,7 +150,6 @@ std::vector<std::uint32_t> WILDSEEKDATAWINDOW::WILDSEEK(const std::optional<std:
 
 WILDSEEKDATADIALOG::WILDSEEKDATADIALOG(dbs::DbServer* attachedServer, QWidget* parent)
     : WildSeekFrontEnd(15, parent), server_(attachedServer)
-{
-}
+{}
 
 }  // namespace velm::toolkit

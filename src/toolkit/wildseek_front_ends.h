@@ -33,7 +33,8 @@ public:
     void WILDSEEKLASTVIEW();
     std::vector<ListRow> WILDSEEKMAKERECORDLIST(dbs::DbServer& server, const std::vector<std::uint32_t>& hits,
                                                 const std::vector<std::string>& fields);
-    static ListRow WILDSEEKBUILDRECORDARRAY(const dbs::DbServer& server, const std::vector<std::string>& fields);
+    static ListRow WILDSEEKBUILDRECORDARRAY(const dbs::DbServer& server,
+                                            const std::vector<std::string>& fields);
 
     dbs::DbServer* OSEEKSERVER = nullptr;
     std::vector<std::uint32_t> _ALASTWILDSEEKSRECNO;
@@ -46,8 +47,9 @@ public:
 
 protected:
     WildSeekFrontEnd(int widthLimit, QWidget* parent);
-    std::vector<std::uint32_t> search(const std::optional<std::vector<std::string>>& fields, dbs::DbServer* server,
-                                      std::optional<std::string_view> searchText, bool show);
+    std::vector<std::uint32_t> search(const std::optional<std::vector<std::string>>& fields,
+                                      dbs::DbServer* server, std::optional<std::string_view> searchText,
+                                      bool show);
     virtual dbs::DbServer* defaultServer() const { return nullptr; }
 
 private:

@@ -22,8 +22,7 @@ bool staysEnabled(QWidget* child)
                kind == gui::ControlKind::ListView;
     }
     return qobject_cast<QLabel*>(child) || qobject_cast<QTabWidget*>(child) ||
-           qobject_cast<QTreeView*>(child) || qobject_cast<QMenu*>(child) ||
-           qobject_cast<QMenuBar*>(child);
+           qobject_cast<QTreeView*>(child) || qobject_cast<QMenu*>(child) || qobject_cast<QMenuBar*>(child);
 }
 
 }  // namespace

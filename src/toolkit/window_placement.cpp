@@ -15,15 +15,15 @@ namespace {
 
 // The eleven stored fields, in the order they are written.
 constexpr std::string_view kFieldNames[] = {
-    "length",    "flags",     "showcmd",       "ptMinPosx",    "ptMinPosy",      "ptMaxPosx",
+    "length",    "flags",         "showcmd",      "ptMinPosx",      "ptMinPosy",       "ptMaxPosx",
     "ptMaxPosy", "rcNormPosLeft", "rcNormPosTop", "rcNormPosRight", "rcNormPosBottom",
 };
 using FieldValues = std::array<std::int64_t, std::size(kFieldNames)>;
 
 FieldValues fieldsOf(const WindowPlacementRecord& r)
 {
-    return {r.length, r.flags, r.showCmd, r.ptMinPosX, r.ptMinPosY, r.ptMaxPosX,
-            r.ptMaxPosY, r.left, r.top, r.right, r.bottom};
+    return {r.length,    r.flags, r.showCmd, r.ptMinPosX, r.ptMinPosY, r.ptMaxPosX,
+            r.ptMaxPosY, r.left,  r.top,     r.right,     r.bottom};
 }
 
 // Unsigned fields keep the low 32 bits, signed ones read as 32-bit signed numbers.
@@ -31,7 +31,8 @@ WindowPlacementRecord recordOf(const FieldValues& v)
 {
     auto u = [](std::int64_t x) { return static_cast<std::uint32_t>(x); };
     auto i = [](std::int64_t x) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(x)); };
-    return {u(v[0]), u(v[1]), u(v[2]), i(v[3]), i(v[4]), i(v[5]), i(v[6]), i(v[7]), i(v[8]), i(v[9]), i(v[10])};
+    return {u(v[0]), u(v[1]), u(v[2]), i(v[3]), i(v[4]), i(v[5]),
+            i(v[6]), i(v[7]), i(v[8]), i(v[9]), i(v[10])};
 }
 
 constexpr std::string_view kSetValue = "Set";
@@ -55,12 +56,14 @@ std::int64_t numericValue(std::string_view text)
 class PlacementKey {
 public:
     explicit PlacementKey(const QWidget& window, std::string_view className)
-        : path_(std::string(kWindowPlacementKey)
-                + (className.empty() ? windowClassName(window) : std::string(className)))
-    {
-    }
+        : path_(std::string(kWindowPlacementKey) +
+                (className.empty() ? windowClassName(window) : std::string(className)))
+    {}
 
-    std::int64_t read(std::string_view valueName) { return numericValue(registry_.GETSTRING(path_, valueName)); }
+    std::int64_t read(std::string_view valueName)
+    {
+        return numericValue(registry_.GETSTRING(path_, valueName));
+    }
     void write(std::string_view valueName, std::int64_t value)
     {
         registry_.WRITESTRING(path_, valueName, std::to_string(value));
@@ -152,11 +155,8 @@ void applyWindowPlacement(QWidget& window, const WindowPlacementRecord& placemen
     case 7:  // SW_SHOWMINNOACTIVE
         window.setWindowState(window.windowState() | Qt::WindowMinimized);
         break;
-    case kSwShowMaximized:
-        window.setWindowState(window.windowState() | Qt::WindowMaximized);
-        break;
-    default:
-        break;
+    case kSwShowMaximized: window.setWindowState(window.windowState() | Qt::WindowMaximized); break;
+    default: break;
     }
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 using gui::ControlKind;
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 100, .kind = ControlKind::Custom, .name = "ABT1", .x = 6, .y = 10, .width = 136, .height = 108},
     {.id = 101, .kind = ControlKind::Custom, .name = "ABT2", .x = 144, .y = 10, .width = 136, .height = 108},
@@ -35,19 +36,29 @@ const gui::ControlSpec kControls[] = {
     {.id = 113, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "Ab&bruch", .x = 220, .y = 248,
      .width = 53, .height = 16},
 };
+// clang-format on
 
-const gui::DialogSpec kForm{.name = "_ERGTELEIST", .caption = "Teilung nach Leistung", .x = 12, .y = 22,
-                            .width = 420, .height = 271, .font = gui::kShellDlgFont, .controls = kControls};
+const gui::DialogSpec kForm{.name = "_ERGTELEIST",
+                            .caption = "Teilung nach Leistung",
+                            .x = 12,
+                            .y = 22,
+                            .width = 420,
+                            .height = 271,
+                            .font = gui::kShellDlgFont,
+                            .controls = kControls};
 
-const std::vector<dbs::FieldInfo> kColumns = {{"Platz", 'C', 3, 0}, {"KoNr", 'C', 4, 0}, {"Pferd", 'C', 33, 0}};
+const std::vector<dbs::FieldInfo> kColumns = {
+    {"Platz", 'C', 3, 0}, {"KoNr", 'C', 4, 0}, {"Pferd", 'C', 33, 0}};
 
 const std::vector<gui::ColumnSpec>& gridColumns()
 {
+    // clang-format off
     static const std::vector<gui::ColumnSpec> columns = {
         {.field = "Platz", .caption = "Pl.", .width = 4, .align = gui::ColumnAlign::Right},
         {.field = "KoNr", .caption = "KoNr.", .width = 5},
         {.field = "Pferd", .caption = "Pf./Gesp.", .width = 24},
     };
+    // clang-format on
     return columns;
 }
 
@@ -71,7 +82,8 @@ std::optional<std::string> askWithSearchDialog(QWidget* owner)
 
 const gui::MethodTable<ERGTELEIST>& methods()
 {
-    static const gui::MethodTable<ERGTELEIST> table{{"DRUCK", &ERGTELEIST::DRUCK}, {"ABBRUCH", &ERGTELEIST::ABBRUCH}};
+    static const gui::MethodTable<ERGTELEIST> table{{"DRUCK", &ERGTELEIST::DRUCK},
+                                                    {"ABBRUCH", &ERGTELEIST::ABBRUCH}};
     return table;
 }
 

@@ -27,6 +27,7 @@ constexpr std::string_view kPayersTag = "NAM";
 // The payers list NENNER: the record's kind, name, the Kwet mark and a returned debit.
 const std::vector<gui::ColumnSpec>& payerColumns()
 {
+    // clang-format off
     static const std::vector<gui::ColumnSpec> columns{
         {.field = "BUCHART", .caption = "St", .width = 4, .readOnly = true},
         {.field = "NAME", .caption = "Nenner", .width = 35, .readOnly = true},
@@ -40,6 +41,7 @@ const std::vector<gui::ColumnSpec>& payerColumns()
              return rt::Decimal::leadingNumber(value).sign() > 0 ? rt::AllTrim(value) : std::string();
          }},
     };
+    // clang-format on
     return columns;
 }
 
@@ -67,7 +69,8 @@ GELDERFASSUNG::GELDERFASSUNG(FeeCaptureHost& host, QWidget* parent) : gui::DataW
         toolkit::STOPBOX(prepared.error());
         return;
     }
-    payments_ = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("SCHECK"), tables);
+    payments_ =
+        std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("SCHECK"), tables);
     if (!payments_->isOpen()) {
         toolkit::STOPBOX(payments_->STATUS());
         payments_.reset();

@@ -33,22 +33,46 @@ std::vector<gui::ControlSpec> editControls(std::initializer_list<EditField> fiel
     std::vector<gui::ControlSpec> controls;
     int id = 100, y = 6;
     for (const EditField& f : fields) {
-        controls.push_back({.id = id++, .kind = ControlKind::FixedText, .caption = f.label, .x = 6, .y = y + 2,
-                            .width = 110, .height = 9});
-        controls.push_back({.id = id++, .kind = ControlKind::Edit, .name = f.name, .x = 120, .y = y, .width = 90,
+        controls.push_back({.id = id++,
+                            .kind = ControlKind::FixedText,
+                            .caption = f.label,
+                            .x = 6,
+                            .y = y + 2,
+                            .width = 110,
+                            .height = 9});
+        controls.push_back({.id = id++,
+                            .kind = ControlKind::Edit,
+                            .name = f.name,
+                            .x = 120,
+                            .y = y,
+                            .width = 90,
                             .height = 12});
         y += 15;
     }
-    controls.push_back({.id = id++, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "&OK", .x = 40,
-                        .y = y + 4, .width = 53, .height = 14});
-    controls.push_back({.id = id++, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "Ab&bruch",
-                        .x = 120, .y = y + 4, .width = 53, .height = 14});
+    controls.push_back({.id = id++,
+                        .kind = ControlKind::DefaultButton,
+                        .name = "OK",
+                        .caption = "&OK",
+                        .x = 40,
+                        .y = y + 4,
+                        .width = 53,
+                        .height = 14});
+    controls.push_back({.id = id++,
+                        .kind = ControlKind::PushButton,
+                        .name = "ABBRUCH",
+                        .caption = "Ab&bruch",
+                        .x = 120,
+                        .y = y + 4,
+                        .width = 53,
+                        .height = 14});
     return controls;
 }
 
 class EditForm : public gui::ResourceDialog {
 public:
-    EditForm(const gui::DialogSpec& spec, QWidget* owner) : ResourceDialog(spec, owner, gui::DialogMode::Modal) {}
+    EditForm(const gui::DialogSpec& spec, QWidget* owner)
+        : ResourceDialog(spec, owner, gui::DialogMode::Modal)
+    {}
     void set(std::string_view name, std::string_view value) { setControlText(name, value); }
     std::string get(std::string_view name) const { return rt::AllTrim(controlText(name)); }
     bool callMethod(std::string_view name) override
@@ -63,23 +87,34 @@ public:
     }
     bool hasMethod(std::string_view name) const override
     {
-        return gui::sameSymbol(name, "OK") || gui::sameSymbol(name, "ABBRUCH") || ResourceDialog::hasMethod(name);
+        return gui::sameSymbol(name, "OK") || gui::sameSymbol(name, "ABBRUCH") ||
+               ResourceDialog::hasMethod(name);
     }
 };
 
 gui::DialogSpec formSpec(const char* name, const char* caption, const std::vector<gui::ControlSpec>& controls)
 {
     const int rows = static_cast<int>(controls.size() - 2) / 2;
-    return {.name = name, .caption = caption, .x = 40, .y = 30, .width = 220, .height = 6 + rows * 15 + 26,
-            .font = gui::kShellDlgFont, .controls = controls};
+    return {.name = name,
+            .caption = caption,
+            .x = 40,
+            .y = 30,
+            .width = 220,
+            .height = 6 + rows * 15 + 26,
+            .font = gui::kShellDlgFont,
+            .controls = controls};
 }
 
-std::unique_ptr<data::tournament::TournamentServer> openTable(const char* className, const data::DataHost& host)
+std::unique_ptr<data::tournament::TournamentServer> openTable(const char* className,
+                                                              const data::DataHost& host)
 {
-    auto server = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable(className), host);
+    auto server =
+        std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable(className), host);
     if (!server->isOpen()) {
-        toolkit::STOPBOX("Die Tabelle " + std::string(className) + " kann nicht ge\xF6" "ffnet werden.\r\n"
-                         + server->STATUS());
+        toolkit::STOPBOX("Die Tabelle " + std::string(className) +
+                         " kann nicht ge\xF6"
+                         "ffnet werden.\r\n" +
+                         server->STATUS());
         return nullptr;
     }
     return server;
@@ -100,7 +135,9 @@ std::optional<Competition> askCompetition(QWidget* owner, const char* caption)
     const std::string typed = rt::Upper(rt::AllTrim(dialog.CSUCHE));
     const double number = rt::Val(typed);
     if (!(number >= 1 && number <= 99)) {
-        toolkit::STOPBOX("Bitte eine Pr\xFC" "fungsnummer von 1 bis 99 eingeben.");
+        toolkit::STOPBOX(
+            "Bitte eine Pr\xFC"
+            "fungsnummer von 1 bis 99 eingeben.");
         return std::nullopt;
     }
     const char last = typed.back();
@@ -143,7 +180,9 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     const std::string eventKey = eventKeyOr(host);
     if (eventKey.empty())
         return;
-    const auto competition = askCompetition(owner, "Ergebnisse berechnen: Pr\xFC" "fung");
+    const auto competition = askCompetition(owner,
+                                            "Ergebnisse berechnen: Pr\xFC"
+                                            "fung");
     if (!competition)
         return;
     auto pr = openTable("PR", host);
@@ -152,20 +191,34 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
         return;
     const std::string key = eventKey + competition->number + competition->division;
     if (!pr->SEEK(dbs::FieldValue(key))) {
-        toolkit::STOPBOX("Die Pr\xFC" "fung " + competition->number + competition->division + " gibt es nicht.");
+        toolkit::STOPBOX(
+            "Die Pr\xFC"
+            "fung " +
+            competition->number + competition->division + " gibt es nicht.");
         return;
     }
     pr1->SEEK(dbs::FieldValue(key));
     auto text = [](dbs::DbServer& t, const char* f) { return rt::AllTrim(dbs::asText(t.FIELDGET(f))); };
 
     static const std::vector<gui::ControlSpec> controls = editControls({
-        {"FEHLERZEITYN", "Fehler, dann Zeit (J/N)"}, {"ANZUM", "Anzahl Uml\xE4" "ufe"},
-        {"STECHYN", "Stechen (J/N)"},              {"ANZSTECH", "Anzahl Stechen"},
-        {"SPEZIAL", "Sonderart (0-10)"},           {"ZEIT1", "Erlaubte Zeit Umlauf 1"},
-        {"ZEIT2", "Erlaubte Zeit Umlauf 2"},       {"STECHZEIT1", "Erlaubte Zeit Stechen 1"},
-        {"STECHZEIT2", "Erlaubte Zeit Stechen 2"}, {"STECHZEIT3", "Erlaubte Zeit Stechen 3"},
-        {"ZEITPUNKTE", "Zeitfehler je Sekunde"},   {"STECHPUNKTE", "Zeitfehler je Sek. Stechen"},
-        {"MAEI", "Mannschaft (M)"},                {"STREICH", "Mannschaftsgr\xF6\xDF" "e"},
+        {"FEHLERZEITYN", "Fehler, dann Zeit (J/N)"},
+        {"ANZUM",
+         "Anzahl Uml\xE4"
+         "ufe"},
+        {"STECHYN", "Stechen (J/N)"},
+        {"ANZSTECH", "Anzahl Stechen"},
+        {"SPEZIAL", "Sonderart (0-10)"},
+        {"ZEIT1", "Erlaubte Zeit Umlauf 1"},
+        {"ZEIT2", "Erlaubte Zeit Umlauf 2"},
+        {"STECHZEIT1", "Erlaubte Zeit Stechen 1"},
+        {"STECHZEIT2", "Erlaubte Zeit Stechen 2"},
+        {"STECHZEIT3", "Erlaubte Zeit Stechen 3"},
+        {"ZEITPUNKTE", "Zeitfehler je Sekunde"},
+        {"STECHPUNKTE", "Zeitfehler je Sek. Stechen"},
+        {"MAEI", "Mannschaft (M)"},
+        {"STREICH",
+         "Mannschaftsgr\xF6\xDF"
+         "e"},
     });
     static const gui::DialogSpec spec = formSpec("_ERGBERECHNEN", "Ergebnisse berechnen", controls);
     EditForm form(spec, owner);
@@ -210,7 +263,8 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
 
     BoxSink sink;
     results::SPRINGERGEBNIS result(settings, *starters, sink, [&host] {
-        auto table = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("MSERGEBNIS"), host);
+        auto table = std::make_unique<data::tournament::TournamentServer>(
+            *data::tournament::findTable("MSERGEBNIS"), host);
         return std::unique_ptr<dbs::DbServer>(std::move(table));
     });
     int stored = 0, skipped = 0;
@@ -229,8 +283,8 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     }
     std::string message = "Ergebnisse von " + std::to_string(stored) + " Startern berechnet.";
     if (skipped > 0)
-        message += "\r\n" + std::to_string(skipped)
-                   + " Starter werden gerade an einer anderen Station bearbeitet und wurden nicht berechnet.";
+        message += "\r\n" + std::to_string(skipped) +
+                   " Starter werden gerade an einer anderen Station bearbeitet und wurden nicht berechnet.";
     toolkit::INFOBOX(message);
 }
 
@@ -239,7 +293,9 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
     const std::string eventKey = eventKeyOr(host);
     if (eventKey.empty())
         return;
-    const auto competition = askCompetition(owner, "Teilung nach Leistung: Pr\xFC" "fung");
+    const auto competition = askCompetition(owner,
+                                            "Teilung nach Leistung: Pr\xFC"
+                                            "fung");
     if (!competition)
         return;
     toolkit::SUCHDLG count(owner);
@@ -280,7 +336,9 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
         }
     }
     if (ranked.ARECNO0.size() < static_cast<std::size_t>(ranked.NABTLEIST)) {
-        toolkit::INFOBOX("Die Pr\xFC" "fung hat weniger Starter mit Ergebnis als Abteilungen.");
+        toolkit::INFOBOX(
+            "Die Pr\xFC"
+            "fung hat weniger Starter mit Ergebnis als Abteilungen.");
         return;
     }
     // Only this competition's starters are presented when the division is stored.
@@ -314,13 +372,14 @@ void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const std::strin
     tables["RT"]->SETORDER(2);
     tables["PF"]->SETORDER(1);
     ExportBoxes boxes;
-    exchange::GENXML writer({*tables["VA"], *tables["PR"], *tables["PR1"], *tables["VAPR"], *tables["RT"],
-                             *tables["PF"], *tables["MSSTAMM"],
-                             [&host] {
-                                 return std::unique_ptr<dbs::DbServer>(std::make_unique<data::tournament::TournamentServer>(
-                                     *data::tournament::findTable("MSERGEBNIS"), host));
-                             }},
-                            boxes);
+    exchange::GENXML writer(
+        {*tables["VA"], *tables["PR"], *tables["PR1"], *tables["VAPR"], *tables["RT"], *tables["PF"],
+         *tables["MSSTAMM"],
+         [&host] {
+             return std::unique_ptr<dbs::DbServer>(std::make_unique<data::tournament::TournamentServer>(
+                 *data::tournament::findTable("MSERGEBNIS"), host));
+         }},
+        boxes);
     writer.NUMBERNATIONTEAMS();
     exchange::ResultExportRequest request;
     request.kind = rt::Upper(form.get("KIND"));

@@ -1,9 +1,9 @@
 // The popup calculator and the calculator edits.
 
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QTest>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "controls/calc_edits.h"
 #include "controls/popup_calc.h"
@@ -50,9 +50,9 @@ TEST_F(CalculatorTest, OperationsChainAndEndAsTheKeysSay)
         double expected;
     };
     const Case cases[] = {
-        {"2+3+", 5},   {"2+3+4=", 9},   {"200+10%", 220}, {"200-10%", 180}, {"200*10%", 4000},
-        {"200%10=", 20}, {"2^10=", 1024}, {"2^3^=", 8},     {"9+16S=", 13},  {"4I", 0.25},
-        {"2+3==", 5},  {"5", 5},
+        {"2+3+", 5},       {"2+3+4=", 9},   {"200+10%", 220}, {"200-10%", 180},
+        {"200*10%", 4000}, {"200%10=", 20}, {"2^10=", 1024},  {"2^3^=", 8},
+        {"9+16S=", 13},    {"4I", 0.25},    {"2+3==", 5},     {"5", 5},
     };
     for (const Case& c : cases) {
         POPUPCALC calc(nullptr);

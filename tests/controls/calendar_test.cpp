@@ -1,7 +1,7 @@
 // The month calendar, its dialog, and the date edit that opens it.
 
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include "controls/calendar.h"
 #include "controls/calendar_dialog.h"
@@ -58,9 +58,9 @@ TEST_F(CalendarTest, MonthAndYearStepsKeepTheDayWhereTheMonthHasIt)
         int years;
         rt::Date expected;
     };
-    for (const YearCase& c : {YearCase{ymd(2024, 2, 29), 1, ymd(2025, 2, 28)},
-                              YearCase{ymd(2024, 2, 29), 4, ymd(2028, 2, 29)},
-                              YearCase{ymd(2000, 2, 29), 100, ymd(2100, 2, 28)}}) {
+    for (const YearCase& c :
+         {YearCase{ymd(2024, 2, 29), 1, ymd(2025, 2, 28)}, YearCase{ymd(2024, 2, 29), 4, ymd(2028, 2, 29)},
+          YearCase{ymd(2000, 2, 29), 100, ymd(2100, 2, 28)}}) {
         calendar.setCURRENTDATE(c.from);
         calendar.MOVEYEARS(c.years);
         EXPECT_EQ(calendar.CURRENTDATE(), c.expected) << c.from.toText() << " + " << c.years;
@@ -72,7 +72,7 @@ TEST_F(CalendarTest, MonthAndYearStepsKeepTheDayWhereTheMonthHasIt)
 
 TEST_F(CalendarTest, WeeksStartOnTheChosenWeekday)
 {
-    calendar.setFIRSTDAYOFTHEWEEK(2);  // Monday
+    calendar.setFIRSTDAYOFTHEWEEK(2);           // Monday
     calendar.setCURRENTDATE(ymd(2024, 12, 1));  // a Sunday, of a 31-day month
     EXPECT_EQ(calendar.CURRENTROWNUMBER(), 1);
     EXPECT_EQ(calendar.CURRENTCOLUMNNUMBER(), 7);
@@ -131,7 +131,8 @@ TEST_F(CalendarTest, DateEditButtonOpensTheCalendarBelowTheEditAndEnterReturnsTh
         Qt::Key key;
         const char* expected;
     };
-    for (const Case& c : {Case{true, Qt::Key_Return, "16.06.2023"}, Case{false, Qt::Key_Escape, "16.06.2023"}}) {
+    for (const Case& c :
+         {Case{true, Qt::Key_Return, "16.06.2023"}, Case{false, Qt::Key_Escape, "16.06.2023"}}) {
         date.LALIGNCALENDARLEFT = c.left;
         QPoint placed;
         rt::Date opened;

@@ -1,7 +1,7 @@
 // The file, search and timer edits and their buttons.
 
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include "controls/edit_kinds.h"
 #include "platform/gui/gui_test_app.h"

@@ -1,10 +1,10 @@
 // VelmControls tried as a new user would: hover, a split button's menu, the calculator from
 // a calculator edit and the calendar from the date edit's button.
 
+#include <gtest/gtest.h>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "controls-gallery/controls_gallery.h"
 #include "controls/calc_edits.h"

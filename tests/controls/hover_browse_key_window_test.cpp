@@ -1,8 +1,8 @@
 // The hover data window that hooks the keys of its data browser.
 
+#include <gtest/gtest.h>
 #include <QKeyEvent>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "controls/hover_browse_key_window.h"
 #include "platform/gui/gui_test_app.h"
@@ -43,7 +43,8 @@ TEST(HoverBrowseKeyWindowTest, HookedBrowserAsksTheWindowFirst)
     pressKey(browser, Qt::Key_Down);
     EXPECT_EQ(window.keysDown, (std::vector<int>{Qt::Key_Delete, Qt::Key_Down}));  // each key asked once
     EXPECT_EQ(window.keysUp, 2);
-    EXPECT_EQ(browser->seen, (std::vector<int>{Qt::Key_Delete, Qt::Key_Down}));  // the second Delete swallowed
+    EXPECT_EQ(browser->seen,
+              (std::vector<int>{Qt::Key_Delete, Qt::Key_Down}));  // the second Delete swallowed
     EXPECT_EQ(source.currentRow(), 1);
 
     pressKey(nestedBrowser, Qt::Key_Delete);

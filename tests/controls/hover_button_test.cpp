@@ -1,13 +1,13 @@
 // Hover buttons: the picture helpers, the drawing on an image, the hover and press
 // tracking, and the ready-made kinds.
 
+#include <gtest/gtest.h>
 #include <QEnterEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "controls/hover_button.h"
@@ -59,7 +59,9 @@ TEST(ImageHelpers, CountsLimitsAndColours)
     EXPECT_EQ(BITCOUNT(0), 0);
     EXPECT_EQ(BITCOUNT(0xFFFFFFFF), 32);
     EXPECT_EQ(BITCOUNT(0xF800), 5);
-    struct Limit { int value, minimum, maximum, expected; };
+    struct Limit {
+        int value, minimum, maximum, expected;
+    };
     for (const Limit& c : {Limit{1, 2, 10, 2}, {11, 2, 10, 10}, {5, 2, 10, 5}, {5, 8, 4, 8}})
         EXPECT_EQ(SETINLIMITS(c.value, c.minimum, c.maximum), c.expected) << c.value << "," << c.minimum;
     EXPECT_EQ(RGB2COLOR(0x00FF8000), QColor(0, 128, 255));
@@ -69,8 +71,8 @@ TEST(ImageHelpers, GrayRowsOfFiveSixFivePixelsArePaddedWithZeros)
 {
     // 0xFFFF, 0xF800 and 0x001F, little-endian, in a row padded to 8 bytes.
     const std::uint8_t bits[8] = {0xFF, 0xFF, 0x00, 0xF8, 0x1F, 0x00, 0xAA, 0xAA};
-    const DibLayout layout{.width = 3, .height = 1, .bitCount = 16,
-                           .redMask = 0xF800, .greenMask = 0x07E0, .blueMask = 0x001F};
+    const DibLayout layout{
+        .width = 3, .height = 1, .bitCount = 16, .redMask = 0xF800, .greenMask = 0x07E0, .blueMask = 0x001F};
     std::uint8_t gray[4] = {9, 9, 9, 9};
     COLORTOGRAYSCALE(layout, bits, gray);
     EXPECT_EQ(gray[0], 250);
@@ -225,13 +227,14 @@ TEST_F(HoverButtonTest, KindsHoverOnLightGreyWithTheirIconsAndColours)
 {
     using Factory = std::function<std::unique_ptr<HOVERBUTTON>(QWidget*)>;
     auto make = []<class Kind>() -> Factory {
-        return [](QWidget* w) { return std::make_unique<Kind>(w, 1, QPoint(0, 0), QSize(90, 30), "Caption"); };
+        return
+            [](QWidget* w) { return std::make_unique<Kind>(w, 1, QPoint(0, 0), QSize(90, 30), "Caption"); };
     };
     const std::pair<const char*, Factory> kinds[] = {
-        {"HPBTOOL", make.operator()<HPBTOOL>()},     {"HPBOK", make.operator()<HPBOK>()},
-        {"HPBADD", make.operator()<HPBADD>()},       {"HPBFIND", make.operator()<HPBFIND>()},
-        {"HPBFONT", make.operator()<HPBFONT>()},     {"HPBEXPORT", make.operator()<HPBEXPORT>()},
-        {"HPBAUSGANG", make.operator()<HPBAUSGANG>()}, {"HPBNETZ", make.operator()<HPBNETZ>()},
+        {"HPBTOOL", make.operator()<HPBTOOL>()},         {"HPBOK", make.operator()<HPBOK>()},
+        {"HPBADD", make.operator()<HPBADD>()},           {"HPBFIND", make.operator()<HPBFIND>()},
+        {"HPBFONT", make.operator()<HPBFONT>()},         {"HPBEXPORT", make.operator()<HPBEXPORT>()},
+        {"HPBAUSGANG", make.operator()<HPBAUSGANG>()},   {"HPBNETZ", make.operator()<HPBNETZ>()},
         {"HBSLEFOLDER", make.operator()<HBSLEFOLDER>()},
     };
     for (const auto& [name, factory] : kinds) {

@@ -1,13 +1,13 @@
 // Hover windows: how the hover dialog ends, the tooltip control of the windows that offer
 // one, and the tiled background of the B variants.
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QHelpEvent>
 #include <QImage>
 #include <QPointer>
 #include <QToolTip>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "controls/hover_data_dialog.h"
 #include "controls/hover_data_window.h"
@@ -19,14 +19,16 @@
 namespace velm::test {
 namespace {
 
+// clang-format off
 const gui::ControlSpec kButtons[] = {
     {.id = 1, .kind = gui::ControlKind::PushButton, .name = "PBOK", .caption = "OK", .tooltip = "Speichern",
      .x = 10, .y = 10, .width = 50, .height = 14},
     {.id = 2, .kind = gui::ControlKind::PushButton, .name = "PBABBRECHEN", .caption = "Abbrechen",
      .x = 70, .y = 10, .width = 50, .height = 14},
 };
-const gui::DialogSpec kForm{.name = "HOVERTEST", .caption = "Hover", .width = 160, .height = 60,
-                            .controls = kButtons};
+// clang-format on
+const gui::DialogSpec kForm{
+    .name = "HOVERTEST", .caption = "Hover", .width = 160, .height = 60, .controls = kButtons};
 const gui::DialogSpec kEmptyForm{.name = "LEER", .caption = "Leer", .width = 200, .height = 120};
 
 // A hover dialog whose cancel button has a method; it notes how the dialog stood when the

@@ -1,7 +1,7 @@
 // The right-aligned edit: numeric editing, date keys and commands, and the zero-padded text.
 
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -56,8 +56,14 @@ struct Key {
     char character = 0;
     Qt::Key key = Qt::Key_unknown;
 };
-constexpr Key typed(char c) { return Key{c, Qt::Key_unknown}; }
-constexpr Key pressed(Qt::Key k) { return Key{0, k}; }
+constexpr Key typed(char c)
+{
+    return Key{c, Qt::Key_unknown};
+}
+constexpr Key pressed(Qt::Key k)
+{
+    return Key{0, k};
+}
 
 void send(RIGHTSLE& edit, const Key& key)
 {
@@ -84,18 +90,44 @@ TEST_F(RightSleTest, NumericKeysRebuildTheRightAlignedNumber)
         {"replace mode digit", "    12.50", 0, true, {typed('7')}, "     7.00", 6},
         {"replace mode separator first", "    12.50", 0, true, {typed('.')}, "     0.00", 7},
         {"replace mode minus, then a digit", "    12.50", 0, true, {typed('-'), typed('5')}, "    -5.00", -1},
-        {"minus makes negative, a second does nothing", "    12.50", 6, false, {typed('-'), typed('-')},
-         "   -12.50", -1},
+        {"minus makes negative, a second does nothing",
+         "    12.50",
+         6,
+         false,
+         {typed('-'), typed('-')},
+         "   -12.50",
+         -1},
         {"plus makes positive", "   -12.50", 6, false, {typed('+')}, "    12.50", -1},
-        {"Delete removes left of the caret in the decimals", "    12.50", 8, false,
-         {pressed(Qt::Key_Delete)}, "    12.00", 7},
+        {"Delete removes left of the caret in the decimals",
+         "    12.50",
+         8,
+         false,
+         {pressed(Qt::Key_Delete)},
+         "    12.00",
+         7},
         {"digit behind the last decimal", "    12.50", 9, false, {typed('7')}, "    12.50", -1},
         {"letters are swallowed", "    12.50", 6, false, {typed('x')}, "    12.50", 6},
-        {"replace mode Backspace gives zero", "    12.50", 0, true, {pressed(Qt::Key_Backspace)}, "     0.00", -1},
-        {"Home ends replace mode; a digit then goes before the first digit", "    12.50", 5, true,
-         {pressed(Qt::Key_Home), typed('3')}, "   312.50", 4},
-        {"Right ends replace mode; a digit then goes in at the caret", "    12.50", 0, true,
-         {pressed(Qt::Key_Right), pressed(Qt::Key_Left), typed('3')}, "   123.50", 6},
+        {"replace mode Backspace gives zero",
+         "    12.50",
+         0,
+         true,
+         {pressed(Qt::Key_Backspace)},
+         "     0.00",
+         -1},
+        {"Home ends replace mode; a digit then goes before the first digit",
+         "    12.50",
+         5,
+         true,
+         {pressed(Qt::Key_Home), typed('3')},
+         "   312.50",
+         4},
+        {"Right ends replace mode; a digit then goes in at the caret",
+         "    12.50",
+         0,
+         true,
+         {pressed(Qt::Key_Right), pressed(Qt::Key_Left), typed('3')},
+         "   123.50",
+         6},
     };
     for (const Case& c : cases) {
         numeric(9, 2, c.text, c.caret, c.replace);

@@ -1,12 +1,12 @@
 // Split buttons, their kinds, the multi-line hover button and the two-bitmap button.
 
+#include <gtest/gtest.h>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "controls/bitmap_button.h"
@@ -80,7 +80,8 @@ TEST_F(SplitButtonTest, DrawsTheSeparatorAndTheArrowWhereTheWorkedExampleSays)
         EXPECT_EQ(image.pixelColor(82, y), pixelOf(button.palette().color(QPalette::Light))) << y;
     }
     const QImage disabled = drawn(button, ODS_DISABLED);
-    EXPECT_EQ(disabled.pixelColor(89, 12), pixelOf(button.palette().color(QPalette::Disabled, QPalette::WindowText)));
+    EXPECT_EQ(disabled.pixelColor(89, 12),
+              pixelOf(button.palette().color(QPalette::Disabled, QPalette::WindowText)));
 }
 
 TEST_F(SplitButtonTest, ClicksComeFromReturnAndFromReleasesOverTheButtonOnly)

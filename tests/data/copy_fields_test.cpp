@@ -18,9 +18,10 @@ using dbs::FieldValue;
 
 TEST(CopyFields, CopiesExactlyTheFieldsBothSidesHave)
 {
-    ArrayServer source({{"NAME", 'C', 10, 0}, {"ORT", 'C', 10, 0}, {"ANZAHL", 'N', 3, 0}},
-                       {{FieldValue{std::string("Meier")}, FieldValue{std::string("Trier")}, FieldValue{7.0}},
-                        {FieldValue{std::string("Schulz")}, FieldValue{std::string("Bonn")}, FieldValue{9.0}}});
+    ArrayServer source(
+        {{"NAME", 'C', 10, 0}, {"ORT", 'C', 10, 0}, {"ANZAHL", 'N', 3, 0}},
+        {{FieldValue{std::string("Meier")}, FieldValue{std::string("Trier")}, FieldValue{7.0}},
+         {FieldValue{std::string("Schulz")}, FieldValue{std::string("Bonn")}, FieldValue{9.0}}});
     // The target names ANZAHL in lower case, lacks ORT and has a field of its own.
     ArrayServer target({{"anzahl", 'N', 3, 0}, {"NAME", 'C', 10, 0}, {"EIGEN", 'C', 5, 0}});
     ASSERT_TRUE(target.APPEND());
@@ -64,11 +65,11 @@ protected:
 
 TEST_F(CopyFieldsBetweenTables, CopiesSharedFieldsAndReportsAValueTheTargetCannotTake)
 {
-    const auto from = makeTable("QUELLE.DBF", {{"NAME", 'C', 20}, {"ORT", 'C', 20}, {"PLZ", 'C', 5},
-                                               {"DATUM", 'D', 8}});
+    const auto from =
+        makeTable("QUELLE.DBF", {{"NAME", 'C', 20}, {"ORT", 'C', 20}, {"PLZ", 'C', 5}, {"DATUM", 'D', 8}});
     // PLZ is a number here, so the text of the source cannot go in.
-    const auto to = makeTable("ZIEL.DBF", {{"NAME", 'C', 10}, {"PLZ", 'N', 5}, {"DATUM", 'D', 8},
-                                           {"NOTIZ", 'C', 10}});
+    const auto to =
+        makeTable("ZIEL.DBF", {{"NAME", 'C', 10}, {"PLZ", 'N', 5}, {"DATUM", 'D', 8}, {"NOTIZ", 'C', 10}});
     dbs::DbServer source(dbs::OpenSpec{from});
     dbs::DbServer target(dbs::OpenSpec{to});
     ASSERT_TRUE(source.isOpen()) << source.STATUS();

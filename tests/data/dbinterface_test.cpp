@@ -68,8 +68,7 @@ TEST_F(ImportHolder, ImportStageReadsTheCopiesInAFreshIndex)
     ASSERT_TRUE(dbs::ensureTable(emptyFolder / "AprStamm.dbf", data::PRSTAMM::LAYOUT()));
     const auto staleIndex = *dbs::findFile(dbs::indexPathFor(emptyFolder / "AprStamm.dbf"));
     const auto scratchIndex = *dbs::findFile(dbs::indexPathFor(scratchFolder() / "AprStamm.dbf"));
-    std::filesystem::copy_file(staleIndex, scratchIndex,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(staleIndex, scratchIndex, std::filesystem::copy_options::overwrite_existing);
 
     auto import = data::OPENDBINTERFACEIMPORT(scratchFolder());
     ASSERT_TRUE(import.OVA->isOpen()) << import.OVA->STATUS();

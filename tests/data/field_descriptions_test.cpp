@@ -27,8 +27,8 @@
 namespace velm::data {
 void PrintTo(const HyperLabel& label, std::ostream* out)
 {
-    *out << "{" << label.name << ", \"" << label.caption << "\", \"" << label.description
-         << "\", \"" << label.helpContext << "\"}";
+    *out << "{" << label.name << ", \"" << label.caption << "\", \"" << label.description << "\", \""
+         << label.helpContext << "\"}";
 }
 }  // namespace velm::data
 
@@ -39,9 +39,13 @@ using data::HyperLabel;
 using data::TableServer;
 
 // Whether a server class has the field-information member of a field.
-#define HAS_FIELD_INFO(SERVER, FIELD)                                                   \
-    ([]<typename S>() { return requires(const S& s) { s.GETFIELDINFO##FIELD(); }; } \
-         .template operator()<SERVER>())
+#define HAS_FIELD_INFO(SERVER, FIELD) \
+    ([]<typename S>() {               \
+        return requires(const S& s)   \
+        {                             \
+            s.GETFIELDINFO##FIELD();  \
+        };                            \
+    }.template operator()<SERVER>())
 
 // The servers that declare field information answer for every described field; the others
 // have no such members, nor do fields a server does not describe.
@@ -70,36 +74,46 @@ std::function<HyperLabel(const data::DataHost&)> infoOf(Member member)
 TEST_F(ServerTest, FieldInformationAnswersSymbolCaptionAndHelpContext)
 {
     const std::vector<InfoCase> cases = {
-        {"NOTFOL ID", infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOID),
-         {"ID", "Id", "", "NotFol_ID"}},
-        {"NOTFOL XML12", infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOXML12),
+        {"NOTFOL ID", infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOID), {"ID", "Id", "", "NotFol_ID"}},
+        {"NOTFOL XML12",
+         infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOXML12),
          {"XML12", "Xml12", "", "NotFol_XML12"}},
-        {"NOTFOL WAHL_DRSP", infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOWAHL_DRSP),
+        {"NOTFOL WAHL_DRSP",
+         infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOWAHL_DRSP),
          {"WAHL_DRSP", "Wahl Drsp", "", "NotFol_WAHL_DRSP"}},
-        {"NOTFOL FELD9", infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOFELD9),
+        {"NOTFOL FELD9",
+         infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOFELD9),
          {"FELD9", "Feld9", "", "NotFol_FELD9"}},
-        {"NOTFOL FELD10", infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOFELD10),
+        {"NOTFOL FELD10",
+         infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOFELD10),
          {"FELD10", "Fel10", "", "NotFol_FEL10"}},
-        {"NOTFOL FEL10", infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOFEL10),
+        {"NOTFOL FEL10",
+         infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOFEL10),
          {"FEL10", "Fel10", "", "NotFol_FEL10"}},
-        {"NOTFOL FELD11", infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOFELD11),
+        {"NOTFOL FELD11",
+         infoOf<data::NOTFOL>(&data::NOTFOL::GETFIELDINFOFELD11),
          {"FELD11", "Feld11", "", "NotFol_FELD11"}},
-        {"PRSTAMM VANUM", infoOf<data::PRSTAMM>(&data::PRSTAMM::GETFIELDINFOVANUM),
+        {"PRSTAMM VANUM",
+         infoOf<data::PRSTAMM>(&data::PRSTAMM::GETFIELDINFOVANUM),
          {"VANUM", "Vanum", "", "PrStamm_VANUM"}},
-        {"PRSTAMM RIRPNR1", infoOf<data::PRSTAMM>(&data::PRSTAMM::GETFIELDINFORIRPNR1),
+        {"PRSTAMM RIRPNR1",
+         infoOf<data::PRSTAMM>(&data::PRSTAMM::GETFIELDINFORIRPNR1),
          {"RIRPNR1", "Rirpnr1", "", "PrStamm_RIRPNR1"}},
-        {"PRSTAMM DATUM", infoOf<data::PRSTAMM>(&data::PRSTAMM::GETFIELDINFODATUM),
+        {"PRSTAMM DATUM",
+         infoOf<data::PRSTAMM>(&data::PRSTAMM::GETFIELDINFODATUM),
          {"DATUM", "Datum", "", "PrStamm_DATUM"}},
-        {"APR VANUM", infoOf<data::APR>(&data::APR::GETFIELDINFOVANUM),
-         {"VANUM", "Vanum", "", "APR_VANUM"}},
-        {"APR SCHLUESSEL, not in the table", infoOf<data::APR>(&data::APR::GETFIELDINFOSCHLUESSEL),
+        {"APR VANUM", infoOf<data::APR>(&data::APR::GETFIELDINFOVANUM), {"VANUM", "Vanum", "", "APR_VANUM"}},
+        {"APR SCHLUESSEL, not in the table",
+         infoOf<data::APR>(&data::APR::GETFIELDINFOSCHLUESSEL),
          {"SCHLUESSEL", "Schluessel", "", "APR_SCHLUESSEL"}},
-        {"APR BESTANDEN", infoOf<data::APR>(&data::APR::GETFIELDINFOBESTANDEN),
+        {"APR BESTANDEN",
+         infoOf<data::APR>(&data::APR::GETFIELDINFOBESTANDEN),
          {"BESTANDEN", "Bestanden", "", "APR_BESTANDEN"}},
         {"ABZEICHENTYP NOTEMIN",
          infoOf<data::ABZEICHENTYP>(&data::ABZEICHENTYP::GETFIELDINFONOTEMIN),
          {"NOTEMIN", "Notemin", "", "Abzeichentyp_NOTEMIN"}},
-        {"TARCHIV RPNR", infoOf<data::TARCHIV>(&data::TARCHIV::GETFIELDINFORPNR),
+        {"TARCHIV RPNR",
+         infoOf<data::TARCHIV>(&data::TARCHIV::GETFIELDINFORPNR),
          {"RPNR", "Rpnr", "", "TArchiv_RPNR"}},
         {"VASTAMM LHAUSNUM, not in the table",
          infoOf<data::VASTAMM>(&data::VASTAMM::GETFIELDINFOLHAUSNUM),
@@ -223,30 +237,36 @@ TEST_F(ServerTest, FieldSpecsAgreeWithTheCreatedTables)
         qmptempLengths[feld] = n <= 9 ? 8 : 50;
         qmptempLengths[head] = n <= 9 ? 20 : 10;
     }
-    std::map<std::string, int> aprLengths{{"VNAME", 40},   {"NNAME", 40}, {"ARISTO", 40},
-                                          {"ACADEMIC", 40}, {"ANREDE", 60}, {"TID", 20},
-                                          {"VNUMMER", 7},  {"FELD10", 10}, {"FELD11", 10},
-                                          {"FELD12", 10}};
+    std::map<std::string, int> aprLengths{{"VNAME", 40},  {"NNAME", 40}, {"ARISTO", 40}, {"ACADEMIC", 40},
+                                          {"ANREDE", 60}, {"TID", 20},   {"VNUMMER", 7}, {"FELD10", 10},
+                                          {"FELD11", 10}, {"FELD12", 10}};
 
     const std::vector<AgreementCase> cases = {
         {"ABZEICHENTYP", openWithHost<data::ABZEICHENTYP>, {}, {}, 14},
         {"NOTFOL", openWithHost<data::NOTFOL>, {}, {}, 26},
-        {"VASTAMM", openWithHost<data::VASTAMM>, {"LHAUSNUM", "LWEB"},
-         {{"VAART", 20}, {"VANUM", 20}, {"BEGINN", 8}, {"ENDE", 8}}, 66},
+        {"VASTAMM",
+         openWithHost<data::VASTAMM>,
+         {"LHAUSNUM", "LWEB"},
+         {{"VAART", 20}, {"VANUM", 20}, {"BEGINN", 8}, {"ENDE", 8}},
+         66},
         {"VASTAMMLOC", openWithHost<data::VASTAMMLOC>, {}, {}, 65},
         {"PRSTAMM", openWithHost<data::PRSTAMM>, {}, prstammLengths, 25},
         {"APR", openWithHost<data::APR>, {"SCHLUESSEL"}, aprLengths, 41},
         {"TARCHIV", openWithHost<data::TARCHIV>, {}, {}, 20},
-        {"QMPTEMP", [](const data::DataHost&) { return std::make_unique<data::QMPTEMP>(); }, {},
-         qmptempLengths, 60},
+        {"QMPTEMP",
+         [](const data::DataHost&) { return std::make_unique<data::QMPTEMP>(); },
+         {},
+         qmptempLengths,
+         60},
         {"LANDDB", openWithHost<data::LANDDB>, {}, {}, 4},
         {"LVB1", openWithHost<data::LVB1>, {}, {}, 4},
         {"ABZTYPX",
          [folder](const data::DataHost&) {
-             return std::make_unique<data::ABZTYPX>(
-                 data::OpenArgs{folder / "Abztypx.dbf", {}, {}});
+             return std::make_unique<data::ABZTYPX>(data::OpenArgs{folder / "Abztypx.dbf", {}, {}});
          },
-         {}, {}, 10},
+         {},
+         {},
+         10},
         {"RICHTERDB", openWithHost<data::RICHTERDB>, {}, {}, -1},
         {"VE", openWithHost<data::VE>, {}, {}, -1},
     };
@@ -272,8 +292,7 @@ TEST_F(ServerTest, FieldSpecsAgreeWithTheCreatedTables)
             const std::string specName =
                 std::string(c.server) == "NOTFOL" && desc.name == "FELD10" ? "FEL10" : desc.name;
             EXPECT_EQ(desc.spec.className, std::string(c.server) + "_" + specName);
-            EXPECT_EQ(desc.spec.label.helpContext,
-                      std::string(server->decl().caption) + "_" + specName);
+            EXPECT_EQ(desc.spec.label.helpContext, std::string(server->decl().caption) + "_" + specName);
             // Field names compare without case: the judges' "Ri" is stored as RI.
             std::string stored = desc.name;
             for (auto& ch : stored)
@@ -286,8 +305,7 @@ TEST_F(ServerTest, FieldSpecsAgreeWithTheCreatedTables)
             EXPECT_EQ(desc.spec.type, field->second.type);
             EXPECT_EQ(desc.spec.decimals, field->second.decimals);
             const auto other = c.otherLengths.find(desc.name);
-            EXPECT_EQ(desc.spec.length,
-                      other == c.otherLengths.end() ? field->second.length : other->second);
+            EXPECT_EQ(desc.spec.length, other == c.otherLengths.end() ? field->second.length : other->second);
         }
         EXPECT_EQ(missing, c.notInTable);
     }

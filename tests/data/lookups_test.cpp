@@ -1,7 +1,7 @@
 // The lookups over badge types, mark sequences and exams, with their edge cases.
 
-#include "data/abzeichentyp.h"
 #include "data/lookups.h"
+#include "data/abzeichentyp.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
 #include "platform/dbserver/array_server.h"
@@ -63,8 +63,7 @@ TEST_F(Lookups, GetNextPrNum)
         {"one to nine", nine, "010"},
         {"gaps are not filled", {{"S000000001", "001"}, {"S000000001", "003"}}, "004"},
         {"other events do not count", {{"S000000002", "005"}, {"S00000000", "007"}}, "001"},
-        {"deleted exams do not count",
-         {{"S000000001", "001"}, {"S000000001", "007", true}}, "002"},
+        {"deleted exams do not count", {{"S000000001", "001"}, {"S000000001", "007", true}}, "002"},
         {"last free number", {{"S000000001", "998"}}, "999"},
         {"all numbers used", {{"S000000001", "999"}}, nullptr},
     };
@@ -107,12 +106,8 @@ TEST_F(Lookups, GetPrSatzLooksAtTheFirst500ExamsOnly)
 
 TEST_F(Lookups, GetNotenfolge)
 {
-    addSequences({{"E", false},
-                  {"F19", true},
-                  {"", false},
-                  {"ABCDEFGHIJ", false},
-                  {"E", false},
-                  {"F19", false}});
+    addSequences(
+        {{"E", false}, {"F19", true}, {"", false}, {"ABCDEFGHIJ", false}, {"E", false}, {"F19", false}});
     const std::vector<std::pair<std::string, std::uint32_t>> cases = {
         {"E", 1},             // first of two rows with the same identifier
         {"E         ", 1},    // with its trailing blanks
@@ -168,9 +163,11 @@ TEST_F(Lookups, BadgeTypeTextsAndMinimums)
 
 TEST(BuildNameBlock, JoinsTheTrimmedParts)
 {
-    const std::vector<dbs::FieldInfo> columns = {
-        {"ANREDE", 'C', 20}, {"ACADEMIC", 'C', 60}, {"VNAME", 'C', 60},
-        {"ARISTO", 'C', 60}, {"NNAME", 'C', 60}};
+    const std::vector<dbs::FieldInfo> columns = {{"ANREDE", 'C', 20},
+                                                 {"ACADEMIC", 'C', 60},
+                                                 {"VNAME", 'C', 60},
+                                                 {"ARISTO", 'C', 60},
+                                                 {"NNAME", 'C', 60}};
     struct Case {
         std::vector<std::string> parts;  // salutation, academic, first, nobility, last
         std::string expected;

@@ -20,8 +20,12 @@ TEST_F(Scrambler, TheDefaultKeyGivesTheStoredFormOfExistingData)
 {
     // Fields written with the default key must stay readable: the stored form is fixed.
     EXPECT_EQ(scramblerKey(), kDefaultScramblerKey);
-    EXPECT_EQ(ENCODESTR("Hauptstr. 5"), std::string("A`mnlrlp&\x1c" "0"));
-    EXPECT_EQ(DECODESTR(std::string("A`mnlrlp&\x1c" "0") + "     "), "Hauptstr. 5");
+    EXPECT_EQ(ENCODESTR("Hauptstr. 5"), std::string("A`mnlrlp&\x1c"
+                                                    "0"));
+    EXPECT_EQ(DECODESTR(std::string("A`mnlrlp&\x1c"
+                                    "0") +
+                        "     "),
+              "Hauptstr. 5");
 }
 
 TEST_F(Scrambler, EveryByteAtEveryPositionRoundTripsUnlessItFallsBelowTheShiftedRange)

@@ -11,8 +11,8 @@
 #include "data/qmptemp.h"
 #include "data/richterdb.h"
 #include "data/tarchiv.h"
-#include "data/ve.h"
 #include "data/vastamm.h"
+#include "data/ve.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
 #include "platform/xbase/table.h"
@@ -35,10 +35,10 @@ struct Tag {
 struct LayoutCase {
     const char* server;
     Opener open;
-    std::string fileName;       // as created in the data folder
+    std::string fileName;  // as created in the data folder
     int fieldCount;
-    int recordLength;           // deletion flag included
-    std::vector<Tag> tags;      // in creation order
+    int recordLength;       // deletion flag included
+    std::vector<Tag> tags;  // in creation order
 };
 
 template <typename Server>
@@ -50,18 +50,34 @@ Opener opener()
 std::vector<LayoutCase> layoutCases()
 {
     return {
-        {"ABZEICHENTYP", opener<data::ABZEICHENTYP>(), "Abztyp.dbf", 14, 325,
+        {"ABZEICHENTYP",
+         opener<data::ABZEICHENTYP>(),
+         "Abztyp.dbf",
+         14,
+         325,
          {{"IDT", "ID"}, {"SCHL", "SCHLUESSEL"}, {"KURZ", "KURZ"}}},
         {"NOTFOL", opener<data::NOTFOL>(), "NOTENFOLGE.DBF", 26, 612, {}},
         {"LANDDB", opener<data::LANDDB>(), "LAND.DBF", 4, 100, {{"CLAND", "_FIELD->LANDSUCH"}}},
         {"LVB1", opener<data::LVB1>(), "Lvbnum.dbf", 4, 60, {{"VSCHL", "VSCHL"}, {"KVSCHL", "KVSCHL"}}},
         {"VASTAMM", opener<data::VASTAMM>(), "QMSTAMM.DBF", 65, 3221, {}},
         {"VASTAMMLOC", opener<data::VASTAMMLOC>(), "QMSTAMMLOC.DBF", 65, 3221, {}},
-        {"PRSTAMM", opener<data::PRSTAMM>(), "APRSTAMM.DBF", 26, 871,
+        {"PRSTAMM",
+         opener<data::PRSTAMM>(),
+         "APRSTAMM.DBF",
+         26,
+         871,
          {{"VANSK", "VANUM+ID"}, {"VANS", "VANUM+PRNUM"}}},
-        {"APR", opener<data::APR>(), "S000000001APR.DBF", 40, 900,
+        {"APR",
+         opener<data::APR>(),
+         "S000000001APR.DBF",
+         40,
+         900,
          {{"VANSK", "PRNUM+SUCHNAME"}, {"VANS", "PRNUM+STARTNUM+SUCHNAME"}}},
-        {"TARCHIV", opener<data::TARCHIV>(), "QMARCHIV.DBF", 20, 730,
+        {"TARCHIV",
+         opener<data::TARCHIV>(),
+         "QMARCHIV.DBF",
+         20,
+         730,
          {{"SNAM", "SUCHNAME"}, {"RPNR", "RPNR"}, {"IDNR", "ID"}}},
     };
 }

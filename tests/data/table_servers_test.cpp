@@ -22,11 +22,23 @@ namespace {
 TEST(EventNumbers, ALetterThenNineLettersOrDigitsIsAccepted)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"S000000001", true},   {"S123456789", true},    {"s000000001", false},
-        {"S00000001", false},   {"S0000000001", false},  {"", false},
-        {"X000000001", true},   {"S00000000A", true},    {"SABCDE1234", true},
-        {"1000000001", false},  {"S..\\..\\xy", false}, {"S/00000001", false},
-        {"S000 00001", false},  {"\xC4" "000000001", false}, {"S00000000a", false},
+        {"S000000001", true},
+        {"S123456789", true},
+        {"s000000001", false},
+        {"S00000001", false},
+        {"S0000000001", false},
+        {"", false},
+        {"X000000001", true},
+        {"S00000000A", true},
+        {"SABCDE1234", true},
+        {"1000000001", false},
+        {"S..\\..\\xy", false},
+        {"S/00000001", false},
+        {"S000 00001", false},
+        {"\xC4"
+         "000000001",
+         false},
+        {"S00000000a", false},
         {"S0000.0001", false},
     };
     for (const auto& [number, valid] : cases)
@@ -112,7 +124,7 @@ TEST_F(ServerTest, PrintTableIsCreatedAnewAtEveryOpen)
         EXPECT_EQ(print.FCOUNT(), 61);
         EXPECT_EQ(print.LASTREC(), 0u);
         ASSERT_TRUE(print.APPEND());
-        print.HEAD1(std::string(50, 'x'));   // labels are stored whole
+        print.HEAD1(std::string(50, 'x'));  // labels are stored whole
         print.FIELDPUT("GEBORT", std::string("Bonn"));
         print.COMMIT();
     }
@@ -290,8 +302,11 @@ TEST_F(ClubsTable, DeleteUniqueLeavesARecordLockedElsewhereAlone)
 TEST_F(ServerTest, BlankRecordEmptiesEveryFieldTypeWithoutWriting)
 {
     const dbs::TableLayout layout{"MIXED.DBF",
-                                  {{"TEXT", 'C', 5, 0}, {"NUM", 'N', 5, 1}, {"DAY", 'D', 8, 0},
-                                   {"NOTE", 'M', 10, 0}, {"FLAG", 'L', 1, 0}},
+                                  {{"TEXT", 'C', 5, 0},
+                                   {"NUM", 'N', 5, 1},
+                                   {"DAY", 'D', 8, 0},
+                                   {"NOTE", 'M', 10, 0},
+                                   {"FLAG", 'L', 1, 0}},
                                   {}};
     const auto path = dataFolder() / "MIXED.DBF";
     ASSERT_TRUE(dbs::ensureTable(path, layout));

@@ -26,15 +26,19 @@ TEST(SearchName, UmlautsInBothCodePagesAndUpperCase)
     };
     const Case cases[] = {
         {"", ""},
-        {"M\xFCller-L\xFC" "denscheidt", "MUELLER-LUEDENSCHEIDT"},  // Windows-1252
-        {"Stra\xDF" "e", "STRASSE"},
+        {"M\xFCller-L\xFC"
+         "denscheidt",
+         "MUELLER-LUEDENSCHEIDT"},  // Windows-1252
+        {"Stra\xDF"
+         "e",
+         "STRASSE"},
         {" \xE4ndern ", " AENDERN "},                        // blanks stay
         {"\xC4\xD6\xDC\xE4\xF6\xFC\xDF", "AEOEUEAEOEUESS"},  // 1252 upper and lower case
         {"\x8E\x99\x9A\x84\x94\x81\xE1", "AEOEUEAEOEUESS"},  // the same in code page 437/850
         {"\x81", "UE"},
         {"M\x81ller", "MUELLER"},
-        {"4711 / a.b-c", "4711 / A.B-C"},                    // nothing is dropped
-        {"Jos\xE9 \xE7", "JOS\xC9 \xC7"},                    // other accented letters
+        {"4711 / a.b-c", "4711 / A.B-C"},  // nothing is dropped
+        {"Jos\xE9 \xE7", "JOS\xC9 \xC7"},  // other accented letters
     };
     for (const auto& c : cases)
         EXPECT_EQ(MAKESUCHNAME(c.text), c.expected) << c.text;
@@ -70,7 +74,7 @@ TEST(StoredDate, TextToDate)
         {"2024-00-10", std::nullopt},
         {"2024-04-31", std::nullopt},
         {"0000-01-01", std::nullopt},
-        {"202403051", std::nullopt},   // more than eight digits
+        {"202403051", std::nullopt},  // more than eight digits
         {"99999999999999999999999", std::nullopt},
         {"abc", std::nullopt},
     };
@@ -105,8 +109,8 @@ protected:
 
     static bool isWellFormed(const std::string& id, std::string_view datePrefix)
     {
-        return id.size() == 19 && id.substr(0, 8) == datePrefix
-               && id.find_first_not_of("0123456789") == std::string::npos;
+        return id.size() == 19 && id.substr(0, 8) == datePrefix &&
+               id.find_first_not_of("0123456789") == std::string::npos;
     }
 };
 
@@ -210,8 +214,9 @@ TEST(OpenDocument, StartsTheDocumentBehindTheWaitDialog)
 {
     DocumentOpenLog log;
     EXPECT_TRUE(OPENDOCUMENT("/help/Velm.pdf", log.hooks(true)));
-    EXPECT_EQ(log.steps, (std::vector<std::string>{"wait Dokument \xF6" "ffnen", "open /help/Velm.pdf",
-                                                   "close wait"}));
+    EXPECT_EQ(log.steps, (std::vector<std::string>{"wait Dokument \xF6"
+                                                   "ffnen",
+                                                   "open /help/Velm.pdf", "close wait"}));
 }
 
 TEST(OpenDocument, AFailedStartIsReportedBeforeTheWaitDialogCloses)
@@ -219,7 +224,9 @@ TEST(OpenDocument, AFailedStartIsReportedBeforeTheWaitDialogCloses)
     DocumentOpenLog log;
     EXPECT_FALSE(OPENDOCUMENT("/help/file.xyz", log.hooks(false)));
     EXPECT_EQ(log.steps,
-              (std::vector<std::string>{"wait Dokument \xF6" "ffnen", "open /help/file.xyz",
+              (std::vector<std::string>{"wait Dokument \xF6"
+                                        "ffnen",
+                                        "open /help/file.xyz",
                                         "report Info: Es konnte kein Programm f\xFCr dieses Dokument "
                                         "aufgerufen werden.",
                                         "close wait"}));

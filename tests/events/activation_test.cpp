@@ -10,8 +10,8 @@ class Activation : public EventTest {};
 TEST_F(Activation, CopiesTheEventIntoTheActiveRecordWithItsWebAddressAndRunsTheCheck)
 {
     addEvent({{"VANUM", "S000000001"}, {"VABEZ", "Alt"}});
-    const std::uint32_t record =
-        addEvent({{"VANUM", "S000000042"}, {"VABEZ", "Sommer"}, {"VAART", "Abz.VA"}, {"WEB", "www.lehrgang.de"}});
+    const std::uint32_t record = addEvent(
+        {{"VANUM", "S000000042"}, {"VABEZ", "Sommer"}, {"VAART", "Abz.VA"}, {"WEB", "www.lehrgang.de"}});
     {
         data::VASTAMMLOC active(host->dataHost());
         ASSERT_TRUE(active.APPEND());

@@ -3,15 +3,15 @@
 #include "events/event_restore.h"
 
 #include "data/apr.h"
-#include "platform/runtime/os_faults.h"
-#include "platform/gui/standard_dialogs.h"
-#include "toolkit/info_dialogs.h"
 #include "event_test_support.h"
+#include "platform/gui/standard_dialogs.h"
+#include "platform/runtime/os_faults.h"
+#include "toolkit/info_dialogs.h"
 
+#include <zip.h>
 #include <QApplication>
 #include <QTimer>
 #include <cstdlib>
-#include <zip.h>
 
 namespace velm::test {
 namespace {
@@ -24,7 +24,8 @@ std::map<std::string, std::string> folderBytes(const fs::path& folder)
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file()) {
             std::ifstream in(entry.path(), std::ios::binary);
-            files[entry.path().lexically_relative(folder).string()] = {std::istreambuf_iterator<char>(in), {}};
+            files[entry.path().lexically_relative(folder).string()] = {std::istreambuf_iterator<char>(in),
+                                                                       {}};
         }
     }
     return files;
@@ -56,7 +57,8 @@ void writeArchive(const fs::path& path, const std::vector<std::pair<std::string,
         auto* copy = static_cast<char*>(std::malloc(bytes.size() + 1));
         std::memcpy(copy, bytes.data(), bytes.size());
         zip_source_t* source = zip_source_buffer(archive, copy, bytes.size(), 1);
-        const zip_int64_t index = zip_file_add(archive, (link ? name.substr(1) : name).c_str(), source, ZIP_FL_OVERWRITE);
+        const zip_int64_t index =
+            zip_file_add(archive, (link ? name.substr(1) : name).c_str(), source, ZIP_FL_OVERWRITE);
         ASSERT_GE(index, 0);
         if (link)
             zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (0120777u) << 16);
@@ -71,10 +73,17 @@ protected:
         EventTest::SetUp();
         installPacker(programFolder());
         addEvent({{"VANUM", "S000000001"}, {"VABEZ", "Aktiv"}});
-        record = addEvent({{"VANUM", "S000000042"}, {"VABEZ", "Sommer \xDC" "bung"}, {"BEGINN", "2026-05-11"},
-                           {"ENDE", "2026-05-12"}, {"OORT", "M\xFCnster"}, {"WEB", "www.lehrgang.de"}});
+        record = addEvent({{"VANUM", "S000000042"},
+                           {"VABEZ",
+                            "Sommer \xDC"
+                            "bung"},
+                           {"BEGINN", "2026-05-11"},
+                           {"ENDE", "2026-05-12"},
+                           {"OORT", "M\xFCnster"},
+                           {"WEB", "www.lehrgang.de"}});
         for (const char* exam : {"001", "002", "003"})
-            addExam({{"VANUM", "S000000042"}, {"PRNUM", exam}, {"ID", "0000000193"}, {"RICHTER1", "Richter"}});
+            addExam(
+                {{"VANUM", "S000000042"}, {"PRNUM", exam}, {"ID", "0000000193"}, {"RICHTER1", "Richter"}});
         addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}});
         const fs::path results = dataFolder() / "S000000042APR.DBF";
         ASSERT_TRUE(dbs::recreateTable(results, data::APR::LAYOUT()).ok());
@@ -139,7 +148,9 @@ TEST_F(BackupRestore, AnEventComesBackFieldByFieldInAnotherInstallation)
     data::VASTAMM events(other->dataHost());
     events.GOTO(restored);
     EXPECT_EQ(events.VANUM(), "S000000042");
-    EXPECT_EQ(rt::RTrim(events.VABEZ()), "Sommer \xDC" "bung");
+    EXPECT_EQ(rt::RTrim(events.VABEZ()),
+              "Sommer \xDC"
+              "bung");
     EXPECT_EQ(rt::RTrim(events.OORT()), "M\xFCnster");
     EXPECT_EQ(rt::RTrim(events.WEB()), "www.lehrgang.de");
     data::PRSTAMM exams(other->dataHost());
@@ -235,10 +246,18 @@ TEST_F(BackupRestore, HostileArchivesChangeNothing)
         {"link", {{"QMSTAMM.DBF", qm}, {"APRSTAMM.DBF", apr}, {"@S000000042APR.DBF", "/etc/passwd"}}},
         {"missing event table", {{"APRSTAMM.DBF", apr}, {"S000000042APR.DBF", results}}},
         {"empty event table", {{"QMSTAMM.DBF", ""}, {"APRSTAMM.DBF", apr}, {"S000000042APR.DBF", results}}},
-        {"number with separators", {{"QMSTAMM.DBF", renumbered("S\\..\\..\\xx")}, {"APRSTAMM.DBF", apr}, {"S000000042APR.DBF", results}}},
-        {"short lower-case number", {{"QMSTAMM.DBF", renumbered("s12       ")}, {"APRSTAMM.DBF", apr}, {"S000000042APR.DBF", results}}},
-        {"results of another event", {{"QMSTAMM.DBF", qm}, {"APRSTAMM.DBF", apr}, {"S000000043APR.DBF", results}}},
-        {"truncated exam table", {{"QMSTAMM.DBF", qm}, {"APRSTAMM.DBF", apr.substr(0, apr.size() / 2)}, {"S000000042APR.DBF", results}}},
+        {"number with separators",
+         {{"QMSTAMM.DBF", renumbered("S\\..\\..\\xx")},
+          {"APRSTAMM.DBF", apr},
+          {"S000000042APR.DBF", results}}},
+        {"short lower-case number",
+         {{"QMSTAMM.DBF", renumbered("s12       ")}, {"APRSTAMM.DBF", apr}, {"S000000042APR.DBF", results}}},
+        {"results of another event",
+         {{"QMSTAMM.DBF", qm}, {"APRSTAMM.DBF", apr}, {"S000000043APR.DBF", results}}},
+        {"truncated exam table",
+         {{"QMSTAMM.DBF", qm},
+          {"APRSTAMM.DBF", apr.substr(0, apr.size() / 2)},
+          {"S000000042APR.DBF", results}}},
     };
     auto other = otherInstallation();
     const fs::path otherRoot = root() / "Other";
@@ -286,7 +305,8 @@ TEST_F(BackupRestore, AMissingKilledOrCancelledPackerLeavesNoArchiveAtTheTarget)
         if (testCase.cancel) {
             QTimer::singleShot(200, [] {
                 for (QWidget* widget : QApplication::topLevelWidgets())
-                    if (auto* progress = qobject_cast<toolkit::INFODIALOG*>(widget); progress && progress->isVisible())
+                    if (auto* progress = qobject_cast<toolkit::INFODIALOG*>(widget);
+                        progress && progress->isVisible())
                         progress->ABBRUCH();
             });
         }

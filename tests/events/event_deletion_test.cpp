@@ -1,8 +1,8 @@
 #include "events/event_deletion.h"
 
 #include "data/apr.h"
-#include "platform/dbserver/table_files.h"
 #include "event_test_support.h"
+#include "platform/dbserver/table_files.h"
 
 namespace velm::test {
 namespace {
@@ -15,7 +15,8 @@ public:
     {
         EventTest::SetUp();
         addEvent({{"VANUM", "S000000001"}, {"VABEZ", "Aktiv"}});
-        record = addEvent({{"VANUM", "S000000042"}, {"VABEZ", "Sommer"}, {"BEGINN", "2026-05-11"}, {"ENDE", "2026-05-12"}});
+        record = addEvent(
+            {{"VANUM", "S000000042"}, {"VABEZ", "Sommer"}, {"BEGINN", "2026-05-11"}, {"ENDE", "2026-05-12"}});
         addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}});
         examRecords = {addExam({{"VANUM", "S000000042"}, {"PRNUM", "001"}}),
                        addExam({{"VANUM", "S000000042"}, {"PRNUM", "002"}})};
@@ -48,8 +49,9 @@ TEST_F(Deletion, RemovesTheResultsTableAndMarksExamsAndEventDeleted)
     EXPECT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::Deleted);
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].caption, "ACHTUNG !");
-    EXPECT_EQ(boxes.boxes[0].text, "Soll die Veranstaltung Nr.:S000000042 - Sommer [11.05.2026 - 12.05.2026] gel\xF6scht "
-                                   "werden ?\r\nALLE Daten dieser Veranstaltung werden unwiderbringlich entfernt !");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Soll die Veranstaltung Nr.:S000000042 - Sommer [11.05.2026 - 12.05.2026] gel\xF6scht "
+              "werden ?\r\nALLE Daten dieser Veranstaltung werden unwiderbringlich entfernt !");
     EXPECT_EQ(boxes.boxes[1].caption, "Sind Sie sicher ?");
     EXPECT_FALSE(fs::exists(dataFolder() / "S000000042APR.DBF"));
     EXPECT_FALSE(fs::exists(dataFolder() / "S000000042APR.CDX"));
@@ -88,7 +90,8 @@ TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
          events::kDeleteExamsLockedText, events::DeletionOutcome::Refused},
         {"the results table is open",
          [](Deletion& t) {
-             auto other = std::make_shared<dbs::DbServer>(dbs::OpenSpec{t.host->dataHost().CDATAPATH() / "S000000042APR.DBF"});
+             auto other = std::make_shared<dbs::DbServer>(
+                 dbs::OpenSpec{t.host->dataHost().CDATAPATH() / "S000000042APR.DBF"});
              EXPECT_TRUE(other->isOpen());
              return std::function<void()>([other] { other->CLOSE(); });
          },

@@ -1,8 +1,8 @@
 #include "events/event_list.h"
 
+#include "event_test_support.h"
 #include "events/event_deletion.h"
 #include "platform/gui/list_items.h"
-#include "event_test_support.h"
 
 #include <QListWidget>
 
@@ -23,12 +23,13 @@ protected:
 TEST_F(EventList, ListsEveryEventSortedAndHighlightsTheActiveOne)
 {
     addEvent({{"VANUM", "S000000002"}, {"VABEZ", "zucht"}});
-    const std::uint32_t active = addEvent({{"VANUM", "S000000001"}, {"VABEZ", "Standard - Musterveranstaltung "}});
+    const std::uint32_t active =
+        addEvent({{"VANUM", "S000000001"}, {"VABEZ", "Standard - Musterveranstaltung "}});
     addEvent({{"VANUM", "S000000003"}, {"VABEZ", "  Alt"}}, true);
     addEvent({{"VANUM", "S000000004"}, {"VABEZ", "  Zucht"}});
     events::VERANSTALTUNG list(*host, nullptr);
-    EXPECT_EQ(items(list), (std::vector<std::string>{"Standard - Musterveranstaltung[S000000001]", "zucht[S000000002]",
-                                                    "Zucht[S000000004]"}));
+    EXPECT_EQ(items(list), (std::vector<std::string>{"Standard - Musterveranstaltung[S000000001]",
+                                                     "zucht[S000000002]", "Zucht[S000000004]"}));
     EXPECT_EQ(list.NRECNO, active);
     EXPECT_EQ(list.list()->currentRow(), 0);
     EXPECT_EQ(list.controlText("AKTIVEVA"), "S000000001 - Standard - Musterveranstaltung-11.05.2026");

@@ -4,22 +4,22 @@
 
 #include "data/data_host.h"
 #include "data/prstamm.h"
+#include "data/text_helpers.h"
 #include "data/vastamm.h"
 #include "events/event_host.h"
+#include "events/event_numbers.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/standard_dialogs.h"
-#include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
-#include "data/text_helpers.h"
-#include "events/event_numbers.h"
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <string>
@@ -31,7 +31,8 @@ namespace velm::test {
 class FakeEventHost : public events::EventHost {
 public:
     explicit FakeEventHost(std::filesystem::path dataFolder, std::filesystem::path programFolder)
-        : data_(std::move(dataFolder), "S000000001"), program_(std::move(programFolder)) {}
+        : data_(std::move(dataFolder), "S000000001"), program_(std::move(programFolder))
+    {}
 
     data::FixedDataHost& fixedHost() { return data_; }
     const data::DataHost& dataHost() const override { return data_; }
@@ -52,7 +53,11 @@ public:
     void HIDELOGO() override {}
     void SHOWLOGO() override {}
     std::string caption() const override { return caption_; }
-    void setCaption(std::string_view text) override { caption_ = std::string(text); captions.push_back(caption_); }
+    void setCaption(std::string_view text) override
+    {
+        caption_ = std::string(text);
+        captions.push_back(caption_);
+    }
     events::EventFileReader* eventFileReader() override { return reader; }
     void setCommandsHeld(bool held) override { heldChanges.push_back(held); }
 
@@ -78,7 +83,8 @@ private:
 using Fields = std::map<std::string, std::string>;
 
 // Standard-dialog hooks that answer the open dialog.
-inline gui::StandardDialogHooks openHook(std::function<gui::FileDialogAnswer(const gui::FileDialogRequest&)> answer)
+inline gui::StandardDialogHooks openHook(
+    std::function<gui::FileDialogAnswer(const gui::FileDialogRequest&)> answer)
 {
     gui::StandardDialogHooks hooks;
     hooks.open = std::move(answer);

@@ -1,9 +1,9 @@
 #include "events/exchange_file_reader.h"
 
 #include "data/abzeichentyp.h"
+#include "event_test_support.h"
 #include "events/event_list.h"
 #include "events/vanumdlg.h"
-#include "event_test_support.h"
 #include "toolkit/message_boxes.h"
 
 namespace velm::test {
@@ -52,8 +52,9 @@ protected:
     {
         const fs::path file = root() / "lv.xml";
         std::ofstream(file, std::ios::binary) << content;
-        gui::ScopedStandardDialogHooks dialogs(
-            openHook([&](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{true, file.string()}; }));
+        gui::ScopedStandardDialogHooks dialogs(openHook([&](const gui::FileDialogRequest&) {
+            return gui::FileDialogAnswer{true, file.string()};
+        }));
         events::VANUMDLG dialog(nullptr, host->dataHost(), &reader);
         BoxRecorder boxes;
         dialog.LVIMPORT();
@@ -87,8 +88,8 @@ TEST_F(FederationFile, NewEventAndItsExamsComeFromTheFile)
     data::PRSTAMM exams(host->dataHost());
     std::vector<std::string> imported;
     for (exams.GOTOP(); !exams.eof(); exams.SKIP(1))
-        imported.push_back(exams.VANUM() + "/" + exams.PRNUM() + "/" + exams.ID() + "/" + exams.DATISO() + "/"
-                           + rt::AllTrim(exams.RICHTER1()));
+        imported.push_back(exams.VANUM() + "/" + exams.PRNUM() + "/" + exams.ID() + "/" + exams.DATISO() +
+                           "/" + rt::AllTrim(exams.RICHTER1()));
     EXPECT_EQ(imported, std::vector<std::string>{"S123456789/001/0000000225/2026-09-01/Karl Kurz"});
 }
 

@@ -2,11 +2,11 @@
 
 #include "data/landdb.h"
 #include "data/lvb1.h"
+#include "event_test_support.h"
 #include "events/stammtab_fields.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/ini_file.h"
-#include "event_test_support.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -43,7 +43,7 @@ protected:
     fs::path ini() const { return programFolder() / "Velm.ini"; }
 
     std::unique_ptr<events::STAMMTAB> dialogFor(data::VASTAMM& server, bool locked, bool isNew,
-                                                 std::string_view number = "S000000042")
+                                                std::string_view number = "S000000042")
     {
         auto dialog = std::make_unique<events::STAMMTAB>(nullptr, host->dataHost(), ini());
         if (isNew)
@@ -96,7 +96,8 @@ TEST_F(Stammtab, SaveChecksComeInTheirOrderAndRefuseWithoutWriting)
         std::string_view message;
     };
     const std::vector<Case> cases{
-        {"nine-character number", [](events::STAMMTAB& d) { d.SETVANUM("S00000004"); }, events::kWrongNumberText},
+        {"nine-character number", [](events::STAMMTAB& d) { d.SETVANUM("S00000004"); },
+         events::kWrongNumberText},
         {"begin after end",
          [](events::STAMMTAB& d) {
              d.page(1)->datePicker("ODCBEGINN")->setDate(QDate(2026, 5, 12));
@@ -104,8 +105,10 @@ TEST_F(Stammtab, SaveChecksComeInTheirOrderAndRefuseWithoutWriting)
              d.page(1)->setText("ODCLVBNUM", "---");
          },
          events::kDateOrderText},
-        {"no federation", [](events::STAMMTAB& d) { d.page(1)->setText("ODCLVBNUM", "---"); }, events::kNoFederationText},
-        {"zero federation", [](events::STAMMTAB& d) { d.page(1)->setText("ODCLVBNUM", "0000000"); }, events::kNoFederationText},
+        {"no federation", [](events::STAMMTAB& d) { d.page(1)->setText("ODCLVBNUM", "---"); },
+         events::kNoFederationText},
+        {"zero federation", [](events::STAMMTAB& d) { d.page(1)->setText("ODCLVBNUM", "0000000"); },
+         events::kNoFederationText},
         {"short member number", [](events::STAMMTAB& d) { d.page(1)->setText("ODCBTRNUM", " 1234 "); },
          events::kShortMemberNumberText},
     };
@@ -152,11 +155,21 @@ TEST_F(Stammtab, ANewEventIsAppendedOnceAndCarriesItsEntries)
 TEST_F(Stammtab, ASaveWritesTheShownFieldsAndKeepsTheHiddenOnes)
 {
     const std::string longName(80, 'R');
-    const std::uint32_t record = addEvent({{"VANUM", "S000000042"}, {"VABEZ", "  Alt  "}, {"BTRNUM", "12345"},
-                                           {"LVBNUM", "2700000"}, {"LVBNAME", "[27]-Alt"}, {"BEGINN", "2026-05-11"},
-                                           {"ENDE", "2026-05-12"}, {"RNAME", longName}, {"APID", "1234567"},
-                                           {"ALAND", "D-"}, {"LLID", "7654321"}, {"LLAND", "A-"},
-                                           {"WEB", "www.lehrgang.de"}, {"TRAINER", "a"}, {"ASEX", "X"},
+    const std::uint32_t record = addEvent({{"VANUM", "S000000042"},
+                                           {"VABEZ", "  Alt  "},
+                                           {"BTRNUM", "12345"},
+                                           {"LVBNUM", "2700000"},
+                                           {"LVBNAME", "[27]-Alt"},
+                                           {"BEGINN", "2026-05-11"},
+                                           {"ENDE", "2026-05-12"},
+                                           {"RNAME", longName},
+                                           {"APID", "1234567"},
+                                           {"ALAND", "D-"},
+                                           {"LLID", "7654321"},
+                                           {"LLAND", "A-"},
+                                           {"WEB", "www.lehrgang.de"},
+                                           {"TRAINER", "a"},
+                                           {"ASEX", "X"},
                                            {"OLAND", "ZZ"}});
     data::VASTAMM server(host->dataHost());
     server.GOTO(record);
@@ -182,8 +195,8 @@ TEST_F(Stammtab, ASaveWritesTheShownFieldsAndKeepsTheHiddenOnes)
     EXPECT_EQ(rt::RTrim(eventField(record, "LVBNAME")), "[27]-Alt");  // no federation chosen: as loaded
     EXPECT_EQ(eventField(record, "ENDE"), "2026-05-12");
     EXPECT_EQ(eventField(record, "TRAINER"), " ");
-    for (auto [field, value] : {std::pair{"APID", "1234567"}, std::pair{"ALAND", "D- "}, std::pair{"LLID", "7654321"},
-                                std::pair{"LLAND", "A- "}})
+    for (auto [field, value] : {std::pair{"APID", "1234567"}, std::pair{"ALAND", "D- "},
+                                std::pair{"LLID", "7654321"}, std::pair{"LLAND", "A- "}})
         EXPECT_EQ(eventField(record, field), value) << field;
     EXPECT_EQ(rt::RTrim(eventField(record, "WEB")), "www.lehrgang.de");
 }
@@ -210,7 +223,10 @@ TEST_F(Stammtab, TheFiftyFourTemplateKeysComeBackIntoTheirControls)
         if (key.kind == events::FieldControl::Text)
             source->page(key.page)->setText(key.control, "Wert " + std::to_string(++counter) + "  ");
     }
-    source->page(1)->combo("ODCOLAND")->setCurrentIndex(source->page(1)->combo("ODCOLAND")->findText(gui::toQt("\xD6sterreich"), Qt::MatchStartsWith));
+    source->page(1)
+        ->combo("ODCOLAND")
+        ->setCurrentIndex(
+            source->page(1)->combo("ODCOLAND")->findText(gui::toQt("\xD6sterreich"), Qt::MatchStartsWith));
     source->page(5)->combo("ODCSEX")->setCurrentIndex(source->page(5)->combo("ODCSEX")->findText("Herr"));
     source->page(5)->radio("OCCTRAINER0")->setChecked(true);
     {
@@ -220,8 +236,8 @@ TEST_F(Stammtab, TheFiftyFourTemplateKeysComeBackIntoTheirControls)
     }
     toolkit::FABINIFILEDUNAP file(ini().string());
     EXPECT_EQ(file.GETENTRIES("User-Page4"),
-              (std::vector<std::string>{"AVName", "AName", "AStrasse", "APlz", "AOrt", "ATel1", "ATel2", "ATel3",
-                                        "AFax1", "AEMail", "SEX", "AWeb"}));
+              (std::vector<std::string>{"AVName", "AName", "AStrasse", "APlz", "AOrt", "ATel1", "ATel2",
+                                        "ATel3", "AFax1", "AEMail", "SEX", "AWeb"}));
     EXPECT_EQ(file.GETSTRING("User-Page5", "LTrainer", "x"), "");
 
     data::VASTAMM second(host->dataHost());
@@ -230,7 +246,8 @@ TEST_F(Stammtab, TheFiftyFourTemplateKeysComeBackIntoTheirControls)
     counter = 0;
     for (const events::TemplateKey& key : events::templateKeys()) {
         if (key.kind == events::FieldControl::Text) {
-            EXPECT_EQ(target->page(key.page)->text(key.control), "Wert " + std::to_string(++counter)) << key.key;
+            EXPECT_EQ(target->page(key.page)->text(key.control), "Wert " + std::to_string(++counter))
+                << key.key;
         }
     }
     EXPECT_EQ(target->page(1)->text("ODCLVBNUM"), "2700000");

@@ -1,8 +1,8 @@
 #include "events/vanumdlg.h"
 
+#include "event_test_support.h"
 #include "events/event_list.h"
 #include "platform/gui/standard_dialogs.h"
-#include "event_test_support.h"
 
 #include <QLineEdit>
 
@@ -12,7 +12,8 @@ namespace {
 // Stands in for the federation's file reader: answers with a fixed number, or a reason.
 class TestReader : public events::EventFileReader {
 public:
-    rt::Result<std::string> readEventFile(const std::filesystem::path& file, const NumberCheck& acceptNumber) override
+    rt::Result<std::string> readEventFile(const std::filesystem::path& file,
+                                          const NumberCheck& acceptNumber) override
     {
         read = file;
         if (failure)
@@ -102,13 +103,22 @@ TEST_F(NumberDialog, ARefusedFileShowsItsReasonAndLeavesTheDialogUsable)
     // One message each: a refused number has been told by the number check.
     const std::vector<Case> cases{
         {"number present", "S000000077", std::nullopt, {std::string(events::kNumberExistsText)}},
-        {"no ABZIMPORT", "S000000078", rt::fail(rt::ErrorKind::NotFound, ""), {std::string(events::kNoVelmFileText)}},
-        {"damaged file", "S000000078", rt::fail(rt::ErrorKind::Invalid, "Die Datei ist besch\xE4" "digt."),
-         {"Die Datei ist besch\xE4" "digt."}},
+        {"no ABZIMPORT",
+         "S000000078",
+         rt::fail(rt::ErrorKind::NotFound, ""),
+         {std::string(events::kNoVelmFileText)}},
+        {"damaged file",
+         "S000000078",
+         rt::fail(rt::ErrorKind::Invalid,
+                  "Die Datei ist besch\xE4"
+                  "digt."),
+         {"Die Datei ist besch\xE4"
+          "digt."}},
         {"number unusable", "S\\..\\..\\xx", std::nullopt, {data::kInvalidEventNumberMessage}},
     };
-    gui::ScopedStandardDialogHooks dialogs(
-        openHook([](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{true, "/tmp/lv.xml"}; }));
+    gui::ScopedStandardDialogHooks dialogs(openHook([](const gui::FileDialogRequest&) {
+        return gui::FileDialogAnswer{true, "/tmp/lv.xml"};
+    }));
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
         TestReader reader;
@@ -130,7 +140,8 @@ TEST_F(NumberDialog, ARefusedFileShowsItsReasonAndLeavesTheDialogUsable)
 TEST_F(NumberDialog, ACancelledFileChoiceChangesNothing)
 {
     TestReader reader;
-    gui::ScopedStandardDialogHooks dialogs(openHook([](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{}; }));
+    gui::ScopedStandardDialogHooks dialogs(
+        openHook([](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{}; }));
     auto numberDialog = dialog(&reader);
     BoxRecorder boxes;
     numberDialog->LVIMPORT();

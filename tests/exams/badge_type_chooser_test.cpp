@@ -17,7 +17,8 @@ protected:
     {
         ExamTest::SetUp();
         previousBeep = toolkit::setBeepHook([this](unsigned sound) { beeps.push_back(sound); });
-        for (const char* shortName : {"RA 10", "RA 5", "\xC4RZTE", "REITPASS", "BASIS", "", "1 ZAHL", "zuletzt"})
+        for (const char* shortName :
+             {"RA 10", "RA 5", "\xC4RZTE", "REITPASS", "BASIS", "", "1 ZAHL", "zuletzt"})
             addType(shortName);
     }
     void TearDown() override
@@ -27,7 +28,8 @@ protected:
     }
     void addType(std::string shortName)
     {
-        add<data::ABZEICHENTYP>({{"ID", "00000001" + std::to_string(++count)}, {"KURZ", shortName},
+        add<data::ABZEICHENTYP>({{"ID", "00000001" + std::to_string(++count)},
+                                 {"KURZ", shortName},
                                  {"BEZEICH", "Art " + shortName}});
     }
     static std::string current(exams::ABZEICHENART& chooser)

@@ -39,8 +39,9 @@ TEST_F(ExamList, ListsTheActiveEventsExamsByNumberWithBadgeNameAndShortName)
     addExam({{"VANUM", "S000000001"}, {"PRNUM", "003"}, {"ID", "0000009999"}});
     addExam({{"VANUM", "S000000001"}, {"PRNUM", "004"}, {"ID", "0000000101"}}, true);
     exams::PRUEFUNGEN list(nullptr, *host);
-    EXPECT_EQ(items(list), (std::vector<std::string>{"002 - Beispiel - Abzeichen ohne Notenfolge LONGE", "003 -  ",
-                                                    "010 - Beispiel - Basispass mit Durchschnitt BASIS"}));
+    EXPECT_EQ(items(list),
+              (std::vector<std::string>{"002 - Beispiel - Abzeichen ohne Notenfolge LONGE", "003 -  ",
+                                        "010 - Beispiel - Basispass mit Durchschnitt BASIS"}));
     EXPECT_EQ(list.list()->currentRow(), -1);
     EXPECT_EQ(list.controlText("AKTIVEVA"), "[S000000001]Standard - Musterveranstaltung");
 }
@@ -125,11 +126,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DeletionCase{"Confirmed", {gui::MsgAnswer::Yes, gui::MsgAnswer::Yes}, DeletionCase::Nobody, true, ""},
         DeletionCase{"FirstQuestionNo", {gui::MsgAnswer::No}, DeletionCase::Nobody, false, ""},
-        DeletionCase{"SecondQuestionNo", {gui::MsgAnswer::Yes, gui::MsgAnswer::No}, DeletionCase::Nobody, false, ""},
-        DeletionCase{"ExamLockedElsewhere", {gui::MsgAnswer::Yes, gui::MsgAnswer::Yes}, DeletionCase::ExamElsewhere,
-                     false, exams::kExamInUseText.data()},
-        DeletionCase{"ResultLockedElsewhere", {gui::MsgAnswer::Yes, gui::MsgAnswer::Yes},
-                     DeletionCase::ResultElsewhere, false, exams::kResultsInUseText.data()}),
+        DeletionCase{
+            "SecondQuestionNo", {gui::MsgAnswer::Yes, gui::MsgAnswer::No}, DeletionCase::Nobody, false, ""},
+        DeletionCase{"ExamLockedElsewhere",
+                     {gui::MsgAnswer::Yes, gui::MsgAnswer::Yes},
+                     DeletionCase::ExamElsewhere,
+                     false,
+                     exams::kExamInUseText.data()},
+        DeletionCase{"ResultLockedElsewhere",
+                     {gui::MsgAnswer::Yes, gui::MsgAnswer::Yes},
+                     DeletionCase::ResultElsewhere,
+                     false,
+                     exams::kResultsInUseText.data()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

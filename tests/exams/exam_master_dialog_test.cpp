@@ -50,8 +50,8 @@ protected:
 TEST(PositionLabel, TrimsAndRemovesEveryNoteCaseSensitively)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"  Dressur  ", "Dressur"}, {"Note Dressur", " Dressur"}, {"Note", ""},
-        {"Gesamtnote", "Gesamtnote"}, {"NoteNote Sitz", " Sitz"}, {"", ""},
+        {"  Dressur  ", "Dressur"},   {"Note Dressur", " Dressur"}, {"Note", ""},
+        {"Gesamtnote", "Gesamtnote"}, {"NoteNote Sitz", " Sitz"},   {"", ""},
     };
     for (const auto& [text, label] : cases)
         EXPECT_EQ(exams::positionLabel(text), label) << text;
@@ -111,7 +111,9 @@ TEST_F(ExamMasterData, ADateOutsideTheEventIsRefusedAndNothingIsAppended)
         rt::Date date;
         bool saved;
     };
-    const Case cases[] = {{*rt::Date::fromYmd(2026, 5, 10), false}, {day1, true}, {day2, true},
+    const Case cases[] = {{*rt::Date::fromYmd(2026, 5, 10), false},
+                          {day1, true},
+                          {day2, true},
                           {*rt::Date::fromYmd(2026, 5, 13), false}};
     std::size_t expected = 0;
     for (const Case& c : cases) {
@@ -121,7 +123,8 @@ TEST_F(ExamMasterData, ADateOutsideTheEventIsRefusedAndNothingIsAppended)
         EXPECT_EQ(examNumbers().size(), expected);
         if (!c.saved) {
             EXPECT_EQ(boxes.boxes.back().text,
-                      "Das Datum der Abzeichenpr\xFC" "fung liegt ausserhalb des Veranstaltungsteitraums\r\n"
+                      "Das Datum der Abzeichenpr\xFC"
+                      "fung liegt ausserhalb des Veranstaltungsteitraums\r\n"
                       "Va-Beginn: 11.05.2026\r\nVa-Ende:   12.05.2026");
         }
     }
@@ -143,9 +146,13 @@ TEST_F(ExamMasterData, AnsweringNoToTheLkQuestionKeepsTheDialogUnsaved)
 
 TEST_F(ExamMasterData, EditingShowsOnlyTheExamsOwnPositionsAndKeepsALabelWithoutSequence)
 {
-    const std::uint32_t withSequence =
-        addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}, {"FELD1", "alt"},
-                 {"FELD2", "alt"}, {"FELD3", "alt"}, {"ZEIT", "14:30:00"}});
+    const std::uint32_t withSequence = addExam({{"VANUM", "S000000001"},
+                                                {"PRNUM", "001"},
+                                                {"ID", "0000000101"},
+                                                {"FELD1", "alt"},
+                                                {"FELD2", "alt"},
+                                                {"FELD3", "alt"},
+                                                {"ZEIT", "14:30:00"}});
     setDate(withSequence, day2);
     {
         exams::PRSTAMMDAT dialog(nullptr, *host);
@@ -173,8 +180,8 @@ TEST_F(ExamMasterData, EditingShowsOnlyTheExamsOwnPositionsAndKeepsALabelWithout
 
 TEST_F(ExamMasterData, AnExamLockedByAnotherStationCanOnlyBeLeftAndCancellingReleasesTheLock)
 {
-    const std::uint32_t exam = addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"},
-                                        {"FELD1", "alt"}});
+    const std::uint32_t exam =
+        addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}, {"FELD1", "alt"}});
     {
         LockingStation station(dataFolder() / "APRSTAMM.DBF", exam);
         ASSERT_TRUE(station.locked());

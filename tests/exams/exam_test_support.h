@@ -20,12 +20,12 @@
 #include "support/child_process.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
-#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,7 +67,10 @@ public:
     exams::EventJudge standardJudge() const override { return standard; }
     void setStandardJudge(const exams::EventJudge& judge) override { standard = judge; }
     void REMOVECHILD() override { ++removals; }
-    void MSGWND(std::string_view text, int seconds) override { statusTexts.push_back({std::string(text), seconds}); }
+    void MSGWND(std::string_view text, int seconds) override
+    {
+        statusTexts.push_back({std::string(text), seconds});
+    }
     std::string reportFolder() const override { return "reports"; }
     exams::PrintChoice askPrintChoice(bool offerLicenceChoices) override
     {
@@ -175,8 +178,14 @@ public:
         return record;
     }
 
-    std::uint32_t addExam(const Fields& fields, bool deleted = false) { return add<data::PRSTAMM>(fields, deleted); }
-    std::uint32_t addResult(const Fields& fields, bool deleted = false) { return add<data::APR>(fields, deleted); }
+    std::uint32_t addExam(const Fields& fields, bool deleted = false)
+    {
+        return add<data::PRSTAMM>(fields, deleted);
+    }
+    std::uint32_t addResult(const Fields& fields, bool deleted = false)
+    {
+        return add<data::APR>(fields, deleted);
+    }
 
     // A field of a record as stored, trailing blanks removed.
     template <class Server>

@@ -59,8 +59,8 @@ TEST(GradeText, OneValueForEveryReader)
         const char* text;
         double value;
     } cases[] = {
-        {"5,9", 5.9}, {"7,5", 7.5}, {"7.5.3", 7.53}, {"7.5.1", 7.51}, {"..5", 0.5}, {"10", 10},
-        {"", 0}, {"true", 0}, {"false", 0}, {"!!XRW!!", 0}, {" 6.5", 6.5},
+        {"5,9", 5.9}, {"7,5", 7.5}, {"7.5.3", 7.53}, {"7.5.1", 7.51}, {"..5", 0.5},  {"10", 10},
+        {"", 0},      {"true", 0},  {"false", 0},    {"!!XRW!!", 0},  {" 6.5", 6.5},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(data::gradeValue(c.text), c.value) << c.text;
@@ -107,10 +107,8 @@ const ExamDefinition kA = makeExam(kPlain, "A", upTo(6), {{4, "NSG"}, {6, "NDU"}
 const ExamDefinition kANoAverage = makeExam(kPlain, "A", upTo(5), {{4, "NSG"}});
 // A19 with the average at 3, a single-grade minimum above the average minimum, so that
 // the average itself is not counted as a reached grade.
-const ExamDefinition kA19LastPlain5 =
-    makeExam(kPlain, "A19", upTo(5), {{3, "NDU"}, {4, "NSY"}}, {7, 6, 5});
-const ExamDefinition kA19LastPlain6 =
-    makeExam(kPlain, "A19", upTo(6), {{3, "NDU"}, {4, "NSY"}}, {7, 6, 5});
+const ExamDefinition kA19LastPlain5 = makeExam(kPlain, "A19", upTo(5), {{3, "NDU"}, {4, "NSY"}}, {7, 6, 5});
+const ExamDefinition kA19LastPlain6 = makeExam(kPlain, "A19", upTo(6), {{3, "NDU"}, {4, "NSY"}}, {7, 6, 5});
 // "B19" as the ten-character field stores it: 2 is the pass/fail item.
 const ExamDefinition kB19 = makeExam(kPlain, "B19       ", upTo(3), {{2, "NSY"}});
 // Vaulting: compulsory grades 1 to 3 before the second minimum at 4.
@@ -137,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         PassCase{"VaultingCompulsoryAverageReached", kVaulting, {"7", "6,5", "6", "9", "9"}, true},
         PassCase{"AverageBelowItsMinimum", kPlainSequence, {"5", "6"}, false},
         PassCase{"AverageReachesItsMinimum", kPlainSequence, {"6", "6"}, true},
-        PassCase{"CommaGradeCountsWithItsDecimals", makeExam(kPlain, "M", upTo(1), {}, {7.5, 0, 0}), {"7,5"}, true},
+        PassCase{"CommaGradeCountsWithItsDecimals",
+                 makeExam(kPlain, "M", upTo(1), {}, {7.5, 0, 0}),
+                 {"7,5"},
+                 true},
         PassCase{"Band194TwoFives", makeExam("0000000194", "W", upTo(3)), {"5", "5", "3"}, false},
         PassCase{"Band194OneFive", makeExam("0000000194", "W", upTo(3)), {"5", "4", "3"}, true},
         PassCase{"Band194OutsideItsBand", makeExam("0000000194", "W", upTo(3)), {"0", "4", "3"}, false},
@@ -147,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PassRuleBox, BandTypesAndExamsWithoutSequenceLeaveTheBoxToTheUser)
 {
-    for (const ExamDefinition& exam : {makeExam(kPlain, "          ", upTo(3)),
-                                       makeExam("0000000193", "W", upTo(3))}) {
+    for (const ExamDefinition& exam :
+         {makeExam(kPlain, "          ", upTo(3)), makeExam("0000000193", "W", upTo(3))}) {
         for (bool ticked : {false, true}) {
             GradeModel model(exam);
             type(model, {"1", "1", "1"});
@@ -200,8 +201,8 @@ TEST(Evaluation, ColoursFlagsAndMarkersOfOneGrade)
         bool beep;
         const char* shown;  // the edit's text afterwards
     } cases[] = {
-        {"0000000100", "5", Colour::Green, true, false, "5"},          // exactly the minimum
-        {"0000000100", "4,99", Colour::Red, false, false, "4,99"},     // kept as typed
+        {"0000000100", "5", Colour::Green, true, false, "5"},       // exactly the minimum
+        {"0000000100", "4,99", Colour::Red, false, false, "4,99"},  // kept as typed
         {"0000000100", "7.5.3", Colour::Green, true, false, "7.5.3"},
         {"0000000100", "10", Colour::Green, true, false, "10"},
         {"0000000100", "10.01", Colour::None, true, true, "!!XRW!!"},
@@ -283,8 +284,8 @@ TEST(Averages, CompulsoryAverageOfAVaultingExam)
 
 TEST(Layout, ShownPositionsRolesAndMinimumTexts)
 {
-    GradeModel model(makeExam(kPlain, "M", {1, 2, 3, 4, 5, 6, 9}, {{4, "NSG"}, {6, "NDU"}, {9, "NSY"}},
-                              {5, 6, 6.5}));
+    GradeModel model(
+        makeExam(kPlain, "M", {1, 2, 3, 4, 5, 6, 9}, {{4, "NSG"}, {6, "NDU"}, {9, "NSY"}}, {5, 6, 6.5}));
     EXPECT_EQ(model.NLASTRESULT(), 9u);
     EXPECT_FALSE(model.position(7).frameShown);
     const char* minimums[] = {"Mind. 5.00", "Mind. 5.00", "Mind. 5.00", "Mind. 6.00", "", "Mind. 6.50"};
@@ -402,10 +403,19 @@ TEST(Saving, PassTickAgainstTheRule)
         PassTickCheck check;
         bool storedPassed;
     } cases[] = {
-        {"NoSequenceBoxClearAsks", makeExam(kPlain, "", upTo(2)), {"7"}, false, PassTickCheck::AskNotPassed, false},
+        {"NoSequenceBoxClearAsks",
+         makeExam(kPlain, "", upTo(2)),
+         {"7"},
+         false,
+         PassTickCheck::AskNotPassed,
+         false},
         {"NoSequenceBoxTicked", makeExam(kPlain, "", upTo(2)), {"7"}, true, PassTickCheck::Agreed, true},
-        {"Band194TwoFivesTickRefused", makeExam("0000000194", "W", upTo(3)), {"5", "5", "3"}, true,
-         PassTickCheck::TickRefused, false},
+        {"Band194TwoFivesTickRefused",
+         makeExam("0000000194", "W", upTo(3)),
+         {"5", "5", "3"},
+         true,
+         PassTickCheck::TickRefused,
+         false},
         {"SequenceBoxFollowsTheRule", kA19, {"7", "7", "4", ""}, true, PassTickCheck::Agreed, false},
     };
     for (Case& c : cases) {

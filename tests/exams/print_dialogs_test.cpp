@@ -5,9 +5,9 @@
 #include "platform/gui/gui_test_app.h"
 #include "print/druckwnd.h"
 
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 
 namespace velm::exams {
 namespace {

@@ -146,7 +146,7 @@ struct SaveCase {
     const char* sequence;
     std::vector<std::string> labels{};
     std::vector<std::string> grades{};  // typed into positions 1.. ("" leaves one empty)
-    bool tick = false;                // the pass box, ticked by hand before saving
+    bool tick = false;                  // the pass box, ticked by hand before saving
     bool licence = false;
     gui::MsgAnswer answer = gui::MsgAnswer::Yes;
     std::vector<std::string> boxTexts{};
@@ -183,7 +183,8 @@ TEST_P(SaveCases, SavingWritesTheGradesThePassFlagAndTheLicenceFlag)
     data::APR results(dataHost());
     results.GOTO(record);
     for (std::size_t k = 0; k < c.fields.size(); ++k)
-        EXPECT_EQ(rt::RTrim(dbs::asText(results.FIELDGET("FELD" + std::to_string(k + 1)))), c.fields[k]) << k + 1;
+        EXPECT_EQ(rt::RTrim(dbs::asText(results.FIELDGET("FELD" + std::to_string(k + 1)))), c.fields[k])
+            << k + 1;
     EXPECT_EQ(rt::RTrim(results.FELD6()), c.written ? "" : "alt");
     EXPECT_EQ(results.BESTANDEN(), c.passed);
     EXPECT_EQ(rt::RTrim(results.KFSA()), c.kfsa);
@@ -193,29 +194,64 @@ TEST_P(SaveCases, SavingWritesTheGradesThePassFlagAndTheLicenceFlag)
 const std::string kNotPassedQuestion(exams::kAskNotPassedText);
 const std::string kTickRefused(exams::kTickRefusedText);
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SaveCases,
-    ::testing::Values(
-        SaveCase{.name = "PassedWithAverage", .badgeType = "0000000101", .sequence = "BASIS", .labels = kBasisLabels,
-                 .grades = {"7,5", "8", "6"}, .fields = {"7.5", "8", "6", "7.2"}, .passed = true},
-        SaveCase{.name = "SecondPointKeptAsTyped", .badgeType = "0000000101", .sequence = "BASIS",
-                 .labels = kBasisLabels, .grades = {"7.5.1", "4", "6"}, .fields = {"7.5.1", "4", "6"}},
-        SaveCase{.name = "ItemStoredFromItsBox", .badgeType = "0000000104", .sequence = "B19",
-                 .labels = {"Reiten", "Longieren", "Theorie"}, .grades = {"7", "", "7"},
-                 .fields = {"7", "false", "7"}},
-        SaveCase{.name = "NoSequenceClearBoxAskedYes", .badgeType = "0000000226", .sequence = "",
-                 .labels = {"Best./n.Bestanden"}, .boxTexts = {kNotPassedQuestion}, .fields = {""}},
-        SaveCase{.name = "NoSequenceClearBoxAskedNo", .badgeType = "0000000226", .sequence = "",
-                 .labels = {"Best./n.Bestanden"}, .answer = gui::MsgAnswer::No, .boxTexts = {kNotPassedQuestion},
-                 .written = false},
-        SaveCase{.name = "NoSequenceTicked", .badgeType = "0000000226", .sequence = "",
-                 .labels = {"Best./n.Bestanden"}, .tick = true, .fields = {""}, .passed = true},
-        SaveCase{.name = "TwoFivesRefuseTheTick", .badgeType = "0000000194", .sequence = "BAND",
-                 .labels = {"Theorie", "Praxis", "Pferdepflege"}, .grades = {"5", "5", "3"}, .tick = true,
-                 .boxTexts = {kTickRefused}, .fields = {"5", "5", "3"}},
-        SaveCase{.name = "LicenceMarked", .badgeType = "0000000225", .sequence = "B", .labels = {"Theorie", "Fahren"},
-                 .grades = {"7", "7"}, .licence = true, .fields = {"7", "7"}, .passed = true, .kfsa = "1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SaveCases,
+                         ::testing::Values(SaveCase{.name = "PassedWithAverage",
+                                                    .badgeType = "0000000101",
+                                                    .sequence = "BASIS",
+                                                    .labels = kBasisLabels,
+                                                    .grades = {"7,5", "8", "6"},
+                                                    .fields = {"7.5", "8", "6", "7.2"},
+                                                    .passed = true},
+                                           SaveCase{.name = "SecondPointKeptAsTyped",
+                                                    .badgeType = "0000000101",
+                                                    .sequence = "BASIS",
+                                                    .labels = kBasisLabels,
+                                                    .grades = {"7.5.1", "4", "6"},
+                                                    .fields = {"7.5.1", "4", "6"}},
+                                           SaveCase{.name = "ItemStoredFromItsBox",
+                                                    .badgeType = "0000000104",
+                                                    .sequence = "B19",
+                                                    .labels = {"Reiten", "Longieren", "Theorie"},
+                                                    .grades = {"7", "", "7"},
+                                                    .fields = {"7", "false", "7"}},
+                                           SaveCase{.name = "NoSequenceClearBoxAskedYes",
+                                                    .badgeType = "0000000226",
+                                                    .sequence = "",
+                                                    .labels = {"Best./n.Bestanden"},
+                                                    .boxTexts = {kNotPassedQuestion},
+                                                    .fields = {""}},
+                                           SaveCase{.name = "NoSequenceClearBoxAskedNo",
+                                                    .badgeType = "0000000226",
+                                                    .sequence = "",
+                                                    .labels = {"Best./n.Bestanden"},
+                                                    .answer = gui::MsgAnswer::No,
+                                                    .boxTexts = {kNotPassedQuestion},
+                                                    .written = false},
+                                           SaveCase{.name = "NoSequenceTicked",
+                                                    .badgeType = "0000000226",
+                                                    .sequence = "",
+                                                    .labels = {"Best./n.Bestanden"},
+                                                    .tick = true,
+                                                    .fields = {""},
+                                                    .passed = true},
+                                           SaveCase{.name = "TwoFivesRefuseTheTick",
+                                                    .badgeType = "0000000194",
+                                                    .sequence = "BAND",
+                                                    .labels = {"Theorie", "Praxis", "Pferdepflege"},
+                                                    .grades = {"5", "5", "3"},
+                                                    .tick = true,
+                                                    .boxTexts = {kTickRefused},
+                                                    .fields = {"5", "5", "3"}},
+                                           SaveCase{.name = "LicenceMarked",
+                                                    .badgeType = "0000000225",
+                                                    .sequence = "B",
+                                                    .labels = {"Theorie", "Fahren"},
+                                                    .grades = {"7", "7"},
+                                                    .licence = true,
+                                                    .fields = {"7", "7"},
+                                                    .passed = true,
+                                                    .kfsa = "1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultWindow, ASaveWithoutAChoiceOrUnderAnotherStationsLockWritesNothing)
 {

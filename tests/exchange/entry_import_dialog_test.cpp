@@ -16,7 +16,15 @@ using exchange::EntryRow;
 
 EntryRow competition(const char* feiId, const char* number)
 {
-    return {feiId, "Pr\xFC" "fung", number, "238", "EUR", "0", number, "1"};
+    return {feiId,
+            "Pr\xFC"
+            "fung",
+            number,
+            "238",
+            "EUR",
+            "0",
+            number,
+            "1"};
 }
 
 class CompetTestDialog : public ::testing::Test {
@@ -24,9 +32,10 @@ protected:
     void SetUp() override
     {
         guiApplication();
-        dialog = std::make_unique<exchange::COMPETTEST>(nullptr, [this](std::string_view text, double seconds) {
-            infos.emplace_back(std::string(text), seconds);
-        });
+        dialog =
+            std::make_unique<exchange::COMPETTEST>(nullptr, [this](std::string_view text, double seconds) {
+                infos.emplace_back(std::string(text), seconds);
+            });
         dialog->SETUP({competition("A_01", "3"), competition("A_02", "05")}, "entries.xml", {});
     }
 
@@ -39,7 +48,9 @@ protected:
 TEST_F(CompetTestDialog, TypedNumbersBecomeTwoDigitsAndDuplicatesAreUndone)
 {
     BoxRecorder boxes;
-    EXPECT_EQ(dialog->controlText("HEADER"), "Analyse der Pr\xFC" "fungsnummern FEI-Datei: entries.xml");
+    EXPECT_EQ(dialog->controlText("HEADER"),
+              "Analyse der Pr\xFC"
+              "fungsnummern FEI-Datei: entries.xml");
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_EQ(infos[0].second, 4);
 

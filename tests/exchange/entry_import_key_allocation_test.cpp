@@ -1,8 +1,8 @@
 // GETKATCSCHLUESSEL over a small event: the ranges' start values, the highest stored key
 // plus the run counter, remembered old keys, and a range that is used up.
 
-#include "data/tournament/table_creation.h"
 #include "exchange/entry_import_key_allocation.h"
+#include "data/tournament/table_creation.h"
 #include "exchange/entry_import_lookup.h"
 #include "exchange_fixture.h"
 
@@ -15,8 +15,9 @@ protected:
     {
         ExchangeTest::SetUp();
         for (const char* name : {"PFERD", "PF", "REITER", "RT"})
-            ASSERT_TRUE(
-                data::tournament::createFromLayout(*data::tournament::findTable(name), dataFolder(), "S000000001").ok());
+            ASSERT_TRUE(data::tournament::createFromLayout(*data::tournament::findTable(name), dataFolder(),
+                                                           "S000000001")
+                            .ok());
     }
 
     void add(const char* file, const Record& record)

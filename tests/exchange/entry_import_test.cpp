@@ -2,11 +2,11 @@
 // into a small tournament event, a second import of the same file, and bad files that must
 // leave the event's tables as they were.
 
+#include "exchange/entry_import.h"
 #include "data/tournament/competition_tables.h"
 #include "data/tournament/event_horse_table.h"
 #include "data/tournament/event_rider_table.h"
 #include "data/tournament/event_tables.h"
-#include "exchange/entry_import.h"
 #include "exchange/entry_import_keys.h"
 #include "exchange/entry_import_scratch.h"
 #include "exchange/xml_parser.h"
@@ -26,9 +26,9 @@ public:
         questions.emplace_back(question);
         return answer;
     }
-    std::optional<std::vector<EntryRow>> mapCompetitions(const std::vector<EntryRow>& competitions,
-                                                         const std::string& fileName,
-                                                         const std::vector<exchange::ExistingCompetition>&) override
+    std::optional<std::vector<EntryRow>> mapCompetitions(
+        const std::vector<EntryRow>& competitions, const std::string& fileName,
+        const std::vector<exchange::ExistingCompetition>&) override
     {
         shown = competitions;
         shownFile = fileName;
@@ -56,14 +56,21 @@ protected:
         ExchangeTest::SetUp();
         const auto folder = dataFolder();
         fillTable(folder / "PR.DBF", data::tournament::competitionLayout(),
-                  {{{"VNR", text("000000001")}, {"PRNR", text("05")}, {"ABTLG", text(" ")},
-                    {"FEI_ID", text("2026_CI_0001_S_S_01_02")}, {"ReiterST", text("2")},
-                    {"PRFBEZ", text("Zeitspringen")}, {"GELDP", text("2.500")}},
+                  {{{"VNR", text("000000001")},
+                    {"PRNR", text("05")},
+                    {"ABTLG", text(" ")},
+                    {"FEI_ID", text("2026_CI_0001_S_S_01_02")},
+                    {"ReiterST", text("2")},
+                    {"PRFBEZ", text("Zeitspringen")},
+                    {"GELDP", text("2.500")}},
                    {{"VNR", text("000000002")}, {"PRNR", text("07")}, {"ABTLG", text(" ")}}});
         fillTable(folder / "PR1.DBF", data::tournament::competitionDetailsLayout(), {});
         fillTable(folder / "S000000001pf.dbf", data::tournament::eventHorseLayout(),
-                  {{{"RPNR", text("0001111")}, {"KOPFNR", text("0041")}, {"PFNAM", text("Aaron")},
-                    {"PFSUCH", text("AARON")}, {"PFSCHL", text("1234567890")}}});
+                  {{{"RPNR", text("0001111")},
+                    {"KOPFNR", text("0041")},
+                    {"PFNAM", text("Aaron")},
+                    {"PFSUCH", text("AARON")},
+                    {"PFSCHL", text("1234567890")}}});
         fillTable(folder / "S000000001rt.dbf", data::tournament::eventRiderLayout(),
                   {{{"RPNR", text("F012345")}, {"FEINR", text("0010012345")}, {"NAME", text("Meier,Anna")}},
                    {{"RPNR", text("F099999")}, {"NAME", text("Andere,Reiterin")}}});
@@ -94,7 +101,8 @@ protected:
         return bytes;
     }
 
-    std::vector<std::map<std::string, std::string>> rows(const char* file, std::initializer_list<const char*> names)
+    std::vector<std::map<std::string, std::string>> rows(const char* file,
+                                                         std::initializer_list<const char*> names)
     {
         dbs::DbServer table(dbs::OpenSpec{dataFolder() / file});
         EXPECT_TRUE(table.isOpen()) << table.STATUS();
@@ -126,9 +134,8 @@ TEST_F(EntryImportTest, FileIntoEventCreatesCompetitionsRidersHorsesAndStartPlac
     EXPECT_EQ(ui.shown[1][exchange::kCompCurrency], "EUR");
     EXPECT_EQ(ui.shownFile, "entries_2026_CI_0001.xml");
 
-    const auto competitions =
-        rows("PR.DBF", {"VNR", "PRNR", "FEI", "FEI_ID", "FEI_CODE", "PRFBEZ", "GELDP", "STARTFOL", "PALTERVON",
-                        "PALTERBIS"});
+    const auto competitions = rows("PR.DBF", {"VNR", "PRNR", "FEI", "FEI_ID", "FEI_CODE", "PRFBEZ", "GELDP",
+                                              "STARTFOL", "PALTERVON", "PALTERBIS"});
     ASSERT_EQ(competitions.size(), 3u);
     EXPECT_EQ(competitions[0].at("FEI"), "1");
     EXPECT_EQ(competitions[0].at("FEI_CODE"), "");            // an update leaves the code
@@ -138,7 +145,9 @@ TEST_F(EntryImportTest, FileIntoEventCreatesCompetitionsRidersHorsesAndStartPlac
     EXPECT_EQ(competitions[2].at("PRNR"), "07");
     EXPECT_EQ(competitions[2].at("STARTFOL"), "A");
     EXPECT_EQ(competitions[2].at("FEI_CODE"), "CSI2*");
-    EXPECT_EQ(competitions[2].at("PRFBEZ"), "Gro\xDF" "er Preis");
+    EXPECT_EQ(competitions[2].at("PRFBEZ"),
+              "Gro\xDF"
+              "er Preis");
     EXPECT_EQ(competitions[2].at("GELDP"), "5000");
     EXPECT_EQ(competitions[2].at("PALTERVON"), "07");
     EXPECT_EQ(competitions[2].at("PALTERBIS"), "00");
@@ -151,7 +160,8 @@ TEST_F(EntryImportTest, FileIntoEventCreatesCompetitionsRidersHorsesAndStartPlac
 
     // Riders: the known one keeps its number and gets its nation; the new rider whose
     // "F" number is taken gets the next free one; the German athlete is not taken.
-    const auto riders = rows("S000000001rt.dbf", {"RPNR", "NAME", "FEINAT", "VNAME", "SEX", "RTSUCH", "GEBDAT"});
+    const auto riders =
+        rows("S000000001rt.dbf", {"RPNR", "NAME", "FEINAT", "VNAME", "SEX", "RTSUCH", "GEBDAT"});
     ASSERT_EQ(riders.size(), 4u);
     EXPECT_EQ(riders[0].at("FEINAT"), "SUI");
     EXPECT_EQ(riders[2].at("RPNR"), "F100000");
@@ -164,7 +174,8 @@ TEST_F(EntryImportTest, FileIntoEventCreatesCompetitionsRidersHorsesAndStartPlac
 
     // Start places: competition 07 has one place per athlete, 05 two; the pending entry
     // is parked under "PD".
-    const auto starts = rows("S000000001vapr.dbf", {"PRNUM", "RPNR", "XINFO", "KOPFNR", "SBEREIT", "FEI_UELN"});
+    const auto starts =
+        rows("S000000001vapr.dbf", {"PRNUM", "RPNR", "XINFO", "KOPFNR", "SBEREIT", "FEI_UELN"});
     std::vector<std::string> placed;
     for (const auto& start : starts)
         placed.push_back(start.at("PRNUM") + " " + start.at("RPNR"));
@@ -178,12 +189,14 @@ TEST_F(EntryImportTest, FileIntoEventCreatesCompetitionsRidersHorsesAndStartPlac
 
     // Horses: Berta entered for two riders gets two records and one head number; the
     // numbers follow the highest one (0041) in alphabetical order.
-    const auto horses = rows("S000000001pf.dbf", {"RPNR", "PFNAM", "KOPFNR", "SEX", "GRKLAPON", "BNAME", "ISOSCHL"});
+    const auto horses =
+        rows("S000000001pf.dbf", {"RPNR", "PFNAM", "KOPFNR", "SEX", "GRKLAPON", "BNAME", "ISOSCHL"});
     std::vector<std::string> numbered;
     for (const auto& horse : horses)
         numbered.push_back(horse.at("KOPFNR") + " " + horse.at("PFNAM") + " " + horse.at("RPNR"));
-    EXPECT_EQ(numbered, (std::vector<std::string>{"0041 Aaron 0001111", "0042 Anton F012345", "0043 Berta F100000",
-                                                  "0044 Caspar F077777", "0043 Berta F012345"}));
+    EXPECT_EQ(numbered,
+              (std::vector<std::string>{"0041 Aaron 0001111", "0042 Anton F012345", "0043 Berta F100000",
+                                        "0044 Caspar F077777", "0043 Berta F012345"}));
     EXPECT_EQ(horses[1].at("SEX"), "W");
     EXPECT_EQ(horses[2].at("SEX"), "S");
     EXPECT_EQ(horses[2].at("GRKLAPON"), "G");
@@ -233,8 +246,9 @@ TEST_F(EntryImportTest, ALockOfAnotherStationMakesTheImportWriteRecordByRecord)
     std::vector<std::string> numbered;
     for (const auto& horse : horses)
         numbered.push_back(horse.at("KOPFNR") + " " + horse.at("PFNAM") + " " + horse.at("RPNR"));
-    EXPECT_EQ(numbered, (std::vector<std::string>{"0041 Aaron 0001111", "0042 Anton F012345", "0043 Berta F100000",
-                                                  "0044 Caspar F077777", "0043 Berta F012345"}));
+    EXPECT_EQ(numbered,
+              (std::vector<std::string>{"0041 Aaron 0001111", "0042 Anton F012345", "0043 Berta F100000",
+                                        "0044 Caspar F077777", "0043 Berta F012345"}));
 }
 
 // Each bad file is refused with its own message, and the event's tables stay byte for byte.
@@ -260,7 +274,11 @@ TEST_F(EntryImportTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing)
          "HorseEntry) hat keine FEIID"},
         {"competition number 7a", replaced("ScheduleCompetitionNr=\"7\"", "ScheduleCompetitionNr=\"7a\""),
          "\"7a\" ist keine Zahl (Zeile 12"},
-        {"latin-1", replaced("Gro&#223;er", "Gro\xDF" "er"), "nicht in UTF-8"},
+        {"latin-1",
+         replaced("Gro&#223;er",
+                  "Gro\xDF"
+                  "er"),
+         "nicht in UTF-8"},
     };
     const auto before = eventTableBytes();
     for (const Case& test : cases) {
@@ -330,7 +348,7 @@ TEST(EntryImportKeys, HorseKeysFromIdentityTexts)
     const Case cases[] = {
         {"276009876543210", "276009876543210"}, {"12345", "000000000012345"},
         {"DE312345678901", "DE 012345678901"},  {"D31234567890", "D  001234567890"},
-        {"ABC12345", "0000000ABC12345"},         {"", "000000000000"},
+        {"ABC12345", "0000000ABC12345"},        {"", "000000000000"},
     };
     for (const Case& test : cases)
         EXPECT_EQ(exchange::GETISOSCHL_FROM_UELN(test.text), test.iso) << test.text;

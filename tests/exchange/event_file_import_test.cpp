@@ -55,7 +55,9 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
     ASSERT_TRUE(read(fixtureFile("event_S123456789.xml")).ok());
     EXPECT_EQ(number, "S123456789");
     EXPECT_EQ(checked, std::vector<std::string>{"S123456789"});
-    EXPECT_EQ(host->waits, (std::vector<std::string>{"\xD6" "ffne Datei..", "closed"}));
+    EXPECT_EQ(host->waits, (std::vector<std::string>{"\xD6"
+                                                     "ffne Datei..",
+                                                     "closed"}));
 
     data::DBINTERFACE copies = data::OPENDBINTERFACEIMPORT(scratchFolder());
     data::VASTAMM& event = *copies.OVA;
@@ -64,22 +66,46 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
     const std::pair<const char*, std::string> expectedEvent[] = {
         {"VANUM", "S123456789"},
         {"VAART", "Abzeichenveranstaltung"},
-        {"VABEZ", "Herbst Pr\xFC" "fung; Tag 1"},  // quotes dropped, ";" kept
-        {"BETRIEB", "RV Nord & S\xFC" "d"},
+        {"VABEZ",
+         "Herbst Pr\xFC"
+         "fung; Tag 1"},  // quotes dropped, ";" kept
+        {"BETRIEB",
+         "RV Nord & S\xFC"
+         "d"},
         {"BTRNUM", "7654321"},
         {"LVBNUM", "0000017"},
         {"LVBNAME", "[WE]-Westfalen"},
         {"BEGINN", "2026-09-01"},
         {"ENDE", "2026-09-02"},
-        {"APID", "0000123"}, {"ASEX", "W"}, {"AVNAME", "Anna"}, {"ANAME", "K\xF6hler"},
-        {"AEMAIL", "anna@rv-nord.de"}, {"AFAX1", "0251 9"}, {"ATEL1", "0251 1"}, {"ATEL3", "0251 3"},
-        {"AWEB", "www.rv-nord.de"}, {"ASTRASSE", "Hauptstr. 1"}, {"AORT", "M\xFCnster"}, {"ALAND", "D"},
+        {"APID", "0000123"},
+        {"ASEX", "W"},
+        {"AVNAME", "Anna"},
+        {"ANAME", "K\xF6hler"},
+        {"AEMAIL", "anna@rv-nord.de"},
+        {"AFAX1", "0251 9"},
+        {"ATEL1", "0251 1"},
+        {"ATEL3", "0251 3"},
+        {"AWEB", "www.rv-nord.de"},
+        {"ASTRASSE", "Hauptstr. 1"},
+        {"AORT", "M\xFCnster"},
+        {"ALAND", "D"},
         {"LLID", ""},  // id 0 is not stored
-        {"LSEX", "M"}, {"LVNAME", "Bernd"}, {"LNAME", "Gro\xDF"}, {"WEB", "www.ll.de"}, {"LORT", "Telgte"},
+        {"LSEX", "M"},
+        {"LVNAME", "Bernd"},
+        {"LNAME", "Gro\xDF"},
+        {"WEB", "www.ll.de"},
+        {"LORT", "Telgte"},
         {"TRAINER", "B"},
-        {"OSTRASSE", "Reitweg 5"}, {"OPLZ", "48149"}, {"RORT", "Greven"}, {"RLAND", "D"},
-        {"KONTO", "123"}, {"BLZ", "40050150"}, {"BANK", "Sparkasse"}, {"KTONAM", "RV Nord"},
-        {"BIC", "WELADED1MST"}, {"IBAN", "DE02400501500000000123"},
+        {"OSTRASSE", "Reitweg 5"},
+        {"OPLZ", "48149"},
+        {"RORT", "Greven"},
+        {"RLAND", "D"},
+        {"KONTO", "123"},
+        {"BLZ", "40050150"},
+        {"BANK", "Sparkasse"},
+        {"KTONAM", "RV Nord"},
+        {"BIC", "WELADED1MST"},
+        {"IBAN", "DE02400501500000000123"},
     };
     for (const auto& [name, value] : expectedEvent)
         EXPECT_EQ(field(event, name), value) << name;
@@ -93,8 +119,9 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
         const char* nofol;
         const char* label2;
     };
-    const Exam expectedExams[] = {
-        {"001", "0000000225", "N225", "Note"}, {"002", "0000000193", "N193", "Sitz"}, {"003", "0000000111", "", ""}};
+    const Exam expectedExams[] = {{"001", "0000000225", "N225", "Note"},
+                                  {"002", "0000000193", "N193", "Sitz"},
+                                  {"003", "0000000111", "", ""}};
     data::PRSTAMM& exams = *copies.OPRSTAMM;
     ASSERT_EQ(exams.LASTREC(), 3u);
     exams.SETORDER(0);
@@ -116,9 +143,10 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
     copies.CLOSEALL();
 
     ASSERT_EQ(host->boxes.size(), 1u);
-    EXPECT_EQ(host->boxes[0], "Veranstaltungsdatei: Folgende Angaben der Veranstaltungsdatei wurden nicht \xFC"
-                              "bernommen:\nRichter 0000011 ist doppelt angegeben.\nAbzeichen 999 ist nicht bekannt."
-                              "\nAbzeichen 0000000225 ist doppelt angegeben.");
+    EXPECT_EQ(host->boxes[0],
+              "Veranstaltungsdatei: Folgende Angaben der Veranstaltungsdatei wurden nicht \xFC"
+              "bernommen:\nRichter 0000011 ist doppelt angegeben.\nAbzeichen 999 ist nicht bekannt."
+              "\nAbzeichen 0000000225 ist doppelt angegeben.");
 }
 
 TEST_F(EventFileImport, WithoutACourseLeaderJudgesKeepTheirFileOrder)
@@ -152,24 +180,30 @@ TEST_F(EventFileImport, RefusedFilesSayWhyAndLeaveTheScratchTablesEmpty)
         std::string message;  // a part of the message
         bool numberChecked;
     } cases[] = {
-        {"own report file", fileBytes(fixtureFile("report_S000000001.xml")), rt::ErrorKind::NotFound, "", false},
+        {"own report file", fileBytes(fixtureFile("report_S000000001.xml")), rt::ErrorKind::NotFound, "",
+         false},
         {"another kind of file", "<?xml version=\"1.0\"?>\n<HorseSport><Event/></HorseSport>\n",
          rt::ErrorKind::NotFound, "", false},
         {"no event", "<ABZIMPORT>\n<Pas/>\n</ABZIMPORT>\n", rt::ErrorKind::NotFound, "", false},
         {"malformed", "<ABZIMPORT>\n<Event number=\"S123456789\">\n</ABZIMPORT>\n", rt::ErrorKind::Invalid,
          "(Zeile 3, Spalte", false},
-        {"not UTF-8", withEvent("S\xC3\xBC" "d", "S\xFC" "d"), rt::ErrorKind::Invalid, "nicht in UTF-8", false},
+        {"not UTF-8",
+         withEvent("S\xC3\xBC"
+                   "d",
+                   "S\xFC"
+                   "d"),
+         rt::ErrorKind::Invalid, "nicht in UTF-8", false},
         {"declared in another encoding", withEvent("encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\""),
          rt::ErrorKind::Invalid, "\"ISO-8859-1\"", false},
-        {"two events", withEvent("</Event>", "</Event>\n<Event number=\"S000000009\"/>"), rt::ErrorKind::Invalid,
-         "mehr als eine Veranstaltung", false},
+        {"two events", withEvent("</Event>", "</Event>\n<Event number=\"S000000009\"/>"),
+         rt::ErrorKind::Invalid, "mehr als eine Veranstaltung", false},
         {"path in the number", withEvent("S123456789", "../x"), rt::ErrorKind::Invalid,
          data::kInvalidEventNumberMessage, false},
-        {"short number", withEvent("S123456789", "S12"), rt::ErrorKind::Invalid, data::kInvalidEventNumberMessage,
-         false},
+        {"short number", withEvent("S123456789", "S12"), rt::ErrorKind::Invalid,
+         data::kInvalidEventNumberMessage, false},
         {"bad date", withEvent("20260901", "2026-13-01"), rt::ErrorKind::Invalid, "\"2026-13-01\"", false},
-        {"date as day.month.year", withEvent("2026-09-02", "2.9.2026"), rt::ErrorKind::Invalid, "\"2.9.2026\"",
-         false},
+        {"date as day.month.year", withEvent("2026-09-02", "2.9.2026"), rt::ErrorKind::Invalid,
+         "\"2.9.2026\"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,14 +271,15 @@ TEST_F(EventFileImport, AScratchTableThatTakesNoRecordFailsTheRead)
 TEST(EventFileValues, DatesSexesAndLicences)
 {
     const std::pair<const char*, std::optional<std::string>> dates[] = {
-        {"20240501", "2024-05-01"}, {"2024-05-01", "2024-05-01"}, {"", "          "},
+        {"20240501", "2024-05-01"},   {"2024-05-01", "2024-05-01"}, {"", "          "},
         {"          ", "          "}, {"2024--0-01", std::nullopt}, {"20241301", std::nullopt},
-        {"2024051", std::nullopt},  {"abcdefgh", std::nullopt},
+        {"2024051", std::nullopt},    {"abcdefgh", std::nullopt},
     };
     for (const auto& [value, stored] : dates)
         EXPECT_EQ(exchange::importDate(value), stored) << value;
 
-    const std::pair<const char*, const char*> sexes[] = {{"1", "W"}, {"2", "M"}, {"M", "M"}, {"w", "W"}, {"", ""}};
+    const std::pair<const char*, const char*> sexes[] = {
+        {"1", "W"}, {"2", "M"}, {"M", "M"}, {"w", "W"}, {"", ""}};
     for (const auto& [value, stored] : sexes)
         EXPECT_EQ(exchange::importSex(value), stored) << value;
 
@@ -277,7 +312,9 @@ TEST_F(EventFileImport, OtherModesReadNothing)
     writeBytes(root() / "datei.xml", fileBytes(fixtureFile("event_S123456789.xml")));
     exchange::XMLPARSER reader(root() / "datei.xml", *host, {});
     EXPECT_FALSE(reader.READDATA(3).ok());
-    EXPECT_EQ(host->waits, (std::vector<std::string>{"\xD6" "ffne Datei..", "closed"}));
+    EXPECT_EQ(host->waits, (std::vector<std::string>{"\xD6"
+                                                     "ffne Datei..",
+                                                     "closed"}));
     reader.CLOSE();
     EXPECT_TRUE(host->boxes.empty());
 }

@@ -17,9 +17,9 @@
 #include "platform/runtime/settings.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <string>
@@ -74,7 +74,8 @@ inline std::filesystem::path fixtureFile(const char* name)
 class FakeExchangeHost : public exchange::ExchangeHost {
 public:
     FakeExchangeHost(std::filesystem::path dataFolder, std::filesystem::path scratchFolder)
-        : data_(std::move(dataFolder), "S000000001"), scratch_(std::move(scratchFolder)) {}
+        : data_(std::move(dataFolder), "S000000001"), scratch_(std::move(scratchFolder))
+    {}
 
     const data::DataHost& dataHost() const override { return data_; }
     void MSGSETINFO(std::string_view text, double seconds) override
@@ -109,7 +110,10 @@ protected:
         host = std::make_unique<FakeExchangeHost>(dataFolder(), scratchFolder());
     }
 
-    std::filesystem::path table(const dbs::TableLayout& layout) const { return dataFolder() / layout.fileName; }
+    std::filesystem::path table(const dbs::TableLayout& layout) const
+    {
+        return dataFolder() / layout.fileName;
+    }
 
     // The lookup tables of the import: badge types 225 and 193 with their mark
     // sequences, and two regional federations.
@@ -120,10 +124,18 @@ protected:
                    {{"ID", text("0000000193")}, {"BEZEICH", text("Reitabzeichen")}, {"NOFOL", text("N193")}},
                    {{"ID", text("0000000111")}, {"BEZEICH", text("Ohne Notenfolge")}}});
         fillTable(table(data::NOTFOL::LAYOUT()), data::NOTFOL::LAYOUT(),
-                  {{{"ID", text("N193")}, {"XML1", text("GES")}, {"FELD1", text("Gesamt")}, {"XML2", text("NSY")},
+                  {{{"ID", text("N193")},
+                    {"XML1", text("GES")},
+                    {"FELD1", text("Gesamt")},
+                    {"XML2", text("NSY")},
                     {"FELD2", text("Sitz")}},
-                   {{"ID", text("N225")}, {"XML1", text("GES")}, {"FELD1", text("Gesamt")}, {"XML2", text("NSY")},
-                    {"FELD2", text("Note")}, {"XML3", text("THE")}, {"FELD3", text("Theorie")}}});
+                   {{"ID", text("N225")},
+                    {"XML1", text("GES")},
+                    {"FELD1", text("Gesamt")},
+                    {"XML2", text("NSY")},
+                    {"FELD2", text("Note")},
+                    {"XML3", text("THE")},
+                    {"FELD3", text("Theorie")}}});
         fillTable(table(data::LVB1::LAYOUT()), data::LVB1::LAYOUT(),
                   {{{"KVSCHL", text("RH")}, {"VSCHL", text("0000003")}, {"VBNAME", text("Rheinland")}},
                    {{"KVSCHL", text("WE")}, {"VSCHL", text("0000017")}, {"VBNAME", text("Westfalen")}}});
@@ -142,50 +154,123 @@ protected:
                     {"BTRNUM", text("1234567")},
                     {"LVBNAME", text("[WE]-Westfalen")},
                     {"BEGINN", text("2026-05-11")},
-                    {"APID", text("0000123")}, {"AVNAME", text("Anna")}, {"ANAME", text("K\xF6hler")},
-                    {"ASEX", text("W")}, {"ASTRASSE", text("Hauptstr. 1")}, {"APLZ", text("48143")},
-                    {"AORT", text("M\xFCnster")}, {"ALAND", text("D-")}, {"AEMAIL", text("anna@rv-nord.de")},
+                    {"APID", text("0000123")},
+                    {"AVNAME", text("Anna")},
+                    {"ANAME", text("K\xF6hler")},
+                    {"ASEX", text("W")},
+                    {"ASTRASSE", text("Hauptstr. 1")},
+                    {"APLZ", text("48143")},
+                    {"AORT", text("M\xFCnster")},
+                    {"ALAND", text("D-")},
+                    {"AEMAIL", text("anna@rv-nord.de")},
                     {"ATEL1", text("0251 1")},
-                    {"LLID", text("0000456")}, {"LVNAME", text("Bernd")}, {"LNAME", text("Gro\xDF")},
-                    {"LSEX", text("M")}, {"LSTRASSE", text("Feldweg 3")}, {"LPLZ", text("48155")},
-                    {"LORT", text("M\xFCnster")}, {"LLAND", text("D")}, {"LWEB", text("www.rv-nord.de")},
-                    {"OSTRASSE", text("Reitweg 5")}, {"OPLZ", text("48149")}, {"OORT", text("M\xFCnster")},
+                    {"LLID", text("0000456")},
+                    {"LVNAME", text("Bernd")},
+                    {"LNAME", text("Gro\xDF")},
+                    {"LSEX", text("M")},
+                    {"LSTRASSE", text("Feldweg 3")},
+                    {"LPLZ", text("48155")},
+                    {"LORT", text("M\xFCnster")},
+                    {"LLAND", text("D")},
+                    {"LWEB", text("www.rv-nord.de")},
+                    {"OSTRASSE", text("Reitweg 5")},
+                    {"OPLZ", text("48149")},
+                    {"OORT", text("M\xFCnster")},
                     {"OLAND", text("D-")},
-                    {"RSTRASSE", text("Postfach 7")}, {"RPLZ", text("48001")}, {"RORT", text("M\xFCnster")},
+                    {"RSTRASSE", text("Postfach 7")},
+                    {"RPLZ", text("48001")},
+                    {"RORT", text("M\xFCnster")},
                     {"RLAND", text("-D")},
-                    {"KONTO", text("123")}, {"BLZ", text("40050150")}, {"BANK", text("Sparkasse")},
-                    {"KTONAM", text("RV Nord")}, {"BIC", text("WELADED1MST")},
+                    {"KONTO", text("123")},
+                    {"BLZ", text("40050150")},
+                    {"BANK", text("Sparkasse")},
+                    {"KTONAM", text("RV Nord")},
+                    {"BIC", text("WELADED1MST")},
                     {"IBAN", text("DE02400501500000000123")}}});
         fillTable(table(data::PRSTAMM::LAYOUT()), data::PRSTAMM::LAYOUT(),
-                  {{{"VANUM", text("S000000002")}, {"PRNUM", text("001")}, {"ID", text("0000000111")},
+                  {{{"VANUM", text("S000000002")},
+                    {"PRNUM", text("001")},
+                    {"ID", text("0000000111")},
                     {"RIRPNR1", text("0000077")}},
-                   {{"VANUM", text("S000000001")}, {"PRNUM", text("002")}, {"ID", text("0000000193")},
-                    {"NOFOL", text("N193")}, {"RIRPNR1", text("0000002")}, {"RIRPNR2", text("12345")}},
-                   {{"VANUM", text("S000000001")}, {"PRNUM", text("001")}, {"ID", text("0000000225")},
-                    {"NOFOL", text("N225")}, {"DATISO", text("2026-05-11")}, {"RIRPNR1", text("#000001")},
-                    {"RIRPNR2", text("0000002")}, {"RIRPNR3", text("9999999")}}});
+                   {{"VANUM", text("S000000001")},
+                    {"PRNUM", text("002")},
+                    {"ID", text("0000000193")},
+                    {"NOFOL", text("N193")},
+                    {"RIRPNR1", text("0000002")},
+                    {"RIRPNR2", text("12345")}},
+                   {{"VANUM", text("S000000001")},
+                    {"PRNUM", text("001")},
+                    {"ID", text("0000000225")},
+                    {"NOFOL", text("N225")},
+                    {"DATISO", text("2026-05-11")},
+                    {"RIRPNR1", text("#000001")},
+                    {"RIRPNR2", text("0000002")},
+                    {"RIRPNR3", text("9999999")}}});
         fillTable(dataFolder() / "RICHTER.DBF", data::RICHTERDB::LAYOUT(),
-                  {{{"PNR", text("0000002")}, {"VNAME", text("Eva")}, {"NNAME", text("Gro\xDF")}, {"SEX", text("2")}},
+                  {{{"PNR", text("0000002")},
+                    {"VNAME", text("Eva")},
+                    {"NNAME", text("Gro\xDF")},
+                    {"SEX", text("2")}},
                    {{"PNR", text("0000077")}, {"VNAME", text("Fremd")}, {"NNAME", text("Richter")}},
-                   {{"PNR", text("#000001")}, {"VNAME", text("Hans")}, {"NNAME", text("Huber")}, {"SEX", text("1")},
-                    {"FAX", data::ENCODESTR("0251 99")}, {"TEL1", data::ENCODESTR("0251 98")},
-                    {"STRASSE", data::ENCODESTR("Am Hof 2")}, {"PLZ", data::ENCODESTR("48000")},
+                   {{"PNR", text("#000001")},
+                    {"VNAME", text("Hans")},
+                    {"NNAME", text("Huber")},
+                    {"SEX", text("1")},
+                    {"FAX", data::ENCODESTR("0251 99")},
+                    {"TEL1", data::ENCODESTR("0251 98")},
+                    {"STRASSE", data::ENCODESTR("Am Hof 2")},
+                    {"PLZ", data::ENCODESTR("48000")},
                     {"ORT", data::ENCODESTR("Telgte")}}});
         fillTable(dataFolder() / "S000000001APR.DBF", data::APR::LAYOUT(),
-                  {{{"PRNUM", text("002")}, {"ID", text("0000000193")}, {"SUCHNAME", text("DDD")}, {"RPNR", text("1000004")},
-                    {"VNAME", text("Ute")}, {"NNAME", text("Adler")}, {"SEX", text("W")}, {"ARISTO", text("Dr.")},
-                    {"MOBIL", text("0170 5")}, {"KFSA", text("1")}, {"BESTANDEN", true}, {"FELD2", text("false")}},
-                   {{"PRNUM", text("001")}, {"ID", text("0000000225")}, {"SUCHNAME", text("BBB")}, {"RPNR", text("1000002")},
-                    {"VNAME", text("Lea")}, {"NNAME", text("O\"Brien")}, {"SEX", text("W")}, {"KFSA", text("1")},
-                    {"BESTANDEN", false}, {"FELD1", text("6")}, {"FELD2", text("5.25")}},
-                   {{"PRNUM", text("001")}, {"ID", text("0000000225")}, {"SUCHNAME", text("AAA")}, {"RPNR", text("1000001")},
-                    {"VNAME", text("J\xF6rg")}, {"NNAME", text("M\xFCller & S\xF6hne")}, {"SEX", text("M")},
-                    {"GEBURT", text("2000-01-02")}, {"STRASSE", text("Weg 1")}, {"PLZ", text("48000")},
-                    {"ORT", text("Telgte")}, {"LAND", text("D-")}, {"KFSA", text("1")}, {"BESTANDEN", true},
-                    {"FELD1", text("7.5")}, {"FELD2", text("8")}},
-                   {{"PRNUM", text("002")}, {"ID", text("0000000193")}, {"SUCHNAME", text("CCC")}, {"RPNR", text("1000003")},
-                    {"VNAME", text("Tom")}, {"NNAME", text("<Kurz>")}, {"SEX", text("M")}, {"BESTANDEN", true},
-                    {"FELD1", text("8")}, {"FELD2", text("true")}}});
+                  {{{"PRNUM", text("002")},
+                    {"ID", text("0000000193")},
+                    {"SUCHNAME", text("DDD")},
+                    {"RPNR", text("1000004")},
+                    {"VNAME", text("Ute")},
+                    {"NNAME", text("Adler")},
+                    {"SEX", text("W")},
+                    {"ARISTO", text("Dr.")},
+                    {"MOBIL", text("0170 5")},
+                    {"KFSA", text("1")},
+                    {"BESTANDEN", true},
+                    {"FELD2", text("false")}},
+                   {{"PRNUM", text("001")},
+                    {"ID", text("0000000225")},
+                    {"SUCHNAME", text("BBB")},
+                    {"RPNR", text("1000002")},
+                    {"VNAME", text("Lea")},
+                    {"NNAME", text("O\"Brien")},
+                    {"SEX", text("W")},
+                    {"KFSA", text("1")},
+                    {"BESTANDEN", false},
+                    {"FELD1", text("6")},
+                    {"FELD2", text("5.25")}},
+                   {{"PRNUM", text("001")},
+                    {"ID", text("0000000225")},
+                    {"SUCHNAME", text("AAA")},
+                    {"RPNR", text("1000001")},
+                    {"VNAME", text("J\xF6rg")},
+                    {"NNAME", text("M\xFCller & S\xF6hne")},
+                    {"SEX", text("M")},
+                    {"GEBURT", text("2000-01-02")},
+                    {"STRASSE", text("Weg 1")},
+                    {"PLZ", text("48000")},
+                    {"ORT", text("Telgte")},
+                    {"LAND", text("D-")},
+                    {"KFSA", text("1")},
+                    {"BESTANDEN", true},
+                    {"FELD1", text("7.5")},
+                    {"FELD2", text("8")}},
+                   {{"PRNUM", text("002")},
+                    {"ID", text("0000000193")},
+                    {"SUCHNAME", text("CCC")},
+                    {"RPNR", text("1000003")},
+                    {"VNAME", text("Tom")},
+                    {"NNAME", text("<Kurz>")},
+                    {"SEX", text("M")},
+                    {"BESTANDEN", true},
+                    {"FELD1", text("8")},
+                    {"FELD2", text("true")}}});
     }
 
     std::unique_ptr<FakeExchangeHost> host;

@@ -42,10 +42,13 @@ TEST_F(ReportWriter, FileReadBackGivesTheWritersReport)
 
 TEST_F(ReportWriter, EventWithoutExamsOrResultsGivesTheEmptyBlocks)
 {
-    fillTable(table(data::VASTAMMLOC::LAYOUT()), data::VASTAMMLOC::LAYOUT(), {{{"VANUM", text("S000000001")}}});
+    fillTable(table(data::VASTAMMLOC::LAYOUT()), data::VASTAMMLOC::LAYOUT(),
+              {{{"VANUM", text("S000000001")}}});
     exchange::VELMXML writer(*host);
     const auto& lines = writer.AXMLRECORD();
-    const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    const auto at = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
     EXPECT_EQ(at("<RS>") + 1, at("</RS>"));
     EXPECT_EQ(at("<Abzs>") + 2, at("</Abzs>"));
     EXPECT_EQ(lines[at("<Abzs>") + 1], "<Abz id=\"0\" count=\"0\"/>");
@@ -61,7 +64,9 @@ TEST(ReportValues, AmpersandBecomesPlusAndMarkupIsEscapedPerValue)
         {"A & B", "A + B"},
         {"a<b>c", "a&lt;b&gt;c"},
         {"Club \"Nord\"", "Club &quot;Nord&quot;"},
-        {"Zeile\x01" "eins\tzwei", "Zeile eins zwei"},
+        {"Zeile\x01"
+         "eins\tzwei",
+         "Zeile eins zwei"},
         {"M\xFCller;", "M\xFCller;"},
     };
     for (const auto& c : cases)

@@ -1,19 +1,19 @@
 // The international result document of a jumping event: the whole file of a fixture event
 // against a golden file, its re-reading as XML, and the text pieces and failures.
 
+#include "exchange/result_export.h"
 #include "data/tournament/competition_tables.h"
 #include "data/tournament/event_horse_table.h"
 #include "data/tournament/event_rider_table.h"
 #include "data/tournament/event_tables.h"
 #include "data/tournament/team_tables.h"
-#include "exchange/result_export.h"
 #include "exchange/result_export_text.h"
 #include "platform/dbserver/table_files.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QXmlStreamReader>
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
@@ -26,7 +26,10 @@ using Row = std::map<std::string, std::string>;
 
 struct RecordingBoxes : ResultExportSink {
     std::vector<std::string> stops, infos;
-    void stopBox(const std::string& text, const std::string& caption) override { stops.push_back(caption + ": " + text); }
+    void stopBox(const std::string& text, const std::string& caption) override
+    {
+        stops.push_back(caption + ": " + text);
+    }
     void infoBox(const std::string& text) override { infos.push_back(text); }
 };
 
@@ -35,12 +38,12 @@ const dbs::TableLayout& startersLayout()
     static const dbs::TableLayout layout = [] {
         dbs::TableLayout l{"S000000001vapr.dbf", {}, {{"VIERG", "PRNUM+ABTEILUNG+ERGVISUMME"}}};
         for (const auto& [name, width] : std::vector<std::pair<const char*, int>>{
-                 {"PRNUM", 2}, {"ABTEILUNG", 1}, {"KOPFNR", 4}, {"RPNR", 6}, {"MANUM", 2}, {"STARTNUM", 3},
-                 {"STARTDS", 8}, {"SBEREIT", 1}, {"ZEIT1", 8}, {"ZEIT2", 8}, {"ZEIT3", 8}, {"ZEIT4", 8},
-                 {"ZEIT5", 8}, {"ZEITFEHL1", 8}, {"ZEITFEHL2", 8}, {"ZEITFEHL3", 8}, {"ZEITFEHL4", 8},
-                 {"ZEITFEHL5", 8}, {"FEHLER", 8}, {"FEHLER2", 8}, {"FEHLER3", 8}, {"FEHLER4", 8}, {"FEHLER5", 8},
-                 {"STECHEN", 1}, {"AUSGRUND", 1}, {"ERGVISUMME", 81}, {"PLATZ", 3}, {"TLPLATZ", 3},
-                 {"TEILABT", 1}, {"GEWINN", 6}})
+                 {"PRNUM", 2},       {"ABTEILUNG", 1}, {"KOPFNR", 4},    {"RPNR", 6},      {"MANUM", 2},
+                 {"STARTNUM", 3},    {"STARTDS", 8},   {"SBEREIT", 1},   {"ZEIT1", 8},     {"ZEIT2", 8},
+                 {"ZEIT3", 8},       {"ZEIT4", 8},     {"ZEIT5", 8},     {"ZEITFEHL1", 8}, {"ZEITFEHL2", 8},
+                 {"ZEITFEHL3", 8},   {"ZEITFEHL4", 8}, {"ZEITFEHL5", 8}, {"FEHLER", 8},    {"FEHLER2", 8},
+                 {"FEHLER3", 8},     {"FEHLER4", 8},   {"FEHLER5", 8},   {"STECHEN", 1},   {"AUSGRUND", 1},
+                 {"ERGVISUMME", 81}, {"PLATZ", 3},     {"TLPLATZ", 3},   {"TEILABT", 1},   {"GEWINN", 6}})
             l.fields.push_back({name, 'C', width, 0});
         return l;
     }();
@@ -83,7 +86,8 @@ protected:
         open(riders_, riderLayout());
         open(horses_, named(data::tournament::eventHorseLayout(), "S000000001pf.dbf"));
         open(teams_, named(data::tournament::teamsLayout(), "S000000001VAMS.DBF"));
-        ASSERT_TRUE(dbs::ensureTable(data_ / "S000000001MS.DBF", named(data::tournament::teamResultsLayout(), "S000000001MS.DBF")));
+        ASSERT_TRUE(dbs::ensureTable(data_ / "S000000001MS.DBF",
+                                     named(data::tournament::teamResultsLayout(), "S000000001MS.DBF")));
         riders_->SETORDER(2);
         horses_->SETORDER(1);
         std::filesystem::create_directories(out_.path());
@@ -110,11 +114,12 @@ protected:
 
     ResultExportTables tables()
     {
-        return {*va_, *pr_, *pr1_, *starters_, *riders_, *horses_, *teams_, [path = data_ / "S000000001MS.DBF"] {
-                    auto table = std::make_unique<dbs::DbServer>(dbs::OpenSpec{path});
-                    table->SETORDER(1);
-                    return table;
-                }};
+        return {
+            *va_, *pr_, *pr1_, *starters_, *riders_, *horses_, *teams_, [path = data_ / "S000000001MS.DBF"] {
+                auto table = std::make_unique<dbs::DbServer>(dbs::OpenSpec{path});
+                table->SETORDER(1);
+                return table;
+            }};
     }
 
     ResultExportRequest request(const char* kind = "JMP")
@@ -132,19 +137,33 @@ protected:
     // The event, its riders, horses and teams.
     void event(const char* jumpingId = "2026_CI_0042_S")
     {
-        add(*va_, {{"VNR", "000000001"}, {"BEGINN", "20260509"}, {"DAUER", "3"}, {"ORT", "Aachen"},
-                   {"SHOW_ID", "2026_CI_0042"}, {"VEN_NAME", "Reitanlage M\xFCller & S\xF6hne"}, {"VEN_LAND", "GER"},
-                   {"CURRENCY", "EUR"}, {"ID_JMP", jumpingId}, {"NF_JMP", "GER"}, {"CODE_JMP", "CSI3*"}});
+        add(*va_, {{"VNR", "000000001"},
+                   {"BEGINN", "20260509"},
+                   {"DAUER", "3"},
+                   {"ORT", "Aachen"},
+                   {"SHOW_ID", "2026_CI_0042"},
+                   {"VEN_NAME", "Reitanlage M\xFCller & S\xF6hne"},
+                   {"VEN_LAND", "GER"},
+                   {"CURRENCY", "EUR"},
+                   {"ID_JMP", jumpingId},
+                   {"NF_JMP", "GER"},
+                   {"CODE_JMP", "CSI3*"}});
         const Row riders[] = {
-            {{"RPNR", "100001"}, {"NAME", "Br\xFCning, Anna"}, {"FEINR", "10012345"}, {"FEINAT", "GER"}, {"WNOM", "010"}},
+            {{"RPNR", "100001"},
+             {"NAME", "Br\xFCning, Anna"},
+             {"FEINR", "10012345"},
+             {"FEINAT", "GER"},
+             {"WNOM", "010"}},
             {{"RPNR", "100002"}, {"NAME", "van der Berg"}, {"FEINR", "10054321"}, {"FEINAT", "NED"}},
             {{"RPNR", "100003"}, {"NAME", " Smith ,  John , Jr"}, {"FEINR", "10099999"}, {"FEINAT", "GBR"}},
         };
         for (const Row& rider : riders)
             add(*riders_, rider);
         for (int head = 1; head <= 9; ++head)
-            add(*horses_, {{"KOPFNR", "000" + std::to_string(head)}, {"PFNAM", "Horse <" + std::to_string(head) + ">"},
-                           {"FEINR2", "104AB" + std::to_string(head)}, {"ISOSCHL", head == 2 ? "XXC000" : "DE4310"}});
+            add(*horses_, {{"KOPFNR", "000" + std::to_string(head)},
+                           {"PFNAM", "Horse <" + std::to_string(head) + ">"},
+                           {"FEINR2", "104AB" + std::to_string(head)},
+                           {"ISOSCHL", head == 2 ? "XXC000" : "DE4310"}});
         add(*teams_, {{"MANUM", "01"}, {"NATCODE", "GER"}});
         add(*teams_, {{"MANUM", "02"}, {"NATCODE", "NED"}});
     }
@@ -188,55 +207,145 @@ TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
 {
     event();
     // C1: competition 5 with a jump-off, divided competition 6; C2: kind 5, a team competition.
-    competition({{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "C1"}, {"RULE", "238.2.2"},
-                 {"PRFBEZ", "Springpr\xFC" "fung Kl. S*"}, {"WCUP", "1"}},
+    competition({{"PRNR", "05"},
+                 {"FEI_ID", "2026_CI_0042_S_01"},
+                 {"FEI_CODE", "C1"},
+                 {"RULE", "238.2.2"},
+                 {"PRFBEZ",
+                  "Springpr\xFC"
+                  "fung Kl. S*"},
+                 {"WCUP", "1"}},
                 {{"STECHYN", "J"}});
-    competition({{"PRNR", "06"}, {"FEI_ID", "2026_CI_0042_S_02"}, {"FEI_CODE", "C1"}, {"RULE", "274.1.5.3"},
+    competition({{"PRNR", "06"},
+                 {"FEI_ID", "2026_CI_0042_S_02"},
+                 {"FEI_CODE", "C1"},
+                 {"RULE", "274.1.5.3"},
                  {"RNAME", "Youngster Tour"}},
                 {{"ABTLEIST", "2"}});
-    competition({{"PRNR", "07"}, {"FEI_ID", "2026_CI_0042_S_03"}, {"FEI_CODE", "C2"}, {"RULE", "263"},
+    competition({{"PRNR", "07"},
+                 {"FEI_ID", "2026_CI_0042_S_03"},
+                 {"FEI_CODE", "C2"},
+                 {"RULE", "263"},
                  {"RNAME", "Accumulator"}},
                 {{"SPEZIAL", "2"}});
-    competition({{"PRNR", "08"}, {"FEI_ID", "2026_CI_0042_S_04"}, {"FEI_CODE", "C2"}, {"RULE", "264"},
-                 {"RNAME", "Nations Cup"}, {"MAEI", "M"}},
+    competition({{"PRNR", "08"},
+                 {"FEI_ID", "2026_CI_0042_S_04"},
+                 {"FEI_CODE", "C2"},
+                 {"RULE", "264"},
+                 {"RNAME", "Nations Cup"},
+                 {"MAEI", "M"}},
                 {});
     competition({{"PRNR", "09"}, {"FEI_ID", "2026_CI_0042_S_05"}, {"FEI_CODE", "C2"}, {"FEI", " "}}, {});
 
     // Competition 5: the nine-line example, a placed starter, an elimination in round 1,
     // an out-marked starter with a stored result and a withdrawn starter.
-    starter({{"PRNUM", "05"}, {"KOPFNR", "0001"}, {"RPNR", "100001"}, {"ZEIT1", "65.43"}, {"FEHLER", "0"},
-             {"ZEIT2", "70.12"}, {"FEHLER2", "4"}, {"ZEITFEHL2", "0.25"}, {"STECHEN", "2"},
-             {"ERGVISUMME", "9B"}, {"PLATZ", "  2"}, {"GEWINN", "150"}});
-    starter({{"PRNUM", "05"}, {"KOPFNR", "0002"}, {"RPNR", "100002"}, {"ZEIT1", "61.8"}, {"FEHLER", "0"},
-             {"ZEIT3", "38.5"}, {"FEHLER3", "0"}, {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}, {"GEWINN", "300.50"}});
-    starter({{"PRNUM", "05"}, {"KOPFNR", "0003"}, {"RPNR", "100003"}, {"AUSGRUND", "1"}, {"ZEIT2", "70"},
-             {"ERGVISUMME", "9C"}, {"PLATZ", "  3"}});
-    starter({{"PRNUM", "05"}, {"KOPFNR", "0004"}, {"RPNR", "100002"}, {"SBEREIT", "\x12"}, {"ZEIT1", "80"},
-             {"ERGVISUMME", "9D"}, {"AUSGRUND", "2"}});
+    starter({{"PRNUM", "05"},
+             {"KOPFNR", "0001"},
+             {"RPNR", "100001"},
+             {"ZEIT1", "65.43"},
+             {"FEHLER", "0"},
+             {"ZEIT2", "70.12"},
+             {"FEHLER2", "4"},
+             {"ZEITFEHL2", "0.25"},
+             {"STECHEN", "2"},
+             {"ERGVISUMME", "9B"},
+             {"PLATZ", "  2"},
+             {"GEWINN", "150"}});
+    starter({{"PRNUM", "05"},
+             {"KOPFNR", "0002"},
+             {"RPNR", "100002"},
+             {"ZEIT1", "61.8"},
+             {"FEHLER", "0"},
+             {"ZEIT3", "38.5"},
+             {"FEHLER3", "0"},
+             {"ERGVISUMME", "9A"},
+             {"PLATZ", "  1"},
+             {"GEWINN", "300.50"}});
+    starter({{"PRNUM", "05"},
+             {"KOPFNR", "0003"},
+             {"RPNR", "100003"},
+             {"AUSGRUND", "1"},
+             {"ZEIT2", "70"},
+             {"ERGVISUMME", "9C"},
+             {"PLATZ", "  3"}});
+    starter({{"PRNUM", "05"},
+             {"KOPFNR", "0004"},
+             {"RPNR", "100002"},
+             {"SBEREIT", "\x12"},
+             {"ZEIT1", "80"},
+             {"ERGVISUMME", "9D"},
+             {"AUSGRUND", "2"}});
     starter({{"PRNUM", "05"}, {"KOPFNR", "0005"}, {"RPNR", "100001"}, {"AUSGRUND", "3"}});
     starter({{"PRNUM", "05"}, {"KOPFNR", "0006"}, {"RPNR", "100001"}, {"SBEREIT", "-"}});
     // Competition 6 in two divisions; the unplaced starter only in division 1.
-    starter({{"PRNUM", "06"}, {"KOPFNR", "0001"}, {"RPNR", "100001"}, {"ZEIT1", "59"}, {"FEHLER", "4"},
-             {"ERGVISUMME", "9A"}, {"TEILABT", "1"}, {"TLPLATZ", "  1"}, {"PLATZ", "  1"}});
-    starter({{"PRNUM", "06"}, {"KOPFNR", "0002"}, {"RPNR", "100002"}, {"ZEIT1", "60"}, {"FEHLER", "4"},
-             {"ERGVISUMME", "9B"}, {"TEILABT", "2"}, {"TLPLATZ", "  1"}, {"PLATZ", "  2"}});
+    starter({{"PRNUM", "06"},
+             {"KOPFNR", "0001"},
+             {"RPNR", "100001"},
+             {"ZEIT1", "59"},
+             {"FEHLER", "4"},
+             {"ERGVISUMME", "9A"},
+             {"TEILABT", "1"},
+             {"TLPLATZ", "  1"},
+             {"PLATZ", "  1"}});
+    starter({{"PRNUM", "06"},
+             {"KOPFNR", "0002"},
+             {"RPNR", "100002"},
+             {"ZEIT1", "60"},
+             {"FEHLER", "4"},
+             {"ERGVISUMME", "9B"},
+             {"TEILABT", "2"},
+             {"TLPLATZ", "  1"},
+             {"PLATZ", "  2"}});
     starter({{"PRNUM", "06"}, {"KOPFNR", "0003"}, {"RPNR", "100003"}, {"SBEREIT", "\x12"}});
     // Competition 7, kind 5: faults 4 in 61.5 seconds.
-    starter({{"PRNUM", "07"}, {"KOPFNR", "0007"}, {"RPNR", "100003"}, {"ZEIT1", "61.5"}, {"FEHLER", "4"},
-             {"ERGVISUMME", "9A"}, {"PLATZ", "  1"}});
+    starter({{"PRNUM", "07"},
+             {"KOPFNR", "0007"},
+             {"RPNR", "100003"},
+             {"ZEIT1", "61.5"},
+             {"FEHLER", "4"},
+             {"ERGVISUMME", "9A"},
+             {"PLATZ", "  1"}});
     // Competition 8: two teams.
-    starter({{"PRNUM", "08"}, {"KOPFNR", "0008"}, {"RPNR", "100001"}, {"MANUM", "01"}, {"ZEIT1", "70"},
-             {"FEHLER", "0"}, {"ERGVISUMME", "9A"}, {"GEWINN", "1000"}});
-    starter({{"PRNUM", "08"}, {"KOPFNR", "0009"}, {"RPNR", "100002"}, {"MANUM", "02"}, {"ZEIT1", "72"},
-             {"FEHLER", "4"}, {"ERGVISUMME", "9B"}, {"GEWINN", "500.50"}});
-    starter({{"PRNUM", "08"}, {"KOPFNR", "0001"}, {"RPNR", "100003"}, {"MANUM", "01"}, {"ZEIT1", "75"},
-             {"FEHLER", "8"}, {"ERGVISUMME", "9C"}, {"GEWINN", "500"}});
+    starter({{"PRNUM", "08"},
+             {"KOPFNR", "0008"},
+             {"RPNR", "100001"},
+             {"MANUM", "01"},
+             {"ZEIT1", "70"},
+             {"FEHLER", "0"},
+             {"ERGVISUMME", "9A"},
+             {"GEWINN", "1000"}});
+    starter({{"PRNUM", "08"},
+             {"KOPFNR", "0009"},
+             {"RPNR", "100002"},
+             {"MANUM", "02"},
+             {"ZEIT1", "72"},
+             {"FEHLER", "4"},
+             {"ERGVISUMME", "9B"},
+             {"GEWINN", "500.50"}});
+    starter({{"PRNUM", "08"},
+             {"KOPFNR", "0001"},
+             {"RPNR", "100003"},
+             {"MANUM", "01"},
+             {"ZEIT1", "75"},
+             {"FEHLER", "8"},
+             {"ERGVISUMME", "9C"},
+             {"GEWINN", "500"}});
     {
         auto teamResults = tables().openTeamResults();
-        add(*teamResults, {{"PRNR", "08"}, {"ABTEILUNG", " "}, {"MANUM", "01"}, {"ERGVISUMME", "9A"},
-                           {"PLATZ", "0001"}, {"NUMSTART", "03"}, {"ERGEBNIS", "8.00/145.00"}});
-        add(*teamResults, {{"PRNR", "08"}, {"ABTEILUNG", " "}, {"MANUM", "02"}, {"ERGVISUMME", "9B"},
-                           {"PLATZ", "0002"}, {"NUMSTART", "02"}, {"ERGEBNIS", "4.00/72.00"}});
+        add(*teamResults, {{"PRNR", "08"},
+                           {"ABTEILUNG", " "},
+                           {"MANUM", "01"},
+                           {"ERGVISUMME", "9A"},
+                           {"PLATZ", "0001"},
+                           {"NUMSTART", "03"},
+                           {"ERGEBNIS", "8.00/145.00"}});
+        add(*teamResults, {{"PRNR", "08"},
+                           {"ABTEILUNG", " "},
+                           {"MANUM", "02"},
+                           {"ERGVISUMME", "9B"},
+                           {"PLATZ", "0002"},
+                           {"NUMSTART", "02"},
+                           {"ERGEBNIS", "4.00/72.00"}});
     }
 
     GENXML writer(tables(), boxes_);
@@ -250,7 +359,8 @@ TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
         << "the key is emptied";
 
     const std::string written = readFile(*file);
-    const std::string golden = readFile(std::filesystem::path(VELM_EXCHANGE_FIXTURES) / "result_export_jumping.xml");
+    const std::string golden =
+        readFile(std::filesystem::path(VELM_EXCHANGE_FIXTURES) / "result_export_jumping.xml");
     EXPECT_EQ(written, golden);
 
     QFile xml(QString::fromStdString(file->string()));
@@ -332,7 +442,8 @@ TEST(ResultExportText, DatesNamesValuesAndNumbers)
         const char* name;
         const char* first;
         const char* family;
-    } names[] = {{"M\xFCller, Hans", "Hans", "M\xFCller"}, {" Smith ,  John , Jr", "John , Jr", "Smith"},
+    } names[] = {{"M\xFCller, Hans", "Hans", "M\xFCller"},
+                 {" Smith ,  John , Jr", "John , Jr", "Smith"},
                  {"  Madonna ", "", "Madonna"}};
     for (const auto& n : names) {
         EXPECT_EQ(SPLITNAME(n.name).first, n.first) << n.name;

@@ -7,9 +7,9 @@
 #include "platform/win/user_folders.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -36,8 +36,8 @@ using Row = std::vector<dbs::FieldValue>;
 void makeTable(const fs::path& path, const std::vector<dbs::FieldDef>& fields, const std::vector<Row>& rows,
                bool ansi)
 {
-    dbs::TableLayout layout{path.filename().string(), fields, {},
-                            ansi ? dbs::TableCodePage::Ansi : dbs::TableCodePage::Oem};
+    dbs::TableLayout layout{
+        path.filename().string(), fields, {}, ansi ? dbs::TableCodePage::Ansi : dbs::TableCodePage::Oem};
     ASSERT_TRUE(dbs::recreateTable(path, layout));
     dbs::DbServer server(dbs::OpenSpec{path, false, false, "DBFCDX"});
     ASSERT_TRUE(server.isOpen()) << server.STATUS();
@@ -73,15 +73,17 @@ rt::Status toTable(const fs::path& folder, const std::string& xml, bool replace 
     return engine.READPAGE();
 }
 
-const std::vector<dbs::FieldDef> kMixedFields{
-    {"NAME", 'C', 12, 0}, {"COUNT", 'N', 5, 0}, {"PRICE", 'N', 10, 2},
-    {"BORN", 'D', 8, 0},  {"PAID", 'L', 1, 0},  {"NOTE", 'M', 10, 0}};
+const std::vector<dbs::FieldDef> kMixedFields{{"NAME", 'C', 12, 0},  {"COUNT", 'N', 5, 0},
+                                              {"PRICE", 'N', 10, 2}, {"BORN", 'D', 8, 0},
+                                              {"PAID", 'L', 1, 0},   {"NOTE", 'M', 10, 0}};
 
 TEST(XmlConvertWriter, GoldenDocumentAndEmptyTable)
 {
     test::TempDir dir;
-    makeTable(dir / "HORSES.DBF", kMixedFields,
-              {Row{std::string("  Blitz"), 7.0, 12.5, *rt::Date::fromYmd(2020, 3, 4), true, std::string("a")}}, true);
+    makeTable(
+        dir / "HORSES.DBF", kMixedFields,
+        {Row{std::string("  Blitz"), 7.0, 12.5, *rt::Date::fromYmd(2020, 3, 4), true, std::string("a")}},
+        true);
     ASSERT_TRUE(toXml(dir.path(), "HORSES.DBF", "HORSES.XML"));
     EXPECT_EQ(slurp(dir / "HORSES.XML"),
               "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
@@ -115,7 +117,8 @@ TEST(XmlConvertWriter, GoldenDocumentAndEmptyTable)
 TEST(XmlConvertWriter, EscapesAndReadsBackUnchanged)
 {
     test::TempDir dir;
-    makeTable(dir / "ESC.DBF", {{"T", 'C', 10, 0}}, {Row{std::string("<&'\"")}, Row{std::string("&lt;")}}, true);
+    makeTable(dir / "ESC.DBF", {{"T", 'C', 10, 0}}, {Row{std::string("<&'\"")}, Row{std::string("&lt;")}},
+              true);
     ASSERT_TRUE(toXml(dir.path(), "ESC.DBF", "ESC.XML"));
     const std::string xml = slurp(dir / "ESC.XML");
     EXPECT_NE(xml.find("<T>&lt;&amp;&apos;&quot;</T>"), std::string::npos);
@@ -185,8 +188,9 @@ TEST(XmlConvertRoundTrip, AnsiAndOemTablesWithBlanksMemosAndBlockBoundaries)
 
 TEST(XmlConvertReader, RefusedDocumentsLeaveNoFile)
 {
-    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<ZODedoVuz>\r\n<Table Name=\"ABCD\">\r\n"
-                             "<Field Name=\"N\" type=\"int\"  len=\"5\" dec=\"0\" minOccurs=\"0\" />\r\n";
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<ZODedoVuz>\r\n<Table Name=\"ABCD\">\r\n"
+        "<Field Name=\"N\" type=\"int\"  len=\"5\" dec=\"0\" minOccurs=\"0\" />\r\n";
     const struct {
         const char* what;
         std::string document;
@@ -197,9 +201,11 @@ TEST(XmlConvertReader, RefusedDocumentsLeaveNoFile)
         {"no </Table>", "<ZODedoVuz></ZODedoVuz>"},
         {"abc in N", head + "</Table>\r\n<ABCD>\r\n<N>abc</N>\r\n</ABCD>\r\n</ZODedoVuz>\r\n"},
         {"too wide N", head + "</Table>\r\n<ABCD>\r\n<N>123456</N>\r\n</ABCD>\r\n</ZODedoVuz>\r\n"},
-        {"table name ..\\x", "<ZODedoVuz><Table Name=\"..\\x\"><Field Name=\"N\" type=\"bool\" /></Table></ZODedoVuz>"},
+        {"table name ..\\x",
+         "<ZODedoVuz><Table Name=\"..\\x\"><Field Name=\"N\" type=\"bool\" /></Table></ZODedoVuz>"},
         {"type X", "<ZODedoVuz><Table Name=\"ABCD\"><Field Name=\"N\" type=\"X\" /></Table></ZODedoVuz>"},
-        {"bad field name", "<ZODedoVuz><Table Name=\"ABCD\"><Field Name=\"A/B\" type=\"bool\" /></Table></ZODedoVuz>"},
+        {"bad field name",
+         "<ZODedoVuz><Table Name=\"ABCD\"><Field Name=\"A/B\" type=\"bool\" /></Table></ZODedoVuz>"},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -285,7 +291,8 @@ TEST(XmlConvertSettings, BufferedValuesAreTrimmedUnbufferedTakeAllAfterTheFirstE
 {
     test::TempDir dir;
     win::userFolders().applicationData = dir.path();
-    spit(dir / "XmlConvert.ini", "[Other]\r\nSourcePath=x\r\n[XMLConvert]\r\nSourcePath=  C:\\a=b  \r\n[Next]\r\n");
+    spit(dir / "XmlConvert.ini",
+         "[Other]\r\nSourcePath=x\r\n[XMLConvert]\r\nSourcePath=  C:\\a=b  \r\n[Next]\r\n");
     EXPECT_EQ(GETINISTRING("XMLConvert", "SourcePath", "XmlConvert.ini"), "C:\\a=b");
     EXPECT_EQ(GETUNBUFFEREDINISTRING("XMLConvert", "SourcePath", "XmlConvert.ini"), "  C:\\a=b  ");
     EXPECT_EQ(GETINISTRING("XMLConvert", "Missing", "XmlConvert.ini", true), "");

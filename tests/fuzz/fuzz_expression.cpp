@@ -15,15 +15,18 @@ int fuzzExpr(const std::uint8_t* data, std::size_t size)
         Fixture::get().restore(true);
         return openTable(false, true, false);
     }();
-    if (!table) return 0;
+    if (!table)
+        return 0;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     auto compiled = table->compile(text);
-    if (!compiled) return 0;
+    if (!compiled)
+        return 0;
     std::vector<unsigned char> key(compiled->keyLength());
     for (bool more = static_cast<bool>(table->goTop()); more && !table->eof();
          more = static_cast<bool>(table->skip(1))) {
         (void)compiled->evaluate();
-        if (!key.empty()) compiled->evaluateKey(key.data());
+        if (!key.empty())
+            compiled->evaluateKey(key.data());
     }
     return 0;
 }

@@ -36,7 +36,8 @@ void spill(const std::filesystem::path& path, const char* data, std::size_t size
 
 void must(const rt::Status& status, const char* what)
 {
-    if (!status) broken(std::string(what) + ": " + status.error());
+    if (!status)
+        broken(std::string(what) + ": " + status.error());
 }
 
 struct Row {
@@ -51,8 +52,9 @@ constexpr Row kRows[] = {
     {"Berta", 12, 3, true, "Erste Zeile\r\nzweite Zeile"},
     {"anton", 7, 1, false, ""},
     {"Carla", 12, 9, true, "kurz"},
-    {"Dora", 300, 2, false, "Ein l\xE4ngerer Vermerk, der mehr als einen Block braucht: "
-                             "0123456789012345678901234567890123456789"},
+    {"Dora", 300, 2, false,
+     "Ein l\xE4ngerer Vermerk, der mehr als einen Block braucht: "
+     "0123456789012345678901234567890123456789"},
     {"emil", -4, 5, true, "x"},
     {"Anton", 7, 4, true, "noch einer"},
 };
@@ -61,12 +63,13 @@ constexpr Row kRows[] = {
 void makeTable(const std::filesystem::path& folder)
 {
     const std::vector<xbase::FieldDef> fields = {
-        {"NAME", 'C', 10, 0}, {"NUM", 'N', 6, 0}, {"DAY", 'D', 8, 0},
+        {"NAME", 'C', 10, 0}, {"NUM", 'N', 6, 0},   {"DAY", 'D', 8, 0},
         {"FLAG", 'L', 1, 0},  {"NOTE", 'M', 10, 0},
     };
     must(Table::create(folder / "T.DBF", fields, true), "create");
     auto opened = Table::open(folder / "T.DBF", {false, false, true});
-    if (!opened) broken("open: " + opened.error());
+    if (!opened)
+        broken("open: " + opened.error());
     Table& table = **opened;
     for (const Row& row : kRows) {
         must(table.append(), "append");
@@ -99,14 +102,16 @@ Fixture::Fixture()
     // on a disk would cost more than everything else a run does.
     std::error_code ec;
     const std::filesystem::path memory = "/dev/shm";
-    const auto base = std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
+    const auto base =
+        std::filesystem::is_directory(memory, ec) ? memory : std::filesystem::temp_directory_path();
     folder_ = base / name.str();
     std::filesystem::create_directories(folder_);
     makeTable(folder_);
     dbf_ = slurp(file("T.DBF"));
     cdx_ = slurp(file("T.CDX"));
     fpt_ = slurp(file("T.FPT"));
-    if (dbf_.empty() || cdx_.empty() || fpt_.empty()) broken("the table's files are missing");
+    if (dbf_.empty() || cdx_.empty() || fpt_.empty())
+        broken("the table's files are missing");
 }
 
 Fixture::~Fixture()
@@ -122,7 +127,8 @@ void Fixture::restore(bool withIndex)
         std::filesystem::remove(entry.path(), ignored);
     spill(file("T.DBF"), dbf_.data(), dbf_.size());
     spill(file("T.FPT"), fpt_.data(), fpt_.size());
-    if (withIndex) spill(file("T.CDX"), cdx_.data(), cdx_.size());
+    if (withIndex)
+        spill(file("T.CDX"), cdx_.data(), cdx_.size());
 }
 
 void Fixture::put(const std::string& name, const std::uint8_t* data, std::size_t size) const
@@ -137,13 +143,15 @@ std::unique_ptr<Table> openTable(bool shared, bool readOnly, bool structuralInde
     options.readOnly = readOnly;
     options.structuralIndex = structuralIndex;
     auto opened = Table::open(Fixture::get().file("T.DBF"), options);
-    if (!opened) return nullptr;
+    if (!opened)
+        return nullptr;
     return std::move(opened.value());
 }
 
 void readRecord(Table& table)
 {
-    for (int pos = 1; pos <= table.fieldCount(); ++pos) (void)table.fieldGet(pos);
+    for (int pos = 1; pos <= table.fieldCount(); ++pos)
+        (void)table.fieldGet(pos);
     (void)table.deleted();
 }
 
@@ -152,13 +160,15 @@ void walk(Table& table, int limit)
     if (table.goTop()) {
         for (int steps = 0; steps < limit && !table.eof(); ++steps) {
             readRecord(table);
-            if (!table.skip(1)) break;
+            if (!table.skip(1))
+                break;
         }
     }
     if (table.goBottom()) {
         for (int steps = 0; steps < limit && !table.bof(); ++steps) {
             readRecord(table);
-            if (!table.skip(-1)) break;
+            if (!table.skip(-1))
+                break;
         }
     }
 }
@@ -166,12 +176,15 @@ void walk(Table& table, int limit)
 void exercise(Table& table)
 {
     for (int order = 0; order <= table.orderCount(); ++order) {
-        if (!table.setOrder(order)) continue;
+        if (!table.setOrder(order))
+            continue;
         walk(table, 64);
-        if (order == 0) continue;
+        if (order == 0)
+            continue;
         for (const FieldValue& key : {FieldValue(std::string("ANTON")), FieldValue(std::string("     7")),
                                       FieldValue(std::string("20240509")), FieldValue(std::string("Z"))}) {
-            if (auto found = table.seek(key, true); found) readRecord(table);
+            if (auto found = table.seek(key, true); found)
+                readRecord(table);
             (void)table.seek(key, false, true);
         }
         (void)table.keyCount();
@@ -179,7 +192,8 @@ void exercise(Table& table)
         (void)table.skip(2);
         (void)table.skip(-3);
     }
-    if (table.readOnly()) return;
+    if (table.readOnly())
+        return;
     (void)table.setOrder(1);
     if (table.append()) {
         (void)table.fieldPut("NAME", std::string("Neu"));

@@ -12,9 +12,11 @@ int fuzzDbf(const std::uint8_t* data, std::size_t size)
     fixture.put("T.DBF", data, size);
     for (const bool shared : {true, false}) {
         auto table = openTable(shared, shared, false);
-        if (!table) continue;
+        if (!table)
+            continue;
         walk(*table, 64);
-        if (table->goTo(3)) readRecord(*table);
+        if (table->goTo(3))
+            readRecord(*table);
     }
     return 0;
 }
@@ -27,14 +29,17 @@ int fuzzCdx(const std::uint8_t* data, std::size_t size)
         fixture.restore(false);
         fixture.put("X.CDX", data, size);
         auto table = openTable(shared, false, false);
-        if (!table) continue;
-        if (!table->orderListAdd(fixture.file("X.CDX"))) continue;
+        if (!table)
+            continue;
+        if (!table->orderListAdd(fixture.file("X.CDX")))
+            continue;
         exercise(*table);
     }
     // The table's own index.
     fixture.restore(false);
     fixture.put("T.CDX", data, size);
-    if (auto table = openTable(false, false, true)) exercise(*table);
+    if (auto table = openTable(false, false, true))
+        exercise(*table);
     return 0;
 }
 
@@ -45,10 +50,12 @@ int fuzzFpt(const std::uint8_t* data, std::size_t size)
         fixture.restore(true);
         fixture.put("T.FPT", data, size);
         auto table = openTable(shared, false, true);
-        if (!table) continue;
+        if (!table)
+            continue;
         walk(*table, 16);
         for (const std::uint32_t recno : {1u, 4u}) {
-            if (!table->goTo(recno) || !table->rlock()) continue;
+            if (!table->goTo(recno) || !table->rlock())
+                continue;
             (void)table->fieldPut("NOTE", std::string(recno * 40, 'm'));
             (void)table->commit();
             table->unlock();

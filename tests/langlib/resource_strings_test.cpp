@@ -32,8 +32,7 @@ protected:
     void installModule()
     {
         const auto module = builtModule();
-        ASSERT_TRUE(!module.empty() && fs::exists(module))
-            << "LangDunap.so not found at " << module;
+        ASSERT_TRUE(!module.empty() && fs::exists(module)) << "LangDunap.so not found at " << module;
         fs::copy_file(module, programFolder() / "LangDunap.so");
     }
 };
@@ -66,7 +65,10 @@ TEST_F(ResourceStrings, ModuleNamesCompareWithoutCaseAndDefaultToDll)
 {
     installModule();
     for (const char* name : {"LANGDUNAP.DLL", "LangDunap.dll", "langdunap"})
-        EXPECT_EQ(loadResourceString(kDefault, 22003, name), "&Pr\xFC" "fung") << name;
+        EXPECT_EQ(loadResourceString(kDefault, 22003, name),
+                  "&Pr\xFC"
+                  "fung")
+            << name;
     for (const char* name : {"", "USER32.DLL", "LangDunap.so", "../LANGDUNAP.DLL", "/tmp/LANGDUNAP.DLL"})
         EXPECT_EQ(loadResourceString(kDefault, 22003, name), kDefault) << name;
 }

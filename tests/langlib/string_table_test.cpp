@@ -1,5 +1,5 @@
-#include "langlib/load_string.h"
 #include "langlib/string_table.h"
+#include "langlib/load_string.h"
 
 #include "platform/runtime/codepage.h"
 
@@ -83,8 +83,8 @@ TEST(StringTable, ExactlyTheNineListedTextsEndInABlank)
     for (auto n : langDunapTable().numbers())
         if (langDunapTable().text(n).back() == ' ')
             endInBlank.push_back(n);
-    EXPECT_EQ(endInBlank, (std::vector<std::uint32_t>{10231, 10272, 19950, 20055, 20067, 20098,
-                                                      20355, 21014, 23019}));
+    EXPECT_EQ(endInBlank,
+              (std::vector<std::uint32_t>{10231, 10272, 19950, 20055, 20067, 20098, 20355, 21014, 23019}));
 }
 
 // Texts that the program reads by number or that name the product family.

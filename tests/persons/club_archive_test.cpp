@@ -26,8 +26,10 @@ TEST_F(Clubs, TheClubDialogRefusesMissingNamesShortKeysAndTakenKeys)
     addClub("RV Lindenhof", "123451001");
     const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
         {"  ", "123451002", "Der Vereinsname fehlt", "Problem"},
-        {"Neu", "12345100", "Der Vereinsschl\xFCssel fehlt oder ist falsch (9 Stellen). Bitte entnehmen Sie diesen "
-                            "ggf. dem Jahrbuch", "Problem"},
+        {"Neu", "12345100",
+         "Der Vereinsschl\xFCssel fehlt oder ist falsch (9 Stellen). Bitte entnehmen Sie diesen "
+         "ggf. dem Jahrbuch",
+         "Problem"},
         {"Neu", "123451001", "Dieser Vereinsschl\xFCssel ist bereits vergeben", "RV Lindenhof"},
     };
     for (const auto& [name, key, message, caption] : cases) {
@@ -89,8 +91,9 @@ TEST_F(Clubs, AClubLockedElsewhereCanOnlyBeViewed)
     edit.READDATA(club);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Problem");
-    EXPECT_EQ(boxes.boxes[0].text, "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es "
-                                   "sp\xE4ter noch einmal");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es "
+              "sp\xE4ter noch einmal");
     EXPECT_FALSE(edit.control("SPEICHERN")->isEnabled());
     EXPECT_EQ(edit.controlText("VNAME"), "RV Lindenhof");
 

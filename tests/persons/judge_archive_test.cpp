@@ -30,9 +30,15 @@ protected:
     void judge(const char* number, const char* last, const char* first, const char* ri, const char* pc,
                const char* st, std::pair<const char*, std::string> extra)
     {
-        add<data::RICHTERDB>({{"PNR", number}, {"NNAME", last}, {"VNAME", first}, {"RI", ri}, {"PC", pc},
-                              {"ST", st}, {"NAME", std::string(first) + " " + last},
-                              {"SUCHNAME", data::MAKESUCHNAME(last)}, {extra.first, extra.second}});
+        add<data::RICHTERDB>({{"PNR", number},
+                              {"NNAME", last},
+                              {"VNAME", first},
+                              {"RI", ri},
+                              {"PC", pc},
+                              {"ST", st},
+                              {"NAME", std::string(first) + " " + last},
+                              {"SUCHNAME", data::MAKESUCHNAME(last)},
+                              {extra.first, extra.second}});
     }
 
     std::vector<std::string> shownSurnames(const ARCHIVRICHTER& archive) const
@@ -92,8 +98,10 @@ TEST_F(JudgeArchive, NumbersAndSurnamesAreSoughtWithinAScope)
 TEST_F(JudgeArchive, QualificationPatternsFindEitherPartIgnoringCase)
 {
     ARCHIVRICHTER archive(nullptr, host);
-    EXPECT_EQ(archive.selectQualification("SMS,SM*", QualificationScope::Both), (std::vector<std::uint32_t>{1, 2}));
-    EXPECT_EQ(archive.selectQualification(",sms,", QualificationScope::Judge), (std::vector<std::uint32_t>{1}));
+    EXPECT_EQ(archive.selectQualification("SMS,SM*", QualificationScope::Both),
+              (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(archive.selectQualification(",sms,", QualificationScope::Judge),
+              (std::vector<std::uint32_t>{1}));
     EXPECT_EQ(archive.selectQualification("SMS,SM*", QualificationScope::CourseDesigner),
               (std::vector<std::uint32_t>{2}));
     EXPECT_TRUE(archive.selectQualification("XYZ", QualificationScope::Both).empty());
@@ -129,8 +137,9 @@ TEST_F(JudgeArchive, DeletingAsksAndRespectsAnotherStationsLock)
         archive.ENTFERNEN();
         ASSERT_EQ(boxes.boxes.size(), 2u);
         EXPECT_EQ(boxes.boxes[0].caption, "Sind Sie sicher ?");
-        EXPECT_EQ(boxes.boxes[1].text, "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie "
-                                       "es sp\xE4ter noch einmal");
+        EXPECT_EQ(boxes.boxes[1].text,
+                  "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie "
+                  "es sp\xE4ter noch einmal");
     }
     EXPECT_EQ(count<data::RICHTERDB>(), 4u);
     archive.ENTFERNEN();

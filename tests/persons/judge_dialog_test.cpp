@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         PersonsTest::SetUp();
-        static const dbs::TableLayout nations{"NF.DBF", {{"NAT_CODE", 'C', 3, 0}, {"NAT_TXT", 'C', 30, 0}}, {}};
+        static const dbs::TableLayout nations{
+            "NF.DBF", {{"NAT_CODE", 'C', 3, 0}, {"NAT_TXT", 'C', 30, 0}}, {}};
         ASSERT_TRUE(dbs::ensureTable(dataFolder() / "NF.DBF", nations));
         add<data::NATFEI>({{"NAT_CODE", "GER"}, {"NAT_TXT", "Deutschland"}});
         add<data::NATFEI>({{"NAT_CODE", "AUT"}, {"NAT_TXT", "\xD6sterreich"}});
@@ -93,8 +94,9 @@ TEST_F(JudgeDialog, AnEmptyNumberIsOfferedAPseudoNumberAndNothingIsSavedYet)
     dialog->SPEICHERN();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Frage");
-    EXPECT_EQ(boxes.boxes[0].text, "Die Richter-Personennummer fehlt. Soll Velm eine Pseudonummer generieren ?\r\n"
-                                   "Bitte w\xE4hlen Sie 'Nein' um die Nummer einzutragen.");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Die Richter-Personennummer fehlt. Soll Velm eine Pseudonummer generieren ?\r\n"
+              "Bitte w\xE4hlen Sie 'Nein' um die Nummer einzutragen.");
     const std::string pseudo = dialog->controlText("PNR");
     ASSERT_EQ(pseudo.size(), 7u);
     EXPECT_EQ(pseudo[0], '#');
@@ -112,7 +114,7 @@ TEST_F(JudgeDialog, ATakenNumberIsRefusedWithItsHoldersNameAlsoForTheHighlighted
     add<data::RICHTERDB>({{"PNR", "0012345"}, {"NNAME", "Halter "}, {"VNAME", " Hans"}});
     const std::tuple<bool, const char*, const char*> cases[] = {
         {true, "0012345", "Halter,Hans"},
-        {true, "1", "Erster,Emil"},      // the judge highlighted in the archive
+        {true, "1", "Erster,Emil"},       // the judge highlighted in the archive
         {false, "12345", "Halter,Hans"},  // editing the highlighted judge
     };
     for (const auto& [isNew, number, caption] : cases) {
@@ -168,7 +170,7 @@ TEST_F(JudgeDialog, TheFullNameIsComposedFromItsPartsAndKeepsItsFullLength)
 TEST_F(JudgeDialog, ContactFieldsRoundTripThroughTheScrambler)
 {
     const std::pair<const char*, const char*> contact[] = {
-        {"STRASSE", "Am Reitplatz 3"}, {"PLZ", "12345"}, {"ORT", "K\xF6ln"},
+        {"STRASSE", "Am Reitplatz 3"}, {"PLZ", "12345"},       {"ORT", "K\xF6ln"},
         {"TEL1", "0221 123456"},       {"FAX", "0221 654321"}, {"EMAIL", "rita@example.org"}};
     auto dialog = open(true);
     dialog->setControlText("PNR", "42");
@@ -192,8 +194,14 @@ TEST_F(JudgeDialog, ContactFieldsRoundTripThroughTheScrambler)
 
 TEST_F(JudgeDialog, NationsRolesAndSexAreReadAndWrittenAsTheirMarks)
 {
-    const auto judge = add<data::RICHTERDB>({{"PNR", "0000002"}, {"NNAME", "Zwei"}, {"RI", "r"}, {"PC", "P"},
-                                             {"TD", "T"}, {"SEX", "1"}, {"NF", "AUT"}, {"STATDIS", " Dressur "}});
+    const auto judge = add<data::RICHTERDB>({{"PNR", "0000002"},
+                                             {"NNAME", "Zwei"},
+                                             {"RI", "r"},
+                                             {"PC", "P"},
+                                             {"TD", "T"},
+                                             {"SEX", "1"},
+                                             {"NF", "AUT"},
+                                             {"STATDIS", " Dressur "}});
     auto dialog = open(false, judge);
     EXPECT_TRUE(dialog->control<QRadioButton>("MALE")->isChecked());
     EXPECT_FALSE(dialog->control<QCheckBox>("RI")->isChecked());
@@ -233,8 +241,9 @@ TEST_F(JudgeDialog, AJudgeLockedElsewhereIsNotWritten)
     dialog->setControlText("VNAME", "Geaendert");
     dialog->SPEICHERN();
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es "
-                                   "sp\xE4ter noch einmal");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es "
+              "sp\xE4ter noch einmal");
     EXPECT_EQ(dialog->dialogResult(), 0);
     elsewhere.UNLOCK();
     EXPECT_EQ(read<data::RICHTERDB>(highlighted, "VNAME"), "Emil");

@@ -17,7 +17,8 @@ protected:
         PersonsTest::SetUp();
         for (const auto& [last, first] : std::vector<std::pair<std::string, std::string>>{
                  {"Abel", "Anton"}, {"M\xFCller", "Berta"}, {"Mueller", "Anna"}, {"Zander", "Zoe"}})
-            add<data::TARCHIV>({{"NNAME", last}, {"VNAME", first},
+            add<data::TARCHIV>({{"NNAME", last},
+                                {"VNAME", first},
                                 {"SUCHNAME", data::MAKESUCHNAME(last) + data::MAKESUCHNAME(first)}});
     }
 
@@ -75,8 +76,10 @@ TEST_F(ParticipantArchive, DeletionAsksTwiceAndNoToEitherDeletesNothing)
     dialog.SEARCHTERM("Zander");
     dialog.DELETE();
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[1].text, "Wenn dieser Teilnehmer noch IN einer Pr\xFC" "fung dierser Veranstaltung ist, wird "
-                                   "er wieder hinzu gef\xFCgt werden !");
+    EXPECT_EQ(boxes.boxes[1].text,
+              "Wenn dieser Teilnehmer noch IN einer Pr\xFC"
+              "fung dierser Veranstaltung ist, wird "
+              "er wieder hinzu gef\xFCgt werden !");
     EXPECT_EQ(count<data::TARCHIV>(), 3u);
     EXPECT_EQ(dialog.browser()->model()->rowCount(), 3);
 }

@@ -5,8 +5,8 @@
 
 #include "data/text_helpers.h"
 #include "persons/date_picker.h"
-#include "platform/gui/text.h"
 #include "persons_fixture.h"
+#include "platform/gui/text.h"
 
 #include <QPushButton>
 
@@ -106,8 +106,9 @@ TEST_F(ParticipantDialog, ThePlaceholderClubIsRefusedAndTheTickStoresTheNoClubPa
     dialog->noClubBox()->setChecked(false);
     EXPECT_EQ(dialog->clubBox()->currentIndex(), 0);
     dialog->SPEICHERN();
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Wenn der Teilnehmer keinem Verein angeh\xF6rt w\xE4hlen Sie "
-                                                   "bitte 'keine Vereinsmitgliedschaft' als Verein aus."});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Wenn der Teilnehmer keinem Verein angeh\xF6rt w\xE4hlen Sie "
+                                       "bitte 'keine Vereinsmitgliedschaft' als Verein aus."});
     EXPECT_EQ(dialog->dialogResult(), 0);
 
     dialog->noClubBox()->click();  // ticks, and empties the club box's selection
@@ -132,9 +133,14 @@ TEST_F(ParticipantDialog, PersonNumbersMustHaveSevenCharactersAndBeFreeInTheExam
     add<data::APR>({{"PRNUM", "001"}, {"RPNR", "0001234"}, {"NNAME", "Halter"}, {"VNAME", "Hans"}});
     add<data::APR>({{"PRNUM", "002"}, {"RPNR", "0007777"}});
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"1234", "Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden Nullen - z.B 1234 "
-                 "-> 0001234", ""},
-        {"0001234", "Diese RP-Nummer ist bereits in dieser Pr\xFC" "fung vergeben", "Halter,Hans"},
+        {"1234",
+         "Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden Nullen - z.B 1234 "
+         "-> 0001234",
+         ""},
+        {"0001234",
+         "Diese RP-Nummer ist bereits in dieser Pr\xFC"
+         "fung vergeben",
+         "Halter,Hans"},
         {"0007777", "", ""},
         {"", "", ""},
     };
@@ -160,10 +166,17 @@ TEST_F(ParticipantDialog, PersonNumbersMustHaveSevenCharactersAndBeFreeInTheExam
 
 TEST_F(ParticipantDialog, EditingKeepsTheParticipantsOwnPersonNumberAndGrades)
 {
-    const auto record = add<data::APR>({{"PRNUM", "001"}, {"RPNR", "0001234"}, {"VNAME", "Anna"},
-                                        {"NNAME", "Meier"}, {"PLZ", "1"}, {"ORT", "X"}, {"FELD1", "7.5"},
-                                        {"STARTNUM", "012"}, {"TID", "2026010100000000001"},
-                                        {"VEREIN", "Keine Vereinsmitgliedschaft"}, {"VNUMMER", "990001009"}});
+    const auto record = add<data::APR>({{"PRNUM", "001"},
+                                        {"RPNR", "0001234"},
+                                        {"VNAME", "Anna"},
+                                        {"NNAME", "Meier"},
+                                        {"PLZ", "1"},
+                                        {"ORT", "X"},
+                                        {"FELD1", "7.5"},
+                                        {"STARTNUM", "012"},
+                                        {"TID", "2026010100000000001"},
+                                        {"VEREIN", "Keine Vereinsmitgliedschaft"},
+                                        {"VNUMMER", "990001009"}});
     auto dialog = open(record);
     EXPECT_TRUE(dialog->noClubBox()->isChecked());
     dialog->SPEICHERN();
@@ -194,10 +207,16 @@ TEST_F(ParticipantDialog, ATypedNewParticipantGetsAnIdentifierAndAnArchiveRecord
 
 TEST_F(ParticipantDialog, AnArchivePersonTwiceInOneExamIsRefusedAndInAnotherUpdatesTheArchive)
 {
-    const auto person = add<data::TARCHIV>({{"ID", "2025010100000000007"}, {"VNAME", "Berta"},
-                                            {"NNAME", "Sch\xF6n"}, {"PLZ", "5"}, {"ORT", "Alt"},
-                                            {"GEBURT", "1980-02-03"}, {"LAND", "A"}, {"SEX", "M"},
-                                            {"VEREIN", "RV Lindenhof"}, {"VNUMMER", "123451001"}});
+    const auto person = add<data::TARCHIV>({{"ID", "2025010100000000007"},
+                                            {"VNAME", "Berta"},
+                                            {"NNAME", "Sch\xF6n"},
+                                            {"PLZ", "5"},
+                                            {"ORT", "Alt"},
+                                            {"GEBURT", "1980-02-03"},
+                                            {"LAND", "A"},
+                                            {"SEX", "M"},
+                                            {"VEREIN", "RV Lindenhof"},
+                                            {"VNUMMER", "123451001"}});
     auto first = open();
     first->READARCHIV(person);
     EXPECT_EQ(first->CTID, "2025010100000000007");
@@ -211,7 +230,8 @@ TEST_F(ParticipantDialog, AnArchivePersonTwiceInOneExamIsRefusedAndInAnotherUpda
     auto again = open();
     again->READARCHIV(person);
     again->SPEICHERN();
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Der Teilnehmer ist bereits in dieser Pr\xFC" "fung erfasst"});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Der Teilnehmer ist bereits in dieser Pr\xFC"
+                                                   "fung erfasst"});
     EXPECT_EQ(again->dialogResult(), 0);
 
     auto other = open(0, "002");
@@ -222,19 +242,25 @@ TEST_F(ParticipantDialog, AnArchivePersonTwiceInOneExamIsRefusedAndInAnotherUpda
     EXPECT_EQ(count<data::TARCHIV>(), 1u);
     EXPECT_EQ(read<data::TARCHIV>(person, "ORT"), "Neu");
     EXPECT_EQ(read<data::TARCHIV>(person, "ID"), "2025010100000000007");
-    EXPECT_EQ(read<data::APR>(static_cast<std::uint32_t>(other->dialogResult()), "TID"), "2025010100000000007");
+    EXPECT_EQ(read<data::APR>(static_cast<std::uint32_t>(other->dialogResult()), "TID"),
+              "2025010100000000007");
 }
 
 TEST_F(ParticipantDialog, ARecordLockedElsewhereShowsItsMessageAndSavesNothing)
 {
-    const auto record = add<data::APR>({{"PRNUM", "001"}, {"VNAME", "Anna"}, {"NNAME", "Meier"},
-                                        {"PLZ", "1"}, {"ORT", "X"}, {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    const auto record = add<data::APR>({{"PRNUM", "001"},
+                                        {"VNAME", "Anna"},
+                                        {"NNAME", "Meier"},
+                                        {"PLZ", "1"},
+                                        {"ORT", "X"},
+                                        {"VEREIN", "Keine Vereinsmitgliedschaft"}});
     data::APR elsewhere(host);
     elsewhere.GOTO(record);
     ASSERT_TRUE(elsewhere.RLOCK());
     auto dialog = open(record);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Der Datensatz ist in Bearbeitung. Sie k\xF6nnen Ver\xE4nderungen "
-                                                   "nicht speichern"});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Der Datensatz ist in Bearbeitung. Sie k\xF6nnen Ver\xE4nderungen "
+                                       "nicht speichern"});
     EXPECT_TRUE(dialog->LBESETZT);
     EXPECT_TRUE(dialog->control("SPEICHERN")->isHidden());
     EXPECT_EQ(dialog->controlText("VNAME"), "Anna");
@@ -247,9 +273,16 @@ TEST_F(ParticipantDialog, ARecordLockedElsewhereShowsItsMessageAndSavesNothing)
 
 TEST_F(ParticipantDialog, ACountryCodeNarrowerThanItsListValueSurvivesEditAndSave)
 {
-    const auto record = add<data::APR>({{"PRNUM", "001"}, {"VNAME", "Anna"}, {"NNAME", "Meier"}, {"PLZ", "1"},
-                                        {"ORT", "X"}, {"LAND", "A"}, {"SEX", "M"}, {"TID", "2026010100000000001"},
-                                        {"VEREIN", "Keine Vereinsmitgliedschaft"}, {"VNUMMER", "990001009"}});
+    const auto record = add<data::APR>({{"PRNUM", "001"},
+                                        {"VNAME", "Anna"},
+                                        {"NNAME", "Meier"},
+                                        {"PLZ", "1"},
+                                        {"ORT", "X"},
+                                        {"LAND", "A"},
+                                        {"SEX", "M"},
+                                        {"TID", "2026010100000000001"},
+                                        {"VEREIN", "Keine Vereinsmitgliedschaft"},
+                                        {"VNUMMER", "990001009"}});
     auto dialog = open(record);
     EXPECT_EQ(gui::fromQt(dialog->countryBox()->currentText()), "\xD6sterreich");
     EXPECT_EQ(persons::selectedValue(dialog->sexBox()), "M");
@@ -261,8 +294,12 @@ TEST_F(ParticipantDialog, ACountryCodeNarrowerThanItsListValueSurvivesEditAndSav
 
 TEST_F(ParticipantDialog, AnEmptyStoredBirthDateStaysEmpty)
 {
-    const auto record = add<data::APR>({{"PRNUM", "001"}, {"VNAME", "Anna"}, {"NNAME", "Meier"}, {"PLZ", "1"},
-                                        {"ORT", "X"}, {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    const auto record = add<data::APR>({{"PRNUM", "001"},
+                                        {"VNAME", "Anna"},
+                                        {"NNAME", "Meier"},
+                                        {"PLZ", "1"},
+                                        {"ORT", "X"},
+                                        {"VEREIN", "Keine Vereinsmitgliedschaft"}});
     auto dialog = open(record);
     EXPECT_TRUE(persons::pickerDate(dialog->birthDate()).empty());
     dialog->SPEICHERN();
@@ -274,8 +311,12 @@ TEST_F(ParticipantDialog, AnEmptyStoredBirthDateStaysEmpty)
 TEST_F(ParticipantDialog, EditingABlankIdentifierMakesANewPersonAndLeavesOtherArchiveRecordsAlone)
 {
     const auto blankPerson = add<data::TARCHIV>({{"ID", ""}, {"NNAME", "Alt"}, {"VNAME", "Bleibt"}});
-    const auto record = add<data::APR>({{"PRNUM", "001"}, {"VNAME", "Anna"}, {"NNAME", "Meier"}, {"PLZ", "1"},
-                                        {"ORT", "X"}, {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    const auto record = add<data::APR>({{"PRNUM", "001"},
+                                        {"VNAME", "Anna"},
+                                        {"NNAME", "Meier"},
+                                        {"PLZ", "1"},
+                                        {"ORT", "X"},
+                                        {"VEREIN", "Keine Vereinsmitgliedschaft"}});
     auto dialog = open(record);
     dialog->SPEICHERN();
     ASSERT_EQ(dialog->dialogResult(), static_cast<int>(record));
@@ -290,10 +331,14 @@ TEST_F(ParticipantDialog, EditingABlankIdentifierMakesANewPersonAndLeavesOtherAr
 TEST_F(ParticipantDialog, TakingAnotherArchivePersonWhileEditingRelinksTheParticipant)
 {
     const auto oldPerson = add<data::TARCHIV>({{"ID", "2025010100000000001"}, {"NNAME", "Alt"}});
-    const auto newPerson = add<data::TARCHIV>({{"ID", "2025010100000000002"}, {"NNAME", "Neu"},
-                                               {"VNAME", "Nina"}, {"PLZ", "2"}, {"ORT", "Y"}});
-    const auto record = add<data::APR>({{"PRNUM", "001"}, {"VNAME", "Anna"}, {"NNAME", "Alt"}, {"PLZ", "1"},
-                                        {"ORT", "X"}, {"TID", "2025010100000000001"},
+    const auto newPerson = add<data::TARCHIV>(
+        {{"ID", "2025010100000000002"}, {"NNAME", "Neu"}, {"VNAME", "Nina"}, {"PLZ", "2"}, {"ORT", "Y"}});
+    const auto record = add<data::APR>({{"PRNUM", "001"},
+                                        {"VNAME", "Anna"},
+                                        {"NNAME", "Alt"},
+                                        {"PLZ", "1"},
+                                        {"ORT", "X"},
+                                        {"TID", "2025010100000000001"},
                                         {"VEREIN", "Keine Vereinsmitgliedschaft"}});
     auto dialog = open(record);
     dialog->READARCHIV(newPerson);

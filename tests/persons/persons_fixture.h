@@ -4,9 +4,11 @@
 // recorder of the message boxes the dialogs show.
 
 #include "data/apr.h"
+#include "data/data_host.h"
 #include "data/landdb.h"
 #include "data/richterdb.h"
 #include "data/tarchiv.h"
+#include "data/text_helpers.h"
 #include "data/ve.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/application.h"
@@ -14,8 +16,6 @@
 #include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
-#include "data/data_host.h"
-#include "data/text_helpers.h"
 
 #include <QApplication>
 #include <QTimer>

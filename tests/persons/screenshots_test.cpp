@@ -21,7 +21,8 @@ protected:
     {
         PersonsTest::SetUp();
         const QByteArray wanted = qgetenv("VELM_SCREENSHOT_DIR");
-        folder = wanted.isEmpty() ? QString::fromStdString(pictures.path().string()) : QString::fromLocal8Bit(wanted);
+        folder = wanted.isEmpty() ? QString::fromStdString(pictures.path().string())
+                                  : QString::fromLocal8Bit(wanted);
         QDir().mkpath(folder);
     }
 
@@ -49,20 +50,35 @@ protected:
 TEST_F(PersonScreenshots, ParticipantAndJudgeDialogs)
 {
     addCountries();
-    const auto record = add<data::APR>({{"PRNUM", "001"}, {"VNAME", "Anna"}, {"NNAME", "M\xFCller"},
-                                        {"ARISTO", "von"}, {"PLZ", "12345"}, {"ORT", "Lindenhof"},
-                                        {"STRASSE", "Am Reitplatz 3"}, {"GEBURT", "1990-05-17"},
-                                        {"LAND", "D"}, {"SEX", "W"}, {"RPNR", "0001234"},
-                                        {"VEREIN", "RV Lindenhof"}, {"VNUMMER", "123451001"},
-                                        {"PFERD", "Falada"}, {"EMAIL", "anna@example.org"}});
+    const auto record = add<data::APR>({{"PRNUM", "001"},
+                                        {"VNAME", "Anna"},
+                                        {"NNAME", "M\xFCller"},
+                                        {"ARISTO", "von"},
+                                        {"PLZ", "12345"},
+                                        {"ORT", "Lindenhof"},
+                                        {"STRASSE", "Am Reitplatz 3"},
+                                        {"GEBURT", "1990-05-17"},
+                                        {"LAND", "D"},
+                                        {"SEX", "W"},
+                                        {"RPNR", "0001234"},
+                                        {"VEREIN", "RV Lindenhof"},
+                                        {"VNUMMER", "123451001"},
+                                        {"PFERD", "Falada"},
+                                        {"EMAIL", "anna@example.org"}});
     persons::VAREITER participant(nullptr, host);
     participant.CPRNUMMER = "001";
     participant.SETUP(record);
     expectPicture(QStringLiteral("participant_dialog.png"), participant);
 
-    const auto judge = add<data::RICHTERDB>({{"PNR", "0012345"}, {"NNAME", "Richter"}, {"VNAME", "Rita"},
-                                             {"RI", "R"}, {"PC", "P"}, {"SEX", "2"}, {"NF", "GER"},
-                                             {"R_QUAL", "S*,M"}, {"PC_QUAL", "SMS"},
+    const auto judge = add<data::RICHTERDB>({{"PNR", "0012345"},
+                                             {"NNAME", "Richter"},
+                                             {"VNAME", "Rita"},
+                                             {"RI", "R"},
+                                             {"PC", "P"},
+                                             {"SEX", "2"},
+                                             {"NF", "GER"},
+                                             {"R_QUAL", "S*,M"},
+                                             {"PC_QUAL", "SMS"},
                                              {"STATDIS", "FEI 3* Dressage"}});
     data::RICHTERDB archive(host);
     archive.GOTO(judge);
@@ -75,7 +91,8 @@ TEST_F(PersonScreenshots, ParticipantAndJudgeDialogs)
     add<data::VE>({{"VNAME", "RV Lindenhof"}, {"VSCHL", "123451001"}, {"VSUCHNAME", "RV LINDENHOF"}});
     persons::ARCHIVVEREIN clubs(nullptr, host);
     expectPicture(QStringLiteral("club_archive.png"), clubs);
-    add<data::TARCHIV>({{"NNAME", "M\xFCller"}, {"VNAME", "Anna"}, {"RPNR", "0001234"}, {"VEREIN", "RV Lindenhof"}});
+    add<data::TARCHIV>(
+        {{"NNAME", "M\xFCller"}, {"VNAME", "Anna"}, {"RPNR", "0001234"}, {"VEREIN", "RV Lindenhof"}});
     persons::AARCHIV people(nullptr, host);
     people.SETUP();
     expectPicture(QStringLiteral("participant_archive.png"), people);

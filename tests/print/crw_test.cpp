@@ -11,8 +11,8 @@
 #include "platform/win/user_folders.h"
 #include "support/temp_folders.h"
 
-#include <QPrinter>
 #include <gtest/gtest.h>
+#include <QPrinter>
 
 namespace velm::print {
 namespace {
@@ -75,7 +75,8 @@ TEST_F(CrwTest, ClosingTwiceIsReportedAndLeavesTheListAlone)
     EXPECT_EQ(job.OERRWAR.SERRCODE(), "WCCR501");
     EXPECT_EQ(job.OERRWAR.SERRMETHOD, "CRW:Close");
     EXPECT_EQ(job.OERRWAR.SERRFUNCTION, "PEClosePrintJob");
-    EXPECT_EQ(job.OERRWAR.SERRTEXT, "Report Job Nummer ung\xFCltig\r(engine text)\r\rReport: C:\\Reports\\b.rpt");
+    EXPECT_EQ(job.OERRWAR.SERRTEXT,
+              "Report Job Nummer ung\xFCltig\r(engine text)\r\rReport: C:\\Reports\\b.rpt");
     EXPECT_EQ(job.ILASTERROR, 501);
     engine.failing.clear();
 }
@@ -136,7 +137,8 @@ TEST_F(CrwTest, AFailingErrorTextLookupIsNotLookedUpAgain)
     const auto reports = job.takeReports();
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].method, "CRW:GetPeErrorText");
-    EXPECT_EQ(reports[0].text, "Unbestimmter Fehler beim Druck aufgetreten\r()\r\rReport: C:\\Reports\\a.rpt");
+    EXPECT_EQ(reports[0].text,
+              "Unbestimmter Fehler beim Druck aufgetreten\r()\r\rReport: C:\\Reports\\a.rpt");
 }
 
 TEST_F(CrwTest, WithoutATemplateNoJobIsOpened)
@@ -195,8 +197,9 @@ TEST_F(CrwTest, ExportFormatsByTheirCodes)
     CRW job("C:\\Reports\\a.rpt");
     EXPECT_FALSE(job.EXPORTTOFILE("x.doc", "word"));
     EXPECT_EQ(job.OERRWAR.SERRFUNCTION, "CASE ExportType Test");
-    EXPECT_EQ(job.OERRWAR.SERRTEXT, "Es wurde eine nicht g\xFCltiger Export Typ angegeben : word\r\n"
-                                    "Bitte setzen Sie sich mit dem Andministrator in Verbindung.");
+    EXPECT_EQ(job.OERRWAR.SERRTEXT,
+              "Es wurde eine nicht g\xFCltiger Export Typ angegeben : word\r\n"
+              "Bitte setzen Sie sich mit dem Andministrator in Verbindung.");
     EXPECT_TRUE(engine.exports.empty());
 
     struct Case {
@@ -205,10 +208,8 @@ TEST_F(CrwTest, ExportFormatsByTheirCodes)
         const char* library;
         std::uint32_t type;
     } cases[] = {
-        {"EXC", {}, "u2fxls.dll", 3},
-        {"EXC", 5.0, "u2fxls.dll", 5},
-        {"HTML", 3.0, "u2fhtml.dll", 3},
-        {"CSV", std::vector<rt::Value>{true, false}, "u2fsepv.dll", 0},
+        {"EXC", {}, "u2fxls.dll", 3},    {"EXC", 5.0, "u2fxls.dll", 5},
+        {"HTML", 3.0, "u2fhtml.dll", 3}, {"CSV", std::vector<rt::Value>{true, false}, "u2fsepv.dll", 0},
         {"TSV", {}, "u2fsepv.dll", 1},
     };
     for (const Case& c : cases) {
@@ -306,7 +307,8 @@ TEST_F(CrwTest, TablesAndFormulas)
     EXPECT_EQ(job.GETNTHTABLELOCATION(), "TMPAPR.DBF");
 
     EXPECT_FALSE(job.SETFORMULA("", "x"));
-    EXPECT_EQ(job.OERRWAR.SERRTEXT, "Interner Fehler: Die Methode CRW:SetFormula wurde mit NIL Parametern aufgerufen");
+    EXPECT_EQ(job.OERRWAR.SERRTEXT,
+              "Interner Fehler: Die Methode CRW:SetFormula wurde mit NIL Parametern aufgerufen");
     EXPECT_EQ(engine.count("PESetFormula"), 0);
 
     engine.formulas["Titel"] = "'alt'";

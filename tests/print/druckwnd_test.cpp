@@ -5,9 +5,9 @@
 
 #include "platform/gui/gui_test_app.h"
 
+#include <gtest/gtest.h>
 #include <QPushButton>
 #include <QRadioButton>
-#include <gtest/gtest.h>
 
 namespace velm::print {
 namespace {
@@ -42,8 +42,8 @@ TEST_F(DruckwndTest, DruckAtOnceGivesTheParticipantList)
 TEST_F(DruckwndTest, EachChoiceGivesItsNumber)
 {
     const std::pair<const char*, int> choices[] = {
-        {"DRUCK1", 2}, {"DRUCK2", 3}, {"FAULENZER", 4}, {"DRUCK3", 5},
-        {"DRUCK4", 6}, {"VORDRUCK", 7}, {"DRUCK5", 10}, {"DRUCK6", 11},
+        {"DRUCK1", 2}, {"DRUCK2", 3},   {"FAULENZER", 4}, {"DRUCK3", 5},
+        {"DRUCK4", 6}, {"VORDRUCK", 7}, {"DRUCK5", 10},   {"DRUCK6", 11},
     };
     for (const auto& [choice, number] : choices) {
         SCOPED_TRACE(choice);

@@ -1,17 +1,17 @@
 // The error and warning reporter: the box it composes from a code, the log of an error,
 // and the engine's error texts.
 
-#include "print/error_texts.h"
 #include "print/errwar.h"
+#include "print/error_texts.h"
 
 #include "platform/runtime/date.h"
 #include "platform/win/user_folders.h"
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <QDateTime>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 
 namespace velm::print {
@@ -24,7 +24,8 @@ protected:
         win::userFolders().applicationData = appData.path() / "Velm";
         // 15 March, 14:30:05 local time.
         const auto moment = QDateTime(QDate(2026, 3, 15), QTime(14, 30, 5)).toMSecsSinceEpoch();
-        rt::setClock([moment] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(moment)); });
+        rt::setClock(
+            [moment] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(moment)); });
     }
     void TearDown() override
     {
@@ -56,14 +57,18 @@ TEST_F(ErrwarTest, ComposesTitleTextAndIconFromTheCode)
     const Composition cases[] = {
         {"error with number", "ECCR501", "Report Job Nummer", "Fehler : Report Modul",
          "Fehlercode: E-CCR-501\r\nFehlerbeschreibung: Report Job Nummer", 16},
-        {"four characters: no number", "ECCR", "x", "Fehler : Report Modul", "Fehlercode: E-CCR-\r\nFehlerbeschreibung: x", 16},
+        {"four characters: no number", "ECCR", "x", "Fehler : Report Modul",
+         "Fehlercode: E-CCR-\r\nFehlerbeschreibung: x", 16},
         {"three characters: two-letter module", "ECC", "x", "Fehler : unbekanntem Modul",
          "Fehlercode: E-CC-\r\nFehlerbeschreibung: x", 16},
         {"warning without text", "WCCR-", "", "Warnung: Report Modul",
          "Warnungcode: W-CCR--\r\nWarnung: Keine Warnungsbeschreibung m\xF6glich", 48},
         {"note", "MCCR7", std::nullopt, "Nachricht : Report Modul",
          "Hinweiscode: M-CCR-7\r\nHinweis: Keine Hinweisbeschreibung m\xF6glich", 64},
-        {"unset code", std::nullopt, "t", "Warnung: unbekanntem Modul", "Warnungcode: W-?" "?-Unbekannt\r\nWarnung: t", 48},
+        {"unset code", std::nullopt, "t", "Warnung: unbekanntem Modul",
+         "Warnungcode: W-?"
+         "?-Unbekannt\r\nWarnung: t",
+         48},
         {"unknown kind letter", "XCCR1", "t", "Report Modul", "", 0},
     };
     for (const Composition& c : cases) {
@@ -88,8 +93,9 @@ TEST_F(ErrwarTest, MethodAndFunctionLinesFollowOnlyWhenSet)
     EXPECT_EQ(reporter.SMESSAGE, "Warnungcode: W-CCR--\r\nWarnung: t\r\n\r\nIn Methode: CRW:Close");
     reporter.SERRFUNCTION = "PEClosePrintJob";
     reporter.GETMSGBOXELEMENTS();
-    EXPECT_EQ(reporter.SMESSAGE,
-              "Warnungcode: W-CCR--\r\nWarnung: t\r\n\r\nIn Methode: CRW:Close\r\nFunktion  : PEClosePrintJob");
+    EXPECT_EQ(
+        reporter.SMESSAGE,
+        "Warnungcode: W-CCR--\r\nWarnung: t\r\n\r\nIn Methode: CRW:Close\r\nFunktion  : PEClosePrintJob");
 }
 
 TEST_F(ErrwarTest, ShowingAnErrorWritesItsLogAndNamesItInTheBox)
@@ -105,14 +111,16 @@ TEST_F(ErrwarTest, ShowingAnErrorWritesItsLogAndNamesItInTheBox)
     const std::string expectedName = GETERRORLOGFILEPATH() + "0315143005_" + GETCOMPNAME() + ".ERR";
     EXPECT_EQ(reporter.SLOGFILENAME, expectedName);
     const auto logFile = appData.path() / "Velm" / "ErrorLog" / ("0315143005_" + GETCOMPNAME() + ".ERR");
-    EXPECT_EQ(readFile(logFile), "Fehlercode : E-CCR-504\r\nIn Methode:CRW:Init\r\nFunktion:PEOpenPrintJob"
-                                 "\r\nFehlertext:Der angegebene Report befindet sich nicht im Pfad");
+    EXPECT_EQ(readFile(logFile),
+              "Fehlercode : E-CCR-504\r\nIn Methode:CRW:Init\r\nFunktion:PEOpenPrintJob"
+              "\r\nFehlertext:Der angegebene Report befindet sich nicht im Pfad");
 
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Fehler : Report Modul");
     EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
-    EXPECT_NE(boxes.boxes[0].text.find("\r\n\r\nProtokoll : " + expectedName + "\r\n\r\nIn Methode: CRW:Init"),
-              std::string::npos);
+    EXPECT_NE(
+        boxes.boxes[0].text.find("\r\n\r\nProtokoll : " + expectedName + "\r\n\r\nIn Methode: CRW:Init"),
+        std::string::npos);
 
     // A second error in the same second gets the same name; the log is extended.
     reporter.SERRLOGTEXT = "  more  ";

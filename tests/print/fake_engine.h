@@ -16,8 +16,8 @@ class FakeEngine : public report::PrintEngine {
 public:
     std::vector<std::string> calls;
     std::set<std::string> failing;          // names of calls that fail
-    std::int16_t errorCode = 0;              // PEGetErrorCode's answer
-    std::string errorText = "engine text";   // PEGetErrorText's text
+    std::int16_t errorCode = 0;             // PEGetErrorCode's answer
+    std::string errorText = "engine text";  // PEGetErrorText's text
     std::int16_t status = report::pe_status::NotStarted;
     report::JobInfo info;
     std::vector<std::string> tables;
@@ -58,7 +58,8 @@ public:
         return true;
     }
     bool logonSqlServerWithPrivateInfo(std::string_view, const void*) override { return pass("PELogon"); }
-    bool outputToWindow(report::JobNumber, std::string_view, int, int, int, int, std::uint32_t, QWidget*) override
+    bool outputToWindow(report::JobNumber, std::string_view, int, int, int, int, std::uint32_t,
+                        QWidget*) override
     {
         return pass("PEOutputToWindow");
     }
@@ -128,7 +129,10 @@ public:
         info.displayPageN = static_cast<std::uint16_t>(page);
         return pass("PEShowNthPage");
     }
-    bool nextPrintWindowMagnification(report::JobNumber) override { return pass("PENextPrintWindowMagnification"); }
+    bool nextPrintWindowMagnification(report::JobNumber) override
+    {
+        return pass("PENextPrintWindowMagnification");
+    }
     bool zoomPreviewWindow(report::JobNumber, std::int16_t level) override
     {
         lastZoom = level;
@@ -137,7 +141,10 @@ public:
     bool printWindow(report::JobNumber, bool) override { return pass("PEPrintWindow"); }
     bool showPrintControls(report::JobNumber, bool) override { return pass("PEShowPrintControls"); }
     QWidget* getWindowHandle(report::JobNumber) override { return nullptr; }
-    bool getWindowOptions(report::JobNumber, report::WindowOptions&) override { return pass("PEGetWindowOptions"); }
+    bool getWindowOptions(report::JobNumber, report::WindowOptions&) override
+    {
+        return pass("PEGetWindowOptions");
+    }
     bool setWindowOptions(report::JobNumber, const report::WindowOptions& options) override
     {
         windowOptions = options;

@@ -4,15 +4,15 @@
 
 #include "print/listenbase.h"
 
-#include "support/box_recorder.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/strings.h"
+#include "support/box_recorder.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 namespace velm::print {
 namespace {
@@ -132,9 +132,9 @@ TEST_F(ListenbaseTest, GroupsInNumberGroupAndNameOrder)
     dialog.READDATA("FIN", "GL");
     // Sorted by number, group and name; a group starts wherever the group text changes, so
     // "Zahlungen" stands twice with "Bar" between; an empty group is "Listenauswahl".
-    EXPECT_EQ(texts(dialog.tree()), (QStringList{"Zahlungen", "  Abrechnung", "Bar", "  Kasse", "Zahlungen",
-                                                 "  Gutschriften", "  Lastschriften", "Listenauswahl",
-                                                 "  Sonstiges"}));
+    EXPECT_EQ(texts(dialog.tree()),
+              (QStringList{"Zahlungen", "  Abrechnung", "Bar", "  Kasse", "Zahlungen", "  Gutschriften",
+                           "  Lastschriften", "Listenauswahl", "  Sonstiges"}));
     EXPECT_EQ(dialog.NROOT(), 4u);
     EXPECT_FALSE(dialog.control("STANDARDLOESCHEN")->isEnabled());
 }
@@ -224,7 +224,8 @@ TEST_F(ListenbaseTest, CancelGivesZeroAndKeepsThePreview)
     LISTENBASE dialog(host);
     dialog.READDATA("FIN", "GL");
     dialog.tree()->setCurrentItem(dialog.node("AAA002"));
-    test::whenModal([](QWidget* modal) { static_cast<LISTENBASE*>(modal)->control<QPushButton>("ABBRUCH")->click(); });
+    test::whenModal(
+        [](QWidget* modal) { static_cast<LISTENBASE*>(modal)->control<QPushButton>("ABBRUCH")->click(); });
     EXPECT_EQ(dialog.Show(), 0);
     EXPECT_TRUE(dialog.LPREVIEW);
 }
@@ -275,7 +276,8 @@ TEST_F(ListenbaseTest, ARefusedLockShowsTheBoxAndWritesNothing)
 {
     addLists(kFeeLists);
     addStandard("XXX", "XXX", "");
-    dbs::DbServer other(dbs::OpenSpec{.file = dir / "Liststat.DBF"});  // another station holds the free record
+    dbs::DbServer other(
+        dbs::OpenSpec{.file = dir / "Liststat.DBF"});  // another station holds the free record
     ASSERT_TRUE(other.RLOCK(1));
 
     LISTENBASE dialog(host);

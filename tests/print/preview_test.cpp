@@ -12,12 +12,12 @@
 #include "platform/report/report_printer.h"
 #include "support/box_recorder.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace velm::print {
 namespace {
@@ -148,11 +148,13 @@ TEST_F(PreviewTest, PrinterChangePrintsTheDialogsCopiesOnTheHookedPrinter)
     int copies = 0;
     report::ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{"Halle"}; },
                                          .defaultPrinterName = [] { return std::string("Halle"); },
-                                         .beforePrint = [&](QPrinter& printer, const std::string&) {
-                                             copies = printer.copyCount();
-                                             printer.setOutputFormat(QPrinter::PdfFormat);
-                                             printer.setOutputFileName(QString::fromStdString(printed.string()));
-                                         }});
+                                         .beforePrint =
+                                             [&](QPrinter& printer, const std::string&) {
+                                                 copies = printer.copyCount();
+                                                 printer.setOutputFormat(QPrinter::PdfFormat);
+                                                 printer.setOutputFileName(
+                                                     QString::fromStdString(printed.string()));
+                                             }});
     gui::StandardDialogHooks dialogs;
     dialogs.print = [](QWidget*, QPrinter& printer) {
         printer.setCopyCount(2);
@@ -203,7 +205,8 @@ TEST_F(PreviewTest, OpenReportAsksAndChoosesAnotherTemplate)
         test::BoxRecorder no([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
         dialog->callMethod("OPENREPORT");
         EXPECT_EQ(no.boxes.at(0).text,
-                  "Das \xD6""ffnen von benutzerdefinierten Druckausgaben wird diese Ansicht schliessen");
+                  "Das \xD6"
+                  "ffnen von benutzerdefinierten Druckausgaben wird diese Ansicht schliessen");
     }
     EXPECT_EQ(asked, 0);
     test::BoxRecorder yes;

@@ -6,8 +6,8 @@
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/standard_dialogs.h"
 
-#include <QPrinter>
 #include <gtest/gtest.h>
+#include <QPrinter>
 
 namespace velm::print {
 namespace {

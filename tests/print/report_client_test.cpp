@@ -24,7 +24,9 @@ TEST_F(ReportClientTest, ConnectingWithoutTheWriterWarnsAndSetsTheFlag)
     NREPORTCLIENT client(nullptr, "C:\\Reports\\x.rpt");
     ASSERT_EQ(boxes.boxes.size(), 2u);  // no run time to start, then no DDE server
     EXPECT_EQ(boxes.boxes[0].caption, "Hinweis");
-    EXPECT_EQ(boxes.boxes[0].text, "Kein Programm zum Starten \xFC""bergeben");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Kein Programm zum Starten \xFC"
+              "bergeben");
     EXPECT_EQ(boxes.boxes[1].caption, "Velm Operation Failed");
     EXPECT_EQ(boxes.boxes[1].text.rfind("Report Writer Is Not Active At This Time.", 0), 0u);
     EXPECT_EQ(boxes.boxes[1].icon, gui::MsgIcon::Warning);

@@ -1,6 +1,6 @@
+#include "shell/active_event_judges.h"
 #include "data/data_host.h"
 #include "data/prstamm.h"
-#include "shell/active_event_judges.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -63,23 +63,42 @@ TEST_F(ActiveEventJudges, ListAndDefaultJudgesFollowTheExamsOfTheActiveEvent)
          {{"S000000001", "0000000001", {{"Anna", "1000001"}, {"Bert", "1000002"}}},
           {"S000000001", "0000000002", {{"Anna B.", "1000001"}, {"Carl", "1000003"}, {"Dora", "1000004"}}}},
          {{"Anna", "1000001"}, {"Bert", "1000002"}, {"Carl", "1000003"}, {"Dora", "1000004"}},
-         "Carl", "1000003", "Anna", "1000001"},
+         "Carl",
+         "1000003",
+         "Anna",
+         "1000001"},
         {"number without name is ignored; short numbers match trimmed",
          {{"S000000001", "0000000001", {{"", "1000001"}, {"Bert", "12"}}},
           {"S000000001", "0000000001", {{"Bert", "12"}}}},
-         {{"Bert", "12"}}, "Bert", "12", "Bert", "12"},
+         {{"Bert", "12"}},
+         "Bert",
+         "12",
+         "Bert",
+         "12"},
         {"judges without a number are told apart by name",
          {{"S000000001", "0000000001", {{"Anna", ""}, {"Bert", ""}, {"Anna", ""}}}},
-         {{"Anna", ""}, {"Bert", ""}}, "Bert", "", "Anna", ""},
+         {{"Anna", ""}, {"Bert", ""}},
+         "Bert",
+         "",
+         "Anna",
+         ""},
         {"exams in record order, not in badge-type order",
          {{"S000000001", "0000000002", {{"Anna", "1"}, {"Bert", "2"}}},
           {"S000000002", "0000000001", {{"Fremd", "7"}, {"Fremd LK", "8"}}},
           {"S000000001", "0000000001", {{"Carl", "3"}, {"Dora", "4"}}}},
-         {{"Anna", "1"}, {"Bert", "2"}, {"Carl", "3"}, {"Dora", "4"}}, "Dora", "4", "Anna", "1"},
+         {{"Anna", "1"}, {"Bert", "2"}, {"Carl", "3"}, {"Dora", "4"}},
+         "Dora",
+         "4",
+         "Anna",
+         "1"},
         {"other events never contribute",
          {{"S000000002", "0000000001", {{"Fremd", "7"}, {"Fremd LK", "8"}}},
           {"S000000001", "0000000001", {{"", ""}, {"", ""}, {"Dritter", "3"}}}},
-         {{"Dritter", "3"}}, "alt LK", "9", "alt Std", "8"},
+         {{"Dritter", "3"}},
+         "alt LK",
+         "9",
+         "alt Std",
+         "8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,8 +141,7 @@ TEST_F(ActiveEventJudges, ChosenJudgeIsAddedUnlessItsNumberIsListed)
     state._ARICHTERVA = std::vector<shell::JudgeEntry>{{"Anna", "1000001"}};
     EXPECT_TRUE(shell::CHECKRICHTERARRAY(state, "Andere Anna", "1000001"));
     EXPECT_FALSE(shell::CHECKRICHTERARRAY(state, "Bert", "1000002"));
-    EXPECT_EQ(*state._ARICHTERVA,
-              (std::vector<shell::JudgeEntry>{{"Anna", "1000001"}, {"Bert", "1000002"}}));
+    EXPECT_EQ(*state._ARICHTERVA, (std::vector<shell::JudgeEntry>{{"Anna", "1000001"}, {"Bert", "1000002"}}));
 }
 
 }  // namespace

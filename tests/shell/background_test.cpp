@@ -2,10 +2,10 @@
 
 #include "shell_test_support.h"
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QMdiArea>
 #include <QPainter>
-#include <gtest/gtest.h>
 
 namespace velm::shell {
 namespace {
@@ -42,7 +42,8 @@ TEST_F(Background, BandedGradientFromCyanToBlackAndNothingForZeroHeight)
     const QImage image = paint({50, 255}, [](QPainter& p, const QRect& r) { PEGRADIENTFILL(p, r); });
     EXPECT_EQ(image.pixelColor(10, 0), QColor(0, 254, 254));
     EXPECT_EQ(image.pixelColor(10, 254), QColor(0, 0, 0));
-    const QImage empty = paint({50, 1}, [](QPainter& p, const QRect&) { PEGRADIENTFILL(p, QRect(0, 0, 50, 0)); });
+    const QImage empty =
+        paint({50, 1}, [](QPainter& p, const QRect&) { PEGRADIENTFILL(p, QRect(0, 0, 50, 0)); });
     EXPECT_EQ(empty.pixelColor(10, 0), QColor(Qt::magenta));
 }
 
@@ -75,7 +76,7 @@ TEST_F(Background, BitmapsAreTiledCentredHigherOrStretched)
     EXPECT_EQ(tiled.pixelColor(99, 49), QColor(Qt::red));  // the last column and row are cut, not left out
 
     const QImage centred = paint({100, 100}, [&](QPainter& p, const QRect& r) { CENTREBITMAP2(p, r, red); });
-    EXPECT_EQ(centred.pixelColor(35, 20), QColor(Qt::red));   // x from 35, y from (100-20)/4 = 20
+    EXPECT_EQ(centred.pixelColor(35, 20), QColor(Qt::red));  // x from 35, y from (100-20)/4 = 20
     EXPECT_EQ(centred.pixelColor(35, 19), QColor(Qt::magenta));
     const QImage middle = paint({100, 100}, [&](QPainter& p, const QRect& r) { CENTREBITMAP(p, r, red); });
     EXPECT_EQ(middle.pixelColor(35, 40), QColor(Qt::red));
@@ -83,7 +84,8 @@ TEST_F(Background, BitmapsAreTiledCentredHigherOrStretched)
 
     const QImage small = paint({20, 10}, [&](QPainter& p, const QRect& r) { CENTREBITMAP(p, r, red); });
     EXPECT_EQ(small.pixelColor(0, 0), QColor(Qt::red));  // larger than the area: stretched over it
-    const QImage nothing = paint({20, 10}, [&](QPainter& p, const QRect& r) { TEXTUREDBITMAP(p, r, QPixmap()); });
+    const QImage nothing =
+        paint({20, 10}, [&](QPainter& p, const QRect& r) { TEXTUREDBITMAP(p, r, QPixmap()); });
     EXPECT_EQ(nothing.pixelColor(5, 5), QColor(Qt::magenta));
 }
 

@@ -1,9 +1,9 @@
+#include "shell/badge_type_check.h"
 #include "data/abzeichentyp.h"
 #include "data/data_host.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
 #include "platform/runtime/strings.h"
-#include "shell/badge_type_check.h"
 #include "startup_check_support.h"
 #include "support/temp_folders.h"
 
@@ -77,7 +77,8 @@ TEST_F(BadgeTypeCheck, MarkSequenceIdentifiersMatchExactlyWhateverTheirOrder)
         SCOPED_TRACE(longFirst ? "123 stored first" : "12 stored first");
         RecordValues shortId{{"ID", "12"}, {"FELD1", "kurz"}};
         RecordValues longId{{"ID", "123"}, {"FELD1", "lang"}};
-        sequences(longFirst ? std::vector<RecordValues>{longId, shortId} : std::vector<RecordValues>{shortId, longId});
+        sequences(longFirst ? std::vector<RecordValues>{longId, shortId}
+                            : std::vector<RecordValues>{shortId, longId});
         badgeTypes({{{"ID", "0000000001"}, {"NOFOL", " 12"}}});
         exams({{{"ID", "0000000001"}}});
         shell::CHECKABZTYP(*host);

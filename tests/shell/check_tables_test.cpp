@@ -1,5 +1,6 @@
-#include "data/data_host.h"
+#include "shell/check_tables.h"
 #include "data/abzeichentyp.h"
+#include "data/data_host.h"
 #include "data/lookups.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
@@ -8,7 +9,6 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
-#include "shell/check_tables.h"
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
 #include "startup_check_support.h"
@@ -51,9 +51,9 @@ TEST_F(StartupCheck, EmptyDataFolderGetsEveryTableTheSampleEventAndItsActiveCopy
     BoxRecorder boxes;
     ASSERT_TRUE(shell::runStartupCheck(*window));
 
-    for (const char* table : {"QMARCHIV.DBF", "Abztyp.dbf", "NOTENFOLGE.DBF", "RICHTER.DBF", "RICHTER.CDX",
-                              "VEREIN.DBF", "VEREIN.CDX", "APRSTAMM.DBF", "QMSTAMM.DBF", "QMSTAMMLOC.DBF",
-                              "S000000001APR.DBF"})
+    for (const char* table :
+         {"QMARCHIV.DBF", "Abztyp.dbf", "NOTENFOLGE.DBF", "RICHTER.DBF", "RICHTER.CDX", "VEREIN.DBF",
+          "VEREIN.CDX", "APRSTAMM.DBF", "QMSTAMM.DBF", "QMSTAMMLOC.DBF", "S000000001APR.DBF"})
         EXPECT_TRUE(exists(table)) << table;
     EXPECT_TRUE(fs::is_directory(programFolder() / "BCKData"));
 
@@ -83,8 +83,9 @@ TEST_F(StartupCheck, EmptyDataFolderGetsEveryTableTheSampleEventAndItsActiveCopy
     ASSERT_TRUE(window->_ARICHTERVA.has_value());
     EXPECT_TRUE(window->_ARICHTERVA->empty());
     EXPECT_EQ(window->caption(), shell::activeEventCaption(*window));
-    EXPECT_NE(window->caption().find("[S000000001] - Standard - Musterveranstaltung - Plz/Ort: 00815 Musterhausen"),
-              std::string::npos);
+    EXPECT_NE(
+        window->caption().find("[S000000001] - Standard - Musterveranstaltung - Plz/Ort: 00815 Musterhausen"),
+        std::string::npos);
 }
 
 TEST_F(StartupCheck, FirstStartMakesMissingScratchAndDataFolders)
@@ -178,8 +179,7 @@ TEST_F(StartupCheck, SecondRunOnlyReloadsAndPicksUpTheJudgesOfTheActiveEvent)
 TEST_F(StartupCheck, EventTableWithOnlyDeletedEventsGetsASampleAndTheActiveEventTheFirstVisible)
 {
     dbs::TableLayout layout = data::VASTAMM::LAYOUT();
-    writeTable(dataFolder() / layout.fileName, layout,
-               {{{"VANUM", "S000000007"}, {"VABEZ", "Alt"}}}, {0});
+    writeTable(dataFolder() / layout.fileName, layout, {{{"VANUM", "S000000007"}, {"VABEZ", "Alt"}}}, {0});
     BoxRecorder boxes;
     ASSERT_TRUE(shell::runStartupCheck(*window));
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -226,7 +226,9 @@ TEST_F(DamagedEventTable, IsNamedKeptAsItIsAndGetsNoSampleEventWhenRepairIsDecli
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_EQ(bytesOf(path), damaged);
     EXPECT_FALSE(anyBoxSays(boxes, shell::kSampleEventText));
-    EXPECT_TRUE(anyBoxSays(boxes, "besch\xE4" "digt und nur lesbar:\nQMSTAMM.DBF"));
+    EXPECT_TRUE(anyBoxSays(boxes,
+                           "besch\xE4"
+                           "digt und nur lesbar:\nQMSTAMM.DBF"));
     EXPECT_FALSE(fs::exists(path.string() + ".1.bak"));
 }
 
@@ -234,7 +236,9 @@ TEST_F(DamagedEventTable, IsRepairedAfterABackupWhenTheUserAgrees)
 {
     BoxRecorder boxes;  // answers Yes
     ASSERT_TRUE(shell::runStartupCheck(*window));
-    EXPECT_TRUE(anyBoxSays(boxes, "Die Tabelle QMSTAMM.DBF ist besch\xE4" "digt"));
+    EXPECT_TRUE(anyBoxSays(boxes,
+                           "Die Tabelle QMSTAMM.DBF ist besch\xE4"
+                           "digt"));
     EXPECT_EQ(bytesOf(path.string() + ".1.bak"), damaged);
     // The incomplete record stays in the backup; the sound, empty table gets the sample.
     const auto fixed = host();
@@ -259,8 +263,11 @@ TEST_F(StartupCheck, ActiveEventWhoseOnlyRecordIsDeletedLoadsNothingAndNamesNoRe
 TEST_F(StartupCheck, ValuesOfTheActiveEventAreTrimmedAndAnEmptyDayBecomesToday)
 {
     writeTable(dataFolder() / data::VASTAMMLOC::LAYOUT().fileName, data::VASTAMMLOC::LAYOUT(),
-               {{{"VANUM", "S000000005"}, {"VABEZ", "  Sommerfest  "}, {"OORT", "Irgendwo   "},
-                 {"OPLZ", " 12345"}, {"BEGINN", "2024-06-01"}}});
+               {{{"VANUM", "S000000005"},
+                 {"VABEZ", "  Sommerfest  "},
+                 {"OORT", "Irgendwo   "},
+                 {"OPLZ", " 12345"},
+                 {"BEGINN", "2024-06-01"}}});
     BoxRecorder boxes;
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_EQ(window->_CVANUMMER, "S000000005");
@@ -287,9 +294,10 @@ TEST_F(StartupCheck, UnwritableBackupFolderStopsTheCheckWithOneBoxAndNoTable)
 
 TEST_F(StartupCheck, OlderJudgesTableIsMigratedAndIndexedOnTheWay)
 {
-    const dbs::TableLayout older{"RICHTER.DBF",
-                                 {{"PNR", 'C', 7, 0}, {"NAME", 'C', 60, 0}, {"NF", 'C', 3, 0}, {"QUAL1", 'C', 50, 0}},
-                                 {}};
+    const dbs::TableLayout older{
+        "RICHTER.DBF",
+        {{"PNR", 'C', 7, 0}, {"NAME", 'C', 60, 0}, {"NF", 'C', 3, 0}, {"QUAL1", 'C', 50, 0}},
+        {}};
     writeTable(dataFolder() / "RICHTER.DBF", older, {{{"PNR", "0000009"}, {"NAME", "Alt"}, {"QUAL1", "Q"}}});
     BoxRecorder boxes;
     ASSERT_TRUE(shell::runStartupCheck(*window));

@@ -3,9 +3,9 @@
 #include "platform/gui/text.h"
 #include "shell_test_support.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QMenu>
-#include <gtest/gtest.h>
 
 namespace velm::shell {
 namespace {
@@ -33,15 +33,19 @@ TEST_F(ContextMenus, EveryMenuHasOnePopupWithItsItems)
     } menus[] = {
         {CONTEXTREITERMELDE(), "Reitermelde", {"Startbereitschaft", "Pferdezuordnung entfernen"}},
         {CONTEXTVATLNPF(), "Dummy", {"Zeige Erfolge", "Als Pferdenachtrag kennzeichnen"}},
-        {CONTEXTTEILNEHMERVA(), "Dummy",
+        {CONTEXTTEILNEHMERVA(),
+         "Dummy",
          {"Zeige Erfolge", "Mail senden an:", "-", "Teilnehmer Kasseneintrag", "Allgemeiner Kasseneintrag"}},
         {CONTEXTBEMERKUNG(), "Dummy", {"Zeige den gesamten Text"}},
-        {CONTEXTRICHTERAUSWAHL(), "Dummy",
+        {CONTEXTRICHTERAUSWAHL(),
+         "Dummy",
          {"Richter - Selektion nach Qualifikation", "Parcourchef - Selektion nach Qualifikation",
           "Gesamt - (Ri/PC) Selektion nach Qualifikation"}},
         {CONTEXTMULTIGEB(), "Dummy", {"Zeige Kontostand"}},
-        {CONTEXTFUNKTIONER(), "Dummy",
-         {"Veranstaltung zur aktuellen Va hinzuf\xFCgen", "Info der letzen Abrechnung einf\xFCgen (wenn vorhanden)"}},
+        {CONTEXTFUNKTIONER(),
+         "Dummy",
+         {"Veranstaltung zur aktuellen Va hinzuf\xFCgen",
+          "Info der letzen Abrechnung einf\xFCgen (wenn vorhanden)"}},
         {CONTEXTFUNKTIONER2(), "Dummy", {"Aktuelle Veranstaltung archivieren"}},
     };
     for (const auto& entry : menus) {
@@ -51,7 +55,9 @@ TEST_F(ContextMenus, EveryMenuHasOnePopupWithItsItems)
         EXPECT_EQ(itemTexts(*entry.menu), entry.items);
     }
     const auto participants = CONTEXTTEILNEHMERVA();
-    EXPECT_EQ(participants->labelFor(3954)->description, "\xD6" "ffnet das eingerichtete Standard-Mailprogramm");
+    EXPECT_EQ(participants->labelFor(3954)->description,
+              "\xD6"
+              "ffnet das eingerichtete Standard-Mailprogramm");
     EXPECT_EQ(participants->labelFor(3957)->name, "KABUALLGEMEIN");
     EXPECT_TRUE(participants->isPopup(3952));
 }

@@ -10,9 +10,9 @@
 #include "shell_test_support.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QListWidget>
-#include <gtest/gtest.h>
 
 namespace velm::test {
 namespace {
@@ -113,7 +113,8 @@ TEST_F(EventCommand, ANewEventIsCreatedSavedActivatedAndOpenedAgain)
     EXPECT_TRUE(reopened);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, events::kActivateNewText);
-    EXPECT_EQ(window->caption(), "VELM - Abzeichenbearbeitung [S000000042] - Sommerlehrgang - Plz/Ort: 48143 M\xFCnster");
+    EXPECT_EQ(window->caption(),
+              "VELM - Abzeichenbearbeitung [S000000042] - Sommerlehrgang - Plz/Ort: 48143 M\xFCnster");
     EXPECT_TRUE(dbs::findFile(dataFolder() / "S000000042APR.DBF").has_value());
 }
 

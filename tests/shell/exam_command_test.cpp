@@ -3,6 +3,7 @@
 // two judges from the archive, the saved exam opened in its result window, a participant
 // added, graded and saved, its participant list previewed, and the window closed again.
 
+#include "data/apr.h"
 #include "data/data_host.h"
 #include "data/prstamm.h"
 #include "data/richterdb.h"
@@ -11,10 +12,8 @@
 #include "exams/exam_master_dialog.h"
 #include "exams/result_window.h"
 #include "persons/date_picker.h"
-#include "persons/participant_dialog.h"
-#include "data/apr.h"
-#include "toolkit/sle_numeric.h"
 #include "persons/judge_archive.h"
+#include "persons/participant_dialog.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
@@ -28,15 +27,16 @@
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
 #include "support/temp_folders.h"
+#include "toolkit/sle_numeric.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
-#include <QLineEdit>
-#include <gtest/gtest.h>
 
 namespace velm::test {
 namespace {
@@ -53,7 +53,8 @@ protected:
         ASSERT_TRUE(shell::runStartupCheck(*window));
         const data::FixedDataHost host(dataFolder());
         data::RICHTERDB judges(host);
-        for (const auto& [number, name] : {std::pair{"1000001", "Anna Abel"}, std::pair{"1000002", "Bernd Brand"}}) {
+        for (const auto& [number, name] :
+             {std::pair{"1000001", "Anna Abel"}, std::pair{"1000002", "Bernd Brand"}}) {
             ASSERT_TRUE(judges.APPEND());
             judges.PNR(number);
             judges.NAME(name);
@@ -137,7 +138,9 @@ TEST_F(ExamCommand, AnExamOfAnInstalledBadgeTypeIsAddedWithJudgesAndOpened)
     gui::processPendingEvents();
     EXPECT_TRUE(script.finished());
     EXPECT_TRUE(boxes.boxes.empty());
-    EXPECT_EQ(listCaption, "Pr\xFC" "fungsauswahl");
+    EXPECT_EQ(listCaption,
+              "Pr\xFC"
+              "fungsauswahl");
     EXPECT_EQ(activeEvent, "[S000000001]Standard - Musterveranstaltung");
     EXPECT_EQ(rt::AllTrim(chosenType), "BASIS");
     EXPECT_EQ(labels, (std::vector<std::string>{"Dressur", "Springen", "Theorie", "Durchschnitt"}));
@@ -206,7 +209,8 @@ TEST_F(ExamCommand, AnExamOfAnInstalledBadgeTypeIsAddedWithJudgesAndOpened)
     win::userFolders().applicationData = root() / "AppData";  // error logs stay in the test
     const char* bin = std::getenv("VELM_TEST_BIN");
     ASSERT_TRUE(bin) << "VELM_TEST_BIN not set: run the test through ctest";
-    window->CREPORTPATH = (std::filesystem::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm").string();
+    window->CREPORTPATH =
+        (std::filesystem::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm").string();
     std::vector<std::string> previews;
     std::string previewPage;
     QTimer watch;

@@ -8,8 +8,8 @@
 #include "shell_test_support.h"
 #include "support/temp_folders.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+#include <fstream>
 
 namespace velm::test {
 namespace {
@@ -24,7 +24,8 @@ public:
     std::optional<rt::Error> before(rt::FileOp op, const fs::path& path) override
     {
         if (path.parent_path() == folder_ && (op == rt::FileOp::Open || op == rt::FileOp::Rename))
-            return rt::fail(rt::ErrorKind::ReadOnly, "Cannot create \"" + path.string() + "\": Permission denied");
+            return rt::fail(rt::ErrorKind::ReadOnly,
+                            "Cannot create \"" + path.string() + "\": Permission denied");
         return std::nullopt;
     }
 
@@ -57,7 +58,8 @@ protected:
 
     std::size_t filesIn(const fs::path& folder)
     {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
 
     ScopedServices services;
@@ -77,7 +79,8 @@ TEST_F(ExchangeCommands, ReportFileIsWrittenIntoTheChosenFolder)
     std::getline(in, first);
     EXPECT_EQ(first, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r");
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, "Ausgabe in das Verzeichnis " + output.string() + "/AEXS000000001.XML erfolgt");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Ausgabe in das Verzeichnis " + output.string() + "/AEXS000000001.XML erfolgt");
 }
 
 TEST_F(ExchangeCommands, AFolderThatRefusesTheFileGetsAStopBoxAndNoFile)
@@ -97,9 +100,10 @@ TEST_F(ExchangeCommands, AFolderThatRefusesTheFileGetsAStopBoxAndNoFile)
 TEST_F(ExchangeCommands, NewEventFilesAreReadThroughTheRegisteredHost)
 {
     const fs::path file = root() / "lv.xml";
-    std::ofstream(file, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ABZIMPORT>\r\n"
-                                             "<Event number=\"S000000042\" name=\"Herbst\" datefrom=\"20260901\"/>\r\n"
-                                             "</ABZIMPORT>\r\n";
+    std::ofstream(file, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<ABZIMPORT>\r\n"
+           "<Event number=\"S000000042\" name=\"Herbst\" datefrom=\"20260901\"/>\r\n"
+           "</ABZIMPORT>\r\n";
     events::EventFileReader* reader = window->eventFileReader();
     ASSERT_NE(reader, nullptr);
     const auto accept = [](const std::string&) { return true; };

@@ -1,8 +1,8 @@
+#include "shell/judges_tables.h"
 #include "data/richterdb.h"
 #include "data/ve.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
-#include "shell/judges_tables.h"
 #include "startup_check_support.h"
 #include "support/temp_folders.h"
 
@@ -79,12 +79,17 @@ TEST_F(JudgesTables, CurrentLayoutIsNotOldAndOlderLayoutsAre)
 
 TEST_F(JudgesTables, MigrationMapsQualificationsSetsTheNationAndDropsDeletedRecords)
 {
-    writeTable(judges(), oldJudgesLayout(),
-               {{{"PNR", "0000001"}, {"NAME", "Meier, J\xF6rg"}, {"NNAME", "Meier"}, {"VNAME", "J\xF6rg"}, {"QUAL1", "Dressur"},
-                 {"ALTFELD", "weg"}},
-                {{"PNR", "0000002"}, {"NAME", "Geloescht"}},
-                {{"PNR", "0000003"}, {"NAME", "Smith"}, {"NF", "GBR"}, {"QUAL2", "Spring"}, {"QUAL3", "Tech"}}},
-               {1});
+    writeTable(
+        judges(), oldJudgesLayout(),
+        {{{"PNR", "0000001"},
+          {"NAME", "Meier, J\xF6rg"},
+          {"NNAME", "Meier"},
+          {"VNAME", "J\xF6rg"},
+          {"QUAL1", "Dressur"},
+          {"ALTFELD", "weg"}},
+         {{"PNR", "0000002"}, {"NAME", "Geloescht"}},
+         {{"PNR", "0000003"}, {"NAME", "Smith"}, {"NF", "GBR"}, {"QUAL2", "Spring"}, {"QUAL3", "Tech"}}},
+        {1});
     auto migrated = shell::migrateJudgesTable(dataFolder());
     ASSERT_TRUE(migrated) << migrated.error();
     EXPECT_EQ(*migrated, 2u);

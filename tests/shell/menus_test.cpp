@@ -3,10 +3,10 @@
 #include "platform/gui/text.h"
 #include "shell_test_support.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 namespace velm::shell {
 namespace {
@@ -64,12 +64,19 @@ TEST_F(Menus, MainMenuHasItsPopupsItemsSeparatorsAndShortcuts)
     EXPECT_EQ(gui::fromQt(tops[0]->title()), "&Stammdaten");
     EXPECT_EQ(entriesOf(tops[0]),
               (Entries{"&Veranstaltung", "-", "P&rint Setup...", "-", "&Send...", "-", "E&xit\tALT+F4"}));
-    EXPECT_EQ(gui::fromQt(tops[1]->title()), "Pr\xFC" "fungen");
-    EXPECT_EQ(entriesOf(tops[1]), (Entries{"Pr\xFC" "fung bearbeiten/\xF6" "ffnen"}));
+    EXPECT_EQ(gui::fromQt(tops[1]->title()),
+              "Pr\xFC"
+              "fungen");
+    EXPECT_EQ(entriesOf(tops[1]), (Entries{"Pr\xFC"
+                                           "fung bearbeiten/\xF6"
+                                           "ffnen"}));
     EXPECT_EQ(gui::fromQt(tops[2]->title()), "Landesverband");
-    EXPECT_EQ(entriesOf(tops[2]), (Entries{"R\xFC" "ckmeldung"}));
+    EXPECT_EQ(entriesOf(tops[2]), (Entries{"R\xFC"
+                                           "ckmeldung"}));
     EXPECT_EQ(gui::fromQt(tops[3]->title()), "System");
-    EXPECT_EQ(entriesOf(tops[3]), (Entries{"Reorganisation der Daten", "-", "Datenpfad \xE4" "ndern"}));
+    EXPECT_EQ(entriesOf(tops[3]), (Entries{"Reorganisation der Daten", "-",
+                                           "Datenpfad \xE4"
+                                           "ndern"}));
     EXPECT_EQ(gui::fromQt(tops[4]->title()), "&Help");
     EXPECT_EQ(entriesOf(tops[4]), (Entries{"&Index\tF1", "-", "&About..."}));
 }
@@ -78,26 +85,46 @@ TEST_F(Menus, MainMenuLabelsCarrySymbolsStatusTextsAndHelpContexts)
 {
     const auto menu = EMPTYSHELLMENU();
     expectLabels(*menu, {
-        {28361, "FILE", "&Stammdaten", "", "File", true},
-        {32001, "VASTAMM", "&Veranstaltung", "", "File_Open", false},
-        {28364, "FILEPRINTERSETUP", "P&rint Setup...", "Setup printer options", "File_Printer_Setup", false},
-        {28366, "MAILDLG", "&Send...", "Send Mail via MS Exchange", "", false},
-        {28368, "FILEEXIT", "E&xit", "Anwendung beenden", "File_Exit", false},
-        {28369, "_PR\xDC" "FUNGEN", "Pr\xFC" "fungen", "", "", true},
-        {28370, "PROPEN", "Pr\xFC" "fung bearbeiten/\xF6" "ffnen", "", "", false},
-        {28371, "_LANDESVERBAND", "Landesverband", "", "", true},
-        {28372, "DOLVDTA", "R\xFC" "ckmeldung", "", "", false},
-        {28373, "_SYSTEM", "System", "", "", true},
-        {28374, "DOREORG", "Reorganisation der Daten", "", "", false},
-        {28376, "CHANGEDATAPATH", "Datenpfad \xE4" "ndern", "\xC4" "ndert den  Pfad zur Datenbank ", "", false},
-        {28377, "HELP", "&Help", "", "", true},
-        {28378, "HELPINDEX", "&Index", "Index of help", "Help_Index", false},
-        {32031, "HELPABOUT", "&About...", "About application", "", false},
-    });
+                            {28361, "FILE", "&Stammdaten", "", "File", true},
+                            {32001, "VASTAMM", "&Veranstaltung", "", "File_Open", false},
+                            {28364, "FILEPRINTERSETUP", "P&rint Setup...", "Setup printer options",
+                             "File_Printer_Setup", false},
+                            {28366, "MAILDLG", "&Send...", "Send Mail via MS Exchange", "", false},
+                            {28368, "FILEEXIT", "E&xit", "Anwendung beenden", "File_Exit", false},
+                            {28369,
+                             "_PR\xDC"
+                             "FUNGEN",
+                             "Pr\xFC"
+                             "fungen",
+                             "", "", true},
+                            {28370, "PROPEN",
+                             "Pr\xFC"
+                             "fung bearbeiten/\xF6"
+                             "ffnen",
+                             "", "", false},
+                            {28371, "_LANDESVERBAND", "Landesverband", "", "", true},
+                            {28372, "DOLVDTA",
+                             "R\xFC"
+                             "ckmeldung",
+                             "", "", false},
+                            {28373, "_SYSTEM", "System", "", "", true},
+                            {28374, "DOREORG", "Reorganisation der Daten", "", "", false},
+                            {28376, "CHANGEDATAPATH",
+                             "Datenpfad \xE4"
+                             "ndern",
+                             "\xC4"
+                             "ndert den  Pfad zur Datenbank ",
+                             "", false},
+                            {28377, "HELP", "&Help", "", "", true},
+                            {28378, "HELPINDEX", "&Index", "Index of help", "Help_Index", false},
+                            {32031, "HELPABOUT", "&About...", "About application", "", false},
+                        });
     // Pop-ups send no command.
     EXPECT_TRUE(menu->symbolFor(28361).empty());
     // The status bar text of "Datenpfad ändern" keeps its double and trailing blank.
-    EXPECT_EQ(gui::fromQt(menu->itemAction(28376)->statusTip()), "\xC4" "ndert den  Pfad zur Datenbank ");
+    EXPECT_EQ(gui::fromQt(menu->itemAction(28376)->statusTip()),
+              "\xC4"
+              "ndert den  Pfad zur Datenbank ");
 }
 
 TEST_F(Menus, MainToolBarSendsTheMenuIdsWithTitlesAndTips)
@@ -113,9 +140,19 @@ TEST_F(Menus, MainToolBarSendsTheMenuIdsWithTitlesAndTips)
         const char* tip;
     } buttons[] = {
         {28368, "Ende", "Anwendung beenden"},
-        {32001, "Veranstaltung", "Abzeichenveranstaltungen (\xDC" "bersicht)"},
-        {28370, "Pr\xFC" "fungen", "Pr\xFC" "fungen dieser Veranstaltung \xF6" "ffnen"},
-        {28372, "Datenausgabe", "Erstellt die R\xFC" "ckmeldedatei f\xFC" "r den Landesverband"},
+        {32001, "Veranstaltung",
+         "Abzeichenveranstaltungen (\xDC"
+         "bersicht)"},
+        {28370,
+         "Pr\xFC"
+         "fungen",
+         "Pr\xFC"
+         "fungen dieser Veranstaltung \xF6"
+         "ffnen"},
+        {28372, "Datenausgabe",
+         "Erstellt die R\xFC"
+         "ckmeldedatei f\xFC"
+         "r den Landesverband"},
         {28378, "Hilfe", "Zeigt das Kurzhandbuch von Velm"},
     };
     for (const auto& button : buttons) {
@@ -148,11 +185,11 @@ TEST_F(Menus, AcceleratorTablesGiveTheirCommands)
         QKeyCombination key;
         int id;
     } keys[] = {
-        {Qt::ControlModifier | Qt::Key_O, 32001}, {Qt::AltModifier | Qt::Key_F4, 17694},
-        {Qt::ControlModifier | Qt::Key_X, 17696}, {Qt::ControlModifier | Qt::Key_C, 17697},
-        {Qt::ControlModifier | Qt::Key_V, 17698}, {Qt::ControlModifier | Qt::Key_Home, 17703},
+        {Qt::ControlModifier | Qt::Key_O, 32001},   {Qt::AltModifier | Qt::Key_F4, 17694},
+        {Qt::ControlModifier | Qt::Key_X, 17696},   {Qt::ControlModifier | Qt::Key_C, 17697},
+        {Qt::ControlModifier | Qt::Key_V, 17698},   {Qt::ControlModifier | Qt::Key_Home, 17703},
         {Qt::ControlModifier | Qt::Key_End, 17706}, {Qt::ShiftModifier | Qt::Key_F2, 17708},
-        {QKeyCombination(Qt::Key_F2), 17709},      {QKeyCombination(Qt::Key_F1), 17715},
+        {QKeyCombination(Qt::Key_F2), 17709},       {QKeyCombination(Qt::Key_F1), 17715},
         {Qt::ControlModifier | Qt::Key_F1, 17716},
     };
     for (const auto& key : keys)
@@ -166,11 +203,13 @@ TEST_F(Menus, TableWindowMenuRoutesOpenToTheSameIdAsTheEventList)
     ASSERT_EQ(menu->topMenus().size(), 5u);
     EXPECT_EQ(menu->symbolFor(32001), "FILEOPEN");
     EXPECT_EQ(menu->windowListMenu(), menu->topMenus()[3]);
-    expectLabels(*menu, {
-        {17695, "EDIT", "&Edit", "Edit information", "Edit", true},
-        {17713, "CLOSEALLCHILDREN", "Close A&ll", "Close all child windows", "WindowCloseAll", false},
-        {17716, "HELPCONTEXT", "&Context Help", "Context sensitive help", "Help_ContextHelp", false},
-    });
+    expectLabels(
+        *menu,
+        {
+            {17695, "EDIT", "&Edit", "Edit information", "Edit", true},
+            {17713, "CLOSEALLCHILDREN", "Close A&ll", "Close all child windows", "WindowCloseAll", false},
+            {17716, "HELPCONTEXT", "&Context Help", "Context sensitive help", "Help_ContextHelp", false},
+        });
     EXPECT_EQ(entriesOf(menu->topMenus()[2]), (std::vector<std::string>{"&Form\tShift+F2", "&Table\tF2"}));
     QWidget host;
     menu->toolBar(&host);
@@ -187,14 +226,16 @@ TEST_F(Menus, ResultWindowMenuNestsThePrintPopupAtPositionTwo)
               (std::vector<std::string>{"Neuer Teilnehmer", "Teilnehmer bearbeiten", ">Druckausgabe", "-",
                                         "Teilnehmer entfernen", "-", "Erfassung schliessen"}));
     expectLabels(*menu, {
-        {14587, "_DATEN", "Daten", "", "", true},
-        {14590, "DATEN_DRUCKAUSGABE", "Druckausgabe", "", "", true},
-        {14591, "DRUCK", "Listendruck", "", "", false},
-        {14595, "FILECLOSE", "Erfassung schliessen", "", "", false},
-    });
+                            {14587, "_DATEN", "Daten", "", "", true},
+                            {14590, "DATEN_DRUCKAUSGABE", "Druckausgabe", "", "", true},
+                            {14591, "DRUCK", "Listendruck", "", "", false},
+                            {14595, "FILECLOSE", "Erfassung schliessen", "", "", false},
+                        });
     QWidget host;
     ASSERT_NE(menu->toolBar(&host), nullptr);
-    EXPECT_EQ(gui::fromQt(menu->toolAction(14589)->toolTip()), "Teilnehmer bearbeiten/\xE4" "ndern");
+    EXPECT_EQ(gui::fromQt(menu->toolAction(14589)->toolTip()),
+              "Teilnehmer bearbeiten/\xE4"
+              "ndern");
     EXPECT_EQ(gui::fromQt(menu->toolAction(14595)->text()), "Bearbeitung schliessen");
 }
 

@@ -1,13 +1,13 @@
+#include "shell/reorganisation.h"
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
 #include "data/data_host.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
-#include "platform/runtime/strings.h"
 #include "platform/runtime/os_file.h"
+#include "platform/runtime/strings.h"
 #include "platform/xbase/table_internal.h"
 #include "shell/check_tables.h"
-#include "shell/reorganisation.h"
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
 #include "support/child_process.h"
@@ -34,9 +34,16 @@ TEST(ReorgGrades, GradeFieldsAreNormalised)
         const char* whole;
     };
     const Case cases[] = {
-        {"7", "7.0", "7"},      {"6.75", "6.8", "7"},  {"8.25", "8.3", "8"}, {"7.5", "7.5", "8"},
-        {"0", "", ""},          {"", "", ""},          {"-3", "", ""},       {"abc", "", ""},
-        {"true", "true", "true"}, {"false   ", "false   ", "false   "},
+        {"7", "7.0", "7"},
+        {"6.75", "6.8", "7"},
+        {"8.25", "8.3", "8"},
+        {"7.5", "7.5", "8"},
+        {"0", "", ""},
+        {"", "", ""},
+        {"-3", "", ""},
+        {"abc", "", ""},
+        {"true", "true", "true"},
+        {"false   ", "false   ", "false   "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -131,7 +138,8 @@ TEST_F(Reorganisation, ATableInUsePacksNone)
     BoxRecorder boxes;
     EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::TablesInUse);
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_NE(boxes.boxes[1].text.find("verwendet werden:\nAbztyp"), std::string::npos) << boxes.boxes[1].text;
+    EXPECT_NE(boxes.boxes[1].text.find("verwendet werden:\nAbztyp"), std::string::npos)
+        << boxes.boxes[1].text;
     EXPECT_EQ(data::VASTAMM(*host).LASTREC(), 2u);
 }
 
@@ -196,7 +204,11 @@ TEST_F(Reorganisation, ADamagedTableIsNamedAsDamagedAndNothingIsPacked)
     EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::TablesUnusable);
     ASSERT_EQ(boxes.boxes.size(), 2u);
     const std::string& text = boxes.boxes[1].text;
-    EXPECT_NE(text.find("besch\xE4" "digt sind:\n" + badgeTypes.filename().string()), std::string::npos) << text;
+    EXPECT_NE(text.find("besch\xE4"
+                        "digt sind:\n" +
+                        badgeTypes.filename().string()),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("version byte 60"), std::string::npos) << text;
     EXPECT_EQ(text.find("verwendet"), std::string::npos) << text;
     EXPECT_EQ(data::VASTAMM(*host).LASTREC(), 2u);
@@ -228,7 +240,9 @@ TEST_F(Reorganisation, ATableCountingRecordsItsFileDoesNotHoldIsRepairedAfterThe
         });
         EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Done);
         const auto asked = std::count_if(boxes.boxes.begin(), boxes.boxes.end(), [&](const auto& box) {
-            return box.text.find(badgeTypes.filename().string() + " ist besch\xE4" "digt") != std::string::npos;
+            return box.text.find(badgeTypes.filename().string() +
+                                 " ist besch\xE4"
+                                 "digt") != std::string::npos;
         });
         EXPECT_GE(asked, 1);
         const fs::path backup = badgeTypes.string() + ".1.bak";

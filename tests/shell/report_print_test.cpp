@@ -7,18 +7,18 @@
 #include "platform/gui/standard_dialogs.h"
 #include "platform/report/report_fixture.h"
 #include "platform/report/report_printer.h"
+#include "platform/win/user_folders.h"
 #include "print/crw.h"
 #include "print/dlgdunapdruck.h"
 #include "print/druckwnd.h"
-#include "platform/win/user_folders.h"
 #include "shell/exam_services.h"
 #include "shell_test_support.h"
 #include "toolkit/info_dialogs.h"
 
+#include <gtest/gtest.h>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace velm::shell {
 namespace {
@@ -91,10 +91,12 @@ TEST_F(ReportPrintTest, DirectPrintAndExportsWithoutAnyDialog)
     const auto printed = scratchFolder() / "printed.pdf";
     report::ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{"Halle"}; },
                                          .defaultPrinterName = [] { return std::string("Halle"); },
-                                         .beforePrint = [&](QPrinter& printer, const std::string&) {
-                                             printer.setOutputFormat(QPrinter::PdfFormat);
-                                             printer.setOutputFileName(QString::fromStdString(printed.string()));
-                                         }});
+                                         .beforePrint =
+                                             [&](QPrinter& printer, const std::string&) {
+                                                 printer.setOutputFormat(QPrinter::PdfFormat);
+                                                 printer.setOutputFileName(
+                                                     QString::fromStdString(printed.string()));
+                                             }});
     int dialogs = 0;
     gui::StandardDialogHooks hooks;
     hooks.print = hooks.printerSetup = [&](QWidget*, QPrinter&) { return ++dialogs, false; };
@@ -132,7 +134,8 @@ TEST_F(ReportPrintTest, AMissingTemplateGivesOneBoxAndNoDialog)
     window->_CRDRUCK(request("C:\\Temp\\fehlt.rpt"));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Fehler : Report Modul");
-    EXPECT_NE(boxes.boxes[0].text.find("Der angegebene Report befindet sich nicht im Pfad"), std::string::npos);
+    EXPECT_NE(boxes.boxes[0].text.find("Der angegebene Report befindet sich nicht im Pfad"),
+              std::string::npos);
     EXPECT_TRUE(window->OCRYSTAL.isNull());
     EXPECT_TRUE(std::filesystem::exists(root() / "AppData" / "ErrorLog"));
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -155,7 +158,8 @@ TEST_F(ReportPrintTest, TheProgressDialogsCancelEndsThePreview)
 TEST_F(ReportPrintTest, ATemplateChosenInThePreviewIsPrintedAgainThroughCommand1836)
 {
     const std::string first = listReport(5);
-    report::test::writeText(scratchFolder() / "zweite.rpt", report::test::listTemplate("C:\\Temp\\TMPAPR.DBF"));
+    report::test::writeText(scratchFolder() / "zweite.rpt",
+                            report::test::listTemplate("C:\\Temp\\TMPAPR.DBF"));
     gui::StandardDialogHooks hooks;
     hooks.open = [](const gui::FileDialogRequest&) {
         return gui::FileDialogAnswer{true, "C:\\Temp\\zweite.rpt", false, 1};

@@ -4,8 +4,8 @@
 
 #include "platform/gui/application.h"
 #include "platform/gui/message_box.h"
-#include "support/box_recorder.h"
 #include "shell/velm_shell_window.h"
+#include "support/box_recorder.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -33,7 +33,7 @@ inline QApplication* shellApplication()
 
 // A main window whose data and backup folders are the test's own folders.
 inline std::unique_ptr<shell::VELMSHELLWINDOW> shellWindowOn(const std::filesystem::path& dataFolder,
-                                                               const std::filesystem::path& programFolder)
+                                                             const std::filesystem::path& programFolder)
 {
     shellApplication();
     auto window = std::make_unique<shell::VELMSHELLWINDOW>();
@@ -82,7 +82,8 @@ private:
     {
         QTimer::singleShot(10, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != last_ && modal->isVisible() && next_ < steps_.size() && steps_[next_](modal)) {
+            if (modal && modal != last_ && modal->isVisible() && next_ < steps_.size() &&
+                steps_[next_](modal)) {
                 last_ = modal;
                 ++next_;
             }

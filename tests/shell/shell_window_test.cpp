@@ -11,12 +11,12 @@
 #include "shell_test_support.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QToolBar>
-#include <gtest/gtest.h>
 #include <utility>
 
 namespace velm::shell {
@@ -101,7 +101,8 @@ TEST_F(ShellWindow, CaptionOfTheActiveEvent)
     state._CVAPLZ = "00815";
     state._CVAORT = "Musterhausen";
     EXPECT_EQ(activeEventCaption(state),
-              "VELM - Abzeichenbearbeitung [S000000001] - Standard - Musterveranstaltung - Plz/Ort: 00815 Musterhausen");
+              "VELM - Abzeichenbearbeitung [S000000001] - Standard - Musterveranstaltung - Plz/Ort: 00815 "
+              "Musterhausen");
     state._CVAORT = "";
     EXPECT_EQ(activeEventCaption(state).substr(activeEventCaption(state).size() - 15), "Plz/Ort: 00815 ");
     state._CVAPLZ = "";
@@ -295,7 +296,9 @@ TEST_F(ShellWindow, AboutIsTheDialogClassOfItsSymbol)
         about->PUSHBUTTON1();
     });
     EXPECT_TRUE(window->dispatchCommand(command::kAbout));
-    EXPECT_EQ(caption, "\xDC" "ber Velm");
+    EXPECT_EQ(caption,
+              "\xDC"
+              "ber Velm");
     EXPECT_EQ(version, "Version: 2.253");
 }
 
@@ -352,8 +355,8 @@ TEST_F(ShellWindow, LogoShowsAndHidesOnceAndSitsOverTheClientArea)
     window->SHOWLOGO();
     window->SHOWLOGO();
     EXPECT_TRUE(logoShown());
-    EXPECT_EQ(window->OLOGO->pos(), window->mapToGlobal(centredPlace(QSize(900, 700),
-                                                                       window->OLOGO->frameGeometry().size(), 1, 0.5)));
+    EXPECT_EQ(window->OLOGO->pos(), window->mapToGlobal(centredPlace(
+                                        QSize(900, 700), window->OLOGO->frameGeometry().size(), 1, 0.5)));
 
     window->close();
     EXPECT_EQ(window->OLOGO, nullptr);

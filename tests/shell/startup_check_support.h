@@ -6,9 +6,9 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/dbserver/table_layout.h"
 
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>

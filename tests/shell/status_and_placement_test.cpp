@@ -5,10 +5,10 @@
 #include "shell_test_support.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <regex>
 
 namespace velm::shell {
@@ -115,7 +115,9 @@ TEST(AboutDialog, EndsWithOk)
     ShellState state;
     state.NVERSION = 2.253;
     HELPABOUT about(nullptr, state);
-    EXPECT_EQ(gui::fromQt(about.windowTitle()), "\xDC" "ber Velm");
+    EXPECT_EQ(gui::fromQt(about.windowTitle()),
+              "\xDC"
+              "ber Velm");
     EXPECT_TRUE(about.hasMethod("PUSHBUTTON1"));
     test::whenModal([&](QWidget*) { about.PUSHBUTTON1(); }, &about);
     about.showModal();

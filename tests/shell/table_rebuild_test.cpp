@@ -2,16 +2,16 @@
 // keeps trying to open the table while it is rebuilt gets in only once the new table has
 // taken its name, so what it writes is never lost with the old file.
 
+#include "shell/table_rebuild.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
-#include "shell/table_rebuild.h"
 #include "startup_check_support.h"
 #include "support/child_process.h"
 #include "support/temp_folders.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -70,9 +70,8 @@ TEST_F(TableSwap, StationsOpeningDuringTheRebuildWriteIntoTheNewTable)
         Signal go;
         std::vector<pid_t> stations;
         for (int station = 0; station < 3; ++station)
-            stations.push_back(spawn([&, station] {
-                return stationWritingOnce(table, "STATION" + std::to_string(station), go);
-            }));
+            stations.push_back(spawn(
+                [&, station] { return stationWritingOnce(table, "STATION" + std::to_string(station), go); }));
         bool started = false;
         shell::RebuildRequest request{table, &wider, {}, [&] {
                                           if (started)

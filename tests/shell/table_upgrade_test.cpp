@@ -1,10 +1,10 @@
+#include "shell/table_upgrade.h"
 #include "data/apr.h"
 #include "data/data_host.h"
 #include "data/tarchiv.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
-#include "shell/table_upgrade.h"
 #include "shell_test_support.h"
 #include "startup_check_support.h"
 #include "support/temp_folders.h"
@@ -13,10 +13,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-#include <memory>
 
 namespace velm::test {
 namespace {
@@ -26,8 +26,9 @@ namespace fs = std::filesystem;
 TEST(ClubNumber, SevenDigitNumbersAreWidenedToNine)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"1234567", "123451067"}, {"990001009", "990001009"}, {"12345678", "12345678"},
-        {"", ""},                 {"0123456", "0123456"},     {"abc", "abc"},
+        {"1234567", "123451067"}, {"990001009", "990001009"},
+        {"12345678", "12345678"}, {"", ""},
+        {"0123456", "0123456"},   {"abc", "abc"},
     };
     for (const auto& [number, widened] : cases)
         EXPECT_EQ(shell::MAKEVNUMMER(number), widened) << number;
@@ -129,7 +130,10 @@ TEST_F(TableUpgrade, DamagedTableIsNamedAsDamagedBeforeAnyQuestionAndNotRebuilt)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const std::string& text = boxes.boxes[0].text;
     EXPECT_EQ(text.rfind(shell::kUpgradeDamagedText, 0), 0u) << text;
-    EXPECT_NE(text.find(events.filename().string() + " ist besch\xE4" "digt"), std::string::npos) << text;
+    EXPECT_NE(text.find(events.filename().string() + " ist besch\xE4"
+                                                     "digt"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("version byte 60"), std::string::npos) << text;
     EXPECT_EQ(text.find("verwendet"), std::string::npos) << text;
     EXPECT_EQ(fs::file_size(events), size);
@@ -195,7 +199,7 @@ TEST_F(TableUpgrade, ResultsPassArchivesOnlyMissingPersonsAndOtherwiseWritesNoth
     {
         data::APR results(eventHost);
         const std::pair<const char*, const char*> rows[] = {
-            {"E000000000000000005", "Erster"}, {"B000000000000000002", "Zweiter"},
+            {"E000000000000000005", "Erster"},  {"B000000000000000002", "Zweiter"},
             {"A000000000000000001", "Dritter"}, {"C000000000000000003", "Gel\xF6scht"},
             {"E000000000000000005", "Doppelt"}, {"D000000000000000004", "F\xFCnfter"},
         };
@@ -218,8 +222,10 @@ TEST_F(TableUpgrade, ResultsPassArchivesOnlyMissingPersonsAndOtherwiseWritesNoth
         for (archive.GOTOP(); !archive.eof(); archive.SKIP(1))
             archived.emplace_back(rt::RTrim(archive.ID()), rt::RTrim(archive.NNAME()));
         const std::vector<std::pair<std::string, std::string>> expected = {
-            {"B000000000000000002", ""}, {"D000000000000000004", ""},
-            {"E000000000000000005", "Erster"}, {"A000000000000000001", "Dritter"}};
+            {"B000000000000000002", ""},
+            {"D000000000000000004", ""},
+            {"E000000000000000005", "Erster"},
+            {"A000000000000000001", "Dritter"}};
         EXPECT_EQ(archived, expected);
     }
 

@@ -1,6 +1,7 @@
 // The generic table window: opening a table through the open dialog, its two views, record
 // navigation, writes, closing, and the refusals.
 
+#include "shell/table_window.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/menu.h"
@@ -8,21 +9,20 @@
 #include "platform/gui/text.h"
 #include "platform/xbase/table.h"
 #include "shell/check_tables.h"
-#include "shell/table_window.h"
 #include "shell/velm_shell_window.h"
-#include "support/temp_folders.h"
 #include "shell_test_support.h"
+#include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
-#include <QMdiArea>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPointer>
 #include <QPrinter>
 #include <cstdlib>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
 
@@ -41,13 +41,14 @@ protected:
         shell::installStartupServices(*services);
         window = std::make_unique<shell::VELMSHELLWINDOW>();
         table = dataFolder() / "LAND.DBF";
-        ASSERT_TRUE(xbase::Table::create(table, {{"CODE", 'C', 3, 0}, {"NAME", 'C', 20, 0}, {"PLACES", 'N', 4, 0}},
-                                         true)
+        ASSERT_TRUE(xbase::Table::create(
+                        table, {{"CODE", 'C', 3, 0}, {"NAME", 'C', 20, 0}, {"PLACES", 'N', 4, 0}}, true)
                         .ok());
         dbs::DbServer server(dbs::OpenSpec{.file = table});
         ASSERT_TRUE(server.isOpen()) << server.STATUS();
-        for (const auto& [code, name, places] : {std::tuple{"AUT", "Austria", 12.0}, std::tuple{"DEU", "Germany", 40.0},
-                                                 std::tuple{"ITA", "Italy", 7.0}}) {
+        for (const auto& [code, name, places] :
+             {std::tuple{"AUT", "Austria", 12.0}, std::tuple{"DEU", "Germany", 40.0},
+              std::tuple{"ITA", "Italy", 7.0}}) {
             ASSERT_TRUE(server.APPEND());
             server.FIELDPUT("CODE", std::string(code));
             server.FIELDPUT("NAME", std::string(name));

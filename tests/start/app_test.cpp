@@ -14,6 +14,7 @@
 #include "shell/velm_shell_window.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <QMenuBar>
 #include <QPainter>
 #include <QThread>
@@ -22,7 +23,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
 
@@ -240,7 +240,8 @@ TEST_F(GuardedStart, ScramblerKeyIsReadFromVelmIniAndAMalformedOneEndsTheStart)
         EXPECT_EQ(data::scramblerKey(), c.keyInUse);
         if (!c.starts) {
             ASSERT_EQ(boxes.boxes.size(), 1u);
-            EXPECT_NE(boxes.boxes[0].text.find("[Datei] ScramblerKey"), std::string::npos) << boxes.boxes[0].text;
+            EXPECT_NE(boxes.boxes[0].text.find("[Datei] ScramblerKey"), std::string::npos)
+                << boxes.boxes[0].text;
             EXPECT_FALSE(fs::exists(dataFolder()));
         } else {
             app.mainWindow()->FILEEXIT();
@@ -271,7 +272,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name : {"TMPDIR", "VELM_TEST_BOX_LOG", "VELM_TEST_PROGRAM_FOLDER", "VELM_TEST_CLOSE_AFTER_START"})
+        for (const char* name :
+             {"TMPDIR", "VELM_TEST_BOX_LOG", "VELM_TEST_PROGRAM_FOLDER", "VELM_TEST_CLOSE_AFTER_START"})
             unsetenv(name);
         GuardedStart::TearDown();
     }
@@ -345,7 +347,8 @@ TEST_F(ProgramProcesses, SecondStartIsRefusedAndAStartAfterAKillWorks)
     EXPECT_FALSE(fs::exists(other / "Velm.ini"));
     EXPECT_EQ(fileText(ini), iniBefore);
     EXPECT_EQ(fs::last_write_time(ini), iniTime);
-    EXPECT_FALSE(win::waitForProgram(first, std::chrono::milliseconds(0)).has_value()) << "the first start ended";
+    EXPECT_FALSE(win::waitForProgram(first, std::chrono::milliseconds(0)).has_value())
+        << "the first start ended";
 
     // Killed, the first start leaves no guard behind: the next start runs and ends normally.
     ::kill(first, SIGKILL);

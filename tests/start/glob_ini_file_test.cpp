@@ -5,9 +5,9 @@
 #include "platform/win/profile.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <chrono>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace velm::start {
 namespace {
@@ -105,7 +105,8 @@ TEST_F(GlobIniFile, ChangeServerResetsTheFileButNotTheRunningFolders)
 
 TEST_F(GlobIniFile, AReadOnlyProgramFolderStillGivesTheDefaults)
 {
-    std::filesystem::permissions(programFolder(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(programFolder(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     shell::ShellState main;
     GLOBINIFILE(main).SETSTART();
     std::filesystem::permissions(programFolder(), std::filesystem::perms::owner_all);

@@ -1,11 +1,11 @@
 // The shipped programs carry no test switch: the names the test builds read appear nowhere
 // in the product binaries (as `strings Velm | grep VELM_TEST_` would show), while the test
 // builds, made from the same libraries, do hold them.
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -44,8 +44,9 @@ TEST(ShippedPrograms, HoldNoTestSwitchWhileTheTestBuildsDo)
         ASSERT_FALSE(testBuild.empty()) << testBuilds / program;
         for (std::string_view name : kSwitchNames)
             EXPECT_EQ(product.find(name), std::string::npos) << name;
-        EXPECT_TRUE(std::any_of(std::begin(kSwitchNames), std::end(kSwitchNames),
-                                [&](std::string_view name) { return testBuild.find(name) != std::string::npos; }));
+        EXPECT_TRUE(std::any_of(std::begin(kSwitchNames), std::end(kSwitchNames), [&](std::string_view name) {
+            return testBuild.find(name) != std::string::npos;
+        }));
     }
 }
 

@@ -19,8 +19,7 @@ public:
                   return answer(request);
               return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
           })
-    {
-    }
+    {}
     std::vector<gui::MessageBoxRequest> boxes;
 
 private:

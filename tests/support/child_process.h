@@ -2,10 +2,10 @@
 // Real processes for the sharing tests: a child running a function, and one-way signals
 // between parent and child over pipes.
 
-#include <functional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <functional>
 
 namespace velm::test {
 

@@ -34,10 +34,8 @@ bool FaultPlan::changesFiles(rt::FileOp op)
     case rt::FileOp::Sync:
     case rt::FileOp::Rename:
     case rt::FileOp::Remove:
-    case rt::FileOp::SyncFolder:
-        return true;
-    default:
-        return false;
+    case rt::FileOp::SyncFolder: return true;
+    default: return false;
     }
 }
 
@@ -59,7 +57,8 @@ std::optional<rt::Error> FaultPlan::before(rt::FileOp op, const fs::path& path)
         remember(path);
     if (auto it = failing_.find(op); it != failing_.end()) {
         const std::string name = path.filename().string();
-        if (name.size() >= it->second.size() && name.compare(name.size() - it->second.size(), it->second.size(), it->second) == 0) {
+        if (name.size() >= it->second.size() &&
+            name.compare(name.size() - it->second.size(), it->second.size(), it->second) == 0) {
             failedOnce_ = true;
             failedOn_ = std::string(opName(op)) + " " + path.filename().string();
             return rt::fail(rt::ErrorKind::IO, "injected fault on \"" + path.string() + "\"");

@@ -2,9 +2,9 @@
 
 #include "platform/runtime/settings.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace velm::test {
 

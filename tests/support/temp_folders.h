@@ -2,8 +2,8 @@
 // Test fixture helpers: every test works in its own temporary data, scratch and program
 // folders and never touches the user's own.
 
-#include <filesystem>
 #include <gtest/gtest.h>
+#include <filesystem>
 
 namespace velm::test {
 

@@ -1,9 +1,9 @@
 // The data dialog with the tiled background: it paints the bitmap from its top-left corner
 // and binds its controls to a table server as every data dialog does.
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 
 #include "platform/gui/rider_table_fixture.h"
 #include "toolkit/background_windows.h"
@@ -13,11 +13,13 @@ namespace velm::test {
 namespace {
 
 // A form without controls in its upper left part, where the background shows.
+// clang-format off
 const gui::ControlSpec kNameOnly[] = {
     {.id = 1, .kind = gui::ControlKind::Edit, .name = "NAME", .x = 150, .y = 100, .width = 60, .height = 12},
 };
-const gui::DialogSpec kNameForm{.name = "RIDERNAME", .caption = "Reiter", .width = 220, .height = 120,
-                                .controls = kNameOnly};
+// clang-format on
+const gui::DialogSpec kNameForm{
+    .name = "RIDERNAME", .caption = "Reiter", .width = 220, .height = 120, .controls = kNameOnly};
 
 using BackgroundDataDialogTest = RiderTableTest;
 

@@ -10,13 +10,16 @@ namespace {
 
 using gui::ControlKind;
 
+// clang-format off
 const gui::ControlSpec kFields[] = {
     {.id = 100, .kind = ControlKind::Edit, .name = "NAME", .x = 5, .y = 5, .width = 80, .height = 12},
     {.id = 101, .kind = ControlKind::Edit, .name = "NUMMER", .caption = "12", .x = 5, .y = 20, .width = 80,
      .height = 12, .style = gui::style::RightAligned},
     {.id = 102, .kind = ControlKind::Edit, .name = "ORT", .x = 5, .y = 35, .width = 80, .height = 12},
 };
-const gui::DialogSpec kForm{.name = "FORM", .caption = "Form", .width = 100, .height = 60, .controls = kFields};
+// clang-format on
+const gui::DialogSpec kForm{
+    .name = "FORM", .caption = "Form", .width = 100, .height = 60, .controls = kFields};
 
 struct NoOperations : toolkit::EditOwner {
     bool providesEditOperation(toolkit::EditOperation) const override { return false; }

@@ -46,19 +46,15 @@ TEST(DateMaskTest, EachPositionAdmitsOnlyWhatItsRuleAllows)
         bool allowed;
     };
     const Case cases[] = {
-        {"  .  .    ", 0, '4', false},  // day's first digit 0..3
-        {"3 .  .    ", 1, '2', false},  // day 32
-        {"3 .  .    ", 1, '1', true},
-        {"0 .  .    ", 1, '0', false},  // day 00
+        {"  .  .    ", 0, '4', false},                                 // day's first digit 0..3
+        {"3 .  .    ", 1, '2', false},                                 // day 32
+        {"3 .  .    ", 1, '1', true},  {"0 .  .    ", 1, '0', false},  // day 00
         {"  .  .    ", 1, '5', true},   // a blank first digit reads as nothing: day 5
         {"30.0 .    ", 4, '2', false},  // 30th of February
-        {"29.0 .    ", 4, '2', true},
-        {"12.  .    ", 3, '2', false},  // month's first digit 0..1
-        {"12.1 .    ", 4, '3', false},  // month 13
-        {"12.1 .    ", 4, '2', true},
-        {"12.12.    ", 6, '9', true},   // the year takes any digit
-        {"12.12.    ", 6, 'a', false},
-        {"12.12.2024", 10, '1', false}, // past the end of the mask
+        {"29.0 .    ", 4, '2', true},  {"12.  .    ", 3, '2', false},   // month's first digit 0..1
+        {"12.1 .    ", 4, '3', false},                                  // month 13
+        {"12.1 .    ", 4, '2', true},  {"12.12.    ", 6, '9', true},    // the year takes any digit
+        {"12.12.    ", 6, 'a', false}, {"12.12.2024", 10, '1', false},  // past the end of the mask
     };
     for (const Case& c : cases) {
         MaskState state = caretAt(c.text, c.caret);
@@ -92,7 +88,7 @@ TEST(DateMaskTest, DeletingShiftsOnlyTheCurrentGroup)
         {"15.03.2024", 4, kBackspace, "15.3 .2024", 3},  // caret after the month's first digit
         {"15.03.2024", 3, kDelete, "15.3 .2024", 3},
         {"15.03.2024", 7, kBackspace, "15.03.024 ", 6},
-        {"15.03.2024", 2, kDelete, "15.3 .2024", 3},     // from the dot, the month's digit goes
+        {"15.03.2024", 2, kDelete, "15.3 .2024", 3},  // from the dot, the month's digit goes
     };
     for (const Case& c : cases) {
         MaskState state = caretAt(c.text, c.caret);
@@ -192,7 +188,7 @@ TEST(PictureMaskTest, PlaceholdersDecideWhatCanBeTyped)
         char stored;
     };
     const Case cases[] = {
-        {0, 'a', false, ' '}, {0, '7', true, '7'}, {1, ' ', true, ' '}, {1, 'b', false, ' '},
+        {0, 'a', false, ' '}, {0, '7', true, '7'}, {1, ' ', true, ' '},       {1, 'b', false, ' '},
         {2, 'b', true, 'b'},  {3, 'b', true, 'B'}, {3, '\xE4', true, '\xC4'},
     };
     for (const Case& c : cases) {

@@ -28,7 +28,8 @@ public:
         std::string textDuringCall;
     };
 
-    explicit RecordingOwner(std::set<toolkit::EditOperation> provided = {}) : provided_(std::move(provided)) {}
+    explicit RecordingOwner(std::set<toolkit::EditOperation> provided = {}) : provided_(std::move(provided))
+    {}
 
     bool providesEditOperation(toolkit::EditOperation operation) const override
     {
@@ -67,7 +68,9 @@ inline void typeText(QWidget* target, const std::string& ansi)
 {
     for (char c : ansi) {
         const QString text = gui::toQt(std::string(1, c));
-        const int key = c == ' ' ? Qt::Key_Space : (c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a') : text.at(0).toUpper().unicode());
+        const int key = c == ' '
+                            ? Qt::Key_Space
+                            : (c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a') : text.at(0).toUpper().unicode());
         pressKey(target, key, Qt::NoModifier, text);
     }
     gui::processPendingEvents();
@@ -76,10 +79,7 @@ inline void typeText(QWidget* target, const std::string& ansi)
 // Counts the warning sounds instead of playing them.
 class BeepCounter {
 public:
-    BeepCounter()
-        : previous_(toolkit::setBeepHook([this](unsigned type) { sounds.push_back(type); }))
-    {
-    }
+    BeepCounter() : previous_(toolkit::setBeepHook([this](unsigned type) { sounds.push_back(type); })) {}
     ~BeepCounter() { toolkit::setBeepHook(std::move(previous_)); }
     std::vector<unsigned> sounds;
 

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
@@ -137,9 +137,7 @@ TEST_F(InfoDialogTest, TextBoxShowsItsTextReadOnlyAndEndsWithOk)
     auto* edit = dialog.control<QPlainTextEdit>("TXT");
     EXPECT_FALSE(edit->isEnabled());
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("Zeile 1\nZeile 2"));
-    test::whenModal([](QWidget* modal) {
-        static_cast<INFO2*>(modal)->control<QPushButton>("OK")->click();
-    });
+    test::whenModal([](QWidget* modal) { static_cast<INFO2*>(modal)->control<QPushButton>("OK")->click(); });
     EXPECT_EQ(dialog.showModal(), 0);
     EXPECT_FALSE(dialog.isVisible());
 }

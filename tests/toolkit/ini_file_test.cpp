@@ -3,12 +3,12 @@
 #include "platform/win/profile.h"
 #include "support/temp_folders.h"
 
-#include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <fstream>
+#include <functional>
 
 namespace velm::toolkit {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "support/temp_folders.h"
 
-#include <cstdlib>
 #include <dlfcn.h>
-#include <fstream>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <fstream>
 
 namespace velm::toolkit {
 namespace {
@@ -61,8 +61,8 @@ TEST_F(LogFileTest, NamesTheLogAfterTheProgramOrTheGivenFile)
         std::string given;
         std::string expected;
     } cases[] = {
-        {"", programLog()},                                         // the program has no extension
-        {"trace.txt", (programFolder() / "trace.log").string()},    // beside the program
+        {"", programLog()},                                                  // the program has no extension
+        {"trace.txt", (programFolder() / "trace.log").string()},             // beside the program
         {(logs / "run.old.txt").string(), (logs / "run.old.log").string()},  // path kept
         {(logs / "plain").string(), (logs / "plain.log").string()},
     };

@@ -143,7 +143,8 @@ TEST_F(MessageBoxes, RecordInUseBox)
     ASSERT_EQ(recorder.boxes.size(), 1u);
     EXPECT_EQ(recorder.boxes[0].caption, "Problem");
     EXPECT_EQ(recorder.boxes[0].text,
-              "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es sp\xE4ter noch einmal");
+              "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es sp\xE4ter "
+              "noch einmal");
     EXPECT_EQ(recorder.boxes[0].icon, gui::MsgIcon::Stop);
     ASSERT_FALSE(hook.calls.empty());
     EXPECT_EQ(hook.calls[0].key, std::string(36, '0') + "159A");

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QProgressBar>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
@@ -44,7 +44,10 @@ TEST_F(MultiBarWaitTest, EachBarKeepsItsOwnScaleAndSum)
     WARTE3 dialog;
     for (int n : {1, 2, 3})
         EXPECT_FALSE(dialog.bar(n).bar()->isHidden()) << n;  // visible from the start
-    dialog.SETTEXT("Veranstaltung", "Pr\xfc" "fungen", 120000);
+    dialog.SETTEXT("Veranstaltung",
+                   "Pr\xfc"
+                   "fungen",
+                   120000);
     dialog.SETBAR2();
     dialog.SETBAR3(100);
     EXPECT_DOUBLE_EQ(dialog.bar(1).NFAKTOR(), 0.5);

@@ -1,5 +1,5 @@
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,8 @@ TEST_F(PercentWindowTest, BarAndTextFollowThePercentage)
         window.PERCENT(c.percent);
         const auto parts = window.GETRECTOBJECTS();
         EXPECT_EQ(parts[0].rect, QRect(box.left(), box.top(), c.filled, box.height())) << c.percent;
-        EXPECT_EQ(parts[1].rect, QRect(box.left() + c.filled, box.top(), box.width() - c.filled, box.height()));
+        EXPECT_EQ(parts[1].rect,
+                  QRect(box.left() + c.filled, box.top(), box.width() - c.filled, box.height()));
         EXPECT_EQ(parts[0].fill, window.GETFILLCOLOR());
         EXPECT_EQ(parts[1].fill, window.GETBACKCOLOR());
         const auto text = window.GETTEXTOBJECT();

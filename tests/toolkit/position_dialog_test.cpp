@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
@@ -74,7 +74,10 @@ TEST_F(PositionDialogTest, EnterInVonMovesOnAndEnterInBisConfirms)
 TEST_F(PositionDialogTest, EntriesComeBackAsTypedWithoutChecks)
 {
     const std::pair<const char*, const char*> entries[] = {
-        {"", ""}, {"abc", "x1"}, {"20", "3"}, {" 5 ", "-1"},
+        {"", ""},
+        {"abc", "x1"},
+        {"20", "3"},
+        {" 5 ", "-1"},
     };
     for (const auto& [from, to] : entries) {
         VONBIS dialog;

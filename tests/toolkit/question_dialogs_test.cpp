@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "platform/gui/gui_test_app.h"
 #include "toolkit/question_dialogs.h"
@@ -16,7 +16,9 @@ protected:
     static int answerWith(Dialog& dialog, std::string_view button)
     {
         const std::string name(button);
-        test::whenModal([name](QWidget* modal) { static_cast<Dialog*>(modal)->template control<QPushButton>(name)->click(); });
+        test::whenModal([name](QWidget* modal) {
+            static_cast<Dialog*>(modal)->template control<QPushButton>(name)->click();
+        });
         return dialog.showModal();
     }
 };
@@ -45,9 +47,15 @@ TEST_F(QuestionDialogTest, ThreeAnswersOfferTheirDefaultsAndReturnTheButtonNumbe
 TEST_F(QuestionDialogTest, SetTextReplacesTheCaptions)
 {
     FRAGE3 dialog;
-    dialog.SETTEXT("Neuen Reiter anlegen", "Vorhandenen Reiter \xfc" "bernehmen und die Daten des Archivs "
-                   "in die Nennung eintragen", "Zur\xfc" "ck");
-    EXPECT_EQ(dialog.controlText("STAT3"), "Zur\xfc" "ck");
+    dialog.SETTEXT("Neuen Reiter anlegen",
+                   "Vorhandenen Reiter \xfc"
+                   "bernehmen und die Daten des Archivs "
+                   "in die Nennung eintragen",
+                   "Zur\xfc"
+                   "ck");
+    EXPECT_EQ(dialog.controlText("STAT3"),
+              "Zur\xfc"
+              "ck");
     EXPECT_EQ(answerWith(dialog, "STAT2"), 2);
 
     FRAGE32 two;
@@ -79,8 +87,12 @@ int textLinesOf(QWidget* button)
 TEST_F(QuestionDialogTest, LongCaptionWrapsInsideItsButton)
 {
     FRAGE3 dialog;
-    dialog.SETTEXT("Ja", "Den vorhandenen Datensatz aus dem Archiv \xfc" "bernehmen und alle Angaben der "
-                   "Person in die Nennung dieser Pr\xfc" "fung eintragen", "Nein");
+    dialog.SETTEXT("Ja",
+                   "Den vorhandenen Datensatz aus dem Archiv \xfc"
+                   "bernehmen und alle Angaben der "
+                   "Person in die Nennung dieser Pr\xfc"
+                   "fung eintragen",
+                   "Nein");
     dialog.show();
     EXPECT_EQ(textLinesOf(dialog.control("STAT1")), 1);
     EXPECT_GE(textLinesOf(dialog.control("STAT2")), 2);

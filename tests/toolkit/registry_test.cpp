@@ -2,8 +2,8 @@
 
 #include "support/temp_folders.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+#include <fstream>
 
 namespace velm::toolkit {
 namespace {
@@ -80,8 +80,8 @@ TEST_F(RegistryTest, ValuesKeepTheirTypesAcrossObjects)
     EXPECT_EQ(registry.GETINT(key, "length"), 44);
     EXPECT_EQ(registry.GETSTRING(key, "Text\tWith\nBreaks"), "a\\b\tc\r\nd");
 
-    EXPECT_EQ(registry.GETINT(key, "Set"), 0);  // a text read as a number
-    EXPECT_EQ(registry.LASTERROR(), 0);  // "1" and its NUL fit into four bytes
+    EXPECT_EQ(registry.GETINT(key, "Set"), 0);         // a text read as a number
+    EXPECT_EQ(registry.LASTERROR(), 0);                // "1" and its NUL fit into four bytes
     EXPECT_EQ(registry.GETSTRING(key, "length"), "");  // a number read as text
     EXPECT_EQ(registry.LASTERROR(), 0);
     EXPECT_EQ(registry.GETSTRING(key, "missing"), "");
@@ -146,8 +146,9 @@ TEST_F(RegistryTest, Removals)
 
 TEST_F(RegistryTest, MachineWideRootIsReadOnly)
 {
-    writeMachineRoot("VELM-REGISTRY 1\nK\tSOFTWARE\\\\Vendor\nS\tPath\tC:\\\\Vendor\nD\tLevel\t3\n"
-                     "garbage line\nD\tBroken\n");
+    writeMachineRoot(
+        "VELM-REGISTRY 1\nK\tSOFTWARE\\\\Vendor\nS\tPath\tC:\\\\Vendor\nD\tLevel\t3\n"
+        "garbage line\nD\tBroken\n");
     CLASS_HKLM machine;
     EXPECT_EQ(machine.GETSTRING("SOFTWARE\\Vendor", "Path"), "C:\\Vendor");
     EXPECT_EQ(machine.GETINT("SOFTWARE\\Vendor", "Level"), 3);

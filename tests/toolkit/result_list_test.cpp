@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <gtest/gtest.h>
 
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/text.h"
@@ -79,7 +79,8 @@ TEST_F(ResultListTest, HeaderClicksSortByValueAndToggleTheDirection)
     list.header()->sectionClicked(1);  // first click: largest first
     EXPECT_EQ(column(list, 1), (std::vector<std::string>{"100", "10", "9"}));
     list.header()->sectionClicked(1);
-    EXPECT_EQ(column(list, 1), (std::vector<std::string>{"9", "10", "100"})) << "9 before 10: values, not texts";
+    EXPECT_EQ(column(list, 1), (std::vector<std::string>{"9", "10", "100"}))
+        << "9 before 10: values, not texts";
     list.header()->sectionClicked(0);  // the style now holds the ascending bit: largest first
     EXPECT_EQ(column(list, 0), (std::vector<std::string>{"Celle", "Bonn", "Aachen"}));
     EXPECT_EQ(list.STATUS.name, "ORT");

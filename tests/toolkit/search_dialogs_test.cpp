@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/text.h"
@@ -49,7 +49,9 @@ TEST_F(FeedbackDialogTest, SetupChoosesAnUpdateIntervalOfAboutOnePercent)
 
 TEST_F(FeedbackDialogTest, BarMovesAtUpdatePointsAndShowsTheRemainingTime)
 {
-    FEEDBACK_DLG dialog(nullptr, "Suche", "Pr\xFC" "fe 1001 S\xE4tze...");
+    FEEDBACK_DLG dialog(nullptr, "Suche",
+                        "Pr\xFC"
+                        "fe 1001 S\xE4tze...");
     dialog.SETUP(50);
     dialog.STEPS(20);
     dialog.ENABLESHOWREMAINIG(true);
@@ -67,7 +69,9 @@ TEST_F(FeedbackDialogTest, BarMovesAtUpdatePointsAndShowsTheRemainingTime)
     // 40 steps took 40 seconds: 10 more steps take 10 seconds.
     EXPECT_EQ(dialog.remainingText(), "verbleibend 00:00:10  ");
     EXPECT_EQ(toolkit::remainingTimeText(90), "verbleibend 00:01:30  ");
-    EXPECT_EQ(gui::fromQt(dialog.windowTitle()), "Pr\xFC" "fe 1001 S\xE4tze...");
+    EXPECT_EQ(gui::fromQt(dialog.windowTitle()),
+              "Pr\xFC"
+              "fe 1001 S\xE4tze...");
     dialog.ENDDIALOG(1);
 }
 
@@ -125,10 +129,14 @@ TEST_F(SearchInputTest, ConfirmedTextBecomesTheSearchTextWithAndBetweenWords)
         const char* lookFor;
     };
     const Case cases[] = {
-        {"Meier Hans", "BUT_SUCHEN", 1, "Meier&Hans"}, {"  Meier  ", "BUT_SUCHEN", 1, "Meier"},
-        {"Meier  Hans", "BUT_SUCHEN", 1, "Meier&&Hans"}, {"A|B", "BUT_SUCHEN", 1, "A|B"},
-        {"", "BUT_SUCHEN", 2, ""}, {"    ", "BUT_SUCHEN", 2, ""},
-        {"Meier", "BUT_ABBRUCH", 2, ""}, {"Meier", "HILFE", 99, ""},
+        {"Meier Hans", "BUT_SUCHEN", 1, "Meier&Hans"},
+        {"  Meier  ", "BUT_SUCHEN", 1, "Meier"},
+        {"Meier  Hans", "BUT_SUCHEN", 1, "Meier&&Hans"},
+        {"A|B", "BUT_SUCHEN", 1, "A|B"},
+        {"", "BUT_SUCHEN", 2, ""},
+        {"    ", "BUT_SUCHEN", 2, ""},
+        {"Meier", "BUT_ABBRUCH", 2, ""},
+        {"Meier", "HILFE", 99, ""},
     };
     for (const Case& c : cases) {
         const auto [result, lookFor] = run(c.input, c.button);

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/text.h"
@@ -33,7 +33,8 @@ TEST_F(SearchTermDialogTest, PresetTermComesBackUntrimmedThroughOk)
     SUCHDLG dialog;
     dialog.SETSUCHWERT("  M\xfcller  ");
     EXPECT_EQ(dialog.control<QLineEdit>("SUCHE")->text(), QStringLiteral("  Müller  "));
-    test::whenModal([](QWidget* modal) { static_cast<SUCHDLG*>(modal)->control<QPushButton>("OK")->click(); });
+    test::whenModal(
+        [](QWidget* modal) { static_cast<SUCHDLG*>(modal)->control<QPushButton>("OK")->click(); });
     EXPECT_EQ(dialog.showModal(), 1);
     EXPECT_EQ(dialog.CSUCHE, "  M\xfcller  ");
 }
@@ -83,7 +84,8 @@ TEST_F(SearchTermDialogTest, SimpleDialogTrimsItsPresetAndReturnsTheEdit)
     EXPECT_EQ(dialog.CTXT, "Hof");
 
     SUCHEN cancelled;
-    test::whenModal([](QWidget* modal) { static_cast<SUCHEN*>(modal)->control<QPushButton>("ABBRUCH")->click(); });
+    test::whenModal(
+        [](QWidget* modal) { static_cast<SUCHEN*>(modal)->control<QPushButton>("ABBRUCH")->click(); });
     EXPECT_EQ(cancelled.showModal(), 0);
     EXPECT_EQ(cancelled.CTXT, "");
 }

@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QPushButton>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "toolkit/edit_test_support.h"
@@ -153,8 +153,8 @@ TEST_F(KeySchemeTest, ComboEditDownAsksTheOwnersListAndRightClicksReachTheOwner)
         explicit Counter(int* c) : count(c) {}
         bool eventFilter(QObject*, QEvent* event) override
         {
-            if (event->type() == QEvent::MouseButtonPress
-                && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            if (event->type() == QEvent::MouseButtonPress &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
                 ++*count;
             return false;
         }

@@ -71,7 +71,7 @@ TEST_F(NumericEditTest, GradeEditAcceptsItsEntryAsANumberBeforeReportingIt)
         bool accepted;
     };
     const Case cases[] = {
-        {"07,5", "7.5", true}, {"7,50", "7.50", true}, {"07", "7", true}, {"10", "10", true},
+        {"07,5", "7.5", true}, {"7,50", "7.50", true}, {"07", "7", true},      {"10", "10", true},
         {"", "", true},        {",5", ",5", false},    {"1.2.3", "1.2", true},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,11 @@
 // Tips of a tab control on a form surface: the tip of the page under the mouse, else the tab
 // control's own tip; the surface's tooltip switch silences both.
 
+#include <gtest/gtest.h>
 #include <QHelpEvent>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolTip>
-#include <gtest/gtest.h>
 
 #include "platform/gui/gui_test_app.h"
 #include "toolkit/tooltips.h"

@@ -38,11 +38,13 @@ TEST(TokenizerTest, WalksTokensWithPositionsAndSeparators)
 
     TOKENINIT adjacent("a||b", "|");
     EXPECT_EQ(adjacent.TOKENCOUNT(), 3u);
-    expectWalk(adjacent, {{"a", 1, 1, "", "|", false}, {"", 0, 0, "|", "|", false}, {"b", 4, 4, "|", "", true}});
+    expectWalk(adjacent,
+               {{"a", 1, 1, "", "|", false}, {"", 0, 0, "|", "|", false}, {"b", 4, 4, "|", "", true}});
 
     TOKENINIT trailing("a|b|", "|");
     EXPECT_EQ(trailing.TOKENCOUNT(), 3u);
-    expectWalk(trailing, {{"a", 1, 1, "", "|", false}, {"b", 3, 3, "|", "|", false}, {"", 0, 0, "", "", true}});
+    expectWalk(trailing,
+               {{"a", 1, 1, "", "|", false}, {"b", 3, 3, "|", "|", false}, {"", 0, 0, "", "", true}});
 
     TOKENINIT skipping("|a||b", "|", true);
     EXPECT_EQ(skipping.TOKENCOUNT(), 3u);  // each run of separators adds one
@@ -101,7 +103,12 @@ TEST(TokenizerTest, RebuildsWithFirstLettersRaisedOrLowered)
 {
     EXPECT_EQ(TOKENINIT("a||b", "|").TOKENUPPER(), "A||B");
     EXPECT_EQ(TOKENINIT("a||b", "|", true).TOKENUPPER(), "A|B");
-    EXPECT_EQ(TOKENINIT("\xFC""ber den bach", " ").TOKENUPPER(2), "\xDC""ber Den bach");
+    EXPECT_EQ(TOKENINIT("\xFC"
+                        "ber den bach",
+                        " ")
+                  .TOKENUPPER(2),
+              "\xDC"
+              "ber Den bach");
     EXPECT_EQ(TOKENINIT("Alpha Beta", " ").TOKENLOWER(), "alpha beta");
 
     TOKENINIT ended("x y", " ");
@@ -112,15 +119,23 @@ TEST(TokenizerTest, RebuildsWithFirstLettersRaisedOrLowered)
 
 TEST(TokenizerTest, DefaultSeparatorsAndProperties)
 {
-    TOKENINIT tokenizer("M\xFCller-L\xFC" "denscheidt, Hans", "|");
+    TOKENINIT tokenizer(
+        "M\xFCller-L\xFC"
+        "denscheidt, Hans",
+        "|");
     tokenizer.TOKENTRENNER(std::nullopt);  // the empty value restores the default set
     EXPECT_EQ(tokenizer.TOKENTRENNER().size(), 28u);
     EXPECT_EQ(tokenizer.TOKENTRENNER().front(), '\0');
     tokenizer.EMPTYTOKENSKIP(true);
-    EXPECT_EQ(tokenizer.ASARRAY(), (Tokens{"M\xFCller", "L\xFC" "denscheidt", "Hans"}));
+    EXPECT_EQ(tokenizer.ASARRAY(), (Tokens{"M\xFCller",
+                                           "L\xFC"
+                                           "denscheidt",
+                                           "Hans"}));
 
     tokenizer.TOKENSTRING(std::nullopt);  // the empty value changes nothing
-    EXPECT_EQ(tokenizer.TOKENSTRING(), "M\xFCller-L\xFC" "denscheidt, Hans");
+    EXPECT_EQ(tokenizer.TOKENSTRING(),
+              "M\xFCller-L\xFC"
+              "denscheidt, Hans");
     EXPECT_FALSE(tokenizer.EMPTYTOKENSKIP(std::nullopt));
     tokenizer.TOKENSTRING("neu text");  // a new text starts the walk again
     EXPECT_EQ(tokenizer.TOKENNEXT(), "neu");

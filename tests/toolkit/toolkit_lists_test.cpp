@@ -1,9 +1,9 @@
 // List and combo controls, the grid with key bindings and the browse-key windows.
 
+#include <gtest/gtest.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "platform/gui/gui_test_app.h"
 #include "support/array_row_source.h"
@@ -186,8 +186,8 @@ TEST_F(ToolkitListsTest, DoubleClickRunsTheBrowsersHandlingThenTheWindows)
     QMouseEvent press(QEvent::MouseButtonPress, cell, browser->viewport()->mapToGlobal(cell), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(browser->viewport(), &press);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, cell, browser->viewport()->mapToGlobal(cell), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, cell, browser->viewport()->mapToGlobal(cell),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(browser->viewport(), &twice);
     EXPECT_EQ(browserSignals, 1);
     EXPECT_EQ(window.doubleClicks, 1);

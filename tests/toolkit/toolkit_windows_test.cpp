@@ -1,10 +1,10 @@
 // Grid dialog with self-registering controls, background-bitmap windows and image
 // classes, the database debug dialog and the push button with focus frame.
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QListWidget>
 #include <QPointer>
-#include <gtest/gtest.h>
 
 #include "platform/gui/gui_test_app.h"
 #include "toolkit/background_windows.h"
@@ -50,7 +50,8 @@ TEST_F(ToolkitWindowsTest, GridDialogDestroysItsControlsInOrderThenItself)
 
 TEST_F(ToolkitWindowsTest, GridDialogWithoutControlsDestroysOnlyItself)
 {
-    QPointer<toolkit::GRIDDIALOG> dialog = new toolkit::GRIDDIALOG(kEmptyForm, nullptr, gui::DialogMode::Modeless);
+    QPointer<toolkit::GRIDDIALOG> dialog =
+        new toolkit::GRIDDIALOG(kEmptyForm, nullptr, gui::DialogMode::Modeless);
     EXPECT_TRUE(dialog->AOCTRL.empty());
     dialog->DESTROY();
     flushDeletes();
@@ -129,7 +130,8 @@ TEST_F(ToolkitWindowsTest, FocusFrameLiesOnePixelOutsideTheButton)
     button->setFocus();
     QCoreApplication::processEvents();
     ASSERT_TRUE(button->hasFocus());
-    for (QPoint corner : {QPoint(9, 9), QPoint(85, 9), QPoint(85, 33), QPoint(9, 33), QPoint(47, 9), QPoint(9, 20)})
+    for (QPoint corner :
+         {QPoint(9, 9), QPoint(85, 9), QPoint(85, 33), QPoint(9, 33), QPoint(47, 9), QPoint(9, 20)})
         EXPECT_EQ(colourAt(corner.x(), corner.y()), red) << corner.x() << "," << corner.y();
     EXPECT_NE(colourAt(8, 8), red);
     EXPECT_NE(colourAt(86, 34), red);

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QHelpEvent>
 #include <QPushButton>
 #include <QToolTip>
-#include <gtest/gtest.h>
 
 #include "platform/gui/gui_test_app.h"
 #include "toolkit/tooltips.h"
@@ -11,7 +11,11 @@ namespace {
 
 TEST(TooltipLookTest, StyleSelectsBalloonAndTitle)
 {
-    struct Case { int style; bool balloon; bool title; };
+    struct Case {
+        int style;
+        bool balloon;
+        bool title;
+    };
     const Case cases[] = {{0, true, false}, {1, false, false}, {2, true, false},
                           {3, false, true}, {4, true, true},   {-1, true, true}};
     for (const Case& c : cases) {

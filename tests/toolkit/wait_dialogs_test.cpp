@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
@@ -31,7 +31,11 @@ TEST_F(WaitDialogTest, BarRangeAndFactorFollowTheMaximum)
     };
     for (const Case& c : cases) {
         WARTE1 dialog;
-        dialog.SETTEXT("Datenbank:", "\xdc" "berpr\xfc" "fung", c.maximum);
+        dialog.SETTEXT("Datenbank:",
+                       "\xdc"
+                       "berpr\xfc"
+                       "fung",
+                       c.maximum);
         QProgressBar* bar = dialog.progressBar();
         EXPECT_FALSE(bar->isHidden()) << c.maximum;
         EXPECT_EQ(bar->minimum(), 1) << c.maximum;
@@ -44,7 +48,11 @@ TEST_F(WaitDialogTest, BarRangeAndFactorFollowTheMaximum)
 TEST_F(WaitDialogTest, TenStepsFillTheBarOfTheStartUpCheck)
 {
     WARTE1 dialog;
-    dialog.SETTEXT("Datenbank:", "\xdc" "berpr\xfc" "fung", 10);
+    dialog.SETTEXT("Datenbank:",
+                   "\xdc"
+                   "berpr\xfc"
+                   "fung",
+                   10);
     for (int step = 1; step <= 9; ++step) {
         dialog.DOPROGRESS();
         EXPECT_EQ(dialog.progressBar()->value(), 1) << "after step " << step;
@@ -103,7 +111,10 @@ TEST_F(WaitDialogTest, NewDialogShowsTheTemplateWithoutBar)
     EXPECT_EQ(dialog.control<QPushButton>("ABBRUCH")->text(), QStringLiteral("A&bruch"));
     EXPECT_FALSE(dialog.control("ABBRUCH")->isHidden());
 
-    dialog.SETTEXT("\xd6" "ffne Datei..", "");  // two texts: range 1 to 1
+    dialog.SETTEXT(
+        "\xd6"
+        "ffne Datei..",
+        "");  // two texts: range 1 to 1
     EXPECT_EQ(line(dialog, "STEXT")->text(), QStringLiteral("Öffne Datei.."));
     EXPECT_TRUE(line(dialog, "TT")->text().isEmpty());
     EXPECT_EQ(dialog.progressBar()->maximum(), 1);
@@ -145,7 +156,11 @@ TEST_F(WaitDialogTest, CancelPressedDuringTheWorkIsSeenByTheCaller)
 TEST_F(WaitDialogTest, CallsAfterTheEndDoNothing)
 {
     WARTE1 dialog;
-    dialog.SETTEXT("Datenbank:", "\xdc" "berpr\xfc" "fung", 10);
+    dialog.SETTEXT("Datenbank:",
+                   "\xdc"
+                   "berpr\xfc"
+                   "fung",
+                   10);
     dialog.SHOW();
     dialog.control<QPushButton>("ABBRUCH")->click();
     ASSERT_EQ(dialog.dialogResult(), 1);
@@ -186,7 +201,10 @@ TEST_F(WaitDialogTest, NoticeShowsOnlyItsFirstText)
     EXPECT_TRUE(text->font().bold());
     EXPECT_EQ(text->font().pointSize(), 10);
     dialog.SHOW();
-    dialog.SETTEXT("Dokument \xf6" "ffnen", "Programm wird geladen...");
+    dialog.SETTEXT(
+        "Dokument \xf6"
+        "ffnen",
+        "Programm wird geladen...");
     EXPECT_EQ(text->text(), QStringLiteral("Dokument öffnen"));
     dialog.ENDDIALOG();
     dialog.SETTEXT("danach");

@@ -1,7 +1,7 @@
-#include <QLineEdit>
-#include <QTimer>
-#include <QPushButton>
 #include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
@@ -24,10 +24,10 @@ protected:
         IsolatedFolders::SetUp();
         guiApplication();
         std::filesystem::create_directories(dataFolder());
-        const dbs::TableLayout layout{"VEREIN.DBF",
-                                      {{"VSUCHNAME", 'C', 40, 0}, {"VSCHL", 'C', 6, 0}, {"AKTIV", 'L', 1, 0},
-                                       {"PUNKTE", 'N', 5, 1}},
-                                      {}};
+        const dbs::TableLayout layout{
+            "VEREIN.DBF",
+            {{"VSUCHNAME", 'C', 40, 0}, {"VSCHL", 'C', 6, 0}, {"AKTIV", 'L', 1, 0}, {"PUNKTE", 'N', 5, 1}},
+            {}};
         ASSERT_TRUE(dbs::ensureTable(dataFolder() / "VEREIN.DBF", layout));
         clubs = std::make_unique<DbServer>(dbs::OpenSpec{dataFolder() / "VEREIN.DBF", true, false});
         const std::pair<const char*, double> rows[] = {
@@ -140,7 +140,8 @@ TEST_F(WildSeekFrontEndTest, BuildingAListOfMoreThanHundredHitsShowsProgress)
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<toolkit::FEEDBACK_DLG*>(widget); dialog && dialog->isVisible())
+                if (auto* dialog = qobject_cast<toolkit::FEEDBACK_DLG*>(widget);
+                    dialog && dialog->isVisible())
                     total = dialog->NSTEPSTOTAL;
         });
         watch.start(0);

@@ -1,10 +1,10 @@
 // The free-text search over a table file: query parsing, field ranges, hits across fields,
 // scopes, deleted records, OEM tables, the progress dialog and cancelling.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTimer>
 #include <fstream>
-#include <gtest/gtest.h>
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
@@ -55,10 +55,14 @@ TEST(WildSeekQueryTest, AndNeedsEveryTermOrNeedsOneAndEmptyTermsAreLeftOut)
         bool hit;
     };
     const Case cases[] = {
-        {"meier", " MEIER HANS", true},       {"Meier&Hans", " MEIER HANS", true},
-        {"Meier&Otto", " MEIER HANS", false}, {"Meier|Otto", " MEIER HANS", true},
-        {"Emil|Otto", " MEIER HANS", false},  {"Meier&&Hans", " MEIER HANS", true},
-        {"Mei*|Otto", " MEIER HANS", false},  {"&", " MEIER", false},
+        {"meier", " MEIER HANS", true},
+        {"Meier&Hans", " MEIER HANS", true},
+        {"Meier&Otto", " MEIER HANS", false},
+        {"Meier|Otto", " MEIER HANS", true},
+        {"Emil|Otto", " MEIER HANS", false},
+        {"Meier&&Hans", " MEIER HANS", true},
+        {"Mei*|Otto", " MEIER HANS", false},
+        {"&", " MEIER", false},
         {"   ", " MEIER", false},
     };
     for (const Case& c : cases)
@@ -97,11 +101,11 @@ protected:
 
     static dbs::TableLayout clubLayout(dbs::TableCodePage codePage = dbs::TableCodePage::Oem)
     {
-        return dbs::TableLayout{"VEREIN.DBF",
-                                {{"VSUCHNAME", 'C', 12, 0}, {"VSCHL", 'C', 6, 0}, {"ORT", 'C', 10, 0},
-                                 {"BETRAG", 'N', 7, 2}},
-                                {{"ORT", "ORT"}},
-                                codePage};
+        return dbs::TableLayout{
+            "VEREIN.DBF",
+            {{"VSUCHNAME", 'C', 12, 0}, {"VSCHL", 'C', 6, 0}, {"ORT", 'C', 10, 0}, {"BETRAG", 'N', 7, 2}},
+            {{"ORT", "ORT"}},
+            codePage};
     }
 
     std::filesystem::path table() const { return dataFolder() / "VEREIN.DBF"; }
@@ -169,7 +173,8 @@ struct ProgressWatch {
     {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<toolkit::FEEDBACK_DLG*>(widget); dialog && dialog->isVisible()) {
+                if (auto* dialog = qobject_cast<toolkit::FEEDBACK_DLG*>(widget);
+                    dialog && dialog->isVisible()) {
                     ++seen;
                     total = dialog->NSTEPSTOTAL;
                     width = dialog->NSTEPWIDTH;
@@ -198,7 +203,8 @@ TEST_F(WildSeekTest, FieldListJoinsTheChosenFieldsInItsOrder)
     auto clubs = makeClubs(clubs_);
     const std::vector<std::string> fields{"VSUCHNAME", "VSCHL"};
     EXPECT_EQ(toolkit::WILDSEEK(*clubs, "FREUNDPF00", fields), (Hits{2})) << "a term spanning two fields";
-    EXPECT_EQ(toolkit::WILDSEEK(*clubs, "HANSHA", fields), Hits{}) << "blanks of the search text are dropped, the padding is not";
+    EXPECT_EQ(toolkit::WILDSEEK(*clubs, "HANSHA", fields), Hits{})
+        << "blanks of the search text are dropped, the padding is not";
     EXPECT_EQ(toolkit::WILDSEEK(*clubs, "Aachen", fields), Hits{}) << "ORT is not searched";
     EXPECT_EQ(toolkit::WILDSEEK(*clubs, "RV0001", std::vector<std::string>{"NOTHERE", "VSCHL"}), (Hits{1}));
     EXPECT_EQ(toolkit::WILDSEEK(*clubs, "RV", std::vector<std::string>{"NOTHERE"}), Hits{});
@@ -244,7 +250,8 @@ TEST_F(WildSeekTest, OemTableIsSearchedInTheProgramsCodePage)
     for (auto codePage : {dbs::TableCodePage::Oem, dbs::TableCodePage::Ansi}) {
         std::filesystem::remove(table());
         std::filesystem::remove(dbs::indexPathFor(table()));
-        auto clubs = makeClubs({{"M\xDCLLER", "MU0001", "K\xF6ln"}, {"MUELLER", "MU0002", "Koeln"}}, codePage);
+        auto clubs =
+            makeClubs({{"M\xDCLLER", "MU0001", "K\xF6ln"}, {"MUELLER", "MU0002", "Koeln"}}, codePage);
         EXPECT_EQ(toolkit::WILDSEEK(*clubs, "m\xFCller"), (Hits{1}));
         EXPECT_EQ(toolkit::WILDSEEK(*clubs, "K\xD6LN"), (Hits{1}));
         EXPECT_EQ(toolkit::WILDSEEK(*clubs, "\xF6ln|ueller"), (Hits{1, 2}));
@@ -277,7 +284,8 @@ TEST_F(WildSeekTest, FindsRecordsTheServerHasNotWrittenYet)
         }
         clubs.GOTO(4);
         clubs.FIELDPUT("ORT", std::string("Aachen"));
-        EXPECT_EQ(toolkit::WILDSEEK(clubs, "aachen"), (Hits{1, 4, 5, 6, 7})) << (shared ? "shared" : "exclusive");
+        EXPECT_EQ(toolkit::WILDSEEK(clubs, "aachen"), (Hits{1, 4, 5, 6, 7}))
+            << (shared ? "shared" : "exclusive");
         EXPECT_EQ(toolkit::WILDSEEK(clubs, "noch"), (Hits{7}));
     }
 }

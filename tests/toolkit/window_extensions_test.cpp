@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "platform/gui/data_window.h"
 #include "platform/gui/gui_test_app.h"
@@ -15,6 +15,7 @@ namespace {
 
 using gui::ControlKind;
 
+// clang-format off
 const gui::ControlSpec kControls[] = {
     {.id = 1, .kind = ControlKind::FixedText, .name = "LABEL", .caption = "Name", .x = 4, .y = 4, .width = 40, .height = 8},
     {.id = 2, .kind = ControlKind::ListView, .name = "LISTE", .x = 4, .y = 14, .width = 80, .height = 40},
@@ -23,7 +24,9 @@ const gui::ControlSpec kControls[] = {
     {.id = 5, .kind = ControlKind::TabControl, .name = "TABS", .x = 4, .y = 60, .width = 80, .height = 30},
     {.id = 6, .kind = ControlKind::ListBox, .name = "AUSWAHL", .x = 90, .y = 60, .width = 40, .height = 30},
 };
-const gui::DialogSpec kForm{.name = "FORM", .caption = "Form", .width = 140, .height = 100, .controls = kControls};
+// clang-format on
+const gui::DialogSpec kForm{
+    .name = "FORM", .caption = "Form", .width = 140, .height = 100, .controls = kControls};
 
 class WindowExtensionsTest : public ::testing::Test {
 protected:
@@ -45,7 +48,10 @@ TEST_F(WindowExtensionsTest, DisableAllControlsLeavesTextsTabsAndListViewsEnable
 TEST_F(WindowExtensionsTest, ResultKeepsTheLow16Bits)
 {
     gui::ResourceDialog dialog(kForm, nullptr, gui::DialogMode::Modeless);
-    struct Case { long long value; int expected; };
+    struct Case {
+        long long value;
+        int expected;
+    };
     const Case cases[] = {{9999, 9999}, {70000, 4464}, {65535, 65535}, {-1, 65535}};
     for (const Case& c : cases) {
         toolkit::setDialogRESULT(dialog, c.value);

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "platform/gui/gui_test_app.h"
 #include "support/temp_folders.h"
@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::string_view kKey = "SOFTWARE\\Dunap\\WindowPlacement\\ERGDAT";
 
-const char* const kFieldNames[] = {"length",    "flags",         "showcmd",      "ptMinPosx",
-                                   "ptMinPosy", "ptMaxPosx",     "ptMaxPosy",    "rcNormPosLeft",
+const char* const kFieldNames[] = {"length",       "flags",          "showcmd",        "ptMinPosx",
+                                   "ptMinPosy",    "ptMaxPosx",      "ptMaxPosy",      "rcNormPosLeft",
                                    "rcNormPosTop", "rcNormPosRight", "rcNormPosBottom"};
 
 class WindowPlacementTest : public ::testing::Test {
@@ -138,9 +138,14 @@ TEST_F(WindowPlacementTest, StoredTextsAreReadByTheirNumericValue)
 {
     registry.CREATEKEY(kKey);
     const std::pair<const char*, const char*> values[] = {
-        {"Set", "  1"},           {"length", "44"},        {"showcmd", "1"},
-        {"rcNormPosLeft", " 15"}, {"rcNormPosTop", "25px"}, {"rcNormPosRight", "215"},
-        {"rcNormPosBottom", "125"}, {"flags", "abc"},
+        {"Set", "  1"},
+        {"length", "44"},
+        {"showcmd", "1"},
+        {"rcNormPosLeft", " 15"},
+        {"rcNormPosTop", "25px"},
+        {"rcNormPosRight", "215"},
+        {"rcNormPosBottom", "125"},
+        {"flags", "abc"},
     };
     for (const auto& [name, text] : values)
         registry.WRITESTRING(kKey, name, text);

@@ -2,12 +2,12 @@
 
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
+#include <zip.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
-#include <zip.h>
 
 namespace velm::test {
 namespace {
@@ -44,10 +44,12 @@ protected:
 
 TEST(PackerNames, OnlyTheBackupSetMayBeUnpacked)
 {
-    for (const char* name : {"QMSTAMM.DBF", "qmstamm.dbf", "APRSTAMM.DBF", "S000000042APR.DBF", "s000000042apr.dbf"})
+    for (const char* name :
+         {"QMSTAMM.DBF", "qmstamm.dbf", "APRSTAMM.DBF", "S000000042APR.DBF", "s000000042apr.dbf"})
         EXPECT_TRUE(packer::isAllowedEntryName(name)) << name;
-    for (const char* name : {"../x", "/etc/passwd", "C:QMSTAMM.DBF", "a/QMSTAMM.DBF", "a\\QMSTAMM.DBF", "S00000004APR.DBF",
-                             "S..\\..\\xxAPR.DBF", "S000000042APR.CDX", "", "QMSTAMM.DBF/"})
+    for (const char* name :
+         {"../x", "/etc/passwd", "C:QMSTAMM.DBF", "a/QMSTAMM.DBF", "a\\QMSTAMM.DBF", "S00000004APR.DBF",
+          "S..\\..\\xxAPR.DBF", "S000000042APR.CDX", "", "QMSTAMM.DBF/"})
         EXPECT_FALSE(packer::isAllowedEntryName(name)) << name;
 }
 
@@ -99,8 +101,8 @@ TEST_F(Packer, AHostileOrDamagedArchiveIsRefusedWholeAndTheCommandFileStays)
         for (const Entry& entry : entries) {
             void* copy = std::malloc(entry.bytes.size() + 1);
             std::memcpy(copy, entry.bytes.data(), entry.bytes.size());
-            const zip_int64_t index = zip_file_add(zip, entry.name.c_str(),
-                                                   zip_source_buffer(zip, copy, entry.bytes.size(), 1), 0);
+            const zip_int64_t index =
+                zip_file_add(zip, entry.name.c_str(), zip_source_buffer(zip, copy, entry.bytes.size(), 1), 0);
             ASSERT_GE(index, 0);
             if (entry.link)
                 zip_file_set_external_attributes(zip, index, 0, ZIP_OPSYS_UNIX, 0120777u << 16);

@@ -3,11 +3,11 @@
 
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
 
 namespace velm {

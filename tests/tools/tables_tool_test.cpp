@@ -102,18 +102,16 @@ TEST(TablesTool, CreateMakesExactlyTheCreatableTablesAndASecondRunChangesNoByte)
     std::set<std::string> names;
     for (const auto& [name, bytes] : made)
         names.insert(name);
-    EXPECT_EQ(names, (std::set<std::string>{"S000000001GEB.DBF", "S000000001GEB.CDX", "S000000001SCH.DBF",
-                                            "S000000001SCH.CDX", "S000000001NGB.DBF", "S000000001NGB.CDX",
-                                            "PR.DBF", "PR.CDX", "NOTIFY.DBF",
-                                            // payment import and staff
-                                            "GIMP.DBF", "ZIMP.DBF", "S000000001RLS.DBF", "TMPRLS.DBF", "Staff.dbf",
-                                            "Staff.cdx", "Staffmain.dbf", "Staffmain.cdx", "S000000001stmem.dbf",
-                                            "S000000001stmem.cdx",
-                                            // result print buffers, ranking profiles, reference tables
-                                            "LIPFLEG.DBF", "S000000001XTP.DBF", "S000000001XTP.CDX",
-                                            "S000000001prfm.dbf", "S000000001prfd.dbf", "S000000001prfd.cdx",
-                                            "LVBNUM.DBF", "LVBNUM.CDX", "LOCALE.DBF", "LOCALE.CDX", "FEIADD.DBF",
-                                            "S000000001msg.dbf", "NOFEI.dbf"}));
+    EXPECT_EQ(names, (std::set<std::string>{
+                         "S000000001GEB.DBF", "S000000001GEB.CDX", "S000000001SCH.DBF", "S000000001SCH.CDX",
+                         "S000000001NGB.DBF", "S000000001NGB.CDX", "PR.DBF", "PR.CDX", "NOTIFY.DBF",
+                         // payment import and staff
+                         "GIMP.DBF", "ZIMP.DBF", "S000000001RLS.DBF", "TMPRLS.DBF", "Staff.dbf", "Staff.cdx",
+                         "Staffmain.dbf", "Staffmain.cdx", "S000000001stmem.dbf", "S000000001stmem.cdx",
+                         // result print buffers, ranking profiles, reference tables
+                         "LIPFLEG.DBF", "S000000001XTP.DBF", "S000000001XTP.CDX", "S000000001prfm.dbf",
+                         "S000000001prfd.dbf", "S000000001prfd.cdx", "LVBNUM.DBF", "LVBNUM.CDX", "LOCALE.DBF",
+                         "LOCALE.CDX", "FEIADD.DBF", "S000000001msg.dbf", "NOFEI.dbf"}));
 
     const ToolRun second = run({"create", folder.path().string(), "--event", "S000000001"});
     ASSERT_EQ(second.code, 0) << second.err;

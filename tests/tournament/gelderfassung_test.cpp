@@ -13,11 +13,11 @@
 #include "toolkit/edit_owner.h"
 #include "tournament/fee_capture_host.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace velm::tournament {
 namespace {

@@ -19,7 +19,10 @@ using namespace velm::controls;
 
 namespace {
 
-const gui::DialogSpec kGallery{.name = "VELMCONTROLS", .caption = "VelmControls", .width = 600, .height = 400,
+const gui::DialogSpec kGallery{.name = "VELMCONTROLS",
+                               .caption = "VelmControls",
+                               .width = 600,
+                               .height = 400,
                                .style = gui::dialog_style::Sizable};
 
 constexpr int kMargin = 10;
@@ -35,13 +38,17 @@ struct Kind {
 template <class Button>
 Kind<HOVERBUTTON> hover(const char* name)
 {
-    return {name, [](QWidget* o, int id, QPoint p, QSize s, std::string_view c) { return new Button(o, id, p, s, c); }};
+    return {name, [](QWidget* o, int id, QPoint p, QSize s, std::string_view c) {
+                return new Button(o, id, p, s, c);
+            }};
 }
 
 template <class Button>
 Kind<SPLITBUTTON> split(const char* name)
 {
-    return {name, [](QWidget* o, int id, QPoint p, QSize s, std::string_view c) { return new Button(o, id, p, s, c); }};
+    return {name, [](QWidget* o, int id, QPoint p, QSize s, std::string_view c) {
+                return new Button(o, id, p, s, c);
+            }};
 }
 
 struct Picture {
@@ -94,19 +101,38 @@ ControlsGallery::ControlsGallery(QWidget* owner)
 void ControlsGallery::addHoverButtons(int top)
 {
     const Kind<HOVERBUTTON> kinds[] = {
-        hover<HPBTOOL>("HPBTOOL"), hover<HPBOK>("HPBOK"), hover<HPBCANCEL>("HPBCANCEL"), hover<HPBADD>("HPBADD"),
-        hover<HPBDELETE>("HPBDELETE"), hover<HPBPRINT>("HPBPRINT"), hover<HPBFIND>("HPBFIND"),
-        hover<HPBFONT>("HPBFONT"), hover<HPBNOTIZ>("HPBNOTIZ"), hover<HPBAKTUALISIEREN>("HPBAKTUALISIEREN"),
-        hover<HPBQUESTION>("HPBQUESTION"), hover<HPBAUSGANG>("HPBAUSGANG"), hover<HPBRECHNER>("HPBRECHNER"),
-        hover<HPBARCHIV>("HPBARCHIV"), hover<HPBOPEN>("HPBOPEN"), hover<HPBCLOSE>("HPBCLOSE"),
-        hover<HPBEXPORT>("HPBEXPORT"), hover<HPBIMPORT>("HPBIMPORT"), hover<HPBCLOCK>("HPBCLOCK"),
-        hover<HPBHOLEDATEN>("HPBHOLEDATEN"), hover<HPBDISKNETZ>("HPBDISKNETZ"),
-        hover<HPBDISKFIXED>("HPBDISKFIXED"), hover<HPBPDF>("HPBPDF"), hover<HPBGETRENNT>("HPBGETRENNT"),
-        hover<HPBHANDSHAKE>("HPBHANDSHAKE"), hover<HPBNETZ>("HPBNETZ"), hover<HBSLEFOLDER>("HBSLEFOLDER"),
+        hover<HPBTOOL>("HPBTOOL"),
+        hover<HPBOK>("HPBOK"),
+        hover<HPBCANCEL>("HPBCANCEL"),
+        hover<HPBADD>("HPBADD"),
+        hover<HPBDELETE>("HPBDELETE"),
+        hover<HPBPRINT>("HPBPRINT"),
+        hover<HPBFIND>("HPBFIND"),
+        hover<HPBFONT>("HPBFONT"),
+        hover<HPBNOTIZ>("HPBNOTIZ"),
+        hover<HPBAKTUALISIEREN>("HPBAKTUALISIEREN"),
+        hover<HPBQUESTION>("HPBQUESTION"),
+        hover<HPBAUSGANG>("HPBAUSGANG"),
+        hover<HPBRECHNER>("HPBRECHNER"),
+        hover<HPBARCHIV>("HPBARCHIV"),
+        hover<HPBOPEN>("HPBOPEN"),
+        hover<HPBCLOSE>("HPBCLOSE"),
+        hover<HPBEXPORT>("HPBEXPORT"),
+        hover<HPBIMPORT>("HPBIMPORT"),
+        hover<HPBCLOCK>("HPBCLOCK"),
+        hover<HPBHOLEDATEN>("HPBHOLEDATEN"),
+        hover<HPBDISKNETZ>("HPBDISKNETZ"),
+        hover<HPBDISKFIXED>("HPBDISKFIXED"),
+        hover<HPBPDF>("HPBPDF"),
+        hover<HPBGETRENNT>("HPBGETRENNT"),
+        hover<HPBHANDSHAKE>("HPBHANDSHAKE"),
+        hover<HPBNETZ>("HPBNETZ"),
+        hover<HBSLEFOLDER>("HBSLEFOLDER"),
     };
     int index = 0;
     for (const auto& kind : kinds) {
-        HOVERBUTTON* button = kind.make(this, 100 + index, cellAt(index, top, 154, 30), QSize(154, 30), kind.name);
+        HOVERBUTTON* button =
+            kind.make(this, 100 + index, cellAt(index, top, 154, 30), QSize(154, 30), kind.name);
         button->setObjectName(QString::fromLatin1(kind.name));
         button->setToolTip(QString::fromLatin1(kind.name));
         ++index;
@@ -120,24 +146,43 @@ void ControlsGallery::addHoverButtons(int top)
 void ControlsGallery::addSplitButtons(int top)
 {
     const Kind<SPLITBUTTON> kinds[] = {
-        split<SPBCANCEL>("SPBCANCEL"), split<SPBADD>("SPBADD"), split<SPBRECHNER>("SPBRECHNER"),
-        split<SPBPRINT>("SPBPRINT"), split<SPBTOOL>("SPBTOOL"), split<SPBFIND>("SPBFIND"),
-        split<SPBAKTUALISIEREN>("SPBAKTUALISIEREN"), split<SPBARCHIV>("SPBARCHIV"),
-        split<SPBAUSGANG>("SPBAUSGANG"), split<SPBCLOCK>("SPBCLOCK"), split<SPBCLOSE>("SPBCLOSE"),
-        split<SPBDELETE>("SPBDELETE"), split<SPBDISKFIXED>("SPBDISKFIXED"), split<SPBDISKNETZ>("SPBDISKNETZ"),
-        split<SPBEXPORT>("SPBEXPORT"), split<SPBGETRENNT>("SPBGETRENNT"), split<SPBHANDSHAKE>("SPBHANDSHAKE"),
-        split<SPBHOLEDATEN>("SPBHOLEDATEN"), split<SPBIMPORT>("SPBIMPORT"), split<SPBNETZ>("SPBNETZ"),
-        split<SPBNOTIZ>("SPBNOTIZ"), split<SPBOK>("SPBOK"), split<SPBOPEN>("SPBOPEN"), split<SPBPDF>("SPBPDF"),
-        split<SPBQUESTION>("SPBQUESTION"), split<SPBFONT>("SPBFONT"),
+        split<SPBCANCEL>("SPBCANCEL"),
+        split<SPBADD>("SPBADD"),
+        split<SPBRECHNER>("SPBRECHNER"),
+        split<SPBPRINT>("SPBPRINT"),
+        split<SPBTOOL>("SPBTOOL"),
+        split<SPBFIND>("SPBFIND"),
+        split<SPBAKTUALISIEREN>("SPBAKTUALISIEREN"),
+        split<SPBARCHIV>("SPBARCHIV"),
+        split<SPBAUSGANG>("SPBAUSGANG"),
+        split<SPBCLOCK>("SPBCLOCK"),
+        split<SPBCLOSE>("SPBCLOSE"),
+        split<SPBDELETE>("SPBDELETE"),
+        split<SPBDISKFIXED>("SPBDISKFIXED"),
+        split<SPBDISKNETZ>("SPBDISKNETZ"),
+        split<SPBEXPORT>("SPBEXPORT"),
+        split<SPBGETRENNT>("SPBGETRENNT"),
+        split<SPBHANDSHAKE>("SPBHANDSHAKE"),
+        split<SPBHOLEDATEN>("SPBHOLEDATEN"),
+        split<SPBIMPORT>("SPBIMPORT"),
+        split<SPBNETZ>("SPBNETZ"),
+        split<SPBNOTIZ>("SPBNOTIZ"),
+        split<SPBOK>("SPBOK"),
+        split<SPBOPEN>("SPBOPEN"),
+        split<SPBPDF>("SPBPDF"),
+        split<SPBQUESTION>("SPBQUESTION"),
+        split<SPBFONT>("SPBFONT"),
     };
     int index = 0;
     for (const auto& kind : kinds) {
-        SPLITBUTTON* button = kind.make(this, 200 + index, cellAt(index, top, 154, 24), QSize(154, 24), kind.name);
+        SPLITBUTTON* button =
+            kind.make(this, 200 + index, cellAt(index, top, 154, 24), QSize(154, 24), kind.name);
         button->setObjectName(QString::fromLatin1(kind.name));
         button->setToolTip(QString::fromLatin1(kind.name));
         button->setPOPUPMENU(&splitMenu_);
-        connect(button, &QAbstractButton::clicked, this,
-                [this, name = kind.name] { setStatus(QStringLiteral("%1 clicked").arg(QLatin1String(name))); });
+        connect(button, &QAbstractButton::clicked, this, [this, name = kind.name] {
+            setStatus(QStringLiteral("%1 clicked").arg(QLatin1String(name)));
+        });
         ++index;
     }
 }
@@ -187,7 +232,8 @@ void ControlsGallery::addEdits(int top)
     watch->setObjectName(QStringLiteral("TIMERSLE"));
     const char* actions[] = {"Start", "Stop", "Reset"};
     for (int i = 0; i < 3; ++i) {
-        auto* button = new HOVERBUTTON(this, 310 + i, {kMargin + 480 + i * 70, second + 18}, {64, 26}, actions[i]);
+        auto* button =
+            new HOVERBUTTON(this, 310 + i, {kMargin + 480 + i * 70, second + 18}, {64, 26}, actions[i]);
         button->setObjectName(QString::fromLatin1(actions[i]));
         connect(button, &QAbstractButton::clicked, watch, [watch, i] {
             if (i == 0)
@@ -205,33 +251,67 @@ void ControlsGallery::addEdits(int top)
     toggle->HBITMAPDOWN = gui::findBitmap("CALCDN");
     toggle->LTWOSTATE = true;
     connect(toggle, &QAbstractButton::released, this, [this, toggle] {
-        setStatus(toggle->LDOWN ? QStringLiteral("WMBITMAPBUTTON down") : QStringLiteral("WMBITMAPBUTTON up"));
+        setStatus(toggle->LDOWN ? QStringLiteral("WMBITMAPBUTTON down")
+                                : QStringLiteral("WMBITMAPBUTTON up"));
     });
 }
 
 void ControlsGallery::addPictures(int top)
 {
     const Picture pictures[] = {
-        icon<ICO_AKTUALISIEREN>("ICO_AKTUALISIEREN"), icon<ICO_ARCHIV>("ICO_ARCHIV"),
-        icon<ICO_AUSGANG>("ICO_AUSGANG"), icon<ICO_CANCEL>("ICO_CANCEL"), icon<ICO_CLOCK>("ICO_CLOCK"),
-        icon<ICO_CLOSE>("ICO_CLOSE"), icon<ICO_DELETE>("ICO_DELETE"), icon<ICO_EXPORT>("ICO_EXPORT"),
-        icon<ICO_GETRENNT>("ICO_GETRENNT"), icon<ICO_HANDSHAKE>("ICO_HANDSHAKE"), icon<ICO_HB>("ICO_HB"),
-        icon<ICO_HBHOVER>("ICO_HBHOVER"), icon<ICO_IMPORT>("ICO_IMPORT"), icon<ICO_LAUFWERK1>("ICO_LAUFWERK1"),
-        icon<ICO_LAUFWERK2>("ICO_LAUFWERK2"), icon<ICO_NETZ>("ICO_NETZ"), icon<ICO_NOTIZ>("ICO_NOTIZ"),
-        icon<ICO_OK>("ICO_OK"), icon<ICO_OPEN>("ICO_OPEN"), icon<ICO_PDF>("ICO_PDF"),
-        icon<ICO_PPGETFROM>("ICO_PPGETFROM"), icon<ICO_PRINT>("ICO_PRINT"), icon<ICO_QUESTION>("ICO_QUESTION"),
-        icon<ICO_RECHNER>("ICO_RECHNER"), icon<ICO_TOOL>("ICO_TOOL"),
-        bitmap<BMP_CANCEL>("BMP_CANCEL"), bitmap<BMP_ADD>("BMP_ADD"), bitmap<BMP_RECHNER>("BMP_RECHNER"),
-        bitmap<BMP_PRINT>("BMP_PRINT"), bitmap<BMP_QUESTION>("BMP_QUESTION"), bitmap<BMP_TOOL>("BMP_TOOL"),
-        bitmap<BMP_FIND>("BMP_FIND"), bitmap<BMP_AKTUALISIEREN>("BMP_AKTUALISIEREN"),
-        bitmap<BMP_ARCHIVHOVER>("BMP_ARCHIVHOVER"), bitmap<BMP_AUSGANG>("BMP_AUSGANG"),
-        bitmap<BMP_CLOCK>("BMP_CLOCK"), bitmap<BMP_CLOSEHOVER>("BMP_CLOSEHOVER"), bitmap<BMP_DELETE>("BMP_DELETE"),
-        bitmap<BMP_EXPORT>("BMP_EXPORT"), bitmap<BMP_GETRENNT>("BMP_GETRENNT"),
-        bitmap<BMP_HANDSHAKE>("BMP_HANDSHAKE"), bitmap<BMP_IMPORT>("BMP_IMPORT"),
-        bitmap<BMP_LAUFWERK1>("BMP_LAUFWERK1"), bitmap<BMP_LAUFWERK2>("BMP_LAUFWERK2"),
-        bitmap<BMP_NETZ>("BMP_NETZ"), bitmap<BMP_NOTIZ>("BMP_NOTIZ"), bitmap<BMP_OK>("BMP_OK"),
-        bitmap<BMP_OPEN>("BMP_OPEN"), bitmap<BMP_PDF>("BMP_PDF"), bitmap<BMP_PPGETFROM>("BMP_PPGETFROM"),
-        bitmap<BMP_FONT>("BMP_FONT"), bitmap<BMP_AUP>("BMP_AUP"), bitmap<BMP_ADOWN>("BMP_ADOWN"),
+        icon<ICO_AKTUALISIEREN>("ICO_AKTUALISIEREN"),
+        icon<ICO_ARCHIV>("ICO_ARCHIV"),
+        icon<ICO_AUSGANG>("ICO_AUSGANG"),
+        icon<ICO_CANCEL>("ICO_CANCEL"),
+        icon<ICO_CLOCK>("ICO_CLOCK"),
+        icon<ICO_CLOSE>("ICO_CLOSE"),
+        icon<ICO_DELETE>("ICO_DELETE"),
+        icon<ICO_EXPORT>("ICO_EXPORT"),
+        icon<ICO_GETRENNT>("ICO_GETRENNT"),
+        icon<ICO_HANDSHAKE>("ICO_HANDSHAKE"),
+        icon<ICO_HB>("ICO_HB"),
+        icon<ICO_HBHOVER>("ICO_HBHOVER"),
+        icon<ICO_IMPORT>("ICO_IMPORT"),
+        icon<ICO_LAUFWERK1>("ICO_LAUFWERK1"),
+        icon<ICO_LAUFWERK2>("ICO_LAUFWERK2"),
+        icon<ICO_NETZ>("ICO_NETZ"),
+        icon<ICO_NOTIZ>("ICO_NOTIZ"),
+        icon<ICO_OK>("ICO_OK"),
+        icon<ICO_OPEN>("ICO_OPEN"),
+        icon<ICO_PDF>("ICO_PDF"),
+        icon<ICO_PPGETFROM>("ICO_PPGETFROM"),
+        icon<ICO_PRINT>("ICO_PRINT"),
+        icon<ICO_QUESTION>("ICO_QUESTION"),
+        icon<ICO_RECHNER>("ICO_RECHNER"),
+        icon<ICO_TOOL>("ICO_TOOL"),
+        bitmap<BMP_CANCEL>("BMP_CANCEL"),
+        bitmap<BMP_ADD>("BMP_ADD"),
+        bitmap<BMP_RECHNER>("BMP_RECHNER"),
+        bitmap<BMP_PRINT>("BMP_PRINT"),
+        bitmap<BMP_QUESTION>("BMP_QUESTION"),
+        bitmap<BMP_TOOL>("BMP_TOOL"),
+        bitmap<BMP_FIND>("BMP_FIND"),
+        bitmap<BMP_AKTUALISIEREN>("BMP_AKTUALISIEREN"),
+        bitmap<BMP_ARCHIVHOVER>("BMP_ARCHIVHOVER"),
+        bitmap<BMP_AUSGANG>("BMP_AUSGANG"),
+        bitmap<BMP_CLOCK>("BMP_CLOCK"),
+        bitmap<BMP_CLOSEHOVER>("BMP_CLOSEHOVER"),
+        bitmap<BMP_DELETE>("BMP_DELETE"),
+        bitmap<BMP_EXPORT>("BMP_EXPORT"),
+        bitmap<BMP_GETRENNT>("BMP_GETRENNT"),
+        bitmap<BMP_HANDSHAKE>("BMP_HANDSHAKE"),
+        bitmap<BMP_IMPORT>("BMP_IMPORT"),
+        bitmap<BMP_LAUFWERK1>("BMP_LAUFWERK1"),
+        bitmap<BMP_LAUFWERK2>("BMP_LAUFWERK2"),
+        bitmap<BMP_NETZ>("BMP_NETZ"),
+        bitmap<BMP_NOTIZ>("BMP_NOTIZ"),
+        bitmap<BMP_OK>("BMP_OK"),
+        bitmap<BMP_OPEN>("BMP_OPEN"),
+        bitmap<BMP_PDF>("BMP_PDF"),
+        bitmap<BMP_PPGETFROM>("BMP_PPGETFROM"),
+        bitmap<BMP_FONT>("BMP_FONT"),
+        bitmap<BMP_AUP>("BMP_AUP"),
+        bitmap<BMP_ADOWN>("BMP_ADOWN"),
     };
     constexpr int kPerRow = 9, kWidth = 124, kHeight = 58;
     int index = 0;

@@ -2,11 +2,11 @@
 
 #include <zip.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <set>
-#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -67,7 +67,8 @@ Failure checkEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& stat, s
         return "Das Archiv enth\xE4lt eine Datei doppelt: " + name;
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX) {
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
+        system == ZIP_OPSYS_UNIX) {
         const mode_t mode = attributes >> 16;
         if (mode != 0 && !S_ISREG(mode))
             return "Das Archiv enth\xE4lt einen Verweis oder Ordner: " + name;
@@ -103,7 +104,9 @@ Failure extractEntry(zip_t* archive, zip_uint64_t index, const fs::path& target,
     }
     // Closing checks the entry's checksum.
     if (zip_fclose(entry) != 0 && failure.empty())
-        failure = "Das Archiv ist besch\xE4" "digt.";
+        failure =
+            "Das Archiv ist besch\xE4"
+            "digt.";
     out.close();
     if (failure.empty() && !out)
         failure = "Die Datei " + target.string() + " konnte nicht geschrieben werden.";
@@ -200,7 +203,8 @@ Failure unpackArchive(const fs::path& archivePath, const fs::path& backupFolder,
             std::error_code error;
             fs::rename(written[at], backupFolder / entries[at].second, error);
             if (error)
-                failure = "Die Datei " + entries[at].second + " kann nicht geschrieben werden: " + error.message();
+                failure =
+                    "Die Datei " + entries[at].second + " kann nicht geschrieben werden: " + error.message();
         }
     }
     for (const fs::path& part : written)

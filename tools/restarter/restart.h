@@ -9,7 +9,7 @@
 namespace velm::restarter {
 
 struct RestartOptions {
-    std::filesystem::path program;            // absolute path of Velm
+    std::filesystem::path program;             // absolute path of Velm
     std::chrono::milliseconds timeout{60000};  // longest wait for the old instance
     int waitForProcess = 0;                    // process id to outlive as well; 0: none
     std::filesystem::path guardFolder;         // folder of the guard; empty: the default

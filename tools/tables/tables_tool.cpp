@@ -25,7 +25,8 @@ constexpr int kUsage = 2;
 const char* const kUsageText =
     "Aufruf: VelmTables list|check|create|sample ORDNER [--event S000000001] [--locale DE]\n"
     "  list    zeigt alle Turniertabellen\n"
-    "  check   pr\xFC" "ft die vorhandenen Tabellen, ohne etwas zu \xE4ndern\n"
+    "  check   pr\xFC"
+    "ft die vorhandenen Tabellen, ohne etwas zu \xE4ndern\n"
     "  create  legt fehlende Tabellen an, die das Programm anlegt\n"
     "  sample  f\xFCllt einen neuen, leeren Ordner mit allen Tabellen und Beispielzeilen\n";
 
@@ -41,7 +42,8 @@ std::optional<Command> parse(const std::vector<std::string>& args)
     if (args.size() < 2 || args.size() % 2 != 0)
         return std::nullopt;
     Command command{args[0], args[1], {}, {}};
-    if (command.verb != "list" && command.verb != "check" && command.verb != "create" && command.verb != "sample")
+    if (command.verb != "list" && command.verb != "check" && command.verb != "create" &&
+        command.verb != "sample")
         return std::nullopt;
     for (std::size_t i = 2; i < args.size(); i += 2) {
         if (args[i] == "--event" && data::isValidEventNumber(args[i + 1]))
@@ -59,10 +61,15 @@ const char* creationText(const tt::TournamentTable& table)
     switch (table.creation) {
     case tt::TableCreation::FeeCapture: return "angelegt von der Geb\xFChrenerfassung";
     case tt::TableCreation::OwnServer: return "angelegt von seinem Server";
-    case tt::TableCreation::Anew: return "bei jedem \xD6" "ffnen neu angelegt";
+    case tt::TableCreation::Anew:
+        return "bei jedem \xD6"
+               "ffnen neu angelegt";
     case tt::TableCreation::Never: break;
     }
-    return table.fixtureLayout ? "nur ge\xF6" "ffnet (Testlayout)" : "nur ge\xF6" "ffnet";
+    return table.fixtureLayout ? "nur ge\xF6"
+                                 "ffnet (Testlayout)"
+                               : "nur ge\xF6"
+                                 "ffnet";
 }
 
 // The table's path, or nothing for a table named after the event when no event is given.
@@ -80,7 +87,8 @@ int list(const Command& command, std::ostream& out)
 {
     for (const auto& table : tt::tournamentTables()) {
         const auto path = pathOf(table, command);
-        const std::string name = path ? path->filename().string() : std::string("<Veranstaltung>") + table.fileLiteral;
+        const std::string name =
+            path ? path->filename().string() : std::string("<Veranstaltung>") + table.fileLiteral;
         const char* presence = !path ? "" : dbs::findFile(*path) ? "  vorhanden" : "  fehlt";
         out << table.className << "  " << name << "  " << creationText(table) << presence << '\n';
     }
@@ -104,7 +112,10 @@ int check(const Command& command, std::ostream& out)
             out << found->filename().string() << ": FEHLER " << server.STATUS() << '\n';
             result = kTableFault;
         } else if (server.isDamaged()) {
-            out << found->filename().string() << ": BESCH\xC4" "DIGT " << server.damage() << '\n';
+            out << found->filename().string()
+                << ": BESCH\xC4"
+                   "DIGT "
+                << server.damage() << '\n';
             result = kTableFault;
         } else {
             out << found->filename().string() << ": OK\n";
@@ -124,22 +135,43 @@ rt::Status addSampleRows(const Command& command)
     if (!vnr)
         return vnr.failure();
     const std::string event = command.eventNumber;
-    const data::SeedRow settings{{"VNR", event},    {"BEGINN", "20240315"}, {"DAUER", "3"},
-                                 {"ORT", "Musterstadt"}, {"CURRENCY", "EUR"}, {"CHECKNO", "0000000001"}};
+    const data::SeedRow settings{{"VNR", event},         {"BEGINN", "20240315"}, {"DAUER", "3"},
+                                 {"ORT", "Musterstadt"}, {"CURRENCY", "EUR"},    {"CHECKNO", "0000000001"}};
     // PRUEF holds two characters per competition: "01" in the fifth slot.
     const std::string entries = "0000000001";
     const std::pair<const char*, std::vector<data::SeedRow>> samples[] = {
         {"VA", {settings}},
         {"VAA", {settings}},
         {"PR",
-         {{{"VNR", *vnr}, {"PRNR", "05"}, {"ABTLG", " "}, {"PRFBEZ", "Dressurpr\xFC" "fung Kl. A"}, {"NENNGELD", "15.00"}},
-          {{"VNR", *vnr}, {"PRNR", "12"}, {"ABTLG", " "}, {"PRFBEZ", "Springpr\xFC" "fung Kl. L"}, {"NENNGELD", "15.00"}}}},
+         {{{"VNR", *vnr},
+           {"PRNR", "05"},
+           {"ABTLG", " "},
+           {"PRFBEZ",
+            "Dressurpr\xFC"
+            "fung Kl. A"},
+           {"NENNGELD", "15.00"}},
+          {{"VNR", *vnr},
+           {"PRNR", "12"},
+           {"ABTLG", " "},
+           {"PRFBEZ",
+            "Springpr\xFC"
+            "fung Kl. L"},
+           {"NENNGELD", "15.00"}}}},
         {"RT",
-         {{{"RPNR", "1234567"}, {"NAME", "Muster,Anna"}, {"RTSUCH", "MUSTER,ANNA"}, {"PLZ", "12345"},
-           {"ORT", "Musterstadt"}, {"FEINAT", "GER"}, {"PRUEF", entries}}}},
+         {{{"RPNR", "1234567"},
+           {"NAME", "Muster,Anna"},
+           {"RTSUCH", "MUSTER,ANNA"},
+           {"PLZ", "12345"},
+           {"ORT", "Musterstadt"},
+           {"FEINAT", "GER"},
+           {"PRUEF", entries}}}},
         {"PF",
-         {{{"KOPFNR", "0001"}, {"PFNAM", "Fridolin"}, {"PFSUCH", "FRIDOLIN"}, {"RPNR", "1234567"},
-           {"PFSCHL", "1234567890"}, {"ISOSCHL", "276000000000001"}}}},
+         {{{"KOPFNR", "0001"},
+           {"PFNAM", "Fridolin"},
+           {"PFSUCH", "FRIDOLIN"},
+           {"RPNR", "1234567"},
+           {"PFSCHL", "1234567890"},
+           {"ISOSCHL", "276000000000001"}}}},
         {"BANKEN", {{{"BLZ", "12345678"}, {"ORT", "Musterstadt"}, {"KBZ", "Musterbank"}}}},
     };
     for (const auto& [className, rows] : samples) {

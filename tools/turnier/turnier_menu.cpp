@@ -13,27 +13,36 @@ constexpr gui::MenuItemSpec kTurnierItems[] = {
     item("&Beenden", "Alt+F4", command::kExit, "FILEEXIT", "Anwendung beenden"),
     endPopup(),
     popup("&Geld", 29100, "_GELD"),
-    item("&Gelderfassung", "", command::kFeeCapture, "GELDERFASSUNG", "Zahlungen, Geb\xFC" "hren und Kasse"),
+    item("&Gelderfassung", "", command::kFeeCapture, "GELDERFASSUNG",
+         "Zahlungen, Geb\xFC"
+         "hren und Kasse"),
     separator(),
     item("&Vorerfassung", "", command::kPreCaptureMode, "VORERFASSUNGSCHALTEN",
-         "Gelderfassung im Vorerfassungsmodus \xF6" "ffnen"),
+         "Gelderfassung im Vorerfassungsmodus \xF6"
+         "ffnen"),
     item("&Nacherfassung", "", command::kLateEntryMode, "NACHERFASSUNGSCHALTEN",
-         "Gelderfassung im Nacherfassungsmodus \xF6" "ffnen"),
+         "Gelderfassung im Nacherfassungsmodus \xF6"
+         "ffnen"),
     endPopup(),
     popup("&Nennungen", 29200, "_NENNUNGEN"),
     item("Nennungsdatei &einlesen\x85", "", command::kEntryFile, "NENNUNGSDATEIEINLESEN",
-         "Nennungsdatei der FEI (HorseSport) in die Veranstaltung \xFC" "bernehmen"),
+         "Nennungsdatei der FEI (HorseSport) in die Veranstaltung \xFC"
+         "bernehmen"),
     endPopup(),
     popup("&Ergebnisse", 29300, "_ERGEBNISSE"),
     item("Ergebnisse &berechnen\x85", "", command::kComputeResults, "ERGEBNISSEBERECHNEN",
-         "Zeitfehler und Ergebnisse einer Pr\xFC" "fung berechnen"),
+         "Zeitfehler und Ergebnisse einer Pr\xFC"
+         "fung berechnen"),
     item("&Teilung nach Leistung\x85", "", command::kDivision, "TEILUNGNACHLEISTUNG",
-         "Eine Pr\xFC" "fung nach Leistung in Abteilungen teilen"),
+         "Eine Pr\xFC"
+         "fung nach Leistung in Abteilungen teilen"),
     item("&Internationaler Ergebnisexport\x85", "", command::kResultExport, "ERGEBNISEXPORT",
          "Ergebnisse einer Disziplin als FEI-Ergebnisdatei schreiben"),
     endPopup(),
     popup("&Fenster", 29900, "WINDOW"),
-    item("\xDC" "ber&lappend", "", 29901, "WINDOWCASCADE"),
+    item("\xDC"
+         "ber&lappend",
+         "", 29901, "WINDOWCASCADE"),
     item("&Nebeneinander", "", 29902, "WINDOWTILE"),
     endPopup(),
 };

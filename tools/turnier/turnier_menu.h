@@ -11,13 +11,13 @@ namespace velm::turnier {
 
 namespace command {
 inline constexpr int kExit = 29002;
-inline constexpr int kFeeCapture = 29101;       // "Gelderfassung", GELDERFASSUNG
-inline constexpr int kPreCaptureMode = 29102;   // switch LVORERFASSUNG
-inline constexpr int kLateEntryMode = 29103;    // switch LNACHERFASSUNG
-inline constexpr int kEntryFile = 29201;        // "Nennungsdatei einlesen...", NENNUNGSDATEIEINLESEN
-inline constexpr int kComputeResults = 29301;   // "Ergebnisse berechnen...", ERGEBNISSEBERECHNEN
-inline constexpr int kDivision = 29302;         // "Teilung nach Leistung...", TEILUNGNACHLEISTUNG
-inline constexpr int kResultExport = 29303;     // "Internationaler Ergebnisexport...", ERGEBNISEXPORT
+inline constexpr int kFeeCapture = 29101;      // "Gelderfassung", GELDERFASSUNG
+inline constexpr int kPreCaptureMode = 29102;  // switch LVORERFASSUNG
+inline constexpr int kLateEntryMode = 29103;   // switch LNACHERFASSUNG
+inline constexpr int kEntryFile = 29201;       // "Nennungsdatei einlesen...", NENNUNGSDATEIEINLESEN
+inline constexpr int kComputeResults = 29301;  // "Ergebnisse berechnen...", ERGEBNISSEBERECHNEN
+inline constexpr int kDivision = 29302;        // "Teilung nach Leistung...", TEILUNGNACHLEISTUNG
+inline constexpr int kResultExport = 29303;    // "Internationaler Ergebnisexport...", ERGEBNISEXPORT
 }  // namespace command
 
 const gui::MenuSpec& turnierMenuSpec();

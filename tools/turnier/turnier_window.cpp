@@ -83,8 +83,8 @@ void VELMTURNIERWINDOW::loadModes()
     showModes();
     const std::string event = rt::AllTrim(state_._CVANUMMER);
     setWindowTitle(gui::toQt(event.empty() ? std::string(kTurnierCaption)
-                                           : std::string(kTurnierCaption) + " [" + event + "] - "
-                                                 + rt::AllTrim(state_._CVANAME)));
+                                           : std::string(kTurnierCaption) + " [" + event + "] - " +
+                                                 rt::AllTrim(state_._CVANAME)));
 }
 
 void VELMTURNIERWINDOW::showModes()
@@ -142,7 +142,10 @@ public:
     const data::DataHost& dataHost() const override { return data_; }
     void MSGSETINFO(std::string_view text, double) override { window_.setStatusMessage(text); }
     data::DBINTERFACE OPENDBINTERFACE() override { return {}; }
-    void INFOBOX(std::string_view text, std::string_view caption) override { toolkit::INFOBOX(text, caption); }
+    void INFOBOX(std::string_view text, std::string_view caption) override
+    {
+        toolkit::INFOBOX(text, caption);
+    }
     void processPendingEvents() override { gui::processPendingEvents(); }
 
 private:
@@ -168,13 +171,15 @@ void VELMTURNIERWINDOW::NENNUNGSDATEIEINLESEN()
 void VELMTURNIERWINDOW::readEntryFile(const std::filesystem::path& file)
 {
     EntryFileHost host(*this, dataHost_);
-    exchange::EntryImportDialogs dialogs(this, [this](std::string_view text, double) { setStatusMessage(text); });
+    exchange::EntryImportDialogs dialogs(this,
+                                         [this](std::string_view text, double) { setStatusMessage(text); });
     exchange::XMLPARSER reader(file, host, {});
     reader.setEntryImportUi(&dialogs);
     const rt::Status read = reader.READDATA(1);
     reader.CLOSE();
     if (!read) {
-        toolkit::STOPBOX(read.error().empty() ? exchange::kEntryFileFailedText : std::string_view(read.error()));
+        toolkit::STOPBOX(read.error().empty() ? exchange::kEntryFileFailedText
+                                              : std::string_view(read.error()));
         return;
     }
     toolkit::INFOBOX(exchange::outcomeText(reader.entryOutcome), std::string_view("Nennungsdatei"));

@@ -7,7 +7,10 @@ namespace velm::data::tournament {
 rt::Result<std::string> competitionNumber(int number)
 {
     if (number < 1 || number > 99)
-        return rt::fail(rt::ErrorKind::Invalid, "Die Pr\xFC" "fungsnummer " + std::to_string(number) + " ist ung\xFCltig.");
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "Die Pr\xFC"
+                        "fungsnummer " +
+                            std::to_string(number) + " ist ung\xFCltig.");
     return std::string(number < 10 ? "0" : "") + std::to_string(number);
 }
 
@@ -42,8 +45,8 @@ CompetitionEventScope::CompetitionEventScope(dbs::DbServer& competitions, std::s
         return;
     }
     const dbs::FieldValue bound(*vnr);
-    if (!competitions_.SETORDER(1) || !competitions_.ORDERSCOPE(dbs::ScopeSide::Top, bound)
-        || !competitions_.ORDERSCOPE(dbs::ScopeSide::Bottom, bound)) {
+    if (!competitions_.SETORDER(1) || !competitions_.ORDERSCOPE(dbs::ScopeSide::Top, bound) ||
+        !competitions_.ORDERSCOPE(dbs::ScopeSide::Bottom, bound)) {
         status_ = rt::fail(competitions_.statusKind(), competitions_.STATUS());
         return;
     }

@@ -50,9 +50,18 @@ const dbs::TableLayout& competitionDetailsLayout()
     // compares the whole value, trailing blanks included, with "DSG".
     static const dbs::TableLayout layout{
         "PR1.DBF",
-        {{"VNR", 'C', 9, 0},      {"PRNR", 'C', 2, 0},     {"ABTLG", 'C', 1, 0},    {"PRART", 'C', 3, 0},
-         {"FZYN", 'C', 1, 0},     {"DATUM", 'C', 10, 0},   {"AUFGABE", 'C', 20, 0}, {"STECHYN", 'C', 1, 0},
-         {"FEIKUER", 'C', 1, 0},  {"SABSTAND", 'C', 5, 0}, {"XINFO", 'C', 27, 0},   {"GJURY", 'C', 24, 0},
+        {{"VNR", 'C', 9, 0},
+         {"PRNR", 'C', 2, 0},
+         {"ABTLG", 'C', 1, 0},
+         {"PRART", 'C', 3, 0},
+         {"FZYN", 'C', 1, 0},
+         {"DATUM", 'C', 10, 0},
+         {"AUFGABE", 'C', 20, 0},
+         {"STECHYN", 'C', 1, 0},
+         {"FEIKUER", 'C', 1, 0},
+         {"SABSTAND", 'C', 5, 0},
+         {"XINFO", 'C', 27, 0},
+         {"GJURY", 'C', 24, 0},
          {"RINAT", 'C', 36, 0}},
         {{"NUMMER", "VNR+PRNR+ABTLG"}},
     };

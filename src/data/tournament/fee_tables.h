@@ -9,9 +9,9 @@
 
 namespace velm::data::tournament {
 
-const dbs::TableLayout& feeCatalogueLayout();   // GEB.DBF, also the template GEBDAT.DBF
-const dbs::TableLayout& paymentsLayout();       // SCH.DBF
-const dbs::TableLayout& bookedFeesLayout();     // NGB.DBF
+const dbs::TableLayout& feeCatalogueLayout();  // GEB.DBF, also the template GEBDAT.DBF
+const dbs::TableLayout& paymentsLayout();      // SCH.DBF
+const dbs::TableLayout& bookedFeesLayout();    // NGB.DBF
 // The rows a catalogue that shows no record receives, in this order.
 const std::vector<SeedRow>& feeCatalogueDefaultRows();
 

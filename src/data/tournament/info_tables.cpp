@@ -7,9 +7,18 @@ const dbs::TableLayout& horseListLayout()
     // Keys and names have the widths of the event's horse and rider tables.
     static const dbs::TableLayout layout{
         "LKLIST.DBF",
-        {{"KOPFNR", 'C', 4, 0},  {"PFNAM", 'C', 30, 0},  {"PFNAM2", 'C', 30, 0},  {"RPNR", 'C', 7, 0},
-         {"RPNRLK", 'C', 7, 0},  {"NAME", 'C', 35, 0},   {"NAMEALT", 'C', 35, 0}, {"STRA", 'C', 35, 0},
-         {"PLZ", 'C', 5, 0},     {"ORT", 'C', 35, 0},    {"VSCHL", 'C', 9, 0},    {"VEREIN", 'C', 35, 0},
+        {{"KOPFNR", 'C', 4, 0},
+         {"PFNAM", 'C', 30, 0},
+         {"PFNAM2", 'C', 30, 0},
+         {"RPNR", 'C', 7, 0},
+         {"RPNRLK", 'C', 7, 0},
+         {"NAME", 'C', 35, 0},
+         {"NAMEALT", 'C', 35, 0},
+         {"STRA", 'C', 35, 0},
+         {"PLZ", 'C', 5, 0},
+         {"ORT", 'C', 35, 0},
+         {"VSCHL", 'C', 9, 0},
+         {"VEREIN", 'C', 35, 0},
          {"RWECHSEL", 'C', 1, 0}},
         {},
     };

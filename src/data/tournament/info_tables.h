@@ -9,8 +9,8 @@
 
 namespace velm::data::tournament {
 
-const dbs::TableLayout& horseListLayout();   // LKLIST.DBF, no index
-const dbs::TableLayout& riderInfoLayout();   // RINF.DBF, order 1 RPNR
-const dbs::TableLayout& horseInfoLayout();   // PINF.DBF, order 1 PFSCHL
+const dbs::TableLayout& horseListLayout();  // LKLIST.DBF, no index
+const dbs::TableLayout& riderInfoLayout();  // RINF.DBF, order 1 RPNR
+const dbs::TableLayout& horseInfoLayout();  // PINF.DBF, order 1 PFSCHL
 
 }  // namespace velm::data::tournament

@@ -12,8 +12,7 @@ class LVB : public TournamentServer {
 public:
     explicit LVB(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("LVB"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(KVSCHL)
     VELM_CLASSIC_FIELD(VSCHL)
@@ -25,8 +24,7 @@ class DRZUG : public TournamentServer {
 public:
     explicit DRZUG(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("DRZUG"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(ZVCODE)
     VELM_CLASSIC_FIELD(ZVKURZ)
@@ -39,8 +37,7 @@ class LOCDB_ALT : public TournamentServer {
 public:
     explicit LOCDB_ALT(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("LOCDB_ALT"), host, args)
-    {
-    }
+    {}
 
     VELM_INFO_TEXT_FIELD(LANG)
     VELM_INFO_TEXT_FIELD(CLASSNAME)
@@ -56,8 +53,7 @@ class FEICODE : public TournamentServer {
 public:
     explicit FEICODE(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("FEICODE"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(FEI_ID)
     VELM_CLASSIC_FIELD(FAMNAM)
@@ -77,8 +73,7 @@ class LISTENDEF : public TournamentServer {
 public:
     explicit LISTENDEF(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("LISTENDEF"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(TYP)
     VELM_CLASSIC_FIELD(DIS)
@@ -100,8 +95,7 @@ class MSGPIPE : public TournamentServer {
 public:
     explicit MSGPIPE(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("MSGPIPE"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(ID)
     VELM_CLASSIC_FIELD(NCL)
@@ -113,8 +107,7 @@ class NO_FEI : public TournamentServer {
 public:
     explicit NO_FEI(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("NO_FEI"), host, args)
-    {
-    }
+    {}
 
     VELM_INFO_TEXT_FIELD(KOPFNR)
     VELM_INFO_TEXT_FIELD(PFNAME)
@@ -127,8 +120,7 @@ class LAV : public TournamentServer {
 public:
     explicit LAV(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("LAV"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(BTRHNUM)
     VELM_CLASSIC_FIELD(BTRNAME)
@@ -159,8 +151,7 @@ class LAVES : public TournamentServer {
 public:
     explicit LAVES(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("LAVES"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(BTRHNUM)
     VELM_CLASSIC_FIELD(BTRNAME)

@@ -15,11 +15,12 @@ bool isLetterOrDigit(char c)
 // The fields both horse keeper tables name, before the person number and the horse key.
 std::vector<dbs::FieldDef> keeperFields()
 {
-    return {{"BTRHNUM", 'C', 10, 0}, {"BTRNAME", 'C', 35, 0}, {"BTRPLZ", 'C', 5, 0},   {"BTRSTRA", 'C', 35, 0},
-            {"HAEMAIL", 'C', 60, 0}, {"HAMOBIL", 'C', 20, 0}, {"HAORT", 'C', 35, 0},   {"HAPLZ", 'C', 5, 0},
-            {"HAPNR", 'C', 7, 0},    {"HATEL", 'C', 20, 0},   {"HHAUSNUM", 'C', 10, 0}, {"HLANDL", 'C', 3, 0},
-            {"HNAME", 'C', 35, 0},   {"HSTRA", 'C', 35, 0},   {"HVORNAME", 'C', 35, 0}, {"ISOSCHL", 'C', 15, 0},
-            {"BTRNUM", 'C', 15, 0},  {"BTRORT", 'C', 35, 0}};
+    return {{"BTRHNUM", 'C', 10, 0}, {"BTRNAME", 'C', 35, 0},  {"BTRPLZ", 'C', 5, 0},
+            {"BTRSTRA", 'C', 35, 0}, {"HAEMAIL", 'C', 60, 0},  {"HAMOBIL", 'C', 20, 0},
+            {"HAORT", 'C', 35, 0},   {"HAPLZ", 'C', 5, 0},     {"HAPNR", 'C', 7, 0},
+            {"HATEL", 'C', 20, 0},   {"HHAUSNUM", 'C', 10, 0}, {"HLANDL", 'C', 3, 0},
+            {"HNAME", 'C', 35, 0},   {"HSTRA", 'C', 35, 0},    {"HVORNAME", 'C', 35, 0},
+            {"ISOSCHL", 'C', 15, 0}, {"BTRNUM", 'C', 15, 0},   {"BTRORT", 'C', 35, 0}};
 }
 
 dbs::TableLayout makeKeeperLayout(const char* fileName, bool perEvent)
@@ -61,8 +62,14 @@ const dbs::TableLayout& localisationTextLayout()
 {
     static const dbs::TableLayout layout{
         "LOCALE.DBF",
-        {{"LANG", 'C', 6, 0}, {"CLASSNAME", 'C', 50, 0}, {"CNT_TYP", 'C', 20, 0}, {"SYMNAME", 'C', 80, 0},
-         {"HELPCONT", 'C', 40, 0}, {"SCAPTION", 'C', 300, 0}, {"SDSR", 'C', 300, 0}, {"TRRDY", 'C', 1, 0}},
+        {{"LANG", 'C', 6, 0},
+         {"CLASSNAME", 'C', 50, 0},
+         {"CNT_TYP", 'C', 20, 0},
+         {"SYMNAME", 'C', 80, 0},
+         {"HELPCONT", 'C', 40, 0},
+         {"SCAPTION", 'C', 300, 0},
+         {"SDSR", 'C', 300, 0},
+         {"TRRDY", 'C', 1, 0}},
         {{"IDC", "LANG+CLASSNAME+CNT_TYP+SYMNAME"}},
     };
     return layout;
@@ -72,9 +79,17 @@ const dbs::TableLayout& federationPersonCodeLayout()
 {
     static const dbs::TableLayout layout{
         "FEIADD.DBF",
-        {{"FEI_ID", 'C', 15, 0}, {"FAMNAM", 'C', 35, 0}, {"FIRTSNAM", 'C', 35, 0}, {"VFAMNAM", 'C', 35, 0},
-         {"ROLE", 'C', 3, 0}, {"STATCODE", 'C', 20, 0}, {"DISCODE", 'C', 10, 0}, {"COUNTRY", 'C', 3, 0},
-         {"CV_CODE", 'C', 5, 0}, {"BIRTHCHAR", 'C', 23, 0}, {"BIRTHDATE", 'D', 8, 0}},
+        {{"FEI_ID", 'C', 15, 0},
+         {"FAMNAM", 'C', 35, 0},
+         {"FIRTSNAM", 'C', 35, 0},
+         {"VFAMNAM", 'C', 35, 0},
+         {"ROLE", 'C', 3, 0},
+         {"STATCODE", 'C', 20, 0},
+         {"DISCODE", 'C', 10, 0},
+         {"COUNTRY", 'C', 3, 0},
+         {"CV_CODE", 'C', 5, 0},
+         {"BIRTHCHAR", 'C', 23, 0},
+         {"BIRTHDATE", 'D', 8, 0}},
         {},
     };
     return layout;
@@ -84,10 +99,20 @@ const dbs::TableLayout& listDefinitionLayout()
 {
     static const dbs::TableLayout layout{
         kBaseCatalogue,
-        {{"TYP", 'C', 3, 0}, {"DIS", 'C', 3, 0}, {"FILENAM", 'C', 8, 0}, {"KURZ", 'C', 40, 0},
-         {"BEZEICH1", 'C', 70, 0}, {"BEZEICH2", 'C', 70, 0}, {"BEZEICH3", 'C', 70, 0}, {"RES1", 'C', 35, 0},
-         {"RES2", 'C', 35, 0}, {"RES3", 'C', 35, 0}, {"GRUPPE", 'C', 70, 0}, {"GRUNUM", 'C', 3, 0},
-         {"HTML", 'C', 10, 0}, {"LIST_ID", 'C', 19, 0}},
+        {{"TYP", 'C', 3, 0},
+         {"DIS", 'C', 3, 0},
+         {"FILENAM", 'C', 8, 0},
+         {"KURZ", 'C', 40, 0},
+         {"BEZEICH1", 'C', 70, 0},
+         {"BEZEICH2", 'C', 70, 0},
+         {"BEZEICH3", 'C', 70, 0},
+         {"RES1", 'C', 35, 0},
+         {"RES2", 'C', 35, 0},
+         {"RES3", 'C', 35, 0},
+         {"GRUPPE", 'C', 70, 0},
+         {"GRUNUM", 'C', 3, 0},
+         {"HTML", 'C', 10, 0},
+         {"LIST_ID", 'C', 19, 0}},
         {},
     };
     return layout;
@@ -107,7 +132,10 @@ const dbs::TableLayout& missingFeiNumbersLayout()
 {
     static const dbs::TableLayout layout{
         "NOFEI.dbf",
-        {{"KOPFNR", 'C', 4, 0}, {"PFNAME", 'C', 80, 0}, {"FEI_NUMPF", 'C', 15, 0}, {"RTNAME", 'C', 80, 0},
+        {{"KOPFNR", 'C', 4, 0},
+         {"PFNAME", 'C', 80, 0},
+         {"FEI_NUMPF", 'C', 15, 0},
+         {"RTNAME", 'C', 80, 0},
          {"FEI_NUMRT", 'C', 15, 0}},
         {},
     };
@@ -143,8 +171,9 @@ rt::Result<std::string> listDefinitionFileName(std::string_view localeCode)
     const std::string code = rt::AllTrim(localeCode);
     for (const char c : code)
         if (!isLetterOrDigit(c))
-            return rt::fail(rt::ErrorKind::Invalid,
-                            "Der Sprachcode \"" + code + "\" ist ung\xFCltig: erlaubt sind nur Buchstaben und Ziffern.");
+            return rt::fail(
+                rt::ErrorKind::Invalid,
+                "Der Sprachcode \"" + code + "\" ist ung\xFCltig: erlaubt sind nur Buchstaben und Ziffern.");
     if (code.empty() || code == "DE")
         return std::string(kBaseCatalogue);
     return "Listdef" + code + ".dbf";
@@ -154,8 +183,9 @@ namespace {
 
 const FieldSpecTable& localisationTextSpecs()
 {
-    static const FieldSpecTable rows = describeFields(
-        localisationTextLayout(), "LANG CLASSNAME CNT_TYP SYMNAME SCAPTION SDSR HELPCONT", {{"SYMNAME", 'C', 40, 0}});
+    static const FieldSpecTable rows =
+        describeFields(localisationTextLayout(), "LANG CLASSNAME CNT_TYP SYMNAME SCAPTION SDSR HELPCONT",
+                       {{"SYMNAME", 'C', 40, 0}});
     return rows;
 }
 
@@ -170,15 +200,17 @@ const FieldSpecTable& listDefinitionSpecs()
 
 const IndexList& regionalFederationIndexList()
 {
-    static const IndexList list{
-        {"LVBNUM", "C:\\BX20\\Data\\", {{"VSCHL", true, true, "VSCHL", ""}, {"KVSCHL", true, true, "KVSCHL", ""}}}};
+    static const IndexList list{{"LVBNUM",
+                                 "C:\\BX20\\Data\\",
+                                 {{"VSCHL", true, true, "VSCHL", ""}, {"KVSCHL", true, true, "KVSCHL", ""}}}};
     return list;
 }
 
 const IndexList& localisationTextIndexList()
 {
     // The designer's own folder; the listed key lacks SYMNAME, the tag built has it.
-    static const IndexList list{{"LOCALE", "C:\\BX20\\", {{"IDC", true, true, "LANG+CLASSNAME+CNT_TYP", ""}}}};
+    static const IndexList list{
+        {"LOCALE", "C:\\BX20\\", {{"IDC", true, true, "LANG+CLASSNAME+CNT_TYP", ""}}}};
     return list;
 }
 
@@ -192,8 +224,11 @@ const DesignerFrame& regionalFederationFrame()
 
 const DesignerFrame& localisationTextFrame()
 {
-    static const DesignerFrame frame{.caption = "LocDB", .specClassPrefix = "LOCDB", .fieldSpecs = &localisationTextSpecs,
-                                     .indexList = &localisationTextIndexList, .designFolder = "C:\\BX20\\"};
+    static const DesignerFrame frame{.caption = "LocDB",
+                                     .specClassPrefix = "LOCDB",
+                                     .fieldSpecs = &localisationTextSpecs,
+                                     .indexList = &localisationTextIndexList,
+                                     .designFolder = "C:\\BX20\\"};
     return frame;
 }
 
@@ -205,8 +240,8 @@ const DesignerFrame& federationPersonCodeFrame()
 
 const DesignerFrame& listDefinitionFrame()
 {
-    static const DesignerFrame frame{.caption = "Listendef", .fieldSpecs = &listDefinitionSpecs, .NORDER = 0,
-                                     .automaticLocks = true};
+    static const DesignerFrame frame{
+        .caption = "Listendef", .fieldSpecs = &listDefinitionSpecs, .NORDER = 0, .automaticLocks = true};
     return frame;
 }
 
@@ -218,8 +253,8 @@ const DesignerFrame& messageFrame()
 
 const DesignerFrame& missingFeiNumbersFrame()
 {
-    static const DesignerFrame frame{.caption = "NO_FEI", .NORDER = 0, .designFolder = "C:\\temp\\",
-                                     .automaticLocks = true};
+    static const DesignerFrame frame{
+        .caption = "NO_FEI", .NORDER = 0, .designFolder = "C:\\temp\\", .automaticLocks = true};
     return frame;
 }
 

@@ -5,8 +5,9 @@ namespace {
 
 const FieldSpecTable& notificationFieldSpecs()
 {
-    static const FieldSpecTable specs = describeFields(
-        notificationLayout(), "MASTER CLIENT PRUEFUNG SATZ SCANTIME ART CLNAME ISAKTIV A_COMMAND USRIGHT CL_ID");
+    static const FieldSpecTable specs =
+        describeFields(notificationLayout(),
+                       "MASTER CLIENT PRUEFUNG SATZ SCANTIME ART CLNAME ISAKTIV A_COMMAND USRIGHT CL_ID");
     return specs;
 }
 
@@ -17,10 +18,17 @@ const dbs::TableLayout& notificationLayout()
     // USRIGHT comes before A_COMMAND in the file; the creation names "IsAktiv".
     static const dbs::TableLayout layout{
         "NOTIFY.DBF",
-        {{"MASTER", 'C', 1, 0},   {"CLIENT", 'C', 1, 0},  {"PRUEFUNG", 'C', 3, 0},
-         {"SATZ", 'C', 10, 0},    {"SCANTIME", 'C', 10, 0}, {"ART", 'N', 1, 0},
-         {"CLNAME", 'C', 15, 0},  {"IsAktiv", 'L', 1, 0}, {"USRIGHT", 'C', 30, 0},
-         {"A_COMMAND", 'C', 15, 0}, {"CL_ID", 'C', 15, 0}},
+        {{"MASTER", 'C', 1, 0},
+         {"CLIENT", 'C', 1, 0},
+         {"PRUEFUNG", 'C', 3, 0},
+         {"SATZ", 'C', 10, 0},
+         {"SCANTIME", 'C', 10, 0},
+         {"ART", 'N', 1, 0},
+         {"CLNAME", 'C', 15, 0},
+         {"IsAktiv", 'L', 1, 0},
+         {"USRIGHT", 'C', 30, 0},
+         {"A_COMMAND", 'C', 15, 0},
+         {"CL_ID", 'C', 15, 0}},
         {},
         dbs::TableCodePage::Ansi,
     };
@@ -30,8 +38,14 @@ const dbs::TableLayout& notificationLayout()
 const std::vector<SeedRow>& notificationSeedRows()
 {
     static const std::vector<SeedRow> rows{
-        {{"MASTER", "0"}, {"CLIENT", "1"}, {"PRUEFUNG", "999"}, {"SATZ", "0"},
-         {"SCANTIME", "30"}, {"ART", "2"}, {"CLNAME", ""}, {"ISAKTIV", "F"}},
+        {{"MASTER", "0"},
+         {"CLIENT", "1"},
+         {"PRUEFUNG", "999"},
+         {"SATZ", "0"},
+         {"SCANTIME", "30"},
+         {"ART", "2"},
+         {"CLNAME", ""},
+         {"ISAKTIV", "F"}},
     };
     return rows;
 }

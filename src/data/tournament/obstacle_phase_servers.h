@@ -12,8 +12,7 @@ class VIHI : public TournamentServer {
 public:
     explicit VIHI(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("VIHI"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(PRNUM)
     VELM_CLASSIC_FIELD(ABTEILUNG)
@@ -31,8 +30,7 @@ class VIFA : public TournamentServer {
 public:
     explicit VIFA(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("VIFA"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(PRNUM)
     VELM_CLASSIC_FIELD(ABTEILUNG)
@@ -86,8 +84,7 @@ class TMPHLIFA : public TournamentServer {
 public:
     explicit TMPHLIFA(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("TMPHLIFA"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(PRNUM)
     VELM_CLASSIC_FIELD(ABTEILUNG)
@@ -152,8 +149,7 @@ class PR3 : public TournamentServer {
 public:
     explicit PR3(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("PR3"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(PRNUM)
     VELM_CLASSIC_FIELD(ABTEILUNG)

@@ -41,8 +41,11 @@ dbs::TableLayout makePhaseTimesLayout()
 
 dbs::TableLayout makeObstacleRankingLayout()
 {
-    std::vector<dbs::FieldDef> fields{{"PRNUM", 'C', 2, 0}, {"ABTEILUNG", 'C', 1, 0}, {"GESPANN", 'C', 4, 0},
-                                      {"HIART", 'C', 1, 0}, {"RPNR", 'C', 7, 0}};
+    std::vector<dbs::FieldDef> fields{{"PRNUM", 'C', 2, 0},
+                                      {"ABTEILUNG", 'C', 1, 0},
+                                      {"GESPANN", 'C', 4, 0},
+                                      {"HIART", 'C', 1, 0},
+                                      {"RPNR", 'C', 7, 0}};
     addPhaseFields(fields);
     addNumbered(fields, "HIZEIT", 11);
     addNumbered(fields, "ZEITF", 8);
@@ -56,9 +59,9 @@ dbs::TableLayout makeCrossCountryPhasesLayout()
     // In the order of PR3's accessors; the widths are the fixture's, the first and the last
     // field's those of the obstacle fault table.
     std::vector<dbs::FieldDef> fields{{"PRNUM", 'C', 2, 0}, {"ABTEILUNG", 'C', 1, 0}};
-    for (const char* name : {"BZEITA", "EZEITA", "BZEITB", "EZEITB", "BZEITC", "EZEITC", "BZEITD", "EZEITD",
-                             "BPUNKTA", "BPUNKTB", "BPUNKTC", "BPUNKTD", "EPUNKTA", "EPUNKTB", "EPUNKTC",
-                             "EPUNKTD", "EPUNKTE", "BZEITE", "EZEITE", "HIBIN"})
+    for (const char* name : {"BZEITA",  "EZEITA",  "BZEITB",  "EZEITB",  "BZEITC",  "EZEITC",  "BZEITD",
+                             "EZEITD",  "BPUNKTA", "BPUNKTB", "BPUNKTC", "BPUNKTD", "EPUNKTA", "EPUNKTB",
+                             "EPUNKTC", "EPUNKTD", "EPUNKTE", "BZEITE",  "EZEITE",  "HIBIN"})
         fields.push_back({name, 'C', 8, 0});
     fields.push_back({"HIFEHLER", 'C', 3, 0});
     return {"GEL.DBF", std::move(fields), {{"PRN", "PRNUM+ABTEILUNG"}}};
@@ -107,7 +110,8 @@ const FieldSpecTable& phaseTimesSpecs()
 
 const IndexList& obstacleFaultsIndexList()
 {
-    static const IndexList list{{"461223027DA.CDX", "C:\\BX20\\Data\\",
+    static const IndexList list{{"461223027DA.CDX",
+                                 "C:\\BX20\\Data\\",
                                  {{"VNUMMER", true, true, "PRNUM+ABTEILUNG+KOPFNR+HIART+HINUMMER", ""},
                                   {"HINUM", true, true, "PRNUM+ABTEILUNG+HIART+HINUMMER", ""},
                                   {"VRNUMMER", true, true, "PRNUM+ABTEILUNG+RUENUM+HIART+HINUMMER", ""}}}};
@@ -123,7 +127,8 @@ const IndexList& phaseTimesIndexList()
 
 const IndexList& obstacleRankingIndexList()
 {
-    static const IndexList list{{"HLIFA", "C:\\temp\\", {{"COMP", true, true, "PRNUM+ABTEILUNG+GESPANN+RPNR", ""}}}};
+    static const IndexList list{
+        {"HLIFA", "C:\\temp\\", {{"COMP", true, true, "PRNUM+ABTEILUNG+GESPANN+RPNR", ""}}}};
     return list;
 }
 
@@ -139,24 +144,32 @@ void selectOrderOne(TableServer& server)
 
 const DesignerFrame& obstacleFaultsFrame()
 {
-    static const DesignerFrame frame{.caption = "ViHi", .specClassPrefix = "_VIHI", .fieldSpecs = &obstacleFaultsSpecs,
-                                     .indexList = &obstacleFaultsIndexList, .designName = "271122011VI.DBF",
+    static const DesignerFrame frame{.caption = "ViHi",
+                                     .specClassPrefix = "_VIHI",
+                                     .fieldSpecs = &obstacleFaultsSpecs,
+                                     .indexList = &obstacleFaultsIndexList,
+                                     .designName = "271122011VI.DBF",
                                      .automaticLocks = true};
     return frame;
 }
 
 const DesignerFrame& phaseTimesFrame()
 {
-    static const DesignerFrame frame{.caption = "ViFa", .specClassPrefix = "_VIFA", .fieldSpecs = &phaseTimesSpecs,
-                                     .indexList = &phaseTimesIndexList, .designName = "460725006VIFA.DBF",
+    static const DesignerFrame frame{.caption = "ViFa",
+                                     .specClassPrefix = "_VIFA",
+                                     .fieldSpecs = &phaseTimesSpecs,
+                                     .indexList = &phaseTimesIndexList,
+                                     .designName = "460725006VIFA.DBF",
                                      .automaticLocks = true};
     return frame;
 }
 
 const DesignerFrame& obstacleRankingFrame()
 {
-    static const DesignerFrame frame{.caption = "TMPHLIFA", .indexList = &obstacleRankingIndexList,
-                                     .designFolder = "C:\\temp\\", .automaticLocks = true};
+    static const DesignerFrame frame{.caption = "TMPHLIFA",
+                                     .indexList = &obstacleRankingIndexList,
+                                     .designFolder = "C:\\temp\\",
+                                     .automaticLocks = true};
     return frame;
 }
 

@@ -12,8 +12,7 @@ class GIMP : public TournamentServer {
 public:
     explicit GIMP(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("GIMP"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(SA)
     VELM_CLASSIC_FIELD(RPNR)
@@ -29,8 +28,7 @@ class ZIMP : public TournamentServer {
 public:
     explicit ZIMP(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("ZIMP"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(SA)
     VELM_CLASSIC_FIELD(RPNR)
@@ -53,8 +51,7 @@ class RLAST : public TournamentServer {
 public:
     explicit RLAST(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("RLAST"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(SA)
     VELM_CLASSIC_FIELD(RPNR)
@@ -69,8 +66,7 @@ class TEMPRLAST : public TournamentServer {
 public:
     explicit TEMPRLAST(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("TEMPRLAST"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(SA)
     VELM_CLASSIC_FIELD(RPNR)
@@ -83,8 +79,7 @@ class STAFFDB : public TournamentServer {
 public:
     explicit STAFFDB(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("STAFFDB"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(ST_ID)
     VELM_CLASSIC_FIELD(ST_NAME)
@@ -101,8 +96,7 @@ class STAFFMAINDB : public TournamentServer {
 public:
     explicit STAFFMAINDB(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("STAFFMAINDB"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(OP_ID)
     VELM_CLASSIC_FIELD(ST_ID)
@@ -147,8 +141,7 @@ class STAFFCL : public TournamentServer {
 public:
     explicit STAFFCL(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("STAFFCL"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(OP_ID)
     VELM_CLASSIC_FIELD(ST_ID)
@@ -194,8 +187,7 @@ class STAFFGB : public TournamentServer {
 public:
     explicit STAFFGB(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("STAFFGB"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(ANZAHL)
     VELM_CLASSIC_FIELD(BEMERKUNG)

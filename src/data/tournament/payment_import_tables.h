@@ -13,13 +13,13 @@
 
 namespace velm::data::tournament {
 
-const dbs::TableLayout& feeImportLayout();        // GIMP.DBF: eight text fields, no index
-const dbs::TableLayout& paymentImportLayout();    // ZIMP.DBF: fifteen text fields, no index
-const dbs::TableLayout& returnDebitLayout();      // RLS.DBF and TMPRLS.DBF: five text fields, no index
+const dbs::TableLayout& feeImportLayout();      // GIMP.DBF: eight text fields, no index
+const dbs::TableLayout& paymentImportLayout();  // ZIMP.DBF: fifteen text fields, no index
+const dbs::TableLayout& returnDebitLayout();    // RLS.DBF and TMPRLS.DBF: five text fields, no index
 const dbs::TableLayout& scratchReturnDebitLayout();
-const dbs::TableLayout& staffAreasLayout();       // Staff.dbf: tags STNAM, STID
-const dbs::TableLayout& staffPersonsLayout();     // Staffmain.dbf: tags NAM, STID, STPNR
-const dbs::TableLayout& eventStaffLayout();       // stmem.dbf: tags IDNAM, STPNR
+const dbs::TableLayout& staffAreasLayout();    // Staff.dbf: tags STNAM, STID
+const dbs::TableLayout& staffPersonsLayout();  // Staffmain.dbf: tags NAM, STID, STPNR
+const dbs::TableLayout& eventStaffLayout();    // stmem.dbf: tags IDNAM, STPNR
 // FGB.DBF: a fixture with the widths the same names have in the booked fees and staff
 // tables, and the deduction ABZUG as an amount.
 const dbs::TableLayout& staffFeeBookingsLayout();
@@ -31,12 +31,12 @@ const std::vector<SeedRow>& staffAreaDefaultRows();
 const std::vector<SeedRow>& staffPersonSampleRows();
 
 // The designer frames: captions, described fields with their exceptions, index lists.
-const DesignerFrame& feeImportFrame();          // "Gimp"; FREITEXT described with 10
-const DesignerFrame& paymentImportFrame();      // "zimp"; PRUEFUNG described with 120
-const DesignerFrame& returnDebitFrame();        // "RLAST"
-const DesignerFrame& scratchReturnDebitFrame(); // "TempRlast"
-const DesignerFrame& staffAreasFrame();         // "StaffDB"; CHARGE_DA1 last
-const DesignerFrame& staffPersonsFrame();       // "StaffMainDB"; the counts under ANZAHL_
-const DesignerFrame& eventStaffFrame();         // "StaffCl"; 37 entries, none for GEB_ORDER
+const DesignerFrame& feeImportFrame();           // "Gimp"; FREITEXT described with 10
+const DesignerFrame& paymentImportFrame();       // "zimp"; PRUEFUNG described with 120
+const DesignerFrame& returnDebitFrame();         // "RLAST"
+const DesignerFrame& scratchReturnDebitFrame();  // "TempRlast"
+const DesignerFrame& staffAreasFrame();          // "StaffDB"; CHARGE_DA1 last
+const DesignerFrame& staffPersonsFrame();        // "StaffMainDB"; the counts under ANZAHL_
+const DesignerFrame& eventStaffFrame();          // "StaffCl"; 37 entries, none for GEB_ORDER
 
 }  // namespace velm::data::tournament

@@ -32,9 +32,8 @@ const dbs::TableLayout& pictureLayout()
 
 const DesignerFrame& pictureFrame()
 {
-    static const DesignerFrame frame{.caption = "BmpView",
-                                     .indexList = &pictureIndexList,
-                                     .designFolder = "C:\\BX20\\DATA\\"};
+    static const DesignerFrame frame{
+        .caption = "BmpView", .indexList = &pictureIndexList, .designFolder = "C:\\BX20\\DATA\\"};
     return frame;
 }
 

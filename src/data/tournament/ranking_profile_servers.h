@@ -12,8 +12,7 @@ class PRXTP : public TournamentServer {
 public:
     explicit PRXTP(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("PRXTP"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(PRNR)
     VELM_CLASSIC_FIELD(ABTEILUNG)
@@ -48,8 +47,7 @@ class PROFMAIN : public TournamentServer {
 public:
     explicit PROFMAIN(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("PROFMAIN"), host, args)
-    {
-    }
+    {}
 
     VELM_INFO_TEXT_FIELD(PROF_ID)
     VELM_INFO_TEXT_FIELD(PROFILNAME)
@@ -85,8 +83,7 @@ class PROFDET : public TournamentServer {
 public:
     explicit PROFDET(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("PROFDET"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(PROF_ID)
     VELM_CLASSIC_FIELD(PRNUM)

@@ -16,12 +16,13 @@ std::vector<dbs::FieldDef> switches(std::initializer_list<const char*> names)
 
 dbs::TableLayout makeProfileHeaderLayout()
 {
-    std::vector<dbs::FieldDef> fields{{"PROF_ID", 'C', 19, 0},   {"PROFILNAME", 'C', 35, 0}, {"REMARK1", 'C', 70, 0},
-                                      {"REMARK2", 'C', 70, 0},   {"REMARK3", 'C', 70, 0},    {"MAXPKT_XQN", 'N', 10, 0},
+    std::vector<dbs::FieldDef> fields{{"PROF_ID", 'C', 19, 0},    {"PROFILNAME", 'C', 35, 0},
+                                      {"REMARK1", 'C', 70, 0},    {"REMARK2", 'C', 70, 0},
+                                      {"REMARK3", 'C', 70, 0},    {"MAXPKT_XQN", 'N', 10, 0},
                                       {"MAXPKT_XRW", 'N', 10, 0}, {"RBNUMMER", 'C', 7, 0}};
-    for (auto& field : switches({"BESTPFERD", "MEISTER", "MAXPKTSTA", "NEURANG", "COLLECTABT", "PFERD", "KPONY",
-                                 "MPONY", "GPONY", "NURPLATZ", "JUN", "JR", "REI", "SEN", "OA", "USEPLATZ", "USEERG",
-                                 "USEPROZ", "PDBMODE"}))
+    for (auto& field : switches({"BESTPFERD", "MEISTER", "MAXPKTSTA", "NEURANG", "COLLECTABT", "PFERD",
+                                 "KPONY", "MPONY", "GPONY", "NURPLATZ", "JUN", "JR", "REI", "SEN", "OA",
+                                 "USEPLATZ", "USEERG", "USEPROZ", "PDBMODE"}))
         fields.push_back(std::move(field));
     fields.push_back({"MODEARRAY", 'C', 20, 0});
     return {"prfm.dbf", std::move(fields), {}};
@@ -29,11 +30,11 @@ dbs::TableLayout makeProfileHeaderLayout()
 
 dbs::TableLayout makeProfileDetailLayout()
 {
-    std::vector<dbs::FieldDef> fields{{"PROF_ID", 'C', 19, 0}, {"PRNUM", 'C', 2, 0}, {"PRABT", 'C', 1, 0},
-                                      {"RBNUM", 'C', 7, 0}};
-    for (auto& field : switches({"MEISTER", "PFERD", "KPONY", "MPONY", "GPONY", "PLATZIERTE", "JUN", "JR", "REI",
-                                 "SEN", "OA", "USERANK", "USERESULT", "USEPROCENT", "SPRUML", "SPRUML2", "SPRSTECH1",
-                                 "SPRSTECH2", "SPRSTECH3"}))
+    std::vector<dbs::FieldDef> fields{
+        {"PROF_ID", 'C', 19, 0}, {"PRNUM", 'C', 2, 0}, {"PRABT", 'C', 1, 0}, {"RBNUM", 'C', 7, 0}};
+    for (auto& field : switches({"MEISTER", "PFERD", "KPONY", "MPONY", "GPONY", "PLATZIERTE", "JUN", "JR",
+                                 "REI", "SEN", "OA", "USERANK", "USERESULT", "USEPROCENT", "SPRUML",
+                                 "SPRUML2", "SPRSTECH1", "SPRSTECH2", "SPRSTECH3"}))
         fields.push_back(std::move(field));
     fields.insert(fields.end(), {{"MPSONDER", 'C', 10, 0},
                                  {"MPSAKTIV", 'L', 1, 0},
@@ -62,7 +63,8 @@ const dbs::TableLayout& profileDetailLayout()
 namespace {
 
 // Every described field's class with the leading underscore, except those named.
-void underscoreClasses(FieldSpecTable& rows, std::string_view server, std::initializer_list<std::string_view> without)
+void underscoreClasses(FieldSpecTable& rows, std::string_view server,
+                       std::initializer_list<std::string_view> without)
 {
     for (FieldSpecRow& row : rows) {
         const bool plain = std::find(without.begin(), without.end(), row.field) != without.end();
@@ -86,7 +88,8 @@ const FieldSpecTable& profileHeaderSpecs()
 FieldSpecTable makeProfileDetailSpecs()
 {
     FieldSpecTable rows = describeFields(profileDetailLayout());
-    const auto spruml2 = std::find_if(rows.begin(), rows.end(), [](const FieldSpecRow& row) { return row.field == "SPRUML2"; });
+    const auto spruml2 = std::find_if(rows.begin(), rows.end(),
+                                      [](const FieldSpecRow& row) { return row.field == "SPRUML2"; });
     std::rotate(spruml2, spruml2 + 1, rows.end());
     underscoreClasses(rows, "PROFDET", {"SPRUML2"});
     return rows;
@@ -100,7 +103,8 @@ const FieldSpecTable& profileDetailSpecs()
 
 const IndexList& transferFormulaIndexList()
 {
-    static const IndexList list{{"27092600", "C:\\BX20\\Data\\",
+    static const IndexList list{{"27092600",
+                                 "C:\\BX20\\Data\\",
                                  {{"PRN", true, true, "PRNR+ABTEILUNG", ""},
                                   {"ZIEL1", true, true, "ZIEL1+ZIEL1ABT", ""},
                                   {"ZIEL2", true, true, "ZIEL2+ZIEL2ABT", ""},
@@ -121,22 +125,29 @@ const IndexList& profileDetailIndexList()
 
 const DesignerFrame& transferFormulaFrame()
 {
-    static const DesignerFrame frame{.caption = "PRXTP", .specClassPrefix = "_PRXTP",
-                                     .indexList = &transferFormulaIndexList, .designName = "270926009XTP.DBF"};
+    static const DesignerFrame frame{.caption = "PRXTP",
+                                     .specClassPrefix = "_PRXTP",
+                                     .indexList = &transferFormulaIndexList,
+                                     .designName = "270926009XTP.DBF"};
     return frame;
 }
 
 const DesignerFrame& profileHeaderFrame()
 {
-    static const DesignerFrame frame{.caption = "ProfMain", .fieldSpecs = &profileHeaderSpecs, .NORDER = 0,
-                                     .designName = "270937002PRFM.DBF", .automaticLocks = true};
+    static const DesignerFrame frame{.caption = "ProfMain",
+                                     .fieldSpecs = &profileHeaderSpecs,
+                                     .NORDER = 0,
+                                     .designName = "270937002PRFM.DBF",
+                                     .automaticLocks = true};
     return frame;
 }
 
 const DesignerFrame& profileDetailFrame()
 {
-    static const DesignerFrame frame{.caption = "ProfDet", .fieldSpecs = &profileDetailSpecs,
-                                     .indexList = &profileDetailIndexList, .designName = "270937002PRFD.DBF"};
+    static const DesignerFrame frame{.caption = "ProfDet",
+                                     .fieldSpecs = &profileDetailSpecs,
+                                     .indexList = &profileDetailIndexList,
+                                     .designName = "270937002PRFD.DBF"};
     return frame;
 }
 

@@ -8,8 +8,8 @@
 
 namespace velm::data::tournament {
 
-const dbs::TableLayout& profileHeaderLayout();     // 28 fields: text, two numbers, nineteen switches
-const dbs::TableLayout& profileDetailLayout();     // 30 fields, SPRUML2 the 20th; tag PROFID
+const dbs::TableLayout& profileHeaderLayout();  // 28 fields: text, two numbers, nineteen switches
+const dbs::TableLayout& profileDetailLayout();  // 30 fields, SPRUML2 the 20th; tag PROFID
 
 // The designer frames: "PRXTP" over the formula table (class prefix "_PRXTP"), "ProfMain"
 // (PDBMODE and MODEARRAY without the leading underscore) and "ProfDet" (SPRUML2 described

@@ -1,8 +1,9 @@
 #pragma once
 // Tables the fee capture and the result export open but never create: the bank sort codes
 // (BLZ.DBF), the event's account sheet (event number + "Kto.DBF") and the dressage tests
-// (AUFGABEN.DBF); beside them the payment types (ZADAT.DBF), which nothing uses. Their layouts are fixtures for tests and sample folders holding what
-// their users rely on, above all the first order each of them seeks or scopes in.
+// (AUFGABEN.DBF); beside them the payment types (ZADAT.DBF), which nothing uses. Their layouts are fixtures
+// for tests and sample folders holding what their users rely on, above all the first order each of them seeks
+// or scopes in.
 
 #include "platform/dbserver/table_layout.h"
 

@@ -11,8 +11,7 @@ class TEMPERGSRV : public TournamentServer {
 public:
     explicit TEMPERGSRV(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("TEMPERGSRV"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(PRNUM)
     VELM_CLASSIC_FIELD(ABTEILUNG)
@@ -151,8 +150,7 @@ class LIHELP : public TournamentServer {
 public:
     explicit LIHELP(const DataHost& host, const OpenArgs& args = {})
         : TournamentServer(*findTable("LIHELP"), host, args)
-    {
-    }
+    {}
 
     VELM_CLASSIC_FIELD(RTNAME)
     VELM_CLASSIC_FIELD(RPNR)

@@ -11,7 +11,8 @@
 
 namespace velm::data::tournament {
 
-inline constexpr std::string_view kEventBankFields[] = {"VABLZ", "VABANK", "VAKONTO", "VABANK2", "VABLZ2", "VAKONTO2"};
+inline constexpr std::string_view kEventBankFields[] = {"VABLZ",   "VABANK", "VAKONTO",
+                                                        "VABANK2", "VABLZ2", "VAKONTO2"};
 inline constexpr std::string_view kHorseMarkedFields[] = {"BORT", "BPLZ", "ZORT", "ZPLZ"};
 inline constexpr std::string_view kRiderMarkedFields[] = {"STRA", "PLZ", "ORT"};
 

@@ -12,7 +12,8 @@ std::uint32_t KEYCOUNTSB(dbs::DbServer& starters)
 {
     // The field is looked up once; the walk reads it by position.
     const int ready = starters.FIELDPOS("SBEREIT");
-    return countShownRecords(starters, [&starters, ready] { return dbs::asText(starters.FIELDGET(ready)) != "-"; });
+    return countShownRecords(starters,
+                             [&starters, ready] { return dbs::asText(starters.FIELDGET(ready)) != "-"; });
 }
 
 std::string QZEIT(std::string_view zeitqs)
@@ -40,8 +41,8 @@ std::string QZEITMINDEC(std::string_view zeitqs)
     // of showing three digits.
     const long long hundredths = std::llround(seconds * 100);
     const long long withinHour = (hundredths / 100) % 3600;
-    return rt::RUNDSTRZERO(double(withinHour / 60), 2) + ":" + rt::RUNDSTRZERO(double(withinHour % 60), 2) + "."
-           + rt::RUNDSTRZERO(double(hundredths % 100), 2);
+    return rt::RUNDSTRZERO(double(withinHour / 60), 2) + ":" + rt::RUNDSTRZERO(double(withinHour % 60), 2) +
+           "." + rt::RUNDSTRZERO(double(hundredths % 100), 2);
 }
 
 }  // namespace velm::data::tournament

@@ -24,7 +24,9 @@ template <typename Step>
 auto retryWhileBusy(Step step)
 {
     auto result = step();
-    for (int tries = 1; tries < kBusyTries && (result.is(rt::ErrorKind::InUse) || result.is(rt::ErrorKind::Locked)); ++tries) {
+    for (int tries = 1;
+         tries < kBusyTries && (result.is(rt::ErrorKind::InUse) || result.is(rt::ErrorKind::Locked));
+         ++tries) {
         std::this_thread::sleep_for(kBusyPause);
         result = step();
     }
@@ -68,12 +70,17 @@ rt::Result<bool> copyTemplate(const std::filesystem::path& templatePath, const s
     struct Temporary {
         std::filesystem::path path;
         bool moved = false;
-        ~Temporary() { if (!moved) (void)rt::removeFile(path); }
+        ~Temporary()
+        {
+            if (!moved)
+                (void)rt::removeFile(path);
+        }
     } temporary{target.string() + ".new"};
     {
         auto file = rt::OsFile::createNew(temporary.path);
         if (!file)
-            return rt::failAs(file.failure(), "Die Vorlage " + templatePath.string() + " kann nicht kopiert werden: " + file.error());
+            return rt::failAs(file.failure(), "Die Vorlage " + templatePath.string() +
+                                                  " kann nicht kopiert werden: " + file.error());
         if (auto status = file->writeAt(0, content.data(), content.size()); !status)
             return status.failure();
         if (auto status = file->sync(); !status)
@@ -142,9 +149,10 @@ rt::Result<dbs::EnsureOutcome> ensureNamed(const std::filesystem::path& path, co
 {
     auto ensured = dbs::ensureTable(path, layout, kind);
     if (!ensured && (ensured.is(rt::ErrorKind::InUse) || ensured.is(rt::ErrorKind::Locked)))
-        return rt::failAs(ensured.failure(), "Der Index der Tabelle " + path.string()
-                                                 + " kann nicht aufgebaut werden, solange sie anderswo ge\xF6"
-                                                   "ffnet ist: " + ensured.error());
+        return rt::failAs(ensured.failure(), "Der Index der Tabelle " + path.string() +
+                                                 " kann nicht aufgebaut werden, solange sie anderswo ge\xF6"
+                                                 "ffnet ist: " +
+                                                 ensured.error());
     return ensured;
 }
 
@@ -191,9 +199,9 @@ rt::Result<CreationOutcome> recreateScratch(const TournamentTable& table, const 
     if (const auto existing = dbs::findFile(path)) {
         auto held = dbs::ExclusiveTable::hold(*existing);
         if (!held && !held.is(rt::ErrorKind::NotFound))
-            return rt::failAs(held.failure(), "Die Tabelle " + existing->string()
-                                                  + " ist in Benutzung und kann nicht neu angelegt werden: "
-                                                  + held.error());
+            return rt::failAs(held.failure(),
+                              "Die Tabelle " + existing->string() +
+                                  " ist in Benutzung und kann nicht neu angelegt werden: " + held.error());
         if (held) {
             if (auto status = rt::removeFile(*existing); !status)
                 return status.failure();
@@ -215,7 +223,8 @@ rt::Result<CreationOutcome> recreateScratch(const TournamentTable& table, const 
 
 }  // namespace
 
-rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& folder, std::string_view eventNumber)
+rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& folder,
+                                                std::string_view eventNumber)
 {
     const TournamentTable* table = findTable("GST");
     auto path = pathIn(*table, folder, eventNumber);
@@ -253,14 +262,9 @@ rt::Status appendRows(dbs::DbServer& table, const std::vector<SeedRow>& rows)
                 continue;
             switch (table.fieldInfo(position).type) {
             case 'N':
-            case 'F':
-                table.FIELDPUT(position, dbs::FieldValue(rt::Val(value)));
-                break;
-            case 'L':
-                table.FIELDPUT(position, dbs::FieldValue(value == "T"));
-                break;
-            default:
-                table.FIELDPUT(position, dbs::FieldValue(std::string(value)));
+            case 'F': table.FIELDPUT(position, dbs::FieldValue(rt::Val(value))); break;
+            case 'L': table.FIELDPUT(position, dbs::FieldValue(value == "T")); break;
+            default: table.FIELDPUT(position, dbs::FieldValue(std::string(value)));
             }
         }
         if (!table.COMMIT())
@@ -273,7 +277,8 @@ rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const 
                                             std::string_view eventNumber)
 {
     if (table.creation == TableCreation::Never)
-        return rt::fail(rt::ErrorKind::Invalid, std::string("Die Tabelle ") + table.fileLiteral + " wird nicht angelegt.");
+        return rt::fail(rt::ErrorKind::Invalid,
+                        std::string("Die Tabelle ") + table.fileLiteral + " wird nicht angelegt.");
     if (std::string_view(table.className) == "GST")
         return prepareFeeCatalogue(folder, eventNumber);
     auto path = pathIn(table, folder, eventNumber);
@@ -284,7 +289,8 @@ rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const 
     return retryWhileBusy([&] { return ensureFromLayout(table, *path); });
 }
 
-rt::Result<CreationOutcome> createFromLayout(const TournamentTable& table, const std::filesystem::path& folder,
+rt::Result<CreationOutcome> createFromLayout(const TournamentTable& table,
+                                             const std::filesystem::path& folder,
                                              std::string_view eventNumber)
 {
     if (table.creation != TableCreation::Never)

@@ -21,9 +21,9 @@
 namespace velm::data::tournament {
 
 struct CreationOutcome {
-    bool tableCreated = false;   // this call made the table file
-    bool indexBuilt = false;     // this call built the index file
-    int rowsAdded = 0;           // seed or default rows written
+    bool tableCreated = false;  // this call made the table file
+    bool indexBuilt = false;    // this call built the index file
+    int rowsAdded = 0;          // seed or default rows written
 };
 
 // The create-when-missing steps of a table this program creates, in `folder` (GEB with
@@ -38,7 +38,8 @@ rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const 
 // index file gets the tags "Such", "Schl", "ICode"; a catalogue that shows no record then
 // receives the fifteen default rows, under the file lock after checking again, so two
 // stations opening an empty catalogue at once leave fifteen rows, not thirty.
-rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& folder, std::string_view eventNumber);
+rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& folder,
+                                                std::string_view eventNumber);
 
 // Appends one record per row to the open table and commits each: every value is written
 // by field name in the field's type (numbers from their text, "T" for a true logical); a
@@ -47,7 +48,8 @@ rt::Status appendRows(dbs::DbServer& table, const std::vector<SeedRow>& rows);
 
 // Any table from its layout, fixtures included, with its seed rows: for sample folders and
 // tests only.
-rt::Result<CreationOutcome> createFromLayout(const TournamentTable& table, const std::filesystem::path& folder,
+rt::Result<CreationOutcome> createFromLayout(const TournamentTable& table,
+                                             const std::filesystem::path& folder,
                                              std::string_view eventNumber);
 
 }  // namespace velm::data::tournament

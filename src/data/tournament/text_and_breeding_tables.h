@@ -9,8 +9,8 @@
 
 namespace velm::data::tournament {
 
-const dbs::TableLayout& scratchLayout();     // TEMP.DBF
-const dbs::TableLayout& textBlockLayout();   // RBTEXT.DBF, the two data blocks as memos
-const dbs::TableLayout& breedingLayout();    // ZUCHT.DBF
+const dbs::TableLayout& scratchLayout();    // TEMP.DBF
+const dbs::TableLayout& textBlockLayout();  // RBTEXT.DBF, the two data blocks as memos
+const dbs::TableLayout& breedingLayout();   // ZUCHT.DBF
 
 }  // namespace velm::data::tournament

@@ -12,7 +12,10 @@ constexpr const char* kNoDataFolder = "Kein Datenordner angegeben.";
 TableChoice designDefault(const TournamentTable& table)
 {
     const DesignerFrame& frame = table.designer();
-    return {rt::toNativePath(frame.designFolder), frame.designName ? frame.designName : table.fileLiteral, {}, false,
+    return {rt::toNativePath(frame.designFolder),
+            frame.designName ? frame.designName : table.fileLiteral,
+            {},
+            false,
             false};
 }
 
@@ -20,14 +23,9 @@ rt::Result<std::filesystem::path> folderOf(const TournamentTable& table, const D
 {
     std::filesystem::path folder;
     switch (table.folder) {
-    case TableFolder::Data:
-        folder = host.startDataPath();
-        break;
-    case TableFolder::Scratch:
-        return rt::scratchFolder();
-    case TableFolder::Program:
-        folder = host.CAPPLPATH();
-        break;
+    case TableFolder::Data: folder = host.startDataPath(); break;
+    case TableFolder::Scratch: return rt::scratchFolder();
+    case TableFolder::Program: folder = host.CAPPLPATH(); break;
     }
     // An empty folder would put the table wherever the process happens to run.
     if (folder.empty())
@@ -109,7 +107,6 @@ OpenArgs withShareDefault(const TournamentTable& table, OpenArgs args)
 TournamentServer::TournamentServer(const TournamentTable& table, const DataHost& host, const OpenArgs& args)
     : MAINSERVER(serverDeclFor(table), tournamentPreinit(table, host, args), withShareDefault(table, args)),
       table_(table)
-{
-}
+{}
 
 }  // namespace velm::data::tournament

@@ -40,21 +40,36 @@ TableChoice tournamentPreinit(const TournamentTable& table, const DataHost& host
 }  // namespace velm::data::tournament
 
 // A field read and written as the table layer gives and takes it, unconverted.
-#define VELM_CLASSIC_FIELD(NAME)                                                        \
-    ::velm::dbs::FieldValue NAME() const { return FIELDGET(#NAME); }                    \
-    bool NAME(const ::velm::dbs::FieldValue& value) { return FIELDPUT(#NAME, value); }
+#define VELM_CLASSIC_FIELD(NAME)                    \
+    ::velm::dbs::FieldValue NAME() const            \
+    {                                               \
+        return FIELDGET(#NAME);                     \
+    }                                               \
+    bool NAME(const ::velm::dbs::FieldValue& value) \
+    {                                               \
+        return FIELDPUT(#NAME, value);              \
+    }
 
 // A field always stored scrambled: read unscrambled and trimmed, written trimmed and
 // scrambled.
-#define VELM_SCRAMBLED_FIELD(NAME)                                                                     \
-    std::string NAME() const { return ::velm::data::tournament::readScrambled(*this, #NAME); }         \
-    bool NAME(std::string_view value) { return ::velm::data::tournament::writeScrambled(*this, #NAME, value); }
+#define VELM_SCRAMBLED_FIELD(NAME)                                            \
+    std::string NAME() const                                                  \
+    {                                                                         \
+        return ::velm::data::tournament::readScrambled(*this, #NAME);         \
+    }                                                                         \
+    bool NAME(std::string_view value)                                         \
+    {                                                                         \
+        return ::velm::data::tournament::writeScrambled(*this, #NAME, value); \
+    }
 
 // A field stored scrambled in the records whose marker CRY is "*"; MARKED names every such
 // field of the table, so the first marked write stores the others scrambled too.
-#define VELM_MARKED_FIELD(NAME, MARKED)                                                                \
-    std::string NAME() const { return ::velm::data::tournament::readOnMarker(*this, #NAME); }          \
-    bool NAME(std::string_view value)                                                                  \
-    {                                                                                                  \
-        return ::velm::data::tournament::writeOnMarker(*this, #NAME, value, MARKED);                    \
+#define VELM_MARKED_FIELD(NAME, MARKED)                                              \
+    std::string NAME() const                                                         \
+    {                                                                                \
+        return ::velm::data::tournament::readOnMarker(*this, #NAME);                 \
+    }                                                                                \
+    bool NAME(std::string_view value)                                                \
+    {                                                                                \
+        return ::velm::data::tournament::writeOnMarker(*this, #NAME, value, MARKED); \
     }

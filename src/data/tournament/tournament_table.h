@@ -24,9 +24,9 @@ class TableServer;
 namespace velm::data::tournament {
 
 enum class FileRule {
-    Fixed,     // the file literal alone ("PR.DBF")
-    PerEvent,  // event number followed by the literal ("S000000001GEB.DBF")
-    PerLocale, // the list catalogue of the locale code ("Listdef.dbf", "ListdefEN.dbf")
+    Fixed,      // the file literal alone ("PR.DBF")
+    PerEvent,   // event number followed by the literal ("S000000001GEB.DBF")
+    PerLocale,  // the list catalogue of the locale code ("Listdef.dbf", "ListdefEN.dbf")
 };
 
 enum class TableFolder {
@@ -60,9 +60,9 @@ enum class AccessStyle {
 // TRUE, or FALSE (defaultsExclusive), or is left to the run time's exclusive setting,
 // which the program never switches on; a fifth argument never reaches the table layer.
 struct ServerFlags {
-    bool selectsOrder1 = true;       // order 1 is selected after the open
-    bool defaultsShared = true;      // a missing share flag becomes TRUE
-    bool defaultsReadOnly = false;   // a missing read-only flag becomes FALSE (VAA)
+    bool selectsOrder1 = true;      // order 1 is selected after the open
+    bool defaultsShared = true;     // a missing share flag becomes TRUE
+    bool defaultsReadOnly = false;  // a missing read-only flag becomes FALSE (VAA)
     bool passesFifthArgument = false;
     const char* driver = "DBFCDX";
     // The class's POSTINIT; none of the program's classes puts work there.
@@ -80,20 +80,20 @@ struct ServerFlags {
 // described fields and index list, NORDER, and the folder and file name the class was laid
 // out against, which a named file is compared with.
 struct DesignerFrame {
-    const char* caption = nullptr;              // "VAPR", "BmpView", "Notify"
-    const char* specClassPrefix = nullptr;      // "_VAPR" for _VAPR_PRNUM; none: the class name
+    const char* caption = nullptr;                    // "VAPR", "BmpView", "Notify"
+    const char* specClassPrefix = nullptr;            // "_VAPR" for _VAPR_PRNUM; none: the class name
     const FieldSpecTable& (*fieldSpecs)() = nullptr;  // none: every field of the layout
     const IndexList& (*indexList)() = nullptr;        // none: empty
     int NORDER = 1;
     const char* designFolder = "C:\\BX20\\Data\\";
-    const char* designName = nullptr;           // none: the file literal
-    bool preinitOnlyWithoutFile = false;        // VAPR: a named file skips PREINIT
-    bool automaticLocks = false;                // derived from DbServer directly (VAOF)
+    const char* designName = nullptr;     // none: the file literal
+    bool preinitOnlyWithoutFile = false;  // VAPR: a named file skips PREINIT
+    bool automaticLocks = false;          // derived from DbServer directly (VAOF)
 };
 
 struct TournamentTable {
-    const char* className;          // "GST"
-    const char* fileLiteral;        // "GEB.DBF"
+    const char* className;    // "GST"
+    const char* fileLiteral;  // "GEB.DBF"
     FileRule rule = FileRule::Fixed;
     TableFolder folder = TableFolder::Data;
     TableCreation creation = TableCreation::Never;

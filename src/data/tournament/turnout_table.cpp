@@ -11,9 +11,9 @@ dbs::TableLayout makeTurnoutLayout()
 {
     // RPNR keeps the seven characters of every create list; the key parts have the starter
     // table's widths, so an exact seek with its values lands on the starter.
-    std::vector<dbs::FieldDef> fields{{"PRNUM", 'C', 2, 0},    {"ABTEILUNG", 'C', 1, 0}, {"RUENUM", 'C', 4, 0},
-                                      {"RPNR", 'C', 7, 0},     {"GESPANN", 'C', 35, 0},  {"STARTNAM", 'C', 35, 0},
-                                      {"SBEREIT", 'C', 1, 0}};
+    std::vector<dbs::FieldDef> fields{
+        {"PRNUM", 'C', 2, 0},    {"ABTEILUNG", 'C', 1, 0}, {"RUENUM", 'C', 4, 0}, {"RPNR", 'C', 7, 0},
+        {"GESPANN", 'C', 35, 0}, {"STARTNAM", 'C', 35, 0}, {"SBEREIT", 'C', 1, 0}};
     for (int slot = 1; slot <= kHorseSlots; ++slot)
         fields.push_back({"KOPFNR" + std::to_string(slot), 'C', 4, 0});
     for (int slot = 1; slot <= kHorseSlots; ++slot)

@@ -68,12 +68,9 @@ constexpr std::string_view kLicenceCertificate = "FS5KFSA";
 bool matches(Match how, const std::string& code, std::string_view value)
 {
     switch (how) {
-    case Match::Exact:
-        return code == value;
-    case Match::UpperCase:
-        return rt::Upper(code) == value;
-    case Match::BeginsWith:
-        return code.starts_with(value);
+    case Match::Exact: return code == value;
+    case Match::UpperCase: return rt::Upper(code) == value;
+    case Match::BeginsWith: return code.starts_with(value);
     }
     return false;
 }

@@ -14,10 +14,10 @@
 namespace velm::exams {
 
 struct ExamDefinition {
-    bool found = false;              // the exam master record exists
-    std::uint32_t recordNumber = 0;  // its record number in "APRSTAMM.DBF"
-    std::string CID;                 // badge-type identifier, ten digits
-    std::string CNOTENFOLGE;         // mark-sequence identifier as stored (blank-padded)
+    bool found = false;                  // the exam master record exists
+    std::uint32_t recordNumber = 0;      // its record number in "APRSTAMM.DBF"
+    std::string CID;                     // badge-type identifier, ten digits
+    std::string CNOTENFOLGE;             // mark-sequence identifier as stored (blank-padded)
     std::array<std::string, 12> labels;  // FELD1 .. FELD12, trimmed
     // XML1 .. XML12 of the mark sequence, trimmed; all empty when the sequence is unknown.
     std::array<std::string, 12> codes;

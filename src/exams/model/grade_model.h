@@ -37,19 +37,19 @@ enum class PositionRole {
 
 // One position as the window shows it.
 struct PositionView {
-    std::string label;              // text of the label FELDn ("" when hidden)
-    bool frameShown = false;        // label and group box
-    bool editShown = false;         // grade edit NOTEn
-    bool checkShown = false;        // check box CHECKn (item positions from 2 on)
-    bool computedShown = false;     // computed-value text (the average position)
-    bool minimumShown = false;      // minimum text MINn
+    std::string label;           // text of the label FELDn ("" when hidden)
+    bool frameShown = false;     // label and group box
+    bool editShown = false;      // grade edit NOTEn
+    bool checkShown = false;     // check box CHECKn (item positions from 2 on)
+    bool computedShown = false;  // computed-value text (the average position)
+    bool minimumShown = false;   // minimum text MINn
     std::string minimumText;
-    std::string text;               // the grade edit's text (kept as typed)
+    std::string text;  // the grade edit's text (kept as typed)
     Colour editColour = Colour::None;
-    std::string computedText;       // positions 3 to 12
+    std::string computedText;  // positions 3 to 12
     Colour computedColour = Colour::None;
-    bool checked = false;           // the item check box
-    bool passed = true;             // the position's pass flag (AERGEBNISOK)
+    bool checked = false;  // the item check box
+    bool passed = true;    // the position's pass flag (AERGEBNISOK)
 };
 
 // What the window does after a grade edit was left.
@@ -67,9 +67,9 @@ struct GradeRecord {
 
 // The question or refusal a save leads to when the pass box and the pass rule disagree.
 enum class PassTickCheck {
-    Agreed,           // nothing to ask
-    AskNotPassed,     // box clear, rule says passed: ask before saving as not passed
-    TickRefused,      // box ticked, rule says not passed: the tick has been removed
+    Agreed,        // nothing to ask
+    AskNotPassed,  // box clear, rule says passed: ask before saving as not passed
+    TickRefused,   // box ticked, rule says not passed: the tick has been removed
 };
 
 inline constexpr std::string_view kAskNotPassedText =

@@ -98,15 +98,9 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
     ReportFilling& filling = command.filling();
 
     switch (choice) {
-    case PrintChoice::ParticipantList:
-        command.printFixed(filling.GETDATATYP0(), "teilnehmer.rpt");
-        break;
-    case PrintChoice::Crib:
-        command.printFixed(filling.GETDATATYP0(), "faulenzer.rpt");
-        break;
-    case PrintChoice::ResultList:
-        command.printFixed(filling.GETDATATYP4(), "Nachweis.rpt");
-        break;
+    case PrintChoice::ParticipantList: command.printFixed(filling.GETDATATYP0(), "teilnehmer.rpt"); break;
+    case PrintChoice::Crib: command.printFixed(filling.GETDATATYP0(), "faulenzer.rpt"); break;
+    case PrintChoice::ResultList: command.printFixed(filling.GETDATATYP4(), "Nachweis.rpt"); break;
     case PrintChoice::SelectedCertificate:
     case PrintChoice::SelectedLicence: {
         if (position.selectedRecord == 0) {
@@ -118,7 +112,7 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
             dialogs.stop(kNotMarkedForLicenceText);
             break;
         }
-        const std::string_view question = licence ? kConfirmationPaperQuestion
+        const std::string_view question = licence             ? kConfirmationPaperQuestion
                                           : confirmationsOnly ? kConfirmationsPaperQuestion
                                                               : kRightPaperQuestion;
         command.printCertificate(filling.GETDATATYP2(position.selectedRecord, licence), question);
@@ -144,8 +138,7 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
         command.printFixed(rt::Status::success(), *filled + ".rpt");
         break;
     }
-    case PrintChoice::None:
-        break;
+    case PrintChoice::None: break;
     }
     return choice;
 }

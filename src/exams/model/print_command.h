@@ -14,11 +14,13 @@
 namespace velm::exams {
 
 inline constexpr std::string_view kNoParticipantChosenText =
-    "Sie m\xFCssen f\xFCr eine Einzelurkunde erst einen Pr\xFC" "fling w\xE4hlen";
+    "Sie m\xFCssen f\xFCr eine Einzelurkunde erst einen Pr\xFC"
+    "fling w\xE4hlen";
 inline constexpr std::string_view kNotMarkedForLicenceText =
     "Dieser Teilnehmer wurde nicht f\xFCr den Kutschenf\xFChrerschein markiert!";
 inline constexpr std::string_view kTemplateMissingText =
-    "Die Urkunde f\xFCr das gew\xE4hlte Abzeichen ist nicht verf\xFC" "gbar";
+    "Die Urkunde f\xFCr das gew\xE4hlte Abzeichen ist nicht verf\xFC"
+    "gbar";
 inline constexpr std::string_view kRightPaperQuestion =
     "Bitte legen Sie die richtige Urkunde in den Drucker und best\xE4tigen Sie mit Ja";
 inline constexpr std::string_view kConfirmationsPaperQuestion =

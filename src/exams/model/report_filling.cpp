@@ -52,8 +52,7 @@ private:
 
 ReportFilling::ReportFilling(const data::DataHost& host, const PrintContext& context)
     : host_(host), context_(context)
-{
-}
+{}
 
 rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, double* firstBadge,
                                bool* firstPassed)
@@ -96,8 +95,7 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
     for (; !results.eof(); results.SKIP(1)) {
         const bool passed = results.BESTANDEN();
         const bool admitted = admit == Admit::All || admit == Admit::OneRecord ||
-                              (admit == Admit::Passed && passed) ||
-                              (admit == Admit::NotPassed && !passed) ||
+                              (admit == Admit::Passed && passed) || (admit == Admit::NotPassed && !passed) ||
                               (admit == Admit::PassedLicence && passed && results.KFSA() == "1");
         if (admitted) {
             if (!report.APPEND()) {

@@ -22,15 +22,15 @@ namespace velm::exams {
 
 // What the fillings take from the result window and the main window.
 struct PrintContext {
-    std::string examNumber;  // CPRNUMMER
-    std::string examName;    // CPRNAME, as the exam list showed it
-    ExamDefinition exam;     // the printed exam's master record
+    std::string examNumber;                    // CPRNUMMER
+    std::string examName;                      // CPRNAME, as the exam list showed it
+    ExamDefinition exam;                       // the printed exam's master record
     std::array<std::string, 12> windowLabels;  // the labels FELD1 .. FELD12 as shown
-    std::string eventName;      // _CVANAME
-    std::string eventPostcode;  // _CVAPLZ
-    std::string eventPlace;     // _CVAORT
-    std::string eventLkJudge;   // _RILK
-    std::string reportFolder;   // CREPORTPATH
+    std::string eventName;                     // _CVANAME
+    std::string eventPostcode;                 // _CVAPLZ
+    std::string eventPlace;                    // _CVAORT
+    std::string eventLkJudge;                  // _RILK
+    std::string reportFolder;                  // CREPORTPATH
 };
 
 // The template of confirmations for participants who did not pass.

@@ -83,17 +83,29 @@ bool ArrayServer::SKIP(long count)
     return moved;
 }
 
-bool ArrayServer::eof() const { return current_ >= rows_.size(); }
-bool ArrayServer::bof() const { return bof_; }
+bool ArrayServer::eof() const
+{
+    return current_ >= rows_.size();
+}
+bool ArrayServer::bof() const
+{
+    return bof_;
+}
 
 std::uint32_t ArrayServer::RECNO() const
 {
     return static_cast<std::uint32_t>(eof() ? rows_.size() + 1 : current_ + 1);
 }
 
-std::uint32_t ArrayServer::LASTREC() const { return static_cast<std::uint32_t>(rows_.size()); }
+std::uint32_t ArrayServer::LASTREC() const
+{
+    return static_cast<std::uint32_t>(rows_.size());
+}
 
-int ArrayServer::FCOUNT() const { return static_cast<int>(columns_.size()); }
+int ArrayServer::FCOUNT() const
+{
+    return static_cast<int>(columns_.size());
+}
 
 bool ArrayServer::validPosition(int position) const
 {

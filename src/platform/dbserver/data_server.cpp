@@ -98,8 +98,7 @@ void DataServer::attach(ServerObserver* observer)
 
 void DataServer::detach(ServerObserver* observer)
 {
-    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer),
-                     observers_.end());
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
 void DataServer::notifyBeforeMove()

@@ -19,8 +19,8 @@ namespace velm::dbs {
 // width on reads of table fields), number, date, logical, or NIL (monostate).
 using FieldValue = xbase::FieldValue;
 
-std::string asText(const FieldValue& value);     // numbers and logicals give ""
-double asNumber(const FieldValue& value);        // texts give 0
+std::string asText(const FieldValue& value);  // numbers and logicals give ""
+double asNumber(const FieldValue& value);     // texts give 0
 rt::Date asDate(const FieldValue& value);
 bool asLogical(const FieldValue& value);
 // A value as a form or a grid shows it: text without trailing blanks, a number with the
@@ -29,12 +29,12 @@ std::string displayText(const FieldValue& value, int decimals);
 
 // What changed, as attached grids are told.
 enum class Notice {
-    FieldChange,    // a field of the current record was written (field position given)
-    RecordChange,   // the server moved to another record
-    FileChange,     // the whole view changed: order, scope, top/bottom, a reload
-    Append,         // a new record became current
-    Delete,         // the current record was marked deleted
-    Close,          // the server was closed
+    FieldChange,   // a field of the current record was written (field position given)
+    RecordChange,  // the server moved to another record
+    FileChange,    // the whole view changed: order, scope, top/bottom, a reload
+    Append,        // a new record became current
+    Delete,        // the current record was marked deleted
+    Close,         // the server was closed
 };
 
 class DataServer;
@@ -81,7 +81,7 @@ public:
     virtual int FCOUNT() const = 0;
     virtual FieldInfo fieldInfo(int position) const = 0;
     std::string FIELDNAME(int position) const { return fieldInfo(position).name; }
-    int FIELDPOS(std::string_view name) const;          // 0 when the server has no such field
+    int FIELDPOS(std::string_view name) const;  // 0 when the server has no such field
     std::vector<FieldInfo> DBSTRUCT() const;
 
     virtual FieldValue FIELDGET(int position) const = 0;
@@ -116,7 +116,11 @@ public:
     void attach(ServerObserver* observer);
     void detach(ServerObserver* observer);
     void SUSPENDNOTIFICATION() { ++suspended_; }
-    void RESETNOTIFICATION() { if (suspended_ > 0) --suspended_; }
+    void RESETNOTIFICATION()
+    {
+        if (suspended_ > 0)
+            --suspended_;
+    }
     bool notificationsSuspended() const { return suspended_ > 0; }
 
 protected:

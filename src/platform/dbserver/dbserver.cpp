@@ -39,7 +39,9 @@ struct DbServer::Impl {
 
 namespace {
 
-const char* const kNotOpen = "Die Tabelle ist nicht ge\xf6" "ffnet.";
+const char* const kNotOpen =
+    "Die Tabelle ist nicht ge\xf6"
+    "ffnet.";
 
 // The file's base name in upper case, made unique among the open work areas
 // ("APRSTAMM", "APRSTAMM_2", ...) so that several servers can open one table.
@@ -151,15 +153,30 @@ void DbServer::endReadRun()
         impl_->endRunBatch();
 }
 
-bool DbServer::isOpen() const { return impl_->table != nullptr; }
+bool DbServer::isOpen() const
+{
+    return impl_->table != nullptr;
+}
 
-std::string DbServer::ALIAS() const { return impl_->area ? impl_->area->alias() : std::string(); }
+std::string DbServer::ALIAS() const
+{
+    return impl_->area ? impl_->area->alias() : std::string();
+}
 
-bool DbServer::isDamaged() const { return impl_->table && impl_->table->damaged(); }
+bool DbServer::isDamaged() const
+{
+    return impl_->table && impl_->table->damaged();
+}
 
-std::string DbServer::damage() const { return impl_->table ? impl_->table->damage() : std::string(); }
+std::string DbServer::damage() const
+{
+    return impl_->table ? impl_->table->damage() : std::string();
+}
 
-bool DbServer::isShared() const { return impl_->table && impl_->table->shared(); }
+bool DbServer::isShared() const
+{
+    return impl_->table && impl_->table->shared();
+}
 
 void DbServer::fail(std::string message, rt::ErrorKind kind)
 {
@@ -194,10 +211,10 @@ void DbServer::afterMove(Notice notice)
     notify(notice);
 }
 
-#define VELM_REQUIRE_OPEN(result)  \
-    if (!impl_->table) {           \
-        fail(kNotOpen);            \
-        return result;             \
+#define VELM_REQUIRE_OPEN(result) \
+    if (!impl_->table) {          \
+        fail(kNotOpen);           \
+        return result;            \
     }
 
 bool DbServer::check(const rt::Status& status)
@@ -246,14 +263,29 @@ bool DbServer::SKIP(long count)
     return ok && !eof() && !bof();
 }
 
-bool DbServer::eof() const { return !impl_->table || impl_->table->eof(); }
-bool DbServer::bof() const { return !impl_->table || impl_->table->bof(); }
+bool DbServer::eof() const
+{
+    return !impl_->table || impl_->table->eof();
+}
+bool DbServer::bof() const
+{
+    return !impl_->table || impl_->table->bof();
+}
 
-std::uint32_t DbServer::RECNO() const { return impl_->table ? impl_->table->recNo() : 0; }
+std::uint32_t DbServer::RECNO() const
+{
+    return impl_->table ? impl_->table->recNo() : 0;
+}
 
-std::uint32_t DbServer::LASTREC() const { return impl_->table ? impl_->table->lastRec() : 0; }
+std::uint32_t DbServer::LASTREC() const
+{
+    return impl_->table ? impl_->table->lastRec() : 0;
+}
 
-bool DbServer::deleted() const { return impl_->table && impl_->table->deleted(); }
+bool DbServer::deleted() const
+{
+    return impl_->table && impl_->table->deleted();
+}
 
 bool DbServer::SEEK(const FieldValue& key, bool softSeek, bool last)
 {
@@ -302,7 +334,10 @@ bool DbServer::SETORDER(std::string_view tagName)
     return ok;
 }
 
-int DbServer::ORDERNUMBER() const { return impl_->table ? impl_->table->order() : 0; }
+int DbServer::ORDERNUMBER() const
+{
+    return impl_->table ? impl_->table->order() : 0;
+}
 
 std::string DbServer::ORDERNAME() const
 {
@@ -320,7 +355,10 @@ std::string DbServer::ORDERKEY() const
     return info ? info->keyExpression : std::string();
 }
 
-int DbServer::ORDERCOUNT() const { return impl_->table ? impl_->table->orderCount() : 0; }
+int DbServer::ORDERCOUNT() const
+{
+    return impl_->table ? impl_->table->orderCount() : 0;
+}
 
 bool DbServer::ORDERSCOPE(ScopeSide side, const std::optional<FieldValue>& value)
 {
@@ -390,7 +428,10 @@ void DbServer::CLEARRELATION()
     relations_.clear();
 }
 
-int DbServer::FCOUNT() const { return impl_->table ? impl_->table->fieldCount() : 0; }
+int DbServer::FCOUNT() const
+{
+    return impl_->table ? impl_->table->fieldCount() : 0;
+}
 
 FieldInfo DbServer::fieldInfo(int position) const
 {
@@ -410,8 +451,7 @@ FieldValue DbServer::FIELDGET(int position) const
 bool DbServer::autoLockForWrite()
 {
     auto& table = *impl_->table;
-    if (concurrency_ == ccNone || !table.shared() || table.fileLocked()
-        || table.isLocked(table.recNo()))
+    if (concurrency_ == ccNone || !table.shared() || table.fileLocked() || table.isLocked(table.recNo()))
         return true;
     if (!table.rlock(0, false)) {
         fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.", rt::ErrorKind::Locked);
@@ -561,7 +601,10 @@ bool DbServer::COPYDB(const std::filesystem::path& target, std::string_view cond
     return ok;
 }
 
-std::size_t DbServer::recordLength() const { return impl_->table ? impl_->table->recordLength() : 0; }
+std::size_t DbServer::recordLength() const
+{
+    return impl_->table ? impl_->table->recordLength() : 0;
+}
 
 rt::Status DbServer::readRecordImages(std::uint32_t first, std::uint32_t count, std::string& images)
 {
@@ -579,12 +622,14 @@ rt::Status DbServer::readRecordImages(std::uint32_t first, std::uint32_t count, 
     const auto read = table.dbfFile().readAt(offset, images.data(), images.size());
     if (!read) {
         images.clear();
-        return rt::failAs(read.failure(), "Table \"" + table.path().filename().string() + "\": records from " +
-                                              std::to_string(first) + " cannot be read: " + read.error());
+        return rt::failAs(read.failure(), "Table \"" + table.path().filename().string() +
+                                              "\": records from " + std::to_string(first) +
+                                              " cannot be read: " + read.error());
     }
     images.resize(*read / length * length);
     if (!table.isAnsi())
-        rt::convertInPlace(images.data(), images.size(), table.header().codePage(), rt::CodePage::Windows1252);
+        rt::convertInPlace(images.data(), images.size(), table.header().codePage(),
+                           rt::CodePage::Windows1252);
     return {};
 }
 

@@ -21,7 +21,7 @@
 namespace velm::dbs {
 
 struct OpenSpec {
-    std::filesystem::path file;   // the table's data file (found without regard to case)
+    std::filesystem::path file;  // the table's data file (found without regard to case)
     bool shared = true;
     bool readOnly = false;
     std::string driver = "DBFCDX";
@@ -82,7 +82,7 @@ public:
     // Orders: 0 = record order; 1.. = tags in creation order; a name selects by tag name.
     bool SETORDER(int order);
     bool SETORDER(std::string_view tagName);
-    int ORDERNUMBER() const;          // ORDERINFO(DBOI_NUMBER): the active order, 0 for none
+    int ORDERNUMBER() const;  // ORDERINFO(DBOI_NUMBER): the active order, 0 for none
     std::string ORDERNAME() const;
     std::string ORDERKEY() const;
     int ORDERCOUNT() const;

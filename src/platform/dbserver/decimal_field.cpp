@@ -30,7 +30,8 @@ rt::Result<rt::Decimal> getDecimal(const DbServer& server, std::string_view fiel
         return rt::Decimal().rescaled(info->decimals);
     auto value = rt::Decimal::parse(stored);
     if (!value)
-        return rt::fail(rt::ErrorKind::Damaged, "Feld " + info->name + " enth\xE4lt keine Zahl: \"" + stored + "\"");
+        return rt::fail(rt::ErrorKind::Damaged,
+                        "Feld " + info->name + " enth\xE4lt keine Zahl: \"" + stored + "\"");
     return value->rescaled(info->decimals);
 }
 

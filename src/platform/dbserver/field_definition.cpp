@@ -101,8 +101,7 @@ std::optional<double> parseStrictNumber(std::string_view text)
         return std::nullopt;
     const char* begin = plain.data() + (plain[0] == '+' ? 1 : 0);
     double value = 0;
-    const auto result = std::from_chars(begin, plain.data() + plain.size(), value,
-                                        std::chars_format::fixed);
+    const auto result = std::from_chars(begin, plain.data() + plain.size(), value, std::chars_format::fixed);
     if (result.ec != std::errc() || result.ptr != plain.data() + plain.size())
         return std::nullopt;
     return value;
@@ -147,8 +146,7 @@ bool isEmptyValue(const FieldValue& value)
 
 FieldSpec::FieldSpec(HyperLabel label, char type, int length, int decimals)
     : label(std::move(label)), type(type), length(length), decimals(decimals)
-{
-}
+{}
 
 void FieldSpec::SetMinLength(int minimum, std::optional<HyperLabel> message)
 {
@@ -206,15 +204,17 @@ bool FieldSpec::PerformValidations(const FieldValue& value)
     if (const auto* text = std::get_if<std::string>(&value)) {
         const std::size_t size = trimRight(*text).size();
         if (type == 'C' && length > 0 && size > static_cast<std::size_t>(length))
-            return fail(lengthMessage, "h\xF6" "chstens " + std::to_string(length) + " Zeichen.");
+            return fail(lengthMessage,
+                        "h\xF6"
+                        "chstens " +
+                            std::to_string(length) + " Zeichen.");
         if (minLength_ > 0 && size < static_cast<std::size_t>(minLength_))
             return fail(minLengthMessage_, "mindestens " + std::to_string(minLength_) + " Zeichen.");
     }
     if (const auto* number = std::get_if<double>(&value); number && length > 0) {
         if (xbase::formatNumber(*number, length, decimals).find('*') != std::string::npos)
-            return fail(lengthMessage, "die Zahl passt nicht in " + std::to_string(length) +
-                                           " Stellen mit " + std::to_string(decimals) +
-                                           " Nachkommastellen.");
+            return fail(lengthMessage, "die Zahl passt nicht in " + std::to_string(length) + " Stellen mit " +
+                                           std::to_string(decimals) + " Nachkommastellen.");
     }
 
     const std::optional<int> belowMinimum = compareValues(value, minimum_);
@@ -224,12 +224,15 @@ bool FieldSpec::PerformValidations(const FieldValue& value)
         const bool hasMaximum = !std::holds_alternative<std::monostate>(maximum_);
         std::string text;
         if (hasMinimum && hasMaximum)
-            text = "der Wert muss zwischen " + textOfValue(minimum_) + " und " +
-                   textOfValue(maximum_) + " liegen.";
+            text = "der Wert muss zwischen " + textOfValue(minimum_) + " und " + textOfValue(maximum_) +
+                   " liegen.";
         else if (hasMinimum)
             text = "der Wert muss mindestens " + textOfValue(minimum_) + " sein.";
         else
-            text = "der Wert darf h\xF6" "chstens " + textOfValue(maximum_) + " sein.";
+            text =
+                "der Wert darf h\xF6"
+                "chstens " +
+                textOfValue(maximum_) + " sein.";
         return fail(rangeMessage_, std::move(text));
     }
 
@@ -275,12 +278,17 @@ FieldValue FieldSpec::valueOfText(std::string_view text) const
             return false;
         if (word.size() == 1) {
             switch (word[0]) {
-            case 'T': case 't': case 'Y': case 'y': case 'J': case 'j':
-                return true;
-            case 'F': case 'f': case 'N': case 'n':
-                return false;
-            default:
-                break;
+            case 'T':
+            case 't':
+            case 'Y':
+            case 'y':
+            case 'J':
+            case 'j': return true;
+            case 'F':
+            case 'f':
+            case 'N':
+            case 'n': return false;
+            default: break;
             }
         }
         return std::string(text);

@@ -27,8 +27,8 @@ xbase::CreateSync syncFor(NewTable kind)
 
 rt::Status createFrom(const std::filesystem::path& path, const TableLayout& layout, NewTable kind)
 {
-    return xbase::Table::create(path, engineFields(layout),
-                                layout.codePage == TableCodePage::Ansi, syncFor(kind));
+    return xbase::Table::create(path, engineFields(layout), layout.codePage == TableCodePage::Ansi,
+                                syncFor(kind));
 }
 
 rt::Status removeFile(const std::filesystem::path& path);
@@ -71,8 +71,8 @@ rt::Status removeFile(const std::filesystem::path& path)
     std::error_code ec;
     std::filesystem::remove(path, ec);
     if (ec)
-        return rt::fail(rt::ErrorKind::IO, "Die Datei " + path.string() + " kann nicht gel\xf6scht werden: "
-                        + ec.message());
+        return rt::fail(rt::ErrorKind::IO,
+                        "Die Datei " + path.string() + " kann nicht gel\xf6scht werden: " + ec.message());
     return {};
 }
 
@@ -102,7 +102,8 @@ rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tableP
 {
     const auto path = findFile(tablePath);
     if (!path)
-        return rt::fail(rt::ErrorKind::NotFound, "Die Tabelle " + tablePath.string() + " ist nicht vorhanden.");
+        return rt::fail(rt::ErrorKind::NotFound,
+                        "Die Tabelle " + tablePath.string() + " ist nicht vorhanden.");
     auto file = rt::OsFile::open(*path, rt::OpenMode::ReadOnly);
     if (!file)
         return file.failure();
@@ -136,16 +137,16 @@ std::filesystem::path indexPathFor(const std::filesystem::path& tablePath)
     return existingOrGiven(index);
 }
 
-rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath,
-                                      const TableLayout& layout, NewTable kind)
+rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath, const TableLayout& layout,
+                                      NewTable kind)
 {
     EnsureOutcome outcome;
     const std::filesystem::path path = existingOrGiven(tablePath);
     if (!findFile(path)) {
         // Another station may make the same table at the same moment: the file is created
         // only when it is still missing, and a table that appeared meanwhile is used as it is.
-        auto created = xbase::Table::createNew(path, engineFields(layout), layout.codePage == TableCodePage::Ansi,
-                                               syncFor(kind));
+        auto created = xbase::Table::createNew(path, engineFields(layout),
+                                               layout.codePage == TableCodePage::Ansi, syncFor(kind));
         if (!created)
             return created.failure();
         outcome.tableCreated = *created;
@@ -172,7 +173,8 @@ rt::Result<ExclusiveTable> ExclusiveTable::hold(const std::filesystem::path& tab
 {
     const auto path = findFile(tablePath);
     if (!path)
-        return rt::fail(rt::ErrorKind::NotFound, "Die Tabelle " + tablePath.string() + " ist nicht vorhanden.");
+        return rt::fail(rt::ErrorKind::NotFound,
+                        "Die Tabelle " + tablePath.string() + " ist nicht vorhanden.");
     xbase::OpenOptions options;
     options.shared = false;
     options.structuralIndex = false;
@@ -184,8 +186,7 @@ rt::Result<ExclusiveTable> ExclusiveTable::hold(const std::filesystem::path& tab
 
 ExclusiveTable::ExclusiveTable(std::filesystem::path path, std::unique_ptr<xbase::Table> table)
     : path_(std::move(path)), table_(std::move(table))
-{
-}
+{}
 
 ExclusiveTable::ExclusiveTable(ExclusiveTable&&) noexcept = default;
 ExclusiveTable& ExclusiveTable::operator=(ExclusiveTable&&) noexcept = default;
@@ -194,7 +195,8 @@ ExclusiveTable::~ExclusiveTable() = default;
 rt::Status ExclusiveTable::pack()
 {
     if (!table_)
-        return rt::fail(rt::ErrorKind::Invalid, "Die Tabelle " + path_.string() + " wird nicht mehr gehalten.");
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "Die Tabelle " + path_.string() + " wird nicht mehr gehalten.");
     if (auto status = deleteIndexFile(path_); !status)
         return status;
     if (auto status = table_->pack(xbase::PackIndex::Drop); !status)

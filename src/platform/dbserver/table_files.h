@@ -49,8 +49,8 @@ struct EnsureOutcome {
 // never changed, whatever its fields; an existing index file is left alone. Several
 // stations may do this at once: the table is created with an exclusive create, so one of
 // them makes it and the others use it; the outcome tells what this call made.
-rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath,
-                                      const TableLayout& layout, NewTable kind = NewTable::Kept);
+rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath, const TableLayout& layout,
+                                      NewTable kind = NewTable::Kept);
 
 // Creates the table anew: an existing file is removed first (and only that file).
 rt::Status recreateTable(const std::filesystem::path& tablePath, const TableLayout& layout,

@@ -12,8 +12,8 @@
 namespace velm::dbs {
 
 struct FieldDef {
-    std::string name;   // upper case as stored (a few legacy fields keep their case, "Ri")
-    char type = 'C';    // C N D L M
+    std::string name;  // upper case as stored (a few legacy fields keep their case, "Ri")
+    char type = 'C';   // C N D L M
     int length = 0;
     int decimals = 0;
 };
@@ -21,8 +21,9 @@ struct FieldDef {
 struct TagDef {
     TagDef(std::string tagName, std::string keyExpression, std::string forCondition = {},
            bool isUnique = false)
-        : name(std::move(tagName)), key(std::move(keyExpression)),
-          condition(std::move(forCondition)), unique(isUnique) {}
+        : name(std::move(tagName)), key(std::move(keyExpression)), condition(std::move(forCondition)),
+          unique(isUnique)
+    {}
 
     std::string name;
     std::string key;        // key expression as text
@@ -35,13 +36,13 @@ struct TagDef {
 enum class TableCodePage { Oem, Ansi };
 
 struct TableLayout {
-    std::string fileName;               // with extension, in the case the program gives it
+    std::string fileName;  // with extension, in the case the program gives it
     std::vector<FieldDef> fields;
-    std::vector<TagDef> tags;           // empty: the table has no index file
+    std::vector<TagDef> tags;  // empty: the table has no index file
     TableCodePage codePage = TableCodePage::Oem;
 
     const FieldDef* field(std::string_view name) const;
-    int recordLength() const;           // deletion flag plus all field lengths
+    int recordLength() const;  // deletion flag plus all field lengths
 };
 
 }  // namespace velm::dbs

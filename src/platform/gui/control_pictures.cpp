@@ -19,9 +19,36 @@ const QColor kTeal(0x00, 0x80, 0x80);
 const QColor kPaper(0xff, 0xff, 0xf4);
 
 // What a picture shows, drawn on a 16 x 16 grid and scaled to the picture's size.
-enum class Motif { Tool, Check, Cross, Plus, Minus, Printer, Magnifier, Letter, Note, Refresh, Question,
-                   Exit, Calculator, Archive, Folder, Document, Export, Import, Clock, Fetch, Drive,
-                   NetDrive, Pdf, Disconnected, Handshake, Network, ArrowUp, ArrowDown };
+enum class Motif {
+    Tool,
+    Check,
+    Cross,
+    Plus,
+    Minus,
+    Printer,
+    Magnifier,
+    Letter,
+    Note,
+    Refresh,
+    Question,
+    Exit,
+    Calculator,
+    Archive,
+    Folder,
+    Document,
+    Export,
+    Import,
+    Clock,
+    Fetch,
+    Drive,
+    NetDrive,
+    Pdf,
+    Disconnected,
+    Handshake,
+    Network,
+    ArrowUp,
+    ArrowDown
+};
 
 void drawMotif(QPainter& p, Motif motif, QColor colour)
 {
@@ -29,7 +56,9 @@ void drawMotif(QPainter& p, Motif motif, QColor colour)
     QPen ink(kInk, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(ink);
     p.setBrush(Qt::NoBrush);
-    auto thick = [&](QColor c, qreal w = 2.4) { p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)); };
+    auto thick = [&](QColor c, qreal w = 2.4) {
+        p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    };
     auto letter = [&](const QString& text, QColor c) {
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPixelSize(11);
@@ -38,7 +67,11 @@ void drawMotif(QPainter& p, Motif motif, QColor colour)
         p.setPen(c);
         p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, text);
     };
-    auto box = [&](QRectF r, QColor fill) { p.setPen(ink); p.setBrush(fill); p.drawRect(r); };
+    auto box = [&](QRectF r, QColor fill) {
+        p.setPen(ink);
+        p.setBrush(fill);
+        p.drawRect(r);
+    };
     switch (motif) {
     case Motif::Tool:
         thick(colour, 3);
@@ -76,9 +109,7 @@ void drawMotif(QPainter& p, Motif motif, QColor colour)
         thick(colour, 2.8);
         p.drawLine(QPointF(9.5, 9.5), QPointF(14, 14));
         break;
-    case Motif::Letter:
-        letter(QStringLiteral("A"), colour);
-        break;
+    case Motif::Letter: letter(QStringLiteral("A"), colour); break;
     case Motif::Note:
         box(QRectF(2.5, 1.5, 11, 13), kYellow);
         for (int r = 0; r < 3; ++r)
@@ -200,7 +231,8 @@ void drawMotif(QPainter& p, Motif motif, QColor colour)
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
         const bool up = motif == Motif::ArrowUp;
-        p.drawPolygon(QPolygonF({QPointF(8, up ? 3 : 13), QPointF(2, up ? 11 : 5), QPointF(14, up ? 11 : 5)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(8, up ? 3 : 13), QPointF(2, up ? 11 : 5), QPointF(14, up ? 11 : 5)}));
         break;
     }
     }
@@ -227,7 +259,7 @@ bool onLighterGrey(const char* name)
 QPixmap drawPicture(const Picture& picture)
 {
     QPixmap pixmap(picture.width, picture.height);
-    pixmap.fill(picture.icon               ? QColor(Qt::transparent)
+    pixmap.fill(picture.icon                  ? QColor(Qt::transparent)
                 : onLighterGrey(picture.name) ? QColor(205, 205, 205)
                                               : kGrey);
     QPainter p(&pixmap);
@@ -339,12 +371,18 @@ const ButtonFace kButtonFaces[] = {
 void addControlPictures(const PictureSink& add)
 {
     for (const Picture& picture : kPictures)
-        add(picture.name, [&picture] { return drawPicture(picture); }, picture.icon);
+        add(
+            picture.name, [&picture] { return drawPicture(picture); }, picture.icon);
     for (const ButtonFace& face : kButtonFaces) {
-        add(face.up, [&face] { return buttonFace(face.width, face.height, face.motif, face.colour, false); }, false);
-        add(face.down, [&face] { return buttonFace(face.width, face.height, face.motif, face.colour, true); }, false);
+        add(
+            face.up, [&face] { return buttonFace(face.width, face.height, face.motif, face.colour, false); },
+            false);
+        add(
+            face.down, [&face] { return buttonFace(face.width, face.height, face.motif, face.colour, true); },
+            false);
     }
-    add("POPUPCALCICO", [] { return buttonFace(30, 20, Motif::Calculator, kTeal, false); }, true);
+    add(
+        "POPUPCALCICO", [] { return buttonFace(30, 20, Motif::Calculator, kTeal, false); }, true);
 }
 
 }  // namespace velm::gui

@@ -42,7 +42,7 @@ enum : std::uint32_t {
     Sunken = 1u << 4,
     Disabled = 1u << 5,
     Hidden = 1u << 6,
-    NoTabStop = 1u << 7,       // controls are tab stops unless marked otherwise
+    NoTabStop = 1u << 7,  // controls are tab stops unless marked otherwise
     RightAligned = 1u << 8,
     Border = 1u << 9,
     DropDownList = 1u << 10,   // combo box without an edit part
@@ -56,11 +56,11 @@ enum : std::uint32_t {
 // Style flags of the dialog itself.
 namespace dialog_style {
 enum : std::uint32_t {
-    NoTitle = 1u << 0,   // pop-up without caption bar or border
-    Centred = 1u << 1,   // centred over the owner instead of placed at x, y
+    NoTitle = 1u << 0,  // pop-up without caption bar or border
+    Centred = 1u << 1,  // centred over the owner instead of placed at x, y
     TopMost = 1u << 2,
     NoCloseBox = 1u << 3,
-    Sizable = 1u << 4,   // a sizing border: the user may change the size
+    Sizable = 1u << 4,  // a sizing border: the user may change the size
 };
 }  // namespace dialog_style
 
@@ -73,21 +73,21 @@ struct Rgb {
 struct ControlSpec {
     int id = 0;
     ControlKind kind = ControlKind::FixedText;
-    std::string_view name{};         // hyper-label name; a push button calls the method of this name
+    std::string_view name{};  // hyper-label name; a push button calls the method of this name
     std::string_view caption{};
-    std::string_view tooltip{};      // the control's own tip text
+    std::string_view tooltip{};               // the control's own tip text
     int x = 0, y = 0, width = 0, height = 0;  // dialog units
-    FontSpec font{};               // empty face: the dialog's font
+    FontSpec font{};                          // empty face: the dialog's font
     std::uint32_t style = 0;
     std::optional<Rgb> textColour{};
     std::optional<Rgb> background{};
     std::string_view description{};  // hyper-label description
     std::string_view helpContext{};
-    std::string_view image{};        // bitmap or icon resource of a fixed bitmap
+    std::string_view image{};  // bitmap or icon resource of a fixed bitmap
 };
 
 struct DialogSpec {
-    std::string_view name{};         // resource name and the dialog's hyper-label name
+    std::string_view name{};  // resource name and the dialog's hyper-label name
     std::string_view caption{};
     int x = 0, y = 0, width = 0, height = 0;  // dialog units
     FontSpec font{};

@@ -74,8 +74,9 @@ void ServerBinding::bindControls(const FieldSpecLookup& specs)
         binding.control = widget;
         binding.name = std::string(control.spec->name);
         binding.position = position;
-        const auto own = std::find_if(ownSpecs_.begin(), ownSpecs_.end(),
-                                      [&](const auto& entry) { return sameSymbol(entry.first, binding.name); });
+        const auto own = std::find_if(ownSpecs_.begin(), ownSpecs_.end(), [&](const auto& entry) {
+            return sameSymbol(entry.first, binding.name);
+        });
         std::optional<dbs::FieldSpec> described = specs ? specs(info.name) : std::nullopt;
         if (own != ownSpecs_.end())
             binding.spec = own->second;
@@ -364,12 +365,8 @@ void ServerBinding::NOTIFY(dbs::DataServer&, dbs::Notice notice, int field)
     case dbs::Notice::RecordChange:
     case dbs::Notice::FileChange:
     case dbs::Notice::Append:
-    case dbs::Notice::Delete:
-        refresh();
-        break;
-    case dbs::Notice::Close:
-        unbind();
-        break;
+    case dbs::Notice::Delete: refresh(); break;
+    case dbs::Notice::Close: unbind(); break;
     }
 }
 
@@ -391,8 +388,7 @@ bool ServerBinding::eventFilter(QObject* watched, QEvent* event)
 
 DataDialog::DataDialog(const DialogSpec& spec, QWidget* owner, DialogMode mode)
     : ResourceDialog(spec, owner, mode), binding_(controls(), this)
-{
-}
+{}
 
 DataDialog::~DataDialog()
 {

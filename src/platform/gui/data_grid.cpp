@@ -65,12 +65,9 @@ std::string applyPicture(std::string_view value, std::string_view picture)
 static QVariant checkBoxData(std::string_view value, int role)
 {
     switch (role) {
-    case Qt::CheckStateRole:
-        return value == "T" ? Qt::Checked : Qt::Unchecked;
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignCenter);
-    default:
-        return {};
+    case Qt::CheckStateRole: return value == "T" ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole: return int(Qt::AlignCenter);
+    default: return {};
     }
 }
 
@@ -113,7 +110,8 @@ const std::vector<std::string>& GridModel::rowValues(int row) const
     std::vector<std::string> values;
     values.reserve(columns_.size());
     for (const ColumnSpec& column : columns_)
-        values.push_back(column.compute ? column.compute(*source_, row) : source_->fieldValue(row, column.field));
+        values.push_back(column.compute ? column.compute(*source_, row)
+                                        : source_->fieldValue(row, column.field));
     return cache_.store(row, std::move(values));
 }
 
@@ -125,10 +123,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (column.checkBox)
         return checkBoxData(rowValues(index.row())[index.column()], role);
     switch (role) {
-    case Qt::DisplayRole:
-        return toQt(applyPicture(rowValues(index.row())[index.column()], column.picture));
-    case Qt::EditRole:
-        return toQt(rowValues(index.row())[index.column()]);
+    case Qt::DisplayRole: return toQt(applyPicture(rowValues(index.row())[index.column()], column.picture));
+    case Qt::EditRole: return toQt(rowValues(index.row())[index.column()]);
     case Qt::TextAlignmentRole:
         switch (column.align) {
         case ColumnAlign::Left: return int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -136,8 +132,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         case ColumnAlign::Centre: return int(Qt::AlignCenter);
         }
         return {};
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -184,9 +179,7 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 void GridModel::rowSourceChanged(RowNotice notice, int row)
 {
     switch (notice) {
-    case RowNotice::Position:
-        emit positionChanged(row);
-        break;
+    case RowNotice::Position: emit positionChanged(row); break;
     case RowNotice::RowChanged:
         if (row >= 0 && row < rows_) {
             cache_.forget(row);

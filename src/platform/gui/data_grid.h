@@ -26,9 +26,9 @@ enum class ColumnAlign { Left, Right, Centre };
 struct ColumnSpec {
     std::string field{};
     std::string caption{};
-    int width = 10;           // characters of the grid's font
+    int width = 10;  // characters of the grid's font
     ColumnAlign align = ColumnAlign::Left;
-    std::string picture{};    // "@!" upper case; "999.99" numbers with that many decimals
+    std::string picture{};  // "@!" upper case; "999.99" numbers with that many decimals
     bool readOnly = false;
     // A computed column shows a function of the row's record instead of a field (and is
     // never edited in place); its text is what the function returns.
@@ -67,7 +67,7 @@ public:
 
 signals:
     void positionChanged(int row);
-    void editRefused(int row);  // the row's lock was not granted; nothing was written
+    void editRefused(int row);                          // the row's lock was not granted; nothing was written
     void valueRefused(int row, const QString& reason);  // the typed value does not fit the field
 
 private:

@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "platform/gui/resource_dialog.h"
@@ -43,7 +43,6 @@ bool DataWindow::Use(dbs::DataServer* server, FieldSpecLookup specs)
         binding_ = std::make_unique<ServerBinding>(surface_->controls(), this);
     return binding_->use(server, std::move(specs));
 }
-
 
 void DataWindow::setMenu(std::unique_ptr<Menu> menu)
 {
@@ -94,14 +93,20 @@ bool clipboardCommand(QWidget* focus, std::string_view name)
     auto* line = qobject_cast<QLineEdit*>(focus);
     auto* text = qobject_cast<QPlainTextEdit*>(focus);
     if (sameSymbol(name, "CUT")) {
-        if (line) line->cut();
-        if (text) text->cut();
+        if (line)
+            line->cut();
+        if (text)
+            text->cut();
     } else if (sameSymbol(name, "COPY")) {
-        if (line) line->copy();
-        if (text) text->copy();
+        if (line)
+            line->copy();
+        if (text)
+            text->copy();
     } else if (sameSymbol(name, "PASTE")) {
-        if (line) line->paste();
-        if (text) text->paste();
+        if (line)
+            line->paste();
+        if (text)
+            text->paste();
     } else {
         return false;
     }

@@ -7,8 +7,8 @@ namespace velm::gui {
 DialogBaseUnits baseUnitsOf(const QFont& font)
 {
     const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     DialogBaseUnits base;
     base.cx = (letters / 26 + 1) / 2;
     base.cy = metrics.height();
@@ -28,8 +28,8 @@ int mulDiv(int a, int b, int c)
 
 QRect dialogUnitsToPixels(const QRect& units, const DialogBaseUnits& base)
 {
-    return {mulDiv(units.x(), base.cx, 4), mulDiv(units.y(), base.cy, 8),
-            mulDiv(units.width(), base.cx, 4), mulDiv(units.height(), base.cy, 8)};
+    return {mulDiv(units.x(), base.cx, 4), mulDiv(units.y(), base.cy, 8), mulDiv(units.width(), base.cx, 4),
+            mulDiv(units.height(), base.cy, 8)};
 }
 
 QSize dialogUnitsToPixels(const QSize& units, const DialogBaseUnits& base)

@@ -12,8 +12,8 @@ namespace {
 
 struct FaceMapping {
     std::string_view windowsFace;
-    const char* family;     // preferred stand-in (Liberation faces share the metrics)
-    const char* fallback;   // used when the preferred family is not installed
+    const char* family;    // preferred stand-in (Liberation faces share the metrics)
+    const char* fallback;  // used when the preferred family is not installed
 };
 
 // Arial, Times New Roman and Courier New have metric twins in the Liberation set. The

@@ -1,6 +1,5 @@
 #include "platform/gui/form_builder.h"
 
-#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,6 +13,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "platform/gui/images.h"
 #include "platform/gui/list_items.h"
@@ -78,12 +78,9 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
             button->setIcon(QIcon(findBitmap(spec.image)));
         return button;
     }
-    case ControlKind::CheckBox:
-        return new QCheckBox(caption, surface);
-    case ControlKind::RadioButton:
-        return new QRadioButton(caption, surface);
-    case ControlKind::GroupBox:
-        return new QGroupBox(caption, surface);
+    case ControlKind::CheckBox: return new QCheckBox(caption, surface);
+    case ControlKind::RadioButton: return new QRadioButton(caption, surface);
+    case ControlKind::GroupBox: return new QGroupBox(caption, surface);
     case ControlKind::ListBox: {
         auto* list = new QListWidget(surface);
         list->setProperty(kSortedProperty, bool(spec.style & style::Sorted));
@@ -107,8 +104,7 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
         view->setHeaderHidden(true);
         return view;
     }
-    case ControlKind::TabControl:
-        return new QTabWidget(surface);
+    case ControlKind::TabControl: return new QTabWidget(surface);
     case ControlKind::DatePicker: {
         auto* date = new QDateEdit(surface);
         date->setCalendarPopup(true);
@@ -128,8 +124,7 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
         bar->setTextVisible(false);
         return bar;
     }
-    case ControlKind::Custom:
-        return new QWidget(surface);
+    case ControlKind::Custom: return new QWidget(surface);
     }
     return new QWidget(surface);
 }
@@ -198,8 +193,8 @@ void ControlSet::build(QWidget* surface, const DialogSpec& spec,
         QWidget* widget = createWidget(control, surface, font_);
         widget->setObjectName(toQt(control.name));
         widget->setProperty(kControlKindProperty, static_cast<int>(control.kind));
-        widget->setGeometry(dialogUnitsToPixels(
-            QRect(control.x, control.y, control.width, control.height), base_));
+        widget->setGeometry(
+            dialogUnitsToPixels(QRect(control.x, control.y, control.width, control.height), base_));
         if (!control.font.isDefault())
             widget->setFont(makeFont(control.font));
         // A Windows combo box's height in the table includes its dropped-down list; the
@@ -222,13 +217,12 @@ void ControlSet::build(QWidget* surface, const DialogSpec& spec,
             widget->hide();
         if (auto* button = qobject_cast<QPushButton*>(widget); button && onButton) {
             const std::string name(control.name);
-            QObject::connect(button, &QPushButton::clicked, surface,
-                             [onButton, name] { onButton(name); });
+            QObject::connect(button, &QPushButton::clicked, surface, [onButton, name] { onButton(name); });
         }
-        controls_.push_back(BuiltControl{
-            &control, widget,
-            HyperLabel{std::string(control.name), std::string(control.caption),
-                       std::string(control.description), std::string(control.helpContext)}});
+        controls_.push_back(
+            BuiltControl{&control, widget,
+                         HyperLabel{std::string(control.name), std::string(control.caption),
+                                    std::string(control.description), std::string(control.helpContext)}});
     }
 }
 

@@ -34,8 +34,7 @@ class ControlSet {
 public:
     // Builds every control of the table on the surface; a push button's click is handed to
     // onButton with the button's name.
-    void build(QWidget* surface, const DialogSpec& spec,
-               std::function<void(std::string_view)> onButton);
+    void build(QWidget* surface, const DialogSpec& spec, std::function<void(std::string_view)> onButton);
 
     QWidget* byId(int id) const;
     QWidget* byName(std::string_view name) const;

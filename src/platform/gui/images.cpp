@@ -95,8 +95,27 @@ QPixmap badge(int width, int height, QColor colour, QString letter)
 }
 
 // Tool-bar glyphs, drawn on a 16x16 grid.
-enum class Glyph { Exit, Calendar, Exams, Export, Help, Cut, Copy, Paste, Top, Previous, Next,
-                   Bottom, Form, Table, NewPerson, Edit, Print, Remove, Close };
+enum class Glyph {
+    Exit,
+    Calendar,
+    Exams,
+    Export,
+    Help,
+    Cut,
+    Copy,
+    Paste,
+    Top,
+    Previous,
+    Next,
+    Bottom,
+    Form,
+    Table,
+    NewPerson,
+    Edit,
+    Print,
+    Remove,
+    Close
+};
 
 void drawGlyph(QPainter& p, Glyph glyph)
 {
@@ -215,8 +234,8 @@ void drawGlyph(QPainter& p, Glyph glyph)
     case Glyph::Edit:
         p.setPen(QPen(kInk, 1.2));
         p.setBrush(QColor(0xf0, 0xc0, 0x40));
-        p.drawPolygon(QPolygonF({QPointF(3, 11), QPointF(11, 3), QPointF(13, 5), QPointF(5, 13),
-                                 QPointF(2.5, 13.5)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(3, 11), QPointF(11, 3), QPointF(13, 5), QPointF(5, 13), QPointF(2.5, 13.5)}));
         break;
     case Glyph::Print:
         p.setBrush(Qt::white);
@@ -251,11 +270,11 @@ struct PictureEntry {
 
 // Numbers of the tool-bar tables and what they show.
 constexpr PictureEntry kPictures[] = {
-    {1, Glyph::NewPerson}, {2, Glyph::Edit},      {3, Glyph::Exit},     {5, Glyph::Print},
-    {31, Glyph::Copy},     {89, Glyph::Exams},    {101, Glyph::Cut},    {102, Glyph::Paste},
-    {109, Glyph::Calendar}, {120, Glyph::Help},   {121, Glyph::Remove}, {125, Glyph::Export},
-    {127, Glyph::Previous}, {128, Glyph::Next},   {129, Glyph::Top},    {130, Glyph::Bottom},
-    {131, Glyph::Table},   {132, Glyph::Form},
+    {1, Glyph::NewPerson},  {2, Glyph::Edit},   {3, Glyph::Exit},     {5, Glyph::Print},
+    {31, Glyph::Copy},      {89, Glyph::Exams}, {101, Glyph::Cut},    {102, Glyph::Paste},
+    {109, Glyph::Calendar}, {120, Glyph::Help}, {121, Glyph::Remove}, {125, Glyph::Export},
+    {127, Glyph::Previous}, {128, Glyph::Next}, {129, Glyph::Top},    {130, Glyph::Bottom},
+    {131, Glyph::Table},    {132, Glyph::Form},
 };
 
 QHash<QString, ImageEntry>& registry()

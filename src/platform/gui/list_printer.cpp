@@ -46,7 +46,8 @@ std::vector<int> columnWidths(const QAbstractItemModel& model, const QFontMetric
     std::vector<int> widths(static_cast<std::size_t>(columns), 0);
     for (int column = 0; column < columns; ++column) {
         int& width = widths[static_cast<std::size_t>(column)];
-        width = metrics.horizontalAdvance(model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        width =
+            metrics.horizontalAdvance(model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
         for (int row = 0; row < model.rowCount(); ++row)
             width = std::max(width, metrics.horizontalAdvance(cellText(model, row, column)));
     }
@@ -95,11 +96,13 @@ rt::Status printList(QPrinter& printer, const QAbstractItemModel& model, const s
         QFont bold = font;
         bold.setBold(true);
         painter.setFont(bold);
-        painter.drawText(QRect(0, y, page.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, toQt(title));
+        painter.drawText(QRect(0, y, page.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         toQt(title));
         painter.setFont(font);
         y += lineHeight * 3 / 2;
-        drawLine([&](int column) { return model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(); },
-                 [](int) { return false; });
+        drawLine(
+            [&](int column) { return model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(); },
+            [](int) { return false; });
         painter.drawLine(0, y, page.width(), y);
         y += lineHeight / 4;
     };

@@ -15,7 +15,8 @@ Menu::Menu(const MenuSpec& spec, QObject* parent) : QObject(parent), spec_(spec)
 {
     build();
     for (const AcceleratorSpec& accelerator : spec_.accelerators) {
-        const QKeySequence keys = QKeySequence::fromString(toQt(accelerator.keys), QKeySequence::PortableText);
+        const QKeySequence keys =
+            QKeySequence::fromString(toQt(accelerator.keys), QKeySequence::PortableText);
         if (!keys.isEmpty())
             accelerators_.emplace_back(keys[0], accelerator.id);
     }
@@ -41,7 +42,8 @@ void Menu::build()
                 open.back()->addMenu(menu);
             menu->menuAction()->setStatusTip(toQt(item.description));
             open.push_back(menu);
-            entries_.push_back({item.id, true,
+            entries_.push_back({item.id,
+                                true,
                                 {std::string(item.symbol), std::string(item.text),
                                  std::string(item.description), std::string(item.helpContext)}});
             break;
@@ -65,7 +67,8 @@ void Menu::build()
             const int id = item.id;
             connect(action, &QAction::triggered, this, [this, id] { emit command(id); });
             itemActions_.emplace_back(id, action);
-            entries_.push_back({item.id, false,
+            entries_.push_back({item.id,
+                                false,
                                 {std::string(item.symbol), std::string(item.text),
                                  std::string(item.description), std::string(item.helpContext)}});
             break;

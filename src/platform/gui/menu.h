@@ -27,8 +27,8 @@ enum class MenuEntry { Popup, Item, Separator, EndPopup };
 
 struct MenuItemSpec {
     MenuEntry entry = MenuEntry::Item;
-    std::string_view text{};       // "&" marks the mnemonic letter
-    std::string_view shortcut{};   // text shown at the right of the item ("Ctrl+O"); not a key binding
+    std::string_view text{};      // "&" marks the mnemonic letter
+    std::string_view shortcut{};  // text shown at the right of the item ("Ctrl+O"); not a key binding
     int id = 0;
     std::string_view symbol{};
     std::string_view description{};  // status-bar text
@@ -40,14 +40,19 @@ constexpr MenuItemSpec popup(std::string_view text, int id, std::string_view sym
 {
     return {MenuEntry::Popup, text, {}, id, symbol, description, help};
 }
-constexpr MenuItemSpec item(std::string_view text, std::string_view shortcut, int id,
-                            std::string_view symbol, std::string_view description = {},
-                            std::string_view help = {})
+constexpr MenuItemSpec item(std::string_view text, std::string_view shortcut, int id, std::string_view symbol,
+                            std::string_view description = {}, std::string_view help = {})
 {
     return {MenuEntry::Item, text, shortcut, id, symbol, description, help};
 }
-constexpr MenuItemSpec separator() { return MenuItemSpec{.entry = MenuEntry::Separator}; }
-constexpr MenuItemSpec endPopup() { return MenuItemSpec{.entry = MenuEntry::EndPopup}; }
+constexpr MenuItemSpec separator()
+{
+    return MenuItemSpec{.entry = MenuEntry::Separator};
+}
+constexpr MenuItemSpec endPopup()
+{
+    return MenuItemSpec{.entry = MenuEntry::EndPopup};
+}
 
 struct AcceleratorSpec {
     std::string_view keys{};  // portable key text: "Alt+F4", "Ctrl+Home", "F2"
@@ -55,17 +60,17 @@ struct AcceleratorSpec {
 };
 
 struct ToolBarItemSpec {
-    int picture = 0;          // 0: a separator
+    int picture = 0;  // 0: a separator
     int id = 0;
-    std::string_view title{};   // shown under the picture when the bar shows titles
+    std::string_view title{};  // shown under the picture when the bar shows titles
     std::string_view tooltip{};
-    bool subBand = false;     // on the flat sub-band at the start of the bar
-    bool toggle = false;      // a button that stays pressed
+    bool subBand = false;  // on the flat sub-band at the start of the bar
+    bool toggle = false;   // a button that stays pressed
 };
 
 struct ToolBarSpec {
     bool showTitles = false;
-    int subBandWidth = 0;     // pixels; 0 when there is no sub-band
+    int subBandWidth = 0;  // pixels; 0 when there is no sub-band
     std::span<const ToolBarItemSpec> items{};
 };
 

@@ -112,17 +112,12 @@ QString windowsLines(const std::string& text)
 bool escapeAnswer(MsgButtons buttons, MsgAnswer* answer)
 {
     switch (buttons) {
-    case MsgButtons::Ok:
-        *answer = MsgAnswer::Ok;
-        return true;
+    case MsgButtons::Ok: *answer = MsgAnswer::Ok; return true;
     case MsgButtons::OkCancel:
     case MsgButtons::YesNoCancel:
-    case MsgButtons::RetryCancel:
-        *answer = MsgAnswer::Cancel;
-        return true;
+    case MsgButtons::RetryCancel: *answer = MsgAnswer::Cancel; return true;
     case MsgButtons::YesNo:
-    case MsgButtons::AbortRetryIgnore:
-        return false;
+    case MsgButtons::AbortRetryIgnore: return false;
     }
     return false;
 }

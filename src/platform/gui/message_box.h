@@ -21,7 +21,8 @@ enum class MsgAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes
 // What grids and data forms say when a write is refused because another station holds the
 // record's lock.
 inline constexpr const char* kRecordLockedText =
-    "Der Datensatz wird gerade von einer anderen Station bearbeitet. Die \xC4nderung wurde nicht gespeichert.";
+    "Der Datensatz wird gerade von einer anderen Station bearbeitet. Die \xC4nderung wurde nicht "
+    "gespeichert.";
 
 struct MessageBoxRequest {
     QWidget* owner = nullptr;

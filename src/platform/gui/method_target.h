@@ -34,8 +34,7 @@ template <class Owner>
 class MethodTable {
 public:
     using Method = void (Owner::*)();
-    MethodTable(std::initializer_list<std::pair<std::string_view, Method>> entries)
-        : entries_(entries) {}
+    MethodTable(std::initializer_list<std::pair<std::string_view, Method>> entries) : entries_(entries) {}
 
     bool has(std::string_view name) const { return find(name) != nullptr; }
     bool call(Owner& owner, std::string_view name) const
@@ -62,6 +61,12 @@ private:
 
 // The MethodTarget overrides of a class whose callable methods are all in its static
 // `methods()` table.
-#define VELM_METHODS_FROM_TABLE()                                                          \
-    bool callMethod(std::string_view name) override { return methods().call(*this, name); } \
-    bool hasMethod(std::string_view name) const override { return methods().has(name); }
+#define VELM_METHODS_FROM_TABLE()                        \
+    bool callMethod(std::string_view name) override      \
+    {                                                    \
+        return methods().call(*this, name);              \
+    }                                                    \
+    bool hasMethod(std::string_view name) const override \
+    {                                                    \
+        return methods().has(name);                      \
+    }

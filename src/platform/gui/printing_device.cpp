@@ -33,7 +33,8 @@ PrintingDevice::PrintingDevice(std::string_view description)
 {
     const std::size_t first = description.find(',');
     const std::string_view device = description.substr(0, first);
-    std::string_view rest = first == std::string_view::npos ? std::string_view() : description.substr(first + 1);
+    std::string_view rest =
+        first == std::string_view::npos ? std::string_view() : description.substr(first + 1);
     const std::size_t second = rest.find(',');
     const std::string_view driver = rest.substr(0, second);
     port_ = second == std::string_view::npos ? std::string() : std::string(rest.substr(second + 1));

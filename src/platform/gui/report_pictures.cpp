@@ -161,71 +161,103 @@ QPixmap reportIcon(QColor colour, QString letter)
 
 void addReportPictures(const PictureSink& add)
 {
-    add("BMPMOVEFIRST", [] {
-        return buttonFace([](QPainter& p) {
-            bar(p, 8);
-            triangle(p, 11, true);
-            triangle(p, 17, true);
-        });
-    }, false);
-    add("BMPMOVELAST", [] {
-        return buttonFace([](QPainter& p) {
-            triangle(p, 19, false);
-            triangle(p, 13, false);
-            bar(p, 21);
-        });
-    }, false);
-    add("BMPMOVEPREV", [] {
-        return buttonFace([](QPainter& p) {
-            for (int x : {8, 13, 18})
-                triangle(p, x, true);
-        });
-    }, false);
-    add("BMPMOVENEXT", [] {
-        return buttonFace([](QPainter& p) {
-            for (int x : {23, 18, 13})
-                triangle(p, x, false);
-        });
-    }, false);
-    add("BMPNEW", [] { return form(false); }, false);
-    add("BMPUPDATE", [] { return form(true); }, false);
-    add("BMPDELETE", [] { return wasteBin(); }, false);
-    add("ICOGLOBAL", [] { return globe(); }, true);
-    add("ICOAPP", [] { return openBook(); }, true);
-    add("ICOLOGON1", [] {
-        return notebook([](QPainter& p) {
-            p.fillRect(16, 8, 3, 12, kRed);
-            p.fillRect(16, 22, 3, 3, kRed);
-        });
-    }, true);
-    add("ICOLOGON2", [] {
-        return notebook([](QPainter& p) {
-            p.setPen(QPen(kBlue, 2));
-            p.drawArc(QRectF(11, 9, 14, 14), 0, 180 * 16);
-        });
-    }, true);
-    add("ICOLOGON3", [] {
-        return notebook([](QPainter& p) {
-            p.setPen(QPen(kYellow.darker(130), 2));
-            for (int y : {11, 20}) {
-                p.drawEllipse(QRectF(11, y - 2, 5, 5));
-                p.drawLine(16, y, 24, y);
-                p.drawLine(22, y, 22, y + 3);
-            }
-        });
-    }, true);
-    add("ICOLOGON4", [] {
-        return notebook([](QPainter& p) {
-            p.setPen(QPen(kRed, 2.5));
-            p.drawEllipse(QRectF(10, 9, 15, 15));
-            p.drawLine(QPointF(12.5, 21.5), QPointF(22.5, 11.5));
-        });
-    }, true);
+    add(
+        "BMPMOVEFIRST",
+        [] {
+            return buttonFace([](QPainter& p) {
+                bar(p, 8);
+                triangle(p, 11, true);
+                triangle(p, 17, true);
+            });
+        },
+        false);
+    add(
+        "BMPMOVELAST",
+        [] {
+            return buttonFace([](QPainter& p) {
+                triangle(p, 19, false);
+                triangle(p, 13, false);
+                bar(p, 21);
+            });
+        },
+        false);
+    add(
+        "BMPMOVEPREV",
+        [] {
+            return buttonFace([](QPainter& p) {
+                for (int x : {8, 13, 18})
+                    triangle(p, x, true);
+            });
+        },
+        false);
+    add(
+        "BMPMOVENEXT",
+        [] {
+            return buttonFace([](QPainter& p) {
+                for (int x : {23, 18, 13})
+                    triangle(p, x, false);
+            });
+        },
+        false);
+    add(
+        "BMPNEW", [] { return form(false); }, false);
+    add(
+        "BMPUPDATE", [] { return form(true); }, false);
+    add(
+        "BMPDELETE", [] { return wasteBin(); }, false);
+    add(
+        "ICOGLOBAL", [] { return globe(); }, true);
+    add(
+        "ICOAPP", [] { return openBook(); }, true);
+    add(
+        "ICOLOGON1",
+        [] {
+            return notebook([](QPainter& p) {
+                p.fillRect(16, 8, 3, 12, kRed);
+                p.fillRect(16, 22, 3, 3, kRed);
+            });
+        },
+        true);
+    add(
+        "ICOLOGON2",
+        [] {
+            return notebook([](QPainter& p) {
+                p.setPen(QPen(kBlue, 2));
+                p.drawArc(QRectF(11, 9, 14, 14), 0, 180 * 16);
+            });
+        },
+        true);
+    add(
+        "ICOLOGON3",
+        [] {
+            return notebook([](QPainter& p) {
+                p.setPen(QPen(kYellow.darker(130), 2));
+                for (int y : {11, 20}) {
+                    p.drawEllipse(QRectF(11, y - 2, 5, 5));
+                    p.drawLine(16, y, 24, y);
+                    p.drawLine(22, y, 22, y + 3);
+                }
+            });
+        },
+        true);
+    add(
+        "ICOLOGON4",
+        [] {
+            return notebook([](QPainter& p) {
+                p.setPen(QPen(kRed, 2.5));
+                p.drawEllipse(QRectF(10, 9, 15, 15));
+                p.drawLine(QPointF(12.5, 21.5), QPointF(22.5, 11.5));
+            });
+        },
+        true);
     // The program carries no picture of its own for the report library; it shows a report
     // page with "R".
-    add("ICOCRWLIB", [] { return reportIcon(kNavy, QStringLiteral("R")); }, true);
-    add("ICOERRWAR", [] { return reportIcon(kRed, QStringLiteral("!")); }, true);
-    add("ICOLIBMISC", [] { return reportIcon(kGreen, QStringLiteral("?")); }, true);
+    add(
+        "ICOCRWLIB", [] { return reportIcon(kNavy, QStringLiteral("R")); }, true);
+    add(
+        "ICOERRWAR", [] { return reportIcon(kRed, QStringLiteral("!")); }, true);
+    add(
+        "ICOLIBMISC", [] { return reportIcon(kGreen, QStringLiteral("?")); }, true);
 }
 
 }  // namespace velm::gui

@@ -156,8 +156,7 @@ void ResourceDialog::buttonClicked(std::string_view name)
     callMethod(name);
 }
 
-ResourceForm::ResourceForm(const DialogSpec& spec, MethodTarget* target, QWidget* parent)
-    : QWidget(parent)
+ResourceForm::ResourceForm(const DialogSpec& spec, MethodTarget* target, QWidget* parent) : QWidget(parent)
 {
     setObjectName(toQt(spec.name));
     controls_.build(this, spec, [target](std::string_view name) {

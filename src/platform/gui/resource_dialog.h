@@ -38,7 +38,10 @@ public:
     QWidget* control(std::string_view name) const { return controls_.byName(name); }
     QWidget* controlById(int id) const { return controls_.byId(id); }
     template <class W>
-    W* control(std::string_view name) const { return qobject_cast<W*>(control(name)); }
+    W* control(std::string_view name) const
+    {
+        return qobject_cast<W*>(control(name));
+    }
     const HyperLabel* controlLabel(std::string_view name) const;
     const HyperLabel& hyperLabel() const { return label_; }
     const ControlSet& controls() const { return controls_; }
@@ -87,7 +90,10 @@ public:
 
     QWidget* control(std::string_view name) const { return controls_.byName(name); }
     template <class W>
-    W* control(std::string_view name) const { return qobject_cast<W*>(control(name)); }
+    W* control(std::string_view name) const
+    {
+        return qobject_cast<W*>(control(name));
+    }
     const ControlSet& controls() const { return controls_; }
     ControlSet& controls() { return controls_; }
 

@@ -38,7 +38,8 @@ void RowWindow::clear()
 
 int RowWindow::filled() const
 {
-    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return s.has_value(); }));
+    return static_cast<int>(
+        std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return s.has_value(); }));
 }
 
 void RowWindow::centreOn(int row)

@@ -171,12 +171,8 @@ bool ServerRowSource::writeField(int row, std::string_view field, std::string_vi
 void ServerRowSource::NOTIFY(dbs::DataServer&, dbs::Notice notice, int)
 {
     switch (notice) {
-    case dbs::Notice::RecordChange:
-        notify(RowNotice::Position, currentRow());
-        break;
-    case dbs::Notice::FieldChange:
-        notify(RowNotice::RowChanged, currentRow());
-        break;
+    case dbs::Notice::RecordChange: notify(RowNotice::Position, currentRow()); break;
+    case dbs::Notice::FieldChange: notify(RowNotice::RowChanged, currentRow()); break;
     case dbs::Notice::FileChange:
     case dbs::Notice::Append:
     case dbs::Notice::Delete:

@@ -73,7 +73,8 @@ Menu* ShellWindow::showingMenu() const
 void ShellWindow::applyMenu()
 {
     Menu* showing = showingMenu();
-    if (showing == applied_ && (!showing || menuBar()->actions().size() == qsizetype(showing->topMenus().size())))
+    if (showing == applied_ &&
+        (!showing || menuBar()->actions().size() == qsizetype(showing->topMenus().size())))
         return;
     for (QAction* action : menuBar()->actions())
         menuBar()->removeAction(action);
@@ -225,7 +226,8 @@ bool ShellWindow::callMethod(std::string_view name)
 
 bool ShellWindow::hasMethod(std::string_view name) const
 {
-    for (const char* own : {"WINDOWCASCADE", "WINDOWTILE", "WINDOWARRANGE", "ARRANGEICONS", "CLOSEALLCHILDREN"})
+    for (const char* own :
+         {"WINDOWCASCADE", "WINDOWTILE", "WINDOWARRANGE", "ARRANGEICONS", "CLOSEALLCHILDREN"})
         if (sameSymbol(name, own))
             return true;
     return false;

@@ -31,8 +31,7 @@ FileDialogAnswer runFileDialog(const FileDialogRequest& request, QFileDialog::Ac
     QFileDialog dialog(request.owner, toQt(request.caption), toQt(request.folder));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = nameFilters(request.filters);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
@@ -74,9 +73,9 @@ std::string folderDialog(const FolderDialogRequest& request)
 {
     if (hooks().folder)
         return hooks().folder(request);
-    const QString folder = QFileDialog::getExistingDirectory(
-        request.owner, toQt(request.caption), toQt(request.folder),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    const QString folder =
+        QFileDialog::getExistingDirectory(request.owner, toQt(request.caption), toQt(request.folder),
+                                          QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     return fromQt(QDir::toNativeSeparators(folder));
 }
 

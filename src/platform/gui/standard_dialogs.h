@@ -21,8 +21,8 @@ struct FileFilter {
 struct FileDialogRequest {
     QWidget* owner = nullptr;
     std::string caption;
-    std::string folder;       // start folder
-    std::string fileName;     // proposed file name
+    std::string folder;    // start folder
+    std::string fileName;  // proposed file name
     std::vector<FileFilter> filters;
     bool offerReadOnly = false;  // open: show the "read-only" check box
 };
@@ -61,7 +61,8 @@ StandardDialogHooks setStandardDialogHooks(StandardDialogHooks hooks);
 class ScopedStandardDialogHooks {
 public:
     explicit ScopedStandardDialogHooks(StandardDialogHooks hooks)
-        : previous_(setStandardDialogHooks(std::move(hooks))) {}
+        : previous_(setStandardDialogHooks(std::move(hooks)))
+    {}
     ~ScopedStandardDialogHooks() { setStandardDialogHooks(std::move(previous_)); }
     ScopedStandardDialogHooks(const ScopedStandardDialogHooks&) = delete;
     ScopedStandardDialogHooks& operator=(const ScopedStandardDialogHooks&) = delete;

@@ -45,27 +45,34 @@ std::string rtfDocument(const PageSet& pages)
     std::vector<std::string> fonts;
     auto fontIndex = [&](const std::string& family) {
         for (std::size_t i = 0; i < fonts.size(); ++i)
-            if (fonts[i] == family) return i;
+            if (fonts[i] == family)
+                return i;
         fonts.push_back(family);
         return fonts.size() - 1;
     };
     for (const Page& page : pages.pages)
         for (const PageElement& e : page.elements)
-            if (e.kind == PageElement::Text) fontIndex(e.font.family);
-    if (fonts.empty()) fonts.push_back("Arial");
+            if (e.kind == PageElement::Text)
+                fontIndex(e.font.family);
+    if (fonts.empty())
+        fonts.push_back("Arial");
 
     std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n{\\fonttbl";
     for (std::size_t i = 0; i < fonts.size(); ++i)
         rtf += "{\\f" + std::to_string(i) + "\\fswiss\\fcharset0 " + escaped(fonts[i]) + ";}";
-    rtf += "}\n" + number("\\paperw", twips(pages.setup.width)) + number("\\paperh", twips(pages.setup.height)) +
-           "\\margl0\\margr0\\margt0\\margb0" + (pages.setup.landscape ? "\\landscape" : "") + "\n";
+    rtf += "}\n" + number("\\paperw", twips(pages.setup.width)) +
+           number("\\paperh", twips(pages.setup.height)) + "\\margl0\\margr0\\margt0\\margb0" +
+           (pages.setup.landscape ? "\\landscape" : "") + "\n";
 
     for (std::size_t index = 0; index < pages.pages.size(); ++index) {
-        if (index > 0) rtf += "\\page\n";
+        if (index > 0)
+            rtf += "\\page\n";
         for (const PageElement& e : pages.pages[index].elements) {
             switch (e.kind) {
             case PageElement::Text: {
-                const char* align = e.align == Align::Center ? "\\qc" : e.align == Align::Right ? "\\qr" : "\\ql";
+                const char* align = e.align == Align::Center  ? "\\qc"
+                                    : e.align == Align::Right ? "\\qr"
+                                                              : "\\ql";
                 rtf += "{\\pard\\pvpg\\phpg" + number("\\posx", twips(e.x)) + number("\\posy", twips(e.y)) +
                        number("\\absw", twips(e.width)) + number("\\absh-", twips(e.height)) + align +
                        number("\\f", static_cast<long>(fontIndex(e.font.family))) +
@@ -86,8 +93,7 @@ std::string rtfDocument(const PageSet& pages)
                        number("\\dplinew", twips(e.lineWidth)) + "}\n";
                 break;
             }
-            case PageElement::Image:
-                break;  // pictures stay in the PDF and the printout
+            case PageElement::Image: break;  // pictures stay in the PDF and the printout
             }
         }
         rtf += "\\pard\\par\n";

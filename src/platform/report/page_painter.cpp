@@ -32,11 +32,14 @@ QFont fontFor(const FontSpec& spec, double pixelsPerMm, const QPaintDevice& devi
 QImage loadPicture(const std::string& nativePath)
 {
     auto file = rt::OsFile::open(nativePath, rt::OpenMode::ReadOnly);
-    if (!file) return {};
+    if (!file)
+        return {};
     auto size = file->size();
-    if (!size || *size > 32u * 1024 * 1024) return {};
+    if (!size || *size > 32u * 1024 * 1024)
+        return {};
     QByteArray bytes(static_cast<qsizetype>(*size), '\0');
-    if (!file->readExact(0, bytes.data(), static_cast<std::size_t>(bytes.size()))) return {};
+    if (!file->readExact(0, bytes.data(), static_cast<std::size_t>(bytes.size())))
+        return {};
     return QImage::fromData(bytes);
 }
 
@@ -55,7 +58,8 @@ int alignment(const PageElement& element)
 
 void paintPage(QPainter& painter, const PageSet& pages, std::size_t index, double pixelsPerMm, QPointF origin)
 {
-    if (index >= pages.pages.size()) return;
+    if (index >= pages.pages.size())
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -86,7 +90,8 @@ void paintPage(QPainter& painter, const PageSet& pages, std::size_t index, doubl
         }
         case PageElement::Image: {
             QImage image = loadPicture(element.text);
-            if (!image.isNull()) painter.drawImage(rect(element), image);
+            if (!image.isNull())
+                painter.drawImage(rect(element), image);
             break;
         }
         }

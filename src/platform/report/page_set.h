@@ -32,7 +32,8 @@ struct PageSet {
     // What a text element shows on page `index` (0-based): its text, or "Seite n von m".
     std::string textOf(const PageElement& element, std::size_t index) const
     {
-        if (!element.pageOfPages) return element.text;
+        if (!element.pageOfPages)
+            return element.text;
         return "Seite " + std::to_string(index + 1) + " von " + std::to_string(pages.size());
     }
 };

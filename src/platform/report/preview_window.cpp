@@ -1,7 +1,7 @@
 #include "platform/report/preview_window.h"
 
-#include "platform/report/page_painter.h"
 #include "platform/gui/text.h"
+#include "platform/report/page_painter.h"
 
 #include <QAction>
 #include <QEvent>
@@ -30,7 +30,8 @@ public:
     void fit(const PageSet* pages)
     {
         pages_ = pages;
-        if (!pages) return;
+        if (!pages)
+            return;
         const double scale = owner_.pixelsPerMm();
         setFixedSize(static_cast<int>(pages->setup.width * scale) + 2 * kPageGap,
                      static_cast<int>(pages->setup.height * scale) + 2 * kPageGap);
@@ -42,11 +43,13 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0x80, 0x80, 0x80));
-        if (!pages_ || owner_.currentPage() == 0) return;
+        if (!pages_ || owner_.currentPage() == 0)
+            return;
         const double scale = owner_.pixelsPerMm();
         QRectF sheet(kPageGap, kPageGap, pages_->setup.width * scale, pages_->setup.height * scale);
         painter.fillRect(sheet, Qt::white);
-        paintPage(painter, *pages_, static_cast<std::size_t>(owner_.currentPage() - 1), scale, sheet.topLeft());
+        paintPage(painter, *pages_, static_cast<std::size_t>(owner_.currentPage() - 1), scale,
+                  sheet.topLeft());
     }
 
 private:
@@ -72,16 +75,20 @@ PreviewWindow::PreviewWindow(QWidget* parent, const QString& title, const Window
     last_ = toolBar_->addAction(QStringLiteral(">|"), [this] { showPage(pageCount()); });
     toolBar_->addSeparator();
     cancel_ = toolBar_->addAction(gui::toQt("Abbrechen"), [this] {
-        if (onCancel) onCancel();
+        if (onCancel)
+            onCancel();
     });
     print_ = toolBar_->addAction(gui::toQt("Drucken"), [this] {
-        if (onPrint) onPrint();
+        if (onPrint)
+            onPrint();
     });
     printerSetup_ = toolBar_->addAction(gui::toQt("Drucker einrichten"), [this] {
-        if (onPrinterSetup) onPrinterSetup();
+        if (onPrinterSetup)
+            onPrinterSetup();
     });
     export_ = toolBar_->addAction(gui::toQt("Exportieren"), [this] {
-        if (onExport) onExport();
+        if (onExport)
+            onExport();
     });
     zoomAction_ = toolBar_->addAction(gui::toQt("Zoom"), [this] { nextZoomLevel(); });
     progress_ = new QLabel(toolBar_);
@@ -112,14 +119,16 @@ PreviewWindow::PreviewWindow(QWidget* parent, const QString& title, const Window
     scroll_->setWidget(canvas_);
     body->addWidget(scroll_, 1);
 
-    for (QWidget* button : toolBar_->findChildren<QWidget*>()) button->installEventFilter(this);
+    for (QWidget* button : toolBar_->findChildren<QWidget*>())
+        button->installEventFilter(this);
     applyOptions(options);
     updateActions();
 }
 
 bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && !tips_) return true;
+    if (event->type() == QEvent::ToolTip && !tips_)
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 
@@ -128,7 +137,8 @@ PreviewWindow::~PreviewWindow() = default;
 void PreviewWindow::applyOptions(const WindowOptions& options)
 {
     auto on = [](std::int16_t flag) { return flag != 0; };
-    for (QAction* action : {first_, previous_, next_, last_}) action->setVisible(on(options.hasNavigationControls));
+    for (QAction* action : {first_, previous_, next_, last_})
+        action->setVisible(on(options.hasNavigationControls));
     pageLabel_->setVisible(on(options.hasNavigationControls));
     cancel_->setVisible(on(options.hasCancelButton));
     print_->setVisible(on(options.hasPrintButton));
@@ -143,12 +153,22 @@ void PreviewWindow::applyOptions(const WindowOptions& options)
         const char* text;
     };
     const Tip tipTexts[] = {
-        {first_, "Erste Seite"},       {previous_, "Vorherige Seite"},          {next_, "N\xE4" "chste Seite"},
-        {last_, "Letzte Seite"},       {cancel_, "Aufbereitung abbrechen"},     {print_, "Bericht drucken"},
-        {export_, "Bericht exportieren"}, {zoomAction_, "Vergr\xF6\xDF" "erung wechseln"},
+        {first_, "Erste Seite"},
+        {previous_, "Vorherige Seite"},
+        {next_,
+         "N\xE4"
+         "chste Seite"},
+        {last_, "Letzte Seite"},
+        {cancel_, "Aufbereitung abbrechen"},
+        {print_, "Bericht drucken"},
+        {export_, "Bericht exportieren"},
+        {zoomAction_,
+         "Vergr\xF6\xDF"
+         "erung wechseln"},
         {printerSetup_, "Drucker einrichten"},
     };
-    for (const Tip& tip : tipTexts) tip.action->setToolTip(gui::toQt(tip.text));
+    for (const Tip& tip : tipTexts)
+        tip.action->setToolTip(gui::toQt(tip.text));
 }
 
 void PreviewWindow::setToolBarShown(bool shown)
@@ -170,11 +190,14 @@ int PreviewWindow::pageCount() const
 
 void PreviewWindow::refresh()
 {
-    if (!pages_) return;
+    if (!pages_)
+        return;
     // A page is shown once it is complete: the last page grows until the next one starts.
-    if (current_ == 0 && (pageCount() > 1 || (pages_->complete && pageCount() > 0))) current_ = 1;
+    if (current_ == 0 && (pageCount() > 1 || (pages_->complete && pageCount() > 0)))
+        current_ = 1;
     while (pageTree_->topLevelItemCount() < pageCount())
-        new QTreeWidgetItem(pageTree_, {gui::toQt("Seite " + std::to_string(pageTree_->topLevelItemCount() + 1))});
+        new QTreeWidgetItem(pageTree_,
+                            {gui::toQt("Seite " + std::to_string(pageTree_->topLevelItemCount() + 1))});
     updateView();
 }
 
@@ -187,7 +210,8 @@ void PreviewWindow::setProgress(std::uint32_t recordsRead, bool running)
 
 bool PreviewWindow::showPage(int page)
 {
-    if (page < 1 || page > pageCount()) return false;
+    if (page < 1 || page > pageCount())
+        return false;
     current_ = page;
     updateView();
     return true;
@@ -202,26 +226,29 @@ void PreviewWindow::setZoomLevel(int level)
 double PreviewWindow::pixelsPerMm() const
 {
     const double natural = logicalDpiX() / 25.4;
-    if (!pages_ || zoom_ == 0) return natural;
+    if (!pages_ || zoom_ == 0)
+        return natural;
     const QSize room = scroll_->viewport()->size() - QSize(2 * kPageGap, 2 * kPageGap);
     const double byWidth = std::max(room.width(), 50) / pages_->setup.width;
-    if (zoom_ == 2) return byWidth;
+    if (zoom_ == 2)
+        return byWidth;
     return std::min(byWidth, std::max(room.height(), 50) / pages_->setup.height);
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (zoom_ != 0) updateView();
+    if (zoom_ != 0)
+        updateView();
 }
 
 void PreviewWindow::updateView()
 {
     canvas_->fit(pages_.get());
-    pageLabel_->setText(current_ == 0 ? QString()
-                                      : gui::toQt(" " + std::to_string(current_) + " / " +
-                                                  std::to_string(pageCount()) +
-                                                  (pages_ && !pages_->complete ? "+" : "") + " "));
+    pageLabel_->setText(current_ == 0
+                            ? QString()
+                            : gui::toQt(" " + std::to_string(current_) + " / " + std::to_string(pageCount()) +
+                                        (pages_ && !pages_->complete ? "+" : "") + " "));
     if (current_ > 0 && current_ <= pageTree_->topLevelItemCount())
         pageTree_->setCurrentItem(pageTree_->topLevelItem(current_ - 1));
     updateActions();

@@ -37,7 +37,7 @@ public:
     int currentPage() const { return current_; }  // 1-based, 0 before the first page exists
     bool showPage(int page);                      // false when there is no such page
     int zoomLevel() const { return zoom_; }
-    void setZoomLevel(int level);                 // 0 = 100 %, 1 = whole page, 2 = page width
+    void setZoomLevel(int level);  // 0 = 100 %, 1 = whole page, 2 = page width
     void nextZoomLevel() { setZoomLevel((zoom_ + 1) % 3); }
     // Device pixels per millimetre at the current zoom.
     double pixelsPerMm() const;

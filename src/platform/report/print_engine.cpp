@@ -18,7 +18,8 @@ PrintEngine*& engineInUse()
 
 PrintEngine& printEngine()
 {
-    if (PrintEngine* engine = engineInUse()) return *engine;
+    if (PrintEngine* engine = engineInUse())
+        return *engine;
     static ReportEngine reportEngine;
     return reportEngine;
 }

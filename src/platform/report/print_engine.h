@@ -194,7 +194,8 @@ public:
     virtual bool getNthTableLocation(JobNumber job, std::int16_t table, TableLocation& location) = 0;
     virtual bool setNthTableLocation(JobNumber job, std::int16_t table, const TableLocation& location) = 0;
     virtual bool getNthTableType(JobNumber job, std::int16_t table, TableType& type) = 0;
-    virtual bool getFormula(JobNumber job, std::string_view name, TextHandle& handle, std::int16_t& length) = 0;
+    virtual bool getFormula(JobNumber job, std::string_view name, TextHandle& handle,
+                            std::int16_t& length) = 0;
     virtual bool setFormula(JobNumber job, std::string_view name, std::string_view text) = 0;
     virtual bool checkFormula(JobNumber job, std::string_view name) = 0;
     virtual bool getSelectionFormula(JobNumber job, TextHandle& handle, std::int16_t& length) = 0;

@@ -22,13 +22,15 @@ std::string_view MemoryTable::fieldBytes(int index) const
 {
     const auto i = static_cast<std::size_t>(index);
     const auto length = static_cast<std::size_t>(fields_[i].length);
-    if (row_ >= recordNumbers_.size()) return std::string_view(blank_).substr(offsets_[i], length);
+    if (row_ >= recordNumbers_.size())
+        return std::string_view(blank_).substr(offsets_[i], length);
     return std::string_view(rows_).substr(row_ * rowLength_ + offsets_[i], length);
 }
 
 std::uint32_t MemoryTable::recNo() const
 {
-    return row_ < recordNumbers_.size() ? recordNumbers_[row_] : static_cast<std::uint32_t>(recordNumbers_.size() + 1);
+    return row_ < recordNumbers_.size() ? recordNumbers_[row_]
+                                        : static_cast<std::uint32_t>(recordNumbers_.size() + 1);
 }
 
 const xbase::RecordSource* MemoryTable::resolveAlias(std::string_view alias) const
@@ -39,18 +41,23 @@ const xbase::RecordSource* MemoryTable::resolveAlias(std::string_view alias) con
 const MemoryTable* ReportData::find(std::string_view alias) const
 {
     for (const auto& table : tables_)
-        if (rt::equalsNoCaseAscii(table->alias(), alias)) return table.get();
+        if (rt::equalsNoCaseAscii(table->alias(), alias))
+            return table.get();
     return nullptr;
 }
 
-rt::Result<std::unique_ptr<ReportData>> ReportData::load(const std::vector<ReportTable>& tables, bool structureOnly)
+rt::Result<std::unique_ptr<ReportData>> ReportData::load(const std::vector<ReportTable>& tables,
+                                                         bool structureOnly)
 {
     std::unique_ptr<ReportData> data(new ReportData());
-    if (tables.empty()) data->tables_.push_back(std::make_unique<MemoryTable>(*data, "", ""));
+    if (tables.empty())
+        data->tables_.push_back(std::make_unique<MemoryTable>(*data, "", ""));
     for (const ReportTable& wanted : tables) {
-        auto opened = xbase::Table::open(rt::toNativePath(wanted.location),
-                                         xbase::OpenOptions{.shared = true, .readOnly = true, .structuralIndex = false});
-        if (!opened) return rt::failAs(opened.failure(), "table " + wanted.location + ": " + opened.error());
+        auto opened = xbase::Table::open(
+            rt::toNativePath(wanted.location),
+            xbase::OpenOptions{.shared = true, .readOnly = true, .structuralIndex = false});
+        if (!opened)
+            return rt::failAs(opened.failure(), "table " + wanted.location + ": " + opened.error());
         xbase::Table& table = **opened;
         if (table.damaged())
             return rt::fail(rt::ErrorKind::Damaged, "table " + wanted.location + ": " + table.damage());
@@ -59,7 +66,8 @@ rt::Result<std::unique_ptr<ReportData>> ReportData::load(const std::vector<Repor
         std::vector<int> sourceIndex;
         for (std::size_t i = 0; i < table.fields().size(); ++i) {
             const xbase::FieldInfo& info = table.fields()[i];
-            if (!readable(info.type)) continue;
+            if (!readable(info.type))
+                continue;
             memory->fields_.push_back({info.name, info.type, info.length, info.decimals});
             memory->offsets_.push_back(memory->rowLength_);
             memory->rowLength_ += static_cast<std::size_t>(info.length);

@@ -22,7 +22,8 @@ class ReportData;
 class MemoryTable : public xbase::RecordSource {
 public:
     MemoryTable(const ReportData& owner, std::string alias, std::string location)
-        : owner_(owner), alias_(std::move(alias)), location_(std::move(location)) {}
+        : owner_(owner), alias_(std::move(alias)), location_(std::move(location))
+    {}
 
     const std::string& alias() const { return alias_; }
     const std::string& location() const { return location_; }
@@ -45,8 +46,8 @@ private:
     std::vector<xbase::SourceField> fields_;
     std::vector<std::size_t> offsets_;  // of each field in a row
     std::size_t rowLength_ = 0;
-    std::string rows_;                  // all rows, rowLength_ bytes each
-    std::string blank_;                 // the blank row (past the end)
+    std::string rows_;   // all rows, rowLength_ bytes each
+    std::string blank_;  // the blank row (past the end)
     std::vector<std::uint32_t> recordNumbers_;
     std::size_t row_ = 0;
 };
@@ -56,7 +57,7 @@ public:
     // Opens and copies every table; with `structureOnly` only the fields are read (to check
     // formulas). Errors keep the table layer's kind (NotFound: missing, Damaged: damaged).
     static rt::Result<std::unique_ptr<ReportData>> load(const std::vector<ReportTable>& tables,
-                                                         bool structureOnly = false);
+                                                        bool structureOnly = false);
 
     // The detail table; an empty source when the template names no table.
     MemoryTable& primary() { return *tables_.front(); }

@@ -1,19 +1,19 @@
 #include "platform/report/report_engine.h"
 
-#include "platform/report/report_job.h"
-#include "platform/report/report_printer.h"
-#include "platform/report/template_reader.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/text.h"
+#include "platform/report/report_job.h"
+#include "platform/report/report_printer.h"
+#include "platform/report/template_reader.h"
 #include "platform/runtime/ascii_case.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/file_location.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QPrinter>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +34,8 @@ std::int16_t tableErrorCode(const rt::Error& error)
 
 void pumpEvents()
 {
-    if (QCoreApplication::instance()) gui::processPendingEvents();
+    if (QCoreApplication::instance())
+        gui::processPendingEvents();
 }
 
 }  // namespace
@@ -60,25 +61,29 @@ JobNumber ReportEngine::nextJobNumber()
 {
     for (int tries = 0; tries < 0x7FFF; ++tries) {
         lastJob_ = lastJob_ >= 0x7FFF ? 1 : static_cast<JobNumber>(lastJob_ + 1);
-        if (!jobs_.contains(lastJob_)) return lastJob_;
+        if (!jobs_.contains(lastJob_))
+            return lastJob_;
     }
     return 0;
 }
 
 JobNumber ReportEngine::openPrintJob(std::string_view reportFile)
 {
-    if (!open_) return fail(0, pe_error::EngineNotOpen, "the engine is not open"), 0;
+    if (!open_)
+        return fail(0, pe_error::EngineNotOpen, "the engine is not open"), 0;
     const std::string name(reportFile);
     auto found = rt::findExisting(rt::toNativePath(name));
     if (name.empty() || !found || std::filesystem::is_directory(*found))
         return fail(0, pe_error::TemplateMissing, "report " + name + " not found"), 0;
     auto tpl = readTemplate(*found);
     if (!tpl) {
-        const std::int16_t code = tpl.is(rt::ErrorKind::NotFound) ? pe_error::TemplateMissing : pe_error::TemplateError;
+        const std::int16_t code =
+            tpl.is(rt::ErrorKind::NotFound) ? pe_error::TemplateMissing : pe_error::TemplateError;
         return fail(0, code, tpl.error()), 0;
     }
     JobNumber number = nextJobNumber();
-    if (number == 0) return fail(0, pe_error::PrintFailed, "too many open jobs"), 0;
+    if (number == 0)
+        return fail(0, pe_error::PrintFailed, "too many open jobs"), 0;
     jobs_[number] = std::make_unique<ReportJob>(name, std::move(*tpl));
     errors_.erase(number);
     return number;
@@ -86,27 +91,35 @@ JobNumber ReportEngine::openPrintJob(std::string_view reportFile)
 
 bool ReportEngine::closePrintJob(JobNumber job)
 {
-    if (!find(job)) return false;
+    if (!find(job))
+        return false;
     jobs_.erase(job);
     errors_.erase(job);
     return true;
 }
 
-bool ReportEngine::logonSqlServerWithPrivateInfo(std::string_view, const void*) { return true; }
+bool ReportEngine::logonSqlServerWithPrivateInfo(std::string_view, const void*)
+{
+    return true;
+}
 
 ReportJob* ReportEngine::find(JobNumber job)
 {
-    if (!open_) return fail(job, pe_error::EngineNotOpen, "the engine is not open"), nullptr;
+    if (!open_)
+        return fail(job, pe_error::EngineNotOpen, "the engine is not open"), nullptr;
     auto it = jobs_.find(job);
-    if (it == jobs_.end()) return fail(job, pe_error::UnknownJob, "no open job " + std::to_string(job)), nullptr;
+    if (it == jobs_.end())
+        return fail(job, pe_error::UnknownJob, "no open job " + std::to_string(job)), nullptr;
     return it->second.get();
 }
 
 PreviewWindow* ReportEngine::previewOf(JobNumber job)
 {
     ReportJob* j = find(job);
-    if (!j) return nullptr;
-    if (!j->window) return fail(job, pe_error::NoWindow, "the job has no preview window"), nullptr;
+    if (!j)
+        return nullptr;
+    if (!j->window)
+        return fail(job, pe_error::NoWindow, "the job has no preview window"), nullptr;
     return j->window.data();
 }
 
@@ -118,24 +131,30 @@ bool ReportEngine::fail(JobNumber job, std::int16_t code, std::string detail)
 
 TextHandle ReportEngine::handOut(std::string text, std::int16_t& length)
 {
-    if (text.size() > 0x7FFE) text.resize(0x7FFE);
+    if (text.size() > 0x7FFE)
+        text.resize(0x7FFE);
     length = static_cast<std::int16_t>(text.size() + 1);
     // A driver that never copies its texts must not make the engine grow: the oldest go.
-    while (handles_.size() >= kMaxOpenHandles) handles_.erase(handles_.begin());
+    while (handles_.size() >= kMaxOpenHandles)
+        handles_.erase(handles_.begin());
     handles_[++lastHandle_] = std::move(text);
     return lastHandle_;
 }
 
 // ---- outputs --------------------------------------------------------------------
 
-bool ReportEngine::outputToWindow(JobNumber job, std::string_view title, int left, int top, int width, int height,
-                                  std::uint32_t style, QWidget* parent)
+bool ReportEngine::outputToWindow(JobNumber job, std::string_view title, int left, int top, int width,
+                                  int height, std::uint32_t style, QWidget* parent)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
-    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
-    if (width <= 0 || height <= 0) return fail(job, pe_error::BadArgument, "window size must be positive");
-    if (!QCoreApplication::instance()) return fail(job, pe_error::NoWindow, "no GUI to show a window in");
+    if (!j)
+        return false;
+    if (j->started)
+        return fail(job, pe_error::StartedTwice, "the job has already run");
+    if (width <= 0 || height <= 0)
+        return fail(job, pe_error::BadArgument, "window size must be positive");
+    if (!QCoreApplication::instance())
+        return fail(job, pe_error::NoWindow, "no GUI to show a window in");
     j->output = OutputKind::Window;
     j->windowOutput = WindowOutput{std::string(title), QRect(left, top, width, height),
                                    style == 0 || (style & kWindowVisible) != 0, parent, parent != nullptr};
@@ -145,11 +164,14 @@ bool ReportEngine::outputToWindow(JobNumber job, std::string_view title, int lef
 bool ReportEngine::outputToPrinter(JobNumber job, std::int16_t copies)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
-    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
+    if (!j)
+        return false;
+    if (j->started)
+        return fail(job, pe_error::StartedTwice, "the job has already run");
     if (j->printer.printerName.empty()) {
         std::string name = defaultPrinterName();
-        if (name.empty()) return fail(job, pe_error::NoDefaultPrinter, "no default printer is set");
+        if (name.empty())
+            return fail(job, pe_error::NoDefaultPrinter, "no default printer is set");
         j->printer.printerName = name;
     }
     j->printer.copies = copies > 0 ? copies : 1;
@@ -161,9 +183,11 @@ bool ReportEngine::selectPrinter(JobNumber job, std::string_view, std::string_vi
                                  const DeviceMode* mode)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
+    if (!j)
+        return false;
     std::string name = findPrinter(device);
-    if (name.empty()) return fail(job, pe_error::UnknownPrinter, "no printer \"" + std::string(device) + "\"");
+    if (name.empty())
+        return fail(job, pe_error::UnknownPrinter, "no printer \"" + std::string(device) + "\"");
     j->printer.printerName = name;
     if (mode) {
         j->printer.copies = mode->copies > 0 ? mode->copies : 1;
@@ -175,13 +199,18 @@ bool ReportEngine::selectPrinter(JobNumber job, std::string_view, std::string_vi
 bool ReportEngine::exportTo(JobNumber job, const ExportOptions& options)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
-    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
+    if (!j)
+        return false;
+    if (j->started)
+        return fail(job, pe_error::StartedTwice, "the job has already run");
     auto format = exportFormatFor(options.formatDllName);
-    if (!format) return fail(job, pe_error::ExportFormat, "export format " + options.formatDllName + " not supported");
+    if (!format)
+        return fail(job, pe_error::ExportFormat, "export format " + options.formatDllName + " not supported");
     if (!rt::equalsNoCaseAscii(options.destinationDllName, "u2ddisk.dll") || options.destinationType != 0)
-        return fail(job, pe_error::ExportFormat, "export destination " + options.destinationDllName + " not supported");
-    if (options.fileName.empty()) return fail(job, pe_error::BadArgument, "export without a file name");
+        return fail(job, pe_error::ExportFormat,
+                    "export destination " + options.destinationDllName + " not supported");
+    if (options.fileName.empty())
+        return fail(job, pe_error::BadArgument, "export without a file name");
     j->exportOutput = ExportOutput{*format, options.fileName};
     j->output = OutputKind::Export;
     return true;
@@ -190,21 +219,26 @@ bool ReportEngine::exportTo(JobNumber job, const ExportOptions& options)
 bool ReportEngine::getExportOptions(JobNumber job, ExportOptions& options)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
+    if (!j)
+        return false;
     struct Choice {
         const char* description;
         const char* pattern;
         const char* dll;
     };
-    static constexpr Choice kChoices[] = {
-        {"PDF", "*.pdf", "crxf_pdf.dll"}, {"HTML", "*.htm", "u2fhtml.dll"}, {"Word (RTF)", "*.doc", "u2fwordw.dll"}};
+    static constexpr Choice kChoices[] = {{"PDF", "*.pdf", "crxf_pdf.dll"},
+                                          {"HTML", "*.htm", "u2fhtml.dll"},
+                                          {"Word (RTF)", "*.doc", "u2fwordw.dll"}};
     gui::FileDialogRequest request;
     request.owner = j->window ? j->window.data() : nullptr;
     request.caption = "Bericht exportieren";
-    for (const Choice& choice : kChoices) request.filters.push_back({choice.description, choice.pattern});
+    for (const Choice& choice : kChoices)
+        request.filters.push_back({choice.description, choice.pattern});
     gui::FileDialogAnswer answer = gui::saveAsDialog(request);
-    if (!answer.accepted || answer.path.empty()) return fail(job, pe_error::Cancelled, "export cancelled");
-    const Choice& chosen = kChoices[answer.filterIndex >= 1 && answer.filterIndex <= 3 ? answer.filterIndex - 1 : 0];
+    if (!answer.accepted || answer.path.empty())
+        return fail(job, pe_error::Cancelled, "export cancelled");
+    const Choice& chosen =
+        kChoices[answer.filterIndex >= 1 && answer.filterIndex <= 3 ? answer.filterIndex - 1 : 0];
     options = ExportOptions{};
     options.formatDllName = chosen.dll;
     options.formatType = 0;
@@ -219,11 +253,13 @@ bool ReportEngine::getExportOptions(JobNumber job, ExportOptions& options)
 bool ReportEngine::prepare(JobNumber number, ReportJob& job)
 {
     auto data = ReportData::load(job.tpl.tables);
-    if (!data) return fail(number, tableErrorCode(data.failure()), data.error());
+    if (!data)
+        return fail(number, tableErrorCode(data.failure()), data.error());
     job.data = std::move(*data);
     auto layout = ReportLayout::prepare(job.tpl, *job.data, rt::today().toText());
     if (!layout) {
-        const std::int16_t code = layout.is(rt::ErrorKind::NotFound) ? pe_error::UnknownFormula : pe_error::FormulaError;
+        const std::int16_t code =
+            layout.is(rt::ErrorKind::NotFound) ? pe_error::UnknownFormula : pe_error::FormulaError;
         return fail(number, code, layout.error());
     }
     job.layout = std::move(*layout);
@@ -240,7 +276,8 @@ void ReportEngine::openWindow(JobNumber number, ReportJob& job)
     if (!out.hadParent) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             geometry = geometry.intersected(screen->availableGeometry());
-        if (geometry.isEmpty()) geometry = QRect(out.geometry.topLeft(), QSize(800, 600));
+        if (geometry.isEmpty())
+            geometry = QRect(out.geometry.topLeft(), QSize(800, 600));
     }
     window->setGeometry(geometry);
     window->setToolBarShown(job.showPrintControls);
@@ -249,7 +286,8 @@ void ReportEngine::openWindow(JobNumber number, ReportJob& job)
     window->onPrint = [this, number] { printFromPreview(number); };
     window->onPrinterSetup = [this, number] { printerSetupFromPreview(number); };
     window->setPages(job.pages);
-    if (out.visible) window->show();
+    if (out.visible)
+        window->show();
     job.window = window;
 }
 
@@ -257,7 +295,8 @@ bool ReportEngine::layOut(JobNumber number, ReportJob& job)
 {
     std::uint32_t sincePump = 0;
     while (job.layout->step()) {
-        if (++sincePump < kRecordsPerPump) continue;
+        if (++sincePump < kRecordsPerPump)
+            continue;
         sincePump = 0;
         if (job.window) {
             job.window->refresh();
@@ -266,10 +305,12 @@ bool ReportEngine::layOut(JobNumber number, ReportJob& job)
         pumpEvents();
         // The job may have been closed by what ran meanwhile.
         auto still = jobs_.find(number);
-        if (still == jobs_.end() || still->second.get() != &job) return false;
+        if (still == jobs_.end() || still->second.get() != &job)
+            return false;
         if (job.cancelRequested) {
             job.status = pe_status::Cancelled;
-            if (job.window) job.window->setProgress(job.layout->recordsRead(), false);
+            if (job.window)
+                job.window->setProgress(job.layout->recordsRead(), false);
             return fail(number, pe_error::Cancelled, "cancelled while laying out");
         }
     }
@@ -280,9 +321,11 @@ bool ReportEngine::layOut(JobNumber number, ReportJob& job)
     return true;
 }
 
-bool ReportEngine::printOn(JobNumber number, QPrinter& printer, const PageSet& pages, const std::string& printerName)
+bool ReportEngine::printOn(JobNumber number, QPrinter& printer, const PageSet& pages,
+                           const std::string& printerName)
 {
-    if (auto printed = printPages(printer, pages, printerName); !printed) return fail(number, pe_error::PrintFailed, printed.error());
+    if (auto printed = printPages(printer, pages, printerName); !printed)
+        return fail(number, pe_error::PrintFailed, printed.error());
     return true;
 }
 
@@ -292,19 +335,20 @@ bool ReportEngine::deliver(JobNumber number, ReportJob& job)
     case OutputKind::Printer: {
         QPrinter printer(QPrinter::HighResolution);
         PageSetup setup = job.tpl.page;
-        if (job.printer.landscape && *job.printer.landscape != setup.landscape) setup.landscape = *job.printer.landscape;
+        if (job.printer.landscape && *job.printer.landscape != setup.landscape)
+            setup.landscape = *job.printer.landscape;
         setUpPrinter(printer, setup, job.printer.printerName, job.printer.copies);
         return printOn(number, printer, *job.pages, job.printer.printerName);
     }
     case OutputKind::Export: {
         const std::filesystem::path target = rt::resolveForWrite(rt::toNativePath(job.exportOutput.fileName));
         if (auto written = writeExport(*job.pages, job.exportOutput.format, target, job.reportFile); !written)
-            return fail(number, pe_error::ExportFailed, "export to " + job.exportOutput.fileName + ": " + written.error());
+            return fail(number, pe_error::ExportFailed,
+                        "export to " + job.exportOutput.fileName + ": " + written.error());
         return true;
     }
     case OutputKind::Window:
-    case OutputKind::None:
-        return true;
+    case OutputKind::None: return true;
     }
     return true;
 }
@@ -312,9 +356,12 @@ bool ReportEngine::deliver(JobNumber number, ReportJob& job)
 bool ReportEngine::startPrintJob(JobNumber job, bool)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
-    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
-    if (j->output == OutputKind::None) return fail(job, pe_error::NoOutput, "no output chosen");
+    if (!j)
+        return false;
+    if (j->started)
+        return fail(job, pe_error::StartedTwice, "the job has already run");
+    if (j->output == OutputKind::None)
+        return fail(job, pe_error::NoOutput, "no output chosen");
     if (j->output == OutputKind::Window && j->windowOutput.hadParent && !j->windowOutput.parent)
         return fail(job, pe_error::NoWindow, "the preview's parent window is gone");
     j->started = true;
@@ -327,7 +374,8 @@ bool ReportEngine::startPrintJob(JobNumber job, bool)
         j->status = pe_status::Failed;
         return false;
     }
-    if (j->output == OutputKind::Window) openWindow(job, *j);
+    if (j->output == OutputKind::Window)
+        openWindow(job, *j);
     if (!layOut(job, *j)) {
         auto still = jobs_.find(job);
         if (still != jobs_.end() && still->second.get() == j && j->status != pe_status::Cancelled)
@@ -345,15 +393,18 @@ bool ReportEngine::startPrintJob(JobNumber job, bool)
 void ReportEngine::cancelPrintJob(JobNumber job)
 {
     ReportJob* j = find(job);
-    if (!j || j->status >= pe_status::Completed) return;
+    if (!j || j->status >= pe_status::Completed)
+        return;
     j->cancelRequested = true;
-    if (!j->started) j->status = pe_status::Cancelled;
+    if (!j->started)
+        j->status = pe_status::Cancelled;
 }
 
 std::int16_t ReportEngine::getJobStatus(JobNumber job, JobInfo& info)
 {
     ReportJob* j = find(job);
-    if (!j) return pe_status::Unknown;
+    if (!j)
+        return pe_status::Unknown;
     info = JobInfo{};
     if (j->layout) {
         info.numRecordsRead = j->layout->recordsRead();
@@ -362,11 +413,13 @@ std::int16_t ReportEngine::getJobStatus(JobNumber job, JobInfo& info)
     }
     if (j->pages) {
         const std::size_t made = j->pages->pages.size();
-        const std::size_t count = j->pages->complete || made == 0 ? made : made - 1;  // the last one still grows
+        const std::size_t count =
+            j->pages->complete || made == 0 ? made : made - 1;  // the last one still grows
         info.latestPageN = static_cast<std::uint16_t>(std::min<std::size_t>(count, 0xFFFF));
         info.startPageN = info.latestPageN > 0 ? 1 : 0;
     }
-    if (j->window) info.displayPageN = static_cast<std::uint16_t>(j->window->currentPage());
+    if (j->window)
+        info.displayPageN = static_cast<std::uint16_t>(j->window->currentPage());
     info.printEnded = j->status >= pe_status::Completed;
     return j->status;
 }
@@ -389,7 +442,8 @@ bool ReportEngine::getErrorText(JobNumber job, TextHandle& handle, std::int16_t&
 bool ReportEngine::getHandleString(TextHandle handle, char* buffer, std::int16_t length)
 {
     auto it = handles_.find(handle);
-    if (it == handles_.end() || !buffer || length <= 0) return false;
+    if (it == handles_.end() || !buffer || length <= 0)
+        return false;
     std::size_t n = std::min(it->second.size(), static_cast<std::size_t>(length - 1));
     std::memcpy(buffer, it->second.data(), n);
     buffer[n] = '\0';
@@ -402,39 +456,48 @@ bool ReportEngine::getHandleString(TextHandle handle, char* buffer, std::int16_t
 bool ReportEngine::showFirstPage(JobNumber job)
 {
     PreviewWindow* window = previewOf(job);
-    if (!window) return false;
-    if (window->pageCount() == 0) return fail(job, pe_error::BadPageNumber, "no page laid out");
+    if (!window)
+        return false;
+    if (window->pageCount() == 0)
+        return fail(job, pe_error::BadPageNumber, "no page laid out");
     return window->showPage(1);
 }
 
 bool ReportEngine::showNextPage(JobNumber job)
 {
     PreviewWindow* window = previewOf(job);
-    if (!window) return false;
-    if (window->currentPage() >= window->pageCount()) return fail(job, pe_error::AtLastPage, "already on the last page");
+    if (!window)
+        return false;
+    if (window->currentPage() >= window->pageCount())
+        return fail(job, pe_error::AtLastPage, "already on the last page");
     return window->showPage(window->currentPage() + 1);
 }
 
 bool ReportEngine::showPreviousPage(JobNumber job)
 {
     PreviewWindow* window = previewOf(job);
-    if (!window) return false;
-    if (window->currentPage() <= 1) return fail(job, pe_error::AtFirstPage, "already on the first page");
+    if (!window)
+        return false;
+    if (window->currentPage() <= 1)
+        return fail(job, pe_error::AtFirstPage, "already on the first page");
     return window->showPage(window->currentPage() - 1);
 }
 
 bool ReportEngine::showLastPage(JobNumber job)
 {
     PreviewWindow* window = previewOf(job);
-    if (!window) return false;
-    if (window->pageCount() == 0) return fail(job, pe_error::BadPageNumber, "no page laid out");
+    if (!window)
+        return false;
+    if (window->pageCount() == 0)
+        return fail(job, pe_error::BadPageNumber, "no page laid out");
     return window->showPage(window->pageCount());
 }
 
 bool ReportEngine::showNthPage(JobNumber job, std::int16_t page)
 {
     PreviewWindow* window = previewOf(job);
-    if (!window) return false;
+    if (!window)
+        return false;
     if (!window->showPage(page))
         return fail(job, pe_error::BadPageNumber,
                     "page " + std::to_string(page) + " of " + std::to_string(window->pageCount()));
@@ -444,7 +507,8 @@ bool ReportEngine::showNthPage(JobNumber job, std::int16_t page)
 bool ReportEngine::nextPrintWindowMagnification(JobNumber job)
 {
     PreviewWindow* window = previewOf(job);
-    if (!window) return false;
+    if (!window)
+        return false;
     window->nextZoomLevel();
     return true;
 }
@@ -452,19 +516,24 @@ bool ReportEngine::nextPrintWindowMagnification(JobNumber job)
 bool ReportEngine::zoomPreviewWindow(JobNumber job, std::int16_t level)
 {
     PreviewWindow* window = previewOf(job);
-    if (!window) return false;
-    if (level < 0 || level > 2) return fail(job, pe_error::BadArgument, "zoom level " + std::to_string(level));
+    if (!window)
+        return false;
+    if (level < 0 || level > 2)
+        return fail(job, pe_error::BadArgument, "zoom level " + std::to_string(level));
     window->setZoomLevel(level);
     return true;
 }
 
 bool ReportEngine::printWindow(JobNumber job, bool)
 {
-    if (!previewOf(job)) return false;
+    if (!previewOf(job))
+        return false;
     ReportJob& j = *jobs_.at(job);
-    if (!j.pages || !j.pages->complete) return fail(job, pe_error::PrintFailed, "the report is not laid out yet");
+    if (!j.pages || !j.pages->complete)
+        return fail(job, pe_error::PrintFailed, "the report is not laid out yet");
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
-    if (name.empty()) return fail(job, pe_error::NoDefaultPrinter, "no default printer is set");
+    if (name.empty())
+        return fail(job, pe_error::NoDefaultPrinter, "no default printer is set");
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, j.tpl.page, name, j.printer.copies);
     return printOn(job, printer, *j.pages, name);
@@ -472,48 +541,60 @@ bool ReportEngine::printWindow(JobNumber job, bool)
 
 void ReportEngine::printFromPreview(JobNumber job)
 {
-    if (!previewOf(job)) return;
+    if (!previewOf(job))
+        return;
     ReportJob& j = *jobs_.at(job);
-    if (!j.pages || !j.pages->complete) return;
+    if (!j.pages || !j.pages->complete)
+        return;
     QPrinter printer(QPrinter::HighResolution);
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
     setUpPrinter(printer, j.tpl.page, name, j.printer.copies);
-    if (!gui::printDialog(j.window, printer)) return;
+    if (!gui::printDialog(j.window, printer))
+        return;
     const std::string chosen = printer.printerName().isEmpty() ? name : gui::fromQt(printer.printerName());
     printOn(job, printer, *j.pages, chosen);
 }
 
 void ReportEngine::printerSetupFromPreview(JobNumber job)
 {
-    if (!previewOf(job)) return;
+    if (!previewOf(job))
+        return;
     ReportJob& j = *jobs_.at(job);
     QPrinter printer(QPrinter::HighResolution);
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
     setUpPrinter(printer, j.tpl.page, name, j.printer.copies);
-    if (!gui::printerSetupDialog(j.window, printer)) return;
-    if (!printer.printerName().isEmpty()) j.printer.printerName = gui::fromQt(printer.printerName());
+    if (!gui::printerSetupDialog(j.window, printer))
+        return;
+    if (!printer.printerName().isEmpty())
+        j.printer.printerName = gui::fromQt(printer.printerName());
     j.printer.copies = static_cast<std::int16_t>(std::max(printer.copyCount(), 1));
     j.printer.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
 }
 
 void ReportEngine::exportFromPreview(JobNumber job)
 {
-    if (!previewOf(job)) return;
+    if (!previewOf(job))
+        return;
     ReportJob& j = *jobs_.at(job);
-    if (!j.pages || !j.pages->complete) return;
+    if (!j.pages || !j.pages->complete)
+        return;
     ExportOptions options;
-    if (!getExportOptions(job, options)) return;
+    if (!getExportOptions(job, options))
+        return;
     const std::filesystem::path target = rt::resolveForWrite(rt::toNativePath(options.fileName));
-    if (auto written = writeExport(*j.pages, *exportFormatFor(options.formatDllName), target, j.reportFile); !written)
+    if (auto written = writeExport(*j.pages, *exportFormatFor(options.formatDllName), target, j.reportFile);
+        !written)
         fail(job, pe_error::ExportFailed, "export to " + options.fileName + ": " + written.error());
 }
 
 bool ReportEngine::showPrintControls(JobNumber job, bool show)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
+    if (!j)
+        return false;
     j->showPrintControls = show;
-    if (j->window) j->window->setToolBarShown(show);
+    if (j->window)
+        j->window->setToolBarShown(show);
     return true;
 }
 
@@ -526,7 +607,8 @@ QWidget* ReportEngine::getWindowHandle(JobNumber job)
 bool ReportEngine::getWindowOptions(JobNumber job, WindowOptions& options)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
+    if (!j)
+        return false;
     options = j->windowOptions;
     return true;
 }
@@ -534,9 +616,11 @@ bool ReportEngine::getWindowOptions(JobNumber job, WindowOptions& options)
 bool ReportEngine::setWindowOptions(JobNumber job, const WindowOptions& options)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
+    if (!j)
+        return false;
     auto merge = [](std::int16_t& kept, std::int16_t given) {
-        if (given != -1) kept = given ? 1 : 0;
+        if (given != -1)
+            kept = given ? 1 : 0;
     };
     WindowOptions& o = j->windowOptions;
     merge(o.hasGroupTree, options.hasGroupTree);
@@ -554,15 +638,18 @@ bool ReportEngine::setWindowOptions(JobNumber job, const WindowOptions& options)
     merge(o.showToolbarTips, options.showToolbarTips);
     merge(o.showDocumentTips, options.showDocumentTips);
     merge(o.hasLaunchButton, options.hasLaunchButton);
-    if (j->window) j->window->applyOptions(o);
+    if (j->window)
+        j->window->applyOptions(o);
     return true;
 }
 
 std::int16_t ReportEngine::getNPages(JobNumber job)
 {
     ReportJob* j = find(job);
-    if (!j) return -1;
-    if (!j->pages || !j->pages->complete) return fail(job, pe_error::NoOutput, "the report is not laid out"), -1;
+    if (!j)
+        return -1;
+    if (!j->pages || !j->pages->complete)
+        return fail(job, pe_error::NoOutput, "the report is not laid out"), -1;
     return static_cast<std::int16_t>(std::min<std::size_t>(j->pages->pages.size(), 0x7FFF));
 }
 
@@ -577,7 +664,8 @@ std::int16_t ReportEngine::getNTables(JobNumber job)
 bool ReportEngine::getNthTableLocation(JobNumber job, std::int16_t table, TableLocation& location)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
+    if (!j)
+        return false;
     if (table < 0 || static_cast<std::size_t>(table) >= j->tpl.tables.size())
         return fail(job, pe_error::BadArgument, "no table " + std::to_string(table));
     location.location = j->tpl.tables[static_cast<std::size_t>(table)].location;
@@ -587,12 +675,14 @@ bool ReportEngine::getNthTableLocation(JobNumber job, std::int16_t table, TableL
 bool ReportEngine::setNthTableLocation(JobNumber job, std::int16_t table, const TableLocation& location)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
+    if (!j)
+        return false;
     if (table < 0 || static_cast<std::size_t>(table) >= j->tpl.tables.size())
         return fail(job, pe_error::BadArgument, "no table " + std::to_string(table));
     if (location.location.empty() || location.location.size() > 255)
         return fail(job, pe_error::BadArgument, "table location empty or longer than 255 characters");
-    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
+    if (j->started)
+        return fail(job, pe_error::StartedTwice, "the job has already run");
     j->tpl.tables[static_cast<std::size_t>(table)].location = location.location;
     return true;
 }
@@ -600,7 +690,8 @@ bool ReportEngine::setNthTableLocation(JobNumber job, std::int16_t table, const 
 bool ReportEngine::getNthTableType(JobNumber job, std::int16_t table, TableType& type)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
+    if (!j)
+        return false;
     if (table < 0 || static_cast<std::size_t>(table) >= j->tpl.tables.size())
         return fail(job, pe_error::BadArgument, "no table " + std::to_string(table));
     type = TableType{"xbase", "dBase (DBF/CDX/FPT)", 1};
@@ -610,9 +701,11 @@ bool ReportEngine::getNthTableType(JobNumber job, std::int16_t table, TableType&
 bool ReportEngine::getFormula(JobNumber job, std::string_view name, TextHandle& handle, std::int16_t& length)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
+    if (!j)
+        return false;
     auto it = j->tpl.formulas.find(rt::upperAscii(name));
-    if (it == j->tpl.formulas.end()) return fail(job, pe_error::UnknownFormula, "no formula @" + std::string(name));
+    if (it == j->tpl.formulas.end())
+        return fail(job, pe_error::UnknownFormula, "no formula @" + std::string(name));
     handle = handOut(it->second.text, length);
     return true;
 }
@@ -620,10 +713,13 @@ bool ReportEngine::getFormula(JobNumber job, std::string_view name, TextHandle& 
 bool ReportEngine::setFormula(JobNumber job, std::string_view name, std::string_view text)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
+    if (!j)
+        return false;
     auto it = j->tpl.formulas.find(rt::upperAscii(name));
-    if (it == j->tpl.formulas.end()) return fail(job, pe_error::UnknownFormula, "no formula @" + std::string(name));
-    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
+    if (it == j->tpl.formulas.end())
+        return fail(job, pe_error::UnknownFormula, "no formula @" + std::string(name));
+    if (j->started)
+        return fail(job, pe_error::StartedTwice, "the job has already run");
     it->second.text = std::string(text);
     it->second.origin = "@" + it->first + " as set";
     return true;
@@ -632,20 +728,25 @@ bool ReportEngine::setFormula(JobNumber job, std::string_view name, std::string_
 bool ReportEngine::checkFormula(JobNumber job, std::string_view name)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
+    if (!j)
+        return false;
     auto it = j->tpl.formulas.find(rt::upperAscii(name));
-    if (it == j->tpl.formulas.end()) return fail(job, pe_error::UnknownFormula, "no formula @" + std::string(name));
+    if (it == j->tpl.formulas.end())
+        return fail(job, pe_error::UnknownFormula, "no formula @" + std::string(name));
     auto data = ReportData::load(j->tpl.tables, true);
-    if (!data) return fail(job, tableErrorCode(data.failure()), data.error());
+    if (!data)
+        return fail(job, tableErrorCode(data.failure()), data.error());
     auto compiled = xbase::Expression::compile(it->second.text, (*data)->primary());
-    if (!compiled) return fail(job, pe_error::FormulaError, "@" + it->first + ": " + compiled.error());
+    if (!compiled)
+        return fail(job, pe_error::FormulaError, "@" + it->first + ": " + compiled.error());
     return true;
 }
 
 bool ReportEngine::getSelectionFormula(JobNumber job, TextHandle& handle, std::int16_t& length)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
+    if (!j)
+        return false;
     handle = handOut(j->tpl.selection, length);
     return true;
 }
@@ -653,10 +754,13 @@ bool ReportEngine::getSelectionFormula(JobNumber job, TextHandle& handle, std::i
 bool ReportEngine::setSelectionFormula(JobNumber job, std::string_view text)
 {
     ReportJob* j = find(job);
-    if (!j) return false;
-    if (j->started) return fail(job, pe_error::StartedTwice, "the job has already run");
+    if (!j)
+        return false;
+    if (j->started)
+        return fail(job, pe_error::StartedTwice, "the job has already run");
     std::string selection(text);
-    if (selection.find_first_not_of(' ') == std::string::npos) selection.clear();
+    if (selection.find_first_not_of(' ') == std::string::npos)
+        selection.clear();
     j->tpl.selection = selection;
     return true;
 }

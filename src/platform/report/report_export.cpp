@@ -1,7 +1,7 @@
 #include "platform/report/report_export.h"
 
-#include "platform/report/page_painter.h"
 #include "platform/gui/text.h"
+#include "platform/report/page_painter.h"
 #include "platform/runtime/ascii_case.h"
 #include "platform/runtime/file_system.h"
 
@@ -32,7 +32,8 @@ std::optional<ExportFormat> exportFormatFor(std::string_view formatDllName)
         {"u2frtf.dll", ExportFormat::Rtf},
     };
     for (const Library& library : kLibraries)
-        if (rt::equalsNoCaseAscii(library.name, formatDllName)) return library.format;
+        if (rt::equalsNoCaseAscii(library.name, formatDllName))
+            return library.format;
     return std::nullopt;
 }
 
@@ -51,10 +52,12 @@ rt::Result<std::string> pdfDocument(const PageSet& pages, std::string_view title
         writer.setPageLayout(QPageLayout(size, QPageLayout::Portrait,  // the size is already turned
                                          QMarginsF(0, 0, 0, 0)));
         QPainter painter;
-        if (!painter.begin(&writer)) return rt::fail(rt::ErrorKind::IO, "the PDF could not be started");
+        if (!painter.begin(&writer))
+            return rt::fail(rt::ErrorKind::IO, "the PDF could not be started");
         const double pixelsPerMm = kPdfResolution / 25.4;
         for (std::size_t index = 0; index < pages.pages.size(); ++index) {
-            if (index > 0) writer.newPage();
+            if (index > 0)
+                writer.newPage();
             paintPage(painter, pages, index, pixelsPerMm);
         }
         painter.end();
@@ -69,16 +72,13 @@ rt::Status writeExport(const PageSet& pages, ExportFormat format, const std::fil
     switch (format) {
     case ExportFormat::Pdf: {
         auto pdf = pdfDocument(pages, title);
-        if (!pdf) return pdf.failure();
+        if (!pdf)
+            return pdf.failure();
         content = std::move(*pdf);
         break;
     }
-    case ExportFormat::Html:
-        content = htmlDocument(pages, title);
-        break;
-    case ExportFormat::Rtf:
-        content = rtfDocument(pages);
-        break;
+    case ExportFormat::Html: content = htmlDocument(pages, title); break;
+    case ExportFormat::Rtf: content = rtfDocument(pages); break;
     }
     return rt::replaceFile(target, content);
 }

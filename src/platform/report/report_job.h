@@ -42,7 +42,9 @@ struct ExportOutput {
 
 class ReportJob {
 public:
-    ReportJob(std::string reportFile, ReportTemplate tpl) : reportFile(std::move(reportFile)), tpl(std::move(tpl)) {}
+    ReportJob(std::string reportFile, ReportTemplate tpl)
+        : reportFile(std::move(reportFile)), tpl(std::move(tpl))
+    {}
     ~ReportJob()
     {
         if (window) {

@@ -11,7 +11,8 @@ namespace {
 
 std::string_view trimRight(std::string_view text)
 {
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.remove_suffix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -31,21 +32,27 @@ rt::Result<std::unique_ptr<ReportLayout>> ReportLayout::prepare(const ReportTemp
 
     if (!tpl.selection.empty()) {
         auto selection = layout->compile(tpl.selection, "selection");
-        if (!selection) return selection.failure();
+        if (!selection)
+            return selection.failure();
         if ((*selection)->type() != xbase::ValueType::Logical)
             return rt::fail(rt::ErrorKind::Invalid, "selection {" + tpl.selection + "} is not a condition");
         layout->selection_ = *selection;
     }
     for (const ReportGroup& group : tpl.groups) {
         auto expression = layout->compile(group.expression, "group");
-        if (!expression) return expression.failure();
+        if (!expression)
+            return expression.failure();
         layout->groupExpressions_.push_back(*expression);
     }
-    for (const Band* band : {&tpl.reportHeader, &tpl.pageHeader, &tpl.detail, &tpl.pageFooter, &tpl.reportFooter})
-        if (auto status = layout->compileBand(*band); !status) return status.failure();
+    for (const Band* band :
+         {&tpl.reportHeader, &tpl.pageHeader, &tpl.detail, &tpl.pageFooter, &tpl.reportFooter})
+        if (auto status = layout->compileBand(*band); !status)
+            return status.failure();
     for (const ReportGroup& group : tpl.groups) {
-        if (auto status = layout->compileBand(group.header); !status) return status.failure();
-        if (auto status = layout->compileBand(group.footer); !status) return status.failure();
+        if (auto status = layout->compileBand(group.header); !status)
+            return status.failure();
+        if (auto status = layout->compileBand(group.footer); !status)
+            return status.failure();
     }
     return layout;
 }
@@ -53,7 +60,8 @@ rt::Result<std::unique_ptr<ReportLayout>> ReportLayout::prepare(const ReportTemp
 rt::Result<const xbase::Expression*> ReportLayout::compile(const std::string& text, const std::string& origin)
 {
     auto compiled = xbase::Expression::compile(text, data_.primary());
-    if (!compiled) return rt::fail(rt::ErrorKind::Invalid, origin + ": " + compiled.error());
+    if (!compiled)
+        return rt::fail(rt::ErrorKind::Invalid, origin + ": " + compiled.error());
     expressions_.push_back(std::make_unique<xbase::Expression>(std::move(*compiled)));
     return expressions_.back().get();
 }
@@ -63,7 +71,8 @@ rt::Status ReportLayout::compileBand(const Band& band)
     for (const ReportItem& item : band.items) {
         if (item.kind == ItemKind::Field) {
             auto expression = compile(item.content, item.origin);
-            if (!expression) return expression.failure();
+            if (!expression)
+                return expression.failure();
             itemExpressions_[&item] = *expression;
         } else if (item.kind == ItemKind::Formula) {
             auto known = formulas_.find(item.content);
@@ -71,8 +80,10 @@ rt::Status ReportLayout::compileBand(const Band& band)
                 auto formula = tpl_.formulas.find(item.content);
                 if (formula == tpl_.formulas.end())
                     return rt::fail(rt::ErrorKind::NotFound, item.origin + ": no formula @" + item.content);
-                auto expression = compile(formula->second.text, formula->second.origin + " (@" + item.content + ")");
-                if (!expression) return expression.failure();
+                auto expression =
+                    compile(formula->second.text, formula->second.origin + " (@" + item.content + ")");
+                if (!expression)
+                    return expression.failure();
                 known = formulas_.emplace(item.content, *expression).first;
             }
             itemExpressions_[&item] = known->second;
@@ -85,19 +96,18 @@ std::string ReportLayout::valueText(const xbase::Expression& expression) const
 {
     xbase::Value value = expression.evaluate();
     switch (value.type) {
-    case xbase::ValueType::Character:
-        return std::string(trimRight(value.text));
+    case xbase::ValueType::Character: return std::string(trimRight(value.text));
     case xbase::ValueType::Numeric: {
         char buffer[64];
         int decimals = expression.decimals();
-        if (decimals <= 0 && value.number != std::floor(value.number)) decimals = 2;
+        if (decimals <= 0 && value.number != std::floor(value.number))
+            decimals = 2;
         std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value.number);
         return buffer;
     }
     case xbase::ValueType::Date:
         return value.julian == 0 ? std::string() : rt::Date::fromJulian(value.julian).toText();
-    case xbase::ValueType::Logical:
-        return value.logical ? "Ja" : "Nein";
+    case xbase::ValueType::Logical: return value.logical ? "Ja" : "Nein";
     }
     return {};
 }
@@ -130,8 +140,10 @@ void ReportLayout::closePage()
 
 void ReportLayout::place(const Band& band)
 {
-    if (band.items.empty() && band.height <= 0) return;
-    if (!pageOpen_) startPage();
+    if (band.items.empty() && band.height <= 0)
+        return;
+    if (!pageOpen_)
+        startPage();
     const double limit = tpl_.page.height - tpl_.page.marginBottom - tpl_.pageFooter.height;
     const bool atTop = y_ <= bodyTop_;
     if (!atTop && bodyTop_ >= 0 && (band.newPageBefore || y_ + band.height > limit + 1e-6)) {
@@ -150,31 +162,20 @@ void ReportLayout::place(const Band& band)
         element.wrap = item.wrap;
         element.lineWidth = item.lineWidth;
         switch (item.kind) {
-        case ItemKind::Text:
-            element.text = item.content;
-            break;
+        case ItemKind::Text: element.text = item.content; break;
         case ItemKind::Field:
-        case ItemKind::Formula:
-            element.text = valueText(*itemExpressions_.at(&item));
-            break;
-        case ItemKind::PageNumber:
-            element.pageOfPages = true;
-            break;
-        case ItemKind::PrintDate:
-            element.text = printDate_;
-            break;
-        case ItemKind::Line:
-            element.kind = PageElement::Line;
-            break;
-        case ItemKind::Box:
-            element.kind = PageElement::Box;
-            break;
+        case ItemKind::Formula: element.text = valueText(*itemExpressions_.at(&item)); break;
+        case ItemKind::PageNumber: element.pageOfPages = true; break;
+        case ItemKind::PrintDate: element.text = printDate_; break;
+        case ItemKind::Line: element.kind = PageElement::Line; break;
+        case ItemKind::Box: element.kind = PageElement::Box; break;
         case ItemKind::Image:
             element.kind = PageElement::Image;
             element.text = item.content;
             break;
         }
-        if (item.suppressWhenEmpty && element.kind == PageElement::Text && !element.pageOfPages && blank(element.text))
+        if (item.suppressWhenEmpty && element.kind == PageElement::Text && !element.pageOfPages &&
+            blank(element.text))
             continue;
         page.elements.push_back(std::move(element));
     }
@@ -183,7 +184,8 @@ void ReportLayout::place(const Band& band)
 
 bool ReportLayout::step()
 {
-    if (pages_->complete) return false;
+    if (pages_->complete)
+        return false;
     if (!started_) {
         started_ = true;
         startPage();
@@ -194,13 +196,15 @@ bool ReportLayout::step()
         const std::size_t row = next_++;
         primary.setRow(row);
         ++recordsRead_;
-        if (selection_ && !selection_->evaluate().logical) continue;
+        if (selection_ && !selection_->evaluate().logical)
+            continue;
         ++recordsSelected_;
 
         std::vector<std::string> keys = groupKeys();
         std::size_t changed = 0;
         if (havePrinted_) {
-            while (changed < keys.size() && keys[changed] == lastKeys_[changed]) ++changed;
+            while (changed < keys.size() && keys[changed] == lastKeys_[changed])
+                ++changed;
             if (changed < keys.size()) {
                 primary.setRow(lastRow_);
                 for (std::size_t level = keys.size(); level-- > changed;)
@@ -230,7 +234,8 @@ void ReportLayout::finish()
             place(tpl_.groups[level].footer);
     }
     place(tpl_.reportFooter);
-    if (!pageOpen_) startPage();
+    if (!pageOpen_)
+        startPage();
     closePage();
     pages_->complete = true;
 }

@@ -31,8 +31,7 @@ public:
     // Lays out everything that is left.
     void run()
     {
-        while (step()) {
-        }
+        while (step()) {}
     }
 
     std::shared_ptr<const PageSet> pages() const { return pages_; }

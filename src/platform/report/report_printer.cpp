@@ -1,7 +1,7 @@
 #include "platform/report/report_printer.h"
 
-#include "platform/report/page_painter.h"
 #include "platform/gui/text.h"
+#include "platform/report/page_painter.h"
 #include "platform/runtime/strings.h"
 
 #include <QPageLayout>
@@ -31,7 +31,8 @@ PrinterHooks setPrinterHooks(PrinterHooks replacement)
 
 std::vector<std::string> installedPrinters()
 {
-    if (hooks().printerNames) return hooks().printerNames();
+    if (hooks().printerNames)
+        return hooks().printerNames();
     std::vector<std::string> names;
     for (const QString& name : QPrinterInfo::availablePrinterNames())
         names.push_back(gui::fromQt(name));
@@ -40,20 +41,23 @@ std::vector<std::string> installedPrinters()
 
 std::string defaultPrinterName()
 {
-    if (hooks().defaultPrinterName) return hooks().defaultPrinterName();
+    if (hooks().defaultPrinterName)
+        return hooks().defaultPrinterName();
     return gui::fromQt(QPrinterInfo::defaultPrinterName());
 }
 
 std::string findPrinter(std::string_view name)
 {
     for (const std::string& installed : installedPrinters())
-        if (rt::Upper(installed) == rt::Upper(std::string(name))) return installed;
+        if (rt::Upper(installed) == rt::Upper(std::string(name)))
+            return installed;
     return {};
 }
 
 void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& printerName, int copies)
 {
-    if (!printerName.empty()) printer.setPrinterName(gui::toQt(printerName));
+    if (!printerName.empty())
+        printer.setPrinterName(gui::toQt(printerName));
     printer.setCopyCount(std::max(copies, 1));
     printer.setFullPage(true);
     // The paper in its upright form; a landscape report turns it.
@@ -66,16 +70,19 @@ void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& 
 
 rt::Status printPages(QPrinter& printer, const PageSet& pages, const std::string& printerName)
 {
-    if (hooks().beforePrint) hooks().beforePrint(printer, printerName);
+    if (hooks().beforePrint)
+        hooks().beforePrint(printer, printerName);
     QPainter painter;
     if (!painter.begin(&printer))
         return rt::fail(rt::ErrorKind::IO, "printer \"" + printerName + "\" could not be started");
     const double pixelsPerMm = printer.resolution() / 25.4;
     for (std::size_t index = 0; index < pages.pages.size(); ++index) {
-        if (index > 0 && !printer.newPage()) return rt::fail(rt::ErrorKind::IO, "the printer refused a new page");
+        if (index > 0 && !printer.newPage())
+            return rt::fail(rt::ErrorKind::IO, "the printer refused a new page");
         paintPage(painter, pages, index, pixelsPerMm);
     }
-    if (!painter.end()) return rt::fail(rt::ErrorKind::IO, "the printer did not finish the job");
+    if (!painter.end())
+        return rt::fail(rt::ErrorKind::IO, "the printer did not finish the job");
     return {};
 }
 

@@ -16,7 +16,7 @@ namespace velm::report {
 
 struct PrinterHooks {
     std::function<std::vector<std::string>()> printerNames;  // installed printers
-    std::function<std::string()> defaultPrinterName;          // empty: no default printer
+    std::function<std::string()> defaultPrinterName;         // empty: no default printer
     // The printer is set up for the named printer (a name the system does not know is
     // left out of the QPrinter); the pages follow.
     std::function<void(QPrinter&, const std::string& printerName)> beforePrint;

@@ -11,7 +11,7 @@
 namespace velm::report {
 
 struct PageSetup {
-    double width = 210.0;   // mm, as printed (landscape already applied)
+    double width = 210.0;  // mm, as printed (landscape already applied)
     double height = 297.0;
     bool landscape = false;
     double marginTop = 15.0;
@@ -31,10 +31,10 @@ struct FontSpec {
 enum class Align { Left, Center, Right };
 
 enum class ItemKind {
-    Text,        // fixed text
-    Field,       // an expression over the tables (a field name is one)
-    Formula,     // a named formula of the template
-    Line,        // from (x, y) to (x + width, y + height)
+    Text,     // fixed text
+    Field,    // an expression over the tables (a field name is one)
+    Formula,  // a named formula of the template
+    Line,     // from (x, y) to (x + width, y + height)
     Box,
     Image,       // a picture file beside the template (found when the template is read)
     PageNumber,  // "Seite n von m"
@@ -81,8 +81,8 @@ struct NamedFormula {
 struct ReportTemplate {
     std::filesystem::path file;  // the template's own file (pictures are found beside it)
     PageSetup page;
-    std::vector<ReportTable> tables;  // the first is the one whose records make the detail lines
-    std::string selection;            // record selection; empty: every record
+    std::vector<ReportTable> tables;               // the first is the one whose records make the detail lines
+    std::string selection;                         // record selection; empty: every record
     std::map<std::string, NamedFormula> formulas;  // by upper-case name, without "@"
     Band reportHeader, pageHeader, detail, pageFooter, reportFooter;
     std::vector<ReportGroup> groups;  // outermost first

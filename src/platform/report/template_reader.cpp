@@ -24,12 +24,16 @@ struct Token {
 rt::Result<std::string> readWholeFile(const std::filesystem::path& file)
 {
     auto opened = rt::OsFile::open(file, rt::OpenMode::ReadOnly);
-    if (!opened) return opened.failure();
+    if (!opened)
+        return opened.failure();
     auto size = opened->size();
-    if (!size) return size.failure();
-    if (*size > 4u * 1024 * 1024) return rt::fail(rt::ErrorKind::Invalid, file.string() + ": too large for a report");
+    if (!size)
+        return size.failure();
+    if (*size > 4u * 1024 * 1024)
+        return rt::fail(rt::ErrorKind::Invalid, file.string() + ": too large for a report");
     std::string text(static_cast<std::size_t>(*size), '\0');
-    if (auto read = opened->readExact(0, text.data(), text.size()); !read) return read.failure();
+    if (auto read = opened->readExact(0, text.data(), text.size()); !read)
+        return read.failure();
     return text;
 }
 
@@ -59,7 +63,8 @@ rt::Result<std::vector<Token>> tokenize(std::string_view line)
                 }
                 text += line[i++];
             }
-            if (!closed) return rt::fail(rt::ErrorKind::Invalid, "text without closing quote");
+            if (!closed)
+                return rt::fail(rt::ErrorKind::Invalid, "text without closing quote");
             tokens.push_back({Token::Quoted, rt::fromUtf8(text)});
         } else if (c == '{') {
             std::size_t start = ++i;
@@ -68,7 +73,8 @@ rt::Result<std::vector<Token>> tokenize(std::string_view line)
             while (i < line.size() && depth > 0) {
                 char d = line[i];
                 if (quote) {
-                    if (d == quote) quote = 0;
+                    if (d == quote)
+                        quote = 0;
                 } else if (d == '"' || d == '\'') {
                     quote = d;
                 } else if (d == '[') {
@@ -80,14 +86,18 @@ rt::Result<std::vector<Token>> tokenize(std::string_view line)
                 }
                 ++i;
             }
-            if (depth != 0) return rt::fail(rt::ErrorKind::Invalid, "expression without closing brace");
+            if (depth != 0)
+                return rt::fail(rt::ErrorKind::Invalid, "expression without closing brace");
             std::string_view inner = line.substr(start, i - 1 - start);
-            while (!inner.empty() && inner.front() == ' ') inner.remove_prefix(1);
-            while (!inner.empty() && inner.back() == ' ') inner.remove_suffix(1);
+            while (!inner.empty() && inner.front() == ' ')
+                inner.remove_prefix(1);
+            while (!inner.empty() && inner.back() == ' ')
+                inner.remove_suffix(1);
             tokens.push_back({Token::Braced, rt::fromUtf8(inner)});
         } else {
             std::size_t start = i;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                ++i;
             tokens.push_back({Token::Word, rt::fromUtf8(line.substr(start, i - start))});
         }
     }
@@ -96,11 +106,13 @@ rt::Result<std::vector<Token>> tokenize(std::string_view line)
 
 std::optional<double> number(const Token& token)
 {
-    if (token.kind != Token::Word) return std::nullopt;
+    if (token.kind != Token::Word)
+        return std::nullopt;
     double value = 0;
     const char* end = token.text.data() + token.text.size();
     auto [ptr, ec] = std::from_chars(token.text.data(), end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
     return value;
 }
 
@@ -108,16 +120,22 @@ struct PaperSize {
     std::string_view name;
     double width, height;
 };
-constexpr PaperSize kPapers[] = {{"A3", 297, 420}, {"A4", 210, 297}, {"A5", 148, 210}, {"LETTER", 215.9, 279.4}};
+constexpr PaperSize kPapers[] = {
+    {"A3", 297, 420}, {"A4", 210, 297}, {"A5", 148, 210}, {"LETTER", 215.9, 279.4}};
 
 struct ItemWord {
     std::string_view word;
     ItemKind kind;
 };
 constexpr ItemWord kItemWords[] = {
-    {"TEXT", ItemKind::Text},   {"FIELD", ItemKind::Field},         {"FORMULA", ItemKind::Formula},
-    {"LINE", ItemKind::Line},   {"BOX", ItemKind::Box},             {"IMAGE", ItemKind::Image},
-    {"PAGENUMBER", ItemKind::PageNumber}, {"PRINTDATE", ItemKind::PrintDate},
+    {"TEXT", ItemKind::Text},
+    {"FIELD", ItemKind::Field},
+    {"FORMULA", ItemKind::Formula},
+    {"LINE", ItemKind::Line},
+    {"BOX", ItemKind::Box},
+    {"IMAGE", ItemKind::Image},
+    {"PAGENUMBER", ItemKind::PageNumber},
+    {"PRINTDATE", ItemKind::PrintDate},
 };
 
 class Reader {
@@ -131,13 +149,16 @@ public:
         int lineNo = 0;
         while (pos <= text.size()) {
             std::size_t end = text.find('\n', pos);
-            if (end == std::string_view::npos) end = text.size();
+            if (end == std::string_view::npos)
+                end = text.size();
             std::string_view line = text.substr(pos, end - pos);
             pos = end + 1;
             ++lineNo;
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
             if (lineNo == 1) {
-                if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+                if (line.starts_with("\xEF\xBB\xBF"))
+                    line.remove_prefix(3);
                 if (line != kFirstLine)
                     return rt::fail(rt::ErrorKind::Invalid, name + ", line 1: not a report template (\"" +
                                                                 std::string(kFirstLine) + "\" expected)");
@@ -145,38 +166,53 @@ public:
             }
             origin_ = name + ", line " + std::to_string(lineNo);
             auto status = statement(line, file, depth);
-            if (!status) return rt::failAs(status.failure(), origin_ + ": " + status.error());
-            if (end == text.size()) break;
+            if (!status)
+                return rt::failAs(status.failure(), origin_ + ": " + status.error());
+            if (end == text.size())
+                break;
         }
         return {};
     }
 
 private:
-    static rt::Error invalid(std::string message) { return rt::fail(rt::ErrorKind::Invalid, std::move(message)); }
+    static rt::Error invalid(std::string message)
+    {
+        return rt::fail(rt::ErrorKind::Invalid, std::move(message));
+    }
 
     rt::Status statement(std::string_view line, const std::filesystem::path& file, int depth)
     {
         std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#') return {};
+        if (first == std::string_view::npos || line[first] == '#')
+            return {};
         auto tokens = tokenize(line);
-        if (!tokens) return tokens.failure();
+        if (!tokens)
+            return tokens.failure();
         const std::vector<Token>& t = *tokens;
         std::string keyword = rt::upperAscii(t[0].text);
-        if (t[0].kind != Token::Word) return invalid("a statement begins with a word");
+        if (t[0].kind != Token::Word)
+            return invalid("a statement begins with a word");
 
-        if (keyword == "INCLUDE") return include(t, file, depth);
-        if (keyword == "PAGE") return page(t);
-        if (keyword == "MARGINS") return margins(t);
-        if (keyword == "TABLE") return table(t);
+        if (keyword == "INCLUDE")
+            return include(t, file, depth);
+        if (keyword == "PAGE")
+            return page(t);
+        if (keyword == "MARGINS")
+            return margins(t);
+        if (keyword == "TABLE")
+            return table(t);
         if (keyword == "SELECT") {
-            if (t.size() != 2 || t[1].kind != Token::Braced) return invalid("select {expression} expected");
+            if (t.size() != 2 || t[1].kind != Token::Braced)
+                return invalid("select {expression} expected");
             tpl_.selection = t[1].text;
             return {};
         }
         if (keyword == "FORMULA" && t.size() == 3 && t[1].kind == Token::Word && !number(t[1])) {
-            if (t[2].kind != Token::Braced) return invalid("formula NAME {expression} expected");
+            if (t[2].kind != Token::Braced)
+                return invalid("formula NAME {expression} expected");
             std::string formulaName = rt::upperAscii(t[1].text);
-            if (formulaName.starts_with("@")) formulaName.erase(0, 1);
+            if (formulaName.starts_with("@"))
+                formulaName.erase(0, 1);
             tpl_.formulas[formulaName] = NamedFormula{t[2].text, origin_};
             return {};
         }
@@ -184,21 +220,27 @@ private:
             std::size_t at = 1;
             return fontOptions(t, at, font_, true);
         }
-        if (keyword == "BAND") return band(t);
+        if (keyword == "BAND")
+            return band(t);
         for (const ItemWord& word : kItemWords)
-            if (keyword == word.word) return item(t, word.kind, file);
+            if (keyword == word.word)
+                return item(t, word.kind, file);
         return invalid("unknown statement '" + t[0].text + "'");
     }
 
     rt::Status include(const std::vector<Token>& t, const std::filesystem::path& file, int depth)
     {
-        if (t.size() != 2 || t[1].kind != Token::Quoted) return invalid("include \"file\" expected");
-        if (depth >= kMaxIncludeDepth) return invalid("includes nested too deep (an include of itself?)");
+        if (t.size() != 2 || t[1].kind != Token::Quoted)
+            return invalid("include \"file\" expected");
+        if (depth >= kMaxIncludeDepth)
+            return invalid("includes nested too deep (an include of itself?)");
         std::filesystem::path wanted = file.parent_path() / rt::toUtf8(t[1].text);
         auto found = rt::findExisting(wanted);
-        if (!found) return rt::fail(rt::ErrorKind::Invalid, "included file \"" + t[1].text + "\" is missing");
+        if (!found)
+            return rt::fail(rt::ErrorKind::Invalid, "included file \"" + t[1].text + "\" is missing");
         auto text = readWholeFile(*found);
-        if (!text) return rt::failAs(text.failure(), "included file: " + text.error());
+        if (!text)
+            return rt::failAs(text.failure(), "included file: " + text.error());
         std::string saved = origin_;
         auto status = read(*text, *found, depth + 1);
         origin_ = saved;
@@ -236,17 +278,20 @@ private:
                 return invalid("page: unknown size or orientation '" + t[at].text + "'");
             }
         }
-        if (tpl_.page.width <= 0 || tpl_.page.height <= 0) return invalid("page: size must be positive");
+        if (tpl_.page.width <= 0 || tpl_.page.height <= 0)
+            return invalid("page: size must be positive");
         return {};
     }
 
     rt::Status margins(const std::vector<Token>& t)
     {
-        if (t.size() != 5) return invalid("margins top right bottom left expected");
+        if (t.size() != 5)
+            return invalid("margins top right bottom left expected");
         double values[4];
         for (int i = 0; i < 4; ++i) {
             auto value = number(t[i + 1]);
-            if (!value || *value < 0) return invalid("margins: '" + t[i + 1].text + "' is no size");
+            if (!value || *value < 0)
+                return invalid("margins: '" + t[i + 1].text + "' is no size");
             values[i] = *value;
         }
         tpl_.page.marginTop = values[0];
@@ -258,7 +303,8 @@ private:
 
     rt::Status table(const std::vector<Token>& t)
     {
-        if (t.size() < 2 || t[1].kind != Token::Quoted) return invalid("table \"location\" expected");
+        if (t.size() < 2 || t[1].kind != Token::Quoted)
+            return invalid("table \"location\" expected");
         ReportTable table{t[1].text, {}};
         if (t.size() == 4 && rt::upperAscii(t[2].text) == "ALIAS" && t[3].kind == Token::Word) {
             table.alias = rt::upperAscii(t[3].text);
@@ -266,28 +312,36 @@ private:
             return invalid("table \"location\" [alias NAME] expected");
         } else {
             std::string base = table.location;
-            if (auto slash = base.find_last_of("\\/:"); slash != std::string::npos) base.erase(0, slash + 1);
-            if (auto dot = base.rfind('.'); dot != std::string::npos) base.erase(dot);
+            if (auto slash = base.find_last_of("\\/:"); slash != std::string::npos)
+                base.erase(0, slash + 1);
+            if (auto dot = base.rfind('.'); dot != std::string::npos)
+                base.erase(dot);
             table.alias = rt::upperAscii(base);
         }
-        if (table.location.size() > 255) return invalid("table location longer than 255 characters");
+        if (table.location.size() > 255)
+            return invalid("table location longer than 255 characters");
         for (const ReportTable& known : tpl_.tables)
-            if (known.alias == table.alias) return invalid("alias " + table.alias + " used twice");
+            if (known.alias == table.alias)
+                return invalid("alias " + table.alias + " used twice");
         tpl_.tables.push_back(std::move(table));
         return {};
     }
 
     rt::Status band(const std::vector<Token>& t)
     {
-        if (t.size() < 2) return invalid("band kind expected");
+        if (t.size() < 2)
+            return invalid("band kind expected");
         std::string kind = rt::upperAscii(t[1].text);
         std::size_t at = 2;
         if (kind == "GROUPHEADER" || kind == "GROUPFOOTER") {
-            if (t.size() < 3 || t[2].kind != Token::Braced) return invalid("band " + t[1].text + " {expression} expected");
+            if (t.size() < 3 || t[2].kind != Token::Braced)
+                return invalid("band " + t[1].text + " {expression} expected");
             ReportGroup* group = nullptr;
             for (ReportGroup& known : tpl_.groups)
-                if (known.expression == t[2].text) group = &known;
-            if (!group) group = &tpl_.groups.emplace_back(ReportGroup{t[2].text, {}, {}});
+                if (known.expression == t[2].text)
+                    group = &known;
+            if (!group)
+                group = &tpl_.groups.emplace_back(ReportGroup{t[2].text, {}, {}});
             band_ = kind == "GROUPHEADER" ? &group->header : &group->footer;
             at = 3;
         } else if (kind == "REPORTHEADER") {
@@ -324,7 +378,8 @@ private:
             std::string word = rt::upperAscii(t[at].text);
             if (t[at].kind == Token::Quoted) {
                 font.family = t[at].text;
-                if (at + 1 < t.size() && number(t[at + 1])) font.pointSize = *number(t[++at]);
+                if (at + 1 < t.size() && number(t[at + 1]))
+                    font.pointSize = *number(t[++at]);
             } else if (word == "BOLD") {
                 font.bold = true;
             } else if (word == "ITALIC") {
@@ -342,15 +397,18 @@ private:
             } else {
                 return {};
             }
-            if (font.pointSize <= 0 || font.pointSize > 200) return invalid("font: size out of range");
+            if (font.pointSize <= 0 || font.pointSize > 200)
+                return invalid("font: size out of range");
         }
         return {};
     }
 
     rt::Status item(const std::vector<Token>& t, ItemKind kind, const std::filesystem::path& file)
     {
-        if (!band_) return invalid("item outside a band");
-        if (t.size() < 5) return invalid("item needs x y width height");
+        if (!band_)
+            return invalid("item outside a band");
+        if (t.size() < 5)
+            return invalid("item needs x y width height");
         ReportItem item;
         item.kind = kind;
         item.font = font_;
@@ -358,40 +416,47 @@ private:
         double* box[4] = {&item.x, &item.y, &item.width, &item.height};
         for (int i = 0; i < 4; ++i) {
             auto value = number(t[i + 1]);
-            if (!value) return invalid("'" + t[i + 1].text + "' is no position or size");
+            if (!value)
+                return invalid("'" + t[i + 1].text + "' is no position or size");
             *box[i] = *value;
         }
         std::size_t at = 5;
         switch (kind) {
         case ItemKind::Text:
-            if (at >= t.size() || t[at].kind != Token::Quoted) return invalid("\"text\" expected");
+            if (at >= t.size() || t[at].kind != Token::Quoted)
+                return invalid("\"text\" expected");
             item.content = t[at++].text;
             break;
         case ItemKind::Image: {
-            if (at >= t.size() || t[at].kind != Token::Quoted) return invalid("\"picture file\" expected");
+            if (at >= t.size() || t[at].kind != Token::Quoted)
+                return invalid("\"picture file\" expected");
             // Pictures lie beside the template that names them; only the file name counts.
             const std::string& name = t[at++].text;
             const std::string fileName = name.substr(name.find_last_of("\\/:") + 1);
             auto found = rt::findExisting(file.parent_path() / rt::toUtf8(fileName));
-            if (!found) return invalid("picture \"" + name + "\" is missing");
+            if (!found)
+                return invalid("picture \"" + name + "\" is missing");
             item.content = found->string();
             break;
         }
         case ItemKind::Field:
-            if (at >= t.size() || t[at].kind == Token::Quoted) return invalid("{expression} or field name expected");
+            if (at >= t.size() || t[at].kind == Token::Quoted)
+                return invalid("{expression} or field name expected");
             item.content = t[at++].text;
-            if (item.content.starts_with("@")) item.kind = ItemKind::Formula;
+            if (item.content.starts_with("@"))
+                item.kind = ItemKind::Formula;
             break;
         case ItemKind::Formula:
-            if (at >= t.size() || t[at].kind != Token::Word) return invalid("@NAME expected");
+            if (at >= t.size() || t[at].kind != Token::Word)
+                return invalid("@NAME expected");
             item.content = t[at++].text;
             break;
-        default:
-            break;
+        default: break;
         }
         if (item.kind == ItemKind::Formula) {
             item.content = rt::upperAscii(item.content);
-            if (item.content.starts_with("@")) item.content.erase(0, 1);
+            if (item.content.starts_with("@"))
+                item.content.erase(0, 1);
         }
         while (at < t.size()) {
             std::string word = rt::upperAscii(t[at].text);
@@ -409,8 +474,10 @@ private:
                 item.lineWidth = *number(t[++at]);
             } else {
                 std::size_t before = at;
-                if (auto status = fontOptions(t, at, item.font, false); !status) return status;
-                if (at == before) return invalid("unknown item option '" + t[at].text + "'");
+                if (auto status = fontOptions(t, at, item.font, false); !status)
+                    return status;
+                if (at == before)
+                    return invalid("unknown item option '" + t[at].text + "'");
                 continue;
             }
             ++at;
@@ -432,8 +499,10 @@ rt::Result<ReportTemplate> parseTemplate(std::string_view utf8Text, const std::f
     ReportTemplate tpl;
     tpl.file = file;
     Reader reader(tpl);
-    if (auto status = reader.read(utf8Text, file, 0); !status) return status.failure();
-    if (tpl.page.landscape && tpl.page.width < tpl.page.height) std::swap(tpl.page.width, tpl.page.height);
+    if (auto status = reader.read(utf8Text, file, 0); !status)
+        return status.failure();
+    if (tpl.page.landscape && tpl.page.width < tpl.page.height)
+        std::swap(tpl.page.width, tpl.page.height);
     if (tpl.page.marginLeft + tpl.page.marginRight >= tpl.page.width ||
         tpl.page.marginTop + tpl.page.marginBottom >= tpl.page.height)
         return rt::fail(rt::ErrorKind::Invalid, "margins leave no room on the page");
@@ -443,7 +512,8 @@ rt::Result<ReportTemplate> parseTemplate(std::string_view utf8Text, const std::f
 rt::Result<ReportTemplate> readTemplate(const std::filesystem::path& file)
 {
     auto text = readWholeFile(file);
-    if (!text) return text.failure();
+    if (!text)
+        return text.failure();
     return parseTemplate(*text, file);
 }
 

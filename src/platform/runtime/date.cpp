@@ -63,8 +63,7 @@ std::string effectiveFormat()
     for (std::size_t i = 0; i < base.size();) {
         const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(base[i])));
         std::size_t run = 1;
-        while (i + run < base.size()
-               && std::toupper(static_cast<unsigned char>(base[i + run])) == c)
+        while (i + run < base.size() && std::toupper(static_cast<unsigned char>(base[i + run])) == c)
             ++run;
         if (c == 'Y')
             format.append(s.century ? 4 : 2, 'Y');
@@ -122,8 +121,8 @@ Clock& clockSlot()
 
 std::optional<Date> Date::fromYmd(int year, int month, int day)
 {
-    if (year < kMinYear || year > kMaxYear || month < 1 || month > 12 || day < 1
-        || day > daysInMonth(year, month))
+    if (year < kMinYear || year > kMaxYear || month < 1 || month > 12 || day < 1 ||
+        day > daysInMonth(year, month))
         return std::nullopt;
     return fromJulian(julianFromYmd(year, month, day));
 }
@@ -261,8 +260,8 @@ std::optional<Date> Date::fromText(std::string_view text)
             const std::size_t maxDigits = c == 'Y' ? 4 : 2;
             int value = 0;
             std::size_t digits = 0;
-            while (pos < text.size() && digits < maxDigits
-                   && std::isdigit(static_cast<unsigned char>(text[pos]))) {
+            while (pos < text.size() && digits < maxDigits &&
+                   std::isdigit(static_cast<unsigned char>(text[pos]))) {
                 value = value * 10 + (text[pos] - '0');
                 ++pos;
                 ++digits;

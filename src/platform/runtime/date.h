@@ -14,7 +14,7 @@ namespace velm::rt {
 
 class Date {
 public:
-    Date() = default;  // the empty date
+    Date() = default;                                                  // the empty date
     static std::optional<Date> fromYmd(int year, int month, int day);  // nullopt when invalid
     static Date fromJulian(std::int32_t julianDay);
 
@@ -46,14 +46,17 @@ private:
 };
 
 // The run time's date functions under their own names.
-std::string DTOS(const Date& date);        // "YYYYMMDD", eight blanks for the empty date
-Date SToD(std::string_view text);           // the empty date for anything invalid
-std::string DToC(const Date& date);        // text in the process date format
-Date CToD(std::string_view text);           // the empty date for anything invalid
+std::string DTOS(const Date& date);  // "YYYYMMDD", eight blanks for the empty date
+Date SToD(std::string_view text);    // the empty date for anything invalid
+std::string DToC(const Date& date);  // text in the process date format
+Date CToD(std::string_view text);    // the empty date for anything invalid
 
 // Today's date from the process clock; tests can replace the clock.
 Date today();
-inline Date Today() { return today(); }
+inline Date Today()
+{
+    return today();
+}
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 void setClock(Clock clock);  // an empty function restores the system clock
 std::chrono::system_clock::time_point now();

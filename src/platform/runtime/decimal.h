@@ -76,7 +76,10 @@ public:
     // away from zero), as STR and N fields show numbers; "*" × width when it does not fit.
     std::string toFixed(int width, int decimals) const;
 
-    friend std::ostream& operator<<(std::ostream& out, const Decimal& value) { return out << value.toString(); }
+    friend std::ostream& operator<<(std::ostream& out, const Decimal& value)
+    {
+        return out << value.toString();
+    }
 
 private:
     constexpr Decimal(std::int64_t units, int scale) : units_(units), scale_(scale) {}

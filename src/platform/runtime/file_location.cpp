@@ -37,8 +37,7 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i]))
-            != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;
@@ -63,8 +62,11 @@ bool isValidUtf8(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         const auto c = static_cast<unsigned char>(text[i]);
-        int length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        int length = c < 0x80             ? 1
+                     : (c & 0xE0) == 0xC0 ? 2
+                     : (c & 0xF0) == 0xE0 ? 3
+                     : (c & 0xF8) == 0xF0 ? 4
+                                          : 0;
         if (length == 0 || i + length > text.size() || (length == 2 && c < 0xC2))
             return false;
         for (int k = 1; k < length; ++k) {
@@ -121,8 +123,7 @@ std::optional<fs::path> matchInFolder(const fs::path& folder, const fs::path& co
 
 // Walks `path` component by component; stops at the first component that has no match.
 // Returns the resolved prefix and the index of the first unresolved component.
-std::pair<fs::path, std::size_t> resolvePrefix(const fs::path& path,
-                                              const std::vector<fs::path>& components)
+std::pair<fs::path, std::size_t> resolvePrefix(const fs::path& path, const std::vector<fs::path>& components)
 {
     fs::path current = path.root_path();
     std::size_t i = 0;

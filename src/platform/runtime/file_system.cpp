@@ -3,11 +3,11 @@
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/os_faults.h"
 
-#include <cerrno>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <random>
 
 namespace velm::rt {
 namespace fs = std::filesystem;
@@ -24,8 +24,8 @@ Result<OsFile> createTemporaryBeside(const fs::path& target)
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0;; ++attempt) {
-        const fs::path candidate =
-            folderOf(target) / ("." + target.filename().string() + "." + std::to_string(random() % 1000000000));
+        const fs::path candidate = folderOf(target) / ("." + target.filename().string() + "." +
+                                                       std::to_string(random() % 1000000000));
         auto file = OsFile::createNew(candidate);
         if (file || !file.is(ErrorKind::InUse) || attempt >= 100)
             return file;
@@ -129,7 +129,8 @@ Status swapFiles(const std::vector<FileSwap>& files)
             undoErrors += "; \"" + it->to.string() + "\" keeps what was \"" + it->from.string() + "\" (" +
                           undone.error() + ")";
     if (!undoErrors.empty())
-        return failAs(status.failure(), status.error() + "; the old files could not all be put back" + undoErrors);
+        return failAs(status.failure(),
+                      status.error() + "; the old files could not all be put back" + undoErrors);
     (void)syncFolder(folderOf(files.front().target));
     return status;
 }

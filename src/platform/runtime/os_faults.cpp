@@ -18,11 +18,17 @@ ScopedFaultInjector::ScopedFaultInjector(FaultInjector& injector)
     assert(previous == nullptr && "fault injectors do not nest");
 }
 
-ScopedFaultInjector::~ScopedFaultInjector() { installed.store(nullptr); }
+ScopedFaultInjector::~ScopedFaultInjector()
+{
+    installed.store(nullptr);
+}
 
 namespace faults {
 
-FaultInjector* current() { return installed.load(std::memory_order_relaxed); }
+FaultInjector* current()
+{
+    return installed.load(std::memory_order_relaxed);
+}
 
 std::optional<Error> check(FileOp op, const std::filesystem::path& path)
 {

@@ -14,12 +14,12 @@
 namespace velm::rt {
 
 enum class FileOp {
-    Open,        // open or create a file
+    Open,  // open or create a file
     Read,
     Write,
     Truncate,
-    Sync,        // fdatasync of a file that was written
-    Lock,        // byte-range lock or flock()
+    Sync,  // fdatasync of a file that was written
+    Lock,  // byte-range lock or flock()
     Rename,
     Remove,
     MakeFolder,

@@ -3,11 +3,11 @@
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/os_faults.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace velm::rt {
 namespace {
@@ -35,7 +35,10 @@ int setLock(int fd, int command, short type, std::uint64_t offset, std::uint64_t
     }
 }
 
-bool isConflict(int error) { return error == EAGAIN || error == EACCES || error == EWOULDBLOCK; }
+bool isConflict(int error)
+{
+    return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
+}
 
 Result<int> openDescriptor(const std::filesystem::path& path, int flags, const char* what)
 {
@@ -49,7 +52,10 @@ Result<int> openDescriptor(const std::filesystem::path& path, int flags, const c
 
 }  // namespace
 
-OsFile::~OsFile() { close(); }
+OsFile::~OsFile()
+{
+    close();
+}
 
 OsFile::OsFile(OsFile&& other) noexcept
     : fd_(other.fd_), mode_(other.mode_), unsynced_(other.unsynced_), path_(std::move(other.path_))
@@ -212,7 +218,8 @@ Status OsFile::lock(std::uint64_t offset, std::uint64_t length, bool exclusive, 
 {
     if (auto injected = faults::check(FileOp::Lock, path_))
         return *injected;
-    const int error = setLock(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, exclusive ? F_WRLCK : F_RDLCK, offset, length);
+    const int error =
+        setLock(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, exclusive ? F_WRLCK : F_RDLCK, offset, length);
     if (error == 0)
         return {};
     if (isConflict(error))
@@ -250,8 +257,7 @@ Status OsFile::lockWhole(bool exclusive, bool wait)
 
 void OsFile::unlockWhole()
 {
-    while (::flock(fd_, LOCK_UN) != 0 && errno == EINTR) {
-    }
+    while (::flock(fd_, LOCK_UN) != 0 && errno == EINTR) {}
 }
 
 }  // namespace velm::rt

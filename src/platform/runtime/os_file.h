@@ -73,7 +73,8 @@ public:
     void unlockWhole();
 
 private:
-    static Result<OsFile> openAs(const std::filesystem::path& path, int flags, OpenMode mode, const char* what);
+    static Result<OsFile> openAs(const std::filesystem::path& path, int flags, OpenMode mode,
+                                 const char* what);
 
     int fd_ = -1;
     OpenMode mode_ = OpenMode::ReadOnly;

@@ -9,7 +9,9 @@ std::string_view kindName(ErrorKind kind)
     case ErrorKind::NotFound: return "nicht gefunden";
     case ErrorKind::InUse: return "in Benutzung";
     case ErrorKind::Locked: return "gesperrt";
-    case ErrorKind::Damaged: return "besch\xE4" "digt";
+    case ErrorKind::Damaged:
+        return "besch\xE4"
+               "digt";
     case ErrorKind::ReadOnly: return "schreibgesch\xFCtzt";
     case ErrorKind::IO: return "Ein-/Ausgabefehler";
     case ErrorKind::Invalid: return "ungültig";

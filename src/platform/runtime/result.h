@@ -96,9 +96,18 @@ private:
     std::optional<Error> error_;
 };
 
-inline Error fail(std::string message) { return Error{std::move(message), ErrorKind::Other}; }
-inline Error fail(ErrorKind kind, std::string message) { return Error{std::move(message), kind}; }
+inline Error fail(std::string message)
+{
+    return Error{std::move(message), ErrorKind::Other};
+}
+inline Error fail(ErrorKind kind, std::string message)
+{
+    return Error{std::move(message), kind};
+}
 // A new message for an error that keeps the kind of its cause ("Tabelle X: " + cause).
-inline Error failAs(const Error& cause, std::string message) { return Error{std::move(message), cause.kind}; }
+inline Error failAs(const Error& cause, std::string message)
+{
+    return Error{std::move(message), cause.kind};
+}
 
 }  // namespace velm::rt

@@ -1,7 +1,7 @@
 #include "platform/runtime/settings.h"
 
-#include <system_error>
 #include <unistd.h>
+#include <system_error>
 
 namespace velm::rt {
 namespace {

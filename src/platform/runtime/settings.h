@@ -22,9 +22,9 @@ struct RuntimeSettings {
     // SetExclusive: a table opened without a share flag is opened for exclusive use. The
     // program never switches it on; the servers whose share default is left open read it.
     bool exclusive = false;
-    int epoch = 1930;            // SetEpoch: two-digit years fall in [epoch, epoch + 99]
+    int epoch = 1930;                       // SetEpoch: two-digit years fall in [epoch, epoch + 99]
     std::string dateFormat = "DD.MM.YYYY";  // SetDateFrmt
-    int dateCountry = 5;         // SetDateCountry (5 = German day.month.year)
+    int dateCountry = 5;                    // SetDateCountry (5 = German day.month.year)
     std::string defaultDriver = "DBFCDX";   // RDDSetDefault
 };
 

@@ -69,8 +69,8 @@ double roundDecimal(double value, int decimals)
         return decimals > 0 ? value : 0.0;
 
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     *result.ptr = '\0';
     // buffer: [-]d[.ddd]e[+-]xx
     std::string digits;
@@ -115,10 +115,10 @@ constexpr int kMaxDecimals = 60;
 std::string plainNumber(double value, int decimals)
 {
     if (value == 0)
-        value = 0;  // no "-0"
+        value = 0;     // no "-0"
     char buffer[400];  // sign, 309 digits of the largest double, point, decimals
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string();
 }
 

@@ -18,8 +18,8 @@ double ZEITZUSEKUNDEN(std::string_view time)
     case 7: full = "0" + full; break;
     default: break;
     }
-    return rt::Val(rt::SubStr(full, 1, 2)) * 3600 + rt::Val(rt::SubStr(full, 4, 2)) * 60
-           + rt::Val(rt::SubStr(full, 7, 2));
+    return rt::Val(rt::SubStr(full, 1, 2)) * 3600 + rt::Val(rt::SubStr(full, 4, 2)) * 60 +
+           rt::Val(rt::SubStr(full, 7, 2));
 }
 
 std::string SEKUNDENZUZEIT(double seconds)
@@ -31,8 +31,7 @@ std::string SEKUNDENZUZEIT(double seconds)
     const double minutes = std::floor(rest / 60);
     const double wholeSeconds = std::floor(rest) - minutes * 60;
     hours -= 24 * std::floor(hours / 24);
-    return RUNDSTRZERO(hours, 2) + ":" + rt::StrZero(minutes, 2, 0) + ":"
-           + rt::StrZero(wholeSeconds, 2, 0);
+    return RUNDSTRZERO(hours, 2) + ":" + rt::StrZero(minutes, 2, 0) + ":" + rt::StrZero(wholeSeconds, 2, 0);
 }
 
 std::string RUNDSTRZERO(double number, int width, int decimals)

@@ -29,8 +29,8 @@ int decimalsOf(double value)
     if (!std::isfinite(value) || value == 0)
         return 0;
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = text.find('e');
     // The buffer is not terminated: read the exponent from its own characters only.
@@ -43,9 +43,7 @@ int decimalsOf(double value)
     while (mantissa.size() > 1 && mantissa.back() == '0')
         mantissa.remove_suffix(1);
     const std::size_t dot = mantissa.find('.');
-    const int fraction = dot == std::string_view::npos
-                             ? 0
-                             : static_cast<int>(mantissa.size() - dot - 1);
+    const int fraction = dot == std::string_view::npos ? 0 : static_cast<int>(mantissa.size() - dot - 1);
     return std::clamp(fraction - exponent, 0, 15);
 }
 
@@ -211,8 +209,7 @@ int compare(const Value& left, const Value& right)
     case ValueKind::Nil: return 0;
     case ValueKind::Logical: return threeWay(left.logical(), right.logical());
     case ValueKind::Number:
-        return numbersEqual(left.number(), right.number()) ? 0
-                                                           : threeWay(left.number(), right.number());
+        return numbersEqual(left.number(), right.number()) ? 0 : threeWay(left.number(), right.number());
     case ValueKind::Text: {
         const int c = left.text().compare(right.text());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);

@@ -47,10 +47,9 @@ public:
     Value() = default;  // NIL
     Value(bool logical) : data_(logical) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    Value(T number) : data_(Number{static_cast<double>(number), 0})
-    {
-    }
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) Value(T number)
+        : data_(Number{static_cast<double>(number), 0})
+    {}
     // Decimals as the number is written (7.5 carries 1, 8.25 carries 2; at most 15).
     Value(double number);
     Value(std::string text) : data_(std::move(text)) {}
@@ -92,9 +91,7 @@ public:
     bool operator==(const Value& other) const;
 
 private:
-    std::variant<std::monostate, bool, Number, std::string, rt::Date, ArrayRef, ObjectRef,
-                 rt::Symbol>
-        data_;
+    std::variant<std::monostate, bool, Number, std::string, rt::Date, ArrayRef, ObjectRef, rt::Symbol> data_;
 };
 
 // The run time's one-letter type of a value: U, L, N, C, D, A, O, #.
@@ -117,7 +114,10 @@ bool equalsNonExact(const Value& left, const Value& right);
 // byte value, logicals (.F. first), symbols by name. Values of different kinds order by
 // kind so that mixed lists still sort.
 int compare(const Value& left, const Value& right);
-inline bool operator<(const Value& left, const Value& right) { return compare(left, right) < 0; }
+inline bool operator<(const Value& left, const Value& right)
+{
+    return compare(left, right) < 0;
+}
 
 // True when `value` equals ("=" as above) one of the candidates.
 bool InList(const Value& value, std::initializer_list<Value> candidates);

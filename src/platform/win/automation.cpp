@@ -14,7 +14,8 @@ rt::Result<AutomationValue> AutomationObject::invoke(int, const std::vector<Auto
     return creation().failure();
 }
 
-rt::Result<AutomationValue> AutomationObject::invoke(std::string_view, const std::vector<AutomationValue>&) const
+rt::Result<AutomationValue> AutomationObject::invoke(std::string_view,
+                                                     const std::vector<AutomationValue>&) const
 {
     return creation().failure();
 }

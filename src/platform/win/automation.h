@@ -17,7 +17,8 @@ namespace velm::win {
 using AutomationValue = std::variant<std::monostate, bool, double, std::string>;
 
 inline constexpr std::string_view kAutomationUnavailableText =
-    "Die Automatisierungskomponente ist auf diesem System nicht verf\xFC" "gbar: ";
+    "Die Automatisierungskomponente ist auf diesem System nicht verf\xFC"
+    "gbar: ";
 
 class AutomationObject {
 public:
@@ -31,7 +32,8 @@ public:
 
     // A method call by dispatch identifier, or late-bound by name.
     rt::Result<AutomationValue> invoke(int dispatchId, const std::vector<AutomationValue>& arguments) const;
-    rt::Result<AutomationValue> invoke(std::string_view method, const std::vector<AutomationValue>& arguments) const;
+    rt::Result<AutomationValue> invoke(std::string_view method,
+                                       const std::vector<AutomationValue>& arguments) const;
 
 private:
     std::string progId_;

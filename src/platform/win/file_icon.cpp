@@ -70,9 +70,10 @@ QPixmap iconFileImage(const QString& path, int index, int side)
     const QImage image = reader.read();
     if (image.isNull())
         return {};
-    return QPixmap::fromImage(image.size() == QSize(side, side)
-                                  ? image
-                                  : image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return QPixmap::fromImage(
+        image.size() == QSize(side, side)
+            ? image
+            : image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "platform/win/named_mutex.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
 
 namespace velm::win {
 namespace {
@@ -91,8 +91,7 @@ rt::Result<NamedMutex> NamedMutex::createOwned(std::string_view name, const fs::
     fl.l_start = 0;
     fl.l_len = 0;  // the whole file
     int result;
-    while ((result = ::fcntl(fd, F_OFD_SETLK, &fl)) != 0 && errno == EINTR) {
-    }
+    while ((result = ::fcntl(fd, F_OFD_SETLK, &fl)) != 0 && errno == EINTR) {}
     if (result == 0)
         return NamedMutex(fd);
     const int error = errno;
@@ -103,7 +102,10 @@ rt::Result<NamedMutex> NamedMutex::createOwned(std::string_view name, const fs::
     return rt::fail(describe(file, "Cannot lock the guard file"));
 }
 
-NamedMutex::NamedMutex(NamedMutex&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+NamedMutex::NamedMutex(NamedMutex&& other) noexcept : fd_(other.fd_)
+{
+    other.fd_ = -1;
+}
 
 NamedMutex& NamedMutex::operator=(NamedMutex&& other) noexcept
 {

@@ -32,8 +32,7 @@ public:
     // Creates the named guard and owns it, or reports that another process owns it. An error
     // means the guard could not be checked at all (for example an unsafe folder).
     static rt::Result<NamedMutex> createOwned(std::string_view name);
-    static rt::Result<NamedMutex> createOwned(std::string_view name,
-                                              const std::filesystem::path& folder);
+    static rt::Result<NamedMutex> createOwned(std::string_view name, const std::filesystem::path& folder);
 
     NamedMutex(NamedMutex&& other) noexcept;
     NamedMutex& operator=(NamedMutex&& other) noexcept;

@@ -1,13 +1,13 @@
 #include "platform/win/process.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -65,10 +65,12 @@ rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments, ProcessGroup group)
 {
     if (!program.is_absolute())
-        return rt::fail(rt::ErrorKind::Invalid, "The program \"" + program.string() + "\" is not given with its full path");
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "The program \"" + program.string() + "\" is not given with its full path");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(program, ec) || ::access(program.c_str(), X_OK) != 0)
-        return rt::fail(rt::ErrorKind::NotFound, "The program \"" + program.string() + "\" cannot be found or run");
+        return rt::fail(rt::ErrorKind::NotFound,
+                        "The program \"" + program.string() + "\" cannot be found or run");
 
     std::vector<std::string> args;
     args.reserve(arguments.size() + 1);
@@ -82,11 +84,11 @@ rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
     SpawnAttributes attributes(group);
     SpawnFileActions actions;
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
-                                    argv.data(), environ);
+    const int error =
+        ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
     if (error != 0)
-        return rt::fail(rt::ErrorKind::IO, "The program \"" + program.string() + "\" could not be started: " +
-                        std::strerror(error));
+        return rt::fail(rt::ErrorKind::IO, "The program \"" + program.string() +
+                                               "\" could not be started: " + std::strerror(error));
     return static_cast<ProcessId>(pid);
 }
 

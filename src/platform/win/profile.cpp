@@ -2,13 +2,13 @@
 
 #include "platform/runtime/file_system.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <climits>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace velm::win {
 namespace {
@@ -43,7 +43,10 @@ bool equalsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimBlanks(std::string_view text)
 {
@@ -262,8 +265,7 @@ std::vector<std::string> fitNameList(std::vector<std::string> names, std::size_t
 
 bool hasLineBreak(std::string_view text)
 {
-    return text.find_first_of("\r\n") != std::string_view::npos ||
-           text.find('\0') != std::string_view::npos;
+    return text.find_first_of("\r\n") != std::string_view::npos || text.find('\0') != std::string_view::npos;
 }
 
 }  // namespace
@@ -277,7 +279,8 @@ fs::path resolveProfileFile(const fs::path& file)
     const std::string wanted = file.filename().string();
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        const bool same = name.size() == wanted.size() &&
+        const bool same =
+            name.size() == wanted.size() &&
             std::equal(name.begin(), name.end(), wanted.begin(), [](char a, char b) {
                 const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 0x20) : c; };
                 return lower(a) == lower(b);
@@ -310,8 +313,8 @@ std::string getPrivateProfileString(std::string_view section, std::string_view k
     return result;
 }
 
-std::int64_t getPrivateProfileInt(std::string_view section, std::string_view key,
-                                  std::int64_t defaultValue, const fs::path& file)
+std::int64_t getPrivateProfileInt(std::string_view section, std::string_view key, std::int64_t defaultValue,
+                                  const fs::path& file)
 {
     const auto value = readProfileValue(section, key, file);
     if (!value)

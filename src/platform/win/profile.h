@@ -33,8 +33,7 @@ inline constexpr std::size_t kProfileBufferSize = 2048;
 
 // GetPrivateProfileString with a section and a key.
 std::string getPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue,
-                                    const std::filesystem::path& file,
+                                    std::string_view defaultValue, const std::filesystem::path& file,
                                     std::size_t bufferSize = kProfileBufferSize);
 
 // The stored value in full (blanks around it and enclosing quotes dropped), or nothing when
@@ -46,14 +45,13 @@ std::optional<std::string> readProfileValue(std::string_view section, std::strin
 // GetPrivateProfileInt: the integer that the value begins with (an optional sign, then
 // digits; none gives 0), the default when the key is missing. Out-of-range numbers are
 // clamped to the 64-bit range.
-std::int64_t getPrivateProfileInt(std::string_view section, std::string_view key,
-                                  std::int64_t defaultValue, const std::filesystem::path& file);
+std::int64_t getPrivateProfileInt(std::string_view section, std::string_view key, std::int64_t defaultValue,
+                                  const std::filesystem::path& file);
 
 // GetPrivateProfileString without a key, and without a section: the key names of a section,
 // and the section names, in file order. Only names that fit completely into a list of
 // NUL-terminated names plus a final NUL within bufferSize bytes are returned.
-std::vector<std::string> getPrivateProfileKeys(std::string_view section,
-                                               const std::filesystem::path& file,
+std::vector<std::string> getPrivateProfileKeys(std::string_view section, const std::filesystem::path& file,
                                                std::size_t bufferSize = kProfileBufferSize);
 std::vector<std::string> getPrivateProfileSections(const std::filesystem::path& file,
                                                    std::size_t bufferSize = kProfileBufferSize);
@@ -65,8 +63,7 @@ std::vector<std::string> getPrivateProfileSections(const std::filesystem::path& 
 // in a key name, an empty key name): the file then stays as it was. A write that would not
 // change the file's content succeeds without touching it.
 bool writePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
-                               std::optional<std::string_view> value,
-                               const std::filesystem::path& file);
+                               std::optional<std::string_view> value, const std::filesystem::path& file);
 
 // The file that a profile call on `file` uses: the existing file whose name matches without
 // regard to case when there is no exact match (INI files copied from Windows), else `file`.

@@ -29,11 +29,13 @@ std::uint64_t keyWord(const std::uint8_t* key, int keyLength, int from)
     const int n = std::clamp(keyLength - from, 0, 8);
     if (n == 8) {
         std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v = (v << 8) | key[from + i];
+        for (int i = 0; i < 8; ++i)
+            v = (v << 8) | key[from + i];
         return v;
     }
     std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v = (v << 8) | key[from + i];
+    for (int i = 0; i < n; ++i)
+        v = (v << 8) | key[from + i];
     return n == 0 ? 0 : v << (8 * (8 - n));
 }
 
@@ -42,7 +44,8 @@ std::uint64_t keyWord(const std::uint8_t* key, int keyLength, int from)
 void radixSortByPrefix(LargeVector<SortItem>& items)
 {
     const std::size_t n = items.size();
-    if (n < 2) return;
+    if (n < 2)
+        return;
     constexpr int kPasses = 16;
     auto digit = [](const SortItem& item, int pass) {
         const std::uint64_t word = pass < 8 ? item.low : item.high;
@@ -58,12 +61,15 @@ void radixSortByPrefix(LargeVector<SortItem>& items)
     std::vector<int> passes;
     for (int pass = 0; pass < kPasses; ++pass) {
         const std::uint64_t differs = pass < 8 ? lowDiffers : highDiffers;
-        if ((differs >> (8 * (pass % 8))) & 0xFF) passes.push_back(pass);
+        if ((differs >> (8 * (pass % 8))) & 0xFF)
+            passes.push_back(pass);
     }
-    if (passes.empty()) return;
+    if (passes.empty())
+        return;
     std::vector<std::array<std::uint32_t, 256>> counts(passes.size());
     for (const SortItem& item : items)
-        for (std::size_t p = 0; p < passes.size(); ++p) ++counts[p][digit(item, passes[p])];
+        for (std::size_t p = 0; p < passes.size(); ++p)
+            ++counts[p][digit(item, passes[p])];
 
     LargeVector<SortItem> buffer(n);
     SortItem* from = items.data();
@@ -71,11 +77,14 @@ void radixSortByPrefix(LargeVector<SortItem>& items)
     for (std::size_t p = 0; p < passes.size(); ++p) {
         auto& count = counts[p];
         std::uint32_t offset = 0;
-        for (auto& c : count) offset += std::exchange(c, offset);
-        for (std::size_t i = 0; i < n; ++i) to[count[digit(from[i], passes[p])]++] = from[i];
+        for (auto& c : count)
+            offset += std::exchange(c, offset);
+        for (std::size_t i = 0; i < n; ++i)
+            to[count[digit(from[i], passes[p])]++] = from[i];
         std::swap(from, to);
     }
-    if (from != items.data()) items.swap(buffer);
+    if (from != items.data())
+        items.swap(buffer);
 }
 
 bool onlyPad(const std::uint8_t* bytes, std::size_t count, std::uint8_t pad)
@@ -110,10 +119,11 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
     bool recnosAscending = true;
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint8_t* key = base + i * k;
-        items[i] = {keyWord(key, k, 0), keyWord(key, k, 8), keys.recnos_[i],
-                    static_cast<std::uint32_t>(i)};
-        if (rest != 0) padRest[i] = onlyPad(key + 16, rest, pad);
-        if (i > 0 && keys.recnos_[i] < keys.recnos_[i - 1]) recnosAscending = false;
+        items[i] = {keyWord(key, k, 0), keyWord(key, k, 8), keys.recnos_[i], static_cast<std::uint32_t>(i)};
+        if (rest != 0)
+            padRest[i] = onlyPad(key + 16, rest, pad);
+        if (i > 0 && keys.recnos_[i] < keys.recnos_[i - 1])
+            recnosAscending = false;
     }
     // The radix sort is stable, so equal prefixes keep the record order they start in.
     if (!recnosAscending)
@@ -122,17 +132,16 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
     radixSortByPrefix(items);
 
     auto compareRest = [&](const SortItem& a, const SortItem& b) {
-        if (padRest[a.index] && padRest[b.index]) return 0;
-        return std::memcmp(base + std::size_t(a.index) * k + 16, base + std::size_t(b.index) * k + 16,
-                           rest);
+        if (padRest[a.index] && padRest[b.index])
+            return 0;
+        return std::memcmp(base + std::size_t(a.index) * k + 16, base + std::size_t(b.index) * k + 16, rest);
     };
-    auto samePrefix = [](const SortItem& a, const SortItem& b) {
-        return a.high == b.high && a.low == b.low;
-    };
+    auto samePrefix = [](const SortItem& a, const SortItem& b) { return a.high == b.high && a.low == b.low; };
     if (rest != 0) {  // keys longer than the prefix: order each run of equal prefixes
         for (auto run = items.begin(); run != items.end();) {
             auto runEnd = run + 1;
-            while (runEnd != items.end() && samePrefix(*run, *runEnd)) ++runEnd;
+            while (runEnd != items.end() && samePrefix(*run, *runEnd))
+                ++runEnd;
             if (runEnd - run > 1)
                 std::sort(run, runEnd, [&](const SortItem& a, const SortItem& b) {
                     const int c = compareRest(a, b);
@@ -163,7 +172,8 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
             putBe32(prefix + 8, static_cast<std::uint32_t>(item.low >> 32));
             putBe32(prefix + 12, static_cast<std::uint32_t>(item.low));
             std::memcpy(to, prefix, prefixBytes);
-            if (rest != 0) std::memset(to + 16, pad, rest);
+            if (rest != 0)
+                std::memset(to + 16, pad, rest);
             continue;
         }
         if (i + kPrefetchAhead < kept)
@@ -171,7 +181,8 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
         std::memcpy(to, base + std::size_t(item.index) * k, static_cast<std::size_t>(k));
     }
 
-    if (fileEnd % kPageSize != 0) return rt::fail("index file size is not a multiple of 512");
+    if (fileEnd % kPageSize != 0)
+        return rt::fail("index file size is not a multiple of 512");
     const std::uint64_t headerOffset = fileEnd;
     LargeVector<std::uint8_t> out(kTagHeaderSize);
     // Leaves are filled to the brim; reserve room for them and the levels above.
@@ -194,8 +205,10 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
                      more ? offset + kPageSize : kNoPage};
         writeNodeHeader(out.data() + at, h);
         builder.write(out.data() + at);
-        if (!builder.empty()) level.push_back({builder.lastKey(), builder.lastRecno(), offset});
-        else level.push_back({nullptr, 0, offset});
+        if (!builder.empty())
+            level.push_back({builder.lastKey(), builder.lastRecno(), offset});
+        else
+            level.push_back({nullptr, 0, offset});
         previous = offset;
     };
     for (std::size_t i = 0; i < kept; ++i) {
@@ -236,19 +249,20 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
     std::uint8_t* rootPage = out.data() + (root - headerOffset);
     putLe16(rootPage, static_cast<std::uint16_t>(getLe16(rootPage) | kAttrRoot));
 
-    if (headerOffset + out.size() > 0xFFFFFFFFull) return rt::fail("index file would exceed 4 GB");
+    if (headerOffset + out.size() > 0xFFFFFFFFull)
+        return rt::fail("index file would exceed 4 GB");
     TagHeader header;
     header.root = root;
     header.keyLength = k;
-    header.options = static_cast<std::uint8_t>(kOptCompact | kOptCompound |
-                                               (spec.unique ? kOptUnique : 0) |
+    header.options = static_cast<std::uint8_t>(kOptCompact | kOptCompound | (spec.unique ? kOptUnique : 0) |
                                                (spec.forExpression.empty() ? 0 : kOptFor));
     header.descending = spec.descending;
     header.keyExpression = spec.keyExpression;
     header.forExpression = spec.forExpression;
     writeTagHeader(out.data(), header);
 
-    if (auto s = file.writeAt(headerOffset, out.data(), out.size()); !s) return s.failure();
+    if (auto s = file.writeAt(headerOffset, out.data(), out.size()); !s)
+        return s.failure();
     fileEnd = headerOffset + out.size();
     modified = true;
     return static_cast<std::uint32_t>(headerOffset);

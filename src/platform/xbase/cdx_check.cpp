@@ -12,7 +12,10 @@ using namespace cdx;
 
 namespace {
 
-std::string at(std::uint32_t offset) { return " (page at " + std::to_string(offset) + ")"; }
+std::string at(std::uint32_t offset)
+{
+    return " (page at " + std::to_string(offset) + ")";
+}
 
 }  // namespace
 
@@ -22,7 +25,8 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
     const int k = tree.keyLength;
     const int maxKeys = maxInteriorKeys(k);
     auto root = rootOf(tree);
-    if (!root) return root.failure();
+    if (!root)
+        return root.failure();
 
     std::vector<std::vector<std::uint32_t>> levels;
     int leafDepth = -1;
@@ -36,29 +40,39 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
     std::function<rt::Status(std::uint32_t, int, const std::uint8_t*, std::uint32_t)> walk =
         [&](std::uint32_t offset, int depth, const std::uint8_t* lastKey,
             std::uint32_t lastRecno) -> rt::Status {
-        if (depth >= kMaxTreeDepth) return rt::fail("tree too deep" + at(offset));
+        if (depth >= kMaxTreeDepth)
+            return rt::fail("tree too deep" + at(offset));
         auto p = nodePage(offset);
-        if (!p) return p.failure();
+        if (!p)
+            return p.failure();
         const std::size_t slot = offset / kPageSize;
-        if (slot >= seen.size() || seen[slot]) return rt::fail("page used twice" + at(offset));
+        if (slot >= seen.size() || seen[slot])
+            return rt::fail("page used twice" + at(offset));
         seen[slot] = true;
         const NodeHeader h = readNodeHeader(*p);
-        if (h.isRoot() != (depth == 0)) return rt::fail("wrong root flag" + at(offset));
-        if (levels.size() <= static_cast<std::size_t>(depth)) levels.resize(depth + 1);
+        if (h.isRoot() != (depth == 0))
+            return rt::fail("wrong root flag" + at(offset));
+        if (levels.size() <= static_cast<std::size_t>(depth))
+            levels.resize(depth + 1);
         levels[depth].push_back(offset);
 
         if (h.isLeaf()) {
-            if (leafDepth < 0) leafDepth = depth;
-            if (leafDepth != depth) return rt::fail("leaves at different depths" + at(offset));
-            if (auto s = decodeLeaf(*p, k, tree.pad, leaf); !s) return rt::fail(s.error() + at(offset));
-            if (leaf.size() == 0 && depth != 0) return rt::fail("empty leaf" + at(offset));
+            if (leafDepth < 0)
+                leafDepth = depth;
+            if (leafDepth != depth)
+                return rt::fail("leaves at different depths" + at(offset));
+            if (auto s = decodeLeaf(*p, k, tree.pad, leaf); !s)
+                return rt::fail(s.error() + at(offset));
+            if (leaf.size() == 0 && depth != 0)
+                return rt::fail("empty leaf" + at(offset));
             for (std::size_t i = 0; i < leaf.size(); ++i) {
                 const std::uint32_t r = leaf.recnos[i];
                 if (recordCount && (r == 0 || r > *recordCount))
                     return rt::fail("record number " + std::to_string(r) + " out of range" + at(offset));
                 if (hasPrevious) {
                     const int c = comparePairs(previousKey.data(), previousRecno, leaf.key(i), r, k);
-                    if (c >= 0) return rt::fail("keys out of order" + at(offset));
+                    if (c >= 0)
+                        return rt::fail("keys out of order" + at(offset));
                     if (tree.unique && std::memcmp(previousKey.data(), leaf.key(i), k) == 0)
                         return rt::fail("duplicate key in a unique tag" + at(offset));
                 }
@@ -73,7 +87,8 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
             return {};
         }
 
-        if (h.count == 0 || h.count > maxKeys) return rt::fail("invalid key count" + at(offset));
+        if (h.count == 0 || h.count > maxKeys)
+            return rt::fail("invalid key count" + at(offset));
         InteriorEntries own;
         readInterior(*p, k, h.count, own);
         for (std::size_t i = 1; i < own.size(); ++i)
@@ -83,34 +98,43 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
             comparePairs(lastKey, lastRecno, own.key(own.size() - 1), own.recnos.back(), k) != 0)
             return rt::fail("parent entry does not match the last key of its child" + at(offset));
         for (std::size_t i = 0; i < own.size(); ++i)
-            if (auto s = walk(own.children[i], depth + 1, own.key(i), own.recnos[i]); !s) return s;
+            if (auto s = walk(own.children[i], depth + 1, own.key(i), own.recnos[i]); !s)
+                return s;
         return {};
     };
-    if (auto s = walk(*root, 0, nullptr, 0); !s) return s;
+    if (auto s = walk(*root, 0, nullptr, 0); !s)
+        return s;
 
     for (const auto& nodes : levels) {
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             auto p = nodePage(nodes[i]);
-            if (!p) return p.failure();
+            if (!p)
+                return p.failure();
             const NodeHeader h = readNodeHeader(*p);
             const std::uint32_t left = i > 0 ? nodes[i - 1] : kNoPage;
             const std::uint32_t right = i + 1 < nodes.size() ? nodes[i + 1] : kNoPage;
-            if (h.left != left || h.right != right) return rt::fail("broken sibling links" + at(nodes[i]));
+            if (h.left != left || h.right != right)
+                return rt::fail("broken sibling links" + at(nodes[i]));
         }
     }
     auto counted = count(tree);
-    if (!counted) return counted.failure();
-    if (*counted != total) return rt::fail("key count along the leaves differs from the tree");
-    if (keys != nullptr) *keys = total;
+    if (!counted)
+        return counted.failure();
+    if (*counted != total)
+        return rt::fail("key count along the leaves differs from the tree");
+    if (keys != nullptr)
+        *keys = total;
     return {};
 }
 
 rt::Status CdxIndex::Impl::collectPages(const CdxTree& tree, std::vector<std::uint32_t>& pages)
 {
     std::vector<bool> seen(static_cast<std::size_t>(fileEnd / kPageSize), false);
-    if (auto s = checkTree(tree, std::nullopt, seen, nullptr); !s) return s;
+    if (auto s = checkTree(tree, std::nullopt, seen, nullptr); !s)
+        return s;
     for (std::size_t slot = 0; slot < seen.size(); ++slot)
-        if (seen[slot]) pages.push_back(static_cast<std::uint32_t>(slot * kPageSize));
+        if (seen[slot])
+            pages.push_back(static_cast<std::uint32_t>(slot * kPageSize));
     return {};
 }
 
@@ -119,9 +143,11 @@ rt::Status CdxIndex::Impl::checkFreeList(std::vector<bool>& seen)
     std::uint32_t offset = freeHead;
     while (offset != 0 && offset != kNoPage) {
         auto p = nodePage(offset);
-        if (!p) return rt::fail("free list: " + p.error());
+        if (!p)
+            return rt::fail("free list: " + p.error());
         const std::size_t slot = offset / kPageSize;
-        if (slot >= seen.size() || seen[slot]) return rt::fail("free list reaches a used page" + at(offset));
+        if (slot >= seen.size() || seen[slot])
+            return rt::fail("free list reaches a used page" + at(offset));
         seen[slot] = true;
         offset = getLe32(*p);
     }
@@ -131,9 +157,11 @@ rt::Status CdxIndex::Impl::checkFreeList(std::vector<bool>& seen)
 rt::Status CdxIndex::check(std::optional<std::uint32_t> recordCount)
 {
     CdxOperation op(*impl_, false);
-    if (!op.status()) return op.status();
+    if (!op.status())
+        return op.status();
     Impl& m = *impl_;
-    if (auto s = m.loadTags(); !s) return s;
+    if (auto s = m.loadTags(); !s)
+        return s;
     std::vector<bool> seen(static_cast<std::size_t>(m.fileEnd / kPageSize), false);
     seen[0] = seen[1] = true;
     if (auto s = m.checkTree(Impl::directory(), std::nullopt, seen, nullptr); !s)
@@ -141,7 +169,8 @@ rt::Status CdxIndex::check(std::optional<std::uint32_t> recordCount)
     for (const CdxTagInfo& tag : m.tagList) {
         for (std::uint32_t half : {0u, 1u}) {
             const std::size_t slot = tag.headerOffset / kPageSize + half;
-            if (slot >= seen.size() || seen[slot]) return rt::fail("tag " + tag.name + ": header page used twice");
+            if (slot >= seen.size() || seen[slot])
+                return rt::fail("tag " + tag.name + ": header page used twice");
             seen[slot] = true;
         }
         const CdxTree tree{tag.headerOffset, tag.keyLength, padByteFor(tag.keyType), tag.unique};
@@ -156,38 +185,47 @@ rt::Status CdxIndex::check(std::optional<std::uint32_t> recordCount)
 rt::Status CdxIndex::checkRoot(int tag, std::optional<std::uint32_t> recordCount)
 {
     CdxOperation op(*impl_, false);
-    if (!op.status()) return op.status();
+    if (!op.status())
+        return op.status();
     Impl& m = *impl_;
     auto tree = m.tree(tag);
-    if (!tree) return tree.failure();
+    if (!tree)
+        return tree.failure();
     const auto damaged = [](const std::string& what, std::uint32_t offset) {
         return rt::fail(rt::ErrorKind::Damaged, "root: " + what + at(offset));
     };
     auto root = m.rootOf(*tree);
-    if (!root) return rt::fail(rt::ErrorKind::Damaged, "root: " + root.error());
+    if (!root)
+        return rt::fail(rt::ErrorKind::Damaged, "root: " + root.error());
     auto p = m.nodePage(*root);
-    if (!p) return damaged(p.error(), *root);
+    if (!p)
+        return damaged(p.error(), *root);
     const NodeHeader h = readNodeHeader(*p);
-    if (!h.isRoot()) return damaged("not marked as root", *root);
+    if (!h.isRoot())
+        return damaged("not marked as root", *root);
     const int k = tree->keyLength;
     if (h.isLeaf()) {
         LeafKeys leaf;
-        if (auto s = decodeLeaf(*p, k, tree->pad, leaf); !s) return damaged(s.error(), *root);
+        if (auto s = decodeLeaf(*p, k, tree->pad, leaf); !s)
+            return damaged(s.error(), *root);
         for (std::size_t i = 0; i < leaf.size(); ++i) {
             if (recordCount && (leaf.recnos[i] == 0 || leaf.recnos[i] > *recordCount))
                 return damaged("record number " + std::to_string(leaf.recnos[i]) + " out of range", *root);
-            if (i > 0 && comparePairs(leaf.key(i - 1), leaf.recnos[i - 1], leaf.key(i), leaf.recnos[i], k) >= 0)
+            if (i > 0 &&
+                comparePairs(leaf.key(i - 1), leaf.recnos[i - 1], leaf.key(i), leaf.recnos[i], k) >= 0)
                 return damaged("keys out of order", *root);
         }
         return {};
     }
-    if (h.count == 0 || h.count > maxInteriorKeys(k)) return damaged("invalid key count", *root);
+    if (h.count == 0 || h.count > maxInteriorKeys(k))
+        return damaged("invalid key count", *root);
     InteriorEntries entries;
     readInterior(*p, k, h.count, entries);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (recordCount && entries.recnos[i] > *recordCount)
             return damaged("record number " + std::to_string(entries.recnos[i]) + " out of range", *root);
-        if (i > 0 && comparePairs(entries.key(i - 1), entries.recnos[i - 1], entries.key(i), entries.recnos[i], k) >= 0)
+        if (i > 0 && comparePairs(entries.key(i - 1), entries.recnos[i - 1], entries.key(i),
+                                  entries.recnos[i], k) >= 0)
             return damaged("keys out of order", *root);
     }
     return {};
@@ -196,9 +234,11 @@ rt::Status CdxIndex::checkRoot(int tag, std::optional<std::uint32_t> recordCount
 rt::Status CdxIndex::checkTag(int tag, std::optional<std::uint32_t> recordCount)
 {
     CdxOperation op(*impl_, false);
-    if (!op.status()) return op.status();
+    if (!op.status())
+        return op.status();
     auto tree = impl_->tree(tag);
-    if (!tree) return tree.failure();
+    if (!tree)
+        return tree.failure();
     std::vector<bool> seen(static_cast<std::size_t>(impl_->fileEnd / kPageSize), false);
     return impl_->checkTree(*tree, recordCount, seen, nullptr);
 }

@@ -26,7 +26,8 @@ enum class Move { Ok, OffEnd, OffStart };
 
 std::string_view bounded(const std::optional<std::string>& bound, int keyLength)
 {
-    if (!bound) return {};
+    if (!bound)
+        return {};
     return std::string_view(*bound).substr(0, static_cast<std::size_t>(keyLength));
 }
 
@@ -41,8 +42,7 @@ public:
         : key_(s.leaf.key(static_cast<std::size_t>(s.index)),
                s.leaf.key(static_cast<std::size_t>(s.index)) + s.tree.keyLength),
           recno_(s.leaf.recnos[static_cast<std::size_t>(s.index)])
-    {
-    }
+    {}
     // Whether the entry the cursor stands on now lies beyond this pair in the walk's direction.
     bool continuedBy(const CdxCursor::State& s, bool rightwards) const
     {
@@ -64,9 +64,11 @@ public:
     CdxCursorOps(CdxIndex::Impl& impl, CdxCursor::State& state) : m_(impl), s_(state) {}
 
     // Loads the leaf at `offset`. The cursor stands on no entry until the caller places it.
-    rt::Status load(std::uint32_t offset) {
+    rt::Status load(std::uint32_t offset)
+    {
         s_.positioned = false;
-        if (auto st = m_.readLeaf(s_.tree, offset, s_.leaf, s_.header); !st) return st;
+        if (auto st = m_.readLeaf(s_.tree, offset, s_.leaf, s_.header); !st)
+            return st;
         s_.leafOffset = offset;
         return {};
     }
@@ -76,13 +78,15 @@ public:
     // that end of the tag. With `from` (the pair the walk leaves) the pair reached must
     // continue the key order: links that lead back or sideways are damage, and a walk
     // along them would never end.
-    rt::Result<Move> stepFrom(std::uint32_t next, bool rightwards, const Boundary* from = nullptr) {
+    rt::Result<Move> stepFrom(std::uint32_t next, bool rightwards, const Boundary* from = nullptr)
+    {
         for (std::uint64_t guard = 0; guard <= m_.pageLimit(); ++guard) {
             if (next == kNoPage) {
                 s_.positioned = false;
                 return rightwards ? Move::OffEnd : Move::OffStart;
             }
-            if (auto st = load(next); !st) return st.failure();
+            if (auto st = load(next); !st)
+                return st.failure();
             if (s_.leaf.size() > 0) {
                 s_.index = rightwards ? 0 : static_cast<int>(s_.leaf.size()) - 1;
                 if (from && !from->continuedBy(s_, rightwards)) {
@@ -97,38 +101,50 @@ public:
         return m_.damaged("leaf sibling links form a loop");
     }
 
-    rt::Result<Move> first() {
+    rt::Result<Move> first()
+    {
         auto pos = m_.firstLeaf(s_.tree);
-        if (!pos) return pos.failure();
+        if (!pos)
+            return pos.failure();
         return stepFrom(pos->leaf, true);
     }
 
-    rt::Result<Move> last() {
+    rt::Result<Move> last()
+    {
         auto pos = m_.lastLeaf(s_.tree);
-        if (!pos) return pos.failure();
+        if (!pos)
+            return pos.failure();
         return stepFrom(pos->leaf, false);
     }
 
-    rt::Result<Move> next() {
-        if (!s_.positioned) return Move::OffEnd;
-        if (++s_.index < static_cast<int>(s_.leaf.size())) return Move::Ok;
+    rt::Result<Move> next()
+    {
+        if (!s_.positioned)
+            return Move::OffEnd;
+        if (++s_.index < static_cast<int>(s_.leaf.size()))
+            return Move::Ok;
         --s_.index;
         const Boundary from(s_);
         return stepFrom(s_.header.right, true, &from);
     }
 
-    rt::Result<Move> prev() {
-        if (!s_.positioned) return last();
-        if (--s_.index >= 0) return Move::Ok;
+    rt::Result<Move> prev()
+    {
+        if (!s_.positioned)
+            return last();
+        if (--s_.index >= 0)
+            return Move::Ok;
         ++s_.index;
         const Boundary from(s_);
         return stepFrom(s_.header.left, false, &from);
     }
 
-    rt::Result<Move> seek(const CdxTarget& target) {
+    rt::Result<Move> seek(const CdxTarget& target)
+    {
         s_.positioned = false;
         auto pos = m_.locate(s_.tree, target, s_.leaf, s_.header);
-        if (!pos) return pos.failure();
+        if (!pos)
+            return pos.failure();
         if (pos->leaf == kNoPage) {
             s_.positioned = false;
             return Move::OffEnd;
@@ -140,11 +156,13 @@ public:
     }
 
     // Ordinal (0-based) of the first entry not before the target.
-    rt::Result<std::uint64_t> ordinalOf(const CdxTarget& target) {
+    rt::Result<std::uint64_t> ordinalOf(const CdxTarget& target)
+    {
         LeafKeys leaf;
         NodeHeader header;
         auto pos = m_.locate(s_.tree, target, leaf, header);
-        if (!pos) return pos.failure();
+        if (!pos)
+            return pos.failure();
         return m_.ordinal(s_.tree, *pos);
     }
 
@@ -153,19 +171,21 @@ private:
     CdxCursor::State& s_;
 };
 
-CdxCursor::CdxCursor(CdxIndex& index, int tag)
-    : index_(&index), tag_(tag), state_(std::make_unique<State>())
-{
-}
+CdxCursor::CdxCursor(CdxIndex& index, int tag) : index_(&index), tag_(tag), state_(std::make_unique<State>())
+{}
 
 CdxCursor::~CdxCursor() = default;
 CdxCursor::CdxCursor(CdxCursor&&) noexcept = default;
 
-void CdxCursor::setScope(CdxScope scope) { scope_ = std::move(scope); }
+void CdxCursor::setScope(CdxScope scope)
+{
+    scope_ = std::move(scope);
+}
 
 std::string_view CdxCursor::key() const
 {
-    if (!state_->positioned) return {};
+    if (!state_->positioned)
+        return {};
     return {reinterpret_cast<const char*>(state_->leaf.key(static_cast<std::size_t>(state_->index))),
             static_cast<std::size_t>(state_->tree.keyLength)};
 }
@@ -194,30 +214,29 @@ AscendingScope ascendingScope(const CdxScope& scope, bool descending, int keyLen
 
 CdxTarget lowerTarget(std::string_view key)
 {
-    return {reinterpret_cast<const std::uint8_t*>(key.data()), static_cast<int>(key.size()), false,
-            0, false};
+    return {reinterpret_cast<const std::uint8_t*>(key.data()), static_cast<int>(key.size()), false, 0, false};
 }
 
 CdxTarget upperTarget(std::string_view key)
 {
-    return {reinterpret_cast<const std::uint8_t*>(key.data()), static_cast<int>(key.size()), false,
-            0, true};
+    return {reinterpret_cast<const std::uint8_t*>(key.data()), static_cast<int>(key.size()), false, 0, true};
 }
 
 }  // namespace
-
 
 namespace {
 
 bool inLow(const CdxCursor::State& s, const AscendingScope& sc)
 {
-    if (!sc.hasLow) return true;
+    if (!sc.hasLow)
+        return true;
     return std::memcmp(s.leaf.key(static_cast<std::size_t>(s.index)), sc.low.data(), sc.low.size()) >= 0;
 }
 
 bool inHigh(const CdxCursor::State& s, const AscendingScope& sc)
 {
-    if (!sc.hasHigh) return true;
+    if (!sc.hasHigh)
+        return true;
     return std::memcmp(s.leaf.key(static_cast<std::size_t>(s.index)), sc.high.data(), sc.high.size()) <= 0;
 }
 
@@ -228,21 +247,25 @@ bool inHigh(const CdxCursor::State& s, const AscendingScope& sc)
 // still there (if not, the cursor now stands on its successor).
 rt::Result<bool> CdxCursor::prepare(CdxCursorOps& ops)
 {
-    if (state_->generation == index_->generation()) return true;
+    if (state_->generation == index_->generation())
+        return true;
     State& s = *state_;
     auto tree = index_->impl().tree(tag_);
-    if (!tree) return tree.failure();
+    if (!tree)
+        return tree.failure();
     s.tree = *tree;
     s.descending = index_->impl().tagList[static_cast<std::size_t>(tag_)].descending;
     s.generation = index_->generation();
-    if (!s.positioned) return true;
+    if (!s.positioned)
+        return true;
     std::string key(this->key());
     const std::uint32_t rec = recno();
-    CdxTarget target{reinterpret_cast<const std::uint8_t*>(key.data()), s.tree.keyLength, true, rec,
-                     false};
+    CdxTarget target{reinterpret_cast<const std::uint8_t*>(key.data()), s.tree.keyLength, true, rec, false};
     auto moved = ops.seek(target);
-    if (!moved) return moved.failure();
-    if (*moved != Move::Ok) return false;
+    if (!moved)
+        return moved.failure();
+    if (*moved != Move::Ok)
+        return false;
     return recno() == rec && this->key() == key;
 }
 
@@ -254,27 +277,31 @@ rt::Status CdxCursor::step(CdxCursorOps& ops, bool forward, bool stay)
     const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
     const bool ascending = forward != s.descending;
     if (eof_ && !s.positioned) {
-        if (forward) return {};
+        if (forward)
+            return {};
         return last();  // back from EOF: the last entry
     }
     Move move = Move::Ok;
     if (ascending) {
         if (!stay) {
             auto m = ops.next();
-            if (!m) return m.failure();
+            if (!m)
+                return m.failure();
             move = *m;
         } else if (!s.positioned) {
             move = Move::OffEnd;
         }
     } else {
         auto m = ops.prev();
-        if (!m) return m.failure();
+        if (!m)
+            return m.failure();
         move = *m;
     }
     const bool outside = move != Move::Ok || !inLow(s, sc) || !inHigh(s, sc);
     bof_ = false;
     eof_ = false;
-    if (!outside) return {};
+    if (!outside)
+        return {};
     if (forward) {
         s.positioned = false;
         eof_ = true;
@@ -282,7 +309,8 @@ rt::Status CdxCursor::step(CdxCursorOps& ops, bool forward, bool stay)
     }
     // Before the first entry: stand on the first one with BOF set.
     auto st = first();
-    if (!st) return st;
+    if (!st)
+        return st;
     bof_ = true;
     return {};
 }
@@ -302,10 +330,12 @@ rt::Status CdxCursor::last()
 rt::Status CdxCursor::moveToEnd(bool logicalFirst)
 {
     CdxOperation op(index_->impl(), false);
-    if (!op.status()) return op.status().failure();
+    if (!op.status())
+        return op.status().failure();
     CdxCursorOps ops(index_->impl(), *state_);
     auto ready = prepare(ops);
-    if (!ready) return ready.failure();
+    if (!ready)
+        return ready.failure();
     State& s = *state_;
     const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
     rt::Result<Move> moved = Move::Ok;
@@ -313,27 +343,38 @@ rt::Status CdxCursor::moveToEnd(bool logicalFirst)
         moved = sc.hasLow ? ops.seek(lowerTarget(sc.low)) : ops.first();
     } else if (sc.hasHigh) {
         moved = ops.seek(upperTarget(sc.high));
-        if (moved) moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
+        if (moved)
+            moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
     } else {
         moved = ops.last();
     }
-    if (!moved) return moved.failure();
+    if (!moved)
+        return moved.failure();
     const bool ok = *moved == Move::Ok && inLow(s, sc) && inHigh(s, sc);
-    if (!ok) s.positioned = false;
+    if (!ok)
+        s.positioned = false;
     eof_ = bof_ = !ok;
     return {};
 }
 
-rt::Status CdxCursor::next() { return stepOnce(true); }
-rt::Status CdxCursor::prev() { return stepOnce(false); }
+rt::Status CdxCursor::next()
+{
+    return stepOnce(true);
+}
+rt::Status CdxCursor::prev()
+{
+    return stepOnce(false);
+}
 
 rt::Status CdxCursor::stepOnce(bool forward)
 {
     CdxOperation op(index_->impl(), false);
-    if (!op.status()) return op.status().failure();
+    if (!op.status())
+        return op.status().failure();
     CdxCursorOps ops(index_->impl(), *state_);
     auto ready = prepare(ops);
-    if (!ready) return ready.failure();
+    if (!ready)
+        return ready.failure();
     const bool exact = *ready;
     // Moving forward in an ascending tag, or back in a descending one, goes up in key order.
     const bool ascending = forward != state_->descending;
@@ -343,12 +384,16 @@ rt::Status CdxCursor::stepOnce(bool forward)
 rt::Status CdxCursor::skip(std::int64_t count)
 {
     CdxOperation op(index_->impl(), false);
-    if (!op.status()) return op.status();
+    if (!op.status())
+        return op.status();
     for (; count > 0 && !eof_; --count)
-        if (auto s = next(); !s) return s;
+        if (auto s = next(); !s)
+            return s;
     for (; count < 0; ++count) {
-        if (auto s = prev(); !s) return s;
-        if (bof_) break;
+        if (auto s = prev(); !s)
+            return s;
+        if (bof_)
+            break;
     }
     return {};
 }
@@ -356,10 +401,12 @@ rt::Status CdxCursor::skip(std::int64_t count)
 rt::Result<bool> CdxCursor::seek(std::string_view key, SeekMode mode, bool last)
 {
     CdxOperation op(index_->impl(), false);
-    if (!op.status()) return op.status().failure();
+    if (!op.status())
+        return op.status().failure();
     CdxCursorOps ops(index_->impl(), *state_);
     auto ready = prepare(ops);
-    if (!ready) return ready.failure();
+    if (!ready)
+        return ready.failure();
     State& s = *state_;
     const std::string_view wanted = key.substr(0, static_cast<std::size_t>(s.tree.keyLength));
     auto matches = [&] {
@@ -371,20 +418,25 @@ rt::Result<bool> CdxCursor::seek(std::string_view key, SeekMode mode, bool last)
     bool found = false;
     if (fromBelow) {
         moved = ops.seek(lowerTarget(wanted));
-        if (!moved) return moved.failure();
+        if (!moved)
+            return moved.failure();
         found = matches();
         if (!found && mode == SeekMode::Soft && s.descending) {
             moved = s.positioned ? ops.prev() : ops.last();  // the greatest key below
-            if (!moved) return moved.failure();
+            if (!moved)
+                return moved.failure();
         }
     } else {
         moved = ops.seek(upperTarget(wanted));
-        if (moved) moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
-        if (!moved) return moved.failure();
+        if (moved)
+            moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
+        if (!moved)
+            return moved.failure();
         found = matches();
         if (!found && mode == SeekMode::Soft && !s.descending) {
             moved = s.positioned ? ops.next() : ops.first();  // the smallest key above
-            if (!moved) return moved.failure();
+            if (!moved)
+                return moved.failure();
         }
     }
     const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
@@ -393,7 +445,8 @@ rt::Result<bool> CdxCursor::seek(std::string_view key, SeekMode mode, bool last)
         standing = false;
         found = false;
     }
-    if (!standing) s.positioned = false;
+    if (!standing)
+        s.positioned = false;
     eof_ = !standing;
     bof_ = false;
     return found;
@@ -402,17 +455,20 @@ rt::Result<bool> CdxCursor::seek(std::string_view key, SeekMode mode, bool last)
 rt::Result<bool> CdxCursor::seekPair(std::string_view key, std::uint32_t recno)
 {
     CdxOperation op(index_->impl(), false);
-    if (!op.status()) return op.status().failure();
+    if (!op.status())
+        return op.status().failure();
     CdxCursorOps ops(index_->impl(), *state_);
     auto ready = prepare(ops);
-    if (!ready) return ready.failure();
+    if (!ready)
+        return ready.failure();
     State& s = *state_;
     std::string full(static_cast<std::size_t>(s.tree.keyLength), static_cast<char>(s.tree.pad));
     full.replace(0, std::min(key.size(), full.size()), key.substr(0, full.size()));
-    CdxTarget target{reinterpret_cast<const std::uint8_t*>(full.data()), s.tree.keyLength, true,
-                     recno, false};
+    CdxTarget target{reinterpret_cast<const std::uint8_t*>(full.data()), s.tree.keyLength, true, recno,
+                     false};
     auto moved = ops.seek(target);
-    if (!moved) return moved.failure();
+    if (!moved)
+        return moved.failure();
     eof_ = !s.positioned;
     bof_ = false;
     return s.positioned && this->recno() == recno && this->key() == full;
@@ -421,33 +477,40 @@ rt::Result<bool> CdxCursor::seekPair(std::string_view key, std::uint32_t recno)
 rt::Result<std::uint64_t> CdxCursor::position(bool withinScope)
 {
     CdxOperation op(index_->impl(), false);
-    if (!op.status()) return op.status().failure();
+    if (!op.status())
+        return op.status().failure();
     CdxCursorOps ops(index_->impl(), *state_);
     auto ready = prepare(ops);
-    if (!ready) return ready.failure();
+    if (!ready)
+        return ready.failure();
     State& s = *state_;
-    if (!s.positioned) return std::uint64_t{0};
+    if (!s.positioned)
+        return std::uint64_t{0};
     CdxIndex::Impl& m = index_->impl();
     auto before = m.ordinal(s.tree, {s.leafOffset, s.index});
-    if (!before) return before.failure();
+    if (!before)
+        return before.failure();
     const std::uint64_t ordinal = *before + 1;
     const CdxScope whole;
-    const AscendingScope sc = ascendingScope(withinScope ? scope_ : whole, s.descending,
-                                             s.tree.keyLength);
+    const AscendingScope sc = ascendingScope(withinScope ? scope_ : whole, s.descending, s.tree.keyLength);
     if (!s.descending) {
-        if (!sc.hasLow) return ordinal;
+        if (!sc.hasLow)
+            return ordinal;
         auto low = ops.ordinalOf(lowerTarget(sc.low));
-        if (!low) return low.failure();
+        if (!low)
+            return low.failure();
         return ordinal > *low ? ordinal - *low : 0;
     }
     std::uint64_t upTo = 0;  // entries up to the high bound
     if (sc.hasHigh) {
         auto high = ops.ordinalOf(upperTarget(sc.high));
-        if (!high) return high.failure();
+        if (!high)
+            return high.failure();
         upTo = *high;
     } else {
         auto all = m.count(s.tree);
-        if (!all) return all.failure();
+        if (!all)
+            return all.failure();
         upTo = *all;
     }
     return upTo + 1 > ordinal ? upTo + 1 - ordinal : 0;
@@ -458,10 +521,13 @@ rt::Result<std::uint64_t> CdxCursor::position(bool withinScope)
 rt::Result<std::uint64_t> CdxIndex::keyCount(int tag, const CdxScope& scope)
 {
     CdxOperation op(*impl_, false);
-    if (!op.status()) return op.status().failure();
+    if (!op.status())
+        return op.status().failure();
     auto tree = impl_->tree(tag);
-    if (!tree) return tree.failure();
-    if (scope.empty()) return impl_->count(*tree);
+    if (!tree)
+        return tree.failure();
+    if (scope.empty())
+        return impl_->count(*tree);
     const bool descending = impl_->tagList[static_cast<std::size_t>(tag)].descending;
     const AscendingScope sc = ascendingScope(scope, descending, tree->keyLength);
     LeafKeys leaf;
@@ -469,21 +535,26 @@ rt::Result<std::uint64_t> CdxIndex::keyCount(int tag, const CdxScope& scope)
     std::uint64_t low = 0;
     if (sc.hasLow) {
         auto pos = impl_->locate(*tree, lowerTarget(sc.low), leaf, header);
-        if (!pos) return pos.failure();
+        if (!pos)
+            return pos.failure();
         auto n = impl_->ordinal(*tree, *pos);
-        if (!n) return n;
+        if (!n)
+            return n;
         low = *n;
     }
     std::uint64_t high = 0;
     if (sc.hasHigh) {
         auto pos = impl_->locate(*tree, upperTarget(sc.high), leaf, header);
-        if (!pos) return pos.failure();
+        if (!pos)
+            return pos.failure();
         auto n = impl_->ordinal(*tree, *pos);
-        if (!n) return n;
+        if (!n)
+            return n;
         high = *n;
     } else {
         auto n = impl_->count(*tree);
-        if (!n) return n;
+        if (!n)
+            return n;
         high = *n;
     }
     return high > low ? high - low : 0;

@@ -34,7 +34,8 @@ namespace {
 // Text of an expression at [pos, pos + len) in the pool, up to its first NUL.
 bool poolText(const std::uint8_t* pool, unsigned pos, unsigned len, std::string& out)
 {
-    if (len == 0 || pos >= kExpressionPoolSize || pos + len > kExpressionPoolSize) return false;
+    if (len == 0 || pos >= kExpressionPoolSize || pos + len > kExpressionPoolSize)
+        return false;
     const auto* begin = pool + pos;
     const auto* end = std::find(begin, begin + len, std::uint8_t{0});
     out.assign(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
@@ -54,16 +55,15 @@ rt::Status parseTagHeader(const std::uint8_t* data, std::uint64_t fileSize, TagH
         return rt::fail(rt::ErrorKind::Damaged, "index uses a page size other than 512 bytes");
     if (out.keyLength < 1 || out.keyLength > kMaxKeyLength)
         return rt::fail(rt::ErrorKind::Damaged, "invalid key length " + std::to_string(out.keyLength));
-    if ((out.options & kOptCompact) == 0) return rt::fail(rt::ErrorKind::Damaged, "tag is not in compact format");
+    if ((out.options & kOptCompact) == 0)
+        return rt::fail(rt::ErrorKind::Damaged, "tag is not in compact format");
     if (out.root % kPageSize != 0 || out.root < kFirstNodeOffset ||
         std::uint64_t(out.root) + kPageSize > fileSize)
         return rt::fail(rt::ErrorKind::Damaged, "root page offset out of range");
     out.descending = getLe16(data + kHdrDescending) != 0;
-    if (!poolText(data + kHdrPool, getLe16(data + kHdrKeyPos), getLe16(data + kHdrKeyLen),
-                  out.keyExpression))
+    if (!poolText(data + kHdrPool, getLe16(data + kHdrKeyPos), getLe16(data + kHdrKeyLen), out.keyExpression))
         return rt::fail(rt::ErrorKind::Damaged, "key expression outside the expression pool");
-    if (!poolText(data + kHdrPool, getLe16(data + kHdrForPos), getLe16(data + kHdrForLen),
-                  out.forExpression))
+    if (!poolText(data + kHdrPool, getLe16(data + kHdrForPos), getLe16(data + kHdrForLen), out.forExpression))
         return rt::fail(rt::ErrorKind::Damaged, "FOR expression outside the expression pool");
     std::string collation(reinterpret_cast<const char*>(data + kHdrCollation), 8);
     collation.erase(collation.find_last_not_of('\0') + 1);
@@ -86,8 +86,7 @@ void writeTagHeader(std::uint8_t* data, const TagHeader& header)
     putLe16(data + kHdrKeyPos, 0);
     putLe16(data + kHdrKeyLen, keyLen);
     std::memcpy(data + kHdrPool, header.keyExpression.data(), header.keyExpression.size());
-    std::memcpy(data + kHdrPool + keyLen, header.forExpression.data(),
-                header.forExpression.size());
+    std::memcpy(data + kHdrPool + keyLen, header.forExpression.data(), header.forExpression.size());
 }
 
 // --- interior nodes -------------------------------------------------------------------
@@ -146,16 +145,16 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
     const int kb = page[23];
     out.keyLength = keyLength;
     out.clear();  // a failure below leaves no keys behind
-    if (count == 0) return {};
-    if (kb < 1 || kb > 8 || recBits + dupBits + trailBits != 8 * kb || recBits > 32 ||
-        dupBits > 8 || trailBits > 8)
+    if (count == 0)
+        return {};
+    if (kb < 1 || kb > 8 || recBits + dupBits + trailBits != 8 * kb || recBits > 32 || dupBits > 8 ||
+        trailBits > 8)
         return rt::fail(rt::ErrorKind::Damaged, "invalid bit widths in a leaf page");
-    if (count * kb > kLeafSpace) return rt::fail(rt::ErrorKind::Damaged, "too many keys in a leaf page");
+    if (count * kb > kLeafSpace)
+        return rt::fail(rt::ErrorKind::Damaged, "too many keys in a leaf page");
     // The masks stored in the page are used only within the widths stated beside them, so
     // that no field reads the bits of another.
-    const auto widthMask = [](int bits) {
-        return bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1;
-    };
+    const auto widthMask = [](int bits) { return bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1; };
     const std::uint32_t recMask = getLe32(page + 14) & widthMask(recBits);
     const std::uint32_t dupMask = page[18] & widthMask(dupBits);
     const std::uint32_t trailMask = page[19] & widthMask(trailBits);
@@ -180,7 +179,8 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
     for (int i = 0; i < count; ++i, at += kb) {
         std::uint64_t v = 0;
         std::memcpy(&v, source + at, 8);
-        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+        if constexpr (std::endian::native == std::endian::big)
+            v = __builtin_bswap64(v);
         v &= entryMask;
         out.recnos[i] = static_cast<std::uint32_t>(v) & recMask;
         const int dup = i == 0 ? 0 : static_cast<int>((v >> dupShift) & dupMask);
@@ -195,9 +195,12 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
             out.clear();
             return rt::fail(rt::ErrorKind::Damaged, "key data overlaps the entries of a leaf page");
         }
-        for (int b = 0; b < dup; b += 16) std::memmove(dst + b, dst - keyLength + b, 16);
-        for (int b = 0; b < n; b += 16) std::memcpy(dst + dup + b, source + pos + b, 16);
-        for (int b = 0; b < trail; b += 16) std::memcpy(dst + dup + n + b, padBlock, 16);
+        for (int b = 0; b < dup; b += 16)
+            std::memmove(dst + b, dst - keyLength + b, 16);
+        for (int b = 0; b < n; b += 16)
+            std::memcpy(dst + dup + b, source + pos + b, 16);
+        for (int b = 0; b < trail; b += 16)
+            std::memcpy(dst + dup + n + b, padBlock, 16);
         dst += keyLength;
     }
     return {};
@@ -227,8 +230,10 @@ int trailingPad(const std::uint8_t* key, int keyLength, std::uint8_t pad)
 {
     const std::uint64_t padWord = 0x0101010101010101ull * pad;
     int n = keyLength;
-    while (n >= 8 && loadWord(key + n - 8) == padWord) n -= 8;
-    while (n > 0 && key[n - 1] == pad) --n;
+    while (n >= 8 && loadWord(key + n - 8) == padWord)
+        n -= 8;
+    while (n > 0 && key[n - 1] == pad)
+        --n;
     return keyLength - n;
 }
 
@@ -245,7 +250,8 @@ int commonPrefix(const std::uint8_t* a, const std::uint8_t* b, int limit)
         }
         i += 8;
     }
-    while (i < limit && a[i] == b[i]) ++i;
+    while (i < limit && a[i] == b[i])
+        ++i;
     return i;
 }
 
@@ -255,7 +261,8 @@ LeafWidths leafWidths(int keyLength, std::uint32_t maxRecno)
 {
     const int countBits = significantBits(keyLength);
     int recordBits = 0;
-    for (std::uint32_t v = maxRecno; v != 0; v >>= 1) ++recordBits;
+    for (std::uint32_t v = maxRecno; v != 0; v >>= 1)
+        ++recordBits;
     LeafWidths w;
     for (int kb = kMinEntryBytes;; ++kb) {
         const int available = std::min(32, 8 * kb - 2 * countBits);
@@ -268,8 +275,7 @@ LeafWidths leafWidths(int keyLength, std::uint32_t maxRecno)
     }
 }
 
-int storedKeyBytes(const std::uint8_t* previous, const std::uint8_t* key, int keyLength,
-                   std::uint8_t pad)
+int storedKeyBytes(const std::uint8_t* previous, const std::uint8_t* key, int keyLength, std::uint8_t pad)
 {
     const int trail = trailingPad(key, keyLength, pad);
     int dup = 0;
@@ -282,8 +288,7 @@ int storedKeyBytes(const std::uint8_t* previous, const std::uint8_t* key, int ke
 
 LeafBuilder::LeafBuilder(int keyLength, std::uint8_t pad)
     : keyLength_(keyLength), pad_(pad), kb_(leafWidths(keyLength, 0).kb)
-{
-}
+{}
 
 void LeafBuilder::reset()
 {
@@ -317,7 +322,8 @@ bool LeafBuilder::tryAdd(const std::uint8_t* key, std::uint32_t recno)
     if (!keys_.empty()) {
         const auto needed = static_cast<std::size_t>(kb) * (recnos_.size() + 1) +
                             static_cast<std::size_t>(storedBytes_ + stored);
-        if (needed > static_cast<std::size_t>(kLeafSpace)) return false;
+        if (needed > static_cast<std::size_t>(kLeafSpace))
+            return false;
     }
     keys_.push_back(key);
     recnos_.push_back(recno);
@@ -335,8 +341,7 @@ void LeafBuilder::write(std::uint8_t* page) const
     const int count = static_cast<int>(recnos_.size());
     const int entriesEnd = kLeafHeaderSize + count * w.kb;
     const int dataStart = static_cast<int>(kPageSize) - storedBytes_;
-    const std::uint32_t recMask =
-        w.recBits >= 32 ? 0xFFFFFFFFu : ((std::uint32_t{1} << w.recBits) - 1);
+    const std::uint32_t recMask = w.recBits >= 32 ? 0xFFFFFFFFu : ((std::uint32_t{1} << w.recBits) - 1);
     putLe16(page + 12, static_cast<std::uint16_t>(dataStart - entriesEnd));
     putLe32(page + 14, recMask);
     page[18] = static_cast<std::uint8_t>((1u << w.dupBits) - 1);
@@ -348,10 +353,10 @@ void LeafBuilder::write(std::uint8_t* page) const
     std::uint8_t* entry = page + kLeafHeaderSize;
     int pos = static_cast<int>(kPageSize);
     for (int i = 0; i < count; ++i, entry += w.kb) {
-        const std::uint64_t v = std::uint64_t(recnos_[i]) |
-                                (std::uint64_t(dups_[i]) << w.recBits) |
+        const std::uint64_t v = std::uint64_t(recnos_[i]) | (std::uint64_t(dups_[i]) << w.recBits) |
                                 (std::uint64_t(trails_[i]) << (w.recBits + w.dupBits));
-        for (int b = 0; b < w.kb; ++b) entry[b] = static_cast<std::uint8_t>(v >> (8 * b));
+        for (int b = 0; b < w.kb; ++b)
+            entry[b] = static_cast<std::uint8_t>(v >> (8 * b));
         const int n = keyLength_ - dups_[i] - trails_[i];
         pos -= n;
         std::memcpy(page + pos, keys_[i] + dups_[i], static_cast<std::size_t>(n));

@@ -23,8 +23,8 @@ inline constexpr int kMaxKeyLength = 240;                 // keeps >= 2 entries 
 inline constexpr int kTagNameLength = 10;                 // directory key length
 inline constexpr int kNodeHeaderSize = 12;
 inline constexpr int kLeafHeaderSize = 24;
-inline constexpr int kLeafSpace = 488;                    // kPageSize - kLeafHeaderSize
-inline constexpr int kMinEntryBytes = 3;                  // smallest kb this writer uses
+inline constexpr int kLeafSpace = 488;    // kPageSize - kLeafHeaderSize
+inline constexpr int kMinEntryBytes = 3;  // smallest kb this writer uses
 inline constexpr std::size_t kExpressionPoolSize = 512;
 inline constexpr std::size_t kMaxExpressionText = 255;    // key or FOR text, without NUL
 inline constexpr int kMaxTreeDepth = 32;                  // deeper means a damaged file
@@ -63,8 +63,12 @@ inline constexpr std::uint8_t kOptDirectory = 0x80;
 inline constexpr std::uint16_t kAttrRoot = 0x01;
 inline constexpr std::uint16_t kAttrLeaf = 0x02;
 
-inline constexpr std::uint8_t padByteFor(char keyType) { return keyType == 'C' ? 0x20 : 0x00; }
-inline constexpr int maxInteriorKeys(int keyLength) {
+inline constexpr std::uint8_t padByteFor(char keyType)
+{
+    return keyType == 'C' ? 0x20 : 0x00;
+}
+inline constexpr int maxInteriorKeys(int keyLength)
+{
     return (static_cast<int>(kPageSize) - kNodeHeaderSize) / (keyLength + 8);
 }
 
@@ -107,13 +111,16 @@ rt::Status parseTagHeader(const std::uint8_t* data, std::uint64_t fileSize, TagH
 void writeTagHeader(std::uint8_t* data, const TagHeader& header);
 
 // --- interior nodes -------------------------------------------------------------------
-inline const std::uint8_t* interiorEntry(const std::uint8_t* page, int keyLength, int i) {
+inline const std::uint8_t* interiorEntry(const std::uint8_t* page, int keyLength, int i)
+{
     return page + kNodeHeaderSize + i * (keyLength + 8);
 }
-inline std::uint32_t interiorRecno(const std::uint8_t* page, int keyLength, int i) {
+inline std::uint32_t interiorRecno(const std::uint8_t* page, int keyLength, int i)
+{
     return getBe32(interiorEntry(page, keyLength, i) + keyLength);
 }
-inline std::uint32_t interiorChild(const std::uint8_t* page, int keyLength, int i) {
+inline std::uint32_t interiorChild(const std::uint8_t* page, int keyLength, int i)
+{
     return getBe32(interiorEntry(page, keyLength, i) + keyLength + 4);
 }
 
@@ -142,7 +149,8 @@ struct LeafKeys {
 
     std::size_t size() const { return recnos.size(); }
     const std::uint8_t* key(std::size_t i) const { return keys.data() + i * keyLength; }
-    void clear() {
+    void clear()
+    {
         keys.clear();
         recnos.clear();
     }
@@ -165,8 +173,7 @@ LeafWidths leafWidths(int keyLength, std::uint32_t maxRecno);
 
 // Key bytes a leaf stores for `key` when it follows `previous` (nullptr: first in the
 // leaf), compressed exactly as LeafBuilder does.
-int storedKeyBytes(const std::uint8_t* previous, const std::uint8_t* key, int keyLength,
-                   std::uint8_t pad);
+int storedKeyBytes(const std::uint8_t* previous, const std::uint8_t* key, int keyLength, std::uint8_t pad);
 
 // Collects sorted (key, recno) pairs for one leaf and tells whether the next one fits.
 // Keys are referenced, not copied: they must stay valid until write().
@@ -198,10 +205,12 @@ private:
 };
 
 // Compares (keyA, recA) with (keyB, recB) in index order.
-inline int comparePairs(const std::uint8_t* a, std::uint32_t ra, const std::uint8_t* b,
-                        std::uint32_t rb, int keyLength) {
+inline int comparePairs(const std::uint8_t* a, std::uint32_t ra, const std::uint8_t* b, std::uint32_t rb,
+                        int keyLength)
+{
     int c = std::memcmp(a, b, static_cast<std::size_t>(keyLength));
-    if (c != 0) return c;
+    if (c != 0)
+        return c;
     return ra < rb ? -1 : (ra > rb ? 1 : 0);
 }
 

@@ -2,9 +2,9 @@
 // Internals of CdxIndex shared by its source files: the page cache with the free list and
 // the index lock, the tag list, and the B+tree operations on one tag.
 
+#include "platform/runtime/os_file.h"
 #include "platform/xbase/cdx_format.h"
 #include "platform/xbase/cdx_index.h"
-#include "platform/runtime/os_file.h"
 
 #include <array>
 #include <map>
@@ -23,15 +23,18 @@ struct CdxTree {
 // What a search looks for: the first entry that is not "before" it.
 struct CdxTarget {
     const std::uint8_t* key = nullptr;
-    int length = 0;             // bytes of `key` compared (a prefix when < key length)
-    bool useRecno = false;      // full key: ties are broken by record number
+    int length = 0;         // bytes of `key` compared (a prefix when < key length)
+    bool useRecno = false;  // full key: ties are broken by record number
     std::uint32_t recno = 0;
-    bool after = false;         // skip every entry whose first `length` bytes equal `key`
+    bool after = false;  // skip every entry whose first `length` bytes equal `key`
 
-    bool before(const std::uint8_t* entryKey, std::uint32_t entryRecno) const {
+    bool before(const std::uint8_t* entryKey, std::uint32_t entryRecno) const
+    {
         const int c = length > 0 ? std::memcmp(entryKey, key, static_cast<std::size_t>(length)) : 0;
-        if (c != 0) return c < 0;
-        if (after) return true;
+        if (c != 0)
+            return c < 0;
+        if (after)
+            return true;
         return useRecno && entryRecno < recno;
     }
 };
@@ -72,9 +75,9 @@ struct CdxIndex::Impl {
     struct DecodedLeaf {
         cdx::LeafKeys keys;
         std::uint8_t pad = 0x20;
-        int storedBytes = 0;        // key bytes the leaf stores after compression
+        int storedBytes = 0;  // key bytes the leaf stores after compression
         std::uint32_t maxRecno = 0;
-        bool dirty = false;         // newer than the page
+        bool dirty = false;  // newer than the page
     };
     // What a changed page is to the tree that is on disk, which decides when it is written
     // (writeDirty): pages nothing on disk points to yet go first, pages that point to
@@ -88,8 +91,8 @@ struct CdxIndex::Impl {
     struct Page {
         std::array<std::uint8_t, cdx::kPageSize> data;
         bool dirty = false;
-        bool checked = false;  // a leaf whose keys were found in order since it was read
-        Role role = Role::Node;  // since it became dirty
+        bool checked = false;                  // a leaf whose keys were found in order since it was read
+        Role role = Role::Node;                // since it became dirty
         std::unique_ptr<DecodedLeaf> decoded;  // newer form of this leaf, see above
     };
     // Cached pages by page number (offset / 512): a lookup is an index, not a search. The
@@ -108,13 +111,13 @@ struct CdxIndex::Impl {
     // Decoded forms given up, kept with their buffers for the next leaf.
     std::vector<std::unique_ptr<DecodedLeaf>> spareDecoded;
     static constexpr std::size_t kSpareDecoded = 64;
-    std::vector<std::uint8_t> writeBuffer;    // neighbouring dirty pages written at once
+    std::vector<std::uint8_t> writeBuffer;  // neighbouring dirty pages written at once
     static constexpr std::size_t kMaxWriteRun = 128;
     std::uint32_t freeHead = 0;
-    std::uint32_t counter = 0;   // as stored (big-endian value)
-    bool stateKnown = false;     // freeHead/counter read since the last cache drop
-    bool modified = false;       // pages changed since the last flush
-    std::uint64_t fileEnd = 0;   // logical end (pages allocated here included)
+    std::uint32_t counter = 0;  // as stored (big-endian value)
+    bool stateKnown = false;    // freeHead/counter read since the last cache drop
+    bool modified = false;      // pages changed since the last flush
+    std::uint64_t fileEnd = 0;  // logical end (pages allocated here included)
     std::uint64_t generation = 1;
 
     int lockDepth = 0;
@@ -134,15 +137,18 @@ struct CdxIndex::Impl {
     std::map<std::uint32_t, char> keyTypes;  // by tag-header offset
 
     // --- pages (cdx_pages.cpp) ---
-    Page* cached(std::uint32_t offset) const {
+    Page* cached(std::uint32_t offset) const
+    {
         const std::size_t slot = offset / cdx::kPageSize;
         return slot < cache.size() ? cache[slot] : nullptr;
     }
     Page& cacheSlot(std::uint32_t offset);
     void markDirty(std::uint32_t offset, Page& page);
-    void forgetDecoded(Page& page) {
+    void forgetDecoded(Page& page)
+    {
         if (page.decoded) {
-            if (spareDecoded.size() < kSpareDecoded) spareDecoded.push_back(std::move(page.decoded));
+            if (spareDecoded.size() < kSpareDecoded)
+                spareDecoded.push_back(std::move(page.decoded));
             page.decoded.reset();
             --decodedCount;
         }
@@ -173,7 +179,7 @@ struct CdxIndex::Impl {
     rt::Status encodeAllDecoded();
     rt::Status writeDirty();
     int writeTurn(std::uint32_t offset) const;
-    std::vector<std::uint64_t> writeOrder;    // writeDirty: turn << 32 | offset
+    std::vector<std::uint64_t> writeOrder;  // writeDirty: turn << 32 | offset
     rt::Status writeState(bool bumpCounter);
     rt::Status refreshState();
     void changed();  // own change: cursors must re-position
@@ -197,8 +203,8 @@ struct CdxIndex::Impl {
     rt::Result<CdxPath> descend(const CdxTree& tree, const CdxTarget& target);
     // First entry not before the target (may be past the last entry: leaf = kNoPage).
     // `leaf` and `header` receive the decoded leaf of the position.
-    rt::Result<CdxLeafPos> locate(const CdxTree& tree, const CdxTarget& target,
-                                  cdx::LeafKeys& leaf, cdx::NodeHeader& header);
+    rt::Result<CdxLeafPos> locate(const CdxTree& tree, const CdxTarget& target, cdx::LeafKeys& leaf,
+                                  cdx::NodeHeader& header);
     rt::Result<CdxLeafPos> firstLeaf(const CdxTree& tree);
     rt::Result<CdxLeafPos> lastLeaf(const CdxTree& tree);
     rt::Result<bool> insert(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno);
@@ -221,9 +227,8 @@ struct CdxIndex::Impl {
 private:
     // Exclusive use: adds the pair to the leaf's decoded form, which is encoded later, or
     // rewrites the leaf at once when the pair splits it or becomes its last entry.
-    rt::Result<bool> insertDecoded(const CdxTree& tree, const CdxPath& path,
-                                   const CdxTarget& target, const std::uint8_t* key,
-                                   std::uint32_t recno);
+    rt::Result<bool> insertDecoded(const CdxTree& tree, const CdxPath& path, const CdxTarget& target,
+                                   const std::uint8_t* key, std::uint32_t recno);
     rt::Status storeLeaf(const CdxTree& tree, const CdxPath& path, const cdx::NodeHeader& header,
                          const cdx::LeafKeys& leaf, bool lastChanged);
     rt::Status updateParents(const CdxTree& tree, const CdxPath& path, bool lastChanged);
@@ -239,11 +244,11 @@ private:
 // Holds the index lock for one operation (nested inside any guard the caller holds).
 class CdxOperation {
 public:
-    CdxOperation(CdxIndex::Impl& impl, bool exclusive) : impl_(impl) {
-        status_ = impl_.acquire(exclusive);
-    }
-    ~CdxOperation() {
-        if (status_.ok()) impl_.release();
+    CdxOperation(CdxIndex::Impl& impl, bool exclusive) : impl_(impl) { status_ = impl_.acquire(exclusive); }
+    ~CdxOperation()
+    {
+        if (status_.ok())
+            impl_.release();
     }
     CdxOperation(const CdxOperation&) = delete;
     CdxOperation& operator=(const CdxOperation&) = delete;

@@ -35,10 +35,8 @@ rt::Status writeEmptyDirectory(rt::OsFile& file, std::uint32_t counter)
 // --- CdxKeyBuffer -----------------------------------------------------------------------
 
 CdxKeyBuffer::CdxKeyBuffer(int keyLength, char keyType)
-    : keyLength_(std::clamp(keyLength, 1, kMaxKeyLength)), keyType_(keyType),
-      padByte_(padByteFor(keyType))
-{
-}
+    : keyLength_(std::clamp(keyLength, 1, kMaxKeyLength)), keyType_(keyType), padByte_(padByteFor(keyType))
+{}
 
 void CdxKeyBuffer::reserve(std::size_t count)
 {
@@ -68,16 +66,21 @@ rt::Result<std::vector<std::pair<std::string, std::uint32_t>>> CdxIndex::Impl::r
     const CdxTree dir = directory();
     std::vector<std::pair<std::string, std::uint32_t>> entries;
     auto pos = firstLeaf(dir);
-    if (!pos) return pos.failure();
+    if (!pos)
+        return pos.failure();
     LeafKeys keys;
     std::uint32_t offset = pos->leaf;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
-        if (guard > pageLimit()) return damaged("tag directory has a sibling loop");
+        if (guard > pageLimit())
+            return damaged("tag directory has a sibling loop");
         auto p = nodePage(offset);
-        if (!p) return p.failure();
+        if (!p)
+            return p.failure();
         const NodeHeader h = readNodeHeader(*p);
-        if (!h.isLeaf()) return damaged("tag directory links to a non-leaf page");
-        if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s) return damaged("tag directory: " + s.error());
+        if (!h.isLeaf())
+            return damaged("tag directory links to a non-leaf page");
+        if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s)
+            return damaged("tag directory: " + s.error());
         for (std::size_t i = 0; i < keys.size(); ++i) {
             std::string name(reinterpret_cast<const char*>(keys.key(i)), kTagNameLength);
             name.erase(name.find_last_not_of(std::string_view(" \0", 2)) + 1);
@@ -90,33 +93,41 @@ rt::Result<std::vector<std::pair<std::string, std::uint32_t>>> CdxIndex::Impl::r
 
 rt::Status CdxIndex::Impl::loadTags()
 {
-    if (tagsValid) return {};
+    if (tagsValid)
+        return {};
     tagList.clear();
     auto page0 = page(0);
-    if (!page0) return page0.failure();
+    if (!page0)
+        return page0.failure();
     auto page1 = page(kPageSize);
-    if (!page1) return page1.failure();
+    if (!page1)
+        return page1.failure();
     std::array<std::uint8_t, kTagHeaderSize> header;
     std::memcpy(header.data(), *page0, kPageSize);
     std::memcpy(header.data() + kPageSize, *page1, kPageSize);
     TagHeader dir;
     if (auto s = parseTagHeader(header.data(), fileEnd, dir); !s)
         return damaged("file header: " + s.error());
-    if (dir.keyLength != kTagNameLength) return damaged("file header: not a compound index");
+    if (dir.keyLength != kTagNameLength)
+        return damaged("file header: not a compound index");
 
     auto entries = readDirectory();
-    if (!entries) return entries.failure();
+    if (!entries)
+        return entries.failure();
     std::vector<CdxTagInfo> list;
     for (const auto& [name, offset] : *entries) {
-        if (name.empty()) return damaged("tag directory holds an empty tag name");
+        if (name.empty())
+            return damaged("tag directory holds an empty tag name");
         if (offset % kPageSize != 0 || offset < kFirstNodeOffset ||
             std::uint64_t(offset) + kTagHeaderSize > fileEnd)
             return damaged("tag " + name + ": header offset out of range");
         auto a = page(offset);
-        if (!a) return a.failure();
+        if (!a)
+            return a.failure();
         std::memcpy(header.data(), *a, kPageSize);
         auto b = page(offset + kPageSize);
-        if (!b) return b.failure();
+        if (!b)
+            return b.failure();
         std::memcpy(header.data() + kPageSize, *b, kPageSize);
         TagHeader th;
         if (auto s = parseTagHeader(header.data(), fileEnd, th); !s)
@@ -147,7 +158,8 @@ rt::Status CdxIndex::Impl::loadTags()
 
 rt::Result<CdxTree> CdxIndex::Impl::tree(int tag)
 {
-    if (auto s = loadTags(); !s) return s.failure();
+    if (auto s = loadTags(); !s)
+        return s.failure();
     if (tag < 0 || static_cast<std::size_t>(tag) >= tagList.size())
         return rt::fail("index has no tag number " + std::to_string(tag + 1));
     const CdxTagInfo& info = tagList[static_cast<std::size_t>(tag)];
@@ -157,7 +169,8 @@ rt::Result<CdxTree> CdxIndex::Impl::tree(int tag)
 rt::Result<CdxTree> CdxIndex::Impl::changeableTree(int tag)
 {
     auto t = tree(tag);
-    if (!t) return t;
+    if (!t)
+        return t;
     const CdxTagInfo& info = tagList[static_cast<std::size_t>(tag)];
     if (info.foreignCollation)
         return rt::fail("tag " + info.name + " uses a collation this program cannot maintain");
@@ -175,26 +188,28 @@ CdxIndex::~CdxIndex()
         (void)flush();
 }
 
-rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::path& path,
-                                                        CdxShare share)
+rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::path& path, CdxShare share)
 {
     auto file = rt::OsFile::create(path, true);
-    if (!file) return file.failure();
+    if (!file)
+        return file.failure();
     auto impl = std::make_unique<Impl>();
     impl->file = std::move(*file);
     impl->path = path;
     impl->share = share;
-    if (auto s = writeEmptyDirectory(impl->file, 0); !s) return s.failure();
+    if (auto s = writeEmptyDirectory(impl->file, 0); !s)
+        return s.failure();
     impl->fileEnd = kTagHeaderSize + kPageSize;
     impl->stateKnown = true;
     return std::unique_ptr<CdxIndex>(new CdxIndex(std::move(impl)));
 }
 
-rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path& path,
-                                                      CdxShare share, bool readOnly)
+rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path& path, CdxShare share,
+                                                     bool readOnly)
 {
     auto file = rt::OsFile::open(path, readOnly ? rt::OpenMode::ReadOnly : rt::OpenMode::ReadWrite);
-    if (!file) return file.failure();
+    if (!file)
+        return file.failure();
     auto impl = std::make_unique<Impl>();
     impl->file = std::move(*file);
     impl->path = path;
@@ -202,18 +217,21 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
     impl->readOnly = readOnly;
     const std::string name = path.filename().string();
     const auto fileSize = impl->file.size();
-    if (!fileSize) return fileSize.failure();
+    if (!fileSize)
+        return fileSize.failure();
     const std::uint64_t size = *fileSize;
     if (size < kTagHeaderSize + kPageSize)
         return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: file too short");
     if (size % kPageSize != 0)
-        return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: size is not a multiple of 512");
+        return rt::fail(rt::ErrorKind::Damaged,
+                        "index " + name + " is damaged: size is not a multiple of 512");
     std::unique_ptr<CdxIndex> index(new CdxIndex(std::move(impl)));
     if (auto s = index->impl_->refreshState(); !s)
         return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: " + s.error());
     {
         CdxOperation op(*index->impl_, false);
-        if (!op.status()) return op.status().failure();
+        if (!op.status())
+            return op.status().failure();
         if (auto s = index->impl_->loadTags(); !s)
             // Damage found in the pages names the file already.
             return s.is(rt::ErrorKind::Damaged)
@@ -224,41 +242,60 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
     return index;
 }
 
-const std::filesystem::path& CdxIndex::path() const { return impl_->path; }
+const std::filesystem::path& CdxIndex::path() const
+{
+    return impl_->path;
+}
 void CdxIndex::movedTo(const std::filesystem::path& path)
 {
     impl_->path = path;
     impl_->file.movedTo(path);
 }
-bool CdxIndex::exclusive() const { return impl_->share == CdxShare::Exclusive; }
-bool CdxIndex::readOnly() const { return impl_->readOnly; }
-std::uint64_t CdxIndex::generation() const { return impl_->generation; }
+bool CdxIndex::exclusive() const
+{
+    return impl_->share == CdxShare::Exclusive;
+}
+bool CdxIndex::readOnly() const
+{
+    return impl_->readOnly;
+}
+std::uint64_t CdxIndex::generation() const
+{
+    return impl_->generation;
+}
 
 rt::Result<std::vector<CdxTagInfo>> CdxIndex::tags()
 {
     CdxOperation op(*impl_, false);
-    if (!op.status()) return op.status().failure();
-    if (auto s = impl_->loadTags(); !s) return s.failure();
+    if (!op.status())
+        return op.status().failure();
+    if (auto s = impl_->loadTags(); !s)
+        return s.failure();
     return impl_->tagList;
 }
 
 rt::Result<int> CdxIndex::findTag(std::string_view name)
 {
     CdxOperation op(*impl_, false);
-    if (!op.status()) return op.status().failure();
-    if (auto s = impl_->loadTags(); !s) return s.failure();
+    if (!op.status())
+        return op.status().failure();
+    if (auto s = impl_->loadTags(); !s)
+        return s.failure();
     std::string wanted = rt::upperAscii(name);
     wanted.erase(wanted.find_last_not_of(' ') + 1);
     for (std::size_t i = 0; i < impl_->tagList.size(); ++i)
-        if (impl_->tagList[i].name == wanted) return static_cast<int>(i);
+        if (impl_->tagList[i].name == wanted)
+            return static_cast<int>(i);
     return -1;
 }
 
 rt::Status CdxIndex::setKeyType(int tag, char keyType)
 {
     CdxOperation op(*impl_, false);
-    if (!op.status()) return op.status();
-    if (auto s = impl_->loadTags(); !s) return s;
+    if (!op.status())
+        return op.status();
+    if (auto s = impl_->loadTags(); !s)
+        return s;
     if (tag < 0 || static_cast<std::size_t>(tag) >= impl_->tagList.size())
         return rt::fail("index has no tag number " + std::to_string(tag + 1));
     auto& info = impl_->tagList[static_cast<std::size_t>(tag)];
@@ -292,47 +329,60 @@ rt::Status validateSpec(const CdxTagSpec& spec)
 
 rt::Result<int> CdxIndex::addTag(const CdxTagSpec& spec, CdxKeyBuffer& keys)
 {
-    if (auto s = impl_->writable(); !s) return s.failure();
-    if (auto s = validateSpec(spec); !s) return s.failure();
+    if (auto s = impl_->writable(); !s)
+        return s.failure();
+    if (auto s = validateSpec(spec); !s)
+        return s.failure();
     if (keys.keyLength() != spec.keyLength)
         return rt::fail("keys for tag " + spec.name + " have the wrong length");
     CdxOperation op(*impl_, true);
-    if (!op.status()) return op.status().failure();
-    if (auto s = impl_->loadTags(); !s) return s.failure();
+    if (!op.status())
+        return op.status().failure();
+    if (auto s = impl_->loadTags(); !s)
+        return s.failure();
     const std::string name = rt::upperAscii(spec.name);
     for (const auto& t : impl_->tagList)
-        if (t.name == name) return rt::fail("index already has a tag " + name);
+        if (t.name == name)
+            return rt::fail("index already has a tag " + name);
 
     auto header = impl_->buildTag(spec, keys);
-    if (!header) return header.failure();
+    if (!header)
+        return header.failure();
     std::string dirKey = name;
     dirKey.resize(kTagNameLength, ' ');
-    auto added = impl_->insert(Impl::directory(), reinterpret_cast<const std::uint8_t*>(dirKey.data()),
-                               *header);
-    if (!added) return added.failure();
+    auto added =
+        impl_->insert(Impl::directory(), reinterpret_cast<const std::uint8_t*>(dirKey.data()), *header);
+    if (!added)
+        return added.failure();
     impl_->keyTypes[*header] = spec.keyType;
     impl_->tagsValid = false;
     impl_->changed();
     if (auto s = (impl_->lockDepth == 1 && !exclusive()) ? flush() : rt::Status{}; !s)
         return s.failure();
-    if (auto s = impl_->loadTags(); !s) return s.failure();
+    if (auto s = impl_->loadTags(); !s)
+        return s.failure();
     for (std::size_t i = 0; i < impl_->tagList.size(); ++i)
-        if (impl_->tagList[i].headerOffset == *header) return static_cast<int>(i);
+        if (impl_->tagList[i].headerOffset == *header)
+            return static_cast<int>(i);
     return rt::fail("new tag " + name + " not found in the directory");
 }
 
 rt::Status CdxIndex::dropAllTags()
 {
-    if (auto s = impl_->writable(); !s) return s;
+    if (auto s = impl_->writable(); !s)
+        return s;
     CdxOperation op(*impl_, true);
-    if (!op.status()) return op.status();
+    if (!op.status())
+        return op.status();
     Impl& m = *impl_;
     m.clearCache();
     m.tagsValid = false;
     m.keyTypes.clear();
-    if (auto s = m.file.truncate(0); !s) return s;
+    if (auto s = m.file.truncate(0); !s)
+        return s;
     const std::uint32_t counter = exclusive() ? m.counter : m.counter + 1;
-    if (auto s = writeEmptyDirectory(m.file, counter); !s) return s;
+    if (auto s = writeEmptyDirectory(m.file, counter); !s)
+        return s;
     m.counter = counter;
     m.freeHead = 0;
     m.fileEnd = kTagHeaderSize + kPageSize;
@@ -343,13 +393,17 @@ rt::Status CdxIndex::dropAllTags()
 
 rt::Status CdxIndex::dropTag(int tag)
 {
-    if (auto s = impl_->writable(); !s) return s;
-    if (!exclusive()) return rt::fail("a tag can only be removed in exclusive use");
+    if (auto s = impl_->writable(); !s)
+        return s;
+    if (!exclusive())
+        return rt::fail("a tag can only be removed in exclusive use");
     CdxOperation op(*impl_, true);
-    if (!op.status()) return op.status();
+    if (!op.status())
+        return op.status();
     Impl& m = *impl_;
     auto tree = m.tree(tag);
-    if (!tree) return tree.failure();
+    if (!tree)
+        return tree.failure();
     const std::uint32_t header = tree->header;
 
     // The directory entry, with its key bytes as stored (other writers pad with NULs).
@@ -357,26 +411,33 @@ rt::Status CdxIndex::dropTag(int tag)
     std::string dirKey;
     {
         auto pos = m.firstLeaf(dir);
-        if (!pos) return pos.failure();
+        if (!pos)
+            return pos.failure();
         LeafKeys keys;
         for (std::uint32_t offset = pos->leaf, guard = 0; offset != kNoPage && dirKey.empty(); ++guard) {
-            if (guard > m.pageLimit()) return m.damaged("tag directory has a sibling loop");
+            if (guard > m.pageLimit())
+                return m.damaged("tag directory has a sibling loop");
             auto p = m.nodePage(offset);
-            if (!p) return p.failure();
-            if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s) return m.damaged("tag directory: " + s.error());
+            if (!p)
+                return p.failure();
+            if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s)
+                return m.damaged("tag directory: " + s.error());
             for (std::size_t i = 0; i < keys.size(); ++i)
                 if (keys.recnos[i] == header)
                     dirKey.assign(reinterpret_cast<const char*>(keys.key(i)), kTagNameLength);
             offset = readNodeHeader(*p).right;
         }
     }
-    if (dirKey.empty()) return m.damaged("tag directory entry not found");
+    if (dirKey.empty())
+        return m.damaged("tag directory entry not found");
     std::vector<std::uint32_t> pages;
     const bool sound = m.collectPages(*tree, pages).ok();
     auto removed = m.erase(dir, reinterpret_cast<const std::uint8_t*>(dirKey.data()), header);
-    if (!removed) return removed.failure();
+    if (!removed)
+        return removed.failure();
     if (sound) {  // pages of a damaged tree stay where they are rather than risk reuse
-        for (std::uint32_t page : pages) m.freePage(page);
+        for (std::uint32_t page : pages)
+            m.freePage(page);
         m.freePage(header);
         m.freePage(header + kPageSize);
     }
@@ -392,20 +453,25 @@ namespace {
 // one this engine maintains, the change counted when something changed, and in shared use the
 // pages written before the outermost lock is let go.
 template <class Change>
-auto changeKeys(CdxIndex& index, int tag, Change change)
-    -> decltype(change(std::declval<CdxTree&>()))
+auto changeKeys(CdxIndex& index, int tag, Change change) -> decltype(change(std::declval<CdxTree&>()))
 {
     CdxIndex::Impl& m = index.impl();
-    if (auto s = m.writable(); !s) return s.failure();
+    if (auto s = m.writable(); !s)
+        return s.failure();
     CdxOperation op(m, true);
-    if (!op.status()) return op.status().failure();
+    if (!op.status())
+        return op.status().failure();
     auto tree = m.changeableTree(tag);
-    if (!tree) return tree.failure();
+    if (!tree)
+        return tree.failure();
     auto done = change(*tree);
-    if (!done) return done;
-    if (*done) m.changed();
+    if (!done)
+        return done;
+    if (*done)
+        m.changed();
     if (m.lockDepth == 1 && !index.exclusive())
-        if (auto s = index.flush(); !s) return s.failure();
+        if (auto s = index.flush(); !s)
+            return s.failure();
     return done;
 }
 
@@ -436,8 +502,8 @@ rt::Result<std::size_t> CdxIndex::insertSorted(int tag, const std::vector<KeyPai
             if (pairs[i].first.size() != static_cast<std::size_t>(tree.keyLength))
                 return rt::fail("keys of a sorted run must have the key length");
             if (i > 0) {
-                const int c = std::memcmp(pairs[i - 1].first.data(), pairs[i].first.data(),
-                                          pairs[i].first.size());
+                const int c =
+                    std::memcmp(pairs[i - 1].first.data(), pairs[i].first.data(), pairs[i].first.size());
                 if (c > 0 || (c == 0 && pairs[i - 1].second > pairs[i].second))
                     return rt::fail("the keys of a sorted run are out of order");
             }
@@ -457,14 +523,18 @@ rt::Result<bool> CdxIndex::deleteKey(int tag, std::string_view key, std::uint32_
 rt::Status CdxIndex::flush(bool durable)
 {
     Impl& m = *impl_;
-    if (m.readOnly) return {};
+    if (m.readOnly)
+        return {};
     // In shared use pages are only written while the write lock is held.
     if (m.modified && (exclusive() || (m.lockDepth > 0 && m.lockExclusive))) {
-        if (auto s = m.writeDirty(); !s) return s;
-        if (auto s = m.writeState(!exclusive()); !s) return s;
+        if (auto s = m.writeDirty(); !s)
+            return s;
+        if (auto s = m.writeState(!exclusive()); !s)
+            return s;
         m.modified = false;
     }
-    if (durable) return m.file.sync();
+    if (durable)
+        return m.file.sync();
     return {};
 }
 

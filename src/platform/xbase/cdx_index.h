@@ -34,28 +34,28 @@ enum class CdxShare { Exclusive, Shared };
 
 // Definition of a tag as the caller creates it.
 struct CdxTagSpec {
-    std::string name;            // up to 10 characters; stored upper case
-    std::string keyExpression;   // stored as typed
-    std::string forExpression;   // empty: no FOR condition
-    int keyLength = 0;           // 1 .. cdx::kMaxKeyLength
-    char keyType = 'C';          // 'C', 'N', 'D', 'L' (decides the pad byte)
+    std::string name;           // up to 10 characters; stored upper case
+    std::string keyExpression;  // stored as typed
+    std::string forExpression;  // empty: no FOR condition
+    int keyLength = 0;          // 1 .. cdx::kMaxKeyLength
+    char keyType = 'C';         // 'C', 'N', 'D', 'L' (decides the pad byte)
     bool unique = false;
     bool descending = false;
 };
 
 // A tag as found in the file, in creation order (ascending tag-header offset).
 struct CdxTagInfo {
-    std::string name;            // upper case, without padding
+    std::string name;  // upper case, without padding
     std::string keyExpression;
-    std::string forExpression;   // empty: no FOR condition
+    std::string forExpression;  // empty: no FOR condition
     int keyLength = 0;
-    char keyType = 'C';          // as given when the tag was created by this object; after
-                                 // open() always 'C' until the caller sets the type derived
-                                 // from the key expression with CdxIndex::setKeyType()
-                                 // (the file does not store it; it decides the pad byte)
+    char keyType = 'C';  // as given when the tag was created by this object; after
+                         // open() always 'C' until the caller sets the type derived
+                         // from the key expression with CdxIndex::setKeyType()
+                         // (the file does not store it; it decides the pad byte)
     bool unique = false;
     bool descending = false;
-    std::uint8_t options = 0;    // raw options byte of the tag header
+    std::uint8_t options = 0;  // raw options byte of the tag header
     std::uint32_t headerOffset = 0;
     bool foreignCollation = false;  // keys use a collation this engine cannot build: such a
                                     // tag can be read but not changed
@@ -77,7 +77,8 @@ public:
     std::uint8_t padByte() const { return padByte_; }
     std::size_t size() const { return recnos_.size(); }
     bool empty() const { return recnos_.empty(); }
-    std::string_view key(std::size_t i) const {
+    std::string_view key(std::size_t i) const
+    {
         return {reinterpret_cast<const char*>(keys_.data()) + i * keyLength_,
                 static_cast<std::size_t>(keyLength_)};
     }
@@ -109,12 +110,11 @@ public:
     CdxIndex& operator=(const CdxIndex&) = delete;
 
     // Creates (or truncates) `path` as an index with an empty tag directory.
-    static rt::Result<std::unique_ptr<CdxIndex>> create(const std::filesystem::path& path,
-                                                        CdxShare share);
+    static rt::Result<std::unique_ptr<CdxIndex>> create(const std::filesystem::path& path, CdxShare share);
     // Opens an existing index and validates its header, tag directory and tag headers.
     // A damaged file gives an error naming the fault (the caller then rebuilds it).
-    static rt::Result<std::unique_ptr<CdxIndex>> open(const std::filesystem::path& path,
-                                                      CdxShare share, bool readOnly = false);
+    static rt::Result<std::unique_ptr<CdxIndex>> open(const std::filesystem::path& path, CdxShare share,
+                                                      bool readOnly = false);
 
     const std::filesystem::path& path() const;
     // The open file was renamed to `path` (see rt::OsFile::movedTo).
@@ -252,8 +252,7 @@ public:
     // Seeks `key` (shorter than the key length: a prefix, compared over its length).
     // `last` finds the last matching entry in traversal order instead of the first.
     // Returns whether a matching entry was found.
-    rt::Result<bool> seek(std::string_view key, SeekMode mode = SeekMode::Exact,
-                          bool last = false);
+    rt::Result<bool> seek(std::string_view key, SeekMode mode = SeekMode::Exact, bool last = false);
     // Positions on the pair (key, recno), or the first pair after it in key order
     // (ascending). Returns whether the exact pair exists.
     rt::Result<bool> seekPair(std::string_view key, std::uint32_t recno);

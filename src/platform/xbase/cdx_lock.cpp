@@ -30,12 +30,15 @@ rt::Status CdxIndex::Impl::acquire(bool exclusive)
     bool announced = false;
     for (;;) {
         auto locked = file.lock(kLockOffset, 1, exclusive, false);
-        if (locked) break;
+        if (locked)
+            break;
         if (!locked.is(rt::ErrorKind::Locked) || std::chrono::steady_clock::now() >= deadline) {
             if (announced)
                 file.unlock(kWriteIntentOffset, 1);
-            if (!locked.is(rt::ErrorKind::Locked)) return locked;
-            return rt::fail(rt::ErrorKind::Locked, "index " + path.filename().string() + " is locked by another user");
+            if (!locked.is(rt::ErrorKind::Locked))
+                return locked;
+            return rt::fail(rt::ErrorKind::Locked,
+                            "index " + path.filename().string() + " is locked by another user");
         }
         if (exclusive && !announced)
             announced = file.lock(kWriteIntentOffset, 1, false, false).ok();
@@ -55,12 +58,15 @@ rt::Status CdxIndex::Impl::acquire(bool exclusive)
 
 void CdxIndex::Impl::release()
 {
-    if (lockDepth <= 0) return;
-    if (--lockDepth > 0 || share == CdxShare::Exclusive) return;
+    if (lockDepth <= 0)
+        return;
+    if (--lockDepth > 0 || share == CdxShare::Exclusive)
+        return;
     if (lockExclusive && modified) {
         // Errors here are reported by the operation that made the change (it flushes
         // itself when it holds the outermost lock); a guard can only try its best.
-        if (writeDirty()) (void)writeState(true);
+        if (writeDirty())
+            (void)writeState(true);
         modified = false;
     }
     file.unlock(kLockOffset, 1);
@@ -69,7 +75,8 @@ void CdxIndex::Impl::release()
 
 rt::Status CdxIndex::Impl::writable() const
 {
-    if (readOnly) return rt::fail(rt::ErrorKind::ReadOnly, "index " + path.filename().string() + " is open read-only");
+    if (readOnly)
+        return rt::fail(rt::ErrorKind::ReadOnly, "index " + path.filename().string() + " is open read-only");
     return {};
 }
 
@@ -78,27 +85,37 @@ rt::Status CdxIndex::Impl::writable() const
 CdxReadLock::CdxReadLock(CdxIndex& index) : index_(index), status_(index.acquire(false)) {}
 CdxReadLock::~CdxReadLock()
 {
-    if (status_.ok()) index_.release();
+    if (status_.ok())
+        index_.release();
 }
 
 CdxWriteLock::CdxWriteLock(CdxIndex& index) : index_(index)
 {
-    status_ = index.readOnly() ? rt::Status(rt::fail(rt::ErrorKind::ReadOnly, "index is open read-only")) : index.acquire(true);
+    status_ = index.readOnly() ? rt::Status(rt::fail(rt::ErrorKind::ReadOnly, "index is open read-only"))
+                               : index.acquire(true);
 }
 CdxWriteLock::~CdxWriteLock()
 {
-    if (status_.ok()) index_.release();
+    if (status_.ok())
+        index_.release();
 }
 
-rt::Status CdxIndex::acquire(bool exclusive) { return impl_->acquire(exclusive); }
+rt::Status CdxIndex::acquire(bool exclusive)
+{
+    return impl_->acquire(exclusive);
+}
 
 bool CdxIndex::writerWaiting() const
 {
-    if (impl_->share != CdxShare::Shared) return false;
+    if (impl_->share != CdxShare::Shared)
+        return false;
     const auto waiting = impl_->file.isLockedByOther(kWriteIntentOffset, 1, true);
     return waiting && *waiting;
 }
 
-void CdxIndex::release() { impl_->release(); }
+void CdxIndex::release()
+{
+    impl_->release();
+}
 
 }  // namespace velm::xbase

@@ -26,7 +26,8 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
         chunkUsed = 0;
     }
     if (chunkIndex == pageChunks.size())
-        pageChunks.emplace_back(std::min(kMaxChunkPages, kFirstChunkPages << std::min<std::size_t>(pageChunks.size(), 16)));
+        pageChunks.emplace_back(
+            std::min(kMaxChunkPages, kFirstChunkPages << std::min<std::size_t>(pageChunks.size(), 16)));
     Page* page = &pageChunks[chunkIndex][chunkUsed++];
     page->checked = false;
     page->role = Role::Node;
@@ -36,8 +37,10 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
 CdxIndex::Impl::Page& CdxIndex::Impl::cacheSlot(std::uint32_t offset)
 {
     const std::size_t slot = offset / kPageSize;
-    if (slot >= cache.size()) cache.resize(std::max(slot + 1, cache.size() * 2), nullptr);
-    if (!cache[slot]) cache[slot] = newPage();
+    if (slot >= cache.size())
+        cache.resize(std::max(slot + 1, cache.size() * 2), nullptr);
+    if (!cache[slot])
+        cache[slot] = newPage();
     return *cache[slot];
 }
 
@@ -52,7 +55,8 @@ void CdxIndex::Impl::markDirty(std::uint32_t offset, Page& p)
 
 std::unique_ptr<CdxIndex::Impl::DecodedLeaf> CdxIndex::Impl::newDecoded()
 {
-    if (spareDecoded.empty()) return std::make_unique<DecodedLeaf>();
+    if (spareDecoded.empty())
+        return std::make_unique<DecodedLeaf>();
     auto leaf = std::move(spareDecoded.back());
     spareDecoded.pop_back();
     leaf->keys.clear();
@@ -65,7 +69,8 @@ std::unique_ptr<CdxIndex::Impl::DecodedLeaf> CdxIndex::Impl::newDecoded()
 void CdxIndex::Impl::clearDecoded()
 {
     for (std::uint32_t offset : decodedPages)
-        if (Page* p = cached(offset)) p->decoded.reset();
+        if (Page* p = cached(offset))
+            p->decoded.reset();
     decodedPages.clear();
     decodedCount = 0;
 }
@@ -112,14 +117,17 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::page(std::uint32_t offset)
 {
     Page* p = cached(offset);
     if (p && p->decoded && p->decoded->dirty)
-        if (auto s = encodeDecoded(offset, *p->decoded); !s) return s.failure();
-    if (p) return static_cast<const std::uint8_t*>(p->data.data());
+        if (auto s = encodeDecoded(offset, *p->decoded); !s)
+            return s.failure();
+    if (p)
+        return static_cast<const std::uint8_t*>(p->data.data());
     return storedPage(offset);
 }
 
 rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
 {
-    if (Page* p = cached(offset)) return static_cast<const std::uint8_t*>(p->data.data());
+    if (Page* p = cached(offset))
+        return static_cast<const std::uint8_t*>(p->data.data());
     if (offset % kPageSize != 0 || std::uint64_t(offset) + kPageSize > fileEnd)
         return damaged("page offset " + std::to_string(offset) + " lies outside the file");
     Page* fresh = newPage();
@@ -130,7 +138,8 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
     }
     fresh->dirty = false;
     const std::size_t slot = offset / kPageSize;
-    if (slot >= cache.size()) cache.resize(std::max(slot + 1, cache.size() * 2), nullptr);
+    if (slot >= cache.size())
+        cache.resize(std::max(slot + 1, cache.size() * 2), nullptr);
     cache[slot] = fresh;
     return static_cast<const std::uint8_t*>(fresh->data.data());
 }
@@ -146,22 +155,24 @@ rt::Status CdxIndex::Impl::readLeaf(const CdxTree& tree, std::uint32_t offset, L
                                     NodeHeader& header)
 {
     auto p = nodePage(offset);
-    if (!p) return p.failure();
+    if (!p)
+        return p.failure();
     header = readNodeHeader(*p);
     if (!header.isLeaf())
         return damaged("a leaf link points to an interior page (page at " + std::to_string(offset) + ")");
     if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, out); !s)
         return damaged(s.error() + " (page at " + std::to_string(offset) + ")");
     Page* page = cached(offset);
-    if (page->checked) return {};
+    if (page->checked)
+        return {};
     const auto where = [&] { return " (page at " + std::to_string(offset) + ")"; };
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (out.recnos[i] == 0) {
             out.clear();
             return damaged("a key holds record number 0" + where());
         }
-        if (i > 0 && comparePairs(out.key(i - 1), out.recnos[i - 1], out.key(i), out.recnos[i],
-                                  tree.keyLength) >= 0) {
+        if (i > 0 &&
+            comparePairs(out.key(i - 1), out.recnos[i - 1], out.key(i), out.recnos[i], tree.keyLength) >= 0) {
             out.clear();
             return damaged("keys out of order" + where());
         }
@@ -178,7 +189,8 @@ rt::Error CdxIndex::Impl::damaged(const std::string& what) const
 rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)
 {
     auto p = page(offset);
-    if (!p) return p.failure();
+    if (!p)
+        return p.failure();
     Page& entry = *cached(offset);
     forgetDecoded(entry);  // the caller changes the page itself
     markDirty(offset, entry);
@@ -211,11 +223,12 @@ rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
         // again before the caller has written it.
         const std::uint32_t offset = freeHead;
         auto p = mutableNode(offset);
-        if (!p) return damaged("the free page list leads to an invalid page");
+        if (!p)
+            return damaged("the free page list leads to an invalid page");
         const std::uint32_t next = getLe32(*p);
         if (getLe32(*p + 4) != 0 || getLe32(*p + 8) != 0 || next == offset)
-            return damaged("the free page list leads to a page in use (page at " +
-                           std::to_string(offset) + ")");
+            return damaged("the free page list leads to a page in use (page at " + std::to_string(offset) +
+                           ")");
         putLe32(*p + 4, kNoPage);
         putLe32(*p + 8, kNoPage);
         freeHead = next;
@@ -223,10 +236,12 @@ rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
         // A page freed since the last write may still be pointed to by a parent on disk:
         // it keeps its late turn.
         Page& taken = *cached(offset);
-        if (taken.role != Role::Released) taken.role = Role::Fresh;
+        if (taken.role != Role::Released)
+            taken.role = Role::Fresh;
         return offset;
     }
-    if (fileEnd + kPageSize > 0xFFFFFFFFull) return rt::fail("index file is full (4 GB)");
+    if (fileEnd + kPageSize > 0xFFFFFFFFull)
+        return rt::fail("index file is full (4 GB)");
     const auto offset = static_cast<std::uint32_t>(fileEnd);
     fileEnd += kPageSize;
     freshPage(offset);
@@ -246,7 +261,8 @@ void CdxIndex::Impl::freePage(std::uint32_t offset)
 rt::Status CdxIndex::Impl::encodeDecoded(std::uint32_t offset, DecodedLeaf& leaf)
 {
     Page* page = cached(offset);
-    if (!page) return rt::fail("decoded leaf at " + std::to_string(offset) + " has no page");
+    if (!page)
+        return rt::fail("decoded leaf at " + std::to_string(offset) + " has no page");
     LeafBuilder& builder = decodedBuilder;
     builder.reset(leaf.keys.keyLength, leaf.pad);
     for (std::size_t i = 0; i < leaf.keys.size(); ++i)
@@ -267,7 +283,8 @@ rt::Status CdxIndex::Impl::encodeAllDecoded()
     for (std::uint32_t offset : decodedPages) {
         Page* p = cached(offset);
         if (p && p->decoded && p->decoded->dirty)
-            if (auto s = encodeDecoded(offset, *p->decoded); !s) return s;
+            if (auto s = encodeDecoded(offset, *p->decoded); !s)
+                return s;
     }
     return {};
 }
@@ -300,15 +317,18 @@ int CdxIndex::Impl::writeTurn(std::uint32_t offset) const
     case Role::TagHeader: return 5;
     case Role::Node: break;
     }
-    if (offset < kFirstNodeOffset) return 5;
+    if (offset < kFirstNodeOffset)
+        return 5;
     const NodeHeader header = readNodeHeader(p.data.data());
-    if (header.attributes & kAttrRoot) return 3;
+    if (header.attributes & kAttrRoot)
+        return 3;
     return header.isLeaf() ? 1 : 2;
 }
 
 rt::Status CdxIndex::Impl::writeDirty()
 {
-    if (auto s = encodeAllDecoded(); !s) return s;
+    if (auto s = encodeAllDecoded(); !s)
+        return s;
     std::sort(dirtyPages.begin(), dirtyPages.end());
     dirtyPages.erase(std::unique(dirtyPages.begin(), dirtyPages.end()), dirtyPages.end());
     dirtyPages.erase(std::remove_if(dirtyPages.begin(), dirtyPages.end(),
@@ -341,7 +361,8 @@ rt::Status CdxIndex::Impl::writeDirty()
         } else {
             writeBuffer.resize(run * kPageSize);
             for (std::size_t j = 0; j < run; ++j)
-                std::memcpy(writeBuffer.data() + j * kPageSize, cached(offsetAt(i + j))->data.data(), kPageSize);
+                std::memcpy(writeBuffer.data() + j * kPageSize, cached(offsetAt(i + j))->data.data(),
+                            kPageSize);
             written = file.writeAt(offset, writeBuffer.data(), writeBuffer.size());
         }
         // A failure leaves the pages not written dirty (and in the list) for the next try.
@@ -364,11 +385,13 @@ rt::Status CdxIndex::Impl::writeDirty()
 
 rt::Status CdxIndex::Impl::writeState(bool bumpCounter)
 {
-    if (bumpCounter) ++counter;
+    if (bumpCounter)
+        ++counter;
     std::uint8_t bytes[8];
     putLe32(bytes, freeHead);
     putBe32(bytes + 4, counter);
-    if (Page* header = cached(0)) std::memcpy(header->data.data() + 4, bytes, 8);
+    if (Page* header = cached(0))
+        std::memcpy(header->data.data() + 4, bytes, 8);
     return file.writeAt(kHdrFreeHead, bytes, sizeof bytes);
 }
 
@@ -387,7 +410,8 @@ rt::Status CdxIndex::Impl::refreshState()
         counter = count;
         stateKnown = true;
         const auto size = file.size();
-        if (!size) return size.failure();
+        if (!size)
+            return size.failure();
         fileEnd = (*size + kPageSize - 1) / kPageSize * kPageSize;
     }
     return {};

@@ -35,7 +35,8 @@ void leafPieces(const LeafKeys& leaf, int keyLength, std::uint8_t pad, LeafBuild
     auto fits = [&](std::size_t from, std::size_t to) {
         builder.reset();
         for (std::size_t i = from; i < to; ++i)
-            if (!builder.tryAdd(leaf.key(i), leaf.recnos[i])) return false;
+            if (!builder.tryAdd(leaf.key(i), leaf.recnos[i]))
+                return false;
         return true;
     };
     // Greedy fill, left to right: the fewest pieces.
@@ -49,11 +50,13 @@ void leafPieces(const LeafKeys& leaf, int keyLength, std::uint8_t pad, LeafBuild
             }
         }
     };
-    if (fits(0, n)) return;
+    if (fits(0, n))
+        return;
     // When the greedy fill gives two pieces, the split point nearest the middle is looked
     // for instead (a search that only small leaves afford).
     greedyFill();
-    if (starts.size() > 2) return;
+    if (starts.size() > 2)
+        return;
     starts.assign(1, 0);
     const std::size_t mid = n / 2;
     for (std::size_t d = 0; d < n; ++d) {
@@ -72,7 +75,8 @@ void leafPieces(const LeafKeys& leaf, int keyLength, std::uint8_t pad, LeafBuild
                 return;
             }
         }
-        if (!tried) break;
+        if (!tried)
+            break;
     }
     greedyFill();
 }
@@ -85,8 +89,7 @@ void clearEntries(InteriorEntries& entries, int keyLength)
     entries.children.clear();
 }
 
-void appendEntry(InteriorEntries& entries, const std::uint8_t* key, std::uint32_t recno,
-                 std::uint32_t child)
+void appendEntry(InteriorEntries& entries, const std::uint8_t* key, std::uint32_t recno, std::uint32_t child)
 {
     entries.keys.insert(entries.keys.end(), key, key + entries.keyLength);
     entries.recnos.push_back(recno);
@@ -98,14 +101,16 @@ void appendEntry(InteriorEntries& entries, const std::uint8_t* key, std::uint32_
 rt::Result<std::uint32_t> CdxIndex::Impl::rootOf(const CdxTree& tree)
 {
     auto p = page(tree.header);
-    if (!p) return p.failure();
+    if (!p)
+        return p.failure();
     return getLe32(*p + kHdrRoot);
 }
 
 rt::Status CdxIndex::Impl::setRoot(const CdxTree& tree, std::uint32_t root)
 {
     auto p = mutablePage(tree.header);
-    if (!p) return p.failure();
+    if (!p)
+        return p.failure();
     putLe32(*p + kHdrRoot, root);
     cached(tree.header)->role = Role::TagHeader;
     return {};
@@ -114,7 +119,8 @@ rt::Status CdxIndex::Impl::setRoot(const CdxTree& tree, std::uint32_t root)
 rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget& target)
 {
     auto root = rootOf(tree);
-    if (!root) return root.failure();
+    if (!root)
+        return root.failure();
     CdxPath path;
     std::uint32_t offset = *root;
     const int k = tree.keyLength;
@@ -124,7 +130,8 @@ rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget
             return damaged("node offset " + std::to_string(offset) + " is invalid");
         // A leaf's page type is current even while its decoded form holds newer keys.
         auto p = storedPage(offset);
-        if (!p) return p.failure();
+        if (!p)
+            return p.failure();
         const NodeHeader h = readNodeHeader(*p);
         if (h.isLeaf()) {
             path.leaf = offset;
@@ -148,17 +155,21 @@ rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget
     return damaged("index tree is deeper than possible (damaged links)");
 }
 
-rt::Result<CdxLeafPos> CdxIndex::Impl::locate(const CdxTree& tree, const CdxTarget& target,
-                                             LeafKeys& leaf, NodeHeader& header)
+rt::Result<CdxLeafPos> CdxIndex::Impl::locate(const CdxTree& tree, const CdxTarget& target, LeafKeys& leaf,
+                                              NodeHeader& header)
 {
     auto path = descend(tree, target);
-    if (!path) return path.failure();
+    if (!path)
+        return path.failure();
     std::uint32_t offset = path->leaf;
     for (std::uint64_t guard = 0; guard <= pageLimit(); ++guard) {
-        if (auto s = readLeaf(tree, offset, leaf, header); !s) return s.failure();
+        if (auto s = readLeaf(tree, offset, leaf, header); !s)
+            return s.failure();
         const std::size_t index = lowerBound(leaf, target);
-        if (index < leaf.size()) return CdxLeafPos{offset, static_cast<int>(index)};
-        if (header.right == kNoPage) return CdxLeafPos{};
+        if (index < leaf.size())
+            return CdxLeafPos{offset, static_cast<int>(index)};
+        if (header.right == kNoPage)
+            return CdxLeafPos{};
         offset = header.right;
     }
     return damaged("leaf sibling links form a loop");
@@ -168,7 +179,8 @@ rt::Result<CdxLeafPos> CdxIndex::Impl::firstLeaf(const CdxTree& tree)
 {
     const CdxTarget start{nullptr, 0, false, 0, false};
     auto path = descend(tree, start);
-    if (!path) return path.failure();
+    if (!path)
+        return path.failure();
     return CdxLeafPos{path->leaf, 0};
 }
 
@@ -176,7 +188,8 @@ rt::Result<CdxLeafPos> CdxIndex::Impl::lastLeaf(const CdxTree& tree)
 {
     const CdxTarget end{nullptr, 0, false, 0, true};
     auto path = descend(tree, end);
-    if (!path) return path.failure();
+    if (!path)
+        return path.failure();
     return CdxLeafPos{path->leaf, 0};
 }
 
@@ -188,22 +201,24 @@ rt::Result<bool> CdxIndex::Impl::insertDecoded(const CdxTree& tree, const CdxPat
     Page* page = cached(path.leaf);
     if (!page || !page->decoded) {
         if (decodedCount >= kMaxDecodedLeaves) {
-            if (auto s = encodeAllDecoded(); !s) return s.failure();
+            if (auto s = encodeAllDecoded(); !s)
+                return s.failure();
             clearDecoded();
         }
         auto fresh = newDecoded();
         DecodedLeaf& leaf = *fresh;
         leaf.pad = tree.pad;
         NodeHeader header;
-        if (auto s = readLeaf(tree, path.leaf, leaf.keys, header); !s) return s.failure();
+        if (auto s = readLeaf(tree, path.leaf, leaf.keys, header); !s)
+            return s.failure();
         page = cached(path.leaf);
         // Room for the inserts to come without growing the buffers each time.
         const std::size_t room = leaf.keys.size() * 2 + 16;
         leaf.keys.keys.reserve(room * static_cast<std::size_t>(k) + 16);
         leaf.keys.recnos.reserve(room);
         for (std::size_t i = 0; i < leaf.keys.size(); ++i) {
-            leaf.storedBytes += storedKeyBytes(i == 0 ? nullptr : leaf.keys.key(i - 1),
-                                               leaf.keys.key(i), k, tree.pad);
+            leaf.storedBytes +=
+                storedKeyBytes(i == 0 ? nullptr : leaf.keys.key(i - 1), leaf.keys.key(i), k, tree.pad);
             leaf.maxRecno = std::max(leaf.maxRecno, leaf.keys.recnos[i]);
         }
         page->decoded = std::move(fresh);
@@ -241,32 +256,36 @@ rt::Result<bool> CdxIndex::Impl::insertDecoded(const CdxTree& tree, const CdxPat
         return true;
     }
     auto p = storedPage(path.leaf);
-    if (!p) return p.failure();
+    if (!p)
+        return p.failure();
     const NodeHeader header = readNodeHeader(*p);  // links and type are current
     std::swap(scratchLeaf, leaf.keys);
     forgetDecoded(*page);
     scratchLeaf.insert(index, key, recno);
-    if (auto s = storeLeaf(tree, path, header, scratchLeaf, index == n); !s) return s.failure();
+    if (auto s = storeLeaf(tree, path, header, scratchLeaf, index == n); !s)
+        return s.failure();
     return true;
 }
 
-rt::Result<bool> CdxIndex::Impl::insert(const CdxTree& tree, const std::uint8_t* key,
-                                        std::uint32_t recno)
+rt::Result<bool> CdxIndex::Impl::insert(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno)
 {
     const CdxTarget target{key, tree.keyLength, !tree.unique, recno, false};
     auto path = descend(tree, target);
-    if (!path) return path.failure();
+    if (!path)
+        return path.failure();
     if (share == CdxShare::Exclusive) {
         if (const Page* page = cached(path->leaf); page && page->decoded)
             return insertDecoded(tree, *path, target, key, recno);
         auto p = storedPage(path->leaf);
-        if (!p) return p.failure();
+        if (!p)
+            return p.failure();
         if (readNodeHeader(*p).count >= kMinDecodedKeys)
             return insertDecoded(tree, *path, target, key, recno);
     }
     NodeHeader header;
     LeafKeys& leaf = scratchLeaf;
-    if (auto s = readLeaf(tree, path->leaf, leaf, header); !s) return s.failure();
+    if (auto s = readLeaf(tree, path->leaf, leaf, header); !s)
+        return s.failure();
     const std::size_t index = lowerBound(leaf, target);
     if (index < leaf.size() &&
         std::memcmp(leaf.key(index), key, static_cast<std::size_t>(tree.keyLength)) == 0 &&
@@ -274,7 +293,8 @@ rt::Result<bool> CdxIndex::Impl::insert(const CdxTree& tree, const std::uint8_t*
         return false;
     const bool last = index == leaf.size();
     leaf.insert(index, key, recno);
-    if (auto s = storeLeaf(tree, *path, header, leaf, last); !s) return s.failure();
+    if (auto s = storeLeaf(tree, *path, header, leaf, last); !s)
+        return s.failure();
     return true;
 }
 
@@ -285,11 +305,14 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
                                                   const std::vector<CdxIndex::KeyPair>& pairs)
 {
     const int k = tree.keyLength;
-    const auto keyOf = [&](std::size_t j) { return reinterpret_cast<const std::uint8_t*>(pairs[j].first.data()); };
+    const auto keyOf = [&](std::size_t j) {
+        return reinterpret_cast<const std::uint8_t*>(pairs[j].first.data());
+    };
     // Order of pair j against (key, recno); a unique tag orders by key alone.
     const auto compare = [&](std::size_t j, const std::uint8_t* key, std::uint32_t recno) {
         const int c = std::memcmp(keyOf(j), key, static_cast<std::size_t>(k));
-        if (c != 0 || tree.unique) return c;
+        if (c != 0 || tree.unique)
+            return c;
         return pairs[j].second < recno ? -1 : (pairs[j].second > recno ? 1 : 0);
     };
     std::size_t inserted = 0;
@@ -297,11 +320,13 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
     while (i < pairs.size()) {
         const CdxTarget target{keyOf(i), k, !tree.unique, pairs[i].second, false};
         auto path = descend(tree, target);
-        if (!path) return path.failure();
+        if (!path)
+            return path.failure();
         NodeHeader header;
         LeafKeys& leaf = runLeaf;
         // Reading the page brings a decoded form into it first.
-        if (auto s = readLeaf(tree, path->leaf, leaf, header); !s) return s.failure();
+        if (auto s = readLeaf(tree, path->leaf, leaf, header); !s)
+            return s.failure();
         forgetDecoded(*cached(path->leaf));
         const std::size_t n = leaf.size();
         const bool open = header.right == kNoPage || n == 0;
@@ -312,8 +337,7 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
         std::size_t a = 0;
         std::size_t j = i;
         const auto within = [&](std::size_t at) {
-            return at < pairs.size() &&
-                   (open || compare(at, leaf.key(n - 1), leaf.recnos[n - 1]) <= 0);
+            return at < pairs.size() && (open || compare(at, leaf.key(n - 1), leaf.recnos[n - 1]) <= 0);
         };
         const auto takePair = [&](std::size_t at) {
             // A repeat of the pair just taken (of its key, for a unique tag) is skipped.
@@ -345,35 +369,40 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
         // The leaf found for a pair takes it (a sound tree leads every pair to the leaf it
         // belongs in, or to the last one): a leaf that takes none has been reached through
         // interior keys that do not match it.
-        if (j == i) return damaged("an interior key leads past its leaf (page at " +
-                                   std::to_string(path->leaf) + ")");
+        if (j == i)
+            return damaged("an interior key leads past its leaf (page at " + std::to_string(path->leaf) +
+                           ")");
         i = j;
-        if (merged.size() == n) continue;
+        if (merged.size() == n)
+            continue;
         inserted += merged.size() - n;
         const bool lastChanged =
             n == 0 || merged.recnos.back() != leaf.recnos[n - 1] ||
             std::memcmp(merged.key(merged.size() - 1), leaf.key(n - 1), static_cast<std::size_t>(k)) != 0;
-        if (auto s = storeLeaf(tree, *path, header, merged, lastChanged); !s) return s.failure();
+        if (auto s = storeLeaf(tree, *path, header, merged, lastChanged); !s)
+            return s.failure();
     }
     return inserted;
 }
 
-rt::Result<bool> CdxIndex::Impl::erase(const CdxTree& tree, const std::uint8_t* key,
-                                       std::uint32_t recno)
+rt::Result<bool> CdxIndex::Impl::erase(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno)
 {
     const CdxTarget target{key, tree.keyLength, true, recno, false};
     auto path = descend(tree, target);
-    if (!path) return path.failure();
+    if (!path)
+        return path.failure();
     NodeHeader header;
     LeafKeys& leaf = scratchLeaf;
-    if (auto s = readLeaf(tree, path->leaf, leaf, header); !s) return s.failure();
+    if (auto s = readLeaf(tree, path->leaf, leaf, header); !s)
+        return s.failure();
     const std::size_t index = lowerBound(leaf, target);
     if (index >= leaf.size() || leaf.recnos[index] != recno ||
         std::memcmp(leaf.key(index), key, static_cast<std::size_t>(tree.keyLength)) != 0)
         return damaged("a key to delete for record " + std::to_string(recno) + " is missing");
     const bool last = index + 1 == leaf.size();
     leaf.erase(index);
-    if (auto s = storeLeaf(tree, *path, header, leaf, last); !s) return s.failure();
+    if (auto s = storeLeaf(tree, *path, header, leaf, last); !s)
+        return s.failure();
     return true;
 }
 
@@ -382,20 +411,21 @@ rt::Status CdxIndex::Impl::unlink(std::uint32_t offset, const NodeHeader& header
     (void)offset;
     if (header.left != kNoPage) {
         auto p = mutableNode(header.left);
-        if (!p) return p.failure();
+        if (!p)
+            return p.failure();
         putLe32(*p + 8, header.right);
     }
     if (header.right != kNoPage) {
         auto p = mutableNode(header.right);
-        if (!p) return p.failure();
+        if (!p)
+            return p.failure();
         putLe32(*p + 4, header.left);
     }
     return {};
 }
 
-rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
-                                     const NodeHeader& header, const LeafKeys& leaf,
-                                     bool lastChanged)
+rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path, const NodeHeader& header,
+                                     const LeafKeys& leaf, bool lastChanged)
 {
     const int k = tree.keyLength;
     const bool isRoot = path.steps.empty();
@@ -406,7 +436,8 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
             LeafBuilder(k, tree.pad).write(p);
             return {};
         }
-        if (auto s = unlink(path.leaf, header); !s) return s;
+        if (auto s = unlink(path.leaf, header); !s)
+            return s;
         freePage(path.leaf);
         clearEntries(parentReplacement, k);
         return updateParents(tree, path, lastChanged);
@@ -416,16 +447,19 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
     LeafBuilder& whole = scratchBuilder;
     whole.reset(k, tree.pad);
     bool fits = true;
-    for (std::size_t i = 0; i < leaf.size() && fits; ++i) fits = whole.tryAdd(leaf.key(i), leaf.recnos[i]);
+    for (std::size_t i = 0; i < leaf.size() && fits; ++i)
+        fits = whole.tryAdd(leaf.key(i), leaf.recnos[i]);
     if (fits) {
         NodeHeader h = header;
         h.attributes = static_cast<std::uint16_t>(header.attributes | kAttrLeaf);
         h.count = static_cast<std::uint16_t>(leaf.size());
         auto p = mutableNode(path.leaf);
-        if (!p) return p.failure();
+        if (!p)
+            return p.failure();
         writeNodeHeader(*p, h);
         whole.write(*p);
-        if (!lastChanged || isRoot) return {};
+        if (!lastChanged || isRoot)
+            return {};
         clearEntries(parentReplacement, k);
         appendEntry(parentReplacement, leaf.key(leaf.size() - 1), leaf.recnos.back(), path.leaf);
         return updateParents(tree, path, true);
@@ -437,12 +471,14 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
     offsets.assign(1, path.leaf);
     for (std::size_t i = 1; i < starts.size(); ++i) {
         auto offset = allocatePage();
-        if (!offset) return offset.failure();
+        if (!offset)
+            return offset.failure();
         offsets.push_back(*offset);
     }
     if (starts.size() > 1 && header.right != kNoPage) {
         auto p = mutableNode(header.right);
-        if (!p) return p.failure();
+        if (!p)
+            return p.failure();
         putLe32(*p + 4, offsets.back());
     }
     LeafBuilder& builder = splitBuilder;
@@ -453,10 +489,12 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
         const std::size_t from = starts[piece];
         const std::size_t to = piece + 1 < starts.size() ? starts[piece + 1] : leaf.size();
         builder.reset();
-        for (std::size_t i = from; i < to; ++i) builder.tryAdd(leaf.key(i), leaf.recnos[i]);
+        for (std::size_t i = from; i < to; ++i)
+            builder.tryAdd(leaf.key(i), leaf.recnos[i]);
         NodeHeader h = header;
         h.attributes = static_cast<std::uint16_t>(header.attributes & ~kAttrRoot);
-        if (isRoot && starts.size() == 1) h.attributes |= kAttrRoot;
+        if (isRoot && starts.size() == 1)
+            h.attributes |= kAttrRoot;
         h.attributes |= kAttrLeaf;
         h.count = static_cast<std::uint16_t>(to - from);
         h.left = piece == 0 ? header.left : offsets[piece - 1];
@@ -466,7 +504,8 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path,
         builder.write(p);
         appendEntry(replacement, leaf.key(to - 1), leaf.recnos[to - 1], offsets[piece]);
     }
-    if (starts.size() == 1 && (!lastChanged || isRoot)) return {};
+    if (starts.size() == 1 && (!lastChanged || isRoot))
+        return {};
     return updateParents(tree, path, true);
 }
 
@@ -482,10 +521,12 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
     InteriorEntries& up = parentUp;
     std::vector<std::uint32_t>& offsets = pieceOffsets;
     for (std::size_t level = path.steps.size(); level-- > 0;) {
-        if (!lastChanged && replacement.size() == 1) return {};
+        if (!lastChanged && replacement.size() == 1)
+            return {};
         const auto [node, index] = path.steps[level];
         auto p = nodePage(node);
-        if (!p) return p.failure();
+        if (!p)
+            return p.failure();
         const NodeHeader header = readNodeHeader(*p);
         readInterior(*p, k, header.count, entries);
         if (index >= static_cast<int>(entries.size()))
@@ -509,7 +550,8 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
                 LeafBuilder(k, tree.pad).write(q);
                 return {};
             }
-            if (auto s = unlink(node, header); !s) return s;
+            if (auto s = unlink(node, header); !s)
+                return s;
             freePage(node);
             clearEntries(replacement, k);
             continue;
@@ -519,12 +561,14 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
         offsets.assign(1, node);
         for (std::size_t i = 1; i < pieces; ++i) {
             auto offset = allocatePage();
-            if (!offset) return offset.failure();
+            if (!offset)
+                return offset.failure();
             offsets.push_back(*offset);
         }
         if (pieces > 1 && header.right != kNoPage) {
             auto q = mutableNode(header.right);
-            if (!q) return q.failure();
+            if (!q)
+                return q.failure();
             putLe32(*q + 4, offsets.back());
         }
         clearEntries(up, k);
@@ -533,7 +577,8 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
             const std::size_t to = n * (piece + 1) / pieces;
             NodeHeader h = header;
             h.attributes = static_cast<std::uint16_t>(header.attributes & ~(kAttrRoot | kAttrLeaf));
-            if (isRoot && pieces == 1) h.attributes |= kAttrRoot;
+            if (isRoot && pieces == 1)
+                h.attributes |= kAttrRoot;
             h.count = static_cast<std::uint16_t>(to - from);
             h.left = piece == 0 ? header.left : offsets[piece - 1];
             h.right = piece + 1 < offsets.size() ? offsets[piece + 1] : header.right;
@@ -542,7 +587,8 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
             writeInteriorEntries(q, merged, from, to);
             appendEntry(up, merged.key(to - 1), merged.recnos[to - 1], offsets[piece]);
         }
-        if (pieces > 1) lastChanged = true;
+        if (pieces > 1)
+            lastChanged = true;
         std::swap(replacement, up);
     }
 
@@ -553,7 +599,8 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
         offsets.clear();
         for (std::size_t i = 0; i < pieces; ++i) {
             auto offset = allocatePage();
-            if (!offset) return offset.failure();
+            if (!offset)
+                return offset.failure();
             offsets.push_back(*offset);
         }
         clearEntries(up, k);
@@ -570,7 +617,8 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
             writeInteriorEntries(q, replacement, from, to);
             appendEntry(up, replacement.key(to - 1), replacement.recnos[to - 1], offsets[piece]);
         }
-        if (pieces == 1) return setRoot(tree, offsets[0]);
+        if (pieces == 1)
+            return setRoot(tree, offsets[0]);
         std::swap(replacement, up);
     }
     return {};
@@ -578,15 +626,19 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
 
 rt::Result<std::uint64_t> CdxIndex::Impl::ordinal(const CdxTree& tree, CdxLeafPos pos)
 {
-    if (pos.leaf == kNoPage) return count(tree);
+    if (pos.leaf == kNoPage)
+        return count(tree);
     std::uint64_t before = static_cast<std::uint64_t>(pos.index);
     auto p = nodePage(pos.leaf);
-    if (!p) return p.failure();
+    if (!p)
+        return p.failure();
     std::uint32_t offset = readNodeHeader(*p).left;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
-        if (guard > pageLimit()) return damaged("leaf sibling links form a loop");
+        if (guard > pageLimit())
+            return damaged("leaf sibling links form a loop");
         auto q = nodePage(offset);
-        if (!q) return q.failure();
+        if (!q)
+            return q.failure();
         const NodeHeader h = readNodeHeader(*q);
         before += h.count;
         offset = h.left;
@@ -597,15 +649,19 @@ rt::Result<std::uint64_t> CdxIndex::Impl::ordinal(const CdxTree& tree, CdxLeafPo
 rt::Result<std::uint64_t> CdxIndex::Impl::count(const CdxTree& tree)
 {
     auto first = firstLeaf(tree);
-    if (!first) return first.failure();
+    if (!first)
+        return first.failure();
     std::uint64_t total = 0;
     std::uint32_t offset = first->leaf;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
-        if (guard > pageLimit()) return damaged("leaf sibling links form a loop");
+        if (guard > pageLimit())
+            return damaged("leaf sibling links form a loop");
         auto q = nodePage(offset);
-        if (!q) return q.failure();
+        if (!q)
+            return q.failure();
         const NodeHeader h = readNodeHeader(*q);
-        if (!h.isLeaf()) return damaged("leaf sibling link points to an interior page");
+        if (!h.isLeaf())
+            return damaged("leaf sibling link points to an interior page");
         total += h.count;
         offset = h.right;
     }

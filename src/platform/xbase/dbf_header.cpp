@@ -14,8 +14,8 @@ namespace {
 
 bool isOemMark(unsigned char mark)
 {
-    return mark == 0x01 || mark == 0x02 || (mark >= 0x08 && mark <= 0x26 && mark != 0x13) ||
-           mark == 0x37 || (mark >= 0x64 && mark <= 0x6C);
+    return mark == 0x01 || mark == 0x02 || (mark >= 0x08 && mark <= 0x26 && mark != 0x13) || mark == 0x37 ||
+           (mark >= 0x64 && mark <= 0x6C);
 }
 
 // Length a created field of this type occupies, or 0 when the caller's length counts.
@@ -64,7 +64,8 @@ rt::Status validateFieldDefs(const std::vector<FieldDef>& defs)
     for (const auto& def : defs) {
         const std::string name = rt::upperAscii(def.name);
         if (name.empty() || name.size() > 10)
-            return rt::fail(rt::ErrorKind::Invalid, "Invalid field name \"" + def.name + "\" (1 to 10 characters)");
+            return rt::fail(rt::ErrorKind::Invalid,
+                            "Invalid field name \"" + def.name + "\" (1 to 10 characters)");
         if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_')
             return rt::fail(rt::ErrorKind::Invalid, "Invalid field name \"" + def.name + "\"");
         for (char c : name)
@@ -77,23 +78,23 @@ rt::Status validateFieldDefs(const std::vector<FieldDef>& defs)
         switch (type) {
         case 'C':
             if (length < 1 || length > 65535)
-                return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\": length must be 1 to 65535");
+                return rt::fail(rt::ErrorKind::Invalid,
+                                "Field \"" + def.name + "\": length must be 1 to 65535");
             break;
         case 'N':
         case 'F':
             if (length < 1 || length > 20)
                 return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\": length must be 1 to 20");
             if (def.decimals < 0 || (def.decimals > 0 && def.decimals > length - 2))
-                return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\": invalid number of decimals");
+                return rt::fail(rt::ErrorKind::Invalid,
+                                "Field \"" + def.name + "\": invalid number of decimals");
             break;
         case 'D':
         case 'L':
-        case 'M':
-            length = fixedLength(type);
-            break;
+        case 'M': length = fixedLength(type); break;
         default:
-            return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\": type \"" + std::string(1, def.type) +
-                            "\" cannot be created");
+            return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\": type \"" +
+                                                        std::string(1, def.type) + "\" cannot be created");
         }
         recordLength += static_cast<std::size_t>(length);
     }
@@ -170,8 +171,7 @@ std::string encodeHeader(const DbfHeader& header)
     return bytes;
 }
 
-rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSize,
-                                   std::string_view fileName)
+rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSize, std::string_view fileName)
 {
     const std::string where = "Table \"" + std::string(fileName) + "\": ";
     if (bytes.size() < dbf::kHeaderSize || fileSize < dbf::kHeaderSize)
@@ -188,12 +188,12 @@ rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSiz
     header.flags = p[28];
     header.codePageMark = p[29];
 
-    static constexpr unsigned char kKnownVersions[] = {0x02, 0x03, 0x04, 0x05, 0x07, 0x30, 0x31,
-                                                       0x32, 0x43, 0x63, 0x83, 0x87, 0x8B, 0xCB,
-                                                       0xF5, 0xFB};
+    static constexpr unsigned char kKnownVersions[] = {0x02, 0x03, 0x04, 0x05, 0x07, 0x30, 0x31, 0x32,
+                                                       0x43, 0x63, 0x83, 0x87, 0x8B, 0xCB, 0xF5, 0xFB};
     if (std::find(std::begin(kKnownVersions), std::end(kKnownVersions), header.version) ==
         std::end(kKnownVersions))
-        return rt::fail(rt::ErrorKind::Damaged, where + "unknown table version byte " + std::to_string(header.version));
+        return rt::fail(rt::ErrorKind::Damaged,
+                        where + "unknown table version byte " + std::to_string(header.version));
     if (header.headerLength < dbf::kHeaderSize + dbf::kDescriptorSize + 1)
         return rt::fail(rt::ErrorKind::Damaged, where + "the header length is impossible");
     if (header.headerLength > fileSize)
@@ -233,8 +233,9 @@ rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSiz
             return rt::fail(rt::ErrorKind::Damaged, where + "field \"" + field.name + "\" has length 0");
         static constexpr std::string_view kKnownTypes = "CNFDLMIBYTGPWVQ0";
         if (kKnownTypes.find(field.type) == std::string_view::npos)
-            return rt::fail(rt::ErrorKind::Damaged, where + "field \"" + field.name + "\" has the unknown type \"" +
-                            std::string(1, field.type) + "\"");
+            return rt::fail(rt::ErrorKind::Damaged, where + "field \"" + field.name +
+                                                        "\" has the unknown type \"" +
+                                                        std::string(1, field.type) + "\"");
         if (!names.insert(field.name).second)
             return rt::fail(rt::ErrorKind::Damaged, where + "field \"" + field.name + "\" appears twice");
         offset += field.length;

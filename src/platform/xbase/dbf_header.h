@@ -23,11 +23,11 @@ struct FieldDef {
 
 // A field of an open table.
 struct FieldInfo {
-    std::string name;   // upper case as stored (compare without regard to case)
+    std::string name;  // upper case as stored (compare without regard to case)
     char type = 'C';
     int length = 0;
     int decimals = 0;
-    int offset = 0;     // within the record; the deletion flag is byte 0
+    int offset = 0;       // within the record; the deletion flag is byte 0
     bool binary = false;  // VFP binary flag: no code-page translation
 };
 
@@ -53,8 +53,8 @@ struct DbfHeader {
     std::uint32_t recordCount = 0;
     std::uint16_t headerLength = 0;
     std::uint16_t recordLength = 0;
-    unsigned char flags = 0;          // byte 28
-    unsigned char codePageMark = 0;   // byte 29
+    unsigned char flags = 0;         // byte 28
+    unsigned char codePageMark = 0;  // byte 29
     std::vector<FieldInfo> fields;
 
     bool hasMemo() const;
@@ -78,8 +78,7 @@ void encodeFixedPart(const DbfHeader& header, unsigned char out[dbf::kHeaderSize
 // Parses a header area read from the start of a file of `fileSize` bytes. Rejects
 // impossible headers (record length not matching the fields, a field past the record,
 // header length beyond the file) with a message naming the file.
-rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSize,
-                                   std::string_view fileName);
+rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSize, std::string_view fileName);
 
 // Stamps today's date (year - 1900, as dBase-family writers do).
 void stampToday(DbfHeader& header);

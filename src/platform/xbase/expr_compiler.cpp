@@ -79,8 +79,7 @@ class Compiler {
 public:
     Compiler(std::string_view text, const RecordSource& source, Expression::Program& program)
         : text_(text), source_(source), program_(program)
-    {
-    }
+    {}
 
     std::string compile();
 
@@ -108,8 +107,8 @@ public:
         const ValueType actual = node(call.args[arg]).type;
         if (actual == type)
             return true;
-        fail("argument " + std::to_string(arg + 1) + " of " + call.name + "() must be " +
-             typeName(type) + ", not " + typeName(actual));
+        fail("argument " + std::to_string(arg + 1) + " of " + call.name + "() must be " + typeName(type) +
+             ", not " + typeName(actual));
         return false;
     }
     // A literal whole number (optionally negated), as the lengths of STR() and PADR() must be.
@@ -216,11 +215,26 @@ std::int32_t buildSameWidthText(Compiler& c, const Call& call, Op op)
     return c.add(textNode(op, call.args[0], c.node(call.args[0]).width));
 }
 
-std::int32_t buildUpper(Compiler& c, const Call& call) { return buildSameWidthText(c, call, Op::Upper); }
-std::int32_t buildLower(Compiler& c, const Call& call) { return buildSameWidthText(c, call, Op::Lower); }
-std::int32_t buildRTrim(Compiler& c, const Call& call) { return buildSameWidthText(c, call, Op::RTrim); }
-std::int32_t buildLTrim(Compiler& c, const Call& call) { return buildSameWidthText(c, call, Op::LTrim); }
-std::int32_t buildAllTrim(Compiler& c, const Call& call) { return buildSameWidthText(c, call, Op::AllTrim); }
+std::int32_t buildUpper(Compiler& c, const Call& call)
+{
+    return buildSameWidthText(c, call, Op::Upper);
+}
+std::int32_t buildLower(Compiler& c, const Call& call)
+{
+    return buildSameWidthText(c, call, Op::Lower);
+}
+std::int32_t buildRTrim(Compiler& c, const Call& call)
+{
+    return buildSameWidthText(c, call, Op::RTrim);
+}
+std::int32_t buildLTrim(Compiler& c, const Call& call)
+{
+    return buildSameWidthText(c, call, Op::LTrim);
+}
+std::int32_t buildAllTrim(Compiler& c, const Call& call)
+{
+    return buildSameWidthText(c, call, Op::AllTrim);
+}
 
 std::int32_t buildStrLike(Compiler& c, const Call& call, Op op)
 {
@@ -242,8 +256,14 @@ std::int32_t buildStrLike(Compiler& c, const Call& call, Op op)
     return c.add(n);
 }
 
-std::int32_t buildStr(Compiler& c, const Call& call) { return buildStrLike(c, call, Op::Str); }
-std::int32_t buildStrZero(Compiler& c, const Call& call) { return buildStrLike(c, call, Op::StrZero); }
+std::int32_t buildStr(Compiler& c, const Call& call)
+{
+    return buildStrLike(c, call, Op::Str);
+}
+std::int32_t buildStrZero(Compiler& c, const Call& call)
+{
+    return buildStrLike(c, call, Op::StrZero);
+}
 
 std::int32_t buildDtos(Compiler& c, const Call& call)
 {
@@ -290,9 +310,18 @@ std::int32_t buildLen(Compiler& c, const Call& call)
 {
     return buildNumberOf(c, call, Op::Len, ValueType::Character, kDefaultNumericWidth);
 }
-std::int32_t buildYear(Compiler& c, const Call& call) { return buildNumberOf(c, call, Op::Year, ValueType::Date, 5); }
-std::int32_t buildMonth(Compiler& c, const Call& call) { return buildNumberOf(c, call, Op::Month, ValueType::Date, 3); }
-std::int32_t buildDay(Compiler& c, const Call& call) { return buildNumberOf(c, call, Op::Day, ValueType::Date, 3); }
+std::int32_t buildYear(Compiler& c, const Call& call)
+{
+    return buildNumberOf(c, call, Op::Year, ValueType::Date, 5);
+}
+std::int32_t buildMonth(Compiler& c, const Call& call)
+{
+    return buildNumberOf(c, call, Op::Month, ValueType::Date, 3);
+}
+std::int32_t buildDay(Compiler& c, const Call& call)
+{
+    return buildNumberOf(c, call, Op::Day, ValueType::Date, 3);
+}
 
 std::int32_t buildToday(Compiler& c, const Call&)
 {
@@ -324,8 +353,14 @@ std::int32_t buildLeftRight(Compiler& c, const Call& call, Op op)
     return c.add(n);
 }
 
-std::int32_t buildLeft(Compiler& c, const Call& call) { return buildLeftRight(c, call, Op::Left); }
-std::int32_t buildRight(Compiler& c, const Call& call) { return buildLeftRight(c, call, Op::Right); }
+std::int32_t buildLeft(Compiler& c, const Call& call)
+{
+    return buildLeftRight(c, call, Op::Left);
+}
+std::int32_t buildRight(Compiler& c, const Call& call)
+{
+    return buildLeftRight(c, call, Op::Right);
+}
 
 std::int32_t buildPad(Compiler& c, const Call& call, Op op)
 {
@@ -339,8 +374,14 @@ std::int32_t buildPad(Compiler& c, const Call& call, Op op)
     return c.add(n);
 }
 
-std::int32_t buildPadR(Compiler& c, const Call& call) { return buildPad(c, call, Op::PadR); }
-std::int32_t buildPadL(Compiler& c, const Call& call) { return buildPad(c, call, Op::PadL); }
+std::int32_t buildPadR(Compiler& c, const Call& call)
+{
+    return buildPad(c, call, Op::PadR);
+}
+std::int32_t buildPadL(Compiler& c, const Call& call)
+{
+    return buildPad(c, call, Op::PadL);
+}
 
 std::int32_t buildIif(Compiler& c, const Call& call)
 {
@@ -349,8 +390,8 @@ std::int32_t buildIif(Compiler& c, const Call& call)
     const Node& yes = c.node(call.args[1]);
     const Node& no = c.node(call.args[2]);
     if (yes.type != no.type)
-        return c.fail(call.name + "() needs the same type in both branches, not " +
-                      typeName(yes.type) + " and " + typeName(no.type));
+        return c.fail(call.name + "() needs the same type in both branches, not " + typeName(yes.type) +
+                      " and " + typeName(no.type));
     Node n;
     n.op = Op::Iif;
     n.type = yes.type;
@@ -458,8 +499,8 @@ std::int32_t Compiler::logicalPair(Op op, std::int32_t a, std::int32_t b, const 
     if (a < 0 || b < 0)
         return -1;
     if (node(a).type != ValueType::Logical || node(b).type != ValueType::Logical)
-        return fail(std::string(word) + " needs Logical operands, not " + typeName(node(a).type) +
-                    " and " + typeName(node(b).type));
+        return fail(std::string(word) + " needs Logical operands, not " + typeName(node(a).type) + " and " +
+                    typeName(node(b).type));
     Node n;
     n.op = op;
     n.type = ValueType::Logical;
@@ -515,10 +556,8 @@ bool isRelation(Tok kind)
     case Tok::LessEqual:
     case Tok::Greater:
     case Tok::GreaterEqual:
-    case Tok::Contains:
-        return true;
-    default:
-        return false;
+    case Tok::Contains: return true;
+    default: return false;
     }
 }
 
@@ -603,18 +642,20 @@ std::int32_t Compiler::arithmetic(Tok op, std::int32_t a, std::int32_t b, std::s
     const Node& nb = node(b);
     const ValueType ta = na.type;
     const ValueType tb = nb.type;
-    const char* symbol = op == Tok::Plus ? "+" : op == Tok::Minus ? "-" : op == Tok::Star ? "*"
-                                                 : op == Tok::Slash ? "/" : "%";
+    const char* symbol = op == Tok::Plus    ? "+"
+                         : op == Tok::Minus ? "-"
+                         : op == Tok::Star  ? "*"
+                         : op == Tok::Slash ? "/"
+                                            : "%";
     auto mismatch = [&] {
-        return fail(std::string("cannot apply ") + symbol + " to " + typeName(ta) + " and " +
-                    typeName(tb) + " at position " + std::to_string(position + 1));
+        return fail(std::string("cannot apply ") + symbol + " to " + typeName(ta) + " and " + typeName(tb) +
+                    " at position " + std::to_string(position + 1));
     };
 
     Node n;
     n.a = a;
     n.b = b;
-    if (ta == ValueType::Character && tb == ValueType::Character &&
-        (op == Tok::Plus || op == Tok::Minus)) {
+    if (ta == ValueType::Character && tb == ValueType::Character && (op == Tok::Plus || op == Tok::Minus)) {
         n = textNode(op == Tok::Plus ? Op::Concat : Op::ConcatTrimmed, a, na.width + nb.width);
         n.b = b;
         return add(n);
@@ -625,8 +666,14 @@ std::int32_t Compiler::arithmetic(Tok op, std::int32_t a, std::int32_t b, std::s
         switch (op) {
         case Tok::Plus: code = Op::Add; break;
         case Tok::Minus: code = Op::Subtract; break;
-        case Tok::Star: code = Op::Multiply; decimals = na.decimals + nb.decimals; break;
-        case Tok::Slash: code = Op::Divide; decimals = kDivisionDecimals; break;
+        case Tok::Star:
+            code = Op::Multiply;
+            decimals = na.decimals + nb.decimals;
+            break;
+        case Tok::Slash:
+            code = Op::Divide;
+            decimals = kDivisionDecimals;
+            break;
         default: code = Op::Modulo; break;
         }
         const int digits = std::max({kDefaultNumericWidth, integerDigits(na), integerDigits(nb)});
@@ -669,9 +716,8 @@ std::int32_t Compiler::parseUnary()
         if (operand < 0)
             return -1;
         if (node(operand).type != ValueType::Numeric)
-            return fail("unary " + op.text + " needs a Numeric operand, not " +
-                        typeName(node(operand).type) + " at position " +
-                        std::to_string(op.position + 1));
+            return fail("unary " + op.text + " needs a Numeric operand, not " + typeName(node(operand).type) +
+                        " at position " + std::to_string(op.position + 1));
         if (op.kind == Tok::Plus)
             return operand;
         Node n = node(operand);
@@ -748,8 +794,7 @@ std::int32_t Compiler::parsePrimary()
             return fail("alias " + token.text + " is not in use");
         return fieldNode(*aliased, aliased == &source_, field.text, token.text);
     }
-    default:
-        return unexpected();
+    default: return unexpected();
     }
 }
 
@@ -779,8 +824,8 @@ std::int32_t Compiler::parseCall(const Token& nameToken)
         std::string expected = entry->minArgs == entry->maxArgs
                                    ? std::to_string(entry->minArgs)
                                    : std::to_string(entry->minArgs) + " to " + std::to_string(entry->maxArgs);
-        return fail(call.name + "() takes " + expected + " argument" +
-                    (entry->maxArgs == 1 ? "" : "s") + ", not " + std::to_string(count));
+        return fail(call.name + "() takes " + expected + " argument" + (entry->maxArgs == 1 ? "" : "s") +
+                    ", not " + std::to_string(count));
     }
     return entry->build(*this, call);
 }

@@ -24,15 +24,14 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-
 struct DottedWord {
     std::string_view word;
     Tok kind;
 };
 
 constexpr std::array kDottedWords{
-    DottedWord{"T", Tok::True},  DottedWord{"Y", Tok::True},    DottedWord{"F", Tok::False},
-    DottedWord{"N", Tok::False}, DottedWord{"AND", Tok::And},   DottedWord{"OR", Tok::Or},
+    DottedWord{"T", Tok::True},  DottedWord{"Y", Tok::True},  DottedWord{"F", Tok::False},
+    DottedWord{"N", Tok::False}, DottedWord{"AND", Tok::And}, DottedWord{"OR", Tok::Or},
     DottedWord{"NOT", Tok::Not},
 };
 
@@ -43,13 +42,13 @@ struct Symbol {
 
 // Longest first, so "<=" wins over "<".
 constexpr std::array kSymbols{
-    Symbol{"->", Tok::Arrow},     Symbol{"==", Tok::ExactEqual}, Symbol{"<>", Tok::NotEqual},
-    Symbol{"!=", Tok::NotEqual},  Symbol{"<=", Tok::LessEqual},  Symbol{">=", Tok::GreaterEqual},
-    Symbol{"(", Tok::LParen},     Symbol{")", Tok::RParen},      Symbol{",", Tok::Comma},
-    Symbol{"+", Tok::Plus},       Symbol{"-", Tok::Minus},       Symbol{"*", Tok::Star},
-    Symbol{"/", Tok::Slash},      Symbol{"%", Tok::Percent},     Symbol{"=", Tok::Equal},
-    Symbol{"#", Tok::NotEqual},   Symbol{"<", Tok::Less},        Symbol{">", Tok::Greater},
-    Symbol{"$", Tok::Contains},   Symbol{"!", Tok::Not},
+    Symbol{"->", Tok::Arrow},    Symbol{"==", Tok::ExactEqual}, Symbol{"<>", Tok::NotEqual},
+    Symbol{"!=", Tok::NotEqual}, Symbol{"<=", Tok::LessEqual},  Symbol{">=", Tok::GreaterEqual},
+    Symbol{"(", Tok::LParen},    Symbol{")", Tok::RParen},      Symbol{",", Tok::Comma},
+    Symbol{"+", Tok::Plus},      Symbol{"-", Tok::Minus},       Symbol{"*", Tok::Star},
+    Symbol{"/", Tok::Slash},     Symbol{"%", Tok::Percent},     Symbol{"=", Tok::Equal},
+    Symbol{"#", Tok::NotEqual},  Symbol{"<", Tok::Less},        Symbol{">", Tok::Greater},
+    Symbol{"$", Tok::Contains},  Symbol{"!", Tok::Not},
 };
 
 }  // namespace

@@ -30,7 +30,7 @@ enum class Op : std::uint8_t {
     Divide,
     Modulo,
     Negate,
-    DatePlusDays,    // a: date, b: number (either order is normalised to this)
+    DatePlusDays,  // a: date, b: number (either order is normalised to this)
     DateMinusDays,
     DateDifference,  // date - date -> number
     Compare,         // compare: which relation; operand type from child a
@@ -71,8 +71,8 @@ struct Node {
     ValueType type = ValueType::Logical;
     Relation relation = Relation::Equal;
     std::int32_t a = -1, b = -1, c = -1;  // children
-    int width = 0;     // Numeric: display width; Character: largest length
-    int decimals = 0;  // Numeric
+    int width = 0;                        // Numeric: display width; Character: largest length
+    int decimals = 0;                     // Numeric
     int param1 = 0, param2 = 0;
     int depth = 1;  // levels of nodes below and including this one
 
@@ -112,8 +112,8 @@ struct Expression::Program {
 namespace expr {
 
 // Evaluates node `index`; `blank` evaluates as on a blank record (every field blank).
-Value evaluateNode(const Expression::Program& program, std::int32_t index,
-                   const RecordSource& primary, bool blank);
+Value evaluateNode(const Expression::Program& program, std::int32_t index, const RecordSource& primary,
+                   bool blank);
 
 // Builds the program of `text` against `source`; the error text names the expression.
 rt::Result<std::unique_ptr<Expression::Program>> compileProgram(std::string_view text,

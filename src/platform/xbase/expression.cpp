@@ -73,32 +73,21 @@ Value fieldValue(const Node& n, std::string_view raw)
     Value v;
     v.type = n.type;
     switch (n.fieldType) {
-    case 'C':
-        v.text = raw;
-        break;
+    case 'C': v.text = raw; break;
     case 'N':
-    case 'F':
-        v.number = parseNumericField(raw);
-        break;
-    case 'D':
-        v.julian = parseDateField(raw);
-        break;
+    case 'F': v.number = parseNumericField(raw); break;
+    case 'D': v.julian = parseDateField(raw); break;
     case 'L':
         v.logical = !raw.empty() && (raw[0] == 'T' || raw[0] == 't' || raw[0] == 'Y' || raw[0] == 'y');
         break;
-    case 'I':
-        v.number = readLittleEndian<std::int32_t>(raw);
-        break;
+    case 'I': v.number = readLittleEndian<std::int32_t>(raw); break;
     case 'B': {
         const double d = readLittleEndian<double>(raw);
         v.number = std::isfinite(d) ? d : 0.0;
         break;
     }
-    case 'Y':
-        v.number = static_cast<double>(readLittleEndian<std::int64_t>(raw)) / 10000.0;
-        break;
-    default:
-        break;
+    case 'Y': v.number = static_cast<double>(readLittleEndian<std::int64_t>(raw)) / 10000.0; break;
+    default: break;
     }
     return v;
 }
@@ -115,7 +104,8 @@ std::int32_t shiftDate(std::int32_t julian, double days)
 {
     if (julian == 0 || !std::isfinite(days))
         return julian;  // the empty date stays empty
-    const auto shifted = static_cast<std::int64_t>(julian) + static_cast<std::int64_t>(std::clamp(std::trunc(days), -1e9, 1e9));
+    const auto shifted = static_cast<std::int64_t>(julian) +
+                         static_cast<std::int64_t>(std::clamp(std::trunc(days), -1e9, 1e9));
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(shifted, 1, kLastJulianDay));
 }
 
@@ -150,8 +140,7 @@ class Evaluator {
 public:
     Evaluator(const Program& program, const RecordSource& primary, bool blank)
         : p_(program), primary_(primary), blank_(blank)
-    {
-    }
+    {}
 
     Value eval(std::int32_t index) const
     {
@@ -370,8 +359,8 @@ private:
 
 }  // namespace
 
-Value evaluateNode(const Expression::Program& program, std::int32_t index,
-                   const RecordSource& primary, bool blank)
+Value evaluateNode(const Expression::Program& program, std::int32_t index, const RecordSource& primary,
+                   bool blank)
 {
     return Evaluator(program, primary, blank).eval(index);
 }
@@ -398,10 +387,22 @@ Expression::Expression(Expression&&) noexcept = default;
 Expression& Expression::operator=(Expression&&) noexcept = default;
 Expression::~Expression() = default;
 
-const std::string& Expression::text() const { return program_->text; }
-ValueType Expression::type() const { return program_->type; }
-int Expression::width() const { return program_->width; }
-int Expression::decimals() const { return program_->decimals; }
+const std::string& Expression::text() const
+{
+    return program_->text;
+}
+ValueType Expression::type() const
+{
+    return program_->type;
+}
+int Expression::width() const
+{
+    return program_->width;
+}
+int Expression::decimals() const
+{
+    return program_->decimals;
+}
 
 Value Expression::evaluate() const
 {

@@ -37,9 +37,9 @@ namespace velm::xbase {
 
 // One column of a record source.
 struct SourceField {
-    std::string name;   // as stored in the table header (upper case, <= 10 characters)
-    char type = 'C';    // C N F D L M I B Y T (G, P, W and others are refused in expressions)
-    int length = 0;     // bytes in the record
+    std::string name;  // as stored in the table header (upper case, <= 10 characters)
+    char type = 'C';   // C N F D L M I B Y T (G, P, W and others are refused in expressions)
+    int length = 0;    // bytes in the record
     int decimals = 0;
 };
 
@@ -57,7 +57,7 @@ public:
     // field(index).length bytes), text already in Windows-1252 (an OEM table converts
     // before handing them out). At end of file: the blank record.
     virtual std::string_view fieldBytes(int index) const = 0;
-    virtual bool deleted() const = 0;        // current record marked deleted
+    virtual bool deleted() const = 0;         // current record marked deleted
     virtual std::uint32_t recNo() const = 0;  // current record number (1-based)
 
     // The source behind ALIAS->FIELD (alias compared without case), or nullptr when no work
@@ -73,10 +73,10 @@ enum class ValueType : std::uint8_t { Character, Numeric, Date, Logical };
 // same expression or the next move of the source.
 struct Value {
     ValueType type = ValueType::Logical;
-    std::string_view text;        // Character
-    double number = 0.0;          // Numeric
-    std::int32_t julian = 0;      // Date: Julian day number, 0 = empty date
-    bool logical = false;         // Logical
+    std::string_view text;    // Character
+    double number = 0.0;      // Numeric
+    std::int32_t julian = 0;  // Date: Julian day number, 0 = empty date
+    bool logical = false;     // Logical
 };
 
 class Expression {

@@ -20,13 +20,19 @@ bool isBlank(std::string_view s)
     return true;
 }
 
-std::int32_t readI32(const unsigned char* p) { return static_cast<std::int32_t>(rt::getLe32(p)); }
-std::int64_t readI64(const unsigned char* p) { return static_cast<std::int64_t>(rt::getLe64(p)); }
+std::int32_t readI32(const unsigned char* p)
+{
+    return static_cast<std::int32_t>(rt::getLe32(p));
+}
+std::int64_t readI64(const unsigned char* p)
+{
+    return static_cast<std::int64_t>(rt::getLe64(p));
+}
 
 rt::Status mismatch(const FieldInfo& field, const FieldValue& value)
 {
-    return rt::fail("Field \"" + field.name + "\" (type " + std::string(1, field.type) +
-                    ") cannot take a " + valueTypeName(value) + " value");
+    return rt::fail("Field \"" + field.name + "\" (type " + std::string(1, field.type) + ") cannot take a " +
+                    valueTypeName(value) + " value");
 }
 
 }  // namespace
@@ -46,8 +52,12 @@ FieldValue blankValue(const FieldInfo& field)
 {
     switch (field.type) {
     case 'C': return std::string(static_cast<std::size_t>(field.length), ' ');
-    case 'M': case 'G': case 'P': case 'W': return std::string();
-    case 'D': case 'T': return rt::Date();
+    case 'M':
+    case 'G':
+    case 'P':
+    case 'W': return std::string();
+    case 'D':
+    case 'T': return rt::Date();
     case 'L': return false;
     default: return 0.0;
     }
@@ -61,8 +71,8 @@ double parseNumber(std::string_view stored)
     if (i < stored.size() && stored[i] == '+')
         ++i;
     double value = 0;
-    const auto result = std::from_chars(stored.data() + i, stored.data() + stored.size(), value,
-                                        std::chars_format::fixed);
+    const auto result =
+        std::from_chars(stored.data() + i, stored.data() + stored.size(), value, std::chars_format::fixed);
     if (result.ec != std::errc())
         return 0;
     return value;
@@ -74,13 +84,15 @@ std::string formatNumber(double value, int length, int decimals)
     if (!std::isfinite(value) || decimals < 0 || decimals > 15)
         return std::string(width, '*');
     // Halves round away from zero on the decimal value, as the run time does.
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     double scaled = value * kPowers[decimals];
-    scaled = std::round(scaled + std::copysign(std::fabs(scaled) * 4 * std::numeric_limits<double>::epsilon(), scaled));
+    scaled = std::round(
+        scaled + std::copysign(std::fabs(scaled) * 4 * std::numeric_limits<double>::epsilon(), scaled));
     if (std::fabs(scaled) >= 9.0e15) {
         char buffer[400];
-        const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", length, decimals, scaled / kPowers[decimals]);
+        const int n =
+            std::snprintf(buffer, sizeof buffer, "%*.*f", length, decimals, scaled / kPowers[decimals]);
         if (n < 0 || n > length)
             return std::string(width, '*');
         return std::string(buffer, static_cast<std::size_t>(n));
@@ -99,7 +111,8 @@ std::string formatNumber(double value, int length, int decimals)
         digits /= 10;
         ++written;
     } while (digits > 0 || written <= decimals);
-    if (negative && (end - p) > 0 && !(p[0] == '0' && std::all_of(p, end, [](char c) { return c == '0' || c == '.'; })))
+    if (negative && (end - p) > 0 &&
+        !(p[0] == '0' && std::all_of(p, end, [](char c) { return c == '0' || c == '.'; })))
         *--p = '-';
     const auto used = static_cast<std::size_t>(end - p);
     if (used > width)
@@ -115,11 +128,9 @@ FieldValue decodeField(const FieldInfo& field, std::string_view stored)
     switch (field.type) {
     case 'C':
     case 'V':
-    case 'Q':
-        return std::string(stored);
+    case 'Q': return std::string(stored);
     case 'N':
-    case 'F':
-        return parseNumber(stored);
+    case 'F': return parseNumber(stored);
     case 'D': {
         if (isBlank(stored))
             return rt::Date();
@@ -130,8 +141,7 @@ FieldValue decodeField(const FieldInfo& field, std::string_view stored)
         const char c = stored.empty() ? ' ' : stored[0];
         return c == 'T' || c == 't' || c == 'Y' || c == 'y';
     }
-    case 'I':
-        return stored.size() >= 4 ? static_cast<double>(readI32(u)) : 0.0;
+    case 'I': return stored.size() >= 4 ? static_cast<double>(readI32(u)) : 0.0;
     case 'B': {
         if (stored.size() < 8)
             return 0.0;
@@ -139,16 +149,14 @@ FieldValue decodeField(const FieldInfo& field, std::string_view stored)
         std::memcpy(&d, stored.data(), 8);
         return d;
     }
-    case 'Y':
-        return stored.size() >= 8 ? static_cast<double>(readI64(u)) / 10000.0 : 0.0;
+    case 'Y': return stored.size() >= 8 ? static_cast<double>(readI64(u)) / 10000.0 : 0.0;
     case 'T': {
         if (stored.size() < 8)
             return rt::Date();
         const std::int32_t day = readI32(u);
         return day > 0 ? rt::Date::fromJulian(day) : rt::Date();
     }
-    default:
-        return std::string(stored);
+    default: return std::string(stored);
     }
 }
 

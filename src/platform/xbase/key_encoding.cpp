@@ -9,13 +9,10 @@ namespace velm::xbase {
 std::size_t keyLengthFor(ValueType type, int characterWidth)
 {
     switch (type) {
-    case ValueType::Character:
-        return characterWidth > 0 ? static_cast<std::size_t>(characterWidth) : 0;
+    case ValueType::Character: return characterWidth > 0 ? static_cast<std::size_t>(characterWidth) : 0;
     case ValueType::Numeric:
-    case ValueType::Date:
-        return kNumericKeyLength;
-    case ValueType::Logical:
-        return 1;
+    case ValueType::Date: return kNumericKeyLength;
+    case ValueType::Logical: return 1;
     }
     return 0;
 }
@@ -76,15 +73,9 @@ void encodeKey(const Value& value, std::size_t length, unsigned char* out)
 {
     unsigned char fixed[kNumericKeyLength];
     switch (value.type) {
-    case ValueType::Character:
-        encodeCharacterKey(value.text, length, out);
-        return;
-    case ValueType::Numeric:
-        encodeNumericKey(value.number, fixed);
-        break;
-    case ValueType::Date:
-        encodeDateKey(value.julian, fixed);
-        break;
+    case ValueType::Character: encodeCharacterKey(value.text, length, out); return;
+    case ValueType::Numeric: encodeNumericKey(value.number, fixed); break;
+    case ValueType::Date: encodeDateKey(value.julian, fixed); break;
     case ValueType::Logical:
         fixed[0] = value.logical ? 'T' : 'F';
         std::memset(fixed + 1, 0, sizeof fixed - 1);
@@ -112,9 +103,7 @@ Value decodeKey(ValueType type, const unsigned char* key, std::size_t length)
         if (length >= kNumericKeyLength)
             value.julian = decodeDateKey(key);
         break;
-    case ValueType::Logical:
-        value.logical = length >= 1 && key[0] == 'T';
-        break;
+    case ValueType::Logical: value.logical = length >= 1 && key[0] == 'T'; break;
     }
     return value;
 }

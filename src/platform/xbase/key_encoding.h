@@ -26,9 +26,9 @@ std::size_t keyLengthFor(ValueType type, int characterWidth);
 unsigned char keyPadByte(ValueType type);
 
 void encodeNumericKey(double value, unsigned char* out);         // 8 bytes
-double decodeNumericKey(const unsigned char* key);                // 8 bytes
-void encodeDateKey(std::int32_t julianDay, unsigned char* out);   // 8 bytes
-std::int32_t decodeDateKey(const unsigned char* key);             // 8 bytes
+double decodeNumericKey(const unsigned char* key);               // 8 bytes
+void encodeDateKey(std::int32_t julianDay, unsigned char* out);  // 8 bytes
+std::int32_t decodeDateKey(const unsigned char* key);            // 8 bytes
 void encodeCharacterKey(std::string_view text, std::size_t length, unsigned char* out);
 
 // Encodes `value` into exactly `length` bytes (the tag's key length).

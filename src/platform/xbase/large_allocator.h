@@ -4,11 +4,11 @@
 // to 2 MB and marked for transparent huge pages, so that filling them costs a few page
 // faults instead of one every 4 KB; smaller blocks come from the ordinary heap.
 
+#include <sys/mman.h>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <sys/mman.h>
 #include <vector>
 
 namespace velm::xbase {
@@ -20,7 +20,8 @@ public:
 
     LargeAllocator() noexcept = default;
     template <class U>
-    LargeAllocator(const LargeAllocator<U>&) noexcept {}
+    LargeAllocator(const LargeAllocator<U>&) noexcept
+    {}
 
     T* allocate(std::size_t n)
     {
@@ -28,8 +29,8 @@ public:
         if (bytes < kThreshold)
             return std::allocator<T>().allocate(n);
         const std::size_t size = roundUp(bytes);
-        void* mapped = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* mapped =
+            ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
             throw std::bad_alloc();
         // Keep the 2 MB aligned part; give back what lies before and after it.
@@ -55,7 +56,10 @@ public:
     }
 
     template <class U>
-    bool operator==(const LargeAllocator<U>&) const noexcept { return true; }
+    bool operator==(const LargeAllocator<U>&) const noexcept
+    {
+        return true;
+    }
 
 private:
     static constexpr std::size_t kThreshold = std::size_t{1} << 20;

@@ -109,7 +109,8 @@ rt::Result<MemoFile::BlockHead> MemoFile::readHead(std::uint32_t block) const
 {
     const std::string where = "Memo file \"" + path().string() + "\": ";
     if (block < firstDataBlock())
-        return rt::fail(rt::ErrorKind::Damaged, where + "block " + std::to_string(block) + " lies in the header");
+        return rt::fail(rt::ErrorKind::Damaged,
+                        where + "block " + std::to_string(block) + " lies in the header");
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize_;
     const auto size = file_.size();
     if (!size)
@@ -117,11 +118,12 @@ rt::Result<MemoFile::BlockHead> MemoFile::readHead(std::uint32_t block) const
     const std::uint64_t fileSize = *size;
     unsigned char bytes[8];
     if (offset + 8 > fileSize || !file_.readExact(offset, bytes, 8))
-        return rt::fail(rt::ErrorKind::Damaged, where + "block " + std::to_string(block) + " lies beyond the end");
+        return rt::fail(rt::ErrorKind::Damaged,
+                        where + "block " + std::to_string(block) + " lies beyond the end");
     BlockHead head{rt::getBe32(bytes), rt::getBe32(bytes + 4)};
     if (offset + 8 + head.length > fileSize)
-        return rt::fail(rt::ErrorKind::Damaged, where + "the memo at block " + std::to_string(block) +
-                        " is longer than the file");
+        return rt::fail(rt::ErrorKind::Damaged,
+                        where + "the memo at block " + std::to_string(block) + " is longer than the file");
     return head;
 }
 
@@ -149,14 +151,14 @@ rt::Status MemoFile::writeBlock(std::uint32_t block, std::uint32_t type, std::st
     return file_.writeAt(static_cast<std::uint64_t>(block) * blockSize_, bytes.data(), bytes.size());
 }
 
-rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_view data,
-                                          std::uint32_t type)
+rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_view data, std::uint32_t type)
 {
     if (data.size() > 0x7FFFFFF0u)
         return rt::fail("Memo value is too long");
     AllocationLock lock(file_, shared_);
     if (!lock.ok())
-        return rt::fail(rt::ErrorKind::Locked, "Memo file \"" + path().string() + "\" is locked by another user");
+        return rt::fail(rt::ErrorKind::Locked,
+                        "Memo file \"" + path().string() + "\" is locked by another user");
     auto nextFreeRead = readNextFree();
     if (!nextFreeRead)
         return nextFreeRead.failure();
@@ -168,8 +170,9 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
         return fileSize.failure();
     const std::uint64_t fileBlocks = (std::uint64_t{*fileSize} + blockSize_ - 1) / blockSize_;
     if (nextFree > fileBlocks)
-        return rt::fail(rt::ErrorKind::Damaged, "Memo file \"" + path().string() + "\" is damaged: its next free block " +
-                                                    std::to_string(nextFree) + " lies beyond the end of the file");
+        return rt::fail(rt::ErrorKind::Damaged,
+                        "Memo file \"" + path().string() + "\" is damaged: its next free block " +
+                            std::to_string(nextFree) + " lies beyond the end of the file");
 
     // The blocks of the old value, when it is readable; a damaged pointer is just dropped.
     std::uint32_t oldBlocks = 0;
@@ -181,8 +184,9 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
     }
     const std::uint64_t oldEnd = std::uint64_t{oldBlock} + oldBlocks;
     if (oldBlock != 0 && oldEnd > nextFree)
-        return rt::fail(rt::ErrorKind::Damaged, "Memo file \"" + path().string() + "\" is damaged: the memo at block " +
-                                                    std::to_string(oldBlock) + " reaches beyond its next free block");
+        return rt::fail(rt::ErrorKind::Damaged,
+                        "Memo file \"" + path().string() + "\" is damaged: the memo at block " +
+                            std::to_string(oldBlock) + " reaches beyond its next free block");
     const bool oldAtTail = oldBlock != 0 && oldEnd == nextFree;
 
     if (data.empty()) {

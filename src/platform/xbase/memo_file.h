@@ -8,8 +8,8 @@
 // are given back by lowering "next free". In shared use the allocation runs under an
 // exclusive lock on byte 0 and re-reads "next free" first.
 
-#include "platform/runtime/result.h"
 #include "platform/runtime/os_file.h"
+#include "platform/runtime/result.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -27,8 +27,7 @@ public:
     MemoFile() = default;
     static rt::Result<MemoFile> create(const std::filesystem::path& path,
                                        std::uint32_t blockSize = kDefaultBlockSize);
-    static rt::Result<MemoFile> open(const std::filesystem::path& path, rt::OpenMode mode,
-                                     bool shared);
+    static rt::Result<MemoFile> open(const std::filesystem::path& path, rt::OpenMode mode, bool shared);
 
     bool isOpen() const { return file_.isOpen(); }
     std::uint32_t blockSize() const { return blockSize_; }

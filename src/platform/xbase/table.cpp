@@ -10,8 +10,8 @@
 #include "platform/xbase/table_internal.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cctype>
+#include <cstring>
 
 namespace velm::xbase {
 namespace {
@@ -28,9 +28,8 @@ bool isTextField(const FieldInfo& field)
 std::filesystem::path companionPath(const std::filesystem::path& table, std::string_view extension)
 {
     const std::string own = table.extension().string();
-    const bool upper = !own.empty() && std::all_of(own.begin(), own.end(), [](char c) {
-        return rt::upperAscii(c) == c;
-    });
+    const bool upper =
+        !own.empty() && std::all_of(own.begin(), own.end(), [](char c) { return rt::upperAscii(c) == c; });
     std::string wanted(1, '.');
     wanted += extension;
     for (auto& c : wanted)
@@ -99,7 +98,8 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
                          bool ansi, CreateSync sync)
 {
     if (auto status = validateFieldDefs(fields); !status)
-        return rt::failAs(status.failure(), "Cannot create \"" + requested.string() + "\": " + status.error());
+        return rt::failAs(status.failure(),
+                          "Cannot create \"" + requested.string() + "\": " + status.error());
     const auto path = rt::resolveForWrite(requested);
     const DbfHeader header = makeHeader(fields, ansi);
 
@@ -118,7 +118,8 @@ rt::Result<bool> Table::createNew(const std::filesystem::path& requested, const 
                                   bool ansi, CreateSync sync)
 {
     if (auto status = validateFieldDefs(fields); !status)
-        return rt::failAs(status.failure(), "Cannot create \"" + requested.string() + "\": " + status.error());
+        return rt::failAs(status.failure(),
+                          "Cannot create \"" + requested.string() + "\": " + status.error());
     const auto path = rt::resolveForWrite(requested);
     const DbfHeader header = makeHeader(fields, ansi);
 
@@ -140,8 +141,7 @@ rt::Result<bool> Table::createNew(const std::filesystem::path& requested, const 
 
 Table::Table() = default;
 
-rt::Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path,
-                                               const OpenOptions& options)
+rt::Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path, const OpenOptions& options)
 {
     std::unique_ptr<Table> table(new Table());
     if (auto status = table->openFiles(path, options); !status)
@@ -196,7 +196,8 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
         auto memoPath = rt::findExisting(companionPath(path, "fpt"));
         if (!memoPath)
             return rt::fail(rt::ErrorKind::NotFound, "Memo file of table \"" + name + "\" is missing");
-        auto memo = MemoFile::open(*memoPath, readOnly_ ? rt::OpenMode::ReadOnly : rt::OpenMode::ReadWrite, shared_);
+        auto memo =
+            MemoFile::open(*memoPath, readOnly_ ? rt::OpenMode::ReadOnly : rt::OpenMode::ReadWrite, shared_);
         if (!memo)
             return memo.failure();
         memo_ = std::make_unique<MemoFile>(std::move(memo.value()));
@@ -217,9 +218,8 @@ std::uint32_t Table::fileRecordCount() const
     const auto size = dbf_.size();
     if (!size || *size <= header_.headerLength)
         return 0;
-    return static_cast<std::uint32_t>(
-        std::min<std::uint64_t>((*size - header_.headerLength) / header_.recordLength,
-                                lockscheme::kMaxRecords));
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(
+        (*size - header_.headerLength) / header_.recordLength, lockscheme::kMaxRecords));
 }
 
 // Takes the count the header gives, as far as the file holds its records. Records beyond
@@ -257,7 +257,10 @@ Table::~Table()
     indexes_.clear();
 }
 
-const std::filesystem::path& Table::path() const { return dbf_.path(); }
+const std::filesystem::path& Table::path() const
+{
+    return dbf_.path();
+}
 
 int Table::fieldPos(std::string_view name) const
 {
@@ -329,7 +332,7 @@ rt::Status Table::readRecordAt(std::uint32_t recno, char* out) const
     const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
     if (auto read = dbf_.readExact(offset, out, length); !read)
         return rt::failAs(read.failure(), "Table \"" + dbf_.path().filename().string() + "\": record " +
-                        std::to_string(recno) + " cannot be read");
+                                              std::to_string(recno) + " cannot be read");
     return {};
 }
 
@@ -473,8 +476,9 @@ rt::Status Table::requireWritable() const
     if (damaged())
         return rt::fail(rt::ErrorKind::Damaged, warning_);
     if (readOnly_)
-        return rt::fail(rt::ErrorKind::ReadOnly, "Table \"" + dbf_.path().filename().string() + "\" is open read-only" +
-                        (warning_.empty() ? std::string() : " (" + warning_ + ")"));
+        return rt::fail(rt::ErrorKind::ReadOnly,
+                        "Table \"" + dbf_.path().filename().string() + "\" is open read-only" +
+                            (warning_.empty() ? std::string() : " (" + warning_ + ")"));
     return {};
 }
 
@@ -486,15 +490,15 @@ rt::Status Table::requireLockedForWrite() const
         return rt::fail(rt::ErrorKind::NotFound, "There is no record to change (end of file)");
     if (shared_ && !fileLocked_ && !locks_.count(recno_))
         return rt::fail(rt::ErrorKind::Invalid, "Record " + std::to_string(recno_) + " of table \"" +
-                        dbf_.path().filename().string() + "\" is not locked");
+                                                    dbf_.path().filename().string() + "\" is not locked");
     return {};
 }
 
 rt::Status Table::requireExclusive(const char* what) const
 {
     if (shared_)
-        return rt::fail(rt::ErrorKind::Invalid, std::string(what) + " needs the table \"" + dbf_.path().filename().string() +
-                        "\" in exclusive use");
+        return rt::fail(rt::ErrorKind::Invalid, std::string(what) + " needs the table \"" +
+                                                    dbf_.path().filename().string() + "\" in exclusive use");
     return requireWritable();
 }
 
@@ -549,8 +553,8 @@ rt::Status Table::fieldPut(std::string_view name, const FieldValue& value)
 {
     const int pos = fieldPos(name);
     if (pos == 0)
-        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + dbf_.path().filename().string() + "\" has no field \"" +
-                        std::string(name) + "\"");
+        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + dbf_.path().filename().string() +
+                                                     "\" has no field \"" + std::string(name) + "\"");
     return fieldPut(pos, value);
 }
 
@@ -567,9 +571,11 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
     if (field.type == 'M') {
         const auto* text = std::get_if<std::string>(&value);
         if (!text && !std::holds_alternative<std::monostate>(value))
-            return rt::fail(rt::ErrorKind::Invalid, "Memo field \"" + field.name + "\" cannot take a " + valueTypeName(value) + " value");
+            return rt::fail(rt::ErrorKind::Invalid, "Memo field \"" + field.name + "\" cannot take a " +
+                                                        valueTypeName(value) + " value");
         if (!memo_)
-            return rt::fail(rt::ErrorKind::NotFound, "Table \"" + dbf_.path().filename().string() + "\" has no memo file");
+            return rt::fail(rt::ErrorKind::NotFound,
+                            "Table \"" + dbf_.path().filename().string() + "\" has no memo file");
         std::string stored = text ? *text : std::string();
         if (oem_)
             rt::convertInPlace(stored.data(), stored.size(), rt::CodePage::Windows1252, codePage_);
@@ -607,12 +613,14 @@ rt::Status Table::fieldPutStored(int pos, std::string_view stored)
         return rt::fail(rt::ErrorKind::NotFound, "Field position " + std::to_string(pos) + " does not exist");
     const auto& field = header_.fields[static_cast<std::size_t>(pos - 1)];
     if ((field.type != 'N' && field.type != 'F') || stored.size() != static_cast<std::size_t>(field.length))
-        return rt::fail(rt::ErrorKind::Invalid, "Field \"" + field.name + "\" cannot store \"" + std::string(stored) + "\"");
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "Field \"" + field.name + "\" cannot store \"" + std::string(stored) + "\"");
     const bool numeric = std::all_of(stored.begin(), stored.end(), [](char c) {
         return c == ' ' || c == '-' || c == '.' || (c >= '0' && c <= '9');
     });
     if (!numeric)
-        return rt::fail(rt::ErrorKind::Invalid, "Field \"" + field.name + "\" cannot store \"" + std::string(stored) + "\"");
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "Field \"" + field.name + "\" cannot store \"" + std::string(stored) + "\"");
     if (auto status = requireLockedForWrite(); !status)
         return status;
     if (auto status = loadRecord(); !status)
@@ -677,15 +685,16 @@ rt::Status Table::flushRecord()
     dropBatchLock();
     for (auto& [index, text] : pendingMemos_) {
         const auto& field = header_.fields[static_cast<std::size_t>(index)];
-        const auto stored = std::string_view(before_)
-                                .substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length));
+        const auto stored = std::string_view(before_).substr(static_cast<std::size_t>(field.offset),
+                                                             static_cast<std::size_t>(field.length));
         const std::uint32_t oldBlock = newRecord_ ? 0 : decodeMemoPointer(field, stored);
         auto block = memo_->write(oldBlock, text);
         if (!block)
             return block.failure();
         if (!encodeMemoPointer(field, *block, record_.data() + field.offset))
-            return rt::fail(rt::ErrorKind::Damaged, "Table \"" + dbf_.path().filename().string() + "\" is damaged: memo field " +
-                                                        field.name + " is too short for block " + std::to_string(*block));
+            return rt::fail(rt::ErrorKind::Damaged, "Table \"" + dbf_.path().filename().string() +
+                                                        "\" is damaged: memo field " + field.name +
+                                                        " is too short for block " + std::to_string(*block));
     }
     pendingMemos_.clear();
     if (auto status = writeRecordAt(recno_, record_.data()); !status)
@@ -751,7 +760,8 @@ rt::Status Table::append(bool releaseLocks)
                 return status;
         setBlank();
         if (count_ >= lockscheme::kMaxRecords)
-            return rt::fail(rt::ErrorKind::Other, "Table \"" + dbf_.path().filename().string() + "\" is full");
+            return rt::fail(rt::ErrorKind::Other,
+                            "Table \"" + dbf_.path().filename().string() + "\" is full");
         if (tail_.empty()) {
             tailStart_ = count_ + 1;
             // Room for a whole batch and its end mark, so that the tail is never copied.
@@ -792,8 +802,9 @@ rt::Status Table::append(bool releaseLocks)
     if (recno > lockscheme::kMaxRecords)
         return rt::fail(rt::ErrorKind::Other, "Table \"" + dbf_.path().filename().string() + "\" is full");
     if (!dbf_.lock(lockscheme::record(recno), 1, true))
-        return rt::fail(rt::ErrorKind::Locked, "Table \"" + dbf_.path().filename().string() + "\": the new record " +
-                        std::to_string(recno) + " is locked by another user");
+        return rt::fail(rt::ErrorKind::Locked, "Table \"" + dbf_.path().filename().string() +
+                                                   "\": the new record " + std::to_string(recno) +
+                                                   " is locked by another user");
     locks_.insert(recno);
 
     std::string bytesOut = blank;

@@ -24,12 +24,12 @@
 // Every operation reports failures as rt::Status / rt::Result with a readable message;
 // nothing throws.
 
+#include "platform/runtime/os_file.h"
 #include "platform/runtime/result.h"
 #include "platform/xbase/dbf_header.h"
 #include "platform/xbase/expression.h"
 #include "platform/xbase/field_value.h"
 #include "platform/xbase/record_cache.h"
-#include "platform/runtime/os_file.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -63,7 +63,7 @@ enum class PackIndex {
 
 // A tag to create (OrdCreate).
 struct OrderSpec {
-    std::string tagName;        // up to 10 characters
+    std::string tagName;  // up to 10 characters
     std::string keyExpression;
     std::string forExpression;  // empty: every record
     bool unique = false;
@@ -408,9 +408,9 @@ private:
     // Blocks of records read ahead while walking (walking_), see readRecord().
     mutable RecordCache readAhead_;
     bool walking_ = false;
-    std::string before_;              // image before this handle's changes (index update)
+    std::string before_;  // image before this handle's changes (index update)
     bool dirty_ = false;
-    bool newRecord_ = false;          // appended in exclusive use, keys not yet inserted
+    bool newRecord_ = false;  // appended in exclusive use, keys not yet inserted
     std::vector<std::pair<int, std::string>> pendingMemos_;  // field index, stored text
 
     // exclusive use: appended records not yet written (records tailStart_ ...)

@@ -75,7 +75,8 @@ rt::Result<std::uint32_t> Table::storedRecordCount() const
 {
     unsigned char bytes[4];
     if (auto read = dbf_.readExact(4, bytes, 4); !read)
-        return rt::failAs(read.failure(), "Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
+        return rt::failAs(read.failure(),
+                          "Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
     return rt::getLe32(bytes);
 }
 
@@ -213,8 +214,9 @@ rt::Status Table::applyPendingKeys()
             });
             run.clear();
             for (const Item& item : sequence)
-                run.emplace_back(std::string_view(reinterpret_cast<const char*>(keys + item.at * length), length),
-                                 pending.recnos[item.at]);
+                run.emplace_back(
+                    std::string_view(reinterpret_cast<const char*>(keys + item.at * length), length),
+                    pending.recnos[item.at]);
             if (auto inserted = cdx.insertSorted(order.tag, run); !inserted)
                 return inserted.failure();
         }
@@ -259,8 +261,10 @@ rt::Status Table::endAppendBatch()
     if (!shared_)
         return status;
     if (!lockHeader())
-        return rt::fail(rt::ErrorKind::Locked, "Table \"" + dbf_.path().filename().string() +
-                        "\": the record count cannot be written, the table header is locked by another user");
+        return rt::fail(
+            rt::ErrorKind::Locked,
+            "Table \"" + dbf_.path().filename().string() +
+                "\": the record count cannot be written, the table header is locked by another user");
     status = writeHeaderCount();
     unlockHeader();
     return status;

@@ -47,8 +47,8 @@ ValueType valueTypeOfKey(char cdxType)
     }
 }
 
-void evaluateOrderKey(const Table::Order& order, const RecordSource& source, bool oem,
-                      rt::CodePage page, unsigned char* out)
+void evaluateOrderKey(const Table::Order& order, const RecordSource& source, bool oem, rt::CodePage page,
+                      unsigned char* out)
 {
     order.key->evaluateKey(source, out);
     if (oem && order.info.keyType == ValueType::Character)
@@ -92,8 +92,9 @@ rt::Status Table::setOrder(int order)
     if (order < 0 || order > orderCount())
         return rt::fail(rt::ErrorKind::NotFound, "Order " + std::to_string(order) + " does not exist");
     if (order > 0 && !orders_[static_cast<std::size_t>(order - 1)]->damage.empty())
-        return rt::fail(rt::ErrorKind::Damaged, "Order \"" + orders_[static_cast<std::size_t>(order - 1)]->info.name +
-                                                    "\" cannot be used: " + orders_[static_cast<std::size_t>(order - 1)]->damage);
+        return rt::fail(rt::ErrorKind::Damaged,
+                        "Order \"" + orders_[static_cast<std::size_t>(order - 1)]->info.name +
+                            "\" cannot be used: " + orders_[static_cast<std::size_t>(order - 1)]->damage);
     if (auto status = flushRecord(); !status)
         return status;
     order_ = order;
@@ -112,8 +113,8 @@ rt::Status Table::setOrder(std::string_view tagName)
         return setOrder(0);
     const int number = orderNumber(tagName);
     if (number == 0)
-        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + dbf_.path().filename().string() + "\" has no order \"" +
-                        std::string(tagName) + "\"");
+        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + dbf_.path().filename().string() +
+                                                     "\" has no order \"" + std::string(tagName) + "\"");
     return setOrder(number);
 }
 
@@ -156,7 +157,8 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
         order->tag = static_cast<int>(i);
         auto key = compile(tag.keyExpression);
         if (!key)
-            return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " + tag.name + ": " + key.error());
+            return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " +
+                                                        tag.name + ": " + key.error());
         order->info.name = tag.name;
         order->info.keyExpression = tag.keyExpression;
         order->info.forExpression = tag.forExpression;
@@ -166,19 +168,20 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
         order->info.keyType = key->type();
         order->info.keyLength = static_cast<int>(key->keyLength());
         if (order->info.keyLength != tag.keyLength)
-            return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " + tag.name +
-                            ": the key length does not match the key expression");
+            return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " +
+                                                        tag.name +
+                                                        ": the key length does not match the key expression");
         if (auto status = entry->cdx->setKeyType(static_cast<int>(i), cdxKeyType(key->type())); !status)
             return status;
         order->key = std::move(key.value());
         if (!tag.forExpression.empty()) {
             auto condition = compile(tag.forExpression);
             if (!condition)
-                return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " + tag.name + ": " +
-                                condition.error());
+                return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " +
+                                                            tag.name + ": " + condition.error());
             if (condition->type() != ValueType::Logical)
-                return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " + tag.name +
-                                ": the FOR condition is not logical");
+                return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " +
+                                                            tag.name + ": the FOR condition is not logical");
             order->condition = std::move(condition.value());
         }
         orders.push_back(std::move(order));
@@ -232,8 +235,8 @@ rt::Status Table::openStructuralIndex()
 void Table::markOrderDamaged(Order& order, const std::string& reason)
 {
     order.damage = reason;
-    markDamaged("index \"" + order.index->path.filename().string() + "\", tag " + order.info.name +
-                ": " + reason);
+    markDamaged("index \"" + order.index->path.filename().string() + "\", tag " + order.info.name + ": " +
+                reason);
 }
 
 rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
@@ -284,11 +287,13 @@ rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
     const std::size_t perBlock = std::max<std::size_t>(1, kScanBytes / length);
     std::string block(perBlock * length, '\0');
     for (std::uint32_t first = 1; first <= recordCount; first += static_cast<std::uint32_t>(perBlock)) {
-        const std::uint32_t n = std::min<std::uint32_t>(static_cast<std::uint32_t>(perBlock), recordCount - first + 1);
+        const std::uint32_t n =
+            std::min<std::uint32_t>(static_cast<std::uint32_t>(perBlock), recordCount - first + 1);
         const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(first - 1) * length;
         const std::size_t bytes = n * length;
         if (auto read = dbf_.readExact(offset, block.data(), bytes); !read)
-            return rt::failAs(read.failure(), "Table \"" + dbf_.path().filename().string() + "\" cannot be read");
+            return rt::failAs(read.failure(),
+                              "Table \"" + dbf_.path().filename().string() + "\" cannot be read");
         for (std::uint32_t i = 0; i < n; ++i) {
             source.set(std::string_view(block).substr(i * length, length), first + i);
             if (!evaluateOrderCondition(order, source))
@@ -317,10 +322,11 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
     if (auto status = requireWritable(); !status)
         return status;
     if (shared_ && !fileLocked_)
-        return rt::fail(rt::ErrorKind::Invalid, "Creating an order needs the table \"" + dbf_.path().filename().string() +
-                        "\" in exclusive use");
+        return rt::fail(rt::ErrorKind::Invalid, "Creating an order needs the table \"" +
+                                                    dbf_.path().filename().string() + "\" in exclusive use");
     if (spec.tagName.empty() || spec.tagName.size() > 10)
-        return rt::fail(rt::ErrorKind::Invalid, "Invalid order name \"" + spec.tagName + "\" (1 to 10 characters)");
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "Invalid order name \"" + spec.tagName + "\" (1 to 10 characters)");
     if (auto status = flush(); !status)
         return status;
     dropBatchLock();
@@ -329,23 +335,25 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
     if (!key)
         return key.failure();
     if (key->keyLength() < 1 || key->keyLength() > static_cast<std::size_t>(cdx::kMaxKeyLength))
-        return rt::fail(rt::ErrorKind::Invalid, "The key of order \"" + spec.tagName + "\" (" + spec.keyExpression + ") is " +
-                        std::to_string(key->keyLength()) + " bytes long; at most " +
-                        std::to_string(cdx::kMaxKeyLength) + " are possible");
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "The key of order \"" + spec.tagName + "\" (" + spec.keyExpression + ") is " +
+                            std::to_string(key->keyLength()) + " bytes long; at most " +
+                            std::to_string(cdx::kMaxKeyLength) + " are possible");
     std::optional<Expression> condition;
     if (!spec.forExpression.empty()) {
         auto compiled = compile(spec.forExpression);
         if (!compiled)
             return compiled.failure();
         if (compiled->type() != ValueType::Logical)
-            return rt::fail(rt::ErrorKind::Invalid, "The FOR condition \"" + spec.forExpression + "\" is not logical");
+            return rt::fail(rt::ErrorKind::Invalid,
+                            "The FOR condition \"" + spec.forExpression + "\" is not logical");
         condition = std::move(compiled.value());
     }
 
-    const bool structural = spec.indexFile.empty() ||
-                            rt::resolveForWrite(spec.indexFile) == rt::resolveForWrite(structuralPath(dbf_.path()));
-    const auto indexPath = structural ? rt::resolveForWrite(structuralPath(dbf_.path()))
-                                      : rt::resolveForWrite(spec.indexFile);
+    const bool structural = spec.indexFile.empty() || rt::resolveForWrite(spec.indexFile) ==
+                                                          rt::resolveForWrite(structuralPath(dbf_.path()));
+    const auto indexPath =
+        structural ? rt::resolveForWrite(structuralPath(dbf_.path())) : rt::resolveForWrite(spec.indexFile);
     OpenIndex* index = nullptr;
     for (auto& open : indexes_)
         if (open->path == indexPath)
@@ -361,8 +369,9 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
     if (!index)
         return rt::fail(rt::ErrorKind::IO, "Index \"" + indexPath.string() + "\" could not be opened");
     if (auto found = index->cdx->findTag(spec.tagName); found && *found >= 0)
-        return rt::fail(rt::ErrorKind::Invalid, "Index \"" + indexPath.filename().string() + "\" already has an order \"" +
-                        rt::upperAscii(spec.tagName) + "\"");
+        return rt::fail(rt::ErrorKind::Invalid, "Index \"" + indexPath.filename().string() +
+                                                    "\" already has an order \"" +
+                                                    rt::upperAscii(spec.tagName) + "\"");
 
     auto order = std::make_unique<Order>();
     order->index = index;
@@ -488,7 +497,8 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
         if (oldIn) {
             // The old entry not found means the tag holds keys this program does not build
             // (another engine's collation, a damaged page): the tag cannot be trusted.
-            auto removed = cdx.deleteKey(order->tag, std::string_view(reinterpret_cast<const char*>(oldKey.data()), length), recno);
+            auto removed = cdx.deleteKey(
+                order->tag, std::string_view(reinterpret_cast<const char*>(oldKey.data()), length), recno);
             if (!removed && !removed.is(rt::ErrorKind::Damaged))
                 return removed.failure();
             if (!removed || !*removed) {
@@ -498,7 +508,8 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
             }
         }
         if (newIn) {
-            auto inserted = cdx.insertKey(order->tag, std::string_view(reinterpret_cast<const char*>(newKey.data()), length), recno);
+            auto inserted = cdx.insertKey(
+                order->tag, std::string_view(reinterpret_cast<const char*>(newKey.data()), length), recno);
             if (!inserted)
                 return inserted.failure();
         }
@@ -543,8 +554,9 @@ rt::Status Table::removeAllKeys(std::uint32_t recno, const std::string& image)
 rt::Result<std::string> Table::seekKeyBytes(const Order& order, const FieldValue& value) const
 {
     const auto mismatch = [&] {
-        return rt::fail(rt::ErrorKind::Invalid, "Order \"" + order.info.name + "\" cannot be searched with a " +
-                        valueTypeName(value) + " value");
+        return rt::fail(
+            rt::ErrorKind::Invalid,
+            "Order \"" + order.info.name + "\" cannot be searched with a " + valueTypeName(value) + " value");
     };
     unsigned char bytes[8];
     switch (order.info.keyType) {
@@ -598,7 +610,8 @@ rt::Status Table::syncCursorToRecord()
     source.set(record_, recno_);
     std::vector<unsigned char> key(static_cast<std::size_t>(order->info.keyLength));
     evaluateOrderKey(*order, source, oem_, codePage_, key.data());
-    auto found = cursor_->seekPair(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno_);
+    auto found =
+        cursor_->seekPair(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno_);
     if (!found)
         return found.failure();
     cursorValid_ = true;

@@ -26,12 +26,15 @@ namespace velm::xbase {
 // lives in the file's bytes: the header's reserved bytes (12-13 and the others) are
 // written 0 and never read as state.
 namespace lockscheme {
-constexpr std::uint64_t kHeader = 0x7FFFFFFE;          // header / append lock
-constexpr std::uint64_t kFileStart = 0x77FFFFFF;       // file lock range
+constexpr std::uint64_t kHeader = 0x7FFFFFFE;     // header / append lock
+constexpr std::uint64_t kFileStart = 0x77FFFFFF;  // file lock range
 constexpr std::uint64_t kFileLength = 0x07FFFFFF;
-constexpr std::uint64_t kInUse = 0x7FFFFFFF;           // shared per open handle
-inline std::uint64_t record(std::uint32_t recno) { return kHeader - recno; }
-constexpr std::uint32_t kMaxRecords = 0x07FFFFFE;      // records stay below the lock area
+constexpr std::uint64_t kInUse = 0x7FFFFFFF;  // shared per open handle
+inline std::uint64_t record(std::uint32_t recno)
+{
+    return kHeader - recno;
+}
+constexpr std::uint32_t kMaxRecords = 0x07FFFFFE;  // records stay below the lock area
 constexpr int kHeaderWaitMs = 10000;
 }  // namespace lockscheme
 
@@ -51,8 +54,9 @@ public:
     explicit operator bool() const { return held_; }
     rt::Status error() const
     {
-        return rt::fail(rt::ErrorKind::Locked, "Table \"" + table_.dbf_.path().filename().string() +
-                        "\": cannot append, the table header is locked by another user");
+        return rt::fail(rt::ErrorKind::Locked,
+                        "Table \"" + table_.dbf_.path().filename().string() +
+                            "\": cannot append, the table header is locked by another user");
     }
 
 private:
@@ -109,8 +113,8 @@ std::filesystem::path companionPath(const std::filesystem::path& table, std::str
 
 // An order's key for the record the source stands on, in the stored code page (`page`
 // when `oem`), and whether the record passes the order's FOR condition.
-void evaluateOrderKey(const Table::Order& order, const RecordSource& source, bool oem,
-                      rt::CodePage page, unsigned char* out);
+void evaluateOrderKey(const Table::Order& order, const RecordSource& source, bool oem, rt::CodePage page,
+                      unsigned char* out);
 bool evaluateOrderCondition(const Table::Order& order, const RecordSource& source);
 
 // The CDX key type letter of an expression's result type.

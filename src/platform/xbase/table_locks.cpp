@@ -116,7 +116,8 @@ std::vector<std::uint32_t> Table::lockList() const
 
 bool Table::lockHeader()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lockscheme::kHeaderWaitMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(lockscheme::kHeaderWaitMs);
     int pause = 0;
     while (!dbf_.lock(lockscheme::kHeader, 1, true)) {
         if (std::chrono::steady_clock::now() >= deadline)

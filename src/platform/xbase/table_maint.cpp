@@ -12,7 +12,8 @@ rt::Status Table::setFilter(std::string_view condition)
     if (!compiled)
         return compiled.failure();
     if (compiled->type() != ValueType::Logical)
-        return rt::fail(rt::ErrorKind::Invalid, "The filter \"" + std::string(condition) + "\" is not a logical expression");
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "The filter \"" + std::string(condition) + "\" is not a logical expression");
     filterExpression_ = std::make_unique<Expression>(std::move(compiled.value()));
     filter_ = [this] {
         const Value value = filterExpression_->evaluate();

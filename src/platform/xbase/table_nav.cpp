@@ -35,11 +35,11 @@ rt::Status Table::positionOnKey()
     const std::uint32_t records = count_;
     positionEof();
     const Order* order = currentOrder();
-    return rt::fail(rt::ErrorKind::Damaged,
-                    "Index \"" + order->index->path.filename().string() + "\" is damaged: order " +
-                        order->info.name + " holds record number " + std::to_string(recno) +
-                        ", the table \"" + dbf_.path().filename().string() + "\" has " +
-                        std::to_string(records) + " records");
+    return rt::fail(rt::ErrorKind::Damaged, "Index \"" + order->index->path.filename().string() +
+                                                "\" is damaged: order " + order->info.name +
+                                                " holds record number " + std::to_string(recno) +
+                                                ", the table \"" + dbf_.path().filename().string() +
+                                                "\" has " + std::to_string(records) + " records");
 }
 
 void Table::positionEof()

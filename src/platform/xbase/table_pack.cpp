@@ -30,7 +30,8 @@ int freeNumber(const std::vector<fs::path>& files)
     for (int number = 1;; ++number) {
         const bool taken = std::any_of(files.begin(), files.end(), [number](const fs::path& file) {
             std::error_code ec;
-            return fs::exists(numbered(file, number, "new"), ec) || fs::exists(numbered(file, number, "old"), ec);
+            return fs::exists(numbered(file, number, "new"), ec) ||
+                   fs::exists(numbered(file, number, "old"), ec);
         });
         if (!taken)
             return number;
@@ -71,8 +72,8 @@ rt::Result<std::uint32_t> copySurvivors(const rt::OsFile& from, const DbfHeader&
                 continue;
             for (const FieldInfo* field : memoFields) {
                 char* pointer = record + field->offset;
-                const std::uint32_t memoBlock =
-                    decodeMemoPointer(*field, std::string_view(pointer, static_cast<std::size_t>(field->length)));
+                const std::uint32_t memoBlock = decodeMemoPointer(
+                    *field, std::string_view(pointer, static_cast<std::size_t>(field->length)));
                 if (memoBlock == 0)
                     continue;
                 auto text = memo->read(memoBlock);
@@ -178,8 +179,8 @@ rt::Status Table::pack(PackIndex indexMode)
         return putBack(status);
     std::string head(oldHeader.headerLength, '\0');
     if (auto read = oldDbf.readExact(0, head.data(), head.size()); !read)
-        return putBack(rt::failAs(read.failure(), "Table \"" + dbfPath.filename().string() +
-                                                      "\" cannot be read: " + read.error()));
+        return putBack(rt::failAs(
+            read.failure(), "Table \"" + dbfPath.filename().string() + "\" cannot be read: " + read.error()));
     if (dropsStructural) {
         header_.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
         head[28] = static_cast<char>(header_.flags);
@@ -194,7 +195,8 @@ rt::Status Table::pack(PackIndex indexMode)
         created.push_back(newName(memoPath));
         memo_ = std::make_unique<MemoFile>(std::move(memo.value()));
     }
-    auto copied = copySurvivors(oldDbf, oldHeader, oldCount, oldMemo.get(), packMemo ? memo_.get() : nullptr, dbf_);
+    auto copied =
+        copySurvivors(oldDbf, oldHeader, oldCount, oldMemo.get(), packMemo ? memo_.get() : nullptr, dbf_);
     if (!copied)
         return putBack(copied.failure());
     count_ = *copied;

@@ -47,12 +47,13 @@ rt::Result<std::vector<std::filesystem::path>> backUp(const std::vector<std::fil
         std::vector<std::filesystem::path> copies;
         for (const auto& file : files)
             copies.push_back(file.string() + "." + std::to_string(n) + ".bak");
-        if (std::any_of(copies.begin(), copies.end(), [](const auto& copy) { return rt::findExisting(copy); }))
+        if (std::any_of(copies.begin(), copies.end(),
+                        [](const auto& copy) { return rt::findExisting(copy); }))
             continue;
         for (std::size_t i = 0; i < files.size(); ++i)
             if (auto status = copyFile(files[i], copies[i]); !status)
-                return rt::failAs(status.failure(), "Backup \"" + copies[i].string() + "\" cannot be written: " +
-                                                        status.error());
+                return rt::failAs(status.failure(), "Backup \"" + copies[i].string() +
+                                                        "\" cannot be written: " + status.error());
         return copies;
     }
     return rt::fail(rt::ErrorKind::IO, "No free name for a backup of \"" + files.front().string() + "\"");
@@ -61,8 +62,8 @@ rt::Result<std::vector<std::filesystem::path>> backUp(const std::vector<std::fil
 // Every entry of the tag stands for a record that has exactly that key and passes the FOR
 // condition, no record twice, and the tag holds as many entries as there are such
 // records (distinct keys for a unique tag): then tag and records agree.
-rt::Status compareOrderWithRecords(Table& table, const Table::Order& order, std::uint32_t count,
-                                          bool oem, rt::CodePage page)
+rt::Status compareOrderWithRecords(Table& table, const Table::Order& order, std::uint32_t count, bool oem,
+                                   rt::CodePage page)
 {
     const auto length = static_cast<std::size_t>(order.info.keyLength);
     std::vector<unsigned char> expected(length * (static_cast<std::size_t>(count) + 1));
@@ -74,7 +75,8 @@ rt::Status compareOrderWithRecords(Table& table, const Table::Order& order, std:
     std::uint64_t wanted = 0;
     for (std::uint32_t first = 1; first <= count; first += static_cast<std::uint32_t>(perBlock)) {
         const auto n = std::min<std::uint32_t>(static_cast<std::uint32_t>(perBlock), count - first + 1);
-        const std::uint64_t offset = table.headerLength() + static_cast<std::uint64_t>(first - 1) * recordLength;
+        const std::uint64_t offset =
+            table.headerLength() + static_cast<std::uint64_t>(first - 1) * recordLength;
         if (auto status = table.dbfFile().readExact(offset, block.data(), n * recordLength); !status)
             return status;
         for (std::uint32_t i = 0; i < n; ++i) {
@@ -106,14 +108,14 @@ rt::Status compareOrderWithRecords(Table& table, const Table::Order& order, std:
         const std::uint32_t recno = cursor.recno();
         if (recno < 1 || recno > count || !included[recno] || seen[recno] ||
             std::memcmp(cursor.key().data(), expected.data() + recno * length, length) != 0)
-            return rt::fail(rt::ErrorKind::Damaged, "the entry of record " + std::to_string(recno) +
-                                                        " does not match the record");
+            return rt::fail(rt::ErrorKind::Damaged,
+                            "the entry of record " + std::to_string(recno) + " does not match the record");
         seen[recno] = true;
         ++entries;
     }
     if (entries != wanted)
-        return rt::fail(rt::ErrorKind::Damaged, "the tag holds " + std::to_string(entries) + " entries, the records give " +
-                                                    std::to_string(wanted));
+        return rt::fail(rt::ErrorKind::Damaged, "the tag holds " + std::to_string(entries) +
+                                                    " entries, the records give " + std::to_string(wanted));
     return {};
 }
 
@@ -200,7 +202,8 @@ rt::Status Table::repairFiles(std::string& report)
         if (auto status = writeHeaderCount(); !status)
             return status;
         report += "; record count " + std::to_string(*inHeader) + " -> " + std::to_string(inFile);
-        const std::uint64_t whole = header_.headerLength + static_cast<std::uint64_t>(inFile) * header_.recordLength;
+        const std::uint64_t whole =
+            header_.headerLength + static_cast<std::uint64_t>(inFile) * header_.recordLength;
         const auto size = dbf_.size();
         if (*inHeader > inFile && size && *size > whole + 1)
             report += " (the incomplete record " + std::to_string(inFile + 1) + " is kept in the backup)";

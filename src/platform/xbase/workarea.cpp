@@ -245,7 +245,10 @@ int Select(std::string_view alias)
     return area ? area->number() : 0;
 }
 
-int Select() { return registry().current; }
+int Select()
+{
+    return registry().current;
+}
 
 rt::Status DbSelectArea(int number)
 {
@@ -308,50 +311,109 @@ Result onCurrent(Result fallback, Action&& action)
     return table ? static_cast<Result>(action(*table)) : fallback;
 }
 
-rt::Status noTable() { return noArea(); }
+rt::Status noTable()
+{
+    return noArea();
+}
 
 }  // namespace
 
-rt::Status DbGoTop() { return onCurrent(noTable(), [](Table& t) { return t.goTop(); }); }
-rt::Status DbGoBottom() { return onCurrent(noTable(), [](Table& t) { return t.goBottom(); }); }
-rt::Status DbGoto(std::uint32_t recno) { return onCurrent(noTable(), [&](Table& t) { return t.goTo(recno); }); }
-rt::Status DbSkip(std::int64_t count) { return onCurrent(noTable(), [&](Table& t) { return t.skip(count); }); }
-bool Eof() { return onCurrent(true, [](Table& t) { return t.eof(); }); }
-bool Bof() { return onCurrent(true, [](Table& t) { return t.bof(); }); }
-bool Found() { return onCurrent(false, [](Table& t) { return t.found(); }); }
-std::uint32_t RecNo() { return onCurrent(0u, [](Table& t) { return t.recNo(); }); }
-std::uint32_t LastRec() { return onCurrent(0u, [](Table& t) { return t.lastRec(); }); }
-bool Deleted() { return onCurrent(false, [](Table& t) { return t.deleted(); }); }
+rt::Status DbGoTop()
+{
+    return onCurrent(noTable(), [](Table& t) { return t.goTop(); });
+}
+rt::Status DbGoBottom()
+{
+    return onCurrent(noTable(), [](Table& t) { return t.goBottom(); });
+}
+rt::Status DbGoto(std::uint32_t recno)
+{
+    return onCurrent(noTable(), [&](Table& t) { return t.goTo(recno); });
+}
+rt::Status DbSkip(std::int64_t count)
+{
+    return onCurrent(noTable(), [&](Table& t) { return t.skip(count); });
+}
+bool Eof()
+{
+    return onCurrent(true, [](Table& t) { return t.eof(); });
+}
+bool Bof()
+{
+    return onCurrent(true, [](Table& t) { return t.bof(); });
+}
+bool Found()
+{
+    return onCurrent(false, [](Table& t) { return t.found(); });
+}
+std::uint32_t RecNo()
+{
+    return onCurrent(0u, [](Table& t) { return t.recNo(); });
+}
+std::uint32_t LastRec()
+{
+    return onCurrent(0u, [](Table& t) { return t.lastRec(); });
+}
+bool Deleted()
+{
+    return onCurrent(false, [](Table& t) { return t.deleted(); });
+}
 
-int FCount() { return onCurrent(0, [](Table& t) { return t.fieldCount(); }); }
-int FieldPos(std::string_view name) { return onCurrent(0, [&](Table& t) { return t.fieldPos(name); }); }
+int FCount()
+{
+    return onCurrent(0, [](Table& t) { return t.fieldCount(); });
+}
+int FieldPos(std::string_view name)
+{
+    return onCurrent(0, [&](Table& t) { return t.fieldPos(name); });
+}
 
 std::string FieldName(int pos)
 {
     return onCurrent(std::string(), [&](Table& t) {
-        return pos < 1 || pos > t.fieldCount() ? std::string() : t.fields()[static_cast<std::size_t>(pos - 1)].name;
+        return pos < 1 || pos > t.fieldCount() ? std::string()
+                                               : t.fields()[static_cast<std::size_t>(pos - 1)].name;
     });
 }
 
 std::optional<FieldInfo> DbFieldInfo(int pos)
 {
     return onCurrent(std::optional<FieldInfo>(), [&](Table& t) {
-        return pos < 1 || pos > t.fieldCount() ? std::optional<FieldInfo>()
-                                               : std::optional<FieldInfo>(t.fields()[static_cast<std::size_t>(pos - 1)]);
+        return pos < 1 || pos > t.fieldCount()
+                   ? std::optional<FieldInfo>()
+                   : std::optional<FieldInfo>(t.fields()[static_cast<std::size_t>(pos - 1)]);
     });
 }
 
-FieldValue FieldGet(int pos) { return onCurrent(FieldValue(), [&](Table& t) { return t.fieldGet(pos); }); }
+FieldValue FieldGet(int pos)
+{
+    return onCurrent(FieldValue(), [&](Table& t) { return t.fieldGet(pos); });
+}
 rt::Status FieldPut(int pos, const FieldValue& value)
 {
     return onCurrent(noTable(), [&](Table& t) { return t.fieldPut(pos, value); });
 }
 
-rt::Status DbAppend(bool releaseLocks) { return onCurrent(noTable(), [&](Table& t) { return t.append(releaseLocks); }); }
-rt::Status DbDelete() { return onCurrent(noTable(), [](Table& t) { return t.deleteRecord(); }); }
-rt::Status DbRecall() { return onCurrent(noTable(), [](Table& t) { return t.recall(); }); }
-rt::Status DbCommit() { return onCurrent(noTable(), [](Table& t) { return t.commit(); }); }
-bool DbRLock(std::uint32_t recno) { return onCurrent(false, [&](Table& t) { return t.rlock(recno, recno == 0); }); }
+rt::Status DbAppend(bool releaseLocks)
+{
+    return onCurrent(noTable(), [&](Table& t) { return t.append(releaseLocks); });
+}
+rt::Status DbDelete()
+{
+    return onCurrent(noTable(), [](Table& t) { return t.deleteRecord(); });
+}
+rt::Status DbRecall()
+{
+    return onCurrent(noTable(), [](Table& t) { return t.recall(); });
+}
+rt::Status DbCommit()
+{
+    return onCurrent(noTable(), [](Table& t) { return t.commit(); });
+}
+bool DbRLock(std::uint32_t recno)
+{
+    return onCurrent(false, [&](Table& t) { return t.rlock(recno, recno == 0); });
+}
 bool DbUnlock()
 {
     return onCurrent(false, [](Table& t) {
@@ -359,7 +421,10 @@ bool DbUnlock()
         return true;
     });
 }
-bool FLock() { return onCurrent(false, [](Table& t) { return t.flock(); }); }
+bool FLock()
+{
+    return onCurrent(false, [](Table& t) { return t.flock(); });
+}
 
 rt::Status OrdCreate(const std::filesystem::path& indexFile, std::string_view tagName,
                      std::string_view keyExpression, std::string_view forExpression, bool unique,
@@ -378,8 +443,14 @@ rt::Status OrdCreate(const std::filesystem::path& indexFile, std::string_view ta
     return table->orderCreate(spec);
 }
 
-rt::Status OrdSetFocus(std::string_view tagName) { return onCurrent(noTable(), [&](Table& t) { return t.setOrder(tagName); }); }
-rt::Status OrdSetFocus(int order) { return onCurrent(noTable(), [&](Table& t) { return t.setOrder(order); }); }
+rt::Status OrdSetFocus(std::string_view tagName)
+{
+    return onCurrent(noTable(), [&](Table& t) { return t.setOrder(tagName); });
+}
+rt::Status OrdSetFocus(int order)
+{
+    return onCurrent(noTable(), [&](Table& t) { return t.setOrder(order); });
+}
 
 rt::Result<bool> DbSeek(const FieldValue& key, bool soft, bool last)
 {
@@ -433,8 +504,14 @@ rt::Status DbEval(const std::function<rt::Status()>& block, std::string_view con
     return {};
 }
 
-rt::Status DbPack(PackIndex index) { return onCurrent(noTable(), [&](Table& t) { return t.pack(index); }); }
-rt::Status DbZap() { return onCurrent(noTable(), [](Table& t) { return t.zap(); }); }
+rt::Status DbPack(PackIndex index)
+{
+    return onCurrent(noTable(), [&](Table& t) { return t.pack(index); });
+}
+rt::Status DbZap()
+{
+    return onCurrent(noTable(), [](Table& t) { return t.zap(); });
+}
 
 rt::Status DbSetRelation(std::string_view childAlias, std::string_view keyExpression, bool selective)
 {

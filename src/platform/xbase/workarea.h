@@ -63,8 +63,8 @@ public:
     void clearRelations();
 
 private:
-    friend rt::Status DbUseArea(bool, std::string_view, const std::filesystem::path&,
-                                std::string_view, bool, bool);
+    friend rt::Status DbUseArea(bool, std::string_view, const std::filesystem::path&, std::string_view, bool,
+                                bool);
     WorkArea() = default;
     static rt::Result<std::unique_ptr<WorkArea>> openAs(const std::filesystem::path& path,
                                                         const UseOptions& options, int number);
@@ -142,8 +142,8 @@ bool FLock();
 
 // Creates a tag in the current area (structural index when `indexFile` is empty).
 rt::Status OrdCreate(const std::filesystem::path& indexFile, std::string_view tagName,
-                     std::string_view keyExpression, std::string_view forExpression = {},
-                     bool unique = false, bool descending = false);
+                     std::string_view keyExpression, std::string_view forExpression = {}, bool unique = false,
+                     bool descending = false);
 rt::Status OrdSetFocus(std::string_view tagName);
 rt::Status OrdSetFocus(int order);
 rt::Result<bool> DbSeek(const FieldValue& key, bool soft = false, bool last = false);
@@ -171,8 +171,7 @@ rt::Status DbPack(PackIndex index = PackIndex::Rebuild);
 rt::Status DbZap();
 
 // Relation from the current area to the area `childAlias`.
-rt::Status DbSetRelation(std::string_view childAlias, std::string_view keyExpression,
-                         bool selective = false);
+rt::Status DbSetRelation(std::string_view childAlias, std::string_view keyExpression, bool selective = false);
 void DbClearRelation();
 
 }  // namespace velm::xbase

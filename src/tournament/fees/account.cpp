@@ -69,7 +69,8 @@ Decimal levyPerStart(dbs::DbServer& catalogue)
 {
     KeptPosition kept(catalogue);
     catalogue.clearScope();
-    if (!catalogue.SETORDER("Schl") || !catalogue.SEEK(dbs::FieldValue(std::string("LK00"))) || !catalogue.FOUND())
+    if (!catalogue.SETORDER("Schl") || !catalogue.SEEK(dbs::FieldValue(std::string("LK00"))) ||
+        !catalogue.FOUND())
         return Decimal::fromUnits(0, 2);
     return amount(catalogue, "GEBDM");
 }
@@ -83,7 +84,8 @@ Decimal competitionCharges(AccountTables& tables, std::string_view assignment, c
     competitions.SETORDER("NUMMER");
     for (const CompetitionSlot& slot : readSlots(assignment)) {
         const Decimal starts = Decimal::fromInteger(slot.starts);
-        if (!competitions.SEEK(dbs::FieldValue(tables.eventKey + slot.competition)) || !competitions.FOUND()) {
+        if (!competitions.SEEK(dbs::FieldValue(tables.eventKey + slot.competition)) ||
+            !competitions.FOUND()) {
             debit += levy.times(starts, 2);
             continue;
         }
@@ -95,8 +97,8 @@ Decimal competitionCharges(AccountTables& tables, std::string_view assignment, c
     return debit;
 }
 
-Decimal balanceOfRows(AccountTables& tables, std::string_view participant, const std::vector<PaymentRow>& rows,
-                      const Decimal& levy)
+Decimal balanceOfRows(AccountTables& tables, std::string_view participant,
+                      const std::vector<PaymentRow>& rows, const Decimal& levy)
 {
     if (rows.empty())
         return Decimal::fromUnits(0, 2);

@@ -50,8 +50,8 @@ struct PaymentRow {
 
 // The account rule over rows already read (the participant's SCH rows in order); the
 // booked fees and split rows are read from the tables. No rows: 0.
-rt::Decimal balanceOfRows(AccountTables& tables, std::string_view participant, const std::vector<PaymentRow>& rows,
-                          const rt::Decimal& levy);
+rt::Decimal balanceOfRows(AccountTables& tables, std::string_view participant,
+                          const std::vector<PaymentRow>& rows, const rt::Decimal& levy);
 
 // The debit of the competitions of one assignment text (PRUEFUNG) at the given levy.
 rt::Decimal competitionCharges(AccountTables& tables, std::string_view assignment, const rt::Decimal& levy);

@@ -12,11 +12,11 @@ dbs::TableLayout makeScratchAccountLayout()
 {
     dbs::TableLayout layout{
         std::string(kScratchAccountFile),
-        {{"GRUPPE", 'C', 2, 0},   {"PRNUM", 'C', 2, 0},    {"ABTLG", 'C', 1, 0},   {"PRFBEZ", 'C', 70, 0},
-         {"SBEREIT", 'C', 1, 0},  {"KopfNr", 'C', 4, 0},   {"PfNam", 'C', 35, 0},  {"VNR", 'C', 4, 0},
-         {"RPNR", 'C', 7, 0},     {"RPNRORIG", 'C', 7, 0}, {"NAME", 'C', 35, 0},   {"NAMEALT", 'C', 35, 0},
-         {"STRA", 'C', 35, 0},    {"PLZ", 'C', 5, 0},      {"ORT", 'C', 35, 0},    {"VEREIN", 'C', 35, 0},
-         {"VSCHL", 'C', 7, 0},    {"ANZAHL", 'N', 3, 0},   {"BUCHART", 'C', 60, 0}, {"LAST", 'N', 17, 2},
+        {{"GRUPPE", 'C', 2, 0},  {"PRNUM", 'C', 2, 0},    {"ABTLG", 'C', 1, 0},    {"PRFBEZ", 'C', 70, 0},
+         {"SBEREIT", 'C', 1, 0}, {"KopfNr", 'C', 4, 0},   {"PfNam", 'C', 35, 0},   {"VNR", 'C', 4, 0},
+         {"RPNR", 'C', 7, 0},    {"RPNRORIG", 'C', 7, 0}, {"NAME", 'C', 35, 0},    {"NAMEALT", 'C', 35, 0},
+         {"STRA", 'C', 35, 0},   {"PLZ", 'C', 5, 0},      {"ORT", 'C', 35, 0},     {"VEREIN", 'C', 35, 0},
+         {"VSCHL", 'C', 7, 0},   {"ANZAHL", 'N', 3, 0},   {"BUCHART", 'C', 60, 0}, {"LAST", 'N', 17, 2},
          {"GUT", 'N', 17, 2}},
         {},
     };
@@ -24,9 +24,12 @@ dbs::TableLayout makeScratchAccountLayout()
         layout.fields.push_back({"NData" + std::to_string(i), 'N', 12, 3});
     for (int i = 1; i <= 6; ++i)
         layout.fields.push_back({"CData" + std::to_string(i), 'C', 60, 0});
-    for (const dbs::FieldDef& field : std::initializer_list<dbs::FieldDef>{
-             {"BUKEY", 'C', 10, 0}, {"BEMERKUNG", 'C', 70, 0}, {"USERDEF1", 'C', 15, 0},
-             {"USERDEF2", 'C', 20, 0}, {"USERDEF3", 'C', 20, 0}, {"USERDEF4", 'C', 20, 0}})
+    for (const dbs::FieldDef& field : std::initializer_list<dbs::FieldDef>{{"BUKEY", 'C', 10, 0},
+                                                                           {"BEMERKUNG", 'C', 70, 0},
+                                                                           {"USERDEF1", 'C', 15, 0},
+                                                                           {"USERDEF2", 'C', 20, 0},
+                                                                           {"USERDEF3", 'C', 20, 0},
+                                                                           {"USERDEF4", 'C', 20, 0}})
         layout.fields.push_back(field);
     return layout;
 }
@@ -37,7 +40,8 @@ struct Participant {
     std::vector<PaymentRow> rows;
 };
 
-rt::Status writeRow(AccountTables& tables, dbs::DbServer& accounts, const Participant& who, const rt::Decimal& levy)
+rt::Status writeRow(AccountTables& tables, dbs::DbServer& accounts, const Participant& who,
+                    const rt::Decimal& levy)
 {
     const rt::Decimal balance = balanceOfRows(tables, who.key, who.rows, levy);
     if (!accounts.APPEND())
@@ -96,7 +100,8 @@ rt::Result<RunStatus> GETABRECHNUNGSDATEN3(AccountTables& tables, dbs::DbServer&
             if (!current.key.empty())
                 if (auto written = writeRow(tables, accounts, current, levy); !written)
                     return written.failure();
-            current = Participant{key, name, text(payments, "STRASSE"), text(payments, "PLZ"), text(payments, "ORT"), {}};
+            current = Participant{
+                key, name, text(payments, "STRASSE"), text(payments, "PLZ"), text(payments, "ORT"), {}};
         }
         current.rows.push_back({paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG"))});
     }

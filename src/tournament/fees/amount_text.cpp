@@ -18,7 +18,8 @@ std::string BETRAGNORMIEREN(std::string_view text)
         return {};
     std::string normalised(text);
     std::replace(normalised.begin(), normalised.end(), ',', '.');
-    const auto others = std::count_if(normalised.begin(), normalised.end(), [](char c) { return !isDigit(c); });
+    const auto others =
+        std::count_if(normalised.begin(), normalised.end(), [](char c) { return !isDigit(c); });
     if (others <= 1)
         return normalised;
     // Keep only the last character that is not a digit.

@@ -52,7 +52,8 @@ std::string compactBankText(std::string_view text)
 bool isValidIban(std::string_view text)
 {
     const std::string iban = compactBankText(text);
-    if (iban.size() < 5 || !isUpperLetter(iban[0]) || !isUpperLetter(iban[1]) || !isDigit(iban[2]) || !isDigit(iban[3]))
+    if (iban.size() < 5 || !isUpperLetter(iban[0]) || !isUpperLetter(iban[1]) || !isDigit(iban[2]) ||
+        !isDigit(iban[3]))
         return false;
     const auto country = std::find_if(std::begin(kIbanLengths), std::end(kIbanLengths),
                                       [&](const auto& entry) { return entry.first == iban.substr(0, 2); });
@@ -75,7 +76,8 @@ bool isValidBic(std::string_view text)
     const std::string bic = compactBankText(text);
     if (bic.size() != 8 && bic.size() != 11)
         return false;
-    return std::all_of(bic.begin(), bic.begin() + 6, isUpperLetter) && std::all_of(bic.begin() + 6, bic.end(), isAlnum);
+    return std::all_of(bic.begin(), bic.begin() + 6, isUpperLetter) &&
+           std::all_of(bic.begin() + 6, bic.end(), isAlnum);
 }
 
 }  // namespace velm::tournament::fees

@@ -10,7 +10,8 @@
 namespace velm::tournament::fees {
 
 inline constexpr std::string_view kInvalidIbanText =
-    "Die IBAN ist ung\xFCltig: L\xE4nderkennung, L\xE4nge oder Pr\xFC" "fziffer stimmen nicht.";
+    "Die IBAN ist ung\xFCltig: L\xE4nderkennung, L\xE4nge oder Pr\xFC"
+    "fziffer stimmen nicht.";
 inline constexpr std::string_view kInvalidBicText =
     "Die BIC ist ung\xFCltig: sie hat 8 oder 11 Zeichen (Bank, Land, Ort und ggf. Filiale).";
 

@@ -108,7 +108,8 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     payments.UNLOCK();
 
     // Another station may have taken the same number between the look-up and the append.
-    for (int attempt = 0; attempt < kReservationAttempts && !firstHolderOf(payments, *key, record); ++attempt) {
+    for (int attempt = 0; attempt < kReservationAttempts && !firstHolderOf(payments, *key, record);
+         ++attempt) {
         key = NEXTKABUKEY(payments, kCashBookKey);
         if (!key)
             return key.failure();

@@ -14,7 +14,8 @@ std::vector<CompetitionSlot> readSlots(std::string_view assignment)
         const std::string competition(assignment.substr(at, 2));
         if (rt::AllTrim(competition).empty())
             break;
-        const std::string_view count = at + 2 < assignment.size() ? assignment.substr(at + 2, 2) : std::string_view();
+        const std::string_view count =
+            at + 2 < assignment.size() ? assignment.substr(at + 2, 2) : std::string_view();
         slots.push_back({competition, static_cast<int>(rt::Val(count))});
     }
     return slots;
@@ -40,22 +41,30 @@ int totalStarts(const std::vector<CompetitionSlot>& slots)
     return total;
 }
 
-std::optional<Refusal> addStarts(std::vector<CompetitionSlot>& slots, std::string_view competition, int starts)
+std::optional<Refusal> addStarts(std::vector<CompetitionSlot>& slots, std::string_view competition,
+                                 int starts)
 {
     auto slot = std::find_if(slots.begin(), slots.end(),
                              [&](const CompetitionSlot& s) { return s.competition == competition; });
     const int before = slot != slots.end() ? slot->starts : 0;
     if (before + starts > kMaxStarts)
-        return Refusal{0, "Mehr als 99 Startpl\xE4tze je Pr\xFC" "fung k\xF6nnen nicht vergeben werden.", "", BoxKind::Stop};
+        return Refusal{0,
+                       "Mehr als 99 Startpl\xE4tze je Pr\xFC"
+                       "fung k\xF6nnen nicht vergeben werden.",
+                       "", BoxKind::Stop};
     if (slot == slots.end()) {
         if (static_cast<int>(slots.size()) >= kSlotCount)
-            return Refusal{0, "Alle 99 Pr\xFC" "fungspl\xE4tze sind belegt.", "", BoxKind::Stop};
+            return Refusal{0,
+                           "Alle 99 Pr\xFC"
+                           "fungspl\xE4tze sind belegt.",
+                           "", BoxKind::Stop};
         slots.push_back({std::string(competition), starts});
     } else {
         slot->starts += starts;
     }
-    std::stable_sort(slots.begin(), slots.end(),
-                     [](const CompetitionSlot& a, const CompetitionSlot& b) { return a.competition < b.competition; });
+    std::stable_sort(slots.begin(), slots.end(), [](const CompetitionSlot& a, const CompetitionSlot& b) {
+        return a.competition < b.competition;
+    });
     return std::nullopt;
 }
 

@@ -34,6 +34,7 @@ int totalStarts(const std::vector<CompetitionSlot>& slots);
 // Adds places for a competition: merged into its slot when it has one (5 + 5 = 10), else a
 // new slot; the slots are then sorted by competition number. Refused with a message when
 // a slot would hold more than 99 places or when all 99 slots are taken.
-std::optional<Refusal> addStarts(std::vector<CompetitionSlot>& slots, std::string_view competition, int starts);
+std::optional<Refusal> addStarts(std::vector<CompetitionSlot>& slots, std::string_view competition,
+                                 int starts);
 
 }  // namespace velm::tournament::fees

@@ -16,7 +16,8 @@ rt::Decimal amountOr0(const dbs::DbServer& table, std::string_view field)
 
 }  // namespace
 
-rt::Result<int> bookGlobalBalancing(dbs::DbServer& bookedFees, dbs::DbServer& openItems, std::string_view stamp)
+rt::Result<int> bookGlobalBalancing(dbs::DbServer& bookedFees, dbs::DbServer& openItems,
+                                    std::string_view stamp)
 {
     const std::string text = std::string(kBalancingText) + std::string(stamp);
     int written = 0;

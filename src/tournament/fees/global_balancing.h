@@ -24,6 +24,7 @@ inline constexpr std::string_view kPreCaptureBalancingText =
 // and time text behind "Kontoausgleich " ("DD.MM.YYYY/hh:mm:ss"). Each entry is appended
 // (locking it), filled and unlocked; no other record is locked. Returns the number of
 // entries written; an append that fails stops the run with the table's error.
-rt::Result<int> bookGlobalBalancing(dbs::DbServer& bookedFees, dbs::DbServer& openItems, std::string_view stamp);
+rt::Result<int> bookGlobalBalancing(dbs::DbServer& bookedFees, dbs::DbServer& openItems,
+                                    std::string_view stamp);
 
 }  // namespace velm::tournament::fees

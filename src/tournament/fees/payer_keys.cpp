@@ -4,7 +4,6 @@
 #include "platform/runtime/strings.h"
 #include "tournament/fees/server_steps.h"
 
-
 namespace velm::tournament::fees {
 namespace {
 
@@ -29,8 +28,9 @@ rt::Result<std::string> nextPayerKey(dbs::DbServer& payments)
     const std::string last = text(payments, "RPNR");
     const long number = static_cast<long>(rt::Val(last.size() > 6 ? last.substr(last.size() - 6) : last)) + 1;
     if (number > 999999)
-        return rt::fail(rt::ErrorKind::Invalid,
-                        "Es kann kein weiterer Teilnehmerschl\xFCssel vergeben werden (V999999 ist erreicht).");
+        return rt::fail(
+            rt::ErrorKind::Invalid,
+            "Es kann kein weiterer Teilnehmerschl\xFCssel vergeben werden (V999999 ist erreicht).");
     return "V" + sixDigits(number);
 }
 

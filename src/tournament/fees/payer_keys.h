@@ -13,7 +13,10 @@ class DbServer;
 
 namespace velm::tournament::fees {
 
-inline constexpr std::string_view kPayerKeyChangeInfo = "Anpassen der Nennerg\xE4" "b\xFC" "hren";
+inline constexpr std::string_view kPayerKeyChangeInfo =
+    "Anpassen der Nennerg\xE4"
+    "b\xFC"
+    "hren";
 inline constexpr std::string_view kPayerKeyChangeCaption = "Der Nenner hat sich ge\xE4ndert";
 
 // The key a new payer without one gets: "V000001" when SCH holds no "V" key, else "V" and

@@ -23,19 +23,23 @@ std::optional<Refusal> checkPaymentKind(const PaymentEntry& entry, const rt::Dec
 {
     if (cheque.sign() > 0 && !entry.kwet) {
         if (isBlank(entry.iban))
-            return entry.isNew
-                ? stop(851, "Bei einem Scheckeingang/Lastschrifteinzug mu\xDF IBAN und ggf. die BIC angegeben werden")
-                : stop(858, "Bei einem Scheckeingang/Lastschrifteinzug mu\xDF die IBAN und ggf. die BIC angegeben werden");
+            return entry.isNew ? stop(851,
+                                      "Bei einem Scheckeingang/Lastschrifteinzug mu\xDF IBAN und ggf. die "
+                                      "BIC angegeben werden")
+                               : stop(858,
+                                      "Bei einem Scheckeingang/Lastschrifteinzug mu\xDF die IBAN und ggf. "
+                                      "die BIC angegeben werden");
         if (isBlank(entry.chequeNumber) && !entry.directDebit)
             return stop(852, "Die Schecknummer fehlt.");
         return std::nullopt;
     }
     if (!isBlank(entry.chequeNumber) && entry.kwet)
-        return Refusal{0,
-                       "Sie haben bei einer Kwet-Buchung eine Schecknummer angegeben. Dieses wird nicht aktzeptiert.",
-                       "Information", BoxKind::Info};
+        return Refusal{
+            0, "Sie haben bei einer Kwet-Buchung eine Schecknummer angegeben. Dieses wird nicht aktzeptiert.",
+            "Information", BoxKind::Info};
     if (entry.directDebit && cheque.isZero())
-        return Refusal{0, "Sie haben Lastschrifteinzug gew\xE4hlt, aber keinen Betrag angegeben", "", BoxKind::Info};
+        return Refusal{0, "Sie haben Lastschrifteinzug gew\xE4hlt, aber keinen Betrag angegeben", "",
+                       BoxKind::Info};
     return std::nullopt;
 }
 
@@ -66,11 +70,14 @@ std::optional<Refusal> checkPayment(PaymentEntry& entry)
         return refusal;
     // Only a new payment checks the factor; the text is read as typed, where a comma ends
     // the number ("0,50" passes).
-    if (entry.isNew && rt::Decimal::leadingNumber(entry.secondCurrency).sign() > 0 && entry.euroFactor.isZero())
-        return stop(855,
-                    "Sie haben einen Betrag in Euro eingegeben, aber keine Euro-Umrechnung angegeben. Sie m\xFCssen "
-                    "diesen erst in den Stammdaten->Geb\xFChren->Veranstaltungsgeb\xFChren bei dem Geb\xFChrensatz "
-                    "EURO \xFC" "ber den Punk -Bearbeiten- anlegen.");
+    if (entry.isNew && rt::Decimal::leadingNumber(entry.secondCurrency).sign() > 0 &&
+        entry.euroFactor.isZero())
+        return stop(
+            855,
+            "Sie haben einen Betrag in Euro eingegeben, aber keine Euro-Umrechnung angegeben. Sie m\xFCssen "
+            "diesen erst in den Stammdaten->Geb\xFChren->Veranstaltungsgeb\xFChren bei dem Geb\xFChrensatz "
+            "EURO \xFC"
+            "ber den Punk -Bearbeiten- anlegen.");
     return std::nullopt;
 }
 

@@ -16,18 +16,18 @@ namespace velm::tournament::fees {
 inline constexpr rt::Decimal kMaxPaymentAmount = rt::Decimal::fromInteger(9999999);
 
 struct PaymentEntry {
-    bool isNew = true;        // LNEU: a new payment, else the change of a stored one
-    bool kwet = false;        // LKWET: a booking of the online entry service
+    bool isNew = true;  // LNEU: a new payment, else the change of a stored one
+    bool kwet = false;  // LKWET: a booking of the online entry service
     bool directDebit = false;
-    std::string cash;         // the amount fields as typed; normalised by checkPayment
+    std::string cash;  // the amount fields as typed; normalised by checkPayment
     std::string cheque;
     std::string secondCurrency;
     std::string chequeNumber;
     std::string iban;
     std::string bic;
-    std::string key;          // the payer key field
+    std::string key;  // the payer key field
     std::string name;
-    rt::Decimal euroFactor;   // NEURO: the second currency's factor, 0 when none is set
+    rt::Decimal euroFactor;  // NEURO: the second currency's factor, 0 when none is set
 };
 
 // Normalises the cheque and cash texts and runs the checks in the dialog's order; the

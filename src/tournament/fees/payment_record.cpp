@@ -19,9 +19,11 @@ constexpr int kKeyAttempts = 50;
 rt::Status checkAmounts(const dbs::DbServer& payments, const PaymentRecord& p)
 {
     for (const auto& [field, text] : {std::pair<const char*, const std::string&>{"BAR", p.cash},
-                                      {"SCHECK", p.cheque}, {"SCHECKEU", p.secondCurrency}}) {
+                                      {"SCHECK", p.cheque},
+                                      {"SCHECKEU", p.secondCurrency}}) {
         const dbs::FieldInfo info = payments.fieldInfo(payments.FIELDPOS(field));
-        if (rt::Decimal::leadingNumber(text).toFixed(info.length, info.decimals).find('*') != std::string::npos)
+        if (rt::Decimal::leadingNumber(text).toFixed(info.length, info.decimals).find('*') !=
+            std::string::npos)
             return rt::fail(rt::ErrorKind::Invalid, "Dieser Betrag ist zu gro\xDF");
     }
     return {};
@@ -48,7 +50,8 @@ rt::Status writeFields(dbs::DbServer& payments, const PaymentRecord& p, const st
     put("BIC", p.bic);
     put("SCHECKNUM", p.chequeNumber);
     for (const auto& [field, text] : {std::pair<const char*, const std::string&>{"BAR", p.cash},
-                                      {"SCHECK", p.cheque}, {"SCHECKEU", p.secondCurrency}}) {
+                                      {"SCHECK", p.cheque},
+                                      {"SCHECKEU", p.secondCurrency}}) {
         if (auto written = dbs::putDecimal(payments, field, rt::Decimal::leadingNumber(text)); !written)
             return written;
     }

@@ -16,7 +16,7 @@ class DbServer;
 namespace velm::tournament::fees {
 
 struct PaymentRecord {
-    std::string key;            // RPNR; empty: a "V" key is generated and reserved
+    std::string key;  // RPNR; empty: a "V" key is generated and reserved
     std::string name, name2, street, postcode, place;
     std::string bankName, bankPlace, bankCode, account, iban, bic, chequeNumber;
     std::string cash, cheque, secondCurrency;  // normalised amount texts
@@ -26,9 +26,9 @@ struct PaymentRecord {
     std::string bookingNumber;  // CBUKEY, four digits
     int taxKind = 0;            // 1 "Inland Umsatzsteuer", 2 "Ausland Steuerabzug", else 0
     bool directDebit = false;
-    bool kwet = false;          // a booking of the online entry service: DTAUS and BUKEY stay
-    bool guest = false;         // "Gastreiter"
-    bool printed = false;       // "bereits gedruckt" (written on a change only)
+    bool kwet = false;     // a booking of the online entry service: DTAUS and BUKEY stay
+    bool guest = false;    // "Gastreiter"
+    bool printed = false;  // "bereits gedruckt" (written on a change only)
 };
 
 struct StoredPayment {

@@ -35,8 +35,8 @@ SplitAvailable splitAvailable(dbs::DbServer& payments, std::uint32_t payerRecord
 
 std::string splitCaption(std::string_view payerName, const SplitAvailable& available)
 {
-    return std::string(kSplitCaptionStart) + rt::AllTrim(payerName) + std::string(kSplitCaptionCheque)
-         + amountText(available.cheque) + std::string(kSplitCaptionCash) + amountText(available.cash);
+    return std::string(kSplitCaptionStart) + rt::AllTrim(payerName) + std::string(kSplitCaptionCheque) +
+           amountText(available.cheque) + std::string(kSplitCaptionCash) + amountText(available.cash);
 }
 
 }  // namespace velm::tournament::fees

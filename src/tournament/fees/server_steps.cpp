@@ -5,13 +5,9 @@
 namespace velm::tournament::fees {
 
 KeptPosition::KeptPosition(dbs::DbServer& server)
-    : server_(server),
-      order_(server.ORDERNUMBER()),
-      top_(server.scopeBound(dbs::ScopeSide::Top)),
-      bottom_(server.scopeBound(dbs::ScopeSide::Bottom)),
-      record_(server.RECNO())
-{
-}
+    : server_(server), order_(server.ORDERNUMBER()), top_(server.scopeBound(dbs::ScopeSide::Top)),
+      bottom_(server.scopeBound(dbs::ScopeSide::Bottom)), record_(server.RECNO())
+{}
 
 KeptPosition::~KeptPosition()
 {

@@ -42,7 +42,8 @@ PerformanceDivision::PerformanceDivision(RankedStarters& ranked, dbs::DbServer& 
 
 void PerformanceDivision::TEIL_KAY(RankedStarters& ranked)
 {
-    const std::size_t N = std::min({ranked.ASORTSTRING0.size(), ranked.ARECNO0.size(), ranked.APLATZ0.size()});
+    const std::size_t N =
+        std::min({ranked.ASORTSTRING0.size(), ranked.ARECNO0.size(), ranked.APLATZ0.size()});
     const std::size_t D = static_cast<std::size_t>(divisions_);
     std::vector<std::vector<Cell>> table(D);
 
@@ -72,7 +73,8 @@ void PerformanceDivision::TEIL_KAY(RankedStarters& ranked)
             if (key > last.key)
                 candidates[j] = four(next) + four(next) + rt::RUNDSTRZERO(static_cast<double>(j + 1), 2);
             else if (key == last.key)
-                candidates[j] = four(last.place) + four(next) + rt::RUNDSTRZERO(static_cast<double>(j + 1), 2);
+                candidates[j] =
+                    four(last.place) + four(next) + rt::RUNDSTRZERO(static_cast<double>(j + 1), 2);
         }
         const std::string best = *std::min_element(candidates.begin(), candidates.end());
         const auto place = static_cast<std::size_t>(rt::Val(best.substr(0, 4)));
@@ -170,7 +172,8 @@ std::vector<std::string> PerformanceDivision::competitionsOfStarters()
     for (const DivisionList& list : lists_) {
         for (std::uint32_t record : list.ARECNO) {
             if (starters_.GOTO(record))
-                seen.insert(dbs::asText(starters_.FIELDGET("PRNUM")) + dbs::asText(starters_.FIELDGET("ABTEILUNG")));
+                seen.insert(dbs::asText(starters_.FIELDGET("PRNUM")) +
+                            dbs::asText(starters_.FIELDGET("ABTEILUNG")));
         }
     }
     return {seen.begin(), seen.end()};

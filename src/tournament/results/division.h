@@ -29,9 +29,9 @@ struct RankedStarters {
 // One division's rows: parallel lists, row i describes one starter. A division beyond the
 // number of divisions holds one placeholder row ("---", "----", "-----") and no records.
 struct DivisionList {
-    std::vector<std::string> APLATZ;       // 3-character right-aligned places
-    std::vector<std::string> AKOPFNR;      // head number (driving: turnout)
-    std::vector<std::string> APFERD;       // horse (driving: name)
+    std::vector<std::string> APLATZ;   // 3-character right-aligned places
+    std::vector<std::string> AKOPFNR;  // head number (driving: turnout)
+    std::vector<std::string> APFERD;   // horse (driving: name)
     std::vector<std::uint32_t> ARECNO;
     std::vector<std::string> ASORTSTRING;
 

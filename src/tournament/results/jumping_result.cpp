@@ -45,8 +45,8 @@ void SPRINGERGEBNIS::SPEICHERN(std::uint32_t fieldGroup1, std::uint32_t fieldGro
                     hasResult = true;
                 }
                 if (jumpOffs) {
-                    if (starter_.startsWithDigit("ZEIT1") || starter_.startsWithDigit("ZEIT2")
-                        || starter_.startsWithDigit("ZEIT3"))
+                    if (starter_.startsWithDigit("ZEIT1") || starter_.startsWithDigit("ZEIT2") ||
+                        starter_.startsWithDigit("ZEIT3"))
                         hasResult = true;
                     runJumpOffs(true);
                 }
@@ -87,8 +87,9 @@ std::string SPRINGERGEBNIS::GETMANNSCHAFTUMLAUF(int round) const
 std::string SPRINGERGEBNIS::teamTotal(RoundLists& lists)
 {
     for (auto& list : lists)
-        std::stable_sort(list.begin(), list.end(),
-                         [](const std::string& a, const std::string& b) { return a.compare(0, 16, b, 0, 16) < 0; });
+        std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) {
+            return a.compare(0, 16, b, 0, 16) < 0;
+        });
 
     double faultSums[5] = {0, 0, 0, 0, 0};
     double timeSums[5] = {0, 0, 0, 0, 0};
@@ -119,9 +120,8 @@ std::string SPRINGERGEBNIS::teamTotal(RoundLists& lists)
         Piece faults;
         Piece time;
     };
-    static const Deciding jumpOffs[3] = {{4, 5, Jump3Faults, Jump3Time},
-                                         {3, 4, Jump2Faults, Jump2Time},
-                                         {2, 3, Jump1Faults, Jump1Time}};
+    static const Deciding jumpOffs[3] = {
+        {4, 5, Jump3Faults, Jump3Time}, {3, 4, Jump2Faults, Jump2Time}, {2, 3, Jump1Faults, Jump1Time}};
     bool decided = false;
     for (const Deciding& d : jumpOffs) {
         if (timeSums[d.round] > 0) {
@@ -156,7 +156,8 @@ bool SPRINGERGEBNIS::startedInDecidingRound() const
 
 void SPRINGERGEBNIS::applyStartsDigit(std::uint32_t starters)
 {
-    static const Piece faultsPieces[5] = {Round1Faults, Rounds12Faults, Jump1Faults, Jump2Faults, Jump3Faults};
+    static const Piece faultsPieces[5] = {Round1Faults, Rounds12Faults, Jump1Faults, Jump2Faults,
+                                          Jump3Faults};
     if (NUMLAUF < 1 || NUMLAUF > 5)
         return;
     std::string& piece = key_.pieces[faultsPieces[NUMLAUF - 1]];
@@ -222,7 +223,8 @@ void SPRINGERGEBNIS::GETMANNSCHAFTMIESE()
             const int decimals = std::max(worstFaults.decimals, added.decimals);
             starter_.put(ride.time, worst[round].time);
             starter_.put(ride.timeFaults, worst[round].timeFaults);
-            starter_.put(ride.faults, rt::AllTrim(rt::Str(worstFaults.value + added.value + 20, 0, decimals)));
+            starter_.put(ride.faults,
+                         rt::AllTrim(rt::Str(worstFaults.value + added.value + 20, 0, decimals)));
             SPEICHERN(1, 1);
             starters.GOTO(record);
             starters.COMMIT();

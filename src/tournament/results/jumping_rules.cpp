@@ -251,8 +251,8 @@ void SPRINGERGEBNIS::jumpOff(int number, bool timeDecides)
     } else if (timeDecides && number == 1 && k == 7) {
         // The final round ranks by the faults of all rides, or with LSIEGERRUNDEZF by one
         // figure of time and all faults.
-        const double earlier = starter_.milli("FEHLER") + starter_.milli("ZEITFEHL1") + starter_.milli("FEHLER2")
-                               + starter_.milli("ZEITFEHL2");
+        const double earlier = starter_.milli("FEHLER") + starter_.milli("ZEITFEHL1") +
+                               starter_.milli("FEHLER2") + starter_.milli("ZEITFEHL2");
         W = F + ZF;
         if (!settings_.LSIEGERRUNDEZF) {
             W += earlier;
@@ -269,7 +269,8 @@ void SPRINGERGEBNIS::jumpOffCode(int number, bool timeDecides)
 {
     if (starter_.isEmpty("STECHEN"))
         return;
-    if ((number == 2 && !starter_.startsWithDigit("ZEIT3")) || (number == 3 && !starter_.startsWithDigit("ZEIT4")))
+    if ((number == 2 && !starter_.startsWithDigit("ZEIT3")) ||
+        (number == 3 && !starter_.startsWithDigit("ZEIT4")))
         return;
     const int code = static_cast<int>(starter_.number("STECHEN"));
     const Piece first = firstPieceRightOf(number, timeDecides);

@@ -95,13 +95,15 @@ void WNSERGEBNIS::store(bool medianTieBreak)
                     key = sixteenNines + piece10(A) + "0000000000";
                 } else if (settings_.LFEIKUER && settings_.LFEICOMP) {
                     double second = 0;
-                    for (const char* field : {"ZEITFEHL1", "ZEITFEHL2", "ZEITFEHL3", "ZEITFEHL4", "ZEITFEHL5"})
+                    for (const char* field :
+                         {"ZEITFEHL1", "ZEITFEHL2", "ZEITFEHL3", "ZEITFEHL4", "ZEITFEHL5"})
                         second += starter_.milli(field);
                     key = sixteenNines + piece10(A) + piece10(kCeiling - second);
                 } else if (settings_.LFEICOMP) {
-                    const double Q = settings_.NMAXPKT1 != 0
-                                         ? RUNDENGEKAPPT((100 / settings_.NMAXPKT1) * S, 3) - starter_.number("FEHLER7")
-                                         : 0;
+                    const double Q =
+                        settings_.NMAXPKT1 != 0
+                            ? RUNDENGEKAPPT((100 / settings_.NMAXPKT1) * S, 3) - starter_.number("FEHLER7")
+                            : 0;
                     std::string tie;
                     const int judges = static_cast<int>(rt::Val(settings_.CANZAHLRICHTER));
                     const int median = judges == 5 ? 3 : judges == 3 ? 2 : 0;
@@ -169,9 +171,9 @@ void WNERGEBNIS::SPEICHERN()
             if (!hasMark) {
                 emptyResult();
             } else if (settings_.NSTECHWN == 1 && starter_.startsWithDigit("DRE_C")) {
-                starter_.put("ERGVISUMME", key_.pieces[Jump3Faults] + piece10(kCeiling - starter_.milli("DRE_C"))
-                                               + piece10(kCeiling - starter_.milli("ZEITFEHL2"))
-                                               + key_.pieces[Jump3Time]);
+                starter_.put("ERGVISUMME",
+                             key_.pieces[Jump3Faults] + piece10(kCeiling - starter_.milli("DRE_C")) +
+                                 piece10(kCeiling - starter_.milli("ZEITFEHL2")) + key_.pieces[Jump3Time]);
             } else {
                 const double net = std::max(0.0, starter_.number("DRE_H") - starter_.number("FEHLER5"));
                 key_.working = kCeiling - net * 1000;

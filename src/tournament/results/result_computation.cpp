@@ -8,7 +8,8 @@
 namespace velm::tournament::results {
 namespace {
 
-constexpr const char* kTeamLockedText = "Das Mannschaftsergebnis wird gerade von einer anderen Station bearbeitet";
+constexpr const char* kTeamLockedText =
+    "Das Mannschaftsergebnis wird gerade von einer anderen Station bearbeitet";
 constexpr const char* kTeamLockedCaption = "Bitte wiederholen !!";
 constexpr int kTeamLockedNumber = 1016;
 
@@ -112,7 +113,8 @@ std::string ResultComputation::GETMANNSCHAFTERGEBNIS(const std::string& teamKey)
     return text;
 }
 
-void ResultComputation::SETZESTREICH(const std::vector<std::string>& entries, const std::string& roundCode, int slot)
+void ResultComputation::SETZESTREICH(const std::vector<std::string>& entries, const std::string& roundCode,
+                                     int slot)
 {
     dbs::DbServer& starters = starter_.server();
     for (std::size_t i = NMASTARTER; i < entries.size(); ++i) {
@@ -165,9 +167,11 @@ void ResultComputation::RECHNEMANNSCHAFT()
     {
         std::unique_ptr<dbs::DbServer> teams = openTeamTable_ ? openTeamTable_() : nullptr;
         if (!teams || !teams->isOpen()) {
-            sink_.stopBoxNr("Die Mannschaftsergebnisse k\xF6nnen nicht ge\xF6" "ffnet werden"
-                                + (teams ? ": " + teams->STATUS() : std::string()),
-                            {}, 0);
+            sink_.stopBoxNr(
+                "Die Mannschaftsergebnisse k\xF6nnen nicht ge\xF6"
+                "ffnet werden" +
+                    (teams ? ": " + teams->STATUS() : std::string()),
+                {}, 0);
             return;
         }
         teams->GOTOP();

@@ -11,11 +11,16 @@ namespace velm::tournament::results {
 
 enum Piece : int {
     Lead = 0,
-    Jump3Faults, Jump3Time,
-    Jump2Faults, Jump2Time,
-    Jump1Faults, Jump1Time,
-    Rounds12Faults, Rounds12Time,
-    Round1Faults, Round1Time,
+    Jump3Faults,
+    Jump3Time,
+    Jump2Faults,
+    Jump2Time,
+    Jump1Faults,
+    Jump1Time,
+    Rounds12Faults,
+    Rounds12Time,
+    Round1Faults,
+    Round1Time,
     PieceCount
 };
 

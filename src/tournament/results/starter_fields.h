@@ -37,9 +37,8 @@ struct RideFields {
     const char* time;
 };
 inline constexpr RideFields kRides[5] = {
-    {"FEHLER", "ZEITFEHL1", "ZEIT1"},  {"FEHLER2", "ZEITFEHL2", "ZEIT2"},
-    {"FEHLER3", "ZEITFEHL3", "ZEIT3"}, {"FEHLER4", "ZEITFEHL4", "ZEIT4"},
-    {"FEHLER5", "ZEITFEHL5", "ZEIT5"},
+    {"FEHLER", "ZEITFEHL1", "ZEIT1"},  {"FEHLER2", "ZEITFEHL2", "ZEIT2"}, {"FEHLER3", "ZEITFEHL3", "ZEIT3"},
+    {"FEHLER4", "ZEITFEHL4", "ZEIT4"}, {"FEHLER5", "ZEITFEHL5", "ZEIT5"},
 };
 // The judges' marks at H, C, M, B, E.
 inline constexpr const char* kMarks[5] = {"DRE_H", "DRE_C", "DRE_M", "DRE_B", "DRE_E"};

@@ -17,8 +17,8 @@ double startedUnits(double overBy, double unit)
 
 }  // namespace
 
-std::string ZEITFEHLER(std::string_view time, std::string_view allowed, std::string_view points,
-                       double unit, bool idealTime, ResultSink& sink)
+std::string ZEITFEHLER(std::string_view time, std::string_view allowed, std::string_view points, double unit,
+                       bool idealTime, ResultSink& sink)
 {
     std::string timeText(time);
     for (char& c : timeText)

@@ -15,8 +15,8 @@ namespace velm::tournament::results {
 // (with a beep) for a ride out of time (more than the time allowed in units; in the
 // ideal-time kind 8 a band of 2 seconds either side is free), else units × points written
 // 8 wide with 3 decimals. A "," in the time counts as the decimal point.
-std::string ZEITFEHLER(std::string_view time, std::string_view allowed, std::string_view points,
-                       double unit, bool idealTime, ResultSink& sink);
+std::string ZEITFEHLER(std::string_view time, std::string_view allowed, std::string_view points, double unit,
+                       bool idealTime, ResultSink& sink);
 
 // Writes ZEITFEHL1..ZEITFEHL5 of the current starter from its times and the competition's
 // times allowed; a ride without a time or without a time allowed gets an empty field.

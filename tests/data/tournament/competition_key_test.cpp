@@ -27,7 +27,8 @@ protected:
         ASSERT_TRUE(table_->SETORDER(1));
     }
 
-    void add(const std::string& vnr, const std::string& prnr, const std::string& division, const std::string& name)
+    void add(const std::string& vnr, const std::string& prnr, const std::string& division,
+             const std::string& name)
     {
         ASSERT_TRUE(table_->APPEND());
         table_->FIELDPUT("VNR", dbs::FieldValue(vnr));

@@ -198,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(FromDescriptions, CreatedTable, ::testing::ValuesIn(rea
 TEST(CreatedTableUniqueTags, ListOneOfTwoRecordsWithTheSameKey)
 {
     for (const ExpectedTable& expected : readExpectations()) {
-        if (std::none_of(expected.tags.begin(), expected.tags.end(), [](const ExpectedTag& tag) { return tag.unique; }))
+        if (std::none_of(expected.tags.begin(), expected.tags.end(),
+                         [](const ExpectedTag& tag) { return tag.unique; }))
             continue;
         SCOPED_TRACE(expected.file);
         test::TempDir folder;

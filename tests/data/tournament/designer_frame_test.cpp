@@ -17,7 +17,10 @@ constexpr const char* kEvent = "S000000001";
 // The starter table's frame with PREINIT on every construction and an index list naming
 // "8064VAPR" in a folder each test chooses.
 IndexList testIndexList;
-const IndexList& testList() { return testIndexList; }
+const IndexList& testList()
+{
+    return testIndexList;
+}
 const DesignerFrame& testFrame()
 {
     static const DesignerFrame frame{.caption = "VAPR", .indexList = &testList};

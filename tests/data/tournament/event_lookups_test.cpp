@@ -80,12 +80,13 @@ TEST(EventSettingsFixture, HoldsWhatItsUsersFix)
     };
     // Text fields the users read or write by name: BEGINN eight digits, VNR the event
     // number's ten characters, the driving sets' codes at least five characters.
-    const Fixed fixed[] = {{"BEGINN", 8},    {"DAUER", 1},     {"VNR", 10},      {"ORT", 1},        {"VABLZ", 1},
-                           {"VABANK", 1},    {"VAKONTO", 1},   {"VABANK2", 1},   {"VABLZ2", 1},     {"VAKONTO2", 1},
-                           {"MAHNTXT1", 1},  {"MAHNTXT2", 1},  {"FREITXT1", 1},  {"CHECKNO", 1},    {"CURRENCY", 1},
-                           {"SHOW_ID", 1},   {"VEN_NAME", 1},  {"VEN_LAND", 1},  {"IDENT_DRE", 1},  {"EVNAM_JMP", 1},
-                           {"DIS_EV", 1},    {"CODE_CAI1", 5}, {"CODE_CAI2", 5}, {"CODE_CAI3", 5},  {"CODE_CAIW", 5},
-                           {"DIS_CAIW", 1},  {"NF_CAI3", 1},   {"ID_CAI2", 1}};
+    const Fixed fixed[] = {{"BEGINN", 8},    {"DAUER", 1},     {"VNR", 10},      {"ORT", 1},
+                           {"VABLZ", 1},     {"VABANK", 1},    {"VAKONTO", 1},   {"VABANK2", 1},
+                           {"VABLZ2", 1},    {"VAKONTO2", 1},  {"MAHNTXT1", 1},  {"MAHNTXT2", 1},
+                           {"FREITXT1", 1},  {"CHECKNO", 1},   {"CURRENCY", 1},  {"SHOW_ID", 1},
+                           {"VEN_NAME", 1},  {"VEN_LAND", 1},  {"IDENT_DRE", 1}, {"EVNAM_JMP", 1},
+                           {"DIS_EV", 1},    {"CODE_CAI1", 5}, {"CODE_CAI2", 5}, {"CODE_CAI3", 5},
+                           {"CODE_CAIW", 5}, {"DIS_CAIW", 1},  {"NF_CAI3", 1},   {"ID_CAI2", 1}};
     for (const Fixed& f : fixed) {
         const dbs::FieldDef* field = layout.field(f.name);
         ASSERT_NE(field, nullptr) << f.name;
@@ -110,7 +111,7 @@ TEST(EventDays, RunFromBeginnForDauerDays)
         {"20240315", "0", "20240315", "20240315"},
         {"20240315", "-2", "20240315", "20240315"},
         {"20240315", "1", "20240315", "20240315"},
-        {"20240330", " 3", "20240330", "20240401"},   // across the month's end
+        {"20240330", " 3", "20240330", "20240401"},  // across the month's end
         {"20241231", "2", "20241231", "20250101"},
     };
     for (const Case& c : cases) {

@@ -64,10 +64,20 @@ TEST_F(FeeCatalogue, WithoutTemplateIsCreatedEmptyAndGetsTheFifteenDefaultRowsIn
 
     dbs::DbServer table(dbs::OpenSpec{catalogue(), true, true});
     // Row "WW01": the search text is "LW"; "RT00" alone carries "R"; kinds and marks.
-    struct Row { const char* code; const char* name; const char* search; const char* reserve2; const char* kind; bool standard; };
+    struct Row {
+        const char* code;
+        const char* name;
+        const char* search;
+        const char* reserve2;
+        const char* kind;
+        bool standard;
+    };
     const Row rows[] = {
         {"WW01", "LKW", "LW", "", "L", true},
-        {"RT00", "Startplatz\xFC" "bernahme", "STARTPLATZUEBERNAHME", "R", "L", false},
+        {"RT00",
+         "Startplatz\xFC"
+         "bernahme",
+         "STARTPLATZUEBERNAHME", "R", "L", false},
         {"TP00", "Transportkostenzuschu\xDF", "TRANSPORTKOSTENZUSCHUSS", "", "E", false},
         {"HT00", "Hotelkostenzuschu\xDF", "HOTELKOSTENZUSCHUSS", "", "G", false},
         {"EURO", "Umrechnung 1 EUR in Landesw\xE4hrung", "UMRECHNUNG 1 EUR IN LANDESWAEHRUNG", "", "", false},

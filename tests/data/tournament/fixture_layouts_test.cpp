@@ -37,7 +37,8 @@ protected:
         EXPECT_NE(table, nullptr) << className;
         EXPECT_TRUE(table->fixtureLayout) << className;
         EXPECT_TRUE(createFromLayout(*table, folder_.path(), kEvent));
-        server_ = std::make_unique<dbs::DbServer>(dbs::OpenSpec{*pathIn(*table, folder_.path(), kEvent), true, true});
+        server_ = std::make_unique<dbs::DbServer>(
+            dbs::OpenSpec{*pathIn(*table, folder_.path(), kEvent), true, true});
         EXPECT_TRUE(server_->isOpen()) << server_->STATUS();
         return *server_;
     }
@@ -49,28 +50,69 @@ protected:
 TEST_F(FixtureTable, HoldsTheFieldsItsUsersReadByName)
 {
     const FixedField fields[] = {
-        {"PFERD", "CRY", 'C', 1},   {"PFERD", "PFSCHL", 'C', 10}, {"PFERD", "ISOSCHL", 'C', 15},
-        {"PFERD", "BORT", 'C', 0},  {"PFERD", "BPLZ", 'C', 0},    {"PFERD", "ZORT", 'C', 0},
-        {"PFERD", "ZPLZ", 'C', 0},  {"REITER", "CRY", 'C', 1},    {"REITER", "RPNR", 'C', 7},
-        {"REITER", "PRUEF", 'C', 198}, {"REITER", "STEUERART", 'N', 0}, {"REITER", "STRA", 'C', 0},
-        {"REITER", "PLZ", 'C', 0},  {"REITER", "ORT", 'C', 0},    {"REITER", "BLZ", 'C', 0},
-        {"REITER", "KONTO", 'C', 0}, {"REITER", "NAME", 'C', 0},
-        {"PF", "KOPFNR", 'C', 4},   {"PF", "PFSCHL", 'C', 10},   {"PF", "ISOSCHL", 'C', 15},
-        {"PF", "ERFOLGE", 'C', 1100}, {"PF", "CRY", 'C', 1},   {"PF", "LUPDATE", 'D', 8},
-        {"MSERGEBNIS", "PRNR", 'C', 2}, {"MSERGEBNIS", "ABTEILUNG", 'C', 1}, {"MSERGEBNIS", "MANUM", 'C', 2},
-        {"MSERGEBNIS", "ERGVISUMME", 'C', 81}, {"MSERGEBNIS", "PLATZ", 'C', 4}, {"MSERGEBNIS", "NUMSTART", 'C', 2},
-        {"MSSTAMM", "MANUM", 'C', 2}, {"MSSTAMM", "NATCODE", 'C', 0}, {"MSSTAMM", "XTNAT", 'C', 0},
-        {"PR1", "VNR", 'C', 9},     {"PR1", "PRNR", 'C', 2},     {"PR1", "ABTLG", 'C', 1},
-        {"PR1", "PRART", 'C', 3},   {"PR1", "DATUM", 'C', 10},   {"PR1", "AUFGABE", 'C', 0},
-        {"VAVI", "PRNUM", 'C', 2},  {"VAVI", "RUENUM", 'C', 4},  {"VAVI", "FEHLPOS", 'C', 7},
-        {"VAFA", "RUENUM", 'C', 4}, {"VAFA", "RPNR", 'C', 7},    {"VAFA", "SBEREIT", 'C', 1},
-        {"VAFA", "KOPFNR6", 'C', 0}, {"VAFA", "PLATZ", 'C', 0},  {"VAFA", "GEWINN", 'C', 0},
+        {"PFERD", "CRY", 'C', 1},
+        {"PFERD", "PFSCHL", 'C', 10},
+        {"PFERD", "ISOSCHL", 'C', 15},
+        {"PFERD", "BORT", 'C', 0},
+        {"PFERD", "BPLZ", 'C', 0},
+        {"PFERD", "ZORT", 'C', 0},
+        {"PFERD", "ZPLZ", 'C', 0},
+        {"REITER", "CRY", 'C', 1},
+        {"REITER", "RPNR", 'C', 7},
+        {"REITER", "PRUEF", 'C', 198},
+        {"REITER", "STEUERART", 'N', 0},
+        {"REITER", "STRA", 'C', 0},
+        {"REITER", "PLZ", 'C', 0},
+        {"REITER", "ORT", 'C', 0},
+        {"REITER", "BLZ", 'C', 0},
+        {"REITER", "KONTO", 'C', 0},
+        {"REITER", "NAME", 'C', 0},
+        {"PF", "KOPFNR", 'C', 4},
+        {"PF", "PFSCHL", 'C', 10},
+        {"PF", "ISOSCHL", 'C', 15},
+        {"PF", "ERFOLGE", 'C', 1100},
+        {"PF", "CRY", 'C', 1},
+        {"PF", "LUPDATE", 'D', 8},
+        {"MSERGEBNIS", "PRNR", 'C', 2},
+        {"MSERGEBNIS", "ABTEILUNG", 'C', 1},
+        {"MSERGEBNIS", "MANUM", 'C', 2},
+        {"MSERGEBNIS", "ERGVISUMME", 'C', 81},
+        {"MSERGEBNIS", "PLATZ", 'C', 4},
+        {"MSERGEBNIS", "NUMSTART", 'C', 2},
+        {"MSSTAMM", "MANUM", 'C', 2},
+        {"MSSTAMM", "NATCODE", 'C', 0},
+        {"MSSTAMM", "XTNAT", 'C', 0},
+        {"PR1", "VNR", 'C', 9},
+        {"PR1", "PRNR", 'C', 2},
+        {"PR1", "ABTLG", 'C', 1},
+        {"PR1", "PRART", 'C', 3},
+        {"PR1", "DATUM", 'C', 10},
+        {"PR1", "AUFGABE", 'C', 0},
+        {"VAVI", "PRNUM", 'C', 2},
+        {"VAVI", "RUENUM", 'C', 4},
+        {"VAVI", "FEHLPOS", 'C', 7},
+        {"VAFA", "RUENUM", 'C', 4},
+        {"VAFA", "RPNR", 'C', 7},
+        {"VAFA", "SBEREIT", 'C', 1},
+        {"VAFA", "KOPFNR6", 'C', 0},
+        {"VAFA", "PLATZ", 'C', 0},
+        {"VAFA", "GEWINN", 'C', 0},
         {"VAFA", "DRE_E", 'C', 0},
-        {"BANKEN", "BLZ", 'C', 0},  {"BANKEN", "KBZ", 'C', 0},   {"BANKEN", "ORT", 'C', 0},
-        {"KONTO", "SCHECKNUM", 'C', 40}, {"KONTO", "RPNR", 'C', 7}, {"KONTO", "SOLL", 'N', 0},
-        {"KONTO", "IST", 'N', 0},   {"KONTO", "DATUM", 'D', 8},  {"AUFG", "AUFGABE", 'C', 0},
-        {"AUFG", "ANZRI", 'C', 0},  {"AUFG", "FEI", 'C', 0},     {"AUFG", "FEIKUER", 'C', 0},
-        {"AUFG", "ANZLEK", 'N', 0}, {"AUFG", "ENDEA", 'N', 0},   {"AUFG", "FAKTOR60", 'N', 0},
+        {"BANKEN", "BLZ", 'C', 0},
+        {"BANKEN", "KBZ", 'C', 0},
+        {"BANKEN", "ORT", 'C', 0},
+        {"KONTO", "SCHECKNUM", 'C', 40},
+        {"KONTO", "RPNR", 'C', 7},
+        {"KONTO", "SOLL", 'N', 0},
+        {"KONTO", "IST", 'N', 0},
+        {"KONTO", "DATUM", 'D', 8},
+        {"AUFG", "AUFGABE", 'C', 0},
+        {"AUFG", "ANZRI", 'C', 0},
+        {"AUFG", "FEI", 'C', 0},
+        {"AUFG", "FEIKUER", 'C', 0},
+        {"AUFG", "ANZLEK", 'N', 0},
+        {"AUFG", "ENDEA", 'N', 0},
+        {"AUFG", "FAKTOR60", 'N', 0},
     };
     for (const FixedField& f : fields) {
         SCOPED_TRACE(std::string(f.table) + "." + f.field);
@@ -122,13 +164,15 @@ TEST_F(FixtureTable, HasTheOrdersItsUsersSelectByNumber)
 TEST_F(FixtureTable, NamesEveryFieldItsServerDeclares)
 {
     const std::pair<const char*, const char*> declared[] = {
-        {"KONST", "SUMME PREIS1 PREIS2 PREIS3 PREIS4 PREIS5 PREIS6 PREIS7 PREIS8 PREIS9 PREIS10 PREIS11 PREIS12 "
-                  "PREIS13 PREIS14 PREIS15 KAT VI NENNGRUPPE PREIS16 PREIS17 PREIS18 PREIS19 PREIS20 PREIS21 "
-                  "PREIS23 PREIS24 PREIS25 PREIS22"},
-        {"SOPREIS", "SUMME PRUEF VANUM PREIS1 PREIS2 PREIS3 PREIS4 PREIS5 PREIS6 PREIS7 PREIS8 PREIS9 PREIS10 "
-                    "PREIS11 PREIS12 PREIS13 PREIS14 PREIS15 PREIS16 PREIS17 PREIS18 PREIS19 PREIS20 PREIS21 "
-                    "PREIS22 PREIS23 PREIS24 PREIS25 TABVERSION SACHPREIS1 SACHPREIS2 SACHPREIS3 SACHPREIS4 "
-                    "SACHPREIS5 ABTEILUNG"},
+        {"KONST",
+         "SUMME PREIS1 PREIS2 PREIS3 PREIS4 PREIS5 PREIS6 PREIS7 PREIS8 PREIS9 PREIS10 PREIS11 PREIS12 "
+         "PREIS13 PREIS14 PREIS15 KAT VI NENNGRUPPE PREIS16 PREIS17 PREIS18 PREIS19 PREIS20 PREIS21 "
+         "PREIS23 PREIS24 PREIS25 PREIS22"},
+        {"SOPREIS",
+         "SUMME PRUEF VANUM PREIS1 PREIS2 PREIS3 PREIS4 PREIS5 PREIS6 PREIS7 PREIS8 PREIS9 PREIS10 "
+         "PREIS11 PREIS12 PREIS13 PREIS14 PREIS15 PREIS16 PREIS17 PREIS18 PREIS19 PREIS20 PREIS21 "
+         "PREIS22 PREIS23 PREIS24 PREIS25 TABVERSION SACHPREIS1 SACHPREIS2 SACHPREIS3 SACHPREIS4 "
+         "SACHPREIS5 ABTEILUNG"},
         {"TMP", "DATEN1 DATEN2"},
         {"RBTXT", "STICHWORT SUCHSTICH TEXT1 BLOB1 BLOB2"},
         {"ZUG", "ZUCHHER ZUCHTGEB USER1 USER2 USER3 VERSION"},

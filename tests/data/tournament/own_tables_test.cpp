@@ -27,7 +27,8 @@ std::filesystem::path pathOf(const char* className, const std::filesystem::path&
 }
 
 // The values of one field over all shown records, in the order `tag`, or in record order.
-std::vector<std::string> column(const std::filesystem::path& path, const char* field, const char* tag = nullptr)
+std::vector<std::string> column(const std::filesystem::path& path, const char* field,
+                                const char* tag = nullptr)
 {
     dbs::DbServer table(dbs::OpenSpec{path, true, true});
     EXPECT_TRUE(table.isOpen()) << table.STATUS();
@@ -69,8 +70,8 @@ TEST_F(StaffTables, ANewFolderGetsElevenAreasAndFivePersonsInTheirOrders)
     EXPECT_EQ(trimmedAll(column(staff, "ST_NAME", "STNAM")),
               (std::vector<std::string>{"Humanarzt/\xE4rztin", "Meldestelle", "Parcourchef",
                                         "Parcourhelfer/in Dressur", "Parcourhelfer/in Springen",
-                                        "Protokolschreiber/in Springen", "Richter", "Sanit\xE4tsdienst", "Schmied",
-                                        "Schreiber/in Dressur", "Tierarzt/\xE4rztin"}));
+                                        "Protokolschreiber/in Springen", "Richter", "Sanit\xE4tsdienst",
+                                        "Schmied", "Schreiber/in Dressur", "Tierarzt/\xE4rztin"}));
     const auto ids = column(staff, "ST_ID", "STID");
     ASSERT_EQ(ids.size(), 11u);
     EXPECT_EQ(ids.front(), "0000000000000000001");
@@ -198,7 +199,7 @@ TEST(ListCatalogueName, FollowsTheLocaleCodeAndRefusesAnythingButLettersAndDigit
     const struct {
         const char* code;
         const char* file;
-    } cases[] = {{"DE", "Listdef.dbf"},   {" DE", "Listdef.dbf"}, {"EN", "ListdefEN.dbf"},
+    } cases[] = {{"DE", "Listdef.dbf"},     {" DE", "Listdef.dbf"},  {"EN", "ListdefEN.dbf"},
                  {" EN ", "ListdefEN.dbf"}, {"de", "Listdefde.dbf"}, {"", "Listdef.dbf"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);

@@ -1,8 +1,8 @@
 // Scrambled fields: the event settings' bank fields always, the master files' address
 // fields on the record's marker CRY.
 
-#include "data/scrambler.h"
 #include "data/tournament/scrambled_fields.h"
+#include "data/scrambler.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "support/temp_folders.h"

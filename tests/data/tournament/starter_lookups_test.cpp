@@ -74,30 +74,30 @@ TEST_F(Starters, TheCountFollowsTheScopeAndIsZeroWhenItShowsNothing)
 
 struct TimeCase {
     const char* zeitqs;
-    const char* hms;     // QZEIT
-    const char* ms;      // QZEITMIN
-    const char* msDec;   // QZEITMINDEC
+    const char* hms;    // QZEIT
+    const char* ms;     // QZEITMIN
+    const char* msDec;  // QZEITMINDEC
 };
 
 TEST(CrossCountryTime, IsShownInEachOfItsThreeForms)
 {
     const TimeCase cases[] = {
         {"65.43", "00:01:05", "01:05", "01:05.43"},
-        {"59.99", "00:00:59", "00:59", "00:59.99"},      // seconds cut, not rounded
-        {"3600", "01:00:00", "01:00:00", "00:00.00"},    // minutes within the hour
+        {"59.99", "00:00:59", "00:59", "00:59.99"},    // seconds cut, not rounded
+        {"3600", "01:00:00", "01:00:00", "00:00.00"},  // minutes within the hour
         {"3725.5", "01:02:05", "01:02:05", "02:05.50"},
-        {"90000", "01:00:00", "01:00:00", "00:00.00"},   // hours modulo 24
+        {"90000", "01:00:00", "01:00:00", "00:00.00"},  // hours modulo 24
         {"0.5", "00:00:00", "00:00", "00:00.50"},
         {"3599.99", "00:59:59", "59:59", "59:59.99"},
-        {"65.05", "00:01:05", "01:05", "01:05.05"},      // a fraction a little below .05
-        {"59.996", "00:00:59", "00:59", "01:00.00"},     // hundredths carry into the minute
+        {"65.05", "00:01:05", "01:05", "01:05.05"},   // a fraction a little below .05
+        {"59.996", "00:00:59", "00:59", "01:00.00"},  // hundredths carry into the minute
         {"3599.996", "00:59:59", "59:59", "00:00.00"},
         {"", "00:00:00", "00:00", "00:00.00"},
         {"0", "00:00:00", "00:00", "00:00.00"},
         {"-5", "00:00:00", "00:00", "00:00.00"},
         {"abc", "00:00:00", "00:00", "00:00.00"},
-        {"  65.43 ", "00:01:05", "01:05", "01:05.43"},   // as stored, padded to the width
-        {"65.4x3", "00:01:05", "01:05", "01:05.40"},     // reading stops at the first non-digit
+        {"  65.43 ", "00:01:05", "01:05", "01:05.43"},  // as stored, padded to the width
+        {"65.4x3", "00:01:05", "01:05", "01:05.40"},    // reading stops at the first non-digit
     };
     for (const TimeCase& c : cases) {
         EXPECT_EQ(QZEIT(c.zeitqs), c.hms) << '"' << c.zeitqs << '"';

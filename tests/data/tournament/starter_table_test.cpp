@@ -135,7 +135,7 @@ TEST_F(StarterTable, ANamedScratchCopyOpensWithoutPreinitAndItsMissingFieldsStay
     EXPECT_FALSE(copy.PTKOPFNR(dbs::FieldValue(std::string("0042"))));
     ASSERT_TRUE(copy.COMMIT()) << copy.STATUS();
     EXPECT_EQ(copy.RPNR(), dbs::FieldValue(std::string("1234567")));  // 7 kept, described 6
-    EXPECT_EQ(copy.NAME(), dbs::FieldValue(std::string(32, ' ')));  // as stored, blanks and all
+    EXPECT_EQ(copy.NAME(), dbs::FieldValue(std::string(32, ' ')));    // as stored, blanks and all
     EXPECT_EQ(dbs::asText(copy.PTKOPFNR()), "");
     EXPECT_EQ(dbs::asText(copy.AUSNUM()), "");
     EXPECT_EQ(copy.QZEITMINDEC(), "01:05.43");

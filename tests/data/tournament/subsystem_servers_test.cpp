@@ -219,7 +219,9 @@ TEST_F(SubsystemServers, ObstacleFaultsAreScopedPerStarterAndAMissingTableReadsE
             const char* kopfnr;
             const char* hinummer;
             const char* hifehler;
-        } rows[] = {{"05", "0012", "002", "4"}, {"05", "0007", "001", "AUS"}, {"05", "0012", "001", "0"},
+        } rows[] = {{"05", "0012", "002", "4"},
+                    {"05", "0007", "001", "AUS"},
+                    {"05", "0012", "001", "0"},
                     {"06", "0012", "001", "8"}};
         for (const auto& row : rows) {
             ASSERT_TRUE(faults.APPEND());

@@ -1,12 +1,12 @@
 // The tournament servers' constructors: each server of the event, master-data and
 // competition tables opened with no arguments, a file name, a file spec and the share flag
-// false, against a table of the classes written from their descriptions; a missing table and a refused event number leave a closed
-// server whose POSTINIT still ran.
+// false, against a table of the classes written from their descriptions; a missing table and a refused event
+// number leave a closed server whose POSTINIT still ran.
 
-#include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_server.h"
-#include "platform/runtime/ascii_case.h"
+#include "data/tournament/table_creation.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/ascii_case.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
 #include "support/temp_folders.h"
@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <optional>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace velm::data::tournament {
@@ -101,7 +101,8 @@ TEST_F(TournamentServerTest, EveryServerOpensItsFileAsItsDescriptionSays)
         ASSERT_NE(declared, nullptr) << className << " is not declared";
         const TournamentTable& table = *declared;
         EXPECT_EQ(table.designer != nullptr, expected.designer);
-        const std::string fileName = (expected.perEvent ? std::string(kEvent) : std::string()) + expected.literal;
+        const std::string fileName =
+            (expected.perEvent ? std::string(kEvent) : std::string()) + expected.literal;
         const std::filesystem::path folder = folderFor(expected);
         ASSERT_TRUE(createFromLayout(table, folder, kEvent));
         const std::filesystem::path own = *dbs::findFile(folder / fileName);
@@ -183,7 +184,10 @@ TEST_F(TournamentServerTest, TheCallersReadOnlyFlagAndDriverListReachTheOpen)
 }
 
 int postInits = 0;
-void countPostInit(TableServer&) { ++postInits; }
+void countPostInit(TableServer&)
+{
+    ++postInits;
+}
 
 TEST_F(TournamentServerTest, AMissingTableOrARefusedEventNumberLeavesAClosedServerAfterPostInit)
 {
@@ -201,8 +205,9 @@ TEST_F(TournamentServerTest, AMissingTableOrARefusedEventNumberLeavesAClosedServ
         SCOPED_TRACE(c.what);
         for (TournamentTable table : tournamentTables()) {
             // Tables that create themselves (or anew at every open) are never missing.
-            if (table.creation == TableCreation::OwnServer || table.creation == TableCreation::Anew
-                || table.folder == TableFolder::Program || (c.kind == rt::ErrorKind::Invalid && table.rule != FileRule::PerEvent))
+            if (table.creation == TableCreation::OwnServer || table.creation == TableCreation::Anew ||
+                table.folder == TableFolder::Program ||
+                (c.kind == rt::ErrorKind::Invalid && table.rule != FileRule::PerEvent))
                 continue;
             SCOPED_TRACE(table.className);
             table.flags.POSTINIT = &countPostInit;

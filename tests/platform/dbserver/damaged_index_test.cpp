@@ -54,12 +54,17 @@ protected:
     std::string openAndWalk()
     {
         dbs::DbServer riders({table()});
-        if (!riders.isOpen()) return riders.STATUS();
-        if (!riders.SETORDER("NAME")) return riders.STATUS();
-        if (!riders.GOTOP()) return riders.STATUS();
+        if (!riders.isOpen())
+            return riders.STATUS();
+        if (!riders.SETORDER("NAME"))
+            return riders.STATUS();
+        if (!riders.GOTOP())
+            return riders.STATUS();
         for (int steps = 0; !riders.eof(); ++steps) {
-            if (steps > 10 * kRecords) return "endless walk";
-            if (!riders.SKIP(1)) return riders.STATUS();
+            if (steps > 10 * kRecords)
+                return "endless walk";
+            if (!riders.SKIP(1))
+                return riders.STATUS();
         }
         return riders.STATUS();
     }
@@ -92,9 +97,11 @@ TEST_F(DamagedIndexThroughTheServer, IsReportedNamingTheFileAndTheWalkEnds)
              const int kb = bytes[at + 23];
              const int recBits = bytes[at + 20];
              std::uint64_t entry = 0;
-             for (int b = 0; b < kb; ++b) entry |= std::uint64_t(bytes[at + 24 + b]) << (8 * b);
+             for (int b = 0; b < kb; ++b)
+                 entry |= std::uint64_t(bytes[at + 24 + b]) << (8 * b);
              entry = (entry & ~((std::uint64_t{1} << recBits) - 1)) | 999;
-             for (int b = 0; b < kb; ++b) bytes[at + 24 + b] = static_cast<std::uint8_t>(entry >> (8 * b));
+             for (int b = 0; b < kb; ++b)
+                 bytes[at + 24 + b] = static_cast<std::uint8_t>(entry >> (8 * b));
          }},
     };
     for (const Case& c : cases) {
@@ -102,7 +109,8 @@ TEST_F(DamagedIndexThroughTheServer, IsReportedNamingTheFileAndTheWalkEnds)
         Bytes damaged = sound;
         c.damage(damaged, leaf);
         std::ofstream(index(), std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+            .write(reinterpret_cast<const char*>(damaged.data()),
+                   static_cast<std::streamsize>(damaged.size()));
         const std::string reported = openAndWalk();
         EXPECT_NE(reported, "endless walk");
         EXPECT_NE(reported.find("RIDER.CDX"), std::string::npos) << reported;

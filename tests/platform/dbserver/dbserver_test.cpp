@@ -1,8 +1,8 @@
 // The database server over a small table: positioning in orders and scopes, seeks, field
 // access, notices, relations, locks between two servers, and the whole-table steps.
 
-#include "platform/dbserver/array_server.h"
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/array_server.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
 #include "support/temp_folders.h"
@@ -18,7 +18,10 @@ const dbs::TableLayout& personLayout()
 {
     static const dbs::TableLayout layout{
         "PERSON.DBF",
-        {{"NAME", 'C', 10, 0}, {"CLUB", 'C', 3, 0}, {"SCORE", 'N', 6, 2}, {"BORN", 'D', 8, 0},
+        {{"NAME", 'C', 10, 0},
+         {"CLUB", 'C', 3, 0},
+         {"SCORE", 'N', 6, 2},
+         {"BORN", 'D', 8, 0},
          {"PASSED", 'L', 1, 0}},
         {{"NAME", "NAME"}, {"CLUB", "CLUB+NAME"}},
     };
@@ -59,10 +62,7 @@ protected:
         server.COMMIT();
     }
 
-    static std::string name(const DbServer& server)
-    {
-        return dbs::asText(server.FIELDGET("NAME"));
-    }
+    static std::string name(const DbServer& server) { return dbs::asText(server.FIELDGET("NAME")); }
 
     static std::vector<std::string> walk(DbServer& server)
     {
@@ -163,10 +163,7 @@ TEST_F(DbServerTest, FieldsReadTypedAndWriteWithinTheirWidth)
 
 struct Recorder : dbs::ServerObserver {
     std::vector<std::pair<Notice, int>> notices;
-    void NOTIFY(dbs::DataServer&, Notice notice, int field) override
-    {
-        notices.emplace_back(notice, field);
-    }
+    void NOTIFY(dbs::DataServer&, Notice notice, int field) override { notices.emplace_back(notice, field); }
 };
 
 TEST_F(DbServerTest, TellsAttachedObserversUnlessSuspended)
@@ -180,8 +177,10 @@ TEST_F(DbServerTest, TellsAttachedObserversUnlessSuspended)
     people.APPEND();
     people.DELETE();
     using N = std::pair<Notice, int>;
-    EXPECT_EQ(grid.notices, (std::vector<N>{{Notice::FileChange, 0}, {Notice::RecordChange, 0},
-                                            {Notice::FieldChange, 2}, {Notice::Append, 0},
+    EXPECT_EQ(grid.notices, (std::vector<N>{{Notice::FileChange, 0},
+                                            {Notice::RecordChange, 0},
+                                            {Notice::FieldChange, 2},
+                                            {Notice::Append, 0},
                                             {Notice::Delete, 0}}));
     grid.notices.clear();
     people.SUSPENDNOTIFICATION();

@@ -22,8 +22,14 @@ HyperLabel named(const char* name)
     return HyperLabel{name, {}, {}, {}};
 }
 
-FieldSpec textField() { return FieldSpec(HyperLabel{"NAME", "Name", "", "Riders_NAME"}, 'C', 10, 0); }
-FieldSpec numberField() { return FieldSpec(HyperLabel{"SCORE", "", "", ""}, 'N', 6, 2); }
+FieldSpec textField()
+{
+    return FieldSpec(HyperLabel{"NAME", "Name", "", "Riders_NAME"}, 'C', 10, 0);
+}
+FieldSpec numberField()
+{
+    return FieldSpec(HyperLabel{"SCORE", "", "", ""}, 'N', 6, 2);
+}
 
 struct Case {
     const char* what;
@@ -54,42 +60,94 @@ TEST_P(FieldSpecChecks, GiveTheFirstFailureAsStatus)
 const Case kCases[] = {
     {"text that fits", textField, std::string("Anna      "), nullptr},
     {"trailing blanks do not count", textField, std::string("Anna Maria     "), nullptr},
-    {"text too long", textField, std::string("Anna-Maria Z"), "Name: h\xF6" "chstens 10 Zeichen."},
+    {"text too long", textField, std::string("Anna-Maria Z"),
+     "Name: h\xF6"
+     "chstens 10 Zeichen."},
     {"number for a text field", textField, 5.0, "Name: der Wert ist kein Text."},
     {"NIL passes when not required", textField, FieldValue{}, nullptr},
     {"blank passes when not required", textField, std::string("   "), nullptr},
     {"blank fails when required",
-     [] { auto s = textField(); s.SetRequired(true); return s; }, std::string("  "),
-     "Name: eine Eingabe ist erforderlich."},
+     [] {
+         auto s = textField();
+         s.SetRequired(true);
+         return s;
+     },
+     std::string("  "), "Name: eine Eingabe ist erforderlich."},
     {"NIL fails when required",
-     [] { auto s = textField(); s.SetRequired(true); return s; }, FieldValue{},
-     "Name: eine Eingabe ist erforderlich."},
+     [] {
+         auto s = textField();
+         s.SetRequired(true);
+         return s;
+     },
+     FieldValue{}, "Name: eine Eingabe ist erforderlich."},
     {"own message of the required check",
-     [] { auto s = textField(); s.SetRequired(true, HyperLabel{"NAME", "", "Bitte Namen eingeben", "H1"}); return s; },
+     [] {
+         auto s = textField();
+         s.SetRequired(true, HyperLabel{"NAME", "", "Bitte Namen eingeben", "H1"});
+         return s;
+     },
      std::string(), "Bitte Namen eingeben"},
     {"minimum length",
-     [] { auto s = textField(); s.SetMinLength(3); return s; }, std::string("Al  "),
-     "Name: mindestens 3 Zeichen."},
+     [] {
+         auto s = textField();
+         s.SetMinLength(3);
+         return s;
+     },
+     std::string("Al  "), "Name: mindestens 3 Zeichen."},
     {"minimum length reached",
-     [] { auto s = textField(); s.SetMinLength(3); return s; }, std::string("Ali"), nullptr},
+     [] {
+         auto s = textField();
+         s.SetMinLength(3);
+         return s;
+     },
+     std::string("Ali"), nullptr},
     {"number that fits, caption empty: the name is the title", numberField, 999.99, nullptr},
-    {"number too wide", numberField, 1000.0, "SCORE: die Zahl passt nicht in 6 Stellen mit 2 Nachkommastellen."},
+    {"number too wide", numberField, 1000.0,
+     "SCORE: die Zahl passt nicht in 6 Stellen mit 2 Nachkommastellen."},
     {"text for a number field", numberField, std::string("12a"), "SCORE: 12a ist keine g\xFCltige Zahl."},
     {"own message of the type check",
-     [] { auto s = numberField(); s.typeMessage = HyperLabel{"SCORE", "", "Zahl!", ""}; return s; },
+     [] {
+         auto s = numberField();
+         s.typeMessage = HyperLabel{"SCORE", "", "Zahl!", ""};
+         return s;
+     },
      std::string("x"), "Zahl!"},
     {"below the range",
-     [] { auto s = numberField(); s.SetRange(1.0, 10.0); return s; }, 0.5,
-     "SCORE: der Wert muss zwischen 1.00 und 10.00 liegen."},
+     [] {
+         auto s = numberField();
+         s.SetRange(1.0, 10.0);
+         return s;
+     },
+     0.5, "SCORE: der Wert muss zwischen 1.00 und 10.00 liegen."},
     {"zero is empty and passes a range when not required",
-     [] { auto s = numberField(); s.SetRange(1.0, 10.0); return s; }, 0.0, nullptr},
+     [] {
+         auto s = numberField();
+         s.SetRange(1.0, 10.0);
+         return s;
+     },
+     0.0, nullptr},
     {"above an open-bottom range",
-     [] { auto s = numberField(); s.SetRange(FieldValue{}, 10.0); return s; }, 10.5,
-     "SCORE: der Wert darf h\xF6" "chstens 10.00 sein."},
+     [] {
+         auto s = numberField();
+         s.SetRange(FieldValue{}, 10.0);
+         return s;
+     },
+     10.5,
+     "SCORE: der Wert darf h\xF6"
+     "chstens 10.00 sein."},
     {"on the bounds",
-     [] { auto s = numberField(); s.SetRange(1.0, 10.0); return s; }, 10.0, nullptr},
+     [] {
+         auto s = numberField();
+         s.SetRange(1.0, 10.0);
+         return s;
+     },
+     10.0, nullptr},
     {"date range",
-     [] { FieldSpec s(HyperLabel{"BORN", "Geboren", "", ""}, 'D', 8, 0); s.SetRange(day(1900, 1, 1), FieldValue{}); return s; },
+     [] {
+         FieldSpec s(HyperLabel{"BORN", "Geboren", "", ""}, 'D', 8, 0);
+         s.SetRange(day(1900, 1, 1), FieldValue{});
+         return s;
+     },
      day(1899, 12, 31), "Geboren: der Wert muss mindestens 01.01.1900 sein."},
     {"logical", [] { return FieldSpec(named("PAID"), 'L', 1, 0); }, true, nullptr},
     {"text for a logical", [] { return FieldSpec(named("PAID"), 'L', 1, 0); }, std::string("ja"),
@@ -97,18 +155,33 @@ const Case kCases[] = {
     {"memo text has no length limit", [] { return FieldSpec(named("NOTE"), 'M', 10, 0); },
      std::string(300, 'x'), nullptr},
     {"validation function refuses",
-     [] { auto s = textField(); s.SetValidation([](const FieldValue& v) { return std::get<std::string>(v) != "Bert"; }); return s; },
+     [] {
+         auto s = textField();
+         s.SetValidation([](const FieldValue& v) { return std::get<std::string>(v) != "Bert"; });
+         return s;
+     },
      std::string("Bert"), "Name: der Wert ist ung\xFCltig."},
     {"validation runs after the other checks",
-     [] { auto s = textField(); s.SetMinLength(5); s.SetValidation([](const FieldValue&) { return false; }, HyperLabel{"NAME", "", "nie", ""}); return s; },
+     [] {
+         auto s = textField();
+         s.SetMinLength(5);
+         s.SetValidation([](const FieldValue&) { return false; }, HyperLabel{"NAME", "", "nie", ""});
+         return s;
+     },
      std::string("Bert"), "Name: mindestens 5 Zeichen."},
     {"own message of the validation",
-     [] { auto s = textField(); s.SetValidation([](const FieldValue&) { return false; }, HyperLabel{"NAME", "", "nie", ""}); return s; },
+     [] {
+         auto s = textField();
+         s.SetValidation([](const FieldValue&) { return false; }, HyperLabel{"NAME", "", "nie", ""});
+         return s;
+     },
      std::string("Bert"), "nie"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FieldSpecChecks, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
 
 TEST(FieldSpecTest, ValidValueClearsTheStatusOfAnEarlierFailure)
 {

@@ -2,11 +2,11 @@
 // moves, writing back under the record lock, refused while another handle holds the lock,
 // keeping a lock the program held, and checking values through the field specs first.
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 
 #include "platform/dbserver/array_server.h"
 #include "platform/gui/data_dialog.h"
@@ -218,7 +218,8 @@ TEST_F(DataDialogTest, FieldLabelCompletesTheControlsLabelAndTip)
     gui::DataDialog dialog(kRiderForm, nullptr, gui::DialogMode::Modeless);
     ASSERT_TRUE(dialog.Use(&riders, [](std::string_view field) -> std::optional<dbs::FieldSpec> {
         const std::string name(field);
-        return dbs::FieldSpec(dbs::HyperLabel{name, "Cap " + name, "Tip " + name, "Help_" + name}, 'C', 10, 0);
+        return dbs::FieldSpec(dbs::HyperLabel{name, "Cap " + name, "Tip " + name, "Help_" + name}, 'C', 10,
+                              0);
     }));
     const gui::HyperLabel* name = dialog.binding().label("NAME");
     ASSERT_NE(name, nullptr);
@@ -291,13 +292,13 @@ class DescribedScores : public dbs::ArrayServer {
 public:
     DescribedScores()
         : ArrayServer({{"NAME", 'C', 10, 0}, {"SCORE", 'N', 5, 1}}, {{std::string("Erik"), 3.5}})
-    {
-    }
+    {}
     bool describeField(std::string_view field, dbs::FieldSpec& spec) const override
     {
         if (field != "SCORE")
             return false;
-        spec = dbs::FieldSpec(dbs::HyperLabel{"SCORE", "Wertnote", "Note von 0 bis 10", "Noten_SCORE"}, 'N', 5, 1);
+        spec = dbs::FieldSpec(dbs::HyperLabel{"SCORE", "Wertnote", "Note von 0 bis 10", "Noten_SCORE"}, 'N',
+                              5, 1);
         spec.SetRange(0.0, 10.0);
         return true;
     }
@@ -326,7 +327,7 @@ TEST_F(DataDialogTest, DataWindowBindsItsFormSurfaceLikeADataDialog)
     riders.GOTO(2);
     gui::DataWindow window;
     window.setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns the window
-    EXPECT_FALSE(window.Use(&riders));  // no form surface yet
+    EXPECT_FALSE(window.Use(&riders));                 // no form surface yet
     gui::ResourceForm* form = window.setForm(kRiderForm);
     ASSERT_TRUE(window.Use(&riders));
     EXPECT_EQ(window.Server(), &riders);

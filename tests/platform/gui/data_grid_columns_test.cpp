@@ -2,9 +2,9 @@
 // boxes, headings from the source's field descriptions, frozen leading columns and a
 // context menu whose items call the owner's methods.
 
+#include <gtest/gtest.h>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <gtest/gtest.h>
 
 #include "platform/gui/data_grid.h"
 #include "platform/gui/frozen_columns.h"
@@ -54,7 +54,9 @@ protected:
         std::vector<std::vector<std::string>> rows;
         for (int i = 0; i < 50; ++i)
             rows.push_back({i % 2 ? "R" : "r", "Name " + std::to_string(i), std::string(40, 'x')});
-        source = std::make_unique<DescribedSource>(std::vector<std::string>{"RI", "NNAME", "LANG"}, std::move(rows));
+        source = std::make_unique<DescribedSource>(std::vector<std::string>{"RI", "NNAME", "LANG"},
+                                                   std::move(rows));
+        // clang-format off
         columns = {
             {.caption = "RI", .width = 3,
              .compute = [](const gui::RowSource& s, int row) { return s.fieldValue(row, "RI") == "R" ? "T" : "F"; },
@@ -68,6 +70,7 @@ protected:
             {.field = "LANG", .caption = "Lang", .width = 60},
             {.field = "LANG", .caption = "Noch", .width = 60},
         };
+        // clang-format on
         grid = std::make_unique<gui::DataGrid>();
         grid->resize(300, 200);
         grid->setOwner(&owner);

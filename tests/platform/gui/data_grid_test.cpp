@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <gtest/gtest.h>
 
 #include "platform/gui/data_grid.h"
 #include "platform/gui/gui_test_app.h"
@@ -15,12 +15,14 @@ namespace {
 using gui::ColumnAlign;
 using gui::ColumnSpec;
 
+// clang-format off
 const ColumnSpec kColumns[] = {
     {.field = "NAME", .caption = "Name", .width = 20},
     {.field = "ORT", .caption = "Ort", .width = 15, .picture = "@!"},
     {.field = "NOTE", .caption = "Note", .width = 6, .align = ColumnAlign::Right, .picture = "99.9"},
     {.field = "NUMMER", .caption = "Nr.", .width = 6, .readOnly = true},
 };
+// clang-format on
 
 std::unique_ptr<ArrayRowSource> riderRows(int count = 1000)
 {
@@ -29,7 +31,7 @@ std::unique_ptr<ArrayRowSource> riderRows(int count = 1000)
         rows.push_back({"Reiter " + std::to_string(i), "m\xfcnster", std::to_string(i % 10) + ",5",
                         std::to_string(1000 + i)});
     return std::make_unique<ArrayRowSource>(std::vector<std::string>{"NAME", "ORT", "NOTE", "NUMMER"},
-                                                 std::move(rows));
+                                            std::move(rows));
 }
 
 class DataGridTest : public ::testing::Test {
@@ -61,10 +63,7 @@ protected:
         return grid->viewport()->rect().intersects(cell);
     }
 
-    QString shown(int row, int column) const
-    {
-        return grid->model()->index(row, column).data().toString();
-    }
+    QString shown(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
 
     std::unique_ptr<ArrayRowSource> source;
     std::unique_ptr<gui::DataGrid> grid;
@@ -213,7 +212,9 @@ TEST_F(DataGridTest, EditorTypingGoesThroughTheLockToo)
     editor->setText(QStringLiteral("Überschrieben"));
     pressKey(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(source->fieldValue(0, "NAME"), "\xdc" "berschrieben");
+    EXPECT_EQ(source->fieldValue(0, "NAME"),
+              "\xdc"
+              "berschrieben");
 }
 
 TEST_F(DataGridTest, SourceClosedBeforeTheGridLeavesItEmpty)
@@ -243,10 +244,18 @@ TEST_F(DataGridTest, HeaderClickAsksForTheColumnsOrderAndTheGridFollows)
 
 TEST(GridPictureTest, PicturesFormatValues)
 {
-    struct Case { const char* value; const char* picture; const char* expected; };
+    struct Case {
+        const char* value;
+        const char* picture;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"abc \xe4", "@!", "ABC \xc4"}, {" 7,25", "99.9", "7.2"}, {"12", "999.99", "12.00"},
-        {"", "99.9", ""},               {"x", "99", "x"},         {"frei", "", "frei"},
+        {"abc \xe4", "@!", "ABC \xc4"},
+        {" 7,25", "99.9", "7.2"},
+        {"12", "999.99", "12.00"},
+        {"", "99.9", ""},
+        {"x", "99", "x"},
+        {"frei", "", "frei"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(gui::applyPicture(c.value, c.picture), c.expected) << c.value << " " << c.picture;

@@ -1,5 +1,5 @@
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/images.h"
@@ -14,10 +14,14 @@ protected:
 
 TEST_F(ImagesTest, ResourcesAreFoundWithoutRegardToCaseWithTheirSizes)
 {
-    struct Case { const char* name; int width; int height; };
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+    };
     const Case bitmaps[] = {
-        {"ID_Mainbitmap2", 80, 79}, {"id_mainbitmap2", 80, 79}, {"ID_MAINBITMAP", 128, 128},
-        {"BMP_HELP", 32, 32},       {"bmp_red", 10, 10},        {"BX_LOGO", 144, 210},
+        {"ID_Mainbitmap2", 80, 79}, {"id_mainbitmap2", 80, 79},   {"ID_MAINBITMAP", 128, 128},
+        {"BMP_HELP", 32, 32},       {"bmp_red", 10, 10},          {"BX_LOGO", 144, 210},
         {"BMP_DRUCKER", 20, 16},    {"BM_SPEICHERN_ALS", 20, 20},
     };
     for (const Case& c : bitmaps) {

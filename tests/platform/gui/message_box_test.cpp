@@ -1,6 +1,6 @@
+#include <gtest/gtest.h>
 #include <QMessageBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
@@ -41,7 +41,8 @@ TEST_F(MessageBoxTest, HookSeesTheRequestAndAnswersInsteadOfTheBox)
 }
 
 // The real box: a key press, then (if the box is still open) Enter.
-MsgAnswer answerWith(MsgButtons buttons, int key, int defaultButton, bool* stayedOpen, QString* texts = nullptr)
+MsgAnswer answerWith(MsgButtons buttons, int key, int defaultButton, bool* stayedOpen,
+                     QString* texts = nullptr)
 {
     *stayedOpen = false;
     whenModal([=](QWidget* modal) {
@@ -53,13 +54,14 @@ MsgAnswer answerWith(MsgButtons buttons, int key, int defaultButton, bool* staye
         QCoreApplication::processEvents();
         if (box->isVisible()) {
             *stayedOpen = true;
-            pressKey(box->defaultButton() ? static_cast<QWidget*>(box->defaultButton()) : box, Qt::Key_Return);
+            pressKey(box->defaultButton() ? static_cast<QWidget*>(box->defaultButton()) : box,
+                     Qt::Key_Return);
             if (box->isVisible())
                 box->defaultButton()->click();
         }
     });
-    return gui::runMessageBox({nullptr, "Frage", "Text\r\nzweite Zeile", gui::MsgIcon::Question, buttons,
-                               defaultButton});
+    return gui::runMessageBox(
+        {nullptr, "Frage", "Text\r\nzweite Zeile", gui::MsgIcon::Question, buttons, defaultButton});
 }
 
 TEST_F(MessageBoxTest, EscapeFollowsTheWindowsBox)
@@ -106,8 +108,13 @@ TEST_F(MessageBoxTest, StandardDialogsAnswerThroughTheirHooks)
     };
     hooks.folder = [](const gui::FolderDialogRequest&) { return std::string(); };
     gui::ScopedStandardDialogHooks scoped(hooks);
-    const gui::FileDialogAnswer answer =
-        gui::openFileDialog({nullptr, "Datei \xf6" "ffnen", "/daten", "", {{"XML-Dateien", "*.xml"}}, true});
+    const gui::FileDialogAnswer answer = gui::openFileDialog({nullptr,
+                                                              "Datei \xf6"
+                                                              "ffnen",
+                                                              "/daten",
+                                                              "",
+                                                              {{"XML-Dateien", "*.xml"}},
+                                                              true});
     EXPECT_TRUE(answer.accepted);
     EXPECT_TRUE(answer.readOnly);
     EXPECT_TRUE(asked.offerReadOnly);

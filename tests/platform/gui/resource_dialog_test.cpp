@@ -1,17 +1,17 @@
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/fonts.h"
-#include "platform/gui/list_items.h"
-#include "platform/gui/text.h"
 #include "platform/gui/gui_test_app.h"
+#include "platform/gui/list_items.h"
 #include "platform/gui/sample_dialog.h"
+#include "platform/gui/text.h"
 
 namespace velm::test {
 namespace {
@@ -23,7 +23,9 @@ protected:
 
 TEST(DialogUnitsTest, MulDivRoundsHalfAwayFromZeroLikeWindows)
 {
-    struct Case { int a, b, c, expected; };
+    struct Case {
+        int a, b, c, expected;
+    };
     const Case cases[] = {
         {276, 6, 4, 414}, {3, 13, 8, 5}, {1, 6, 4, 2}, {-1, 6, 4, -2}, {5, 13, 8, 8}, {0, 7, 4, 0},
     };
@@ -165,17 +167,25 @@ TEST_F(ResourceDialogTest, SortedListKeepsEachValueWithItsTextWithoutRegardToCas
     gui::addListItem(list, "sommerturnier[S000000002]", 2);
     gui::addListItem(list, "Abzeichen[S000000001]", 1);
     gui::addListItem(list, "Sommerturnier[S000000003]", 3);
-    gui::addListItem(list, "\xdc" "bung[S000000004]", 4);
+    gui::addListItem(list,
+                     "\xdc"
+                     "bung[S000000004]",
+                     4);
     ASSERT_EQ(list->count(), 4);
     EXPECT_EQ(gui::listItemText(list, 0), "Abzeichen[S000000001]");
     EXPECT_EQ(gui::listItemValue(list, 1).toInt(), 2);
     EXPECT_EQ(gui::listItemValue(list, 2).toInt(), 3);
-    EXPECT_EQ(gui::listItemText(list, 3), "\xdc" "bung[S000000004]");
+    EXPECT_EQ(gui::listItemText(list, 3),
+              "\xdc"
+              "bung[S000000004]");
 }
 
 TEST_F(ResourceDialogTest, WindowsFacesMapToInstalledMetricTwins)
 {
-    struct Case { const char* face; const char* family; };
+    struct Case {
+        const char* face;
+        const char* family;
+    };
     const Case cases[] = {
         {"MS Sans Serif", "Liberation Sans"},    {"microsoft sans serif", "Liberation Sans"},
         {"Tahoma", "Liberation Sans"},           {"Arial", "Liberation Sans"},

@@ -36,7 +36,9 @@ TEST_F(RichEditTest, FieldSpecDecidesAndItsStatusBecomesTheControls)
 
     edit.setHtml("<b>zu</b> lange Notiz");  // the plain text counts, not the markup
     EXPECT_FALSE(edit.PERFORMVALIDATIONS());
-    EXPECT_EQ(edit.status()->description, "Notiz: h\xF6" "chstens 12 Zeichen.");
+    EXPECT_EQ(edit.status()->description,
+              "Notiz: h\xF6"
+              "chstens 12 Zeichen.");
 
     edit.setHtml(QStringLiteral("<b>kurz</b> ") + QChar(0xe4));
     EXPECT_TRUE(edit.PERFORMVALIDATIONS());

@@ -17,6 +17,7 @@
 
 namespace velm::test {
 
+// clang-format off
 inline const gui::ControlSpec kRiderControls[] = {
     {.id = 1, .kind = gui::ControlKind::Edit, .name = "NAME", .x = 50, .y = 5, .width = 80, .height = 12,
      .style = gui::style::HyperLabelTip},
@@ -30,9 +31,10 @@ inline const gui::ControlSpec kRiderControls[] = {
     {.id = 8, .kind = gui::ControlKind::PushButton, .name = "OK", .caption = "OK", .x = 140, .y = 115,
      .width = 40, .height = 14},
 };
+// clang-format on
 
-inline const gui::DialogSpec kRiderForm{.name = "RIDERDATA", .caption = "Reiter", .width = 200, .height = 140,
-                                        .controls = kRiderControls};
+inline const gui::DialogSpec kRiderForm{
+    .name = "RIDERDATA", .caption = "Reiter", .width = 200, .height = 140, .controls = kRiderControls};
 
 class RiderTableTest : public IsolatedFolders {
 protected:
@@ -57,8 +59,9 @@ protected:
             int year;
             const char* club;
         };
-        for (const Row& row : {Row{"Carl", 7.5, true, 2001, "RV Au"}, Row{"Anna", 9.25, false, 1999, "RC Nord"},
-                               Row{"Berta", 5.0, true, 2004, ""}, Row{"Dora", 6.0, false, 0, "RV Au"}}) {
+        for (const Row& row :
+             {Row{"Carl", 7.5, true, 2001, "RV Au"}, Row{"Anna", 9.25, false, 1999, "RC Nord"},
+              Row{"Berta", 5.0, true, 2004, ""}, Row{"Dora", 6.0, false, 0, "RV Au"}}) {
             ASSERT_TRUE(riders.APPEND()) << riders.STATUS();
             riders.FIELDPUT("NAME", std::string(row.name));
             riders.FIELDPUT("SCORE", row.score);

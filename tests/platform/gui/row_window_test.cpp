@@ -10,7 +10,10 @@ namespace {
 
 using gui::RowWindow;
 
-RowWindow::Values valuesOf(int row) { return {std::to_string(row)}; }
+RowWindow::Values valuesOf(int row)
+{
+    return {std::to_string(row)};
+}
 
 TEST(RowWindowTest, SlidesOverARowOutsideAndKeepsTheOverlap)
 {

@@ -18,6 +18,7 @@ namespace style = gui::style;
 inline constexpr gui::FontSpec kBoldFont{"Microsoft Sans Serif", 8, true, false};
 inline constexpr gui::FontSpec kPlainFont{"MS Sans Serif", 8, false, false};
 
+// clang-format off
 inline const ControlSpec kSampleControls[] = {
     {.id = 100, .kind = ControlKind::GroupBox, .name = "GROUPBOX1", .caption = "Pflege",
      .x = 268, .y = 4, .width = 100, .height = 63, .font = kBoldFont},
@@ -50,22 +51,37 @@ inline const ControlSpec kSampleControls[] = {
     {.id = 112, .kind = ControlKind::CheckBox, .name = "NURAKTIVE", .caption = "Nur aktive",
      .x = 272, .y = 84, .width = 88, .height = 12, .style = style::Disabled},
 };
+// clang-format on
 
-inline const DialogSpec kSampleDialog{
-    .name = "SAMPLELIST", .caption = "Auswahl der Eintr\xe4ge", .x = 25, .y = 36, .width = 383,
-    .height = 310, .font = {"MS Shell Dlg", 8, false, false}, .controls = kSampleControls};
+inline const DialogSpec kSampleDialog{.name = "SAMPLELIST",
+                                      .caption = "Auswahl der Eintr\xe4ge",
+                                      .x = 25,
+                                      .y = 36,
+                                      .width = 383,
+                                      .height = 310,
+                                      .font = {"MS Shell Dlg", 8, false, false},
+                                      .controls = kSampleControls};
 
 // The sample dialog with methods for three of its buttons; it records what ran.
 class SampleDialog : public gui::ResourceDialog {
 public:
     explicit SampleDialog(QWidget* owner, gui::DialogMode mode = gui::DialogMode::Modal)
-        : ResourceDialog(kSampleDialog, owner, mode) {}
+        : ResourceDialog(kSampleDialog, owner, mode)
+    {}
 
     std::vector<std::string> calls;
     int closings = 0;
 
-    void OK() { calls.push_back("OK"); endDialog(4711); }
-    void ABBRUCH() { calls.push_back("ABBRUCH"); endDialog(0); }
+    void OK()
+    {
+        calls.push_back("OK");
+        endDialog(4711);
+    }
+    void ABBRUCH()
+    {
+        calls.push_back("ABBRUCH");
+        endDialog(0);
+    }
     void NEU() { calls.push_back("NEU"); }
     void AENDERN() { calls.push_back("AENDERN"); }
 
@@ -78,9 +94,10 @@ protected:
 private:
     static const gui::MethodTable<SampleDialog>& methods()
     {
-        static const gui::MethodTable<SampleDialog> table{
-            {"OK", &SampleDialog::OK}, {"ABBRUCH", &SampleDialog::ABBRUCH},
-            {"NEU", &SampleDialog::NEU}, {"AENDERN", &SampleDialog::AENDERN}};
+        static const gui::MethodTable<SampleDialog> table{{"OK", &SampleDialog::OK},
+                                                          {"ABBRUCH", &SampleDialog::ABBRUCH},
+                                                          {"NEU", &SampleDialog::NEU},
+                                                          {"AENDERN", &SampleDialog::AENDERN}};
         return table;
     }
 };

@@ -5,11 +5,11 @@
 
 #include "gui_test_app.h"
 
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
-#include <gtest/gtest.h>
 
 namespace velm::gui {
 namespace {
@@ -48,8 +48,8 @@ TEST(ScreenFit, WindowsAndDialogsAreFittedWhenShown)
     main.resize(area.width() + 300, area.height() + 200);
     main.move(area.topLeft() + QPoint(40, 40));
     main.show();
-    EXPECT_TRUE(area.contains(main.frameGeometry())) << main.frameGeometry().width() << "x"
-                                                    << main.frameGeometry().height();
+    EXPECT_TRUE(area.contains(main.frameGeometry()))
+        << main.frameGeometry().width() << "x" << main.frameGeometry().height();
 
     // A dialog placed on a screen that no longer exists comes onto this one.
     QDialog dialog;

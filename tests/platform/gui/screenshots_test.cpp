@@ -3,12 +3,12 @@
 // and show something. Set VELM_SCREENSHOT_DIR to keep them; otherwise they go to a
 // temporary folder that is removed afterwards.
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QImage>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 #include <memory>
 
 #include "platform/gui/data_window.h"
@@ -27,13 +27,21 @@ const gui::MenuItemSpec kItems[] = {
     gui::item("&Veranstaltung", "", 32001, "VASTAMM"),
     gui::item("E&xit", "ALT+F4", 28368, "FILEEXIT"),
     gui::endPopup(),
-    gui::popup("Pr\xfc" "fungen", 28369, "_PR\xdc" "FUNGEN"),
-    gui::item("Pr\xfc" "fung bearbeiten/\xf6" "ffnen", "", 28370, "PROPEN"),
+    gui::popup("Pr\xfc"
+               "fungen",
+               28369,
+               "_PR\xdc"
+               "FUNGEN"),
+    gui::item("Pr\xfc"
+              "fung bearbeiten/\xf6"
+              "ffnen",
+              "", 28370, "PROPEN"),
     gui::endPopup(),
     gui::popup("&Help", 28377, "HELP"),
     gui::item("&About...", "", 32031, "HELPABOUT"),
     gui::endPopup(),
 };
+// clang-format off
 const gui::ToolBarItemSpec kTools[] = {
     {.picture = 3, .id = 28368, .title = "Ende", .tooltip = "Anwendung beenden", .subBand = true},
     {.picture = 109, .id = 32001, .title = "Veranstaltung", .subBand = true},
@@ -41,8 +49,9 @@ const gui::ToolBarItemSpec kTools[] = {
     {.picture = 125, .id = 28372, .title = "Datenausgabe", .subBand = true},
     {.picture = 120, .id = 28378, .title = "Hilfe"},
 };
-const gui::MenuSpec kMenu{.name = "EmptyShellMenu", .items = kItems,
-                          .toolBar = gui::ToolBarSpec{true, 96, kTools}};
+// clang-format on
+const gui::MenuSpec kMenu{
+    .name = "EmptyShellMenu", .items = kItems, .toolBar = gui::ToolBarSpec{true, 96, kTools}};
 
 class Screenshots : public ::testing::Test {
 protected:
@@ -50,7 +59,8 @@ protected:
     {
         guiApplication();
         const QByteArray wanted = qgetenv("VELM_SCREENSHOT_DIR");
-        folder = wanted.isEmpty() ? QString::fromStdString(temp.path().string()) : QString::fromLocal8Bit(wanted);
+        folder =
+            wanted.isEmpty() ? QString::fromStdString(temp.path().string()) : QString::fromLocal8Bit(wanted);
         QDir().mkpath(folder);
     }
 
@@ -77,8 +87,9 @@ TEST_F(Screenshots, SampleDialogAndMainWindow)
 {
     SampleDialog dialog(nullptr, gui::DialogMode::Modeless);
     auto* list = dialog.control<QListWidget>("LISTE");
-    for (const char* name : {"Fr\xfchjahrspr\xfc" "fung[S000000003]", "Abzeichentag[S000000001]",
-                             "Herbstlehrgang[S000000002]"})
+    for (const char* name : {"Fr\xfchjahrspr\xfc"
+                             "fung[S000000003]",
+                             "Abzeichentag[S000000001]", "Herbstlehrgang[S000000002]"})
         gui::addListItem(list, name);
     dialog.setControlText("AKTIV", "S000000001 - Abzeichentag-01.06.2026");
     dialog.showModeless();

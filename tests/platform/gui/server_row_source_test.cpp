@@ -1,5 +1,5 @@
-#include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
 
 #include "platform/dbserver/array_server.h"
 #include "platform/gui/data_grid.h"
@@ -11,10 +11,12 @@
 namespace velm::test {
 namespace {
 
+// clang-format off
 const gui::ColumnSpec kColumns[] = {
     {.field = "NAME", .caption = "Name", .width = 20},
     {.field = "NOTE", .caption = "Note", .width = 6, .align = gui::ColumnAlign::Right},
 };
+// clang-format on
 
 class ServerRowSourceTest : public ::testing::Test {
 protected:
@@ -88,11 +90,12 @@ TEST_F(ServerRowSourceTest, EditsWriteOnlyUnderTheRecordLock)
 {
     std::vector<std::string> log;
     bool grant = false;
-    gui::ServerRowSource source(*server, {[&](std::uint32_t record) {
-                                              log.push_back("lock " + std::to_string(record));
-                                              return grant;
-                                          },
-                                          [&](std::uint32_t record) { log.push_back("unlock " + std::to_string(record)); }});
+    gui::ServerRowSource source(
+        *server, {[&](std::uint32_t record) {
+                      log.push_back("lock " + std::to_string(record));
+                      return grant;
+                  },
+                  [&](std::uint32_t record) { log.push_back("unlock " + std::to_string(record)); }});
     gui::DataGrid grid;
     grid.setSource(&source, kColumns);
     checkModel(grid);
@@ -114,8 +117,8 @@ TEST_F(ServerRowSourceTest, TypedValuesAreCheckedAgainstTheFieldBeforeTheyAreWri
     dbs::ArrayServer table({{"NAME", 'C', 8, 0}, {"NOTE", 'N', 5, 1}, {"BORN", 'D', 8, 0}},
                            {{std::string("Anna"), 2.5, *rt::Date::fromYmd(2001, 5, 4)}});
     table.GOTOP();
-    const gui::ColumnSpec columns[] = {{.field = "NAME", .width = 8}, {.field = "NOTE", .width = 5},
-                                       {.field = "BORN", .width = 10}};
+    const gui::ColumnSpec columns[] = {
+        {.field = "NAME", .width = 8}, {.field = "NOTE", .width = 5}, {.field = "BORN", .width = 10}};
     gui::ServerRowSource source(table);
     gui::DataGrid grid;
     grid.setSource(&source, columns);
@@ -133,7 +136,10 @@ TEST_F(ServerRowSourceTest, TypedValuesAreCheckedAgainstTheFieldBeforeTheyAreWri
         {1, "7,5", nullptr, 7.5},
         {2, "31.02.2026", "BORN: 31.02.2026 ist kein g\xFCltiges Datum.", *rt::Date::fromYmd(2001, 5, 4)},
         {2, "01.03.2026", nullptr, *rt::Date::fromYmd(2026, 3, 1)},
-        {0, "Annabelle M.", "NAME: h\xF6" "chstens 8 Zeichen.", std::string("Anna")},
+        {0, "Annabelle M.",
+         "NAME: h\xF6"
+         "chstens 8 Zeichen.",
+         std::string("Anna")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QClipboard>
 #include <QEnterEvent>
@@ -10,7 +11,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "platform/gui/data_window.h"
 #include "platform/gui/dialog_registry.h"
@@ -51,13 +51,17 @@ const gui::MenuItemSpec kMainItems[] = {
     endPopup(),
 };
 const gui::AcceleratorSpec kMainKeys[] = {{"Alt+F4", 28368}, {"F1", 28378}, {"Ctrl+C", 17697}};
+// clang-format off
 const gui::ToolBarItemSpec kMainTools[] = {
     {.picture = 3, .id = 28368, .title = "Ende", .tooltip = "Anwendung beenden", .subBand = true},
     {.picture = 109, .id = 32001, .title = "Veranstaltung",
      .tooltip = "Abzeichenveranstaltungen (\xdc" "bersicht)", .subBand = true},
     {.picture = 120, .id = 28378, .title = "Hilfe", .tooltip = "Zeigt das Kurzhandbuch von Velm"},
 };
-const gui::MenuSpec kMainMenu{.name = "EmptyShellMenu", .items = kMainItems, .accelerators = kMainKeys,
+// clang-format on
+const gui::MenuSpec kMainMenu{.name = "EmptyShellMenu",
+                              .items = kMainItems,
+                              .accelerators = kMainKeys,
                               .toolBar = gui::ToolBarSpec{true, 96, kMainTools},
                               .windowListPosition = 3};
 
@@ -72,13 +76,15 @@ const gui::MenuItemSpec kChildItems[] = {
     item("Erfassung schliessen", "", 14595, "FILECLOSE"),
     endPopup(),
 };
+// clang-format off
 const gui::ToolBarItemSpec kChildTools[] = {
     {.picture = 3, .id = 14595, .title = "Bearbeitung schliessen", .tooltip = "Beenden"},
     {.picture = 0},
     {.picture = 131, .id = 14588, .title = "Neu", .tooltip = "Neuen Teilnehmer anlegen", .toggle = true},
 };
-const gui::MenuSpec kChildMenu{.name = "Ergmenue", .items = kChildItems,
-                               .toolBar = gui::ToolBarSpec{true, 0, kChildTools}};
+// clang-format on
+const gui::MenuSpec kChildMenu{
+    .name = "Ergmenue", .items = kChildItems, .toolBar = gui::ToolBarSpec{true, 0, kChildTools}};
 
 class Log {
 public:
@@ -139,7 +145,8 @@ public:
 private:
     static const gui::MethodTable<Child>& methods()
     {
-        static const gui::MethodTable<Child> table{{"TLNNEU", &Child::TLNNEU}, {"FILECLOSE", &Child::FILECLOSE}};
+        static const gui::MethodTable<Child> table{{"TLNNEU", &Child::TLNNEU},
+                                                   {"FILECLOSE", &Child::FILECLOSE}};
         return table;
     }
     Log& log_;
@@ -201,7 +208,10 @@ TEST_F(ShellWindowTest, SymbolWithoutMethodOpensTheDialogClassElseNothingHappens
     EXPECT_TRUE(shell->dispatchCommand(32031));
     EXPECT_EQ(created, 1);
     // A method of the window is looked for before a class of the same name.
-    gui::registerDialogClass("VASTAMM", [&](QWidget*) { ++created; return nullptr; });
+    gui::registerDialogClass("VASTAMM", [&](QWidget*) {
+        ++created;
+        return nullptr;
+    });
     EXPECT_TRUE(shell->dispatchCommand(32001));
     EXPECT_EQ(created, 1);
     gui::unregisterDialogClass("VASTAMM");
@@ -250,8 +260,7 @@ TEST_F(ShellWindowTest, CommandsFollowTheMenuThatIsShowingAndTheActiveChild)
     EXPECT_FALSE(shell->dispatchCommand(32001));
     // The nested pop-up's label is no command.
     EXPECT_FALSE(shell->dispatchCommand(14590));
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"B:VASTAMM", "main:FILEEXIT", "A:TLNNEU",
-                                                   "A:FILECLOSE"}));
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"B:VASTAMM", "main:FILEEXIT", "A:TLNNEU", "A:FILECLOSE"}));
 }
 
 TEST_F(ShellWindowTest, MenuItemsAndToolButtonsSendTheirCommands)
@@ -315,7 +324,10 @@ TEST_F(ShellWindowTest, HiddenToolBarStaysHiddenAcrossMenuChanges)
 
 TEST_F(ShellWindowTest, WindowMenuListsTheChildrenAndArrangesThem)
 {
-    auto* first = new Child(log, "Pr\xfc" "fung 001", false);
+    auto* first = new Child(log,
+                            "Pr\xfc"
+                            "fung 001",
+                            false);
     auto* second = new Child(log, "Pruefung 002", false);
     shell->addChild(first);
     shell->addChild(second);
@@ -352,7 +364,9 @@ TEST_F(ShellWindowTest, ToolBarTipsAndStatusTextsComeFromTheTables)
     EXPECT_EQ(shell->shellMenu()->itemAction(28368)->text(), QStringLiteral("E&xit\tALT+F4"));
 
     // Hovering the tool button shows the menu item's status text in the status bar.
-    QWidget* button = shell->shellMenu()->toolBar(shell.get())->findChild<QToolBar*>("subBand")
+    QWidget* button = shell->shellMenu()
+                          ->toolBar(shell.get())
+                          ->findChild<QToolBar*>("subBand")
                           ->widgetForAction(shell->shellMenu()->toolAction(28368));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->toolTip(), QStringLiteral("Anwendung beenden"));

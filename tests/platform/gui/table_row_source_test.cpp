@@ -2,14 +2,14 @@
 // GOTO/SKIP, and in-place edits that take the record lock, write and commit, or are refused
 // without touching the file when another handle holds the lock.
 
-#include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/data_grid.h"
-#include "platform/gui/message_box.h"
 #include "platform/gui/gui_test_app.h"
+#include "platform/gui/message_box.h"
 #include "platform/gui/server_row_source.h"
 #include "platform/runtime/settings.h"
 #include "support/temp_folders.h"
@@ -17,10 +17,12 @@
 namespace velm::test {
 namespace {
 
+// clang-format off
 const gui::ColumnSpec kColumns[] = {
     {.field = "NAME", .caption = "Name", .width = 12},
     {.field = "SCORE", .caption = "Punkte", .width = 6, .align = gui::ColumnAlign::Right},
 };
+// clang-format on
 
 const dbs::TableLayout& riderLayout()
 {
@@ -46,7 +48,8 @@ protected:
         ASSERT_TRUE(dbs::ensureTable(table(), riderLayout()));
         dbs::DbServer riders(spec());
         // Record numbers 1..4 in this order; by name: Anna(2), Berta(3), Carl(1), Dora(4).
-        for (const auto& [name, score] : {std::pair{"Carl", 7.5}, {"Anna", 9.25}, {"Berta", 5.0}, {"Dora", 6.0}}) {
+        for (const auto& [name, score] :
+             {std::pair{"Carl", 7.5}, {"Anna", 9.25}, {"Berta", 5.0}, {"Dora", 6.0}}) {
             ASSERT_TRUE(riders.APPEND()) << riders.STATUS();
             riders.FIELDPUT("NAME", std::string(name));
             riders.FIELDPUT("SCORE", score);

@@ -2,11 +2,11 @@
 
 #include "gui_test_app.h"
 
+#include <gtest/gtest.h>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <gtest/gtest.h>
 
 namespace velm::gui {
 namespace {
@@ -21,7 +21,8 @@ TEST(QtTranslation, StandardDialogButtonsAreGerman)
     auto* buttons = open.findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
     ASSERT_NE(buttons->button(QDialogButtonBox::Open), nullptr);
-    EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QString::fromUtf8("&\xC3\x96" "ffnen"));
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), QString::fromUtf8("&\xC3\x96"
+                                                                                 "ffnen"));
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
 
     QMessageBox question(QMessageBox::Question, QStringLiteral("Frage"), QStringLiteral("?"),

@@ -10,9 +10,11 @@ std::string errorText(JobNumber job)
 {
     TextHandle handle = 0;
     std::int16_t length = 0;
-    if (!PEGetErrorText(job, handle, length)) return "<no text>";
+    if (!PEGetErrorText(job, handle, length))
+        return "<no text>";
     std::string buffer(static_cast<std::size_t>(length), '\0');
-    if (!PEGetHandleString(handle, buffer.data(), length)) return "<not copied>";
+    if (!PEGetHandleString(handle, buffer.data(), length))
+        return "<not copied>";
     return buffer.c_str();
 }
 
@@ -49,8 +51,8 @@ TEST(EngineCalls, HandOutATextOnceAndCutItToTheBuffer)
     ASSERT_TRUE(PEGetErrorText(7, handle, length));
     char small[5] = {'x', 'x', 'x', 'x', 'x'};
     ASSERT_TRUE(PEGetHandleString(handle, small, 4));
-    EXPECT_STREQ(small, "no ");  // three bytes and the terminating zero
-    EXPECT_EQ(small[4], 'x');  // nothing written past the given length
+    EXPECT_STREQ(small, "no ");                         // three bytes and the terminating zero
+    EXPECT_EQ(small[4], 'x');                           // nothing written past the given length
     EXPECT_FALSE(PEGetHandleString(handle, small, 4));  // the handle is spent
 }
 

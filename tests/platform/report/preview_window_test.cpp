@@ -4,13 +4,13 @@
 #include "platform/report/preview_window.h"
 #include "platform/report/report_printer.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 namespace velm::report {
 namespace {
@@ -22,7 +22,8 @@ protected:
     {
         JobNumber job = PEOpenPrintJob(listReport(rows));
         EXPECT_GT(job, 0);
-        EXPECT_TRUE(PEOutputToWindow(job, "C:\\Temp\\liste.rpt", 10, 40, 700, 500, 0x11400000, dialog_.get()));
+        EXPECT_TRUE(
+            PEOutputToWindow(job, "C:\\Temp\\liste.rpt", 10, 40, 700, 500, 0x11400000, dialog_.get()));
         EXPECT_EQ(PEStartPrintJob(job, true), 1) << errorText(job);
         return job;
     }
@@ -170,10 +171,11 @@ TEST_F(Preview, ExportsThroughTheSaveDialogAndPrintsThroughThePrinterDialogs)
     gui::ScopedStandardDialogHooks dialogs(answers);
     ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{"Halle"}; },
                                  .defaultPrinterName = [] { return std::string("Halle"); },
-                                 .beforePrint = [&](QPrinter& printer, const std::string&) {
-                                     printer.setOutputFormat(QPrinter::PdfFormat);
-                                     printer.setOutputFileName(QString::fromStdString(printed.string()));
-                                 }});
+                                 .beforePrint =
+                                     [&](QPrinter& printer, const std::string&) {
+                                         printer.setOutputFormat(QPrinter::PdfFormat);
+                                         printer.setOutputFileName(QString::fromStdString(printed.string()));
+                                     }});
 
     action(preview, "export")->trigger();
     EXPECT_EQ(asked, 1);

@@ -26,17 +26,19 @@ inline std::vector<Participant> participants(int count)
 {
     std::vector<Participant> rows;
     for (int n = 1; n <= count; ++n)
-        rows.push_back({"Vorname" + std::to_string(n), "Name" + std::to_string(n), std::to_string((n - 1) / 10 + 1),
-                        n % 3 != 0});
+        rows.push_back({"Vorname" + std::to_string(n), "Name" + std::to_string(n),
+                        std::to_string((n - 1) / 10 + 1), n % 3 != 0});
     return rows;
 }
 
 // A small participant table: PRNUM, VNAME, NNAME, BESTANDEN, DATUM.
 inline void makeParticipantTable(const std::filesystem::path& file, const std::vector<Participant>& rows)
 {
-    const std::vector<xbase::FieldDef> fields = {
-        {"PRNUM", 'C', 3, 0}, {"VNAME", 'C', 30, 0}, {"NNAME", 'C', 30, 0}, {"BESTANDEN", 'L', 1, 0},
-        {"DATUM", 'D', 8, 0}};
+    const std::vector<xbase::FieldDef> fields = {{"PRNUM", 'C', 3, 0},
+                                                 {"VNAME", 'C', 30, 0},
+                                                 {"NNAME", 'C', 30, 0},
+                                                 {"BESTANDEN", 'L', 1, 0},
+                                                 {"DATUM", 'D', 8, 0}};
     ASSERT_TRUE(xbase::Table::create(file, fields, true));
     auto table = xbase::Table::open(file, xbase::OpenOptions{.shared = false});
     ASSERT_TRUE(table) << table.error();
@@ -63,7 +65,9 @@ inline std::string listTemplate(const std::string& table)
     return "VELMREPORT 1\n"
            "page A4 portrait\n"
            "margins 10 10 10 10\n"
-           "table \"" + table + "\"\n"
+           "table \"" +
+           table +
+           "\"\n"
            "band pageheader height 20\n"
            "text 0 0 190 10 \"Teilnehmerliste\" center size 14 bold\n"
            "band detail height 6\n"
@@ -75,9 +79,9 @@ inline std::string listTemplate(const std::string& table)
 
 }  // namespace velm::report::test
 
+#include "platform/gui/gui_test_app.h"
 #include "platform/report/pe_calls.h"
 #include "platform/report/report_engine.h"
-#include "platform/gui/gui_test_app.h"
 
 #include <fstream>
 #include <regex>
@@ -98,7 +102,8 @@ inline int pdfPageCount(const std::filesystem::path& file)
 {
     const std::string pdf = readAll(file);
     static const std::regex page("/Type\\s*/Page[^s]");
-    return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
+    return static_cast<int>(
+        std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
 }
 
 // A fresh report engine in place of the process's one, opened, with a participant table
@@ -140,9 +145,11 @@ protected:
     {
         TextHandle handle = 0;
         std::int16_t length = 0;
-        if (!PEGetErrorText(job, handle, length)) return {};
+        if (!PEGetErrorText(job, handle, length))
+            return {};
         std::string buffer(static_cast<std::size_t>(length), '\0');
-        if (!PEGetHandleString(handle, buffer.data(), length)) return {};
+        if (!PEGetHandleString(handle, buffer.data(), length))
+            return {};
         return buffer.c_str();
     }
 

@@ -8,9 +8,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <gtest/gtest.h>
 #include <QPrinter>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace velm::report {
 namespace {
@@ -89,7 +89,8 @@ TEST_F(ReportJobs, OpeningRefusesMissingAndForeignTemplates)
         {"C:\\Temp\\kaputt.rpt", "VELMREPORT 1\nband detail\nwobble 1 2 3\n", pe_error::TemplateError},
     };
     for (const Case& c : cases) {
-        if (c.content) test::writeText(rt::toNativePath(c.file), c.content);
+        if (c.content)
+            test::writeText(rt::toNativePath(c.file), c.content);
         EXPECT_EQ(PEOpenPrintJob(c.file), 0) << c.file;
         EXPECT_EQ(PEGetErrorCode(0), c.code) << c.file;
     }
@@ -163,7 +164,8 @@ TEST_F(ReportJobs, ExportsLandAtTheGivenPathWithEveryPageAndEscapedText)
 
     ASSERT_TRUE(std::filesystem::exists(scratchFolder() / "Liste"));
     EXPECT_EQ(test::readAll(scratchFolder() / "Liste").substr(0, 5), "%PDF-");
-    EXPECT_NE(test::readAll(scratchFolder() / "Liste").find("/FontFile"), std::string::npos);  // fonts embedded
+    EXPECT_NE(test::readAll(scratchFolder() / "Liste").find("/FontFile"),
+              std::string::npos);                                 // fonts embedded
     EXPECT_EQ(test::pdfPageCount(scratchFolder() / "Liste"), 2);  // 41 lines a page
 
     const std::string html = test::readAll(scratchFolder() / "liste.htm");
@@ -205,7 +207,8 @@ TEST_F(ReportJobs, PicturesBesideTheTemplateAreDrawnAndAMissingOneIsAnError)
     makeParticipantTable(scratchFolder() / "TMPAPR.DBF", test::participants(1));
     auto load = [&](const char* picture) {
         return parseTemplate(std::string("VELMREPORT 1\nmargins 0 0 0 0\ntable \"C:\\Temp\\TMPAPR.DBF\"\n"
-                                         "band detail height 20\nimage 10 10 20 20 \"") + picture + "\"\n",
+                                         "band detail height 20\nimage 10 10 20 20 \"") +
+                                 picture + "\"\n",
                              scratchFolder() / "bild.rpt");
     };
 
@@ -234,13 +237,17 @@ TEST_F(ReportJobs, PrintsOnAPrinterChosenByName)
 {
     const std::filesystem::path printed = scratchFolder() / "printed.pdf";
     std::string defaultName;
-    ScopedPrinterHooks hooks({.printerNames = [] { return std::vector<std::string>{"B\xFCro Laser", "Halle"}; },
+    ScopedPrinterHooks hooks({.printerNames =
+                                  [] {
+                                      return std::vector<std::string>{"B\xFCro Laser", "Halle"};
+                                  },
                               .defaultPrinterName = [&] { return defaultName; },
-                              .beforePrint = [&](QPrinter& printer, const std::string& name) {
-                                  EXPECT_EQ(name, "B\xFCro Laser");
-                                  printer.setOutputFormat(QPrinter::PdfFormat);
-                                  printer.setOutputFileName(QString::fromStdString(printed.string()));
-                              }});
+                              .beforePrint =
+                                  [&](QPrinter& printer, const std::string& name) {
+                                      EXPECT_EQ(name, "B\xFCro Laser");
+                                      printer.setOutputFormat(QPrinter::PdfFormat);
+                                      printer.setOutputFileName(QString::fromStdString(printed.string()));
+                                  }});
     const std::string report = listReport(90);
 
     JobNumber job = PEOpenPrintJob(report);

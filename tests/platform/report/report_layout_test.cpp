@@ -10,20 +10,24 @@ namespace {
 
 class ReportLayoutTest : public velm::test::IsolatedFolders {
 protected:
-    std::shared_ptr<const PageSet> layOut(const std::string& templateText, const std::vector<test::Participant>& rows)
+    std::shared_ptr<const PageSet> layOut(const std::string& templateText,
+                                          const std::vector<test::Participant>& rows)
     {
         test::makeParticipantTable(scratchFolder() / "TMPAPR.DBF", rows);
         auto tpl = parseTemplate(templateText, root() / "t.rpt");
         EXPECT_TRUE(tpl) << tpl.error();
-        if (!tpl) return nullptr;
+        if (!tpl)
+            return nullptr;
         tpl_ = std::move(*tpl);
         auto data = ReportData::load(tpl_.tables);
         EXPECT_TRUE(data) << data.error();
-        if (!data) return nullptr;
+        if (!data)
+            return nullptr;
         data_ = std::move(*data);
         auto layout = ReportLayout::prepare(tpl_, *data_, "09.05.2026");
         EXPECT_TRUE(layout) << layout.error();
-        if (!layout) return nullptr;
+        if (!layout)
+            return nullptr;
         (*layout)->run();
         layout_ = std::move(*layout);
         return layout_->pages();
@@ -34,7 +38,8 @@ protected:
     {
         std::vector<std::string> out;
         for (const PageElement& e : pages.pages[index].elements)
-            if (e.kind == PageElement::Text) out.push_back(pages.textOf(e, index));
+            if (e.kind == PageElement::Text)
+                out.push_back(pages.textOf(e, index));
         return out;
     }
 
@@ -74,7 +79,8 @@ TEST_F(ReportLayoutTest, PlacesFieldsInTheirBandLineBelowTheHeader)
     ASSERT_TRUE(pages);
     std::vector<const PageElement*> names;
     for (const PageElement& e : pages->pages[0].elements)
-        if (e.kind == PageElement::Text && e.x == 70) names.push_back(&e);  // margin 10 + column 60
+        if (e.kind == PageElement::Text && e.x == 70)
+            names.push_back(&e);  // margin 10 + column 60
     ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[0]->text, "M\xFCller");  // trailing blanks of the field dropped, umlaut kept
     EXPECT_EQ(names[1]->text, "<B&B>");
@@ -88,14 +94,15 @@ TEST_F(ReportLayoutTest, PlacesFieldsInTheirBandLineBelowTheHeader)
 
 TEST_F(ReportLayoutTest, ACertificateGivesOnePagePerSelectedRecord)
 {
-    const std::string certificate = "VELMREPORT 1\n"
-                                    "table \"C:\\Temp\\TMPAPR.DBF\"\n"
-                                    "select {BESTANDEN}\n"
-                                    "formula NAME {TRIM(VNAME)+\" \"+TRIM(NNAME)}\n"
-                                    "band detail height 100 newpage\n"
-                                    "formula 0 50 180 10 @NAME center\n"
-                                    "field 0 70 180 10 {DATUM}\n"
-                                    "field 0 80 180 10 {BESTANDEN}\n";
+    const std::string certificate =
+        "VELMREPORT 1\n"
+        "table \"C:\\Temp\\TMPAPR.DBF\"\n"
+        "select {BESTANDEN}\n"
+        "formula NAME {TRIM(VNAME)+\" \"+TRIM(NNAME)}\n"
+        "band detail height 100 newpage\n"
+        "formula 0 50 180 10 @NAME center\n"
+        "field 0 70 180 10 {DATUM}\n"
+        "field 0 80 180 10 {BESTANDEN}\n";
     auto pages = layOut(certificate, test::participants(6));  // every third has not passed
     ASSERT_TRUE(pages);
     ASSERT_EQ(pages->pages.size(), 4u);
@@ -107,19 +114,27 @@ TEST_F(ReportLayoutTest, ACertificateGivesOnePagePerSelectedRecord)
 
 TEST_F(ReportLayoutTest, AGroupBreaksWhereItsExpressionChanges)
 {
-    const std::string grouped = "VELMREPORT 1\n"
-                                "table \"C:\\Temp\\TMPAPR.DBF\"\n"
-                                "band groupheader {PRNUM} height 8\n"
-                                "field 0 0 50 8 {\"Pr\xC3\xBC" "fung \"+PRNUM}\n"
-                                "band detail height 5\n"
-                                "field 0 0 50 5 {NNAME}\n"
-                                "band groupfooter {PRNUM} height 5\n"
-                                "field 0 0 50 5 {\"Ende \"+PRNUM}\n";
+    const std::string grouped =
+        "VELMREPORT 1\n"
+        "table \"C:\\Temp\\TMPAPR.DBF\"\n"
+        "band groupheader {PRNUM} height 8\n"
+        "field 0 0 50 8 {\"Pr\xC3\xBC"
+        "fung \"+PRNUM}\n"
+        "band detail height 5\n"
+        "field 0 0 50 5 {NNAME}\n"
+        "band groupfooter {PRNUM} height 5\n"
+        "field 0 0 50 5 {\"Ende \"+PRNUM}\n";
     auto pages = layOut(grouped, {{"a", "A", "1"}, {"b", "B", "1"}, {"c", "C", "2"}, {"d", "D", "1"}});
     ASSERT_TRUE(pages);
-    EXPECT_EQ(texts(*pages, 0),
-              (std::vector<std::string>{"Pr\xFC" "fung 1", "A", "B", "Ende 1", "Pr\xFC" "fung 2", "C", "Ende 2",
-                                        "Pr\xFC" "fung 1", "D", "Ende 1"}));
+    EXPECT_EQ(texts(*pages, 0), (std::vector<std::string>{"Pr\xFC"
+                                                          "fung 1",
+                                                          "A", "B", "Ende 1",
+                                                          "Pr\xFC"
+                                                          "fung 2",
+                                                          "C", "Ende 2",
+                                                          "Pr\xFC"
+                                                          "fung 1",
+                                                          "D", "Ende 1"}));
 }
 
 TEST_F(ReportLayoutTest, AnEmptyTableStillGivesOnePageAndSuppressedItemsStayAway)
@@ -129,11 +144,12 @@ TEST_F(ReportLayoutTest, AnEmptyTableStillGivesOnePageAndSuppressedItemsStayAway
     ASSERT_EQ(empty->pages.size(), 1u);
     EXPECT_EQ(texts(*empty, 0), (std::vector<std::string>{"Teilnehmerliste", "Seite 1 von 1"}));
 
-    const std::string suppressing = "VELMREPORT 1\n"
-                                    "table \"C:\\Temp\\TMPAPR.DBF\"\n"
-                                    "band detail height 5\n"
-                                    "field 0 0 50 5 {VNAME} suppress\n"
-                                    "field 50 0 50 5 {NNAME}\n";
+    const std::string suppressing =
+        "VELMREPORT 1\n"
+        "table \"C:\\Temp\\TMPAPR.DBF\"\n"
+        "band detail height 5\n"
+        "field 0 0 50 5 {VNAME} suppress\n"
+        "field 50 0 50 5 {NNAME}\n";
     auto pages = layOut(suppressing, {{"", "Ohne"}, {"Mit", "Vorname"}});
     ASSERT_TRUE(pages);
     EXPECT_EQ(texts(*pages, 0), (std::vector<std::string>{"Ohne", "Mit", "Vorname"}));
@@ -154,9 +170,11 @@ TEST_F(ReportLayoutTest, FormulasThatDoNotCompileOrDoNotExistAreRefused)
         {"formula 0 0 9 9 @BROKEN\n", rt::ErrorKind::Invalid, "@BROKEN"},
     };
     for (const Case& c : cases) {
-        auto tpl = parseTemplate(std::string("VELMREPORT 1\ntable \"C:\\Temp\\TMPAPR.DBF\"\nformula BROKEN {VNAME+}\n"
-                                             "band detail height 5\n") + c.band,
-                                 root() / "t.rpt");
+        auto tpl = parseTemplate(
+            std::string("VELMREPORT 1\ntable \"C:\\Temp\\TMPAPR.DBF\"\nformula BROKEN {VNAME+}\n"
+                        "band detail height 5\n") +
+                c.band,
+            root() / "t.rpt");
         ASSERT_TRUE(tpl) << tpl.error();
         auto data = ReportData::load(tpl->tables);
         ASSERT_TRUE(data) << data.error();

@@ -9,23 +9,25 @@ namespace {
 
 TEST(TemplateReader, ReadsPageTablesFormulasBandsAndItems)
 {
-    auto tpl = parseTemplate("VELMREPORT 1\n"
-                             "# a comment\n"
-                             "page A5 landscape\n"
-                             "margins 5 6 7 8\n"
-                             "table \"C:\\Temp\\TMPAPR.DBF\"\n"
-                             "table \"C:\\Temp\\Kopf.dbf\" alias head\n"
-                             "select {BESTANDEN}\n"
-                             "formula Name {TRIM(VNAME)+\" \"+NNAME}\n"
-                             "font \"Times New Roman\" 12 italic\n"
-                             "band groupheader {PRNUM} height 9 newpage\n"
-                             "text 1 2 30 5 \"Pr\xC3\xBC" "fung \"\"A\"\"\" right bold\n"
-                             "band detail height 6\n"
-                             "formula 0 0 80 6 @name suppress wrap\n"
-                             "field 80 0 20 6 {IIF(BESTANDEN, \"ja}\", \"nein\")} size 8\n"
-                             "line 0 6 190 0 width 0.5\n"
-                             "band groupfooter {PRNUM} height 4\n",
-                             "/tmp/list.rpt");
+    auto tpl = parseTemplate(
+        "VELMREPORT 1\n"
+        "# a comment\n"
+        "page A5 landscape\n"
+        "margins 5 6 7 8\n"
+        "table \"C:\\Temp\\TMPAPR.DBF\"\n"
+        "table \"C:\\Temp\\Kopf.dbf\" alias head\n"
+        "select {BESTANDEN}\n"
+        "formula Name {TRIM(VNAME)+\" \"+NNAME}\n"
+        "font \"Times New Roman\" 12 italic\n"
+        "band groupheader {PRNUM} height 9 newpage\n"
+        "text 1 2 30 5 \"Pr\xC3\xBC"
+        "fung \"\"A\"\"\" right bold\n"
+        "band detail height 6\n"
+        "formula 0 0 80 6 @name suppress wrap\n"
+        "field 80 0 20 6 {IIF(BESTANDEN, \"ja}\", \"nein\")} size 8\n"
+        "line 0 6 190 0 width 0.5\n"
+        "band groupfooter {PRNUM} height 4\n",
+        "/tmp/list.rpt");
     ASSERT_TRUE(tpl) << tpl.error();
     EXPECT_DOUBLE_EQ(tpl->page.width, 210);  // A5 turned
     EXPECT_DOUBLE_EQ(tpl->page.height, 148);
@@ -42,7 +44,9 @@ TEST(TemplateReader, ReadsPageTablesFormulasBandsAndItems)
     EXPECT_DOUBLE_EQ(group.footer.height, 4);
     ASSERT_EQ(group.header.items.size(), 1u);
     const ReportItem& title = group.header.items[0];
-    EXPECT_EQ(title.content, "Pr\xFC" "fung \"A\"");  // UTF-8 in the file, Windows-1252 inside
+    EXPECT_EQ(title.content,
+              "Pr\xFC"
+              "fung \"A\"");  // UTF-8 in the file, Windows-1252 inside
     EXPECT_EQ(title.align, Align::Right);
     EXPECT_EQ(title.font.family, "Times New Roman");
     EXPECT_TRUE(title.font.bold && title.font.italic);

@@ -86,13 +86,17 @@ TEST(CodePage, CharactersThePageCannotHoldBecomeQuestionMarks)
     const Case cases[] = {
         {"€ 5", CodePage::Windows1252, "\x80 5"},
         {"€ 5", CodePage::Oem850, "? 5"},
-        {"Łódź", CodePage::Windows1252, "?\xF3" "d?"},
+        {"Łódź", CodePage::Windows1252,
+         "?\xF3"
+         "d?"},
         {"α", CodePage::Oem437, "\xE0"},
         {"α", CodePage::Oem850, "?"},
         {"😀x", CodePage::Windows1252, "?x"},
-        {"a\xC3", CodePage::Windows1252, "a?"},          // truncated sequence
-        {"\xC0\xAF", CodePage::Windows1252, "??"},       // overlong
-        {"\xFF" "b", CodePage::Windows1252, "?b"},       // not UTF-8 at all
+        {"a\xC3", CodePage::Windows1252, "a?"},     // truncated sequence
+        {"\xC0\xAF", CodePage::Windows1252, "??"},  // overlong
+        {"\xFF"
+         "b",
+         CodePage::Windows1252, "?b"},  // not UTF-8 at all
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);
@@ -102,11 +106,15 @@ TEST(CodePage, CharactersThePageCannotHoldBecomeQuestionMarks)
 
 TEST(CodePage, InPlaceConversionMatchesCopy)
 {
-    std::string text = "Gr\xFC\xDF" "e \xC4rger";
+    std::string text =
+        "Gr\xFC\xDF"
+        "e \xC4rger";
     const std::string copy = convert(text, CodePage::Windows1252, CodePage::Oem850);
     convertInPlace(text.data(), text.size(), CodePage::Windows1252, CodePage::Oem850);
     EXPECT_EQ(text, copy);
-    EXPECT_EQ(text, "Gr\x81\xE1" "e \x8Erger");
+    EXPECT_EQ(text,
+              "Gr\x81\xE1"
+              "e \x8Erger");
 }
 
 }  // namespace

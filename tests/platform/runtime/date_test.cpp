@@ -34,8 +34,8 @@ TEST_F(DateTest, JulianDayNumbersMatchTheCalendar)
         int dow;  // 1 = Sunday
     };
     const Case cases[] = {
-        {2000, 1, 1, 2451545, 7},  {1970, 1, 1, 2440588, 5}, {2024, 2, 29, 2460370, 5},
-        {1900, 3, 1, 2415080, 5},  {1, 1, 1, 1721426, 2},    {9999, 12, 31, 5373484, 6},
+        {2000, 1, 1, 2451545, 7}, {1970, 1, 1, 2440588, 5}, {2024, 2, 29, 2460370, 5},
+        {1900, 3, 1, 2415080, 5}, {1, 1, 1, 1721426, 2},    {9999, 12, 31, 5373484, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.julian);
@@ -51,9 +51,8 @@ TEST_F(DateTest, JulianDayNumbersMatchTheCalendar)
 
 TEST_F(DateTest, InvalidCalendarDatesAreRefused)
 {
-    const int cases[][3] = {{2024, 2, 30}, {2023, 2, 29}, {1900, 2, 29}, {2024, 4, 31},
-                            {2024, 13, 1}, {2024, 0, 1},  {2024, 1, 0},  {0, 1, 1},
-                            {10000, 1, 1}};
+    const int cases[][3] = {{2024, 2, 30}, {2023, 2, 29}, {1900, 2, 29}, {2024, 4, 31}, {2024, 13, 1},
+                            {2024, 0, 1},  {2024, 1, 0},  {0, 1, 1},     {10000, 1, 1}};
     for (const auto& c : cases)
         EXPECT_FALSE(Date::fromYmd(c[0], c[1], c[2])) << c[0] << "-" << c[1] << "-" << c[2];
     EXPECT_TRUE(Date::fromYmd(2000, 2, 29));
@@ -66,7 +65,9 @@ TEST_F(DateTest, TextFormRoundTrips)
         int y, m, d;
     };
     const Case cases[] = {
-        {"05.03.2024", 2024, 3, 5}, {"29.02.2000", 2000, 2, 29}, {"31.12.1999", 1999, 12, 31},
+        {"05.03.2024", 2024, 3, 5},
+        {"29.02.2000", 2000, 2, 29},
+        {"31.12.1999", 1999, 12, 31},
         {"01.01.0900", 900, 1, 1},
     };
     for (const auto& c : cases) {
@@ -80,8 +81,8 @@ TEST_F(DateTest, TextFormRoundTrips)
 
 TEST_F(DateTest, InvalidTextsAreRefused)
 {
-    const char* cases[] = {"30.02.2024", "2024-3-5", "2024-03-05", "05.03.2024x", "5/3/2024",
-                           "32.01.2024", "01.13.2024", "05.03.", "abc", "05.03.20245"};
+    const char* cases[] = {"30.02.2024", "2024-3-5",   "2024-03-05", "05.03.2024x", "5/3/2024",
+                           "32.01.2024", "01.13.2024", "05.03.",     "abc",         "05.03.20245"};
     for (const char* text : cases)
         EXPECT_FALSE(Date::fromText(text)) << text;
 }

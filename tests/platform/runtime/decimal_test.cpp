@@ -15,9 +15,17 @@ struct ParseCase {
 TEST(Decimal, ParsesTypedTextsExactlyWithCommaOrPoint)
 {
     const ParseCase cases[] = {
-        {"1234.56", "1234.56"}, {"1,5", "1.5"},     {" -7,50 ", "-7.50"}, {"+3", "3"},
-        {".5", "0.5"},          {"5.", "5"},        {"0.10", "0.10"},     {"9999999.01", "9999999.01"},
-        {"0000012", "12"},      {"-0", "0"},        {"0.1234567894", "0.123456789"},
+        {"1234.56", "1234.56"},
+        {"1,5", "1.5"},
+        {" -7,50 ", "-7.50"},
+        {"+3", "3"},
+        {".5", "0.5"},
+        {"5.", "5"},
+        {"0.10", "0.10"},
+        {"9999999.01", "9999999.01"},
+        {"0000012", "12"},
+        {"-0", "0"},
+        {"0.1234567894", "0.123456789"},
         {"0.1234567895", "0.123456790"},
     };
     for (const ParseCase& c : cases) {
@@ -32,7 +40,8 @@ TEST(Decimal, ParsesTypedTextsExactlyWithCommaOrPoint)
 
 TEST(Decimal, RefusesWhatIsNotOneNumber)
 {
-    for (std::string_view text : {"", "   ", "1.234,56", "12a", "-", ".", "1 000", "--1", "1234567890123456789"}) {
+    for (std::string_view text :
+         {"", "   ", "1.234,56", "12a", "-", ".", "1 000", "--1", "1234567890123456789"}) {
         SCOPED_TRACE(std::string(text));
         const auto value = Decimal::parse(text);
         ASSERT_FALSE(value.ok());
@@ -43,8 +52,15 @@ TEST(Decimal, RefusesWhatIsNotOneNumber)
 TEST(Decimal, LeadingNumberReadsAsTheRunTimeReadsStoredTexts)
 {
     const ParseCase cases[] = {
-        {"  12.50", "12.50"}, {"0,50", "0"}, {"12 kg", "12"}, {"", "0"},       {"abc", "0"},
-        {"-3.5x", "-3.5"},    {"1.2.3", "1.2"}, {"       ", "0"}, {"0.0000000005", "0.000000001"},
+        {"  12.50", "12.50"},
+        {"0,50", "0"},
+        {"12 kg", "12"},
+        {"", "0"},
+        {"abc", "0"},
+        {"-3.5x", "-3.5"},
+        {"1.2.3", "1.2"},
+        {"       ", "0"},
+        {"0.0000000005", "0.000000001"},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(std::string(c.text));
@@ -61,7 +77,7 @@ TEST(Decimal, RoundsHalfAwayFromZeroWhenDecimalsGo)
     };
     const Case cases[] = {
         {"2.345", 2, "2.35"}, {"-2.345", 2, "-2.35"}, {"2.344", 2, "2.34"}, {"0.5", 0, "1"},
-        {"-0.5", 0, "-1"},    {"0.49", 0, "0"},      {"12.5", 2, "12.50"}, {"7.5", 2, "7.50"},
+        {"-0.5", 0, "-1"},    {"0.49", 0, "0"},       {"12.5", 2, "12.50"}, {"7.5", 2, "7.50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text));

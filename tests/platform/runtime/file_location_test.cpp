@@ -44,8 +44,12 @@ TEST_F(FileSpecTest, WindowsPathsMapToTheOs)
         {"C:\\Tempo\\x", "/Tempo/x"},
         {"/home/user/Velm/x.dbf", "/home/user/Velm/x.dbf"},
         {"/home/user/Velm/AppsLocal\\Report\\Velm", "/home/user/Velm/AppsLocal/Report/Velm"},
-        {"C:\\Gr\xFC\xDF" "e\\a.txt", "/Grüße/a.txt"},
-        {"/home/Grüße/M\xFC" "ller", "/home/Grüße/Müller"},
+        {"C:\\Gr\xFC\xDF"
+         "e\\a.txt",
+         "/Grüße/a.txt"},
+        {"/home/Grüße/M\xFC"
+         "ller",
+         "/home/Grüße/Müller"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(toNativePath(c.windows), c.expected) << c.windows;
@@ -229,17 +233,28 @@ TEST_F(FileSpecTest, ExistsFindRemoveCopy)
     EXPECT_TRUE(copy.remove());
     EXPECT_FALSE(copy.exists());
     EXPECT_FALSE(copy.remove());
-    EXPECT_FALSE(copy.copyTo(land));  // missing source
+    EXPECT_FALSE(copy.copyTo(land));        // missing source
     EXPECT_FALSE(FileSpec(data).remove());  // folders are not removed
     EXPECT_TRUE(fs::is_directory(dataFolder()));
 }
 
 TEST_F(FileSpecTest, NativePathsKeepTheirUtf8Names)
 {
-    fs::create_directories(root() / "Pr\xC3\xBC" "fung");  // "Prüfung"
-    writeFile(root() / "Pr\xC3\xBC" "fung" / "a.txt", "x");
-    const FileSpec spec(root() / "Pr\xC3\xBC" "fung" / "a.txt");
-    EXPECT_NE(spec.fullPath().find("Pr\xFC" "fung"), std::string::npos);  // Windows-1252 text
+    fs::create_directories(root() /
+                           "Pr\xC3\xBC"
+                           "fung");  // "Prüfung"
+    writeFile(root() /
+                  "Pr\xC3\xBC"
+                  "fung" /
+                  "a.txt",
+              "x");
+    const FileSpec spec(root() /
+                        "Pr\xC3\xBC"
+                        "fung" /
+                        "a.txt");
+    EXPECT_NE(spec.fullPath().find("Pr\xFC"
+                                   "fung"),
+              std::string::npos);  // Windows-1252 text
     EXPECT_TRUE(spec.exists());
     FileSpec upper(std::string_view(Upper(spec.fullPath())));
     EXPECT_TRUE(upper.exists());

@@ -9,7 +9,8 @@ namespace {
 
 Result<int> parse(bool good)
 {
-    if (!good) return fail(ErrorKind::Invalid, "keine Zahl");
+    if (!good)
+        return fail(ErrorKind::Invalid, "keine Zahl");
     return 7;
 }
 
@@ -17,14 +18,16 @@ Result<int> parse(bool good)
 Result<std::unique_ptr<int>> wrap(bool good)
 {
     auto r = parse(good);
-    if (!r) return r.failure();
+    if (!r)
+        return r.failure();
     return std::make_unique<int>(*r);
 }
 
 Status check(bool good)
 {
     auto r = wrap(good);
-    if (!r) return r.failure();
+    if (!r)
+        return r.failure();
     return {};
 }
 

@@ -27,10 +27,16 @@ TEST(Value, KindsAndTypeLetters)
         char type;
     };
     const Case cases[] = {
-        {Value(), 'U'},           {Value(true), 'L'},        {Value(7), 'N'},
-        {Value(7.5), 'N'},        {Value("x"), 'C'},         {Value(ymd(2024, 3, 5)), 'D'},
-        {Value::newArray(), 'A'}, {Value(ObjectRef(std::make_shared<Judge>())), 'O'},
-        {Value(Symbol("vanum")), '#'}, {Value(std::size_t{3}), 'N'},
+        {Value(), 'U'},
+        {Value(true), 'L'},
+        {Value(7), 'N'},
+        {Value(7.5), 'N'},
+        {Value("x"), 'C'},
+        {Value(ymd(2024, 3, 5)), 'D'},
+        {Value::newArray(), 'A'},
+        {Value(ObjectRef(std::make_shared<Judge>())), 'O'},
+        {Value(Symbol("vanum")), '#'},
+        {Value(std::size_t{3}), 'N'},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ValType(c.value), c.type) << AsString(c.value);
@@ -78,13 +84,16 @@ TEST(Value, AsStringForEveryKind)
 
 TEST(Value, EmptyForEveryKind)
 {
-    const Value empties[] = {Value(),         Value(false),       Value(0),
-                             Value(0.0),      Value(""),          Value(" \t\r\n"),
-                             Value(Date{}),   Value::newArray(),  Value(ObjectRef())};
+    const Value empties[] = {Value(),          Value(false),  Value(0),          Value(0.0),        Value(""),
+                             Value(" \t\r\n"), Value(Date{}), Value::newArray(), Value(ObjectRef())};
     for (const auto& v : empties)
         EXPECT_TRUE(Empty(v)) << AsString(v);
-    const Value full[] = {Value(true),    Value(0.01), Value(" x"), Value(ymd(2024, 1, 1)),
-                          Value::newArray({Value()}), Value(ObjectRef(std::make_shared<Judge>()))};
+    const Value full[] = {Value(true),
+                          Value(0.01),
+                          Value(" x"),
+                          Value(ymd(2024, 1, 1)),
+                          Value::newArray({Value()}),
+                          Value(ObjectRef(std::make_shared<Judge>()))};
     for (const auto& v : full)
         EXPECT_FALSE(Empty(v)) << AsString(v);
 }
@@ -139,12 +148,12 @@ TEST(Value, OrderingWithinAndAcrossKinds)
 {
     EXPECT_LT(compare(1, 2), 0);
     EXPECT_EQ(compare(0.1 + 0.2, 0.3), 0);
-    EXPECT_LT(compare("Ab", "a"), 0);                  // byte order: upper case first
-    EXPECT_LT(compare("Z", "\xC4"), 0);                // "Ä" after the ASCII letters
+    EXPECT_LT(compare("Ab", "a"), 0);    // byte order: upper case first
+    EXPECT_LT(compare("Z", "\xC4"), 0);  // "Ä" after the ASCII letters
     EXPECT_LT(compare("ab", "abc"), 0);
     EXPECT_LT(compare(Value(Date{}), Value(ymd(1, 1, 1))), 0);
     EXPECT_LT(compare(false, true), 0);
-    EXPECT_LT(compare(Value(), false), 0);             // NIL first
+    EXPECT_LT(compare(Value(), false), 0);  // NIL first
 
     std::vector<Value> mixed = {"b", 2, Value(), "a", 1, true};
     std::sort(mixed.begin(), mixed.end());

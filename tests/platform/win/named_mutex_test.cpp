@@ -3,15 +3,15 @@
 #include "platform/win/child_process.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace velm::win {
 namespace {
@@ -77,7 +77,9 @@ TEST_F(NamedMutexTest, SecondCreateReportsAlreadyExistsUntilTheFirstIsReleased)
 
     NamedMutex moved = std::move(*first);  // moving keeps the ownership
     EXPECT_FALSE(createOwned());
-    { NamedMutex released = std::move(moved); }
+    {
+        NamedMutex released = std::move(moved);
+    }
     EXPECT_TRUE(createOwned());
 }
 

@@ -2,13 +2,13 @@
 
 #include "support/temp_folders.h"
 
-#include <csignal>
 #include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
+#include <fstream>
+#include <string>
 
 namespace velm::win {
 namespace {
@@ -36,10 +36,11 @@ protected:
 
 TEST_F(ProcessTest, PassesArgumentsVerbatimWithoutAShell)
 {
-    const fs::path program = script("echoargs", "out=$1; shift\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out\"\nexit 7\n");
+    const fs::path program = script(
+        "echoargs", "out=$1; shift\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$out\"\nexit 7\n");
     const fs::path out = dir / "args.txt";
-    const std::vector<std::string> args = {out.string(), "two words", "$(touch " + (dir / "pwned").string() + ")",
-                                           "; rm -rf /", "*", ""};
+    const std::vector<std::string> args = {
+        out.string(), "two words", "$(touch " + (dir / "pwned").string() + ")", "; rm -rf /", "*", ""};
     auto pid = startProgram(program, args);
     ASSERT_TRUE(pid.ok()) << pid.error();
     EXPECT_EQ(waitForProgram(*pid, std::chrono::seconds(10)), 7);

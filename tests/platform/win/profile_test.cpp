@@ -2,14 +2,14 @@
 
 #include "support/temp_folders.h"
 
-#include <atomic>
-#include <fstream>
-#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <thread>
 
 namespace velm::win {
 namespace {
@@ -45,9 +45,9 @@ TEST_F(ProfileTest, ReadsValuesAsWindowsDoes)
               "Quoted=\" padded \"\r\n"
               "Inner=a = b ; not a comment\r\n"
               "; Commented=1\r\n"
-              "[ report ]\n"                     // LF only, blanks inside the brackets
+              "[ report ]\n"  // LF only, blanks inside the brackets
               "Berichte=R\n"
-              "[\xC4nderung]\r\n"                // Windows-1252 capital A umlaut
+              "[\xC4nderung]\r\n"  // Windows-1252 capital A umlaut
               "Wert=1252\r\n"
               "[Datei]\r\n"
               "DataFiles=second section of the same name\r\n");
@@ -59,17 +59,17 @@ TEST_F(ProfileTest, ReadsValuesAsWindowsDoes)
         const char* expected;
     } cases[] = {
         {"Datei", "DataFiles", "x", "C:\\Data\\"},
-        {"DATEI", "datafiles", "x", "C:\\Data\\"},         // names without regard to case
-        {" Datei ", " DataFiles ", "x", "C:\\Data\\"},     // blanks around the names
-        {"Datei", "Bitmap", "default", ""},                // present but empty: not the default
-        {"Datei", "Quoted", "", " padded "},               // enclosing quotes dropped
+        {"DATEI", "datafiles", "x", "C:\\Data\\"},      // names without regard to case
+        {" Datei ", " DataFiles ", "x", "C:\\Data\\"},  // blanks around the names
+        {"Datei", "Bitmap", "default", ""},             // present but empty: not the default
+        {"Datei", "Quoted", "", " padded "},            // enclosing quotes dropped
         {"Datei", "Inner", "", "a = b ; not a comment"},
-        {"Datei", "Commented", "none", "none"},            // a comment line is no key
-        {"Datei", "Orphan", "none", "none"},               // keys before any section are no one's
+        {"Datei", "Commented", "none", "none"},  // a comment line is no key
+        {"Datei", "Orphan", "none", "none"},     // keys before any section are no one's
         {"Report", "Berichte", "", "R"},
-        {"\xE4nderung", "WERT", "", "1252"},               // lower-case a umlaut finds the section
-        {"Datei", "Missing", "def  ", "def"},              // trailing blanks of a default dropped
-        {"Datei", "Missing", " ", ""},                     // the single-blank default reads empty
+        {"\xE4nderung", "WERT", "", "1252"},   // lower-case a umlaut finds the section
+        {"Datei", "Missing", "def  ", "def"},  // trailing blanks of a default dropped
+        {"Datei", "Missing", " ", ""},         // the single-blank default reads empty
         {"Nowhere", "Key", "fallback", "fallback"},
     };
     for (const auto& c : cases) {
@@ -269,9 +269,8 @@ TEST_F(ProfileTest, WriteToReadOnlyFileFails)
     writeFile(ini, "[Datei]\r\nDataFiles=C:\\DATA\r\n");
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
     ASSERT_EQ(::chmod(ini.c_str(), 0444), 0);
-    EXPECT_TRUE(runWithoutPrivileges([&] {
-        return !writePrivateProfileString("Datei", "DataFiles", "D:\\NEW", ini);
-    }));
+    EXPECT_TRUE(runWithoutPrivileges(
+        [&] { return !writePrivateProfileString("Datei", "DataFiles", "D:\\NEW", ini); }));
     EXPECT_EQ(readFile(ini), "[Datei]\r\nDataFiles=C:\\DATA\r\n");
 }
 

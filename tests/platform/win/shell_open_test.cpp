@@ -2,11 +2,11 @@
 
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace velm::win {
 namespace {

@@ -44,7 +44,8 @@ Bytes soundIndex(const std::filesystem::path& path, std::uint32_t records)
             names.add("PERSON " + std::to_string(r % 997), r);
             std::string key(8, '\0');
             key[0] = static_cast<char>(0x80);
-            for (int b = 0; b < 4; ++b) key[4 + b] = static_cast<char>(r >> (24 - 8 * b));
+            for (int b = 0; b < 4; ++b)
+                key[4 + b] = static_cast<char>(r >> (24 - 8 * b));
             numbers.add(key, r);
         }
         EXPECT_TRUE((*index)->addTag(name, names).ok());
@@ -60,7 +61,8 @@ std::vector<std::string> exercise(const std::filesystem::path& path, std::uint32
 {
     std::vector<std::string> faults;
     auto note = [&](const char* what, const rt::Status& s) {
-        if (!s.ok()) faults.push_back(std::string(what) + ": " + s.error());
+        if (!s.ok())
+            faults.push_back(std::string(what) + ": " + s.error());
     };
     auto opened = CdxIndex::open(path, CdxShare::Shared);
     if (!opened) {
@@ -69,7 +71,8 @@ std::vector<std::string> exercise(const std::filesystem::path& path, std::uint32
     }
     CdxIndex& index = **opened;
     auto tags = index.tags();
-    if (!tags) return {"tags: " + tags.error()};
+    if (!tags)
+        return {"tags: " + tags.error()};
     for (int tag = 0; tag < static_cast<int>(tags->size()); ++tag)
         (void)index.setKeyType(tag, (*tags)[tag].keyLength == 8 ? 'N' : 'C');
     note("check", index.check(records));
@@ -79,20 +82,26 @@ std::vector<std::string> exercise(const std::filesystem::path& path, std::uint32
         for (int steps = 0; steps < 20000 && !cursor.eof(); ++steps) {
             auto s = cursor.next();
             note("next", s);
-            if (!s.ok()) break;
+            if (!s.ok())
+                break;
         }
         note("last", cursor.last());
         note("prev", cursor.prev());
         auto found = cursor.seek("PERSON 5", CdxCursor::SeekMode::Soft);
-        if (!found) faults.push_back("seek: " + found.error());
+        if (!found)
+            faults.push_back("seek: " + found.error());
         auto position = cursor.position(true);
-        if (!position) faults.push_back("position: " + position.error());
+        if (!position)
+            faults.push_back("position: " + position.error());
         auto count = index.keyCount(tag, CdxScope{"A", "Z"});
-        if (!count) faults.push_back("count: " + count.error());
+        if (!count)
+            faults.push_back("count: " + count.error());
         auto inserted = index.insertKey(tag, "PERSON 77", 5);
-        if (!inserted) faults.push_back("insert: " + inserted.error());
+        if (!inserted)
+            faults.push_back("insert: " + inserted.error());
         auto deleted = index.deleteKey(tag, "PERSON 77", 5);
-        if (!deleted) faults.push_back("delete: " + deleted.error());
+        if (!deleted)
+            faults.push_back("delete: " + deleted.error());
     }
     return faults;
 }
@@ -179,7 +188,8 @@ TEST_F(DamagedInputCdx, RandomBytesNeverCrash)
                 damaged[region.from + rng() % (region.to - region.from)] = static_cast<std::uint8_t>(rng());
             writeAll(path_, damaged);
             const bool reported = !exercise(path_).empty();
-            if (std::string(region.what) == "tree pages" && reported) ++reportedInTrees;
+            if (std::string(region.what) == "tree pages" && reported)
+                ++reportedInTrees;
         }
     }
     EXPECT_GT(reportedInTrees, rounds / 2);
@@ -235,14 +245,17 @@ TagPages pagesOf(const std::filesystem::path& path, int tag)
 std::string walkToEnd(const std::filesystem::path& path, CdxShare share, bool forwards)
 {
     auto index = CdxIndex::open(path, share);
-    if (!index) return index.error();
+    if (!index)
+        return index.error();
     CdxCursor cursor(**index, 0);
     rt::Status step = forwards ? cursor.first() : cursor.last();
     for (int steps = 0; step.ok() && !cursor.eof() && !cursor.bof(); ++steps) {
-        if (steps > 100000) return "endless walk";
+        if (steps > 100000)
+            return "endless walk";
         step = forwards ? cursor.next() : cursor.prev();
     }
-    if (step.ok()) return {};
+    if (step.ok())
+        return {};
     EXPECT_TRUE(step.is(rt::ErrorKind::Damaged)) << step.error();
     return step.error();
 }
@@ -294,9 +307,11 @@ TEST_F(DamagedInputCdx, LeafEntryWithoutRecordIsDamage)
     const int recBits = damaged[leaf + 20];
     const std::uint32_t at = leaf + cdx::kLeafHeaderSize + static_cast<std::uint32_t>(kb);  // second entry
     std::uint64_t entry = 0;
-    for (int b = 0; b < kb; ++b) entry |= std::uint64_t(damaged[at + b]) << (8 * b);
+    for (int b = 0; b < kb; ++b)
+        entry |= std::uint64_t(damaged[at + b]) << (8 * b);
     entry &= ~((std::uint64_t{1} << recBits) - 1);
-    for (int b = 0; b < kb; ++b) damaged[at + b] = static_cast<std::uint8_t>(entry >> (8 * b));
+    for (int b = 0; b < kb; ++b)
+        damaged[at + b] = static_cast<std::uint8_t>(entry >> (8 * b));
     writeAll(path_, damaged);
     EXPECT_NE(walkToEnd(path_, CdxShare::Exclusive, true).find("record number 0"), std::string::npos);
 }
@@ -312,9 +327,11 @@ TEST_F(DamagedInputCdx, FreeListHeadAtAPageInUseIsNotHandedOut)
     rt::Status refused;
     for (int i = 0; i < 5000 && refused.ok(); ++i) {
         auto inserted = (*index)->insertKey(0, "PERSON " + std::to_string(i % 7), 4000 + i);
-        if (!inserted) refused = rt::Status(inserted.failure());
+        if (!inserted)
+            refused = rt::Status(inserted.failure());
     }
-    ASSERT_TRUE(refused.is(rt::ErrorKind::Damaged)) << (refused.ok() ? "every insert taken" : refused.error());
+    ASSERT_TRUE(refused.is(rt::ErrorKind::Damaged))
+        << (refused.ok() ? "every insert taken" : refused.error());
     EXPECT_NE(refused.error().find("free page list"), std::string::npos) << refused.error();
     // The page in use kept its keys.
     EXPECT_TRUE((*index)->checkTag(0).ok());

@@ -37,7 +37,8 @@ void expectRoundTrip(const Pairs& in, std::uint8_t pad)
     std::uint8_t page[kPageSize];
     std::size_t done = 0;
     while (done < in.keys.size()) {
-        Pairs rest{in.keyLength, {in.keys.begin() + done, in.keys.end()},
+        Pairs rest{in.keyLength,
+                   {in.keys.begin() + done, in.keys.end()},
                    {in.recnos.begin() + done, in.recnos.end()}};
         const std::size_t n = encode(rest, pad, page);
         ASSERT_GT(n, 0u);
@@ -54,7 +55,8 @@ void expectRoundTrip(const Pairs& in, std::uint8_t pad)
         int stored = 0;
         for (std::size_t i = 0; i < n; ++i) {
             std::uint64_t v = 0;
-            for (int b = kb - 1; b >= 0; --b) v = (v << 8) | page[24 + i * kb + b];
+            for (int b = kb - 1; b >= 0; --b)
+                v = (v << 8) | page[24 + i * kb + b];
             const int dup = i == 0 ? 0 : int((v >> page[20]) & page[18]);
             const int trail = int((v >> (page[20] + page[21])) & page[19]);
             stored += in.keyLength - dup - trail;
@@ -72,7 +74,8 @@ Pairs sorted(int keyLength, std::vector<std::string> keys, std::vector<std::uint
 TEST(CdxLeafCodec, RoundTripsKeyShapes)
 {
     std::vector<std::uint32_t> small;
-    for (std::uint32_t i = 1; i <= 400; ++i) small.push_back(i);
+    for (std::uint32_t i = 1; i <= 400; ++i)
+        small.push_back(i);
     auto repeat = [](std::string key, std::size_t n) { return std::vector<std::string>(n, key); };
 
     // All-blank character keys: dup 0, trail = K.
@@ -112,7 +115,8 @@ TEST(CdxLeafCodec, RoundTripsExtremeKeyLengths)
     std::vector<std::string> big;
     for (int i = 0; i < 12; ++i) {
         std::string key(240, ' ');
-        for (int b = 0; b < 200; ++b) key[b] = static_cast<char>('A' + rng() % 26);
+        for (int b = 0; b < 200; ++b)
+            key[b] = static_cast<char>('A' + rng() % 26);
         big.push_back(key);
     }
     std::sort(big.begin(), big.end());
@@ -127,10 +131,10 @@ TEST(CdxLeafCodec, WidensEntriesWhenRecordNumbersGrow)
         int kb, recBits, dupBits;
     };
     const Case cases[] = {
-        {10, 0, 3, 16, 4},       {10, 0xFFFF, 3, 16, 4},   {10, 0x10000, 4, 24, 4},
+        {10, 0, 3, 16, 4},        {10, 0xFFFF, 3, 16, 4},    {10, 0x10000, 4, 24, 4},
         {10, 0xFFFFFF, 4, 24, 4}, {10, 0x1000000, 5, 32, 4}, {10, 0xFFFFFFFF, 5, 32, 4},
-        {1, 1, 3, 22, 1},        {1, 0x400000, 4, 30, 1},  {1, 0xFFFFFFFF, 5, 32, 4},
-        {40, 4000, 3, 12, 6},    {240, 255, 3, 8, 8},      {240, 0xFFFFFFFF, 6, 32, 8},
+        {1, 1, 3, 22, 1},         {1, 0x400000, 4, 30, 1},   {1, 0xFFFFFFFF, 5, 32, 4},
+        {40, 4000, 3, 12, 6},     {240, 255, 3, 8, 8},       {240, 0xFFFFFFFF, 6, 32, 8},
     };
     for (const Case& c : cases) {
         const LeafWidths w = leafWidths(c.keyLength, c.maxRecno);
@@ -182,7 +186,8 @@ TEST(CdxLeafCodec, RejectsInconsistentPages)
         std::uint8_t copy[kPageSize];
         std::memcpy(copy, page, kPageSize);
         copy[d.offset] = d.value;
-        if (d.offset == 2) copy[3] = 0xFF;
+        if (d.offset == 2)
+            copy[3] = 0xFF;
         EXPECT_FALSE(decodeLeaf(copy, 10, 0x20, out).ok()) << d.what;
     }
 }

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
-#include <map>
 
 namespace velm::xbase {
 namespace {
@@ -82,7 +82,8 @@ protected:
     int addTag(CdxIndex& index, const CdxTagSpec& s, const std::vector<Pair>& pairs)
     {
         CdxKeyBuffer keys(s.keyLength, s.keyType);
-        for (const auto& [key, recno] : pairs) keys.add(key, recno);
+        for (const auto& [key, recno] : pairs)
+            keys.add(key, recno);
         auto tag = index.addTag(s, keys);
         EXPECT_TRUE(tag.ok()) << (tag ? "" : tag.error());
         return tag ? *tag : -1;
@@ -104,7 +105,8 @@ TEST_F(CdxIndexTest, MinimalFileHasTheKnownBytes)
 
     std::vector<std::uint8_t> expected(3072, 0);
     auto put = [&](std::size_t at, std::initializer_list<int> bytes) {
-        for (int b : bytes) expected[at++] = static_cast<std::uint8_t>(b);
+        for (int b : bytes)
+            expected[at++] = static_cast<std::uint8_t>(b);
     };
     put(0x000, {0x00, 0x04, 0x00, 0x00});
     put(0x00C, {0x0A, 0x00, 0xE0, 0x01});
@@ -116,8 +118,8 @@ TEST_F(CdxIndexTest, MinimalFileHasTheKnownBytes)
     put(0x60C, {0x0A, 0x00, 0x60, 0x01});
     put(0x7F6, {0x00, 0x00, 0x05, 0x00, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00});
     put(0x800, {'N', 'A', 'M', 'E', 0x00, 0x00});
-    put(0xA00, {0x03, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xE8, 0x01,
-                0xFF, 0xFF, 0x00, 0x00, 0x0F, 0x0F, 0x10, 0x04, 0x04, 0x03});
+    put(0xA00, {0x03, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                0xE8, 0x01, 0xFF, 0xFF, 0x00, 0x00, 0x0F, 0x0F, 0x10, 0x04, 0x04, 0x03});
     EXPECT_EQ(fileBytes(path_), expected);
 
     auto inserted = index->insertKey(0, "Zed", 1);
@@ -196,7 +198,8 @@ TEST_F(CdxIndexTest, BuildsLargeTagsInOrder)
     std::sort(sorted.begin(), sorted.end());
     std::vector<Pair> firsts;
     for (const Pair& p : sorted)
-        if (firsts.empty() || firsts.back().first != p.first) firsts.push_back(p);
+        if (firsts.empty() || firsts.back().first != p.first)
+            firsts.push_back(p);
 
     EXPECT_EQ(walk(*index, all), sorted);
     EXPECT_EQ(walk(*index, once), firsts);
@@ -215,22 +218,21 @@ TEST_F(CdxIndexTest, BuildsWideKeysThatDifferAfterTheirStart)
         std::string (*make)(std::mt19937&);
     };
     const Shape shapes[] = {
-        {"shared 17-byte start", [](std::mt19937& rng) {
-             return "SAME-START-OF-17-" + std::to_string(rng() % 700);
-         }},
-        {"short and long keys on one start", [](std::mt19937& rng) {
+        {"shared 17-byte start",
+         [](std::mt19937& rng) { return "SAME-START-OF-17-" + std::to_string(rng() % 700); }},
+        {"short and long keys on one start",
+         [](std::mt19937& rng) {
              static const char* tails[] = {"", "a", "\x01", "a b", " z"};
              return std::string("ABCDEFGHIJKLMNO") + std::to_string(rng() % 3) + tails[rng() % 5];
          }},
-        {"keys all within the start", [](std::mt19937& rng) {
-             return "K" + std::to_string(rng() % 5000);
-         }},
+        {"keys all within the start", [](std::mt19937& rng) { return "K" + std::to_string(rng() % 5000); }},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         std::mt19937 rng(7);
         std::vector<Pair> pairs;
-        for (std::uint32_t r = 1; r <= 6000; ++r) pairs.emplace_back(padded(shape.make(rng), 40), r);
+        for (std::uint32_t r = 1; r <= 6000; ++r)
+            pairs.emplace_back(padded(shape.make(rng), 40), r);
         std::shuffle(pairs.begin(), pairs.end(), rng);
 
         std::filesystem::remove(path_);
@@ -244,7 +246,8 @@ TEST_F(CdxIndexTest, BuildsWideKeysThatDifferAfterTheirStart)
         std::sort(sorted.begin(), sorted.end());
         std::vector<Pair> firsts;
         for (const Pair& p : sorted)
-            if (firsts.empty() || firsts.back().first != p.first) firsts.push_back(p);
+            if (firsts.empty() || firsts.back().first != p.first)
+                firsts.push_back(p);
         EXPECT_EQ(walk(*index, all), sorted);
         EXPECT_EQ(walk(*index, once), firsts);
         EXPECT_TRUE(index->check(6000).ok());
@@ -270,7 +273,8 @@ protected:
         return [&c, &rng, pad] {
             std::string key(1, static_cast<char>('A' + rng() % c.alphabet));
             const int extra = static_cast<int>(rng() % std::min(c.keyLength, 12));
-            for (int i = 1; i < extra; ++i) key += static_cast<char>('a' + rng() % 3);
+            for (int i = 1; i < extra; ++i)
+                key += static_cast<char>('a' + rng() % 3);
             return padded(key, c.keyLength, pad);
         };
     }
@@ -290,16 +294,19 @@ TEST_P(CdxModelTest, RandomChangesMatchTheModel)
     CdxTagSpec s = spec("T", c.keyLength, c.unique);
     s.keyType = c.keyType;
     std::vector<Pair> start;
-    for (std::uint32_t r = 1; r <= 200; ++r) start.emplace_back(randomKey(), r);
+    for (std::uint32_t r = 1; r <= 200; ++r)
+        start.emplace_back(randomKey(), r);
     const int tag = addTag(*index, s, start);
     for (const Pair& p : start) {
         model.insert(p);
         auto it = uniqueModel.find(p.first);
-        if (it == uniqueModel.end() || it->second > p.second) uniqueModel[p.first] = p.second;
+        if (it == uniqueModel.end() || it->second > p.second)
+            uniqueModel[p.first] = p.second;
     }
     if (c.unique) {
         model.clear();
-        for (const auto& [k, r] : uniqueModel) model.insert({k, r});
+        for (const auto& [k, r] : uniqueModel)
+            model.insert({k, r});
     }
 
     std::uint32_t nextRecno = 201;
@@ -313,7 +320,8 @@ TEST_P(CdxModelTest, RandomChangesMatchTheModel)
                 auto done = index->deleteKey(tag, victim.first, victim.second);
                 ASSERT_TRUE(done.ok()) << done.error();
                 model.erase(it);
-                if (c.unique) uniqueModel.erase(victim.first);
+                if (c.unique)
+                    uniqueModel.erase(victim.first);
             } else {
                 // Record numbers grow across the leaf width boundaries now and then.
                 const std::uint32_t recno = rng() % 50 == 0 ? 70000 + nextRecno * 300 : nextRecno;
@@ -325,7 +333,8 @@ TEST_P(CdxModelTest, RandomChangesMatchTheModel)
                 EXPECT_EQ(*done, expected);
                 if (expected) {
                     model.insert({key, recno});
-                    if (c.unique) uniqueModel[key] = recno;
+                    if (c.unique)
+                        uniqueModel[key] = recno;
                 }
             }
         }
@@ -350,7 +359,8 @@ TEST_P(CdxModelTest, RandomChangesMatchTheModel)
     EXPECT_TRUE(index->check().ok());
 
     // Deleting everything leaves an empty root leaf and all pages on the free list.
-    for (const Pair& p : expected) ASSERT_TRUE(index->deleteKey(tag, p.first, p.second).ok());
+    for (const Pair& p : expected)
+        ASSERT_TRUE(index->deleteKey(tag, p.first, p.second).ok());
     EXPECT_EQ(*index->keyCount(tag), 0u);
     EXPECT_TRUE(index->check().ok());
     CdxCursor cursor(*index, tag);
@@ -409,7 +419,8 @@ TEST_P(CdxModelTest, SortedRunsMatchTheModel)
             }
         }
         std::vector<CdxIndex::KeyPair> pairs;
-        for (const Pair& p : run) pairs.emplace_back(p.first, p.second);
+        for (const Pair& p : run)
+            pairs.emplace_back(p.first, p.second);
         auto inserted = index->insertSorted(tag, pairs);
         ASSERT_TRUE(inserted.ok()) << inserted.error();
         EXPECT_EQ(*inserted, expectedInserted) << "batch " << batch;
@@ -440,15 +451,14 @@ TEST_P(CdxModelTest, SortedRunsMatchTheModel)
     EXPECT_TRUE(index->check().ok());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, CdxModelTest,
-    ::testing::Values(ModelCase{"Char10", 10, 'C', false, 6, 10000},
-                      ModelCase{"Char40Duplicates", 40, 'C', false, 2, 2000},
-                      ModelCase{"Binary8", 8, 'N', false, 20, 2000},
-                      ModelCase{"Unique10", 10, 'C', true, 8, 2000},
-                      ModelCase{"Char240", 240, 'C', false, 26, 1000},
-                      ModelCase{"Char1", 1, 'C', false, 26, 1000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, CdxModelTest,
+                         ::testing::Values(ModelCase{"Char10", 10, 'C', false, 6, 10000},
+                                           ModelCase{"Char40Duplicates", 40, 'C', false, 2, 2000},
+                                           ModelCase{"Binary8", 8, 'N', false, 20, 2000},
+                                           ModelCase{"Unique10", 10, 'C', true, 8, 2000},
+                                           ModelCase{"Char240", 240, 'C', false, 26, 1000},
+                                           ModelCase{"Char1", 1, 'C', false, 26, 1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // In exclusive use inserted keys may stay in memory until the index is read, flushed or
 // closed. Long runs of inserts with no read in between, keys that differ only in their
@@ -462,8 +472,10 @@ TEST_F(CdxIndexTest, InsertsWithoutReadsReachTheFile)
         auto randomKey = [&] {
             std::string key = "AB";
             const int length = 2 + static_cast<int>(rng() % (keyLength - 2));
-            while (static_cast<int>(key.size()) < length) key += static_cast<char>('a' + rng() % 3);
-            if (rng() % 4 == 0) key.back() = ' ';  // an inner blank before the trailing ones
+            while (static_cast<int>(key.size()) < length)
+                key += static_cast<char>('a' + rng() % 3);
+            if (rng() % 4 == 0)
+                key.back() = ' ';  // an inner blank before the trailing ones
             return padded(key, keyLength);
         };
         std::set<Pair> model;
@@ -566,8 +578,7 @@ TEST_F(CdxSeekTest, ExactPrefixAndSoftSeek)
         {"descending, first of equals", true, "BANANA", M::Exact, false, true, false, "BANANA", 7},
         {"descending, last of equals", true, "BANANA", M::Exact, true, true, false, "BANANA", 3},
         {"descending prefix", true, "AP", M::Exact, false, true, false, "APRICOT", 2},
-        {"descending soft goes to the next smaller", true, "BZ", M::Soft, false, false, false,
-         "BANANA", 7},
+        {"descending soft goes to the next smaller", true, "BZ", M::Soft, false, false, false, "BANANA", 7},
         {"descending soft below all", true, "0", M::Soft, false, false, true, "", 0},
     };
     for (const Case& c : cases) {
@@ -629,7 +640,8 @@ TEST_F(CdxSeekTest, ScopesCountsAndPositions)
     for (const Case& c : cases) {
         const int tag = c.descending ? down_ : up_;
         std::vector<std::uint32_t> seen;
-        for (const Pair& p : walk(*index_, tag, c.scope)) seen.push_back(p.second);
+        for (const Pair& p : walk(*index_, tag, c.scope))
+            seen.push_back(p.second);
         EXPECT_EQ(seen, c.recnos) << c.what;
         EXPECT_EQ(*index_->keyCount(tag, c.scope), c.recnos.size()) << c.what;
 
@@ -699,11 +711,13 @@ namespace {
 TEST_F(CdxIndexTest, DroppedTagGivesItsPagesBack)
 {
     std::vector<Pair> pairs;
-    for (std::uint32_t r = 1; r <= 3000; ++r) pairs.emplace_back("K" + std::to_string(r * 7919 % 3001), r);
+    for (std::uint32_t r = 1; r <= 3000; ++r)
+        pairs.emplace_back("K" + std::to_string(r * 7919 % 3001), r);
     auto index = createIndex();
     addTag(*index, spec("FIRST", 10), pairs);
     std::vector<Pair> wide;  // hardly compressible: many pages to give back
-    for (const auto& [key, recno] : pairs) wide.emplace_back(key + std::string(30, 'Z') + std::to_string(recno), recno);
+    for (const auto& [key, recno] : pairs)
+        wide.emplace_back(key + std::string(30, 'Z') + std::to_string(recno), recno);
     addTag(*index, spec("SECOND", 40), wide);
     addTag(*index, spec("THIRD", 10), {{"A", 1}});
     ASSERT_TRUE(index->dropTag(1).ok());
@@ -716,7 +730,8 @@ TEST_F(CdxIndexTest, DroppedTagGivesItsPagesBack)
     // Inserting into the remaining tags reuses the freed pages before growing the file.
     ASSERT_TRUE(index->flush().ok());
     const auto size = std::filesystem::file_size(path_);
-    for (std::uint32_t r = 1; r <= 3000; ++r) ASSERT_TRUE(*index->insertKey(1, "N" + std::to_string(r), r));
+    for (std::uint32_t r = 1; r <= 3000; ++r)
+        ASSERT_TRUE(*index->insertKey(1, "N" + std::to_string(r), r));
     ASSERT_TRUE(index->flush().ok());
     EXPECT_EQ(std::filesystem::file_size(path_), size);
     EXPECT_TRUE(index->check().ok());
@@ -770,7 +785,8 @@ TEST_F(CdxIndexTest, ManyTagsKeepCreationOrder)
     auto tags = index->tags();
     ASSERT_TRUE(tags.ok());
     ASSERT_EQ(tags->size(), names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ((*tags)[i].name, names[i]);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ((*tags)[i].name, names[i]);
     EXPECT_EQ(*index->findTag("tag_1037"), 148);
     EXPECT_TRUE(index->check().ok());
     ASSERT_TRUE(index->dropTag(5).ok());

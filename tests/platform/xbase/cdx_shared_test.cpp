@@ -38,7 +38,8 @@ protected:
         ASSERT_TRUE(writer.ok()) << writer.error();
         writer_ = std::move(*writer);
         CdxKeyBuffer keys(12, 'C');
-        for (int i = 0; i < 2000; i += 2) keys.add(key(i), static_cast<std::uint32_t>(i + 1));
+        for (int i = 0; i < 2000; i += 2)
+            keys.add(key(i), static_cast<std::uint32_t>(i + 1));
         auto tag = writer_->addTag(CdxTagSpec{"K", "KEY", "", 12, 'C', false, false}, keys);
         ASSERT_TRUE(tag.ok()) << tag.error();
         auto reader = CdxIndex::open(path_, CdxShare::Shared);
@@ -62,7 +63,8 @@ TEST_F(CdxSharedTest, ReaderCursorSeesTheWritersChanges)
     // The writer removes the reader's current key, and fills in every odd key so that
     // the leaves split and the tree grows under the reader.
     ASSERT_TRUE(writer_->deleteKey(0, key(500), 501).ok());
-    for (int i = 1; i < 2000; i += 2) ASSERT_TRUE(*writer_->insertKey(0, key(i), static_cast<std::uint32_t>(i + 1)));
+    for (int i = 1; i < 2000; i += 2)
+        ASSERT_TRUE(*writer_->insertKey(0, key(i), static_cast<std::uint32_t>(i + 1)));
     EXPECT_GT(changeCounter(path_), before) << "every locked write session bumps the counter";
 
     ASSERT_TRUE(cursor.next().ok());
@@ -97,7 +99,8 @@ TEST_F(CdxSharedTest, WriteLockExcludesOtherHandlesUntilReleased)
         CdxWriteLock lock(*writer_);
         ASSERT_TRUE(lock.ok());
         // Several changes under one lock are written together when it is released.
-        for (int i = 1; i < 200; i += 2) ASSERT_TRUE(*writer_->insertKey(0, key(i), static_cast<std::uint32_t>(i + 1)));
+        for (int i = 1; i < 200; i += 2)
+            ASSERT_TRUE(*writer_->insertKey(0, key(i), static_cast<std::uint32_t>(i + 1)));
         reader = std::thread([&] {
             auto n = reader_->keyCount(0);
             counted = n ? *n : 0;

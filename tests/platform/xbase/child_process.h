@@ -5,8 +5,8 @@
 
 namespace velm::xbase::test {
 
-using velm::test::spawn;
 using velm::test::Signal;
+using velm::test::spawn;
 using velm::test::waitFor;
 
 }  // namespace velm::xbase::test

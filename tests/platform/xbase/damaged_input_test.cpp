@@ -16,8 +16,11 @@ protected:
     // A table with every created type, a memo, deleted records and a structural index.
     void makeSample(const std::string& name = "SAMPLE.DBF")
     {
-        create(name, {{"NAME", 'C', 12, 0}, {"AMOUNT", 'N', 8, 2}, {"BORN", 'D', 8, 0},
-                      {"OK", 'L', 1, 0}, {"NOTES", 'M', 10, 0}});
+        create(name, {{"NAME", 'C', 12, 0},
+                      {"AMOUNT", 'N', 8, 2},
+                      {"BORN", 'D', 8, 0},
+                      {"OK", 'L', 1, 0},
+                      {"NOTES", 'M', 10, 0}});
         auto table = open(name);
         for (int i = 0; i < 40; ++i) {
             ASSERT_TRUE(table->append());
@@ -69,10 +72,11 @@ TEST_F(DamagedInputTest, TruncatedTableFiles)
 {
     makeSample();
     const std::string original = readFile(file("SAMPLE.DBF"));
-    const std::size_t headerLength = static_cast<unsigned char>(original[8]) | (static_cast<unsigned char>(original[9]) << 8);
-    for (const std::size_t length : {std::size_t{0}, std::size_t{10}, std::size_t{31}, std::size_t{40},
-                                     headerLength - 1, headerLength, headerLength + 5, original.size() / 2,
-                                     original.size() - 2}) {
+    const std::size_t headerLength =
+        static_cast<unsigned char>(original[8]) | (static_cast<unsigned char>(original[9]) << 8);
+    for (const std::size_t length :
+         {std::size_t{0}, std::size_t{10}, std::size_t{31}, std::size_t{40}, headerLength - 1, headerLength,
+          headerLength + 5, original.size() / 2, original.size() - 2}) {
         SCOPED_TRACE(length);
         writeFile(file("SAMPLE.DBF"), original.substr(0, length));
         std::filesystem::remove(file("SAMPLE.CDX"));
@@ -171,8 +175,10 @@ TEST_F(DamagedInputTest, DamagedMemoFileGivesErrorsNotCrashes)
     // Random block pointers in the records.
     writeFile(file("SAMPLE.FPT"), memo);
     std::string bytes = readFile(file("SAMPLE.DBF"));
-    const std::size_t headerLength = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
-    const std::size_t recordLength = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
+    const std::size_t headerLength =
+        static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+    const std::size_t recordLength =
+        static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
     const char* pointers[] = {"4294967295", "         1", "      9999", "  garbage!", "        -5"};
     for (std::size_t r = 0; r < 5; ++r)
         bytes.replace(headerLength + r * recordLength + recordLength - 10, 10, pointers[r]);
@@ -203,8 +209,9 @@ TEST_F(DamagedInputTest, DamagedMemoHeaderNeitherGrowsTheFileNorOverwritesMemos)
     {
         auto table = open("SAMPLE.DBF", false);
         ASSERT_TRUE(table->goTo(2));
-        record2Block = decodeMemoPointer(table->fields()[4], table->storedRecord().substr(
-                                                                 static_cast<std::size_t>(table->fields()[4].offset), 10));
+        record2Block = decodeMemoPointer(
+            table->fields()[4],
+            table->storedRecord().substr(static_cast<std::size_t>(table->fields()[4].offset), 10));
         ASSERT_NE(record2Block, 0u);
     }
     struct Case {
@@ -237,7 +244,8 @@ TEST_F(DamagedInputTest, DamagedMemoHeaderNeitherGrowsTheFileNorOverwritesMemos)
             EXPECT_NE(written.error().find("SAMPLE.FPT"), std::string::npos) << written.error();
         }
         table.reset();
-        EXPECT_EQ(std::filesystem::file_size(file("SAMPLE.FPT")), unreadable ? memo.size() + 512 : memo.size());
+        EXPECT_EQ(std::filesystem::file_size(file("SAMPLE.FPT")),
+                  unreadable ? memo.size() + 512 : memo.size());
         auto reread = open("SAMPLE.DBF", false);
         ASSERT_TRUE(reread->goTo(7));
         EXPECT_EQ(text(reread->fieldGet("NOTES")), std::string(6 * 13, 'm'));
@@ -317,8 +325,11 @@ TEST_F(DamagedInputTest, IndexOfAnotherTableIsNotTrusted)
 {
     makeSample();
     // Same fields, fewer records: its keys point past this table's end.
-    create("SMALL.DBF", {{"NAME", 'C', 12, 0}, {"AMOUNT", 'N', 8, 2}, {"BORN", 'D', 8, 0},
-                         {"OK", 'L', 1, 0}, {"NOTES", 'M', 10, 0}});
+    create("SMALL.DBF", {{"NAME", 'C', 12, 0},
+                         {"AMOUNT", 'N', 8, 2},
+                         {"BORN", 'D', 8, 0},
+                         {"OK", 'L', 1, 0},
+                         {"NOTES", 'M', 10, 0}});
     {
         auto small = open("SMALL.DBF");
         appendRows(*small, {{std::string("only")}});

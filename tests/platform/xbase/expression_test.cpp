@@ -3,9 +3,9 @@
 #include "memory_record_source.h"
 #include "platform/runtime/date.h"
 
+#include <gtest/gtest.h>
 #include <cstdio>
 #include <random>
-#include <gtest/gtest.h>
 
 namespace velm::xbase {
 namespace {
@@ -13,22 +13,21 @@ namespace {
 using test::MemoryRecordSource;
 
 // "Müller" and "Ä" in the program's Windows-1252 bytes.
-const std::string kMueller = "M\xFC" "ller";
+const std::string kMueller =
+    "M\xFC"
+    "ller";
 
 std::string render(const Value& v)
 {
     switch (v.type) {
-    case ValueType::Character:
-        return "C:" + std::string(v.text);
+    case ValueType::Character: return "C:" + std::string(v.text);
     case ValueType::Numeric: {
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "N:%.10g", v.number);
         return buffer;
     }
-    case ValueType::Date:
-        return "D:" + rt::Date::fromJulian(v.julian).toDtos();
-    case ValueType::Logical:
-        return v.logical ? "L:.T." : "L:.F.";
+    case ValueType::Date: return "D:" + rt::Date::fromJulian(v.julian).toDtos();
+    case ValueType::Logical: return v.logical ? "L:.T." : "L:.F.";
     }
     return "?";
 }
@@ -100,8 +99,13 @@ TEST_F(ExpressionTest, FieldsLiteralsAndFunctionsGiveTheRunTimesValues)
         // literals
         {"'a'+\"b\"+[c]", "C:abc"},
         {"[it's]", "C:it's"},
-        {".T.", "L:.T."}, {".y.", "L:.T."}, {".F.", "L:.F."}, {".n.", "L:.F."},
-        {"1.25", "N:1.25"}, {".5", "N:0.5"}, {"(2.)", "N:2"},
+        {".T.", "L:.T."},
+        {".y.", "L:.T."},
+        {".F.", "L:.F."},
+        {".n.", "L:.F."},
+        {"1.25", "N:1.25"},
+        {".5", "N:0.5"},
+        {"(2.)", "N:2"},
         // text functions
         {"NAME+VORNAME", "C:" + kMueller + "    anna    "},
         {"NAME-VORNAME", "C:" + kMueller + "anna        "},
@@ -274,8 +278,7 @@ TEST_F(ExpressionTest, RefusesWhatItCannotEvaluateWithAMessageNamingTheExpressio
     for (const auto& c : cases) {
         auto compiled = Expression::compile(c.expression, area_);
         ASSERT_FALSE(compiled.ok()) << c.expression;
-        EXPECT_EQ(compiled.error().rfind("Expression \"" + c.expression + "\": ", 0), 0u)
-            << compiled.error();
+        EXPECT_EQ(compiled.error().rfind("Expression \"" + c.expression + "\": ", 0), 0u) << compiled.error();
         EXPECT_NE(compiled.error().find(c.expected), std::string::npos)
             << c.expression << " -> " << compiled.error();
     }
@@ -302,11 +305,56 @@ TEST_F(ExpressionTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
 TEST_F(ExpressionTest, RandomTokenSequencesNeverCrash)
 {
     const char* const pieces[] = {
-        "NAME", "BETRAG", "GEBDAT", "AKTIV", "LEER", "KLUB->ORT", "_FIELD->NEG", "'x'", "''", "[ab]",
-        "0", "-1", "99999999999999999999", "1.5", ".T.", "+", "-", "*", "/", "%", "=", "==", "<>",
-        "<", ">=", "$", ".AND.", ".OR.", "!", "(", ")", ",", "UPPER(", "STR(", "SUBSTR(", "LEFT(",
-        "RIGHT(", "PADR(", "IIF(", "DESCEND(", "EMPTY(", "DTOS(", "CTOD(", "VAL(", "ALLTRIM(",
-        "RECNO()", "DATE()", "YEAR(", "STRZERO(", "LEN(",
+        "NAME",
+        "BETRAG",
+        "GEBDAT",
+        "AKTIV",
+        "LEER",
+        "KLUB->ORT",
+        "_FIELD->NEG",
+        "'x'",
+        "''",
+        "[ab]",
+        "0",
+        "-1",
+        "99999999999999999999",
+        "1.5",
+        ".T.",
+        "+",
+        "-",
+        "*",
+        "/",
+        "%",
+        "=",
+        "==",
+        "<>",
+        "<",
+        ">=",
+        "$",
+        ".AND.",
+        ".OR.",
+        "!",
+        "(",
+        ")",
+        ",",
+        "UPPER(",
+        "STR(",
+        "SUBSTR(",
+        "LEFT(",
+        "RIGHT(",
+        "PADR(",
+        "IIF(",
+        "DESCEND(",
+        "EMPTY(",
+        "DTOS(",
+        "CTOD(",
+        "VAL(",
+        "ALLTRIM(",
+        "RECNO()",
+        "DATE()",
+        "YEAR(",
+        "STRZERO(",
+        "LEN(",
     };
     std::mt19937 random(4711);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
@@ -393,14 +441,16 @@ TEST_F(ExpressionTest, KeysArePaddedOrCutToTheKeyLength)
     unsigned char number[8];
     amount->evaluateKey(number);
     const unsigned char one[8] = {0xBF, 0xF0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(number), 8), std::string(reinterpret_cast<const char*>(one), 8));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(number), 8),
+              std::string(reinterpret_cast<const char*>(one), 8));
 
     // GEBDAT of record 1 is 2000-01-01, Julian day 2451545 = 0x4142B42C80000000 as a double.
     auto birth = Expression::compile("GEBDAT", area_);
     unsigned char day[8];
     birth->evaluateKey(day);
     const unsigned char expectedDay[8] = {0xC1, 0x42, 0xB4, 0x2C, 0x80, 0, 0, 0};
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(day), 8), std::string(reinterpret_cast<const char*>(expectedDay), 8));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(day), 8),
+              std::string(reinterpret_cast<const char*>(expectedDay), 8));
 
     auto active = Expression::compile("AKTIV", area_);
     unsigned char flag = 0;

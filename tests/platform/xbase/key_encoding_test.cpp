@@ -2,10 +2,10 @@
 
 #include "platform/runtime/date.h"
 
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 #include <string>
@@ -193,7 +193,13 @@ TEST(KeyEncodingTest, ByteOrderOfDateKeysIsDateOrderWithTheEmptyDateFirst)
 
 TEST(KeyEncodingTest, DescendReversesTheOrderOfEqualLengthTextsAndUndoesItself)
 {
-    const std::vector<std::string> texts = {"AAAA", "AAAB", "ABCD", "M\xFC" "ll", "zzzz", "\xFF\xFF\xFF\xFF",
+    const std::vector<std::string> texts = {"AAAA",
+                                            "AAAB",
+                                            "ABCD",
+                                            "M\xFC"
+                                            "ll",
+                                            "zzzz",
+                                            "\xFF\xFF\xFF\xFF",
                                             "\x01\x01\x01\x01"};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(descendText(descendText(texts[i])), texts[i]);

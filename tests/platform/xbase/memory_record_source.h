@@ -15,8 +15,7 @@ class MemoryRecordSource : public xbase::RecordSource {
 public:
     explicit MemoryRecordSource(std::vector<xbase::SourceField> fields, std::string alias = {})
         : fields_(std::move(fields)), alias_(std::move(alias))
-    {
-    }
+    {}
 
     // Appends a record; each value is stored as the table would: C left-aligned, N/F
     // right-aligned, both padded with blanks. Binary fields (I, B, Y) take raw bytes.

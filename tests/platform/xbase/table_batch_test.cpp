@@ -7,10 +7,10 @@
 #include "platform/runtime/os_faults.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <optional>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
 namespace velm::xbase::test {

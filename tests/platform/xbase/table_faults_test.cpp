@@ -157,16 +157,15 @@ TEST_F(TableFaultTest, AppendLeavesOldOrNewState)
 {
     for (bool shared : {false, true}) {
         SCOPED_TRACE(shared ? "shared" : "exclusive");
-        failEachChange(
-            shared,
-            [](Table& table) {
-                if (auto s = table.append(); !s)
-                    return s;
-                if (auto s = table.fieldPut("NAME", FieldValue(std::string("BEA"))); !s)
-                    return s;
-                return table.fieldPut("NOTE", FieldValue(std::string("new")));
-            },
-            kBefore, {"ANNA", "BEA", "BERT", "CARL"}, {"", "ANNA", "BERT", "CARL"});
+        failEachChange(shared,
+                       [](Table& table) {
+                           if (auto s = table.append(); !s)
+                               return s;
+                           if (auto s = table.fieldPut("NAME", FieldValue(std::string("BEA"))); !s)
+                               return s;
+                           return table.fieldPut("NOTE", FieldValue(std::string("new")));
+                       },
+                       kBefore, {"ANNA", "BEA", "BERT", "CARL"}, {"", "ANNA", "BERT", "CARL"});
     }
 }
 
@@ -174,18 +173,18 @@ TEST_F(TableFaultTest, UpdateLeavesOldOrNewState)
 {
     for (bool shared : {false, true}) {
         SCOPED_TRACE(shared ? "shared" : "exclusive");
-        failEachChange(
-            shared,
-            [](Table& table) {
-                if (auto s = table.goTo(1); !s)
-                    return s;
-                if (!table.rlock())
-                    return rt::Status(rt::fail(rt::ErrorKind::Locked, "record lock refused"));
-                if (auto s = table.fieldPut("NAME", FieldValue(std::string("DORA"))); !s)
-                    return s;
-                return table.fieldPut("NOTE", FieldValue(std::string("a longer note than before")));
-            },
-            kBefore, {"BERT", "CARL", "DORA"});
+        failEachChange(shared,
+                       [](Table& table) {
+                           if (auto s = table.goTo(1); !s)
+                               return s;
+                           if (!table.rlock())
+                               return rt::Status(rt::fail(rt::ErrorKind::Locked, "record lock refused"));
+                           if (auto s = table.fieldPut("NAME", FieldValue(std::string("DORA"))); !s)
+                               return s;
+                           return table.fieldPut("NOTE",
+                                                 FieldValue(std::string("a longer note than before")));
+                       },
+                       kBefore, {"BERT", "CARL", "DORA"});
     }
 }
 
@@ -194,25 +193,26 @@ TEST_F(TableFaultTest, IndexChangeLeavesOldOrNewState)
     // A new tag in the structural index: the old tag keeps working either way.
     failEachChange(
         false,
-        [](Table& table) { return table.orderCreate(OrderSpec{"UNAME", "UPPER(NAME)", "", false, false, {}}); },
+        [](Table& table) {
+            return table.orderCreate(OrderSpec{"UNAME", "UPPER(NAME)", "", false, false, {}});
+        },
         kBefore, kBefore);
 }
 
 // The pack writes a new file and swaps it in: a failure at any step leaves the old files.
 TEST_F(TableFaultTest, PackLeavesOldOrNewState)
 {
-    failEachChange(
-        false,
-        [](Table& table) {
-            if (auto s = table.goTo(2); !s)
-                return s;
-            if (auto s = table.deleteRecord(); !s)
-                return s;
-            if (auto s = table.commit(); !s)
-                return s;
-            return table.pack();
-        },
-        kBefore, {"ANNA", "CARL"});
+    failEachChange(false,
+                   [](Table& table) {
+                       if (auto s = table.goTo(2); !s)
+                           return s;
+                       if (auto s = table.deleteRecord(); !s)
+                           return s;
+                       if (auto s = table.commit(); !s)
+                           return s;
+                       return table.pack();
+                   },
+                   kBefore, {"ANNA", "CARL"});
 }
 
 // A pack refused at its last step (the new table taking the name): the folder holds the

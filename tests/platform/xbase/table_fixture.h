@@ -129,7 +129,8 @@ protected:
         auto index = CdxIndex::open(indexPath, CdxShare::Shared, true);
         ASSERT_TRUE(index) << index.error();
         // Keys of uncounted records lie within the file's whole records.
-        const auto fileRecords = static_cast<std::uint32_t>((dbfSize - table.headerLength()) / table.recordLength());
+        const auto fileRecords =
+            static_cast<std::uint32_t>((dbfSize - table.headerLength()) / table.recordLength());
         auto check = (*index)->check(uncountedTail ? fileRecords : count);
         EXPECT_TRUE(check) << check.error();
     }

@@ -14,16 +14,17 @@ class TableIndexTest : public TableTest {
 protected:
     std::unique_ptr<Table> makePeople()
     {
-        create("PEOPLE.DBF", {{"NAME", 'C', 10, 0}, {"SCORE", 'N', 6, 1}, {"BORN", 'D', 8, 0},
-                              {"OK", 'L', 1, 0}});
+        create("PEOPLE.DBF",
+               {{"NAME", 'C', 10, 0}, {"SCORE", 'N', 6, 1}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}});
         auto table = open("PEOPLE.DBF");
-        appendRows(*table, {
-            {std::string("Meier"), 12.5, *rt::Date::fromYmd(1990, 5, 1), true},     // 1
-            {std::string("Albers"), -3.0, *rt::Date::fromYmd(2001, 1, 9), false},   // 2
-            {std::string("Zander"), 0.0, rt::Date(), true},                         // 3
-            {std::string("Meiners"), -120.5, *rt::Date::fromYmd(1950, 12, 31), false},  // 4
-            {std::string("Brandt"), 7.0, *rt::Date::fromYmd(1990, 5, 1), true},     // 5
-        });
+        appendRows(*table,
+                   {
+                       {std::string("Meier"), 12.5, *rt::Date::fromYmd(1990, 5, 1), true},         // 1
+                       {std::string("Albers"), -3.0, *rt::Date::fromYmd(2001, 1, 9), false},       // 2
+                       {std::string("Zander"), 0.0, rt::Date(), true},                             // 3
+                       {std::string("Meiners"), -120.5, *rt::Date::fromYmd(1950, 12, 31), false},  // 4
+                       {std::string("Brandt"), 7.0, *rt::Date::fromYmd(1990, 5, 1), true},         // 5
+                   });
         return table;
     }
 
@@ -51,9 +52,9 @@ TEST_F(TableIndexTest, TagsOrderEveryKeyType)
     };
     const Case cases[] = {
         {"NAME", "NAME", {2, 5, 1, 4, 3}},
-        {"SCORE", "SCORE", {4, 2, 3, 5, 1}},   // negatives before positives
-        {"BORN", "BORN", {3, 4, 1, 5, 2}},     // the empty date first; equal keys by recno
-        {"OK", "OK", {2, 4, 1, 3, 5}},         // .F. before .T.
+        {"SCORE", "SCORE", {4, 2, 3, 5, 1}},  // negatives before positives
+        {"BORN", "BORN", {3, 4, 1, 5, 2}},    // the empty date first; equal keys by recno
+        {"OK", "OK", {2, 4, 1, 3, 5}},        // .F. before .T.
         {"UPNAME", "UPPER(NAME)+STR(SCORE,6,1)", {2, 5, 1, 4, 3}},
     };
     for (const auto& c : cases)
@@ -92,10 +93,11 @@ TEST_F(TableIndexTest, DescendingUniqueAndConditionalTags)
         int by;
         std::uint32_t to;
     };
-    const Step steps[] = {{"GOOD", 4, 1, 3}, {"GOOD", 4, -1, 1}, {"GOOD", 2, 1, 5}, {"GOOD", 2, -1, 5},
-                          {"UNIQBORN", 5, 1, 2}, {"UNIQBORN", 5, -1, 1}};
+    const Step steps[] = {{"GOOD", 4, 1, 3},  {"GOOD", 4, -1, 1},    {"GOOD", 2, 1, 5},
+                          {"GOOD", 2, -1, 5}, {"UNIQBORN", 5, 1, 2}, {"UNIQBORN", 5, -1, 1}};
     for (const auto& step : steps) {
-        SCOPED_TRACE(std::string(step.order) + " from " + std::to_string(step.from) + " by " + std::to_string(step.by));
+        SCOPED_TRACE(std::string(step.order) + " from " + std::to_string(step.from) + " by " +
+                     std::to_string(step.by));
         ASSERT_TRUE(table->setOrder(step.order));
         ASSERT_TRUE(table->goTo(step.from));
         ASSERT_TRUE(table->skip(step.by));
@@ -124,14 +126,14 @@ TEST_F(TableIndexTest, SeekExactPrefixSoftAndLast)
     };
     const Case cases[] = {
         {"Meier", false, false, true, 1},
-        {"Mei", false, false, true, 1},     // prefix: first key that begins with it
-        {"Mei", false, true, true, 4},      // last one
+        {"Mei", false, false, true, 1},  // prefix: first key that begins with it
+        {"Mei", false, true, true, 4},   // last one
         {"Meier     ", false, false, true, 1},
         {"Meierx", false, false, false, 6},
-        {"N", false, false, false, 6},      // not found, hard: EOF
-        {"N", true, false, false, 3},       // soft: the next greater key
-        {"Zz", true, false, false, 6},      // soft past the end: EOF
-        {"", false, false, true, 2},        // the empty key matches the first
+        {"N", false, false, false, 6},  // not found, hard: EOF
+        {"N", true, false, false, 3},   // soft: the next greater key
+        {"Zz", true, false, false, 6},  // soft past the end: EOF
+        {"", false, false, true, 2},    // the empty key matches the first
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("seek \"" + c.key + "\"");

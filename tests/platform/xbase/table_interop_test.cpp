@@ -5,11 +5,11 @@
 
 #include "platform/runtime/codepage.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace velm::xbase::test {
 namespace {
@@ -66,15 +66,22 @@ TEST_F(TableInteropTest, TablesWrittenHereReadBackInPython)
     for (const bool ansi : {true, false}) {
         SCOPED_TRACE(ansi ? "ANSI" : "OEM");
         const std::string name = ansi ? "ANSI.DBF" : "OEM.DBF";
-        create(name, {{"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 10, 2}, {"BORN", 'D', 8, 0},
-                      {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}, {"LONGTEXT", 'C', 120, 0}},
+        create(name,
+               {{"NAME", 'C', 20, 0},
+                {"AMOUNT", 'N', 10, 2},
+                {"BORN", 'D', 8, 0},
+                {"ACTIVE", 'L', 1, 0},
+                {"NOTES", 'M', 10, 0},
+                {"LONGTEXT", 'C', 120, 0}},
                ansi);
         {
             auto table = open(name);
-            appendRows(*table, {
-                {kGerman, 1234.56, *rt::Date::fromYmd(1990, 5, 1), true, std::string("memo ") + kGerman, std::string(110, 'w')},
-                {std::string("Zander"), -0.5, rt::Date(), false, std::string(), std::string()},
-            });
+            appendRows(*table,
+                       {
+                           {kGerman, 1234.56, *rt::Date::fromYmd(1990, 5, 1), true,
+                            std::string("memo ") + kGerman, std::string(110, 'w')},
+                           {std::string("Zander"), -0.5, rt::Date(), false, std::string(), std::string()},
+                       });
             ASSERT_TRUE(table->goTo(2));
             ASSERT_TRUE(table->deleteRecord());
         }
@@ -91,9 +98,8 @@ t.close()
 )");
         ASSERT_TRUE(output);
         const std::string german = rt::toUtf8(kGerman);
-        EXPECT_EQ(*output, german + "|1234.56|1990-05-01|True|memo " + german + "|110\n" +
-                               "dbf:" + german + "|memo " + german + "|False\n" +
-                               "dbf:Zander||True\n");
+        EXPECT_EQ(*output, german + "|1234.56|1990-05-01|True|memo " + german + "|110\n" + "dbf:" + german +
+                               "|memo " + german + "|False\n" + "dbf:Zander||True\n");
     }
 }
 
@@ -101,10 +107,12 @@ TEST_F(TableInteropTest, TablesWrittenByPythonOpenHere)
 {
     for (const char* codepage : {"cp1252", "cp850"}) {
         SCOPED_TRACE(codepage);
-        const auto output = runPython(python_, dataFolder(), std::string(R"(
+        const auto output = runPython(python_, dataFolder(),
+                                      std::string(R"(
 import dbf, datetime, sys
 path = sys.argv[0].replace('script.py', 'PY.DBF')
-t = dbf.Table(path, 'name C(20); amount N(10,2); born D; active L; notes M', dbf_type='fp', codepage=')") + codepage + R"(')
+t = dbf.Table(path, 'name C(20); amount N(10,2); born D; active L; notes M', dbf_type='fp', codepage=')") +
+                                          codepage + R"(')
 t.open(dbf.READ_WRITE)
 t.append(('M\u00fcller \u00df', 12.5, datetime.date(1990, 5, 1), True, 'memo \u00e4'))
 t.append(('Zo\u00eb', -3.25, None, False, ''))
@@ -164,9 +172,11 @@ TEST_F(TableTest, IndexBuiltByOneProcessIsFoundInOrderByAnother)
             for (int i = 0; i < kRecords && code == 0; ++i) {
                 seed = seed * 1103515245u + 12345u;
                 char name[16];
-                std::snprintf(name, sizeof name, "%c\xE4%08u", 'A' + static_cast<int>(seed % 26), seed % 100000000u);
+                std::snprintf(name, sizeof name, "%c\xE4%08u", 'A' + static_cast<int>(seed % 26),
+                              seed % 100000000u);
                 if (!(*table)->append() || !(*table)->fieldPut(1, std::string(name)) ||
-                    !(*table)->fieldPut(2, static_cast<double>(static_cast<int>(seed % 20000) - 10000) / 100.0))
+                    !(*table)->fieldPut(2,
+                                        static_cast<double>(static_cast<int>(seed % 20000) - 10000) / 100.0))
                     code = 3;
             }
             if (!(*table)->orderCreate(OrderSpec{"NAME", "NAME", "", false, false, {}}) ||

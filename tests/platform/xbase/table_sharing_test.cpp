@@ -6,16 +6,16 @@
 
 #include "platform/xbase/cdx_index.h"
 
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace velm::xbase::test {
 namespace {
@@ -24,8 +24,8 @@ class TableSharingTest : public TableTest {
 protected:
     void makeCounterTable()
     {
-        create("SHARED.DBF", {{"WRITER", 'N', 3, 0}, {"SEQ", 'N', 6, 0}, {"NAME", 'C', 12, 0},
-                              {"COUNTER", 'N', 10, 0}});
+        create("SHARED.DBF",
+               {{"WRITER", 'N', 3, 0}, {"SEQ", 'N', 6, 0}, {"NAME", 'C', 12, 0}, {"COUNTER", 'N', 10, 0}});
         auto table = open("SHARED.DBF");
         appendRows(*table, {{0.0, 0.0, std::string("counter"), 0.0}});
         ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "NAME", "", false, false, {}}));

@@ -13,7 +13,7 @@ namespace {
 
 const std::vector<FieldDef> kAllTypes = {
     {"NAME", 'C', 20, 0}, {"LONGTEXT", 'C', 300, 0}, {"AMOUNT", 'N', 10, 2}, {"COUNT", 'N', 5, 0},
-    {"RATE", 'F', 12, 4}, {"BORN", 'D', 8, 0},     {"ACTIVE", 'L', 1, 0},   {"NOTES", 'M', 10, 0},
+    {"RATE", 'F', 12, 4}, {"BORN", 'D', 8, 0},       {"ACTIVE", 'L', 1, 0},  {"NOTES", 'M', 10, 0},
 };
 
 TEST_F(TableTest, CreatesFileLayoutOtherEnginesExpect)
@@ -21,9 +21,10 @@ TEST_F(TableTest, CreatesFileLayoutOtherEnginesExpect)
     create("LAYOUT.DBF", kAllTypes, true);
     const std::string bytes = readFile(file("LAYOUT.DBF"));
     ASSERT_GE(bytes.size(), 32u);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xF5);  // FoxPro with FPT memo
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xF5);   // FoxPro with FPT memo
     EXPECT_EQ(static_cast<unsigned char>(bytes[29]), 0x03);  // ANSI mark
-    const std::size_t headerLength = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+    const std::size_t headerLength =
+        static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
     EXPECT_EQ(headerLength, 32u + 32u * kAllTypes.size() + 2u);
     EXPECT_EQ(bytes[32 + 32 * kAllTypes.size()], '\x0D');
     EXPECT_EQ(bytes.size(), headerLength + 1);  // header + 0x1A
@@ -70,9 +71,11 @@ TEST_F(TableTest, EveryFieldTypeRoundTrips)
             auto table = open("TYPES.DBF");
             ASSERT_TRUE(table);
             appendRows(*table, {
-                {std::string("M\xFCller"), longText, 1234.5, -42.0, 3.14159, born, true, std::string("first memo")},
-                {std::string("Short"), std::string(), -0.004, 99999.0, 0.0, rt::Date(), false, std::string()},
-            });
+                                   {std::string("M\xFCller"), longText, 1234.5, -42.0, 3.14159, born, true,
+                                    std::string("first memo")},
+                                   {std::string("Short"), std::string(), -0.004, 99999.0, 0.0, rt::Date(),
+                                    false, std::string()},
+                               });
         }
         auto table = open("TYPES.DBF");
         ASSERT_TRUE(table);
@@ -148,7 +151,8 @@ TEST_F(TableTest, OemTablesStoreCodePage850AndReadBackWindows1252)
             appendRows(*table, {{german, german}});
         }
         const std::string raw = readFile(file("GERMAN.DBF"));
-        const std::string expected = ansi ? german : rt::convert(german, rt::CodePage::Windows1252, rt::CodePage::Oem850);
+        const std::string expected =
+            ansi ? german : rt::convert(german, rt::CodePage::Windows1252, rt::CodePage::Oem850);
         EXPECT_NE(raw.find(expected), std::string::npos);
         EXPECT_NE(readFile(file("GERMAN.FPT")).find(expected), std::string::npos);
         auto table = open("GERMAN.DBF");
@@ -178,7 +182,7 @@ TEST_F(TableTest, NavigationFollowsBofEofRules)
     EXPECT_EQ(table->recNo(), 3u);
     ASSERT_TRUE(table->skip(1));
     EXPECT_TRUE(table->eof());
-    EXPECT_EQ(table->recNo(), 4u);  // LastRec()+1
+    EXPECT_EQ(table->recNo(), 4u);                      // LastRec()+1
     EXPECT_DOUBLE_EQ(number(table->fieldGet(1)), 0.0);  // the phantom record is blank
     ASSERT_TRUE(table->skip(-1));
     EXPECT_FALSE(table->eof());
@@ -340,7 +344,8 @@ TEST_F(TableTest, ReadsVisualFoxProBinaryTypes)
         int length;
         int decimals;
     };
-    const Descriptor fields[] = {{"COUNT", 'I', 4, 0}, {"RATE", 'B', 8, 2}, {"PRICE", 'Y', 8, 4}, {"STAMP", 'T', 8, 0}};
+    const Descriptor fields[] = {
+        {"COUNT", 'I', 4, 0}, {"RATE", 'B', 8, 2}, {"PRICE", 'Y', 8, 4}, {"STAMP", 'T', 8, 0}};
     const std::size_t headerLength = 32 + 4 * 32 + 1 + 263;
     const std::size_t recordLength = 1 + 4 + 8 + 8 + 8;
     std::string bytes(headerLength, '\0');

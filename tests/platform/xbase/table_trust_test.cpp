@@ -27,7 +27,8 @@ protected:
     void storeName(std::uint32_t recno, const std::string& name)
     {
         std::string bytes = readFile(file("NAMES.DBF"));
-        const std::size_t headerLength = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+        const std::size_t headerLength =
+            static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
         std::string field = name;
         field.resize(10, ' ');
         bytes.replace(headerLength + (recno - 1) * 11 + 1, 10, field);

@@ -14,11 +14,15 @@ protected:
     {
         create(name, {{"PNR", 'C', 7, 0}, {"NAME", 'C', 30, 0}, {"QUAL1", 'C', 20, 0}, {"NOTE", 'M', 10, 0}});
         auto table = open(name);
-        appendRows(*table, {
-            {std::string("0000001"), std::string("M\xFCller, Hans"), std::string("Dressur"), std::string("memo 1")},
-            {std::string("0000002"), std::string("Deleted Person"), std::string("x"), std::string()},
-            {std::string("0000003"), std::string("Schmidt, Eva mit einem sehr langen Namen"), std::string(), std::string("memo 3")},
-        });
+        appendRows(
+            *table,
+            {
+                {std::string("0000001"), std::string("M\xFCller, Hans"), std::string("Dressur"),
+                 std::string("memo 1")},
+                {std::string("0000002"), std::string("Deleted Person"), std::string("x"), std::string()},
+                {std::string("0000003"), std::string("Schmidt, Eva mit einem sehr langen Namen"),
+                 std::string(), std::string("memo 3")},
+            });
         ASSERT_TRUE(table->goTo(2));
         ASSERT_TRUE(table->deleteRecord());
         ASSERT_TRUE(table->commit());
@@ -75,13 +79,21 @@ TEST_F(WorkAreaTest, DbEvalVisitsRecordsWithCondition)
     makeJudges("RICHTER.DBF");
     use(file("RICHTER.DBF"), "RIC", true);
     std::vector<std::uint32_t> seen;
-    auto status = DbEval([&] { seen.push_back(RecNo()); return rt::Status(); });
+    auto status = DbEval([&] {
+        seen.push_back(RecNo());
+        return rt::Status();
+    });
     ASSERT_TRUE(status);
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{1, 2, 3}));
 
     seen.clear();
     rt::settings().deletedHidden = true;
-    ASSERT_TRUE(DbEval([&] { seen.push_back(RecNo()); return rt::Status(); }, "PNR > '0000001'"));
+    ASSERT_TRUE(DbEval(
+        [&] {
+            seen.push_back(RecNo());
+            return rt::Status();
+        },
+        "PNR > '0000001'"));
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{3}));
     EXPECT_FALSE(DbEval([] { return rt::Status(); }, "NOSUCH = 1"));
 
@@ -94,7 +106,10 @@ TEST_F(WorkAreaTest, DbEvalVisitsRecordsWithCondition)
     ASSERT_TRUE(DbGoto(3));
     EXPECT_EQ(trimmed(FieldGet(3)), "changed");
     int calls = 0;
-    EXPECT_FALSE(DbEval([&] { ++calls; return rt::Status(rt::fail("stop")); }));
+    EXPECT_FALSE(DbEval([&] {
+        ++calls;
+        return rt::Status(rt::fail("stop"));
+    }));
     EXPECT_EQ(calls, 1);
 }
 
@@ -138,9 +153,11 @@ TEST_F(WorkAreaTest, DbAppMatchesFieldsByNameBetweenLayouts)
     makeJudges("OLD.DBF");
     // The new layout: NAME longer, QUAL1 renamed, a new field, PNR shorter, NOTE kept.
     rt::settings().ansi = false;
-    ASSERT_TRUE(DbCreate(file("NEW.DBF"), {{"NAME", 'C', 166, 0}, {"R_QUAL", 'C', 50, 0},
-                                          {"PNR", 'C', 5, 0}, {"EMAIL", 'C', 100, 0},
-                                          {"NOTE", 'M', 10, 0}}));
+    ASSERT_TRUE(DbCreate(file("NEW.DBF"), {{"NAME", 'C', 166, 0},
+                                           {"R_QUAL", 'C', 50, 0},
+                                           {"PNR", 'C', 5, 0},
+                                           {"EMAIL", 'C', 100, 0},
+                                           {"NOTE", 'M', 10, 0}}));
     rt::settings().ansi = true;
     use(file("NEW.DBF"), "UUS");
     ASSERT_TRUE(DbApp(file("OLD.DBF")));
@@ -246,10 +263,12 @@ TEST_F(WorkAreaTest, RelationsPositionTheChild)
     create("TYPES.DBF", {{"TYPE", 'C', 3, 0}, {"NAME", 'C', 10, 0}});
     {
         auto exams = open("EXAMS.DBF");
-        appendRows(*exams, {{std::string("E1"), std::string("B")}, {std::string("E2"), std::string("A")},
+        appendRows(*exams, {{std::string("E1"), std::string("B")},
+                            {std::string("E2"), std::string("A")},
                             {std::string("E3"), std::string("Q")}});
         auto types = open("TYPES.DBF");
-        appendRows(*types, {{std::string("A"), std::string("first a")}, {std::string("B"), std::string("bee")},
+        appendRows(*types, {{std::string("A"), std::string("first a")},
+                            {std::string("B"), std::string("bee")},
                             {std::string("A"), std::string("second a")}});
         ASSERT_TRUE(types->orderCreate(OrderSpec{"TYPE", "TYPE", "", false, false, {}}));
     }
@@ -295,7 +314,12 @@ TEST_F(WorkAreaTest, AliasFieldsInExpressions)
     ASSERT_TRUE(DbGoTop());
     use(file("B.DBF"), "BB", true);
     std::vector<std::uint32_t> seen;
-    ASSERT_TRUE(DbEval([&] { seen.push_back(RecNo()); return rt::Status(); }, "Y == AA->X"));
+    ASSERT_TRUE(DbEval(
+        [&] {
+            seen.push_back(RecNo());
+            return rt::Status();
+        },
+        "Y == AA->X"));
     EXPECT_EQ(seen, (std::vector<std::uint32_t>{1}));
 }
 

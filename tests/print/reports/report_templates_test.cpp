@@ -7,26 +7,27 @@
 #include "platform/xbase/table.h"
 #include "support/temp_folders.h"
 
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 
 namespace velm::report {
 namespace {
 
 const char* const kLists[] = {"teilnehmer", "faulenzer", "Nachweis"};
-const char* const kCertificates[] = {"BEST", "BESTPFU", "BESTPFR", "KFSA", "KFSB", "FS5KFSA", "ABZ2", "ABZ2M",
-                                     "ABZ3", "ABZ3M", "ABZ4", "ABZ4M", "ABZ5", "ABZ6", "ABZ7", "ABZ8", "ABZ9",
-                                     "Bescheinigung", "BEST-1", "KFSA-1", "KFSB-1", "ABZ2-1", "ABZ2M-1", "ABZ3-1",
-                                     "ABZ3M-1", "ABZ4-1", "ABZ4M-1", "ABZ5-1", "ABZ6-1", "ABZ7-1", "ABZ8-1",
-                                     "ABZ9-1"};
+const char* const kCertificates[] = {
+    "BEST",    "BESTPFU",       "BESTPFR", "KFSA",   "KFSB",   "FS5KFSA", "ABZ2",    "ABZ2M",
+    "ABZ3",    "ABZ3M",         "ABZ4",    "ABZ4M",  "ABZ5",   "ABZ6",    "ABZ7",    "ABZ8",
+    "ABZ9",    "Bescheinigung", "BEST-1",  "KFSA-1", "KFSB-1", "ABZ2-1",  "ABZ2M-1", "ABZ3-1",
+    "ABZ3M-1", "ABZ4-1",        "ABZ4M-1", "ABZ5-1", "ABZ6-1", "ABZ7-1",  "ABZ8-1",  "ABZ9-1"};
 
 // The report folder the build fills: beside the program folder.
 std::filesystem::path reportFolder()
 {
     const char* bin = std::getenv("VELM_TEST_BIN");
-    return bin ? std::filesystem::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm" : std::filesystem::path();
+    return bin ? std::filesystem::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm"
+               : std::filesystem::path();
 }
 
 std::string readAll(const std::filesystem::path& file)
@@ -73,13 +74,26 @@ protected:
         for (const Row& row : rows) {
             xbase::Table& t = **table;
             ASSERT_TRUE(t.append());
-            const std::pair<const char*, std::string> texts[] = {
-                {"STARTNUM", std::to_string(++number)}, {"VNAME", row.vname}, {"NNAME", row.nname},
-                {"GEBURT", "2001-03-07"}, {"VEREIN", "RV Gr\xFCnwald & Co."}, {"PFERD", "Sternschnuppe"},
-                {"VANAME", "Fr\xFChjahrspr\xFC" "fung"}, {"VAORT", "12345 Musterort"}, {"PRFBEZ", "Reitabzeichen 4"},
-                {"DRUBEZ", "Reitabzeichen RA 4"}, {"RICHTER1", "Hans Richter"}, {"RICHTER2", "Erika Muster"},
-                {"HEAD1", "Dressur"}, {"HEAD2", "Springen"}, {"HEAD3", "Theorie"}, {"FELD1", "7.5"},
-                {"FELD2", "6.0"}, {"FELD3", row.passed ? "8.0" : "4.5"}};
+            const std::pair<const char*, std::string> texts[] = {{"STARTNUM", std::to_string(++number)},
+                                                                 {"VNAME", row.vname},
+                                                                 {"NNAME", row.nname},
+                                                                 {"GEBURT", "2001-03-07"},
+                                                                 {"VEREIN", "RV Gr\xFCnwald & Co."},
+                                                                 {"PFERD", "Sternschnuppe"},
+                                                                 {"VANAME",
+                                                                  "Fr\xFChjahrspr\xFC"
+                                                                  "fung"},
+                                                                 {"VAORT", "12345 Musterort"},
+                                                                 {"PRFBEZ", "Reitabzeichen 4"},
+                                                                 {"DRUBEZ", "Reitabzeichen RA 4"},
+                                                                 {"RICHTER1", "Hans Richter"},
+                                                                 {"RICHTER2", "Erika Muster"},
+                                                                 {"HEAD1", "Dressur"},
+                                                                 {"HEAD2", "Springen"},
+                                                                 {"HEAD3", "Theorie"},
+                                                                 {"FELD1", "7.5"},
+                                                                 {"FELD2", "6.0"},
+                                                                 {"FELD3", row.passed ? "8.0" : "4.5"}};
             for (const auto& [field, value] : texts)
                 ASSERT_TRUE(t.fieldPut(field, value)) << field;
             ASSERT_TRUE(t.fieldPut("BESTANDEN", row.passed));
@@ -94,7 +108,8 @@ protected:
         const std::string file = rt::FileSpec(reportFolder() / (name + ".rpt")).fullPath();
         JobNumber job = PEOpenPrintJob(file);
         EXPECT_GT(job, 0) << name << ": " << PEGetErrorCode(0);
-        if (job == 0) return -1;
+        if (job == 0)
+            return -1;
         ExportOptions options;
         options.formatDllName = "u2fhtml.dll";
         options.destinationDllName = "u2ddisk.dll";
@@ -124,8 +139,10 @@ TEST_F(ReportTemplates, EveryTemplateLaysOutOverAnEmptyTable)
 {
     fillScratchTable({});
     std::string html;
-    for (const char* name : kLists) EXPECT_EQ(layOut(name, html), 1) << name;
-    for (const char* name : kCertificates) EXPECT_EQ(layOut(name, html), 1) << name;
+    for (const char* name : kLists)
+        EXPECT_EQ(layOut(name, html), 1) << name;
+    for (const char* name : kCertificates)
+        EXPECT_EQ(layOut(name, html), 1) << name;
 }
 
 TEST_F(ReportTemplates, ListsShowEveryParticipantUnderTheExamsHead)
@@ -134,9 +151,11 @@ TEST_F(ReportTemplates, ListsShowEveryParticipantUnderTheExamsHead)
     std::string html;
     for (const char* name : kLists) {
         ASSERT_EQ(layOut(name, html), 1) << name;
-        for (const char* expected : {"M\xC3\xBCller, J\xC3\xBCrgen", "&lt;Zorn&gt;, Anna", "Klein, Eva",
-                                     "07.03.2001", "Fr\xC3\xBChjahrspr\xC3\xBC" "fung", "12345 Musterort",
-                                     "Hans Richter, Erika Muster", "09.05.2026", "Seite 1 von 1"})
+        for (const char* expected :
+             {"M\xC3\xBCller, J\xC3\xBCrgen", "&lt;Zorn&gt;, Anna", "Klein, Eva", "07.03.2001",
+              "Fr\xC3\xBChjahrspr\xC3\xBC"
+              "fung",
+              "12345 Musterort", "Hans Richter, Erika Muster", "09.05.2026", "Seite 1 von 1"})
             EXPECT_NE(html.find(expected), std::string::npos) << name << " lacks " << expected;
     }
     ASSERT_EQ(layOut("faulenzer", html), 1);
@@ -157,7 +176,9 @@ TEST_F(ReportTemplates, CertificatesGiveAPagePerParticipant)
         EXPECT_NE(html.find("Hans Richter"), std::string::npos) << name;
     }
     ASSERT_EQ(layOut("Bescheinigung", html), 3);
-    EXPECT_NE(html.find("die Pr\xC3\xBC" "fung nicht bestanden hat."), std::string::npos);
+    EXPECT_NE(html.find("die Pr\xC3\xBC"
+                        "fung nicht bestanden hat."),
+              std::string::npos);
     EXPECT_NE(html.find(">Theorie<"), std::string::npos);
     ASSERT_EQ(layOut("KFSA", html), 3);
     EXPECT_NE(html.find("Bescheinigung Kutschenf\xC3\xBChrerschein A"), std::string::npos);

@@ -5,10 +5,10 @@
 
 #include "platform/gui/gui_test_app.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-#include <gtest/gtest.h>
 
 namespace velm::turnier {
 namespace {

@@ -7,19 +7,20 @@
 #include "data/tournament/table_creation.h"
 #include "exchange/entry_import_dialog.h"
 #include "exchange/entry_import_view.h"
-#include "platform/gui/standard_dialogs.h"
 #include "platform/gui/application.h"
 #include "platform/gui/data_window.h"
+#include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/settings.h"
 #include "platform/win/profile.h"
 #include "shell/check_tables.h"
-#include "support/box_recorder.h"
 #include "start/app.h"
+#include "support/box_recorder.h"
 #include "support/temp_folders.h"
 #include "tournament/gelderfassung.h"
 #include "turnier/turnier_menu.h"
 #include "turnier/turnier_start.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -27,7 +28,6 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <fstream>
-#include <gtest/gtest.h>
 
 namespace velm::turnier {
 namespace {
@@ -81,7 +81,8 @@ TEST_F(TurnierStart, ReadsTheFoldersAndTheActiveEventAndOpensOneFeeCaptureWindow
 
     EXPECT_EQ(fs::path(window.state().CDATAPATH), dataFolder());
     EXPECT_EQ(window.dataHost().CVANUMMER(), shell::kSampleEventNumber);
-    EXPECT_NE(window.windowTitle().toStdString().find(std::string(shell::kSampleEventNumber)), std::string::npos);
+    EXPECT_NE(window.windowTitle().toStdString().find(std::string(shell::kSampleEventNumber)),
+              std::string::npos);
     // The menu bar shows "Geld" with its command, before the window list.
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
@@ -129,7 +130,8 @@ TEST_F(TurnierStart, KeepsTheModesInVelmIniAndHandsThemToTheFeeCaptureWindow)
 TEST_F(TurnierStart, StopsOnADataFolderThatVelmIniNamesButIsMissing)
 {
     const fs::path missing = root() / "elsewhere";
-    ASSERT_TRUE(win::writePrivateProfileString("Datei", "DataFiles", missing.string(), programFolder() / "Velm.ini"));
+    ASSERT_TRUE(
+        win::writePrivateProfileString("Datei", "DataFiles", missing.string(), programFolder() / "Velm.ini"));
     VELMTURNIERWINDOW window;
     EXPECT_FALSE(startTurnier(window));
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -195,7 +197,8 @@ TEST_F(TurnierEntryFile, NennungenReadsTheChosenFileThroughTheMappingDialogAndSh
 
     EXPECT_NE(header.find("nennung.xml"), std::string::npos);
     ASSERT_FALSE(boxes.boxes.empty());
-    EXPECT_NE(boxes.boxes.back().text.find("Startpl\xE4tze neu: 1"), std::string::npos) << boxes.boxes.back().text;
+    EXPECT_NE(boxes.boxes.back().text.find("Startpl\xE4tze neu: 1"), std::string::npos)
+        << boxes.boxes.back().text;
     auto* view = qobject_cast<exchange::STARTPLAETZE*>(window.mdiArea()->activeSubWindow()->widget());
     ASSERT_NE(view, nullptr);
     view->server().GOTOP();

@@ -2,16 +2,16 @@
 // double-click moves a starter, a wrong target is refused with its message, "&Druck"
 // stores and "Ab&bruch" stores nothing.
 
+#include "tournament/ergteleist.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
 #include "toolkit/browse_grid.h"
-#include "tournament/ergteleist.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 namespace velm::tournament {
 namespace {

@@ -24,10 +24,13 @@ protected:
         catalogue->UNLOCK();
         const std::string event = *data::tournament::competitionEventKey(kEvent);
         // 01: entry fee and levy; 02: entry fee counted elsewhere, levy; 03: nothing.
-        add(*competitions, {{"VNR", event}, {"PRNR", "01"}, {"ABTLG", "1"}, {"NENNGELD", "12.50"}, {"LK", "0"}});
+        add(*competitions,
+            {{"VNR", event}, {"PRNR", "01"}, {"ABTLG", "1"}, {"NENNGELD", "12.50"}, {"LK", "0"}});
         add(*competitions, {{"VNR", event}, {"PRNR", "01"}, {"ABTLG", "2"}, {"NENNGELD", "99"}, {"LK", "0"}});
-        add(*competitions, {{"VNR", event}, {"PRNR", "02"}, {"NENNGELD", "20"}, {"NENNGSTART", "J"}, {"LK", "0"}});
-        add(*competitions, {{"VNR", event}, {"PRNR", "03"}, {"NENNGELD", "30"}, {"NENNGSTART", "J"}, {"LK", "1"}});
+        add(*competitions,
+            {{"VNR", event}, {"PRNR", "02"}, {"NENNGELD", "20"}, {"NENNGSTART", "J"}, {"LK", "0"}});
+        add(*competitions,
+            {{"VNR", event}, {"PRNR", "03"}, {"NENNGELD", "30"}, {"NENNGSTART", "J"}, {"LK", "1"}});
         // Another event's competition 04 must not count for this one.
         add(*competitions, {{"VNR", "000000002"}, {"PRNR", "04"}, {"NENNGELD", "40"}, {"LK", "1"}});
     }
@@ -45,13 +48,15 @@ TEST_F(Account, FeesCountOnceAndEveryPaymentRowWithItsCompetitions)
 {
     add(*payments, {{"RPNR", "1111111"}, {"BAR", "100"}, {"PRUEFUNG", slots({{"01", 2}})}});
     add(*payments, {{"RPNR", "1111111"}, {"SCHECK", "50.25"}, {"PRUEFUNG", slots({{"02", 1}, {"03", 4}})}});
-    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "L"}, {"ANZAHL", "2"}, {"GEBDM", "7.5"}});     // -15
-    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "G"}, {"ANZAHL", "1"}, {"GEBDM", "4"}});       // +4
-    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "E"}, {"ANZAHL", "1"}, {"GEBDM", "1"}});       // +1
-    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "A"}, {"ANZAHL", "1"}, {"GEBDM", "2"}});       // -2
-    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "L"}, {"RESDAT4", "07"}, {"GEBDM", "500"}});   // ignored
-    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "X"}, {"ANZAHL", "1"}, {"GEBDM", "500"}});     // ignored
-    add(*bookedFees, {{"RPNR", "2222222"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "500"}});     // another one's
+    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "L"}, {"ANZAHL", "2"}, {"GEBDM", "7.5"}});  // -15
+    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "G"}, {"ANZAHL", "1"}, {"GEBDM", "4"}});    // +4
+    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "E"}, {"ANZAHL", "1"}, {"GEBDM", "1"}});    // +1
+    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "A"}, {"ANZAHL", "1"}, {"GEBDM", "2"}});    // -2
+    add(*bookedFees,
+        {{"RPNR", "1111111"}, {"RESDAT3", "L"}, {"RESDAT4", "07"}, {"GEBDM", "500"}});             // ignored
+    add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "X"}, {"ANZAHL", "1"}, {"GEBDM", "500"}});  // ignored
+    add(*bookedFees,
+        {{"RPNR", "2222222"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "500"}});  // another one's
     // Credits 100 + 50.25 + 4 + 1; debits 15 + 2, competition 01: 2 x (12.50 + 1.50),
     // 02: levy 1.50 only, 03: nothing.
     EXPECT_EQ(balance("1111111"), *rt::Decimal::parse("108.75"));
@@ -60,9 +65,12 @@ TEST_F(Account, FeesCountOnceAndEveryPaymentRowWithItsCompetitions)
 
 TEST_F(Account, SplitRowsCreditTheParticipantAndDebitThePayer)
 {
-    add(*payments, {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"BUCHART", "N"}, {"BUCHART2", "R"}, {"SCHECK", "150"}});
-    add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"}, {"SCHECK", "60"}});
-    add(*payments, {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"}, {"BAR", "5"}});
+    add(*payments,
+        {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"BUCHART", "N"}, {"BUCHART2", "R"}, {"SCHECK", "150"}});
+    add(*payments,
+        {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"}, {"SCHECK", "60"}});
+    add(*payments,
+        {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"}, {"BAR", "5"}});
     // The payer: 150 + 5 (its own split row counts only as its credit) - 60.
     EXPECT_EQ(balance("V000001"), *rt::Decimal::parse("95"));
     EXPECT_EQ(balance("1111111"), *rt::Decimal::parse("60"));
@@ -110,8 +118,12 @@ protected:
             dbs::OpenSpec{scratchFolder() / std::string(kScratchAccountFile), false, false});
         ASSERT_TRUE(accounts->isOpen()) << accounts->STATUS();
         add(*payments, {{"RPNR", "2222222"}, {"NAME", "Zweite"}, {"BAR", "20"}});
-        add(*payments, {{"RPNR", "1111111"}, {"NAME", "Erste"}, {"STRASSE", "Weg 1"}, {"PLZ", "12345"},
-                        {"ORT", "Dorf"}, {"BAR", "5"}});
+        add(*payments, {{"RPNR", "1111111"},
+                        {"NAME", "Erste"},
+                        {"STRASSE", "Weg 1"},
+                        {"PLZ", "12345"},
+                        {"ORT", "Dorf"},
+                        {"BAR", "5"}});
         add(*payments, {{"RPNR", ""}, {"NAME", "Ohne"}, {"BAR", "99"}});
         add(*payments, {{"RPNR", "1111111"}, {"NAME", "Erste"}, {"SCHECK", "2.50"}});
         add(*bookedFees, {{"RPNR", "1111111"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "20"}});

@@ -10,9 +10,17 @@ namespace {
 TEST(AmountText, NormaliserKeepsOnlyTheLastSeparatorAsTheDecimalPoint)
 {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"1.234,56", "1234.56"}, {"1,5", "1.5"}, {"1.234", "1.234"}, {"", ""},         {"   ", ""},
-        {"2.500,75", "2500.75"}, {"2.500", "2.500"}, {"12,50", "12.50"}, {"1.000.000", "1000.000"},
-        {"0,50", "0.50"},        {"150", "150"},
+        {"1.234,56", "1234.56"},
+        {"1,5", "1.5"},
+        {"1.234", "1.234"},
+        {"", ""},
+        {"   ", ""},
+        {"2.500,75", "2500.75"},
+        {"2.500", "2.500"},
+        {"12,50", "12.50"},
+        {"1.000.000", "1000.000"},
+        {"0,50", "0.50"},
+        {"150", "150"},
     };
     for (const auto& [typed, normalised] : cases)
         EXPECT_EQ(BETRAGNORMIEREN(typed), normalised) << typed;
@@ -26,14 +34,15 @@ TEST(AmountText, NormaliserKeepsOnlyTheLastSeparatorAsTheDecimalPoint)
 
 TEST(BankChecks, IbanNeedsCountryLengthAndCheckDigits)
 {
-    for (std::string_view iban : {"DE89370400440532013000", "DE89 3704 0044 0532 0130 00", "de89370400440532013000",
-                                  "GB82WEST12345698765432", "AT611904300234573201", "NO9386011117947"}) {
+    for (std::string_view iban :
+         {"DE89370400440532013000", "DE89 3704 0044 0532 0130 00", "de89370400440532013000",
+          "GB82WEST12345698765432", "AT611904300234573201", "NO9386011117947"}) {
         EXPECT_TRUE(isValidIban(iban)) << iban;
     }
-    for (std::string_view iban : {"DE88370400440532013000",   // check digits
-                                  "DE8937040044053201300",    // one short for DE
-                                  "XX89370400440532013000",   // no such country
-                                  "DE89370400440532013O00",   // letter O for zero: fails mod 97
+    for (std::string_view iban : {"DE88370400440532013000",  // check digits
+                                  "DE8937040044053201300",   // one short for DE
+                                  "XX89370400440532013000",  // no such country
+                                  "DE89370400440532013O00",  // letter O for zero: fails mod 97
                                   "DE89-3704-0044-0532-0130", "", "DE"}) {
         EXPECT_FALSE(isValidIban(iban)) << iban;
     }

@@ -1,10 +1,10 @@
 // Cash-book bookings in SCH: their booking keys, the record they write, and receipt numbers
 // that stay unique when two stations reserve one at the same moment.
+#include "tournament/fees/cash_book.h"
 #include "data/tournament/tournament_table.h"
 #include "fee_tables.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/runtime/strings.h"
-#include "tournament/fees/cash_book.h"
 #include "tournament/fees/receipt_numbers.h"
 #include "tournament/fees/server_steps.h"
 

@@ -1,6 +1,6 @@
 // Generated payer keys and the move of a payer's bookings to a changed key, all or nothing.
-#include "fee_tables.h"
 #include "tournament/fees/payer_keys.h"
+#include "fee_tables.h"
 #include "tournament/fees/server_steps.h"
 
 namespace velm::tournament::fees::test {
@@ -28,9 +28,13 @@ protected:
     {
         FeeTables::SetUp();
         // The payer's own payment and fees, a split row to a rider, and the rider's own fee.
-        add(*payments, {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"BUCHART", "N"}, {"BUCHART2", "R"},
+        add(*payments, {{"RPNR", "V000001"},
+                        {"ARPNR", "V000001"},
+                        {"BUCHART", "N"},
+                        {"BUCHART2", "R"},
                         {"BUKEY", "0001V000001"}});
-        splitRow = add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"}});
+        splitRow =
+            add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"BUCHART", "R"}, {"BUCHART2", "R"}});
         payerFee = add(*bookedFees, {{"RPNR", "V000001"}, {"BUKEY", "0001V000001"}, {"GEBDM", "10"}});
         add(*bookedFees, {{"RPNR", "V000001"}, {"BUKEY", "0001V000001"}, {"GEBDM", "20"}});
         riderFee = add(*bookedFees, {{"RPNR", "1111111"}, {"BUKEY", "0002V000001"}, {"GEBDM", "5"}});

@@ -1,9 +1,9 @@
 // Storing payments in SCH: the record of a new payment, generated keys that stay unique
 // between stations, and the change that keeps what a Kwet booking and the first save set.
+#include "tournament/fees/payment_record.h"
 #include "fee_tables.h"
 #include "platform/dbserver/decimal_field.h"
 #include "tournament/fees/amount_text.h"
-#include "tournament/fees/payment_record.h"
 #include "tournament/fees/server_steps.h"
 
 namespace velm::tournament::fees::test {
@@ -64,8 +64,10 @@ TEST_F(PaymentStore, TwoStationsWithTheSameGeneratedKeyEndUnique)
     EXPECT_EQ(appendPayment(*payments, payer())->key, "V000124");
     // Both stations computed V000125 and both appended it: the later record moves on.
     auto station = another(*payments);
-    const std::uint32_t theirs = add(*station, {{"RPNR", "V000125"}, {"ARPNR", "V000125"}, {"BUKEY", "0002V000125"}});
-    const std::uint32_t ours = add(*payments, {{"RPNR", "V000125"}, {"ARPNR", "V000125"}, {"BUKEY", "0003V000125"}});
+    const std::uint32_t theirs =
+        add(*station, {{"RPNR", "V000125"}, {"ARPNR", "V000125"}, {"BUKEY", "0002V000125"}});
+    const std::uint32_t ours =
+        add(*payments, {{"RPNR", "V000125"}, {"ARPNR", "V000125"}, {"BUKEY", "0003V000125"}});
     EXPECT_EQ(*settleGeneratedKey(*payments, ours, "0003"), "V000126");
     EXPECT_EQ(*settleGeneratedKey(*station, theirs, "0002"), "V000125");
     EXPECT_EQ(field(ours, "ARPNR"), "V000126");

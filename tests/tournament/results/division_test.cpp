@@ -1,7 +1,7 @@
 // Division by performance: dealing out, places within divisions, moves and storing.
 
-#include "starters_fixture.h"
 #include "tournament/results/division.h"
+#include "starters_fixture.h"
 
 #include "platform/runtime/strings.h"
 
@@ -17,8 +17,10 @@ protected:
     {
         RankedStarters ranked;
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            const auto record = add({{"KOPFNR", "K" + std::to_string(i + 1)}, {"PFNAM", "Horse " + std::to_string(i + 1)},
-                                     {"TLPLATZ", "  9"}, {"GEWINN", "50"}});
+            const auto record = add({{"KOPFNR", "K" + std::to_string(i + 1)},
+                                     {"PFNAM", "Horse " + std::to_string(i + 1)},
+                                     {"TLPLATZ", "  9"},
+                                     {"GEWINN", "50"}});
             ranked.ARECNO0.push_back(record);
             ranked.ASORTSTRING0.push_back(keys[i]);
             ranked.APLATZ0.push_back(rt::Str(places.empty() ? static_cast<double>(i + 1) : places[i], 3, 0));

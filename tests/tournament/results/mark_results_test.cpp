@@ -1,7 +1,7 @@
 // Keys of competitions judged by marks and the cut-then-round of marks percentages.
 
-#include "starters_fixture.h"
 #include "tournament/results/mark_results.h"
+#include "starters_fixture.h"
 
 #include <functional>
 
@@ -15,12 +15,11 @@ TEST(Rundengekappt, CutsAtTheFourthDecimalThroughBinaryMultiplicationThenRounds)
         int decimals;
         double expected;
     } cases[] = {
-        {12.34567, 2, 12.35},  // 12.3456 after the cut
-        {0.57, 2, 0.57},       // 5699.99.. cut to 0.5699, then rounded up again
-        {0.57, 4, 0.5699},     // the binary step shows at four decimals
-        {2.00049, 3, 2.0},     // the cut gives 2.0004
-        {71.9118, 3, 71.912},
-        {-1.23456, 3, -1.235}, // cut toward zero, round halves away from zero
+        {12.34567, 2, 12.35},                         // 12.3456 after the cut
+        {0.57, 2, 0.57},                              // 5699.99.. cut to 0.5699, then rounded up again
+        {0.57, 4, 0.5699},                            // the binary step shows at four decimals
+        {2.00049, 3, 2.0},                            // the cut gives 2.0004
+        {71.9118, 3, 71.912}, {-1.23456, 3, -1.235},  // cut toward zero, round halves away from zero
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(RUNDENGEKAPPT(c.number, c.decimals), c.expected) << c.number << ", " << c.decimals;
@@ -50,7 +49,8 @@ protected:
     }
 };
 
-const Fields kFiveMarks = {{"DRE_H", "7"}, {"DRE_C", "8"}, {"DRE_M", "7.5"}, {"DRE_B", "8"}, {"DRE_E", "6.5"}};
+const Fields kFiveMarks = {
+    {"DRE_H", "7"}, {"DRE_C", "8"}, {"DRE_M", "7.5"}, {"DRE_B", "8"}, {"DRE_E", "6.5"}};
 
 Fields with(Fields fields, const Fields& more)
 {
@@ -63,11 +63,15 @@ TEST_F(MarkKeys, FiveJudges)
 {
     const std::string nines16(16, '9');
     const MarksCase cases[] = {
-        {"descending: marks sum turned round", nullptr, kFiveMarks, nines16 + "0099962999" + std::string(8, '9')},
+        {"descending: marks sum turned round", nullptr, kFiveMarks,
+         nines16 + "0099962999" + std::string(8, '9')},
         {"dressage test DPF", [](CompetitionSettings& s) { s.CAUFGABE = "DPF 4"; }, kFiveMarks,
          nines16 + "0099962999" + "0000000000"},
         {"freestyle under federation rules: second sum",
-         [](CompetitionSettings& s) { s.LFEIKUER = true; s.LFEICOMP = true; },
+         [](CompetitionSettings& s) {
+             s.LFEIKUER = true;
+             s.LFEICOMP = true;
+         },
          with(kFiveMarks, {{"ZEITFEHL1", "60"}, {"ZEITFEHL2", "2.5"}}),
          nines16 + "0099962999" + "0099937499"},
         {"ascending: the sum itself", [](CompetitionSettings& s) { s.CFEHLERZEITYN = "J"; }, kFiveMarks,
@@ -76,7 +80,8 @@ TEST_F(MarkKeys, FiveJudges)
         {"no marks, ascending", [](CompetitionSettings& s) { s.CFEHLERZEITYN = "J"; }, {}, ""},
         {"additional placing, ascending", [](CompetitionSettings& s) { s.CFEHLERZEITYN = "J"; },
          with(kFiveMarks, {{"ZUSATZPL", "1"}}), std::string(30, '0')},
-        {"additional placing, descending", nullptr, with(kFiveMarks, {{"ZUSATZPL", "1"}}), std::string(24, '9')},
+        {"additional placing, descending", nullptr, with(kFiveMarks, {{"ZUSATZPL", "1"}}),
+         std::string(24, '9')},
         {"hors concours", nullptr, with(kFiveMarks, {{"AK", "X"}}), ""},
     };
     for (const auto& c : cases)
@@ -94,11 +99,16 @@ TEST_F(MarkKeys, FederationPercentageWithTheMedianJudgeBreakingTiesAmongTheFirst
     // 21 of 30 points: 70 % (in thousandths of the marks sum), median mark 7.
     const std::string percentage = std::string(16, '9') + "0099929999";
     const MarksCase cases[] = {
-        {"placed 2: tie piece", threeJudges, with(marks, {{"PLATZ", "  2"}}), percentage + "00993000" + "99999999"},
+        {"placed 2: tie piece", threeJudges, with(marks, {{"PLATZ", "  2"}}),
+         percentage + "00993000" + "99999999"},
         {"placed 5: none", threeJudges, with(marks, {{"PLATZ", "  5"}}), percentage + "99999999"},
         {"deduction from the percentage", threeJudges, with(marks, {{"PLATZ", "  5"}, {"FEHLER7", "1000"}}),
          std::string(16, '9') + "0099930999" + "99999999"},
-        {"no maximum points: percentage 0", [&](CompetitionSettings& s) { threeJudges(s); s.NMAXPKT1 = 0; },
+        {"no maximum points: percentage 0",
+         [&](CompetitionSettings& s) {
+             threeJudges(s);
+             s.NMAXPKT1 = 0;
+         },
          with(marks, {{"PLATZ", "  9"}}), std::string(16, '9') + "0099999999" + "99999999"},
     };
     for (const auto& c : cases)
@@ -109,12 +119,24 @@ TEST_F(MarkKeys, OneMark)
 {
     const std::string nines16(16, '9');
     const MarksCase cases[] = {
-        {"mark less deduction", nullptr, {{"DRE_H", "8"}, {"FEHLER5", "0.5"}}, nines16 + "0099992499" + "99999999"},
-        {"deduction above the mark: net 0", nullptr, {{"DRE_H", "8"}, {"FEHLER5", "10"}},
+        {"mark less deduction",
+         nullptr,
+         {{"DRE_H", "8"}, {"FEHLER5", "0.5"}},
+         nines16 + "0099992499" + "99999999"},
+        {"deduction above the mark: net 0",
+         nullptr,
+         {{"DRE_H", "8"}, {"FEHLER5", "10"}},
          nines16 + "0099999999" + "99999999"},
-        {"jump-off mark first", [](CompetitionSettings& s) { s.NSTECHWN = 1; },
-         {{"DRE_H", "8"}, {"DRE_C", "7.5"}, {"ZEITFEHL2", "1"}}, "99999999" "0099992499" "0099998999" "99999999"},
-        {"ascending", [](CompetitionSettings& s) { s.CFEHLERZEITYN = "J"; }, {{"DRE_H", "8"}},
+        {"jump-off mark first",
+         [](CompetitionSettings& s) { s.NSTECHWN = 1; },
+         {{"DRE_H", "8"}, {"DRE_C", "7.5"}, {"ZEITFEHL2", "1"}},
+         "99999999"
+         "0099992499"
+         "0099998999"
+         "99999999"},
+        {"ascending",
+         [](CompetitionSettings& s) { s.CFEHLERZEITYN = "J"; },
+         {{"DRE_H", "8"}},
          nines16 + "0000008000"},
         {"no mark", nullptr, {{"DRE_C", "7"}}, ""},
     };

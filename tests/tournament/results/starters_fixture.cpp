@@ -14,9 +14,9 @@ const dbs::TableLayout& startersLayout()
         auto add = [&](const char* name, int width) { l.fields.push_back({name, 'C', width, 0}); };
         add("PRNUM", 2), add("ABTEILUNG", 1), add("KOPFNR", 4), add("RPNR", 6), add("MANUM", 2);
         add("PFNAM", 30), add("SBEREIT", 1), add("AK", 1), add("ZUSATZPL", 2), add("STECHEN", 1);
-        for (const char* name : {"ZEIT1", "ZEIT2", "ZEIT3", "ZEIT4", "ZEIT5", "ZEITFEHL1", "ZEITFEHL2",
-                                 "ZEITFEHL3", "ZEITFEHL4", "ZEITFEHL5", "FEHLER", "FEHLER2", "FEHLER3",
-                                 "FEHLER4", "FEHLER5", "FEHLER7"})
+        for (const char* name :
+             {"ZEIT1", "ZEIT2", "ZEIT3", "ZEIT4", "ZEIT5", "ZEITFEHL1", "ZEITFEHL2", "ZEITFEHL3", "ZEITFEHL4",
+              "ZEITFEHL5", "FEHLER", "FEHLER2", "FEHLER3", "FEHLER4", "FEHLER5", "FEHLER7"})
             add(name, 8);
         for (const char* name : {"DRE_H", "DRE_C", "DRE_M", "DRE_B", "DRE_E"})
             add(name, 10);

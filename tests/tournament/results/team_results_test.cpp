@@ -95,8 +95,12 @@ TEST_F(TeamResults, KindFiveDecidedInRoundOneKeepsIncompleteTeamsBehind)
         ride("01", {{"FEHLER", "8"}, {"ZEIT1", "80"}});
     ride("02", {{"FEHLER", "0"}, {"ZEIT1", "60"}});
 
-    EXPECT_EQ(teamRow("01").at("ERGVISUMME").substr(65, 16), "00000000" "00264000");
-    EXPECT_EQ(teamRow("02").at("ERGVISUMME").substr(65, 16), "80000000" "00060000");
+    EXPECT_EQ(teamRow("01").at("ERGVISUMME").substr(65, 16),
+              "00000000"
+              "00264000");
+    EXPECT_EQ(teamRow("02").at("ERGVISUMME").substr(65, 16),
+              "80000000"
+              "00060000");
     EXPECT_EQ(teamRow("01").at("PLATZ"), "0001");
     EXPECT_EQ(teamRow("02").at("PLATZ"), "0002");
 }
@@ -168,8 +172,8 @@ TEST_F(TeamResults, ARowHeldByAnotherStationIsReportedOnceKeepsItsValuesAndPlaci
     other->UNLOCK();
 
     settings_.CSTREICH = "2";
-    ride("02", {{"FEHLER", "8"}, {"ZEIT1", "60"}});  // team 02 unchanged at 0 faults
-    ride("01", {{"FEHLER", "12"}, {"ZEIT1", "90"}}); // now written: 0 faults in 50 s beats 02
+    ride("02", {{"FEHLER", "8"}, {"ZEIT1", "60"}});   // team 02 unchanged at 0 faults
+    ride("01", {{"FEHLER", "12"}, {"ZEIT1", "90"}});  // now written: 0 faults in 50 s beats 02
     EXPECT_EQ(teamRow("01").at("PLATZ"), "0001");
     EXPECT_EQ(teamRow("02").at("PLATZ"), "0002");
 }
@@ -192,8 +196,12 @@ TEST_F(TeamResults, MarkTeamsRankByStartersFirst)
     const Fields four = teamRow("01");
     const Fields two = teamRow("02");
     EXPECT_EQ(four.at("ERGEBNIS"), "21.00");  // 8 + 7 + 6, best first in descending order
-    EXPECT_EQ(four.at("ERGVISUMME").substr(65, 16), "69999999" "99978999");
-    EXPECT_EQ(two.at("ERGVISUMME").substr(65, 16), "79999999" "99980999");
+    EXPECT_EQ(four.at("ERGVISUMME").substr(65, 16),
+              "69999999"
+              "99978999");
+    EXPECT_EQ(two.at("ERGVISUMME").substr(65, 16),
+              "79999999"
+              "99980999");
     EXPECT_EQ(four.at("PLATZ"), "0001");
     EXPECT_EQ(two.at("PLATZ"), "0002");
 }
@@ -202,8 +210,11 @@ TEST_F(TeamResults, TheWorstResultGoesToMarkedMembersOnEveryOtherCall)
 {
     settings_.CANZUM = "2";
     ride("01", {{"FEHLER", "4"}, {"ZEIT1", "90"}, {"FEHLER2", "12"}, {"ZEIT2", "70"}});
-    ride("02", {{"FEHLER", "8"}, {"ZEIT1", "70"}, {"FEHLER2", "4"}, {"ZEITFEHL2", "   1.000"}, {"ZEIT2", "75"}});
-    const auto marked = add({{"MANUM", "01"}, {"MUMLAUF", " X"}, {"ZEIT1", "65"},
+    ride("02",
+         {{"FEHLER", "8"}, {"ZEIT1", "70"}, {"FEHLER2", "4"}, {"ZEITFEHL2", "   1.000"}, {"ZEIT2", "75"}});
+    const auto marked = add({{"MANUM", "01"},
+                             {"MUMLAUF", " X"},
+                             {"ZEIT1", "65"},
                              {"ERGAUSPKT", std::string(8, ' ') + "     1.5"}});
 
     SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());

@@ -1,7 +1,7 @@
 // Time faults of one ride and of a starter's five rides.
 
-#include "starters_fixture.h"
 #include "tournament/results/time_faults.h"
+#include "starters_fixture.h"
 
 namespace velm::tournament::results::test {
 namespace {
@@ -17,22 +17,23 @@ struct TimeFaultCase {
 TEST(TimeFaults, StartedUnitsOverTheTimeAllowedAndTheIdealTimeBand)
 {
     const TimeFaultCase cases[] = {
-        {"75,3", "72", false, "   4.000", 0},      // comma as decimal sign, 4 started seconds
-        {"72.0005", "72", false, "", 0},           // less than a thousandth of a unit
+        {"75,3", "72", false, "   4.000", 0},  // comma as decimal sign, 4 started seconds
+        {"72.0005", "72", false, "", 0},       // less than a thousandth of a unit
         {"72.001", "72", false, "   1.000", 0},
         {"144", "72", false, "  72.000", 0},
-        {"145", "72", false, "AUS", 1},            // more than twice the time allowed
-        {"58", "60", true, "", 0},                 // inside the free band of the ideal time
+        {"145", "72", false, "AUS", 1},  // more than twice the time allowed
+        {"58", "60", true, "", 0},       // inside the free band of the ideal time
         {"62", "60", true, "", 0},
         {"63.5", "60", true, "   2.000", 0},
         {"57.2", "60", true, "   1.000", 0},
-        {"99", "", false, "", 0},                  // no time allowed
+        {"99", "", false, "", 0},  // no time allowed
         {"99", "0", false, "", 0},
-        {"60", "72", false, "", 0},                // inside the time
+        {"60", "72", false, "", 0},  // inside the time
     };
     for (const auto& c : cases) {
         RecordingSink sink;
-        EXPECT_EQ(ZEITFEHLER(c.time, c.allowed, "1", 1, c.idealTime, sink), c.expected) << c.time << " / " << c.allowed;
+        EXPECT_EQ(ZEITFEHLER(c.time, c.allowed, "1", 1, c.idealTime, sink), c.expected)
+            << c.time << " / " << c.allowed;
         EXPECT_EQ(sink.beeps, c.beeps) << c.time;
     }
 }
@@ -52,14 +53,14 @@ TEST_F(StarterTimeFaults, EachRideUsesItsOwnTimeAllowedAndRidesWithoutTimeAreCle
     settings_.CZEIT2 = "";
     settings_.CSTECHZEIT1 = "40";
     settings_.CSTECHPUNKTE = "0.5";
-    const auto record = add({{"ZEIT1", " 75.3 "}, {"ZEIT2", "90"}, {"ZEIT3", "43"}, {"ZEITFEHL4", "9"},
-                             {"ZEITFEHL2", "7"}});
+    const auto record =
+        add({{"ZEIT1", " 75.3 "}, {"ZEIT2", "90"}, {"ZEIT3", "43"}, {"ZEITFEHL4", "9"}, {"ZEITFEHL2", "7"}});
     SETZEZEITFEHLER(StarterFields(*starters_), settings_, sink_);
     starters_->COMMIT();
     EXPECT_EQ(field(record, "ZEITFEHL1"), "   4.000");  // blanks around the time are removed
     EXPECT_EQ(field(record, "ZEITFEHL2"), "");          // no time allowed for round 2
     EXPECT_EQ(field(record, "ZEITFEHL3"), "   1.500");
-    EXPECT_EQ(field(record, "ZEITFEHL4"), "");          // no time in jump-off 2
+    EXPECT_EQ(field(record, "ZEITFEHL4"), "");  // no time in jump-off 2
 }
 
 }  // namespace

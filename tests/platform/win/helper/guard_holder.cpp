@@ -6,8 +6,8 @@
 
 #include "platform/win/named_mutex.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -23,7 +23,6 @@ int main(int argc, char** argv)
     std::printf("%s\n", guard->owned() ? "owned" : "exists");
     std::fflush(stdout);
     char buffer[64];
-    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-    }
+    while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {}
     return 0;
 }
