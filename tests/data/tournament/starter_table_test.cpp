@@ -81,7 +81,7 @@ TEST_F(StarterTable, AFileMadeFromTheLayoutHoldsTheFieldsAndTagsInTheirOrder)
 TEST_F(StarterTable, TheFieldDescriptionNamesEachClassCaptionHelpContextAndDescribedWidth)
 {
     const auto descs = VAPR(host_).FIELDDESC();  // needs no open table
-    const auto lines = dataLines("starter_field_specs.txt");
+    const auto lines = dataLines("starter_field_descriptions.txt");
     ASSERT_EQ(descs.size(), lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::istringstream words(lines[i]);
