@@ -53,8 +53,9 @@ rt::Status makeAnew(const std::filesystem::path& path, const dbs::TableLayout& l
     rt::Status made = removeWithIndex(path);
     if (made) {
         // Something that could not be removed stands in the table's place: nothing of it
-        // may be taken for the new table.
-        auto ensured = dbs::ensureTable(path, layout);
+        // may be taken for the new table. The copies live in the private scratch folder and
+        // are made anew at every import, so their create does not wait for the disk.
+        auto ensured = dbs::ensureTable(path, layout, dbs::NewTable::Scratch);
         if (!ensured)
             made = ensured.failure();
         else if (!ensured->tableCreated)

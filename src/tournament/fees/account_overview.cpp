@@ -69,7 +69,8 @@ const dbs::TableLayout& scratchAccountLayout()
 
 rt::Status MAKEDB2(const std::filesystem::path& scratchFolder)
 {
-    return dbs::recreateTable(scratchFolder / std::string(kScratchAccountFile), scratchAccountLayout());
+    return dbs::recreateTable(scratchFolder / std::string(kScratchAccountFile), scratchAccountLayout(),
+                              dbs::NewTable::Scratch);
 }
 
 rt::Result<RunStatus> GETABRECHNUNGSDATEN3(AccountTables& tables, dbs::DbServer& accounts,
