@@ -39,6 +39,18 @@ std::string escape(std::string_view value)
     return out;
 }
 
+// XML 1.0 holds no character below 0x20 but tab, LF and CR, not even as a character
+// reference: the position of the first other one, or npos.
+std::size_t forbiddenControl(std::string_view value)
+{
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 std::string logicalText(std::string_view stored)
 {
     if (stored.empty())
@@ -65,12 +77,11 @@ std::filesystem::path nativeOf(const std::string& windowsPath)
 
 std::string ADDBACKSLASH(std::string_view folder)
 {
+    // A native folder the OS gave ends in "/": that separator counts as the backslash.
     std::string text = rt::AllTrim(folder);
-    if (text.empty() || text.back() != '\\')
-        text += '\\';
-    while (text.size() >= 2 && text[text.size() - 1] == '\\' && text[text.size() - 2] == '\\')
+    while (!text.empty() && (text.back() == '\\' || text.back() == '/'))
         text.pop_back();
-    return text;
+    return text + '\\';
 }
 
 struct XMLBASE::Output {
@@ -317,6 +328,15 @@ rt::Status XMLBASE::CREATEPAGE()
                 return fail(rt::fail(server_->statusKind(), "The memo field " + field.name + " of " +
                                                                 SOURCEFILE() +
                                                                 " cannot be read: " + server_->STATUS()));
+            if (const auto at = forbiddenControl(value); at != std::string::npos) {
+                char code[8];
+                std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(value[at]));
+                return fail(
+                    rt::fail(rt::ErrorKind::Invalid,
+                             "The field " + field.name + " of record " + std::to_string(server_->RECNO()) +
+                                 " of " + SOURCEFILE() + " holds the control character " + code +
+                                 ", which an XML document cannot hold. The document was not written."));
+            }
             line = "<" + field.name + ">" + escape(value) + "</" + field.name + ">";
             if (step = writeLine(line, 0); !step)
                 return fail(step);

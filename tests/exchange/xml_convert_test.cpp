@@ -157,6 +157,40 @@ void expectSameTable(const fs::path& original, const fs::path& copy, bool byteEq
     }
 }
 
+// XML 1.0 cannot hold control characters other than tab, LF and CR (not even as "&#1;"): a
+// table holding one is refused with its record and field named, while tab, LF and CR go
+// through and come back.
+TEST(XmlConvertWriter, ControlCharactersAreRefusedNamingRecordAndFieldTabAndLineEndsRoundTrip)
+{
+    const std::vector<dbs::FieldDef> fields{{"T", 'C', 10, 0}, {"NOTE", 'M', 10, 0}};
+    const struct {
+        std::string text, memo, named;
+    } refused[] = {
+        {"a\x01b", "", "field T of record 2"},
+        {"ok", "line\x1F", "field NOTE of record 2"},
+        {std::string("nul\0", 4), "", "field T of record 2"},
+    };
+    for (const auto& c : refused) {
+        test::TempDir dir;
+        makeTable(dir / "CTRL.DBF", fields, {Row{std::string("fine"), std::string("x")}, Row{c.text, c.memo}},
+                  true);
+        const auto result = toXml(dir.path(), "CTRL.DBF", "CTRL.XML");
+        ASSERT_FALSE(result) << c.named;
+        EXPECT_TRUE(result.is(rt::ErrorKind::Invalid));
+        EXPECT_NE(result.error().find(c.named), std::string::npos) << result.error();
+        EXPECT_NE(result.error().find("CTRL.DBF"), std::string::npos) << result.error();
+        EXPECT_FALSE(fs::exists(dir / "CTRL.XML"));
+        EXPECT_FALSE(fs::exists(dir / "CTRL.XML.tmp"));
+    }
+
+    test::TempDir dir;
+    makeTable(dir / "WS.DBF", fields, {Row{std::string("a\tb"), std::string("one\r\ntwo\nthree\tfour\r")}},
+              true);
+    ASSERT_TRUE(toXml(dir.path(), "WS.DBF", "WS.XML"));
+    ASSERT_TRUE(toTable(dir.path(), "WS.XML"));
+    expectSameTable(dir / "WS.DBF", dir / "WSxx.DBF", true);
+}
+
 TEST(XmlConvertRoundTrip, AnsiAndOemTablesWithBlanksMemosAndBlockBoundaries)
 {
     const std::string umlauts = "\xC4\xD6\xDC\xE4\xF6\xFC\xDF";
@@ -284,6 +318,7 @@ TEST(XmlConvertPaths, AddBackslash)
     EXPECT_EQ(ADDBACKSLASH("C:\\a\\\\\\"), "C:\\a\\");
     EXPECT_EQ(ADDBACKSLASH(""), "\\");
     EXPECT_EQ(ADDBACKSLASH("  C:\\a\\  "), "C:\\a\\");
+    EXPECT_EQ(ADDBACKSLASH("/home/a/"), "/home/a\\");
     EXPECT_EQ(XMLBASE("", "", "NAME.XML").FULLPATH(), "NAME.XML");
 }
 
