@@ -1,11 +1,35 @@
 #include "tournament/fees/competition_slots.h"
 
 #include "platform/runtime/strings.h"
+#include "platform/runtime/time_conversions.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace velm::tournament::fees {
+namespace {
+
+constexpr std::string_view kOneTo99 = "Erlaubt 1 - 99";
+
+int numberOf(std::string_view text)
+{
+    return static_cast<int>(rt::Val(rt::AllTrim(text)));
+}
+
+std::string twoDigits(int value)
+{
+    return rt::RUNDSTRZERO(value, 2);
+}
+
+Refusal tooManyStarts()
+{
+    return Refusal{0,
+                   "Mehr als 99 Startpl\xE4tze je Pr\xFC"
+                   "fung k\xF6nnen nicht vergeben werden.",
+                   "", BoxKind::Stop};
+}
+
+}  // namespace
 
 std::vector<CompetitionSlot> readSlots(std::string_view assignment)
 {
@@ -41,31 +65,143 @@ int totalStarts(const std::vector<CompetitionSlot>& slots)
     return total;
 }
 
-std::optional<Refusal> addStarts(std::vector<CompetitionSlot>& slots, std::string_view competition,
-                                 int starts)
+bool SlotRow::used() const
 {
-    auto slot = std::find_if(slots.begin(), slots.end(),
-                             [&](const CompetitionSlot& s) { return s.competition == competition; });
-    const int before = slot != slots.end() ? slot->starts : 0;
-    if (before + starts > kMaxStarts)
-        return Refusal{0,
-                       "Mehr als 99 Startpl\xE4tze je Pr\xFC"
-                       "fung k\xF6nnen nicht vergeben werden.",
-                       "", BoxKind::Stop};
-    if (slot == slots.end()) {
-        if (static_cast<int>(slots.size()) >= kSlotCount)
-            return Refusal{0,
-                           "Alle 99 Pr\xFC"
-                           "fungspl\xE4tze sind belegt.",
-                           "", BoxKind::Stop};
-        slots.push_back({std::string(competition), starts});
-    } else {
-        slot->starts += starts;
+    return !rt::AllTrim(competition).empty();
+}
+
+AssignmentRows::AssignmentRows(std::string_view assignment)
+{
+    std::string padded(assignment);
+    if (padded.size() < static_cast<std::size_t>(kSlotCount * kSlotWidth))
+        padded.resize(static_cast<std::size_t>(kSlotCount * kSlotWidth), ' ');
+    for (std::size_t at = 0; at < padded.size(); at += kSlotWidth) {
+        const std::string_view slot = std::string_view(padded).substr(at, kSlotWidth);
+        rows_.push_back({std::string(slot.substr(0, std::min<std::size_t>(2, slot.size()))),
+                         std::string(slot.size() > 2 ? slot.substr(2) : std::string_view())});
     }
-    std::stable_sort(slots.begin(), slots.end(), [](const CompetitionSlot& a, const CompetitionSlot& b) {
-        return a.competition < b.competition;
-    });
+}
+
+std::optional<Refusal> AssignmentRows::check(std::string_view competition, std::string_view starts,
+                                             int startsRefusal) const
+{
+    const int number = numberOf(competition);
+    if (number <= 0 || number > kMaxCompetition)
+        return Refusal{862,
+                       "Sie haben keine oder eine ung\xFCltige Pr\xFC"
+                       "fung eingegeben",
+                       std::string(kOneTo99), BoxKind::Stop};
+    const int places = numberOf(starts);
+    if (places <= 0 || places > kMaxStarts)
+        return Refusal{startsRefusal,
+                       startsRefusal == 864
+                           ? "Sie haben keine oder eine ung\xFCltige Pferdeanzahl eingegeben"
+                           : "Sie haben keine oder eine ung\xFCltige Startplatzanzahl eingegeben",
+                       std::string(kOneTo99), BoxKind::Stop};
     return std::nullopt;
+}
+
+// CHECKPRUEFUNG: the first row other than `except` that holds the competition takes the
+// places on top of its own.
+std::optional<Refusal> AssignmentRows::mergeInto(std::size_t except, int competition, int starts,
+                                                 bool& merged)
+{
+    merged = false;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (i == except || numberOf(rows_[i].competition) != competition)
+            continue;
+        const int sum = numberOf(rows_[i].starts) + starts;
+        if (sum > kMaxStarts)
+            return tooManyStarts();
+        rows_[i].starts = twoDigits(sum);
+        merged = true;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+SlotAnswer AssignmentRows::add(std::string_view competition, std::string_view starts)
+{
+    if (auto refused = check(competition, starts, 864))
+        return {refused};
+    const int number = numberOf(competition);
+    const int places = numberOf(starts);
+    SlotAnswer answer;
+    if ((answer.refusal = mergeInto(rows_.size(), number, places, answer.merged)) || answer.merged) {
+        sort();
+        return answer;
+    }
+    auto free = std::find_if(rows_.begin(), rows_.end(),
+                             [](const SlotRow& r) { return numberOf(r.competition) <= 0; });
+    if (free == rows_.end())
+        return {Refusal{0,
+                        "Alle 99 Pr\xFC"
+                        "fungspl\xE4tze sind belegt.",
+                        "", BoxKind::Stop}};
+    *free = {twoDigits(number), twoDigits(places)};
+    sort();
+    return answer;
+}
+
+SlotAnswer AssignmentRows::change(std::size_t row, std::string_view competition, std::string_view starts)
+{
+    if (auto refused = check(competition, starts, 863))
+        return {refused};
+    const int number = numberOf(competition);
+    const int places = numberOf(starts);
+    SlotAnswer answer;
+    if ((answer.refusal = mergeInto(row, number, places, answer.merged)))
+        return answer;
+    if (!answer.merged && row < rows_.size())
+        rows_[row] = {twoDigits(number), twoDigits(places)};
+    sort();
+    return answer;
+}
+
+void AssignmentRows::clear(std::size_t row)
+{
+    if (row >= rows_.size() || !rows_[row].used())
+        return;
+    rows_[row] = {"  ", "  "};
+    sort();
+}
+
+int AssignmentRows::total() const
+{
+    int total = 0;
+    for (const SlotRow& row : rows_)
+        if (row.used())
+            total += numberOf(row.starts);
+    return total;
+}
+
+std::optional<Refusal> AssignmentRows::totalRefusal() const
+{
+    if (total() <= kMaxStarts)
+        return std::nullopt;
+    return Refusal{0, "Mehr als 99 Startpl\xE4tze insgesamt k\xF6nnen nicht gespeichert werden.", "",
+                   BoxKind::Stop};
+}
+
+std::string AssignmentRows::text() const
+{
+    std::string text;
+    for (const SlotRow& row : rows_)
+        text += row.used() ? twoDigits(numberOf(row.competition)) + twoDigits(numberOf(row.starts)) : "    ";
+    return text;
+}
+
+// NEUSORT: used rows by their competition text, free rows last with blanks.
+void AssignmentRows::sort()
+{
+    for (SlotRow& row : rows_)
+        if (!row.used())
+            row = {"  ", "  "};
+    std::stable_sort(rows_.begin(), rows_.end(), [](const SlotRow& a, const SlotRow& b) {
+        if (a.used() != b.used())
+            return a.used();
+        return a.used() && a.competition < b.competition;
+    });
 }
 
 }  // namespace velm::tournament::fees

@@ -1,11 +1,17 @@
-// The competition slots of a payment: reading up to the first blank slot, merging places
-// of one competition, sorting, and the refusals at 99.
+// The competition slots of a payment: reading up to the first blank slot, and the rows the
+// competition dialog edits: merging places of one competition, sorting, clearing, the
+// refusals of bad numbers, of more than 99 places and of a full list.
 #include "tournament/fees/competition_slots.h"
 
 #include <gtest/gtest.h>
 
 namespace velm::tournament::fees {
 namespace {
+
+std::string blanks(std::size_t count)
+{
+    return std::string(count, ' ');
+}
 
 TEST(CompetitionSlots, ReadStopsAtTheFirstBlankCompetition)
 {
@@ -18,29 +24,88 @@ TEST(CompetitionSlots, ReadStopsAtTheFirstBlankCompetition)
     EXPECT_TRUE(readSlots(std::string(396, ' ')).empty());
 }
 
-TEST(CompetitionSlots, PlacesOfOneCompetitionMergeAndSlotsSort)
+TEST(AssignmentRows, PlacesOfOneCompetitionMergeAndUsedRowsSortFirst)
 {
-    std::vector<CompetitionSlot> slots;
-    EXPECT_FALSE(addStarts(slots, "12", 5));
-    EXPECT_FALSE(addStarts(slots, "03", 1));
-    EXPECT_FALSE(addStarts(slots, "12", 5));
-    EXPECT_EQ(slots, (std::vector<CompetitionSlot>{{"03", 1}, {"12", 10}}));
-    EXPECT_EQ(totalStarts(slots), 11);
-    EXPECT_EQ(writeSlots(slots).substr(0, 9), "03011210 ");
+    AssignmentRows rows(blanks(396));
+    ASSERT_EQ(rows.rows().size(), 99u);
+    EXPECT_FALSE(rows.add("12", "5").refusal);
+    EXPECT_FALSE(rows.add("3", "1").refusal);
+    const SlotAnswer again = rows.add("12", "5");
+    EXPECT_FALSE(again.refusal);
+    EXPECT_TRUE(again.merged);
+    EXPECT_EQ(rows.text(), "03011210" + blanks(388));
+    EXPECT_EQ(rows.total(), 11);
+
+    rows.clear(0);
+    EXPECT_EQ(rows.rows()[0], (SlotRow{"12", "10"}));
+    EXPECT_EQ(rows.rows()[1], (SlotRow{"  ", "  "}));
+    rows.clear(5);  // a free row: nothing happens
+    EXPECT_EQ(rows.total(), 10);
 }
 
-TEST(CompetitionSlots, RefusesMoreThan99PlacesAndAFullList)
+TEST(AssignmentRows, LoadedRowsStayInTheirOrderUntilAChangeAndAreWrittenWithTwoDigits)
 {
-    std::vector<CompetitionSlot> slots{{"01", 90}};
-    ASSERT_TRUE(addStarts(slots, "01", 10));
-    EXPECT_EQ(slots[0].starts, 90);
-    EXPECT_FALSE(addStarts(slots, "01", 9));
+    AssignmentRows rows("0702 5 1" + blanks(388));
+    EXPECT_EQ(rows.text(), "07020501" + blanks(388));
+    EXPECT_EQ(rows.total(), 3);
+    EXPECT_FALSE(rows.add("9", "1").refusal);
+    EXPECT_EQ(rows.text(), "050107020901" + blanks(384));
+}
 
-    std::vector<CompetitionSlot> full;
-    for (int i = 0; i < kSlotCount; ++i)
-        full.push_back({std::string{static_cast<char>('A' + i / 10), static_cast<char>('0' + i % 10)}, 1});
-    ASSERT_TRUE(addStarts(full, "ZZ", 1));
-    EXPECT_EQ(full.size(), static_cast<std::size_t>(kSlotCount));
+TEST(AssignmentRows, AChangeToTheNumberOfAnotherRowAddsThePlacesThere)
+{
+    AssignmentRows rows("05020703" + blanks(388));
+    const SlotAnswer merged = rows.change(1, "05", "3");
+    EXPECT_TRUE(merged.merged);
+    EXPECT_EQ(rows.text(), "05050703" + blanks(388));  // row 2 keeps its values
+
+    const SlotAnswer stored = rows.change(1, "02", "4");
+    EXPECT_FALSE(stored.merged);
+    EXPECT_FALSE(stored.refusal);
+    EXPECT_EQ(rows.text(), "02040505" + blanks(388));
+}
+
+TEST(AssignmentRows, RefusesBadNumbersTooManyPlacesAndAFullList)
+{
+    struct Case {
+        const char* competition;
+        const char* starts;
+        bool changing;
+        int number;
+    };
+    const Case cases[] = {
+        {"", "2", false, 862},  {"0", "2", false, 862},  {"x", "2", false, 862}, {"5", "", false, 864},
+        {"5", "0", false, 864}, {"5", "-1", false, 864}, {"5", "0", true, 863},  {"0", "0", true, 862},
+    };
+    for (const Case& c : cases) {
+        AssignmentRows rows("0590" + blanks(392));
+        const SlotAnswer answer =
+            c.changing ? rows.change(0, c.competition, c.starts) : rows.add(c.competition, c.starts);
+        ASSERT_TRUE(answer.refusal) << c.competition << "/" << c.starts;
+        EXPECT_EQ(answer.refusal->number, c.number) << c.competition << "/" << c.starts;
+        EXPECT_EQ(answer.refusal->caption, "Erlaubt 1 - 99");
+        EXPECT_EQ(rows.text(), "0590" + blanks(392));
+    }
+
+    AssignmentRows rows("0590" + blanks(392));
+    const SlotAnswer tooMany = rows.add("05", "10");
+    ASSERT_TRUE(tooMany.refusal);
+    EXPECT_NE(tooMany.refusal->text.find("99"), std::string::npos);
+    EXPECT_EQ(rows.text(), "0590" + blanks(392));
+    EXPECT_FALSE(rows.add("05", "9").refusal);
+    EXPECT_FALSE(rows.totalRefusal());
+    EXPECT_FALSE(rows.add("06", "1").refusal);
+    EXPECT_TRUE(rows.totalRefusal());  // 100 places do not fit PFANZ
+
+    // Every row holds a number (a loaded list may hold one twice): no row is left for 99.
+    std::string full;
+    for (int i = 1; i <= 98; ++i)
+        full += (i < 10 ? "0" : "") + std::to_string(i) + "01";
+    full += "0101";
+    AssignmentRows fullRows(full);
+    const SlotAnswer noRow = fullRows.add("99", "1");
+    ASSERT_TRUE(noRow.refusal);
+    EXPECT_EQ(fullRows.text(), full);
 }
 
 }  // namespace
