@@ -21,9 +21,7 @@ rt::Status checkAmounts(const dbs::DbServer& payments, const PaymentRecord& p)
     for (const auto& [field, text] : {std::pair<const char*, const std::string&>{"BAR", p.cash},
                                       {"SCHECK", p.cheque},
                                       {"SCHECKEU", p.secondCurrency}}) {
-        const dbs::FieldInfo info = payments.fieldInfo(payments.FIELDPOS(field));
-        if (rt::Decimal::leadingNumber(text).toFixed(info.length, info.decimals).find('*') !=
-            std::string::npos)
+        if (!fitsField(payments, field, rt::Decimal::leadingNumber(text)))
             return rt::fail(rt::ErrorKind::Invalid, "Dieser Betrag ist zu gro\xDF");
     }
     return {};

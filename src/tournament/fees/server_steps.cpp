@@ -59,6 +59,12 @@ rt::Status lockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& reco
     return {};
 }
 
+bool fitsField(const dbs::DbServer& server, std::string_view field, const rt::Decimal& amount)
+{
+    const dbs::FieldInfo info = server.fieldInfo(server.FIELDPOS(field));
+    return amount.toFixed(info.length, info.decimals).find('*') == std::string::npos;
+}
+
 std::string text(const dbs::DbServer& server, std::string_view field)
 {
     return rt::RTrim(dbs::asText(server.FIELDGET(field)));

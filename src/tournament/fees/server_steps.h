@@ -4,6 +4,7 @@
 // records all or none.
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
 
 #include <cstdint>
@@ -40,6 +41,9 @@ std::vector<std::uint32_t> visibleRecords(dbs::DbServer& server);
 // Locks every record of the list; when one fails, releases those it took and gives the
 // server's Locked error.
 rt::Status lockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& records);
+
+// Whether the amount, rounded to the N field's decimals, fits the field's width.
+bool fitsField(const dbs::DbServer& server, std::string_view field, const rt::Decimal& amount);
 
 // The field's text without trailing blanks.
 std::string text(const dbs::DbServer& server, std::string_view field);

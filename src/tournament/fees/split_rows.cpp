@@ -1,0 +1,166 @@
+#include "tournament/fees/split_rows.h"
+
+#include "data/text_helpers.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/runtime/strings.h"
+#include "platform/runtime/time_conversions.h"
+#include "tournament/fees/amount_text.h"
+#include "tournament/fees/server_steps.h"
+
+#include <vector>
+
+namespace velm::tournament::fees {
+namespace {
+
+constexpr std::uint32_t kLastBookingRecord = 9999;
+constexpr std::string_view kPayerRowText = "Dieses ist der Original Nenner und kein Aufteilungsdatensatz";
+
+rt::Status lockFailure(const dbs::DbServer& server)
+{
+    return rt::fail(rt::ErrorKind::Locked, server.STATUS());
+}
+
+rt::Status tooManyRecords()
+{
+    return rt::fail(rt::ErrorKind::Invalid,
+                    "Die Zahlungstabelle hat mehr als 9999 Datens\xE4tze; der Buchungsschl\xFCssel der "
+                    "Aufteilung kann nicht gebildet werden.");
+}
+
+void writeShare(dbs::DbServer& payments, std::string_view payerKey, const SplitShare& share,
+                const rt::Decimal& cheque, const rt::Decimal& cash)
+{
+    const auto put = [&](std::string_view field, std::string_view value) {
+        payments.FIELDPUT(field, dbs::FieldValue(std::string(value)));
+    };
+    const std::string key = rt::RTrim(share.participant);
+    put("NAME", share.name);
+    put("SUCHNAME", data::MAKESUCHNAME(share.name));
+    put("RPNR", key);
+    put("ARPNR", payerKey);
+    put("BUKEY", rt::RUNDSTRZERO(payments.RECNO(), 4) + key);
+    put("PLZ", share.postcode);
+    put("ORT", share.place);
+    put("STRASSE", share.street);
+    put("BUCHART", "R");
+    put("BUCHART2", "R");
+    // Both amounts were checked to fit their fields before the record was taken.
+    (void)dbs::putDecimal(payments, "SCHECK", cheque);
+    (void)dbs::putDecimal(payments, "BAR", cash);
+    if (share.assignment)
+        put("PRUEFUNG", *share.assignment);
+}
+
+}  // namespace
+
+std::optional<Refusal> checkSplitShare(const SplitShare& share, std::string_view payerKey)
+{
+    const std::string key = rt::AllTrim(share.participant);
+    if (key.empty())
+        return Refusal{833, "Falsche oder fehlende Teilnehmer-Personenkennziffer", "", BoxKind::Stop};
+    if (key == rt::AllTrim(payerKey))
+        return Refusal{834, "Ein Teilnehmer kann nicht auf sich selbst aufgeteilt werden.", "",
+                       BoxKind::Stop};
+    if (rt::AllTrim(share.name).empty())
+        return Refusal{835, "Der Teilnehmername fehlt", "", BoxKind::Stop};
+    return std::nullopt;
+}
+
+Refusal payerRowRefusal(bool removing)
+{
+    return removing ? Refusal{839, std::string(kPayerRowText), "Hier nicht l\xF6schbar", BoxKind::Stop}
+                    : Refusal{838, std::string(kPayerRowText), "Hier nicht \xE4nderbar", BoxKind::Stop};
+}
+
+rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, std::string_view payerKey,
+                                       const SplitShare& share, std::uint32_t record)
+{
+    const rt::Decimal cheque = amountOf(share.cheque);
+    const rt::Decimal cash = amountOf(share.cash);
+    for (const auto& [field, amount] : {std::pair{"SCHECK", cheque}, std::pair{"BAR", cash}})
+        if (!fitsField(payments, field, amount))
+            return rt::fail(rt::ErrorKind::Invalid, "Dieser Betrag ist zu gro\xDF");
+
+    if (record == 0) {
+        if (payments.LASTREC() >= kLastBookingRecord)
+            return tooManyRecords().failure();
+        if (!payments.APPEND())
+            return rt::fail(payments.statusKind(), payments.STATUS());
+        record = payments.RECNO();
+        if (record > kLastBookingRecord) {  // another station appended meanwhile
+            payments.DELETE();
+            payments.COMMIT();
+            payments.UNLOCK(record);
+            return tooManyRecords().failure();
+        }
+    } else {
+        if (record > kLastBookingRecord)
+            return tooManyRecords().failure();
+        payments.GOTO(record);
+        if (!payments.RLOCK())
+            return lockFailure(payments).failure();
+    }
+    writeShare(payments, payerKey, share, cheque, cash);
+    payments.COMMIT();
+    payments.UNLOCK(record);
+    return record;
+}
+
+rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::uint32_t record)
+{
+    payments.GOTO(record);
+    const std::string participant = text(payments, "RPNR");
+    if (!payments.RLOCK())
+        return lockFailure(payments);
+
+    std::vector<std::uint32_t> fees;
+    {
+        KeptPosition kept(bookedFees);
+        scopeTo(bookedFees, "GBICODE", participant);
+        dbs::DataServer::ReadRun run(bookedFees);
+        for (bookedFees.GOTOP(); !bookedFees.eof(); bookedFees.SKIP(1))
+            if (text(bookedFees, "RPNR") == participant)
+                fees.push_back(bookedFees.RECNO());
+    }
+    if (auto locked = lockAll(bookedFees, fees); !locked) {
+        payments.UNLOCK(record);
+        return locked;
+    }
+    for (std::uint32_t fee : fees) {
+        bookedFees.GOTO(fee);
+        bookedFees.DELETE();
+        bookedFees.COMMIT();
+        bookedFees.UNLOCK(fee);
+    }
+    payments.GOTO(record);
+    payments.DELETE();
+    payments.COMMIT();
+    payments.UNLOCK(record);
+    return {};
+}
+
+rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, std::string_view remark)
+{
+    payments.GOTO(record);
+    if (!payments.RLOCK())
+        return lockFailure(payments);
+    payments.FIELDPUT("BEMERKUNG", dbs::FieldValue(std::string(remark)));
+    payments.COMMIT();
+    payments.UNLOCK(record);
+    return {};
+}
+
+rt::Status writeAssignment(dbs::DbServer& payments, std::uint32_t record, std::string_view assignment,
+                           std::string_view places)
+{
+    payments.GOTO(record);
+    if (!payments.isLocked(record))
+        return rt::fail(rt::ErrorKind::Locked, "Der Datensatz ist nicht gesperrt.");
+    payments.FIELDPUT("PFANZ", dbs::FieldValue(std::string(places)));
+    payments.FIELDPUT("PRUEFUNG", dbs::FieldValue(std::string(assignment)));
+    payments.COMMIT();
+    return {};
+}
+
+}  // namespace velm::tournament::fees
