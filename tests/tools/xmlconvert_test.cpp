@@ -1,0 +1,332 @@
+// VelmXmlConvert tried as a new user would: a table chosen with "...", written as a document
+// and read back into a new table, the unsupported kinds, the choices kept for the next
+// start, a refused document, and the schema file over several tables from the command
+// line (in this process and with the program built into the program folder).
+
+#include "exchange/xml_convert_dialogs.h"
+#include "exchange/xml_convert_settings.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/gui/standard_dialogs.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/date.h"
+#include "platform/runtime/file_location.h"
+#include "platform/win/user_folders.h"
+#include "support/box_recorder.h"
+#include "support/temp_folders.h"
+#include "xmlconvert/xmlconvert_tool.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+namespace velm::xmlconvert {
+namespace {
+
+namespace fs = std::filesystem;
+using exchange::MAINDIALOG;
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> filesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+using Row = std::vector<dbs::FieldValue>;
+
+void makeTable(const fs::path& path, const std::vector<dbs::FieldDef>& fields, const std::vector<Row>& rows)
+{
+    ASSERT_TRUE(dbs::recreateTable(path, {path.filename().string(), fields, {}, dbs::TableCodePage::Ansi}));
+    dbs::DbServer server(dbs::OpenSpec{path, false, false, "DBFCDX"});
+    ASSERT_TRUE(server.isOpen()) << server.STATUS();
+    for (const auto& row : rows) {
+        ASSERT_TRUE(server.APPEND());
+        for (std::size_t i = 0; i < row.size(); ++i)
+            ASSERT_TRUE(server.FIELDPUT(static_cast<int>(i + 1), row[i])) << server.STATUS();
+    }
+    ASSERT_TRUE(server.COMMIT());
+}
+
+const std::vector<dbs::FieldDef> kHorseFields{{"NAME", 'C', 20, 0},  {"AGE", 'N', 3, 0},
+                                              {"PRICE", 'N', 12, 2}, {"BORN", 'D', 8, 0},
+                                              {"SOLD", 'L', 1, 0},   {"NOTE", 'M', 10, 0}};
+
+void makeHorses(const fs::path& path)
+{
+    makeTable(
+        path, kHorseFields,
+        {Row{std::string("W\xFCstenwind"), 7.0, 12500.5, *rt::Date::fromYmd(2018, 4, 1), true,
+             std::string("Gro\xDF und ruhig\r\nzweite Zeile")},
+         Row{std::string("Bl\xE4sse"), 0.0, 0.0, rt::Date(), false, std::string()},
+         Row{std::string("<&'\">"), 25.0, -3.25, *rt::Date::fromYmd(1999, 12, 31), false, std::string("x")}});
+}
+
+// The program text of a native path, as the open dialog gives it.
+std::string programPath(const fs::path& path)
+{
+    return rt::FileSpec(path).fullPath();
+}
+
+std::string setting(std::string_view key)
+{
+    return exchange::GETUNBUFFEREDINISTRING(exchange::kXmlConvertSection, key, exchange::kXmlConvertSettings);
+}
+
+class XmlConvertProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::guiApplication();
+        win::userFolders().applicationData = settingsFolder_.path();
+    }
+    void TearDown() override { win::userFolders().applicationData.clear(); }
+
+    // Answers the open dialog with `chosen` (empty: cancelled) and keeps the request.
+    gui::StandardDialogHooks openAnswering(std::string chosen)
+    {
+        gui::StandardDialogHooks hooks;
+        hooks.open = [this, chosen](const gui::FileDialogRequest& request) {
+            openRequests_.push_back(request);
+            return gui::FileDialogAnswer{!chosen.empty(), chosen};
+        };
+        return hooks;
+    }
+
+    static void click(MAINDIALOG& dialog, std::string_view button)
+    {
+        auto* pushButton = dialog.control<QPushButton>(button);
+        ASSERT_NE(pushButton, nullptr);
+        ASSERT_TRUE(pushButton->isEnabled()) << button;
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+    }
+
+    static void chooseKind(MAINDIALOG& dialog, std::string_view text)
+    {
+        auto* combo = dialog.control<QComboBox>("COMBOCONVTYPE");
+        combo->setCurrentIndex(combo->findText(gui::toQt(text)));
+        ASSERT_GE(combo->currentIndex(), 0) << text;
+    }
+
+    test::TempDir settingsFolder_;
+    test::TempDir data_;
+    std::vector<gui::FileDialogRequest> openRequests_;
+};
+
+TEST_F(XmlConvertProgram, ANewUserConvertsATableToXmlAndBackAndFindsTheChoicesAgain)
+{
+    makeHorses(data_ / "HORSES.DBF");
+    const std::string folder = programPath(data_.path()) + "\\";
+    {
+        MAINDIALOG dialog;
+        dialog.showModeless();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(gui::fromQt(dialog.windowTitle()), "Velm XML Converter");
+        auto* combo = dialog.control<QComboBox>("COMBOCONVTYPE");
+        ASSERT_EQ(combo->count(), 4);
+        EXPECT_EQ(gui::fromQt(combo->itemText(1)), "XML -> DBF");
+        EXPECT_EQ(dialog.conversionKind(), "");
+        for (const char* edit : {"SLEINPUTPATH", "SLEINPUTFILE", "SLEOUTPUT"})
+            EXPECT_FALSE(dialog.control(edit)->isEnabled()) << edit;
+
+        {  // Cancelling the open dialog changes nothing.
+            gui::ScopedStandardDialogHooks hooks(openAnswering(""));
+            click(dialog, "PBINPUT");
+            ASSERT_EQ(openRequests_.size(), 1u);
+            ASSERT_EQ(openRequests_[0].filters.size(), 1u);
+            EXPECT_EQ(openRequests_[0].filters[0].pattern, "*.dbf");
+            EXPECT_EQ(dialog.controlText("SLEINPUTFILE"), "");
+            EXPECT_FALSE(fs::exists(settingsFolder_ / "XmlConvert.ini"));
+        }
+        {  // A chosen table fills the three edits and the settings at once.
+            gui::ScopedStandardDialogHooks hooks(openAnswering(programPath(data_ / "HORSES.DBF")));
+            click(dialog, "PBINPUT");
+            EXPECT_EQ(dialog.controlText("SLEINPUTPATH"), folder);
+            EXPECT_EQ(dialog.controlText("SLEINPUTFILE"), "HORSES.DBF");
+            EXPECT_EQ(dialog.controlText("SLEOUTPUT"), "HORSES.XML");
+            EXPECT_EQ(setting("SourcePath"), folder);
+            EXPECT_EQ(setting("SourceFile"), "HORSES.DBF");
+            EXPECT_EQ(setting("TargetFile"), "HORSES.XML");
+        }
+
+        test::BoxRecorder boxes;
+        chooseKind(dialog, "DBF -> XML");
+        click(dialog, "OKBUTTON");
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+        EXPECT_EQ(dialog.statusText(), "Processing  record 3 of 3");
+        EXPECT_EQ(setting("ConvType"), "1");
+        const std::string document = slurp(data_ / "HORSES.XML");
+        EXPECT_NE(document.find("        <NAME>W\xC3\xBCstenwind</NAME>\r\n"), std::string::npos);
+        EXPECT_NE(document.find("<NOTE>Gro\xC3\x9F und ruhig&#13;\nzweite Zeile</NOTE>"), std::string::npos);
+        for (const char* name : {"OKBUTTON", "CANCELBUTTON", "PBINPUT", "COMBOCONVTYPE"})
+            EXPECT_TRUE(dialog.control(name)->isEnabled()) << name;
+
+        chooseKind(dialog, "XML -> DBF");
+        click(dialog, "OKBUTTON");
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+        EXPECT_EQ(setting("ConvType"), "2");
+        {
+            dbs::DbServer original(dbs::OpenSpec{data_ / "HORSES.DBF", true, true, "DBFCDX"});
+            dbs::DbServer copy(dbs::OpenSpec{data_ / "HORSxx.DBF", true, true, "DBFCDX"});
+            ASSERT_TRUE(copy.isOpen()) << copy.STATUS();
+            ASSERT_EQ(copy.LASTREC(), 3u);
+            for (original.GOTOP(), copy.GOTOP(); !original.eof(); original.SKIP(1), copy.SKIP(1))
+                for (int i = 1; i <= original.FCOUNT(); ++i)
+                    EXPECT_EQ(original.FIELDGET(i), copy.FIELDGET(i)) << i << " #" << original.RECNO();
+        }
+
+        // Once more: the table read before is replaced only after a Yes.
+        test::BoxRecorder refused([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+        const std::string before = slurp(data_ / "HORSxx.DBF");
+        click(dialog, "OKBUTTON");
+        ASSERT_FALSE(refused.boxes.empty());
+        EXPECT_EQ(refused.boxes[0].buttons, gui::MsgButtons::YesNo);
+        EXPECT_NE(refused.boxes[0].text.find("HORSxx.DBF"), std::string::npos);
+        EXPECT_EQ(slurp(data_ / "HORSxx.DBF"), before);
+    }
+    const auto filesBefore = filesIn(data_.path());
+    for (const char* kind : {"DBF -> MYSQL", "MYSQL -> DBF"}) {
+        MAINDIALOG dialog;
+        chooseKind(dialog, kind);
+        test::BoxRecorder boxes;
+        click(dialog, "OKBUTTON");
+        ASSERT_EQ(boxes.boxes.size(), 1u) << kind;
+        EXPECT_EQ(boxes.boxes[0].text, "Sorry, unsupported function");
+        EXPECT_EQ(boxes.boxes[0].caption, "Error");
+        EXPECT_EQ(boxes.boxes[0].buttons, gui::MsgButtons::Ok);
+        EXPECT_EQ(setting("ConvType"), kind == std::string_view("DBF -> MYSQL") ? "3" : "4");
+    }
+    EXPECT_EQ(filesIn(data_.path()), filesBefore);
+
+    // The next start shows the last choices.
+    MAINDIALOG reopened;
+    EXPECT_EQ(reopened.controlText("SLEINPUTPATH"), folder);
+    EXPECT_EQ(reopened.controlText("SLEINPUTFILE"), "HORSES.DBF");
+    EXPECT_EQ(reopened.controlText("SLEOUTPUT"), "HORSES.XML");
+    EXPECT_EQ(reopened.conversionKind(), "4");
+    EXPECT_EQ(gui::fromQt(reopened.control<QComboBox>("COMBOCONVTYPE")->currentText()), "MYSQL -> DBF");
+}
+
+TEST_F(XmlConvertProgram, ARefusedDocumentIsNamedInABoxAndLeavesNoTable)
+{
+    makeTable(data_ / "RIDERS.DBF", {{"NAME", 'C', 10, 0}}, {});
+    std::ofstream(data_ / "RIDERS.XML", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<ZODedoVuz>\r\n    <Table Name=\"RIDERS\">\r\n"
+           "        <Field Name=\"NAME\" type=\"string\"  len=\"10\" minOccurs=\"0\" />\r\n    </Table>\r\n"
+           "    <RIDERS>\r\n        <NAME>Anna</NAME\r\n";
+    const auto filesBefore = filesIn(data_.path());
+    MAINDIALOG dialog;
+    {
+        gui::ScopedStandardDialogHooks hooks(openAnswering(programPath(data_ / "RIDERS.DBF")));
+        click(dialog, "PBINPUT");
+    }
+    chooseKind(dialog, "XML -> DBF");
+    test::BoxRecorder boxes;
+    click(dialog, "OKBUTTON");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    EXPECT_NE(boxes.boxes[0].text.find("RIDERS.XML, line 8"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(filesIn(data_.path()), filesBefore);
+    EXPECT_TRUE(dialog.control("OKBUTTON")->isEnabled());
+}
+
+// The schema file the command line writes for the tables ONE and TWO.
+void expectSchemaOfTwoTables(const fs::path& schema)
+{
+    const std::string xsd = slurp(schema);
+    const auto count = [&xsd](std::string_view part) {
+        int n = 0;
+        for (auto at = xsd.find(part); at != std::string::npos; at = xsd.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(xsd.rfind("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<xs:schema "
+                        "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"",
+                        0),
+              0u);
+    EXPECT_EQ(count("<?xml"), 1);
+    EXPECT_EQ(count("</xs:schema>"), 1);
+    EXPECT_NE(xsd.find("<xs:element name=\"ONE\" maxOccurs=\"unbounded\">\r\n"), std::string::npos);
+    EXPECT_NE(xsd.find("<xs:element name=\"TWO\" maxOccurs=\"unbounded\">\r\n"), std::string::npos);
+    EXPECT_NE(xsd.find("<xs:element name=\"B\" type=\"xs:float\" minOccurs=\"0\" />\r\n"), std::string::npos);
+    EXPECT_NE(xsd.find("<xs:element name=\"D\" type=\"xs:dateTime\" minOccurs=\"0\" />\r\n"),
+              std::string::npos);
+    EXPECT_EQ(xsd.find("\n "), std::string::npos);
+    EXPECT_EQ(xsd.substr(xsd.size() - 14), "</xs:schema>\r\n");
+}
+
+TEST_F(XmlConvertProgram, TheSchemaFormWritesOneFileOverTablesOfSeveralFolders)
+{
+    fs::create_directories(data_ / "other");
+    makeTable(data_ / "ONE.DBF", {{"A", 'C', 3, 0}, {"B", 'N', 6, 2}}, {});
+    makeTable(data_ / "other" / "TWO.DBF", {{"D", 'D', 8, 0}, {"L", 'L', 1, 0}}, {});
+    const std::vector<std::string> tables{(data_ / "ONE.DBF").string(),
+                                          (data_ / "other" / "TWO.DBF").string()};
+
+    std::ostringstream err;
+    test::BoxRecorder boxes;
+    // A schema file that cannot take its name (a folder of that name is in the way).
+    fs::create_directories(data_ / "other" / "BOTH.XSD");
+    EXPECT_EQ(runXmlConvert({"--xsd", (data_ / "other" / "BOTH.XSD").string(), tables[0], tables[1]}, err),
+              1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("BOTH.XSD"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(filesIn(data_ / "other"), (std::set<std::string>{"BOTH.XSD", "TWO.DBF"}));
+    fs::remove(data_ / "other" / "BOTH.XSD");
+
+    ASSERT_EQ(runXmlConvert({"--xsd", (data_ / "other" / "BOTH.XSD").string(), tables[0], tables[1]}, err), 0)
+        << err.str();
+    expectSchemaOfTwoTables(data_ / "other" / "BOTH.XSD");
+
+    // A missing table stops the run with its name in a box, and no schema file is left.
+    boxes.boxes.clear();
+    EXPECT_EQ(runXmlConvert(
+                  {"--xsd", (data_ / "GONE.XSD").string(), tables[0], (data_ / "NONE.DBF").string()}, err),
+              1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("NONE.DBF"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(filesIn(data_.path()), (std::set<std::string>{"ONE.DBF", "other"}));
+
+    err.str("");
+    EXPECT_EQ(runXmlConvert({"--xsd", (data_ / "X.XSD").string()}, err), 2);
+    EXPECT_EQ(err.str(), kUsage);
+}
+
+TEST_F(XmlConvertProgram, TheBuiltProgramWritesTheSchemaFile)
+{
+    const char* bin = std::getenv("VELM_TEST_BIN");
+    if (bin == nullptr)
+        GTEST_SKIP() << "VELM_TEST_BIN is not set";
+    makeTable(data_ / "ONE.DBF", {{"A", 'C', 3, 0}, {"B", 'N', 6, 2}}, {});
+    makeTable(data_ / "TWO.DBF", {{"D", 'D', 8, 0}, {"L", 'L', 1, 0}}, {});
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", QString::fromStdString(settingsFolder_.path().string()));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(QString::fromStdString(data_.path().string()));
+    program.start(QString::fromStdString((fs::path(bin) / "VelmXmlConvert").string()),
+                  {"--xsd", "BOTH.XSD", "ONE.DBF", "TWO.DBF"});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    expectSchemaOfTwoTables(data_ / "BOTH.XSD");
+}
+
+}  // namespace
+}  // namespace velm::xmlconvert
