@@ -84,6 +84,14 @@ std::string ADDBACKSLASH(std::string_view folder)
     return text + '\\';
 }
 
+std::string dataSetNameOf(std::string_view fileName)
+{
+    std::string name = rt::Upper(fileName);
+    for (auto at = name.find(".DBF"); at != std::string::npos; at = name.find(".DBF"))
+        name.erase(at, 4);
+    return name;
+}
+
 struct XMLBASE::Output {
     rt::OsFile file;
     std::filesystem::path target;
@@ -147,10 +155,7 @@ rt::Status XMLBASE::OPENDBF()
         fields.push_back({info.name, info.type, info.length, info.decimals});
     }
     fields_ = std::move(fields);
-    std::string name = rt::Upper(sourceFile_);
-    for (auto at = name.find(".DBF"); at != std::string::npos; at = name.find(".DBF"))
-        name.erase(at, 4);
-    CDATASETNAME = name;
+    CDATASETNAME = dataSetNameOf(sourceFile_);
     server_ = std::move(server);
     return {};
 }

@@ -29,6 +29,10 @@ namespace velm::exchange {
 // A folder text ending in exactly one backslash (blanks around it dropped; empty -> "\").
 std::string ADDBACKSLASH(std::string_view folder);
 
+// A table's name in the document and the schema file: its file name in upper case with
+// every ".DBF" removed.
+std::string dataSetNameOf(std::string_view fileName);
+
 // One field of the converter's field list: name, type letter, length, decimals.
 struct XmlField {
     std::string name;

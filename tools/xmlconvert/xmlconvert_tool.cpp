@@ -4,7 +4,6 @@
 #include "exchange/xml_convert_dialogs.h"
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/file_location.h"
-#include "platform/runtime/strings.h"
 
 namespace velm::xmlconvert {
 
@@ -25,15 +24,6 @@ NamedFile named(const fs::path& file)
     return {exchange::ADDBACKSLASH(spec.drive() + spec.path()), spec.fileName() + spec.extension()};
 }
 
-// The table's name in the schema file: its file name in upper case without ".DBF".
-std::string dataSetName(const std::string& fileName)
-{
-    std::string name = rt::Upper(fileName);
-    for (auto at = name.find(".DBF"); at != std::string::npos; at = name.find(".DBF"))
-        name.erase(at, 4);
-    return name;
-}
-
 rt::Status writeSchemaSteps(exchange::MAKEXMLINOUT& dialog, const fs::path& schema,
                             const std::vector<fs::path>& tables)
 {
@@ -43,15 +33,16 @@ rt::Status writeSchemaSteps(exchange::MAKEXMLINOUT& dialog, const fs::path& sche
     const std::string firstFromSchema =
         rt::FileSpec(fs::absolute(tables.front()).lexically_relative(fs::absolute(schema).parent_path()))
             .fullPath();
-    if (auto started =
-            dialog.PROCESSXSDSTART("3", target.folder, firstFromSchema, target.name, dataSetName(first.name));
+    if (auto started = dialog.PROCESSXSDSTART("3", target.folder, firstFromSchema, target.name,
+                                              exchange::dataSetNameOf(first.name));
         !started) {
         dialog.ABBRUCH();
         return started;
     }
     for (const fs::path& table : tables) {
         const NamedFile source = named(table);
-        if (auto appended = dialog.PROCESSXSDAPPEND(source.folder, source.name, dataSetName(source.name));
+        if (auto appended =
+                dialog.PROCESSXSDAPPEND(source.folder, source.name, exchange::dataSetNameOf(source.name));
             !appended) {
             dialog.ABBRUCH();
             return appended;
