@@ -1,0 +1,97 @@
+#pragma once
+// Fees booked to a participant in the event's booked-fees table NGB: the fee types of GEB
+// they copy, the fee codes the fee list leaves to the program, the individual tax field,
+// the booking by hand (new, change, delete) and by program (BUCHGEBUEHR with its booking
+// key NEXTBUCHUNGSKEY). Every write locks its record first; a record held elsewhere
+// writes nothing and gives Locked.
+
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/result.h"
+#include "tournament/fees/refusal.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::tournament::fees {
+
+// A fee type of GEB as a booking copies it.
+struct FeeType {
+    std::uint32_t record = 0;
+    std::string code;    // GEBSCHL
+    std::string name;    // GEBART
+    std::string search;  // GEBSUCH
+    std::string ident;   // GEBIDENT
+    rt::Decimal amount;  // GEBDM
+    std::string kind;    // RESDAT3: "L", "G", "E" or "A"
+    std::string tax;     // RESDAT4
+};
+
+// The fee type at a record of GEB; NotFound for a record the table lacks or has deleted.
+rt::Result<FeeType> feeTypeAt(dbs::DbServer& catalogue, std::uint32_t record);
+// The fee type of an identifier (tag ICode); NotFound with "Gebührenart ist nicht mehr
+// vorhanden" when GEB no longer holds it.
+rt::Result<FeeType> feeTypeByIdent(dbs::DbServer& catalogue, std::string_view ident);
+
+// The fee codes the program keeps up itself (horse fee, start-place transfer, levy, late
+// entries, Kwet fees, ...): a new booking by hand is refused with the code's message.
+std::optional<Refusal> newBookingRefusal(std::string_view code);
+// A booking whose GEBSCHL begins with "SGB0" or "SGB1" can be neither changed nor deleted
+// by hand.
+std::optional<Refusal> changeRefusal(std::string_view bookingCode);
+// In a pre-capture data set a booking whose booking key ends with another participant's
+// number (a Kwet fee) cannot be deleted (950).
+std::optional<Refusal> deleteRefusal(std::string_view eventNumber, std::string_view bookingKey,
+                                     std::string_view participant);
+
+// What the single-fee dialog takes: count, amount (per unit, or a percentage), booking
+// kind, the 20-character tax field and the remark.
+struct FeeEntry {
+    rt::Decimal count = rt::Decimal::fromInteger(1);
+    rt::Decimal amount{};
+    std::string kind{};
+    std::string taxField{};
+    std::string remark{};
+};
+
+// The tax field of a booking: the first two characters of `taxField` as they are, the
+// typed individual tax rate as six characters with two decimals and leading zeros ("7,5"
+// gives 007.50), then twelve blanks.
+// A rate that does not fit six characters is refused (Invalid).
+rt::Result<std::string> individualTaxField(std::string_view taxField, std::string_view typedRate);
+// The rate a tax field holds (characters 3 to 8), for the dialog's edit.
+rt::Decimal individualTaxRate(std::string_view taxField);
+
+// The count must be above 0 (1019).
+std::optional<Refusal> countRefusal(const rt::Decimal& count);
+
+// A new booking from the fee list: the fee type's name, search name, identifier and code,
+// the entry's figures, BUKEY `bookingNumber` (four characters) + participant. Returns its
+// record number.
+rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, std::string_view participant,
+                                  std::string_view bookingNumber, const FeeType& type, const FeeEntry& entry);
+// The change of a booking: count, amount, kind, tax field and remark; name, identifier,
+// code and booking key stay.
+rt::Status changeBooking(dbs::DbServer& bookedFees, std::uint32_t record, const FeeEntry& entry);
+// Marks the booking deleted.
+rt::Status deleteBooking(dbs::DbServer& bookedFees, std::uint32_t record);
+
+// NEXTBUCHUNGSKEY: the booking number of the participant's first payment in SCH (tag RT),
+// four digits, followed by the participant's number; "0001" without a payment.
+std::string NEXTBUCHUNGSKEY(dbs::DbServer& payments, std::string_view participant);
+
+// BUCHGEBUEHR: books the fee type of `code` for the participant: the type's amount unless
+// `amount` is above 0, count 1 unless `count` is above 0, the type's own search name and
+// booking kind, BUKEY from NEXTBUCHUNGSKEY. A code GEB lacks books nothing and gives
+// NotFound naming the code.
+rt::Result<std::uint32_t> BUCHGEBUEHR(dbs::DbServer& catalogue, dbs::DbServer& bookedFees,
+                                      dbs::DbServer& payments, std::string_view participant,
+                                      std::string_view code, const rt::Decimal& amount,
+                                      const rt::Decimal& count);
+
+}  // namespace velm::tournament::fees
