@@ -4,6 +4,7 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/runtime/strings.h"
+#include "tournament/fees/scratch_payments.h"
 #include "tournament/fees/server_steps.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace velm::tournament::fees {
 namespace {
 
 constexpr std::string_view kBookingKeyTag = "BRPNR";  // SCH order 5, key BUKEY
+constexpr int kRiderKeyTag = 2;                       // the riders' second order, key RPNR
 constexpr int kNameWidth = 35;
 constexpr int kMaxBookingNumber = 9999;
 constexpr int kReservationAttempts = 50;
@@ -70,25 +72,40 @@ rt::Result<std::string> NEXTKABUKEY(dbs::DbServer& payments, std::string_view pa
     return fourDigits(number) + std::string(participantKey);
 }
 
-rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry& entry)
+bool isCashBookKey(std::string_view participantKey)
 {
+    return participantKey.starts_with("KBX");
+}
+
+rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry& entry,
+                                        const CashBookRider* rider)
+{
+    const bool cashBook = isCashBookKey(entry.participantKey);
+    if (!cashBook && !rider)
+        return rt::fail(rt::ErrorKind::Invalid, "Der Teilnehmer " + entry.participantKey + " fehlt.");
     const rt::Decimal amount = entry.expense ? -entry.amount.abs() : entry.amount;
     if (amount.toFixed(kAmountWidth, 2).find('*') != std::string::npos)
         return rt::fail(rt::ErrorKind::Invalid, "Dieser Betrag ist zu gro\xDF");
-    auto key = NEXTKABUKEY(payments, kCashBookKey);
+    auto key = NEXTKABUKEY(payments, entry.participantKey);
     if (!key)
         return key.failure();
     if (!payments.APPEND())
         return rt::fail(payments.statusKind(), payments.STATUS());
     const std::uint32_t record = payments.RECNO();
-    const std::string name = entry.text + std::string(kCashBookNameSuffix);
+    const std::string name = cashBook ? entry.text + std::string(kCashBookNameSuffix) : rider->name;
     const auto put = [&](std::string_view field, std::string value) {
         payments.FIELDPUT(field, dbs::FieldValue(std::move(value)));
     };
-    put("RPNR", std::string(kCashBookKey));
-    put("ARPNR", std::string(kCashBookKey));
+    put("RPNR", entry.participantKey);
+    put("ARPNR", entry.participantKey);
     put("NAME", name.substr(0, kNameWidth));
     put("SUCHNAME", data::MAKESUCHNAME(name));
+    if (!cashBook) {
+        put("STRASSE", rider->street);
+        put("PLZ", rider->postcode);
+        put("ORT", rider->place);
+        put("BEMERKUNG", entry.text);
+    }
     if (auto written = dbs::putDecimal(payments, "BAR", amount); !written) {
         // The blank record stays behind, marked deleted, so that no half booking counts.
         payments.DELETE();
@@ -102,7 +119,7 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     put("TIMESTAMP", bookingTimestamp());
     put("DATETIME", dateText(entry.date));
     put("KABUNUM", entry.cashBookNumber);
-    put("KTOCLASS", std::string(kCashBookClass));
+    put("KTOCLASS", entry.accountClass);
     put("AUSEIN", entry.expense ? "A" : "E");
     payments.COMMIT();
     payments.UNLOCK();
@@ -110,7 +127,7 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     // Another station may have taken the same number between the look-up and the append.
     for (int attempt = 0; attempt < kReservationAttempts && !firstHolderOf(payments, *key, record);
          ++attempt) {
-        key = NEXTKABUKEY(payments, kCashBookKey);
+        key = NEXTKABUKEY(payments, entry.participantKey);
         if (!key)
             return key.failure();
         payments.GOTO(record);
@@ -121,6 +138,36 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
         payments.UNLOCK();
     }
     return record;
+}
+
+rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServer& riders,
+                                            const CashEntry& entry)
+{
+    if (isCashBookKey(entry.participantKey))
+        return bookCashEntry(payments, entry);
+    KeptPosition kept(riders);
+    riders.clearScope();
+    if (!riders.SETORDER(kRiderKeyTag))
+        return rt::fail(rt::ErrorKind::Damaged, "Die Reiterdatei hat keinen Index auf RPNR.");
+    if (!riders.SEEK(dbs::FieldValue(rt::PadR(entry.participantKey, 7))) || !riders.FOUND())
+        return rt::fail(rt::ErrorKind::NotFound,
+                        "Der Teilnehmer " + entry.participantKey +
+                            " ist nicht in der Reiterdatei: es wurde nichts gebucht.");
+    const CashBookRider rider{text(riders, "NAME"), text(riders, "STRA"), text(riders, "PLZ"),
+                              text(riders, "ORT")};
+    return bookCashEntry(payments, entry, &rider);
+}
+
+rt::Status COPYSCHECKRECNO(dbs::DbServer& payments, std::uint32_t record,
+                           const std::filesystem::path& scratchFolder)
+{
+    auto copied = copyPayments(payments, scratchFolder / std::string(kScratchPaymentsFile),
+                               [record](const dbs::DbServer& row) { return row.RECNO() == record; });
+    if (!copied)
+        return copied.failure();
+    if (*copied != 1)
+        return rt::fail(rt::ErrorKind::NotFound, "Die Buchung " + std::to_string(record) + " fehlt.");
+    return {};
 }
 
 }  // namespace velm::tournament::fees

@@ -10,6 +10,7 @@
 #include "platform/runtime/result.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -33,11 +34,34 @@ struct CashEntry {
     std::string text;            // the booking text
     std::string cashBookNumber;  // CKABUNUM, four characters
     rt::Date date;               // the chosen date, kept in DATETIME
+    std::string participantKey = std::string(kCashBookKey);
+    std::string accountClass = std::string(kCashBookClass);
 };
 
-// Books a cash-book entry under "KBX0001" and returns its record number. Nothing is written
-// when the append fails (the server's error is handed on).
-rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry& entry);
+// Name and address of the rider an entry under a rider's key is booked to.
+struct CashBookRider {
+    std::string name, street, postcode, place;
+};
+
+// Whether the key is one of the cash book's ("KBX..."), which needs no rider.
+bool isCashBookKey(std::string_view participantKey);
+
+// Books an entry and returns its record number. A cash-book key writes the booking text +
+// "[KASSE]" as the name; a rider's key (with `rider`) the rider's name and address and the
+// text as remark. Nothing is written when the append fails (the server's error is handed on).
+rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry& entry,
+                                        const CashBookRider* rider = nullptr);
+
+// KABUDIREKTBUCHUNG: books the entry under a cash-book key, or under a rider's key that the
+// event's riders table (`riders`, any order) holds. A rider's key the table lacks books
+// nothing and says so (NotFound).
+rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServer& riders,
+                                            const CashEntry& entry);
+
+// COPYSCHECKRECNO: the receipt table "Scheck.dbf" in `scratchFolder`, made anew, holding a
+// copy of the payment record `record`.
+rt::Status COPYSCHECKRECNO(dbs::DbServer& payments, std::uint32_t record,
+                           const std::filesystem::path& scratchFolder);
 
 // The 19-character moment of a booking: "YYYY-MM-DD/hh:mm:ss".
 std::string bookingTimestamp();

@@ -5,6 +5,9 @@
 #include "fee_tables.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/runtime/strings.h"
+#include "tournament/fees/account_overview.h"
+#include "tournament/fees/cash_book_choices.h"
+#include "tournament/fees/cash_journal.h"
 #include "tournament/fees/receipt_numbers.h"
 #include "tournament/fees/server_steps.h"
 
@@ -53,6 +56,150 @@ TEST_F(CashBook, AnExpenseIsBookedNegativeWithItsDateAndKey)
     payments->GOTO(*income);
     EXPECT_EQ(dbs::getDecimal(*payments, "BAR")->toString(), "12.50");
     EXPECT_EQ(text(*payments, "BUKEY"), "0002KBX0001");
+}
+
+TEST_F(CashBook, ARidersKeyBooksTheRidersAddressAndAnUnknownKeyNothing)
+{
+    auto riders = open("RT");
+    add(*riders, {{"RPNR", "1234567"},
+                  {"NAME", "M\xFCller"},
+                  {"STRA", "Hauptstr. 1"},
+                  {"PLZ", "12345"},
+                  {"ORT", "Musterort"}});
+    CashEntry entry;
+    entry.amount = *rt::Decimal::parse("5");
+    entry.text = "Programmheft";
+    entry.participantKey = "1234567";
+    const auto record = KABUDIREKTBUCHUNG(*payments, *riders, entry);
+    ASSERT_TRUE(record.ok()) << record.error();
+    payments->GOTO(*record);
+    EXPECT_EQ(text(*payments, "NAME"), "M\xFCller");
+    EXPECT_EQ(text(*payments, "SUCHNAME"), "MUELLER");
+    EXPECT_EQ(text(*payments, "ORT"), "Musterort");
+    EXPECT_EQ(text(*payments, "BEMERKUNG"), "Programmheft");
+    EXPECT_EQ(text(*payments, "BUKEY"), "00011234567");
+
+    // No message-less non-booking: a key the riders lack is refused and writes nothing.
+    entry.participantKey = "7654321";
+    EXPECT_TRUE(KABUDIREKTBUCHUNG(*payments, *riders, entry).is(rt::ErrorKind::NotFound));
+    EXPECT_EQ(payments->LASTREC(), 1u);
+
+    // A cash-book key needs no rider; a long text fills NAME to its width.
+    entry.participantKey = std::string(kCashBookKey);
+    entry.text = "Bareinzahlung von weiterer Kasse";
+    const auto cash = KABUDIREKTBUCHUNG(*payments, *riders, entry);
+    ASSERT_TRUE(cash.ok()) << cash.error();
+    payments->GOTO(*cash);
+    EXPECT_EQ(text(*payments, "NAME"), "Bareinzahlung von weiterer Kasse[KA");
+    EXPECT_EQ(text(*payments, "SUCHNAME"), "BAREINZAHLUNG VON WEITERER KASSE[KASSE]");
+    EXPECT_EQ(text(*payments, "BEMERKUNG"), "");
+}
+
+TEST_F(CashBook, ChoicesListTheCashBookFeeTypesWithTheFixedKinds)
+{
+    add(*catalogue, {{"GEBSCHL", "PH00"},
+                     {"GEBART", "Programm"},
+                     {"GEBSUCH", "PROGRAMM"},
+                     {"RESDAT3", "L"},
+                     {"KABU", "T"}});
+    add(*catalogue,
+        {{"GEBSCHL", "HT00"}, {"GEBART", "Hotel"}, {"GEBSUCH", "HOTEL"}, {"RESDAT3", "G"}, {"KABU", "T"}});
+    add(*catalogue,
+        {{"GEBSCHL", "WW00"}, {"GEBART", "Wohnwagen"}, {"GEBSUCH", "WOHNWAGEN"}, {"RESDAT3", "L"}});
+    catalogue->SETORDER(1);  // GEBSUCH, as the server opens
+
+    const std::vector<CashBookChoice> fees{{"HT00-Hotel", CashKind::Expense},
+                                           {"PH00-Programm", CashKind::Income}};
+    EXPECT_EQ(cashBookFeeChoices(*catalogue), fees);
+
+    const auto window = windowCashBookChoices(*catalogue);
+    ASSERT_EQ(window.size(), 12u);
+    EXPECT_EQ(window[2], (CashBookChoice{"Barauszahlung", CashKind::Expense}));
+    EXPECT_EQ(window[5], (CashBookChoice{"Entnahme", CashKind::Income}));
+    EXPECT_EQ(window[6], (CashBookChoice{"Kassenleerung", CashKind::Expense}));
+    EXPECT_EQ(window[11], (CashBookChoice{"Sonstiges", CashKind::Income}));
+
+    std::vector<int> numbers;
+    const auto dialog = dialogCashBookChoices(*catalogue, [&](std::string_view text, int number) {
+        numbers.push_back(number);
+        return std::string(text);
+    });
+    ASSERT_EQ(dialog.size(), 7u);
+    EXPECT_EQ(dialog[0], (CashBookChoice{"Barauszahlung", CashKind::Expense}));
+    EXPECT_EQ(dialog[1], (CashBookChoice{"Bareinzahlung", CashKind::Income}));
+    EXPECT_EQ(dialog[5], fees[0]);
+    EXPECT_EQ(numbers, (std::vector<int>{1239, 1240, 1241, 1242, 1243}));
+}
+
+TEST_F(CashBook, TheReceiptTableHoldsACopyOfTheBooking)
+{
+    add(*payments, {{"RPNR", "1234567"}, {"NAME", "Andere"}});
+    CashEntry entry;
+    entry.amount = *rt::Decimal::parse("7,25");
+    entry.text = "Parkgeb\xFChr";
+    const auto record = bookCashEntry(*payments, entry);
+    ASSERT_TRUE(record.ok());
+    ASSERT_TRUE(COPYSCHECKRECNO(*payments, *record, scratchFolder()).ok());
+    // Made anew each time: a second receipt replaces the first.
+    ASSERT_TRUE(COPYSCHECKRECNO(*payments, *record, scratchFolder()).ok());
+
+    dbs::DbServer receipt(dbs::OpenSpec{scratchFolder() / "SCHECK.DBF", false, false});
+    ASSERT_TRUE(receipt.isOpen()) << receipt.STATUS();
+    ASSERT_EQ(receipt.LASTREC(), 1u);
+    receipt.GOTOP();
+    EXPECT_EQ(text(receipt, "NAME"), "Parkgeb\xFChr[KASSE]");
+    EXPECT_EQ(dbs::getDecimal(receipt, "BAR")->toString(), "7.25");
+    EXPECT_EQ(text(receipt, "BUKEY"), "0001KBX0001");
+    EXPECT_TRUE(COPYSCHECKRECNO(*payments, 99, scratchFolder()).is(rt::ErrorKind::NotFound));
+}
+
+TEST_F(CashBook, TheJournalListsEachCashBookWithItsRunningBalance)
+{
+    const auto book = [&](const char* number, const char* amount, bool expense, const char* text, int day) {
+        CashEntry entry;
+        entry.amount = *rt::Decimal::parse(amount);
+        entry.expense = expense;
+        entry.text = text;
+        entry.cashBookNumber = number;
+        entry.date = *rt::Date::fromYmd(2026, 5, day);
+        ASSERT_TRUE(bookCashEntry(*payments, entry).ok());
+    };
+    book("0002", "50", false, "Anfangsbestand", 1);
+    book("0001", "100", false, "Anfangsbestand", 2);
+    add(*payments, {{"RPNR", "1234567"}, {"NAME", "Zahler"}, {"BAR", "80"}, {"BUKEY", "00031234567"}});
+    book("0001", "12,50", true, "Kassenleerung", 3);
+    book("0002", "20", false, "Bareinzahlung von weiterer Kasse", 4);
+
+    ASSERT_TRUE(MAKEDB2(scratchFolder()).ok());
+    dbs::DbServer journal(dbs::OpenSpec{scratchFolder() / "TKONTO.DBF", false, false});
+    ASSERT_EQ(*writeCashJournal(*payments, journal), 4);
+
+    struct Line {
+        const char* cashBook;
+        const char* text;
+        const char* date;
+        const char* gut;
+        const char* last;
+        const char* balance;
+    };
+    // clang-format off
+    const Line expected[] = {
+        {"0001", "Anfangsbestand", "02.05.2026", "100.00", "0.00", "100.000"},
+        {"0001", "Kassenleerung", "03.05.2026", "0.00", "12.50", "87.500"},
+        {"0002", "Anfangsbestand", "01.05.2026", "50.00", "0.00", "50.000"},
+        {"0002", "Bareinzahlung von weiterer Kasse", "04.05.2026", "20.00", "0.00", "70.000"},
+    };
+    // clang-format on
+    journal.GOTOP();
+    for (const Line& line : expected) {
+        EXPECT_EQ(text(journal, "CData1"), line.cashBook);
+        EXPECT_EQ(text(journal, "BUCHART"), line.text);
+        EXPECT_EQ(text(journal, "CData2"), line.date);
+        EXPECT_EQ(dbs::getDecimal(journal, "GUT")->toString(), line.gut) << line.text;
+        EXPECT_EQ(dbs::getDecimal(journal, "LAST")->toString(), line.last) << line.text;
+        EXPECT_EQ(dbs::getDecimal(journal, "NData1")->toString(), line.balance) << line.text;
+        journal.SKIP(1);
+    }
 }
 
 TEST_F(CashBook, TooLargeAnAmountWritesNothing)

@@ -67,8 +67,9 @@ protected:
             const int position = table.FIELDPOS(field);
             EXPECT_NE(position, 0) << field;
             const char type = table.fieldInfo(position).type;
-            EXPECT_TRUE(type == 'N' ? table.FIELDPUT(field, dbs::FieldValue(std::stod(value)))
-                                    : table.FIELDPUT(field, dbs::FieldValue(value)))
+            EXPECT_TRUE(type == 'N'   ? table.FIELDPUT(field, dbs::FieldValue(std::stod(value)))
+                        : type == 'L' ? table.FIELDPUT(field, dbs::FieldValue(value == "T"))
+                                      : table.FIELDPUT(field, dbs::FieldValue(value)))
                 << field;
         }
         table.COMMIT();

@@ -1,0 +1,102 @@
+#include "tournament/fees/cash_journal.h"
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/runtime/decimal.h"
+#include "tournament/fees/cash_book.h"
+#include "tournament/fees/server_steps.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace velm::tournament::fees {
+namespace {
+
+struct JournalRow {
+    std::string cashBook, key, text, date, direction;
+    rt::Decimal amount;
+};
+
+// "YYYY-MM-DD..." as "DD.MM.YYYY"; anything else empty.
+std::string dayText(std::string_view stored)
+{
+    if (stored.size() < 10 || stored[4] != '-' || stored[7] != '-')
+        return {};
+    return std::string(stored.substr(8, 2)) + "." + std::string(stored.substr(5, 2)) + "." +
+           std::string(stored.substr(0, 4));
+}
+
+rt::Result<std::vector<JournalRow>> readBookings(dbs::DbServer& payments)
+{
+    std::vector<JournalRow> rows;
+    KeptPosition kept(payments);
+    payments.clearScope();
+    payments.SETORDER(0);
+    for (std::uint32_t record : visibleRecords(payments)) {
+        payments.GOTO(record);
+        if (text(payments, "KTOCLASS") != kCashBookClass)
+            continue;
+        auto amount = dbs::getDecimal(payments, "BAR");
+        if (!amount)
+            return amount.failure();
+        std::string date = dayText(text(payments, "DATETIME"));
+        if (date.empty())
+            date = dayText(text(payments, "TIMESTAMP"));
+        rows.push_back({text(payments, "KABUNUM"), text(payments, "BUKEY"),
+                        cashBookText(text(payments, "NAME")), date, text(payments, "AUSEIN"), *amount});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const JournalRow& a, const JournalRow& b) {
+        return std::tie(a.cashBook, a.key) < std::tie(b.cashBook, b.key);
+    });
+    return rows;
+}
+
+}  // namespace
+
+std::string cashBookText(std::string_view storedName)
+{
+    const std::size_t mark = storedName.rfind('[');
+    if (mark != std::string_view::npos && kCashBookNameSuffix.starts_with(storedName.substr(mark)))
+        return std::string(storedName.substr(0, mark));
+    return std::string(storedName);
+}
+
+rt::Result<int> writeCashJournal(dbs::DbServer& payments, dbs::DbServer& accounts)
+{
+    auto rows = readBookings(payments);
+    if (!rows)
+        return rows.failure();
+    rt::Decimal balance;
+    std::string cashBook;
+    const auto put = [&](std::string_view field, const std::string& value) {
+        accounts.FIELDPUT(field, dbs::FieldValue(value));
+    };
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+        const JournalRow& row = (*rows)[i];
+        if (i == 0 || row.cashBook != cashBook)
+            balance = rt::Decimal();
+        cashBook = row.cashBook;
+        balance += row.amount;
+        if (!accounts.APPEND())
+            return rt::fail(accounts.statusKind(), accounts.STATUS());
+        put("GRUPPE", "KB");
+        put("CData1", row.cashBook);
+        put("CData2", row.date);
+        put("CData3", row.key);
+        put("CData4", row.direction);
+        put("BUCHART", row.text);
+        const rt::Decimal zero = rt::Decimal::fromUnits(0, 2);
+        rt::Status written =
+            dbs::putDecimal(accounts, row.amount.sign() >= 0 ? "GUT" : "LAST", row.amount.abs());
+        if (written)
+            written = dbs::putDecimal(accounts, row.amount.sign() >= 0 ? "LAST" : "GUT", zero);
+        if (written)
+            written = dbs::putDecimal(accounts, "NData1", balance);
+        accounts.COMMIT();
+        if (!written)
+            return written.failure();
+    }
+    return static_cast<int>(rows->size());
+}
+
+}  // namespace velm::tournament::fees

@@ -1,0 +1,66 @@
+#include "tournament/fees/scratch_payments.h"
+
+#include "data/tournament/fee_tables.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
+#include "tournament/fees/server_steps.h"
+
+namespace velm::tournament::fees {
+namespace {
+
+dbs::TableLayout scratchLayout(const std::filesystem::path& file)
+{
+    dbs::TableLayout layout = data::tournament::paymentsLayout();
+    layout.fileName = file.filename().string();
+    layout.tags.clear();
+    return layout;
+}
+
+}  // namespace
+
+rt::Result<std::unique_ptr<dbs::DbServer>> createScratchPayments(const std::filesystem::path& file)
+{
+    if (auto created = dbs::recreateTable(file, scratchLayout(file), dbs::NewTable::Scratch); !created)
+        return rt::failAs(created.failure(),
+                          "Die Datei " + file.string() + " kann nicht angelegt werden: " + created.error());
+    auto copy = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, false, false});
+    if (!copy->isOpen())
+        return rt::fail(copy->statusKind(), copy->STATUS());
+    return copy;
+}
+
+rt::Result<std::uint32_t> appendCopyOf(const dbs::DbServer& source, dbs::DbServer& target)
+{
+    if (!target.APPEND())
+        return rt::fail(target.statusKind(), target.STATUS());
+    for (int position = 1; position <= source.FCOUNT(); ++position) {
+        const std::string name = source.fieldInfo(position).name;
+        if (target.FIELDPOS(name) != 0)
+            target.FIELDPUT(name, source.FIELDGET(position));
+    }
+    target.COMMIT();
+    return target.RECNO();
+}
+
+rt::Result<int> copyPayments(dbs::DbServer& payments, const std::filesystem::path& file,
+                             const PaymentFilter& keep)
+{
+    auto copy = createScratchPayments(file);
+    if (!copy)
+        return copy.failure();
+    KeptPosition kept(payments);
+    payments.clearScope();
+    payments.SETORDER(0);
+    int copied = 0;
+    for (std::uint32_t record : visibleRecords(payments)) {
+        payments.GOTO(record);
+        if (keep && !keep(payments))
+            continue;
+        if (auto appended = appendCopyOf(payments, **copy); !appended)
+            return appended.failure();
+        ++copied;
+    }
+    return copied;
+}
+
+}  // namespace velm::tournament::fees
