@@ -97,8 +97,10 @@ void App::runEventLoop()
     gui::Application* application = gui::Application::instance();
     if (!application || !window_)
         return;
-    if (closeWhenRunning_ || changeDataPathWhenRunning_) {
+    if (closeWhenRunning_ || changeDataPathWhenRunning_ || whenRunning_) {
         QTimer::singleShot(0, window_.get(), [this, window = window_.get()] {
+            if (whenRunning_)
+                whenRunning_();
             if (changeDataPathWhenRunning_)
                 window->CHANGEDATAPATH();
             if (closeWhenRunning_ && window->isVisible())

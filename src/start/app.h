@@ -9,6 +9,7 @@
 #include "start/glob_ini_file.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -58,6 +59,9 @@ public:
     // Runs the data-folder change as soon as the event loop runs (automated restart checks);
     // the close above follows only when the program did not end through the change.
     void setChangeDataPathWhenRunning(bool change) { changeDataPathWhenRunning_ = change; }
+    // Runs the call once the event loop runs, before the close above (automated checks of
+    // what the start shows).
+    void setWhenRunning(std::function<void()> call) { whenRunning_ = std::move(call); }
     // Keeps the single-instance guard in this folder instead of the user's default one
     // (automated checks that must not meet a running program of the user).
     void setGuardFolder(std::filesystem::path folder) { guardFolder_ = std::move(folder); }
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<GLOBINIFILE> settings_;
     bool closeWhenRunning_ = false;
     bool changeDataPathWhenRunning_ = false;
+    std::function<void()> whenRunning_;
 };
 
 // The run-time settings every program of the family works with: ANSI tables, four-digit

@@ -6,6 +6,10 @@
 //   VELM_TEST_BOX_LOG             message boxes are appended to this file (caption, tab,
 //                                 text) and answered with their first button, not shown
 //   VELM_TEST_CLOSE_AFTER_START   the main window closes once the event loop runs
+//   VELM_TEST_WINDOW_REPORT       once the event loop runs, every visible top-level window
+//                                 and status bar is written to this file, one line each:
+//                                 kind, name, frame and the available area of its screen
+//                                 ("x y width height"); a first line names the screens
 //   VELM_TEST_CHANGE_DATA_FOLDER  the data-folder change runs once the event loop runs, its
 //                                 folder dialog answered with this folder; the variable is
 //                                 removed, so the program the restarter starts next does
@@ -15,6 +19,11 @@
 #include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/settings.h"
 #include "start/app.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWidget>
 
 #include <cstdlib>
 #include <fstream>
@@ -44,6 +53,41 @@ gui::MsgAnswer firstButton(gui::MsgButtons buttons)
     }
 }
 
+std::string rectText(const QRect& rect)
+{
+    return std::to_string(rect.x()) + ' ' + std::to_string(rect.y()) + ' ' + std::to_string(rect.width()) +
+           ' ' + std::to_string(rect.height());
+}
+
+std::string nameOf(const QWidget& widget)
+{
+    const QString name = widget.objectName();
+    return (name.isEmpty() ? QString::fromLatin1(widget.metaObject()->className()) : name).toStdString();
+}
+
+// The windows the program shows, for a check that they fit their screens.
+void writeWindowReport(const std::string& file)
+{
+    std::ofstream report(file, std::ios::binary);
+    for (const QScreen* screen : QGuiApplication::screens())
+        report << "screen\t" << screen->name().toStdString() << '\t' << rectText(screen->geometry()) << '\t'
+               << rectText(screen->availableGeometry()) << '\t' << screen->logicalDotsPerInch() << '\n';
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        const QScreen* screen = window->screen();
+        const std::string area = screen ? rectText(screen->availableGeometry()) : std::string("0 0 0 0");
+        report << "window\t" << nameOf(*window) << '\t' << rectText(window->frameGeometry()) << '\t' << area
+               << '\n';
+        for (const QStatusBar* bar : window->findChildren<QStatusBar*>()) {
+            if (bar->isVisible())
+                report << "statusbar\t" << nameOf(*window) << '\t'
+                       << rectText(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())) << '\t' << area
+                       << '\n';
+        }
+    }
+}
+
 void applyTestSwitches(start::App& app)
 {
     if (auto folder = switchValue("VELM_TEST_PROGRAM_FOLDER"))
@@ -57,6 +101,8 @@ void applyTestSwitches(start::App& app)
             return firstButton(request.buttons);
         });
     }
+    if (auto file = switchValue("VELM_TEST_WINDOW_REPORT"))
+        app.setWhenRunning([file = *file] { writeWindowReport(file); });
     if (switchValue("VELM_TEST_CLOSE_AFTER_START"))
         app.setCloseWhenRunning(true);
     if (auto folder = switchValue("VELM_TEST_CHANGE_DATA_FOLDER")) {
