@@ -104,13 +104,17 @@ bool askReplace(QWidget* owner, const std::filesystem::path& table)
 }
 
 // Gives the engine the dialog as its owner: progress texts, the event pump, the question.
+// `declined` learns whether the user kept an existing table, which is no failure to report.
 template <class Dialog>
-void attach(XMLBASE& engine, Dialog& dialog)
+void attach(XMLBASE& engine, Dialog& dialog, bool& declined)
 {
+    declined = false;
     engine.OOWNER([&dialog](const std::string& text) { dialog.UPDATESTATUSBAR(text); });
     engine.setYield(gui::processPendingEvents);
-    engine.setReplaceQuestion(
-        [&dialog](const std::filesystem::path& table) { return askReplace(&dialog, table); });
+    engine.setReplaceQuestion([&dialog, &declined](const std::filesystem::path& table) {
+        declined = !askReplace(&dialog, table);
+        return !declined;
+    });
 }
 
 }  // namespace
@@ -215,10 +219,11 @@ void MAINDIALOG::OKBUTTON()
     const std::string kind = conversionKind();
     PUTINISTRING(kXmlConvertSection, "ConvType", kXmlConvertSettings, kind);
     XMLBASE engine(controlText("SLEINPUTPATH"), controlText("SLEINPUTFILE"), controlText("SLEOUTPUT"));
-    attach(engine, *this);
+    bool declined = false;
+    attach(engine, *this, declined);
     engine.CCONVTYPE = kind;
     if (kind == "1" || kind == "2") {
-        if (auto done = convert(engine, kind); !done)
+        if (auto done = convert(engine, kind); !done && !declined)
             showFailure(this, done);
     } else {
         unsupported(this);
@@ -256,7 +261,7 @@ std::unique_ptr<XMLBASE> MAKEXMLINOUT::makeEngine(std::string_view kind, std::st
                                                   std::string_view sourceFile, std::string_view fileName)
 {
     auto engine = std::make_unique<XMLBASE>(path, sourceFile, fileName);
-    attach(*engine, *this);
+    attach(*engine, *this, declined_);
     engine->CCONVTYPE = std::string(kind);
     return engine;
 }
@@ -265,7 +270,8 @@ rt::Status MAKEXMLINOUT::reported(rt::Status status)
 {
     if (!status) {
         failed_ = true;
-        showFailure(this, status);
+        if (!declined_)
+            showFailure(this, status);
     }
     return status;
 }

@@ -101,6 +101,7 @@ private:
 
     std::unique_ptr<XMLBASE> OXMLNEU;
     bool failed_ = false;
+    bool declined_ = false;  // the user kept an existing table
 };
 
 }  // namespace velm::exchange

@@ -7,6 +7,7 @@
 #include "exchange/xml_convert_settings.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/text.h"
@@ -194,7 +195,7 @@ TEST_F(XmlConvertProgram, ANewUserConvertsATableToXmlAndBackAndFindsTheChoicesAg
         test::BoxRecorder refused([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
         const std::string before = slurp(data_ / "HORSxx.DBF");
         click(dialog, "OKBUTTON");
-        ASSERT_FALSE(refused.boxes.empty());
+        ASSERT_EQ(refused.boxes.size(), 1u);  // the question only: keeping the table is no failure
         EXPECT_EQ(refused.boxes[0].buttons, gui::MsgButtons::YesNo);
         EXPECT_NE(refused.boxes[0].text.find("HORSxx.DBF"), std::string::npos);
         EXPECT_EQ(slurp(data_ / "HORSxx.DBF"), before);
@@ -305,6 +306,44 @@ TEST_F(XmlConvertProgram, TheSchemaFormWritesOneFileOverTablesOfSeveralFolders)
     err.str("");
     EXPECT_EQ(runXmlConvert({"--xsd", (data_ / "X.XSD").string()}, err), 2);
     EXPECT_EQ(err.str(), kUsage);
+}
+
+// The progress dialog's single conversions, each run while it is shown; it ends after each.
+TEST_F(XmlConvertProgram, TheProgressDialogRunsOneConversionAndEnds)
+{
+    makeHorses(data_ / "HORSES.DBF");
+    const std::string folder = programPath(data_.path()) + "\\";
+    const struct {
+        const char* kind;
+        const char* fileName;
+        const char* made;  // the file the conversion makes, or nothing
+    } runs[] = {{"1", "HORSES.XML", "HORSES.XML"},
+                {"2", "HORSES.XML", "HORSxx.DBF"},
+                {"3", "HORSES.XSD", "HORSES.XSD"},
+                {"4", "OTHER.XML", nullptr}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.kind);
+        exchange::MAKEXMLINOUT dialog;
+        test::BoxRecorder boxes;
+        rt::Status done;
+        gui::postCommand(&dialog, [&] {
+            done = dialog.PROCESSXML(run.kind, folder, "HORSES.DBF", run.fileName, "PFERDE");
+        });
+        dialog.showModal();
+        EXPECT_FALSE(dialog.isVisible());
+        if (run.made == nullptr) {
+            EXPECT_FALSE(done);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, "Sorry, unsupported function");
+            EXPECT_FALSE(fs::exists(data_ / run.fileName));
+            continue;
+        }
+        EXPECT_TRUE(done) << done.error();
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_TRUE(fs::exists(data_ / run.made));
+    }
+    EXPECT_NE(slurp(data_ / "HORSES.XSD").find("<xs:element name=\"PFERDE\" maxOccurs=\"unbounded\">"),
+              std::string::npos);
 }
 
 TEST_F(XmlConvertProgram, TheBuiltProgramWritesTheSchemaFile)
