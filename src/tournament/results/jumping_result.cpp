@@ -1,5 +1,6 @@
 #include "tournament/results/jumping_result.h"
 
+#include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
 #include "tournament/results/time_faults.h"
@@ -218,13 +219,12 @@ void SPRINGERGEBNIS::GETMANNSCHAFTMIESE()
                 continue;
             const RideFields& ride = kRides[round];
             const std::string ownPoints = points.substr(static_cast<std::size_t>(round) * 8, 8);
-            const rt::ParsedNumber worstFaults = rt::ValWithDecimals(worst[round].faults);
-            const rt::ParsedNumber added = rt::ValWithDecimals(ownPoints);
-            const int decimals = std::max(worstFaults.decimals, added.decimals);
+            // Worst faults + own points + 20, exact and with the decimals the texts carry.
+            const rt::Decimal faults = rt::Decimal::leadingNumber(worst[round].faults) +
+                                       rt::Decimal::leadingNumber(ownPoints) + rt::Decimal::fromInteger(20);
             starter_.put(ride.time, worst[round].time);
             starter_.put(ride.timeFaults, worst[round].timeFaults);
-            starter_.put(ride.faults,
-                         rt::AllTrim(rt::Str(worstFaults.value + added.value + 20, 0, decimals)));
+            starter_.put(ride.faults, faults.toString());
             SPEICHERN(1, 1);
             starters.GOTO(record);
             starters.COMMIT();

@@ -8,13 +8,6 @@
 
 namespace velm::tournament::results {
 
-double RUNDENGEKAPPT(double number, int decimals)
-{
-    const double cut = std::trunc(number * 10000);
-    const double fourDecimals = rt::Val(rt::AllTrim(rt::Str(cut, 0, 0))) / 10000;
-    return rt::Round(fourDecimals, decimals);
-}
-
 std::string MarkResultBase::teamTotal(RoundLists& lists)
 {
     std::vector<std::string>& list = lists[0];

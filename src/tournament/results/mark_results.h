@@ -1,15 +1,11 @@
 #pragma once
 // Results of competitions judged by marks: WNSERGEBNIS from up to five judges' marks,
-// WNERGEBNIS from one mark with a mark-based jump-off, and RUNDENGEKAPPT, the rounding the
-// marks percentages and the dressage results of the result document use.
+// WNERGEBNIS from one mark with a mark-based jump-off.
 
+#include "tournament/results/cut_rounding.h"
 #include "tournament/results/result_computation.h"
 
 namespace velm::tournament::results {
-
-// The number cut (not rounded) at the fourth decimal through binary multiplication by
-// 10000, then rounded to `decimals` (halves away from zero): 0.57 gives 0.5699 first.
-double RUNDENGEKAPPT(double number, int decimals);
 
 // The frame of the two mark classes: one team round whose entries carry marks sums.
 class MarkResultBase : public ResultComputation {

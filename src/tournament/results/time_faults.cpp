@@ -1,18 +1,22 @@
 #include "tournament/results/time_faults.h"
 
+#include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
-
-#include <cmath>
 
 namespace velm::tournament::results {
 namespace {
 
+using rt::Decimal;
+
 // Whole started units: a unit counts unless less than a thousandth of it has passed. The
-// quotient is taken at nine decimals first, so binary noise (72.001 - 72) does not cost or
-// give away a unit.
-double startedUnits(double overBy, double unit)
+// figures are exact, so 72.001 over 72 is one started unit and 72.0005 none.
+Decimal startedUnits(const Decimal& overBy, const Decimal& unit)
 {
-    return std::trunc(rt::Round(overBy / unit + 0.999, 9));
+    const Decimal quotient = overBy.dividedBy(unit, 9) + Decimal::fromUnits(999, 3);
+    std::int64_t scale = 1;
+    for (int i = 0; i < quotient.scale(); ++i)
+        scale *= 10;
+    return Decimal::fromInteger(quotient.units() / scale);  // cut towards zero
 }
 
 }  // namespace
@@ -24,30 +28,33 @@ std::string ZEITFEHLER(std::string_view time, std::string_view allowed, std::str
     for (char& c : timeText)
         if (c == ',')
             c = '.';
-    const double t = rt::Val(timeText);
-    const double a = rt::Val(allowed);
-    const double p = rt::Val(points);
-    if (!(a > 0))
+    const Decimal t = Decimal::leadingNumber(timeText);
+    const Decimal a = Decimal::leadingNumber(allowed);
+    const Decimal p = Decimal::leadingNumber(points);
+    const Decimal u = Decimal::leadingNumber(rt::AllTrim(rt::Str(unit, 0, 3)));
+    const Decimal zero;
+    if (!(a > zero) || !(u > zero))
         return {};
 
-    double units = 0;
+    Decimal units;
     if (!idealTime) {
-        units = startedUnits(t - a, unit);
+        units = startedUnits(t - a, u);
     } else {
-        double deviation = 0;
-        if (t > a + 2)
-            deviation = t - (a + 2);
-        else if (a - 2 > t)
-            deviation = (a - 2) - t;
-        units = startedUnits(deviation, unit);
+        const Decimal band = Decimal::fromInteger(2);
+        Decimal deviation;
+        if (t > a + band)
+            deviation = t - (a + band);
+        else if (a - band > t)
+            deviation = (a - band) - t;
+        units = startedUnits(deviation, u);
     }
-    if (!(units > 0))
+    if (!(units > zero))
         return {};
-    if ((idealTime ? units + 2 : units) > a) {
+    if ((idealTime ? units + Decimal::fromInteger(2) : units) > a) {
         sink.beep();
         return "AUS";
     }
-    return rt::Str(units * p, 8, 3);
+    return units.times(p, 3).toFixed(8, 3);
 }
 
 void SETZEZEITFEHLER(const StarterFields& starter, const CompetitionSettings& settings, ResultSink& sink)
