@@ -2,6 +2,7 @@
 
 #include "data/tournament/tournament_table.h"
 #include "exchange/file_object.h"
+#include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
 #include "exchange/text_conversions.h"
 #include "platform/runtime/strings.h"
@@ -16,29 +17,12 @@
 namespace velm::exchange {
 namespace {
 
-constexpr char kReadyMark = '\x11';
-constexpr char kOutMark = '\x12';
-
 constexpr const char* kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>";
 constexpr const char* kHorseSport =
     "<HorseSport xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
     "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns=\"http://www.fei.org/Result\">";
 
-// The discipline event element and discipline code of each event kind.
-struct Discipline {
-    const char* kind;
-    const char* start;
-    const char* stop;
-    const char* code;
-    const char* idField;  // the event identifier field of VA
-    const char* suffix;   // of the six discipline fields of VA
-};
-constexpr Discipline kDisciplines[] = {
-    {"DRE", "<DressageEvent FEIID= ", "</DressageEvent>", "DS", "ID_DRE", "DRE"},
-    {"JMP", "<JumpingEvent FEIID= ", "</JumpingEvent>", "SP", "ID_JMP", "JMP"},
-    {"EV", "<EventingEvent FEIID= ", "</EventingEvent>", "VI", "ID_EV", "EV"},
-    {"A", "<DrivingEvent FEIID= ", "</DrivingEvent>", "FV", "", ""},
-};
+const std::string kNothing = "Es gibt nichts zu exportieren: ";
 
 const Discipline* disciplineOf(const std::string& kind)
 {
@@ -46,11 +30,6 @@ const Discipline* disciplineOf(const std::string& kind)
         if (kind == d.kind)
             return &d;
     return nullptr;
-}
-
-std::string whole(double value)
-{
-    return rt::AllTrim(rt::Str(value, 0, 0));
 }
 
 }  // namespace
@@ -74,36 +53,6 @@ GeneratedAt GeneratedAt::now()
     at.utcOffsetMinutes = now.offsetFromUtc() / 60;
     return at;
 }
-
-// The writer's working state of one document.
-struct GENXML::State {
-    ResultExportRequest request;
-    const Discipline* discipline = nullptr;
-    std::string eventKey;  // VNR of PR, PR1 and VA
-    // Event.
-    std::string CCURRENCY, CSHOW_ID, CVEN_NAME, CVEN_LAND, CIDEVENT, CNF, CCOUNTRY;
-    rt::Date DBEGINN, DENDE;
-    // Competitions: {sort key, PR record, PR1 record, division identifier}.
-    struct Row {
-        std::string key;
-        std::uint32_t pr = 0;
-        std::uint32_t pr1 = 0;
-        std::string divisionId;
-    };
-    std::vector<Row> APREVENT;
-    bool eventOpen = false;
-    // Current competition.
-    bool LMAEI = false, LEVENTINGTEAM = false, LTWOPHASE = false, LDSG = false, LSTARTZEIT = false;
-    std::string CTEAMCOMPNO, CMANPLATZ;
-    int NABTLEIST = 0;
-    struct TeamPrize {
-        std::string number;
-        DecimalText sum;
-        std::string natcode;
-        std::string manum;
-    };
-    std::vector<TeamPrize> AMAGEWINN;
-};
 
 GENXML::GENXML(ResultExportTables tables, ResultExportSink& sink)
     : tables_(std::move(tables)), sink_(sink), s_(std::make_unique<State>())
@@ -133,6 +82,12 @@ std::string GENXML::field(dbs::DbServer& table, const char* name) const
 std::string GENXML::trimmed(dbs::DbServer& table, const char* name) const
 {
     return rt::AllTrim(field(table, name));
+}
+
+double GENXML::number(dbs::DbServer& table, const char* name) const
+{
+    const dbs::FieldValue value = table.FIELDGET(name);
+    return std::holds_alternative<double>(value) ? dbs::asNumber(value) : rt::Val(dbs::asText(value));
 }
 
 void GENXML::NUMBERNATIONTEAMS()
@@ -165,16 +120,14 @@ void GENXML::NUMBERNATIONTEAMS()
     }
 }
 
-rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& request)
+rt::Status GENXML::startDocument(const ResultExportRequest& request)
 {
     AXMLRECORD.clear();
     *s_ = State{};
     s_->request = request;
     s_->discipline = disciplineOf(request.kind);
-    if (request.kind != "JMP") {
-        const std::string text =
-            "Der Ergebnisexport dieser Disziplin ist nicht verf\xFC"
-            "gbar";
+    if (!s_->discipline) {
+        const std::string text = "Der Ergebnisexport kennt die Disziplin \"" + request.kind + "\" nicht.";
         sink_.stopBox(text, {});
         return rt::fail(rt::ErrorKind::Invalid, text);
     }
@@ -184,15 +137,25 @@ rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& req
         return key.failure();
     }
     s_->eventKey = *key;
-    const std::string nothing = "Es gibt nichts zu exportieren: ";
     if (!READVA()) {
-        const std::string text = nothing + "die Veranstaltung hat keine FEI-ID f\xFCr diese Disziplin.";
+        const std::string text =
+            kNothing + std::string(request.kind == "A"
+                                       ? "keine Fahrveranstaltung hat den Code \"" +
+                                             request.drivingEventCode + "\" und eine FEI-ID."
+                                       : "die Veranstaltung hat keine FEI-ID f\xFCr diese Disziplin.");
         sink_.infoBox(text);
         return rt::fail(rt::ErrorKind::NotFound, text);
     }
+    return {};
+}
+
+rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& request)
+{
+    if (auto started = startDocument(request); !started)
+        return started.failure();
     GETPRFARRAY();
     if (s_->APREVENT.empty()) {
-        const std::string text = nothing +
+        const std::string text = kNothing +
                                  "keine Pr\xFC"
                                  "fung ist zum FEI-Export vorgesehen.";
         sink_.infoBox(text);
@@ -200,11 +163,13 @@ rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& req
     }
     const std::string fileName = resultFileName(s_->CIDEVENT);
     if (fileName.empty()) {
-        const std::string text = nothing + "die FEI-ID der Veranstaltung ergibt keinen Dateinamen.";
+        const std::string text = kNothing + "die FEI-ID der Veranstaltung ergibt keinen Dateinamen.";
         sink_.infoBox(text);
         return rt::fail(rt::ErrorKind::NotFound, text);
     }
     EVENT();
+    if (request.withOfficials)
+        OFFICIAL();
     const std::size_t headLines = AXMLRECORD.size();
     COMPETITION();
     if (AXMLRECORD.size() == headLines) {
@@ -224,6 +189,14 @@ rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& req
     return file;
 }
 
+rt::Result<std::vector<std::string>> GENXML::officialsBlock(const ResultExportRequest& request)
+{
+    if (auto started = startDocument(request); !started)
+        return started.failure();
+    OFFICIAL();
+    return AXMLRECORD;
+}
+
 bool GENXML::READVA()
 {
     State& s = *s_;
@@ -240,8 +213,23 @@ bool GENXML::READVA()
     s.CSHOW_ID = trimmed(va, "SHOW_ID");
     s.CVEN_NAME = trimmed(va, "VEN_NAME");
     s.CVEN_LAND = trimmed(va, "VEN_LAND");
-    const std::string suffix = s.discipline->suffix;
-    s.CIDEVENT = trimmed(va, s.discipline->idField);
+    std::string suffix = s.discipline->suffix;
+    if (s.request.kind == "A") {
+        // The first driving event whose code begins with the event code asked for.
+        suffix.clear();
+        for (const char* slot : {"CAI1", "CAI2", "CAI3", "CAIW"}) {
+            const std::string code = field(va, ("CODE_" + std::string(slot)).c_str());
+            if (!rt::EmptyText(s.request.drivingEventCode) &&
+                rt::Left(code, 5) == rt::Left(rt::PadR(s.request.drivingEventCode, 5), 5)) {
+                suffix = slot;
+                break;
+            }
+        }
+        if (suffix.empty())
+            return false;
+    }
+    s.CIDEVENT = trimmed(va, ("ID_" + suffix).c_str());
+    s.CIDENTCODE = trimmed(va, ("IDENT_" + suffix).c_str());
     s.CNF = trimmed(va, ("NF_" + suffix).c_str());
     s.CCOUNTRY = s.CNF;
     return !s.CIDEVENT.empty();
@@ -336,14 +324,19 @@ bool GENXML::COMPETITION()
             add("<Competitions>");
             s.eventOpen = true;
         }
-        const bool sjBeforeXc = CHARATPOS(field(pr1, "XINFO"), 27) == "X";
+        s.LAUFGABENOTOK = false;
+        s.LSJBEFOREXC = CHARATPOS(field(pr1, "XINFO"), 27) == "X";
         s.CTEAMCOMPNO = field(pr, "PRIMPORT");
         s.LEVENTINGTEAM = ISMANNSCHAFT();
         s.LTWOPHASE = trimmed(pr1, "FEIKUER") == "X";
         s.LMAEI = trimmed(pr, "MAEI") == "M";
         s.AMAGEWINN.clear();
-        if (s.LMAEI)
+        s.AMARESULT.clear();
+        s.teamPrizesStarted = s.LMAEI;
+        if (s.LMAEI) {
             s.AMAGEWINN.push_back({"XX", {}, {}, {}});
+            s.AMARESULT.push_back({"XX", {}});
+        }
         const std::string name =
             rt::EmptyText(field(pr, "RNAME")) ? trimmed(pr, "PRFBEZ") : trimmed(pr, "RNAME");
         std::string id = rt::AllTrim(feiId);
@@ -352,20 +345,24 @@ bool GENXML::COMPETITION()
             id = row.divisionId;
             s.NABTLEIST = static_cast<int>(rt::Val(rt::Right(row.divisionId, 2)));
         }
-        const std::string number = whole(rt::Val(field(pr, "PRNR")));
+        const std::string number = wholeText(rt::Val(field(pr, "PRNR")));
         std::string line = "<Competition FEIID=" + xmlValue(id) + " NFID=" + xmlValue(number) +
                            " ScheduleCompetitionNr=" + xmlValue(number) +
                            " Rule=" + xmlValue(trimmed(pr, "RULE")) + " Name=" + xmlValue(name) +
                            " Team=" + xmlValue(s.LMAEI || s.LEVENTINGTEAM ? "true" : "false");
         if (s.request.kind == "EV")
-            line += " SJBeforeXC=" + xmlValue(sjBeforeXc ? "true" : "false");
+            line += " SJBeforeXC=" + xmlValue(s.LSJBEFOREXC ? "true" : "false");
         add(line + ">");
         add("<Description>");
         add("<Prizes Currency=" + xmlValue(rt::AllTrim(s.CCURRENCY)) + "/>");
+        if (!s.LMAEI && !s.LEVENTINGTEAM)
+            JURY();
         add("</Description>");
         RESULT();
         add("</Competition>");
         s.AMAGEWINN.clear();
+        s.AMARESULT.clear();
+        s.teamPrizesStarted = false;
         s.NABTLEIST = 0;
     }
     return true;
@@ -374,14 +371,24 @@ bool GENXML::COMPETITION()
 void GENXML::RESULT()
 {
     State& s = *s_;
+    const std::string& kind = s.request.kind;
+    if (kind == "A") {
+        RESULTDRV(false);
+        RESULTDRV(true);
+        return;
+    }
     dbs::DbServer& pr = tables_.pr;
     dbs::DbServer& pr1 = tables_.pr1;
     dbs::DbServer& starters = tables_.starters;
+    for (JudgeFigures& judge : s.judges)
+        judge.penaltyPoints.clear();
     const std::string key = field(pr, "PRNR") + field(pr, "ABTLG");
     s.LDSG = rt::RTrim(field(pr1, "PRART")) == "DSG";
     s.LSTARTZEIT = rt::ZEITZUSEKUNDEN(rt::AllTrim(field(pr1, "SABSTAND"))) > 0;
     starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
     starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    if (tables_.testSheets && !rt::EmptyText(field(pr1, "AUFGABE")))
+        tables_.testSheets->SEEK(dbs::FieldValue(rt::Upper(trimmed(pr1, "AUFGABE"))));
     // The records in result order, read once: the correction below changes a result key
     // and with it the record's place in the order.
     std::vector<std::uint32_t> records;
@@ -400,19 +407,19 @@ void GENXML::RESULT()
     auto participation = [&] {
         add("<Participation>");
         if (s.LDSG && !s.LMAEI && s.LSTARTZEIT)
-            add("<Start Number=" + xmlValue(whole(rt::Val(field(starters, "STARTNUM")))) +
+            add("<Start Number=" + xmlValue(wholeText(rt::Val(field(starters, "STARTNUM")))) +
                 " Time=" + xmlValue(field(starters, "STARTDS")) + "/>");
         GETATHLET();
         GETHORSE();
         RESTRESULT();
-        RESULTJMP();
+        RESULTFORKIND();
         add("</Participation>");
     };
 
     if (s.LMAEI) {
         for (const MemberRow& member : TEAMGETMANRECORD()) {
             starters.GOTO(member.record);
-            s.CMANPLATZ = whole(std::fabs(rt::Val(member.placing)));
+            s.CMANPLATZ = wholeText(std::fabs(rt::Val(member.placing)));
             if (inThisDivision())
                 participation();
             s.CMANPLATZ.clear();
@@ -444,15 +451,43 @@ void GENXML::RESULT()
             add("<Participation>");
             GETATHLET();
             GETHORSE();
-            AUSNORM();
-            AUSROUND();
+            if (kind == "EV") {
+                if (s.LEVENTINGTEAM)
+                    RESTRESULT();
+                AUSEV();
+            } else {
+                AUSNORM();
+                if (kind == "JMP")
+                    AUSROUND();
+            }
             add("</Participation>");
         }
     }
-    if (s.LMAEI)
-        TEAMJMP();
+    if (s.LMAEI) {
+        if (kind == "DRE")
+            TEAMDRE();
+        else if (kind == "JMP")
+            TEAMJMP();
+    } else if (s.LEVENTINGTEAM && kind == "EV") {
+        TEAMEV();
+    }
     starters.clearScope();
     add("</ParticipationList>");
+}
+
+void GENXML::RESULTFORKIND()
+{
+    const std::string& kind = s_->request.kind;
+    if (kind == "DRE") {
+        if (s_->request.fourCollectiveMarks)
+            RESULTDRE4COLLMARKS();
+        else
+            RESULTDRE();
+    } else if (kind == "JMP") {
+        RESULTJMP();
+    } else if (kind == "EV") {
+        RESULTEV();
+    }
 }
 
 void GENXML::GETATHLET()
@@ -473,7 +508,7 @@ void GENXML::GETHORSE()
     auto value = [&](const char* name) { return found ? trimmed(horses, name) : std::string(); };
     std::string line = "<Horse FEIID=" + xmlValue(value("FEINR2")) + " Name=" + xmlValue(value("PFNAM"));
     if (!s_->LMAEI) {
-        line += " HeadNumber=" + xmlValue(whole(rt::Val(value("KOPFNR"))));
+        line += " HeadNumber=" + xmlValue(wholeText(rt::Val(value("KOPFNR"))));
         const std::string iso = found ? field(horses, "ISOSCHL") : std::string();
         if (rt::Left(iso, 3) != "XXC")
             line += " NFID=" + xmlValue(rt::AllTrim(iso));
@@ -501,23 +536,31 @@ void GENXML::RESTRESULT()
 {
     State& s = *s_;
     dbs::DbServer& starters = tables_.starters;
-    const DecimalText prize = DecimalText::of(field(starters, "GEWINN"));
-    if (prize.value > 0)
-        add("<PrizeMoney Value=" + xmlValue(rt::AllTrim(rt::Str(prize.value, 12, 2))) + "/>");
-    if (s.LMAEI) {
-        const std::string team = rt::RUNDSTRZERO(rt::Val(field(starters, "MANUM")), 2);
+    const rt::Decimal prize = figure(field(starters, "GEWINN"));
+    if (prize.sign() > 0)
+        add("<PrizeMoney Value=" + xmlValue(rt::AllTrim(prize.toFixed(12, 2))) + "/>");
+    auto teamLine = [&](const std::string& team) {
         dbs::DbServer& teams = tables_.teams;
-        if (teams.SEEK(dbs::FieldValue(team))) {
-            add("<Team Name=" + xmlValue(rt::AllTrim(field(teams, "NATCODE") + trimmed(teams, "MANUM"))) +
-                "/>");
-            auto row = std::find_if(s.AMAGEWINN.begin(), s.AMAGEWINN.end(),
-                                    [&](const State::TeamPrize& p) { return p.number == team; });
-            if (row != s.AMAGEWINN.end())
-                row->sum = row->sum + prize;
-            else
-                s.AMAGEWINN.push_back({team, prize, field(teams, "NATCODE"), trimmed(teams, "MANUM")});
+        if (!teams.SEEK(dbs::FieldValue(team)))
+            return;
+        add("<Team Name=" + xmlValue(rt::AllTrim(field(teams, "NATCODE") + trimmed(teams, "MANUM"))) + "/>");
+        if (!s.teamPrizesStarted) {
+            // An eventing competition that feeds a team competition starts its rows here.
+            s.AMAGEWINN.push_back({"XX", {}, {}, {}});
+            s.AMARESULT.push_back({"XX", {}});
+            s.teamPrizesStarted = true;
         }
-    }
+        auto row = std::find_if(s.AMAGEWINN.begin(), s.AMAGEWINN.end(),
+                                [&](const State::TeamPrize& p) { return p.number == team; });
+        if (row != s.AMAGEWINN.end())
+            row->sum = row->sum + prize;
+        else
+            s.AMAGEWINN.push_back({team, prize, field(teams, "NATCODE"), trimmed(teams, "MANUM")});
+    };
+    if (s.LMAEI)
+        teamLine(rt::RUNDSTRZERO(rt::Val(field(starters, "MANUM")), 2));
+    else if (s.LEVENTINGTEAM && ISINMANNSCHAFT(field(starters, "KOPFNR")))
+        teamLine(rt::RUNDSTRZERO(rt::Val(field(*tables_.starterKeys, "MANUM")), 2));
     if (trimmed(tables_.pr, "WCUP") == "1")
         add("<Complement IsWNominated=" + xmlValue(GETWC()) + "/>");
     if (s.request.kind != "EV") {
@@ -540,71 +583,6 @@ void GENXML::AUSNORM()
         add("<Complement IsWNominated=" + xmlValue(GETWC()) + "/>");
 }
 
-std::vector<GENXML::MemberRow> GENXML::TEAMGETMANRECORD()
-{
-    std::vector<MemberRow> members;
-    auto results = tables_.openTeamResults ? tables_.openTeamResults() : nullptr;
-    if (!results || !results->isOpen())
-        return members;
-    dbs::DbServer& starters = tables_.starters;
-    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
-    results->SETORDER(4);
-    results->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
-    results->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
-    for (results->GOTOP(); !results->eof(); results->SKIP()) {
-        const double team = std::trunc(rt::Val(field(*results, "MANUM")));
-        if (!(team > 0))
-            continue;
-        const std::string placing = field(*results, "PLATZ");
-        for (const char wanted : {kReadyMark, kOutMark}) {
-            for (starters.GOTOP(); !starters.eof(); starters.SKIP()) {
-                if (field(starters, "PRNUM") + field(starters, "ABTEILUNG") != key)
-                    continue;
-                if (rt::Left(field(starters, "SBEREIT"), 1) != std::string(1, wanted))
-                    continue;
-                if (rt::Val(field(starters, "MANUM")) == team)
-                    members.push_back({starters.RECNO(), placing});
-            }
-        }
-    }
-    starters.GOTOP();
-    return members;
-}
-
-void GENXML::TEAMJMP()
-{
-    State& s = *s_;
-    auto results = tables_.openTeamResults ? tables_.openTeamResults() : nullptr;
-    if (!results || !results->isOpen())
-        return;
-    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
-    results->SETORDER(4);
-    results->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
-    results->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
-    for (results->GOTOP(); !results->eof(); results->SKIP()) {
-        const std::string team = rt::RUNDSTRZERO(rt::Val(field(*results, "MANUM")), 2);
-        auto row = std::find_if(s.AMAGEWINN.begin(), s.AMAGEWINN.end(),
-                                [&](const State::TeamPrize& p) { return p.number == team; });
-        if (row == s.AMAGEWINN.end())
-            continue;
-        add("<TeamParticipation>");
-        add("<Team Name=" + xmlValue(row->natcode + row->manum) + " NF=" + xmlValue(row->natcode) + "/>");
-        const double starters = rt::Val(field(*results, "NUMSTART"));
-        if (starters > 0 && starters < 3)
-            add("<Position Status=\"el\"/>");
-        else
-            add("<Position Status=\"R\" Rank=" +
-                xmlValue(whole(std::fabs(rt::Val(field(*results, "PLATZ"))))) + "/>");
-        DecimalText money = row->sum;
-        money.value = std::fabs(money.value);
-        if (money.isWhole())
-            money.decimals = 0;
-        if (money.value > 0)
-            add("<PrizeMoney Value=" + xmlValue(money.text()) + "/>");
-        add("</TeamParticipation>");
-    }
-}
-
 rt::Status GENXML::WRITEXML(const std::filesystem::path& file)
 {
     FILEOBJECT out(file);
@@ -614,11 +592,14 @@ rt::Status GENXML::WRITEXML(const std::filesystem::path& file)
         sink_.stopBox(text, {});
         return rt::fail(rt::ErrorKind::IO, text);
     }
-    std::string bytes;
-    for (const std::string& line : AXMLRECORD)
-        bytes += STR2UTF8(line) + "\r\n";
-    const std::size_t written = out.WRITE(bytes);
-    const bool ok = written == bytes.size() && out.ERRORCODE() == 0;
+    sink_.beginProgress("Speichere XML...", "Export von Daten..", AXMLRECORD.size());
+    bool ok = true;
+    for (const std::string& line : AXMLRECORD) {
+        sink_.progress();
+        const std::string bytes = STR2UTF8(line) + "\r\n";
+        ok = ok && out.WRITE(bytes) == bytes.size() && out.ERRORCODE() == 0;
+    }
+    sink_.endProgress();
     out.CLOSE();
     if (!ok) {
         const std::string text = "Die Datei " + shown + " kann nicht geschrieben werden.";

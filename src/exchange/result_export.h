@@ -8,6 +8,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
 
 #include <filesystem>
@@ -23,6 +24,14 @@ public:
     virtual ~ResultExportSink() = default;
     virtual void stopBox(const std::string& text, const std::string& caption) = 0;
     virtual void infoBox(const std::string& text) = 0;
+    // Writing the file: two lines of text and the number of steps, then one step per line
+    // written, then the end (WARTE1 in the program; nothing without a display).
+    virtual void beginProgress(const std::string& first, const std::string& second, std::size_t steps)
+    {
+        (void)first, (void)second, (void)steps;
+    }
+    virtual void progress() {}
+    virtual void endProgress() {}
 };
 
 // The tables the writer reads, positioned and ordered as it relies on.
@@ -36,6 +45,23 @@ struct ResultExportTables {
     dbs::DbServer& teams;     // event + "VAMS.DBF", order 1: MANUM
     // Opens event + "MS.DBF" (team results) shared with order 1 selected.
     std::function<std::unique_ptr<dbs::DbServer>()> openTeamResults;
+    // The tables of the dressage, eventing, driving and officials lines; a writer without
+    // one writes the lines that need it as for a table without records.
+    dbs::DbServer* testSheets = nullptr;      // AUFGABEN.DBF, order 1: UPPER(AUFGABE)
+    dbs::DbServer* marks = nullptr;           // event + "FO.DBF", order 1: PRNUM+ABTEILUNG+KOPFNR+slot
+    dbs::DbServer* officials = nullptr;       // event + "VAFEI.DBF", order 1: ID_CODE+FAMNAM
+    dbs::DbServer* obstacleFaults = nullptr;  // the obstacle faults (VIHI), order VNUMMER
+    dbs::DbServer* starterKeys = nullptr;  // event + "vapr.dbf" again, order 1: PRNUM+ABTEILUNG+KOPFNR+RPNR
+    dbs::DbServer* turnouts = nullptr;     // event + "vafa.dbf", order 1: PRNUM+ABTEILUNG+RUENUM+RPNR
+    dbs::DbServer* transfers = nullptr;    // event + "XTP.DBF", order PRN: PRNR+ABTEILUNG
+};
+
+// A row of AVISTATUSCOMPLEMENT: the status text ("EL: ", "RET:" or "WDR:" and more), the
+// complement written with the status and the reason number it stands for (AUSNUM).
+struct StatusComplement {
+    std::string status;
+    std::string complement;
+    int reason = 0;
 };
 
 // When the document is generated: local date and time and the offset from UTC in minutes.
@@ -47,17 +73,25 @@ struct GeneratedAt {
 };
 
 struct ResultExportRequest {
-    std::string kind;               // CEVTYP: "DRE", "JMP", "EV" or "A"
-    std::string eventNumber;        // _CVANUMMER
-    std::string version;            // NVERSION as text
-    std::filesystem::path folder;   // where the file goes (OFSERG)
-    std::vector<int> specialKinds;  // ASPEZIAL: the numeric kind of special kind 1, 2, ...
-    std::string drivingEventCode;   // CEVENTCODE
+    std::string kind;                                 // CEVTYP: "DRE", "JMP", "EV" or "A"
+    std::string eventNumber;                          // _CVANUMMER
+    std::string version;                              // NVERSION as text
+    std::filesystem::path folder;                     // where the file goes (OFSERG)
+    std::vector<int> specialKinds;                    // ASPEZIAL: the numeric kind of special kind 1, 2, ...
+    std::string drivingEventCode;                     // CEVENTCODE
+    std::vector<StatusComplement> statusComplements;  // AVISTATUSCOMPLEMENT: empty by default
+    // Dressage starters in the scheme with four collective marks (RESULTDRE4COLLMARKS)
+    // in place of the standard dressage lines.
+    bool fourCollectiveMarks = false;
+    // The officials block (OFFICIAL) after the venue line.
+    bool withOfficials = false;
     GeneratedAt generated = GeneratedAt::now();
 };
 
 // The "+hh:mm" / "-hh:mm" form of an offset from UTC.
 std::string utcOffsetText(int minutes);
+
+struct JudgeSlot;
 
 class GENXML {
 public:
@@ -77,16 +111,24 @@ public:
     // user was told with the path).
     rt::Result<std::filesystem::path> MAKEXML(const ResultExportRequest& request);
 
+    // The officials block of the request's discipline alone (the lines of OFFICIAL),
+    // without a file; NotFound when the event has no federation id for the discipline.
+    rt::Result<std::vector<std::string>> officialsBlock(const ResultExportRequest& request);
+
     // The collected lines of the last MAKEXML (ANSI text, without line ends).
     const std::vector<std::string>& lines() const { return AXMLRECORD; }
 
 private:
     struct State;
+    // Resets the state for the request and reads the event (READVA); tells the user and
+    // fails when the kind is unknown or the event has no federation id for it.
+    rt::Status startDocument(const ResultExportRequest& request);
     void EVENT();
     bool READVA();
     void GETPRFARRAY();
     bool COMPETITION();
     void RESULT();
+    void RESULTFORKIND();
     void GETATHLET();
     void GETHORSE();
     void RESTRESULT();
@@ -107,6 +149,52 @@ private:
     };
     std::vector<MemberRow> TEAMGETMANRECORD();
     void TEAMJMP();
+    void TEAMDRE();
+    void TEAMEV();
+    struct TeamKind;
+    void teamParticipations(const TeamKind& kind);
+    bool ISINMANNSCHAFT(const std::string& head);
+    // The team result table in its fourth order scoped to a competition and division key,
+    // at its top; null when it cannot be opened.
+    std::unique_ptr<dbs::DbServer> openTeamRows(const std::string& key);
+    // Officials.
+    void JURY();
+    void JUDGE();
+    void OFFICIAL();
+    void OFFICIAL2();
+    std::string GETROLE(int position, const std::string& codes);
+    // Dressage.
+    std::string GETJUDGEPOSNEW(int judge, const std::string& position) const;
+    void RESULTDRE();
+    void RESULTDRE5();
+    void RESULTDRE4COLLMARKS();
+    void RESULTDRE5_4COLLMARKS();
+    struct DressageTest;
+    struct ProgramTotals {
+        rt::Decimal score;       // the score of the total line
+        rt::Decimal percentSum;  // the sum of the judges' percentages written
+    };
+    DressageTest dressageTest() const;
+    void dressageEntry(bool five, bool fourCollectiveMarks);
+    ProgramTotals dressageProgram(const DressageTest& test, bool five, bool fourCollectiveMarks);
+    std::string judgeLine(const JudgeSlot& slot, int number, const DressageTest& test, bool five,
+                          bool fourCollectiveMarks, double& percent);
+    void marksSheet(bool five, bool freestyle, bool fourCollectiveMarks);
+    void addTeamScore(const rt::Decimal& value, bool para);
+    // Eventing.
+    void RESULTEV();
+    void AUSEV();
+    struct ObstaclePenalties {
+        bool LAUSQ = false;
+        rt::Decimal NCROSSOBSTACLEPEN;
+        std::string CAUSGRUND;
+    };
+    ObstaclePenalties GETOBSTACLEPEN(const std::string& key) const;
+    // Driving.
+    void RESULTDRV(bool secondPass);
+    void GETATHLETFA();
+    void GETHORSEFA(const std::string& head);
+    void GETPHASELIST(const std::string& head, const std::string& backNumber, const std::string& rider);
     rt::Status WRITEXML(const std::filesystem::path& file);
 
     // The numeric kind of the competition's special kind (SPEZIAL of PR1), 0 for none.
@@ -115,6 +203,8 @@ private:
     void add(std::string line) { AXMLRECORD.push_back(std::move(line)); }
     std::string field(dbs::DbServer& table, const char* name) const;
     std::string trimmed(dbs::DbServer& table, const char* name) const;
+    // A field's numeric value, whether the table stores it as a number or as text.
+    double number(dbs::DbServer& table, const char* name) const;
 
     ResultExportTables tables_;
     ResultExportSink& sink_;

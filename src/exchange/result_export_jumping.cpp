@@ -1,13 +1,12 @@
 // The rounds and jump-offs of a show-jumping starter in the result document.
 
 #include "exchange/result_export.h"
+#include "exchange/result_export_state.h"
 #include "exchange/result_export_text.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::exchange {
 namespace {
-
-constexpr char kReadyMark = '\x11';
 
 bool startsWithDigit(const std::string& text)
 {
@@ -45,11 +44,11 @@ void GENXML::RESULTJMP()
                                   {"ZEIT4", "FEHLER4", "ZEITFEHL4"},
                                   {"ZEIT5", "FEHLER5", "ZEITFEHL5"}};
     auto faultsText = [&](const Ride& ride) {
-        const DecimalText sum =
-            DecimalText::of(field(starters, ride.faults)) + DecimalText::of(field(starters, ride.timeFaults));
-        return sum.value == 0 ? std::string("0") : sum.text();
+        const rt::Decimal sum =
+            figure(field(starters, ride.faults)) + figure(field(starters, ride.timeFaults));
+        return sum.isZero() ? std::string("0") : sum.toString();
     };
-    auto timeText = [&](const Ride& ride) { return DecimalText::of(field(starters, ride.time)).text(); };
+    auto timeText = [&](const Ride& ride) { return figure(field(starters, ride.time)).toString(); };
 
     bool wroteRound = false;
     for (int round = 0; round < 2; ++round) {
@@ -84,12 +83,12 @@ void GENXML::ROUNDJMP(bool jumpOff, const std::string& number, std::string fault
 
     add("<" + element + " Number=" + xmlValue(number) + ">");
     if (kind == 5) {
-        time = (DecimalText::of(time) + DecimalText::of(faults)).text();
+        time = (figure(time) + figure(faults)).toString();
         add("<Result Points=\"0\" Time=" + xmlValue(time) + "/>");
     } else {
-        const DecimalText f = DecimalText::of(faults);
-        if (f.isWhole())
-            faults = rt::AllTrim(rt::Str(f.value, 0, 0));
+        const rt::Decimal f = figure(faults);
+        if (isWhole(f))
+            faults = f.rescaled(0).toString();
         std::string line = "<Result TotalFaults=" + xmlValue(faults);
         if (rt::Val(time) > 0)
             line += " Time=" + xmlValue(time);

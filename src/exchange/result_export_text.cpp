@@ -2,9 +2,6 @@
 
 #include "platform/runtime/strings.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace velm::exchange {
 
 std::string XMLDATE(const rt::Date& date)
@@ -47,24 +44,22 @@ std::string xmlValue(std::string_view value)
     return result;
 }
 
-DecimalText DecimalText::of(std::string_view text)
+rt::Decimal figure(std::string_view text)
 {
-    const rt::ParsedNumber parsed = rt::ValWithDecimals(text);
-    return {parsed.value, parsed.decimals};
+    return rt::Decimal::leadingNumber(text);
 }
 
-DecimalText DecimalText::operator+(const DecimalText& other) const
+bool isWhole(const rt::Decimal& value)
 {
-    const int places = std::max(decimals, other.decimals);
-    return {rt::Round(value + other.value, places), places};
+    return value.rescaled(0) == value;
 }
 
-bool DecimalText::isWhole() const
+std::string wholeText(double value)
 {
-    return std::trunc(value) == value;
+    return rt::AllTrim(rt::Str(value, 0, 0));
 }
 
-std::string DecimalText::text() const
+std::string fixedText(double value, int decimals)
 {
     return rt::AllTrim(rt::Str(value, 0, decimals));
 }

@@ -4,6 +4,7 @@
 // stored texts had.
 
 #include "platform/runtime/date.h"
+#include "platform/runtime/decimal.h"
 
 #include <string>
 #include <string_view>
@@ -22,24 +23,27 @@ struct SplitName {
 // "Family, First": both trimmed, split at the first comma; without a comma the whole
 // trimmed name is the family name.
 SplitName SPLITNAME(std::string_view name);
+// A stored official's name "First names Family": split at the last blank, all words but
+// the last are the first name; without a blank the whole name is the family name.
+SplitName SPLITPERSONNAME(std::string_view name);
+// The nation code of person position n in RINAT: characters 3n-2 to 3n, fewer where short,
+// without the blanks that pad the field.
+std::string GETNF(int position, const std::string& codes);
 
 // An attribute value between double quotes: "&" becomes "+" (the federation's readers take
 // no entity for it) and <, >, " and ' are written as entities, so a value never breaks
 // the element it stands in.
 std::string xmlValue(std::string_view value);
 
-// A number read from a stored text together with its count of decimals; sums keep the
-// larger count, so 4 + 0.25 is 4.25 and 61.5 + 4 is 65.5.
-struct DecimalText {
-    double value = 0;
-    int decimals = 0;
-
-    static DecimalText of(std::string_view text);
-    DecimalText operator+(const DecimalText& other) const;
-    bool isWhole() const;
-    // Without blanks, a point as decimal separator, the decimals it carries.
-    std::string text() const;
-};
+// A figure read from a stored text as the run time's VAL reads it, keeping the decimals the
+// text carries: "65.43" has two, "65" none; sums keep the larger count (4 + 0.25 = 4.25).
+// Its text is Decimal::toString: no blanks, a point, the decimals it carries.
+rt::Decimal figure(std::string_view text);
+bool isWhole(const rt::Decimal& value);
+// A number rounded to a whole number, without blanks ("5" for 5.0 and for 4.7).
+std::string wholeText(double value);
+// A number rounded to `decimals` decimals and written with exactly that many, no blanks.
+std::string fixedText(double value, int decimals);
 
 // The status of an elimination code of a round or jump-off ("1" EL, "2" RET, "3" WD,
 // "4" DSQ, "5" EL); empty for any other code.

@@ -2,10 +2,12 @@
 
 #include "data/tournament/tournament_server.h"
 #include "exchange/result_export.h"
+#include "platform/gui/event_pump.h"
 #include "platform/gui/resource_dialog.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/search_term_dialogs.h"
+#include "toolkit/wait_dialogs.h"
 #include "tournament/ergteleist.h"
 #include "tournament/results/jumping_result.h"
 
@@ -164,14 +166,52 @@ public:
     }
 };
 
+// Boxes of the export, and WARTE1 while the file is written: its cancel button hidden,
+// pending events processed at every line so the windows stay drawn.
 class ExportBoxes : public exchange::ResultExportSink {
 public:
+    explicit ExportBoxes(QWidget* owner) : owner_(owner) {}
+    void beginProgress(const std::string& first, const std::string& second, std::size_t steps) override
+    {
+        wait_ = std::make_unique<toolkit::WARTE1>(owner_);
+        wait_->SETTEXT(first, second, static_cast<long long>(steps));
+        wait_->HIDEABBRUCH();
+        wait_->SHOW();
+        gui::processPendingEvents();
+    }
+    void progress() override
+    {
+        if (!wait_)
+            return;
+        wait_->DOPROGRESS();
+        gui::processPendingEvents();
+    }
+    void endProgress() override
+    {
+        if (wait_)
+            wait_->ENDDIALOG();
+        wait_.reset();
+    }
     void stopBox(const std::string& text, const std::string& caption) override
     {
         toolkit::STOPBOX(text, caption.empty() ? std::nullopt : std::optional<std::string_view>(caption));
     }
     void infoBox(const std::string& text) override { toolkit::INFOBOX(text); }
+
+private:
+    QWidget* owner_;
+    std::unique_ptr<toolkit::WARTE1> wait_;
 };
+
+// A table the export reads only for some disciplines: null when it cannot be opened (the
+// lines that need it are then written as for an empty table).
+std::unique_ptr<data::tournament::TournamentServer> openIfThere(const char* className,
+                                                                const data::DataHost& host)
+{
+    auto server =
+        std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable(className), host);
+    return server->isOpen() ? std::move(server) : nullptr;
+}
 
 }  // namespace
 
@@ -371,15 +411,38 @@ void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const std::strin
     tables["VAPR"]->SETORDER("VIERG");
     tables["RT"]->SETORDER(2);
     tables["PF"]->SETORDER(1);
-    ExportBoxes boxes;
-    exchange::GENXML writer(
-        {*tables["VA"], *tables["PR"], *tables["PR1"], *tables["VAPR"], *tables["RT"], *tables["PF"],
-         *tables["MSSTAMM"],
-         [&host] {
-             return std::unique_ptr<dbs::DbServer>(std::make_unique<data::tournament::TournamentServer>(
-                 *data::tournament::findTable("MSERGEBNIS"), host));
-         }},
-        boxes);
+    std::map<std::string, std::unique_ptr<data::tournament::TournamentServer>> optional;
+    for (const char* name : {"AUFG", "VAFORM", "VAOF", "VIHI", "VAFA", "PRXTP"}) {
+        optional[name] = openIfThere(name, host);
+        if (optional[name])
+            optional[name]->SETORDER(1);
+    }
+    if (optional["VIHI"])
+        optional["VIHI"]->SETORDER("VNUMMER");
+    auto starterKeys = openIfThere("VAPR", host);
+    if (starterKeys)
+        starterKeys->SETORDER(1);
+    ExportBoxes boxes(owner);
+    exchange::ResultExportTables exportTables{
+        *tables["VA"],
+        *tables["PR"],
+        *tables["PR1"],
+        *tables["VAPR"],
+        *tables["RT"],
+        *tables["PF"],
+        *tables["MSSTAMM"],
+        [&host] {
+            return std::unique_ptr<dbs::DbServer>(std::make_unique<data::tournament::TournamentServer>(
+                *data::tournament::findTable("MSERGEBNIS"), host));
+        }};
+    exportTables.testSheets = optional["AUFG"].get();
+    exportTables.marks = optional["VAFORM"].get();
+    exportTables.officials = optional["VAOF"].get();
+    exportTables.obstacleFaults = optional["VIHI"].get();
+    exportTables.starterKeys = starterKeys.get();
+    exportTables.turnouts = optional["VAFA"].get();
+    exportTables.transfers = optional["PRXTP"].get();
+    exchange::GENXML writer(exportTables, boxes);
     writer.NUMBERNATIONTEAMS();
     exchange::ResultExportRequest request;
     request.kind = rt::Upper(form.get("KIND"));

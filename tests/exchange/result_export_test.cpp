@@ -1,207 +1,15 @@
 // The international result document of a jumping event: the whole file of a fixture event
 // against a golden file, its re-reading as XML, and the text pieces and failures.
 
-#include "exchange/result_export.h"
-#include "data/tournament/competition_tables.h"
-#include "data/tournament/event_horse_table.h"
-#include "data/tournament/event_rider_table.h"
-#include "data/tournament/event_tables.h"
-#include "data/tournament/team_tables.h"
-#include "exchange/result_export_text.h"
-#include "platform/dbserver/table_files.h"
-#include "support/temp_folders.h"
+#include "result_export_fixture.h"
 
-#include <gtest/gtest.h>
 #include <QFile>
 #include <QXmlStreamReader>
-
-#include <fstream>
-#include <map>
-#include <sstream>
 
 namespace velm::exchange {
 namespace {
 
-using Row = std::map<std::string, std::string>;
-
-struct RecordingBoxes : ResultExportSink {
-    std::vector<std::string> stops, infos;
-    void stopBox(const std::string& text, const std::string& caption) override
-    {
-        stops.push_back(caption + ": " + text);
-    }
-    void infoBox(const std::string& text) override { infos.push_back(text); }
-};
-
-const dbs::TableLayout& startersLayout()
-{
-    static const dbs::TableLayout layout = [] {
-        dbs::TableLayout l{"S000000001vapr.dbf", {}, {{"VIERG", "PRNUM+ABTEILUNG+ERGVISUMME"}}};
-        for (const auto& [name, width] : std::vector<std::pair<const char*, int>>{
-                 {"PRNUM", 2},       {"ABTEILUNG", 1}, {"KOPFNR", 4},    {"RPNR", 6},      {"MANUM", 2},
-                 {"STARTNUM", 3},    {"STARTDS", 8},   {"SBEREIT", 1},   {"ZEIT1", 8},     {"ZEIT2", 8},
-                 {"ZEIT3", 8},       {"ZEIT4", 8},     {"ZEIT5", 8},     {"ZEITFEHL1", 8}, {"ZEITFEHL2", 8},
-                 {"ZEITFEHL3", 8},   {"ZEITFEHL4", 8}, {"ZEITFEHL5", 8}, {"FEHLER", 8},    {"FEHLER2", 8},
-                 {"FEHLER3", 8},     {"FEHLER4", 8},   {"FEHLER5", 8},   {"STECHEN", 1},   {"AUSGRUND", 1},
-                 {"ERGVISUMME", 81}, {"PLATZ", 3},     {"TLPLATZ", 3},   {"TEILABT", 1},   {"GEWINN", 6}})
-            l.fields.push_back({name, 'C', width, 0});
-        return l;
-    }();
-    return layout;
-}
-
-const dbs::TableLayout& detailsLayout()
-{
-    static const dbs::TableLayout layout = [] {
-        dbs::TableLayout l = data::tournament::competitionDetailsLayout();
-        l.fields.push_back({"SPEZIAL", 'C', 2, 0});
-        l.fields.push_back({"ABTLEIST", 'C', 1, 0});
-        return l;
-    }();
-    return layout;
-}
-
-dbs::TableLayout riderLayout()
-{
-    dbs::TableLayout l = data::tournament::eventRiderLayout();
-    l.fields.push_back({"WNOM", 'C', 4, 0});
-    l.fileName = "S000000001rt.dbf";
-    return l;
-}
-
-dbs::TableLayout named(dbs::TableLayout layout, const char* fileName)
-{
-    layout.fileName = fileName;
-    return layout;
-}
-
-class ResultExport : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        open(va_, data::tournament::eventSettingsLayout());
-        open(pr_, data::tournament::competitionLayout());
-        open(pr1_, detailsLayout());
-        open(starters_, startersLayout());
-        open(riders_, riderLayout());
-        open(horses_, named(data::tournament::eventHorseLayout(), "S000000001pf.dbf"));
-        open(teams_, named(data::tournament::teamsLayout(), "S000000001VAMS.DBF"));
-        ASSERT_TRUE(dbs::ensureTable(data_ / "S000000001MS.DBF",
-                                     named(data::tournament::teamResultsLayout(), "S000000001MS.DBF")));
-        riders_->SETORDER(2);
-        horses_->SETORDER(1);
-        std::filesystem::create_directories(out_.path());
-    }
-
-    void open(std::unique_ptr<dbs::DbServer>& server, const dbs::TableLayout& layout)
-    {
-        const auto path = data_ / layout.fileName;
-        ASSERT_TRUE(dbs::ensureTable(path, layout)) << layout.fileName;
-        server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{path});
-        ASSERT_TRUE(server->isOpen()) << server->STATUS();
-        server->SETORDER(1);
-    }
-
-    static std::uint32_t add(dbs::DbServer& table, const Row& row)
-    {
-        EXPECT_TRUE(table.APPEND());
-        for (const auto& [name, value] : row)
-            EXPECT_TRUE(table.FIELDPUT(name, dbs::FieldValue(value))) << name;
-        table.COMMIT();
-        table.UNLOCK();
-        return table.RECNO();
-    }
-
-    ResultExportTables tables()
-    {
-        return {
-            *va_, *pr_, *pr1_, *starters_, *riders_, *horses_, *teams_, [path = data_ / "S000000001MS.DBF"] {
-                auto table = std::make_unique<dbs::DbServer>(dbs::OpenSpec{path});
-                table->SETORDER(1);
-                return table;
-            }};
-    }
-
-    ResultExportRequest request(const char* kind = "JMP")
-    {
-        ResultExportRequest r;
-        r.kind = kind;
-        r.eventNumber = "S000000001";
-        r.version = "7.2";
-        r.folder = out_.path();
-        r.specialKinds = {0, 5};
-        r.generated = {*rt::Date::fromYmd(2026, 5, 11), 18, 4, 9, 120};
-        return r;
-    }
-
-    // The event, its riders, horses and teams.
-    void event(const char* jumpingId = "2026_CI_0042_S")
-    {
-        add(*va_, {{"VNR", "000000001"},
-                   {"BEGINN", "20260509"},
-                   {"DAUER", "3"},
-                   {"ORT", "Aachen"},
-                   {"SHOW_ID", "2026_CI_0042"},
-                   {"VEN_NAME", "Reitanlage M\xFCller & S\xF6hne"},
-                   {"VEN_LAND", "GER"},
-                   {"CURRENCY", "EUR"},
-                   {"ID_JMP", jumpingId},
-                   {"NF_JMP", "GER"},
-                   {"CODE_JMP", "CSI3*"}});
-        const Row riders[] = {
-            {{"RPNR", "100001"},
-             {"NAME", "Br\xFCning, Anna"},
-             {"FEINR", "10012345"},
-             {"FEINAT", "GER"},
-             {"WNOM", "010"}},
-            {{"RPNR", "100002"}, {"NAME", "van der Berg"}, {"FEINR", "10054321"}, {"FEINAT", "NED"}},
-            {{"RPNR", "100003"}, {"NAME", " Smith ,  John , Jr"}, {"FEINR", "10099999"}, {"FEINAT", "GBR"}},
-        };
-        for (const Row& rider : riders)
-            add(*riders_, rider);
-        for (int head = 1; head <= 9; ++head)
-            add(*horses_, {{"KOPFNR", "000" + std::to_string(head)},
-                           {"PFNAM", "Horse <" + std::to_string(head) + ">"},
-                           {"FEINR2", "104AB" + std::to_string(head)},
-                           {"ISOSCHL", head == 2 ? "XXC000" : "DE4310"}});
-        add(*teams_, {{"MANUM", "01"}, {"NATCODE", "GER"}});
-        add(*teams_, {{"MANUM", "02"}, {"NATCODE", "NED"}});
-    }
-
-    void competition(const Row& pr, const Row& details)
-    {
-        Row withEvent = pr;
-        withEvent["VNR"] = "000000001";
-        withEvent.try_emplace("FEI", "1");
-        add(*pr_, withEvent);
-        Row d = details;
-        d["VNR"] = "000000001";
-        d["PRNR"] = pr.at("PRNR");
-        d["ABTLG"] = pr.count("ABTLG") ? pr.at("ABTLG") : " ";
-        d.try_emplace("PRART", "SPS");
-        add(*pr1_, d);
-    }
-
-    std::string starter(Row row)
-    {
-        row.try_emplace("SBEREIT", "\x11");
-        add(*starters_, row);
-        return {};
-    }
-
-    static std::string readFile(const std::filesystem::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    test::TempDir data_;
-    test::TempDir out_;
-    std::unique_ptr<dbs::DbServer> va_, pr_, pr1_, starters_, riders_, horses_, teams_;
-    RecordingBoxes boxes_;
-};
+using namespace test;
 
 TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
 {
@@ -452,9 +260,11 @@ TEST(ResultExportText, DatesNamesValuesAndNumbers)
     EXPECT_EQ(CHARATPOS("abc", 3), "c");
     EXPECT_EQ(CHARATPOS("abc", 4), "");
     EXPECT_EQ(xmlValue("A & B <\"x\"> 'y'"), "\"A + B &lt;&quot;x&quot;&gt; &apos;y&apos;\"");
-    EXPECT_EQ((DecimalText::of("4") + DecimalText::of("0.25")).text(), "4.25");
-    EXPECT_EQ((DecimalText::of("61.5") + DecimalText::of("4")).text(), "65.5");
-    EXPECT_EQ((DecimalText::of("-1.5") + DecimalText::of(" 2.25")).text(), "0.75");
+    EXPECT_EQ((figure("4") + figure("0.25")).toString(), "4.25");
+    EXPECT_EQ((figure("61.5") + figure("4")).toString(), "65.5");
+    EXPECT_EQ((figure("-1.5") + figure(" 2.25")).toString(), "0.75");
+    EXPECT_TRUE(isWhole(figure("1500.00")));
+    EXPECT_FALSE(isWhole(figure("1500.50")));
     EXPECT_EQ(resultFileName("2026_CI_0042_S"), "2026_CI_0042_S.xml");
     EXPECT_EQ(resultFileName("..\\..\\x/../evil:id*?"), "id.xml");
     EXPECT_EQ(resultFileName(" / "), "");

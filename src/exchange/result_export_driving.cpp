@@ -1,0 +1,165 @@
+// The driving lines of the result document: one participation per turnout of a combined
+// competition with the driver, the horses and the phases each drove in, the prize money, the
+// position and the results of the three phases (dressage, marathon, cones).
+
+#include "exchange/result_export.h"
+#include "exchange/result_export_state.h"
+#include "exchange/result_export_text.h"
+#include "platform/runtime/strings.h"
+
+#include <array>
+#include <map>
+
+namespace velm::exchange {
+namespace {
+
+// The three phases: the combination row's result and placing fields.
+struct Phase {
+    const char* result;
+    const char* placing;
+};
+constexpr std::array<Phase, 3> kPhases{{{"DRE_B", "PLATZDRE"}, {"DRE_C", "PLATZGEL"}, {"DRE_E", "PLATZKEG"}}};
+
+constexpr std::array kHeadFields{"KOPFNR1", "KOPFNR2", "KOPFNR3", "KOPFNR4", "KOPFNR5", "KOPFNR6"};
+
+}  // namespace
+
+void GENXML::GETATHLETFA()
+{
+    dbs::DbServer& riders = tables_.riders;
+    const bool found = riders.SEEK(dbs::FieldValue(field(tables_.starters, "RPNR")));
+    auto value = [&](const char* name) { return found ? trimmed(riders, name) : std::string(); };
+    const SplitName name = SPLITNAME(found ? field(riders, "NAME") : std::string());
+    add("<Athlete FEIID=" + xmlValue(value("FEINR")) + " FirstName=" + xmlValue(name.first) +
+        " FamilyName=" + xmlValue(name.family) + " CompetingFor=" + xmlValue(value("FEINAT")) + "/>");
+}
+
+void GENXML::GETHORSEFA(const std::string& head)
+{
+    dbs::DbServer& horses = tables_.horses;
+    const bool found = horses.SEEK(dbs::FieldValue(head));
+    auto value = [&](const char* name) { return found ? trimmed(horses, name) : std::string(); };
+    add("<Horse FEIID=" + xmlValue(value("FEINR2")) + " Name=" + xmlValue(value("PFNAM")) + ">");
+}
+
+void GENXML::GETPHASELIST(const std::string& head, const std::string& backNumber, const std::string& rider)
+{
+    State& s = *s_;
+    for (std::string& money : s.CGELD)
+        money.clear();
+    dbs::DbServer& transfers = *tables_.transfers;
+    dbs::DbServer& turnouts = *tables_.turnouts;
+    for (int n = 1; n <= 3; ++n) {
+        const std::string target = "ZIEL" + std::to_string(n);
+        std::string line;
+        const std::string competition = field(transfers, target.c_str());
+        if (rt::Val(competition) > 0 &&
+            turnouts.SEEK(dbs::FieldValue(competition + field(transfers, (target + "ABT").c_str()) +
+                                          backNumber + rider))) {
+            const std::size_t phase = static_cast<std::size_t>(n - 1);
+            if (rt::Left(field(turnouts, "SBEREIT"), 1) == std::string(1, kOutMark))
+                s.phaseOut[phase] = true;
+            else if (rt::Val(field(turnouts, "GEWINN")) > 0)
+                s.CGELD[phase] = field(turnouts, "GEWINN");
+            for (const char* horse : kHeadFields)
+                if (field(turnouts, horse) == head) {
+                    line = "<Participation PhaseNo=\"" + std::to_string(n) + "\"/>";
+                    break;
+                }
+        }
+        add(line);
+    }
+}
+
+void GENXML::RESULTDRV(bool secondPass)
+{
+    State& s = *s_;
+    dbs::DbServer& starters = tables_.starters;
+    dbs::DbServer* turnouts = tables_.turnouts;
+    dbs::DbServer* transfers = tables_.transfers;
+    const std::string key = field(tables_.pr, "PRNR") + field(tables_.pr, "ABTLG");
+    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
+    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
+    starters.GOTOP();
+    if (starters.eof() || !turnouts || !transfers) {
+        starters.clearScope();
+        return;
+    }
+    const std::string combination = field(starters, "PRNUM") + field(starters, "ABTEILUNG");
+    if (!transfers->SEEK(dbs::FieldValue(combination))) {
+        sink_.infoBox("Kombidaten: " + field(starters, "PRNUM") + " - " + field(starters, "ABTEILUNG") +
+                      " nicht gefunden");
+        starters.clearScope();
+        starters.GOTOP();
+        return;
+    }
+    std::vector<std::uint32_t> records;
+    for (; !starters.eof(); starters.SKIP())
+        records.push_back(starters.RECNO());
+
+    for (const std::uint32_t record : records) {
+        starters.GOTO(record);
+        const std::string backNumber = field(starters, "RUENUM");
+        const std::string rider = field(starters, "RPNR");
+        // The combination's own turnout row, read before the phase lookups move the table.
+        std::map<std::string, std::string> row;
+        if (turnouts->SEEK(dbs::FieldValue(combination + backNumber + rider)))
+            for (const char* name :
+                 {"SBEREIT", "DRE_B", "DRE_C", "DRE_E", "PLATZDRE", "PLATZGEL", "PLATZKEG", "GEWINN", "PLATZ",
+                  "KOPFNR1", "KOPFNR2", "KOPFNR3", "KOPFNR4", "KOPFNR5", "KOPFNR6"})
+                row[name] = field(*turnouts, name);
+        const char mark = row["SBEREIT"].empty() ? ' ' : row["SBEREIT"][0];
+        if (mark == '-' || mark == (secondPass ? kReadyMark : kOutMark))
+            continue;
+
+        s.phaseOut = {};
+        for (std::string& money : s.CGELD)
+            money.clear();
+        add("<ParticipationList>");
+        add("<Participation>");
+        GETATHLETFA();
+        add("<HorseList>");
+        for (const char* horse : kHeadFields) {
+            if (!(rt::Val(row[horse]) > 0))
+                continue;
+            GETHORSEFA(row[horse]);
+            add("<ParticipationList>");
+            GETPHASELIST(row[horse], backNumber, rider);
+            add("</ParticipationList>");
+            add("</Horse>");
+        }
+        add("</HorseList>");
+        rt::Decimal money = figure(row["GEWINN"]);
+        for (std::size_t phase = 0; phase < 3; ++phase)
+            money += figure(s.CGELD[phase]);
+        add("<PrizeMoney Value=" + xmlValue(money.toString()) + "/>");
+        add("<Complement IsWNominated=\"false\"/>");
+        const bool out = s.phaseOut[0] || s.phaseOut[1] || s.phaseOut[2];
+        std::string position = "<Position Status=" + xmlValue(out ? "EL" : "R");
+        const rt::Decimal placing = figure(row["PLATZ"]);
+        if (placing.sign() > 0)
+            position += " Rank=" + xmlValue(placing.toString());
+        add(position + "/>");
+        add("<PhaseList>");
+        rt::Decimal total;
+        for (std::size_t phase = 0; phase < kPhases.size(); ++phase) {
+            const rt::Decimal result = figure(row[kPhases[phase].result]);
+            total += result;
+            if (s.phaseOut[phase])
+                add("<PhaseResult Status=\"EL\"/>");
+            else
+                add("<PhaseResult Time=" + xmlValue(result.toString()) + " Position=" +
+                    xmlValue(figure(row[kPhases[phase].placing]).toString()) + " Status=\"R\"/>");
+        }
+        add("<PhaseResult/>");
+        add("<PhaseResult/>");
+        add("</PhaseList>");
+        add("<Total TotalTime=" + xmlValue(total.toString()) + "/>");
+        add("</Participation>");
+        add("</ParticipationList>");
+    }
+    starters.clearScope();
+    starters.GOTOP();
+}
+
+}  // namespace velm::exchange

@@ -1,0 +1,151 @@
+// The judges' marks per movement of a dressage starter (RESULTNORMMARKS3/5,
+// RESULTKUERMARKS3/5 and the four-collective-marks sheets): the marks of each judge from the
+// marks table, the sum of all marks, the judges' penalties and the freestyle sums that the
+// program lines read right afterwards.
+
+#include "exchange/result_export.h"
+#include "exchange/result_export_state.h"
+#include "exchange/result_export_text.h"
+#include "platform/runtime/strings.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace velm::exchange {
+namespace {
+
+std::string withComma(std::string text)
+{
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+}  // namespace
+
+void GENXML::marksSheet(bool five, bool freestyle, bool fourCollectiveMarks)
+{
+    State& s = *s_;
+    const std::span<const JudgeSlot> slots = judgeSlots(five);
+    // Start values of the judges' figures.
+    s.NPOINTS = {};
+    if (!freestyle) {
+        for (JudgeFigures& judge : s.judges)
+            judge.penaltyPoints = "0";
+    } else {
+        for (JudgeFigures& judge : s.judges)
+            judge.technical = judge.artistic = {};
+        for (const JudgeSlot& slot : slots) {
+            s.judge(slot.letter).penaltyPoints.clear();
+            if (five)
+                s.judge(slot.letter).penaltyPercentage = "0";
+        }
+    }
+    if (!fourCollectiveMarks) {
+        dbs::DbServer* sheets = tables_.testSheets;
+        const bool newScheme = sheets && !sheets->eof() && trimmed(*sheets, "FEI") == "P";
+        s.LARTISTIMARKNEW = newScheme;
+        s.NCOLLMARKMAX = newScheme ? 4 : 1;
+    }
+    dbs::DbServer* sheets = tables_.testSheets;
+    const bool onSheet = sheets && !sheets->eof();
+    const int count = onSheet ? static_cast<int>(number(*sheets, "ANZLEK")) : 0;
+    const int technicalCount = onSheet ? static_cast<int>(number(*sheets, "ENDEA")) : 0;
+    if (!fourCollectiveMarks && s.LAUFGABENOTOK)
+        return;
+    if (count <= 0) {
+        dbs::DbServer& pr1 = tables_.pr1;
+        sink_.stopBox("Diese Aufgabe wurde nicht gefunden!\r\n" + field(pr1, "PRNR") + "  -  " +
+                          trimmed(pr1, "AUFGABE") + "\r\n" +
+                          (onSheet ? trimmed(*sheets, "AUFGABE") : std::string()),
+                      {});
+        if (!fourCollectiveMarks)
+            s.LAUFGABENOTOK = true;  // once per competition
+        return;
+    }
+
+    // The marks of each judge found, in slot order.
+    dbs::DbServer* marks = tables_.marks;
+    dbs::DbServer& starters = tables_.starters;
+    const std::string key =
+        field(starters, "PRNUM") + field(starters, "ABTEILUNG") + field(starters, "KOPFNR");
+    struct JudgeMarks {
+        std::string position;
+        std::vector<std::string> marks;
+    };
+    std::vector<JudgeMarks> lists;
+    int number = 0;
+    for (const JudgeSlot& slot : slots) {
+        ++number;
+        JudgeMarks& list = lists.emplace_back();
+        list.position = GETJUDGEPOSNEW(number, field(tables_.pr1, ("SPK" + std::to_string(number)).c_str()));
+        if (!marks || !marks->SEEK(dbs::FieldValue(key + std::string(1, slot.letter))))
+            continue;
+        JudgeFigures& judge = s.judge(slot.letter);
+        for (int k = 1; k <= count; ++k) {
+            const std::string mark = dbs::asText(marks->FIELDGET(k + 3));
+            list.marks.push_back(mark);
+            const rt::Decimal value = figure(mark);
+            s.NPOINTS += value;
+            if (freestyle)
+                (k <= technicalCount ? judge.technical : judge.artistic) += value;
+        }
+        const std::string points = field(*marks, "NOTE49");
+        const rt::Decimal penalty = figure(points);
+        if (freestyle) {
+            judge.penaltyPoints = penalty.sign() > 0 ? points : "0";
+            if (penalty.sign() > 0) {
+                s.NPOINTS -= penalty;
+                judge.artistic -= penalty;
+            }
+        } else if (!penalty.isZero()) {
+            const std::string text = penalty.abs().toString();
+            judge.penaltyPoints = fourCollectiveMarks ? withComma(text) : text;
+        }
+        if (!freestyle || five) {
+            const std::string text = figure(field(*marks, "NOTE50")).abs().toString();
+            judge.penaltyPercentage = fourCollectiveMarks ? withComma(text) : text;
+        }
+    }
+    const std::size_t lead = five ? 1 : 0;  // the judge at H
+    if (lists[lead].marks.empty())
+        return;
+
+    auto numbered = [&](const char* element, int shown, int mark) {
+        add(std::string("<") + element + " Number=\"" + std::to_string(shown) + "\">");
+        add("<Marks>");
+        for (const JudgeMarks& list : lists)
+            if (!list.marks.empty())
+                add("<Mark Position=" + xmlValue(list.position) +
+                    " Total=" + xmlValue(list.marks[static_cast<std::size_t>(mark - 1)]) + "/>");
+        add("</Marks>");
+        add(std::string("</") + element + ">");
+    };
+    if (!freestyle) {
+        const int collective = fourCollectiveMarks ? 4 : (five ? 1 : s.NCOLLMARKMAX);
+        add("<TestDetails>");
+        add("<Exercises>");
+        for (int i = 1; i <= count - collective; ++i)
+            numbered("Exercise", i, i);
+        add("</Exercises>");
+        add("<CollectiveMarks>");
+        for (int j = 1; j <= collective; ++j)
+            if (count - collective + j >= 1)
+                numbered("CollectiveMark", j, count - collective + j);
+        add("</CollectiveMarks>");
+        add("</TestDetails>");
+        return;
+    }
+    add("<FreestyleTestDetails>");
+    add("<TechnicalMarks>");
+    const int technical = std::min(technicalCount, count);
+    for (int j = 1; j <= technical; ++j)
+        numbered("TechnicalMark", j, j);
+    add("</TechnicalMarks>");
+    add("<ArtisticMarks>");
+    for (int k = technical + 1; k <= count; ++k)
+        numbered("ArtisticMark", s.LARTISTIMARKNEW ? k - technical : k, k);
+    add("</ArtisticMarks>");
+    add("</FreestyleTestDetails>");
+}
+
+}  // namespace velm::exchange
