@@ -12,6 +12,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
 #include "scratch_folder.h"
+#include "tournament/results/competition_run.h"
 #include "tournament/results/jumping_result.h"
 
 #include <benchmark/benchmark.h>
@@ -190,19 +191,9 @@ void computeAndExportJumpingEvent(benchmark::State& state)
             entry.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(prnr));
             tournament::results::SPRINGERGEBNIS result(settings, entry, silent,
                                                        [&] { return event.openTeamResults(); });
-            std::vector<std::uint32_t> records;
-            for (entry.GOTOP(); !entry.eof(); entry.SKIP())
-                records.push_back(entry.RECNO());
-            // The competition is recomputed under the file lock and written in one commit.
-            if (!entry.FLOCK())
+            // The run holds the file lock (nobody else locks) and writes the competition once.
+            if (!tournament::results::computeStarters(result, entry).fileLocked)
                 std::abort();
-            for (const std::uint32_t record : records) {
-                entry.GOTO(record);
-                result.SETZEZEITFEHLER();
-                result.SPEICHERN();
-            }
-            entry.COMMIT();
-            entry.UNLOCK();
         }
         entry.clearScope();
 

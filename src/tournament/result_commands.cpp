@@ -9,6 +9,7 @@
 #include "toolkit/search_term_dialogs.h"
 #include "toolkit/wait_dialogs.h"
 #include "tournament/ergteleist.h"
+#include "tournament/results/competition_run.h"
 #include "tournament/results/jumping_result.h"
 
 #include <QApplication>
@@ -297,33 +298,20 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     starters->SETORDER(1);
     starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
     starters->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
-    std::vector<std::uint32_t> records;
-    for (starters->GOTOP(); !starters->eof(); starters->SKIP())
-        records.push_back(starters->RECNO());
-
     BoxSink sink;
     results::SPRINGERGEBNIS result(settings, *starters, sink, [&host] {
         auto table = std::make_unique<data::tournament::TournamentServer>(
             *data::tournament::findTable("MSERGEBNIS"), host);
         return std::unique_ptr<dbs::DbServer>(std::move(table));
     });
-    int stored = 0, skipped = 0;
-    for (const std::uint32_t record : records) {
-        starters->GOTO(record);
-        if (!starters->RLOCK()) {
-            ++skipped;  // another station enters this starter's result
-            continue;
-        }
-        result.SETZEZEITFEHLER();
-        result.SPEICHERN();
-        starters->GOTO(record);
-        starters->COMMIT();
-        starters->UNLOCK(record);
-        ++stored;
+    const results::ComputationRun run = results::computeStarters(result, *starters);
+    if (!run.written) {
+        toolkit::STOPBOX("Die Ergebnisse konnten nicht gespeichert werden.\r\n" + starters->STATUS());
+        return;
     }
-    std::string message = "Ergebnisse von " + std::to_string(stored) + " Startern berechnet.";
-    if (skipped > 0)
-        message += "\r\n" + std::to_string(skipped) +
+    std::string message = "Ergebnisse von " + std::to_string(run.stored) + " Startern berechnet.";
+    if (run.skipped > 0)
+        message += "\r\n" + std::to_string(run.skipped) +
                    " Starter werden gerade an einer anderen Station bearbeitet und wurden nicht berechnet.";
     toolkit::INFOBOX(message);
 }

@@ -1,0 +1,23 @@
+#pragma once
+// One run of the result computation over the starters of a competition: time faults and
+// sort key of every starter the table shows (its order and scope as the caller set them).
+//
+// When no other station holds a lock in the starters table the run holds the table's file
+// lock, so the starters reach the disk in one write at its end; otherwise it writes starter
+// by starter under each one's record lock and skips a starter another station holds.
+
+#include "platform/dbserver/dbserver.h"
+#include "tournament/results/jumping_result.h"
+
+namespace velm::tournament::results {
+
+struct ComputationRun {
+    int stored = 0;
+    int skipped = 0;          // held by another station, left as it was
+    bool fileLocked = false;  // the run held the table's file lock
+    bool written = true;      // false when the final write to disk failed (STATUS says why)
+};
+
+ComputationRun computeStarters(SPRINGERGEBNIS& result, dbs::DbServer& starters);
+
+}  // namespace velm::tournament::results

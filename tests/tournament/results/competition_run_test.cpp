@@ -1,0 +1,61 @@
+// A run of the result computation over a competition's starters: under the table's file
+// lock when nobody else holds a lock in it, starter by starter otherwise.
+
+#include "tournament/results/competition_run.h"
+#include "platform/runtime/strings.h"
+#include "starters_fixture.h"
+
+namespace velm::tournament::results::test {
+namespace {
+
+class ComputationRunTest : public StartersFixture {
+protected:
+    void SetUp() override
+    {
+        StartersFixture::SetUp();
+        settings_.CZEIT1 = "72";
+        for (const char* time : {"75.3", "70", "80"})
+            records_.push_back(add({{"ZEIT1", time}, {"FEHLER", "4"}}));
+    }
+    std::vector<std::uint32_t> records_;
+};
+
+TEST_F(ComputationRunTest, HoldsTheFileLockWhenNobodyElseLocksAndStoresEveryStarter)
+{
+    SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
+    const ComputationRun run = computeStarters(result, *starters_);
+    EXPECT_TRUE(run.fileLocked);
+    EXPECT_TRUE(run.written);
+    EXPECT_EQ(run.stored, 3);
+    EXPECT_EQ(run.skipped, 0);
+    EXPECT_FALSE(starters_->fileLocked()) << "the lock is given up at the end";
+
+    // What another station reads: every key and time fault is on disk.
+    dbs::DbServer other(dbs::OpenSpec{starters_->filePath()});
+    other.GOTO(records_[0]);
+    EXPECT_EQ(dbs::asText(other.FIELDGET("ZEITFEHL1")), "   4.000");
+    for (const std::uint32_t record : records_) {
+        other.GOTO(record);
+        EXPECT_FALSE(rt::EmptyText(dbs::asText(other.FIELDGET("ERGVISUMME")))) << record;
+    }
+}
+
+TEST_F(ComputationRunTest, AStarterLockedElsewhereFallsBackToRecordLocksAndIsSkipped)
+{
+    dbs::DbServer other(dbs::OpenSpec{starters_->filePath()});
+    ASSERT_TRUE(other.GOTO(records_[1]));
+    ASSERT_TRUE(other.RLOCK());
+
+    SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
+    const ComputationRun run = computeStarters(result, *starters_);
+    EXPECT_FALSE(run.fileLocked);
+    EXPECT_EQ(run.stored, 2);
+    EXPECT_EQ(run.skipped, 1);
+    EXPECT_EQ(field(records_[0], "ZEITFEHL1"), "   4.000");
+    EXPECT_EQ(field(records_[1], "ERGVISUMME"), "") << "the other station's starter keeps its values";
+    EXPECT_FALSE(field(records_[2], "ERGVISUMME").empty());
+    other.UNLOCK();
+}
+
+}  // namespace
+}  // namespace velm::tournament::results::test
