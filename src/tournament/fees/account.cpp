@@ -9,6 +9,11 @@
 namespace velm::tournament::fees {
 namespace {
 
+constexpr std::string_view kPaymentLineText = "Zahlungseingang";
+constexpr std::string_view kSplitLineText = "Aufteilung an ";
+constexpr std::string_view kEntryFeeLineText = "Nenngeld Prfg. ";
+constexpr std::string_view kLevyLineText = "LK-Abgabe Prfg. ";
+
 using rt::Decimal;
 
 // A stored amount; a field that holds no number counts nothing.
@@ -18,15 +23,38 @@ Decimal amount(const dbs::DbServer& server, std::string_view field)
     return value ? *value : Decimal();
 }
 
-struct FeeTotals {
-    Decimal credit;
-    Decimal debit;
+// The walk of the account rule hands each item to a sink: its credit, its debit, a
+// function that names it (called only by sinks that show lines), its count and key.
+// The balance sums; the account sheet keeps lines.
+struct BalanceSink {
+    Decimal credit = Decimal::fromUnits(0, 2);
+    Decimal debit = Decimal::fromUnits(0, 2);
+
+    template <class Name>
+    void add(const Decimal& in, const Decimal& out, const Name&, int = 1, std::string_view = {})
+    {
+        credit += in;
+        debit += out;
+    }
 };
 
+struct LineSink {
+    std::vector<AccountLine> lines;
+
+    template <class Name>
+    void add(const Decimal& in, const Decimal& out, const Name& name, int count = 1,
+             std::string_view key = {})
+    {
+        lines.push_back({name(), count, in, out, std::string(key)});
+    }
+};
+
+const Decimal kNothing = Decimal::fromUnits(0, 2);
+
 // The fees booked to the participant without an individual tax statement.
-FeeTotals bookedFees(dbs::DbServer& fees, std::string_view participant)
+template <class Sink>
+void bookedFees(dbs::DbServer& fees, std::string_view participant, Sink& sink)
 {
-    FeeTotals totals;
     KeptPosition kept(fees);
     scopeTo(fees, "GBICODE", participant);
     dbs::DataServer::ReadRun run(fees);
@@ -36,26 +64,87 @@ FeeTotals bookedFees(dbs::DbServer& fees, std::string_view participant)
             continue;
         const std::string kind3 = dbs::asText(fees.FIELDGET("RESDAT3"));
         const char kind = kind3.empty() ? ' ' : kind3[0];
-        const Decimal fee = amount(fees, "ANZAHL").times(amount(fees, "GEBDM"), 2);
-        if (kind == 'G' || kind == 'E')
-            totals.credit += fee;
-        else if (kind == 'L' || kind == 'A')
-            totals.debit += fee;
+        const bool credit = kind == 'G' || kind == 'E';
+        if (!credit && kind != 'L' && kind != 'A')
+            continue;
+        const Decimal count = amount(fees, "ANZAHL");
+        const Decimal fee = count.times(amount(fees, "GEBDM"), 2);
+        sink.add(
+            credit ? fee : kNothing, credit ? kNothing : fee, [&] { return text(fees, "GEBART"); },
+            static_cast<int>(count.rescaled(0).units()), text(fees, "BUKEY"));
     }
-    return totals;
 }
 
 // What the participant's payments were split to other participants.
-Decimal splitToOthers(dbs::DbServer& payments, std::string_view participant)
+template <class Sink>
+void splitToOthers(dbs::DbServer& payments, std::string_view participant, Sink& sink)
 {
-    Decimal total;
     KeptPosition kept(payments);
     scopeTo(payments, "BSRT", "R" + std::string(participant));
     dbs::DataServer::ReadRun run(payments);
     for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
         if (text(payments, "RPNR") != rt::RTrim(participant))
-            total += paidOf(payments);
-    return total;
+            sink.add(
+                kNothing, paidOf(payments),
+                [&] { return std::string(kSplitLineText) + text(payments, "NAME"); }, 1,
+                text(payments, "BUKEY"));
+}
+
+template <class Sink>
+void chargeCompetitions(AccountTables& tables, std::string_view assignment, const Decimal& levy, Sink& sink)
+{
+    dbs::DbServer& competitions = tables.competitions;
+    KeptPosition kept(competitions);
+    competitions.clearScope();
+    competitions.SETORDER("NUMMER");
+    for (const CompetitionSlot& slot : readSlots(assignment)) {
+        const Decimal starts = Decimal::fromInteger(slot.starts);
+        const auto levyLine = [&] { return std::string(kLevyLineText) + slot.competition; };
+        if (!competitions.SEEK(dbs::FieldValue(tables.eventKey + slot.competition)) ||
+            !competitions.FOUND()) {
+            sink.add(kNothing, levy.times(starts, 2), levyLine, slot.starts);
+            continue;
+        }
+        if (rt::AllTrim(dbs::asText(competitions.FIELDGET("NENNGSTART"))).empty())
+            sink.add(
+                kNothing,
+                Decimal::leadingNumber(dbs::asText(competitions.FIELDGET("NENNGELD"))).times(starts, 2),
+                [&] {
+                    return std::string(kEntryFeeLineText) + slot.competition + " " +
+                           rt::AllTrim(dbs::asText(competitions.FIELDGET("PRFBEZ")));
+                },
+                slot.starts);
+        if (Decimal::leadingNumber(dbs::asText(competitions.FIELDGET("LK"))).isZero())
+            sink.add(kNothing, levy.times(starts, 2), levyLine, slot.starts);
+    }
+}
+
+template <class Sink>
+void walkAccount(AccountTables& tables, std::string_view participant, const std::vector<PaymentRow>& rows,
+                 const Decimal& levy, Sink& sink)
+{
+    if (rows.empty())
+        return;
+    bookedFees(tables.bookedFees, participant, sink);
+    splitToOthers(tables.payments, participant, sink);
+    for (const PaymentRow& row : rows) {
+        sink.add(
+            row.paid, kNothing, [] { return std::string(kPaymentLineText); }, 1, row.key);
+        chargeCompetitions(tables, row.assignment, levy, sink);
+    }
+}
+
+std::vector<PaymentRow> paymentRows(AccountTables& tables, std::string_view participant)
+{
+    std::vector<PaymentRow> rows;
+    dbs::DbServer& payments = tables.payments;
+    KeptPosition kept(payments);
+    scopeTo(payments, "RT", participant);
+    dbs::DataServer::ReadRun run(payments);
+    for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
+        rows.push_back(
+            {paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG")), text(payments, "BUKEY")});
+    return rows;
 }
 
 }  // namespace
@@ -77,53 +166,30 @@ Decimal levyPerStart(dbs::DbServer& catalogue)
 
 Decimal competitionCharges(AccountTables& tables, std::string_view assignment, const Decimal& levy)
 {
-    Decimal debit;
-    dbs::DbServer& competitions = tables.competitions;
-    KeptPosition kept(competitions);
-    competitions.clearScope();
-    competitions.SETORDER("NUMMER");
-    for (const CompetitionSlot& slot : readSlots(assignment)) {
-        const Decimal starts = Decimal::fromInteger(slot.starts);
-        if (!competitions.SEEK(dbs::FieldValue(tables.eventKey + slot.competition)) ||
-            !competitions.FOUND()) {
-            debit += levy.times(starts, 2);
-            continue;
-        }
-        if (rt::AllTrim(dbs::asText(competitions.FIELDGET("NENNGSTART"))).empty())
-            debit += Decimal::leadingNumber(dbs::asText(competitions.FIELDGET("NENNGELD"))).times(starts, 2);
-        if (Decimal::leadingNumber(dbs::asText(competitions.FIELDGET("LK"))).isZero())
-            debit += levy.times(starts, 2);
-    }
-    return debit;
+    BalanceSink sink;
+    chargeCompetitions(tables, assignment, levy, sink);
+    return sink.debit;
 }
 
 Decimal balanceOfRows(AccountTables& tables, std::string_view participant,
                       const std::vector<PaymentRow>& rows, const Decimal& levy)
 {
-    if (rows.empty())
-        return Decimal::fromUnits(0, 2);
-    const FeeTotals fees = bookedFees(tables.bookedFees, participant);
-    Decimal credit = Decimal::fromUnits(0, 2) + fees.credit;
-    Decimal debit = Decimal::fromUnits(0, 2) + fees.debit + splitToOthers(tables.payments, participant);
-    for (const PaymentRow& row : rows) {
-        credit += row.paid;
-        debit += competitionCharges(tables, row.assignment, levy);
-    }
-    return credit - debit;
+    BalanceSink sink;
+    walkAccount(tables, participant, rows, levy, sink);
+    return sink.credit - sink.debit;
 }
 
 Decimal GETABRECHNUNGSDATEN4(AccountTables& tables, std::string_view participant)
 {
-    std::vector<PaymentRow> rows;
-    {
-        dbs::DbServer& payments = tables.payments;
-        KeptPosition kept(payments);
-        scopeTo(payments, "RT", participant);
-        dbs::DataServer::ReadRun run(payments);
-        for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
-            rows.push_back({paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG"))});
-    }
-    return balanceOfRows(tables, participant, rows, levyPerStart(tables.catalogue));
+    return balanceOfRows(tables, participant, paymentRows(tables, participant),
+                         levyPerStart(tables.catalogue));
+}
+
+std::vector<AccountLine> accountLines(AccountTables& tables, std::string_view participant)
+{
+    LineSink sink;
+    walkAccount(tables, participant, paymentRows(tables, participant), levyPerStart(tables.catalogue), sink);
+    return sink.lines;
 }
 
 }  // namespace velm::tournament::fees

@@ -46,7 +46,22 @@ rt::Decimal GETABRECHNUNGSDATEN4(AccountTables& tables, std::string_view partici
 struct PaymentRow {
     rt::Decimal paid;        // SCHECK + BAR
     std::string assignment;  // PRUEFUNG
+    std::string key;         // BUKEY
 };
+
+// One line of a participant's account as the account sheet shows it: a payment, a booked
+// fee, an amount split to another participant, or a competition's entry fee or levy.
+struct AccountLine {
+    std::string text;
+    int count = 1;
+    rt::Decimal credit;  // GUT
+    rt::Decimal debit;   // LAST, positive
+    std::string key;     // BUKEY of the row it comes from
+};
+
+// The lines of the account rule, in the order the rule takes them; their credits minus
+// their debits are GETABRECHNUNGSDATEN4. A participant without an SCH row has no lines.
+std::vector<AccountLine> accountLines(AccountTables& tables, std::string_view participant);
 
 // The account rule over rows already read (the participant's SCH rows in order); the
 // booked fees and split rows are read from the tables. No rows: 0.

@@ -1,6 +1,8 @@
 // The account rule of one participant over a small event (payments, split rows, booked
 // fees, the competitions' entry fees and levy), and the overview of all participants.
 #include "fee_tables.h"
+
+#include <algorithm>
 #include "platform/dbserver/decimal_field.h"
 #include "tournament/fees/account_overview.h"
 #include "tournament/fees/competition_slots.h"
@@ -61,6 +63,23 @@ TEST_F(Account, FeesCountOnceAndEveryPaymentRowWithItsCompetitions)
     // 02: levy 1.50 only, 03: nothing.
     EXPECT_EQ(balance("1111111"), *rt::Decimal::parse("108.75"));
     EXPECT_EQ(balance("1111111").scale(), 2);
+
+    // The account sheet shows the same items line by line: four fees, two payments, and
+    // for the competitions 01 (entry fee and levy, 2 starts) and 02 (levy).
+    AccountTables tables = accountTables();
+    const std::vector<AccountLine> lines = accountLines(tables, "1111111");
+    rt::Decimal sum;
+    std::vector<std::string> texts;
+    for (const AccountLine& line : lines) {
+        sum += line.credit - line.debit;
+        texts.push_back(line.text + " x" + std::to_string(line.count));
+    }
+    EXPECT_EQ(sum, *rt::Decimal::parse("108.75"));
+    EXPECT_EQ(lines.size(), 9u);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "LK-Abgabe Prfg. 01 x2"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "LK-Abgabe Prfg. 02 x1"), texts.end());
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Zahlungseingang x1"), 2);
+    EXPECT_TRUE(accountLines(tables, "9999999").empty());
 }
 
 TEST_F(Account, SplitRowsCreditTheParticipantAndDebitThePayer)

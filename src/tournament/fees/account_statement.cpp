@@ -1,0 +1,112 @@
+#include "tournament/fees/account_statement.h"
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/table_files.h"
+#include "tournament/fees/server_steps.h"
+
+namespace velm::tournament::fees {
+
+const dbs::TableLayout& accountStatementLayout()
+{
+    static const dbs::TableLayout layout{
+        std::string(kStatementFile),
+        {{"RPNR", 'C', 7, 0},
+         {"NAME", 'C', 35, 0},
+         {"STRA", 'C', 35, 0},
+         {"PLZ", 'C', 5, 0},
+         {"ORT", 'C', 35, 0},
+         {"VEREIN", 'C', 35, 0},
+         {"VSCHL", 'C', 9, 0},
+         {"BUCHART", 'C', 70, 0},
+         {"ANZAHL", 'N', 3, 0},
+         {"GUT", 'N', 17, 2},
+         {"LAST", 'N', 17, 2},
+         {"BUKEY", 'C', 11, 0},
+         {"SALDO", 'N', 17, 2}},
+        {},
+    };
+    return layout;
+}
+
+StatementHolder statementHolder(dbs::DbServer& payments, std::string_view participant)
+{
+    StatementHolder holder{.key = std::string(participant)};
+    KeptPosition kept(payments);
+    scopeTo(payments, "RT", participant);
+    if (payments.eof())
+        return holder;
+    holder.name = text(payments, "NAME");
+    holder.street = text(payments, "STRASSE");
+    holder.postcode = text(payments, "PLZ");
+    holder.place = text(payments, "ORT");
+    holder.club = text(payments, "VEREIN");
+    holder.clubKey = text(payments, "VSCHL");
+    return holder;
+}
+
+rt::Status writeAccountStatement(
+    const std::filesystem::path& file,
+    const std::vector<std::pair<StatementHolder, std::vector<AccountLine>>>& accounts)
+{
+    if (auto created = dbs::recreateTable(file, accountStatementLayout(), dbs::NewTable::Scratch); !created)
+        return created;
+    dbs::DbServer statement(dbs::OpenSpec{file, false, false});
+    if (!statement.isOpen())
+        return rt::fail(statement.statusKind(), statement.STATUS());
+    for (const auto& [holder, lines] : accounts) {
+        rt::Decimal balance = rt::Decimal::fromUnits(0, 2);
+        for (const AccountLine& line : lines)
+            balance += line.credit - line.debit;
+        for (const AccountLine& line : lines) {
+            if (!statement.APPEND())
+                return rt::fail(statement.statusKind(), statement.STATUS());
+            const auto put = [&](std::string_view field, const std::string& value) {
+                statement.FIELDPUT(field, dbs::FieldValue(value));
+            };
+            put("RPNR", holder.key);
+            put("NAME", holder.name);
+            put("STRA", holder.street);
+            put("PLZ", holder.postcode);
+            put("ORT", holder.place);
+            put("VEREIN", holder.club);
+            put("VSCHL", holder.clubKey);
+            put("BUCHART", line.text);
+            put("BUKEY", line.key);
+            auto written = dbs::putDecimal(statement, "ANZAHL", rt::Decimal::fromInteger(line.count));
+            if (written)
+                written = dbs::putDecimal(statement, "GUT", line.credit);
+            if (written)
+                written = dbs::putDecimal(statement, "LAST", line.debit);
+            if (written)
+                written = dbs::putDecimal(statement, "SALDO", balance);
+            if (!written)
+                return written;
+        }
+    }
+    statement.COMMIT();
+    return {};
+}
+
+rt::Status writeParticipantStatement(const std::filesystem::path& file, AccountTables& tables,
+                                     std::string_view participant)
+{
+    return writeAccountStatement(
+        file, {{statementHolder(tables.payments, participant), accountLines(tables, participant)}});
+}
+
+rt::Result<rt::Decimal> statementBalance(const std::filesystem::path& file)
+{
+    dbs::DbServer statement(dbs::OpenSpec{file, true, true});
+    if (!statement.isOpen())
+        return rt::fail(statement.statusKind(), statement.STATUS());
+    rt::Decimal balance = rt::Decimal::fromUnits(0, 2);
+    for (statement.GOTOP(); !statement.eof(); statement.SKIP(1)) {
+        const auto credit = dbs::getDecimal(statement, "GUT");
+        const auto debit = dbs::getDecimal(statement, "LAST");
+        balance += (credit ? *credit : rt::Decimal()) - (debit ? *debit : rt::Decimal());
+    }
+    return balance;
+}
+
+}  // namespace velm::tournament::fees
