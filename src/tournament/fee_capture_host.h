@@ -2,12 +2,36 @@
 // What the fee capture reads from and asks of the window it runs under: the data folder
 // and active event, the pre-capture and late-entry modes, and the report folder. The host
 // program VelmTurnier implements it; tests give a fake over temporary folders.
+//
+// The choosers, values and prints below have defaults that choose nothing, know no amount
+// and print nothing, so that a test's host names only what it looks at; VelmTurnier
+// provides each of them.
 
 #include "data/data_host.h"
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/result.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace velm::print {
+class ReportHost;
+}
 
 namespace velm::tournament {
+
+// What the choice among the event's riders gives (GELDREITERAUSWAHL): the rider's record
+// in the event's riders table (NRTRECNO) and, optionally, a payment of SCH to change
+// (NGELDRECNO); 0 for none.
+struct EventRiderChoice {
+    std::uint32_t NRTRECNO = 0;
+    std::uint32_t NGELDRECNO = 0;
+};
 
 class FeeCaptureHost {
 public:
@@ -21,6 +45,66 @@ public:
     virtual bool LLATEENTRY() const = 0;
     // _CREPORTPATH: the report folder.
     virtual std::string reportFolder() const = 0;
+    // CDUNAPINI: the host's INI file, in the program folder.
+    virtual std::filesystem::path CDUNAPINI() const { return dataHost().CAPPLPATH() / "Velm.ini"; }
+
+    // Choosers. Each returns the chosen record's number (NRC), 0 when nothing was chosen.
+    // PARCHIVREITER: a rider of the rider archive "REITER.DBF".
+    virtual std::uint32_t PARCHIVREITER(QWidget* owner)
+    {
+        (void)owner;
+        return 0;
+    }
+    // GELDREITERAUSWAHL: a rider of the active event.
+    virtual EventRiderChoice GELDREITERAUSWAHL(QWidget* owner)
+    {
+        (void)owner;
+        return {};
+    }
+    // GEBARTGELD: a fee type of the event's GEB.
+    virtual std::uint32_t GEBARTGELD(QWidget* owner)
+    {
+        (void)owner;
+        return 0;
+    }
+
+    // Values.
+    // GETGEBUEHR: GEBDM of the event's fee type with that code, 0 when there is none.
+    virtual rt::Decimal GETGEBUEHR(std::string_view code)
+    {
+        (void)code;
+        return rt::Decimal::fromUnits(0, 2);
+    }
+    // GETKONTODIREKT: the balance of a participant by the account rule (negative: owes).
+    virtual rt::Decimal GETKONTODIREKT(std::string_view participant)
+    {
+        (void)participant;
+        return rt::Decimal::fromUnits(0, 2);
+    }
+
+    // Printing. Report files are full paths of templates in the report folder.
+    // DRUCKABRECHNUNGREITER: writes the participant's account lines into the scratch table
+    // "rtkonto.dbf"; with `show` also previews them with the report file.
+    virtual rt::Status DRUCKABRECHNUNGREITER(std::string_view participant, QWidget* owner, bool show,
+                                             const std::string& reportFile)
+    {
+        (void)participant, (void)owner, (void)show, (void)reportFile;
+        return {};
+    }
+    // REPORTDRUCK: previews (or prints, in list order) each report over the tables the
+    // caller prepared.
+    virtual void REPORTDRUCK(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview)
+    {
+        (void)owner, (void)reportFiles, (void)preview;
+    }
+    // The report host the list selection (LISTENBASE) and the previews register with; none:
+    // the fee capture offers no list selection.
+    virtual print::ReportHost* reportHost() { return nullptr; }
+    // MAKEGELDREPORT: previews the report of all account sheets.
+    virtual void MAKEGELDREPORT(QWidget* owner, const std::string& reportFile)
+    {
+        (void)owner, (void)reportFile;
+    }
 };
 
 }  // namespace velm::tournament

@@ -8,6 +8,7 @@
 #include "shell/shell_state.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/gelderfassung.h"
+#include "turnier/turnier_reports.h"
 
 #include <QPointer>
 #include <filesystem>
@@ -57,6 +58,19 @@ public:
     bool LNACHERFASSUNG() const override { return lateEntry_; }
     bool LLATEENTRY() const override { return lateEntry_; }
     std::string reportFolder() const override { return state_.CREPORTPATH; }
+    // The fee capture's choosers, values and prints (turnier_fee_services.cpp).
+    std::uint32_t PARCHIVREITER(QWidget* owner) override;
+    tournament::EventRiderChoice GELDREITERAUSWAHL(QWidget* owner) override;
+    std::uint32_t GEBARTGELD(QWidget* owner) override;
+    rt::Decimal GETGEBUEHR(std::string_view code) override;
+    rt::Decimal GETKONTODIREKT(std::string_view participant) override;
+    rt::Status DRUCKABRECHNUNGREITER(std::string_view participant, QWidget* owner, bool show,
+                                     const std::string& reportFile) override;
+    void REPORTDRUCK(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview) override;
+    void MAKEGELDREPORT(QWidget* owner, const std::string& reportFile) override;
+    print::ReportHost* reportHost() override { return &reports_; }
+    // The report output of the fee capture's prints (its open previews).
+    TurnierReports& reports() { return reports_; }
 
     bool callMethod(std::string_view name) override;
     bool hasMethod(std::string_view name) const override;
@@ -81,6 +95,7 @@ private:
     bool preCapture_ = false;
     bool lateEntry_ = false;
     QPointer<tournament::GELDERFASSUNG> feeCapture_;
+    TurnierReports reports_{this, {}};
 };
 
 }  // namespace velm::turnier

@@ -1,0 +1,166 @@
+// What VelmTurnier gives the fee capture on an isolated data folder with the sample event:
+// a fee type's amount, a participant's balance, the account sheet written to the scratch
+// statement and previewed with the shipped template, and the grid chooser of fee types.
+#include "turnier/turnier_choosers.h"
+#include "turnier/turnier_window.h"
+
+#include "data/data_host.h"
+#include "data/tournament/event_tables.h"
+#include "data/tournament/tournament_server.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/gui/application.h"
+#include "platform/runtime/settings.h"
+#include "shell/check_tables.h"
+#include "start/app.h"
+#include "support/box_recorder.h"
+#include "support/temp_folders.h"
+#include "tournament/fees/account_statement.h"
+#include "tournament/fees/server_steps.h"
+#include "turnier/turnier_start.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QTimer>
+#include <cstdlib>
+#include <map>
+
+namespace velm::turnier {
+namespace {
+
+namespace fs = std::filesystem;
+
+void guiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "velm-turnier-test";
+    static char* argv[] = {name, nullptr};
+    static auto* application = new gui::Application(argc, argv);
+    (void)application;
+}
+
+// The report folder the build fills: beside the program folder.
+fs::path builtReportFolder()
+{
+    const char* bin = std::getenv("VELM_TEST_BIN");
+    return bin ? fs::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm" : fs::path();
+}
+
+class FeeServices : public test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        guiApplication();
+        IsolatedFolders::SetUp();
+        start::applyProgramRuntimeSettings(rt::settings());
+        fs::create_directories(programFolder());
+        fs::create_directories(dataFolder());
+        data::FixedDataHost host(dataFolder());
+        ASSERT_TRUE(shell::addSampleEventIfEmpty(host));
+        ASSERT_TRUE(shell::fillActiveEventIfEmpty(host));
+        window = std::make_unique<VELMTURNIERWINDOW>();
+        ASSERT_TRUE(startTurnier(*window));
+        window->state().CREPORTPATH = builtReportFolder().string();
+        // The fee tables are made when they are first used.
+        EXPECT_EQ(window->GETGEBUEHR("LK00"), rt::Decimal());
+        boxes.boxes.clear();  // the sample event's announcement
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        IsolatedFolders::TearDown();
+    }
+
+    void add(std::string_view className, const std::map<std::string, std::string>& row)
+    {
+        data::tournament::TournamentServer table(*data::tournament::findTable(className), window->dataHost());
+        ASSERT_TRUE(table.isOpen()) << table.STATUS();
+        ASSERT_TRUE(table.APPEND()) << table.STATUS();
+        for (const auto& [field, value] : row)
+            if (table.fieldInfo(table.FIELDPOS(field)).type == 'N')
+                ASSERT_TRUE(dbs::putDecimal(table, field, *rt::Decimal::parse(value)).ok()) << field;
+            else
+                table.FIELDPUT(field, dbs::FieldValue(value));
+        table.COMMIT();
+        table.UNLOCK();
+    }
+
+    test::BoxRecorder boxes;
+    std::unique_ptr<VELMTURNIERWINDOW> window;
+};
+
+TEST_F(FeeServices, FeeAmountAndBalanceByTheAccountRule)
+{
+    add("GST", {{"GEBSCHL", "BG01"}, {"GEBART", "Mahngeb\xFChr"}, {"GEBDM", "5.50"}, {"RESDAT3", "L"}});
+    EXPECT_EQ(window->GETGEBUEHR("BG01"), *rt::Decimal::parse("5.50"));
+    EXPECT_EQ(window->GETGEBUEHR("ZZ99"), rt::Decimal());
+
+    add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Muster"}, {"BAR", "20"}});
+    add("NENNGB",
+        {{"RPNR", "1000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "12.50"}});
+    EXPECT_EQ(window->GETKONTODIREKT("1000001"), *rt::Decimal::parse("7.50"));
+    EXPECT_EQ(window->GETKONTODIREKT("9999999"), rt::Decimal());
+}
+
+TEST_F(FeeServices, TheAccountSheetIsWrittenAndPreviewedWithTheShippedTemplate)
+{
+    ASSERT_FALSE(builtReportFolder().empty());
+    add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Muster"}, {"VEREIN", "RV Dorf"}, {"BAR", "20"}});
+    add("NENNGB",
+        {{"RPNR", "1000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "12.50"}});
+    const std::string report = (builtReportFolder() / "rabr4.rpt").string();
+    ASSERT_TRUE(window->DRUCKABRECHNUNGREITER("1000001", window.get(), false, report).ok());
+    EXPECT_EQ(window->reports().openPreview(), nullptr);
+
+    const fs::path statement = rt::scratchFolder() / std::string(tournament::fees::kStatementFile);
+    EXPECT_EQ(*tournament::fees::statementBalance(statement), *rt::Decimal::parse("7.50"));
+    dbs::DbServer lines(dbs::OpenSpec{statement, false, true});
+    ASSERT_TRUE(lines.GOTOP());
+    EXPECT_EQ(tournament::fees::text(lines, "VEREIN"), "RV Dorf");
+    lines.CLOSE();
+
+    ASSERT_TRUE(window->DRUCKABRECHNUNGREITER("1000001", window.get(), true, report).ok());
+    EXPECT_NE(window->reports().openPreview(), nullptr);
+    EXPECT_TRUE(boxes.boxes.empty());
+    window->reports().endPreviews();
+
+    // The sheets of all participants read the statement and the bank copy of the settings.
+    ASSERT_TRUE(dbs::recreateTable(rt::scratchFolder() / "vaAdr.dbf", data::tournament::eventSettingsLayout(),
+                                   dbs::NewTable::Scratch)
+                    .ok());
+    window->MAKEGELDREPORT(window.get(), (builtReportFolder() / "rabr2.rpt").string());
+    EXPECT_NE(window->reports().openPreview(), nullptr);
+    EXPECT_TRUE(boxes.boxes.empty());
+    window->reports().endPreviews();
+
+    // A template that is not there is said, and nothing is shown.
+    window->REPORTDRUCK(window.get(), {(builtReportFolder() / "fehlt.rpt").string()}, true);
+    EXPECT_EQ(window->reports().openPreview(), nullptr);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(FeeServices, TheFeeTypeChooserGivesTheRecordTakenOrNone)
+{
+    const auto takeSecondRow = [] {
+        if (auto* chooser = qobject_cast<RecordChooser*>(QApplication::activeModalWidget())) {
+            EXPECT_EQ(chooser->grid()->model()->rowCount(), 15);
+            chooser->grid()->selectRow(1);
+            chooser->take();
+        }
+    };
+    QTimer::singleShot(0, takeSecondRow);
+    const std::uint32_t chosen = window->GEBARTGELD(window.get());
+    EXPECT_GT(chosen, 0u);
+
+    QTimer::singleShot(0, [] {
+        if (auto* chooser = qobject_cast<RecordChooser*>(QApplication::activeModalWidget()))
+            chooser->reject();
+    });
+    EXPECT_EQ(window->GEBARTGELD(window.get()), 0u);
+}
+
+}  // namespace
+}  // namespace velm::turnier

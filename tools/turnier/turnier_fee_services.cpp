@@ -1,0 +1,112 @@
+// What VelmTurnier gives the fee capture beyond the folders and modes: the choosers of
+// riders and fee types, a fee type's amount, a participant's balance and account sheet by
+// the account rule, and the output of the fee capture's reports.
+#include "data/tournament/tournament_server.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/runtime/settings.h"
+#include "toolkit/message_boxes.h"
+#include "tournament/fees/account_statement.h"
+#include "tournament/fees/event_accounts.h"
+#include "tournament/fees/fee_table_preparation.h"
+#include "turnier/turnier_choosers.h"
+#include "turnier/turnier_window.h"
+
+namespace velm::turnier {
+namespace {
+
+// Opens the table of a class for the host's folder and event (the fee tables made when
+// missing); a table that cannot be made or opened is said in a box and gives nothing.
+std::unique_ptr<dbs::DbServer> openTable(std::string_view className, const data::DataHost& host)
+{
+    if (auto prepared = tournament::fees::prepareFeeTables(host.CDATAPATH(), host.CVANUMMER()); !prepared) {
+        toolkit::STOPBOX(prepared.error());
+        return nullptr;
+    }
+    const data::tournament::TournamentTable* table = data::tournament::findTable(className);
+    if (!table)
+        return nullptr;
+    auto server = std::make_unique<data::tournament::TournamentServer>(*table, host);
+    if (!server->isOpen()) {
+        toolkit::STOPBOX(std::string(table->fileLiteral) + ": " + server->STATUS());
+        return nullptr;
+    }
+    return server;
+}
+
+std::uint32_t choose(QWidget* owner, std::string_view className, const data::DataHost& host, ChooserKind kind)
+{
+    auto server = openTable(className, host);
+    if (!server)
+        return 0;
+    server->GOTOP();
+    RecordChooser chooser(owner, *server, chooserCaption(kind), chooserColumns(kind));
+    chooser.exec();
+    return chooser.chosenRecord();
+}
+
+}  // namespace
+
+std::uint32_t VELMTURNIERWINDOW::PARCHIVREITER(QWidget* owner)
+{
+    return choose(owner ? owner : this, "REITER", dataHost_, ChooserKind::ArchiveRiders);
+}
+
+tournament::EventRiderChoice VELMTURNIERWINDOW::GELDREITERAUSWAHL(QWidget* owner)
+{
+    return {.NRTRECNO = choose(owner ? owner : this, "RT", dataHost_, ChooserKind::EventRiders)};
+}
+
+std::uint32_t VELMTURNIERWINDOW::GEBARTGELD(QWidget* owner)
+{
+    return choose(owner ? owner : this, "GST", dataHost_, ChooserKind::FeeTypes);
+}
+
+rt::Decimal VELMTURNIERWINDOW::GETGEBUEHR(std::string_view code)
+{
+    const rt::Decimal none = rt::Decimal::fromUnits(0, 2);
+    auto catalogue = openTable("GST", dataHost_);
+    if (!catalogue || !catalogue->SETORDER("Schl") || !catalogue->SEEK(dbs::FieldValue(std::string(code))) ||
+        !catalogue->FOUND())
+        return none;
+    auto amount = dbs::getDecimal(*catalogue, "GEBDM");
+    return amount ? *amount : none;
+}
+
+rt::Decimal VELMTURNIERWINDOW::GETKONTODIREKT(std::string_view participant)
+{
+    auto accounts = tournament::fees::EventAccounts::open(dataHost_);
+    if (!accounts) {
+        toolkit::STOPBOX(accounts.error());
+        return rt::Decimal::fromUnits(0, 2);
+    }
+    return tournament::fees::GETABRECHNUNGSDATEN4((*accounts)->tables(), participant);
+}
+
+rt::Status VELMTURNIERWINDOW::DRUCKABRECHNUNGREITER(std::string_view participant, QWidget* owner, bool show,
+                                                    const std::string& reportFile)
+{
+    auto accounts = tournament::fees::EventAccounts::open(dataHost_);
+    if (!accounts)
+        return accounts.failure();
+    const auto file = rt::scratchFolder() / std::string(tournament::fees::kStatementFile);
+    if (auto written = tournament::fees::writeParticipantStatement(file, (*accounts)->tables(), participant);
+        !written)
+        return written;
+    accounts->reset();
+    if (show)
+        REPORTDRUCK(owner, {reportFile}, true);
+    return {};
+}
+
+void VELMTURNIERWINDOW::REPORTDRUCK(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview)
+{
+    reports_.setDataFolder(state_.CDATAPATH);
+    reports_.print(owner ? owner : this, reportFiles, preview);
+}
+
+void VELMTURNIERWINDOW::MAKEGELDREPORT(QWidget* owner, const std::string& reportFile)
+{
+    REPORTDRUCK(owner, {reportFile}, true);
+}
+
+}  // namespace velm::turnier

@@ -1,0 +1,47 @@
+#pragma once
+// VelmTurnier's report output for the fee capture (REPORTDRUCK): each report template runs
+// as a job of the report engine, shown in the program's preview dialog or printed on the
+// standard printer. A preview's job lives until the next output starts, which ends the
+// previews still open. The print code sees this as its report host.
+
+#include "print/report_host.h"
+
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velm::print {
+class CRWREP;
+}
+
+namespace velm::turnier {
+
+class TurnierReports : public print::ReportHost {
+public:
+    TurnierReports(QWidget* window, std::string dataFolder);
+    ~TurnierReports() override;
+
+    // Shows (preview) or prints each template in list order; a missing template and a
+    // failed job are said in a box.
+    void print(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview);
+    // Ends the previews still open and forgets their jobs.
+    void endPreviews();
+
+    QWidget* hostWindow() override { return window_; }
+    QWidget* openPreview() const override { return preview_.data(); }
+    void setOpenPreview(QWidget* preview) override { preview_ = preview; }
+    std::string wordExportFolder() const override { return {}; }
+    std::string htmlExportFolder() const override { return {}; }
+    void requestRerun(const std::string&) override {}
+    std::string dataFolder() const override { return dataFolder_; }
+    void setDataFolder(std::string folder) { dataFolder_ = std::move(folder); }
+
+private:
+    QWidget* window_;
+    std::string dataFolder_;
+    QPointer<QWidget> preview_;
+    std::vector<std::unique_ptr<print::CRWREP>> jobs_;
+};
+
+}  // namespace velm::turnier
