@@ -1,0 +1,105 @@
+#include "tournament/fees/settlement_options.h"
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/runtime/strings.h"
+#include "tournament/fees/amount_text.h"
+#include "tournament/fees/cash_book.h"
+#include "tournament/fees/server_steps.h"
+
+namespace velm::tournament::fees {
+namespace {
+
+bool isCashBookRow(const dbs::DbServer& payments)
+{
+    return rt::Decimal::leadingNumber(text(payments, "KTOCLASS")) ==
+           rt::Decimal::leadingNumber(kCashBookClass);
+}
+
+bool hasFee(dbs::DbServer& bookedFees, std::string_view participant, std::string_view code)
+{
+    KeptPosition kept(bookedFees);
+    scopeTo(bookedFees, "GBICODE", participant);
+    dbs::DataServer::ReadRun run(bookedFees);
+    for (bookedFees.GOTOP(); !bookedFees.eof(); bookedFees.SKIP(1))
+        if (rt::AllTrim(dbs::asText(bookedFees.FIELDGET("RESDAT1"))).substr(0, 4) == code)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+rt::Decimal thresholdOf(std::string_view typed)
+{
+    return amountOf(typed).abs();
+}
+
+std::optional<SettlementSelection> evaluateSettlement(dbs::DbServer& payments,
+                                                      const SettlementCriteria& criteria,
+                                                      const BalanceOf& balanceOf,
+                                                      const EvaluationProgress& progress)
+{
+    SettlementSelection selection;
+    if (criteria.NSOLL.isZero() && criteria.NGUT.isZero())
+        return selection;
+    KeptPosition kept(payments);
+    payments.clearScope();
+    payments.SETORDER("RT");
+    const std::vector<std::uint32_t> records = visibleRecords(payments);
+    const int steps = static_cast<int>(payments.LASTREC());
+    std::string previous = "XXX";
+    int step = 0;
+    for (std::uint32_t record : records) {
+        payments.GOTO(record);
+        ++step;
+        if (progress && !progress(step, steps, text(payments, "NAME")))
+            return std::nullopt;
+        if (isCashBookRow(payments))
+            continue;
+        const std::string key = text(payments, "RPNR");
+        if (key == previous)
+            continue;
+        previous = key;
+        const rt::Decimal balance = balanceOf(key);
+        if (criteria.NSOLL.sign() > 0 && balance.sign() < 0 && balance.abs() > criteria.NSOLL) {
+            selection.ARECNO.push_back(record);
+            if (criteria.firstFee)
+                selection.ABG1.push_back(key);
+            if (criteria.secondFee)
+                selection.ABG2.push_back(key);
+        }
+        if (criteria.NGUT.sign() > 0 && balance.sign() > 0 && balance > criteria.NGUT)
+            selection.ARECNO.push_back(record);
+    }
+    if (selection.ARECNO.empty())
+        selection.ARECNO.push_back(0);
+    return selection;
+}
+
+rt::Result<int> UPDATEBGEBUEHR(dbs::DbServer& bookedFees, const SettlementSelection& selection,
+                               const SettlementCriteria& criteria, const rt::Decimal& firstAmount,
+                               const rt::Decimal& secondAmount, const FeeBooker& book)
+{
+    int booked = 0;
+    if (criteria.secondFee) {
+        for (const std::string& participant : selection.ABG2) {
+            if (!hasFee(bookedFees, participant, kFirstHandlingFee) ||
+                hasFee(bookedFees, participant, kSecondHandlingFee))
+                continue;
+            if (auto done = book(participant, kSecondHandlingFee, secondAmount); !done)
+                return done.failure();
+            ++booked;
+        }
+    }
+    if (criteria.firstFee) {
+        for (const std::string& participant : selection.ABG1) {
+            if (hasFee(bookedFees, participant, kFirstHandlingFee))
+                continue;
+            if (auto done = book(participant, kFirstHandlingFee, firstAmount); !done)
+                return done.failure();
+            ++booked;
+        }
+    }
+    return booked;
+}
+
+}  // namespace velm::tournament::fees

@@ -1,0 +1,75 @@
+#pragma once
+// The settlement run's options (TEGELD) as far as they compute: the thresholds typed under
+// "Ab Sollbetrag" and "Ab Guthaben", the evaluation that picks the participants whose
+// account sheet is printed and who are charged the handling fees BG01 and BG02, and the
+// booking of those fees (UPDATEBGEBUEHR).
+
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/result.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::tournament::fees {
+
+inline constexpr std::string_view kFirstHandlingFee = "BG01";
+inline constexpr std::string_view kSecondHandlingFee = "BG02";
+
+// A threshold as typed: normalised ("," as "."), read as a number, its absolute value;
+// text that is no number gives 0. "50,00", "50.00" and "-50" all give 50.
+rt::Decimal thresholdOf(std::string_view typed);
+
+struct SettlementCriteria {
+    rt::Decimal NSOLL{};     // minimum debit
+    rt::Decimal NGUT{};      // minimum credit
+    bool firstFee = false;   // "Bearbeitungsgebühr BG01" ticked
+    bool secondFee = false;  // "Bearbeitungsgebühr BG02" ticked
+};
+
+// What an evaluation picked. ARECNO empty: the amount filter was not used (everybody gets
+// a sheet); the single element 0: it was used and picked nobody.
+struct SettlementSelection {
+    std::vector<std::uint32_t> ARECNO{};
+    std::vector<std::string> ABG1{};
+    std::vector<std::string> ABG2{};
+};
+
+// The balance of a participant (the host's GETKONTODIREKT).
+using BalanceOf = std::function<rt::Decimal(std::string_view participant)>;
+// Progress of the evaluation: the record counted, the record count and the row's name;
+// false when the user cancelled.
+using EvaluationProgress = std::function<bool(int step, int steps, std::string_view name)>;
+
+// The evaluation (TEGELD:OK after its questions): every participant of SCH (RPNR order) is
+// judged once at its first row that is no cash-book booking (KTOCLASS 10): a debit
+// strictly above NSOLL picks the row and charges the ticked fees, a credit strictly above
+// NGUT picks the row. Both thresholds 0: nobody is judged and the selection stays empty.
+// Each evaluation starts from an empty selection. Nothing (std::nullopt) when cancelled.
+std::optional<SettlementSelection> evaluateSettlement(dbs::DbServer& payments,
+                                                      const SettlementCriteria& criteria,
+                                                      const BalanceOf& balanceOf,
+                                                      const EvaluationProgress& progress = {});
+
+// Books one fee by its code for a participant (BUCHGEBUEHR: the amount and count 1).
+using FeeBooker =
+    std::function<rt::Status(std::string_view participant, std::string_view code, const rt::Decimal& amount)>;
+
+// UPDATEBGEBUEHR: with neither flag nothing happens. First BG02 (when its flag is set) to
+// each participant of its list who has BG01 and not BG02, then BG01 (when its flag is set)
+// to each of its list who has none, so that BG02 follows BG01 on a later run at the
+// earliest and a repeated run never books a fee twice. A participant has a fee when one
+// of its bookings in NGB has the code as the first four characters of the trimmed
+// RESDAT1. Returns the number of fees booked; a booking that fails stops the run.
+rt::Result<int> UPDATEBGEBUEHR(dbs::DbServer& bookedFees, const SettlementSelection& selection,
+                               const SettlementCriteria& criteria, const rt::Decimal& firstAmount,
+                               const rt::Decimal& secondAmount, const FeeBooker& book);
+
+}  // namespace velm::tournament::fees

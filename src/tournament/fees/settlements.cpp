@@ -1,0 +1,204 @@
+#include "tournament/fees/settlements.h"
+
+#include "data/scrambler.h"
+#include "data/text_helpers.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/strings.h"
+#include "tournament/fees/account_statement.h"
+#include "tournament/fees/server_steps.h"
+
+#include <algorithm>
+
+namespace velm::tournament::fees {
+namespace {
+
+rt::Decimal amountOr0(const dbs::DbServer& table, std::string_view field)
+{
+    auto value = dbs::getDecimal(table, field);
+    return value ? *value : rt::Decimal();
+}
+
+using StatementRows = std::vector<std::pair<StatementHolder, std::vector<AccountLine>>>;
+
+// The lines of a statement table, grouped by holder as they follow each other.
+rt::Result<StatementRows> readStatement(const std::filesystem::path& file)
+{
+    dbs::DbServer statement(dbs::OpenSpec{file, true, true});
+    if (!statement.isOpen())
+        return rt::fail(statement.statusKind(), statement.STATUS());
+    StatementRows rows;
+    for (statement.GOTOP(); !statement.eof(); statement.SKIP(1)) {
+        StatementHolder holder{text(statement, "RPNR"), text(statement, "NAME"), text(statement, "STRA"),
+                               text(statement, "PLZ"),  text(statement, "ORT"),  text(statement, "VEREIN"),
+                               text(statement, "VSCHL")};
+        if (rows.empty() || rows.back().first.key != holder.key)
+            rows.push_back({std::move(holder), {}});
+        const rt::Decimal count = amountOr0(statement, "ANZAHL");
+        rows.back().second.push_back({text(statement, "BUCHART"), static_cast<int>(count.rescaled(0).units()),
+                                      amountOr0(statement, "GUT"), amountOr0(statement, "LAST"),
+                                      text(statement, "BUKEY")});
+    }
+    return rows;
+}
+
+}  // namespace
+
+bool NameRange::contains(std::string_view name) const
+{
+    if (first.empty())
+        return true;
+    const std::string search = data::MAKESUCHNAME(name);
+    const auto compareTo = [&](const std::string& bound) {
+        return std::string_view(search).substr(0, bound.size()).compare(bound);
+    };
+    return compareTo(first) >= 0 && (last.empty() || compareTo(last) <= 0);
+}
+
+rt::Status UPDATEGUTLASTSCHRIFTENLISTE(dbs::DbServer& openItems, const std::filesystem::path& statementFile,
+                                       const dbs::DbServer& payments)
+{
+    auto rows = readStatement(statementFile);
+    if (!rows)
+        return rows.failure();
+    rt::Decimal sum = rt::Decimal::fromUnits(0, 2);
+    for (const auto& [holder, lines] : *rows)
+        for (const AccountLine& line : lines)
+            sum += line.credit - line.debit;
+    if (sum.isZero())
+        return {};
+    StatementHolder first = rows->empty() ? StatementHolder{} : rows->front().first;
+    const std::string key = text(payments, "RPNR");
+    if (key.starts_with("OA")) {
+        first.name = text(payments, "NAME");
+        first.street = text(payments, "STRASSE");
+        first.place = text(payments, "ORT");
+        first.postcode = text(payments, "PLZ");
+    }
+    if (!openItems.APPEND())
+        return rt::fail(openItems.statusKind(), openItems.STATUS());
+    const auto put = [&](std::string_view field, const std::string& value) {
+        openItems.FIELDPUT(field, dbs::FieldValue(value));
+    };
+    put("NAME", first.name);
+    put("STRA", first.street);
+    put("ORT", first.place);
+    put("PLZ", first.postcode);
+    put("GRUPPE", rt::Upper(first.name.substr(0, 1)));
+    put("RPNR", key);
+    put("BUKEY", text(payments, "BUKEY"));
+    put("VEREIN", first.club);
+    put("VSCHL", first.clubKey);
+    const rt::Status written = dbs::putDecimal(openItems, sum.sign() > 0 ? "GUT" : "LAST", sum);
+    openItems.COMMIT();
+    return written;
+}
+
+rt::Result<RunStatus> GETABRECHNUNGSDATEN2(dbs::DbServer& payments, dbs::DbServer& openItems,
+                                           const std::filesystem::path& statementFile, const NameRange& range,
+                                           const StatementMaker& makeStatement,
+                                           const OverviewProgress& progress)
+{
+    KeptPosition kept(payments);
+    payments.clearScope();
+    payments.SETORDER("RT");
+    const std::vector<std::uint32_t> records = visibleRecords(payments);
+    const int steps = static_cast<int>(payments.LASTREC());
+    std::string previous;
+    int step = 0;
+    for (std::uint32_t record : records) {
+        payments.GOTO(record);
+        ++step;
+        const std::string name = text(payments, "NAME");
+        if (progress && !progress(step, steps, name))
+            return RunStatus::Ended;
+        const std::string key = text(payments, "RPNR");
+        if (key.empty() || key == previous)
+            continue;
+        previous = key;
+        if (!range.contains(name))
+            continue;
+        if (auto made = makeStatement(key); !made)
+            return made.failure();
+        payments.GOTO(record);
+        if (auto added = UPDATEGUTLASTSCHRIFTENLISTE(openItems, statementFile, payments); !added)
+            return added.failure();
+    }
+    return RunStatus::Completed;
+}
+
+std::vector<std::string> settlementParticipants(dbs::DbServer& payments, const NameRange& range,
+                                                const std::vector<std::uint32_t>& records)
+{
+    KeptPosition kept(payments);
+    payments.clearScope();
+    payments.SETORDER("RT");
+    const std::vector<std::uint32_t> walk = records.empty() ? visibleRecords(payments) : records;
+    std::vector<std::string> participants;
+    std::string previous;
+    for (std::uint32_t record : walk) {
+        if (!payments.GOTO(record) || payments.eof())
+            continue;
+        const std::string key = text(payments, "RPNR");
+        if (key.empty() || key == previous)
+            continue;
+        previous = key;
+        if (range.contains(text(payments, "NAME")) &&
+            std::find(participants.begin(), participants.end(), key) == participants.end())
+            participants.push_back(key);
+    }
+    return participants;
+}
+
+rt::Result<RunStatus> collectStatements(const std::vector<std::string>& participants,
+                                        const std::filesystem::path& statementFile,
+                                        const StatementMaker& makeStatement, const OverviewProgress& progress)
+{
+    StatementRows gathered;
+    RunStatus status = RunStatus::Completed;
+    int step = 0;
+    for (const std::string& participant : participants) {
+        ++step;
+        if (progress && !progress(step, static_cast<int>(participants.size()), participant)) {
+            status = RunStatus::Ended;
+            break;
+        }
+        if (auto made = makeStatement(participant); !made)
+            return made.failure();
+        auto rows = readStatement(statementFile);
+        if (!rows)
+            return rows.failure();
+        std::move(rows->begin(), rows->end(), std::back_inserter(gathered));
+    }
+    if (auto written = writeAccountStatement(statementFile, gathered); !written)
+        return written.failure();
+    return status;
+}
+
+rt::Status writeBankCopy(const std::filesystem::path& settingsCopy, const std::filesystem::path& bankCopy)
+{
+    const auto source = dbs::findFile(settingsCopy);
+    if (!source)
+        return rt::fail(rt::ErrorKind::NotFound, settingsCopy.filename().string() + ": nicht gefunden");
+    std::error_code error;
+    std::filesystem::remove(bankCopy, error);
+    const std::filesystem::path bankIndex = dbs::indexPathFor(bankCopy);
+    std::filesystem::remove(bankIndex, error);
+    if (!std::filesystem::copy_file(*source, bankCopy, error))
+        return rt::fail(rt::ErrorKind::IO, std::string(kBankCopyFile) + ": " + error.message());
+    // The index of the copy goes with it, so that the table opens as the original does.
+    if (const auto index = dbs::findFile(dbs::indexPathFor(*source)))
+        std::filesystem::copy_file(*index, bankIndex, error);
+    dbs::DbServer copy(dbs::OpenSpec{bankCopy, false, false});
+    if (!copy.isOpen())
+        return rt::fail(copy.statusKind(), copy.STATUS());
+    if (!copy.GOTOP() || copy.eof())
+        return {};
+    for (std::string_view field : {"VABLZ", "VABANK", "VAKONTO"})
+        copy.FIELDPUT(field, dbs::FieldValue(data::DECODESTR(dbs::asText(copy.FIELDGET(field)))));
+    copy.COMMIT();
+    return {};
+}
+
+}  // namespace velm::tournament::fees
