@@ -46,7 +46,7 @@ rt::Decimal GETABRECHNUNGSDATEN4(AccountTables& tables, std::string_view partici
 struct PaymentRow {
     rt::Decimal paid;        // SCHECK + BAR
     std::string assignment;  // PRUEFUNG
-    std::string key;         // BUKEY
+    std::string key{};       // BUKEY
 };
 
 // One line of a participant's account as the account sheet shows it: a payment, a booked

@@ -104,7 +104,8 @@ rt::Result<RunStatus> GETABRECHNUNGSDATEN3(AccountTables& tables, dbs::DbServer&
             current = Participant{
                 key, name, text(payments, "STRASSE"), text(payments, "PLZ"), text(payments, "ORT"), {}};
         }
-        current.rows.push_back({paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG"))});
+        current.rows.push_back(
+            {paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG")), text(payments, "BUKEY")});
     }
     if (!group.front().key.empty())
         if (auto written = writeRow(tables, accounts, group.front(), levy); !written)
