@@ -65,6 +65,20 @@ int totalStarts(const std::vector<CompetitionSlot>& slots)
     return total;
 }
 
+std::string assignmentOfRider(std::string_view riderCompetitions)
+{
+    std::string assignment;
+    for (int j = 1; j <= kSlotCount; ++j) {
+        const std::size_t at = static_cast<std::size_t>(2 * (j - 1));
+        if (at >= riderCompetitions.size())
+            break;
+        const std::string_view places = riderCompetitions.substr(at, 2);
+        if (numberOf(places) > 0)
+            assignment += twoDigits(j) + rt::PadR(places, 2);
+    }
+    return assignment;
+}
+
 bool SlotRow::used() const
 {
     return !rt::AllTrim(competition).empty();

@@ -33,6 +33,11 @@ std::string writeSlots(const std::vector<CompetitionSlot>& slots);
 // The sum of the places of all slots (PFANZ).
 int totalStarts(const std::vector<CompetitionSlot>& slots);
 
+// The assignment of a rider's competitions of the event (RT field PRUEF, two characters
+// per competition j at positions 2j-1 and 2j): for each j up to 99 whose two characters
+// have a value above 0, j in two digits followed by the two characters as they stand.
+std::string assignmentOfRider(std::string_view riderCompetitions);
+
 // One row of the competition dialog's list: the two characters of the competition number
 // and of the start places as they stand; a free row holds blanks in both.
 struct SlotRow {

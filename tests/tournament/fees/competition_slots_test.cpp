@@ -24,6 +24,16 @@ TEST(CompetitionSlots, ReadStopsAtTheFirstBlankCompetition)
     EXPECT_TRUE(readSlots(std::string(396, ' ')).empty());
 }
 
+TEST(CompetitionSlots, ARidersCompetitionsOfTheEventBecomeItsAssignment)
+{
+    std::string competitions(198, ' ');
+    competitions.replace(0, 2, " 2");    // competition 1, two places as they stand
+    competitions.replace(20, 2, "00");   // competition 11: none
+    competitions.replace(196, 2, "01");  // competition 99
+    EXPECT_EQ(assignmentOfRider(competitions), "01 29901");
+    EXPECT_EQ(assignmentOfRider(""), "");
+}
+
 TEST(AssignmentRows, PlacesOfOneCompetitionMergeAndUsedRowsSortFirst)
 {
     AssignmentRows rows(blanks(396));
