@@ -1,0 +1,422 @@
+#include "tournament/aufteilungdlg.h"
+
+#include "data/tournament/tournament_server.h"
+#include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/gui/server_row_source.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/browse_grid.h"
+#include "toolkit/edit_owner.h"
+#include "toolkit/ini_file.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/search_term_dialogs.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/fee_messages.h"
+#include "tournament/fees/account.h"
+#include "tournament/fees/amount_text.h"
+#include "tournament/fees/competition_slots.h"
+#include "tournament/fees/payment_split.h"
+#include "tournament/fees/pre_capture.h"
+#include "tournament/fees/server_steps.h"
+#include "tournament/fees/split_rows.h"
+#include "tournament/gebuehrnenner.h"
+#include "tournament/geldpruefung.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace velm::tournament {
+namespace {
+
+constexpr std::string_view kIniSection = "Aufteilung";
+constexpr std::string_view kIniKey =
+    "Direkte Pr\xFC"
+    "fung";
+constexpr std::string_view kEscapeQuestion =
+    "Wollen Sie die den Dialog beenden und nicht gespeicherte Daten verwerfen ?";
+constexpr std::string_view kRemarkCaption = "Bemerkung (max 100 Zeichen)";
+constexpr std::string_view kLocalRiderWarning =
+    "HINWEIS! Hier sollen nur die Startpl\xE4tze stehen, f\xFCr welche die Aufteilung gelten soll. \xC4ndern "
+    "Sie ggf. dieses Daten ab, sonst kann es sein, dass Ihre Statistik nicht stimmt Dieses w\xE4re der Fall, "
+    "wenn Sie bereits Nennergeldeing\xE4nge dieses Teiln. verarbeitet haben !";
+constexpr std::string_view kDirectOnText =
+    "Nach Best\xE4tingung der Entertaste im Feld Ant.Bar wird Dunap in die Pr\xFC"
+    "fungen dieses Teilnehmers verzweigen. Dieses Verhalten wird ausgef\xFChrt bis Sie es wieder abschalten";
+constexpr std::string_view kDirectOffText =
+    "Sie haben die direkte Verzweigung zur Pr\xFC"
+    "fungsauswahl abgeschaltet und m\xFCssen die Schaltfl\xE4"
+    "che immer anw\xE4hlen.";
+
+std::unique_ptr<data::tournament::TournamentServer> openTable(std::string_view className,
+                                                              const data::DataHost& host)
+{
+    auto server =
+        std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable(className), host);
+    if (!server->isOpen()) {
+        toolkit::STOPBOX(server->STATUS());
+        return nullptr;
+    }
+    return server;
+}
+
+std::string figure(const dbs::DbServer& server, std::string_view field)
+{
+    const auto value = dbs::getDecimal(server, field);
+    return value ? value->toString() : std::string("0.00");
+}
+
+}  // namespace
+
+// The tables of the balance column, opened once for a pre-capture data set.
+struct AUFTEILUNGDLG::AccountServers {
+    std::unique_ptr<dbs::DbServer> catalogue, competitions, bookedFees, payments;
+    std::string eventKey;
+};
+
+AUFTEILUNGDLG::AUFTEILUNGDLG(QWidget* owner, FeeCaptureHost& host, dbs::DbServer& payer)
+    : _AUFTEILUNGDLG(owner), host_(host), payerRecord_(payer.RECNO())
+{
+    CNENNERPK = fees::text(payer, "RPNR");
+    payerName_ = dbs::asText(payer.FIELDGET("NAME"));
+    const std::string ini = host_.CDUNAPINI();
+    if (!ini.empty()) {
+        toolkit::FABINIFILEDUNAP file(ini);
+        LDIREKTEPRUEFUNG = rt::Upper(file.GETSTRING(kIniSection, kIniKey, "Default")) == "TRUE";
+    }
+    directMode()->setChecked(LDIREKTEPRUEFUNG);
+    connect(directMode(), &QCheckBox::clicked, this, [this] { BUTTONCLICK(); });
+    connect(grid(), &gui::DataGrid::cellDoubleClicked, this, [this](int, int) { CELLDOUBLECLICK(); });
+    edit("NAME")->installEventFilter(this);
+}
+
+AUFTEILUNGDLG::~AUFTEILUNGDLG()
+{
+    grid()->setSource(nullptr, {});
+}
+
+const gui::MethodTable<AUFTEILUNGDLG>& AUFTEILUNGDLG::methods()
+{
+    static const gui::MethodTable<AUFTEILUNGDLG> table{
+        {"ARCHIVGLOBAL", &AUFTEILUNGDLG::ARCHIVGLOBAL},
+        {"ARCHIVLOKAL", &AUFTEILUNGDLG::ARCHIVLOKAL},
+        {"SPEICHERN", &AUFTEILUNGDLG::SPEICHERN},
+        {"EDIT", &AUFTEILUNGDLG::EDIT},
+        {"VERWERFEN", &AUFTEILUNGDLG::VERWERFEN},
+        {"DELETE", &AUFTEILUNGDLG::DELETE},
+        {"NENNERGEBUEHREN", &AUFTEILUNGDLG::NENNERGEBUEHREN},
+        {"PRUEFUNG", &AUFTEILUNGDLG::PRUEFUNG},
+        {"BEENDEN", &AUFTEILUNGDLG::BEENDEN},
+        {"ABBRUCH", &AUFTEILUNGDLG::BEENDEN},
+    };
+    return table;
+}
+
+void AUFTEILUNGDLG::SETDATAAUFTEILUNG()
+{
+    const data::DataHost& tables = host_.dataHost();
+    list_ = openTable("SCHECK", tables);
+    if (!list_)
+        return;
+    list_->GOTO(payerRecord_);
+    fees::scopeTo(*list_, "BSRT", "R" + fees::text(*list_, "ARPNR"));
+    source_ = std::make_unique<gui::ServerRowSource>(*list_);
+
+    // clang-format off
+    static const std::vector<gui::ColumnSpec> columns{
+        {.field = "BUCHART", .caption = "S", .width = 3},
+        {.field = "NAME", .caption = "Name", .width = 30},
+        {.field = "SCHECK", .caption = "Teilscheck", .width = 11, .align = gui::ColumnAlign::Right},
+        {.field = "BAR", .caption = "Baranteil", .width = 11, .align = gui::ColumnAlign::Right},
+    };
+    // clang-format on
+    columns_ = columns;
+    if (fees::isPreCaptureDataSet(tables.CVANUMMER()))
+        columns_.push_back({.field = "XSALDO",
+                            .caption = "Last/Gut",
+                            .width = 10,
+                            .align = gui::ColumnAlign::Right,
+                            .compute = [this](const gui::RowSource& source, int row) {
+                                return balanceOf(rt::RTrim(source.fieldValue(row, "RPNR")));
+                            }});
+    grid()->setSource(source_.get(), columns_);
+    grid()->freezeColumns(4);
+    grid()->setToolTip(gui::toQt("F\xFCr Bemerkungen klicken Sie doppelt mit der Maus den Teilnehmer"));
+    AUFCALC();
+    list_->GOTOP();
+    setChanging(false, true);
+    edit("RPNR")->setFocus();
+}
+
+void AUFTEILUNGDLG::AUFCALC()
+{
+    if (!list_)
+        return;
+    list_->SUSPENDNOTIFICATION();
+    const fees::SplitAvailable available = fees::splitAvailable(*list_, payerRecord_);
+    list_->RESETNOTIFICATION();
+    NSCHECK = available.cheque;
+    NBAR = available.cash;
+    setCaption(fees::splitCaption(payerName_, available));
+}
+
+std::string AUFTEILUNGDLG::balanceOf(const std::string& participant)
+{
+    if (!accounts_) {
+        accounts_ = std::make_unique<AccountServers>();
+        const data::DataHost& tables = host_.dataHost();
+        const auto key = data::tournament::competitionEventKey(tables.CVANUMMER());
+        accounts_->eventKey = key ? *key : std::string();
+        accounts_->catalogue = openTable("GST", tables);
+        accounts_->competitions = openTable("PR", tables);
+        accounts_->bookedFees = openTable("NENNGB", tables);
+        accounts_->payments = openTable("SCHECK", tables);
+    }
+    AccountServers& a = *accounts_;
+    if (!a.catalogue || !a.competitions || !a.bookedFees || !a.payments)
+        return fees::amountText(rt::Decimal::fromUnits(0, 2));
+    fees::AccountTables tables{*a.catalogue, *a.competitions, *a.bookedFees, *a.payments, a.eventKey};
+    return fees::amountText(fees::GETABRECHNUNGSDATEN4(tables, participant));
+}
+
+std::uint32_t AUFTEILUNGDLG::currentRecord() const
+{
+    return list_ && !list_->eof() ? list_->RECNO() : 0;
+}
+
+void AUFTEILUNGDLG::backTo(std::uint32_t record)
+{
+    list_->GOTOP();
+    if (record != 0)
+        list_->GOTO(record);
+}
+
+bool AUFTEILUNGDLG::onPayerRow(bool removing)
+{
+    if (fees::text(*list_, "BUCHART") != "N")
+        return false;
+    showRefusal(fees::payerRowRefusal(removing));
+    return true;
+}
+
+void AUFTEILUNGDLG::lookUpRider(bool local)
+{
+    const std::string typed = controlText("RPNR");
+    std::unique_ptr<data::tournament::TournamentServer> riders;
+    if (rt::AllTrim(typed).empty()) {
+        const std::uint32_t chosen = local ? host_.GELDREITERAUSWAHL(this) : host_.PARCHIVREITER(this);
+        if (chosen > 0 && (riders = openTable(local ? "RT" : "REITER", host_.dataHost()))) {
+            riders->GOTO(chosen);
+            LLOCAL = LLOCAL || local;
+            READARCHIV(*riders);
+            edit("TEILSCHECK")->setFocus();
+        }
+        raise();
+        return;
+    }
+    if (!(riders = openTable(local ? "RT" : "REITER", host_.dataHost())))
+        return;
+    riders->SETORDER(2);
+    riders->GOTOP();
+    if (riders->SEEK(dbs::FieldValue(rt::PadR(rt::Left(typed, 7), 7))) && riders->FOUND()) {
+        LLOCAL = LLOCAL || local;
+        READARCHIV(*riders);
+        edit("TEILSCHECK")->setFocus();
+        return;
+    }
+    toolkit::MessageBeep(toolkit::kSimpleBeep);
+    if (!local)
+        toolkit::MessageBeep(toolkit::kSimpleBeep);
+}
+
+void AUFTEILUNGDLG::ARCHIVGLOBAL()
+{
+    lookUpRider(false);
+}
+
+void AUFTEILUNGDLG::ARCHIVLOKAL()
+{
+    lookUpRider(true);
+}
+
+void AUFTEILUNGDLG::READARCHIV(dbs::DbServer& riders)
+{
+    if (LLOCAL)
+        CPRUEFUNG = fees::assignmentOfRider(dbs::asText(riders.FIELDGET("PRUEF")));
+    setControlText("NAME", rt::AllTrim(dbs::asText(riders.FIELDGET("NAME"))));
+    setControlText("RPNR", rt::AllTrim(dbs::asText(riders.FIELDGET("RPNR"))));
+    CSTRASSE = rt::AllTrim(dbs::asText(riders.FIELDGET("STRA")));
+    CPLZ = rt::AllTrim(dbs::asText(riders.FIELDGET("PLZ")));
+    CORT = rt::AllTrim(dbs::asText(riders.FIELDGET("ORT")));
+}
+
+void AUFTEILUNGDLG::SPEICHERN()
+{
+    if (!list_)
+        return;
+    fees::SplitShare share{.participant = controlText("RPNR"),
+                           .name = controlText("NAME"),
+                           .postcode = CPLZ,
+                           .place = CORT,
+                           .street = CSTRASSE,
+                           .cheque = controlText("TEILSCHECK"),
+                           .cash = controlText("TEILBAR")};
+    if (LLOCAL)
+        share.assignment = CPRUEFUNG;
+    if (auto refused = fees::checkSplitShare(share, CNENNERPK)) {
+        showRefusal(*refused);
+        return;
+    }
+    list_->SUSPENDNOTIFICATION();
+    const auto saved = fees::saveSplitRow(*list_, CNENNERPK, share, LNEU ? 0 : changing_);
+    list_->RESETNOTIFICATION();
+    if (!saved) {
+        showFailure(saved.failure());
+        return;
+    }
+    AUFCALC();
+    BLANKSLE();
+    backTo(*saved);
+    LNEU = true;
+    setChanging(false, true);
+    if (LDIREKTEPRUEFUNG)
+        QTimer::singleShot(0, this, [this] { PRUEFUNG(); });
+    else
+        edit("RPNR")->setFocus();
+}
+
+void AUFTEILUNGDLG::EDIT()
+{
+    if (!list_ || currentRecord() == 0 || onPayerRow(false))
+        return;
+    changing_ = currentRecord();
+    LNEU = false;
+    setControlText("NAME", rt::AllTrim(dbs::asText(list_->FIELDGET("NAME"))));
+    setControlText("RPNR", rt::AllTrim(dbs::asText(list_->FIELDGET("RPNR"))));
+    CPLZ = fees::text(*list_, "PLZ");
+    CORT = fees::text(*list_, "ORT");
+    CSTRASSE = fees::text(*list_, "STRASSE");
+    setControlText("TEILSCHECK", figure(*list_, "SCHECK"));
+    setControlText("TEILBAR", figure(*list_, "BAR"));
+    setChanging(true, true);
+    edit("TEILSCHECK")->setFocus();
+}
+
+void AUFTEILUNGDLG::VERWERFEN()
+{
+    BLANKSLE();
+    setChanging(false, true);
+    edit("RPNR")->setFocus();
+    LNEU = true;
+}
+
+void AUFTEILUNGDLG::BLANKSLE()
+{
+    for (const char* name : {"RPNR", "NAME", "TEILSCHECK", "TEILBAR"})
+        edit(name)->clear();
+    CORT.clear();
+    CPLZ.clear();
+    CSTRASSE.clear();
+}
+
+void AUFTEILUNGDLG::DELETE()
+{
+    if (!list_ || currentRecord() == 0 || onPayerRow(true))
+        return;
+    if (!toolkit::QUESTBOXNR("Wollen Sie diesen Teilnehmer aus der Aufteilungsliste entfernen ?\r\n"
+                             "Dann werden auch alle Geb\xFChren gel\xF6scht !!",
+                             "", 840))
+        return;
+    if (!toolkit::QUESTBOXNR("Sind Sie sicher ??", "Aufteilung entfernen", 841))
+        return;
+    auto bookedFees = openTable("NENNGB", host_.dataHost());
+    if (!bookedFees)
+        return;
+    const std::uint32_t record = currentRecord();
+    list_->SUSPENDNOTIFICATION();
+    const rt::Status removed = fees::removeSplitRow(*list_, *bookedFees, record);
+    list_->RESETNOTIFICATION();
+    showFailure(removed);
+    AUFCALC();
+    list_->GOTOP();
+}
+
+void AUFTEILUNGDLG::NENNERGEBUEHREN()
+{
+    if (!list_ || currentRecord() == 0 || onPayerRow(false))
+        return;
+    const std::uint32_t record = currentRecord();
+    CRPNR = fees::text(*list_, "RPNR");
+    CBUKEY = rt::Left(dbs::asText(list_->FIELDGET("BUKEY")), 4);
+    {
+        GEBUEHRNENNER fees(this, host_, CRPNR, CBUKEY);
+        fees.showModal();
+    }
+    AUFCALC();
+    backTo(record);
+}
+
+void AUFTEILUNGDLG::PRUEFUNG()
+{
+    if (!list_ || currentRecord() == 0)
+        return;
+    const std::uint32_t record = currentRecord();
+    editRecordCompetitions(this, *list_, record, LLOCAL ? kLocalRiderWarning : std::string_view());
+    AUFCALC();
+    backTo(record);
+    LLOCAL = false;
+}
+
+void AUFTEILUNGDLG::CELLDOUBLECLICK()
+{
+    if (!list_ || currentRecord() == 0 || fees::text(*list_, "BUCHART").empty())
+        return;
+    const std::uint32_t record = currentRecord();
+    toolkit::SUCHDLG remark(this);
+    remark.SETSUCHWERT(rt::AllTrim(dbs::asText(list_->FIELDGET("BEMERKUNG"))));
+    remark.setCaption(toolkit::GETCAPTIONTEXT(kRemarkCaption, 1234));
+    if (remark.showModal() != 1)
+        return;
+    showFailure(fees::writeRemark(*list_, record, remark.CSUCHE));
+}
+
+void AUFTEILUNGDLG::BUTTONCLICK()
+{
+    LDIREKTEPRUEFUNG = directMode()->isChecked();
+    toolkit::INFOBOX(LDIREKTEPRUEFUNG ? kDirectOnText : kDirectOffText);
+    const std::string ini = host_.CDUNAPINI();
+    if (!ini.empty())
+        toolkit::FABINIFILEDUNAP(ini).SETSTRING(kIniSection, kIniKey, LDIREKTEPRUEFUNG ? "True" : "Default");
+}
+
+void AUFTEILUNGDLG::BEENDEN()
+{
+    endDialog(0);
+}
+
+void AUFTEILUNGDLG::SLEUSERAKTION(QWidget* field)
+{
+    if (field == edit("TEILBAR"))
+        SPEICHERN();
+}
+
+void AUFTEILUNGDLG::reject()
+{
+    if (toolkit::QUESTBOXNR(kEscapeQuestion, "", 1229))
+        BEENDEN();
+}
+
+// The automatic look-up in the rider master when the name field gains or loses the focus
+// with a key typed.
+bool AUFTEILUNGDLG::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit("NAME") && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        !rt::AllTrim(controlText("RPNR")).empty())
+        ARCHIVGLOBAL();
+    return _AUFTEILUNGDLG::eventFilter(watched, event);
+}
+
+}  // namespace velm::tournament

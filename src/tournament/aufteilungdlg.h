@@ -1,0 +1,99 @@
+#pragma once
+// AUFTEILUNGDLG: the split of a payer's payment over the participants it was made for. The
+// list shows the payer's record ("N") and its split rows ("R"); the caption what is still
+// available. The user types a participant's key and name (or takes them from the rider
+// master "G" or the event's riders "L") and the shares of cheque and cash; "&Speichern"
+// (or Enter in "Ant.Bar") stores a split row, "Ä&ndern" changes one, "&Löschen" removes
+// one with every fee of its participant, "&Gebühren" opens the participant's fee list,
+// "&Prüfung" its competitions, a double-click its remark. With the direct mode ticked the
+// competitions open after every saved row.
+//
+// Calling order: construct with the payers server on the payer's record, SETDATAAUFTEILUNG,
+// showModal.
+
+#include "platform/gui/data_grid.h"
+#include "platform/runtime/decimal.h"
+#include "tournament/aufteilung_form.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::gui {
+class ServerRowSource;
+}
+
+namespace velm::tournament {
+
+class FeeCaptureHost;
+
+class AUFTEILUNGDLG : public _AUFTEILUNGDLG {
+    Q_OBJECT
+public:
+    // `payer`: the payers list's server (OSRV) on the payer's record; it is only read.
+    AUFTEILUNGDLG(QWidget* owner, FeeCaptureHost& host, dbs::DbServer& payer);
+    ~AUFTEILUNGDLG() override;
+
+    void SETDATAAUFTEILUNG();
+    void AUFCALC();
+    void ARCHIVGLOBAL();
+    void ARCHIVLOKAL();
+    void SPEICHERN();
+    void EDIT();
+    void VERWERFEN();
+    void BLANKSLE();
+    void DELETE();
+    void NENNERGEBUEHREN();
+    void PRUEFUNG();
+    void CELLDOUBLECLICK();
+    void BUTTONCLICK();
+    void BEENDEN();
+    void SLEUSERAKTION(QWidget* edit) override;
+
+    // The list's server (the payer's record and its split rows).
+    dbs::DbServer* ODB() const { return list_.get(); }
+
+    rt::Decimal NSCHECK;
+    rt::Decimal NBAR;
+    std::string CSTRASSE, CORT, CPLZ;
+    std::string CNENNERPK;
+    std::string CBUKEY;
+    std::string CRPNR;
+    std::string CPRUEFUNG;
+    bool LNEU = true;
+    bool LLOCAL = false;
+    bool LDIREKTEPRUEFUNG = false;
+
+    VELM_METHODS_FROM_TABLE()
+
+protected:
+    void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static const gui::MethodTable<AUFTEILUNGDLG>& methods();
+    // Looks a rider up in REITER.DBF (`local` false) or the event's riders.
+    void lookUpRider(bool local);
+    void READARCHIV(dbs::DbServer& riders);
+    bool onPayerRow(bool removing);
+    std::uint32_t currentRecord() const;
+    void backTo(std::uint32_t record);
+    std::string balanceOf(const std::string& participant);
+
+    FeeCaptureHost& host_;
+    std::uint32_t payerRecord_ = 0;
+    std::string payerName_;
+    std::uint32_t changing_ = 0;
+    std::unique_ptr<dbs::DbServer> list_;
+    std::unique_ptr<gui::ServerRowSource> source_;
+    std::vector<gui::ColumnSpec> columns_;
+    struct AccountServers;
+    std::unique_ptr<AccountServers> accounts_;
+};
+
+}  // namespace velm::tournament

@@ -1,0 +1,25 @@
+#include "tournament/fee_messages.h"
+
+#include "toolkit/message_boxes.h"
+
+namespace velm::tournament {
+
+void showRefusal(const fees::Refusal& refusal)
+{
+    if (refusal.box == fees::BoxKind::Info)
+        toolkit::INFOBOX(refusal.text, refusal.caption);
+    else
+        toolkit::STOPBOXNR(refusal.text, refusal.caption, refusal.number);
+}
+
+void showFailure(const rt::Status& failure)
+{
+    if (failure.ok())
+        return;
+    if (failure.is(rt::ErrorKind::Locked))
+        toolkit::DATENSATZBELEGT();
+    else
+        toolkit::STOPBOX(failure.error());
+}
+
+}  // namespace velm::tournament

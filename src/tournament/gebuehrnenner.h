@@ -1,0 +1,95 @@
+#pragma once
+// The fees of one participant: the fee list GEBUEHRNENNER (its bookings in NGB, new from a
+// fee type the host's chooser offers, changed, deleted) and the single-fee dialog NGEBUEHR
+// (count, amount, individual tax rate, remark; in booking-text mode a free text and the
+// booking kind).
+
+#include "platform/gui/data_grid.h"
+#include "platform/gui/resource_dialog.h"
+#include "platform/runtime/decimal.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::gui {
+class ServerRowSource;
+}
+
+namespace velm::tournament {
+
+class FeeCaptureHost;
+
+// GETCURRENCYSYMBOL: WIN.INI [intl] sCurrency, "DM" when it is missing.
+std::string GETCURRENCYSYMBOL();
+
+class NGEBUEHR : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    explicit NGEBUEHR(QWidget* owner);
+
+    // Presets fee name, count, amount, booking kind, tax field and remark.
+    void SETDATA(std::string_view name, std::string_view count, std::string_view amount,
+                 std::string_view kind, std::string_view taxField, std::string_view remark);
+    // Booking-text mode: a free text and the kinds debit and credit to choose from.
+    void SETBUCHTEXT();
+    void SPEICHERN();
+    void ABBRUCH();
+    void EDITCHANGE();
+
+    rt::Decimal NANZAHL;
+    rt::Decimal NDM;
+    std::string CRESDAT3;
+    std::string CRESDAT4;
+    bool LEXTERN = false;
+    std::string CBUCHTEXT;
+    std::string CBEMERKUNG;
+
+    VELM_METHODS_FROM_TABLE()
+
+private:
+    static const gui::MethodTable<NGEBUEHR>& methods();
+};
+
+class GEBUEHRNENNER : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    // The bookings of `participant` (CRPNR); new ones get the booking number `bookingNumber`
+    // (CBUKEY, four characters) in their booking key.
+    GEBUEHRNENNER(QWidget* owner, FeeCaptureHost& host, std::string participant, std::string bookingNumber);
+    ~GEBUEHRNENNER() override;
+
+    void NEU();
+    void EDIT();
+    void DEL();
+    void ABBRUCH();
+
+    // The record numbers of the participant's bookings as they stood when the list closed.
+    std::vector<std::uint32_t> AGEBUEHREN;
+    dbs::DbServer* ODB() const { return bookings_.get(); }
+    gui::DataGrid* grid() const { return grid_; }
+
+    VELM_METHODS_FROM_TABLE()
+
+protected:
+    void dialogClosing() override;
+
+private:
+    static const gui::MethodTable<GEBUEHRNENNER>& methods();
+    bool hasBooking() const;
+
+    FeeCaptureHost& host_;
+    std::string participant_;
+    std::string bookingNumber_;
+    std::unique_ptr<dbs::DbServer> bookings_;
+    std::unique_ptr<gui::ServerRowSource> source_;
+    std::vector<gui::ColumnSpec> columns_;
+    gui::DataGrid* grid_ = nullptr;
+};
+
+}  // namespace velm::tournament

@@ -1,0 +1,87 @@
+#pragma once
+// GELDPRUEFUNG: the competitions and start places of one payment record, on the split
+// dialog's form. The list holds one row per slot of the owner's assignment text; Enter in
+// the start-place field adds a competition (merged into its row when the list holds it),
+// "Ä&ndern" and "&Löschen" change and clear rows, and "&Speichern" ends with result 1 and
+// hands the new text and total back. The dialog writes no table: its owner locks the
+// record before and writes it afterwards (editRecordCompetitions).
+
+#include "platform/gui/data_grid.h"
+#include "tournament/aufteilung_form.h"
+#include "tournament/fees/competition_slots.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velm::dbs {
+class ArrayServer;
+class DbServer;
+}  // namespace velm::dbs
+
+namespace velm::gui {
+class ServerRowSource;
+}
+
+namespace velm::tournament {
+
+// What an owner hands the competition dialog and takes back on result 1.
+struct CompetitionExchange {
+    std::string CPRUEFUNG;  // the 396-character assignment text
+    std::string CPFANZ;     // the total of start places, as digits
+    std::string CNAME;      // the name shown in the caption
+};
+
+class GELDPRUEFUNG : public _AUFTEILUNGDLG {
+    Q_OBJECT
+public:
+    GELDPRUEFUNG(QWidget* owner, CompetitionExchange& exchange);
+    ~GELDPRUEFUNG() override;
+
+    // Fills the list from the owner's CPRUEFUNG and the caption from CNAME.
+    void SETDATA();
+    // Shows the red warning text when it is not empty.
+    void SETAUFTEILUNGTEXT(std::string_view text);
+
+    void SLEUSERAKTION(QWidget* edit) override;
+    void SPEICHERN();
+    void EDIT();
+    void VERWERFEN();
+    void DELETE();
+    void BEENDEN();
+    // Escape: asks whether to end without saving (1229).
+    void reject() override;
+
+    bool LNEU = true;
+    int NPLAETZE = 0;
+    const fees::AssignmentRows& rows() const { return rows_; }
+    // The list row that is current (0-based).
+    std::size_t currentRow() const;
+    void goToRow(std::size_t row);
+
+    VELM_METHODS_FROM_TABLE()
+
+private:
+    static const gui::MethodTable<GELDPRUEFUNG>& methods();
+    bool answer(const fees::SlotAnswer& answer, bool changing);
+    void showRows();
+    void endChange();
+
+    CompetitionExchange& exchange_;
+    fees::AssignmentRows rows_;
+    std::size_t changing_ = 0;
+    std::unique_ptr<dbs::ArrayServer> server_;
+    std::unique_ptr<gui::ServerRowSource> source_;
+    std::vector<gui::ColumnSpec> columns_;
+};
+
+// The owner's side for a payment record (GELDERFASSUNG:PRUEFUNG and the split dialog's
+// PRUEFUNG): the record's PRUEFUNG, PFANZ and NAME are handed over, the record stays
+// locked while the dialog is open and gets the new values on result 1. A record held
+// elsewhere shows the busy message and opens nothing. `warning` is shown in red when not
+// empty. True when something was written.
+bool editRecordCompetitions(QWidget* owner, dbs::DbServer& payments, std::uint32_t record,
+                            std::string_view warning = {});
+
+}  // namespace velm::tournament

@@ -1,0 +1,417 @@
+// The split, competition and fee dialogs of the fee capture, offscreen on a fresh data
+// folder: a payer with a cheque split onto two riders, given start places and fees; the
+// refusals with their messages; and what a record held by another station leaves as it was.
+#include "tournament/aufteilungdlg.h"
+#include "tournament/gebuehrnenner.h"
+#include "tournament/geldpruefung.h"
+
+#include "data/text_helpers.h"
+#include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "support/box_recorder.h"
+#include "support/temp_folders.h"
+#include "toolkit/browse_grid.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/fees/fee_table_preparation.h"
+#include "tournament/fees/server_steps.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace velm::tournament {
+namespace {
+
+using velm::test::whenModal;
+
+class SplitHost : public FeeCaptureHost {
+public:
+    SplitHost(std::filesystem::path folder, std::string event) : data_(std::move(folder), std::move(event)) {}
+    const data::DataHost& dataHost() const override { return data_; }
+    bool LVORERFASSUNG() const override { return false; }
+    bool LNACHERFASSUNG() const override { return false; }
+    bool LLATEENTRY() const override { return false; }
+    std::string reportFolder() const override { return {}; }
+    std::string CDUNAPINI() const override { return ini; }
+    std::uint32_t GEBARTGELD(QWidget*) override { return feeType; }
+
+    std::string ini;
+    std::uint32_t feeType = 0;
+
+private:
+    data::FixedDataHost data_;
+};
+
+std::string texts(const std::vector<gui::MessageBoxRequest>& boxes)
+{
+    std::string all;
+    for (const auto& box : boxes)
+        all += box.caption + ": " + box.text + "\n";
+    return all;
+}
+
+class FeeSplitDialogs : public velm::test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        velm::test::guiApplication();
+        IsolatedFolders::SetUp();
+        rt::settings().deletedHidden = true;
+        std::filesystem::create_directories(dataFolder());
+        host = std::make_unique<SplitHost>(dataFolder(), std::string(event()));
+        ASSERT_TRUE(fees::prepareFeeTables(dataFolder(), event()).ok());
+        payments = open("SCHECK");
+        bookedFees = open("NENNGB");
+        payer = add(*payments, {{"RPNR", "V000001"},
+                                {"ARPNR", "V000001"},
+                                {"BUCHART", "N"},
+                                {"BUCHART2", "R"},
+                                {"BUKEY", "0001V000001"},
+                                {"NAME", "Muster"},
+                                {"SCHECK", "150"},
+                                {"BAR", "20"},
+                                {"IBAN", "DE89370400440532013000"}});
+        payments->GOTO(payer);
+    }
+
+    void TearDown() override
+    {
+        payments.reset();
+        bookedFees.reset();
+        IsolatedFolders::TearDown();
+    }
+
+    virtual std::string_view event() const { return "S000000001"; }
+
+    std::unique_ptr<dbs::DbServer> open(std::string_view className)
+    {
+        auto path = data::tournament::pathIn(*data::tournament::findTable(className), dataFolder(), event());
+        return std::make_unique<dbs::DbServer>(dbs::OpenSpec{*path, true, false});
+    }
+
+    static std::uint32_t add(dbs::DbServer& table, const std::map<std::string, std::string>& row)
+    {
+        EXPECT_TRUE(table.APPEND()) << table.STATUS();
+        for (const auto& [field, value] : row) {
+            const char type = table.fieldInfo(table.FIELDPOS(field)).type;
+            table.FIELDPUT(field, type == 'N' ? dbs::FieldValue(std::stod(value)) : dbs::FieldValue(value));
+        }
+        table.COMMIT();
+        const std::uint32_t record = table.RECNO();
+        table.UNLOCK();
+        return record;
+    }
+
+    std::string field(dbs::DbServer& table, std::uint32_t record, std::string_view name)
+    {
+        table.GOTO(record);
+        return fees::text(table, name);
+    }
+
+    // Types a participant's share and presses Enter in "Ant.Bar".
+    static void typeShare(AUFTEILUNGDLG& dialog, const char* key, const char* name, const char* cheque,
+                          const char* cash)
+    {
+        dialog.setControlText("RPNR", key);
+        dialog.setControlText("NAME", name);
+        dialog.setControlText("TEILSCHECK", cheque);
+        dialog.setControlText("TEILBAR", cash);
+        dialog.SLEUSERAKTION(dialog.edit("TEILBAR"));
+    }
+
+    std::vector<std::uint32_t> splitRows()
+    {
+        fees::scopeTo(*payments, "BSRT", "RV000001");
+        auto rows = fees::visibleRecords(*payments);
+        payments->clearScope();
+        return rows;
+    }
+
+    std::unique_ptr<SplitHost> host;
+    std::unique_ptr<dbs::DbServer> payments;
+    std::unique_ptr<dbs::DbServer> bookedFees;
+    std::uint32_t payer = 0;
+};
+
+TEST_F(FeeSplitDialogs, APayerWithChequeIsSplitOntoTwoRidersGivenStartPlacesAndFees)
+{
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    EXPECT_EQ(dialog.windowTitle().toStdString(),
+              "Geldaufteilung: Muster - Verf\xC3\xBCgbar: Scheck:  150.00 - Bar :   20.00");
+    EXPECT_FALSE(dialog.control("VERWERFEN")->isVisibleTo(&dialog));
+
+    typeShare(dialog, "1111111", "Reiter Eins", "100", "12,5");
+    typeShare(dialog, "2222222", "Reiter Zwei", "50", "");
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+    EXPECT_EQ(dialog.NSCHECK.toString(), "0.00");
+    EXPECT_EQ(dialog.NBAR.toString(), "7.50");
+    EXPECT_TRUE(dialog.controlText("RPNR").empty());
+    const auto rows = splitRows();
+    ASSERT_EQ(rows.size(), 3u);
+    const std::uint32_t first = rows[1];
+    EXPECT_EQ(field(*payments, first, "NAME"), "Reiter Eins");
+    EXPECT_EQ(field(*payments, first, "ARPNR"), "V000001");
+    EXPECT_EQ(field(*payments, first, "BUKEY"), "00021111111");
+
+    // Start places for the first rider: 5 with 2, then 5 with 3 more.
+    dialog.ODB()->GOTO(first);
+    whenModal([](QWidget* modal) {
+        auto* competitions = qobject_cast<GELDPRUEFUNG*>(modal);
+        ASSERT_NE(competitions, nullptr);
+        for (const auto& [number, places] : {std::pair{"5", "2"}, std::pair{"5", "3"}, std::pair{"3", "1"}}) {
+            competitions->setControlText("TEILSCHECK", number);
+            competitions->setControlText("TEILBAR", places);
+            competitions->SLEUSERAKTION(competitions->edit("TEILBAR"));
+        }
+        EXPECT_EQ(competitions->NPLAETZE, 6);
+        competitions->SPEICHERN();
+    });
+    dialog.PRUEFUNG();
+    EXPECT_EQ(rt::RTrim(field(*payments, first, "PRUEFUNG")), "03010505");
+    EXPECT_EQ(field(*payments, first, "PFANZ"), "6");
+    EXPECT_FALSE(payments->isLocked(first));
+
+    // A fee for the first rider from the fee type the host's chooser gives.
+    auto catalogue = open("GST");
+    catalogue->SETORDER("Schl");
+    ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("PB00"))));
+    host->feeType = catalogue->RECNO();
+    dialog.ODB()->GOTO(first);
+    whenModal([](QWidget* modal) {
+        auto* list = qobject_cast<GEBUEHRNENNER*>(modal);
+        ASSERT_NE(list, nullptr);
+        whenModal([](QWidget* inner) {
+            auto* fee = qobject_cast<NGEBUEHR*>(inner);
+            ASSERT_NE(fee, nullptr);
+            EXPECT_EQ(fee->controlText("GEBART"), "Pferdebox");
+            fee->setControlText("ANZAHL", "2");
+            fee->setControlText("GEBDM", "35,5");
+            fee->setControlText("STEUER", "7,5");
+            fee->SPEICHERN();
+        });
+        list->NEU();
+        list->ABBRUCH();
+    });
+    dialog.NENNERGEBUEHREN();
+    ASSERT_EQ(fees::visibleRecords(*bookedFees).size(), 1u);
+    bookedFees->GOTOP();
+    EXPECT_EQ(fees::text(*bookedFees, "RPNR"), "1111111");
+    EXPECT_EQ(fees::text(*bookedFees, "BUKEY"), "00021111111");
+    EXPECT_EQ(fees::text(*bookedFees, "RESDAT1"), "PB00");
+    EXPECT_EQ(rt::RTrim(fees::text(*bookedFees, "RESDAT4")).substr(2), "007.50");
+    EXPECT_EQ(dbs::getDecimal(*bookedFees, "GEBDM")->toString(), "35.50");
+    EXPECT_EQ(dbs::getDecimal(*bookedFees, "ANZAHL")->toString(), "2");
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+
+    // Removing the first rider removes its fee; the payer's amounts stay.
+    dialog.ODB()->GOTO(first);
+    dialog.DELETE();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].caption, "Aufteilung entfernen");
+    EXPECT_TRUE(fees::visibleRecords(*bookedFees).empty());
+    EXPECT_EQ(splitRows().size(), 2u);
+    EXPECT_EQ(dialog.NSCHECK.toString(), "100.00");
+}
+
+TEST_F(FeeSplitDialogs, RefusedSharesAndThePayersOwnRecordWriteNothing)
+{
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    typeShare(dialog, "", "Name", "1", "");
+    typeShare(dialog, "V000001", "Name", "1", "");
+    typeShare(dialog, "1111111", "", "1", "");
+    dialog.ODB()->GOTO(payer);
+    dialog.EDIT();
+    dialog.NENNERGEBUEHREN();
+    dialog.DELETE();
+    const std::pair<const char*, const char*> expected[] = {
+        {"Problem", "Falsche oder fehlende Teilnehmer-Personenkennziffer"},
+        {"Problem", "Ein Teilnehmer kann nicht auf sich selbst aufgeteilt werden."},
+        {"Problem", "Der Teilnehmername fehlt"},
+        {"Hier nicht \xE4nderbar", "Dieses ist der Original Nenner und kein Aufteilungsdatensatz"},
+        {"Hier nicht \xE4nderbar", "Dieses ist der Original Nenner und kein Aufteilungsdatensatz"},
+        {"Hier nicht l\xF6schbar", "Dieses ist der Original Nenner und kein Aufteilungsdatensatz"},
+    };
+    ASSERT_EQ(boxes.boxes.size(), std::size(expected)) << texts(boxes.boxes);
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(boxes.boxes[i].caption, expected[i].first);
+        EXPECT_EQ(boxes.boxes[i].text, expected[i].second);
+    }
+    EXPECT_EQ(splitRows().size(), 1u);
+    EXPECT_TRUE(dialog.LNEU);
+}
+
+TEST_F(FeeSplitDialogs, AChangedRowIsRewrittenAndARowHeldElsewhereIsNot)
+{
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    typeShare(dialog, "1111111", "Reiter Eins", "10", "");
+    const std::uint32_t row = splitRows()[1];
+
+    dialog.ODB()->GOTO(row);
+    dialog.EDIT();
+    EXPECT_FALSE(dialog.LNEU);
+    EXPECT_EQ(dialog.controlText("TEILSCHECK"), "10.00");
+    EXPECT_FALSE(dialog.control("RPNR")->isEnabled());
+    EXPECT_TRUE(dialog.control("VERWERFEN")->isVisibleTo(&dialog));
+
+    auto elsewhere = open("SCHECK");
+    ASSERT_TRUE(elsewhere->RLOCK(row));
+    dialog.setControlText("TEILSCHECK", "12,5");
+    dialog.SPEICHERN();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Datens\xE4tze werden gerade bearbeitet"), std::string::npos);
+    payments->GOTO(row);
+    EXPECT_EQ(dbs::getDecimal(*payments, "SCHECK")->toString(), "10.00");
+    EXPECT_FALSE(dialog.LNEU);  // still changing: the user may try again
+
+    elsewhere->UNLOCK(row);
+    dialog.SPEICHERN();
+    payments->GOTO(row);
+    EXPECT_EQ(dbs::getDecimal(*payments, "SCHECK")->toString(), "12.50");
+    EXPECT_TRUE(dialog.LNEU);
+    EXPECT_EQ(splitRows().size(), 2u);
+
+    // The competitions of a row held elsewhere do not open.
+    ASSERT_TRUE(elsewhere->RLOCK(row));
+    dialog.ODB()->GOTO(row);
+    dialog.PRUEFUNG();
+    EXPECT_EQ(boxes.boxes.size(), 2u);
+    elsewhere->UNLOCK(row);
+}
+
+TEST_F(FeeSplitDialogs, TheDirectModeIsKeptInTheIniFileAndOpensTheCompetitionsAfterASave)
+{
+    host->ini = (dataFolder() / "Velm.ini").string();
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    EXPECT_FALSE(dialog.LDIREKTEPRUEFUNG);
+    dialog.directMode()->click();
+    EXPECT_TRUE(dialog.LDIREKTEPRUEFUNG);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Information");
+
+    AUFTEILUNGDLG again(nullptr, *host, *payments);
+    EXPECT_TRUE(again.LDIREKTEPRUEFUNG);
+    EXPECT_TRUE(again.directMode()->isChecked());
+
+    bool opened = false;
+    whenModal([&opened](QWidget* modal) {
+        auto* competitions = qobject_cast<GELDPRUEFUNG*>(modal);
+        opened = competitions != nullptr;
+        if (competitions)
+            competitions->BEENDEN();
+    });
+    typeShare(dialog, "1111111", "Reiter Eins", "10", "");
+    for (int turn = 0; turn < 20 && !opened; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(FeeSplitDialogs, TheCompetitionDialogRefusesBadEntriesAndHandsNothingBackWhenCancelled)
+{
+    velm::test::BoxRecorder boxes([](const gui::MessageBoxRequest& box) {
+        return box.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::No : gui::MsgAnswer::Ok;
+    });
+    CompetitionExchange exchange{"0502" + std::string(392, ' '), "2", " Muster "};
+    GELDPRUEFUNG dialog(nullptr, exchange);
+    dialog.SETDATA();
+    EXPECT_EQ(dialog.windowTitle().toStdString(),
+              "Pr\xC3\xBC"
+              "fungen und Startpl\xC3\xA4tze: Muster");
+    for (const char* hidden : {"RPNR", "NAME", "PRUEFUNG", "GOPRUEFUNG", "NENNERGEBUEHREN"})
+        EXPECT_FALSE(dialog.control(hidden)->isVisibleTo(&dialog)) << hidden;
+    EXPECT_EQ(dialog.controlText("BEENDEN"), "A&bbruch");
+
+    const std::tuple<const char*, const char*, const char*> refused[] = {
+        {"", "2",
+         "Sie haben keine oder eine ung\xFCltige Pr\xFC"
+         "fung eingegeben"},
+        {"7", "0", "Sie haben keine oder eine ung\xFCltige Pferdeanzahl eingegeben"},
+    };
+    for (const auto& [number, places, text] : refused) {
+        dialog.setControlText("TEILSCHECK", number);
+        dialog.setControlText("TEILBAR", places);
+        dialog.SLEUSERAKTION(dialog.edit("TEILBAR"));
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes.back().text, text);
+        EXPECT_EQ(boxes.boxes.back().caption, "Erlaubt 1 - 99");
+    }
+    EXPECT_EQ(dialog.NPLAETZE, 2);
+
+    // A change to another number, then "&Löschen" answered No, then Escape answered No.
+    dialog.goToRow(0);
+    dialog.EDIT();
+    dialog.setControlText("TEILSCHECK", "8");
+    dialog.setControlText("TEILBAR", "4");
+    dialog.SPEICHERN();
+    EXPECT_TRUE(dialog.LNEU);
+    EXPECT_EQ(dialog.rows().text().substr(0, 8), "0804    ");
+    dialog.goToRow(0);
+    dialog.DELETE();
+    EXPECT_EQ(boxes.boxes.back().caption, "Prfg.: 08");
+    EXPECT_EQ(dialog.rows().total(), 4);
+    dialog.reject();
+    EXPECT_EQ(boxes.boxes.back().text,
+              "Wollen Sie die den Dialog beenden und nicht gespeicherte Daten verwerfen ?");
+    dialog.BEENDEN();
+    EXPECT_EQ(exchange.CPRUEFUNG.substr(0, 4), "0502");
+    EXPECT_EQ(exchange.CPFANZ, "2");
+}
+
+class PreCaptureFeeList : public FeeSplitDialogs {
+protected:
+    std::string_view event() const override { return "SV00000001"; }
+};
+
+TEST_F(PreCaptureFeeList, RefusedCodesCountsAndAnotherParticipantsFee)
+{
+    velm::test::BoxRecorder boxes;
+    auto catalogue = open("GST");
+    catalogue->SETORDER("Schl");
+    ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("EURO"))));
+    host->feeType = catalogue->RECNO();
+    add(*bookedFees, {{"RPNR", "1111111"}, {"GEBART", "Kwet"}, {"BUKEY", "00012222222"}});
+
+    GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");
+    list.NEU();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Keine teilnehmerbezogene Geb\xFChr");
+
+    list.ODB()->GOTOP();
+    list.DEL();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, "In der Vorerfassung kann eine Kwet-Geb\xFChr nicht gel\xF6scht werden");
+    EXPECT_EQ(fees::visibleRecords(*bookedFees).size(), 1u);
+
+    NGEBUEHR fee(nullptr);
+    fee.SETDATA("Box", "0", "10", "L", "", "");
+    fee.SPEICHERN();
+    EXPECT_EQ(boxes.boxes.back().text,
+              "Die Anzahl muss gr\xF6\xDF"
+              "er 0 sein");
+    EXPECT_EQ(fee.dialogResult(), 0);
+    fee.setControlText("ANZAHL", "2");
+    fee.setControlText("GEBDM", "");
+    EXPECT_EQ(fee.controlText("SUMME"), "0.00");
+    fee.SPEICHERN();  // asked whether to book free of charge: yes
+    EXPECT_EQ(boxes.boxes.back().buttons, gui::MsgButtons::YesNo);
+    EXPECT_EQ(fee.dialogResult(), 1);
+    EXPECT_TRUE(fee.NDM.isZero());
+    EXPECT_EQ(fee.NANZAHL.toString(), "2");
+
+    list.ABBRUCH();
+    EXPECT_EQ(list.AGEBUEHREN.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velm::tournament
