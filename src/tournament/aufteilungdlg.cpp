@@ -82,11 +82,8 @@ AUFTEILUNGDLG::AUFTEILUNGDLG(QWidget* owner, FeeCaptureHost& host, dbs::DbServer
 {
     CNENNERPK = fees::text(payer, "RPNR");
     payerName_ = dbs::asText(payer.FIELDGET("NAME"));
-    const std::string ini = host_.CDUNAPINI();
-    if (!ini.empty()) {
-        toolkit::FABINIFILEDUNAP file(ini);
-        LDIREKTEPRUEFUNG = rt::Upper(file.GETSTRING(kIniSection, kIniKey, "Default")) == "TRUE";
-    }
+    toolkit::FABINIFILEDUNAP ini(host_.CDUNAPINI().string());
+    LDIREKTEPRUEFUNG = rt::Upper(ini.GETSTRING(kIniSection, kIniKey, "Default")) == "TRUE";
     directMode()->setChecked(LDIREKTEPRUEFUNG);
     connect(directMode(), &QCheckBox::clicked, this, [this] { BUTTONCLICK(); });
     connect(grid(), &gui::DataGrid::cellDoubleClicked, this, [this](int, int) { CELLDOUBLECLICK(); });
@@ -207,7 +204,8 @@ void AUFTEILUNGDLG::lookUpRider(bool local)
     const std::string typed = controlText("RPNR");
     std::unique_ptr<data::tournament::TournamentServer> riders;
     if (rt::AllTrim(typed).empty()) {
-        const std::uint32_t chosen = local ? host_.GELDREITERAUSWAHL(this) : host_.PARCHIVREITER(this);
+        const std::uint32_t chosen =
+            local ? host_.GELDREITERAUSWAHL(this).NRTRECNO : host_.PARCHIVREITER(this);
         if (chosen > 0 && (riders = openTable(local ? "RT" : "REITER", host_.dataHost()))) {
             riders->GOTO(chosen);
             LLOCAL = LLOCAL || local;
@@ -387,9 +385,8 @@ void AUFTEILUNGDLG::BUTTONCLICK()
 {
     LDIREKTEPRUEFUNG = directMode()->isChecked();
     toolkit::INFOBOX(LDIREKTEPRUEFUNG ? kDirectOnText : kDirectOffText);
-    const std::string ini = host_.CDUNAPINI();
-    if (!ini.empty())
-        toolkit::FABINIFILEDUNAP(ini).SETSTRING(kIniSection, kIniKey, LDIREKTEPRUEFUNG ? "True" : "Default");
+    toolkit::FABINIFILEDUNAP(host_.CDUNAPINI().string())
+        .SETSTRING(kIniSection, kIniKey, LDIREKTEPRUEFUNG ? "True" : "Default");
 }
 
 void AUFTEILUNGDLG::BEENDEN()

@@ -36,10 +36,10 @@ public:
     bool LNACHERFASSUNG() const override { return false; }
     bool LLATEENTRY() const override { return false; }
     std::string reportFolder() const override { return {}; }
-    std::string CDUNAPINI() const override { return ini; }
+    std::filesystem::path CDUNAPINI() const override { return ini; }
     std::uint32_t GEBARTGELD(QWidget*) override { return feeType; }
 
-    std::string ini;
+    std::filesystem::path ini;
     std::uint32_t feeType = 0;
 
 private:
@@ -63,6 +63,7 @@ protected:
         rt::settings().deletedHidden = true;
         std::filesystem::create_directories(dataFolder());
         host = std::make_unique<SplitHost>(dataFolder(), std::string(event()));
+        host->ini = dataFolder() / "Velm.ini";
         ASSERT_TRUE(fees::prepareFeeTables(dataFolder(), event()).ok());
         payments = open("SCHECK");
         bookedFees = open("NENNGB");
@@ -290,7 +291,6 @@ TEST_F(FeeSplitDialogs, AChangedRowIsRewrittenAndARowHeldElsewhereIsNot)
 
 TEST_F(FeeSplitDialogs, TheDirectModeIsKeptInTheIniFileAndOpensTheCompetitionsAfterASave)
 {
-    host->ini = (dataFolder() / "Velm.ini").string();
     velm::test::BoxRecorder boxes;
     AUFTEILUNGDLG dialog(nullptr, *host, *payments);
     dialog.SETDATAAUFTEILUNG();
