@@ -10,8 +10,11 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
 #include "toolkit/message_boxes.h"
+#include "tournament/aufteilungdlg.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/fee_table_preparation.h"
+#include "tournament/fees/server_steps.h"
+#include "tournament/geldpruefung.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -100,6 +103,39 @@ void GELDERFASSUNG::SUCHNENNER(const std::string& text)
         return;
     toolkit::MessageBeep(toolkit::kSimpleBeep);
     payments_->GOTOP();
+}
+
+void GELDERFASSUNG::STARTEREDIT()
+{
+    if (!payments_ || payments_->eof())
+        return;
+    if (fees::text(*payments_, "BUCHART") == "N") {
+        AUFTEILUNGDLG split(this, host_, *payments_);
+        split.SETDATAAUFTEILUNG();
+        split.showModal();
+        payments_->UNLOCK();
+    } else {
+        toolkit::STOPBOXNR(
+            "Auf einem aufgeteilten Starter kann keine weitere Aufteilung erfolgen. Wenn Sie f\xFCr "
+            "diesen Teilnehmer eine Aufteilung eingeben m\xF6"
+            "chten, so m\xFCssen Sie diesen erst "
+            "als Nenner mit mit Zahlungseingang angelegt haben.",
+            "", 865);
+    }
+    payments_->GOTO(payments_->RECNO());
+    search_->setFocus();
+}
+
+void GELDERFASSUNG::PRUEFUNG()
+{
+    if (!payments_ || payments_->eof())
+        return;
+    if (fees::text(*payments_, "RPNR").starts_with("KBX")) {
+        toolkit::STOPBOXNR("Dieses ist eine Kassen-Verwaltungsbuchung und kein Nenner", "", 848);
+        return;
+    }
+    editRecordCompetitions(this, *payments_, payments_->RECNO());
+    search_->setFocus();
 }
 
 }  // namespace velm::tournament

@@ -44,6 +44,11 @@ public:
     // Positions the payers list on the first record whose search name begins with the text's
     // search name; without one it beeps and goes to the top.
     void SUCHNENNER(const std::string& text);
+    // STARTEREDIT: the split of the current payer's payment (refused, 865, on a record that
+    // is no payer's); PRUEFUNG: its competitions and start places (refused, 848, on a
+    // cash-book booking).
+    void STARTEREDIT();
+    void PRUEFUNG();
 
     QLineEdit* searchEdit() const { return search_; }
     gui::DataGrid* payersGrid() const { return payers_; }

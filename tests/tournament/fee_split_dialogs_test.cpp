@@ -3,6 +3,7 @@
 // refusals with their messages; and what a record held by another station leaves as it was.
 #include "tournament/aufteilungdlg.h"
 #include "tournament/gebuehrnenner.h"
+#include "tournament/gelderfassung.h"
 #include "tournament/geldpruefung.h"
 
 #include "data/text_helpers.h"
@@ -366,6 +367,56 @@ TEST_F(FeeSplitDialogs, TheCompetitionDialogRefusesBadEntriesAndHandsNothingBack
     dialog.BEENDEN();
     EXPECT_EQ(exchange.CPRUEFUNG.substr(0, 4), "0502");
     EXPECT_EQ(exchange.CPFANZ, "2");
+}
+
+TEST_F(FeeSplitDialogs, TheFeeWindowOpensTheSplitAndTheCompetitionsOfAPayerOnly)
+{
+    add(*payments, {{"RPNR", "1111111"},
+                    {"ARPNR", "V000001"},
+                    {"BUCHART", "R"},
+                    {"NAME", "Reiter"},
+                    {"SUCHNAME", "REITER"}});
+    add(*payments, {{"RPNR", "KBX0001"}, {"BUCHART", "N"}, {"NAME", "Kasse"}, {"SUCHNAME", "KASSE"}});
+    const std::uint32_t named = payer;
+    payments->GOTO(named);
+    ASSERT_TRUE(payments->RLOCK());
+    payments->FIELDPUT("SUCHNAME", dbs::FieldValue(std::string("MUSTER")));
+    payments->COMMIT();
+    payments->UNLOCK();
+
+    velm::test::BoxRecorder boxes;
+    GELDERFASSUNG window(*host);
+    window.SUCHNENNER("Reiter");
+    window.STARTEREDIT();
+    window.SUCHNENNER("Kasse");
+    window.PRUEFUNG();
+    ASSERT_EQ(boxes.boxes.size(), 2u) << texts(boxes.boxes);
+    EXPECT_TRUE(boxes.boxes[0].text.starts_with("Auf einem aufgeteilten Starter"));
+    EXPECT_EQ(boxes.boxes[1].text, "Dieses ist eine Kassen-Verwaltungsbuchung und kein Nenner");
+
+    window.SUCHNENNER("Muster");
+    std::string caption;
+    whenModal([&caption](QWidget* modal) {
+        auto* split = qobject_cast<AUFTEILUNGDLG*>(modal);
+        ASSERT_NE(split, nullptr);
+        caption = split->windowTitle().toStdString();
+        split->BEENDEN();
+    });
+    window.STARTEREDIT();
+    EXPECT_TRUE(caption.starts_with("Geldaufteilung: Muster")) << caption;
+
+    whenModal([](QWidget* modal) {
+        auto* competitions = qobject_cast<GELDPRUEFUNG*>(modal);
+        ASSERT_NE(competitions, nullptr);
+        competitions->setControlText("TEILSCHECK", "12");
+        competitions->setControlText("TEILBAR", "4");
+        competitions->SLEUSERAKTION(competitions->edit("TEILBAR"));
+        competitions->SPEICHERN();
+    });
+    window.PRUEFUNG();
+    EXPECT_EQ(rt::RTrim(field(*payments, named, "PRUEFUNG")), "1204");
+    EXPECT_EQ(field(*payments, named, "PFANZ"), "4");
+    EXPECT_EQ(boxes.boxes.size(), 2u);
 }
 
 class PreCaptureFeeList : public FeeSplitDialogs {
