@@ -7,6 +7,7 @@
 #include "tournament/geldpruefung.h"
 
 #include "data/text_helpers.h"
+#include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
@@ -219,6 +220,45 @@ TEST_F(FeeSplitDialogs, APayerWithChequeIsSplitOntoTwoRidersGivenStartPlacesAndF
     EXPECT_TRUE(fees::visibleRecords(*bookedFees).empty());
     EXPECT_EQ(splitRows().size(), 2u);
     EXPECT_EQ(dialog.NSCHECK.toString(), "100.00");
+}
+
+TEST_F(FeeSplitDialogs, ARiderOfTheEventBringsAddressAndCompetitionsIntoItsSplitRow)
+{
+    const auto* riderTable = data::tournament::findTable("RT");
+    ASSERT_TRUE(data::tournament::createFromLayout(*riderTable, dataFolder(), event()).ok());
+    auto riders = open("RT");
+    std::string competitions(198, ' ');
+    competitions.replace(8, 2, "02");  // competition 5, two places
+    add(*riders, {{"RPNR", "3333333"},
+                  {"NAME", " Reiter Lokal "},
+                  {"STRA", "Weg 1"},
+                  {"PLZ", "12345"},
+                  {"ORT", "Stadt"},
+                  {"PRUEF", competitions}});
+    riders.reset();
+
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    dialog.setControlText("RPNR", "3333333");
+    dialog.ARCHIVLOKAL();
+    EXPECT_EQ(dialog.controlText("NAME"), "Reiter Lokal");
+    EXPECT_TRUE(dialog.LLOCAL);
+    dialog.setControlText("TEILBAR", "20");
+    dialog.SLEUSERAKTION(dialog.edit("TEILBAR"));
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+
+    const std::uint32_t row = splitRows()[1];
+    EXPECT_EQ(field(*payments, row, "STRASSE"), "Weg 1");
+    EXPECT_EQ(field(*payments, row, "ORT"), "Stadt");
+    EXPECT_EQ(field(*payments, row, "PRUEFUNG"), "0502");
+
+    // A key the event's riders lack leaves the fields as typed.
+    dialog.setControlText("RPNR", "9999999");
+    dialog.setControlText("NAME", "Von Hand");
+    dialog.ARCHIVLOKAL();
+    EXPECT_EQ(dialog.controlText("NAME"), "Von Hand");
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
 }
 
 TEST_F(FeeSplitDialogs, RefusedSharesAndThePayersOwnRecordWriteNothing)
