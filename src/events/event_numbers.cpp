@@ -40,8 +40,10 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
     }
     const std::uint32_t record = events.RECNO();
     events.VANUM(*checked);
-    // The table lock goes; the new record, which now carries its number, stays locked.
-    events.UNLOCK();
+    // The table lock goes (writing the new record to disk); the record, which now carries
+    // its number, stays locked.
+    if (!events.UNLOCK())
+        return rt::fail(events.statusKind(), "QMSTAMM.DBF: " + events.STATUS());
     if (!events.GOTO(record) || !events.RLOCK())
         return rt::fail(rt::ErrorKind::Locked, "QMSTAMM.DBF: " + events.STATUS());
     return record;

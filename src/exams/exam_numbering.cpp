@@ -46,8 +46,10 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
     exams.ID(std::string(exam.badgeTypeId));
     exams.NOFOL(std::string(exam.markSequence));
     exams.COMMIT();
-    // The table lock goes; the new record, which now carries its number, stays locked.
-    exams.UNLOCK();
+    // The table lock goes (writing the new record to disk); the record, which now carries
+    // its number, stays locked.
+    if (!exams.UNLOCK())
+        return rt::fail(exams.statusKind(), "APRSTAMM.DBF: " + exams.STATUS());
     if (!exams.GOTO(record) || !exams.RLOCK())
         return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
     return record;

@@ -294,7 +294,12 @@ void VEREINEDIT::SPEICHERN()
         toolkit::STOPBOX(reason);
         return;
     }
-    OVEREIN->UNLOCK();
+    // Releasing the table lock of a new club writes the record to disk: a failure there is
+    // the user's to see.
+    if (!OVEREIN->UNLOCK()) {
+        toolkit::STOPBOX(OVEREIN->STATUS());
+        return;
+    }
     endDialog(1);
 }
 

@@ -323,7 +323,12 @@ void RICHTERDATEN::SPEICHERN()
         toolkit::STOPBOX(reason);
         return;
     }
-    server_->UNLOCK();
+    // Releasing the table lock of a new judge writes the record to disk: a failure there is
+    // the user's to see.
+    if (!server_->UNLOCK()) {
+        toolkit::STOPBOX(server_->STATUS());
+        return;
+    }
     endDialog(1);
 }
 

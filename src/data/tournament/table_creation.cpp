@@ -116,7 +116,9 @@ rt::Result<int> addDefaultFeeRows(const std::filesystem::path& path)
         }
         added = static_cast<int>(rows.size());
     }
-    table.UNLOCK();
+    // The release writes the rows to disk; a failure there is reported like a failed append.
+    if (!table.UNLOCK())
+        return rt::fail(table.statusKind(), table.STATUS());
     return added;
 }
 
@@ -138,7 +140,9 @@ rt::Result<int> seedIfNoRecord(const std::filesystem::path& path, const std::vec
         }
         added = static_cast<int>(rows.size());
     }
-    table.UNLOCK();
+    // The release writes the rows to disk; a failure there is reported like a failed append.
+    if (!table.UNLOCK())
+        return rt::fail(table.statusKind(), table.STATUS());
     return added;
 }
 

@@ -35,6 +35,17 @@ struct DbServer::Impl {
             table->unlock(autoLockedRecord);
         autoLockedRecord = 0;
     }
+
+    // Writes the pending changes of the table to its files. While this handle holds the
+    // file lock in shared use they need not wait for the disk: the release of the lock
+    // syncs everything written under it once. Otherwise (and in exclusive use) every
+    // write is on the disk when this returns.
+    rt::Status writeChanges() const
+    {
+        if (table->shared() && table->fileLocked())
+            return table->flush();
+        return table->commit();
+    }
 };
 
 namespace {
@@ -530,7 +541,7 @@ bool DbServer::RECALL()
 bool DbServer::COMMIT()
 {
     VELM_REQUIRE_OPEN(false)
-    const bool ok = check(impl_->table->commit());
+    const bool ok = check(impl_->writeChanges());
     impl_->releaseAutoLock();
     return ok;
 }
@@ -558,8 +569,9 @@ bool DbServer::RLOCK(std::uint32_t recordNumber)
 bool DbServer::UNLOCK(std::uint32_t recordNumber)
 {
     VELM_REQUIRE_OPEN(false)
-    // Pending changes go to disk before the lock is given up.
-    const bool ok = check(impl_->table->commit());
+    // Pending changes are written before the lock is given up; releasing every lock ends
+    // a file lock too, and what was written under it reaches the disk now.
+    const bool ok = check(recordNumber == 0 ? impl_->table->commit() : impl_->writeChanges());
     impl_->table->unlock(recordNumber);
     if (recordNumber == 0 || recordNumber == impl_->autoLockedRecord)
         impl_->autoLockedRecord = 0;

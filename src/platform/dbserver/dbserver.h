@@ -122,13 +122,21 @@ public:
     bool APPEND(bool releaseLocks = true) override;
     bool DELETE() override;
     bool RECALL();
-    // Writes the current record to disk (a no-op when nothing changed).
+    // Writes the current record to disk (a no-op when nothing changed). While this server
+    // holds the table's file lock in shared use (FLOCK), the record, memo and index changes
+    // are written without waiting for the disk (other stations see them once the lock is
+    // released); the release syncs everything written under the lock once.
     bool COMMIT();
 
     // Locks. RLOCK without a number locks the current record; false when another user
-    // holds it. UNLOCK with 0 releases every lock this server holds.
+    // holds it. UNLOCK with 0 releases every lock this server holds, the file lock too;
+    // UNLOCK of one record keeps the others. Pending changes are written first (as COMMIT
+    // does); releasing the file lock (UNLOCK with 0, or CLOSE) also syncs what was written
+    // under it, and a failed sync makes it answer false with STATUS() saying why.
     bool RLOCK(std::uint32_t recordNumber = 0);
     bool UNLOCK(std::uint32_t recordNumber = 0);
+    // Locks the whole table (shared use); false when another user holds any lock in it.
+    // A run of writes under it waits for the disk once, at the release.
     bool FLOCK();
     bool isLocked(std::uint32_t recordNumber) const;
     // Whether this server holds the whole table: its file lock, or the table is open exclusively.
