@@ -2,9 +2,8 @@
 
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
+#include "platform/win/user_folders.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -334,14 +333,7 @@ fs::path registryFolder()
 {
     if (!folderOverride().empty())
         return folderOverride();
-    fs::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/')
-        config = xdg;
-    else if (const char* home = std::getenv("HOME"); home != nullptr && *home)
-        config = fs::path(home) / ".config";
-    else
-        config = fs::temp_directory_path() / ("velm-" + std::to_string(::geteuid()));
-    return config / "velm" / "registry";
+    return win::applicationDataFolder() / "registry";
 }
 
 // ---- _CLASS_REGISTRY -------------------------------------------------------------------

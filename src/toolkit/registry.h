@@ -3,7 +3,7 @@
 // CLASS_HKLM, which fix the root key.
 //
 // There is no Windows registry here. Each root key is a small file of its own in the
-// registry folder (by default "velm/registry" in the user's configuration folder), holding
+// registry folder (by default "registry" in the user's application-data folder), holding
 // keys with their text (REG_SZ) and number (REG_DWORD) values. Only HKEY_CURRENT_USER can be
 // written; the machine-wide roots (HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT, HKEY_USERS,
 // HKEY_CURRENT_CONFIG, HKEY_DYN_DATA) are read-only: their writes fail with
@@ -44,7 +44,7 @@ inline constexpr std::int32_t kCantWrite = 1013;
 }  // namespace regerror
 
 // The folder of the registry files. Set it to a temporary folder in tests; an empty path
-// restores the default ($XDG_CONFIG_HOME, else ~/.config, followed by "velm/registry").
+// restores the default (win::applicationDataFolder() followed by "registry").
 void setRegistryFolder(const std::filesystem::path& folder);
 std::filesystem::path registryFolder();
 

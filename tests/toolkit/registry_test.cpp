@@ -1,5 +1,6 @@
 #include "toolkit/registry.h"
 
+#include "platform/win/user_folders.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,18 @@ TEST_F(RegistryTest, ForeignFileReadsAsAnEmptyRootAndIsKept)
     EXPECT_EQ(registry.WRITESTRING("A", "v", "1"), regerror::kBadDatabase);
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not ours\nK\tA\n");
+}
+
+// Without a folder of its own the registry lives in the user's application-data folder,
+// beside the other programs' settings files.
+TEST_F(RegistryTest, DefaultFolderIsTheUsersApplicationDataFolder)
+{
+    setRegistryFolder({});
+    win::userFolders().applicationData = dir / "AppData";
+    CLASS_HKCU user;
+    EXPECT_EQ(user.WRITESTRING("SOFTWARE\\Vendor", "Path", "C:\\Vendor"), regerror::kSuccess);
+    win::userFolders() = {};
+    EXPECT_TRUE(fs::exists(dir / "AppData" / "registry" / "HKEY_CURRENT_USER.reg"));
 }
 
 }  // namespace

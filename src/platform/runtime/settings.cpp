@@ -6,13 +6,11 @@
 namespace velm::rt {
 namespace {
 
+// The system's temp folder itself, not one named by the environment (TMPDIR): the
+// programs read no environment variable, and every program of one user shares this folder.
 std::filesystem::path defaultScratchFolder()
 {
-    std::error_code ec;
-    auto base = std::filesystem::temp_directory_path(ec);
-    if (ec)
-        base = "/tmp";
-    return base / ("velm-" + std::to_string(::getuid())) / "Temp";
+    return std::filesystem::path("/tmp") / ("velm-" + std::to_string(::getuid())) / "Temp";
 }
 
 RuntimeSettings makeDefaults()

@@ -13,7 +13,7 @@ struct RuntimeSettings {
     // The folder the executable lives in ("program folder"); "Velm.ini" lies here.
     std::filesystem::path programFolder;
     // The folder the program calls "C:\Temp". On Linux a private per-user folder
-    // (mode 0700) under the system temp folder, created on first use.
+    // (mode 0700) under the system temp folder /tmp, created on first use.
     std::filesystem::path scratchFolder;
 
     bool ansi = true;            // SetAnsi: tables created now are ANSI (Windows-1252) tables

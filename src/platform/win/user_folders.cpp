@@ -1,23 +1,11 @@
 #include "platform/win/user_folders.h"
 
-#include <QDir>
-#include <QStandardPaths>
-#include <QSysInfo>
-#include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
+#include <system_error>
+#include <vector>
 
 namespace velm::win {
-
-namespace {
-
-std::filesystem::path systemFolder(QStandardPaths::StandardLocation location)
-{
-    const QString folder = QStandardPaths::writableLocation(location);
-    if (!folder.isEmpty())
-        return std::filesystem::path(folder.toStdString());
-    return std::filesystem::path(QDir::homePath().toStdString());
-}
-
-}  // namespace
 
 UserFolders& userFolders()
 {
@@ -25,24 +13,45 @@ UserFolders& userFolders()
     return folders;
 }
 
+std::filesystem::path homeFolder()
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        found->pw_dir == nullptr || found->pw_dir[0] != '/')
+        return {};
+    return found->pw_dir;
+}
+
 std::filesystem::path applicationDataFolder()
 {
     if (!userFolders().applicationData.empty())
         return userFolders().applicationData;
-    return systemFolder(QStandardPaths::AppDataLocation);
+    const std::filesystem::path home = homeFolder();
+    if (home.empty())
+        return std::filesystem::path("/tmp") / ("velm-" + std::to_string(::geteuid())) / "config";
+    return home / ".config" / "velm";
 }
 
 std::filesystem::path documentsFolder()
 {
     if (!userFolders().documents.empty())
         return userFolders().documents;
-    return systemFolder(QStandardPaths::DocumentsLocation);
+    const std::filesystem::path home = homeFolder();
+    std::error_code ec;
+    if (!home.empty() && std::filesystem::is_directory(home / "Documents", ec))
+        return home / "Documents";
+    return home.empty() ? std::filesystem::path("/tmp") : home;
 }
 
 std::string computerName()
 {
-    const QByteArray name = QSysInfo::machineHostName().toLatin1();
-    return std::string(name.constData(), std::min<qsizetype>(name.size(), 31));
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+        return {};
+    return std::string(name).substr(0, 31);
 }
 
 }  // namespace velm::win
