@@ -1,0 +1,457 @@
+#include "tournament/settlement_commands.h"
+
+#include "data/text_helpers.h"
+#include "data/tournament/tournament_server.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/gui/event_pump.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "print/list_catalogue.h"
+#include "print/listenbase.h"
+#include "toolkit/info_dialogs.h"
+#include "toolkit/message_boxes.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/fee_lists.h"
+#include "tournament/fees/account_statement.h"
+#include "tournament/fees/event_accounts.h"
+#include "tournament/fees/fee_bookings.h"
+#include "tournament/fees/global_balancing.h"
+#include "tournament/fees/report_names.h"
+#include "tournament/fees/server_steps.h"
+#include "tournament/fees/settlements.h"
+#include "tournament/settlement_options_dialog.h"
+
+#include <ctime>
+#include <memory>
+
+namespace velm::tournament {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kOpenEvent =
+    "\xD6"
+    "ffne Veranstaltung";
+constexpr std::string_view kCloseEvent =
+    "Schlie\xDF"
+    "e Veranstaltung";
+constexpr std::string_view kOpenPreview =
+    "\xD6"
+    "ffne Druckvorschau";
+constexpr std::string_view kAllSheetsCaption = "Kontobl\xE4tter aller Teilnehmer";
+
+fs::path scratchFile(std::string_view name)
+{
+    return rt::scratchFolder() / std::string(name);
+}
+
+// The report of that name in the host's report folder; a message when it is none.
+std::optional<std::string> reportPath(const SettlementContext& context, std::string_view name)
+{
+    auto path = fees::reportInFolder(context.host.reportFolder(), name);
+    if (!path) {
+        toolkit::STOPBOX(path.error());
+        return std::nullopt;
+    }
+    return *path;
+}
+
+std::unique_ptr<data::tournament::TournamentServer> openTable(std::string_view className,
+                                                              const data::DataHost& host)
+{
+    const data::tournament::TournamentTable* table = data::tournament::findTable(className);
+    auto server = std::make_unique<data::tournament::TournamentServer>(*table, host);
+    if (!server->isOpen()) {
+        toolkit::STOPBOX(std::string(table->fileLiteral) + ": " + server->STATUS());
+        return nullptr;
+    }
+    return server;
+}
+
+std::unique_ptr<dbs::DbServer> openScratch(const fs::path& file)
+{
+    auto server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, false, false});
+    if (!server->isOpen()) {
+        toolkit::STOPBOX(file.filename().string() + ": " + server->STATUS());
+        return nullptr;
+    }
+    return server;
+}
+
+std::unique_ptr<toolkit::INFODIALOG> progressDialog(QWidget* owner, std::string_view caption)
+{
+    auto dialog = std::make_unique<toolkit::INFODIALOG>(owner);
+    dialog->setCaption(caption);
+    dialog->showModeless();
+    return dialog;
+}
+
+void endDialog(toolkit::INFODIALOG* dialog)
+{
+    if (dialog && !dialog->LCLOSE)
+        dialog->ENDDIALOG();
+}
+
+// The progress of a run: the counter and the row's name in the dialog. A cancel asks
+// whether the run ends; going on shows a dialog of the run's own and marks the run as
+// resumed.
+class RunProgress {
+public:
+    RunProgress(QWidget* owner, toolkit::INFODIALOG& dialog, std::string caption)
+        : owner_(owner), dialog_(&dialog), caption_(std::move(caption))
+    {}
+
+    bool operator()(int step, int steps, std::string_view name)
+    {
+        if (dialog_->LCLOSE) {
+            if (toolkit::FRAGEBOX("Sie haben die Druckausgabe abgebrochen. Wollen Sie diesen Vorgang "
+                                  "endg\xFCltig beenden ?"))
+                return false;
+            toolkit::INFOBOX("Die Druckausgabe wird fortgesetzt");
+            own_ = progressDialog(owner_, caption_);
+            dialog_ = own_.get();
+            dialog_->SHOWBUTTON();
+            dialog_->SETDATA("Status:", kOpenEvent, "", "");
+            resumed = true;
+        }
+        dialog_->UPDATEDATA(std::to_string(step) + " von " + std::to_string(steps), rt::AllTrim(name));
+        return true;
+    }
+
+    void finish()
+    {
+        if (!dialog_->LCLOSE)
+            dialog_->SETDATA("Status:", kCloseEvent, "", "");
+        endDialog(own_.get());
+    }
+
+    bool resumed = false;
+
+private:
+    QWidget* owner_;
+    toolkit::INFODIALOG* dialog_;
+    std::string caption_;
+    std::unique_ptr<toolkit::INFODIALOG> own_;
+};
+
+int statusOf(const rt::Result<fees::RunStatus>& run, const RunProgress& progress)
+{
+    if (!run) {
+        toolkit::STOPBOX(run.error());
+        return kRunEnded;
+    }
+    if (*run == fees::RunStatus::Ended)
+        return kRunEnded;
+    return progress.resumed ? kRunResumed : kRunDone;
+}
+
+// The statement of one participant, made by the host without showing it.
+fees::StatementMaker statementMaker(const SettlementContext& context, const std::string& report)
+{
+    return [&context, report](std::string_view participant) {
+        return context.host.DRUCKABRECHNUNGREITER(participant, context.window, false, report);
+    };
+}
+
+std::string balancingStamp()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(rt::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%d.%m.%Y/%H:%M:%S", &local);
+    return text;
+}
+
+}  // namespace
+
+void DOABRECHNUNG(const SettlementContext& context)
+{
+    if (!context.payers || context.payers->eof())
+        return;
+    const std::string participant = fees::text(*context.payers, "RPNR");
+    if (context.preCapture) {
+        auto accounts = fees::EventAccounts::open(context.host.dataHost());
+        if (!accounts) {
+            toolkit::STOPBOX(accounts.error());
+            return;
+        }
+        toolkit::INFOBOX(fees::GETABRECHNUNGSDATEN4((*accounts)->tables(), participant).toString(),
+                         std::string_view("Saldo"));
+        return;
+    }
+    const auto report = reportPath(context, kSingleSheetReport);
+    if (!report)
+        return;
+    if (auto shown = context.host.DRUCKABRECHNUNGREITER(participant, context.window, true, *report); !shown)
+        toolkit::STOPBOX(shown.error());
+}
+
+int GETABRECHNUNGSDATEN(const SettlementContext& context)
+{
+    TEGELD options(context.window, context.host);
+    if (options.showModal() != 1) {
+        toolkit::INFOBOX("Einstellungen Auswahl abgebrochen");
+        return kRunEnded;
+    }
+    const fees::SettlementCriteria criteria = options.criteria;
+    const fees::SettlementSelection selection = options.selection;
+    const fees::NameRange range{data::MAKESUCHNAME(rt::AllTrim(options.CVON)),
+                                data::MAKESUCHNAME(rt::AllTrim(options.CBIS))};
+    const data::DataHost& tables = context.host.dataHost();
+    {
+        auto accounts = fees::EventAccounts::open(tables);
+        if (!accounts) {
+            toolkit::STOPBOX(accounts.error());
+            return kRunEnded;
+        }
+        fees::AccountTables& account = (*accounts)->tables();
+        auto booked = fees::UPDATEBGEBUEHR(
+            account.bookedFees, selection, criteria, options.NBG1, options.NBG2,
+            [&](std::string_view participant, std::string_view code,
+                const rt::Decimal& amount) -> rt::Status {
+                auto done = fees::BUCHGEBUEHR(account.catalogue, account.bookedFees, account.payments,
+                                              participant, code, amount, rt::Decimal::fromInteger(1));
+                return done ? rt::Status() : rt::Status(done.failure());
+            });
+        if (!booked)
+            toolkit::STOPBOX(booked.error());
+    }
+
+    const auto report = reportPath(context, kSingleSheetReport);
+    if (!report)
+        return kRunEnded;
+    auto progress = progressDialog(context.window, kAllSheetsCaption);
+    progress->SETDATA("Status:", kOpenEvent, "", "");
+    auto payments = openTable("SCHECK", tables);
+    if (!payments) {
+        endDialog(progress.get());
+        return kRunEnded;
+    }
+    const bool nobodyChosen = selection.ARECNO.size() == 1 && selection.ARECNO.front() == 0;
+    if (nobodyChosen) {
+        toolkit::INFOBOX("Es wurden keine Abrechnungen gefunden, welche Ihren Einstellungen entsprechen");
+        endDialog(progress.get());
+        return kRunEnded;
+    }
+    const std::vector<std::string> participants =
+        fees::settlementParticipants(*payments, range, selection.ARECNO);
+    payments.reset();
+    if (!toolkit::FRAGEBOX(
+            "Dieser Report wird ca. " + rt::Str(static_cast<double>(participants.size())) +
+            " Seiten ben\xF6tigen. Ist der Drucker bereit, und ausreichend Papier vorhanden ?")) {
+        endDialog(progress.get());
+        return kRunEnded;
+    }
+    progress->SHOWBUTTON();
+    RunProgress steps(context.window, *progress, std::string(kAllSheetsCaption));
+    const auto run = fees::collectStatements(participants, scratchFile(fees::kStatementFile),
+                                             statementMaker(context, *report), std::ref(steps));
+    steps.finish();
+    endDialog(progress.get());
+    return statusOf(run, steps);
+}
+
+int openItemsRun(const SettlementContext& context, toolkit::INFODIALOG& progress, std::string_view first,
+                 std::string_view last)
+{
+    if (auto made = fees::MAKEDB2(rt::scratchFolder()); !made) {
+        toolkit::STOPBOX(made.error());
+        return kRunEnded;
+    }
+    auto openItems = openScratch(scratchFile(fees::kScratchAccountFile));
+    if (!openItems)
+        return kRunEnded;
+    progress.SETDATA("Status:", kOpenEvent, "Abrechng. f\xFCr", "");
+    progress.SHOWBUTTON();
+    RunProgress steps(context.window, progress,
+                      "\xDC"
+                      "bersicht aller Teilnehmer");
+    rt::Result<fees::RunStatus> run = fees::RunStatus::Ended;
+    if (context.preCapture) {
+        auto accounts = fees::EventAccounts::open(context.host.dataHost());
+        if (!accounts) {
+            toolkit::STOPBOX(accounts.error());
+            return kRunEnded;
+        }
+        run = fees::GETABRECHNUNGSDATEN3((*accounts)->tables(), *openItems, std::ref(steps));
+    } else {
+        const auto report = reportPath(context, kSingleSheetReport);
+        auto payments = openTable("SCHECK", context.host.dataHost());
+        if (!report || !payments)
+            return kRunEnded;
+        const fees::NameRange range{data::MAKESUCHNAME(rt::AllTrim(first)),
+                                    data::MAKESUCHNAME(rt::AllTrim(last))};
+        run = fees::GETABRECHNUNGSDATEN2(*payments, *openItems, scratchFile(fees::kStatementFile), range,
+                                         statementMaker(context, *report), std::ref(steps));
+    }
+    steps.finish();
+    return statusOf(run, steps);
+}
+
+void DOALLEABRECHNUNG(const SettlementContext& context)
+{
+    if (context.preCapture) {
+        toolkit::STOPBOXNR(
+            "Eine Gesamtabrechnung ist in der Vorerfassung nicht m\xF6glich. Verwenden Sie die "
+            "Offene Posten-Liste oder die Anzeige der Einzelabrechnung f\xFCr einen ersten "
+            "\xDC"
+            "berblick",
+            "", 861);
+        return;
+    }
+    const auto report = reportPath(context, kAllSheetsReport);
+    if (!report)
+        return;
+    if (GETABRECHNUNGSDATEN(context) == kRunEnded) {
+        toolkit::INFOBOX(kPrintCancelledText);
+        return;
+    }
+    auto progress = progressDialog(context.window, kAllSheetsCaption);
+    // The organiser's bank account goes to the report unscrambled, in the private scratch
+    // folder, and only until the report is made.
+    const fs::path bankCopy = scratchFile(fees::kBankCopyFile);
+    if (auto copied = fees::writeBankCopy(scratchFile(fees::kSettingsCopyFile), bankCopy); !copied)
+        toolkit::STOPBOX(copied.error());
+    progress->SETDATA("Status:", kOpenPreview, "", "");
+    context.host.MAKEGELDREPORT(context.window, *report);
+    std::error_code ignored;
+    fs::remove(bankCopy, ignored);
+    fs::remove(dbs::indexPathFor(bankCopy), ignored);
+    endDialog(progress.get());
+}
+
+void GUTLASTSCHRIFTEN(const SettlementContext& context)
+{
+    print::ReportHost* reportHost = context.host.reportHost();
+    if (!reportHost)
+        return;
+    const data::DataHost& tables = context.host.dataHost();
+    if (auto catalogue = print::CREATELISTDEF(tables.CDATAPATH(), tables.CLOCALE())) {
+        if (auto listed = ensureFeeLists(**catalogue); !listed)
+            toolkit::STOPBOX(listed.error());
+    } else {
+        toolkit::STOPBOX(catalogue.error());
+        return;
+    }
+    print::LISTENBASE lists(*reportHost, context.window);
+    lists.READDATA("FIN", "GL");
+    if (lists.Show() <= 0)
+        return;
+    const std::uint32_t chosen = static_cast<std::uint32_t>(lists.Result());
+    const bool preview = lists.LPREVIEW;
+    std::string fileName, code;
+    std::vector<std::string> names;
+    {
+        auto catalogue = print::CREATELISTDEF(tables.CDATAPATH(), tables.CLOCALE());
+        if (!catalogue || !(*catalogue)->GOTO(chosen)) {
+            toolkit::STOPBOX(catalogue ? std::string("Listdef.DBF: ") + (*catalogue)->STATUS()
+                                       : catalogue.error());
+            return;
+        }
+        fileName = rt::AllTrim(print::fieldText(**catalogue, "FileNam"));
+        code = rt::Upper(rt::AllTrim(print::fieldText(**catalogue, "Res1")));
+        if (!fileName.empty())
+            names.push_back(fileName);
+        else
+            for (const char* field : {"Res1", "Res2", "Res3"})
+                if (std::string name = rt::AllTrim(print::fieldText(**catalogue, field)); !name.empty())
+                    names.push_back(name);
+        if (fileName.empty())
+            code.clear();
+    }
+    std::vector<std::string> reports;
+    for (const std::string& name : names) {
+        const auto report = reportPath(context, name);
+        if (!report)
+            return;
+        reports.push_back(*report);
+    }
+    if (reports.empty()) {
+        toolkit::STOPBOX("F\xFCr diese Liste ist kein Report angegeben.");
+        return;
+    }
+    if (code == "VS") {
+        const data::tournament::TournamentTable* accounts = data::tournament::findTable("KONTO");
+        auto source = data::tournament::pathIn(*accounts, context.host.dataHost().CDATAPATH(),
+                                               context.host.dataHost().CVANUMMER());
+        const auto found = source ? dbs::findFile(*source) : std::nullopt;
+        std::error_code error;
+        const fs::path copy = scratchFile("konto.dbf");
+        fs::remove(copy, error);
+        if (!found || !fs::copy_file(*found, copy, error)) {
+            toolkit::STOPBOX("Die Kontentabelle kann nicht kopiert werden.");
+            return;
+        }
+        context.host.REPORTDRUCK(context.window, reports, preview);
+        return;
+    }
+    if (code == "Z" || code == "FG" || code == "G" || code == "B") {
+        if (context.listEvaluation)
+            context.listEvaluation(code, reports, preview);
+        return;
+    }
+    if (!toolkit::FRAGEBOX(
+            "Dunap/Win wird jetzt alle Abrechnungen neu erstellen und pr\xFC"
+            "fen. Dieser Vorgang wird einige Zeit in Anspruch nehmen (typisch ca. 1 - 4 Sek. je "
+            "Teilnehmer). \r\nWollen Sie jetzt anfangen ?"))
+        return;
+    auto progress = progressDialog(context.window,
+                                   "Gut/OP - \xDC"
+                                   "bersicht aller Teilnehmer");
+    const int result = openItemsRun(context, *progress);
+    if (result == kRunEnded) {
+        endDialog(progress.get());
+        toolkit::INFOBOX(kPrintCancelledText);
+        return;
+    }
+    progress->SETDATA("Info", std::string(kOpenPreview), "", "");
+    if (preview)
+        context.host.REPORTDRUCK(context.window, reports, true);
+    else
+        for (const std::string& report : reports)
+            context.host.REPORTDRUCK(context.window, {report}, false);
+    endDialog(progress.get());
+}
+
+void GUTLASTSCHRIFTENEXTERN(const SettlementContext& context, std::string_view first, std::string_view last)
+{
+    auto progress = progressDialog(context.window, "Gut/OP - Mahnungen ermitteln ...");
+    const int result = openItemsRun(context, *progress, first, last);
+    endDialog(progress.get());
+    if (result == kRunEnded)
+        toolkit::INFOBOX(kPrintCancelledText);
+}
+
+void DOGLOBALKONTO(const SettlementContext& context)
+{
+    if (context.preCapture) {
+        toolkit::STOPBOXNR(fees::kPreCaptureBalancingText, "", 866);
+        return;
+    }
+    if (!toolkit::QUESTBOXNR(
+            "Der globale Kontoausgleich setzt ALLE Teilnehmerkonten auf bezahlt und generiert "
+            "eine entsprechende Buchung.\r\nDanach hat kein Teilnehmer mehr irgendwelche offenen "
+            "Zahlungen/Gutschriften.\r\nWollen Sie weitermachen ?",
+            "Globaler Kontoausgleich - !! WARNUNG !!", 867))
+        return;
+    if (!toolkit::QUESTBOXNR("Sind Sie sicher ?", "Globaler Kontoausgleich", 868))
+        return;
+    auto progress =
+        progressDialog(context.window, toolkit::GETCAPTIONTEXT("Globaler Kontoausgleich in Arbeit", 869));
+    progress->SETDATA("", "", "", "");
+    gui::processPendingEvents();
+    if (openItemsRun(context, *progress) == kRunEnded) {
+        endDialog(progress.get());
+        return;
+    }
+    progress->setCaption(toolkit::GETCAPTIONTEXT("Globaler Kontoausgleich - Update", 870));
+    auto bookedFees = openTable("NENNGB", context.host.dataHost());
+    auto openItems = openScratch(scratchFile(fees::kScratchAccountFile));
+    if (bookedFees && openItems)
+        if (auto booked = fees::bookGlobalBalancing(*bookedFees, *openItems, balancingStamp()); !booked)
+            toolkit::STOPBOX(booked.error());
+    endDialog(progress.get());
+}
+
+}  // namespace velm::tournament

@@ -1,0 +1,65 @@
+#pragma once
+// The settlement commands of the fee-capture window: the account sheet of the current
+// payer (DOABRECHNUNG), the account sheets of all chosen participants (DOALLEABRECHNUNG
+// with the settlement run GETABRECHNUNGSDATEN), the open-items and credit overviews chosen
+// from the list catalogue (GUTLASTSCHRIFTEN), the dunning run (GUTLASTSCHRIFTENEXTERN)
+// and the global account balancing (DOGLOBALKONTO). The host makes each participant's
+// statement and shows the reports; the scratch tables lie in the private scratch folder.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::toolkit {
+class INFODIALOG;
+}
+
+namespace velm::tournament {
+
+class FeeCaptureHost;
+
+inline constexpr std::string_view kSingleSheetReport = "rabr4";
+inline constexpr std::string_view kAllSheetsReport = "rabr2";
+inline constexpr std::string_view kPrintCancelledText = "Druckausgabe abgebrochen";
+
+// What the commands work on: the host, the window that owns their dialogs, the payers
+// list's server at the current payer (OSRV; may be null) and whether the event is a
+// pre-capture data set.
+struct SettlementContext {
+    FeeCaptureHost& host;
+    QWidget* window = nullptr;
+    dbs::DbServer* payers = nullptr;
+    bool preCapture = false;
+    // The evaluations of the list catalogue that other parts of the fee capture make (box
+    // lists "Z" and "FG", fee statistics "G", cash payments "B"): the code, the report files
+    // and the preview flag. None: such a list does nothing.
+    std::function<void(std::string_view code, const std::vector<std::string>& reports, bool preview)>
+        listEvaluation{};
+};
+
+// The status of a run: 0 ended by the user, 1 done, 2 done after the user went on from a
+// cancel (in a progress dialog of its own).
+enum RunResult { kRunEnded = 0, kRunDone = 1, kRunResumed = 2 };
+
+void DOABRECHNUNG(const SettlementContext& context);
+void DOALLEABRECHNUNG(const SettlementContext& context);
+void GUTLASTSCHRIFTEN(const SettlementContext& context);
+void GUTLASTSCHRIFTENEXTERN(const SettlementContext& context, std::string_view first, std::string_view last);
+void DOGLOBALKONTO(const SettlementContext& context);
+
+// GETABRECHNUNGSDATEN: the options dialog, the handling fees, then the statements of the
+// chosen participants gathered in the statement table.
+int GETABRECHNUNGSDATEN(const SettlementContext& context);
+// GETABRECHNUNGSDATEN2 (with an event) or GETABRECHNUNGSDATEN3 (pre-capture): the
+// open-items table rebuilt, shown in `progress`.
+int openItemsRun(const SettlementContext& context, toolkit::INFODIALOG& progress, std::string_view first = {},
+                 std::string_view last = {});
+
+}  // namespace velm::tournament

@@ -1,0 +1,294 @@
+// The settlement commands of the fee-capture window over a fresh event, handed to a
+// recording host: the account sheet of one participant (or its balance in a pre-capture),
+// the settlement options with the handling fee BG01 and the sheets of all chosen
+// participants with the unscrambled bank copy, the global balancing, and the fee lists of
+// the list catalogue.
+#include "tournament/settlement_commands.h"
+
+#include "data/scrambler.h"
+#include "data/tournament/event_tables.h"
+#include "data/tournament/tournament_server.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/gui/application.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "print/list_catalogue.h"
+#include "support/box_recorder.h"
+#include "support/temp_folders.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/fee_lists.h"
+#include "tournament/fees/account_statement.h"
+#include "tournament/fees/event_accounts.h"
+#include "tournament/fees/server_steps.h"
+#include "tournament/fees/settlements.h"
+#include "tournament/settlement_options_dialog.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <map>
+
+namespace velm::tournament {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::string_view kEvent = "S000000001";
+
+void guiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "velm-tournament-test";
+    static char* argv[] = {name, nullptr};
+    static auto* application = new gui::Application(argc, argv);
+    (void)application;
+}
+
+rt::Decimal dec(std::string_view text)
+{
+    return *rt::Decimal::parse(text);
+}
+
+// Records what the commands ask of the host; the statements are made by the account rule
+// as VelmTurnier makes them.
+class RecordingHost : public FeeCaptureHost {
+public:
+    RecordingHost(fs::path data, fs::path reports)
+        : data_(std::move(data), std::string(kEvent)), reports_(reports)
+    {}
+    const data::DataHost& dataHost() const override { return data_; }
+    bool LVORERFASSUNG() const override { return false; }
+    bool LNACHERFASSUNG() const override { return false; }
+    bool LLATEENTRY() const override { return false; }
+    std::string reportFolder() const override { return reports_.string(); }
+
+    rt::Decimal GETGEBUEHR(std::string_view code) override
+    {
+        auto found = fees.find(std::string(code));
+        return found == fees.end() ? rt::Decimal() : found->second;
+    }
+    rt::Decimal GETKONTODIREKT(std::string_view participant) override
+    {
+        auto accounts = fees::EventAccounts::open(data_);
+        return accounts ? fees::GETABRECHNUNGSDATEN4((*accounts)->tables(), participant) : rt::Decimal();
+    }
+    rt::Status DRUCKABRECHNUNGREITER(std::string_view participant, QWidget*, bool show,
+                                     const std::string& reportFile) override
+    {
+        calls.push_back("sheet " + std::string(participant) + (show ? " shown " : " ") +
+                        fs::path(reportFile).filename().string());
+        auto accounts = fees::EventAccounts::open(data_);
+        if (!accounts)
+            return accounts.failure();
+        return fees::writeParticipantStatement(rt::scratchFolder() / std::string(fees::kStatementFile),
+                                               (*accounts)->tables(), participant);
+    }
+    void REPORTDRUCK(QWidget*, const std::vector<std::string>& files, bool preview) override
+    {
+        for (const std::string& file : files)
+            calls.push_back("print " + fs::path(file).filename().string() + (preview ? " preview" : ""));
+    }
+    void MAKEGELDREPORT(QWidget*, const std::string& reportFile) override
+    {
+        calls.push_back("all " + fs::path(reportFile).filename().string());
+        dbs::DbServer bank(dbs::OpenSpec{rt::scratchFolder() / std::string(fees::kBankCopyFile), true, true});
+        if (bank.isOpen() && bank.GOTOP())
+            bankCode = fees::text(bank, "VABLZ");
+        if (auto balance = fees::statementBalance(rt::scratchFolder() / std::string(fees::kStatementFile)))
+            gathered = *balance;
+    }
+
+    std::vector<std::string> calls;
+    std::map<std::string, rt::Decimal> fees;
+    std::string bankCode;
+    rt::Decimal gathered;
+
+private:
+    data::FixedDataHost data_;
+    fs::path reports_;
+};
+
+class SettlementCommands : public test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        guiApplication();
+        IsolatedFolders::SetUp();
+        rt::settings().deletedHidden = true;
+        fs::create_directories(dataFolder());
+        fs::create_directories(scratchFolder());
+        host = std::make_unique<RecordingHost>(dataFolder(), root() / "Reports");
+        auto accounts = fees::EventAccounts::open(host->dataHost());  // makes the fee tables
+        ASSERT_TRUE(accounts.ok()) << accounts.error();
+    }
+
+    void TearDown() override
+    {
+        payers.reset();
+        host.reset();
+        IsolatedFolders::TearDown();
+    }
+
+    std::uint32_t add(std::string_view className, const std::map<std::string, std::string>& row)
+    {
+        data::tournament::TournamentServer table(*data::tournament::findTable(className), host->dataHost());
+        EXPECT_TRUE(table.APPEND()) << table.STATUS();
+        for (const auto& [field, value] : row)
+            if (table.fieldInfo(table.FIELDPOS(field)).type == 'N')
+                EXPECT_TRUE(dbs::putDecimal(table, field, dec(value)).ok()) << field;
+            else
+                table.FIELDPUT(field, dbs::FieldValue(value));
+        table.COMMIT();
+        const std::uint32_t record = table.RECNO();
+        table.UNLOCK();
+        return record;
+    }
+
+    // Owes 12.50, has 8.00 credit, and even.
+    void threeAccounts()
+    {
+        add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Anton"}, {"BUKEY", "00011000001"}});
+        add("NENNGB",
+            {{"RPNR", "1000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "12.50"}});
+        add("SCHECK", {{"RPNR", "1000002"}, {"NAME", "Berta"}, {"BAR", "8"}});
+        add("SCHECK", {{"RPNR", "1000003"}, {"NAME", "Carl"}});
+    }
+
+    SettlementContext context(bool preCapture = false)
+    {
+        payers = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("SCHECK"),
+                                                                      host->dataHost());
+        payers->SETORDER("RT");
+        payers->GOTOP();
+        return SettlementContext{
+            .host = *host, .window = nullptr, .payers = payers.get(), .preCapture = preCapture};
+    }
+
+    std::vector<std::string> bookings()
+    {
+        std::vector<std::string> rows;
+        data::tournament::TournamentServer fees(*data::tournament::findTable("NENNGB"), host->dataHost());
+        fees.SETORDER(0);
+        for (fees.GOTOP(); !fees.eof(); fees.SKIP(1))
+            rows.push_back(fees::text(fees, "RPNR") + " " + fees::text(fees, "RESDAT3") + " " +
+                           dbs::getDecimal(fees, "GEBDM")->toString() + " " + fees::text(fees, "RESDAT1") +
+                           "|" + fees::text(fees, "GEBART").substr(0, 15));
+        return rows;
+    }
+
+    test::BoxRecorder boxes;
+    std::unique_ptr<RecordingHost> host;
+    std::unique_ptr<dbs::DbServer> payers;
+};
+
+TEST_F(SettlementCommands, OneParticipantsSheetOrItsBalanceInAPreCapture)
+{
+    threeAccounts();
+    DOABRECHNUNG(context());
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"sheet 1000001 shown rabr4.rpt"}));
+
+    DOABRECHNUNG(context(true));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Saldo");
+    EXPECT_EQ(boxes.boxes[0].text, "-12.50");
+    EXPECT_EQ(host->calls.size(), 1u);
+}
+
+TEST_F(SettlementCommands, GlobalBalancingClearsEveryAccountThroughOneEntry)
+{
+    threeAccounts();
+    DOGLOBALKONTO(context(true));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Vorerfassung"), std::string::npos);
+    EXPECT_EQ(bookings().size(), 1u);
+
+    boxes.boxes.clear();
+    DOGLOBALKONTO(context());
+    EXPECT_EQ(boxes.boxes.size(), 2u);  // the two questions
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"sheet 1000001 rabr4.rpt", "sheet 1000002 rabr4.rpt",
+                                                     "sheet 1000003 rabr4.rpt"}));
+    const std::vector<std::string> rows = bookings();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], "1000001 G 12.50 |Kontoausgleich ");
+    EXPECT_EQ(rows[2], "1000002 L 8.00 |Kontoausgleich ");
+    for (std::string_view participant : {"1000001", "1000002", "1000003"})
+        EXPECT_EQ(host->GETKONTODIREKT(participant), rt::Decimal()) << participant;
+}
+
+TEST_F(SettlementCommands, TheOptionsRefuseAFeeWithoutAmountAndWarnOfMissingFees)
+{
+    host->fees["BG02"] = dec("3");
+    TEGELD options(nullptr, *host);
+    EXPECT_TRUE(options.control("GEBUEHRTEXT")->isVisibleTo(&options));
+    EXPECT_NE(options.controlText("GEBUEHRTEXT").find("in BG01 an."), std::string::npos);
+    options.control<QAbstractButton>("BGEBUEHR1")->setChecked(true);
+    options.OK();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Bearbeitungsgeb\xFChr 1"), std::string::npos);
+    EXPECT_EQ(options.dialogResult(), 0);
+}
+
+TEST_F(SettlementCommands, AllSheetsBookBg01ThenGatherTheChosenWithTheBankCopy)
+{
+    host->fees["BG01"] = dec("5");
+    add("GST", {{"GEBSCHL", "BG01"}, {"GEBART", "Mahngeb\xFChr"}, {"GEBDM", "5"}, {"RESDAT3", "L"}});
+    add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Anton"}});
+    add("NENNGB",
+        {{"RPNR", "1000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "60"}});
+    add("SCHECK", {{"RPNR", "1000002"}, {"NAME", "Berta"}});
+    add("NENNGB",
+        {{"RPNR", "1000002"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "50"}});
+    // The scratch copy of the event settings with the organiser's bank code scrambled.
+    const fs::path settings = scratchFolder() / "VAA.DBF";
+    ASSERT_TRUE(dbs::recreateTable(settings, data::tournament::eventSettingsLayout()).ok());
+    {
+        dbs::DbServer copy(dbs::OpenSpec{settings, false, false});
+        ASSERT_TRUE(copy.APPEND());
+        copy.FIELDPUT("VABLZ", dbs::FieldValue(data::ENCODESTR("37050198")));
+        copy.COMMIT();
+    }
+
+    QTimer::singleShot(0, [] {
+        auto* options = qobject_cast<TEGELD*>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        options->control<QLineEdit>("BETRAG")->setText("50,00");
+        options->control<QAbstractButton>("BGEBUEHR1")->setChecked(true);
+        options->OK();
+    });
+    DOALLEABRECHNUNG(context());
+    // Berta owes exactly 50 and is passed over; Anton gets BG01 and his sheet.
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"sheet 1000001 rabr4.rpt", "all rabr2.rpt"}));
+    EXPECT_EQ(host->gathered, dec("-65"));
+    EXPECT_EQ(host->bankCode, "37050198");
+    EXPECT_FALSE(fs::exists(scratchFolder() / std::string(fees::kBankCopyFile)));
+    const std::vector<std::string> rows = bookings();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].substr(0, 21), "1000001 L 5.00 BG01|M");
+
+    // In a pre-capture the sheets of all participants are refused.
+    host->calls.clear();
+    DOALLEABRECHNUNG(context(true));
+    EXPECT_TRUE(host->calls.empty());
+    EXPECT_NE(boxes.boxes.back().text.find("Vorerfassung"), std::string::npos);
+}
+
+TEST_F(SettlementCommands, TheFeeListsAreAddedToACatalogueWithoutThem)
+{
+    auto catalogue = print::CREATELISTDEF(dataFolder(), "");
+    ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+    ASSERT_TRUE(ensureFeeLists(**catalogue).ok());
+    ASSERT_TRUE(ensureFeeLists(**catalogue).ok());
+    std::vector<std::string> codes;
+    for (bool more = (*catalogue)->GOTOP(); more && !(*catalogue)->eof(); more = (*catalogue)->SKIP())
+        codes.push_back(rt::AllTrim(print::fieldText(**catalogue, "FileNam")) + ":" +
+                        rt::AllTrim(print::fieldText(**catalogue, "Res1")));
+    EXPECT_EQ(codes, (std::vector<std::string>{"gutop:", "boxen:Z", "boxenfg:FG", "vastat:G", "konten:VS",
+                                               "barliste:B"}));
+}
+
+}  // namespace
+}  // namespace velm::tournament
