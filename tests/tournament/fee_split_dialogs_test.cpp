@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace velm::tournament {
 namespace {
@@ -502,6 +503,44 @@ TEST_F(PreCaptureFeeList, RefusedCodesCountsAndAnotherParticipantsFee)
 
     list.ABBRUCH();
     EXPECT_EQ(list.AGEBUEHREN.size(), 1u);
+}
+
+TEST_F(PreCaptureFeeList, TheSplitListShowsEachParticipantsBalance)
+{
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    typeShare(dialog, "1111111", "Reiter Eins", "100", "");
+    QAbstractItemModel* rows = dialog.grid()->model();
+    ASSERT_EQ(rows->columnCount(), 5);
+    EXPECT_EQ(rows->headerData(4, Qt::Horizontal).toString().toStdString(), "Last/Gut");
+    EXPECT_EQ(rows->data(rows->index(0, 4)).toString().trimmed().toStdString(), "70.00");
+    EXPECT_EQ(rows->data(rows->index(1, 4)).toString().trimmed().toStdString(), "100.00");
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+}
+
+TEST_F(PreCaptureFeeList, ABookingTextNeedsATextAndTakesTheChosenKind)
+{
+    velm::test::BoxRecorder boxes;
+    NGEBUEHR fee(nullptr);
+    fee.SETBUCHTEXT();
+    EXPECT_TRUE(fee.control("GEBART")->isEnabled());
+    EXPECT_TRUE(fee.control("GUTSCHRIFT")->isVisibleTo(&fee));
+    EXPECT_FALSE(fee.control("EINNAHME")->isVisibleTo(&fee));
+    fee.setControlText("ANZAHL", "1");
+    fee.setControlText("GEBDM", "12,50");
+    fee.SPEICHERN();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Sie m\xFCssen einen Buchungstext eingeben");
+
+    fee.setControlText("GEBART", "Kassenentnahme");
+    fee.control<QRadioButton>("GUTSCHRIFT")->setChecked(true);
+    fee.SPEICHERN();
+    EXPECT_EQ(fee.dialogResult(), 1);
+    EXPECT_EQ(fee.CRESDAT3, "G");
+    EXPECT_EQ(fee.CBUCHTEXT, "Kassenentnahme");
+    EXPECT_EQ(fee.NDM.toString(), "12.50");
+    EXPECT_EQ(fee.CRESDAT4, "  000.00" + std::string(12, ' '));
 }
 
 }  // namespace
