@@ -3,10 +3,16 @@
 #include "data/tournament/tournament_server.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/method_target.h"
+#include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/fees/free_texts.h"
+#include "tournament/fees/settlements.h"
+#include "tournament/free_text_dialog.h"
+
+#include <algorithm>
 
 #include <QAbstractButton>
 
@@ -41,6 +47,13 @@ const gui::ControlSpec kControls[] = {
     {.id = 118, .kind = ControlKind::FixedText, .name = "BG01", .x = 126, .y = 78, .width = 60, .height = 10, .style = style::RightAligned, .background = gui::Rgb{255, 255, 255}},
     {.id = 119, .kind = ControlKind::FixedText, .name = "BG02", .x = 126, .y = 94, .width = 60, .height = 10, .style = style::RightAligned, .background = gui::Rgb{255, 255, 255}},
     {.id = 120, .kind = ControlKind::PushButton, .name = "HILFE", .caption = "?", .x = 12, .y = 160, .width = 20, .height = 15},
+    {.id = 121, .kind = ControlKind::PushButton, .name = "TEXT1", .caption = "Text zu BG01", .tooltip = "Erg\xE4nzender Text, wenn BG01 vorhanden (ggf. Mahntext)", .x = 12, .y = 124, .width = 70, .height = 14},
+    {.id = 122, .kind = ControlKind::PushButton, .name = "TEXT2", .caption = "Text zu BG02", .tooltip = "Erg\xE4nzender Text, wenn BG02 vorhanden (ggf. Mahntext 2)", .x = 100, .y = 124, .width = 70, .height = 14},
+    {.id = 123, .kind = ControlKind::GroupBox, .name = "GROUPBOX4", .caption = "Freitext (vor den Texten BG01/02)", .x = 6, .y = 112, .width = 416, .height = 32, .font = kBold},
+    {.id = 124, .kind = ControlKind::PushButton, .name = "TEXT3", .caption = "Freitext - f\xFCr Abrechnungsreport", .tooltip = "Erg\xE4nzender Text, wenn BG01 vorhanden (ggf. Mahntext)", .x = 200, .y = 124, .width = 120, .height = 14},
+    {.id = 125, .kind = ControlKind::FixedText, .name = "TXT1Y", .x = 84, .y = 126, .width = 10, .height = 10, .style = style::Hidden, .background = gui::Rgb{0, 128, 0}, .description = "Text vorhanden"},
+    {.id = 126, .kind = ControlKind::FixedText, .name = "TXT2Y", .x = 172, .y = 126, .width = 10, .height = 10, .style = style::Hidden, .background = gui::Rgb{0, 128, 0}, .description = "Text vorhanden"},
+    {.id = 127, .kind = ControlKind::FixedText, .name = "TXT3Y", .x = 322, .y = 126, .width = 10, .height = 10, .style = style::Hidden, .background = gui::Rgb{0, 128, 0}, .description = "Text vorhanden"},
 };
 // clang-format on
 
@@ -130,6 +143,37 @@ void TEGELD::POSTINIT()
                                               " an." + std::string(kCreateFirst));
         warning->setVisible(!missing.empty());
     }
+    SHOWFREITEXTSTATUS();
+}
+
+void TEGELD::SETFREITEXT(int number)
+{
+    static constexpr std::pair<std::string_view, int> kCaptions[] = {
+        {"Freitext f\xFCr BG01", 1024}, {"Freitext f\xFCr BG02", 1025}, {"Unabh\xE4ngiger Freitext", 1026}};
+    const auto& [caption, captionNumber] = kCaptions[std::clamp(number, 1, 3) - 1];
+    FREITXT editor(this);
+    editor.setCaption(toolkit::GETCAPTIONTEXT(caption, captionNumber));
+    if (auto stored = fees::readFreeText(host_.dataHost(), number))
+        editor.SETTXT(*stored);
+    if (editor.showModal() == 1) {
+        const auto saved =
+            fees::storeFreeText(host_.dataHost(), rt::scratchFolder() / std::string(fees::kSettingsCopyFile),
+                                number, editor.text());
+        if (saved.is(rt::ErrorKind::Locked))
+            toolkit::STOPBOXNR(saved.error(), "", 1023);
+        else if (!saved)
+            toolkit::STOPBOX(saved.error());
+    }
+    SHOWFREITEXTSTATUS();
+}
+
+void TEGELD::SHOWFREITEXTSTATUS()
+{
+    for (int number = 1; number <= 3; ++number) {
+        auto stored = fees::readFreeText(host_.dataHost(), number);
+        if (QWidget* marker = control("TXT" + std::to_string(number) + "Y"))
+            marker->setVisible(stored && !stored->empty());
+    }
 }
 
 void TEGELD::showRange()
@@ -152,7 +196,7 @@ void TEGELD::ABBRUCH()
 
 void TEGELD::enableButtons(bool enabled)
 {
-    for (std::string_view name : {"OK", "ABBRUCH"})
+    for (std::string_view name : {"OK", "ABBRUCH", "TEXT1", "TEXT2", "TEXT3"})
         if (QWidget* button = control(name))
             button->setEnabled(enabled);
 }

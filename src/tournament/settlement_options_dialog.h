@@ -29,6 +29,13 @@ public:
     void OK();
     void ABBRUCH();
     void HILFE();
+    // The free texts of the account-sheet report: edited in FREITXT and stored in the event
+    // settings; the markers show which texts are there.
+    void TEXT1() { SETFREITEXT(1); }
+    void TEXT2() { SETFREITEXT(2); }
+    void TEXT3() { SETFREITEXT(3); }
+    void SETFREITEXT(int number);
+    void SHOWFREITEXTSTATUS();
     // Shows the range's controls while "Teilnehmerkreis einschränken" is ticked.
     void showRange();
 

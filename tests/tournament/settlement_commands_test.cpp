@@ -22,6 +22,7 @@
 #include "tournament/fees/event_accounts.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/fees/settlements.h"
+#include "tournament/free_text_dialog.h"
 #include "tournament/settlement_options_dialog.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,16 @@ TEST_F(SettlementCommands, AllSheetsBookBg01ThenGatherTheChosenWithTheBankCopy)
     DOALLEABRECHNUNG(context(true));
     EXPECT_TRUE(host->calls.empty());
     EXPECT_NE(boxes.boxes.back().text.find("Vorerfassung"), std::string::npos);
+}
+
+TEST_F(SettlementCommands, AFreeTextHoldsAtMost250Characters)
+{
+    FREITXT editor(nullptr);
+    editor.SETTXT(std::string(251, 'x'));
+    EXPECT_EQ(editor.text().size(), 250u);
+    EXPECT_EQ(editor.controlText("ANZCHAR"), "Noch Zeichen: 0");
+    editor.DELETE();
+    EXPECT_EQ(editor.controlText("ANZCHAR"), "Noch Zeichen: 250");
 }
 
 TEST_F(SettlementCommands, TheFeeListsAreAddedToACatalogueWithoutThem)

@@ -3,12 +3,14 @@
 // scratch tables: the account statement, the open-items lines and the collection of the
 // statements of all chosen participants, and the bank copy of the event settings.
 #include "tournament/fees/settlements.h"
+#include "data/data_host.h"
 #include "data/scrambler.h"
 #include "data/tournament/event_tables.h"
 #include "fee_tables.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/table_files.h"
 #include "tournament/fees/account_statement.h"
+#include "tournament/fees/free_texts.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/fees/settlement_options.h"
 
@@ -259,6 +261,54 @@ TEST_F(Settlements, TheBankCopyHoldsTheBankFieldsUnscrambled)
     EXPECT_EQ(text(copy, "VAKONTO"), "1234567");
     EXPECT_EQ(text(copy, "VABANK"), "Sparkasse");
     EXPECT_TRUE(writeBankCopy(scratchFolder() / "none.dbf", bank).is(rt::ErrorKind::NotFound));
+}
+
+class FreeTexts : public FeeTables {
+protected:
+    void SetUp() override
+    {
+        FeeTables::SetUp();
+        std::filesystem::create_directories(scratchFolder());
+        for (const std::filesystem::path& file :
+             {dataFolder() / "VA.DBF", dataFolder() / "VAA.DBF", scratchFolder() / "VAA.DBF"}) {
+            ASSERT_TRUE(dbs::recreateTable(file, data::tournament::eventSettingsLayout()).ok());
+            dbs::DbServer table(dbs::OpenSpec{file, false, false});
+            for (std::string_view event : {std::string_view("S000000002"), kEvent}) {
+                ASSERT_TRUE(table.APPEND());
+                table.FIELDPUT("VNR", dbs::FieldValue(std::string(event)));
+            }
+            table.COMMIT();
+        }
+    }
+
+    std::string stored(const std::filesystem::path& file, std::uint32_t record)
+    {
+        dbs::DbServer table(dbs::OpenSpec{file, true, true});
+        table.GOTO(record);
+        return text(table, "MAHNTXT1");
+    }
+
+    data::FixedDataHost host{dataFolder(), std::string(kEvent)};
+};
+
+TEST_F(FreeTexts, AreStoredInAllThreePlacesOrNowhere)
+{
+    const std::filesystem::path copy = scratchFolder() / std::string(kSettingsCopyFile);
+    ASSERT_TRUE(storeFreeText(host, copy, 1, "Bitte zahlen Sie bis Freitag.").ok());
+    EXPECT_EQ(stored(dataFolder() / "VA.DBF", 2), "Bitte zahlen Sie bis Freitag.");
+    EXPECT_EQ(stored(dataFolder() / "VA.DBF", 1), "");
+    EXPECT_EQ(stored(dataFolder() / "VAA.DBF", 1), "Bitte zahlen Sie bis Freitag.");
+    EXPECT_EQ(stored(scratchFolder() / "VAA.DBF", 1), "Bitte zahlen Sie bis Freitag.");
+    EXPECT_EQ(*readFreeText(host, 1), "Bitte zahlen Sie bis Freitag.");
+    EXPECT_EQ(*readFreeText(host, 3), "");
+
+    // Another station holds the event's record: nothing is written anywhere.
+    dbs::DbServer other(dbs::OpenSpec{dataFolder() / "VA.DBF", true, false});
+    ASSERT_TRUE(other.GOTO(2) && other.RLOCK());
+    EXPECT_TRUE(storeFreeText(host, copy, 1, "Neu").is(rt::ErrorKind::Locked));
+    other.UNLOCK();
+    EXPECT_EQ(stored(scratchFolder() / "VAA.DBF", 1), "Bitte zahlen Sie bis Freitag.");
+    EXPECT_EQ(stored(dataFolder() / "VAA.DBF", 1), "Bitte zahlen Sie bis Freitag.");
 }
 
 }  // namespace
