@@ -16,6 +16,7 @@
 #include "print/list_catalogue.h"
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
+#include "tournament/computation_notice.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_lists.h"
 #include "tournament/fees/account_statement.h"
@@ -29,6 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <map>
 
@@ -285,6 +287,20 @@ TEST_F(SettlementCommands, AFreeTextHoldsAtMost250Characters)
     EXPECT_EQ(editor.controlText("ANZCHAR"), "Noch Zeichen: 0");
     editor.DELETE();
     EXPECT_EQ(editor.controlText("ANZCHAR"), "Noch Zeichen: 250");
+}
+
+TEST_F(SettlementCommands, TheComputationNoticeShowsWhileItLives)
+{
+    QPointer<WARTEBERECHNUNG> shown;
+    {
+        ComputationNotice notice(nullptr);
+        shown = notice.dialog();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->controlText("TXT"), "Berechnung in Arbeit ...");
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(!shown || !shown->isVisible());
 }
 
 TEST_F(SettlementCommands, TheFeeListsAreAddedToACatalogueWithoutThem)
