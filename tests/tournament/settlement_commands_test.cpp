@@ -10,7 +10,7 @@
 #include "data/tournament/tournament_server.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/table_files.h"
-#include "platform/gui/application.h"
+#include "platform/gui/gui_test_app.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "print/list_catalogue.h"
@@ -39,17 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr std::string_view kEvent = "S000000001";
-
-void guiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "velm-tournament-test";
-    static char* argv[] = {name, nullptr};
-    static auto* application = new gui::Application(argc, argv);
-    (void)application;
-}
 
 rt::Decimal dec(std::string_view text)
 {
@@ -119,7 +108,7 @@ class SettlementCommands : public test::IsolatedFolders {
 protected:
     void SetUp() override
     {
-        guiApplication();
+        test::guiApplication();
         IsolatedFolders::SetUp();
         rt::settings().deletedHidden = true;
         fs::create_directories(dataFolder());

@@ -9,7 +9,7 @@
 #include "data/tournament/tournament_server.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/table_files.h"
-#include "platform/gui/application.h"
+#include "platform/gui/gui_test_app.h"
 #include "platform/runtime/settings.h"
 #include "shell/check_tables.h"
 #include "start/app.h"
@@ -30,17 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void guiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "velm-turnier-test";
-    static char* argv[] = {name, nullptr};
-    static auto* application = new gui::Application(argc, argv);
-    (void)application;
-}
-
 // The report folder the build fills: beside the program folder.
 fs::path builtReportFolder()
 {
@@ -52,7 +41,7 @@ class FeeServices : public test::IsolatedFolders {
 protected:
     void SetUp() override
     {
-        guiApplication();
+        test::guiApplication();
         IsolatedFolders::SetUp();
         start::applyProgramRuntimeSettings(rt::settings());
         fs::create_directories(programFolder());
