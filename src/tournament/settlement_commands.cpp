@@ -10,6 +10,7 @@
 #include "print/listenbase.h"
 #include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
+#include "tournament/evaluation_choice_dialog.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_lists.h"
 #include "tournament/fees/account_statement.h"
@@ -386,7 +387,14 @@ void GUTLASTSCHRIFTEN(const SettlementContext& context)
         context.host.REPORTDRUCK(context.window, reports, preview);
         return;
     }
-    if (code == "Z" || code == "FG" || code == "G" || code == "B") {
+    if (code == "G") {
+        _GUTLASTFRAGE choice(context.window);
+        const int chosen = choice.showModal();
+        if (chosen > 0 && context.feeStatistics)
+            context.feeStatistics(reports.front(), preview, chosen == 1);
+        return;
+    }
+    if (code == "Z" || code == "FG" || code == "B") {
         if (context.listEvaluation)
             context.listEvaluation(code, reports, preview);
         return;

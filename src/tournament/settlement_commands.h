@@ -37,11 +37,14 @@ struct SettlementContext {
     QWidget* window = nullptr;
     dbs::DbServer* payers = nullptr;
     bool preCapture = false;
-    // The evaluations of the list catalogue that other parts of the fee capture make (box
-    // lists "Z" and "FG", fee statistics "G", cash payments "B"): the code, the report files
-    // and the preview flag. None: such a list does nothing.
+    // The evaluations of the list catalogue that other parts of the fee capture make: the
+    // box lists ("Z", "FG") and the cash payments ("B") with the code, the report files and
+    // the preview flag; the fee statistics ("G", VASTATISTIK) with the report, the preview
+    // flag and the choice of "Übersicht" (true) or "Zusammenfassung". None: such a list
+    // does nothing.
     std::function<void(std::string_view code, const std::vector<std::string>& reports, bool preview)>
         listEvaluation{};
+    std::function<void(const std::string& report, bool preview, bool overview)> feeStatistics{};
 };
 
 // The status of a run: 0 ended by the user, 1 done, 2 done after the user went on from a

@@ -17,6 +17,7 @@
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
 #include "tournament/computation_notice.h"
+#include "tournament/evaluation_choice_dialog.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_lists.h"
 #include "tournament/fees/account_statement.h"
@@ -290,6 +291,22 @@ TEST_F(SettlementCommands, TheComputationNoticeShowsWhileItLives)
     }
     QApplication::processEvents();
     EXPECT_TRUE(!shown || !shown->isVisible());
+}
+
+TEST_F(SettlementCommands, TheStatisticsChoiceGivesOverviewSummaryOrNothing)
+{
+    struct Case {
+        const char* pressed;
+        bool summary;
+        int result;
+    };
+    for (const Case& c : {Case{"OK", false, 1}, Case{"OK", true, 2}, Case{"ABBRUCH", false, 0}}) {
+        _GUTLASTFRAGE choice(nullptr);
+        if (c.summary)
+            choice.control<QAbstractButton>("KURZ")->setChecked(true);
+        ASSERT_TRUE(choice.callMethod(c.pressed));
+        EXPECT_EQ(choice.dialogResult(), c.result) << c.pressed << c.summary;
+    }
 }
 
 TEST_F(SettlementCommands, TheFeeListsAreAddedToACatalogueWithoutThem)
