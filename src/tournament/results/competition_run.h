@@ -4,7 +4,8 @@
 //
 // When no other station holds a lock in the starters table the run holds the table's file
 // lock, so the starters reach the disk in one write at its end; otherwise it writes starter
-// by starter under each one's record lock and skips a starter another station holds.
+// by starter under each one's record lock and skips a starter another station holds. A team
+// competition's team table is held the same way for the run when nobody else locks in it.
 
 #include "platform/dbserver/dbserver.h"
 #include "tournament/results/jumping_result.h"

@@ -157,6 +157,20 @@ std::uint32_t ResultComputation::GETMANNSCHAFTSTARTS(const std::string& teamKey)
     return count;
 }
 
+ResultComputation::TeamTableUse ResultComputation::teamTable() const
+{
+    TeamTableUse use;
+    if (heldTeams_) {
+        heldTeams_->clearScope();
+        heldTeams_->SETORDER(1);
+        use.table = heldTeams_;
+        return use;
+    }
+    use.owned = openTeamTable_ ? openTeamTable_() : nullptr;
+    use.table = use.owned.get();
+    return use;
+}
+
 void ResultComputation::RECHNEMANNSCHAFT()
 {
     if (rt::Val(starter_.text("MANUM")) == 0)
@@ -165,7 +179,8 @@ void ResultComputation::RECHNEMANNSCHAFT()
     const std::string teamKey = teamKeyOfCurrent();
     const std::uint32_t starterRecord = starters.RECNO();
     {
-        std::unique_ptr<dbs::DbServer> teams = openTeamTable_ ? openTeamTable_() : nullptr;
+        const TeamTableUse use = teamTable();
+        dbs::DbServer* teams = use.table;
         if (!teams || !teams->isOpen()) {
             sink_.stopBoxNr(
                 "Die Mannschaftsergebnisse k\xF6nnen nicht ge\xF6"
@@ -184,7 +199,7 @@ void ResultComputation::RECHNEMANNSCHAFT()
                 teams->FIELDPUT("ABTEILUNG", dbs::FieldValue(starter_.text("ABTEILUNG")));
                 teams->FIELDPUT("MANUM", dbs::FieldValue(starter_.text("MANUM")));
                 teams->COMMIT();
-                teams->UNLOCK();
+                teams->UNLOCK(teams->RECNO());  // a file lock held for the run stays
             }
         }
         if (!writable || !teams->RLOCK()) {
@@ -209,7 +224,7 @@ void ResultComputation::RECHNEMANNSCHAFT()
                 NMARECNO = teams->RECNO();
             }
             teams->COMMIT();
-            teams->UNLOCK();
+            teams->UNLOCK(teams->RECNO());
         }
     }
     starters.GOTO(starterRecord);
@@ -219,7 +234,8 @@ void ResultComputation::RECHNEMANNSCHAFT()
 void ResultComputation::MAMFPLATZ()
 {
     const std::string prefix = starter_.text("PRNUM") + starter_.text("ABTEILUNG") + "9";
-    std::unique_ptr<dbs::DbServer> teams = openTeamTable_ ? openTeamTable_() : nullptr;
+    const TeamTableUse use = teamTable();
+    dbs::DbServer* teams = use.table;
     if (!teams || !teams->isOpen())
         return;
     teams->SETORDER(4);

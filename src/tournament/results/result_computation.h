@@ -53,6 +53,11 @@ public:
     // Gives every team of the starter's competition and division with a result its placing.
     void MAMFPLATZ();
 
+    // A team table the caller keeps open for a whole run (under its file lock): the team
+    // updates use it in place of a table opened for each update. Null: open one each time.
+    void holdTeamTable(dbs::DbServer* teams) { heldTeams_ = teams; }
+    const TeamTableOpener& teamTableOpener() const { return openTeamTable_; }
+
     std::uint32_t NMASTARTER = 0;
     std::uint32_t NMATEILNEHMER = 0;
     bool LMANNSCHAFT = false;
@@ -80,11 +85,19 @@ protected:
     static std::uint32_t recordOf(const std::string& entry);
     std::string teamKeyOfCurrent() const;
     void emptyResult() const;  // ERGVISUMME, PLATZ, GEWINN := empty
+    // The team table for one update: the held one in order 1 without scope, or one opened
+    // for it (owned by the result).
+    struct TeamTableUse {
+        std::unique_ptr<dbs::DbServer> owned;
+        dbs::DbServer* table = nullptr;
+    };
+    TeamTableUse teamTable() const;
 
     const CompetitionSettings& settings_;
     StarterFields starter_;
     ResultSink& sink_;
     TeamTableOpener openTeamTable_;
+    dbs::DbServer* heldTeams_ = nullptr;
     SortKey key_;
     // The members' dropped-result markers while a team total runs: as stored and as wanted.
     struct Marker {

@@ -57,5 +57,26 @@ TEST_F(ComputationRunTest, AStarterLockedElsewhereFallsBackToRecordLocksAndIsSki
     other.UNLOCK();
 }
 
+TEST_F(ComputationRunTest, ATeamCompetitionHoldsItsTeamRowsForTheRunAndRanksTheTeams)
+{
+    settings_.CMAEI = "M";
+    settings_.CSTREICH = "2";  // one counting result
+    set(records_[0], {{"MANUM", "01"}});
+    set(records_[1], {{"MANUM", "02"}});
+    set(records_[2], {{"MANUM", "02"}});
+    SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
+    const ComputationRun run = computeStarters(result, *starters_);
+    EXPECT_TRUE(run.written);
+    EXPECT_EQ(run.stored, 3);
+    EXPECT_TRUE(sink_.boxes.empty());
+    // Team 02's best has 4 faults in 70 s, team 01's only member 4 faults and 4 time faults.
+    EXPECT_EQ(teamRow("02").at("PLATZ"), "0001");
+    EXPECT_EQ(teamRow("01").at("PLATZ"), "0002");
+    // Nothing stays locked: another station can lock a team row.
+    auto other = teamOpener()();
+    ASSERT_TRUE(other->SEEK(dbs::FieldValue(std::string("01 01"))));
+    EXPECT_TRUE(other->RLOCK());
+}
+
 }  // namespace
 }  // namespace velm::tournament::results::test
