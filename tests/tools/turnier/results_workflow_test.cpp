@@ -229,6 +229,36 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
     for (int i = 1; i <= 10; ++i)
         EXPECT_FALSE(starterField(host, rt::StrZero(i, 4), "ERGVISUMME").empty()) << i;
 
+    // A team competition of four riders in two teams: its team rows are stored and placed.
+    {
+        const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+        auto pr = open("PR", host);
+        add(*pr, {{"VNR", key}, {"PRNR", "06"}, {"ABTLG", " "}, {"MAEI", "M"}, {"STREICH", "2"}});
+        auto starters = open("VAPR", host);
+        const char* times[] = {"70", "71", "65", "80"};
+        for (int i = 0; i < 4; ++i)
+            add(*starters, {{"PRNUM", "06"},
+                            {"ABTEILUNG", " "},
+                            {"KOPFNR", rt::StrZero(11 + i, 4)},
+                            {"RPNR", "10000" + std::to_string(i)},
+                            {"MANUM", i < 2 ? "01" : "02"},
+                            {"SBEREIT", "\x11"},
+                            {"ZEIT1", times[i]},
+                            {"FEHLER", i == 2 ? "4" : "0"}});
+    }
+    answerDialogs({typeSearch("6"), fillForm({{"ZEIT1", "72"}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 4 Startern berechnet.");
+    {
+        auto teams = open("MSERGEBNIS", host);
+        teams->SETORDER(1);
+        std::map<std::string, std::string> placings;
+        for (const char* team : {"01", "02"})
+            if (teams->SEEK(dbs::FieldValue("06 " + std::string(team))))
+                placings[team] = dbs::asText(teams->FIELDGET("PLATZ"));
+        EXPECT_EQ(placings, (std::map<std::string, std::string>{{"01", "0001"}, {"02", "0002"}}));
+    }
+
     // "Teilung nach Leistung…": two divisions; the best starter of division 1 moves to 2.
     bool moved = false;
     answerDialogs({typeSearch("5"), typeSearch("2"),
