@@ -117,6 +117,18 @@ void attach(XMLBASE& engine, Dialog& dialog, bool& declined)
     });
 }
 
+// Kind "1": the table as a document, memo texts included; kind "2": the document as a new
+// table.
+rt::Status convertTableOrDocument(XMLBASE& engine, std::string_view kind)
+{
+    if (kind == "2")
+        return engine.READPAGE();
+    engine.LMEMO = true;
+    if (auto opened = engine.OPENDBF(); !opened)
+        return opened;
+    return engine.CREATEPAGE();
+}
+
 }  // namespace
 
 // ---- MAINDIALOG --------------------------------------------------------------------
@@ -202,17 +214,6 @@ void MAINDIALOG::enableControls(bool enabled)
         control(name)->setEnabled(enabled);
 }
 
-rt::Status MAINDIALOG::convert(XMLBASE& engine, const std::string& kind)
-{
-    if (kind == "1") {
-        engine.LMEMO = true;
-        if (auto opened = engine.OPENDBF(); !opened)
-            return opened;
-        return engine.CREATEPAGE();
-    }
-    return engine.READPAGE();
-}
-
 void MAINDIALOG::OKBUTTON()
 {
     enableControls(false);
@@ -223,7 +224,7 @@ void MAINDIALOG::OKBUTTON()
     attach(engine, *this, declined);
     engine.CCONVTYPE = kind;
     if (kind == "1" || kind == "2") {
-        if (auto done = convert(engine, kind); !done && !declined)
+        if (auto done = convertTableOrDocument(engine, kind); !done && !declined)
             showFailure(this, done);
     } else {
         unsupported(this);
@@ -282,13 +283,8 @@ rt::Status MAKEXMLINOUT::PROCESSXML(std::string_view kind, std::string_view path
     gui::processPendingEvents();
     auto engine = makeEngine(kind, path, sourceFile, fileName);
     rt::Status done;
-    if (kind == "1") {
-        engine->LMEMO = true;
-        done = engine->OPENDBF();
-        if (done)
-            done = engine->CREATEPAGE();
-    } else if (kind == "2") {
-        done = engine->READPAGE();
+    if (kind == "1" || kind == "2") {
+        done = convertTableOrDocument(*engine, kind);
     } else if (kind == "3") {
         done = engine->OPENDBF();
         engine->CDATASETNAME = std::string(dataSetName);

@@ -63,7 +63,6 @@ protected:
 private:
     static const gui::MethodTable<MAINDIALOG>& methods();
     void enableControls(bool enabled);
-    rt::Status convert(XMLBASE& engine, const std::string& kind);
 
     QStatusBar* statusBar_ = nullptr;
     bool converting_ = false;

@@ -1,7 +1,7 @@
 // The whole program on a 1280x1024 screen at 144 dpi (853x683 device-independent pixels):
 // the test build of Velm starts on the offscreen platform with that screen, reports every
-// window it shows once its event loop runs, and closes. The main window with its frame and
-// its status bar, the status window and the logo must lie within the screen's available
+// window it shows (when shown, and what is still open once its event loop runs), and closes. The main window
+// with its frame and its status bar, the status window and the logo must lie within the screen's available
 // area, also when the only screen left sits right of where the desktop began (a screen
 // that was left of it is gone).
 
@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <QProcess>
 #include <QRect>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +77,7 @@ protected:
         const fs::path screens = root() / "screens.json";
         std::ofstream(screens) << screenJson;
         const fs::path report = root() / "windows.txt";
+        fs::remove(report);
 
         QProcess velm;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -111,26 +114,27 @@ TEST_F(ScreenFit, AStartAt144DpiFitsEveryWindowOnTheScreen)
                                  ",\"y\":0,\"width\":1280,\"height\":1024,\"logicalDpi\":144,"
                                  "\"logicalBaseDpi\":96,\"dpr\":1}]}";
         const std::vector<Shown> shown = startOn(json);
-        ASSERT_FALSE(shown.empty());
         // The screen is the one asked for: 1280x1024 at 144 dpi is 853x683 at 96 dpi.
-        ASSERT_EQ(shown[0].kind, "screen");
-        EXPECT_EQ(shown[0].area.size(), QSize(853, 683)) << text(shown[0].area);
-        EXPECT_EQ(shown[0].area.left(), desktop.x);
+        const auto screen = std::find_if(shown.begin(), shown.end(),
+                                         [](const Shown& entry) { return entry.kind == "screen"; });
+        ASSERT_NE(screen, shown.end());
+        const QRect area = screen->area;
+        EXPECT_EQ(area.size(), QSize(853, 683)) << text(area);
+        EXPECT_EQ(area.left(), desktop.x);
 
-        std::map<std::string, int> seen;
+        std::set<std::string> seen;
         for (const Shown& entry : shown) {
             if (entry.kind == "screen")
                 continue;
-            ++seen[entry.kind + " " + entry.name];
-            EXPECT_EQ(entry.area, shown[0].area) << entry.name;
-            EXPECT_TRUE(shown[0].area.contains(entry.frame))
-                << entry.kind << " " << entry.name << " at " << text(entry.frame) << " outside "
-                << text(shown[0].area);
+            seen.insert(entry.kind + " " + entry.name);
+            EXPECT_EQ(entry.area, area) << entry.name;
+            EXPECT_TRUE(area.contains(entry.frame)) << entry.kind << " " << entry.name << " at "
+                                                    << text(entry.frame) << " outside " << text(area);
         }
-        EXPECT_EQ(seen["window velm::shell::VELMSHELLWINDOW"], 1);
-        EXPECT_EQ(seen["statusbar velm::shell::VELMSHELLWINDOW"], 1);
-        EXPECT_EQ(seen["window MsgWnd"], 1);
-        EXPECT_EQ(seen["window LOGODLG"], 1);
+        for (const char* expected :
+             {"window velm::shell::VELMSHELLWINDOW", "statusbar velm::shell::VELMSHELLWINDOW",
+              "window MsgWnd", "window LOGODLG"})
+            EXPECT_EQ(seen.count(expected), 1u) << expected;
     }
 }
 
