@@ -5,7 +5,9 @@
 //
 // The choosers, values and prints below have defaults that choose nothing, know no amount
 // and print nothing, so that a test's host names only what it looks at; VelmTurnier
-// provides each of them.
+// provides each of them. The services for features that lie outside this system (bank
+// disk, Kwet lists, competition statistics, the update from the active event, the
+// pre-capture entry) do nothing unless a host gives them.
 
 #include "data/data_host.h"
 #include "platform/runtime/decimal.h"
@@ -105,6 +107,28 @@ public:
     {
         (void)owner, (void)reportFile;
     }
+
+    // GETKABUSTAT: whether the fee-capture window shows its cash-book box.
+    virtual bool GETKABUSTAT() const { return true; }
+    // LVORERFASSUNGFRAGE: written before the pre-capture entry is asked for and when the
+    // window closes; the fee capture never reads it back.
+    virtual void setLVORERFASSUNGFRAGE(bool ask) { (void)ask; }
+    // The window has closed: it leaves the host's list of children (REMOVECHILD, OGELD
+    // empty) and the modes LVORERFASSUNG, LNACHERFASSUNG and LLATEENTRY fall back to FALSE,
+    // so that the next window starts from the host's new settings.
+    virtual void REMOVECHILD() {}
+
+    // Command 1132: the host's participant and horse entry of the pre-capture.
+    virtual void preCaptureEntry() {}
+    virtual void DOBANKDISK() {}
+    virtual void SCHECKEIN() {}
+    virtual void GETKWETSTATISTIK() {}
+    virtual void GETKWETRUECK() {}
+    virtual void PRUEFUNGSSTATISTIK() {}
+    virtual void LOADHELP(std::string_view helpFile) { (void)helpFile; }
+    virtual void GEBART() {}
+    // Updates the payments from the active event.
+    virtual void DOPATCH(bool report) { (void)report; }
 };
 
 }  // namespace velm::tournament

@@ -3,29 +3,39 @@
 #include "data/text_helpers.h"
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
+#include "langlib/resource_strings.h"
 #include "platform/gui/data_grid.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/resource_dialog.h"
 #include "platform/gui/server_row_source.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
+#include "platform/win/shell_open.h"
 #include "toolkit/edit_owner.h"
 #include "toolkit/message_boxes.h"
 #include "tournament/aufteilungdlg.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/fee_table_preparation.h"
-#include "tournament/fees/server_steps.h"
+#include "tournament/fees/payer_operations.h"
+#include "tournament/gelderfassung_form.h"
 #include "tournament/geldpruefung.h"
 
-#include <QHBoxLayout>
+#include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
+#include <QPointer>
+#include <QPushButton>
 
 namespace velm::tournament {
 namespace {
 
 // SCH order 2 (tag NAM, key SUCHNAME): every record of the payments table by search name.
 constexpr std::string_view kPayersTag = "NAM";
+// SCH order 6 (tag BSRT, key BUCHART2 + ARPNR): a payer's split records under "R" + his key.
+constexpr std::string_view kSplitTag = "BSRT";
+constexpr std::string_view kSplitRelation = "'R'+ARPNR";
 
 // The payers list NENNER: the record's kind, name, the Kwet mark and a returned debit.
 const std::vector<gui::ColumnSpec>& payerColumns()
@@ -48,49 +58,337 @@ const std::vector<gui::ColumnSpec>& payerColumns()
     return columns;
 }
 
+// The starter-account list STARTERKONTO: the split records of the selected payer.
+const std::vector<gui::ColumnSpec>& starterAccountColumns()
+{
+    // clang-format off
+    static const std::vector<gui::ColumnSpec> columns{
+        {.field = "BUCHART", .caption = "S", .width = 3, .readOnly = true},
+        {.field = "NAME", .caption = "Starter", .width = 26, .readOnly = true},
+        {.field = "SCHECK", .caption = "Scheck/Lastschrift", .width = 17, .readOnly = true},
+        {.field = "BAR", .caption = "Bar", .width = 13, .readOnly = true},
+    };
+    // clang-format on
+    return columns;
+}
+
+const gui::MethodTable<GELDERFASSUNG>& methods()
+{
+    using W = GELDERFASSUNG;
+    static const gui::MethodTable<W> table{
+        {"NENNERNEU", static_cast<void (W::*)()>(&W::NENNERNEU)},
+        {"NENNEREDIT", &W::NENNEREDIT},
+        {"NENNERDELETE", &W::NENNERDELETE},
+        {"PRUEFUNG", &W::PRUEFUNG},
+        {"STARTEREDIT", &W::STARTEREDIT},
+        {"VAVORERFASSUNG", &W::VAVORERFASSUNG},
+        {"DOPATCH", static_cast<void (W::*)()>(&W::DOPATCH)},
+        {"HILFE", &W::HILFE},
+        {"LOADHELP2", &W::LOADHELP2},
+        {"GEBART", &W::GEBART},
+        {"SCHECKEIN", &W::SCHECKEIN},
+        {"GETKWETSTAT", &W::GETKWETSTAT},
+        {"GETKWETRUECK", &W::GETKWETRUECK},
+        {"PRUEFUNGSSTATISTIK", &W::PRUEFUNGSSTATISTIK},
+        {"DOBANKDISK", &W::DOBANKDISK},
+        {"KEYF10", &W::KEYF10},
+        {"FILECLOSE", &W::FILECLOSE},
+        {"KABUEINNAHME", &W::KABUEINNAHME},
+        {"KABUAUSGABE", &W::KABUAUSGABE},
+        {"DRUCKKASSE", &W::DRUCKKASSE},
+        {"KABUDRUCK", &W::KABUDRUCK},
+        {"DOINFOGELD", &W::DOINFOGELD},
+        {"DOAUFTEILUNGSLISTE", &W::DOAUFTEILUNGSLISTE},
+        {"DOABRECHNUNG", &W::DOABRECHNUNG},
+        {"DOALLEABRECHNUNG", &W::DOALLEABRECHNUNG},
+        {"DOGLOBALKONTO", &W::DOGLOBALKONTO},
+        {"GUTLASTSCHRIFTEN", &W::GUTLASTSCHRIFTEN},
+    };
+    return table;
+}
+
+std::unique_ptr<dbs::DbServer> openPayments(const data::DataHost& tables)
+{
+    return std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("SCHECK"),
+                                                                tables);
+}
+
 }  // namespace
 
 GELDERFASSUNG::GELDERFASSUNG(FeeCaptureHost& host, QWidget* parent) : gui::DataWindow(parent), host_(host)
 {
+    gui::ResourceForm* form = setForm(gelderfassungForm());
     setCaption(kFeeCaptureCaption);
-    LVORERFASSUNG = host.LVORERFASSUNG();
+    setMenu(GELDMENUE());
+    // The bank-disk item leaves the menu; its tool-bar button "DatAus" stays.
+    if (QAction* bankDisk = menu()->itemAction(geld::kBankDisk))
+        bankDisk->setVisible(false);
+    applyLibraryTexts();
 
-    auto* searchRow = new QHBoxLayout;
-    searchRow->addWidget(new QLabel(QStringLiteral("Suchen"), this));
-    search_ = new QLineEdit(this);
+    search_ = form->control<QLineEdit>("SUCHNENNER");
     search_->setMaxLength(kSearchLength);
-    searchRow->addWidget(search_, 1);
+    balance_ = form->control<QLabel>("SALDOTEXT");
     payers_ = new gui::DataGrid(this);
     payers_->setOwner(this);
     payers_->setReadOnly(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(searchRow);
-    layout->addWidget(payers_, 1);
+    form->controls().replace("NENNER", payers_);
+    accountsGrid_ = new gui::DataGrid(this);
+    accountsGrid_->setOwner(this);
+    accountsGrid_->setReadOnly(true);
+    form->controls().replace("STARTERKONTO", accountsGrid_);
 
-    const data::DataHost& tables = host.dataHost();
-    if (auto prepared = fees::prepareFeeTables(tables.CDATAPATH(), tables.CVANUMMER()); !prepared) {
-        toolkit::STOPBOX(prepared.error());
-        return;
+    const std::string event = host.dataHost().CVANUMMER();
+    preCaptureDataSet_ = fees::isPreCaptureDataSet(event);
+    LVORERFASSUNG = host.LVORERFASSUNG();
+    applyModes();
+
+    if (openLists()) {
+        connect(search_, &QLineEdit::textEdited, this,
+                [this](const QString& text) { SUCHNENNER(gui::fromQt(text)); });
+        // A double-click on a payer posts the change command; one on a split row opens the
+        // split dialog of the current payer.
+        connect(payers_, &gui::DataGrid::cellDoubleClicked, this, [this] {
+            QPointer<GELDERFASSUNG> self(this);
+            gui::postCommand(this, [self] {
+                if (self)
+                    self->DISPATCH(geld::kEditPayerMessage);
+            });
+        });
+        connect(accountsGrid_, &gui::DataGrid::cellDoubleClicked, this, [this] { STARTEREDIT(); });
     }
-    payments_ =
-        std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("SCHECK"), tables);
-    if (!payments_->isOpen()) {
-        toolkit::STOPBOX(payments_->STATUS());
-        payments_.reset();
-        return;
-    }
-    payments_->SETORDER(kPayersTag);
-    payments_->GOTOP();
-    payersSource_ = std::make_unique<gui::ServerRowSource>(*payments_);
-    payers_->setSource(payersSource_.get(), payerColumns());
-    connect(search_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { SUCHNENNER(gui::fromQt(text)); });
 }
 
 GELDERFASSUNG::~GELDERFASSUNG()
 {
     payers_->setSource(nullptr, {});
+    accountsGrid_->setSource(nullptr, {});
+    if (payments_)
+        payments_->CLEARRELATION();
+    accountsSource_.reset();
     payersSource_.reset();
+}
+
+void GELDERFASSUNG::applyLibraryTexts()
+{
+    for (const LibraryText& text : gelderfassungLibraryTexts()) {
+        QWidget* widget = control(text.control);
+        if (!widget)
+            continue;
+        const QString caption =
+            gui::toQt(langlib::loadResourceString(text.captionDefault, text.captionNumber));
+        if (auto* button = qobject_cast<QPushButton*>(widget))
+            button->setText(caption);
+        else
+            widget->setProperty("title", caption);
+        if (text.descriptionNumber != 0)
+            widget->setToolTip(
+                gui::toQt(langlib::loadResourceString(text.descriptionDefault, text.descriptionNumber)));
+    }
+}
+
+void GELDERFASSUNG::applyModes()
+{
+    if (!LVORERFASSUNG) {
+        if (QAction* command = menu()->itemAction(geld::kPreCaptureCommand))
+            command->setEnabled(false);
+        control(geld::kPreCapture)->hide();
+    }
+    if (host_.LNACHERFASSUNG()) {
+        const std::uint32_t number = host_.LLATEENTRY() ? kLateEntryCaptionNumber : kBackEntryCaptionNumber;
+        static_cast<QPushButton*>(control(geld::kPreCapture))
+            ->setText(gui::toQt(toolkit::GETDLLTEXT(number)));
+    }
+    if (!fees::eventValueIsZero(host_.dataHost().CVANUMMER()))
+        control(geld::kDeletePayer)->hide();
+    if (!host_.GETKABUSTAT())
+        for (int id :
+             {geld::kCashBox, geld::kCashIncome, geld::kCashExpense, geld::kCashPrint, geld::kCashHelp})
+            control(id)->hide();
+}
+
+bool GELDERFASSUNG::openLists()
+{
+    const data::DataHost& tables = host_.dataHost();
+    if (auto prepared = fees::prepareFeeTables(tables.CDATAPATH(), tables.CVANUMMER()); !prepared) {
+        toolkit::STOPBOX(prepared.error());
+        return false;
+    }
+    payments_ = openPayments(tables);
+    accounts_ = openPayments(tables);
+    for (auto* server : {payments_.get(), accounts_.get()})
+        if (!server->isOpen()) {
+            toolkit::STOPBOX(server->STATUS());
+            payments_.reset();
+            accounts_.reset();
+            return false;
+        }
+    payments_->SETORDER(kPayersTag);
+    accounts_->SETORDER(kSplitTag);
+    accounts_->GOTOP();
+    payments_->SETSELECTIVERELATION(accounts_.get(), kSplitRelation);
+    payments_->GOTOP();
+    payersSource_ = std::make_unique<gui::ServerRowSource>(*payments_);
+    payers_->setSource(payersSource_.get(), payerColumns());
+    accountsSource_ = std::make_unique<gui::ServerRowSource>(*accounts_);
+    accountsGrid_->setSource(accountsSource_.get(), starterAccountColumns());
+    return true;
+}
+
+QWidget* GELDERFASSUNG::control(int id) const
+{
+    return surface() ? surface()->controls().byId(id) : nullptr;
+}
+
+bool GELDERFASSUNG::callMethod(std::string_view name)
+{
+    return methods().call(*this, name) || gui::DataWindow::callMethod(name);
+}
+
+bool GELDERFASSUNG::hasMethod(std::string_view name) const
+{
+    return methods().has(name) || gui::DataWindow::hasMethod(name);
+}
+
+void GELDERFASSUNG::showRefusal(const fees::Refusal& refusal)
+{
+    if (refusal.box == fees::BoxKind::Info)
+        toolkit::INFOBOX(refusal.text, refusal.caption);
+    else
+        toolkit::STOPBOXNR(refusal.text, refusal.caption, refusal.number);
+}
+
+void GELDERFASSUNG::focusSearch()
+{
+    if (search_)
+        search_->setFocus();
+}
+
+void GELDERFASSUNG::rereadPayers(std::uint32_t recordNumber)
+{
+    if (!payments_)
+        return;
+    const std::uint32_t record = recordNumber != 0 ? recordNumber : payments_->RECNO();
+    payments_->GOTOP();
+    if (record != 0 && record <= payments_->LASTREC())
+        payments_->GOTO(record);
+}
+
+void GELDERFASSUNG::afterDialog()
+{
+    focusSearch();
+}
+
+// ---- Payer operations ---------------------------------------------------------------
+
+void GELDERFASSUNG::NENNERNEU(const std::string& participantKey)
+{
+    if (!payments_)
+        return;
+    std::uint32_t record = 0;
+    if (paymentDialog(true, participantKey, record) == 1)
+        rereadPayers(record);
+    afterDialog();
+}
+
+void GELDERFASSUNG::NENNEREDIT()
+{
+    if (!payments_ || payments_->eof())
+        return;
+    if (auto refusal = fees::changeRefusal(fees::payerRecordOf(*payments_))) {
+        showRefusal(*refusal);
+        return;
+    }
+    std::uint32_t record = payments_->RECNO();
+    const bool saved = paymentDialog(false, {}, record) == 1;
+    rereadPayers(saved ? record : 0);
+    afterDialog();
+}
+
+void GELDERFASSUNG::NENNERDELETE()
+{
+    if (!payments_ || payments_->eof()) {
+        focusSearch();
+        return;
+    }
+    const fees::PayerRecord record = fees::payerRecordOf(*payments_);
+    if (auto refusal = fees::deleteRefusal(record, preCaptureDataSet_)) {
+        showRefusal(*refusal);
+        focusSearch();
+        return;
+    }
+    if (toolkit::QUESTBOXNR(fees::kDeleteQuestion, "", fees::kDeleteQuestionNumber) &&
+        toolkit::QUESTBOXNR(fees::kDeleteWarning, "", fees::kDeleteWarningNumber)) {
+        const data::DataHost& tables = host_.dataHost();
+        data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), tables);
+        data::tournament::TournamentServer bookedFees(*data::tournament::findTable("NENNGB"), tables);
+        if (!payments.isOpen() || !bookedFees.isOpen()) {
+            toolkit::STOPBOX(!payments.isOpen() ? payments.STATUS() : bookedFees.STATUS());
+        } else if (auto deleted = fees::deletePayer(payments, bookedFees, record.payerKey); !deleted) {
+            toolkit::STOPBOX(deleted.error());
+        } else {
+            for (int refused = *deleted; refused > 0; --refused)
+                toolkit::DATENSATZBELEGT();
+        }
+    }
+    payments_->GOBOTTOM();
+    payments_->GOTOP();
+    focusSearch();
+}
+
+void GELDERFASSUNG::PRUEFUNG()
+{
+    if (!payments_ || payments_->eof())
+        return;
+    if (auto refusal = fees::competitionsRefusal(fees::payerRecordOf(*payments_))) {
+        showRefusal(*refusal);
+        return;
+    }
+    editRecordCompetitions(this, *payments_, payments_->RECNO());
+    afterDialog();
+}
+
+void GELDERFASSUNG::STARTEREDIT()
+{
+    if (!payments_ || payments_->eof())
+        return;
+    if (auto refusal = fees::splitRefusal(fees::payerRecordOf(*payments_))) {
+        showRefusal(*refusal);
+    } else {
+        splitDialog();
+        payments_->UNLOCK();
+    }
+    rereadPayers();
+    afterDialog();
+}
+
+void GELDERFASSUNG::VAVORERFASSUNG()
+{
+    host_.setLVORERFASSUNGFRAGE(false);
+    FeeCaptureHost* host = &host_;
+    gui::postCommand(this, [host] { host->preCaptureEntry(); });
+    focusSearch();
+}
+
+void GELDERFASSUNG::DOPATCH(bool report)
+{
+    if (preCaptureDataSet_) {
+        toolkit::INFOBOX(kPatchInPreCaptureText, kPatchInPreCaptureCaption);
+    } else {
+        host_.DOPATCH(report);
+        if (report)
+            toolkit::INFOBOX(kPatchDoneText);
+    }
+    rereadPayers();
+    if (payments_)
+        payments_->GOTOP();
+}
+
+bool GELDERFASSUNG::DISPATCH(int message)
+{
+    if (message != geld::kEditPayerMessage)
+        return false;
+    NENNEREDIT();
+    return true;
 }
 
 void GELDERFASSUNG::SUCHNENNER(const std::string& text)
@@ -105,37 +403,133 @@ void GELDERFASSUNG::SUCHNENNER(const std::string& text)
     payments_->GOTOP();
 }
 
-void GELDERFASSUNG::STARTEREDIT()
+int GELDERFASSUNG::GETMAXTEILNEHMER(dbs::DbServer& server, const std::string& lowerBound,
+                                    const std::string& upperBound,
+                                    const std::vector<std::uint32_t>& selection)
 {
-    if (!payments_ || payments_->eof())
-        return;
-    if (fees::text(*payments_, "BUCHART") == "N") {
-        AUFTEILUNGDLG split(this, host_, *payments_);
-        split.SETDATAAUFTEILUNG();
-        split.showModal();
-        payments_->UNLOCK();
-    } else {
-        toolkit::STOPBOXNR(
-            "Auf einem aufgeteilten Starter kann keine weitere Aufteilung erfolgen. Wenn Sie f\xFCr "
-            "diesen Teilnehmer eine Aufteilung eingeben m\xF6"
-            "chten, so m\xFCssen Sie diesen erst "
-            "als Nenner mit mit Zahlungseingang angelegt haben.",
-            "", 865);
-    }
-    payments_->GOTO(payments_->RECNO());
-    search_->setFocus();
+    return fees::countParticipants(server, lowerBound, upperBound, selection);
 }
 
-void GELDERFASSUNG::PRUEFUNG()
+void GELDERFASSUNG::SETNENNER(const std::string& text)
 {
-    if (!payments_ || payments_->eof())
-        return;
-    if (fees::text(*payments_, "RPNR").starts_with("KBX")) {
-        toolkit::STOPBOXNR("Dieses ist eine Kassen-Verwaltungsbuchung und kein Nenner", "", 848);
-        return;
-    }
-    editRecordCompetitions(this, *payments_, payments_->RECNO());
-    search_->setFocus();
+    if (balance_)
+        balance_->setText(gui::toQt(text));
 }
+
+void GELDERFASSUNG::GONENNER(std::uint32_t recordNumber)
+{
+    rereadPayers(recordNumber);
+}
+
+// ---- Help, host lists, closing ------------------------------------------------------
+
+void GELDERFASSUNG::HILFE()
+{
+    data::DocumentOpenHooks hooks;
+    hooks.shellOpen = win::openDocument;
+    hooks.reportFailure = [](std::string_view text, std::string_view caption) {
+        toolkit::INFOBOX(text, caption);
+    };
+    data::OPENDOCUMENT(host_.dataHost().CAPPLPATH() / "help" / "DE" / "geldeingang.pdf", hooks);
+}
+
+void GELDERFASSUNG::LOADHELP2()
+{
+    host_.LOADHELP(kCashHelpFile);
+}
+
+void GELDERFASSUNG::LOADHELP(const std::string& helpFile)
+{
+    host_.LOADHELP(helpFile);
+}
+
+void GELDERFASSUNG::GEBART()
+{
+    host_.GEBART();
+}
+
+void GELDERFASSUNG::SCHECKEIN()
+{
+    host_.SCHECKEIN();
+    focusSearch();
+}
+
+void GELDERFASSUNG::GETKWETSTAT()
+{
+    host_.GETKWETSTATISTIK();
+    focusSearch();
+}
+
+void GELDERFASSUNG::GETKWETRUECK()
+{
+    host_.GETKWETRUECK();
+    focusSearch();
+}
+
+void GELDERFASSUNG::PRUEFUNGSSTATISTIK()
+{
+    host_.PRUEFUNGSSTATISTIK();
+    focusSearch();
+}
+
+void GELDERFASSUNG::DOBANKDISK()
+{
+    host_.DOBANKDISK();
+    focusSearch();
+}
+
+void GELDERFASSUNG::KEYF10()
+{
+    DOABRECHNUNG();
+}
+
+void GELDERFASSUNG::FILECLOSE()
+{
+    closeWindow();
+}
+
+void GELDERFASSUNG::closeEvent(QCloseEvent* event)
+{
+    gui::DataWindow::closeEvent(event);
+    if (!event->isAccepted() || closed_)
+        return;
+    closed_ = true;
+    hide();
+    host_.REMOVECHILD();
+    host_.setLVORERFASSUNGFRAGE(true);
+}
+
+// ---- Dialogs of the fee capture -------------------------------------------------------
+
+int GELDERFASSUNG::paymentDialog(bool, const std::string&, std::uint32_t&)
+{
+    return 0;
+}
+
+void GELDERFASSUNG::splitDialog()
+{
+    AUFTEILUNGDLG split(this, host_, *payments_);
+    split.SETDATAAUFTEILUNG();
+    split.showModal();
+}
+
+// ---- Cash book ------------------------------------------------------------------------
+
+void GELDERFASSUNG::KABUEINNAHME() {}
+void GELDERFASSUNG::KABUAUSGABE() {}
+void GELDERFASSUNG::DRUCKKASSE() {}
+void GELDERFASSUNG::KABUDRUCK() {}
+
+// ---- Statistics and overview lists -----------------------------------------------------
+
+void GELDERFASSUNG::DOINFOGELD() {}
+void GELDERFASSUNG::DOAUFTEILUNGSLISTE() {}
+
+// ---- Settlements, open items, global balancing -----------------------------------------
+
+void GELDERFASSUNG::DOABRECHNUNG() {}
+void GELDERFASSUNG::DOALLEABRECHNUNG() {}
+void GELDERFASSUNG::DOGLOBALKONTO() {}
+void GELDERFASSUNG::GUTLASTSCHRIFTEN() {}
 
 }  // namespace velm::tournament

@@ -1,5 +1,7 @@
-// The fee-capture window on a fresh data folder: it makes the event's fee tables, lists the
-// payments table's records by name and positions the list as a name is typed into "Suchen".
+// The fee-capture window: it makes the event's fee tables, lists the payments table's
+// records by name and positions the list as a name is typed into "Suchen"; its modes show
+// and hide buttons and menu commands; the payer operations refuse what they must and delete
+// a payer only in a pre-capture data set, all or nothing.
 #include "tournament/gelderfassung.h"
 
 #include "data/text_helpers.h"
@@ -7,17 +9,22 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/application.h"
 #include "platform/gui/data_grid.h"
+#include "platform/gui/text.h"
 #include "platform/runtime/settings.h"
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
 #include "toolkit/edit_owner.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/gelderfassung_form.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 
 namespace velm::tournament {
 namespace {
@@ -37,13 +44,27 @@ void guiApplication()
 
 class TestHost : public FeeCaptureHost {
 public:
-    explicit TestHost(std::filesystem::path folder) : data_(std::move(folder), std::string(kEvent)) {}
+    explicit TestHost(std::filesystem::path folder, std::string_view event = kEvent)
+        : data_(std::move(folder), std::string(event))
+    {}
     const data::DataHost& dataHost() const override { return data_; }
     bool LVORERFASSUNG() const override { return preCapture; }
-    bool LNACHERFASSUNG() const override { return false; }
-    bool LLATEENTRY() const override { return false; }
+    bool LNACHERFASSUNG() const override { return backEntry; }
+    bool LLATEENTRY() const override { return lateEntry; }
     std::string reportFolder() const override { return {}; }
+    bool GETKABUSTAT() const override { return cashBook; }
+    void setLVORERFASSUNGFRAGE(bool ask) override { askPreCapture = ask; }
+    void REMOVECHILD() override { ++removed; }
+    void preCaptureEntry() override { ++preCaptureEntries; }
+    void DOPATCH(bool) override { ++patches; }
     bool preCapture = false;
+    bool backEntry = false;
+    bool lateEntry = false;
+    bool cashBook = true;
+    bool askPreCapture = true;
+    int removed = 0;
+    int preCaptureEntries = 0;
+    int patches = 0;
 
 private:
     data::FixedDataHost data_;
@@ -64,16 +85,42 @@ protected:
         return *data::tournament::pathIn(*data::tournament::findTable(className), dataFolder(), kEvent);
     }
 
-    void addPayment(const char* key, const char* name, const char* kind)
+    std::filesystem::path tablePath(std::string_view className, std::string_view event) const
     {
-        dbs::DbServer payments(dbs::OpenSpec{tablePath("SCHECK"), true, false});
+        return *data::tournament::pathIn(*data::tournament::findTable(className), dataFolder(), event);
+    }
+
+    // A payments record; a payer ("N") is his own split key, a split row ("R") belongs to `payer`.
+    void addPayment(const char* key, const char* name, const char* kind, const char* payer = nullptr,
+                    std::string_view event = kEvent, const char* bookingKey = "")
+    {
+        dbs::DbServer payments(dbs::OpenSpec{tablePath("SCHECK", event), true, false});
         ASSERT_TRUE(payments.APPEND()) << payments.STATUS();
         payments.FIELDPUT("RPNR", dbs::FieldValue(std::string(key)));
+        payments.FIELDPUT("ARPNR", dbs::FieldValue(std::string(payer ? payer : key)));
         payments.FIELDPUT("NAME", dbs::FieldValue(std::string(name)));
         payments.FIELDPUT("SUCHNAME", dbs::FieldValue(data::MAKESUCHNAME(name)));
         payments.FIELDPUT("BUCHART", dbs::FieldValue(std::string(kind)));
+        payments.FIELDPUT("BUCHART2", dbs::FieldValue(std::string("R")));
+        payments.FIELDPUT("BUKEY", dbs::FieldValue(std::string(bookingKey)));
         payments.COMMIT();
         payments.UNLOCK();
+    }
+
+    void makeTables(std::string_view event)
+    {
+        TestHost host(dataFolder(), event);
+        GELDERFASSUNG window(host);
+    }
+
+    // The beginnings of the texts of the boxes shown so far; forgets them.
+    std::vector<std::string> shownBoxes(std::size_t length = 24)
+    {
+        std::vector<std::string> texts;
+        for (const gui::MessageBoxRequest& box : boxes.boxes)
+            texts.push_back(box.text.substr(0, length));
+        boxes.boxes.clear();
+        return texts;
     }
 
     test::BoxRecorder boxes;
@@ -129,6 +176,180 @@ TEST_F(FeeCaptureWindow, ListsThePayersAndFindsThemAsANameIsTyped)
     EXPECT_EQ(grid->currentIndex().row(), 0);
     toolkit::setBeepHook(previous);
     EXPECT_EQ(window.searchEdit()->maxLength(), kSearchLength);
+}
+
+TEST_F(FeeCaptureWindow, ModesShowAndHideTheFormsButtonsAndCommands)
+{
+    makeTables(kEvent);
+    struct Case {
+        bool preCapture, backEntry, lateEntry, cashBook;
+        bool preCaptureShown;
+        const char* preCaptureCaption;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {.preCapture = false, .backEntry = false, .lateEntry = false, .cashBook = true,
+         .preCaptureShown = false, .preCaptureCaption = "Vorerf&assung"},
+        {.preCapture = true, .backEntry = false, .lateEntry = true, .cashBook = false,
+         .preCaptureShown = true, .preCaptureCaption = "Vorerf&assung"},
+        {.preCapture = true, .backEntry = true, .lateEntry = true, .cashBook = true,
+         .preCaptureShown = true, .preCaptureCaption = "L&ate Entry"},
+        {.preCapture = true, .backEntry = true, .lateEntry = false, .cashBook = true,
+         .preCaptureShown = true, .preCaptureCaption = "N&acherf."},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        TestHost host(dataFolder());
+        host.preCapture = c.preCapture;
+        host.backEntry = c.backEntry;
+        host.lateEntry = c.lateEntry;
+        host.cashBook = c.cashBook;
+        GELDERFASSUNG window(host);
+        window.show();
+        SCOPED_TRACE(c.preCaptureCaption);
+        auto* preCapture = qobject_cast<QPushButton*>(window.control(geld::kPreCapture));
+        EXPECT_EQ(preCapture->isVisible(), c.preCaptureShown);
+        EXPECT_EQ(window.menu()->itemAction(geld::kPreCaptureCommand)->isEnabled(), c.preCapture);
+        EXPECT_EQ(preCapture->text(), gui::toQt(c.preCaptureCaption));
+        for (int id :
+             {geld::kCashBox, geld::kCashIncome, geld::kCashExpense, geld::kCashHelp, geld::kCashPrint})
+            EXPECT_EQ(window.control(id)->isVisible(), c.cashBook) << id;
+        // The bank-disk command is never in the menu; its tool-bar button is.
+        EXPECT_FALSE(window.menu()->itemAction(geld::kBankDisk)->isVisible());
+        window.menu()->toolBar(&window);
+        EXPECT_NE(window.menu()->toolAction(geld::kBankDisk), nullptr);
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(FeeCaptureWindow, DeletesOnlyInAPreCaptureDataSet)
+{
+    struct Case {
+        std::string_view event;
+        bool deleteShown;
+        bool deletes;
+    };
+    for (const Case& c : {Case{"S000000001", false, false}, Case{"S000000000", true, false},
+                          Case{"SA00000001", true, true}}) {
+        SCOPED_TRACE(c.event);
+        makeTables(c.event);
+        addPayment("V000001", "Abel", "N", nullptr, c.event);
+        addPayment("1111111", "Berg", "R", "V000001", c.event);
+        TestHost host(dataFolder(), c.event);
+        GELDERFASSUNG window(host);
+        window.show();
+        EXPECT_EQ(window.control(geld::kDeletePayer)->isVisible(), c.deleteShown);
+        ASSERT_EQ(dbs::asText(window.OSRV()->FIELDGET("NAME")).substr(0, 4), "Abel");
+        window.NENNERDELETE();
+        const std::vector<std::string> expected =
+            c.deletes ? std::vector<std::string>{"Wollen Sie die Zahlungse", "Alle Zahlungsdaten und A"}
+                      : std::vector<std::string>{"Keine Vorerfassung. Work"};
+        EXPECT_EQ(shownBoxes(), expected);
+        EXPECT_EQ(window.payersGrid()->model()->rowCount(), c.deletes ? 0 : 2);
+        EXPECT_EQ(window.focusWidget(), window.searchEdit());
+    }
+}
+
+TEST_F(FeeCaptureWindow, DeleteOfAPayerWithARecordHeldElsewhereDeletesNothing)
+{
+    constexpr std::string_view kPreCaptureEvent = "SA00000001";
+    makeTables(kPreCaptureEvent);
+    addPayment("V000001", "Abel", "N", nullptr, kPreCaptureEvent);
+    addPayment("1111111", "Berg", "R", "V000001", kPreCaptureEvent);
+    addPayment("2222222", "Cramer", "R", "V000001", kPreCaptureEvent);
+    dbs::DbServer station(dbs::OpenSpec{tablePath("SCHECK", kPreCaptureEvent), true, false});
+    ASSERT_TRUE(station.RLOCK(2));
+    ASSERT_TRUE(station.RLOCK(3));
+
+    TestHost host(dataFolder(), kPreCaptureEvent);
+    GELDERFASSUNG window(host);
+    window.NENNERDELETE();
+    const std::vector<std::string> shown = shownBoxes(10);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Wollen Sie", "Alle Zahlu", "Einer oder", "Einer oder"}));
+    EXPECT_EQ(window.payersGrid()->model()->rowCount(), 3);
+}
+
+TEST_F(FeeCaptureWindow, RefusesWhatEachPayerOperationCannotDo)
+{
+    constexpr std::string_view kPreCaptureEvent = "SA00000001";
+    makeTables(kPreCaptureEvent);
+    addPayment("1111111", "Abel", "R", "V000001", kPreCaptureEvent);
+    addPayment("KBX0001", "Berg", "N", nullptr, kPreCaptureEvent);
+    addPayment("2222222", "Cramer", "N", nullptr, kPreCaptureEvent, "I0012222222");
+    TestHost host(dataFolder(), kPreCaptureEvent);
+    GELDERFASSUNG window(host);
+    struct Case {
+        const char* name;
+        void (GELDERFASSUNG::*operation)();
+        const char* refusal;  // the beginning of the stop box; empty: none
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"Abel", &GELDERFASSUNG::NENNEREDIT, "Dieses ist ein aufgeteilter Teilnehmer. Bitte"},    // 847
+        {"Abel", &GELDERFASSUNG::NENNERDELETE, "Dieses ist ein aufgeteilter Teilnehmer. L\xF6"},  // 843
+        {"Abel", &GELDERFASSUNG::STARTEREDIT, "Auf einem aufgeteilten Starter kann keine"},       // 865
+        {"Berg", &GELDERFASSUNG::NENNEREDIT, "Dieses ist eine Kassen-Verwaltungsbuchung"},         // 848
+        {"Berg", &GELDERFASSUNG::PRUEFUNG, "Dieses ist eine Kassen-Verwaltungsbuchung"},           // 848
+        {"Cramer", &GELDERFASSUNG::NENNERDELETE, "Dieses ist eine Kwet-vorerfasste Nennung"},     // 844
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        window.SUCHNENNER(c.name);
+        ASSERT_TRUE(window.OSRV()->FOUND()) << c.name;
+        (window.*c.operation)();
+        const std::string refusal(c.refusal);
+        EXPECT_EQ(shownBoxes(refusal.size()), std::vector<std::string>{refusal}) << c.name;
+    }
+    EXPECT_EQ(window.payersGrid()->model()->rowCount(), 3);
+}
+
+TEST_F(FeeCaptureWindow, ThePreCaptureCommandIsAQueuedCallToTheHost)
+{
+    makeTables(kEvent);
+    TestHost host(dataFolder());
+    host.preCapture = true;
+    GELDERFASSUNG window(host);
+    window.VAVORERFASSUNG();
+    EXPECT_FALSE(host.askPreCapture);
+    EXPECT_EQ(host.preCaptureEntries, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.preCaptureEntries, 1);
+    // A real event may take the update from the active event; a pre-capture data set not.
+    window.DOPATCH(true);
+    EXPECT_EQ(host.patches, 1);
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{"Scheck/Geldeinreichung w"});
+}
+
+TEST_F(FeeCaptureWindow, TheSplitListFollowsTheSelectedPayer)
+{
+    makeTables(kEvent);
+    addPayment("V000001", "Abel", "N");
+    addPayment("1111111", "Berg", "R", "V000001");
+    addPayment("2222222", "Cramer", "R", "V000001");
+    addPayment("V000002", "Dorn", "N");
+    TestHost host(dataFolder());
+    GELDERFASSUNG window(host);
+    window.show();
+    gui::DataGrid* splits = window.starterAccountGrid();
+    window.SUCHNENNER("Abel");
+    // The payer's own record is under his key too (BUCHART2 "R"), beside his two splits.
+    EXPECT_EQ(splits->model()->rowCount(), 3);
+    window.SUCHNENNER("Dorn");
+    EXPECT_EQ(splits->model()->rowCount(), 1);
+    EXPECT_EQ(splits->model()->index(0, 1).data().toString().trimmed(), "Dorn");
+}
+
+TEST_F(FeeCaptureWindow, ClosingHandsTheWindowBackToTheHost)
+{
+    makeTables(kEvent);
+    TestHost host(dataFolder());
+    auto* window = new GELDERFASSUNG(host);
+    window->show();
+    host.askPreCapture = false;
+    window->FILECLOSE();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(host.removed, 1);
+    EXPECT_TRUE(host.askPreCapture);
 }
 
 }  // namespace

@@ -126,8 +126,17 @@ void VELMTURNIERWINDOW::GELDERFASSUNG()
         return;
     }
     feeCapture_ = new tournament::GELDERFASSUNG(*this);
-    feeCapture_->LVORERFASSUNG = preCapture_;
     addChild(feeCapture_);
+}
+
+void VELMTURNIERWINDOW::REMOVECHILD()
+{
+    // The modes held for this window end with it; "Velm.ini" keeps the switches for the
+    // next start of the program.
+    feeCapture_ = nullptr;
+    preCapture_ = false;
+    lateEntry_ = false;
+    showModes();
 }
 
 namespace {

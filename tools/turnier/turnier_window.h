@@ -71,6 +71,8 @@ public:
     print::ReportHost* reportHost() override { return &reports_; }
     // The report output of the fee capture's prints (its open previews).
     TurnierReports& reports() { return reports_; }
+    void setLVORERFASSUNGFRAGE(bool ask) override { askPreCapture_ = ask; }
+    void REMOVECHILD() override;
 
     bool callMethod(std::string_view name) override;
     bool hasMethod(std::string_view name) const override;
@@ -94,6 +96,7 @@ private:
     StateDataHost dataHost_{state_};
     bool preCapture_ = false;
     bool lateEntry_ = false;
+    bool askPreCapture_ = true;
     QPointer<tournament::GELDERFASSUNG> feeCapture_;
     TurnierReports reports_{this, {}};
 };

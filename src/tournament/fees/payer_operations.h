@@ -1,0 +1,66 @@
+#pragma once
+// The rules of the fee-capture window's payer operations, without a window: whether the
+// event is a pre-capture data set, which records a change, a split, the competitions or a
+// delete refuse (with the message each shows), the delete of a payer with his split
+// records and booked fees, and the participant count of a settlement run.
+
+#include "platform/runtime/result.h"
+#include "tournament/fees/refusal.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::tournament::fees {
+
+// A pre-capture data set: the event's nine-character number (the characters after the
+// prefix letter) has the numeric value 0 (its leading digits, leading blanks ignored; no
+// digit at the start is 0) and is not exactly "000000000".
+bool isPreCaptureDataSet(std::string_view eventNumber);
+// Whether that numeric value is 0 ("000000000" included): the window then offers the delete,
+// which refuses outside a pre-capture data set.
+bool eventValueIsZero(std::string_view eventNumber);
+
+// What the payer operations read of a payments record.
+struct PayerRecord {
+    std::string kind;        // BUCHART: "N" payer, "R" split participant
+    std::string key;         // RPNR ("KBX..." a cash-book booking)
+    std::string payerKey;    // ARPNR
+    std::string bookingKey;  // BUKEY ("I..." taken over from the Kwet online entry)
+};
+PayerRecord payerRecordOf(const dbs::DbServer& payments);
+
+std::optional<Refusal> changeRefusal(const PayerRecord& record);                          // 847, 848
+std::optional<Refusal> competitionsRefusal(const PayerRecord& record);                    // 848
+std::optional<Refusal> splitRefusal(const PayerRecord& record);                           // 865
+std::optional<Refusal> deleteRefusal(const PayerRecord& record, bool preCaptureDataSet);  // 842..844
+
+inline constexpr std::string_view kDeleteQuestion =
+    "Wollen Sie die Zahlungseing\xE4nge und alle  Aufteilungen dieses Teilnehmers entfernen ?";
+inline constexpr int kDeleteQuestionNumber = 845;
+inline constexpr std::string_view kDeleteWarning =
+    "Alle Zahlungsdaten und Aufteilungen/Geb\xFChrenzuordnungen gehen verloren";
+inline constexpr int kDeleteWarningNumber = 846;
+
+// Deletes the payer `payerKey`: his payment and split records (SCH, order BSRT, "R" + key)
+// and his booked fees (NGB, order GBICODE, key). Every record is locked first, all at once;
+// each record held by another station counts once, and then nothing is deleted. Deletion
+// happens while all locks are held; every lock is released afterwards. The servers' order
+// and scope are restored. Returns the number of records that could not be locked (0: the
+// payer is gone).
+rt::Result<int> deletePayer(dbs::DbServer& payments, dbs::DbServer& bookedFees, std::string_view payerKey);
+
+// GETMAXTEILNEHMER: the records of `payments` whose search name lies between the bounds
+// (compared over the bound's length; an empty upper bound is "ZZZZZZZZZZZZZZZ") and, when a
+// selection is given, whose record number is in it. Walks at most as many records as the
+// table held at the start.
+int countParticipants(dbs::DbServer& payments, std::string_view lowerBound, std::string_view upperBound,
+                      const std::vector<std::uint32_t>& selection);
+
+}  // namespace velm::tournament::fees
