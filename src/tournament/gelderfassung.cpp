@@ -18,6 +18,7 @@
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/fee_table_preparation.h"
 #include "tournament/fees/payer_operations.h"
+#include "tournament/fees/pre_capture.h"
 #include "tournament/gelderfassung_form.h"
 #include "tournament/geldpruefung.h"
 

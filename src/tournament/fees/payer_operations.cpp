@@ -8,7 +8,6 @@
 #include "tournament/fees/server_steps.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace velm::tournament::fees {
 namespace {
@@ -25,25 +24,6 @@ bool isCashBookBooking(const PayerRecord& record)
 Refusal cashBookRefusal()
 {
     return {848, "Dieses ist eine Kassen-Verwaltungsbuchung und kein Nenner", ""};
-}
-
-// The digits at the start of the text (leading blanks skipped) are all zero, or there are none.
-bool numericValueIsZero(std::string_view number)
-{
-    std::size_t at = number.find_first_not_of(' ');
-    if (at == std::string_view::npos)
-        return true;
-    for (; at < number.size() && std::isdigit(static_cast<unsigned char>(number[at])); ++at)
-        if (number[at] != '0')
-            return false;
-    return true;
-}
-
-// The nine characters after the prefix letter of a valid event number, else the text itself.
-std::string nineCharacters(std::string_view eventNumber)
-{
-    const auto key = data::tournament::competitionEventKey(eventNumber);
-    return key ? *key : std::string(eventNumber);
 }
 
 // Locks each record of the list, keeping the others; counts those held elsewhere or whose
@@ -83,16 +63,6 @@ rt::Status deleteLocked(dbs::DbServer& server, const std::vector<std::uint32_t>&
 }
 
 }  // namespace
-
-bool isPreCaptureDataSet(std::string_view eventNumber)
-{
-    return eventValueIsZero(eventNumber) && nineCharacters(eventNumber) != "000000000";
-}
-
-bool eventValueIsZero(std::string_view eventNumber)
-{
-    return numericValueIsZero(nineCharacters(eventNumber));
-}
 
 PayerRecord payerRecordOf(const dbs::DbServer& payments)
 {

@@ -1,7 +1,6 @@
 #pragma once
-// The rules of the fee-capture window's payer operations, without a window: whether the
-// event is a pre-capture data set, which records a change, a split, the competitions or a
-// delete refuse (with the message each shows), the delete of a payer with his split
+// The rules of the fee-capture window's payer operations, without a window: which records a change, a split,
+// the competitions or a delete refuse (with the message each shows), the delete of a payer with his split
 // records and booked fees, and the participant count of a settlement run.
 
 #include "platform/runtime/result.h"
@@ -18,14 +17,6 @@ class DbServer;
 }
 
 namespace velm::tournament::fees {
-
-// A pre-capture data set: the event's nine-character number (the characters after the
-// prefix letter) has the numeric value 0 (its leading digits, leading blanks ignored; no
-// digit at the start is 0) and is not exactly "000000000".
-bool isPreCaptureDataSet(std::string_view eventNumber);
-// Whether that numeric value is 0 ("000000000" included): the window then offers the delete,
-// which refuses outside a pre-capture data set.
-bool eventValueIsZero(std::string_view eventNumber);
 
 // What the payer operations read of a payments record.
 struct PayerRecord {

@@ -5,11 +5,25 @@
 
 namespace velm::tournament::fees {
 
-bool isPreCaptureDataSet(std::string_view eventNumber)
+namespace {
+
+// The nine characters after the prefix letter of a valid event number, else the text itself.
+std::string nineCharacters(std::string_view eventNumber)
 {
     const auto key = data::tournament::competitionEventKey(eventNumber);
-    const std::string number = key ? *key : std::string(eventNumber);
-    return rt::Val(rt::LTrim(number)) == 0 && number != "000000000";
+    return key ? *key : std::string(eventNumber);
+}
+
+}  // namespace
+
+bool isPreCaptureDataSet(std::string_view eventNumber)
+{
+    return eventValueIsZero(eventNumber) && nineCharacters(eventNumber) != "000000000";
+}
+
+bool eventValueIsZero(std::string_view eventNumber)
+{
+    return rt::Val(rt::LTrim(nineCharacters(eventNumber))) == 0;
 }
 
 }  // namespace velm::tournament::fees

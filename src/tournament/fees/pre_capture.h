@@ -8,5 +8,8 @@
 namespace velm::tournament::fees {
 
 bool isPreCaptureDataSet(std::string_view eventNumber);
+// Whether that numeric value is 0, "000000000" included: the fee-capture window then offers
+// the delete of a payer, which refuses outside a pre-capture data set.
+bool eventValueIsZero(std::string_view eventNumber);
 
 }  // namespace velm::tournament::fees

@@ -94,7 +94,9 @@ TEST_F(TurnierStart, ReadsTheFoldersAndTheActiveEventAndOpensOneFeeCaptureWindow
     tournament::GELDERFASSUNG* first = window.OGELD();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(&first->OSHELL(), static_cast<tournament::FeeCaptureHost*>(&window));
-    ASSERT_TRUE(window.dispatchCommand(command::kFeeCapture));
+    // While it is active its own menu GELDMENUE shows; asked again, the host opens no second.
+    EXPECT_EQ(window.showingMenu(), first->menu());
+    window.GELDERFASSUNG();
     EXPECT_EQ(window.OGELD(), first);
     EXPECT_EQ(window.children().size(), 1u);
 

@@ -2,6 +2,7 @@
 // competitions and delete, the delete all-or-nothing under locks, the participant count.
 #include "tournament/fees/payer_operations.h"
 #include "fee_tables.h"
+#include "tournament/fees/pre_capture.h"
 
 namespace velm::tournament::fees::test {
 namespace {
