@@ -139,7 +139,7 @@ rt::Result<bool> Table::createNew(const std::filesystem::path& requested, const 
 
 // ---- opening and closing ----------------------------------------------------------
 
-Table::Table() = default;
+Table::Table() : impl_(std::make_unique<Impl>()) {}
 
 rt::Result<std::unique_ptr<Table>> Table::open(const std::filesystem::path& path, const OpenOptions& options)
 {
@@ -155,8 +155,8 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     if (!found)
         return rt::fail(rt::ErrorKind::NotFound, "Table \"" + requested.string() + "\" does not exist");
     const auto& path = *found;
-    shared_ = options.shared;
-    readOnly_ = options.readOnly;
+    impl_->shared = options.shared;
+    impl_->readOnly = options.readOnly;
 
     const std::string name = path.filename().string();
     // A rebuild moves a new file under the table's name while it holds the old file alone.
@@ -165,61 +165,61 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     constexpr int kReopenAttempts = 3;
     for (int attempt = 0;; ++attempt) {
         auto file = rt::OsFile::open(path, rt::OpenMode::ReadWrite);
-        if (!file && readOnly_ && shared_)
+        if (!file && impl_->readOnly && impl_->shared)
             file = rt::OsFile::open(path, rt::OpenMode::ReadOnly);
         if (!file)
             return file.failure();
-        dbf_ = std::move(file.value());
+        impl_->dbf = std::move(file.value());
         if (auto status = takeUseLocks(); !status)
             return status;
-        if (dbf_.isNamedBy(path))
+        if (impl_->dbf.isNamedBy(path))
             break;
         if (attempt == kReopenAttempts)
             return rt::fail(rt::ErrorKind::InUse, "Table \"" + name + "\" is being replaced");
-        dbf_.close();
+        impl_->dbf.close();
     }
 
-    const auto size = dbf_.size();
+    const auto size = impl_->dbf.size();
     if (!size)
         return rt::failAs(size.failure(), "Table \"" + name + "\" cannot be read: " + size.error());
     std::string head(std::min<std::uint64_t>(*size, 65535 + 32), '\0');
-    if (auto read = dbf_.readExact(0, head.data(), head.size()); !read)
+    if (auto read = impl_->dbf.readExact(0, head.data(), head.size()); !read)
         return rt::failAs(read.failure(), "Table \"" + name + "\" cannot be read: " + read.error());
     auto header = decodeHeader(head, *size, name);
     if (!header)
         return header.failure();
-    header_ = std::move(header.value());
-    codePage_ = header_.codePage();
-    oem_ = codePage_ != rt::CodePage::Windows1252;
+    impl_->header = std::move(header.value());
+    impl_->codePage = impl_->header.codePage();
+    impl_->oem = impl_->codePage != rt::CodePage::Windows1252;
 
-    if (header_.hasMemo()) {
+    if (impl_->header.hasMemo()) {
         auto memoPath = rt::findExisting(companionPath(path, "fpt"));
         if (!memoPath)
             return rt::fail(rt::ErrorKind::NotFound, "Memo file of table \"" + name + "\" is missing");
-        auto memo =
-            MemoFile::open(*memoPath, readOnly_ ? rt::OpenMode::ReadOnly : rt::OpenMode::ReadWrite, shared_);
+        auto memo = MemoFile::open(
+            *memoPath, impl_->readOnly ? rt::OpenMode::ReadOnly : rt::OpenMode::ReadWrite, impl_->shared);
         if (!memo)
             return memo.failure();
-        memo_ = std::make_unique<MemoFile>(std::move(memo.value()));
+        impl_->memo = std::make_unique<MemoFile>(std::move(memo.value()));
     }
 
     readRecordCount();
-    readAhead_.configure(header_.headerLength, header_.recordLength);
+    impl_->readAhead.configure(impl_->header.headerLength, impl_->header.recordLength);
     if (options.structuralIndex)
         if (auto status = openStructuralIndex(); !status)
             return status;
-    record_.assign(header_.recordLength, ' ');
+    impl_->record.assign(impl_->header.recordLength, ' ');
     // A table opens standing on its first record, as the run time's open does.
     return goTop();
 }
 
 std::uint32_t Table::fileRecordCount() const
 {
-    const auto size = dbf_.size();
-    if (!size || *size <= header_.headerLength)
+    const auto size = impl_->dbf.size();
+    if (!size || *size <= impl_->header.headerLength)
         return 0;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(
-        (*size - header_.headerLength) / header_.recordLength, lockscheme::kMaxRecords));
+        (*size - impl_->header.headerLength) / impl_->header.recordLength, lockscheme::kMaxRecords));
 }
 
 // Takes the count the header gives, as far as the file holds its records. Records beyond
@@ -228,8 +228,8 @@ std::uint32_t Table::fileRecordCount() const
 void Table::readRecordCount()
 {
     const std::uint32_t inFile = fileRecordCount();
-    const std::uint32_t inHeader = header_.recordCount;
-    count_ = std::min(inHeader, inFile);
+    const std::uint32_t inHeader = impl_->header.recordCount;
+    impl_->count = std::min(inHeader, inFile);
     if (inHeader > inFile)
         markDamaged("the header counts " + std::to_string(inHeader) + " records, the file holds " +
                     std::to_string(inFile) + " whole records");
@@ -239,12 +239,12 @@ void Table::readRecordCount()
 // and nothing may write over what a repair still needs.
 void Table::markDamaged(const std::string& reason)
 {
-    const std::string line = "Table \"" + dbf_.path().filename().string() + "\": " + reason;
-    if (damage_.find(line) != std::string::npos)
+    const std::string line = "Table \"" + impl_->dbf.path().filename().string() + "\": " + reason;
+    if (impl_->damage.find(line) != std::string::npos)
         return;
-    damage_ += (damage_.empty() ? "" : "\n") + line;
-    readOnly_ = true;
-    warning_ = damage_ + " (read-only until repaired)";
+    impl_->damage += (impl_->damage.empty() ? "" : "\n") + line;
+    impl_->readOnly = true;
+    impl_->warning = impl_->damage + " (read-only until repaired)";
 }
 
 Table::~Table()
@@ -252,46 +252,157 @@ Table::~Table()
     (void)flush();
     dropBatchLock();
     releaseAllLocks();
-    cursor_.reset();
-    orders_.clear();
-    indexes_.clear();
+    impl_->cursor.reset();
+    impl_->orders.clear();
+    impl_->indexes.clear();
+}
+
+// ---- the handle's state -----------------------------------------------------------
+
+bool Table::shared() const
+{
+    return impl_->shared;
+}
+bool Table::readOnly() const
+{
+    return impl_->readOnly;
+}
+bool Table::isAnsi() const
+{
+    return impl_->header.isAnsi();
+}
+const std::string& Table::openWarning() const
+{
+    return impl_->warning;
+}
+bool Table::damaged() const
+{
+    return !impl_->damage.empty();
+}
+const std::string& Table::damage() const
+{
+    return impl_->damage;
+}
+const std::vector<FieldInfo>& Table::fields() const
+{
+    return impl_->header.fields;
+}
+const DbfHeader& Table::header() const
+{
+    return impl_->header;
+}
+std::uint16_t Table::headerLength() const
+{
+    return impl_->header.headerLength;
+}
+std::uint16_t Table::recordLength() const
+{
+    return impl_->header.recordLength;
+}
+int Table::fieldCount() const
+{
+    return static_cast<int>(impl_->header.fields.size());
+}
+const rt::OsFile& Table::dbfFile() const
+{
+    return impl_->dbf;
+}
+std::uint32_t Table::recNo() const
+{
+    return impl_->recno;
+}
+bool Table::bof() const
+{
+    return impl_->bof;
+}
+bool Table::eof() const
+{
+    return impl_->eof;
+}
+bool Table::found() const
+{
+    return impl_->found;
+}
+const std::string& Table::lastReadError() const
+{
+    return impl_->readError;
+}
+bool Table::fileLocked() const
+{
+    return impl_->fileLocked || !impl_->shared;
+}
+void Table::beginReadBatch()
+{
+    ++impl_->readBatchDepth;
+}
+bool Table::inReadBatch() const
+{
+    return impl_->readBatchDepth > 0;
+}
+int Table::orderCount() const
+{
+    return static_cast<int>(impl_->orders.size());
+}
+int Table::order() const
+{
+    return impl_->order;
+}
+bool Table::hasFilter() const
+{
+    return static_cast<bool>(impl_->filter);
+}
+void Table::setMoveListener(std::function<void()> listener)
+{
+    impl_->moveListener = std::move(listener);
+}
+void Table::setAliasResolver(std::function<const RecordSource*(std::string_view)> resolver)
+{
+    impl_->aliasResolver = std::move(resolver);
+}
+void Table::setAlias(std::string alias)
+{
+    impl_->alias = std::move(alias);
+}
+const std::string& Table::alias() const
+{
+    return impl_->alias;
 }
 
 const std::filesystem::path& Table::path() const
 {
-    return dbf_.path();
+    return impl_->dbf.path();
 }
 
 int Table::fieldPos(std::string_view name) const
 {
-    for (std::size_t i = 0; i < header_.fields.size(); ++i)
-        if (rt::equalsNoCaseAscii(header_.fields[i].name, name))
+    for (std::size_t i = 0; i < impl_->header.fields.size(); ++i)
+        if (rt::equalsNoCaseAscii(impl_->header.fields[i].name, name))
             return static_cast<int>(i) + 1;
     return 0;
 }
 
 SourceField Table::field(int index) const
 {
-    const auto& f = header_.fields[static_cast<std::size_t>(index)];
+    const auto& f = impl_->header.fields[static_cast<std::size_t>(index)];
     return SourceField{f.name, f.type, f.length, f.decimals};
 }
 
 std::string_view Table::fieldBytes(int index) const
 {
     (void)loadRecord();
-    const auto& f = header_.fields[static_cast<std::size_t>(index)];
-    const std::string* image = &record_;
-    if (oem_) {
-        if (!ansiValid_) {
-            recordAnsi_ = record_;
-            for (const auto& field : header_.fields)
+    const auto& f = impl_->header.fields[static_cast<std::size_t>(index)];
+    const std::string* image = &impl_->record;
+    if (impl_->oem) {
+        if (!impl_->ansiValid) {
+            impl_->recordAnsi = impl_->record;
+            for (const auto& field : impl_->header.fields)
                 if (isTextField(field))
-                    rt::convertInPlace(recordAnsi_.data() + field.offset,
-                                       static_cast<std::size_t>(field.length), codePage_,
+                    rt::convertInPlace(impl_->recordAnsi.data() + field.offset,
+                                       static_cast<std::size_t>(field.length), impl_->codePage,
                                        rt::CodePage::Windows1252);
-            ansiValid_ = true;
+            impl_->ansiValid = true;
         }
-        image = &recordAnsi_;
+        image = &impl_->recordAnsi;
     }
     return std::string_view(*image).substr(static_cast<std::size_t>(f.offset),
                                            static_cast<std::size_t>(f.length));
@@ -299,10 +410,10 @@ std::string_view Table::fieldBytes(int index) const
 
 const RecordSource* Table::resolveAlias(std::string_view alias) const
 {
-    if (!alias_.empty() && rt::equalsNoCaseAscii(alias, alias_))
+    if (!impl_->alias.empty() && rt::equalsNoCaseAscii(alias, impl_->alias))
         return this;
-    if (aliasResolver_)
-        return aliasResolver_(alias);
+    if (impl_->aliasResolver)
+        return impl_->aliasResolver(alias);
     return nullptr;
 }
 
@@ -314,24 +425,24 @@ rt::Result<Expression> Table::compile(std::string_view text) const
 std::string_view Table::storedRecord() const
 {
     (void)loadRecord();
-    return record_;
+    return impl_->record;
 }
 
 // ---- record I/O -------------------------------------------------------------------
 
 rt::Status Table::readRecordAt(std::uint32_t recno, char* out) const
 {
-    const std::size_t length = header_.recordLength;
-    if (!tail_.empty() && recno >= tailStart_) {
-        const std::size_t at = static_cast<std::size_t>(recno - tailStart_) * length;
-        if (at + length <= tail_.size()) {
-            std::memcpy(out, tail_.data() + at, length);
+    const std::size_t length = impl_->header.recordLength;
+    if (!impl_->tail.empty() && recno >= impl_->tailStart) {
+        const std::size_t at = static_cast<std::size_t>(recno - impl_->tailStart) * length;
+        if (at + length <= impl_->tail.size()) {
+            std::memcpy(out, impl_->tail.data() + at, length);
             return {};
         }
     }
-    const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
-    if (auto read = dbf_.readExact(offset, out, length); !read)
-        return rt::failAs(read.failure(), "Table \"" + dbf_.path().filename().string() + "\": record " +
+    const std::uint64_t offset = impl_->header.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
+    if (auto read = impl_->dbf.readExact(offset, out, length); !read)
+        return rt::failAs(read.failure(), "Table \"" + impl_->dbf.path().filename().string() + "\": record " +
                                               std::to_string(recno) + " cannot be read");
     return {};
 }
@@ -344,15 +455,16 @@ rt::Status Table::readRecordAt(std::uint32_t recno, char* out) const
 // the header count changed. Records written by this handle update the blocks.
 rt::Status Table::readRecord(std::uint32_t recno, char* out) const
 {
-    const bool inTail = !tail_.empty() && recno >= tailStart_;
-    if (inTail || !walking_)
+    const bool inTail = !impl_->tail.empty() && recno >= impl_->tailStart;
+    if (inTail || !impl_->walking)
         return readRecordAt(recno, out);
-    if (readAhead_.find(recno, out))
+    if (impl_->readAhead.find(recno, out))
         return {};
-    const std::uint32_t limit = tail_.empty() ? count_ : std::min(count_, tailStart_ - 1);
-    if (readAhead_.load(dbf_, recno, limit, out))
+    const std::uint32_t limit =
+        impl_->tail.empty() ? impl_->count : std::min(impl_->count, impl_->tailStart - 1);
+    if (impl_->readAhead.load(impl_->dbf, recno, limit, out))
         return {};
-    readAhead_.clear();
+    impl_->readAhead.clear();
     return readRecordAt(recno, out);
 }
 
@@ -360,107 +472,108 @@ rt::Status Table::readRecord(std::uint32_t recno, char* out) const
 // holder of the lock may have changed it.
 void Table::rereadAhead(std::uint32_t recno)
 {
-    std::string fresh(header_.recordLength, ' ');
-    if (!readAhead_.find(recno, fresh.data()))
+    std::string fresh(impl_->header.recordLength, ' ');
+    if (!impl_->readAhead.find(recno, fresh.data()))
         return;
     if (readRecordAt(recno, fresh.data()))
-        readAhead_.update(recno, fresh.data());
+        impl_->readAhead.update(recno, fresh.data());
     else
-        readAhead_.clear();
+        impl_->readAhead.clear();
 }
 
 // In shared use: forgets the records read ahead, as another writer may have changed them.
 void Table::dropSharedReads() const
 {
-    if (shared_)
-        readAhead_.clear();
+    if (impl_->shared)
+        impl_->readAhead.clear();
 }
 
 rt::Status Table::writeRecordAt(std::uint32_t recno, const char* data)
 {
-    readAhead_.update(recno, data);
-    const std::size_t length = header_.recordLength;
-    if (!tail_.empty() && recno >= tailStart_) {
-        const std::size_t at = static_cast<std::size_t>(recno - tailStart_) * length;
-        if (at + length <= tail_.size()) {
-            std::memcpy(tail_.data() + at, data, length);
+    impl_->readAhead.update(recno, data);
+    const std::size_t length = impl_->header.recordLength;
+    if (!impl_->tail.empty() && recno >= impl_->tailStart) {
+        const std::size_t at = static_cast<std::size_t>(recno - impl_->tailStart) * length;
+        if (at + length <= impl_->tail.size()) {
+            std::memcpy(impl_->tail.data() + at, data, length);
             return {};
         }
     }
-    const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
-    return dbf_.writeAt(offset, data, length);
+    const std::uint64_t offset = impl_->header.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
+    return impl_->dbf.writeAt(offset, data, length);
 }
 
 void Table::setBlank() const
 {
-    record_.assign(header_.recordLength, ' ');
+    impl_->record.assign(impl_->header.recordLength, ' ');
     // Binary VFP types are blank as zero bytes.
-    for (const auto& field : header_.fields)
+    for (const auto& field : impl_->header.fields)
         if (field.type == 'I' || field.type == 'B' || field.type == 'Y' || field.type == 'T' ||
             ((field.type == 'M' || field.type == 'G') && field.length == 4) || field.type == '0')
-            std::memset(record_.data() + field.offset, 0, static_cast<std::size_t>(field.length));
-    loaded_ = true;
-    ansiValid_ = false;
+            std::memset(impl_->record.data() + field.offset, 0, static_cast<std::size_t>(field.length));
+    impl_->loaded = true;
+    impl_->ansiValid = false;
 }
 
 rt::Status Table::loadRecord() const
 {
-    if (loaded_)
+    if (impl_->loaded)
         return {};
-    if (recno_ < 1 || recno_ > count_) {
+    if (impl_->recno < 1 || impl_->recno > impl_->count) {
         setBlank();
         return {};
     }
-    record_.resize(header_.recordLength);
-    auto status = readRecord(recno_, record_.data());
+    impl_->record.resize(impl_->header.recordLength);
+    auto status = readRecord(impl_->recno, impl_->record.data());
     if (!status) {
         setBlank();
         return status;
     }
-    loaded_ = true;
-    ansiValid_ = false;
+    impl_->loaded = true;
+    impl_->ansiValid = false;
     return {};
 }
 
 rt::Status Table::writeHeaderCount()
 {
-    header_.recordCount = count_;
-    stampToday(header_);
+    impl_->header.recordCount = impl_->count;
+    stampToday(impl_->header);
     unsigned char fixed[dbf::kHeaderSize];
-    encodeFixedPart(header_, fixed);
-    auto status = dbf_.writeAt(1, fixed + 1, 7);  // date and count
+    encodeFixedPart(impl_->header, fixed);
+    auto status = impl_->dbf.writeAt(1, fixed + 1, 7);  // date and count
     if (status)
-        headerDirty_ = false;  // else tried again at the next flush
+        impl_->headerDirty = false;  // else tried again at the next flush
     return status;
 }
 
 rt::Status Table::flushTail()
 {
-    if (tail_.empty())
+    if (impl_->tail.empty())
         return {};
-    tail_.push_back(dbf::kEndOfFile);
+    impl_->tail.push_back(dbf::kEndOfFile);
     const std::uint64_t offset =
-        header_.headerLength + static_cast<std::uint64_t>(tailStart_ - 1) * header_.recordLength;
-    auto status = dbf_.writeAt(offset, tail_.data(), tail_.size());
-    tail_.pop_back();
+        impl_->header.headerLength +
+        static_cast<std::uint64_t>(impl_->tailStart - 1) * impl_->header.recordLength;
+    auto status = impl_->dbf.writeAt(offset, impl_->tail.data(), impl_->tail.size());
+    impl_->tail.pop_back();
     // Records that did not reach the file stay here for the next try; the header never
     // counts them before they are written.
     if (status)
-        tail_.clear();
+        impl_->tail.clear();
     return status;
 }
 
 rt::Status Table::refreshCount()
 {
     // During an append batch the count is this handle's own (nobody else can append).
-    if (!shared_ || appendBatch_)
+    if (!impl_->shared || impl_->appendBatch)
         return {};
     auto inHeader = storedRecordCount();
     if (!inHeader)
         return inHeader.failure();
-    if (*inHeader != count_) {
-        count_ = std::min(*inHeader, fileRecordCount());
-        readAhead_.clear();
+    if (*inHeader != impl_->count) {
+        impl_->count = std::min(*inHeader, fileRecordCount());
+        impl_->readAhead.clear();
     }
     return {};
 }
@@ -468,17 +581,17 @@ rt::Status Table::refreshCount()
 std::uint32_t Table::lastRec()
 {
     (void)refreshCount();
-    return count_;
+    return impl_->count;
 }
 
 rt::Status Table::requireWritable() const
 {
     if (damaged())
-        return rt::fail(rt::ErrorKind::Damaged, warning_);
-    if (readOnly_)
+        return rt::fail(rt::ErrorKind::Damaged, impl_->warning);
+    if (impl_->readOnly)
         return rt::fail(rt::ErrorKind::ReadOnly,
-                        "Table \"" + dbf_.path().filename().string() + "\" is open read-only" +
-                            (warning_.empty() ? std::string() : " (" + warning_ + ")"));
+                        "Table \"" + impl_->dbf.path().filename().string() + "\" is open read-only" +
+                            (impl_->warning.empty() ? std::string() : " (" + impl_->warning + ")"));
     return {};
 }
 
@@ -486,19 +599,21 @@ rt::Status Table::requireLockedForWrite() const
 {
     if (auto status = requireWritable(); !status)
         return status;
-    if (eof_ || recno_ < 1 || recno_ > count_)
+    if (impl_->eof || impl_->recno < 1 || impl_->recno > impl_->count)
         return rt::fail(rt::ErrorKind::NotFound, "There is no record to change (end of file)");
-    if (shared_ && !fileLocked_ && !locks_.count(recno_))
-        return rt::fail(rt::ErrorKind::Invalid, "Record " + std::to_string(recno_) + " of table \"" +
-                                                    dbf_.path().filename().string() + "\" is not locked");
+    if (impl_->shared && !impl_->fileLocked && !impl_->locks.count(impl_->recno))
+        return rt::fail(rt::ErrorKind::Invalid, "Record " + std::to_string(impl_->recno) + " of table \"" +
+                                                    impl_->dbf.path().filename().string() +
+                                                    "\" is not locked");
     return {};
 }
 
 rt::Status Table::requireExclusive(const char* what) const
 {
-    if (shared_)
+    if (impl_->shared)
         return rt::fail(rt::ErrorKind::Invalid, std::string(what) + " needs the table \"" +
-                                                    dbf_.path().filename().string() + "\" in exclusive use");
+                                                    impl_->dbf.path().filename().string() +
+                                                    "\" in exclusive use");
     return requireWritable();
 }
 
@@ -506,41 +621,43 @@ rt::Status Table::requireExclusive(const char* what) const
 
 rt::Result<std::string> Table::readMemo(const FieldInfo& field) const
 {
-    const auto index = static_cast<int>(&field - header_.fields.data());
-    for (const auto& [pending, text] : pendingMemos_)
+    const auto index = static_cast<int>(&field - impl_->header.fields.data());
+    for (const auto& [pending, text] : impl_->pendingMemos)
         if (pending == index)
             return text;
-    if (!memo_)
+    if (!impl_->memo)
         return std::string();
-    const auto stored = std::string_view(record_).substr(static_cast<std::size_t>(field.offset),
-                                                         static_cast<std::size_t>(field.length));
-    return memo_->read(decodeMemoPointer(field, stored));
+    const auto stored =
+        std::string_view(impl_->record)
+            .substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length));
+    return impl_->memo->read(decodeMemoPointer(field, stored));
 }
 
 FieldValue Table::fieldGet(int pos)
 {
-    readError_.clear();
+    impl_->readError.clear();
     if (pos < 1 || pos > fieldCount())
         return std::monostate{};
     if (auto status = loadRecord(); !status)
-        readError_ = status.error();
-    const auto& field = header_.fields[static_cast<std::size_t>(pos - 1)];
+        impl_->readError = status.error();
+    const auto& field = impl_->header.fields[static_cast<std::size_t>(pos - 1)];
     if (field.type == 'M' || field.type == 'G' || field.type == 'P' || field.type == 'W') {
         auto text = readMemo(field);
         if (!text) {
-            readError_ = text.error();
+            impl_->readError = text.error();
             return std::string();
         }
-        if (oem_ && field.type == 'M')
-            rt::convertInPlace(text->data(), text->size(), codePage_, rt::CodePage::Windows1252);
+        if (impl_->oem && field.type == 'M')
+            rt::convertInPlace(text->data(), text->size(), impl_->codePage, rt::CodePage::Windows1252);
         return std::move(text.value());
     }
-    const auto stored = std::string_view(record_).substr(static_cast<std::size_t>(field.offset),
-                                                         static_cast<std::size_t>(field.length));
+    const auto stored =
+        std::string_view(impl_->record)
+            .substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length));
     FieldValue value = decodeField(field, stored);
-    if (oem_ && isTextField(field))
+    if (impl_->oem && isTextField(field))
         if (auto* text = std::get_if<std::string>(&value))
-            rt::convertInPlace(text->data(), text->size(), codePage_, rt::CodePage::Windows1252);
+            rt::convertInPlace(text->data(), text->size(), impl_->codePage, rt::CodePage::Windows1252);
     return value;
 }
 
@@ -553,7 +670,7 @@ rt::Status Table::fieldPut(std::string_view name, const FieldValue& value)
 {
     const int pos = fieldPos(name);
     if (pos == 0)
-        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + dbf_.path().filename().string() +
+        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + impl_->dbf.path().filename().string() +
                                                      "\" has no field \"" + std::string(name) + "\"");
     return fieldPut(pos, value);
 }
@@ -566,44 +683,44 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
         return status;
     if (auto status = loadRecord(); !status)
         return status;
-    const auto& field = header_.fields[static_cast<std::size_t>(pos - 1)];
+    const auto& field = impl_->header.fields[static_cast<std::size_t>(pos - 1)];
     beginChange();
     if (field.type == 'M') {
         const auto* text = std::get_if<std::string>(&value);
         if (!text && !std::holds_alternative<std::monostate>(value))
             return rt::fail(rt::ErrorKind::Invalid, "Memo field \"" + field.name + "\" cannot take a " +
                                                         valueTypeName(value) + " value");
-        if (!memo_)
+        if (!impl_->memo)
             return rt::fail(rt::ErrorKind::NotFound,
-                            "Table \"" + dbf_.path().filename().string() + "\" has no memo file");
+                            "Table \"" + impl_->dbf.path().filename().string() + "\" has no memo file");
         std::string stored = text ? *text : std::string();
-        if (oem_)
-            rt::convertInPlace(stored.data(), stored.size(), rt::CodePage::Windows1252, codePage_);
+        if (impl_->oem)
+            rt::convertInPlace(stored.data(), stored.size(), rt::CodePage::Windows1252, impl_->codePage);
         const int index = pos - 1;
-        auto it = std::find_if(pendingMemos_.begin(), pendingMemos_.end(),
+        auto it = std::find_if(impl_->pendingMemos.begin(), impl_->pendingMemos.end(),
                                [&](const auto& p) { return p.first == index; });
-        if (it != pendingMemos_.end())
+        if (it != impl_->pendingMemos.end())
             it->second = std::move(stored);
         else
-            pendingMemos_.emplace_back(index, std::move(stored));
-        dirty_ = true;
+            impl_->pendingMemos.emplace_back(index, std::move(stored));
+        impl_->dirty = true;
         return {};
     }
-    char* out = record_.data() + field.offset;
-    if (oem_ && isTextField(field)) {
+    char* out = impl_->record.data() + field.offset;
+    if (impl_->oem && isTextField(field)) {
         if (const auto* text = std::get_if<std::string>(&value)) {
-            std::string converted = rt::convert(*text, rt::CodePage::Windows1252, codePage_);
+            std::string converted = rt::convert(*text, rt::CodePage::Windows1252, impl_->codePage);
             if (auto status = encodeField(field, FieldValue(std::move(converted)), out); !status)
                 return status;
-            dirty_ = true;
-            ansiValid_ = false;
+            impl_->dirty = true;
+            impl_->ansiValid = false;
             return {};
         }
     }
     if (auto status = encodeField(field, value, out); !status)
         return status;
-    dirty_ = true;
-    ansiValid_ = false;
+    impl_->dirty = true;
+    impl_->ansiValid = false;
     return {};
 }
 
@@ -611,7 +728,7 @@ rt::Status Table::fieldPutStored(int pos, std::string_view stored)
 {
     if (pos < 1 || pos > fieldCount())
         return rt::fail(rt::ErrorKind::NotFound, "Field position " + std::to_string(pos) + " does not exist");
-    const auto& field = header_.fields[static_cast<std::size_t>(pos - 1)];
+    const auto& field = impl_->header.fields[static_cast<std::size_t>(pos - 1)];
     if ((field.type != 'N' && field.type != 'F') || stored.size() != static_cast<std::size_t>(field.length))
         return rt::fail(rt::ErrorKind::Invalid,
                         "Field \"" + field.name + "\" cannot store \"" + std::string(stored) + "\"");
@@ -626,23 +743,23 @@ rt::Status Table::fieldPutStored(int pos, std::string_view stored)
     if (auto status = loadRecord(); !status)
         return status;
     beginChange();
-    std::memcpy(record_.data() + field.offset, stored.data(), stored.size());
-    dirty_ = true;
-    ansiValid_ = false;
+    std::memcpy(impl_->record.data() + field.offset, stored.data(), stored.size());
+    impl_->dirty = true;
+    impl_->ansiValid = false;
     return {};
 }
 
 // Keeps the image as it was before this handle's first change, for the index update.
 void Table::beginChange()
 {
-    if (!dirty_ && !newRecord_)
-        before_ = record_;
+    if (!impl_->dirty && !impl_->newRecord)
+        impl_->before = impl_->record;
 }
 
 bool Table::deleted() const
 {
     (void)loadRecord();
-    return !record_.empty() && record_[0] == dbf::kDeleted;
+    return !impl_->record.empty() && impl_->record[0] == dbf::kDeleted;
 }
 
 rt::Status Table::deleteRecord()
@@ -652,9 +769,9 @@ rt::Status Table::deleteRecord()
     if (auto status = loadRecord(); !status)
         return status;
     beginChange();
-    record_[0] = dbf::kDeleted;
-    dirty_ = true;
-    ansiValid_ = false;
+    impl_->record[0] = dbf::kDeleted;
+    impl_->dirty = true;
+    impl_->ansiValid = false;
     return {};
 }
 
@@ -665,50 +782,51 @@ rt::Status Table::recall()
     if (auto status = loadRecord(); !status)
         return status;
     beginChange();
-    record_[0] = dbf::kActive;
-    dirty_ = true;
-    ansiValid_ = false;
+    impl_->record[0] = dbf::kActive;
+    impl_->dirty = true;
+    impl_->ansiValid = false;
     return {};
 }
 
 // Writes the current record when changed: memo blocks first, then the record, then keys.
 rt::Status Table::flushRecord()
 {
-    if (!dirty_ && !newRecord_)
+    if (!impl_->dirty && !impl_->newRecord)
         return {};
-    if (recno_ < 1 || recno_ > count_) {
-        dirty_ = newRecord_ = false;
-        pendingMemos_.clear();
+    if (impl_->recno < 1 || impl_->recno > impl_->count) {
+        impl_->dirty = impl_->newRecord = false;
+        impl_->pendingMemos.clear();
         return {};
     }
     // No index lock is held while writing (the header lock may be waited for).
     dropBatchLock();
-    for (auto& [index, text] : pendingMemos_) {
-        const auto& field = header_.fields[static_cast<std::size_t>(index)];
-        const auto stored = std::string_view(before_).substr(static_cast<std::size_t>(field.offset),
-                                                             static_cast<std::size_t>(field.length));
-        const std::uint32_t oldBlock = newRecord_ ? 0 : decodeMemoPointer(field, stored);
-        auto block = memo_->write(oldBlock, text);
+    for (auto& [index, text] : impl_->pendingMemos) {
+        const auto& field = impl_->header.fields[static_cast<std::size_t>(index)];
+        const auto stored =
+            std::string_view(impl_->before)
+                .substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length));
+        const std::uint32_t oldBlock = impl_->newRecord ? 0 : decodeMemoPointer(field, stored);
+        auto block = impl_->memo->write(oldBlock, text);
         if (!block)
             return block.failure();
-        if (!encodeMemoPointer(field, *block, record_.data() + field.offset))
-            return rt::fail(rt::ErrorKind::Damaged, "Table \"" + dbf_.path().filename().string() +
+        if (!encodeMemoPointer(field, *block, impl_->record.data() + field.offset))
+            return rt::fail(rt::ErrorKind::Damaged, "Table \"" + impl_->dbf.path().filename().string() +
                                                         "\" is damaged: memo field " + field.name +
                                                         " is too short for block " + std::to_string(*block));
     }
-    pendingMemos_.clear();
-    if (auto status = writeRecordAt(recno_, record_.data()); !status)
+    impl_->pendingMemos.clear();
+    if (auto status = writeRecordAt(impl_->recno, impl_->record.data()); !status)
         return status;
-    auto status = updateKeys(recno_, newRecord_ ? nullptr : &before_, record_);
-    before_ = record_;
-    dirty_ = false;
-    newRecord_ = false;
+    auto status = updateKeys(impl_->recno, impl_->newRecord ? nullptr : &impl_->before, impl_->record);
+    impl_->before = impl_->record;
+    impl_->dirty = false;
+    impl_->newRecord = false;
     return status;
 }
 
 rt::Status Table::flush()
 {
-    if (!dbf_.isOpen())
+    if (!impl_->dbf.isOpen())
         return {};
     // In the order that keeps the files consistent at every step: records, their keys,
     // then the count. A failed step stops here, so nothing counts what is not written.
@@ -718,10 +836,10 @@ rt::Status Table::flush()
         return status;
     if (auto status = flushTail(); !status)
         return status;
-    for (auto& index : indexes_)
+    for (auto& index : impl_->indexes)
         if (auto status = index->cdx->flush(); !status)
             return status;
-    if (headerDirty_)
+    if (impl_->headerDirty)
         return writeHeaderCount();
     return {};
 }
@@ -731,13 +849,13 @@ rt::Status Table::commit()
     if (auto status = flush(); !status)
         return status;
     // Every file this handle wrote must reach the disk; the first failure is the answer.
-    if (memo_)
-        if (auto status = memo_->sync(); !status)
+    if (impl_->memo)
+        if (auto status = impl_->memo->sync(); !status)
             return status;
-    for (auto& index : indexes_)
+    for (auto& index : impl_->indexes)
         if (auto status = index->cdx->flush(true); !status)
             return status;
-    return dbf_.sync();
+    return impl_->dbf.sync();
 }
 
 rt::Status Table::append(bool releaseLocks)
@@ -747,41 +865,41 @@ rt::Status Table::append(bool releaseLocks)
     if (auto status = flushRecord(); !status)
         return status;
     dropBatchLock();
-    const std::size_t length = header_.recordLength;
+    const std::size_t length = impl_->header.recordLength;
 
     // Exclusive use, or the file lock in shared use: the record waits in memory, its keys
     // are inserted with those of the batch.
-    if (!shared_ || fileLocked_) {
-        if (appendBatch_ && appendBatchDue())
+    if (!impl_->shared || impl_->fileLocked) {
+        if (impl_->appendBatch && appendBatchDue())
             if (auto status = endAppendBatch(); !status)
                 return status;
-        if (!appendBatch_)
+        if (!impl_->appendBatch)
             if (auto status = beginAppendBatch(); !status)
                 return status;
         setBlank();
-        if (count_ >= lockscheme::kMaxRecords)
+        if (impl_->count >= lockscheme::kMaxRecords)
             return rt::fail(rt::ErrorKind::Other,
-                            "Table \"" + dbf_.path().filename().string() + "\" is full");
-        if (tail_.empty()) {
-            tailStart_ = count_ + 1;
+                            "Table \"" + impl_->dbf.path().filename().string() + "\" is full");
+        if (impl_->tail.empty()) {
+            impl_->tailStart = impl_->count + 1;
             // Room for a whole batch and its end mark, so that the tail is never copied.
-            if (tail_.capacity() < kTailFlushBytes + 2 * length)
-                tail_.reserve(kTailFlushBytes + 2 * length);
+            if (impl_->tail.capacity() < kTailFlushBytes + 2 * length)
+                impl_->tail.reserve(kTailFlushBytes + 2 * length);
         }
-        tail_.append(record_);
-        ++count_;
-        headerDirty_ = true;
-        position(count_);
-        before_ = record_;
-        loaded_ = true;
-        newRecord_ = true;
-        if (!shared_ && tail_.size() >= kTailFlushBytes)
+        impl_->tail.append(impl_->record);
+        ++impl_->count;
+        impl_->headerDirty = true;
+        position(impl_->count);
+        impl_->before = impl_->record;
+        impl_->loaded = true;
+        impl_->newRecord = true;
+        if (!impl_->shared && impl_->tail.size() >= kTailFlushBytes)
             if (auto status = flushTail(); !status)
                 return status;
         return afterMove();
     }
     setBlank();
-    const std::string blank = record_;
+    const std::string blank = impl_->record;
 
     if (releaseLocks)
         unlock(0);
@@ -800,40 +918,41 @@ rt::Status Table::append(bool releaseLocks)
         return status;
     const std::uint32_t recno = std::max(inHeader, inFile) + 1;
     if (recno > lockscheme::kMaxRecords)
-        return rt::fail(rt::ErrorKind::Other, "Table \"" + dbf_.path().filename().string() + "\" is full");
-    if (!dbf_.lock(lockscheme::record(recno), 1, true))
-        return rt::fail(rt::ErrorKind::Locked, "Table \"" + dbf_.path().filename().string() +
+        return rt::fail(rt::ErrorKind::Other,
+                        "Table \"" + impl_->dbf.path().filename().string() + "\" is full");
+    if (!impl_->dbf.lock(lockscheme::record(recno), 1, true))
+        return rt::fail(rt::ErrorKind::Locked, "Table \"" + impl_->dbf.path().filename().string() +
                                                    "\": the new record " + std::to_string(recno) +
                                                    " is locked by another user");
-    locks_.insert(recno);
+    impl_->locks.insert(recno);
 
     std::string bytesOut = blank;
     bytesOut.push_back(dbf::kEndOfFile);
-    const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
+    const std::uint64_t offset = impl_->header.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
     // A failed step takes back what this append wrote (still alone under the header lock),
     // so the files hold the table as it was before.
-    const std::uint32_t countBefore = count_;
+    const std::uint32_t countBefore = impl_->count;
     const auto undo = [&](const rt::Status& failure) {
         (void)removeAllKeys(recno, blank);
         const char eofMark = dbf::kEndOfFile;
-        if (dbf_.writeAt(offset, &eofMark, 1))
-            (void)dbf_.truncate(offset + 1);
-        count_ = countBefore;
-        locks_.erase(recno);
-        dbf_.unlock(lockscheme::record(recno), 1);
+        if (impl_->dbf.writeAt(offset, &eofMark, 1))
+            (void)impl_->dbf.truncate(offset + 1);
+        impl_->count = countBefore;
+        impl_->locks.erase(recno);
+        impl_->dbf.unlock(lockscheme::record(recno), 1);
         return failure;
     };
-    if (auto status = dbf_.writeAt(offset, bytesOut.data(), bytesOut.size()); !status)
+    if (auto status = impl_->dbf.writeAt(offset, bytesOut.data(), bytesOut.size()); !status)
         return undo(status);
     if (auto status = insertAllKeys(recno, blank); !status)
         return undo(status);
-    count_ = recno;
+    impl_->count = recno;
     if (auto status = writeHeaderCount(); !status)
         return undo(status);
     position(recno);
-    record_ = blank;
-    before_ = blank;
-    loaded_ = true;
+    impl_->record = blank;
+    impl_->before = blank;
+    impl_->loaded = true;
     return afterMove();
 }
 

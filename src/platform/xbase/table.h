@@ -24,22 +24,23 @@
 // Every operation reports failures as rt::Status / rt::Result with a readable message;
 // nothing throws.
 
-#include "platform/runtime/os_file.h"
 #include "platform/runtime/result.h"
 #include "platform/xbase/dbf_header.h"
 #include "platform/xbase/expression.h"
 #include "platform/xbase/field_value.h"
-#include "platform/xbase/record_cache.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace velm::rt {
+class OsFile;
+}
 
 namespace velm::xbase {
 
@@ -125,38 +126,38 @@ public:
 
     // ---- the table ---------------------------------------------------------------
     const std::filesystem::path& path() const;
-    bool shared() const { return shared_; }
-    bool readOnly() const { return readOnly_; }
-    bool isAnsi() const { return header_.isAnsi(); }
+    bool shared() const;
+    bool readOnly() const;
+    bool isAnsi() const;
     // Why the table was opened read-only; empty normally.
-    const std::string& openWarning() const { return warning_; }
+    const std::string& openWarning() const;
     // Whether the table or one of its tags cannot be trusted, and why (empty when sound).
     // A damaged table stays readable in record order and in its sound tags; it does not
     // take changes until repaired.
-    bool damaged() const { return !damage_.empty(); }
-    const std::string& damage() const { return damage_; }
+    bool damaged() const;
+    const std::string& damage() const;
     // The full check: the header's count against the file, and every tag of every open
     // index walked completely. Marks what fails as damaged; Damaged when anything is.
     rt::Status checkStructure();
-    const std::vector<FieldInfo>& fields() const { return header_.fields; }
-    const DbfHeader& header() const { return header_; }
-    std::uint16_t headerLength() const { return header_.headerLength; }
-    std::uint16_t recordLength() const { return header_.recordLength; }
+    const std::vector<FieldInfo>& fields() const;
+    const DbfHeader& header() const;
+    std::uint16_t headerLength() const;
+    std::uint16_t recordLength() const;
     // Position (1-based) of a field, names compared without regard to case; 0 = none.
     int fieldPos(std::string_view name) const;
     // The table's file handle, for raw block reads of the free-text search. Call flush()
     // first: records appended in exclusive use may still be waiting in memory.
-    const rt::OsFile& dbfFile() const { return dbf_; }
+    const rt::OsFile& dbfFile() const;
 
     // Number of records including deleted ones (LastRec/RecCount). In shared use it is
     // re-read from the header, so records appended by others are counted.
     std::uint32_t lastRec();
 
     // ---- position ----------------------------------------------------------------
-    std::uint32_t recNo() const override { return recno_; }
-    bool bof() const { return bof_; }
-    bool eof() const { return eof_; }
-    bool found() const { return found_; }
+    std::uint32_t recNo() const override;
+    bool bof() const;
+    bool eof() const;
+    bool found() const;
 
     // Moves honour the controlling order, its scope, the filter and (when the process
     // hides them) deleted records. Past the last record the table stands on the phantom
@@ -176,7 +177,7 @@ public:
     // binary double. Anything else is refused and nothing is written.
     rt::Status fieldPutStored(int pos, std::string_view stored);
     // Error of the last fieldGet that could not read its value (damaged memo), or empty.
-    const std::string& lastReadError() const { return readError_; }
+    const std::string& lastReadError() const;
 
     bool deleted() const override;
     rt::Status deleteRecord();
@@ -205,7 +206,7 @@ public:
     void unlock(std::uint32_t recno = 0);
     bool isLocked(std::uint32_t recno) const;
     std::vector<std::uint32_t> lockList() const;
-    bool fileLocked() const { return fileLocked_ || !shared_; }
+    bool fileLocked() const;
 
     // ---- runs of reads in shared use ---------------------------------------------
     // While a ReadBatch lives, the table keeps the read lock of its controlling order's
@@ -228,18 +229,18 @@ public:
     private:
         Table& table_;
     };
-    void beginReadBatch() { ++readBatchDepth_; }
+    void beginReadBatch();
     void endReadBatch();
     // Lets the batch's index lock go until the next read. Call it before running code that
     // may write to this table through another handle (another work area of the same file,
     // in this process): that handle would wait for the lock this one holds.
     void suspendReadBatch() { dropBatchLock(); }
-    bool inReadBatch() const { return readBatchDepth_ > 0; }
+    bool inReadBatch() const;
     static constexpr unsigned kBatchSpan = 256;
 
     // ---- orders ------------------------------------------------------------------
-    int orderCount() const { return static_cast<int>(orders_.size()); }
-    int order() const { return order_; }  // 0 = record order
+    int orderCount() const;
+    int order() const;  // 0 = record order
     // Order number of a tag name (without regard to case), 0 when none.
     int orderNumber(std::string_view name) const;
     std::optional<OrderInfo> orderInfo(int order) const;
@@ -279,7 +280,7 @@ public:
     rt::Status setFilter(std::string_view condition);
     void setFilter(std::function<bool()> condition);
     void clearFilter();
-    bool hasFilter() const { return static_cast<bool>(filter_); }
+    bool hasFilter() const;
 
     // ---- maintenance (exclusive use) ---------------------------------------------
     rt::Status pack(PackIndex index = PackIndex::Rebuild);
@@ -287,17 +288,14 @@ public:
 
     // ---- hooks for the work-area layer -------------------------------------------
     // Called after every move (relations position their children here).
-    void setMoveListener(std::function<void()> listener) { moveListener_ = std::move(listener); }
+    void setMoveListener(std::function<void()> listener);
     // Finds the record source of another work area for ALIAS->FIELD in expressions.
-    void setAliasResolver(std::function<const RecordSource*(std::string_view)> resolver)
-    {
-        aliasResolver_ = std::move(resolver);
-    }
-    void setAlias(std::string alias) { alias_ = std::move(alias); }
-    const std::string& alias() const { return alias_; }
+    void setAliasResolver(std::function<const RecordSource*(std::string_view)> resolver);
+    void setAlias(std::string alias);
+    const std::string& alias() const;
 
     // ---- expressions: the table as a record source -------------------------------
-    int fieldCount() const override { return static_cast<int>(header_.fields.size()); }
+    int fieldCount() const override;
     SourceField field(int index) const override;
     std::string_view fieldBytes(int index) const override;
     const RecordSource* resolveAlias(std::string_view alias) const override;
@@ -383,78 +381,10 @@ private:
     // memo (table.cpp)
     rt::Result<std::string> readMemo(const FieldInfo& field) const;
 
-    rt::OsFile dbf_;
-    std::unique_ptr<MemoFile> memo_;
-    DbfHeader header_;
-    bool shared_ = true;
-    bool readOnly_ = false;
-    bool oem_ = false;
-    rt::CodePage codePage_ = rt::CodePage::Windows1252;
-    std::string warning_;
-    std::string damage_;
-    std::string alias_;
-    mutable std::string readError_;
-
-    // record count as known to this handle
-    std::uint32_t count_ = 0;
-
-    // current record
-    std::uint32_t recno_ = 0;
-    bool bof_ = false, eof_ = true, found_ = false;
-    mutable std::string record_;      // stored bytes
-    mutable std::string recordAnsi_;  // Windows-1252 image of an OEM record (for expressions)
-    mutable bool loaded_ = false;
-    mutable bool ansiValid_ = false;
-    // Blocks of records read ahead while walking (walking_), see readRecord().
-    mutable RecordCache readAhead_;
-    bool walking_ = false;
-    std::string before_;  // image before this handle's changes (index update)
-    bool dirty_ = false;
-    bool newRecord_ = false;  // appended in exclusive use, keys not yet inserted
-    std::vector<std::pair<int, std::string>> pendingMemos_;  // field index, stored text
-
-    // exclusive use: appended records not yet written (records tailStart_ ...)
-    std::string tail_;
-    std::uint32_t tailStart_ = 0;
-    bool headerDirty_ = false;
-
-    // locks
-    std::set<std::uint32_t> locks_;
-    bool fileLocked_ = false;
-    bool headerLocked_ = false;
-
-    // orders
     struct OpenIndex;
     class AppendHeaderLock;  // the header lock of one append (table_internal.h)
-    std::vector<std::unique_ptr<OpenIndex>> indexes_;
-    std::vector<std::unique_ptr<Order>> orders_;
-    int order_ = 0;
-    std::unique_ptr<CdxCursor> cursor_;
-    bool cursorValid_ = false;  // the cursor stands on the current record
-    enum class Between { No, Ahead, Behind };
-    Between between_ = Between::No;  // the current record is not in the order (see sync)
-    std::vector<unsigned char> keyScratch_[2];
-
-    // read batch: depth, the index whose read lock is held, steps since it was taken
-    int readBatchDepth_ = 0;
-    CdxIndex* batchIndex_ = nullptr;
-    unsigned batchSteps_ = 0;
-    bool batchYielding_ = false;  // a writer waits: operations lock one by one
-
-    // append batch under the file lock in shared use: records wait in tail_, their keys
-    // here (per order, in order of orders_), the count in count_
-    bool appendBatch_ = false;
-    struct PendingKeys {
-        std::vector<unsigned char> keys;
-        std::vector<std::uint32_t> recnos;
-    };
-    std::vector<PendingKeys> pendingKeys_;
-    std::size_t pendingRecords_ = 0;
-
-    std::function<bool()> filter_;
-    std::unique_ptr<Expression> filterExpression_;
-    std::function<void()> moveListener_;
-    std::function<const RecordSource*(std::string_view)> aliasResolver_;
+    struct Impl;             // the handle's state (table_internal.h)
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace velm::xbase

@@ -22,9 +22,9 @@ constexpr std::size_t kBatchRecords = 65536;
 
 void Table::endReadBatch()
 {
-    if (readBatchDepth_ > 0 && --readBatchDepth_ == 0) {
+    if (impl_->readBatchDepth > 0 && --impl_->readBatchDepth == 0) {
         dropBatchLock();
-        batchYielding_ = false;
+        impl_->batchYielding = false;
     }
 }
 
@@ -35,37 +35,37 @@ void Table::endReadBatch()
 // writer is through.
 void Table::holdBatchLock()
 {
-    if (readBatchDepth_ == 0 || !shared_)
+    if (impl_->readBatchDepth == 0 || !impl_->shared)
         return;
     Order* order = currentOrder();
     CdxIndex* wanted = order ? order->index->cdx.get() : nullptr;
-    if (batchIndex_ && batchIndex_ != wanted)
+    if (impl_->batchIndex && impl_->batchIndex != wanted)
         dropBatchLock();
-    if (batchIndex_) {
-        if (++batchSteps_ < kBatchSpan)
+    if (impl_->batchIndex) {
+        if (++impl_->batchSteps < kBatchSpan)
             return;
-        batchSteps_ = 0;
-        if (!batchIndex_->writerWaiting())
+        impl_->batchSteps = 0;
+        if (!impl_->batchIndex->writerWaiting())
             return;
         dropBatchLock();
-        batchYielding_ = true;
+        impl_->batchYielding = true;
     }
-    if (!wanted || (batchYielding_ && wanted->writerWaiting()))
+    if (!wanted || (impl_->batchYielding && wanted->writerWaiting()))
         return;
-    batchYielding_ = false;
+    impl_->batchYielding = false;
     if (!wanted->acquire(false))
         return;  // every operation then takes the lock itself and reports the failure
-    batchIndex_ = wanted;
-    batchSteps_ = 0;
+    impl_->batchIndex = wanted;
+    impl_->batchSteps = 0;
     dropSharedReads();  // the lock was let go: writers may have been in since
     (void)refreshCount();
 }
 
 void Table::dropBatchLock()
 {
-    if (batchIndex_) {
-        batchIndex_->release();
-        batchIndex_ = nullptr;
+    if (impl_->batchIndex) {
+        impl_->batchIndex->release();
+        impl_->batchIndex = nullptr;
     }
 }
 
@@ -74,9 +74,9 @@ void Table::dropBatchLock()
 rt::Result<std::uint32_t> Table::storedRecordCount() const
 {
     unsigned char bytes[4];
-    if (auto read = dbf_.readExact(4, bytes, 4); !read)
+    if (auto read = impl_->dbf.readExact(4, bytes, 4); !read)
         return rt::failAs(read.failure(),
-                          "Table \"" + dbf_.path().filename().string() + "\": header cannot be read");
+                          "Table \"" + impl_->dbf.path().filename().string() + "\": header cannot be read");
     return rt::getLe32(bytes);
 }
 
@@ -84,7 +84,7 @@ rt::Result<std::uint32_t> Table::storedRecordCount() const
 // them; their keys are (re)inserted before the count takes them in.
 rt::Status Table::adoptOrphans(std::uint32_t inHeader, std::uint32_t inFile)
 {
-    std::string image(header_.recordLength, ' ');
+    std::string image(impl_->header.recordLength, ' ');
     for (std::uint32_t orphan = inHeader + 1; orphan <= inFile; ++orphan) {
         if (!readRecordAt(orphan, image.data()))
             continue;
@@ -101,17 +101,17 @@ rt::Status Table::adoptOrphans(std::uint32_t inHeader, std::uint32_t inFile)
 rt::Status Table::beginAppendBatch()
 {
     dropBatchLock();
-    if (!shared_) {
+    if (!impl_->shared) {
         // Records a killed writer left beyond the count are taken in with their keys, as
         // in shared use; writing over them would leave their keys pointing at new records.
-        if (const std::uint32_t inFile = fileRecordCount(); inFile > count_) {
-            if (auto status = adoptOrphans(count_, inFile); !status)
+        if (const std::uint32_t inFile = fileRecordCount(); inFile > impl_->count) {
+            if (auto status = adoptOrphans(impl_->count, inFile); !status)
                 return status;
-            count_ = inFile;
-            headerDirty_ = true;
+            impl_->count = inFile;
+            impl_->headerDirty = true;
         }
         startPendingKeys();
-        appendBatch_ = true;
+        impl_->appendBatch = true;
         return {};
     }
     const AppendHeaderLock headerLock(*this);
@@ -123,28 +123,28 @@ rt::Status Table::beginAppendBatch()
     const std::uint32_t inFile = fileRecordCount();
     if (auto status = adoptOrphans(*inHeader, inFile); !status)
         return status;
-    count_ = std::max(*inHeader, inFile);
-    if (count_ != *inHeader)
-        headerDirty_ = true;
+    impl_->count = std::max(*inHeader, inFile);
+    if (impl_->count != *inHeader)
+        impl_->headerDirty = true;
     startPendingKeys();
-    appendBatch_ = true;
+    impl_->appendBatch = true;
     return {};
 }
 
 // Empty key queues, one per order, keeping their buffers from the last batch.
 void Table::startPendingKeys()
 {
-    pendingKeys_.resize(orders_.size());
-    for (auto& pending : pendingKeys_) {
+    impl_->pendingKeys.resize(impl_->orders.size());
+    for (auto& pending : impl_->pendingKeys) {
         pending.keys.clear();
         pending.recnos.clear();
     }
-    pendingRecords_ = 0;
+    impl_->pendingRecords = 0;
 }
 
 bool Table::appendBatchDue() const
 {
-    return tail_.size() >= kBatchRecordBytes || pendingRecords_ >= kBatchRecords;
+    return impl_->tail.size() >= kBatchRecordBytes || impl_->pendingRecords >= kBatchRecords;
 }
 
 // Keys of a record appended in the batch, inserted when the batch is written out.
@@ -152,30 +152,30 @@ void Table::queueKeys(std::uint32_t recno, const std::string& image)
 {
     ImageSource source(*this);
     source.set(image, recno);
-    for (std::size_t i = 0; i < orders_.size() && i < pendingKeys_.size(); ++i) {
-        const Order& order = *orders_[i];
+    for (std::size_t i = 0; i < impl_->orders.size() && i < impl_->pendingKeys.size(); ++i) {
+        const Order& order = *impl_->orders[i];
         if (!evaluateOrderCondition(order, source))
             continue;
-        auto& pending = pendingKeys_[i];
+        auto& pending = impl_->pendingKeys[i];
         const auto length = static_cast<std::size_t>(order.info.keyLength);
         const std::size_t at = pending.keys.size();
         if (pending.keys.capacity() < at + length)
             pending.keys.reserve(std::max<std::size_t>(2 * (at + length), 256 * length));
         pending.keys.resize(at + length);
-        evaluateOrderKey(order, source, oem_, codePage_, pending.keys.data() + at);
+        evaluateOrderKey(order, source, impl_->oem, impl_->codePage, pending.keys.data() + at);
         pending.recnos.push_back(recno);
     }
-    ++pendingRecords_;
+    ++impl_->pendingRecords;
 }
 
 // Inserts the queued keys, one write-lock session per index file, as sorted runs: each
 // leaf they fall into is rewritten once.
 rt::Status Table::applyPendingKeys()
 {
-    for (auto& index : indexes_) {
+    for (auto& index : impl_->indexes) {
         bool any = false;
-        for (std::size_t i = 0; i < orders_.size() && i < pendingKeys_.size(); ++i)
-            any = any || (orders_[i]->index == index.get() && !pendingKeys_[i].recnos.empty());
+        for (std::size_t i = 0; i < impl_->orders.size() && i < impl_->pendingKeys.size(); ++i)
+            any = any || (impl_->orders[i]->index == index.get() && !impl_->pendingKeys[i].recnos.empty());
         if (!any)
             continue;
         CdxIndex& cdx = *index->cdx;
@@ -189,9 +189,9 @@ rt::Status Table::applyPendingKeys()
         };
         std::vector<Item> sequence;
         std::vector<CdxIndex::KeyPair> run;
-        for (std::size_t i = 0; i < orders_.size() && i < pendingKeys_.size(); ++i) {
-            const Order& order = *orders_[i];
-            const auto& pending = pendingKeys_[i];
+        for (std::size_t i = 0; i < impl_->orders.size() && i < impl_->pendingKeys.size(); ++i) {
+            const Order& order = *impl_->orders[i];
+            const auto& pending = impl_->pendingKeys[i];
             if (order.index != index.get() || pending.recnos.empty())
                 continue;
             const auto length = static_cast<std::size_t>(order.info.keyLength);
@@ -222,17 +222,17 @@ rt::Status Table::applyPendingKeys()
         }
         // Written while the lock is held, so that a failure is reported here (in exclusive
         // use the pages stay in memory until the table is flushed).
-        if (shared_)
+        if (impl_->shared)
             if (auto status = cdx.flush(); !status)
                 return status;
         // This file has its keys: a retry after a failure in a later file leaves it alone.
-        for (std::size_t i = 0; i < orders_.size() && i < pendingKeys_.size(); ++i)
-            if (orders_[i]->index == index.get()) {
-                pendingKeys_[i].keys.clear();
-                pendingKeys_[i].recnos.clear();
+        for (std::size_t i = 0; i < impl_->orders.size() && i < impl_->pendingKeys.size(); ++i)
+            if (impl_->orders[i]->index == index.get()) {
+                impl_->pendingKeys[i].keys.clear();
+                impl_->pendingKeys[i].recnos.clear();
             }
     }
-    cursorValid_ = false;
+    impl_->cursorValid = false;
     return {};
 }
 
@@ -243,11 +243,11 @@ rt::Status Table::applyPendingKeys()
 // the same order.
 rt::Status Table::endAppendBatch()
 {
-    if (!appendBatch_)
+    if (!impl_->appendBatch)
         return {};
     dropBatchLock();
     rt::Status status;
-    if (shared_)
+    if (impl_->shared)
         status = flushTail();
     if (status)
         status = applyPendingKeys();
@@ -256,14 +256,14 @@ rt::Status Table::endAppendBatch()
     // without their keys.
     if (!status)
         return status;
-    appendBatch_ = false;
+    impl_->appendBatch = false;
     startPendingKeys();
-    if (!shared_)
+    if (!impl_->shared)
         return status;
     if (!lockHeader())
         return rt::fail(
             rt::ErrorKind::Locked,
-            "Table \"" + dbf_.path().filename().string() +
+            "Table \"" + impl_->dbf.path().filename().string() +
                 "\": the record count cannot be written, the table header is locked by another user");
     status = writeHeaderCount();
     unlockHeader();
@@ -274,7 +274,7 @@ rt::Status Table::endAppendBatch()
 // already counted.
 rt::Status Table::settleAppends()
 {
-    if (!appendBatch_)
+    if (!impl_->appendBatch)
         return {};
     if (auto status = flushRecord(); !status)
         return status;

@@ -66,16 +66,16 @@ bool evaluateOrderCondition(const Table::Order& order, const RecordSource& sourc
 
 Table::Order* Table::currentOrder()
 {
-    if (order_ < 1 || order_ > orderCount())
+    if (impl_->order < 1 || impl_->order > orderCount())
         return nullptr;
-    return orders_[static_cast<std::size_t>(order_ - 1)].get();
+    return impl_->orders[static_cast<std::size_t>(impl_->order - 1)].get();
 }
 
 int Table::orderNumber(std::string_view name) const
 {
     const std::string wanted = rt::upperAscii(name);
-    for (std::size_t i = 0; i < orders_.size(); ++i)
-        if (orders_[i]->info.name == wanted)
+    for (std::size_t i = 0; i < impl_->orders.size(); ++i)
+        if (impl_->orders[i]->info.name == wanted)
             return static_cast<int>(i) + 1;
     return 0;
 }
@@ -84,25 +84,26 @@ std::optional<OrderInfo> Table::orderInfo(int order) const
 {
     if (order < 1 || order > orderCount())
         return std::nullopt;
-    return orders_[static_cast<std::size_t>(order - 1)]->info;
+    return impl_->orders[static_cast<std::size_t>(order - 1)]->info;
 }
 
 rt::Status Table::setOrder(int order)
 {
     if (order < 0 || order > orderCount())
         return rt::fail(rt::ErrorKind::NotFound, "Order " + std::to_string(order) + " does not exist");
-    if (order > 0 && !orders_[static_cast<std::size_t>(order - 1)]->damage.empty())
-        return rt::fail(rt::ErrorKind::Damaged,
-                        "Order \"" + orders_[static_cast<std::size_t>(order - 1)]->info.name +
-                            "\" cannot be used: " + orders_[static_cast<std::size_t>(order - 1)]->damage);
+    if (order > 0 && !impl_->orders[static_cast<std::size_t>(order - 1)]->damage.empty())
+        return rt::fail(
+            rt::ErrorKind::Damaged,
+            "Order \"" + impl_->orders[static_cast<std::size_t>(order - 1)]->info.name +
+                "\" cannot be used: " + impl_->orders[static_cast<std::size_t>(order - 1)]->damage);
     if (auto status = flushRecord(); !status)
         return status;
-    order_ = order;
-    cursor_.reset();
-    cursorValid_ = false;
+    impl_->order = order;
+    impl_->cursor.reset();
+    impl_->cursorValid = false;
     if (Order* current = currentOrder()) {
-        cursor_ = std::make_unique<CdxCursor>(*current->index->cdx, current->tag);
-        cursor_->setScope(current->scope);
+        impl_->cursor = std::make_unique<CdxCursor>(*current->index->cdx, current->tag);
+        impl_->cursor->setScope(current->scope);
     }
     return {};
 }
@@ -113,7 +114,7 @@ rt::Status Table::setOrder(std::string_view tagName)
         return setOrder(0);
     const int number = orderNumber(tagName);
     if (number == 0)
-        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + dbf_.path().filename().string() +
+        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + impl_->dbf.path().filename().string() +
                                                      "\" has no order \"" + std::string(tagName) + "\"");
     return setOrder(number);
 }
@@ -122,12 +123,12 @@ void Table::closeIndexes()
 {
     (void)settleAppends();  // the batch's keys belong to these orders
     dropBatchLock();
-    pendingKeys_.clear();
-    cursor_.reset();
-    cursorValid_ = false;
-    orders_.clear();
-    indexes_.clear();
-    order_ = 0;
+    impl_->pendingKeys.clear();
+    impl_->cursor.reset();
+    impl_->cursorValid = false;
+    impl_->orders.clear();
+    impl_->indexes.clear();
+    impl_->order = 0;
 }
 
 // Opens an index file and compiles its tags against this table. A tag whose expressions
@@ -137,8 +138,8 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
     // Pending keys are kept by order position, which the new orders would shift.
     if (auto status = settleAppends(); !status)
         return status;
-    const CdxShare share = shared_ ? CdxShare::Shared : CdxShare::Exclusive;
-    auto cdx = create ? CdxIndex::create(path, share) : CdxIndex::open(path, share, readOnly_);
+    const CdxShare share = impl_->shared ? CdxShare::Shared : CdxShare::Exclusive;
+    auto cdx = create ? CdxIndex::create(path, share) : CdxIndex::open(path, share, impl_->readOnly);
     if (!cdx)
         return cdx.failure();
     auto entry = std::make_unique<OpenIndex>();
@@ -187,12 +188,12 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
         orders.push_back(std::move(order));
     }
     // Structural orders come first.
-    auto at = structural ? orders_.begin() : orders_.end();
-    orders_.insert(at, std::make_move_iterator(orders.begin()), std::make_move_iterator(orders.end()));
+    auto at = structural ? impl_->orders.begin() : impl_->orders.end();
+    impl_->orders.insert(at, std::make_move_iterator(orders.begin()), std::make_move_iterator(orders.end()));
     if (structural)
-        indexes_.insert(indexes_.begin(), std::move(entry));
+        impl_->indexes.insert(impl_->indexes.begin(), std::move(entry));
     else
-        indexes_.push_back(std::move(entry));
+        impl_->indexes.push_back(std::move(entry));
     return {};
 }
 
@@ -202,7 +203,7 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
 // is set aside, and the table is marked damaged. A missing index is built by its owner.
 rt::Status Table::openStructuralIndex()
 {
-    const auto found = rt::findExisting(structuralPath(dbf_.path()));
+    const auto found = rt::findExisting(structuralPath(impl_->dbf.path()));
     if (!found)
         return {};
     const std::string name = found->filename().string();
@@ -212,16 +213,16 @@ rt::Status Table::openStructuralIndex()
         markDamaged("index \"" + name + "\": " + status.error());
         return {};
     }
-    CdxIndex& cdx = *indexes_.front()->cdx;
+    CdxIndex& cdx = *impl_->indexes.front()->cdx;
     CdxReadLock lock(cdx);
     if (!lock.ok())
         return lock.status();
     // Records are written before their keys, so every key of a record being appended by
     // another handle lies within the file's records even before the header counts it.
     // The bound is taken under the index lock, after any key it could meet was written.
-    const std::uint32_t bound = std::max(count_, fileRecordCount());
-    for (auto& order : orders_) {
-        if (order->index != indexes_.front().get())
+    const std::uint32_t bound = std::max(impl_->count, fileRecordCount());
+    for (auto& order : impl_->orders) {
+        if (order->index != impl_->indexes.front().get())
             continue;
         auto root = cdx.checkRoot(order->tag, bound);
         if (!root && !root.is(rt::ErrorKind::Damaged))
@@ -244,10 +245,10 @@ rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
     const auto found = rt::findExisting(indexFile);
     if (!found)
         return rt::fail(rt::ErrorKind::NotFound, "Index \"" + indexFile.string() + "\" does not exist");
-    for (const auto& index : indexes_)
+    for (const auto& index : impl_->indexes)
         if (index->path == *found)
             return {};
-    const bool structural = rt::findExisting(structuralPath(dbf_.path())) == found;
+    const bool structural = rt::findExisting(structuralPath(impl_->dbf.path())) == found;
     if (auto status = openIndexFile(*found, structural, false); !status) {
         return status.failure();
     }
@@ -255,20 +256,20 @@ rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
     // page. A damaged file is refused before any of its orders is used, and its orders leave
     // the list; deeper faults show when a walk meets them, and checkStructure checks whole
     // trees.
-    const OpenIndex* added = structural ? indexes_.front().get() : indexes_.back().get();
+    const OpenIndex* added = structural ? impl_->indexes.front().get() : impl_->indexes.back().get();
     rt::Status check;
     {
         CdxReadLock lock(*added->cdx);
         check = lock.status();
-        const std::uint32_t bound = std::max(count_, fileRecordCount());
-        for (const auto& order : orders_)
+        const std::uint32_t bound = std::max(impl_->count, fileRecordCount());
+        for (const auto& order : impl_->orders)
             if (check && order->index == added)
                 check = added->cdx->checkRoot(order->tag, bound);
     }
     if (check)
         return {};
-    std::erase_if(orders_, [&](const auto& order) { return order->index == added; });
-    std::erase_if(indexes_, [&](const auto& index) { return index.get() == added; });
+    std::erase_if(impl_->orders, [&](const auto& order) { return order->index == added; });
+    std::erase_if(impl_->indexes, [&](const auto& index) { return index.get() == added; });
     const std::string name = found->filename().string();
     if (check.is(rt::ErrorKind::Locked) || check.is(rt::ErrorKind::IO))
         return check.failure();
@@ -283,22 +284,23 @@ rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
     keys.reserve(recordCount);
     std::vector<unsigned char> key(static_cast<std::size_t>(keyLength));
     ImageSource source(*this);
-    const std::size_t length = header_.recordLength;
+    const std::size_t length = impl_->header.recordLength;
     const std::size_t perBlock = std::max<std::size_t>(1, kScanBytes / length);
     std::string block(perBlock * length, '\0');
     for (std::uint32_t first = 1; first <= recordCount; first += static_cast<std::uint32_t>(perBlock)) {
         const std::uint32_t n =
             std::min<std::uint32_t>(static_cast<std::uint32_t>(perBlock), recordCount - first + 1);
-        const std::uint64_t offset = header_.headerLength + static_cast<std::uint64_t>(first - 1) * length;
+        const std::uint64_t offset =
+            impl_->header.headerLength + static_cast<std::uint64_t>(first - 1) * length;
         const std::size_t bytes = n * length;
-        if (auto read = dbf_.readExact(offset, block.data(), bytes); !read)
+        if (auto read = impl_->dbf.readExact(offset, block.data(), bytes); !read)
             return rt::failAs(read.failure(),
-                              "Table \"" + dbf_.path().filename().string() + "\" cannot be read");
+                              "Table \"" + impl_->dbf.path().filename().string() + "\" cannot be read");
         for (std::uint32_t i = 0; i < n; ++i) {
             source.set(std::string_view(block).substr(i * length, length), first + i);
             if (!evaluateOrderCondition(order, source))
                 continue;
-            evaluateOrderKey(order, source, oem_, codePage_, key.data());
+            evaluateOrderKey(order, source, impl_->oem, impl_->codePage, key.data());
             keys.add(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), first + i);
         }
     }
@@ -321,9 +323,10 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
 {
     if (auto status = requireWritable(); !status)
         return status;
-    if (shared_ && !fileLocked_)
+    if (impl_->shared && !impl_->fileLocked)
         return rt::fail(rt::ErrorKind::Invalid, "Creating an order needs the table \"" +
-                                                    dbf_.path().filename().string() + "\" in exclusive use");
+                                                    impl_->dbf.path().filename().string() +
+                                                    "\" in exclusive use");
     if (spec.tagName.empty() || spec.tagName.size() > 10)
         return rt::fail(rt::ErrorKind::Invalid,
                         "Invalid order name \"" + spec.tagName + "\" (1 to 10 characters)");
@@ -350,19 +353,20 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
         condition = std::move(compiled.value());
     }
 
-    const bool structural = spec.indexFile.empty() || rt::resolveForWrite(spec.indexFile) ==
-                                                          rt::resolveForWrite(structuralPath(dbf_.path()));
-    const auto indexPath =
-        structural ? rt::resolveForWrite(structuralPath(dbf_.path())) : rt::resolveForWrite(spec.indexFile);
+    const bool structural =
+        spec.indexFile.empty() ||
+        rt::resolveForWrite(spec.indexFile) == rt::resolveForWrite(structuralPath(impl_->dbf.path()));
+    const auto indexPath = structural ? rt::resolveForWrite(structuralPath(impl_->dbf.path()))
+                                      : rt::resolveForWrite(spec.indexFile);
     OpenIndex* index = nullptr;
-    for (auto& open : indexes_)
+    for (auto& open : impl_->indexes)
         if (open->path == indexPath)
             index = open.get();
     if (!index) {
         const bool exists = rt::findExisting(indexPath).has_value();
         if (auto status = openIndexFile(indexPath, structural, !exists); !status)
             return status;
-        for (auto& open : indexes_)
+        for (auto& open : impl_->indexes)
             if (open->path == indexPath)
                 index = open.get();
     }
@@ -385,21 +389,21 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
     order->info.keyLength = static_cast<int>(key->keyLength());
     order->key = std::move(key.value());
     order->condition = std::move(condition);
-    if (auto status = buildOrder(*order, count_); !status)
+    if (auto status = buildOrder(*order, impl_->count); !status)
         return status;
 
     // Place the order after the other orders of its index file (structural ones first).
-    auto at = structural ? orders_.begin() : orders_.end();
-    for (auto it = orders_.begin(); it != orders_.end(); ++it)
+    auto at = structural ? impl_->orders.begin() : impl_->orders.end();
+    for (auto it = impl_->orders.begin(); it != impl_->orders.end(); ++it)
         if ((*it)->index == index)
             at = it + 1;
-    const auto number = static_cast<int>(at - orders_.begin()) + 1;
-    orders_.insert(at, std::move(order));
+    const auto number = static_cast<int>(at - impl_->orders.begin()) + 1;
+    impl_->orders.insert(at, std::move(order));
     if (auto status = index->cdx->flush(); !status)
         return status;
-    if (structural && !(header_.flags & dbf::kFlagStructuralIndex)) {
-        header_.flags |= dbf::kFlagStructuralIndex;
-        if (auto status = dbf_.writeAt(28, &header_.flags, 1); !status)
+    if (structural && !(impl_->header.flags & dbf::kFlagStructuralIndex)) {
+        impl_->header.flags |= dbf::kFlagStructuralIndex;
+        if (auto status = impl_->dbf.writeAt(28, &impl_->header.flags, 1); !status)
             return status;
     }
     if (auto status = setOrder(number); !status)
@@ -410,22 +414,22 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
 rt::Status Table::rebuildIndexes()
 {
     dropBatchLock();
-    for (auto& index : indexes_) {
+    for (auto& index : impl_->indexes) {
         std::vector<Order*> orders;
-        for (auto& order : orders_)
+        for (auto& order : impl_->orders)
             if (order->index == index.get())
                 orders.push_back(order.get());
         if (auto status = index->cdx->dropAllTags(); !status)
             return status;
         for (Order* order : orders)
-            if (auto status = buildOrder(*order, count_); !status)
+            if (auto status = buildOrder(*order, impl_->count); !status)
                 return status;
         if (auto status = index->cdx->flush(); !status)
             return status;
     }
-    cursorValid_ = false;
-    if (order_ > 0)
-        return setOrder(order_);
+    impl_->cursorValid = false;
+    if (impl_->order > 0)
+        return setOrder(impl_->order);
     return {};
 }
 
@@ -444,9 +448,9 @@ rt::Status Table::reindex()
 
 rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, const std::string& after)
 {
-    if (orders_.empty())
+    if (impl_->orders.empty())
         return {};
-    if (appendBatch_) {
+    if (impl_->appendBatch) {
         // A record of the batch: its keys wait with the others. A change to a record
         // counted before: the batch goes out first, so that the keys stay in step.
         if (!before) {
@@ -462,13 +466,13 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
     newSource.set(after, recno);
     if (before)
         oldSource.set(*before, recno);
-    auto& oldKey = keyScratch_[0];
-    auto& newKey = keyScratch_[1];
+    auto& oldKey = impl_->keyScratch[0];
+    auto& newKey = impl_->keyScratch[1];
     rt::Status damage;
     // All changes of one record go to each index file in one write-lock session.
     std::vector<std::pair<CdxIndex*, std::unique_ptr<CdxWriteLock>>> guards;
     const auto guard = [&](CdxIndex& cdx) -> rt::Status {
-        if (!shared_)
+        if (!impl_->shared)
             return {};  // nobody else writes; the index needs no lock
         for (const auto& held : guards)
             if (held.first == &cdx)
@@ -476,18 +480,18 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
         guards.emplace_back(&cdx, std::make_unique<CdxWriteLock>(cdx));
         return guards.back().second->status();
     };
-    for (auto& order : orders_) {
+    for (auto& order : impl_->orders) {
         const auto length = static_cast<std::size_t>(order->info.keyLength);
         newKey.resize(length);
         const bool newIn = evaluateOrderCondition(*order, newSource);
         if (newIn)
-            evaluateOrderKey(*order, newSource, oem_, codePage_, newKey.data());
+            evaluateOrderKey(*order, newSource, impl_->oem, impl_->codePage, newKey.data());
         bool oldIn = false;
         if (before) {
             oldKey.resize(length);
             oldIn = evaluateOrderCondition(*order, oldSource);
             if (oldIn)
-                evaluateOrderKey(*order, oldSource, oem_, codePage_, oldKey.data());
+                evaluateOrderKey(*order, oldSource, impl_->oem, impl_->codePage, oldKey.data());
             if (oldIn == newIn && (!newIn || oldKey == newKey))
                 continue;
         }
@@ -503,7 +507,7 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
                 return removed.failure();
             if (!removed || !*removed) {
                 markOrderDamaged(*order, "the old key of record " + std::to_string(recno) + " was not found");
-                damage = rt::fail(rt::ErrorKind::Damaged, damage_);
+                damage = rt::fail(rt::ErrorKind::Damaged, impl_->damage);
                 continue;
             }
         }
@@ -513,7 +517,7 @@ rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, con
             if (!inserted)
                 return inserted.failure();
         }
-        cursorValid_ = false;
+        impl_->cursorValid = false;
     }
     // The pages go out while the write locks are held: a failed write is this change's
     // error here, where releasing the lock could only drop it.
@@ -536,11 +540,11 @@ rt::Status Table::removeAllKeys(std::uint32_t recno, const std::string& image)
     ImageSource source(*this);
     source.set(image, recno);
     std::vector<unsigned char> key;
-    for (auto& order : orders_) {
+    for (auto& order : impl_->orders) {
         if (!evaluateOrderCondition(*order, source))
             continue;
         key.resize(static_cast<std::size_t>(order->info.keyLength));
-        evaluateOrderKey(*order, source, oem_, codePage_, key.data());
+        evaluateOrderKey(*order, source, impl_->oem, impl_->codePage, key.data());
         auto removed = order->index->cdx->deleteKey(
             order->tag, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno);
         if (!removed && !removed.is(rt::ErrorKind::Damaged))
@@ -565,8 +569,8 @@ rt::Result<std::string> Table::seekKeyBytes(const Order& order, const FieldValue
         if (!text)
             return mismatch();
         std::string key = text->substr(0, static_cast<std::size_t>(order.info.keyLength));
-        if (oem_)
-            rt::convertInPlace(key.data(), key.size(), rt::CodePage::Windows1252, codePage_);
+        if (impl_->oem)
+            rt::convertInPlace(key.data(), key.size(), rt::CodePage::Windows1252, impl_->codePage);
         return key;
     }
     case ValueType::Numeric: {
@@ -598,8 +602,8 @@ rt::Result<std::string> Table::seekKeyBytes(const Order& order, const FieldValue
 // tells the next skip to take that entry without moving first in one of the directions.
 rt::Status Table::syncCursorToRecord()
 {
-    between_ = Between::No;
-    if (cursorValid_)
+    impl_->between = Impl::Between::No;
+    if (impl_->cursorValid)
         return {};
     Order* order = currentOrder();
     if (!order)
@@ -607,18 +611,18 @@ rt::Status Table::syncCursorToRecord()
     if (auto status = loadRecord(); !status)
         return status;
     ImageSource source(*this);
-    source.set(record_, recno_);
+    source.set(impl_->record, impl_->recno);
     std::vector<unsigned char> key(static_cast<std::size_t>(order->info.keyLength));
-    evaluateOrderKey(*order, source, oem_, codePage_, key.data());
-    auto found =
-        cursor_->seekPair(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno_);
+    evaluateOrderKey(*order, source, impl_->oem, impl_->codePage, key.data());
+    auto found = impl_->cursor->seekPair(
+        std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), impl_->recno);
     if (!found)
         return found.failure();
-    cursorValid_ = true;
+    impl_->cursorValid = true;
     if (!*found) {
         // The cursor stands on the next entry in ascending key order: ahead of the record
         // in an ascending order, behind it in a descending one.
-        between_ = order->info.descending ? Between::Behind : Between::Ahead;
+        impl_->between = order->info.descending ? Impl::Between::Behind : Impl::Between::Ahead;
     }
     return {};
 }
@@ -635,43 +639,43 @@ rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
     auto key = seekKeyBytes(*order, value);
     if (!key)
         return key.failure();
-    walking_ = false;
+    impl_->walking = false;
     dropSharedReads();
     // No count refresh: a record found beyond the known count refreshes it (position()).
     holdBatchLock();
-    auto hit = cursor_->seek(*key, soft ? CdxCursor::SeekMode::Soft : CdxCursor::SeekMode::Exact, last);
+    auto hit = impl_->cursor->seek(*key, soft ? CdxCursor::SeekMode::Soft : CdxCursor::SeekMode::Exact, last);
     if (!hit)
         return hit.failure();
-    cursorValid_ = true;
-    found_ = false;
+    impl_->cursorValid = true;
+    impl_->found = false;
     const auto matches = [&] {
-        const auto current = cursor_->key();
+        const auto current = impl_->cursor->key();
         return current.size() >= key->size() && std::memcmp(current.data(), key->data(), key->size()) == 0;
     };
-    while (!cursor_->eof()) {
+    while (!impl_->cursor->eof()) {
         if (auto status = positionOnKey(); !status)
             return status.failure();
         if (visible())
             break;
-        auto step = last ? cursor_->prev() : cursor_->next();
+        auto step = last ? impl_->cursor->prev() : impl_->cursor->next();
         if (!step)
             return step.failure();
-        if (cursor_->bof())
+        if (impl_->cursor->bof())
             break;
     }
-    if (cursor_->eof() || cursor_->bof()) {
+    if (impl_->cursor->eof() || impl_->cursor->bof()) {
         positionEof();
         (void)afterMove();
         return false;
     }
-    found_ = *hit && matches();
-    if (!found_ && !soft) {
+    impl_->found = *hit && matches();
+    if (!impl_->found && !soft) {
         positionEof();
         (void)afterMove();
         return false;
     }
     (void)afterMove();
-    return found_;
+    return impl_->found;
 }
 
 rt::Status Table::setScope(const FieldValue& top, const FieldValue& bottom)
@@ -695,16 +699,16 @@ rt::Status Table::setScope(const FieldValue& top, const FieldValue& bottom)
     order->scope = scope;
     order->scopeTop = top;
     order->scopeBottom = bottom;
-    cursor_->setScope(scope);
-    cursorValid_ = false;
+    impl_->cursor->setScope(scope);
+    impl_->cursorValid = false;
     return {};
 }
 
 std::pair<FieldValue, FieldValue> Table::scope() const
 {
-    if (order_ < 1 || order_ > orderCount())
+    if (impl_->order < 1 || impl_->order > orderCount())
         return {};
-    const Order& order = *orders_[static_cast<std::size_t>(order_ - 1)];
+    const Order& order = *impl_->orders[static_cast<std::size_t>(impl_->order - 1)];
     return {order.scopeTop, order.scopeBottom};
 }
 
@@ -713,8 +717,8 @@ void Table::clearScope()
     if (Order* order = currentOrder()) {
         order->scope = {};
         order->scopeTop = order->scopeBottom = std::monostate{};
-        cursor_->setScope({});
-        cursorValid_ = false;
+        impl_->cursor->setScope({});
+        impl_->cursorValid = false;
     }
 }
 
@@ -726,7 +730,7 @@ void Table::clearScope()
 // read lock held and the count refreshed.
 rt::Result<std::uint64_t> Table::uncountedKeys(Order& order, const CdxCursor* upTo)
 {
-    if (fileRecordCount() <= count_)
+    if (fileRecordCount() <= impl_->count)
         return std::uint64_t{0};
     CdxCursor walker(*order.index->cdx, order.tag);
     walker.setScope(order.scope);
@@ -736,7 +740,7 @@ rt::Result<std::uint64_t> Table::uncountedKeys(Order& order, const CdxCursor* up
             return status.failure();
         if (upTo && walker.recno() == upTo->recno() && walker.key() == upTo->key())
             break;
-        if (walker.recno() > count_)
+        if (walker.recno() > impl_->count)
             ++uncounted;
     }
     return uncounted;
@@ -772,22 +776,22 @@ rt::Result<std::uint64_t> Table::keyPosition()
     if (auto status = settleAppends(); !status)
         return status.failure();
     holdBatchLock();
-    if (eof_)
+    if (impl_->eof)
         return std::uint64_t{0};
     Order* order = currentOrder();
     if (!order)
-        return static_cast<std::uint64_t>(recno_);
+        return static_cast<std::uint64_t>(impl_->recno);
     CdxReadLock lock(*order->index->cdx);
     if (!lock.ok())
         return lock.status().failure();
     if (auto status = syncCursorToRecord(); !status)
         return status.failure();
-    if (cursor_->eof() || cursor_->recno() != recno_)
+    if (impl_->cursor->eof() || impl_->cursor->recno() != impl_->recno)
         return std::uint64_t{0};
-    auto position = cursor_->position(!order->scope.empty());
+    auto position = impl_->cursor->position(!order->scope.empty());
     if (!position)
         return position;
-    auto uncounted = uncountedKeys(*order, cursor_.get());
+    auto uncounted = uncountedKeys(*order, impl_->cursor.get());
     if (!uncounted)
         return uncounted;
     return *position - std::min(*position, *uncounted);

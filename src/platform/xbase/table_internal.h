@@ -3,11 +3,16 @@
 // orders, and a record source over a record image that is not the current record (for
 // the before-image of an update and for scanning many records at once).
 
+#include "platform/runtime/os_file.h"
 #include "platform/xbase/cdx_index.h"
+#include "platform/xbase/record_cache.h"
 #include "platform/xbase/table.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace velm::xbase {
@@ -38,6 +43,97 @@ constexpr std::uint32_t kMaxRecords = 0x07FFFFFE;  // records stay below the loc
 constexpr int kHeaderWaitMs = 10000;
 }  // namespace lockscheme
 
+struct Table::OpenIndex {
+    std::unique_ptr<CdxIndex> cdx;
+    std::filesystem::path path;
+    bool structural = false;
+};
+
+struct Table::Order {
+    OpenIndex* index = nullptr;
+    int tag = 0;
+    OrderInfo info;
+    std::optional<Expression> key;
+    std::optional<Expression> condition;  // FOR
+    CdxScope scope;
+    FieldValue scopeTop, scopeBottom;  // as the caller gave them
+    std::string damage;                // why the tag cannot be trusted; empty when sound
+};
+
+// The state of one open table handle.
+struct Table::Impl {
+    rt::OsFile dbf;
+    std::unique_ptr<MemoFile> memo;
+    DbfHeader header;
+    bool shared = true;
+    bool readOnly = false;
+    bool oem = false;
+    rt::CodePage codePage = rt::CodePage::Windows1252;
+    std::string warning;
+    std::string damage;
+    std::string alias;
+    mutable std::string readError;
+
+    // record count as known to this handle
+    std::uint32_t count = 0;
+
+    // current record
+    std::uint32_t recno = 0;
+    bool bof = false, eof = true, found = false;
+    mutable std::string record;      // stored bytes
+    mutable std::string recordAnsi;  // Windows-1252 image of an OEM record (for expressions)
+    mutable bool loaded = false;
+    mutable bool ansiValid = false;
+    // Blocks of records read ahead while walking (walking), see readRecord().
+    mutable RecordCache readAhead;
+    bool walking = false;
+    std::string before;  // image before this handle's changes (index update)
+    bool dirty = false;
+    bool newRecord = false;  // appended in exclusive use, keys not yet inserted
+    std::vector<std::pair<int, std::string>> pendingMemos;  // field index, stored text
+
+    // exclusive use: appended records not yet written (records tailStart ...)
+    std::string tail;
+    std::uint32_t tailStart = 0;
+    bool headerDirty = false;
+
+    // locks
+    std::set<std::uint32_t> locks;
+    bool fileLocked = false;
+    bool headerLocked = false;
+
+    // orders
+    std::vector<std::unique_ptr<OpenIndex>> indexes;
+    std::vector<std::unique_ptr<Order>> orders;
+    int order = 0;
+    std::unique_ptr<CdxCursor> cursor;
+    bool cursorValid = false;  // the cursor stands on the current record
+    enum class Between { No, Ahead, Behind };
+    Between between = Between::No;  // the current record is not in the order (see sync)
+    std::vector<unsigned char> keyScratch[2];
+
+    // read batch: depth, the index whose read lock is held, steps since it was taken
+    int readBatchDepth = 0;
+    CdxIndex* batchIndex = nullptr;
+    unsigned batchSteps = 0;
+    bool batchYielding = false;  // a writer waits: operations lock one by one
+
+    // append batch under the file lock in shared use: records wait in tail, their keys
+    // here (per order, in order of orders), the count in count
+    bool appendBatch = false;
+    struct PendingKeys {
+        std::vector<unsigned char> keys;
+        std::vector<std::uint32_t> recnos;
+    };
+    std::vector<PendingKeys> pendingKeys;
+    std::size_t pendingRecords = 0;
+
+    std::function<bool()> filter;
+    std::unique_ptr<Expression> filterExpression;
+    std::function<void()> moveListener;
+    std::function<const RecordSource*(std::string_view)> aliasResolver;
+};
+
 // The header (append) lock of a table, taken for one append and released when the guard
 // goes out of scope. A refused lock leaves the guard empty with the reason in error().
 class Table::AppendHeaderLock {
@@ -55,30 +151,13 @@ public:
     rt::Status error() const
     {
         return rt::fail(rt::ErrorKind::Locked,
-                        "Table \"" + table_.dbf_.path().filename().string() +
+                        "Table \"" + table_.impl_->dbf.path().filename().string() +
                             "\": cannot append, the table header is locked by another user");
     }
 
 private:
     Table& table_;
     bool held_;
-};
-
-struct Table::OpenIndex {
-    std::unique_ptr<CdxIndex> cdx;
-    std::filesystem::path path;
-    bool structural = false;
-};
-
-struct Table::Order {
-    OpenIndex* index = nullptr;
-    int tag = 0;
-    OrderInfo info;
-    std::optional<Expression> key;
-    std::optional<Expression> condition;  // FOR
-    CdxScope scope;
-    FieldValue scopeTop, scopeBottom;  // as the caller gave them
-    std::string damage;                // why the tag cannot be trusted; empty when sound
 };
 
 // A record source over a given stored record image of a table.

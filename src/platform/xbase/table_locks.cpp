@@ -13,53 +13,53 @@ namespace velm::xbase {
 // exclusive for an exclusive one, which also takes the file lock.
 rt::Status Table::takeUseLocks()
 {
-    const std::string name = dbf_.path().filename().string();
-    const bool exclusive = !shared_;
-    if (!dbf_.lock(lockscheme::kInUse, 1, exclusive) || !dbf_.lockWhole(exclusive))
+    const std::string name = impl_->dbf.path().filename().string();
+    const bool exclusive = !impl_->shared;
+    if (!impl_->dbf.lock(lockscheme::kInUse, 1, exclusive) || !impl_->dbf.lockWhole(exclusive))
         return rt::fail(rt::ErrorKind::InUse,
                         exclusive ? "Table \"" + name + "\" cannot be opened exclusively: it is in use"
                                   : "Table \"" + name + "\" is in exclusive use by another user");
     if (exclusive)
-        (void)dbf_.lock(lockscheme::kFileStart, lockscheme::kFileLength, true);
+        (void)impl_->dbf.lock(lockscheme::kFileStart, lockscheme::kFileLength, true);
     return {};
 }
 
 bool Table::rlock(std::uint32_t recno, bool releaseOthers)
 {
     if (recno == 0)
-        recno = recno_;
+        recno = impl_->recno;
     if (!flushRecord())
         return false;
     dropBatchLock();  // never hold an index lock while locking a record
     if (recno < 1)
         return false;
-    if (recno > count_)
+    if (recno > impl_->count)
         (void)refreshCount();
-    if (recno > count_)
+    if (recno > impl_->count)
         return false;
     if (releaseOthers)
-        for (auto it = locks_.begin(); it != locks_.end();) {
+        for (auto it = impl_->locks.begin(); it != impl_->locks.end();) {
             if (*it != recno) {
-                dbf_.unlock(lockscheme::record(*it), 1);
-                it = locks_.erase(it);
+                impl_->dbf.unlock(lockscheme::record(*it), 1);
+                it = impl_->locks.erase(it);
             } else {
                 ++it;
             }
         }
     bool granted = true;
-    if (shared_ && !fileLocked_ && !locks_.count(recno)) {
-        granted = dbf_.lock(lockscheme::record(recno), 1, true).ok();
+    if (impl_->shared && !impl_->fileLocked && !impl_->locks.count(recno)) {
+        granted = impl_->dbf.lock(lockscheme::record(recno), 1, true).ok();
         if (granted)
-            locks_.insert(recno);
+            impl_->locks.insert(recno);
     }
     // Never trust a copy read before the lock: re-read the record (also where it was read
     // ahead).
-    if (granted && shared_)
+    if (granted && impl_->shared)
         rereadAhead(recno);
-    if (granted && recno == recno_ && !eof_) {
-        loaded_ = false;
-        ansiValid_ = false;
-        cursorValid_ = false;
+    if (granted && recno == impl_->recno && !impl_->eof) {
+        impl_->loaded = false;
+        impl_->ansiValid = false;
+        impl_->cursorValid = false;
     }
     return granted;
 }
@@ -69,17 +69,17 @@ bool Table::flock()
     if (!flushRecord())
         return false;
     dropBatchLock();
-    if (!shared_ || fileLocked_)
+    if (!impl_->shared || impl_->fileLocked)
         return true;
     // The file lock covers every record lock byte; our own record locks go first.
     unlock(0);
-    fileLocked_ = dbf_.lock(lockscheme::kFileStart, lockscheme::kFileLength, true).ok();
-    if (fileLocked_) {
-        readAhead_.clear();
-        loaded_ = false;
-        ansiValid_ = false;
+    impl_->fileLocked = impl_->dbf.lock(lockscheme::kFileStart, lockscheme::kFileLength, true).ok();
+    if (impl_->fileLocked) {
+        impl_->readAhead.clear();
+        impl_->loaded = false;
+        impl_->ansiValid = false;
     }
-    return fileLocked_;
+    return impl_->fileLocked;
 }
 
 void Table::unlock(std::uint32_t recno)
@@ -91,27 +91,27 @@ void Table::unlock(std::uint32_t recno)
         // numbers only the file lock keeps free, and the next flush, commit or unlock
         // tries again (call flush() before to see the error).
         const bool batchWritten = static_cast<bool>(endAppendBatch());
-        for (std::uint32_t locked : locks_)
-            dbf_.unlock(lockscheme::record(locked), 1);
-        locks_.clear();
-        if (fileLocked_ && shared_ && batchWritten) {
-            dbf_.unlock(lockscheme::kFileStart, lockscheme::kFileLength);
-            fileLocked_ = false;
+        for (std::uint32_t locked : impl_->locks)
+            impl_->dbf.unlock(lockscheme::record(locked), 1);
+        impl_->locks.clear();
+        if (impl_->fileLocked && impl_->shared && batchWritten) {
+            impl_->dbf.unlock(lockscheme::kFileStart, lockscheme::kFileLength);
+            impl_->fileLocked = false;
         }
         return;
     }
-    if (locks_.erase(recno))
-        dbf_.unlock(lockscheme::record(recno), 1);
+    if (impl_->locks.erase(recno))
+        impl_->dbf.unlock(lockscheme::record(recno), 1);
 }
 
 bool Table::isLocked(std::uint32_t recno) const
 {
-    return !shared_ || fileLocked_ || locks_.count(recno) > 0;
+    return !impl_->shared || impl_->fileLocked || impl_->locks.count(recno) > 0;
 }
 
 std::vector<std::uint32_t> Table::lockList() const
 {
-    return {locks_.begin(), locks_.end()};
+    return {impl_->locks.begin(), impl_->locks.end()};
 }
 
 bool Table::lockHeader()
@@ -119,7 +119,7 @@ bool Table::lockHeader()
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(lockscheme::kHeaderWaitMs);
     int pause = 0;
-    while (!dbf_.lock(lockscheme::kHeader, 1, true)) {
+    while (!impl_->dbf.lock(lockscheme::kHeader, 1, true)) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         if (pause++ < 50)
@@ -127,27 +127,27 @@ bool Table::lockHeader()
         else
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    headerLocked_ = true;
+    impl_->headerLocked = true;
     return true;
 }
 
 void Table::unlockHeader()
 {
-    if (headerLocked_)
-        dbf_.unlock(lockscheme::kHeader, 1);
-    headerLocked_ = false;
+    if (impl_->headerLocked)
+        impl_->dbf.unlock(lockscheme::kHeader, 1);
+    impl_->headerLocked = false;
 }
 
 void Table::releaseAllLocks()
 {
-    if (!dbf_.isOpen())
+    if (!impl_->dbf.isOpen())
         return;
-    for (std::uint32_t locked : locks_)
-        dbf_.unlock(lockscheme::record(locked), 1);
-    locks_.clear();
-    if (fileLocked_)
-        dbf_.unlock(lockscheme::kFileStart, lockscheme::kFileLength);
-    fileLocked_ = false;
+    for (std::uint32_t locked : impl_->locks)
+        impl_->dbf.unlock(lockscheme::record(locked), 1);
+    impl_->locks.clear();
+    if (impl_->fileLocked)
+        impl_->dbf.unlock(lockscheme::kFileStart, lockscheme::kFileLength);
+    impl_->fileLocked = false;
     unlockHeader();
 }
 

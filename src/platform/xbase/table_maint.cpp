@@ -14,9 +14,9 @@ rt::Status Table::setFilter(std::string_view condition)
     if (compiled->type() != ValueType::Logical)
         return rt::fail(rt::ErrorKind::Invalid,
                         "The filter \"" + std::string(condition) + "\" is not a logical expression");
-    filterExpression_ = std::make_unique<Expression>(std::move(compiled.value()));
-    filter_ = [this] {
-        const Value value = filterExpression_->evaluate();
+    impl_->filterExpression = std::make_unique<Expression>(std::move(compiled.value()));
+    impl_->filter = [this] {
+        const Value value = impl_->filterExpression->evaluate();
         return value.type == ValueType::Logical && value.logical;
     };
     return {};
@@ -24,14 +24,14 @@ rt::Status Table::setFilter(std::string_view condition)
 
 void Table::setFilter(std::function<bool()> condition)
 {
-    filterExpression_.reset();
-    filter_ = std::move(condition);
+    impl_->filterExpression.reset();
+    impl_->filter = std::move(condition);
 }
 
 void Table::clearFilter()
 {
-    filter_ = nullptr;
-    filterExpression_.reset();
+    impl_->filter = nullptr;
+    impl_->filterExpression.reset();
 }
 
 rt::Status Table::zap()
@@ -40,17 +40,17 @@ rt::Status Table::zap()
         return status;
     if (auto status = flush(); !status)
         return status;
-    count_ = 0;
-    readAhead_.clear();
+    impl_->count = 0;
+    impl_->readAhead.clear();
     const char eofMark = dbf::kEndOfFile;
-    if (auto status = dbf_.writeAt(header_.headerLength, &eofMark, 1); !status)
+    if (auto status = impl_->dbf.writeAt(impl_->header.headerLength, &eofMark, 1); !status)
         return status;
-    if (auto status = dbf_.truncate(header_.headerLength + 1u); !status)
+    if (auto status = impl_->dbf.truncate(impl_->header.headerLength + 1u); !status)
         return status;
     if (auto status = writeHeaderCount(); !status)
         return status;
-    if (memo_)
-        if (auto status = memo_->zap(); !status)
+    if (impl_->memo)
+        if (auto status = impl_->memo->zap(); !status)
             return status;
     if (auto status = rebuildIndexes(); !status)
         return status;

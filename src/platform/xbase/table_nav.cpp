@@ -10,15 +10,15 @@ namespace velm::xbase {
 void Table::position(std::uint32_t recno)
 {
     // A key of a record beyond the known count: another handle may have counted it since.
-    if (shared_ && recno > count_)
+    if (impl_->shared && recno > impl_->count)
         (void)refreshCount();
-    recno_ = recno;
-    loaded_ = false;
-    ansiValid_ = false;
-    bof_ = eof_ = false;
-    dirty_ = false;
-    newRecord_ = false;
-    pendingMemos_.clear();
+    impl_->recno = recno;
+    impl_->loaded = false;
+    impl_->ansiValid = false;
+    impl_->bof = impl_->eof = false;
+    impl_->dirty = false;
+    impl_->newRecord = false;
+    impl_->pendingMemos.clear();
 }
 
 // Stands on the record of the cursor's key. Keys are written before the header counts
@@ -28,34 +28,34 @@ void Table::position(std::uint32_t recno)
 // means that the index does not fit the table: a damaged-index error, the table at EOF.
 rt::Status Table::positionOnKey()
 {
-    const std::uint32_t recno = cursor_->recno();
+    const std::uint32_t recno = impl_->cursor->recno();
     position(recno);
-    if (recno >= 1 && (recno <= count_ || recno <= fileRecordCount()))
+    if (recno >= 1 && (recno <= impl_->count || recno <= fileRecordCount()))
         return {};
-    const std::uint32_t records = count_;
+    const std::uint32_t records = impl_->count;
     positionEof();
     const Order* order = currentOrder();
     return rt::fail(rt::ErrorKind::Damaged, "Index \"" + order->index->path.filename().string() +
                                                 "\" is damaged: order " + order->info.name +
                                                 " holds record number " + std::to_string(recno) +
-                                                ", the table \"" + dbf_.path().filename().string() +
+                                                ", the table \"" + impl_->dbf.path().filename().string() +
                                                 "\" has " + std::to_string(records) + " records");
 }
 
 void Table::positionEof()
 {
-    position(count_ + 1);
-    eof_ = true;
-    cursorValid_ = false;
+    position(impl_->count + 1);
+    impl_->eof = true;
+    impl_->cursorValid = false;
 }
 
 bool Table::visible()
 {
-    if (recno_ > count_)
+    if (impl_->recno > impl_->count)
         return false;  // an uncounted record met in an index walk
     if (rt::settings().deletedHidden && deleted())
         return false;
-    if (filter_ && !filter_())
+    if (impl_->filter && !impl_->filter())
         return false;
     return true;
 }
@@ -69,15 +69,15 @@ rt::Status Table::beforeIndexRead(bool refresh)
             return status;
     holdBatchLock();
     // In index order a record beyond the known count refreshes it when met (position()).
-    if (refresh && !batchIndex_ && !currentOrder())
+    if (refresh && !impl_->batchIndex && !currentOrder())
         (void)refreshCount();
     return {};
 }
 
 rt::Status Table::afterMove()
 {
-    if (moveListener_)
-        moveListener_();
+    if (impl_->moveListener)
+        impl_->moveListener();
     return {};
 }
 
@@ -85,16 +85,16 @@ rt::Status Table::goTo(std::uint32_t recno)
 {
     if (auto status = flushRecord(); !status)
         return status;
-    walking_ = false;
+    impl_->walking = false;
     dropSharedReads();
-    if (recno > count_)
+    if (recno > impl_->count)
         (void)refreshCount();
-    found_ = false;
-    if (recno < 1 || recno > count_) {
+    impl_->found = false;
+    if (recno < 1 || recno > impl_->count) {
         positionEof();
     } else {
         position(recno);
-        cursorValid_ = false;
+        impl_->cursorValid = false;
     }
     return afterMove();
 }
@@ -103,33 +103,33 @@ rt::Status Table::goTop()
 {
     if (auto status = flushRecord(); !status)
         return status;
-    walking_ = true;
+    impl_->walking = true;
     dropSharedReads();  // a new walk reads what other writers have written since the last
     if (auto status = beforeIndexRead(); !status)
         return status;
-    found_ = false;
+    impl_->found = false;
     if (Order* order = currentOrder()) {
-        if (auto status = cursor_->first(); !status)
+        if (auto status = impl_->cursor->first(); !status)
             return status;
-        cursorValid_ = true;
-        while (!cursor_->eof()) {
+        impl_->cursorValid = true;
+        while (!impl_->cursor->eof()) {
             if (auto status = positionOnKey(); !status)
                 return status;
             if (visible())
                 return afterMove();
-            if (auto status = cursor_->next(); !status)
+            if (auto status = impl_->cursor->next(); !status)
                 return status;
         }
         (void)order;
     } else {
-        for (std::uint32_t r = 1; r <= count_; ++r) {
+        for (std::uint32_t r = 1; r <= impl_->count; ++r) {
             position(r);
             if (visible())
                 return afterMove();
         }
     }
     positionEof();
-    bof_ = true;
+    impl_->bof = true;
     return afterMove();
 }
 
@@ -137,32 +137,32 @@ rt::Status Table::goBottom()
 {
     if (auto status = flushRecord(); !status)
         return status;
-    walking_ = true;
+    impl_->walking = true;
     dropSharedReads();
     if (auto status = beforeIndexRead(); !status)
         return status;
-    found_ = false;
+    impl_->found = false;
     if (currentOrder()) {
-        if (auto status = cursor_->last(); !status)
+        if (auto status = impl_->cursor->last(); !status)
             return status;
-        cursorValid_ = true;
-        while (!cursor_->eof() && !cursor_->bof()) {
+        impl_->cursorValid = true;
+        while (!impl_->cursor->eof() && !impl_->cursor->bof()) {
             if (auto status = positionOnKey(); !status)
                 return status;
             if (visible())
                 return afterMove();
-            if (auto status = cursor_->prev(); !status)
+            if (auto status = impl_->cursor->prev(); !status)
                 return status;
         }
     } else {
-        for (std::uint32_t r = count_; r >= 1; --r) {
+        for (std::uint32_t r = impl_->count; r >= 1; --r) {
             position(r);
             if (visible())
                 return afterMove();
         }
     }
     positionEof();
-    bof_ = true;
+    impl_->bof = true;
     return afterMove();
 }
 
@@ -170,13 +170,13 @@ rt::Status Table::skip(std::int64_t count)
 {
     if (auto status = flushRecord(); !status)
         return status;
-    found_ = false;
-    walking_ = true;
+    impl_->found = false;
+    impl_->walking = true;
     if (count == 0) {
         // Re-read the current record.
         dropSharedReads();
-        loaded_ = false;
-        ansiValid_ = false;
+        impl_->loaded = false;
+        impl_->ansiValid = false;
         return afterMove();
     }
     if (currentOrder())
@@ -191,14 +191,14 @@ rt::Status Table::skip(std::int64_t count)
 rt::Status Table::skipNatural(std::int64_t count)
 {
     if (count > 0) {
-        if (eof_)
+        if (impl_->eof)
             return {};
-        std::uint32_t r = recno_;
+        std::uint32_t r = impl_->recno;
         while (count > 0) {
             ++r;
-            if (r > count_)
+            if (r > impl_->count)
                 (void)refreshCount();
-            if (r > count_) {
+            if (r > impl_->count) {
                 positionEof();
                 return {};
             }
@@ -208,25 +208,25 @@ rt::Status Table::skipNatural(std::int64_t count)
         }
         return {};
     }
-    std::uint32_t r = eof_ ? count_ + 1 : recno_;
-    if (eof_)
+    std::uint32_t r = impl_->eof ? impl_->count + 1 : impl_->recno;
+    if (impl_->eof)
         (void)refreshCount();
-    if (eof_)
-        r = count_ + 1;
-    const std::uint32_t start = recno_;
+    if (impl_->eof)
+        r = impl_->count + 1;
+    const std::uint32_t start = impl_->recno;
     while (count < 0) {
         if (r <= 1) {
             // Before the first record: stand on the first visible one with BOF.
             std::uint32_t first = 1;
-            for (; first <= count_; ++first) {
+            for (; first <= impl_->count; ++first) {
                 position(first);
                 if (visible())
                     break;
             }
-            if (first > count_) {
+            if (first > impl_->count) {
                 positionEof();
             }
-            bof_ = true;
+            impl_->bof = true;
             (void)start;
             return {};
         }
@@ -241,17 +241,17 @@ rt::Status Table::skipNatural(std::int64_t count)
 rt::Status Table::skipOrdered(std::int64_t count)
 {
     if (count > 0) {
-        if (eof_)
+        if (impl_->eof)
             return {};
         if (auto status = syncCursorToRecord(); !status)
             return status;
-        bool takeCurrent = between_ == Between::Ahead;
+        bool takeCurrent = impl_->between == Impl::Between::Ahead;
         while (count > 0) {
             if (!takeCurrent)
-                if (auto status = cursor_->next(); !status)
+                if (auto status = impl_->cursor->next(); !status)
                     return status;
             takeCurrent = false;
-            if (cursor_->eof()) {
+            if (impl_->cursor->eof()) {
                 positionEof();
                 return {};
             }
@@ -262,14 +262,14 @@ rt::Status Table::skipOrdered(std::int64_t count)
         }
         return {};
     }
-    if (eof_) {
-        between_ = Between::No;
-        if (auto status = cursor_->last(); !status)
+    if (impl_->eof) {
+        impl_->between = Impl::Between::No;
+        if (auto status = impl_->cursor->last(); !status)
             return status;
-        cursorValid_ = true;
-        if (cursor_->eof()) {
+        impl_->cursorValid = true;
+        if (impl_->cursor->eof()) {
             positionEof();
-            bof_ = true;
+            impl_->bof = true;
             return {};
         }
         if (auto status = positionOnKey(); !status)
@@ -279,27 +279,27 @@ rt::Status Table::skipOrdered(std::int64_t count)
     } else if (auto status = syncCursorToRecord(); !status) {
         return status;
     }
-    bool takeCurrent = between_ == Between::Behind;
+    bool takeCurrent = impl_->between == Impl::Between::Behind;
     while (count < 0) {
         if (!takeCurrent)
-            if (auto status = cursor_->prev(); !status)
+            if (auto status = impl_->cursor->prev(); !status)
                 return status;
         takeCurrent = false;
-        if (cursor_->bof() || cursor_->eof()) {
+        if (impl_->cursor->bof() || impl_->cursor->eof()) {
             // Before the first key: stand on the first visible record with BOF.
-            if (auto status = cursor_->first(); !status)
+            if (auto status = impl_->cursor->first(); !status)
                 return status;
-            while (!cursor_->eof()) {
+            while (!impl_->cursor->eof()) {
                 if (auto status = positionOnKey(); !status)
                     return status;
                 if (visible())
                     break;
-                if (auto status = cursor_->next(); !status)
+                if (auto status = impl_->cursor->next(); !status)
                     return status;
             }
-            if (cursor_->eof())
+            if (impl_->cursor->eof())
                 positionEof();
-            bof_ = true;
+            impl_->bof = true;
             return {};
         }
         if (auto status = positionOnKey(); !status)

@@ -115,15 +115,16 @@ rt::Status Table::pack(PackIndex indexMode)
     if (auto status = flush(); !status)
         return status;
     dropBatchLock();
-    cursor_.reset();
-    cursorValid_ = false;
-    readAhead_.clear();
-    walking_ = false;  // the records are read one by one until the new file is in place
+    impl_->cursor.reset();
+    impl_->cursorValid = false;
+    impl_->readAhead.clear();
+    impl_->walking = false;  // the records are read one by one until the new file is in place
 
     const bool rebuild = indexMode == PackIndex::Rebuild;
-    const bool packMemo = memo_ && std::any_of(header_.fields.begin(), header_.fields.end(), isMemoField);
-    const fs::path dbfPath = dbf_.path();
-    const fs::path memoPath = packMemo ? memo_->path() : fs::path();
+    const bool packMemo =
+        impl_->memo && std::any_of(impl_->header.fields.begin(), impl_->header.fields.end(), isMemoField);
+    const fs::path dbfPath = impl_->dbf.path();
+    const fs::path memoPath = packMemo ? impl_->memo->path() : fs::path();
 
     // What takes part: with a rebuild every open index gets a new file; with a drop the
     // structural index only moves aside (its owner builds it again).
@@ -131,7 +132,7 @@ rt::Status Table::pack(PackIndex indexMode)
     if (packMemo)
         files.push_back(memoPath);
     bool dropsStructural = false;
-    for (const auto& index : indexes_)
+    for (const auto& index : impl_->indexes)
         if (rebuild || index->structural) {
             files.push_back(index->path);
             dropsStructural = dropsStructural || (!rebuild && index->structural);
@@ -140,31 +141,31 @@ rt::Status Table::pack(PackIndex indexMode)
     const auto newName = [number](const fs::path& file) { return numbered(file, number, "new"); };
 
     // The table as it was: its handles move here and come back when the pack fails.
-    rt::OsFile oldDbf = std::move(dbf_);
-    std::unique_ptr<MemoFile> oldMemo = packMemo ? std::move(memo_) : nullptr;
-    const DbfHeader oldHeader = header_;
-    const std::uint32_t oldCount = count_;
+    rt::OsFile oldDbf = std::move(impl_->dbf);
+    std::unique_ptr<MemoFile> oldMemo = packMemo ? std::move(impl_->memo) : nullptr;
+    const DbfHeader oldHeader = impl_->header;
+    const std::uint32_t oldCount = impl_->count;
     std::vector<std::unique_ptr<CdxIndex>> oldIndexes;
     std::vector<int> oldTags;
-    for (const auto& order : orders_)
+    for (const auto& order : impl_->orders)
         oldTags.push_back(order->tag);
     std::vector<fs::path> created;
 
     const auto putBack = [&](rt::Status status) {
-        cursor_.reset();
-        cursorValid_ = false;
-        dbf_ = std::move(oldDbf);
+        impl_->cursor.reset();
+        impl_->cursorValid = false;
+        impl_->dbf = std::move(oldDbf);
         if (packMemo)
-            memo_ = std::move(oldMemo);
-        header_ = oldHeader;
-        count_ = oldCount;
+            impl_->memo = std::move(oldMemo);
+        impl_->header = oldHeader;
+        impl_->count = oldCount;
         for (std::size_t i = 0; i < oldIndexes.size(); ++i)
-            indexes_[i]->cdx = std::move(oldIndexes[i]);
-        for (std::size_t i = 0; i < orders_.size(); ++i)
-            orders_[i]->tag = oldTags[i];
+            impl_->indexes[i]->cdx = std::move(oldIndexes[i]);
+        for (std::size_t i = 0; i < impl_->orders.size(); ++i)
+            impl_->orders[i]->tag = oldTags[i];
         for (const auto& file : created)
             (void)rt::removeFile(file);
-        (void)setOrder(order_);
+        (void)setOrder(impl_->order);
         (void)goTop();
         return status;
     };
@@ -174,7 +175,7 @@ rt::Status Table::pack(PackIndex indexMode)
     if (!newDbf)
         return putBack(newDbf.failure());
     created.push_back(newName(dbfPath));
-    dbf_ = std::move(newDbf.value());
+    impl_->dbf = std::move(newDbf.value());
     if (auto status = takeUseLocks(); !status)
         return putBack(status);
     std::string head(oldHeader.headerLength, '\0');
@@ -182,10 +183,10 @@ rt::Status Table::pack(PackIndex indexMode)
         return putBack(rt::failAs(
             read.failure(), "Table \"" + dbfPath.filename().string() + "\" cannot be read: " + read.error()));
     if (dropsStructural) {
-        header_.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
-        head[28] = static_cast<char>(header_.flags);
+        impl_->header.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
+        head[28] = static_cast<char>(impl_->header.flags);
     }
-    if (auto status = dbf_.writeAt(0, head.data(), head.size()); !status)
+    if (auto status = impl_->dbf.writeAt(0, head.data(), head.size()); !status)
         return putBack(status);
 
     if (packMemo) {
@@ -193,18 +194,18 @@ rt::Status Table::pack(PackIndex indexMode)
         if (!memo)
             return putBack(memo.failure());
         created.push_back(newName(memoPath));
-        memo_ = std::make_unique<MemoFile>(std::move(memo.value()));
+        impl_->memo = std::make_unique<MemoFile>(std::move(memo.value()));
     }
-    auto copied =
-        copySurvivors(oldDbf, oldHeader, oldCount, oldMemo.get(), packMemo ? memo_.get() : nullptr, dbf_);
+    auto copied = copySurvivors(oldDbf, oldHeader, oldCount, oldMemo.get(),
+                                packMemo ? impl_->memo.get() : nullptr, impl_->dbf);
     if (!copied)
         return putBack(copied.failure());
-    count_ = *copied;
+    impl_->count = *copied;
     if (auto status = writeHeaderCount(); !status)
         return putBack(status);
 
     if (rebuild) {
-        for (auto& index : indexes_) {
+        for (auto& index : impl_->indexes) {
             auto cdx = CdxIndex::create(newName(index->path), CdxShare::Exclusive);
             if (!cdx)
                 return putBack(cdx.failure());
@@ -214,20 +215,20 @@ rt::Status Table::pack(PackIndex indexMode)
         }
         if (auto status = rebuildIndexes(); !status)
             return putBack(status);
-        for (auto& index : indexes_)
+        for (auto& index : impl_->indexes)
             if (auto status = index->cdx->flush(true); !status)
                 return putBack(status);
     }
-    if (auto status = dbf_.sync(); !status)
+    if (auto status = impl_->dbf.sync(); !status)
         return putBack(status);
     if (packMemo)
-        if (auto status = memo_->sync(); !status)
+        if (auto status = impl_->memo->sync(); !status)
             return putBack(status);
 
     // Indexes first, the table last: until the last rename the table's name holds the old
     // records.
     std::vector<rt::FileSwap> swaps;
-    for (const auto& index : indexes_)
+    for (const auto& index : impl_->indexes)
         if (rebuild || index->structural)
             swaps.push_back({index->path, rebuild ? newName(index->path) : fs::path(),
                              numbered(index->path, number, "old")});
@@ -239,11 +240,11 @@ rt::Status Table::pack(PackIndex indexMode)
 
     // The new files have the names now; the old ones are let go and removed. A backup
     // that cannot be removed is only a leftover: the pack itself is complete.
-    dbf_.movedTo(dbfPath);
+    impl_->dbf.movedTo(dbfPath);
     if (packMemo)
-        memo_->movedTo(memoPath);
+        impl_->memo->movedTo(memoPath);
     if (rebuild)
-        for (auto& index : indexes_)
+        for (auto& index : impl_->indexes)
             index->cdx->movedTo(index->path);
     oldDbf.close();
     oldMemo.reset();

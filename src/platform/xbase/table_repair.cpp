@@ -132,20 +132,20 @@ rt::Status Table::checkStructure()
     if (*inHeader > fileRecordCount())
         markDamaged("the header counts " + std::to_string(*inHeader) + " records, the file holds " +
                     std::to_string(fileRecordCount()) + " whole records");
-    for (auto& index : indexes_) {
+    for (auto& index : impl_->indexes) {
         CdxReadLock lock(*index->cdx);
         if (!lock.ok())
             return lock.status();
         (void)refreshCount();
         // Records are written before their keys, so keys of a record another handle is
         // appending lie within the file's records even before the header counts them.
-        const std::uint32_t bound = std::max(count_, fileRecordCount());
-        for (auto& order : orders_) {
+        const std::uint32_t bound = std::max(impl_->count, fileRecordCount());
+        for (auto& order : impl_->orders) {
             if (order->index != index.get() || !order->damage.empty())
                 continue;
             auto status = index->cdx->checkTag(order->tag, bound);
-            if (status && !shared_)
-                status = compareOrderWithRecords(*this, *order, count_, oem_, codePage_);
+            if (status && !impl_->shared)
+                status = compareOrderWithRecords(*this, *order, impl_->count, impl_->oem, impl_->codePage);
             if (!status && !status.is(rt::ErrorKind::Damaged) && !status.is(rt::ErrorKind::Other))
                 return status;
             if (!status)
@@ -153,7 +153,7 @@ rt::Status Table::checkStructure()
         }
     }
     if (damaged())
-        return rt::fail(rt::ErrorKind::Damaged, damage_);
+        return rt::fail(rt::ErrorKind::Damaged, impl_->damage);
     return {};
 }
 
@@ -174,11 +174,11 @@ rt::Result<std::string> Table::repair(const std::filesystem::path& path)
 // Runs on a table this handle holds exclusively: back up, count the whole records, rebuild.
 rt::Status Table::repairFiles(std::string& report)
 {
-    const std::string name = dbf_.path().filename().string();
-    std::vector<std::filesystem::path> files{dbf_.path()};
-    if (memo_)
-        files.push_back(memo_->path());
-    const auto index = rt::findExisting(companionPath(dbf_.path(), "cdx"));
+    const std::string name = impl_->dbf.path().filename().string();
+    std::vector<std::filesystem::path> files{impl_->dbf.path()};
+    if (impl_->memo)
+        files.push_back(impl_->memo->path());
+    const auto index = rt::findExisting(companionPath(impl_->dbf.path(), "cdx"));
     if (index)
         files.push_back(*index);
     auto copies = backUp(files);
@@ -190,49 +190,49 @@ rt::Status Table::repairFiles(std::string& report)
 
     // Start again from the files as they are, now writable.
     closeIndexes();
-    damage_.clear();
-    warning_.clear();
-    readOnly_ = false;
+    impl_->damage.clear();
+    impl_->warning.clear();
+    impl_->readOnly = false;
     auto inHeader = storedRecordCount();
     if (!inHeader)
         return inHeader.failure();
     const std::uint32_t inFile = fileRecordCount();
-    count_ = inFile;
+    impl_->count = inFile;
     if (*inHeader != inFile) {
         if (auto status = writeHeaderCount(); !status)
             return status;
         report += "; record count " + std::to_string(*inHeader) + " -> " + std::to_string(inFile);
         const std::uint64_t whole =
-            header_.headerLength + static_cast<std::uint64_t>(inFile) * header_.recordLength;
-        const auto size = dbf_.size();
+            impl_->header.headerLength + static_cast<std::uint64_t>(inFile) * impl_->header.recordLength;
+        const auto size = impl_->dbf.size();
         if (*inHeader > inFile && size && *size > whole + 1)
             report += " (the incomplete record " + std::to_string(inFile + 1) + " is kept in the backup)";
     }
     if (index) {
         if (auto status = openStructuralIndex(); !status)
             return status;
-        if (indexes_.empty()) {
+        if (impl_->indexes.empty()) {
             // Tags that cannot be read cannot be rebuilt: the file goes (it is in the
             // backup) and the table's owner builds its tags again.
             if (auto status = rt::removeFile(*index); !status)
                 return status;
-            header_.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
-            if (auto status = dbf_.writeAt(28, &header_.flags, 1); !status)
+            impl_->header.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
+            if (auto status = impl_->dbf.writeAt(28, &impl_->header.flags, 1); !status)
                 return status;
             report += "; index \"" + index->filename().string() + "\" removed";
         } else {
-            damage_.clear();
-            warning_.clear();
-            readOnly_ = false;
-            for (auto& order : orders_)
+            impl_->damage.clear();
+            impl_->warning.clear();
+            impl_->readOnly = false;
+            for (auto& order : impl_->orders)
                 order->damage.clear();
             if (auto status = rebuildIndexes(); !status)
                 return status;
             report += "; index \"" + index->filename().string() + "\" rebuilt";
         }
     }
-    damage_.clear();
-    warning_.clear();
+    impl_->damage.clear();
+    impl_->warning.clear();
     return commit();
 }
 
