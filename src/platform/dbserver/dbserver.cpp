@@ -3,6 +3,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/ascii_case.h"
 #include "platform/runtime/codepage.h"
+#include "platform/runtime/os_file.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/workarea.h"
 
