@@ -6,6 +6,7 @@
 #include "platform/xbase/cdx_index.h"
 
 #include <algorithm>
+#include <map>
 
 namespace velm::xbase::test {
 namespace {
@@ -323,6 +324,70 @@ TEST_F(TableIndexTest, BadOrderDefinitionsAreRefused)
     auto refused = shared->orderCreate(spec);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().find("exclusive"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velm::xbase::test
+
+namespace velm::xbase::test {
+namespace {
+
+// A booking table kept by two shared handles the way a data-entry form writes (append, the
+// fields, commit, unlock): runs of one participant's keys span several leaves, and the
+// last booking of each participant is found by a seek for the last key, also when the
+// key is the last of the whole order or lies in a leaf the other handle has split since.
+TEST_F(TableIndexTest, SeekLastFindsTheLastEntryOfARunInSharedUse)
+{
+    create("NGB.DBF", {{"RPNR", 'C', 7, 0}, {"GEBART", 'C', 70, 0}, {"GEBDM", 'N', 10, 2}});
+    {
+        auto table = open("NGB.DBF");
+        addOrder(*table, "GBICODE", "RPNR");
+    }
+    auto writer = open("NGB.DBF", true);
+    auto reader = open("NGB.DBF", true);
+    ASSERT_TRUE(writer && reader);
+    ASSERT_TRUE(writer->setOrder("GBICODE"));
+    ASSERT_TRUE(reader->setOrder("GBICODE"));
+    std::map<std::string, std::uint32_t> lastOf;
+    const char* participants[] = {"2222222", "1111111", "3333333"};
+    for (int i = 0; i < 600; ++i) {
+        const std::string who = participants[i % 3 == 2 && i > 300 ? 2 : i % 2];
+        Table& table = i % 5 == 0 ? *reader : *writer;
+        ASSERT_TRUE(table.append());
+        ASSERT_TRUE(table.fieldPut("RPNR", who));
+        ASSERT_TRUE(table.fieldPut("GEBART", "Buchung " + std::to_string(i)));
+        ASSERT_TRUE(table.commit());
+        table.unlock();
+        lastOf[who] = table.recNo();
+        if (i % 97 == 0) {  // the other handle seeks in between, so its cached pages go stale
+            Table& other = &table == writer.get() ? *reader : *writer;
+            auto found = other.seek(who, false, true);
+            ASSERT_TRUE(found) << found.error();
+            EXPECT_TRUE(*found) << i;
+            EXPECT_EQ(other.recNo(), lastOf[who]) << i;
+        }
+    }
+    for (Table* table : {writer.get(), reader.get()})
+        for (const auto& [who, recno] : lastOf) {
+            SCOPED_TRACE(who);
+            auto found = table->seek(who, false, true);
+            ASSERT_TRUE(found) << found.error();
+            EXPECT_TRUE(*found);
+            EXPECT_EQ(table->recNo(), recno);
+            EXPECT_EQ(trimmed(table->fieldGet("RPNR")), who);
+            // A prefix finds the last key that begins with it.
+            found = table->seek(who.substr(0, 3), false, true);
+            ASSERT_TRUE(found) << found.error();
+            EXPECT_EQ(table->recNo(), recno);
+        }
+    // The scope stays with its order: a participant outside it is not found, by design.
+    ASSERT_TRUE(reader->setScope(std::string("3333333"), std::string("3333333")));
+    EXPECT_FALSE(*reader->seek(std::string("1111111"), false, true));
+    EXPECT_TRUE(reader->eof());
+    reader->clearScope();
+    EXPECT_TRUE(*reader->seek(std::string("1111111"), false, true));
+    EXPECT_EQ(reader->recNo(), lastOf["1111111"]);
+    expectConsistent(*reader);
 }
 
 }  // namespace
