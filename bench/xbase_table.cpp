@@ -7,6 +7,27 @@
 // and its record and writes at once, each seek and skip takes the index lock); 2 = shared
 // the way a batch job runs: appends under the file lock (written in batches), seeks and
 // skips inside a Table::ReadBatch. Index build always needs the file lock in shared use.
+//
+// System calls per operation in shared use with no writer in between (strace -c -f over
+// the benchmark, pages already cached), and why each is needed:
+//   seek, skip: 3 = the index read lock, the 8-byte read of the index's free list and
+//     change counter (the cached pages and tag stay valid while it is unchanged; another
+//     station's key change moves it), the unlock. The table header is not read: a key of a
+//     record beyond the known count refreshes the count when it is met. Every call costs
+//     about 2 us on the benchmark machine (a virtual machine), an exclusive seek 1 us in
+//     all, so one lock pair alone keeps a single shared seek above 2x exclusive; a
+//     ReadBatch (use 2) pays the lock once per run and stays within it.
+//   append one at a time (BM_Append use 1), per record 20-22: header lock, header count
+//     read, file size (records a killed writer left beyond the count are adopted first),
+//     new record's lock, blank record write, the index round for the blank keys (lock,
+//     counter read, leaf write, counter write, unlock), header count write, header
+//     unlock; then at the record's commit the record write, the index round for the
+//     changed keys (one or two leaf writes), and the record unlock. Exclusive use batches
+//     records, keys and count in memory, so this raw ratio stays far above 3x.
+//   the same per-record protocol in both modes (BM_AppendForm: append, fields, commit,
+//     unlock): exclusive 4 writes, 1 size and 2 data syncs per record; shared the 22 calls
+//     above and the same 2 syncs, so the syncs dominate and shared use costs about the
+//     same as exclusive use (0.8-1.4x measured on the busy machine).
 
 #include "platform/xbase/table.h"
 #include "scratch_folder.h"
@@ -112,6 +133,36 @@ void BM_Append(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * records);
+}
+
+// Appends the way a data-entry form saves one record: append, write the fields, commit
+// (to the disk) and unlock, record by record, in exclusive and in shared use, so that the
+// two modes do the same per-record work.
+void BM_AppendForm(benchmark::State& state)
+{
+    const int keyLength = static_cast<int>(state.range(0));
+    const int use = static_cast<int>(state.range(1));
+    constexpr int kFormRecords = 2000;
+    ScratchFolder folder;
+    const auto path = folder / "FORM.DBF";
+    for (auto _ : state) {
+        state.PauseTiming();
+        makeTable(path, keyLength, 0, true);
+        auto table = openTable(path, use != kExclusive);
+        check(table->setOrder(1));
+        state.ResumeTiming();
+        for (int i = 0; i < kFormRecords; ++i) {
+            check(table->append());
+            check(table->fieldPut(1, keyOf(i, keyLength)));
+            check(table->fieldPut(2, i * 0.5));
+            check(table->commit());
+            table->unlock();
+        }
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kFormRecords);
 }
 
 void BM_IndexBuild(benchmark::State& state)
@@ -241,6 +292,7 @@ BENCHMARK(BM_Append)
     ->ArgNames({"key", "use", "indexed"})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendForm)->Apply(keyAndShare)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_IndexBuild)->Apply(keyAndShare)->Iterations(3);
 BENCHMARK(BM_Seek)->Apply(keyAndEveryUse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkipInOrder)->Apply(keyAndEveryUse)->Iterations(5);
