@@ -844,8 +844,10 @@ rt::Status Table::flush()
     return {};
 }
 
-rt::Status Table::commit()
+rt::Status Table::commit(CommitSync sync)
 {
+    if (sync == CommitSync::AtRelease && impl_->shared && impl_->fileLocked)
+        return flushRecord();
     if (auto status = flush(); !status)
         return status;
     // Every file this handle wrote must reach the disk; the first failure is the answer.

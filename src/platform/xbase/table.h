@@ -89,6 +89,16 @@ struct OrderInfo {
 // worth the wait.
 enum class CreateSync { Durable, Skip };
 
+// When commit() waits for the disk.
+enum class CommitSync {
+    Now,  // every file this handle wrote is on the disk when commit() returns
+    // Under this handle's file lock in shared use the changed record goes to the files (its
+    // memo and keys with it; an appended record joins the append batch) and nothing waits
+    // for the disk: a run of writes under the lock is synced once, by a commit with Now
+    // before the lock is released. Without the file lock the same as Now.
+    AtRelease,
+};
+
 class Table : public RecordSource {
 public:
     // Creates an empty table (and its FPT when it has memo fields). `ansi` chooses the
@@ -190,8 +200,8 @@ public:
     // megabytes), records first, then keys, then the count; other users see the table as
     // it was before the batch until then.
     rt::Status append(bool releaseLocks = true);
-    // Writes the changed record, index pages and header to disk.
-    rt::Status commit();
+    // Writes the changed record, index pages and header to disk (see CommitSync).
+    rt::Status commit(CommitSync sync = CommitSync::Now);
     // Writes pending changes (without forcing them to disk).
     rt::Status flush();
 
