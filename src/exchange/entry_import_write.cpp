@@ -29,26 +29,23 @@ std::string without(std::string text, std::string_view characters)
     return text;
 }
 
-// Holds the current record's lock until it is committed and released. Under the writer's
-// file lock of the table the record stays as it is: the whole table is written to disk at
-// once when the file lock is given up.
+// Holds the current record's lock until it is committed and released.
 class RecordWrite {
 public:
     // Locks the current record; false when another station holds it.
     static bool lock(dbs::DbServer& server) { return server.RLOCK(); }
-    explicit RecordWrite(dbs::DbServer& server) : server_(server) {}
+    explicit RecordWrite(dbs::DbServer& server) : server_(server), record_(server.RECNO()) {}
     ~RecordWrite()
     {
-        if (server_.fileLocked())
-            return;
         server_.COMMIT();
-        server_.UNLOCK();
+        server_.UNLOCK(record_);
     }
     RecordWrite(const RecordWrite&) = delete;
     RecordWrite& operator=(const RecordWrite&) = delete;
 
 private:
     dbs::DbServer& server_;
+    std::uint32_t record_;
 };
 
 struct Discipline {
@@ -100,8 +97,7 @@ public:
         if (!held_)
             return true;
         held_ = false;
-        const bool written = server_.COMMIT();
-        return server_.UNLOCK() && written;
+        return server_.UNLOCK();
     }
     dbs::DbServer& server() { return server_; }
 

@@ -41,12 +41,7 @@ struct DbServer::Impl {
     // file lock in shared use they need not wait for the disk: the release of the lock
     // syncs everything written under it once. Otherwise (and in exclusive use) every
     // write is on the disk when this returns.
-    rt::Status writeChanges() const
-    {
-        if (table->shared() && table->fileLocked())
-            return table->flush();
-        return table->commit();
-    }
+    rt::Status writeChanges() const { return table->commit(xbase::CommitSync::AtRelease); }
 };
 
 namespace {
