@@ -108,6 +108,8 @@ public:
         (void)owner, (void)reportFile;
     }
 
+    // NEUROFAKTOR: the second currency's factor (the fee type "EURO"), 0 when none is set.
+    virtual rt::Decimal NEUROFAKTOR() { return GETGEBUEHR("EURO"); }
     // GETKABUSTAT: whether the fee-capture window shows its cash-book box.
     virtual bool GETKABUSTAT() const { return true; }
     // LVORERFASSUNGFRAGE: written before the pre-capture entry is asked for and when the

@@ -21,6 +21,7 @@
 #include "tournament/fees/pre_capture.h"
 #include "tournament/gelderfassung_form.h"
 #include "tournament/geldpruefung.h"
+#include "tournament/nenndlg.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -502,9 +503,23 @@ void GELDERFASSUNG::closeEvent(QCloseEvent* event)
 
 // ---- Dialogs of the fee capture -------------------------------------------------------
 
-int GELDERFASSUNG::paymentDialog(bool, const std::string&, std::uint32_t&)
+int GELDERFASSUNG::paymentDialog(bool isNew, const std::string& participantKey, std::uint32_t& recordNumber)
 {
-    return 0;
+    NENNDLG dialog(this, host_, LVORERFASSUNG);
+    if (isNew) {
+        if (!participantKey.empty())
+            dialog.SETRPNR(participantKey);
+        dialog.setCaption("Neuanlage : " + gui::fromQt(dialog.windowTitle()));
+        dialog.READDATANEU();
+    } else {
+        dialog.NRECNO = recordNumber;
+        dialog.READDATA();
+        dialog.setCaption("Bearbeiten : " + gui::fromQt(dialog.windowTitle()));
+    }
+    const int result = dialog.showModal();
+    if (result == 1)
+        recordNumber = dialog.NRECNO;
+    return result;
 }
 
 void GELDERFASSUNG::splitDialog()

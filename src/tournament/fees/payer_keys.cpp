@@ -34,6 +34,18 @@ rt::Result<std::string> nextPayerKey(dbs::DbServer& payments)
     return "V" + sixDigits(number);
 }
 
+std::string nextBookingNumber(dbs::DbServer& payments)
+{
+    KeptPosition kept(payments);
+    payments.SETORDER("BRPNR");
+    payments.clearScope();
+    payments.GOBOTTOM();
+    if (payments.eof() || payments.bof())
+        return "0001";
+    const long number = static_cast<long>(rt::Val(text(payments, "BUKEY").substr(0, 4))) + 1;
+    return rt::PadL(std::to_string(number), 4, '0');
+}
+
 bool payerKeyExists(dbs::DbServer& payments, std::string_view key)
 {
     KeptPosition kept(payments);

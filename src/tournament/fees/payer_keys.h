@@ -24,6 +24,11 @@ inline constexpr std::string_view kPayerKeyChangeCaption = "Der Nenner hat sich 
 // message). The server's order and scope are restored.
 rt::Result<std::string> nextPayerKey(dbs::DbServer& payments);
 
+// The booking number a new payment gets (CBUKEY): the first four digits of the highest
+// booking key in SCH (tag BRPNR) plus 1, as four digits; "0001" in an empty table. The
+// server's order and scope are restored.
+std::string nextBookingNumber(dbs::DbServer& payments);
+
 // Whether a payment of this key is in SCH (the question whether a further payment is
 // meant).
 bool payerKeyExists(dbs::DbServer& payments, std::string_view key);

@@ -22,6 +22,14 @@ TEST_F(PayerKeys, GeneratedKeysCountOnFromTheHighestVKey)
     EXPECT_TRUE(nextPayerKey(*payments).is(rt::ErrorKind::Invalid));
 }
 
+TEST_F(PayerKeys, BookingNumbersCountOnFromTheHighestBookingKey)
+{
+    EXPECT_EQ(nextBookingNumber(*payments), "0001");
+    add(*payments, {{"RPNR", "1234567"}, {"BUKEY", "00411234567"}});
+    add(*payments, {{"RPNR", "V000001"}, {"BUKEY", "0007V000001"}});
+    EXPECT_EQ(nextBookingNumber(*payments), "0042");
+}
+
 class PayerKeyChange : public FeeTables {
 protected:
     void SetUp() override

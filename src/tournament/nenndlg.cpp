@@ -1,0 +1,434 @@
+#include "tournament/nenndlg.h"
+
+#include "data/tournament/tournament_server.h"
+#include "data/tournament/tournament_table.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/edit_owner.h"
+#include "toolkit/message_boxes.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/fees/amount_text.h"
+#include "tournament/fees/payer_keys.h"
+#include "tournament/fees/payment_check.h"
+#include "tournament/fees/payment_record.h"
+#include "tournament/fees/server_steps.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+namespace velm::tournament {
+namespace {
+
+using gui::ControlKind;
+namespace style = gui::style;
+
+constexpr gui::FontSpec kDialogFont{"MS Shell Dlg", 8, false, false};
+constexpr gui::FontSpec kArial{"Arial", 9, false, false};
+constexpr gui::FontSpec kArialBold{"Arial", 9, true, false};
+constexpr int kCompetitionsLength = 396;
+
+// The form "_NennDlg": payer data on the left, amounts and bank data on the right, the
+// buttons along the bottom.
+// clang-format off
+constexpr gui::ControlSpec kControls[] = {
+    {.id = 137, .kind = ControlKind::GroupBox, .name = "THEGROUPBOX1", .caption = "Nennerdaten", .x = 4, .y = 2,
+     .width = 190, .height = 118, .font = kArialBold},
+    {.id = 119, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT4", .caption = "PNR", .x = 10, .y = 16,
+     .width = 36, .height = 10, .font = {"Arial", 8, false, false}},
+    {.id = 100, .kind = ControlKind::Edit, .name = "RPNR", .x = 50, .y = 14, .width = 60, .height = 12,
+     .font = kArial, .description = "Personenkennzifer Reiter wenn bekannt - sonst leer lassen"},
+    {.id = 141, .kind = ControlKind::PushButton, .name = "ARCHIVGLOBAL", .caption = "A", .x = 114, .y = 13,
+     .width = 16, .height = 14},
+    {.id = 142, .kind = ControlKind::PushButton, .name = "ARCHIVLOKAL", .caption = "V", .x = 132, .y = 13,
+     .width = 16, .height = 14},
+    {.id = 120, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT1", .caption = "Name", .x = 10, .y = 32,
+     .width = 36, .height = 10, .font = kArial},
+    {.id = 101, .kind = ControlKind::Edit, .name = "NAME", .x = 50, .y = 30, .width = 138, .height = 12,
+     .font = kArial},
+    {.id = 121, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT3", .caption = "Strasse", .x = 10, .y = 48,
+     .width = 36, .height = 10, .font = kArial},
+    {.id = 102, .kind = ControlKind::Edit, .name = "STRASSE", .x = 50, .y = 46, .width = 138, .height = 12,
+     .font = kArial},
+    {.id = 122, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT2", .caption = "Plz / Ort", .x = 10,
+     .y = 64, .width = 36, .height = 10, .font = kArial},
+    {.id = 103, .kind = ControlKind::Edit, .name = "PLZ", .x = 50, .y = 62, .width = 30, .height = 12,
+     .font = kArial},
+    {.id = 104, .kind = ControlKind::Edit, .name = "ORT", .x = 84, .y = 62, .width = 104, .height = 12,
+     .font = kArial},
+    {.id = 138, .kind = ControlKind::RadioButton, .name = "KEINESTEUER", .caption = "Keine Umsatzsteuer",
+     .x = 10, .y = 80, .width = 90, .height = 10, .font = kArial},
+    {.id = 139, .kind = ControlKind::RadioButton, .name = "INLAND", .caption = "Inland Umsatzsteuer", .x = 10,
+     .y = 92, .width = 90, .height = 10, .font = kArial},
+    {.id = 140, .kind = ControlKind::RadioButton, .name = "AUSLAND", .caption = "Ausland Steuerabzug", .x = 10,
+     .y = 104, .width = 90, .height = 10, .font = kArial},
+    {.id = 147, .kind = ControlKind::CheckBox, .name = "GAST", .caption = "Gastreiter", .x = 110, .y = 80,
+     .width = 70, .height = 10, .font = kArial},
+    {.id = 118, .kind = ControlKind::GroupBox, .name = "GROUPBOX118", .caption = "Zahlungsdaten", .x = 198,
+     .y = 2, .width = 196, .height = 118},
+    {.id = 124, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT9", .caption = "Bareingang", .x = 204,
+     .y = 16, .width = 110, .height = 10, .font = kArial},
+    {.id = 105, .kind = ControlKind::Edit, .name = "BAR", .x = 318, .y = 14, .width = 70, .height = 12,
+     .font = kArial},
+    {.id = 123, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT8",
+     .caption = "Scheckeingang/Lastschrifteinzug :", .x = 204, .y = 32, .width = 110, .height = 10,
+     .font = kArial},
+    {.id = 106, .kind = ControlKind::Edit, .name = "SCHECK", .x = 318, .y = 30, .width = 70, .height = 12,
+     .font = kArial},
+    {.id = 134, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT13", .caption = "W\xE4hrung 2", .x = 204,
+     .y = 48, .width = 60, .height = 10, .font = kArial},
+    {.id = 136, .kind = ControlKind::FixedText, .name = "WAEHRUNG", .caption = "EU", .x = 268, .y = 48,
+     .width = 40, .height = 10, .font = kArial},
+    {.id = 107, .kind = ControlKind::Edit, .name = "EURO", .x = 318, .y = 46, .width = 70, .height = 12,
+     .font = kArial},
+    {.id = 129, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT11", .caption = "Schecknr.", .x = 204,
+     .y = 64, .width = 60, .height = 10, .font = kArial},
+    {.id = 108, .kind = ControlKind::Edit, .name = "SCHECKNUM", .x = 268, .y = 62, .width = 120, .height = 12,
+     .font = kArial},
+    {.id = 150, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT14", .caption = "IBAN", .x = 204, .y = 80,
+     .width = 30, .height = 10, .font = kArial},
+    {.id = 109, .kind = ControlKind::Edit, .name = "IBAN", .x = 238, .y = 78, .width = 150, .height = 12,
+     .font = kArial},
+    {.id = 149, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT12", .caption = "BIC", .x = 204, .y = 96,
+     .width = 30, .height = 10, .font = kArial},
+    {.id = 110, .kind = ControlKind::Edit, .name = "BIC", .x = 238, .y = 94, .width = 150, .height = 12,
+     .font = kArial, .style = style::HyperLabelTip, .description = "F2 f\xFCr alle Banken dieser Bankleitzahl"},
+    {.id = 143, .kind = ControlKind::CheckBox, .name = "LASTSCHRIFT", .caption = "Lastschriftverfahren verwenden",
+     .x = 204, .y = 108, .width = 150, .height = 10, .font = kArial, .style = style::Hidden},
+    {.id = 135, .kind = ControlKind::GroupBox, .name = "THEGROUPBOX4", .caption = "Alte Kontodaten", .x = 4,
+     .y = 124, .width = 390, .height = 48, .font = kArialBold},
+    {.id = 125, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT10", .caption = "Konto", .x = 10, .y = 138,
+     .width = 30, .height = 10, .font = kArial},
+    {.id = 114, .kind = ControlKind::Edit, .name = "BANKKONTO", .x = 44, .y = 136, .width = 100, .height = 12,
+     .font = kArial},
+    {.id = 126, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT5", .caption = "BLZ", .x = 150, .y = 138,
+     .width = 20, .height = 10, .font = kArial},
+    {.id = 115, .kind = ControlKind::Edit, .name = "BLZ", .x = 174, .y = 136, .width = 70, .height = 12,
+     .font = kArial, .style = style::HyperLabelTip, .description = "F2 f\xFCr alle Banken dieser Bankleitzahl"},
+    {.id = 127, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT6", .caption = "Bank", .x = 10, .y = 154,
+     .width = 30, .height = 10, .font = kArial},
+    {.id = 117, .kind = ControlKind::Edit, .name = "BANK", .x = 44, .y = 152, .width = 140, .height = 12,
+     .font = kArial},
+    {.id = 128, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT7", .caption = "in", .x = 190, .y = 154,
+     .width = 12, .height = 10, .font = kArial},
+    {.id = 116, .kind = ControlKind::Edit, .name = "BANKORT", .x = 206, .y = 152, .width = 180, .height = 12,
+     .font = kArial},
+    {.id = 144, .kind = ControlKind::GroupBox, .name = "GROUPBOX4",
+     .caption = "F\xFCr Scheck bezogener Teilnehmer - wenn abweichend.", .x = 4, .y = 176, .width = 390,
+     .height = 28, .font = kArialBold},
+    {.id = 111, .kind = ControlKind::Edit, .name = "NAME2", .x = 10, .y = 188, .width = 378, .height = 12,
+     .font = kArial},
+    {.id = 130, .kind = ControlKind::GroupBox, .name = "THEGROUPBOX5", .caption = "Bemerkung", .x = 4, .y = 208,
+     .width = 390, .height = 52, .font = kArial},
+    {.id = 112, .kind = ControlKind::MultiLineEdit, .name = "BEMERKUNG", .x = 10, .y = 220, .width = 378,
+     .height = 36, .font = kArial},
+    {.id = 145, .kind = ControlKind::CheckBox, .name = "DRUCK", .caption = "bereits gedruckt", .x = 10,
+     .y = 266, .width = 80, .height = 10, .font = kArial, .style = style::Hidden | style::HyperLabelTip,
+     .description = "wurde bereits in der Scheckeinreicherliste gedruckt. "},
+    {.id = 146, .kind = ControlKind::PushButton, .name = "PROZX", .caption = "&x", .x = 92, .y = 266,
+     .width = 12, .height = 12, .style = style::Hidden},
+    {.id = 148, .kind = ControlKind::PushButton, .name = "HILFE", .caption = "?", .x = 110, .y = 266,
+     .width = 16, .height = 16},
+    {.id = 132, .kind = ControlKind::PushButton, .name = "NENNERGEBUEHREN", .caption = "Direkte &Geb\xFChren",
+     .x = 132, .y = 266, .width = 70, .height = 16, .style = style::HyperLabelTip,
+     .description = "Nennerbezogene Geb\xFChren wie Boxen/St\xE4nder -Keine Einzelabrechng."},
+    {.id = 133, .kind = ControlKind::PushButton, .name = "PRUEFUNG", .caption = "&Pr\xFC" "fung", .x = 206,
+     .y = 266, .width = 56, .height = 16, .style = style::HyperLabelTip,
+     .description = "Zuordnen oder \xE4ndern der Pr\xFC" "fungen"},
+    {.id = 113, .kind = ControlKind::DefaultButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 266,
+     .y = 266, .width = 62, .height = 16, .style = style::HyperLabelTip,
+     .description = "Speichern des Zahlungseingangs"},
+    {.id = 131, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "&Abbruch", .x = 332, .y = 266,
+     .width = 62, .height = 16, .style = style::HyperLabelTip,
+     .description = "Zahlungseingang/\xC4nderungen verwerfen"},
+};
+// clang-format on
+
+const gui::DialogSpec& nennDlgForm()
+{
+    static const gui::DialogSpec spec{
+        .name = "_NennDlg",
+        .caption = kPaymentDialogCaption,
+        .width = 399,
+        .height = 291,
+        .font = kDialogFont,
+        .style = gui::dialog_style::Centred,
+        .controls = kControls,
+    };
+    return spec;
+}
+
+// Maximum lengths of the edits.
+struct EditLength {
+    std::string_view name;
+    int length;
+};
+constexpr EditLength kEditLengths[] = {
+    {"RPNR", 7},  {"NAME", 32}, {"STRASSE", 35},   {"PLZ", 5},  {"ORT", 35},     {"BAR", 10},  {"SCHECK", 10},
+    {"IBAN", 60}, {"BIC", 60},  {"BANKKONTO", 60}, {"BLZ", 16}, {"BANKORT", 35}, {"BANK", 25},
+};
+
+constexpr std::string_view kTaxButtons[] = {"KEINESTEUER", "INLAND", "AUSLAND"};
+
+const gui::MethodTable<NENNDLG>& methods()
+{
+    static const gui::MethodTable<NENNDLG> table{
+        {"SPEICHERN", &NENNDLG::SPEICHERN},
+        {"ABBRUCH", &NENNDLG::ABBRUCH},
+    };
+    return table;
+}
+
+rt::Decimal amountField(const dbs::DbServer& payments, std::string_view field)
+{
+    auto amount = dbs::getDecimal(payments, field);
+    return amount ? *amount : rt::Decimal();
+}
+
+// An amount as the form shows it: two decimals, "." and no blanks.
+std::string shownAmount(const dbs::DbServer& payments, std::string_view field)
+{
+    return rt::AllTrim(fees::amountText(amountField(payments, field), 10));
+}
+
+}  // namespace
+
+NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture)
+    : gui::ResourceDialog(nennDlgForm(), owner, gui::DialogMode::Modal), host_(host), preCapture_(preCapture)
+{
+    for (const EditLength& edit : kEditLengths)
+        if (auto* line = control<QLineEdit>(edit.name))
+            line->setMaxLength(edit.length);
+    CPRUEFUNG = std::string(kCompetitionsLength, ' ');
+    {
+        data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host_.dataHost());
+        CBUKEY = payments.isOpen() ? fees::nextBookingNumber(payments) : std::string("0001");
+    }
+    euroFactor_ = host_.NEUROFAKTOR();
+    if (euroFactor_.sign() > 0) {
+        setCaption(toolkit::GETCAPTIONTEXT(kPaymentDialogCaption, 1220));
+    } else {
+        toolkit::MessageBeep(toolkit::kSimpleBeep);
+        setCaption(toolkit::GETCAPTIONTEXT("Zahlungeingang - Nenner   !! KEIN EUROFAKTOR ANGEGEBEN!!", 1221));
+    }
+    setTaxKind(0);
+    connect(control<QLineEdit>("EURO"), &QLineEdit::textEdited, this, [this] { secondCurrencyChanged(); });
+}
+
+NENNDLG::~NENNDLG() = default;
+
+bool NENNDLG::callMethod(std::string_view name)
+{
+    return methods().call(*this, name) || gui::ResourceDialog::callMethod(name);
+}
+
+bool NENNDLG::hasMethod(std::string_view name) const
+{
+    return methods().has(name) || gui::ResourceDialog::hasMethod(name);
+}
+
+bool NENNDLG::checked(std::string_view name) const
+{
+    auto* button = control<QAbstractButton>(name);
+    return button && button->isChecked();
+}
+
+void NENNDLG::setChecked(std::string_view name, bool on)
+{
+    if (auto* button = control<QAbstractButton>(name))
+        button->setChecked(on);
+}
+
+int NENNDLG::taxKind() const
+{
+    return checked("INLAND") ? 1 : checked("AUSLAND") ? 2 : 0;
+}
+
+void NENNDLG::setTaxKind(int kind)
+{
+    const int pressed = kind == 1 || kind == 2 ? kind : 0;
+    for (int button = 0; button < 3; ++button)
+        setChecked(kTaxButtons[button], button == pressed);
+}
+
+void NENNDLG::SETRPNR(const std::string& key)
+{
+    setControlText("RPNR", key);
+}
+
+void NENNDLG::READDATANEU()
+{
+    LNEU = true;
+    setChecked("DRUCK", false);
+    control("DRUCK")->hide();
+}
+
+void NENNDLG::READDATA()
+{
+    LNEU = false;
+    payment_ = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("SCHECK"),
+                                                                    host_.dataHost());
+    if (!payment_->isOpen() || !payment_->GOTO(NRECNO)) {
+        toolkit::STOPBOX(payment_->STATUS());
+        ISLOCKED = true;
+    } else if (!payment_->RLOCK()) {
+        toolkit::DATENSATZBELEGT();
+        ISLOCKED = true;
+    }
+    if (payment_->isOpen() && payment_->RECNO() == NRECNO) {
+        const dbs::DbServer& record = *payment_;
+        LKWET = fees::text(record, "DTAUS") == "N";
+        ORIGRPNR = rt::AllTrim(fees::text(record, "RPNR"));
+        // clang-format off
+        const std::pair<std::string_view, std::string_view> fields[] = {
+            {"RPNR", "RPNR"}, {"NAME", "NAME"}, {"NAME2", "NAME2"}, {"STRASSE", "STRASSE"}, {"PLZ", "PLZ"},
+            {"ORT", "ORT"}, {"BANK", "BANKNAME"}, {"BANKORT", "BANKORT"}, {"IBAN", "IBAN"}, {"BIC", "BIC"},
+            {"SCHECKNUM", "SCHECKNUM"}, {"BLZ", "BANLZAHL"}, {"BANKKONTO", "BANKKONTO"},
+            {"BEMERKUNG", "BEMERKUNG"},
+        };
+        // clang-format on
+        for (const auto& [controlName, field] : fields)
+            setControlText(controlName, rt::AllTrim(fees::text(record, field)));
+        setChecked("GAST", fees::text(record, "GAST") == "G");
+        const bool noCash = amountField(record, "BAR").isZero();
+        setControlText("BAR", noCash ? std::string() : shownAmount(record, "BAR"));
+        setControlText("SCHECK", shownAmount(record, "SCHECK"));
+        setControlText("EURO", shownAmount(record, "SCHECKEU"));
+        setChecked("DRUCK", !rt::AllTrim(fees::text(record, "DRKSTATUS")).empty());
+        CPRUEFUNG = rt::PadR(dbs::asText(record.FIELDGET("PRUEFUNG")), kCompetitionsLength);
+        CPFANZ = rt::AllTrim(fees::text(record, "PFANZ"));
+        const std::string bookingKey = fees::text(record, "BUKEY");
+        if (LKWET) {
+            CBUKEY = bookingKey;
+            for (std::string_view name : {"RPNR", "ARCHIVGLOBAL", "ARCHIVLOKAL", "LASTSCHRIFT"})
+                control(name)->setEnabled(false);
+        } else {
+            setChecked("LASTSCHRIFT", fees::text(record, "DTAUS") == "J");
+            CBUKEY = bookingKey.substr(0, 4);
+        }
+        setTaxKind(static_cast<int>(rt::Val(fees::text(record, "STEUERART"))));
+    }
+    if (ISLOCKED)
+        control("SPEICHERN")->hide();
+}
+
+void NENNDLG::secondCurrencyChanged()
+{
+    const std::string typed = controlText("EURO");
+    if (rt::Decimal::leadingNumber(typed).sign() <= 0)
+        return;
+    if (auto converted = fees::convertSecondCurrency(typed, euroFactor_))
+        setControlText("SCHECK", rt::AllTrim(fees::amountText(*converted, 10)));
+    else
+        setCaption(kNoFactorText);
+}
+
+void NENNDLG::SPEICHERN()
+{
+    fees::PaymentEntry entry{.isNew = LNEU,
+                             .kwet = LKWET,
+                             .directDebit = checked("LASTSCHRIFT"),
+                             .cash = controlText("BAR"),
+                             .cheque = controlText("SCHECK"),
+                             .secondCurrency = controlText("EURO"),
+                             .chequeNumber = controlText("SCHECKNUM"),
+                             .iban = controlText("IBAN"),
+                             .bic = controlText("BIC"),
+                             .key = controlText("RPNR"),
+                             .name = controlText("NAME"),
+                             .euroFactor = euroFactor_};
+    const std::optional<fees::Refusal> refusal = fees::checkPayment(entry);
+    // The user sees the amounts normalised, whether the save goes on or not.
+    setControlText("SCHECK", entry.cheque);
+    setControlText("BAR", entry.cash);
+    const std::optional<fees::Refusal> keyRefusal =
+        refusal ? refusal : fees::checkPayerKey(entry.key, entry.name);
+    if (keyRefusal) {
+        if (keyRefusal->box == fees::BoxKind::Info)
+            toolkit::INFOBOX(keyRefusal->text, keyRefusal->caption);
+        else
+            toolkit::STOPBOXNR(keyRefusal->text, keyRefusal->caption, keyRefusal->number);
+        return;
+    }
+
+    const std::string key = rt::AllTrim(entry.key);
+    fees::PaymentRecord payment{
+        .key = key,
+        .name = controlText("NAME"),
+        .name2 = controlText("NAME2"),
+        .street = controlText("STRASSE"),
+        .postcode = controlText("PLZ"),
+        .place = controlText("ORT"),
+        .bankName = controlText("BANK"),
+        .bankPlace = controlText("BANKORT"),
+        .bankCode = controlText("BLZ"),
+        .account = controlText("BANKKONTO"),
+        .iban = entry.iban,
+        .bic = entry.bic,
+        .chequeNumber = entry.chequeNumber,
+        .cash = entry.cash,
+        .cheque = entry.cheque,
+        .secondCurrency = fees::BETRAGNORMIEREN(entry.secondCurrency),
+        .remark = controlText("BEMERKUNG"),
+        .assignment = CPRUEFUNG,
+        .places = CPFANZ,
+        .bookingNumber = CBUKEY,
+        .taxKind = taxKind(),
+        .directDebit = entry.directDebit,
+        .kwet = LKWET,
+        .guest = checked("GAST"),
+        .printed = checked("DRUCK"),
+    };
+    if (LNEU) {
+        data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host_.dataHost());
+        if (!payments.isOpen()) {
+            toolkit::STOPBOX(payments.STATUS());
+            return;
+        }
+        if (!key.empty() && fees::payerKeyExists(payments, key) &&
+            !toolkit::QUESTBOXNR(kDuplicatePayerQuestion, "", 857))
+            return;
+        auto stored = fees::appendPayment(payments, payment);
+        if (!stored) {
+            if (stored.is(rt::ErrorKind::Locked))
+                toolkit::DATENSATZBELEGT();
+            else
+                toolkit::STOPBOX(stored.error());
+            return;
+        }
+        NRECNO = stored->record;
+        setControlText("RPNR", stored->key);
+    } else {
+        if (!payment_ || ISLOCKED)
+            return;
+        if (!ORIGRPNR.empty() && key != ORIGRPNR) {
+            toolkit::INFOBOX(fees::kPayerKeyChangeInfo, fees::kPayerKeyChangeCaption);
+            data::tournament::TournamentServer bookedFees(*data::tournament::findTable("NENNGB"),
+                                                          host_.dataHost());
+            const rt::Status moved = bookedFees.isOpen()
+                                         ? fees::changePayerKey(bookedFees, *payment_, CBUKEY, ORIGRPNR, key)
+                                         : rt::Status(rt::fail(rt::ErrorKind::IO, bookedFees.STATUS()));
+            if (!moved) {
+                if (moved.is(rt::ErrorKind::Locked))
+                    toolkit::DATENSATZBELEGT();
+                else
+                    toolkit::STOPBOX(moved.error());
+                return;
+            }
+        }
+        if (auto rewritten = fees::rewritePayment(*payment_, NRECNO, payment); !rewritten) {
+            toolkit::STOPBOX(rewritten.error());
+            return;
+        }
+        payment_.reset();
+    }
+    endDialog(1);
+}
+
+void NENNDLG::ABBRUCH()
+{
+    payment_.reset();
+    endDialog(0);
+}
+
+}  // namespace velm::tournament

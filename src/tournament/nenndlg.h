@@ -1,0 +1,68 @@
+#pragma once
+// NENNDLG: the payment dialog of one payer ("Zahlungeingang - Nenner"): key, name and
+// address, cash, cheque or direct-debit and second-currency amounts, bank data with IBAN
+// and BIC, cheque number, remark, tax kind and the guest-rider mark. A new payment is
+// stored by "&Speichern" once the core's checks passed; a change keeps the payment's record
+// locked from loading until it is saved or the dialog closes; without that lock the dialog
+// shows the payment with "&Speichern" hidden. A changed payer key moves the payer's own fee
+// bookings and split records to the new key, all or nothing.
+
+#include "platform/gui/resource_dialog.h"
+#include "platform/runtime/decimal.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::tournament {
+
+class FeeCaptureHost;
+
+inline constexpr std::string_view kPaymentDialogCaption = "Zahlungeingang - Nenner";
+inline constexpr std::string_view kDuplicatePayerQuestion =
+    "Einreicher/Reiterschl\xFCssel bereits vorhanden. Soll ein weiterer Zahlungseingang verabeitet werden ?";
+inline constexpr std::string_view kNoFactorText = "Der Umrechnungsfaktor f\xFCr Euro ist 0";
+
+class NENNDLG : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture);
+    ~NENNDLG() override;
+
+    bool LNEU = true;
+    std::uint32_t NRECNO = 0;
+    bool ISLOCKED = false;
+    bool LKWET = false;
+    std::string CBUKEY;
+    std::string ORIGRPNR;
+    std::string CPRUEFUNG;
+    std::string CPFANZ = "0";
+
+    void SETRPNR(const std::string& key);
+    void READDATANEU();
+    void READDATA();
+    void SPEICHERN();
+    void ABBRUCH();
+    // The second-currency amount typed: converted into the cheque field by the factor.
+    void secondCurrencyChanged();
+
+    bool callMethod(std::string_view name) override;
+    bool hasMethod(std::string_view name) const override;
+
+private:
+    int taxKind() const;
+    void setTaxKind(int kind);
+    bool checked(std::string_view name) const;
+    void setChecked(std::string_view name, bool on);
+
+    FeeCaptureHost& host_;
+    bool preCapture_ = false;
+    rt::Decimal euroFactor_;
+    std::unique_ptr<dbs::DbServer> payment_;  // the payment being changed, locked
+};
+
+}  // namespace velm::tournament

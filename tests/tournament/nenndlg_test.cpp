@@ -1,0 +1,195 @@
+// The payment dialog: a new payment is stored with a generated key and normalised amounts,
+// refused checks write nothing, a change holds the record's lock (without it "&Speichern"
+// is hidden) and a changed key moves the payer's split records, and the second currency
+// converts by the factor.
+#include "tournament/nenndlg.h"
+
+#include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "support/box_recorder.h"
+#include "support/temp_folders.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/fees/fee_table_preparation.h"
+#include "tournament/fees/server_steps.h"
+
+#include <gtest/gtest.h>
+#include <QLineEdit>
+
+namespace velm::tournament {
+namespace {
+
+constexpr std::string_view kEvent = "S000000001";
+
+class PaymentHost : public FeeCaptureHost {
+public:
+    explicit PaymentHost(std::filesystem::path folder) : data_(std::move(folder), std::string(kEvent)) {}
+    const data::DataHost& dataHost() const override { return data_; }
+    bool LVORERFASSUNG() const override { return false; }
+    bool LNACHERFASSUNG() const override { return false; }
+    bool LLATEENTRY() const override { return false; }
+    std::string reportFolder() const override { return {}; }
+    rt::Decimal NEUROFAKTOR() override { return factor; }
+    rt::Decimal factor = rt::Decimal::fromInteger(2);
+
+private:
+    data::FixedDataHost data_;
+};
+
+class PaymentDialog : public test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        test::guiApplication();
+        IsolatedFolders::SetUp();
+        rt::settings().deletedHidden = true;
+        std::filesystem::create_directories(dataFolder());
+        ASSERT_TRUE(fees::prepareFeeTables(dataFolder(), kEvent).ok());
+        payments = std::make_unique<dbs::DbServer>(dbs::OpenSpec{tablePath(), true, false});
+    }
+    void TearDown() override
+    {
+        payments.reset();
+        IsolatedFolders::TearDown();
+    }
+
+    std::filesystem::path tablePath() const
+    {
+        return *data::tournament::pathIn(*data::tournament::findTable("SCHECK"), dataFolder(), kEvent);
+    }
+
+    std::uint32_t addPayment(const char* key, const char* payer, const char* kind)
+    {
+        EXPECT_TRUE(payments->APPEND());
+        payments->FIELDPUT("RPNR", dbs::FieldValue(std::string(key)));
+        payments->FIELDPUT("ARPNR", dbs::FieldValue(std::string(payer)));
+        payments->FIELDPUT("BUCHART", dbs::FieldValue(std::string(kind)));
+        payments->FIELDPUT("BUCHART2", dbs::FieldValue(std::string("R")));
+        payments->FIELDPUT("BUKEY", dbs::FieldValue(std::string("0003") + key));
+        payments->FIELDPUT("NAME", dbs::FieldValue(std::string("Muster")));
+        EXPECT_TRUE(dbs::putDecimal(*payments, "SCHECKEU", *rt::Decimal::parse("12.5")).ok());
+        payments->COMMIT();
+        const std::uint32_t record = payments->RECNO();
+        payments->UNLOCK();
+        return record;
+    }
+
+    std::string field(std::uint32_t record, std::string_view name)
+    {
+        payments->GOTO(record);
+        return fees::text(*payments, name);
+    }
+
+    void type(NENNDLG& dialog, std::string_view name, std::string_view text)
+    {
+        dialog.setControlText(name, text);
+    }
+
+    PaymentHost host{dataFolder()};
+    std::unique_ptr<dbs::DbServer> payments;
+    test::BoxRecorder boxes;
+};
+
+TEST_F(PaymentDialog, ANewPaymentGetsAGeneratedKeyAndNormalisedAmounts)
+{
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    EXPECT_EQ(dialog.CBUKEY, "0001");
+    type(dialog, "NAME", "Muster");
+    type(dialog, "BAR", "1.234,56");
+    dialog.SPEICHERN();
+    ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    EXPECT_EQ(dialog.dialogResult(), 1);
+    EXPECT_EQ(dialog.controlText("BAR"), "1234.56");
+    EXPECT_EQ(field(dialog.NRECNO, "RPNR"), "V000001");
+    EXPECT_EQ(field(dialog.NRECNO, "BUKEY"), "0001V000001");
+    payments->GOTO(dialog.NRECNO);
+    EXPECT_EQ(dbs::getDecimal(*payments, "BAR")->toString(), "1234.56");
+    EXPECT_EQ(field(dialog.NRECNO, "BUCHART"), "N");
+}
+
+TEST_F(PaymentDialog, ARefusedPaymentWritesNothing)
+{
+    struct Case {
+        const char* key;
+        const char* cash;
+        const char* cheque;
+        const char* refusal;
+    };
+    for (const Case& c : {Case{"", "9999999.01", "", "Dieser Betrag ist zu gro\xDF"},
+                          Case{"", "", "20", "Bei einem Scheckeingang/Lastschrifteinzug mu\xDF IBAN"},
+                          Case{"123456", "5", "", "Der Teilnehmerschl\xFCssel muss 7"}}) {
+        NENNDLG dialog(nullptr, host, false);
+        dialog.READDATANEU();
+        type(dialog, "RPNR", c.key);
+        type(dialog, "NAME", "Muster");
+        type(dialog, "BAR", c.cash);
+        type(dialog, "SCHECK", c.cheque);
+        dialog.SPEICHERN();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.refusal;
+        EXPECT_TRUE(boxes.boxes.front().text.starts_with(c.refusal)) << boxes.boxes.front().text;
+        EXPECT_NE(dialog.dialogResult(), 1);
+        boxes.boxes.clear();
+    }
+    EXPECT_EQ(payments->LASTREC(), 0u);
+}
+
+TEST_F(PaymentDialog, AChangeHoldsTheLockAndMovesTheSplitsToAChangedKey)
+{
+    const std::uint32_t payer = addPayment("V000001", "V000001", "N");
+    const std::uint32_t split = addPayment("1111111", "V000001", "R");
+    {
+        // Held by another station: shown read-only.
+        dbs::DbServer station(dbs::OpenSpec{tablePath(), true, false});
+        ASSERT_TRUE(station.RLOCK(payer));
+        NENNDLG dialog(nullptr, host, false);
+        dialog.NRECNO = payer;
+        dialog.READDATA();
+        EXPECT_TRUE(dialog.ISLOCKED);
+        EXPECT_TRUE(dialog.control("SPEICHERN")->isHidden());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_TRUE(boxes.boxes.front().text.starts_with("Einer oder mehrere"));
+        boxes.boxes.clear();
+    }
+    NENNDLG dialog(nullptr, host, false);
+    dialog.NRECNO = payer;
+    dialog.READDATA();
+    EXPECT_FALSE(dialog.ISLOCKED);
+    EXPECT_EQ(dialog.CBUKEY, "0003");
+    EXPECT_EQ(dialog.controlText("BAR"), "");
+    EXPECT_EQ(dialog.controlText("SCHECK"), "0.00");
+    EXPECT_EQ(dialog.controlText("EURO"), "12.50");
+    type(dialog, "RPNR", "2222222");
+    dialog.SPEICHERN();
+    EXPECT_EQ(dialog.dialogResult(), 1);
+    EXPECT_EQ(field(payer, "RPNR"), "2222222");
+    EXPECT_EQ(field(payer, "BUKEY"), "00032222222");
+    EXPECT_EQ(field(split, "ARPNR"), "2222222");
+    // The record's lock is given up with the save.
+    dbs::DbServer station(dbs::OpenSpec{tablePath(), true, false});
+    EXPECT_TRUE(station.RLOCK(payer));
+}
+
+TEST_F(PaymentDialog, TheSecondCurrencyConvertsByTheFactor)
+{
+    NENNDLG dialog(nullptr, host, false);
+    auto* euro = dialog.control<QLineEdit>("EURO");
+    euro->setFocus();
+    euro->clear();
+    euro->insert("12,50");
+    dialog.secondCurrencyChanged();
+    EXPECT_EQ(dialog.controlText("SCHECK"), "6.25");
+
+    host.factor = rt::Decimal();
+    NENNDLG withoutFactor(nullptr, host, false);
+    withoutFactor.setControlText("EURO", "12,50");
+    withoutFactor.secondCurrencyChanged();
+    EXPECT_EQ(withoutFactor.controlText("SCHECK"), "");
+    EXPECT_EQ(withoutFactor.windowTitle().toStdString(), "Der Umrechnungsfaktor f\xC3\xBCr Euro ist 0");
+}
+
+}  // namespace
+}  // namespace velm::tournament
