@@ -7,6 +7,7 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
 #include "toolkit/message_boxes.h"
+#include "tournament/auswahl.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/payer_keys.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QShortcut>
 
 namespace velm::tournament {
 namespace {
@@ -175,6 +177,7 @@ const gui::MethodTable<NENNDLG>& methods()
     static const gui::MethodTable<NENNDLG> table{
         {"SPEICHERN", &NENNDLG::SPEICHERN},
         {"ABBRUCH", &NENNDLG::ABBRUCH},
+        {"GETBANK", &NENNDLG::GETBANK},
     };
     return table;
 }
@@ -213,6 +216,9 @@ NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture)
     }
     setTaxKind(0);
     connect(control<QLineEdit>("EURO"), &QLineEdit::textEdited, this, [this] { secondCurrencyChanged(); });
+    auto* bankKey =
+        new QShortcut(QKeySequence(Qt::Key_F2), control("BLZ"), nullptr, nullptr, Qt::WidgetShortcut);
+    connect(bankKey, &QShortcut::activated, this, [this] { GETBANK(); });
 }
 
 NENNDLG::~NENNDLG() = default;
@@ -423,6 +429,23 @@ void NENNDLG::SPEICHERN()
         payment_.reset();
     }
     endDialog(1);
+}
+
+void NENNDLG::GETBANK()
+{
+    const std::string code = rt::AllTrim(controlText("BLZ"));
+    AUSWAHL choice(this, host_.dataHost(), code);
+    choice.setCaption("Banken Blz: " + code);
+    if (choice.showModal() == 1 && choice.NBREC > 0) {
+        data::tournament::TournamentServer banks(*data::tournament::findTable("BANKEN"), host_.dataHost());
+        if (banks.isOpen() && banks.GOTO(choice.NBREC)) {
+            setControlText("BANK", rt::AllTrim(fees::text(banks, "KBZ")));
+            setControlText("BLZ", rt::AllTrim(fees::text(banks, "BLZ")));
+            setControlText("BANKORT", rt::AllTrim(fees::text(banks, "ORT")));
+        }
+    }
+    if (QWidget* remark = control("BEMERKUNG"))
+        remark->setFocus();
 }
 
 void NENNDLG::ABBRUCH()

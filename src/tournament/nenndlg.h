@@ -47,6 +47,9 @@ public:
     void READDATA();
     void SPEICHERN();
     void ABBRUCH();
+    // The bank choice for the typed bank code (also F2 in the bank-code field); a chosen
+    // bank's code, name and place come into the form.
+    void GETBANK();
     // The second-currency amount typed: converted into the cheque field by the factor.
     void secondCurrencyChanged();
 

@@ -4,15 +4,19 @@
 // converts by the factor.
 #include "tournament/nenndlg.h"
 
+#include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/gui/data_grid.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
+#include "tournament/auswahl.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/fees/banks.h"
 #include "tournament/fees/fee_table_preparation.h"
 #include "tournament/fees/server_steps.h"
 
@@ -189,6 +193,43 @@ TEST_F(PaymentDialog, TheSecondCurrencyConvertsByTheFactor)
     withoutFactor.secondCurrencyChanged();
     EXPECT_EQ(withoutFactor.controlText("SCHECK"), "");
     EXPECT_EQ(withoutFactor.windowTitle().toStdString(), "Der Umrechnungsfaktor f\xC3\xBCr Euro ist 0");
+}
+
+TEST_F(PaymentDialog, TheBankChoiceListsTheCodesBanksAndAddsANewOne)
+{
+    const auto* table = data::tournament::findTable("BANKEN");
+    ASSERT_TRUE(data::tournament::createFromLayout(*table, dataFolder(), kEvent).ok());
+    {
+        dbs::DbServer banks(
+            dbs::OpenSpec{*data::tournament::pathIn(*table, dataFolder(), kEvent), true, false});
+        for (const auto& [code, name] :
+             {std::pair{"10010010", "Postbank"}, std::pair{"20020020", "Sparkasse"},
+              std::pair{"10010010", "Volksbank"}})
+            ASSERT_TRUE(fees::addBank(banks, code, name, "Berlin").ok());
+    }
+    NENNDLG dialog(nullptr, host, false);
+    dialog.setControlText("BLZ", "10010010");
+    test::whenModal([](QWidget* modal) {
+        auto* choice = qobject_cast<AUSWAHL*>(modal);
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->windowTitle().toStdString(), "Banken Blz: 10010010");
+        ASSERT_EQ(choice->grid()->model()->rowCount(), 2);
+        // A new bank needs all three fields (951); complete, it joins the list.
+        choice->NEU();
+        choice->setControlText("BLZ", "10010010");
+        choice->setControlText("BANK", "NEUE BANK");
+        choice->SPEICHERN();
+        choice->setControlText("ORT", "BONN");
+        choice->SPEICHERN();
+        EXPECT_EQ(choice->grid()->model()->rowCount(), 3);
+        choice->ODB()->GOTO(3);  // Volksbank
+        choice->OK();
+    });
+    dialog.GETBANK();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes.front().text, fees::kBankFieldsMissingText);
+    EXPECT_EQ(dialog.controlText("BANK"), "Volksbank");
+    EXPECT_EQ(dialog.controlText("BANKORT"), "Berlin");
 }
 
 }  // namespace

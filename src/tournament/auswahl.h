@@ -1,0 +1,56 @@
+#pragma once
+// AUSWAHL: the bank choice. It lists the banks of BLZ.DBF with the caller's bank code;
+// "&Auswahl" (or Enter) ends with result 1 and the chosen bank's record number (NBREC),
+// "A&bbruch" (or Escape) without a choice; "&Neu" shows the fields of a new bank and
+// "&Speichern" stores it. The bank server is closed when the dialog goes.
+
+#include "platform/gui/resource_dialog.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace velm::dbs {
+class DbServer;
+}
+namespace velm::data {
+class DataHost;
+}
+namespace velm::gui {
+class DataGrid;
+class ServerRowSource;
+}  // namespace velm::gui
+
+namespace velm::tournament {
+
+class AUSWAHL : public gui::ResourceDialog {
+    Q_OBJECT
+public:
+    AUSWAHL(QWidget* owner, const data::DataHost& tables, std::string bankCode);
+    ~AUSWAHL() override;
+
+    std::uint32_t NBREC = 0;  // the chosen bank's record, read after result 1
+    bool LNEUANLAGE = false;
+
+    void OK();
+    void EDIT() { OK(); }
+    void NEU();
+    void SPEICHERN();
+    void ABBRUCH();
+
+    gui::DataGrid* grid() const { return grid_; }
+    dbs::DbServer* ODB() const { return banks_.get(); }
+
+    bool callMethod(std::string_view name) override;
+    bool hasMethod(std::string_view name) const override;
+
+private:
+    void showNewBankFields(bool shown);
+
+    std::string CSC;
+    std::unique_ptr<dbs::DbServer> banks_;
+    std::unique_ptr<gui::ServerRowSource> source_;
+    gui::DataGrid* grid_ = nullptr;
+};
+
+}  // namespace velm::tournament
