@@ -14,6 +14,8 @@
 #include "tournament/fees/payment_check.h"
 #include "tournament/fees/payment_record.h"
 #include "tournament/fees/server_steps.h"
+#include "tournament/gebuehrnenner.h"
+#include "tournament/geldpruefung.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -178,6 +180,8 @@ const gui::MethodTable<NENNDLG>& methods()
         {"SPEICHERN", &NENNDLG::SPEICHERN},
         {"ABBRUCH", &NENNDLG::ABBRUCH},
         {"GETBANK", &NENNDLG::GETBANK},
+        {"PRUEFUNG", &NENNDLG::PRUEFUNG},
+        {"NENNERGEBUEHREN", &NENNDLG::NENNERGEBUEHREN},
     };
     return table;
 }
@@ -207,6 +211,7 @@ NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture)
         data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host_.dataHost());
         CBUKEY = payments.isOpen() ? fees::nextBookingNumber(payments) : std::string("0001");
     }
+    setControlText("WAEHRUNG", GETCURRENCYSYMBOL());
     euroFactor_ = host_.NEUROFAKTOR();
     if (euroFactor_.sign() > 0) {
         setCaption(toolkit::GETCAPTIONTEXT(kPaymentDialogCaption, 1220));
@@ -404,6 +409,8 @@ void NENNDLG::SPEICHERN()
         }
         NRECNO = stored->record;
         setControlText("RPNR", stored->key);
+        if (LNOENDDIALOG)
+            return;
     } else {
         if (!payment_ || ISLOCKED)
             return;
@@ -446,6 +453,51 @@ void NENNDLG::GETBANK()
     }
     if (QWidget* remark = control("BEMERKUNG"))
         remark->setFocus();
+}
+
+void NENNDLG::PRUEFUNG()
+{
+    CompetitionExchange exchange{
+        .CPRUEFUNG = rt::PadR(CPRUEFUNG, kCompetitionsLength),
+        .CPFANZ = std::to_string(static_cast<long>(rt::Val(CPFANZ))),
+        .CNAME = rt::AllTrim(controlText("NAME")),
+    };
+    GELDPRUEFUNG competitions(this, exchange);
+    competitions.SETDATA();
+    if (competitions.showModal() == 1) {
+        CPRUEFUNG = exchange.CPRUEFUNG;
+        CPFANZ = exchange.CPFANZ;
+    }
+    if (QWidget* cash = control("BAR"))
+        cash->setFocus();
+}
+
+void NENNDLG::NENNERGEBUEHREN()
+{
+    const std::string key = rt::AllTrim(controlText("RPNR"));
+    if (key.empty()) {
+        toolkit::STOPBOXNR("Die PK-Nummer fehlt", "", 591);
+        return;
+    }
+    if (LNEU) {
+        LNOENDDIALOG = true;
+        const std::uint32_t before = NRECNO;
+        SPEICHERN();
+        LNOENDDIALOG = false;
+        if (NRECNO == before)
+            return;  // the save was refused and said why
+        LNEU = false;
+        ORIGRPNR = rt::AllTrim(controlText("RPNR"));
+        payment_ = std::make_unique<data::tournament::TournamentServer>(
+            *data::tournament::findTable("SCHECK"), host_.dataHost());
+        if (!payment_->isOpen() || !payment_->GOTO(NRECNO) || !payment_->RLOCK()) {
+            toolkit::DATENSATZBELEGT();
+            ISLOCKED = true;
+        }
+    }
+    GEBUEHRNENNER fees(this, host_, rt::AllTrim(controlText("RPNR")), CBUKEY);
+    fees.showModal();
+    AGEB = fees.AGEBUEHREN;
 }
 
 void NENNDLG::ABBRUCH()

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace velm::dbs {
 class DbServer;
@@ -50,6 +51,15 @@ public:
     // The bank choice for the typed bank code (also F2 in the bank-code field); a chosen
     // bank's code, name and place come into the form.
     void GETBANK();
+    // The competitions and start places of this payment (kept in CPRUEFUNG/CPFANZ until
+    // the save).
+    void PRUEFUNG();
+    // The payer's own fees; a new payment is saved first and from then on changed.
+    void NENNERGEBUEHREN();
+    // The fee records booked from this dialog (AGEB).
+    std::vector<std::uint32_t> AGEB;
+    // Saving ends the dialog unless it is set (the fee list saves a new payment first).
+    bool LNOENDDIALOG = false;
     // The second-currency amount typed: converted into the cheque field by the factor.
     void secondCurrencyChanged();
 

@@ -19,6 +19,8 @@
 #include "tournament/fees/banks.h"
 #include "tournament/fees/fee_table_preparation.h"
 #include "tournament/fees/server_steps.h"
+#include "tournament/gebuehrnenner.h"
+#include "tournament/geldpruefung.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -230,6 +232,48 @@ TEST_F(PaymentDialog, TheBankChoiceListsTheCodesBanksAndAddsANewOne)
     EXPECT_EQ(boxes.boxes.front().text, fees::kBankFieldsMissingText);
     EXPECT_EQ(dialog.controlText("BANK"), "Volksbank");
     EXPECT_EQ(dialog.controlText("BANKORT"), "Berlin");
+}
+
+TEST_F(PaymentDialog, OwnFeesSaveANewPaymentFirstAndCompetitionsWaitForTheSave)
+{
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    dialog.NENNERGEBUEHREN();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes.front().text, "Die PK-Nummer fehlt");
+    EXPECT_EQ(payments->LASTREC(), 0u);
+
+    test::whenModal([](QWidget* modal) {
+        auto* competitions = qobject_cast<GELDPRUEFUNG*>(modal);
+        ASSERT_NE(competitions, nullptr);
+        competitions->setControlText("TEILSCHECK", "12");
+        competitions->setControlText("TEILBAR", "4");
+        competitions->SLEUSERAKTION(competitions->edit("TEILBAR"));
+        competitions->SPEICHERN();
+    });
+    dialog.PRUEFUNG();
+    EXPECT_EQ(dialog.CPRUEFUNG.substr(0, 4), "1204");
+    EXPECT_EQ(dialog.CPFANZ, "4");
+    EXPECT_EQ(payments->LASTREC(), 0u);
+
+    type(dialog, "RPNR", "1234567");
+    type(dialog, "NAME", "Muster");
+    bool feeListShown = false;
+    test::whenModal([&feeListShown](QWidget* modal) {
+        auto* fees = qobject_cast<GEBUEHRNENNER*>(modal);
+        ASSERT_NE(fees, nullptr);
+        feeListShown = true;
+        fees->ABBRUCH();
+    });
+    dialog.NENNERGEBUEHREN();
+    EXPECT_TRUE(feeListShown);
+    EXPECT_FALSE(dialog.LNEU);
+    ASSERT_EQ(payments->LASTREC(), 1u);
+    EXPECT_EQ(field(1, "RPNR"), "1234567");
+    EXPECT_EQ(rt::RTrim(field(1, "PRUEFUNG")), "1204");
+    // The dialog now holds the stored payment's lock.
+    dbs::DbServer station(dbs::OpenSpec{tablePath(), true, false});
+    EXPECT_FALSE(station.RLOCK(1));
 }
 
 }  // namespace
