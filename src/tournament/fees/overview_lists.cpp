@@ -1,0 +1,216 @@
+#include "tournament/fees/overview_lists.h"
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/strings.h"
+#include "tournament/fees/account.h"
+#include "tournament/fees/scratch_payments.h"
+#include "tournament/fees/server_steps.h"
+
+#include <map>
+#include <vector>
+
+namespace velm::tournament::fees {
+namespace {
+
+using rt::Decimal;
+
+constexpr int kKeyWidth = 7;
+constexpr std::size_t kRemarkHead = 60;
+constexpr std::size_t kRemarkTail = 40;
+
+Decimal stored(const dbs::DbServer& server, std::string_view field)
+{
+    auto value = dbs::getDecimal(server, field);
+    return value ? *value : Decimal();
+}
+
+std::string storedText(const dbs::DbServer& server, std::string_view field)
+{
+    return dbs::asText(server.FIELDGET(field));
+}
+
+std::string groupNumber(int group)
+{
+    const std::string digits = std::to_string(group);
+    return std::string(digits.size() < 10 ? 10 - digits.size() : 0, '0') + digits;
+}
+
+rt::Status put(dbs::DbServer& table, std::string_view field, const Decimal& value)
+{
+    return dbs::putDecimal(table, field, value);
+}
+
+}  // namespace
+
+rt::Result<int> LISTEBAR(dbs::DbServer& payments, dbs::DbServer& accounts)
+{
+    KeptPosition kept(payments);
+    payments.clearScope();
+    payments.SETORDER(0);
+    int rows = 0;
+    for (std::uint32_t record : visibleRecords(payments)) {
+        payments.GOTO(record);
+        const Decimal cash = stored(payments, "BAR");
+        if (cash.isZero() || text(payments, "BUCHART") != "N" || !text(payments, "KTOCLASS").empty())
+            continue;
+        if (!accounts.APPEND())
+            return rt::fail(accounts.statusKind(), accounts.STATUS());
+        const std::string remark = storedText(payments, "BEMERKUNG");
+        for (const char* field : {"NAME", "PLZ", "ORT"})
+            accounts.FIELDPUT(field, payments.FIELDGET(field));
+        accounts.FIELDPUT("STRA", payments.FIELDGET("STRASSE"));
+        accounts.FIELDPUT("BUCHART", dbs::FieldValue(remark.substr(0, kRemarkHead)));
+        accounts.FIELDPUT(
+            "CData1", dbs::FieldValue(remark.size() > kRemarkTail ? remark.substr(remark.size() - kRemarkTail)
+                                                                  : remark));
+        const rt::Status written = put(accounts, "GUT", cash);
+        accounts.COMMIT();
+        if (!written)
+            return written.failure();
+        ++rows;
+    }
+    return rows;
+}
+
+rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts)
+{
+    dbs::DbServer& fees = tables.bookedFees;
+    KeptPosition keptFees(fees), keptTypes(tables.catalogue), keptRiders(tables.riders);
+    fees.clearScope();
+    fees.SETORDER(1);
+    tables.catalogue.clearScope();
+    tables.catalogue.SETORDER("ICode");
+    tables.riders.clearScope();
+    tables.riders.SETORDER(2);
+    int rows = 0;
+    for (std::uint32_t record : visibleRecords(fees)) {
+        fees.GOTO(record);
+        if (!tables.catalogue.SEEK(fees.FIELDGET("GEBIDENT")) || !tables.catalogue.FOUND())
+            continue;
+        dbs::DbServer& rider = tables.riders;
+        if (!rider.SEEK(dbs::FieldValue(rt::PadR(text(fees, "RPNR"), kKeyWidth))) || !rider.FOUND())
+            continue;
+        const std::string marker = storedText(fees, "RESDAT4");
+        if (!Decimal::leadingNumber(marker.size() > 2 ? marker.substr(2, 6) : std::string()).isZero())
+            continue;
+        if (!accounts.APPEND())
+            return rt::fail(accounts.statusKind(), accounts.STATUS());
+        const std::string code = text(tables.catalogue, "GEBSCHL");
+        accounts.FIELDPUT("GRUPPE", dbs::FieldValue(rt::Upper(code.substr(0, 2))));
+        accounts.FIELDPUT("CData1", fees.FIELDGET("GEBART"));
+        accounts.FIELDPUT("CData2", dbs::FieldValue(code));
+        const bool keyed = !text(rider, "RPNR").empty();
+        accounts.FIELDPUT("CData3", dbs::FieldValue(keyed ? text(rider, "VNAME") : std::string()));
+        accounts.FIELDPUT("VSCHL", dbs::FieldValue(keyed ? text(rider, "VSCHL") : std::string()));
+        for (const char* field : {"NAME", "RPNR", "ORT", "PLZ", "STRA"})
+            accounts.FIELDPUT(field, rider.FIELDGET(field));
+        accounts.FIELDPUT("BEMERKUNG", fees.FIELDGET("BEMERKUNG"));
+        rt::Status written = put(accounts, "LAST", stored(fees, "ANZAHL"));
+        if (written)
+            written = put(accounts, "GUT", stored(fees, "GEBDM"));
+        accounts.COMMIT();
+        if (!written)
+            return written.failure();
+        ++rows;
+    }
+    return rows;
+}
+
+std::uint32_t payerRecord(dbs::DbServer& payments, std::string_view payer)
+{
+    if (rt::AllTrim(payer).empty())
+        return 0;
+    KeptPosition kept(payments);
+    scopeTo(payments, "SRT", "N" + rt::PadR(payer, kKeyWidth));
+    return payments.eof() ? 0 : payments.RECNO();
+}
+
+rt::Result<SplitList> AUFTEILUNGSLISTE(dbs::DbServer& payments, const std::filesystem::path& file,
+                                       std::string_view onlyPayer, const KeepGoing& keepGoing)
+{
+    KeptPosition kept(payments);
+    // The split records by their payer's key, in key order.
+    std::multimap<std::string, std::uint32_t> splits;
+    scopeTo(payments, "SRT", "R");
+    for (std::uint32_t record : visibleRecords(payments)) {
+        payments.GOTO(record);
+        splits.emplace(text(payments, "ARPNR"), record);
+    }
+    if (splits.empty())
+        return SplitList{
+            0, Refusal{883, "Es wurden keine aufgeteilten Teilnehmer gefunden.", "", BoxKind::Info}};
+
+    auto table = createScratchPayments(file);
+    if (!table)
+        return table.failure();
+    dbs::DbServer& list = **table;
+    std::vector<std::uint32_t> payers;
+    if (const std::uint32_t only = payerRecord(payments, onlyPayer); only != 0) {
+        payers.push_back(only);
+    } else {
+        payments.clearScope();
+        payments.SETORDER("NAM");
+        payers = visibleRecords(payments);
+    }
+
+    SplitList outcome;
+    std::string handled;
+    for (std::uint32_t record : payers) {
+        if (keepGoing && !keepGoing())
+            break;
+        payments.GOTO(record);
+        const std::string key = text(payments, "RPNR");
+        if (text(payments, "BUCHART") != "N" || key == handled)
+            continue;
+        handled = key;
+        const auto [first, last] = splits.equal_range(key);
+        if (first == last)
+            continue;
+        const std::string bookingKey = groupNumber(++outcome.groups);
+        const auto copyCurrent = [&]() -> rt::Status {
+            auto copied = appendCopyOf(payments, list);
+            if (!copied)
+                return copied.failure();
+            list.FIELDPUT("BUKEY", dbs::FieldValue(bookingKey));
+            list.COMMIT();
+            return {};
+        };
+        if (auto copied = copyCurrent(); !copied)
+            return copied.failure();
+        for (auto split = first; split != last; ++split) {
+            payments.GOTO(split->second);
+            if (auto copied = copyCurrent(); !copied)
+                return copied.failure();
+        }
+    }
+    if (list.LASTREC() < 2)
+        return SplitList{
+            0, Refusal{882, "F\xFCr den/die gew\xE4hlten Teilnehmer gibt es keine Aufteilungen", ""}};
+
+    // Each payer copy holds the totals of the payer's time-stamped payments.
+    for (std::uint32_t record : visibleRecords(list)) {
+        list.GOTO(record);
+        if (text(list, "BUCHART") != "N")
+            continue;
+        Decimal cheques, cash;
+        scopeTo(payments, "SRT", "N" + rt::PadR(text(list, "RPNR"), kKeyWidth));
+        for (std::uint32_t payment : visibleRecords(payments)) {
+            payments.GOTO(payment);
+            if (text(payments, "TIMESTAMP").empty())
+                continue;
+            cheques += stored(payments, "SCHECK");
+            cash += stored(payments, "BAR");
+        }
+        rt::Status written = put(list, "SCHECK", cheques);
+        if (written)
+            written = put(list, "BAR", cash);
+        list.COMMIT();
+        if (!written)
+            return written.failure();
+    }
+    return outcome;
+}
+
+}  // namespace velm::tournament::fees
