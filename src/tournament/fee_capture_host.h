@@ -131,6 +131,15 @@ public:
     virtual void GEBART() {}
     // Updates the payments from the active event.
     virtual void DOPATCH(bool report) { (void)report; }
+
+    // The cash book: whether receipts print by default, and the number of the current cash
+    // book (four characters).
+    virtual bool LKABUDIREKTDRUCK() const { return false; }
+    virtual std::string CKABUNUM() const { return "0001"; }
+    // The statistics: simple accounts print the summary as "vastat2"; the horses liable for
+    // the automatic horse fee "PGIN".
+    virtual bool LSIMPLEACCOUNT() const { return false; }
+    virtual int GETPFGEBUEHRCOUNT() { return 0; }
 };
 
 }  // namespace velm::tournament

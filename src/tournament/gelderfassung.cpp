@@ -529,14 +529,7 @@ void GELDERFASSUNG::splitDialog()
     split.showModal();
 }
 
-// ---- Cash book ------------------------------------------------------------------------
-
-void GELDERFASSUNG::KABUEINNAHME() {}
-void GELDERFASSUNG::KABUAUSGABE() {}
-void GELDERFASSUNG::DRUCKKASSE() {}
-void GELDERFASSUNG::KABUDRUCK() {}
-
-// ---- Statistics and overview lists -----------------------------------------------------
+// ---- Cash book, statistics and overview lists: gelderfassung_cash.cpp --------------------
 
 void GELDERFASSUNG::DOINFOGELD() {}
 void GELDERFASSUNG::DOAUFTEILUNGSLISTE() {}

@@ -14,6 +14,7 @@
 #include "platform/gui/data_window.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,10 @@ public:
     void DOGLOBALKONTO();
     void GUTLASTSCHRIFTEN();
 
+    // The fee statistics, printed with the chosen report of the report folder (the cash book,
+    // statistics and overview lists are in gelderfassung_cash.cpp).
+    void VASTATISTIK(const std::filesystem::path& report, bool preview, bool overview);
+
     QLineEdit* searchEdit() const { return search_; }
     gui::DataGrid* payersGrid() const { return payers_; }
     gui::DataGrid* starterAccountGrid() const { return accountsGrid_; }
@@ -143,6 +148,7 @@ private:
     // After a dialog: the lists re-read, a garbage collection, focus into the search.
     void afterDialog();
     void focusSearch();
+    void openCashEntry(bool expense);
 
     FeeCaptureHost& host_;
     bool preCaptureDataSet_ = false;

@@ -27,13 +27,17 @@ std::string fourDigits(int number)
     return std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
 }
 
-std::string dateText(const rt::Date& date)
+}  // namespace
+
+std::string bookingDateText(const rt::Date& date)
 {
     const std::string dtos = date.toDtos();  // YYYYMMDD
     if (dtos.size() != 8 || dtos[0] == ' ')
         return {};
     return dtos.substr(0, 4) + "-" + dtos.substr(4, 2) + "-" + dtos.substr(6, 2);
 }
+
+namespace {
 
 // How many records carry the booking key, and whether `record` is the first of them.
 bool firstHolderOf(dbs::DbServer& payments, const std::string& key, std::uint32_t record)
@@ -117,7 +121,7 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     put("BUCHART", "N");
     put("BUCHART2", "R");
     put("TIMESTAMP", bookingTimestamp());
-    put("DATETIME", dateText(entry.date));
+    put("DATETIME", bookingDateText(entry.date));
     put("KABUNUM", entry.cashBookNumber);
     put("KTOCLASS", entry.accountClass);
     put("AUSEIN", entry.expense ? "A" : "E");

@@ -63,6 +63,9 @@ rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServ
 rt::Status COPYSCHECKRECNO(dbs::DbServer& payments, std::uint32_t record,
                            const std::filesystem::path& scratchFolder);
 
+// A booking date as "YYYY-MM-DD"; empty for the empty date.
+std::string bookingDateText(const rt::Date& date);
+
 // The 19-character moment of a booking: "YYYY-MM-DD/hh:mm:ss".
 std::string bookingTimestamp();
 

@@ -1,0 +1,123 @@
+#include "tournament/fee_prints.h"
+
+#include "data/tournament/tournament_server.h"
+#include "data/tournament/tournament_table.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/message_boxes.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/fees/account_overview.h"
+#include "tournament/fees/cash_journal.h"
+#include "tournament/fees/fee_statistics.h"
+
+#include <memory>
+
+namespace velm::tournament {
+namespace {
+
+constexpr std::string_view kReportExtension = ".rpt";
+
+using Server = std::unique_ptr<data::tournament::TournamentServer>;
+
+// The event's table of a registry class, open; a table that cannot be opened is reported.
+// A table the event may lack (its riders and starters before the entries are read) reads
+// as empty when it is missing.
+rt::Result<Server> openTable(const FeeCaptureHost& host, std::string_view className,
+                             bool mayBeMissing = false)
+{
+    auto server = std::make_unique<data::tournament::TournamentServer>(
+        *data::tournament::findTable(className), host.dataHost());
+    if (!server->isOpen() && !(mayBeMissing && server->statusKind() == rt::ErrorKind::NotFound))
+        return rt::fail(server->statusKind(), server->STATUS());
+    return server;
+}
+
+// TKONTO made anew in the scratch folder and open for this station alone.
+rt::Result<std::unique_ptr<dbs::DbServer>> freshAccountTable()
+{
+    const std::filesystem::path folder = rt::scratchFolder();
+    if (auto made = fees::MAKEDB2(folder); !made)
+        return made.failure();
+    auto accounts = std::make_unique<dbs::DbServer>(
+        dbs::OpenSpec{folder / std::string(fees::kScratchAccountFile), false, false});
+    if (!accounts->isOpen())
+        return rt::fail(accounts->statusKind(), accounts->STATUS());
+    return accounts;
+}
+
+}  // namespace
+
+rt::Result<std::filesystem::path> reportInFolder(const FeeCaptureHost& host, std::string_view name)
+{
+    const std::string bare = rt::AllTrim(name);
+    if (bare.empty() || bare.find_first_of("/\\:") != std::string::npos || bare == "." || bare == "..")
+        return rt::fail(rt::ErrorKind::Invalid,
+                        std::string("Der Berichtsname \"").append(bare).append("\" ist ung\xFCltig."));
+    const std::string folder = host.reportFolder();
+    if (rt::AllTrim(folder).empty())
+        return rt::fail(rt::ErrorKind::Invalid, "Es ist kein Berichtsordner eingestellt.");
+    return rt::toNativePath(folder) / std::string(bare).append(kReportExtension);
+}
+
+rt::Status KABUDRUCK(FeeCaptureHost& host, QWidget* owner)
+{
+    auto report = reportInFolder(host, fees::kCashJournalReport);
+    if (!report)
+        return report.failure();
+    {
+        auto payments = openTable(host, "SCHECK");
+        if (!payments)
+            return payments.failure();
+        auto accounts = freshAccountTable();
+        if (!accounts)
+            return accounts.failure();
+        if (auto written = fees::writeCashJournal(**payments, **accounts); !written)
+            return written.failure();
+    }
+    host.REPORTDRUCK(owner, {report->string()}, true);
+    return {};
+}
+
+rt::Status KABUDRUCK2(FeeCaptureHost& host, QWidget* owner)
+{
+    auto report = reportInFolder(host, fees::kReceiptReport);
+    if (!report)
+        return report.failure();
+    host.REPORTDRUCK(owner, {report->string()}, true);
+    return {};
+}
+
+rt::Status VASTATISTIK(FeeCaptureHost& host, QWidget* owner, const std::filesystem::path& report,
+                       bool preview, bool overview)
+{
+    const std::filesystem::path printed = fees::statisticsReport(report, overview, host.LSIMPLEACCOUNT());
+    {
+        Server servers[6];
+        const char* const classes[] = {"NENNGB", "SCHECK", "GST", "RT", "VAPR", "PR"};
+        for (int i = 0; i < 6; ++i) {
+            auto opened = openTable(host, classes[i], i == 3 || i == 4);
+            if (!opened)
+                return opened.failure();
+            servers[i] = std::move(*opened);
+        }
+        auto eventKey = data::tournament::competitionEventKey(host.dataHost().CVANUMMER());
+        if (!eventKey)
+            return eventKey.failure();
+        auto accounts = freshAccountTable();
+        if (!accounts)
+            return accounts.failure();
+        fees::StatisticsTables tables{*servers[0], *servers[1], *servers[2], *servers[3],
+                                      *servers[4], *servers[5], *eventKey};
+        fees::StatisticsRun run;
+        run.overview = overview;
+        run.horseFees = rt::Decimal::fromInteger(host.GETPFGEBUEHRCOUNT()).times(host.GETGEBUEHR("PGIN"), 2);
+        run.caption = [](std::string_view text, int number) { return toolkit::GETCAPTIONTEXT(text, number); };
+        if (auto written = fees::VASTATISTIK(tables, **accounts, run); !written)
+            return written;
+    }
+    host.REPORTDRUCK(owner, {printed.string()}, preview);
+    return {};
+}
+
+}  // namespace velm::tournament

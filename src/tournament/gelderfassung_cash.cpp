@@ -1,0 +1,59 @@
+// The cash book and the fee statistics of the fee-capture window.
+#include "data/tournament/tournament_server.h"
+#include "data/tournament/tournament_table.h"
+#include "toolkit/message_boxes.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/fee_prints.h"
+#include "tournament/fees/cash_book.h"
+#include "tournament/fees/cash_book_choices.h"
+#include "tournament/gelderfassung.h"
+#include "tournament/kabueinaus.h"
+
+#include <QLineEdit>
+
+namespace velm::tournament {
+
+void GELDERFASSUNG::openCashEntry(bool expense)
+{
+    std::vector<fees::CashBookChoice> choices;
+    {
+        data::tournament::TournamentServer catalogue(*data::tournament::findTable("GST"), host_.dataHost());
+        choices = fees::windowCashBookChoices(catalogue);
+    }
+    KABUEINAUS dialog(host_, this);
+    dialog.FILLAUSWAHL(choices);
+    dialog.SETDATA("", rt::Date(), "", expense, std::string(fees::kCashBookKey), host_.CKABUNUM(),
+                   std::string(fees::kCashBookClass));
+    dialog.Show();
+    afterDialog();
+}
+
+void GELDERFASSUNG::KABUEINNAHME()
+{
+    openCashEntry(false);
+}
+
+void GELDERFASSUNG::KABUAUSGABE()
+{
+    openCashEntry(true);
+}
+
+void GELDERFASSUNG::KABUDRUCK()
+{
+    if (auto printed = tournament::KABUDRUCK(host_, this); !printed)
+        toolkit::STOPBOX(printed.error());
+    focusSearch();
+}
+
+void GELDERFASSUNG::DRUCKKASSE()
+{
+    KABUDRUCK();
+}
+
+void GELDERFASSUNG::VASTATISTIK(const std::filesystem::path& report, bool preview, bool overview)
+{
+    if (auto printed = tournament::VASTATISTIK(host_, this, report, preview, overview); !printed)
+        toolkit::STOPBOX(printed.error());
+}
+
+}  // namespace velm::tournament

@@ -1,0 +1,311 @@
+// The cash book's entry dialog and prints, and the fee statistics' print, over a fresh event:
+// what a booking stores, the directions and amounts a chosen text sets, the refusals, and
+// the cash journal, the receipt and vastat2 laid out by the report engine into HTML.
+#include "tournament/kabueinaus.h"
+
+#include "data/data_host.h"
+#include "data/tournament/tournament_server.h"
+#include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/report/pe_calls.h"
+#include "platform/report/report_engine.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "support/box_recorder.h"
+#include "support/temp_folders.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/fee_prints.h"
+#include "tournament/fees/cash_book_choices.h"
+#include "tournament/fees/fee_table_preparation.h"
+#include "tournament/gelderfassung.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QRadioButton>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace velm::tournament {
+namespace {
+
+constexpr std::string_view kEvent = "S000000001";
+
+// The report folder the build fills: beside the program folder.
+std::string builtReportFolder()
+{
+    const char* bin = std::getenv("VELM_TEST_BIN");
+    return bin ? (std::filesystem::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm").string()
+               : std::string();
+}
+
+std::string readAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// A host that lays every report it is asked to print out into HTML, as the preview would
+// show it, and answers the fee amounts of a table.
+class PrintingHost : public FeeCaptureHost {
+public:
+    explicit PrintingHost(std::filesystem::path folder, std::filesystem::path scratch)
+        : data_(std::move(folder), std::string(kEvent)), scratch_(std::move(scratch))
+    {}
+    const data::DataHost& dataHost() const override { return data_; }
+    bool LVORERFASSUNG() const override { return false; }
+    bool LNACHERFASSUNG() const override { return false; }
+    bool LLATEENTRY() const override { return false; }
+    std::string reportFolder() const override { return reports; }
+    bool LKABUDIREKTDRUCK() const override { return receipts; }
+    std::string CKABUNUM() const override { return "0002"; }
+    bool LSIMPLEACCOUNT() const override { return simpleAccount; }
+    int GETPFGEBUEHRCOUNT() override { return 3; }
+    rt::Decimal GETGEBUEHR(std::string_view code) override
+    {
+        asked.emplace_back(code);
+        const auto fee = fees.find(std::string(code));
+        return fee == fees.end() ? rt::Decimal() : *rt::Decimal::parse(fee->second);
+    }
+
+    void REPORTDRUCK(QWidget*, const std::vector<std::string>& reportFiles, bool preview) override
+    {
+        ASSERT_EQ(reportFiles.size(), 1u);
+        const std::string& reportFile = reportFiles.front();
+        printed.push_back(std::filesystem::path(reportFile).filename().string());
+        previews.push_back(preview);
+        const report::JobNumber job = report::PEOpenPrintJob(reportFile);
+        ASSERT_GT(job, 0) << reportFile << ": " << report::PEGetErrorCode(0);
+        report::ExportOptions options;
+        options.formatDllName = "u2fhtml.dll";
+        options.destinationDllName = "u2ddisk.dll";
+        options.fileName = "C:\\Temp\\out.htm";
+        EXPECT_TRUE(report::PEExportTo(job, options));
+        EXPECT_EQ(report::PEStartPrintJob(job, true), 1) << reportFile << ": " << report::PEGetErrorCode(job);
+        report::PEClosePrintJob(job);
+        html = readAll(scratch_ / "out.htm");
+    }
+
+    std::string reports = builtReportFolder();
+    bool receipts = false;
+    bool simpleAccount = false;
+    std::map<std::string, std::string> fees;
+    std::vector<std::string> asked, printed;
+    std::vector<bool> previews;
+    std::string html;
+
+private:
+    data::FixedDataHost data_;
+    std::filesystem::path scratch_;
+};
+
+class CashBookPrint : public test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        test::guiApplication();
+        IsolatedFolders::SetUp();
+        rt::settings().deletedHidden = true;
+        std::filesystem::create_directories(dataFolder());
+        ASSERT_TRUE(fees::prepareFeeTables(dataFolder(), kEvent).ok());
+        ASSERT_FALSE(host.reports.empty()) << "VELM_TEST_BIN not set";
+        report::PEOpenEngine();
+    }
+    void TearDown() override
+    {
+        report::PECloseEngine();
+        IsolatedFolders::TearDown();
+    }
+
+    std::filesystem::path tablePath(std::string_view className) const
+    {
+        return *data::tournament::pathIn(*data::tournament::findTable(className), dataFolder(), kEvent);
+    }
+
+    // The cash-book records of SCH, in record order.
+    std::vector<std::map<std::string, std::string>> bookings()
+    {
+        dbs::DbServer payments(dbs::OpenSpec{tablePath("SCHECK"), true, true});
+        std::vector<std::map<std::string, std::string>> rows;
+        for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
+            rows.push_back({{"BAR", dbs::getDecimal(payments, "BAR")->toString()},
+                            {"AUSEIN", dbs::asText(payments.FIELDGET("AUSEIN"))},
+                            {"BUKEY", dbs::asText(payments.FIELDGET("BUKEY"))},
+                            {"KABUNUM", dbs::asText(payments.FIELDGET("KABUNUM"))},
+                            {"DATETIME", rt::RTrim(dbs::asText(payments.FIELDGET("DATETIME")))}});
+        return rows;
+    }
+
+    static void choose(KABUEINAUS& dialog, const char* text)
+    {
+        auto* texts = dialog.control<QComboBox>("BUCHART");
+        const int index = texts->findText(QString::fromLatin1(text));
+        ASSERT_GE(index, 0) << text;
+        texts->setCurrentIndex(index);
+        dialog.LISTBOXSELECT(index);
+    }
+
+    PrintingHost host{dataFolder(), scratchFolder()};
+    report::ReportEngine engine_;
+    report::ScopedPrintEngine inPlace_{engine_};
+    test::BoxRecorder boxes;
+};
+
+TEST_F(CashBookPrint, AnExpenseIsBookedNegativeOnTheChosenDayWithoutAReceipt)
+{
+    KABUEINAUS dialog(host);
+    dialog.SETDATA("", rt::Date(), "", true, "KBX0001", "0002", "0010");
+    EXPECT_EQ(dialog.control<QComboBox>("BUCHART")->currentText(), "Barauszahlung");
+    EXPECT_TRUE(dialog.control<QRadioButton>("AUSGABE")->isChecked());
+    dialog.setControlText("BETRAG", "12,50");
+    dialog.control<QDateEdit>("DATUM")->setDate(QDate(2026, 5, 9));
+    dialog.SPEICHERN();
+
+    EXPECT_EQ(dialog.dialogResult(), 1);
+    EXPECT_EQ(dialog.controlText("BETRAG"), "12.50");
+    EXPECT_EQ(dialog.CAUSEIN, "A");
+    EXPECT_EQ(dialog.CDATUM, "2026-05-09");
+    const std::vector<std::map<std::string, std::string>> expected{{{"BAR", "-12.50"},
+                                                                    {"AUSEIN", "A"},
+                                                                    {"BUKEY", "0001KBX0001"},
+                                                                    {"KABUNUM", "0002"},
+                                                                    {"DATETIME", "2026-05-09"}}};
+    EXPECT_EQ(bookings(), expected);
+    EXPECT_TRUE(host.printed.empty());
+    EXPECT_FALSE(std::filesystem::exists(scratchFolder() / "SCHECK.DBF"));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(CashBookPrint, AnIncomeKeepsItsSignAndAnEmptyAmountBooksZero)
+{
+    for (const char* amount : {"-5", ""}) {
+        KABUEINAUS dialog(host);
+        dialog.SETDATA("", rt::Date(), "Sonstiges", false, "KBX0001", "0001", "0010");
+        dialog.setControlText("BETRAG", amount);
+        dialog.SPEICHERN();
+    }
+    const auto rows = bookings();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("BAR"), "-5.00");
+    EXPECT_EQ(rows[0].at("AUSEIN"), "E");
+    EXPECT_EQ(rows[1].at("BAR"), "0.00");
+    EXPECT_EQ(rows[1].at("BUKEY"), "0002KBX0001");
+}
+
+TEST_F(CashBookPrint, AMissingTextIsRefusedAndCancelBooksNothing)
+{
+    KABUEINAUS dialog(host);
+    dialog.SETDATA("", rt::Date(), "", false, "KBX0001", "0001", "0010");
+    dialog.control<QComboBox>("BUCHART")->setEditText({});
+    dialog.setControlText("BETRAG", "10");
+    dialog.SPEICHERN();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Der Buchungstext fehlt");
+    EXPECT_EQ(dialog.dialogResult(), 0);
+    EXPECT_EQ(dialog.controlText("BETRAG"), "10");
+    dialog.ABBRUCH();
+    EXPECT_TRUE(bookings().empty());
+}
+
+TEST_F(CashBookPrint, AChosenTextSetsTheDirectionAndTheFeeTypesAmount)
+{
+    host.fees = {{"PH00", "4.5"}};
+    {
+        dbs::DbServer catalogue(dbs::OpenSpec{tablePath("GST"), true, false});
+        catalogue.SETORDER("Schl");
+        ASSERT_TRUE(catalogue.SEEK(dbs::FieldValue(std::string("PH00"))) && catalogue.FOUND());
+        ASSERT_TRUE(catalogue.RLOCK());
+        catalogue.FIELDPUT("KABU", dbs::FieldValue(true));
+        catalogue.COMMIT();
+        catalogue.UNLOCK();
+    }
+    KABUEINAUS dialog(host);
+    dialog.SETDATA("", rt::Date(), "", false, "KBX0001", "0001", "0010");
+    choose(dialog, "Barauszahlung");
+    EXPECT_TRUE(dialog.control<QRadioButton>("AUSGABE")->isChecked());
+    EXPECT_EQ(host.asked, std::vector<std::string>{"Bara"});
+    EXPECT_EQ(dialog.controlText("BETRAG"), "");
+    choose(dialog, "Programmheft");
+    EXPECT_TRUE(dialog.control<QRadioButton>("EINNAHME")->isChecked());
+    choose(dialog, "PH00-Programm");
+    EXPECT_TRUE(dialog.control<QRadioButton>("EINNAHME")->isChecked());
+    EXPECT_EQ(dialog.controlText("BETRAG"), "4.50");
+}
+
+TEST_F(CashBookPrint, TheWindowsListOffersTheFixedKindsWithTheirDirections)
+{
+    KABUEINAUS dialog(host);
+    GELDERFASSUNG window(host);
+    {
+        data::tournament::TournamentServer catalogue(*data::tournament::findTable("GST"), host.dataHost());
+        dialog.FILLAUSWAHL(fees::windowCashBookChoices(catalogue));
+    }
+    choose(dialog, "Entnahme");
+    EXPECT_TRUE(dialog.control<QRadioButton>("EINNAHME")->isChecked());
+    choose(dialog, "Kassenleerung");
+    EXPECT_TRUE(dialog.control<QRadioButton>("AUSGABE")->isChecked());
+}
+
+TEST_F(CashBookPrint, AReceiptIsCopiedAndPrinted)
+{
+    host.receipts = true;
+    KABUEINAUS dialog(host);
+    EXPECT_TRUE(dialog.control<QCheckBox>("QUITTUNG")->isChecked());
+    dialog.SETDATA("25", *rt::Date::fromYmd(2026, 5, 9), "Parkgeb\xFChr", false, "KBX0001", "0003", "0010");
+    dialog.SPEICHERN();
+    EXPECT_EQ(host.printed, std::vector<std::string>{"quittung.rpt"});
+    for (const char* expected :
+         {"Quittung", "0001KBX0001", "09.05.2026", "Parkgeb\xC3\xBChr[KASSE]", "25.00 EUR"})
+        EXPECT_NE(host.html.find(expected), std::string::npos) << expected;
+}
+
+TEST_F(CashBookPrint, TheJournalShowsEachCashBookWithItsBalance)
+{
+    const auto book = [&](const char* number, const char* amount, bool expense, const char* text) {
+        KABUEINAUS dialog(host);
+        dialog.SETDATA(amount, *rt::Date::fromYmd(2026, 5, 9), text, expense, "KBX0001", number, "0010");
+        dialog.SPEICHERN();
+    };
+    book("0001", "100", false, "Anfangsbestand");
+    book("0001", "12.5", true, "Kassenleerung");
+    book("0002", "30", false, "Programmheft");
+
+    GELDERFASSUNG window(host);
+    window.DRUCKKASSE();
+    EXPECT_EQ(host.printed, std::vector<std::string>{"kassenjournal.rpt"});
+    for (const char* expected : {"Kassenjournal", "Kasse 0001", "Kasse 0002", "Anfangsbestand",
+                                 "Kassenleerung", "12.50", "87.50", "0003KBX0001", "09.05.2026"})
+        EXPECT_NE(host.html.find(expected), std::string::npos) << expected;
+
+    // Without a report folder nothing prints, and the user is told.
+    host.reports.clear();
+    window.KABUDRUCK();
+    EXPECT_EQ(host.printed.size(), 1u);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Es ist kein Berichtsordner eingestellt.");
+}
+
+TEST_F(CashBookPrint, TheSimpleSummaryPrintsVastat2)
+{
+    host.fees = {{"PGIN", "7.5"}};
+    host.simpleAccount = true;
+    GELDERFASSUNG window(host);
+    window.VASTATISTIK(std::filesystem::path(host.reports) / "gstat.rpt", false, false);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+    EXPECT_EQ(host.printed, std::vector<std::string>{"vastat2.rpt"});
+    EXPECT_EQ(host.previews, std::vector<bool>{false});
+    for (const char* expected : {"Geldstatistik", "Automatische Geb\xC3\xBChr Pferd", "PGIN", "22.50",
+                                 "Startplatznachtrag - n.bezahlt"})
+        EXPECT_NE(host.html.find(expected), std::string::npos) << expected;
+}
+
+}  // namespace
+}  // namespace velm::tournament
