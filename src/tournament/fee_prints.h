@@ -27,7 +27,7 @@ rt::Status KABUDRUCK2(FeeCaptureHost& host, QWidget* owner);
 // VASTATISTIK: the fee statistics (the overview or the summary) into TKONTO, printed with
 // `report` (the chosen template of the report folder; the summary under simple accounts
 // prints "vastat2" beside it).
-rt::Status VASTATISTIK(FeeCaptureHost& host, const std::filesystem::path& report, bool preview,
-                       bool overview);
+rt::Status VASTATISTIK(FeeCaptureHost& host, QWidget* owner, const std::filesystem::path& report,
+                       bool preview, bool overview);
 
 }  // namespace velm::tournament

@@ -143,11 +143,12 @@ void KABUEINAUS::SPEICHERN()
     std::replace(amount.begin(), amount.end(), ',', '.');
     setControlText("BETRAG", amount);
     const QDate day = control<QDateEdit>("DATUM")->date();
-    CAUSEIN = control<QRadioButton>("AUSGABE")->isChecked() ? "A" : "E";
+    const bool expense = control<QRadioButton>("AUSGABE")->isChecked();
+    CAUSEIN = std::string(1, expense ? 'A' : 'E');
 
     fees::CashEntry entry;
     entry.amount = fees::amountOf(amount);
-    entry.expense = CAUSEIN == "A";
+    entry.expense = expense;
     entry.text = text;
     entry.cashBookNumber = CKABUNUM;
     entry.date = rt::Date::fromYmd(day.year(), day.month(), day.day()).value_or(rt::today());
