@@ -10,6 +10,8 @@
 #include "tournament/fees/account_overview.h"
 #include "tournament/fees/cash_journal.h"
 #include "tournament/fees/fee_statistics.h"
+#include "tournament/fees/overview_lists.h"
+#include "tournament/fees/scratch_payments.h"
 
 #include <memory>
 
@@ -117,6 +119,49 @@ rt::Status VASTATISTIK(FeeCaptureHost& host, QWidget* owner, const std::filesyst
             return written;
     }
     host.REPORTDRUCK(owner, {printed.string()}, preview);
+    return {};
+}
+
+rt::Status LISTEBAR(FeeCaptureHost& host)
+{
+    auto payments = openTable(host, "SCHECK");
+    if (!payments)
+        return payments.failure();
+    auto accounts = freshAccountTable();
+    if (!accounts)
+        return accounts.failure();
+    if (auto written = fees::LISTEBAR(**payments, **accounts); !written)
+        return written.failure();
+    return {};
+}
+
+rt::Status BOXENLISTEN(FeeCaptureHost& host, QWidget* owner, const std::filesystem::path& report,
+                       bool preview)
+{
+    {
+        auto payments = openTable(host, "SCHECK");
+        if (!payments)
+            return payments.failure();
+        auto copied =
+            fees::copyPayments(**payments, rt::scratchFolder() / std::string(fees::kScratchPaymentsFile));
+        if (!copied)
+            return copied.failure();
+        Server servers[3];
+        const char* const classes[] = {"NENNGB", "GST", "RT"};
+        for (int i = 0; i < 3; ++i) {
+            auto opened = openTable(host, classes[i], i == 2);
+            if (!opened)
+                return opened.failure();
+            servers[i] = std::move(*opened);
+        }
+        auto accounts = freshAccountTable();
+        if (!accounts)
+            return accounts.failure();
+        fees::FeeListTables tables{*servers[0], *servers[1], *servers[2]};
+        if (auto written = fees::writeFeeListRows(tables, **accounts); !written)
+            return written.failure();
+    }
+    host.REPORTDRUCK(owner, {report.string()}, preview);
     return {};
 }
 

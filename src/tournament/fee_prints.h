@@ -30,4 +30,11 @@ rt::Status KABUDRUCK2(FeeCaptureHost& host, QWidget* owner);
 rt::Status VASTATISTIK(FeeCaptureHost& host, QWidget* owner, const std::filesystem::path& report,
                        bool preview, bool overview);
 
+// LISTEBAR: the cash receipts of all payers into TKONTO; the caller prints them.
+rt::Status LISTEBAR(FeeCaptureHost& host);
+// BOXENLISTEN: every booked fee with its rider into TKONTO and the payments copied into
+// "Scheck.dbf", printed with `report` (a template of the report folder).
+rt::Status BOXENLISTEN(FeeCaptureHost& host, QWidget* owner, const std::filesystem::path& report,
+                       bool preview);
+
 }  // namespace velm::tournament

@@ -4,6 +4,7 @@
 #include "tournament/kabueinaus.h"
 
 #include "data/data_host.h"
+#include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -305,6 +306,48 @@ TEST_F(CashBookPrint, TheSimpleSummaryPrintsVastat2)
     for (const char* expected : {"Geldstatistik", "Automatische Geb\xC3\xBChr Pferd", "PGIN", "22.50",
                                  "Startplatznachtrag - n.bezahlt"})
         EXPECT_NE(host.html.find(expected), std::string::npos) << expected;
+}
+
+TEST_F(CashBookPrint, TheOverviewListsAndStatisticsPrintTheirRows)
+{
+    const auto addRow = [](const std::filesystem::path& file, const std::map<std::string, std::string>& row) {
+        dbs::DbServer table(dbs::OpenSpec{file, true, false});
+        ASSERT_TRUE(table.APPEND()) << table.STATUS();
+        for (const auto& [field, value] : row)
+            table.FIELDPUT(field, table.fieldInfo(table.FIELDPOS(field)).type == 'N'
+                                      ? dbs::FieldValue(std::stod(value))
+                                      : dbs::FieldValue(value));
+        table.COMMIT();
+        table.UNLOCK();
+    };
+    ASSERT_TRUE(
+        data::tournament::createFromLayout(*data::tournament::findTable("RT"), dataFolder(), kEvent).ok());
+    addRow(tablePath("RT"), {{"RPNR", "1111111"}, {"NAME", "Muster"}, {"VNAME", "RV Nord"}});
+    addRow(tablePath("SCHECK"), {{"RPNR", "1111111"}, {"BUCHART", "N"}, {"NAME", "Muster"}, {"BAR", "20"}});
+    addRow(tablePath("NENNGB"), {{"RPNR", "1111111"},
+                                 {"GEBIDENT", "0000000000000000001"},
+                                 {"GEBART", "Pferdebox"},
+                                 {"GEBDM", "10"},
+                                 {"ANZAHL", "3"},
+                                 {"RESDAT3", "L"},
+                                 {"BEMERKUNG", "Stall 4"}});
+    const std::filesystem::path reports = host.reports;
+
+    ASSERT_TRUE(BOXENLISTEN(host, nullptr, reports / "boxen.rpt", true).ok());
+    for (const char* expected : {"Muster", "RV Nord", "Pferdebox", "PB00", "10.00", "Stall 4"})
+        EXPECT_NE(host.html.find(expected), std::string::npos) << "boxen lacks " << expected;
+    EXPECT_TRUE(std::filesystem::exists(scratchFolder() / "SCHECK.DBF"));
+
+    ASSERT_TRUE(LISTEBAR(host).ok());
+    host.REPORTDRUCK(nullptr, {(reports / "barliste.rpt").string()}, true);
+    for (const char* expected : {"Bareing\xC3\xA4nge", "Muster", "20.00"})
+        EXPECT_NE(host.html.find(expected), std::string::npos) << "barliste lacks " << expected;
+
+    GELDERFASSUNG window(host);
+    window.VASTATISTIK(reports / "vastat.rpt", true, true);
+    EXPECT_EQ(host.printed.back(), "vastat.rpt");
+    for (const char* expected : {"Pferdebox", "RV Nord", "30.00", "Nenngeld Standard"})
+        EXPECT_NE(host.html.find(expected), std::string::npos) << "vastat lacks " << expected;
 }
 
 }  // namespace
