@@ -5,6 +5,8 @@
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "print/list_catalogue.h"
+#include "print/listenbase.h"
 #include "toolkit/message_boxes.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/account_overview.h"
@@ -163,6 +165,111 @@ rt::Status BOXENLISTEN(FeeCaptureHost& host, QWidget* owner, const std::filesyst
     }
     host.REPORTDRUCK(owner, {report.string()}, preview);
     return {};
+}
+
+void printFeeEvaluation(FeeCaptureHost& host, QWidget* window, std::string_view code,
+                        const std::vector<std::string>& reports, bool preview, bool overview)
+{
+    if (reports.empty())
+        return;
+    rt::Status done;
+    if (code == "Z" || code == "FG") {
+        done = BOXENLISTEN(host, window, reports.front(), preview);
+    } else if (code == "G") {
+        done = VASTATISTIK(host, window, reports.front(), preview, overview);
+    } else if (code == "B") {
+        done = LISTEBAR(host);
+        if (done)
+            host.REPORTDRUCK(window, reports, preview);
+    }
+    if (!done)
+        toolkit::STOPBOX(done.error());
+}
+
+std::optional<ChosenList> chooseList(FeeCaptureHost& host, QWidget* owner, std::string_view type,
+                                     std::string_view discipline)
+{
+    print::ReportHost* reportHost = host.reportHost();
+    if (!reportHost)
+        return std::nullopt;
+    print::LISTENBASE lists(*reportHost, owner);
+    lists.READDATA(type, discipline);
+    if (lists.Show() <= 0)
+        return std::nullopt;
+    const data::DataHost& tables = host.dataHost();
+    auto catalogue = print::CREATELISTDEF(tables.CDATAPATH(), tables.CLOCALE());
+    if (!catalogue || !(*catalogue)->GOTO(static_cast<std::uint32_t>(lists.Result()))) {
+        toolkit::STOPBOX(catalogue ? std::string("Listdef.DBF: ") + (*catalogue)->STATUS()
+                                   : catalogue.error());
+        return std::nullopt;
+    }
+    const std::string fileName = rt::AllTrim(print::fieldText(**catalogue, "FileNam"));
+    if (fileName.empty()) {
+        toolkit::STOPBOX("F\xFCr diese Liste ist kein Report angegeben.");
+        return std::nullopt;
+    }
+    auto report = reportInFolder(host, fileName);
+    if (!report) {
+        toolkit::STOPBOX(report.error());
+        return std::nullopt;
+    }
+    return ChosenList{*report, lists.LPREVIEW};
+}
+
+void DOINFOGELD(FeeCaptureHost& host, QWidget* owner)
+{
+    const auto chosen = chooseList(host, owner, "FIN", "BEM");
+    if (!chosen)
+        return;
+    {
+        auto payments = openTable(host, "SCHECK");
+        rt::Result<int> copied =
+            payments ? fees::copyPayments(
+                           **payments, rt::scratchFolder() / std::string(fees::kScratchPaymentsFile),
+                           [](const dbs::DbServer& row) {
+                               return !rt::AllTrim(dbs::asText(row.FIELDGET("BEMERKUNG"))).empty();
+                           })
+                     : rt::Result<int>(payments.failure());
+        if (!copied) {
+            toolkit::STOPBOX(copied.error());
+            return;
+        }
+    }
+    host.REPORTDRUCK(owner, {chosen->report.string()}, chosen->preview);
+}
+
+void AUFTEILUNGSLISTE(FeeCaptureHost& host, QWidget* owner, std::string_view payer, bool allPayers)
+{
+    std::optional<fees::SplitList> made;
+    {
+        auto payments = openTable(host, "SCHECK");
+        if (!payments) {
+            toolkit::STOPBOX(payments.error());
+            return;
+        }
+        std::string only;
+        if (!allPayers && fees::payerRecord(**payments, payer) != 0 &&
+            toolkit::QUESTBOXNR("M\xF6"
+                                "chten Sie den aktiven Nennersatz verwenden ?",
+                                "", 879))
+            only = std::string(payer);
+        auto list =
+            fees::AUFTEILUNGSLISTE(**payments, rt::scratchFolder() / std::string(fees::kSplitListFile), only);
+        if (!list) {
+            toolkit::STOPBOX(list.error());
+            return;
+        }
+        made = *list;
+    }
+    if (made->refusal) {
+        if (made->refusal->box == fees::BoxKind::Info)
+            toolkit::INFOBOX(made->refusal->text);
+        else
+            toolkit::STOPBOXNR(made->refusal->text, made->refusal->caption, made->refusal->number);
+        return;
+    }
+    if (const auto chosen = chooseList(host, owner, "SCH", "AUF"))
+        host.REPORTDRUCK(owner, {chosen->report.string()}, chosen->preview);
 }
 
 }  // namespace velm::tournament

@@ -7,7 +7,10 @@
 #include "platform/runtime/result.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -36,5 +39,28 @@ rt::Status LISTEBAR(FeeCaptureHost& host);
 // "Scheck.dbf", printed with `report` (a template of the report folder).
 rt::Status BOXENLISTEN(FeeCaptureHost& host, QWidget* owner, const std::filesystem::path& report,
                        bool preview);
+
+// The evaluations of the list catalogue these lists make, with the chosen reports: "Z" and
+// "FG" BOXENLISTEN, "G" VASTATISTIK (the overview or the summary, as `overview` says), "B"
+// LISTEBAR and then the report. A failure is shown.
+void printFeeEvaluation(FeeCaptureHost& host, QWidget* window, std::string_view code,
+                        const std::vector<std::string>& reports, bool preview, bool overview);
+
+// The report of the list the user chooses among the list catalogue's rows of `type` and
+// `discipline` (LISTENBASE), with the preview choice; nothing when nothing was chosen. A list
+// without a report file or with a name that is not bare is shown as a message.
+struct ChosenList {
+    std::filesystem::path report;
+    bool preview = true;
+};
+std::optional<ChosenList> chooseList(FeeCaptureHost& host, QWidget* owner, std::string_view type,
+                                     std::string_view discipline);
+
+// DOINFOGELD: the payers with a remark copied into "Scheck.dbf" and printed with the list
+// chosen among "FIN"/"BEM".
+void DOINFOGELD(FeeCaptureHost& host, QWidget* owner);
+// AUFTEILUNGSLISTE: the split list of `payer` (asked with 879 whether only that payer) or of
+// all payers into "smaster.dbf", printed with the list chosen among "SCH"/"AUF".
+void AUFTEILUNGSLISTE(FeeCaptureHost& host, QWidget* owner, std::string_view payer, bool allPayers = false);
 
 }  // namespace velm::tournament

@@ -531,9 +531,6 @@ void GELDERFASSUNG::splitDialog()
 
 // ---- Cash book, statistics and overview lists: gelderfassung_cash.cpp --------------------
 
-void GELDERFASSUNG::DOINFOGELD() {}
-void GELDERFASSUNG::DOAUFTEILUNGSLISTE() {}
-
 // ---- Settlements, open items, global balancing -----------------------------------------
 
 void GELDERFASSUNG::DOABRECHNUNG() {}

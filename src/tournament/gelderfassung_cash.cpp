@@ -1,6 +1,8 @@
 // The cash book and the fee statistics of the fee-capture window.
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_prints.h"
@@ -54,6 +56,19 @@ void GELDERFASSUNG::VASTATISTIK(const std::filesystem::path& report, bool previe
 {
     if (auto printed = tournament::VASTATISTIK(host_, this, report, preview, overview); !printed)
         toolkit::STOPBOX(printed.error());
+}
+
+void GELDERFASSUNG::DOINFOGELD()
+{
+    tournament::DOINFOGELD(host_, this);
+    focusSearch();
+}
+
+void GELDERFASSUNG::DOAUFTEILUNGSLISTE()
+{
+    const std::string payer = payments_ ? rt::RTrim(dbs::asText(payments_->FIELDGET("RPNR"))) : std::string();
+    tournament::AUFTEILUNGSLISTE(host_, this, payer);
+    focusSearch();
 }
 
 }  // namespace velm::tournament

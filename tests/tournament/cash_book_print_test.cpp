@@ -350,5 +350,38 @@ TEST_F(CashBookPrint, TheOverviewListsAndStatisticsPrintTheirRows)
         EXPECT_NE(host.html.find(expected), std::string::npos) << "vastat lacks " << expected;
 }
 
+TEST_F(CashBookPrint, TheSplitListAsksForTheActivePayerOrSaysWhyThereIsNone)
+{
+    AUFTEILUNGSLISTE(host, nullptr, "V000001");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Es wurden keine aufgeteilten Teilnehmer gefunden.");
+
+    {
+        dbs::DbServer payments(dbs::OpenSpec{tablePath("SCHECK"), true, false});
+        const auto add = [&](const char* kind, const char* key, const char* payer) {
+            ASSERT_TRUE(payments.APPEND());
+            payments.FIELDPUT("BUCHART", dbs::FieldValue(std::string(kind)));
+            payments.FIELDPUT("RPNR", dbs::FieldValue(std::string(key)));
+            payments.FIELDPUT("ARPNR", dbs::FieldValue(std::string(payer)));
+            payments.COMMIT();
+            payments.UNLOCK();
+        };
+        add("N", "V000001", "V000001");
+        add("N", "V000002", "V000002");
+        add("R", "1111111", "V000001");
+    }
+    AUFTEILUNGSLISTE(host, nullptr, "V000001");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text,
+              "M\xF6"
+              "chten Sie den aktiven Nennersatz verwenden ?");
+    EXPECT_EQ(dbs::DbServer(dbs::OpenSpec{scratchFolder() / "smaster.dbf", false, true}).LASTREC(), 2u);
+    // The payer without splits, asked for alone: nothing to list, and the user is told.
+    AUFTEILUNGSLISTE(host, nullptr, "V000002");
+    ASSERT_EQ(boxes.boxes.size(), 4u);
+    EXPECT_EQ(boxes.boxes[3].text, "F\xFCr den/die gew\xE4hlten Teilnehmer gibt es keine Aufteilungen");
+    EXPECT_TRUE(host.printed.empty());
+}
+
 }  // namespace
 }  // namespace velm::tournament
