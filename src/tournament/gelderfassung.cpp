@@ -22,6 +22,7 @@
 #include "tournament/gelderfassung_form.h"
 #include "tournament/geldpruefung.h"
 #include "tournament/nenndlg.h"
+#include "tournament/settlement_commands.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -533,9 +534,32 @@ void GELDERFASSUNG::splitDialog()
 
 // ---- Settlements, open items, global balancing -----------------------------------------
 
-void GELDERFASSUNG::DOABRECHNUNG() {}
-void GELDERFASSUNG::DOALLEABRECHNUNG() {}
-void GELDERFASSUNG::DOGLOBALKONTO() {}
-void GELDERFASSUNG::GUTLASTSCHRIFTEN() {}
+void GELDERFASSUNG::DOABRECHNUNG()
+{
+    tournament::DOABRECHNUNG(
+        {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
+    focusSearch();
+}
+
+void GELDERFASSUNG::DOALLEABRECHNUNG()
+{
+    tournament::DOALLEABRECHNUNG(
+        {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
+    focusSearch();
+}
+
+void GELDERFASSUNG::DOGLOBALKONTO()
+{
+    tournament::DOGLOBALKONTO(
+        {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
+    focusSearch();
+}
+
+void GELDERFASSUNG::GUTLASTSCHRIFTEN()
+{
+    tournament::GUTLASTSCHRIFTEN(
+        {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
+    focusSearch();
+}
 
 }  // namespace velm::tournament

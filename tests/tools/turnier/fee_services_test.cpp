@@ -17,6 +17,7 @@
 #include "support/temp_folders.h"
 #include "tournament/fees/account_statement.h"
 #include "tournament/fees/server_steps.h"
+#include "tournament/gelderfassung.h"
 #include "turnier/turnier_start.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,23 @@ TEST_F(FeeServices, TheAccountSheetIsWrittenAndPreviewedWithTheShippedTemplate)
     window->REPORTDRUCK(window.get(), {(builtReportFolder() / "fehlt.rpt").string()}, true);
     EXPECT_EQ(window->reports().openPreview(), nullptr);
     EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(FeeServices, AbrechnungEinzelteilnehmerPreviewsTheCurrentPayersSheet)
+{
+    add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Muster"}, {"BUCHART", "N"}, {"BAR", "20"}});
+    window->GELDERFASSUNG();
+    tournament::GELDERFASSUNG* fees = window->OGELD();
+    ASSERT_NE(fees, nullptr);
+    ASSERT_NE(fees->OSRV(), nullptr);
+    fees->OSRV()->GOTOP();
+    ASSERT_TRUE(fees->callMethod("DOABRECHNUNG"));
+    EXPECT_NE(window->reports().openPreview(), nullptr);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(*tournament::fees::statementBalance(rt::scratchFolder() /
+                                                  std::string(tournament::fees::kStatementFile)),
+              *rt::Decimal::parse("20"));
+    window->reports().endPreviews();
 }
 
 TEST_F(FeeServices, TheFeeTypeChooserGivesTheRecordTakenOrNone)
