@@ -16,6 +16,7 @@
 #include "toolkit/message_boxes.h"
 #include "tournament/aufteilungdlg.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/fee_prints.h"
 #include "tournament/fees/fee_table_preparation.h"
 #include "tournament/fees/payer_operations.h"
 #include "tournament/fees/pre_capture.h"
@@ -557,8 +558,17 @@ void GELDERFASSUNG::DOGLOBALKONTO()
 
 void GELDERFASSUNG::GUTLASTSCHRIFTEN()
 {
-    tournament::GUTLASTSCHRIFTEN(
-        {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
+    // The box lists, cash payments and fee statistics of the catalogue print as the fee prints do.
+    SettlementContext context{
+        .host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_};
+    context.listEvaluation = [this](std::string_view code, const std::vector<std::string>& reports,
+                                    bool preview) {
+        printFeeEvaluation(host_, this, code, reports, preview, true);
+    };
+    context.feeStatistics = [this](const std::string& report, bool preview, bool overview) {
+        printFeeEvaluation(host_, this, "G", {report}, preview, overview);
+    };
+    tournament::GUTLASTSCHRIFTEN(context);
     focusSearch();
 }
 
