@@ -157,6 +157,24 @@ Status makeFolder(const fs::path& folder, unsigned mode)
     return osError("Cannot create the folder", folder, error);
 }
 
+Status ensurePrivateFolder(const fs::path& folder)
+{
+    if (auto injected = faults::check(FileOp::MakeFolder, folder))
+        return *injected;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return osError("Cannot create the folder", folder, errno);
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0)
+        return osError("Cannot examine the folder", folder, errno);
+    if (!S_ISDIR(st.st_mode))
+        return fail(ErrorKind::Invalid, "\"" + folder.string() + "\" is not a folder");
+    if (st.st_uid != ::geteuid())
+        return fail(ErrorKind::Invalid, "The folder \"" + folder.string() + "\" belongs to another user");
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return osError("Cannot make the folder private", folder, errno);
+    return {};
+}
+
 Status replaceFile(const fs::path& target, std::string_view content, const ReplaceOptions& options)
 {
     auto temporary = createTemporaryBeside(target);

@@ -1,6 +1,10 @@
 #include "platform/runtime/settings.h"
 
+#include "platform/runtime/file_system.h"
+
 #include <unistd.h>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 
 namespace velm::rt {
@@ -13,6 +17,17 @@ std::filesystem::path defaultScratchFolder()
     return std::filesystem::path("/tmp") / ("velm-" + std::to_string(::getuid())) / "Temp";
 }
 
+// A new folder "/tmp/velm-<uid>-XXXXXX" that only this user may enter, for when the
+// per-user name is held by a folder this user cannot trust (made by someone else, or not
+// a folder). Empty when none can be made.
+std::filesystem::path freshPrivateFolder()
+{
+    std::string pattern = "/tmp/velm-" + std::to_string(::getuid()) + "-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return std::filesystem::path(pattern) / "Temp";
+}
+
 RuntimeSettings makeDefaults()
 {
     RuntimeSettings s;
@@ -22,6 +37,15 @@ RuntimeSettings makeDefaults()
 
 }  // namespace
 
+std::filesystem::path trustedPrivateFolder(const std::filesystem::path& wanted)
+{
+    if (ensurePrivateFolder(wanted.parent_path()) && ensurePrivateFolder(wanted))
+        return wanted;
+    if (auto fresh = freshPrivateFolder(); !fresh.empty() && ensurePrivateFolder(fresh))
+        return fresh;
+    return wanted;
+}
+
 RuntimeSettings& settings()
 {
     static RuntimeSettings instance = makeDefaults();
@@ -30,7 +54,11 @@ RuntimeSettings& settings()
 
 std::filesystem::path scratchFolder()
 {
-    const auto& folder = settings().scratchFolder;
+    auto& folder = settings().scratchFolder;
+    if (folder == defaultScratchFolder()) {
+        folder = trustedPrivateFolder(folder);
+        return folder;
+    }
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         // Only folders made here are closed to other users: a parent that already

@@ -34,6 +34,12 @@ RuntimeSettings& settings();
 // The scratch folder, created (mode 0700) when missing. Returns the path either way.
 std::filesystem::path scratchFolder();
 
+// The default scratch folder lies under /tmp, where anyone can make a folder of that
+// name first: `wanted` and its parent are used when they are real folders of this user
+// (made mode 0700 when missing, closed to others when found open); otherwise a fresh
+// private folder "/tmp/velm-<uid>-XXXXXX/Temp" is returned instead.
+std::filesystem::path trustedPrivateFolder(const std::filesystem::path& wanted);
+
 // Restores the defaults above and a fresh scratch-folder choice; for tests.
 void resetSettings();
 

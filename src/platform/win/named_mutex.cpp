@@ -1,5 +1,7 @@
 #include "platform/win/named_mutex.h"
 
+#include "platform/runtime/file_system.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,24 +19,6 @@ std::string describe(const fs::path& path, const char* what)
     return std::string(what) + " \"" + path.string() + "\": " + std::strerror(errno);
 }
 
-// Creates the folder (mode 0700) when missing and makes sure that it is a real folder of
-// this user that no one else may enter.
-rt::Status ensurePrivateFolder(const fs::path& folder)
-{
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return rt::fail(describe(folder, "Cannot create the folder"));
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0)
-        return rt::fail(describe(folder, "Cannot examine the folder"));
-    if (!S_ISDIR(st.st_mode))
-        return rt::fail("\"" + folder.string() + "\" is not a folder");
-    if (st.st_uid != ::geteuid())
-        return rt::fail("The folder \"" + folder.string() + "\" belongs to another user");
-    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return rt::fail(describe(folder, "Cannot make the folder private"));
-    return rt::Status::success();
-}
-
 std::string lockFileName(std::string_view name)
 {
     std::string file(name);
@@ -49,7 +33,7 @@ std::string lockFileName(std::string_view name)
 
 rt::Result<fs::path> mutexFolder(const fs::path& folder)
 {
-    if (auto status = ensurePrivateFolder(folder); !status)
+    if (auto status = rt::ensurePrivateFolder(folder); !status)
         return status.failure();
     return folder;
 }
@@ -62,9 +46,9 @@ fs::path defaultMutexFolder()
 rt::Result<fs::path> mutexFolder()
 {
     const fs::path folder = defaultMutexFolder();
-    if (auto status = ensurePrivateFolder(folder.parent_path()); !status)
+    if (auto status = rt::ensurePrivateFolder(folder.parent_path()); !status)
         return status.failure();
-    if (auto status = ensurePrivateFolder(folder); !status)
+    if (auto status = rt::ensurePrivateFolder(folder); !status)
         return status.failure();
     return folder;
 }

@@ -1,13 +1,18 @@
 // The default scratch folder is the system's temp folder's, whatever TMPDIR says: the
-// programs read no environment variable, and all of one user's programs share the folder.
+// programs read no environment variable, and all of one user's programs share the folder,
+// which is used only while it is a private folder of this user.
 
 #include "platform/runtime/settings.h"
+
+#include "platform/runtime/file_system.h"
 
 #include "support/scoped_environment.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <fstream>
 
 namespace velm::rt {
 namespace {
@@ -22,6 +27,68 @@ TEST(SettingsTest, DefaultScratchFolderIgnoresTmpdir)
                   std::filesystem::path("/tmp") / ("velm-" + std::to_string(::getuid())) / "Temp");
     }
     resetSettings();
+}
+
+mode_t modeOf(const std::filesystem::path& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode;
+}
+
+// A private folder is made closed to others, an open one of this user is closed, and a
+// name that is not this user's real folder is refused.
+TEST(SettingsTest, PrivateFolderIsThisUsersOwnAndClosed)
+{
+    test::TempDir root;
+    const auto made = root.path() / "made";
+    ASSERT_TRUE(ensurePrivateFolder(made));
+    EXPECT_EQ(modeOf(made) & 0777, 0700u);
+
+    const auto open = root.path() / "open";
+    ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    ASSERT_TRUE(ensurePrivateFolder(open));
+    EXPECT_EQ(modeOf(open) & 0777, 0700u);
+
+    const auto link = root.path() / "link";
+    std::filesystem::create_directory_symlink(made, link);
+    EXPECT_TRUE(ensurePrivateFolder(link).is(ErrorKind::Invalid));
+
+    const auto file = root.path() / "file";
+    {
+        std::ofstream(file) << "x";
+    }
+    EXPECT_FALSE(ensurePrivateFolder(file));
+
+    if (::geteuid() == 0) {  // only root can give a folder to another user
+        const auto foreign = root.path() / "foreign";
+        ASSERT_EQ(::mkdir(foreign.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+        EXPECT_TRUE(ensurePrivateFolder(foreign).is(ErrorKind::Invalid));
+    }
+}
+
+// The scratch folder is not taken over when its name under the shared parent is held by
+// something this user cannot trust: a fresh private folder serves instead.
+TEST(SettingsTest, ScratchFolderHeldBySomethingElseIsReplacedByAFreshPrivateOne)
+{
+    test::TempDir root;
+    test::TempDir target;
+    const auto parent = root.path() / "velm";
+    ASSERT_TRUE(ensurePrivateFolder(parent));
+    const auto wanted = parent / "Temp";
+    EXPECT_EQ(trustedPrivateFolder(wanted), wanted);
+
+    std::filesystem::remove(wanted);
+    std::filesystem::create_directory_symlink(target.path(), wanted);
+    const auto chosen = trustedPrivateFolder(wanted);
+    EXPECT_NE(chosen, wanted);
+    EXPECT_TRUE(std::filesystem::is_directory(chosen));
+    EXPECT_EQ(modeOf(chosen) & 0777, 0700u);
+    EXPECT_EQ(modeOf(chosen.parent_path()) & 0777, 0700u);
+    EXPECT_TRUE(std::filesystem::is_empty(target.path()));
+    std::filesystem::remove_all(chosen.parent_path());
 }
 
 }  // namespace
