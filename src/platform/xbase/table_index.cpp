@@ -598,7 +598,7 @@ rt::Result<std::string> Table::seekKeyBytes(const Order& order, const FieldValue
 }
 
 // Puts the cursor on the current record's entry. A record the order does not hold (its
-// FOR condition is false) leaves the cursor on the neighbouring entry; `between_` then
+// FOR condition is false) leaves the cursor on the neighbouring entry; `between` then
 // tells the next skip to take that entry without moving first in one of the directions.
 rt::Status Table::syncCursorToRecord()
 {
