@@ -13,11 +13,11 @@
 #include "tournament/evaluation_choice_dialog.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_lists.h"
+#include "tournament/fee_prints.h"
 #include "tournament/fees/account_statement.h"
 #include "tournament/fees/event_accounts.h"
 #include "tournament/fees/fee_bookings.h"
 #include "tournament/fees/global_balancing.h"
-#include "tournament/fees/report_names.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/fees/settlements.h"
 #include "tournament/settlement_options_dialog.h"
@@ -49,12 +49,12 @@ fs::path scratchFile(std::string_view name)
 // The report of that name in the host's report folder; a message when it is none.
 std::optional<std::string> reportPath(const SettlementContext& context, std::string_view name)
 {
-    auto path = fees::reportInFolder(context.host.reportFolder(), name);
+    auto path = reportInFolder(context.host, name);
     if (!path) {
         toolkit::STOPBOX(path.error());
         return std::nullopt;
     }
-    return *path;
+    return path->string();
 }
 
 std::unique_ptr<data::tournament::TournamentServer> openTable(std::string_view className,
