@@ -27,7 +27,7 @@
 //   the same per-record protocol in both modes (BM_AppendForm: append, fields, commit,
 //     unlock): exclusive 4 writes, 1 size and 2 data syncs per record; shared the 22 calls
 //     above and the same 2 syncs, so the syncs dominate and shared use costs about the
-//     same as exclusive use (0.8-1.4x measured on the busy machine).
+//     same as exclusive use (0.8-2x in repeated runs on the busy machine).
 
 #include "platform/xbase/table.h"
 #include "scratch_folder.h"
