@@ -13,6 +13,7 @@
 #include "tournament/fees/payer_keys.h"
 #include "tournament/fees/payment_check.h"
 #include "tournament/fees/payment_record.h"
+#include "tournament/fees/rider_tax.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/gebuehrnenner.h"
 #include "tournament/geldpruefung.h"
@@ -409,6 +410,7 @@ void NENNDLG::SPEICHERN()
         }
         NRECNO = stored->record;
         setControlText("RPNR", stored->key);
+        UPDATESTEUERN();
         if (LNOENDDIALOG)
             return;
     } else {
@@ -434,6 +436,7 @@ void NENNDLG::SPEICHERN()
             return;
         }
         payment_.reset();
+        UPDATESTEUERN();
     }
     endDialog(1);
 }
@@ -453,6 +456,33 @@ void NENNDLG::GETBANK()
     }
     if (QWidget* remark = control("BEMERKUNG"))
         remark->setFocus();
+}
+
+void NENNDLG::UPDATESTEUERN()
+{
+    const std::string key = controlText("RPNR");
+    const std::string bankCode = controlText("BLZ");
+    const std::string account = controlText("BANKKONTO");
+    for (const bool eventRiders : {false, true}) {
+        data::tournament::TournamentServer riders(*data::tournament::findTable(eventRiders ? "RT" : "REITER"),
+                                                  host_.dataHost());
+        if (!riders.isOpen()) {
+            // A data folder without that rider table has no rider to update.
+            if (riders.statusKind() != rt::ErrorKind::NotFound)
+                toolkit::STOPBOX(riders.STATUS());
+            continue;
+        }
+        const fees::RiderTax tax{.taxKind = taxKind(),
+                                 .bankCode = bankCode,
+                                 .account = account,
+                                 .guest = eventRiders ? std::optional<bool>(checked("GAST")) : std::nullopt};
+        if (auto updated = fees::updateRiderTax(riders, key, tax); !updated) {
+            if (updated.is(rt::ErrorKind::Locked))
+                toolkit::DATENSATZBELEGT();
+            else
+                toolkit::STOPBOX(updated.error());
+        }
+    }
 }
 
 void NENNDLG::PRUEFUNG()

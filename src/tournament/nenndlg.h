@@ -51,6 +51,9 @@ public:
     // The bank choice for the typed bank code (also F2 in the bank-code field); a chosen
     // bank's code, name and place come into the form.
     void GETBANK();
+    // After a save: tax kind, bank code and account into the payer's rider in the rider
+    // archive and the event's riders (with the guest mark there).
+    void UPDATESTEUERN();
     // The competitions and start places of this payment (kept in CPRUEFUNG/CPFANZ until
     // the save).
     void PRUEFUNG();

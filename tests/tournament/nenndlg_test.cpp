@@ -23,6 +23,7 @@
 #include "tournament/geldpruefung.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QLineEdit>
 
 namespace velm::tournament {
@@ -274,6 +275,62 @@ TEST_F(PaymentDialog, OwnFeesSaveANewPaymentFirstAndCompetitionsWaitForTheSave)
     // The dialog now holds the stored payment's lock.
     dbs::DbServer station(dbs::OpenSpec{tablePath(), true, false});
     EXPECT_FALSE(station.RLOCK(1));
+}
+
+TEST_F(PaymentDialog, SavingPassesTaxKindAndBankDataToTheRiders)
+{
+    for (const char* className : {"REITER", "RT"}) {
+        const auto* table = data::tournament::findTable(className);
+        ASSERT_TRUE(data::tournament::createFromLayout(*table, dataFolder(), kEvent).ok());
+        dbs::DbServer riders(
+            dbs::OpenSpec{*data::tournament::pathIn(*table, dataFolder(), kEvent), true, false});
+        for (const char* key : {"1234567", "7654321"}) {
+            ASSERT_TRUE(riders.APPEND());
+            riders.FIELDPUT("RPNR", dbs::FieldValue(std::string(key)));
+            riders.COMMIT();
+            riders.UNLOCK();
+        }
+    }
+    const auto riderField = [&](const char* className, std::uint32_t record, std::string_view name) {
+        const auto* table = data::tournament::findTable(className);
+        dbs::DbServer riders(
+            dbs::OpenSpec{*data::tournament::pathIn(*table, dataFolder(), kEvent), true, true});
+        riders.GOTO(record);
+        return rt::AllTrim(dbs::asText(riders.FIELDGET(name)));
+    };
+
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    type(dialog, "RPNR", "7654321");
+    type(dialog, "NAME", "Muster");
+    type(dialog, "BLZ", "10010010");
+    type(dialog, "BANKKONTO", "4711");
+    dialog.control<QAbstractButton>("AUSLAND")->setChecked(true);
+    dialog.control<QAbstractButton>("GAST")->setChecked(true);
+    dialog.SPEICHERN();
+    ASSERT_EQ(dialog.dialogResult(), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+    for (const char* className : {"REITER", "RT"}) {
+        EXPECT_EQ(riderField(className, 2, "BLZ"), "10010010") << className;
+        EXPECT_EQ(riderField(className, 2, "KONTO"), "4711") << className;
+        EXPECT_EQ(riderField(className, 1, "KONTO"), "") << className;
+    }
+    EXPECT_EQ(riderField("RT", 2, "FIRST"), "G");
+
+    // A rider held by another station: the payment is stored, the rider says so.
+    const auto* archive = data::tournament::findTable("REITER");
+    dbs::DbServer station(
+        dbs::OpenSpec{*data::tournament::pathIn(*archive, dataFolder(), kEvent), true, false});
+    ASSERT_TRUE(station.RLOCK(2));
+    NENNDLG again(nullptr, host, false);
+    again.READDATANEU();
+    type(again, "RPNR", "7654321");
+    type(again, "NAME", "Muster");
+    again.SPEICHERN();
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, kDuplicatePayerQuestion);
+    EXPECT_TRUE(boxes.boxes[1].text.starts_with("Einer oder mehrere"));
+    EXPECT_EQ(again.dialogResult(), 1);
 }
 
 }  // namespace

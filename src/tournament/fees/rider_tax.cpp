@@ -1,0 +1,33 @@
+#include "tournament/fees/rider_tax.h"
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/runtime/strings.h"
+#include "tournament/fees/server_steps.h"
+
+#include <string>
+
+namespace velm::tournament::fees {
+
+rt::Result<bool> updateRiderTax(dbs::DbServer& riders, std::string_view key, const RiderTax& tax)
+{
+    KeptPosition kept(riders);
+    riders.SETORDER(2);
+    riders.clearScope();
+    if (!riders.SEEK(dbs::FieldValue(rt::PadR(rt::Left(key, 7), 7))) || !riders.FOUND())
+        return false;
+    if (!riders.RLOCK())
+        return rt::fail(rt::ErrorKind::Locked, riders.STATUS());
+    bool written = dbs::putDecimal(riders, "STEUERART", rt::Decimal::fromInteger(tax.taxKind)).ok() &&
+                   riders.FIELDPUT("BLZ", dbs::FieldValue(std::string(tax.bankCode))) &&
+                   riders.FIELDPUT("KONTO", dbs::FieldValue(std::string(tax.account)));
+    if (written && tax.guest)
+        written = riders.FIELDPUT("FIRST", dbs::FieldValue(std::string(*tax.guest ? "G" : "")));
+    written = written && riders.COMMIT();
+    riders.UNLOCK();
+    if (!written)
+        return rt::fail(riders.statusKind(), riders.STATUS());
+    return true;
+}
+
+}  // namespace velm::tournament::fees

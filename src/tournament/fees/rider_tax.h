@@ -1,0 +1,30 @@
+#pragma once
+// UPDATESTEUERN's step on one rider table (the rider archive REITER.DBF or the event's
+// riders): the payer's tax kind, bank code and account go into the rider of his key; the
+// event's riders also get the guest mark in FIRST.
+
+#include "platform/runtime/result.h"
+
+#include <optional>
+#include <string_view>
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::tournament::fees {
+
+struct RiderTax {
+    int taxKind = 0;  // STEUERART 0, 1 or 2
+    std::string_view bankCode;
+    std::string_view account;
+    std::optional<bool> guest;  // FIRST "G" or empty; none: the table has no guest mark
+};
+
+// Seeks the key (seven characters, blank padded) on the table's order 2; a rider found is
+// locked, written and unlocked. True when a rider was written, false when the table has no
+// rider of that key; Locked (nothing written) when another station holds the record. The
+// server's order, scope and record are restored.
+rt::Result<bool> updateRiderTax(dbs::DbServer& riders, std::string_view key, const RiderTax& tax);
+
+}  // namespace velm::tournament::fees
