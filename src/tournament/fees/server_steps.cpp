@@ -11,6 +11,10 @@ KeptPosition::KeptPosition(dbs::DbServer& server)
 
 KeptPosition::~KeptPosition()
 {
+    // A scope stays with its order: one a step set on another order goes with the step,
+    // or a later seek on that order would find only the scoped keys.
+    if (server_.ORDERNUMBER() != order_)
+        server_.clearScope();
     server_.SETORDER(order_);
     const auto bound = [](const dbs::FieldValue& value) -> std::optional<dbs::FieldValue> {
         if (std::holds_alternative<std::monostate>(value))

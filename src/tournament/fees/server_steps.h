@@ -15,7 +15,8 @@
 
 namespace velm::tournament::fees {
 
-// Restores a server's order, scope and record when it goes.
+// Restores a server's order, scope and record when it goes; a scope set meanwhile on
+// another order is cleared.
 class KeptPosition {
 public:
     explicit KeptPosition(dbs::DbServer& server);
