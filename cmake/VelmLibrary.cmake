@@ -35,8 +35,10 @@ function(velm_test name)
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   # The environment goes through "cmake -E env" as the launcher of both the test
   # discovery and the test runs: gtest_discover_tests would split an ENVIRONMENT list.
+  # Qt keeps its own state (the file dialog's history in QtProject.conf) in the XDG
+  # folders: they point into the build folder, so no test writes into the user's own.
   set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;VELM_TEST_BIN=${CMAKE_BINARY_DIR}/bin;VELM_TEST_PROGRAMS=${CMAKE_BINARY_DIR}/tests/program;VELM_TEST_TOOLS=${CMAKE_BINARY_DIR}/tests")
+    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/xdg/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/xdg/data;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tests/xdg/cache;VELM_TEST_BIN=${CMAKE_BINARY_DIR}/bin;VELM_TEST_PROGRAMS=${CMAKE_BINARY_DIR}/tests/program;VELM_TEST_TOOLS=${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES TIMEOUT 300)
