@@ -122,6 +122,9 @@ struct CdxIndex::Impl {
 
     int lockDepth = 0;
     bool lockExclusive = false;
+    bool lockByteHeld = false;   // the outermost lock took the byte in the file
+    bool soleWriter = false;     // see CdxIndex::setSoleWriter
+    bool soleStateRead = false;  // the header state was read while sole writer
 
     static constexpr std::size_t kMaxDecodedLeaves = 32768;
     // Leaves with fewer keys (long keys) split too soon for their decoded form to pay off.

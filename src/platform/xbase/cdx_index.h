@@ -121,6 +121,11 @@ public:
     void movedTo(const std::filesystem::path& path);
     bool exclusive() const;
     bool readOnly() const;
+    // Shared use while this handle holds its table's file lock: no other station can change
+    // the table or this index until the lock goes, so reads take no index lock and trust the
+    // pages read since the first lock under it; writes still lock the index, so that readers
+    // elsewhere never see a page half written.
+    void setSoleWriter(bool sole);
 
     // Tags in creation order. Re-read when another process changed the file.
     rt::Result<std::vector<CdxTagInfo>> tags();

@@ -25,6 +25,13 @@ rt::Status CdxIndex::Impl::acquire(bool exclusive)
         ++lockDepth;
         return {};
     }
+    if (soleWriter && soleStateRead && !exclusive) {
+        // Nobody else can change the index while this handle holds the table's file lock.
+        lockDepth = 1;
+        lockExclusive = false;
+        lockByteHeld = false;
+        return {};
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockTimeoutMs);
     auto pause = std::chrono::microseconds(50);
     bool announced = false;
@@ -47,12 +54,16 @@ rt::Status CdxIndex::Impl::acquire(bool exclusive)
     }
     if (announced)
         file.unlock(kWriteIntentOffset, 1);
-    if (auto s = refreshState(); !s) {
-        file.unlock(kLockOffset, 1);
-        return s;
+    if (!(soleWriter && soleStateRead)) {
+        if (auto s = refreshState(); !s) {
+            file.unlock(kLockOffset, 1);
+            return s;
+        }
+        soleStateRead = soleWriter;
     }
     lockDepth = 1;
     lockExclusive = exclusive;
+    lockByteHeld = true;
     return {};
 }
 
@@ -69,7 +80,9 @@ void CdxIndex::Impl::release()
             (void)writeState(true);
         modified = false;
     }
-    file.unlock(kLockOffset, 1);
+    if (lockByteHeld)
+        file.unlock(kLockOffset, 1);
+    lockByteHeld = false;
     lockExclusive = false;
 }
 
@@ -103,6 +116,12 @@ CdxWriteLock::~CdxWriteLock()
 rt::Status CdxIndex::acquire(bool exclusive)
 {
     return impl_->acquire(exclusive);
+}
+
+void CdxIndex::setSoleWriter(bool sole)
+{
+    impl_->soleWriter = sole && impl_->share == CdxShare::Shared;
+    impl_->soleStateRead = false;
 }
 
 bool CdxIndex::writerWaiting() const

@@ -387,6 +387,8 @@ private:
     bool lockHeader();
     void unlockHeader();
     void releaseAllLocks();
+    // Tells the open indexes whether this handle holds the file lock (see CdxIndex::setSoleWriter).
+    void setIndexesSoleWriter(bool sole);
 
     // memo (table.cpp)
     rt::Result<std::string> readMemo(const FieldInfo& field) const;

@@ -78,6 +78,7 @@ bool Table::flock()
         impl_->readAhead.clear();
         impl_->loaded = false;
         impl_->ansiValid = false;
+        setIndexesSoleWriter(true);
     }
     return impl_->fileLocked;
 }
@@ -95,6 +96,7 @@ void Table::unlock(std::uint32_t recno)
             impl_->dbf.unlock(lockscheme::record(locked), 1);
         impl_->locks.clear();
         if (impl_->fileLocked && impl_->shared && batchWritten) {
+            setIndexesSoleWriter(false);
             impl_->dbf.unlock(lockscheme::kFileStart, lockscheme::kFileLength);
             impl_->fileLocked = false;
         }
@@ -145,10 +147,19 @@ void Table::releaseAllLocks()
     for (std::uint32_t locked : impl_->locks)
         impl_->dbf.unlock(lockscheme::record(locked), 1);
     impl_->locks.clear();
-    if (impl_->fileLocked)
+    if (impl_->fileLocked) {
+        setIndexesSoleWriter(false);
         impl_->dbf.unlock(lockscheme::kFileStart, lockscheme::kFileLength);
+    }
     impl_->fileLocked = false;
     unlockHeader();
+}
+
+void Table::setIndexesSoleWriter(bool sole)
+{
+    for (auto& index : impl_->indexes)
+        if (index->cdx)
+            index->cdx->setSoleWriter(sole);
 }
 
 }  // namespace velm::xbase

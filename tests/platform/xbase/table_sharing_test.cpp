@@ -75,6 +75,56 @@ TEST_F(TableSharingTest, TwoHandlesOfOneProcessExcludeEachOther)
     EXPECT_EQ(second->lastRec(), 4u);
 }
 
+// Under its own file lock a handle reads the index without locking it, trusting what it
+// read since the lock was taken; what another handle wrote before the lock, and after it
+// went, is still seen.
+TEST_F(TableSharingTest, UnderItsFileLockAHandleSeesItsOwnKeysAndOthersBeforeAndAfter)
+{
+    makeCounterTable();
+    auto mine = open("SHARED.DBF", true);
+    auto other = open("SHARED.DBF", true);
+    ASSERT_TRUE(mine && other);
+    ASSERT_TRUE(mine->setOrder("NAME"));
+    ASSERT_TRUE(other->setOrder("NAME"));
+    const auto put = [](Table& table, const std::string& name) {
+        ASSERT_TRUE(table.append());
+        ASSERT_TRUE(table.fieldPut("NAME", name));
+        ASSERT_TRUE(table.commit());
+        table.unlock(table.recNo());
+    };
+    const auto finds = [](Table& table, const std::string& name) {
+        auto found = table.seek(name);
+        return found && *found && trimmed(table.fieldGet("NAME")) == name;
+    };
+    EXPECT_TRUE(finds(*mine, "counter"));  // pages cached before the file lock
+    put(*other, "before");
+    other->unlock();
+
+    ASSERT_TRUE(mine->flock());
+    EXPECT_TRUE(finds(*mine, "before"));
+    for (int i = 0; i < 300; ++i)
+        put(*mine, "mine" + std::to_string(1000 + i));
+    for (int i = 0; i < 300; i += 37)
+        EXPECT_TRUE(finds(*mine, "mine" + std::to_string(1000 + i))) << i;
+    ASSERT_TRUE(finds(*mine, "before"));
+    ASSERT_TRUE(mine->rlock());
+    ASSERT_TRUE(mine->fieldPut("NAME", std::string("renamed")));
+    ASSERT_TRUE(mine->commit());
+    EXPECT_FALSE(finds(*mine, "before"));
+    EXPECT_TRUE(finds(*mine, "renamed"));
+    mine->unlock();
+
+    EXPECT_TRUE(finds(*other, "mine1299"));
+    EXPECT_TRUE(finds(*other, "renamed"));
+    put(*other, "after");
+    other->unlock();
+    EXPECT_TRUE(finds(*mine, "after"));
+    ASSERT_TRUE(mine->flock());
+    EXPECT_TRUE(finds(*mine, "after"));
+    mine->unlock();
+    expectConsistent(*mine);
+}
+
 TEST_F(TableSharingTest, ExclusiveOpenFailsWhileAnotherProcessHasTheTableOpen)
 {
     makeCounterTable();
