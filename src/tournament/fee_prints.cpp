@@ -15,7 +15,9 @@
 #include "tournament/fees/overview_lists.h"
 #include "tournament/fees/scratch_payments.h"
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace velm::tournament {
 namespace {
@@ -50,6 +52,41 @@ rt::Result<std::unique_ptr<dbs::DbServer>> freshAccountTable()
     return accounts;
 }
 
+struct TableChoice {
+    const char* className;
+    bool mayBeMissing = false;
+};
+
+// The event's tables of several registry classes, open in the order given.
+rt::Result<std::vector<Server>> openTables(const FeeCaptureHost& host,
+                                           std::initializer_list<TableChoice> choices)
+{
+    std::vector<Server> servers;
+    for (const TableChoice& choice : choices) {
+        auto opened = openTable(host, choice.className, choice.mayBeMissing);
+        if (!opened)
+            return opened.failure();
+        servers.push_back(std::move(*opened));
+    }
+    return servers;
+}
+
+// The event's payments written by `write` into TKONTO made anew; both are closed again
+// before the caller prints, so the report reads what reached the files.
+template <class Write>
+rt::Status fillAccountsFromPayments(const FeeCaptureHost& host, Write write)
+{
+    auto payments = openTable(host, "SCHECK");
+    if (!payments)
+        return payments.failure();
+    auto accounts = freshAccountTable();
+    if (!accounts)
+        return accounts.failure();
+    if (auto written = write(**payments, **accounts); !written)
+        return written.failure();
+    return {};
+}
+
 }  // namespace
 
 rt::Result<std::filesystem::path> reportInFolder(const FeeCaptureHost& host, std::string_view name)
@@ -69,16 +106,12 @@ rt::Status KABUDRUCK(FeeCaptureHost& host, QWidget* owner)
     auto report = reportInFolder(host, fees::kCashJournalReport);
     if (!report)
         return report.failure();
-    {
-        auto payments = openTable(host, "SCHECK");
-        if (!payments)
-            return payments.failure();
-        auto accounts = freshAccountTable();
-        if (!accounts)
-            return accounts.failure();
-        if (auto written = fees::writeCashJournal(**payments, **accounts); !written)
-            return written.failure();
-    }
+    if (auto filled = fillAccountsFromPayments(host,
+                                               [](dbs::DbServer& payments, dbs::DbServer& accounts) {
+                                                   return fees::writeCashJournal(payments, accounts);
+                                               });
+        !filled)
+        return filled;
     host.REPORTDRUCK(owner, {report->string()}, true);
     return {};
 }
@@ -97,22 +130,18 @@ rt::Status VASTATISTIK(FeeCaptureHost& host, QWidget* owner, const std::filesyst
 {
     const std::filesystem::path printed = fees::statisticsReport(report, overview, host.LSIMPLEACCOUNT());
     {
-        Server servers[6];
-        const char* const classes[] = {"NENNGB", "SCHECK", "GST", "RT", "VAPR", "PR"};
-        for (int i = 0; i < 6; ++i) {
-            auto opened = openTable(host, classes[i], i == 3 || i == 4);
-            if (!opened)
-                return opened.failure();
-            servers[i] = std::move(*opened);
-        }
+        auto servers =
+            openTables(host, {{"NENNGB"}, {"SCHECK"}, {"GST"}, {"RT", true}, {"VAPR", true}, {"PR"}});
+        if (!servers)
+            return servers.failure();
         auto eventKey = data::tournament::competitionEventKey(host.dataHost().CVANUMMER());
         if (!eventKey)
             return eventKey.failure();
         auto accounts = freshAccountTable();
         if (!accounts)
             return accounts.failure();
-        fees::StatisticsTables tables{*servers[0], *servers[1], *servers[2], *servers[3],
-                                      *servers[4], *servers[5], *eventKey};
+        const std::vector<Server>& open = *servers;
+        fees::StatisticsTables tables{*open[0], *open[1], *open[2], *open[3], *open[4], *open[5], *eventKey};
         fees::StatisticsRun run;
         run.overview = overview;
         run.horseFees = rt::Decimal::fromInteger(host.GETPFGEBUEHRCOUNT()).times(host.GETGEBUEHR("PGIN"), 2);
@@ -126,15 +155,9 @@ rt::Status VASTATISTIK(FeeCaptureHost& host, QWidget* owner, const std::filesyst
 
 rt::Status LISTEBAR(FeeCaptureHost& host)
 {
-    auto payments = openTable(host, "SCHECK");
-    if (!payments)
-        return payments.failure();
-    auto accounts = freshAccountTable();
-    if (!accounts)
-        return accounts.failure();
-    if (auto written = fees::LISTEBAR(**payments, **accounts); !written)
-        return written.failure();
-    return {};
+    return fillAccountsFromPayments(host, [](dbs::DbServer& payments, dbs::DbServer& accounts) {
+        return fees::LISTEBAR(payments, accounts);
+    });
 }
 
 rt::Status BOXENLISTEN(FeeCaptureHost& host, QWidget* owner, const std::filesystem::path& report,
@@ -148,18 +171,14 @@ rt::Status BOXENLISTEN(FeeCaptureHost& host, QWidget* owner, const std::filesyst
             fees::copyPayments(**payments, rt::scratchFolder() / std::string(fees::kScratchPaymentsFile));
         if (!copied)
             return copied.failure();
-        Server servers[3];
-        const char* const classes[] = {"NENNGB", "GST", "RT"};
-        for (int i = 0; i < 3; ++i) {
-            auto opened = openTable(host, classes[i], i == 2);
-            if (!opened)
-                return opened.failure();
-            servers[i] = std::move(*opened);
-        }
+        auto servers = openTables(host, {{"NENNGB"}, {"GST"}, {"RT", true}});
+        if (!servers)
+            return servers.failure();
         auto accounts = freshAccountTable();
         if (!accounts)
             return accounts.failure();
-        fees::FeeListTables tables{*servers[0], *servers[1], *servers[2]};
+        const std::vector<Server>& open = *servers;
+        fees::FeeListTables tables{*open[0], *open[1], *open[2]};
         if (auto written = fees::writeFeeListRows(tables, **accounts); !written)
             return written.failure();
     }
