@@ -318,7 +318,7 @@ void NENNDLG::READDATA()
             setChecked("LASTSCHRIFT", fees::text(record, "DTAUS") == "J");
             CBUKEY = bookingKey.substr(0, 4);
         }
-        setTaxKind(static_cast<int>(rt::Val(fees::text(record, "STEUERART"))));
+        setTaxKind(fees::storedTaxKind(record));
     }
     if (ISLOCKED)
         control("SPEICHERN")->hide();

@@ -18,6 +18,7 @@
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/banks.h"
 #include "tournament/fees/fee_table_preparation.h"
+#include "tournament/fees/rider_tax.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/gebuehrnenner.h"
 #include "tournament/geldpruefung.h"
@@ -180,6 +181,30 @@ TEST_F(PaymentDialog, AChangeHoldsTheLockAndMovesTheSplitsToAChangedKey)
     EXPECT_TRUE(station.RLOCK(payer));
 }
 
+TEST_F(PaymentDialog, LoadingPressesTheStoredTaxKind)
+{
+    // STEUERART is a number field: a change that showed every payment as "Keine
+    // Umsatzsteuer" would store 0 over the payer's real kind.
+    struct Case {
+        int stored;
+        const char* pressed;
+    };
+    for (const Case& c :
+         {Case{0, "KEINESTEUER"}, Case{1, "INLAND"}, Case{2, "AUSLAND"}, Case{7, "KEINESTEUER"}}) {
+        const std::uint32_t record = addPayment("1234567", "1234567", "N");
+        ASSERT_TRUE(payments->RLOCK(record));
+        ASSERT_TRUE(dbs::putDecimal(*payments, "STEUERART", rt::Decimal::fromInteger(c.stored)).ok());
+        payments->COMMIT();
+        payments->UNLOCK();
+        NENNDLG dialog(nullptr, host, false);
+        dialog.NRECNO = record;
+        dialog.READDATA();
+        EXPECT_TRUE(dialog.control<QAbstractButton>(c.pressed)->isChecked()) << c.stored;
+        dialog.SPEICHERN();
+        EXPECT_EQ(fees::storedTaxKind(*payments), c.stored == 7 ? 0 : c.stored);
+    }
+}
+
 TEST_F(PaymentDialog, TheSecondCurrencyConvertsByTheFactor)
 {
     NENNDLG dialog(nullptr, host, false);
@@ -316,6 +341,13 @@ TEST_F(PaymentDialog, SavingPassesTaxKindAndBankDataToTheRiders)
         EXPECT_EQ(riderField(className, 1, "KONTO"), "") << className;
     }
     EXPECT_EQ(riderField("RT", 2, "FIRST"), "G");
+    for (const char* className : {"REITER", "RT"}) {
+        const auto* table = data::tournament::findTable(className);
+        dbs::DbServer riders(
+            dbs::OpenSpec{*data::tournament::pathIn(*table, dataFolder(), kEvent), true, true});
+        riders.GOTO(2);
+        EXPECT_EQ(fees::storedTaxKind(riders), 2) << className;
+    }
 
     // A rider held by another station: the payment is stored, the rider says so.
     const auto* archive = data::tournament::findTable("REITER");

@@ -9,6 +9,15 @@
 
 namespace velm::tournament::fees {
 
+int storedTaxKind(const dbs::DbServer& server)
+{
+    const auto kind = dbs::getDecimal(server, "STEUERART");
+    if (!kind)
+        return 0;
+    const auto units = kind->rescaled(0).units();
+    return units == 1 || units == 2 ? static_cast<int>(units) : 0;
+}
+
 rt::Result<bool> updateRiderTax(dbs::DbServer& riders, std::string_view key, const RiderTax& tax)
 {
     KeptPosition kept(riders);

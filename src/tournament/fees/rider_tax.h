@@ -21,6 +21,10 @@ struct RiderTax {
     std::optional<bool> guest;  // FIRST "G" or empty; none: the table has no guest mark
 };
 
+// The tax kind of the server's current record (STEUERART, an N field): 1 or 2 as stored,
+// any other value, a blank or an unreadable field 0.
+int storedTaxKind(const dbs::DbServer& server);
+
 // Seeks the key (seven characters, blank padded) on the table's order 2; a rider found is
 // locked, written and unlocked. True when a rider was written, false when the table has no
 // rider of that key; Locked (nothing written) when another station holds the record. The
