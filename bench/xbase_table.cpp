@@ -10,13 +10,25 @@
 //
 // System calls per operation in shared use with no writer in between (strace -c -f over
 // the benchmark, pages already cached), and why each is needed:
-//   seek, skip: 3 = the index read lock, the 8-byte read of the index's free list and
-//     change counter (the cached pages and tag stay valid while it is unchanged; another
-//     station's key change moves it), the unlock. The table header is not read: a key of a
-//     record beyond the known count refreshes the count when it is met. Every call costs
-//     about 2 us on the benchmark machine (a virtual machine), an exclusive seek 1 us in
-//     all, so one lock pair alone keeps a single shared seek above 2x exclusive; a
-//     ReadBatch (use 2) pays the lock once per run and stays within it.
+//   seek, skip: 0 on a local file system. The index's first page is mapped; a read
+//     compares the free-list pointer and change counter there with what the handle saw
+//     when it last read pages under the lock, and when both are unchanged and every page
+//     it needs is cached it runs on the cached pages with no call (the reasoning is at
+//     CdxIndex::Impl::acquire). A change by anyone makes the next read take the lock
+//     once: lock, size (when the counter moved), unlock, plus the pages it reads. The
+//     table header is not read: a key of a record beyond the known count refreshes the
+//     count when it is met. On a network share (or when the mapping is refused) every
+//     read takes the lock, which makes the client look at the server's file again: 3
+//     calls (lock, 8-byte read of free list and counter, unlock), about 2 us each on a
+//     network-less virtual machine, more over the wire.
+//     Measured (RelWithDebInfo, 3 runs, busy 8-core VM), shared use 1 against exclusive:
+//       BM_Seek key 10: 0.67-0.91 us against 0.64-0.75 us (before: 6.0-6.6 us, 3 calls)
+//       BM_Seek key 40: 0.52-0.60 us against 0.49-0.56 us (before: 5.9-7.2 us)
+//       BM_SkipInOrder key 10: 15.6-17.9 ms against 10.5-12.2 ms (before: 964-1106 ms)
+//       BM_SkipInOrder key 40: 30.0-34.3 ms against 16.5-20.8 ms (before: 964-1060 ms)
+//     A shared read step keeps where the cursor stood (its key) so that a read that meets
+//     a change halfway can be redone under the lock; that and the counter loads are the
+//     cost left over exclusive use.
 //   append one at a time (BM_Append use 1), per record 20-22: header lock, header count
 //     read, file size (records a killed writer left beyond the count are adopted first),
 //     new record's lock, blank record write, the index round for the blank keys (lock,

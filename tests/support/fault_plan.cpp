@@ -20,6 +20,8 @@ const char* opName(rt::FileOp op)
     case rt::FileOp::Remove: return "remove";
     case rt::FileOp::MakeFolder: return "make folder";
     case rt::FileOp::SyncFolder: return "sync folder";
+    case rt::FileOp::Map: return "map";
+    case rt::FileOp::QueryFileSystem: return "query file system";
     }
     return "?";
 }

@@ -23,7 +23,9 @@ enum class FileOp {
     Rename,
     Remove,
     MakeFolder,
-    SyncFolder,  // fsync of a folder after a rename
+    SyncFolder,       // fsync of a folder after a rename
+    Map,              // a shared mapping of a file range
+    QueryFileSystem,  // the type of a file's file system (an error: not local)
 };
 
 class FaultInjector {

@@ -5,9 +5,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace velm::rt {
 namespace {
@@ -39,6 +43,22 @@ bool isConflict(int error)
 {
     return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
 }
+
+// File system types (statfs f_type) whose files all processes of this machine see through
+// one page cache. Network and user-space file systems are left out on purpose: their
+// clients may serve a cached page another machine has since changed.
+constexpr unsigned long kLocalFileSystems[] = {
+    0xEF53,      // ext2, ext3, ext4
+    0x58465342,  // xfs
+    0x9123683E,  // btrfs
+    0x01021994,  // tmpfs
+    0x858458F6,  // ramfs
+    0xF2F52010,  // f2fs
+    0x794C7630,  // overlayfs
+    0x2FC12FC1,  // zfs
+    0x3153464A,  // jfs
+    0x52654973,  // reiserfs
+};
 
 Result<int> openDescriptor(const std::filesystem::path& path, int flags, const char* what)
 {
@@ -238,6 +258,31 @@ Result<bool> OsFile::isLockedByOther(std::uint64_t offset, std::uint64_t length,
     if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0)
         return osError("Cannot test the locks of", path_, errno);
     return fl.l_type != F_UNLCK;
+}
+
+Result<OsMapping> OsFile::mapShared(std::uint64_t offset, std::size_t length) const
+{
+    if (auto injected = faults::check(FileOp::Map, path_))
+        return *injected;
+    const auto pageSize = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t start = offset / pageSize * pageSize;
+    const std::size_t baseLength = static_cast<std::size_t>(offset - start) + length;
+    void* base = ::mmap(nullptr, baseLength, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(start));
+    if (base == MAP_FAILED)
+        return osError("Cannot map", path_, errno);
+    return OsMapping(base, baseLength, static_cast<const std::uint8_t*>(base) + (offset - start), length);
+}
+
+bool OsFile::onLocalFileSystem() const
+{
+    if (faults::check(FileOp::QueryFileSystem, path_))
+        return false;
+    struct statfs info {};
+    if (::fstatfs(fd_, &info) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFul;
+    return std::find(std::begin(kLocalFileSystems), std::end(kLocalFileSystems), type) !=
+           std::end(kLocalFileSystems);
 }
 
 Status OsFile::lockWhole(bool exclusive, bool wait)

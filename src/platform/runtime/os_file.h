@@ -9,6 +9,7 @@
 // only read costs no sync on close or commit (on a network share each one waits on the
 // server).
 
+#include "platform/runtime/os_mapping.h"
 #include "platform/runtime/result.h"
 
 #include <cstdint>
@@ -66,6 +67,14 @@ public:
     void unlock(std::uint64_t offset, std::uint64_t length);
     // Whether another open file description holds a conflicting lock (for diagnostics).
     Result<bool> isLockedByOther(std::uint64_t offset, std::uint64_t length, bool exclusive) const;
+
+    // A read-only shared mapping of `length` bytes at `offset` (which must lie within the
+    // file: a file cut shorter under a mapping makes its reads fault).
+    Result<OsMapping> mapShared(std::uint64_t offset, std::size_t length) const;
+    // Whether the file lies on a local file system (one page cache for every process),
+    // judged by the file system's type against a list of local types. Network shares
+    // (NFS, SMB), FUSE and any type not on the list are not local; so is a failed question.
+    bool onLocalFileSystem() const;
 
     // The whole-file flock() that other engines use for share modes. Without `wait` a
     // lock held elsewhere fails with InUse.

@@ -171,6 +171,37 @@ private:
     CdxCursor::State& s_;
 };
 
+// Runs one cursor operation as an index read (indexRead). When a read on the cached pages
+// has to be redone under the lock, the cursor starts again from the pair it stood on: the
+// state is put back as a leaf of that one pair and an unknown generation, so that prepare()
+// seeks the pair again in the index as it is now.
+template <class Op>
+auto CdxCursor::cursorRead(Op op) -> decltype(op())
+{
+    return indexRead(
+        index_->impl(), op,
+        [&] {
+            const State& s = *state_;
+            saved_.positioned = s.positioned;
+            saved_.recno = recno();
+            const std::string_view current = key();
+            saved_.key.assign(current.begin(), current.end());
+            saved_.eof = eof_;
+            saved_.bof = bof_;
+        },
+        [&] {
+            State& s = *state_;
+            s.generation = 0;
+            s.positioned = saved_.positioned;
+            s.index = 0;
+            s.leaf.keyLength = static_cast<int>(saved_.key.size());
+            s.leaf.keys.assign(saved_.key.begin(), saved_.key.end());
+            s.leaf.recnos.assign(1, saved_.recno);
+            eof_ = saved_.eof;
+            bof_ = saved_.bof;
+        });
+}
+
 CdxCursor::CdxCursor(CdxIndex& index, int tag) : index_(&index), tag_(tag), state_(std::make_unique<State>())
 {}
 
@@ -329,32 +360,31 @@ rt::Status CdxCursor::last()
 // is stored ascending, so its logical first entry is the stored last one.
 rt::Status CdxCursor::moveToEnd(bool logicalFirst)
 {
-    CdxOperation op(index_->impl(), false);
-    if (!op.status())
-        return op.status().failure();
-    CdxCursorOps ops(index_->impl(), *state_);
-    auto ready = prepare(ops);
-    if (!ready)
-        return ready.failure();
-    State& s = *state_;
-    const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
-    rt::Result<Move> moved = Move::Ok;
-    if (logicalFirst != s.descending) {
-        moved = sc.hasLow ? ops.seek(lowerTarget(sc.low)) : ops.first();
-    } else if (sc.hasHigh) {
-        moved = ops.seek(upperTarget(sc.high));
-        if (moved)
-            moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
-    } else {
-        moved = ops.last();
-    }
-    if (!moved)
-        return moved.failure();
-    const bool ok = *moved == Move::Ok && inLow(s, sc) && inHigh(s, sc);
-    if (!ok)
-        s.positioned = false;
-    eof_ = bof_ = !ok;
-    return {};
+    return cursorRead([&]() -> rt::Status {
+        CdxCursorOps ops(index_->impl(), *state_);
+        auto ready = prepare(ops);
+        if (!ready)
+            return ready.failure();
+        State& s = *state_;
+        const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
+        rt::Result<Move> moved = Move::Ok;
+        if (logicalFirst != s.descending) {
+            moved = sc.hasLow ? ops.seek(lowerTarget(sc.low)) : ops.first();
+        } else if (sc.hasHigh) {
+            moved = ops.seek(upperTarget(sc.high));
+            if (moved)
+                moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
+        } else {
+            moved = ops.last();
+        }
+        if (!moved)
+            return moved.failure();
+        const bool ok = *moved == Move::Ok && inLow(s, sc) && inHigh(s, sc);
+        if (!ok)
+            s.positioned = false;
+        eof_ = bof_ = !ok;
+        return {};
+    });
 }
 
 rt::Status CdxCursor::next()
@@ -368,196 +398,192 @@ rt::Status CdxCursor::prev()
 
 rt::Status CdxCursor::stepOnce(bool forward)
 {
-    CdxOperation op(index_->impl(), false);
-    if (!op.status())
-        return op.status().failure();
-    CdxCursorOps ops(index_->impl(), *state_);
-    auto ready = prepare(ops);
-    if (!ready)
-        return ready.failure();
-    const bool exact = *ready;
-    // Moving forward in an ascending tag, or back in a descending one, goes up in key order.
-    const bool ascending = forward != state_->descending;
-    return step(ops, forward, ascending && !exact);
+    return cursorRead([&]() -> rt::Status {
+        CdxCursorOps ops(index_->impl(), *state_);
+        auto ready = prepare(ops);
+        if (!ready)
+            return ready.failure();
+        const bool exact = *ready;
+        // Moving forward in an ascending tag, or back in a descending one, goes up in key order.
+        const bool ascending = forward != state_->descending;
+        return step(ops, forward, ascending && !exact);
+    });
 }
 
 rt::Status CdxCursor::skip(std::int64_t count)
 {
-    CdxOperation op(index_->impl(), false);
-    if (!op.status())
-        return op.status();
-    for (; count > 0 && !eof_; --count)
-        if (auto s = next(); !s)
-            return s;
-    for (; count < 0; ++count) {
-        if (auto s = prev(); !s)
-            return s;
-        if (bof_)
-            break;
-    }
-    return {};
+    return cursorRead([&]() -> rt::Status {
+        std::int64_t left = count;  // counted down afresh when the read is redone
+        for (; left > 0 && !eof_; --left)
+            if (auto s = next(); !s)
+                return s;
+        for (; left < 0; ++left) {
+            if (auto s = prev(); !s)
+                return s;
+            if (bof_)
+                break;
+        }
+        return {};
+    });
 }
 
 rt::Result<bool> CdxCursor::seek(std::string_view key, SeekMode mode, bool last)
 {
-    CdxOperation op(index_->impl(), false);
-    if (!op.status())
-        return op.status().failure();
-    CdxCursorOps ops(index_->impl(), *state_);
-    auto ready = prepare(ops);
-    if (!ready)
-        return ready.failure();
-    State& s = *state_;
-    const std::string_view wanted = key.substr(0, static_cast<std::size_t>(s.tree.keyLength));
-    auto matches = [&] {
-        return s.positioned &&
-               std::memcmp(s.leaf.key(static_cast<std::size_t>(s.index)), wanted.data(), wanted.size()) == 0;
-    };
-    const bool fromBelow = s.descending == last;  // first match in ascending order
-    rt::Result<Move> moved = Move::Ok;
-    bool found = false;
-    if (fromBelow) {
-        moved = ops.seek(lowerTarget(wanted));
-        if (!moved)
-            return moved.failure();
-        found = matches();
-        if (!found && mode == SeekMode::Soft && s.descending) {
-            moved = s.positioned ? ops.prev() : ops.last();  // the greatest key below
+    return cursorRead([&]() -> rt::Result<bool> {
+        CdxCursorOps ops(index_->impl(), *state_);
+        auto ready = prepare(ops);
+        if (!ready)
+            return ready.failure();
+        State& s = *state_;
+        const std::string_view wanted = key.substr(0, static_cast<std::size_t>(s.tree.keyLength));
+        auto matches = [&] {
+            return s.positioned && std::memcmp(s.leaf.key(static_cast<std::size_t>(s.index)), wanted.data(),
+                                               wanted.size()) == 0;
+        };
+        const bool fromBelow = s.descending == last;  // first match in ascending order
+        rt::Result<Move> moved = Move::Ok;
+        bool found = false;
+        if (fromBelow) {
+            moved = ops.seek(lowerTarget(wanted));
             if (!moved)
                 return moved.failure();
-        }
-    } else {
-        moved = ops.seek(upperTarget(wanted));
-        if (moved)
-            moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
-        if (!moved)
-            return moved.failure();
-        found = matches();
-        if (!found && mode == SeekMode::Soft && !s.descending) {
-            moved = s.positioned ? ops.next() : ops.first();  // the smallest key above
+            found = matches();
+            if (!found && mode == SeekMode::Soft && s.descending) {
+                moved = s.positioned ? ops.prev() : ops.last();  // the greatest key below
+                if (!moved)
+                    return moved.failure();
+            }
+        } else {
+            moved = ops.seek(upperTarget(wanted));
+            if (moved)
+                moved = *moved == Move::OffEnd ? ops.last() : ops.prev();
             if (!moved)
                 return moved.failure();
+            found = matches();
+            if (!found && mode == SeekMode::Soft && !s.descending) {
+                moved = s.positioned ? ops.next() : ops.first();  // the smallest key above
+                if (!moved)
+                    return moved.failure();
+            }
         }
-    }
-    const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
-    bool standing = s.positioned && (found || mode == SeekMode::Soft);
-    if (standing && !(inLow(s, sc) && inHigh(s, sc))) {
-        standing = false;
-        found = false;
-    }
-    if (!standing)
-        s.positioned = false;
-    eof_ = !standing;
-    bof_ = false;
-    return found;
+        const AscendingScope sc = ascendingScope(scope_, s.descending, s.tree.keyLength);
+        bool standing = s.positioned && (found || mode == SeekMode::Soft);
+        if (standing && !(inLow(s, sc) && inHigh(s, sc))) {
+            standing = false;
+            found = false;
+        }
+        if (!standing)
+            s.positioned = false;
+        eof_ = !standing;
+        bof_ = false;
+        return found;
+    });
 }
 
 rt::Result<bool> CdxCursor::seekPair(std::string_view key, std::uint32_t recno)
 {
-    CdxOperation op(index_->impl(), false);
-    if (!op.status())
-        return op.status().failure();
-    CdxCursorOps ops(index_->impl(), *state_);
-    auto ready = prepare(ops);
-    if (!ready)
-        return ready.failure();
-    State& s = *state_;
-    std::string full(static_cast<std::size_t>(s.tree.keyLength), static_cast<char>(s.tree.pad));
-    full.replace(0, std::min(key.size(), full.size()), key.substr(0, full.size()));
-    CdxTarget target{reinterpret_cast<const std::uint8_t*>(full.data()), s.tree.keyLength, true, recno,
-                     false};
-    auto moved = ops.seek(target);
-    if (!moved)
-        return moved.failure();
-    eof_ = !s.positioned;
-    bof_ = false;
-    return s.positioned && this->recno() == recno && this->key() == full;
+    return cursorRead([&]() -> rt::Result<bool> {
+        CdxCursorOps ops(index_->impl(), *state_);
+        auto ready = prepare(ops);
+        if (!ready)
+            return ready.failure();
+        State& s = *state_;
+        std::string full(static_cast<std::size_t>(s.tree.keyLength), static_cast<char>(s.tree.pad));
+        full.replace(0, std::min(key.size(), full.size()), key.substr(0, full.size()));
+        CdxTarget target{reinterpret_cast<const std::uint8_t*>(full.data()), s.tree.keyLength, true, recno,
+                         false};
+        auto moved = ops.seek(target);
+        if (!moved)
+            return moved.failure();
+        eof_ = !s.positioned;
+        bof_ = false;
+        return s.positioned && this->recno() == recno && this->key() == full;
+    });
 }
 
 rt::Result<std::uint64_t> CdxCursor::position(bool withinScope)
 {
-    CdxOperation op(index_->impl(), false);
-    if (!op.status())
-        return op.status().failure();
-    CdxCursorOps ops(index_->impl(), *state_);
-    auto ready = prepare(ops);
-    if (!ready)
-        return ready.failure();
-    State& s = *state_;
-    if (!s.positioned)
-        return std::uint64_t{0};
-    CdxIndex::Impl& m = index_->impl();
-    auto before = m.ordinal(s.tree, {s.leafOffset, s.index});
-    if (!before)
-        return before.failure();
-    const std::uint64_t ordinal = *before + 1;
-    const CdxScope whole;
-    const AscendingScope sc = ascendingScope(withinScope ? scope_ : whole, s.descending, s.tree.keyLength);
-    if (!s.descending) {
-        if (!sc.hasLow)
-            return ordinal;
-        auto low = ops.ordinalOf(lowerTarget(sc.low));
-        if (!low)
-            return low.failure();
-        return ordinal > *low ? ordinal - *low : 0;
-    }
-    std::uint64_t upTo = 0;  // entries up to the high bound
-    if (sc.hasHigh) {
-        auto high = ops.ordinalOf(upperTarget(sc.high));
-        if (!high)
-            return high.failure();
-        upTo = *high;
-    } else {
-        auto all = m.count(s.tree);
-        if (!all)
-            return all.failure();
-        upTo = *all;
-    }
-    return upTo + 1 > ordinal ? upTo + 1 - ordinal : 0;
+    return cursorRead([&]() -> rt::Result<std::uint64_t> {
+        CdxCursorOps ops(index_->impl(), *state_);
+        auto ready = prepare(ops);
+        if (!ready)
+            return ready.failure();
+        State& s = *state_;
+        if (!s.positioned)
+            return std::uint64_t{0};
+        CdxIndex::Impl& m = index_->impl();
+        auto before = m.ordinal(s.tree, {s.leafOffset, s.index});
+        if (!before)
+            return before.failure();
+        const std::uint64_t ordinal = *before + 1;
+        const CdxScope whole;
+        const AscendingScope sc =
+            ascendingScope(withinScope ? scope_ : whole, s.descending, s.tree.keyLength);
+        if (!s.descending) {
+            if (!sc.hasLow)
+                return ordinal;
+            auto low = ops.ordinalOf(lowerTarget(sc.low));
+            if (!low)
+                return low.failure();
+            return ordinal > *low ? ordinal - *low : 0;
+        }
+        std::uint64_t upTo = 0;  // entries up to the high bound
+        if (sc.hasHigh) {
+            auto high = ops.ordinalOf(upperTarget(sc.high));
+            if (!high)
+                return high.failure();
+            upTo = *high;
+        } else {
+            auto all = m.count(s.tree);
+            if (!all)
+                return all.failure();
+            upTo = *all;
+        }
+        return upTo + 1 > ordinal ? upTo + 1 - ordinal : 0;
+    });
 }
 
 // --- key count --------------------------------------------------------------------------
 
 rt::Result<std::uint64_t> CdxIndex::keyCount(int tag, const CdxScope& scope)
 {
-    CdxOperation op(*impl_, false);
-    if (!op.status())
-        return op.status().failure();
-    auto tree = impl_->tree(tag);
-    if (!tree)
-        return tree.failure();
-    if (scope.empty())
-        return impl_->count(*tree);
-    const bool descending = impl_->tagList[static_cast<std::size_t>(tag)].descending;
-    const AscendingScope sc = ascendingScope(scope, descending, tree->keyLength);
-    LeafKeys leaf;
-    NodeHeader header;
-    std::uint64_t low = 0;
-    if (sc.hasLow) {
-        auto pos = impl_->locate(*tree, lowerTarget(sc.low), leaf, header);
-        if (!pos)
-            return pos.failure();
-        auto n = impl_->ordinal(*tree, *pos);
-        if (!n)
-            return n;
-        low = *n;
-    }
-    std::uint64_t high = 0;
-    if (sc.hasHigh) {
-        auto pos = impl_->locate(*tree, upperTarget(sc.high), leaf, header);
-        if (!pos)
-            return pos.failure();
-        auto n = impl_->ordinal(*tree, *pos);
-        if (!n)
-            return n;
-        high = *n;
-    } else {
-        auto n = impl_->count(*tree);
-        if (!n)
-            return n;
-        high = *n;
-    }
-    return high > low ? high - low : 0;
+    return indexRead(*impl_, [&]() -> rt::Result<std::uint64_t> {
+        auto tree = impl_->tree(tag);
+        if (!tree)
+            return tree.failure();
+        if (scope.empty())
+            return impl_->count(*tree);
+        const bool descending = impl_->tagList[static_cast<std::size_t>(tag)].descending;
+        const AscendingScope sc = ascendingScope(scope, descending, tree->keyLength);
+        LeafKeys leaf;
+        NodeHeader header;
+        std::uint64_t low = 0;
+        if (sc.hasLow) {
+            auto pos = impl_->locate(*tree, lowerTarget(sc.low), leaf, header);
+            if (!pos)
+                return pos.failure();
+            auto n = impl_->ordinal(*tree, *pos);
+            if (!n)
+                return n;
+            low = *n;
+        }
+        std::uint64_t high = 0;
+        if (sc.hasHigh) {
+            auto pos = impl_->locate(*tree, upperTarget(sc.high), leaf, header);
+            if (!pos)
+                return pos.failure();
+            auto n = impl_->ordinal(*tree, *pos);
+            if (!n)
+                return n;
+            high = *n;
+        } else {
+            auto n = impl_->count(*tree);
+            if (!n)
+                return n;
+            high = *n;
+        }
+        return high > low ? high - low : 0;
+    });
 }
 
 }  // namespace velm::xbase

@@ -125,6 +125,11 @@ struct CdxIndex::Impl {
     bool lockByteHeld = false;   // the outermost lock took the byte in the file
     bool soleWriter = false;     // see CdxIndex::setSoleWriter
     bool soleStateRead = false;  // the header state was read while sole writer
+    // Shared use on a local file system: the file's first page mapped, so that the free
+    // list and change counter can be compared without a system call (snapshotCurrent).
+    rt::OsMapping headerView;
+    bool readingSnapshot = false;  // the outermost read runs on the cached pages, unlocked
+    bool snapshotBroken = false;   // it needed a page after the index had changed: redo it
 
     static constexpr std::size_t kMaxDecodedLeaves = 32768;
     // Leaves with fewer keys (long keys) split too soon for their decoded form to pay off.
@@ -189,8 +194,18 @@ struct CdxIndex::Impl {
     std::uint64_t pageLimit() const { return fileEnd / cdx::kPageSize + 1; }
 
     // --- lock (cdx_lock.cpp) ---
-    rt::Status acquire(bool exclusive);
+    // `snapshot`: a read that may run on the cached pages without the lock when nothing
+    // changed (see acquire); its caller redoes it when snapshotBroken is set.
+    rt::Status acquire(bool exclusive, bool snapshot = false);
     void release();
+    rt::Status lockByte(bool exclusive);
+    // The free-list head and change counter as the file holds them now.
+    rt::Status readState(std::uint32_t& head, std::uint32_t& count) const;
+    bool snapshotCurrent() const;
+    // A snapshot read needs a page it has not cached: takes the lock and goes on under it
+    // when nothing changed, else marks the read broken and fails.
+    rt::Status leaveSnapshot();
+    void mapHeader();
     rt::Status writable() const;
 
     // --- tags (cdx_index.cpp) ---
@@ -247,7 +262,10 @@ private:
 // Holds the index lock for one operation (nested inside any guard the caller holds).
 class CdxOperation {
 public:
-    CdxOperation(CdxIndex::Impl& impl, bool exclusive) : impl_(impl) { status_ = impl_.acquire(exclusive); }
+    CdxOperation(CdxIndex::Impl& impl, bool exclusive, bool snapshot = false) : impl_(impl)
+    {
+        status_ = impl_.acquire(exclusive, snapshot);
+    }
     ~CdxOperation()
     {
         if (status_.ok())
@@ -261,5 +279,34 @@ private:
     CdxIndex::Impl& impl_;
     rt::Status status_;
 };
+
+// Runs the read `op` under the index read lock. The outermost read of a shared handle may
+// run on the cached pages without taking the lock (CdxIndex::Impl::acquire); `keep` is
+// then called first, and when the read met the index changed before it was done (it
+// needed a page it had not cached) `undo` puts back what `keep` kept and the read runs
+// again, this time under the lock. A nested read runs inside its caller's.
+template <class Op, class Keep, class Undo>
+auto indexRead(CdxIndex::Impl& impl, Op op, Keep keep, Undo undo) -> decltype(op())
+{
+    const bool outermost = impl.lockDepth == 0;
+    for (bool snapshot = outermost;; snapshot = false) {
+        CdxOperation lock(impl, false, snapshot);
+        if (!lock.status())
+            return lock.status().failure();
+        if (outermost && impl.readingSnapshot)
+            keep();
+        auto result = op();
+        if (!outermost || !impl.snapshotBroken)
+            return result;
+        undo();
+    }
+}
+
+template <class Op>
+auto indexRead(CdxIndex::Impl& impl, Op op) -> decltype(op())
+{
+    return indexRead(
+        impl, op, [] {}, [] {});
+}
 
 }  // namespace velm::xbase

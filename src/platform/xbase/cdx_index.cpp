@@ -201,6 +201,7 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::pa
         return s.failure();
     impl->fileEnd = kTagHeaderSize + kPageSize;
     impl->stateKnown = true;
+    impl->mapHeader();
     return std::unique_ptr<CdxIndex>(new CdxIndex(std::move(impl)));
 }
 
@@ -225,6 +226,7 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
     if (size % kPageSize != 0)
         return rt::fail(rt::ErrorKind::Damaged,
                         "index " + name + " is damaged: size is not a multiple of 512");
+    impl->mapHeader();
     std::unique_ptr<CdxIndex> index(new CdxIndex(std::move(impl)));
     if (auto s = index->impl_->refreshState(); !s)
         return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: " + s.error());
@@ -378,10 +380,12 @@ rt::Status CdxIndex::dropAllTags()
     m.clearCache();
     m.tagsValid = false;
     m.keyTypes.clear();
-    if (auto s = m.file.truncate(0); !s)
-        return s;
+    // The new header goes first and the file is cut after it: the first page stays in the
+    // file for the shared mappings of other handles (a read of a cut-off mapped page faults).
     const std::uint32_t counter = exclusive() ? m.counter : m.counter + 1;
     if (auto s = writeEmptyDirectory(m.file, counter); !s)
+        return s;
+    if (auto s = m.file.truncate(kTagHeaderSize + kPageSize); !s)
         return s;
     m.counter = counter;
     m.freeHead = 0;

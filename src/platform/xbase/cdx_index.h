@@ -281,6 +281,8 @@ private:
     rt::Status moveToEnd(bool logicalFirst);
     rt::Status step(CdxCursorOps& ops, bool forward, bool stay);
     rt::Status stepOnce(bool forward);  // next() or prev()
+    template <class Op>
+    auto cursorRead(Op op) -> decltype(op());
 
     CdxIndex* index_;
     int tag_;
@@ -288,6 +290,14 @@ private:
     bool eof_ = true;
     bool bof_ = false;
     std::unique_ptr<State> state_;
+    // Where the cursor stood before a read on cached pages, for a read that is redone.
+    struct Saved {
+        std::string key;
+        std::uint32_t recno = 0;
+        bool positioned = false;
+        bool eof = true;
+        bool bof = false;
+    } saved_;
 };
 
 }  // namespace velm::xbase

@@ -5,6 +5,7 @@
 #include "platform/xbase/cdx_impl.h"
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace velm::xbase {
@@ -13,25 +14,10 @@ using namespace cdx;
 
 // --- lock -----------------------------------------------------------------------------
 
-rt::Status CdxIndex::Impl::acquire(bool exclusive)
+// Takes the lock byte, waiting up to kLockTimeoutMs for other holders; a writer that has
+// to wait announces itself on the write-intent byte so that read batches make way.
+rt::Status CdxIndex::Impl::lockByte(bool exclusive)
 {
-    if (share == CdxShare::Exclusive) {
-        ++lockDepth;
-        return {};
-    }
-    if (lockDepth > 0) {
-        if (exclusive && !lockExclusive)
-            return rt::fail("index is locked for reading and cannot be changed now");
-        ++lockDepth;
-        return {};
-    }
-    if (soleWriter && soleStateRead && !exclusive) {
-        // Nobody else can change the index while this handle holds the table's file lock.
-        lockDepth = 1;
-        lockExclusive = false;
-        lockByteHeld = false;
-        return {};
-    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockTimeoutMs);
     auto pause = std::chrono::microseconds(50);
     bool announced = false;
@@ -54,6 +40,48 @@ rt::Status CdxIndex::Impl::acquire(bool exclusive)
     }
     if (announced)
         file.unlock(kWriteIntentOffset, 1);
+    return {};
+}
+
+rt::Status CdxIndex::Impl::acquire(bool exclusive, bool snapshot)
+{
+    if (share == CdxShare::Exclusive) {
+        ++lockDepth;
+        return {};
+    }
+    if (lockDepth > 0) {
+        if (exclusive && !lockExclusive)
+            return rt::fail("index is locked for reading and cannot be changed now");
+        ++lockDepth;
+        return {};
+    }
+    if (soleWriter && soleStateRead && !exclusive) {
+        // Nobody else can change the index while this handle holds the table's file lock.
+        lockDepth = 1;
+        lockExclusive = false;
+        lockByteHeld = false;
+        return {};
+    }
+    if (snapshot && !exclusive && !soleWriter && snapshotCurrent()) {
+        // A read on the cached pages without the lock. They are one consistent state of
+        // the index, read under the lock when the change counter stood at C (stateKnown).
+        // Every writer (this engine and the others) writes its pages first and bumps the
+        // counter after them, so reading C unchanged here means that no write has finished
+        // since: the cached pages answer as the file would have a moment ago, before any
+        // write still under way, which is what a locked read at that moment would have
+        // seen. A torn read of the four counter bytes can equal C only if it holds the old
+        // bytes. A page the read needs and has not cached ends this (leaveSnapshot). Only
+        // on a local file system: a network client may serve a stale copy of the mapped
+        // page, and there only taking the lock makes it look again (headerView is mapped
+        // on local file systems only).
+        lockDepth = 1;
+        lockExclusive = false;
+        lockByteHeld = false;
+        readingSnapshot = true;
+        return {};
+    }
+    if (auto locked = lockByte(exclusive); !locked)
+        return locked;
     if (!(soleWriter && soleStateRead)) {
         if (auto s = refreshState(); !s) {
             file.unlock(kLockOffset, 1);
@@ -65,6 +93,60 @@ rt::Status CdxIndex::Impl::acquire(bool exclusive)
     lockExclusive = exclusive;
     lockByteHeld = true;
     return {};
+}
+
+bool CdxIndex::Impl::snapshotCurrent() const
+{
+    if (!headerView.valid() || !stateKnown || modified)
+        return false;
+    std::uint32_t head = 0;
+    std::uint32_t count = 0;
+    return readState(head, count).ok() && head == freeHead && count == counter;
+}
+
+rt::Status CdxIndex::Impl::readState(std::uint32_t& head, std::uint32_t& count) const
+{
+    std::uint8_t bytes[8];
+    if (headerView.valid()) {
+        const std::uint32_t words[2] = {headerView.loadWord(kHdrFreeHead), headerView.loadWord(kHdrCounter)};
+        std::memcpy(bytes, words, sizeof bytes);
+    } else if (auto read = file.readExact(kHdrFreeHead, bytes, sizeof bytes); !read) {
+        return rt::failAs(read.failure(), "index file is truncated");
+    }
+    head = getLe32(bytes);
+    count = getBe32(bytes + 4);
+    return {};
+}
+
+rt::Status CdxIndex::Impl::leaveSnapshot()
+{
+    if (snapshotBroken)
+        return rt::fail(rt::ErrorKind::Locked,
+                        "index " + path.filename().string() + " changed while it was read");
+    readingSnapshot = false;
+    if (auto locked = lockByte(false); !locked)
+        return locked;
+    lockByteHeld = true;
+    std::uint32_t head = 0;
+    std::uint32_t count = 0;
+    if (auto read = readState(head, count); !read)
+        return read;
+    if (head == freeHead && count == counter)
+        return {};  // the cached pages are still the file's: go on under the lock
+    // Pages read now could belong to a newer tree than the cached ones the read has used.
+    snapshotBroken = true;
+    return rt::fail(rt::ErrorKind::Locked,
+                    "index " + path.filename().string() + " changed while it was read");
+}
+
+void CdxIndex::Impl::mapHeader()
+{
+    if (share != CdxShare::Shared || !file.onLocalFileSystem())
+        return;
+    auto view = file.mapShared(0, kPageSize);
+    if (view)
+        headerView = std::move(*view);
+    // Without the mapping every read takes the lock and reads the counter from the file.
 }
 
 void CdxIndex::Impl::release()
@@ -84,6 +166,8 @@ void CdxIndex::Impl::release()
         file.unlock(kLockOffset, 1);
     lockByteHeld = false;
     lockExclusive = false;
+    readingSnapshot = false;
+    snapshotBroken = false;
 }
 
 rt::Status CdxIndex::Impl::writable() const

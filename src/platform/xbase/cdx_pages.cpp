@@ -128,6 +128,9 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
 {
     if (Page* p = cached(offset))
         return static_cast<const std::uint8_t*>(p->data.data());
+    if (readingSnapshot || snapshotBroken)
+        if (auto s = leaveSnapshot(); !s)
+            return s.failure();
     if (offset % kPageSize != 0 || std::uint64_t(offset) + kPageSize > fileEnd)
         return damaged("page offset " + std::to_string(offset) + " lies outside the file");
     Page* fresh = newPage();
@@ -399,11 +402,10 @@ rt::Status CdxIndex::Impl::writeState(bool bumpCounter)
 // changed them since we last looked.
 rt::Status CdxIndex::Impl::refreshState()
 {
-    std::uint8_t bytes[8];
-    if (auto read = file.readExact(kHdrFreeHead, bytes, sizeof bytes); !read)
-        return rt::failAs(read.failure(), "index file is truncated");
-    const std::uint32_t head = getLe32(bytes);
-    const std::uint32_t count = getBe32(bytes + 4);
+    std::uint32_t head = 0;
+    std::uint32_t count = 0;
+    if (auto read = readState(head, count); !read)
+        return read;
     if (!stateKnown || head != freeHead || count != counter) {
         dropCache();
         freeHead = head;

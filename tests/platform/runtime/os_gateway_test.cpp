@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -149,6 +150,38 @@ TEST_F(SafeReplaceTest, KeepsThePermissionsOfTheReplacedFile)
     const fs::path fresh = folder_ / "fresh.ini";
     ASSERT_TRUE(replaceFile(fresh, "x", ReplaceOptions{0600}));
     EXPECT_EQ(fs::status(fresh).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// The mapping shows what another handle writes, word by word as the file stores it; the
+// test hook can refuse it like any other call.
+TEST(OsFileTest, SharedMappingFollowsWritesOfOtherHandles)
+{
+    TempDir folder;
+    writeFile(folder / "index.cdx", std::string(1024, '\0'));
+    auto reader = OsFile::open(folder / "index.cdx", OpenMode::ReadOnly);
+    auto writer = OsFile::open(folder / "index.cdx", OpenMode::ReadWrite);
+    ASSERT_TRUE(reader && writer);
+    EXPECT_TRUE(reader->onLocalFileSystem()) << "temporary folders lie on a local file system here";
+    auto view = reader->mapShared(0, 512);
+    ASSERT_TRUE(view) << view.error();
+    EXPECT_EQ(view->loadWord(8), 0u);
+    const unsigned char counter[4] = {0, 0, 0, 7};
+    ASSERT_TRUE(writer->writeAt(8, counter, 4));
+    unsigned char seen[4];
+    const std::uint32_t word = view->loadWord(8);
+    std::memcpy(seen, &word, 4);
+    EXPECT_EQ(std::memcmp(seen, counter, 4), 0);
+
+    OsMapping moved = std::move(*view);
+    EXPECT_TRUE(moved.valid());
+    EXPECT_FALSE(view->valid());
+
+    FaultPlan plan;
+    plan.failEvery(FileOp::Map, "");
+    plan.failEvery(FileOp::QueryFileSystem, "");
+    ScopedFaultInjector installed(plan);
+    EXPECT_TRUE(reader->mapShared(0, 512).is(ErrorKind::IO));
+    EXPECT_FALSE(reader->onLocalFileSystem()) << "a question that fails answers \"not local\"";
 }
 
 TEST(FolderLockTest, ExcludesAnotherHolder)
