@@ -1,13 +1,20 @@
 #include "tournament/fee_lists.h"
 
+#include "data/data_host.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/strings.h"
 #include "print/list_catalogue.h"
+
+#include <set>
+#include <string>
+#include <utility>
 
 namespace velm::tournament {
 namespace {
 
 struct FeeList {
+    std::string_view type;
+    std::string_view discipline;
     std::string_view shortName;
     std::string_view fileName;
     std::string_view code;
@@ -16,43 +23,61 @@ struct FeeList {
 
 // clang-format off
 constexpr FeeList kFeeLists[] = {
-    {"Offene Posten / Gutschriften", "gutop", "", "Offene Posten und Gutschriften aller Teilnehmer"},
-    {"Boxenliste", "boxen", "Z", "Boxen der Teilnehmer"},
-    {"Boxen und Futter", "boxenfg", "FG", "Boxen und Futter der Teilnehmer"},
-    {"Geb\xFChrenstatistik", "vastat", "G", "Alle Gelddaten der Veranstaltung"},
-    {"Konten\xFC" "bersicht", "konten", "VS", "Die Konten der Veranstaltung"},
-    {"Barzahlungen", "barliste", "B", "Barzahlungen der Teilnehmer"},
+    {"FIN", "GL", "Offene Posten / Gutschriften", "gutop", "", "Offene Posten und Gutschriften aller Teilnehmer"},
+    {"FIN", "GL", "Boxenliste", "boxen", "Z", "Boxen der Teilnehmer"},
+    {"FIN", "GL", "Boxen und Futter", "boxenfg", "FG", "Boxen und Futter der Teilnehmer"},
+    {"FIN", "GL", "Geb\xFChrenstatistik", "vastat", "G", "Alle Gelddaten der Veranstaltung"},
+    {"FIN", "GL", "Konten\xFC" "bersicht", "konten", "VS", "Die Konten der Veranstaltung"},
+    {"FIN", "GL", "Barzahlungen", "barliste", "B", "Barzahlungen der Teilnehmer"},
+    {"FIN", "BEM", "Bemerkungen", "bemerk", "", "Die Zahlungen mit einer Bemerkung"},
+    {"SCH", "AUF", "Geldaufteilung", "aufteil", "", "Die Zahler mit aufgeteilten Zahlungen"},
 };
 // clang-format on
+
+using Pair = std::pair<std::string, std::string>;
 
 }  // namespace
 
 rt::Status ensureFeeLists(dbs::DbServer& catalogue)
 {
+    std::set<Pair> listed;
     for (bool more = catalogue.GOTOP(); more && !catalogue.eof(); more = catalogue.SKIP())
-        if (rt::AllTrim(print::fieldText(catalogue, "Typ")) == kFeeListType &&
-            rt::AllTrim(print::fieldText(catalogue, "DIS")) == kFeeListDiscipline)
-            return {};
+        listed.emplace(rt::AllTrim(print::fieldText(catalogue, "Typ")),
+                       rt::AllTrim(print::fieldText(catalogue, "DIS")));
     int number = 0;
+    Pair previous;
     for (const FeeList& list : kFeeLists) {
+        const Pair pair{std::string(list.type), std::string(list.discipline)};
+        number = pair == previous ? number + 1 : 1;
+        previous = pair;
+        if (listed.contains(pair))
+            continue;
         if (!catalogue.APPEND())
             return rt::fail(catalogue.statusKind(), "Listdef.DBF: " + catalogue.STATUS());
         const auto put = [&](std::string_view field, std::string_view value) {
             catalogue.FIELDPUT(field, dbs::FieldValue(std::string(value)));
         };
-        put("Typ", kFeeListType);
-        put("DIS", kFeeListDiscipline);
+        put("Typ", list.type);
+        put("DIS", list.discipline);
         put("FileNam", list.fileName);
         put("Kurz", list.shortName);
         put("Bezeich1", list.description);
         put("Res1", list.code);
         put("Gruppe", "Abrechnung");
         put("Grunum", "001");
-        put("LIST_ID", "FINGL" + std::to_string(++number));
+        put("LIST_ID", pair.first + pair.second + std::to_string(number));
         catalogue.COMMIT();
         catalogue.UNLOCK();
     }
     return {};
+}
+
+rt::Status ensureFeeLists(const data::DataHost& tables)
+{
+    auto catalogue = print::CREATELISTDEF(tables.CDATAPATH(), tables.CLOCALE());
+    if (!catalogue)
+        return catalogue.failure();
+    return ensureFeeLists(**catalogue);
 }
 
 }  // namespace velm::tournament

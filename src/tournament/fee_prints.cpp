@@ -7,8 +7,11 @@
 #include "platform/runtime/strings.h"
 #include "print/list_catalogue.h"
 #include "print/listenbase.h"
+#include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/fee_lists.h"
+#include "tournament/fee_progress.h"
 #include "tournament/fees/account_overview.h"
 #include "tournament/fees/cash_journal.h"
 #include "tournament/fees/fee_statistics.h"
@@ -23,6 +26,9 @@ namespace velm::tournament {
 namespace {
 
 constexpr std::string_view kReportExtension = ".rpt";
+constexpr std::string_view kOpenPreview =
+    "\xD6"
+    "ffne Druckvorschau";
 
 using Server = std::unique_ptr<data::tournament::TournamentServer>;
 
@@ -129,6 +135,8 @@ rt::Status VASTATISTIK(FeeCaptureHost& host, QWidget* owner, const std::filesyst
                        bool preview, bool overview)
 {
     const std::filesystem::path printed = fees::statisticsReport(report, overview, host.LSIMPLEACCOUNT());
+    FeeProgress progress(owner, toolkit::GETCAPTIONTEXT("Alle Gelddaten ausgeben...", 874));
+    progress->SETDATA("", "", "", "");
     {
         auto servers =
             openTables(host, {{"NENNGB"}, {"SCHECK"}, {"GST"}, {"RT", true}, {"VAPR", true}, {"PR"}});
@@ -146,6 +154,7 @@ rt::Status VASTATISTIK(FeeCaptureHost& host, QWidget* owner, const std::filesyst
         run.overview = overview;
         run.horseFees = rt::Decimal::fromInteger(host.GETPFGEBUEHRCOUNT()).times(host.GETGEBUEHR("PGIN"), 2);
         run.caption = [](std::string_view text, int number) { return toolkit::GETCAPTIONTEXT(text, number); };
+        run.progress = progress.report();
         if (auto written = fees::VASTATISTIK(tables, **accounts, run); !written)
             return written;
     }
@@ -153,16 +162,25 @@ rt::Status VASTATISTIK(FeeCaptureHost& host, QWidget* owner, const std::filesyst
     return {};
 }
 
-rt::Status LISTEBAR(FeeCaptureHost& host)
+rt::Status LISTEBAR(FeeCaptureHost& host, QWidget* owner)
 {
-    return fillAccountsFromPayments(host, [](dbs::DbServer& payments, dbs::DbServer& accounts) {
-        return fees::LISTEBAR(payments, accounts);
+    FeeProgress progress(owner,
+                         "Bareing\xE4"
+                         "nge - \xDC"
+                         "bersicht aller Teilnehmer");
+    progress->SETDATA("", "", "", "");
+    return fillAccountsFromPayments(host, [&progress](dbs::DbServer& payments, dbs::DbServer& accounts) {
+        return fees::LISTEBAR(payments, accounts, progress.report());
     });
 }
 
 rt::Status BOXENLISTEN(FeeCaptureHost& host, QWidget* owner, const std::filesystem::path& report,
                        bool preview)
 {
+    FeeProgress progress(owner,
+                         "Boxen/Strom/WW - \xDC"
+                         "bersicht aller Teilnehmer");
+    progress->SETDATA("", "", "", "");
     {
         auto payments = openTable(host, "SCHECK");
         if (!payments)
@@ -179,7 +197,7 @@ rt::Status BOXENLISTEN(FeeCaptureHost& host, QWidget* owner, const std::filesyst
             return accounts.failure();
         const std::vector<Server>& open = *servers;
         fees::FeeListTables tables{*open[0], *open[1], *open[2]};
-        if (auto written = fees::writeFeeListRows(tables, **accounts); !written)
+        if (auto written = fees::writeFeeListRows(tables, **accounts, progress.report()); !written)
             return written.failure();
     }
     host.REPORTDRUCK(owner, {report.string()}, preview);
@@ -197,9 +215,12 @@ void printFeeEvaluation(FeeCaptureHost& host, QWidget* window, std::string_view 
     } else if (code == "G") {
         done = VASTATISTIK(host, window, reports.front(), preview, overview);
     } else if (code == "B") {
-        done = LISTEBAR(host);
-        if (done)
+        done = LISTEBAR(host, window);
+        if (done) {
+            FeeProgress opening(window, "Information");
+            opening->SETDATA("Info", kOpenPreview, "", "");
             host.REPORTDRUCK(window, reports, preview);
+        }
     }
     if (!done)
         toolkit::STOPBOX(done.error());
@@ -211,11 +232,13 @@ std::optional<ChosenList> chooseList(FeeCaptureHost& host, QWidget* owner, std::
     print::ReportHost* reportHost = host.reportHost();
     if (!reportHost)
         return std::nullopt;
+    const data::DataHost& tables = host.dataHost();
+    if (auto listed = ensureFeeLists(tables); !listed)
+        toolkit::STOPBOX(listed.error());
     print::LISTENBASE lists(*reportHost, owner);
     lists.READDATA(type, discipline);
     if (lists.Show() <= 0)
         return std::nullopt;
-    const data::DataHost& tables = host.dataHost();
     auto catalogue = print::CREATELISTDEF(tables.CDATAPATH(), tables.CLOCALE());
     if (!catalogue || !(*catalogue)->GOTO(static_cast<std::uint32_t>(lists.Result()))) {
         toolkit::STOPBOX(catalogue ? std::string("Listdef.DBF: ") + (*catalogue)->STATUS()
@@ -240,6 +263,8 @@ void DOINFOGELD(FeeCaptureHost& host, QWidget* owner)
     const auto chosen = chooseList(host, owner, "FIN", "BEM");
     if (!chosen)
         return;
+    FeeProgress progress(owner, toolkit::GETCAPTIONTEXT("Ausgabe von Bemerkungen", 873));
+    progress->SETDATA("Aktion: ", "Datei erzeugen", "", "");
     {
         auto payments = openTable(host, "SCHECK");
         rt::Result<int> copied =
@@ -254,12 +279,17 @@ void DOINFOGELD(FeeCaptureHost& host, QWidget* owner)
             return;
         }
     }
+    progress->UPDATEDATA(
+        "Druckvorschau \xF6"
+        "ffnen",
+        "");
     host.REPORTDRUCK(owner, {chosen->report.string()}, chosen->preview);
 }
 
 void AUFTEILUNGSLISTE(FeeCaptureHost& host, QWidget* owner, std::string_view payer, bool allPayers)
 {
     std::optional<fees::SplitList> made;
+    std::optional<FeeProgress> progress;
     {
         auto payments = openTable(host, "SCHECK");
         if (!payments) {
@@ -272,8 +302,11 @@ void AUFTEILUNGSLISTE(FeeCaptureHost& host, QWidget* owner, std::string_view pay
                                 "chten Sie den aktiven Nennersatz verwenden ?",
                                 "", 879))
             only = std::string(payer);
-        auto list =
-            fees::AUFTEILUNGSLISTE(**payments, rt::scratchFolder() / std::string(fees::kSplitListFile), only);
+        progress.emplace(owner, toolkit::GETCAPTIONTEXT("Geldaufteilung-Auswertung", 881));
+        (*progress)->SETDATA("Auswertung:", "in Arbeit...", "Bearbeite:", "");
+        (*progress)->SHOWBUTTON();
+        auto list = fees::AUFTEILUNGSLISTE(
+            **payments, rt::scratchFolder() / std::string(fees::kSplitListFile), only, progress->report());
         if (!list) {
             toolkit::STOPBOX(list.error());
             return;

@@ -2,7 +2,9 @@
 // The fee capture's prints: the data of a report is laid out in the private scratch folder
 // (TKONTO, "Scheck.dbf") from the event's tables, every table is closed again, and the
 // host prints the report template of the report folder. A template is named bare, without
-// folder; the event's tables are only read.
+// folder; the event's tables are only read. Each list shows its work in a progress dialog
+// owned by the window (caption, stage and the count of the records it walks), which stays
+// until the host has printed.
 
 #include "platform/runtime/result.h"
 
@@ -34,7 +36,7 @@ rt::Status VASTATISTIK(FeeCaptureHost& host, QWidget* owner, const std::filesyst
                        bool preview, bool overview);
 
 // LISTEBAR: the cash receipts of all payers into TKONTO; the caller prints them.
-rt::Status LISTEBAR(FeeCaptureHost& host);
+rt::Status LISTEBAR(FeeCaptureHost& host, QWidget* owner);
 // BOXENLISTEN: every booked fee with its rider into TKONTO and the payments copied into
 // "Scheck.dbf", printed with `report` (a template of the report folder).
 rt::Status BOXENLISTEN(FeeCaptureHost& host, QWidget* owner, const std::filesystem::path& report,
@@ -42,7 +44,8 @@ rt::Status BOXENLISTEN(FeeCaptureHost& host, QWidget* owner, const std::filesyst
 
 // The evaluations of the list catalogue these lists make, with the chosen reports: "Z" and
 // "FG" BOXENLISTEN, "G" VASTATISTIK (the overview or the summary, as `overview` says), "B"
-// LISTEBAR and then the report. A failure is shown.
+// LISTEBAR and then the report, while a dialog says "Öffne Druckvorschau". A failure is
+// shown.
 void printFeeEvaluation(FeeCaptureHost& host, QWidget* window, std::string_view code,
                         const std::vector<std::string>& reports, bool preview, bool overview);
 
@@ -60,7 +63,8 @@ std::optional<ChosenList> chooseList(FeeCaptureHost& host, QWidget* owner, std::
 // chosen among "FIN"/"BEM".
 void DOINFOGELD(FeeCaptureHost& host, QWidget* owner);
 // AUFTEILUNGSLISTE: the split list of `payer` (asked with 879 whether only that payer) or of
-// all payers into "smaster.dbf", printed with the list chosen among "SCH"/"AUF".
+// all payers into "smaster.dbf", printed with the list chosen among "SCH"/"AUF". Its
+// progress dialog offers "Abbruch": the groups collected until then are listed.
 void AUFTEILUNGSLISTE(FeeCaptureHost& host, QWidget* owner, std::string_view payer, bool allPayers = false);
 
 }  // namespace velm::tournament

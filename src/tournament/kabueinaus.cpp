@@ -5,9 +5,11 @@
 #include "platform/gui/text.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_prints.h"
+#include "tournament/fee_progress.h"
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/cash_book.h"
 
@@ -158,6 +160,9 @@ void KABUEINAUS::SPEICHERN()
 
     rt::Result<std::uint32_t> booked = rt::fail(rt::ErrorKind::Other, "");
     {
+        // The booking checks the rider and reserves the key while this notice is up.
+        FeeProgress checking(parentWidget(), "Information");
+        checking->SETDATA(toolkit::GETDLLTEXT(21020), "...", "", "");
         data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host_.dataHost());
         if (!payments.isOpen()) {
             toolkit::STOPBOX(payments.STATUS());

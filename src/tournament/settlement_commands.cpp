@@ -328,13 +328,8 @@ void GUTLASTSCHRIFTEN(const SettlementContext& context)
     if (!reportHost)
         return;
     const data::DataHost& tables = context.host.dataHost();
-    if (auto catalogue = print::CREATELISTDEF(tables.CDATAPATH(), tables.CLOCALE())) {
-        if (auto listed = ensureFeeLists(**catalogue); !listed)
-            toolkit::STOPBOX(listed.error());
-    } else {
-        toolkit::STOPBOX(catalogue.error());
-        return;
-    }
+    if (auto listed = ensureFeeLists(tables); !listed)
+        toolkit::STOPBOX(listed.error());
     print::LISTENBASE lists(*reportHost, context.window);
     lists.READDATA("FIN", "GL");
     if (lists.Show() <= 0)

@@ -21,6 +21,7 @@
 #include "tournament/fee_prints.h"
 #include "tournament/fees/cash_book_choices.h"
 #include "tournament/fees/fee_table_preparation.h"
+#include "tournament/fees/scratch_payments.h"
 #include "tournament/gelderfassung.h"
 
 #include <gtest/gtest.h>
@@ -338,7 +339,7 @@ TEST_F(CashBookPrint, TheOverviewListsAndStatisticsPrintTheirRows)
         EXPECT_NE(host.html.find(expected), std::string::npos) << "boxen lacks " << expected;
     EXPECT_TRUE(std::filesystem::exists(scratchFolder() / "SCHECK.DBF"));
 
-    ASSERT_TRUE(LISTEBAR(host).ok());
+    ASSERT_TRUE(LISTEBAR(host, nullptr).ok());
     host.REPORTDRUCK(nullptr, {(reports / "barliste.rpt").string()}, true);
     for (const char* expected : {"Bareing\xC3\xA4nge", "Muster", "20.00"})
         EXPECT_NE(host.html.find(expected), std::string::npos) << "barliste lacks " << expected;
@@ -381,6 +382,41 @@ TEST_F(CashBookPrint, TheSplitListAsksForTheActivePayerOrSaysWhyThereIsNone)
     ASSERT_EQ(boxes.boxes.size(), 4u);
     EXPECT_EQ(boxes.boxes[3].text, "F\xFCr den/die gew\xE4hlten Teilnehmer gibt es keine Aufteilungen");
     EXPECT_TRUE(host.printed.empty());
+}
+
+TEST_F(CashBookPrint, TheSplitAndRemarksListsPrintTheirRows)
+{
+    {
+        dbs::DbServer payments(dbs::OpenSpec{tablePath("SCHECK"), true, false});
+        const auto add = [&](const char* kind, const char* key, const char* payer, const char* remark) {
+            ASSERT_TRUE(payments.APPEND());
+            for (const auto& [field, value] : {std::pair{"BUCHART", kind},
+                                               {"RPNR", key},
+                                               {"ARPNR", payer},
+                                               {"NAME", key},
+                                               {"BEMERKUNG", remark}})
+                payments.FIELDPUT(field, dbs::FieldValue(std::string(value)));
+            ASSERT_TRUE(dbs::putDecimal(payments, "BAR", *rt::Decimal::parse("42.5")).ok());
+            payments.FIELDPUT("TIMESTAMP", dbs::FieldValue(std::string("2026-05-09/10:00:00")));
+            payments.COMMIT();
+            payments.UNLOCK();
+        };
+        add("N", "V000001", "V000001", "zahlt den Rest morgen");
+        add("R", "1111111", "V000001", "");
+    }
+    AUFTEILUNGSLISTE(host, nullptr, "V000001");
+    const std::filesystem::path reports = host.reports;
+    host.REPORTDRUCK(nullptr, {(reports / "aufteil.rpt").string()}, true);
+    for (const char* expected : {"Geldaufteilung", "Zahler", "Teilnehmer", "V000001", "1111111", "42.50"})
+        EXPECT_NE(host.html.find(expected), std::string::npos) << "aufteil lacks " << expected;
+
+    {
+        data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host.dataHost());
+        ASSERT_TRUE(fees::copyPayments(payments, scratchFolder() / "SCHECK.DBF").ok());
+    }
+    host.REPORTDRUCK(nullptr, {(reports / "bemerk.rpt").string()}, true);
+    for (const char* expected : {"Bemerkungen der Zahler", "V000001", "zahlt den Rest morgen", "42.50"})
+        EXPECT_NE(host.html.find(expected), std::string::npos) << "bemerk lacks " << expected;
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ TEST_F(SettlementCommands, TheFeeListsAreAddedToACatalogueWithoutThem)
         codes.push_back(rt::AllTrim(print::fieldText(**catalogue, "FileNam")) + ":" +
                         rt::AllTrim(print::fieldText(**catalogue, "Res1")));
     EXPECT_EQ(codes, (std::vector<std::string>{"gutop:", "boxen:Z", "boxenfg:FG", "vastat:G", "konten:VS",
-                                               "barliste:B"}));
+                                               "barliste:B", "bemerk:", "aufteil:"}));
 }
 
 }  // namespace

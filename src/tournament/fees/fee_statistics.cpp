@@ -90,7 +90,7 @@ bool seekCompetition(StatisticsTables& tables)
 
 // The starters in natural order, each visited with its competition sought (or missing).
 template <typename Visit>
-void forEachStart(StatisticsTables& tables, Visit visit)
+void forEachStart(StatisticsTables& tables, const ProgressReport& progress, Visit visit)
 {
     KeptPosition keptStarters(tables.starters);
     KeptPosition keptCompetitions(tables.competitions);
@@ -98,7 +98,10 @@ void forEachStart(StatisticsTables& tables, Visit visit)
     tables.starters.SETORDER(0);
     tables.competitions.clearScope();
     tables.competitions.SETORDER("NUMMER");
+    const int total = static_cast<int>(tables.starters.LASTREC());
+    int step = 0;
     for (std::uint32_t record : visibleRecords(tables.starters)) {
+        progress.count(++step, total);
         tables.starters.GOTO(record);
         visit(seekCompetition(tables));
     }
@@ -179,7 +182,8 @@ void countLateEntry(std::vector<LateEntryClass>& classes, const Decimal& paid)
 
 }  // namespace
 
-rt::Status writeBookedFeeRows(StatisticsTables& tables, dbs::DbServer& accounts, const CaptionText& hook)
+rt::Status writeBookedFeeRows(StatisticsTables& tables, dbs::DbServer& accounts, const CaptionText& hook,
+                              const ProgressReport& progress)
 {
     const std::string horseLate = caption(hook, "Pferdenachtrag", 876);
     const std::string riderLate = caption(hook, "Teilnehmernachtrag", 877);
@@ -199,7 +203,14 @@ rt::Status writeBookedFeeRows(StatisticsTables& tables, dbs::DbServer& accounts,
     tables.riders.SETORDER(2);
     tables.starters.clearScope();
 
+    progress.stage(caption(hook,
+                           "Alle Gelddaten - Nennergeb\xFC"
+                           "hren...",
+                           875));
+    const int total = static_cast<int>(fees.LASTREC());
+    int step = 0;
     for (std::uint32_t record : visibleRecords(fees)) {
+        progress.count(++step, total);
         fees.GOTO(record);
         const std::string kind = storedText(fees, "GEBART");
         if (rt::Upper(kind.substr(0, 14)) == "KONTOAUSGLEICH")
@@ -265,13 +276,14 @@ rt::Status writeBookedFeeRows(StatisticsTables& tables, dbs::DbServer& accounts,
     return {};
 }
 
-rt::Status VASTATISTIKLK(StatisticsTables& tables, dbs::DbServer& accounts)
+rt::Status VASTATISTIKLK(StatisticsTables& tables, dbs::DbServer& accounts, const ProgressReport& progress)
 {
     const Decimal levy = levyPerStart(tables.catalogue);
     if (levy.isZero())
         return {};
+    progress.stage("Alle Gelddaten - LK-Abgabe...");
     int liable = 0;
-    forEachStart(tables, [&](bool found) {
+    forEachStart(tables, progress, [&](bool found) {
         const int lk = found ? static_cast<int>(number(tables.competitions, "LK").rescaled(0).units()) : 0;
         const char ready = charAt(storedText(tables.starters, "SBEREIT"), 0);
         if (lk == 0 ||
@@ -291,12 +303,14 @@ rt::Status VASTATISTIKLK(StatisticsTables& tables, dbs::DbServer& accounts)
     return append(accounts, row);
 }
 
-rt::Status VASTATISTIKTEILNEHMER(StatisticsTables& tables, dbs::DbServer& accounts)
+rt::Status VASTATISTIKTEILNEHMER(StatisticsTables& tables, dbs::DbServer& accounts,
+                                 const ProgressReport& progress)
 {
     std::vector<LateEntryClass> classes = lateEntryClasses(tables.catalogue);
     Decimal paidEntries, paidStarts, paidOut, settledTakeovers;
     rt::Status status;
-    forEachStart(tables, [&](bool found) {
+    progress.stage("Nenngeld etc. Teilnehmer...");
+    forEachStart(tables, progress, [&](bool found) {
         if (!status)
             return;
         const StartFigures f = StartFigures::read(tables, found);
@@ -378,7 +392,7 @@ rt::Status VASTATISTIKTEILNEHMER(StatisticsTables& tables, dbs::DbServer& accoun
 }
 
 rt::Status VASTATISTIKTEILNEHMER2(StatisticsTables& tables, dbs::DbServer& accounts, const Decimal& horseFees,
-                                  const CaptionText& hook)
+                                  const CaptionText& hook, const ProgressReport& progress)
 {
     // clang-format off
     static constexpr const char* kDefaults[] = {
@@ -392,7 +406,8 @@ rt::Status VASTATISTIKTEILNEHMER2(StatisticsTables& tables, dbs::DbServer& accou
 
     Decimal paidEntries, openEntries, paidStarts, openStarts, settledLate, openLate, settledTakeovers,
         openTakeovers, paidOut, notPaidOut;
-    forEachStart(tables, [&](bool found) {
+    progress.stage(heading[1]);
+    forEachStart(tables, progress, [&](bool found) {
         const StartFigures f = StartFigures::read(tables, found);
         if (!f.entryAtStart) {
             paidEntries += f.entryFee;
@@ -461,12 +476,12 @@ rt::Status VASTATISTIKTEILNEHMER2(StatisticsTables& tables, dbs::DbServer& accou
 
 rt::Status VASTATISTIK(StatisticsTables& tables, dbs::DbServer& accounts, const StatisticsRun& run)
 {
-    if (auto written = writeBookedFeeRows(tables, accounts, run.caption); !written)
+    if (auto written = writeBookedFeeRows(tables, accounts, run.caption, run.progress); !written)
         return written;
-    if (auto written = VASTATISTIKLK(tables, accounts); !written)
+    if (auto written = VASTATISTIKLK(tables, accounts, run.progress); !written)
         return written;
-    return run.overview ? VASTATISTIKTEILNEHMER(tables, accounts)
-                        : VASTATISTIKTEILNEHMER2(tables, accounts, run.horseFees, run.caption);
+    return run.overview ? VASTATISTIKTEILNEHMER(tables, accounts, run.progress)
+                        : VASTATISTIKTEILNEHMER2(tables, accounts, run.horseFees, run.caption, run.progress);
 }
 
 std::filesystem::path statisticsReport(const std::filesystem::path& chosen, bool overview, bool simpleAccount)

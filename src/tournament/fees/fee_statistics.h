@@ -9,6 +9,7 @@
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/cash_book_choices.h"
+#include "tournament/fees/progress_report.h"
 
 #include <filesystem>
 #include <string>
@@ -35,23 +36,29 @@ inline constexpr std::string_view kSimpleStatisticsReport = "vastat2";
 
 // One row per counted booked fee: balancing bookings ("KONTOAUSGLEICH..."), fees of unknown
 // payers and fees with a number in RESDAT4 are left out; a fee marked "G" in RESDAT4 gives
-// the share withheld from its payer's prize money.
+// the share withheld from its payer's prize money. Each of these steps names its stage
+// (caption 875, "Alle Gelddaten - LK-Abgabe...", "Nenngeld etc. Teilnehmer..." or the
+// summary's first heading) and counts the records of its loop in `progress`.
 rt::Status writeBookedFeeRows(StatisticsTables& tables, dbs::DbServer& accounts,
-                              const CaptionText& caption = {});
+                              const CaptionText& caption = {}, const ProgressReport& progress = {});
 // VASTATISTIKLK: the row of the LK levy over the liable starts; none without a levy.
-rt::Status VASTATISTIKLK(StatisticsTables& tables, dbs::DbServer& accounts);
+rt::Status VASTATISTIKLK(StatisticsTables& tables, dbs::DbServer& accounts,
+                         const ProgressReport& progress = {});
 // VASTATISTIKTEILNEHMER: per starter a row for each unpaid item, then the sums of the paid
 // ones and of each late-entry class.
-rt::Status VASTATISTIKTEILNEHMER(StatisticsTables& tables, dbs::DbServer& accounts);
+rt::Status VASTATISTIKTEILNEHMER(StatisticsTables& tables, dbs::DbServer& accounts,
+                                 const ProgressReport& progress = {});
 // VASTATISTIKTEILNEHMER2: eleven sum rows, paid and unpaid; `horseFees` is the automatic
 // horse fee total (GETPFGEBUEHRCOUNT x GETGEBUEHR("PGIN")).
 rt::Status VASTATISTIKTEILNEHMER2(StatisticsTables& tables, dbs::DbServer& accounts,
-                                  const rt::Decimal& horseFees, const CaptionText& caption = {});
+                                  const rt::Decimal& horseFees, const CaptionText& caption = {},
+                                  const ProgressReport& progress = {});
 
 struct StatisticsRun {
     bool overview = true;   // the overview, else the summary
     rt::Decimal horseFees;  // the summary's automatic horse fees
     CaptionText caption;    // the caption texts by number
+    ProgressReport progress;
 };
 // The whole run into `accounts` (TKONTO, empty and open): the booked fees, the LK levy and
 // the overview or the summary.

@@ -44,13 +44,16 @@ rt::Status put(dbs::DbServer& table, std::string_view field, const Decimal& valu
 
 }  // namespace
 
-rt::Result<int> LISTEBAR(dbs::DbServer& payments, dbs::DbServer& accounts)
+rt::Result<int> LISTEBAR(dbs::DbServer& payments, dbs::DbServer& accounts, const ProgressReport& progress)
 {
     KeptPosition kept(payments);
     payments.clearScope();
     payments.SETORDER(0);
+    const int total = static_cast<int>(payments.LASTREC());
+    int step = 0;
     int rows = 0;
     for (std::uint32_t record : visibleRecords(payments)) {
+        progress.countPlain(++step, total);
         payments.GOTO(record);
         const Decimal cash = stored(payments, "BAR");
         if (cash.isZero() || text(payments, "BUCHART") != "N" || !text(payments, "KTOCLASS").empty())
@@ -74,7 +77,8 @@ rt::Result<int> LISTEBAR(dbs::DbServer& payments, dbs::DbServer& accounts)
     return rows;
 }
 
-rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts)
+rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts,
+                                 const ProgressReport& progress)
 {
     dbs::DbServer& fees = tables.bookedFees;
     KeptPosition keptFees(fees), keptTypes(tables.catalogue), keptRiders(tables.riders);
@@ -84,8 +88,11 @@ rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts)
     tables.catalogue.SETORDER("ICode");
     tables.riders.clearScope();
     tables.riders.SETORDER(2);
+    const int total = static_cast<int>(fees.LASTREC());
+    int step = 0;
     int rows = 0;
     for (std::uint32_t record : visibleRecords(fees)) {
+        progress.count(++step, total);
         fees.GOTO(record);
         if (!tables.catalogue.SEEK(fees.FIELDGET("GEBIDENT")) || !tables.catalogue.FOUND())
             continue;
@@ -128,7 +135,7 @@ std::uint32_t payerRecord(dbs::DbServer& payments, std::string_view payer)
 }
 
 rt::Result<SplitList> AUFTEILUNGSLISTE(dbs::DbServer& payments, const std::filesystem::path& file,
-                                       std::string_view onlyPayer, const KeepGoing& keepGoing)
+                                       std::string_view onlyPayer, const ProgressReport& progress)
 {
     KeptPosition kept(payments);
     // The split records by their payer's key, in key order.
@@ -158,9 +165,10 @@ rt::Result<SplitList> AUFTEILUNGSLISTE(dbs::DbServer& payments, const std::files
     SplitList outcome;
     std::string handled;
     for (std::uint32_t record : payers) {
-        if (keepGoing && !keepGoing())
-            break;
         payments.GOTO(record);
+        progress.show("inArbeit...", text(payments, "NAME"));
+        if (progress.wasEnded())
+            break;
         const std::string key = text(payments, "RPNR");
         if (text(payments, "BUCHART") != "N" || key == handled)
             continue;
@@ -192,6 +200,7 @@ rt::Result<SplitList> AUFTEILUNGSLISTE(dbs::DbServer& payments, const std::files
     // Each payer copy holds the totals of the payer's time-stamped payments.
     for (std::uint32_t record : visibleRecords(list)) {
         list.GOTO(record);
+        progress.show("Zusammenfassen", text(list, "NAME"));
         if (text(list, "BUCHART") != "N")
             continue;
         Decimal cheques, cash;

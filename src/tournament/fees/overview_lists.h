@@ -5,10 +5,10 @@
 // by its split records (AUFTEILUNGSLISTE), in "smaster.dbf". The event's tables are only read.
 
 #include "platform/runtime/result.h"
+#include "tournament/fees/progress_report.h"
 #include "tournament/fees/refusal.h"
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +23,10 @@ inline constexpr std::string_view kSplitListFile = "smaster.dbf";
 
 // LISTEBAR: a TKONTO row per payer's payment ("N") with a cash amount and no account class,
 // in record order: name and address, GUT the cash amount, BUCHART the first 60 and CData1 the
-// last 40 characters of the remark. The number of rows.
-rt::Result<int> LISTEBAR(dbs::DbServer& payments, dbs::DbServer& accounts);
+// last 40 characters of the remark. The number of rows. Each record is counted in
+// `progress` as bare digits ("5", "von 12").
+rt::Result<int> LISTEBAR(dbs::DbServer& payments, dbs::DbServer& accounts,
+                         const ProgressReport& progress = {});
 
 struct FeeListTables {
     dbs::DbServer& bookedFees;  // NGB
@@ -35,7 +37,9 @@ struct FeeListTables {
 // BOXENLISTEN's rows: a TKONTO row per booked fee whose fee type and rider exist and whose
 // RESDAT4 holds no number: GRUPPE, text and code of the fee, the rider's club, key, name and
 // address, LAST the count and GUT the unit amount, the booking's remark. The number of rows.
-rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts);
+// Each booked fee is counted in `progress`.
+rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts,
+                                 const ProgressReport& progress = {});
 
 // What AUFTEILUNGSLISTE made: the groups written, or why there is nothing to print.
 struct SplitList {
@@ -43,16 +47,16 @@ struct SplitList {
     std::optional<Refusal> refusal;
 };
 
-// Whether the user ends the collecting (asked before each payer record).
-using KeepGoing = std::function<bool()>;
-
 // AUFTEILUNGSLISTE: `file` made anew with the fields of SCH, holding per payer with split
 // records (by search name; only `onlyPayer` when given) a copy of its payment record and
 // of each split record whose ARPNR is its key, all with BUKEY the group number as ten digits.
 // Each payer copy then holds in SCHECK and BAR the totals of the payer's time-stamped
 // payments. No split records at all: refusal 883; none of the payers handled: 882.
+// `progress` shows "inArbeit..." with each payer record's name while collecting, and
+// "Zusammenfassen" with each copy's name while summing; ended there, the collecting stops
+// after the last whole group and the groups collected are summed.
 rt::Result<SplitList> AUFTEILUNGSLISTE(dbs::DbServer& payments, const std::filesystem::path& file,
-                                       std::string_view onlyPayer = {}, const KeepGoing& keepGoing = {});
+                                       std::string_view onlyPayer = {}, const ProgressReport& progress = {});
 
 // The record of the payer's own payment ("N" + key), 0 when it has none.
 std::uint32_t payerRecord(dbs::DbServer& payments, std::string_view payer);

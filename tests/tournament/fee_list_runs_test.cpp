@@ -1,0 +1,370 @@
+// The fee capture's lists as the user runs them over a fresh event, handed to a recording
+// host: the progress dialogs of the statistics, the box, cash, remarks and split lists and
+// of a cash-book booking (their captions and the texts at each step, recorded while the
+// runs let events run), the split list's cancel, the catalogue rows the lists are chosen
+// from, and the open-items list made end to end through its list selection.
+#include "data/tournament/table_creation.h"
+#include "data/tournament/tournament_server.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "print/list_catalogue.h"
+#include "print/listenbase.h"
+#include "progress_recorder.h"
+#include "support/box_recorder.h"
+#include "support/temp_folders.h"
+#include "toolkit/message_boxes.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/fee_lists.h"
+#include "tournament/fee_prints.h"
+#include "tournament/fees/account_statement.h"
+#include "tournament/fees/event_accounts.h"
+#include "tournament/fees/server_steps.h"
+#include "tournament/kabueinaus.h"
+#include "tournament/settlement_commands.h"
+
+#include <gtest/gtest.h>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <map>
+
+namespace velm::tournament {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::string_view kEvent = "S000000001";
+
+using test::ProgressRecorder;
+using test::shownProgress;
+
+// The list selection's side of the host: the catalogue lies in the data folder.
+class ListHost : public print::ReportHost {
+public:
+    explicit ListHost(fs::path folder) : folder_(std::move(folder)) {}
+    QWidget* hostWindow() override { return nullptr; }
+    QWidget* openPreview() const override { return nullptr; }
+    void setOpenPreview(QWidget*) override {}
+    std::string wordExportFolder() const override { return {}; }
+    std::string htmlExportFolder() const override { return {}; }
+    void requestRerun(const std::string&) override {}
+    std::string dataFolder() const override { return folder_.string(); }
+
+private:
+    fs::path folder_;
+};
+
+// Records each print with what the progress dialog showed at that moment; the statements
+// are made by the account rule as VelmTurnier makes them.
+class RecordingHost : public FeeCaptureHost {
+public:
+    RecordingHost(fs::path data, fs::path reports)
+        : data_(data, std::string(kEvent)), lists_(data), reports_(std::move(reports))
+    {}
+    const data::DataHost& dataHost() const override { return data_; }
+    bool LVORERFASSUNG() const override { return false; }
+    bool LNACHERFASSUNG() const override { return false; }
+    bool LLATEENTRY() const override { return false; }
+    std::string reportFolder() const override { return reports_.string(); }
+    print::ReportHost* reportHost() override { return &lists_; }
+
+    rt::Status DRUCKABRECHNUNGREITER(std::string_view participant, QWidget*, bool,
+                                     const std::string&) override
+    {
+        calls.push_back("sheet " + std::string(participant));
+        auto accounts = fees::EventAccounts::open(data_);
+        if (!accounts)
+            return accounts.failure();
+        return fees::writeParticipantStatement(rt::scratchFolder() / std::string(fees::kStatementFile),
+                                               (*accounts)->tables(), participant);
+    }
+    void REPORTDRUCK(QWidget*, const std::vector<std::string>& files, bool preview) override
+    {
+        for (const std::string& file : files)
+            calls.push_back("print " + fs::path(file).filename().string() + (preview ? " preview" : ""));
+        shownAtPrint.push_back(shownProgress());
+    }
+
+    std::vector<std::string> calls;
+    std::vector<std::string> shownAtPrint;
+
+private:
+    data::FixedDataHost data_;
+    ListHost lists_;
+    fs::path reports_;
+};
+
+// Chooses the list of that short name in the next list selection.
+void chooseListLater(const QString& shortName)
+{
+    velm::test::whenModal([shortName](QWidget* modal) {
+        auto* lists = qobject_cast<print::LISTENBASE*>(modal);
+        ASSERT_NE(lists, nullptr) << modal->metaObject()->className();
+        for (QTreeWidgetItemIterator it(lists->tree()); *it; ++it)
+            if ((*it)->text(0).trimmed() == shortName)
+                lists->tree()->setCurrentItem(*it);
+        lists->control<QPushButton>("AUSWAHL")->click();
+    });
+}
+
+class FeeListRuns : public velm::test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        velm::test::guiApplication();
+        IsolatedFolders::SetUp();
+        rt::settings().deletedHidden = true;
+        fs::create_directories(dataFolder());
+        fs::create_directories(scratchFolder());
+        host = std::make_unique<RecordingHost>(dataFolder(), root() / "Reports");
+        auto accounts = fees::EventAccounts::open(host->dataHost());  // makes the fee tables
+        ASSERT_TRUE(accounts.ok()) << accounts.error();
+        for (const char* table : {"RT", "VAPR"})
+            ASSERT_TRUE(
+                data::tournament::createFromLayout(*data::tournament::findTable(table), dataFolder(), kEvent)
+                    .ok());
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        IsolatedFolders::TearDown();
+    }
+
+    void add(std::string_view className, const std::map<std::string, std::string>& row)
+    {
+        data::tournament::TournamentServer table(*data::tournament::findTable(className), host->dataHost());
+        ASSERT_TRUE(table.APPEND()) << table.STATUS();
+        for (const auto& [field, value] : row)
+            if (table.fieldInfo(table.FIELDPOS(field)).type == 'N')
+                EXPECT_TRUE(dbs::putDecimal(table, field, *rt::Decimal::parse(value)).ok()) << field;
+            else
+                table.FIELDPUT(field, dbs::FieldValue(value));
+        table.COMMIT();
+        table.UNLOCK();
+    }
+
+    // A payer with two booked fees; a rider and one start of that rider.
+    void payerWithFees()
+    {
+        add("SCHECK", {{"RPNR", "1000001"}, {"BUCHART", "N"}, {"NAME", "Anton"}, {"BAR", "20"}});
+        add("RT", {{"RPNR", "1000001"}, {"NAME", "Anton"}, {"VNAME", "RV Nord"}});
+        add("VAPR", {{"RPNR", "1000001"}, {"NAME", "Anton"}, {"PRNUM", "01"}});
+        data::tournament::TournamentServer catalogue(*data::tournament::findTable("GST"), host->dataHost());
+        catalogue.SETORDER("Schl");
+        ASSERT_TRUE(catalogue.SEEK(dbs::FieldValue(std::string("LK00"))) && catalogue.FOUND());
+        ASSERT_TRUE(catalogue.RLOCK());
+        ASSERT_TRUE(dbs::putDecimal(catalogue, "GEBDM", *rt::Decimal::parse("2")).ok());
+        catalogue.COMMIT();
+        catalogue.UNLOCK();
+        for (const char* fee : {"Box", "Strom"})
+            add("NENNGB", {{"RPNR", "1000001"},
+                           {"GEBIDENT", "0000000000000000001"},
+                           {"GEBART", fee},
+                           {"RESDAT3", "L"},
+                           {"ANZAHL", "1"},
+                           {"GEBDM", "10"}});
+    }
+
+    // Payers by name, each with one split record of its money to a participant.
+    void splitPayers(std::initializer_list<const char*> names)
+    {
+        int n = 0;
+        for (const char* name : names) {
+            const std::string payer = "V00000" + std::to_string(++n);
+            add("SCHECK", {{"BUCHART", "N"},
+                           {"RPNR", payer},
+                           {"ARPNR", payer},
+                           {"NAME", name},
+                           {"SUCHNAME", rt::Upper(name)},
+                           {"BAR", "30"},
+                           {"TIMESTAMP", "2026-05-09/10:00:00"}});
+            add("SCHECK", {{"BUCHART", "R"}, {"RPNR", "100000" + std::to_string(n)}, {"ARPNR", payer}});
+        }
+    }
+
+    // The split list's records as "kind RPNR BUKEY".
+    std::vector<std::string> splitList()
+    {
+        dbs::DbServer list(dbs::OpenSpec{scratchFolder() / "smaster.dbf", false, true});
+        std::vector<std::string> rows;
+        for (list.GOTOP(); !list.eof(); list.SKIP(1))
+            rows.push_back(fees::text(list, "BUCHART") + " " + fees::text(list, "RPNR") + " " +
+                           fees::text(list, "BUKEY"));
+        return rows;
+    }
+
+    fs::path report(const char* name) const { return root() / "Reports" / name; }
+
+    velm::test::BoxRecorder boxes;
+    std::unique_ptr<RecordingHost> host;
+};
+
+TEST_F(FeeListRuns, TheStatisticsShowEachStageWithTheCountOfItsRecordsUntilTheReportIsMade)
+{
+    payerWithFees();
+    ProgressRecorder progress;
+    ASSERT_TRUE(VASTATISTIK(*host, nullptr, report("vastat.rpt"), true, true).ok());
+
+    EXPECT_TRUE(progress.saw("Alle Gelddaten ausgeben...||||"));
+    for (const char* step : {"Alle Gelddaten - Nennergeb\xFChren...||         1||von         2",
+                             "Alle Gelddaten - Nennergeb\xFChren...||         2||von         2",
+                             "Alle Gelddaten - LK-Abgabe...||         1||von         1"})
+        EXPECT_TRUE(progress.saw(step)) << step;
+    EXPECT_EQ(host->calls, std::vector<std::string>{"print vastat.rpt preview"});
+    EXPECT_EQ(host->shownAtPrint,
+              std::vector<std::string>{"Nenngeld etc. Teilnehmer...||         1||von         1"});
+    EXPECT_EQ(shownProgress(), "");
+}
+
+TEST_F(FeeListRuns, TheBoxAndCashListsCountTheirRecordsAndTheCashListOpensItsPreview)
+{
+    payerWithFees();
+    ProgressRecorder progress;
+    ASSERT_TRUE(BOXENLISTEN(*host, nullptr, report("boxen.rpt"), false).ok());
+    EXPECT_TRUE(
+        progress.saw("Boxen/Strom/WW - \xDC"
+                     "bersicht aller Teilnehmer||         2||von         2"));
+    EXPECT_EQ(host->shownAtPrint.back(),
+              "Boxen/Strom/WW - \xDC"
+              "bersicht aller Teilnehmer||         2||von         2");
+
+    printFeeEvaluation(*host, nullptr, "B", {report("barliste.rpt").string()}, true, true);
+    // Its record count reads without blanks.
+    EXPECT_TRUE(
+        progress.saw("Bareing\xE4"
+                     "nge - \xDC"
+                     "bersicht aller Teilnehmer||1||von 1"));
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"print boxen.rpt", "print barliste.rpt preview"}));
+    EXPECT_EQ(host->shownAtPrint.back(),
+              "Information|Info|\xD6"
+              "ffne Druckvorschau||");
+    EXPECT_EQ(shownProgress(), "");
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(FeeListRuns, TheRemarksAreCopiedAndPrintedWithTheCataloguesRemarksList)
+{
+    add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Anton"}, {"BEMERKUNG", "zahlt morgen"}});
+    add("SCHECK", {{"RPNR", "1000002"}, {"NAME", "Berta"}});
+    ProgressRecorder progress;
+    chooseListLater("Bemerkungen");
+    DOINFOGELD(*host, nullptr);
+
+    EXPECT_TRUE(progress.saw("Ausgabe von Bemerkungen|Aktion: |Datei erzeugen||"));
+    EXPECT_EQ(host->calls, std::vector<std::string>{"print bemerk.rpt preview"});
+    EXPECT_EQ(host->shownAtPrint.back(),
+              "Ausgabe von Bemerkungen|Aktion: |Druckvorschau \xF6"
+              "ffnen||");
+    dbs::DbServer copy(dbs::OpenSpec{scratchFolder() / "SCHECK.DBF", false, true});
+    EXPECT_EQ(copy.LASTREC(), 1u);
+    EXPECT_EQ(shownProgress(), "");
+}
+
+TEST_F(FeeListRuns, TheSplitListShowsEachPayerAndACancelListsTheWholeGroupsCollected)
+{
+    splitPayers({"Anton", "Berta", "Carl"});
+    {
+        ProgressRecorder progress;
+        chooseListLater("Geldaufteilung");
+        AUFTEILUNGSLISTE(*host, nullptr, "");
+        EXPECT_TRUE(progress.saw("Geldaufteilung-Auswertung|Auswertung:|inArbeit...|Bearbeite:|Berta"));
+        EXPECT_TRUE(progress.saw("Geldaufteilung-Auswertung|Auswertung:|Zusammenfassen|Bearbeite:|Carl"));
+        EXPECT_EQ(splitList().size(), 6u);
+    }
+    host->calls.clear();
+    {
+        ProgressRecorder progress;
+        progress.cancelAt = "Berta";
+        chooseListLater("Geldaufteilung");
+        AUFTEILUNGSLISTE(*host, nullptr, "");
+        EXPECT_TRUE(progress.cancelled);
+    }
+    // Anton's group whole, summed and printed; nobody after the cancel.
+    EXPECT_EQ(splitList(), (std::vector<std::string>{"N V000001 0000000001", "R 1000001 0000000001"}));
+    dbs::DbServer list(dbs::OpenSpec{scratchFolder() / "smaster.dbf", false, true});
+    ASSERT_TRUE(list.GOTOP());
+    EXPECT_EQ(dbs::getDecimal(list, "BAR")->toString(), "30.00");
+    EXPECT_EQ(host->calls, std::vector<std::string>{"print aufteil.rpt preview"});
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(FeeListRuns, ACashBookBookingSaysItChecksTheData)
+{
+    ProgressRecorder progress;
+    KABUEINAUS dialog(*host);
+    dialog.SETDATA("5", rt::Date(), "Sonstiges", false, "KBX0001", "0001", "0010");
+    dialog.SPEICHERN();
+    EXPECT_EQ(dialog.dialogResult(), 1);
+    EXPECT_TRUE(progress.saw("Information|" + toolkit::GETDLLTEXT(21020) + "|...||"));
+    EXPECT_EQ(shownProgress(), "");
+}
+
+TEST_F(FeeListRuns, TheCatalogueGetsTheListsOfEachKindItLacks)
+{
+    {
+        auto catalogue = print::CREATELISTDEF(dataFolder(), "");
+        ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+        ASSERT_TRUE((*catalogue)->APPEND());
+        (*catalogue)->FIELDPUT("Typ", dbs::FieldValue(std::string("FIN")));
+        (*catalogue)->FIELDPUT("DIS", dbs::FieldValue(std::string("BEM")));
+        (*catalogue)->FIELDPUT("FileNam", dbs::FieldValue(std::string("eigene")));
+        (*catalogue)->COMMIT();
+        (*catalogue)->UNLOCK();
+    }
+    ASSERT_TRUE(ensureFeeLists(host->dataHost()).ok());
+    ASSERT_TRUE(ensureFeeLists(host->dataHost()).ok());
+    auto catalogue = print::CREATELISTDEF(dataFolder(), "");
+    std::vector<std::string> rows;
+    for (bool more = (*catalogue)->GOTOP(); more && !(*catalogue)->eof(); more = (*catalogue)->SKIP())
+        rows.push_back(rt::AllTrim(print::fieldText(**catalogue, "Typ")) + "/" +
+                       rt::AllTrim(print::fieldText(**catalogue, "DIS")) + ":" +
+                       rt::AllTrim(print::fieldText(**catalogue, "FileNam")) + ":" +
+                       rt::AllTrim(print::fieldText(**catalogue, "Res1")));
+    // The user's own remarks list stays the only one of its kind.
+    EXPECT_EQ(rows, (std::vector<std::string>{"FIN/BEM:eigene:", "FIN/GL:gutop:", "FIN/GL:boxen:Z",
+                                              "FIN/GL:boxenfg:FG", "FIN/GL:vastat:G", "FIN/GL:konten:VS",
+                                              "FIN/GL:barliste:B", "SCH/AUF:aufteil:"}));
+}
+
+TEST_F(FeeListRuns, TheOpenItemsListIsMadeAgainForEveryParticipantAndPrinted)
+{
+    // Anton owes 12.50, Berta has 8.00 credit, Carl is even.
+    add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Anton"}, {"BUKEY", "00011000001"}});
+    add("NENNGB",
+        {{"RPNR", "1000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "12.50"}});
+    add("SCHECK", {{"RPNR", "1000002"}, {"NAME", "Berta"}, {"BAR", "8"}});
+    add("SCHECK", {{"RPNR", "1000003"}, {"NAME", "Carl"}});
+
+    data::tournament::TournamentServer payers(*data::tournament::findTable("SCHECK"), host->dataHost());
+    payers.GOTOP();
+    const SettlementContext context{.host = *host, .window = nullptr, .payers = &payers};
+    ProgressRecorder progress;
+    chooseListLater("Offene Posten / Gutschriften");
+    GUTLASTSCHRIFTEN(context);
+
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes[0].text.find("Wollen Sie jetzt anfangen ?"), std::string::npos);
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"sheet 1000001", "sheet 1000002", "sheet 1000003",
+                                                     "print gutop.rpt preview"}));
+    EXPECT_TRUE(
+        progress.saw("Gut/OP - \xDC"
+                     "bersicht aller Teilnehmer|Status:|2 von 3|Abrechng. f\xFCr|Berta"));
+    EXPECT_EQ(host->shownAtPrint, std::vector<std::string>{"Gut/OP - \xDC"
+                                                           "bersicht aller Teilnehmer|Info|\xD6"
+                                                           "ffne Druckvorschau||"});
+    EXPECT_EQ(shownProgress(), "");
+
+    dbs::DbServer openItems(dbs::OpenSpec{scratchFolder() / "TKONTO.DBF", false, true});
+    std::vector<std::string> lines;
+    for (openItems.GOTOP(); !openItems.eof(); openItems.SKIP(1))
+        lines.push_back(fees::text(openItems, "RPNR") + " " + fees::text(openItems, "NAME") + " " +
+                        fees::text(openItems, "GRUPPE") + " " +
+                        dbs::getDecimal(openItems, "GUT")->toString() + " " +
+                        dbs::getDecimal(openItems, "LAST")->toString());
+    EXPECT_EQ(lines, (std::vector<std::string>{"1000001 Anton A 0.00 -12.50", "1000002 Berta B 8.00 0.00"}));
+}
+
+}  // namespace
+}  // namespace velm::tournament
