@@ -29,17 +29,25 @@
 //     A shared read step keeps where the cursor stood (its key) so that a read that meets
 //     a change halfway can be redone under the lock; that and the counter loads are the
 //     cost left over exclusive use.
-//   append one at a time (BM_Append use 1), per record 20-22: header lock, header count
-//     read, file size (records a killed writer left beyond the count are adopted first),
-//     new record's lock, blank record write, the index round for the blank keys (lock,
-//     counter read, leaf write, counter write, unlock), header count write, header
-//     unlock; then at the record's commit the record write, the index round for the
-//     changed keys (one or two leaf writes), and the record unlock. Exclusive use batches
-//     records, keys and count in memory, so this raw ratio stays far above 3x.
+//   append one at a time (BM_Append use 1), per record 17 (was 20): header lock, file
+//     size, new record's lock, blank record write, the index round for the blank keys
+//     (lock, leaf write, counter write, unlock), header count write, header unlock; then
+//     at the record's commit the record write, the index round for the changed keys
+//     (lock, the leaves of the blank key and of the new key, counter write, unlock), and
+//     the record unlock. Gone: the header count read (only a file size other than the
+//     count this handle knows, meaning another writer appended or one died before
+//     counting, needs it: records are only removed in exclusive use) and the counter read
+//     of each index round (the mapped first page, see seek). The rest is what other
+//     stations must see: the new record locked, its blank keys and the count at once, the
+//     pages before the counter (crash order). Exclusive use batches records, keys and
+//     count in memory, so this raw ratio stays far above 3x.
+//     Measured, key 10, indexed, 3 runs: shared 795-930 ms for 20,000 records (before:
+//     806-1131 ms), exclusive 126-247 ms for 200,000 (busy machine).
 //   the same per-record protocol in both modes (BM_AppendForm: append, fields, commit,
-//     unlock): exclusive 4 writes, 1 size and 2 data syncs per record; shared the 22 calls
+//     unlock): exclusive 4 writes, 1 size and 2 data syncs per record; shared the 17 calls
 //     above and the same 2 syncs, so the syncs dominate and shared use costs about the
-//     same as exclusive use (0.8-2x in repeated runs on the busy machine).
+//     same as exclusive use: key 10, 3 runs, shared 936-1120 ms against exclusive
+//     1024-1070 ms for 2,000 records (before: shared 829-1456 ms, exclusive 761-1385 ms).
 
 #include "platform/xbase/table.h"
 #include "scratch_folder.h"

@@ -911,11 +911,11 @@ rt::Status Table::append(bool releaseLocks)
 
     // The count from the file covers a writer that died after writing its record; such
     // records are adopted: their keys are (re)inserted before the header counts them.
-    auto stored = storedRecordCount();
+    const std::uint32_t inFile = fileRecordCount();
+    auto stored = headerCountBeforeAppend(inFile);
     if (!stored)
         return stored.failure();
     const std::uint32_t inHeader = *stored;
-    const std::uint32_t inFile = fileRecordCount();
     if (auto status = adoptOrphans(inHeader, inFile); !status)
         return status;
     const std::uint32_t recno = std::max(inHeader, inFile) + 1;

@@ -381,6 +381,7 @@ private:
     void startPendingKeys();
     rt::Status applyPendingKeys();
     rt::Result<std::uint32_t> storedRecordCount() const;
+    rt::Result<std::uint32_t> headerCountBeforeAppend(std::uint32_t inFile) const;
     rt::Status adoptOrphans(std::uint32_t inHeader, std::uint32_t inFile);
 
     // locks (table_locks.cpp)

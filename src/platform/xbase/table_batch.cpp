@@ -80,6 +80,19 @@ rt::Result<std::uint32_t> Table::storedRecordCount() const
     return rt::getLe32(bytes);
 }
 
+// The header's count for an append in shared use (under the header lock), given the whole
+// records the file holds. When those are exactly the records this handle counts, nobody
+// appended since the handle last knew the count, and the header holds that count: appends
+// only grow the file, and records are only taken away under exclusive use, which the
+// shared flock() of every shared handle keeps out. Only a file of another size needs the
+// header read (another writer appended, or one died before counting its records).
+rt::Result<std::uint32_t> Table::headerCountBeforeAppend(std::uint32_t inFile) const
+{
+    if (inFile == impl_->count)
+        return impl_->count;
+    return storedRecordCount();
+}
+
 // Records beyond the header's count were written by a writer that died before counting
 // them; their keys are (re)inserted before the count takes them in.
 rt::Status Table::adoptOrphans(std::uint32_t inHeader, std::uint32_t inFile)
@@ -117,10 +130,10 @@ rt::Status Table::beginAppendBatch()
     const AppendHeaderLock headerLock(*this);
     if (!headerLock)
         return headerLock.error();
-    auto inHeader = storedRecordCount();
+    const std::uint32_t inFile = fileRecordCount();
+    auto inHeader = headerCountBeforeAppend(inFile);
     if (!inHeader)
         return inHeader.failure();
-    const std::uint32_t inFile = fileRecordCount();
     if (auto status = adoptOrphans(*inHeader, inFile); !status)
         return status;
     impl_->count = std::max(*inHeader, inFile);
