@@ -3,6 +3,7 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/table_files.h"
+#include "tournament/fees/payments_walk.h"
 #include "tournament/fees/server_steps.h"
 
 namespace velm::tournament::fees {
@@ -78,37 +79,25 @@ rt::Result<RunStatus> GETABRECHNUNGSDATEN3(AccountTables& tables, dbs::DbServer&
 {
     const rt::Decimal levy = levyPerStart(tables.catalogue);
     dbs::DbServer& payments = tables.payments;
-    KeptPosition kept(payments);
-    payments.clearScope();
-    payments.SETORDER("RT");
-    const int steps = static_cast<int>(payments.LASTREC());
-
     // The rows of one participant are read first, then its balance is written.
-    std::vector<Participant> group(1);
-    int step = 0;
-    std::vector<std::uint32_t> records = visibleRecords(payments);
-    for (std::uint32_t record : records) {
-        payments.GOTO(record);
-        ++step;
-        const std::string name = text(payments, "NAME");
-        if (progress && !progress(step, steps, name))
-            return RunStatus::Ended;
-        const std::string key = text(payments, "RPNR");
-        if (key.empty())
-            continue;
-        Participant& current = group.front();
-        if (key != current.key) {
-            if (!current.key.empty())
-                if (auto written = writeRow(tables, accounts, current, levy); !written)
-                    return written.failure();
-            current = Participant{
-                key, name, text(payments, "STRASSE"), text(payments, "PLZ"), text(payments, "ORT"), {}};
-        }
-        current.rows.push_back(
-            {paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG")), text(payments, "BUKEY")});
-    }
-    if (!group.front().key.empty())
-        if (auto written = writeRow(tables, accounts, group.front(), levy); !written)
+    Participant current;
+    auto walked = walkPaymentsByKey(
+        payments, progress, [&](const std::string& key, const std::string& name) -> rt::Status {
+            if (key != current.key) {
+                if (!current.key.empty())
+                    if (auto written = writeRow(tables, accounts, current, levy); !written)
+                        return written;
+                current = Participant{
+                    key, name, text(payments, "STRASSE"), text(payments, "PLZ"), text(payments, "ORT"), {}};
+            }
+            current.rows.push_back(
+                {paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG")), text(payments, "BUKEY")});
+            return {};
+        });
+    if (!walked || *walked == RunStatus::Ended)
+        return walked;
+    if (!current.key.empty())
+        if (auto written = writeRow(tables, accounts, current, levy); !written)
             return written.failure();
     return RunStatus::Completed;
 }

@@ -7,6 +7,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/account_statement.h"
+#include "tournament/fees/payments_walk.h"
 #include "tournament/fees/server_steps.h"
 
 #include <algorithm>
@@ -100,32 +101,20 @@ rt::Result<RunStatus> GETABRECHNUNGSDATEN2(dbs::DbServer& payments, dbs::DbServe
                                            const StatementMaker& makeStatement,
                                            const OverviewProgress& progress)
 {
-    KeptPosition kept(payments);
-    payments.clearScope();
-    payments.SETORDER("RT");
-    const std::vector<std::uint32_t> records = visibleRecords(payments);
-    const int steps = static_cast<int>(payments.LASTREC());
     std::string previous;
-    int step = 0;
-    for (std::uint32_t record : records) {
-        payments.GOTO(record);
-        ++step;
-        const std::string name = text(payments, "NAME");
-        if (progress && !progress(step, steps, name))
-            return RunStatus::Ended;
-        const std::string key = text(payments, "RPNR");
-        if (key.empty() || key == previous)
-            continue;
-        previous = key;
-        if (!range.contains(name))
-            continue;
-        if (auto made = makeStatement(key); !made)
-            return made.failure();
-        payments.GOTO(record);
-        if (auto added = UPDATEGUTLASTSCHRIFTENLISTE(openItems, statementFile, payments); !added)
-            return added.failure();
-    }
-    return RunStatus::Completed;
+    return walkPaymentsByKey(payments, progress,
+                             [&](const std::string& key, const std::string& name) -> rt::Status {
+                                 if (key == previous)
+                                     return {};
+                                 previous = key;
+                                 if (!range.contains(name))
+                                     return {};
+                                 const std::uint32_t record = payments.RECNO();
+                                 if (auto made = makeStatement(key); !made)
+                                     return made;
+                                 payments.GOTO(record);
+                                 return UPDATEGUTLASTSCHRIFTENLISTE(openItems, statementFile, payments);
+                             });
 }
 
 std::vector<std::string> settlementParticipants(dbs::DbServer& payments, const NameRange& range,
