@@ -14,6 +14,7 @@
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_lists.h"
 #include "tournament/fee_prints.h"
+#include "tournament/fee_progress.h"
 #include "tournament/fees/account_statement.h"
 #include "tournament/fees/event_accounts.h"
 #include "tournament/fees/fee_bookings.h"
@@ -79,20 +80,6 @@ std::unique_ptr<dbs::DbServer> openScratch(const fs::path& file)
     return server;
 }
 
-std::unique_ptr<toolkit::INFODIALOG> progressDialog(QWidget* owner, std::string_view caption)
-{
-    auto dialog = std::make_unique<toolkit::INFODIALOG>(owner);
-    dialog->setCaption(caption);
-    dialog->showModeless();
-    return dialog;
-}
-
-void endDialog(toolkit::INFODIALOG* dialog)
-{
-    if (dialog && !dialog->LCLOSE)
-        dialog->ENDDIALOG();
-}
-
 // The progress of a run: the counter and the row's name in the dialog. A cancel asks
 // whether the run ends; going on shows a dialog of the run's own and marks the run as
 // resumed.
@@ -109,8 +96,8 @@ public:
                                   "endg\xFCltig beenden ?"))
                 return false;
             toolkit::INFOBOX("Die Druckausgabe wird fortgesetzt");
-            own_ = progressDialog(owner_, caption_);
-            dialog_ = own_.get();
+            own_.emplace(owner_, caption_);
+            dialog_ = &own_->dialog();
             dialog_->SHOWBUTTON();
             dialog_->SETDATA("Status:", kOpenEvent, "", "");
             resumed = true;
@@ -123,7 +110,8 @@ public:
     {
         if (!dialog_->LCLOSE)
             dialog_->SETDATA("Status:", kCloseEvent, "", "");
-        endDialog(own_.get());
+        if (own_)
+            own_->end();
     }
 
     bool resumed = false;
@@ -132,7 +120,7 @@ private:
     QWidget* owner_;
     toolkit::INFODIALOG* dialog_;
     std::string caption_;
-    std::unique_ptr<toolkit::INFODIALOG> own_;
+    std::optional<FeeProgress> own_;
 };
 
 int statusOf(const rt::Result<fees::RunStatus>& run, const RunProgress& progress)
@@ -222,17 +210,17 @@ int GETABRECHNUNGSDATEN(const SettlementContext& context)
     const auto report = reportPath(context, kSingleSheetReport);
     if (!report)
         return kRunEnded;
-    auto progress = progressDialog(context.window, kAllSheetsCaption);
+    FeeProgress progress(context.window, kAllSheetsCaption);
     progress->SETDATA("Status:", kOpenEvent, "", "");
     auto payments = openTable("SCHECK", tables);
     if (!payments) {
-        endDialog(progress.get());
+        progress.end();
         return kRunEnded;
     }
     const bool nobodyChosen = selection.ARECNO.size() == 1 && selection.ARECNO.front() == 0;
     if (nobodyChosen) {
         toolkit::INFOBOX("Es wurden keine Abrechnungen gefunden, welche Ihren Einstellungen entsprechen");
-        endDialog(progress.get());
+        progress.end();
         return kRunEnded;
     }
     const std::vector<std::string> participants =
@@ -241,15 +229,15 @@ int GETABRECHNUNGSDATEN(const SettlementContext& context)
     if (!toolkit::FRAGEBOX(
             "Dieser Report wird ca. " + rt::Str(static_cast<double>(participants.size())) +
             " Seiten ben\xF6tigen. Ist der Drucker bereit, und ausreichend Papier vorhanden ?")) {
-        endDialog(progress.get());
+        progress.end();
         return kRunEnded;
     }
     progress->SHOWBUTTON();
-    RunProgress steps(context.window, *progress, std::string(kAllSheetsCaption));
+    RunProgress steps(context.window, progress.dialog(), std::string(kAllSheetsCaption));
     const auto run = fees::collectStatements(participants, scratchFile(fees::kStatementFile),
                                              statementMaker(context, *report), std::ref(steps));
     steps.finish();
-    endDialog(progress.get());
+    progress.end();
     return statusOf(run, steps);
 }
 
@@ -308,7 +296,7 @@ void DOALLEABRECHNUNG(const SettlementContext& context)
         toolkit::INFOBOX(kPrintCancelledText);
         return;
     }
-    auto progress = progressDialog(context.window, kAllSheetsCaption);
+    FeeProgress progress(context.window, kAllSheetsCaption);
     // The organiser's bank account goes to the report unscrambled, in the private scratch
     // folder, and only until the report is made.
     const fs::path bankCopy = scratchFile(fees::kBankCopyFile);
@@ -319,7 +307,7 @@ void DOALLEABRECHNUNG(const SettlementContext& context)
     std::error_code ignored;
     fs::remove(bankCopy, ignored);
     fs::remove(dbs::indexPathFor(bankCopy), ignored);
-    endDialog(progress.get());
+    progress.end();
 }
 
 void GUTLASTSCHRIFTEN(const SettlementContext& context)
@@ -399,12 +387,12 @@ void GUTLASTSCHRIFTEN(const SettlementContext& context)
             "fen. Dieser Vorgang wird einige Zeit in Anspruch nehmen (typisch ca. 1 - 4 Sek. je "
             "Teilnehmer). \r\nWollen Sie jetzt anfangen ?"))
         return;
-    auto progress = progressDialog(context.window,
-                                   "Gut/OP - \xDC"
-                                   "bersicht aller Teilnehmer");
-    const int result = openItemsRun(context, *progress);
+    FeeProgress progress(context.window,
+                         "Gut/OP - \xDC"
+                         "bersicht aller Teilnehmer");
+    const int result = openItemsRun(context, progress.dialog());
     if (result == kRunEnded) {
-        endDialog(progress.get());
+        progress.end();
         toolkit::INFOBOX(kPrintCancelledText);
         return;
     }
@@ -414,14 +402,14 @@ void GUTLASTSCHRIFTEN(const SettlementContext& context)
     else
         for (const std::string& report : reports)
             context.host.REPORTDRUCK(context.window, {report}, false);
-    endDialog(progress.get());
+    progress.end();
 }
 
 void GUTLASTSCHRIFTENEXTERN(const SettlementContext& context, std::string_view first, std::string_view last)
 {
-    auto progress = progressDialog(context.window, "Gut/OP - Mahnungen ermitteln ...");
-    const int result = openItemsRun(context, *progress, first, last);
-    endDialog(progress.get());
+    FeeProgress progress(context.window, "Gut/OP - Mahnungen ermitteln ...");
+    const int result = openItemsRun(context, progress.dialog(), first, last);
+    progress.end();
     if (result == kRunEnded)
         toolkit::INFOBOX(kPrintCancelledText);
 }
@@ -440,12 +428,11 @@ void DOGLOBALKONTO(const SettlementContext& context)
         return;
     if (!toolkit::QUESTBOXNR("Sind Sie sicher ?", "Globaler Kontoausgleich", 868))
         return;
-    auto progress =
-        progressDialog(context.window, toolkit::GETCAPTIONTEXT("Globaler Kontoausgleich in Arbeit", 869));
+    FeeProgress progress(context.window, toolkit::GETCAPTIONTEXT("Globaler Kontoausgleich in Arbeit", 869));
     progress->SETDATA("", "", "", "");
     gui::processPendingEvents();
-    if (openItemsRun(context, *progress) == kRunEnded) {
-        endDialog(progress.get());
+    if (openItemsRun(context, progress.dialog()) == kRunEnded) {
+        progress.end();
         return;
     }
     progress->setCaption(toolkit::GETCAPTIONTEXT("Globaler Kontoausgleich - Update", 870));
@@ -454,7 +441,7 @@ void DOGLOBALKONTO(const SettlementContext& context)
     if (bookedFees && openItems)
         if (auto booked = fees::bookGlobalBalancing(*bookedFees, *openItems, balancingStamp()); !booked)
             toolkit::STOPBOX(booked.error());
-    endDialog(progress.get());
+    progress.end();
 }
 
 }  // namespace velm::tournament
