@@ -195,6 +195,28 @@ protected:
         return rows;
     }
 
+    // Anton owes 12.50, Berta has 8.00 credit, Carl is even.
+    void threeAccounts()
+    {
+        add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Anton"}, {"BUKEY", "00011000001"}});
+        add("NENNGB",
+            {{"RPNR", "1000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "12.50"}});
+        add("SCHECK", {{"RPNR", "1000002"}, {"NAME", "Berta"}, {"BAR", "8"}});
+        add("SCHECK", {{"RPNR", "1000003"}, {"NAME", "Carl"}});
+    }
+
+    // The open-items table's lines as "RPNR NAME GRUPPE GUT LAST".
+    std::vector<std::string> openItems()
+    {
+        dbs::DbServer table(dbs::OpenSpec{scratchFolder() / "TKONTO.DBF", false, true});
+        std::vector<std::string> lines;
+        for (table.GOTOP(); !table.eof(); table.SKIP(1))
+            lines.push_back(fees::text(table, "RPNR") + " " + fees::text(table, "NAME") + " " +
+                            fees::text(table, "GRUPPE") + " " + dbs::getDecimal(table, "GUT")->toString() +
+                            " " + dbs::getDecimal(table, "LAST")->toString());
+        return lines;
+    }
+
     fs::path report(const char* name) const { return root() / "Reports" / name; }
 
     velm::test::BoxRecorder boxes;
@@ -330,19 +352,11 @@ TEST_F(FeeListRuns, TheCatalogueGetsTheListsOfEachKindItLacks)
 
 TEST_F(FeeListRuns, TheOpenItemsListIsMadeAgainForEveryParticipantAndPrinted)
 {
-    // Anton owes 12.50, Berta has 8.00 credit, Carl is even.
-    add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Anton"}, {"BUKEY", "00011000001"}});
-    add("NENNGB",
-        {{"RPNR", "1000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "12.50"}});
-    add("SCHECK", {{"RPNR", "1000002"}, {"NAME", "Berta"}, {"BAR", "8"}});
-    add("SCHECK", {{"RPNR", "1000003"}, {"NAME", "Carl"}});
-
+    threeAccounts();
     data::tournament::TournamentServer payers(*data::tournament::findTable("SCHECK"), host->dataHost());
-    payers.GOTOP();
-    const SettlementContext context{.host = *host, .window = nullptr, .payers = &payers};
     ProgressRecorder progress;
     chooseListLater("Offene Posten / Gutschriften");
-    GUTLASTSCHRIFTEN(context);
+    GUTLASTSCHRIFTEN(SettlementContext{.host = *host, .window = nullptr, .payers = &payers});
 
     ASSERT_FALSE(boxes.boxes.empty());
     EXPECT_NE(boxes.boxes[0].text.find("Wollen Sie jetzt anfangen ?"), std::string::npos);
@@ -355,15 +369,53 @@ TEST_F(FeeListRuns, TheOpenItemsListIsMadeAgainForEveryParticipantAndPrinted)
                                                            "bersicht aller Teilnehmer|Info|\xD6"
                                                            "ffne Druckvorschau||"});
     EXPECT_EQ(shownProgress(), "");
+    EXPECT_EQ(openItems(),
+              (std::vector<std::string>{"1000001 Anton A 0.00 -12.50", "1000002 Berta B 8.00 0.00"}));
+}
 
-    dbs::DbServer openItems(dbs::OpenSpec{scratchFolder() / "TKONTO.DBF", false, true});
-    std::vector<std::string> lines;
-    for (openItems.GOTOP(); !openItems.eof(); openItems.SKIP(1))
-        lines.push_back(fees::text(openItems, "RPNR") + " " + fees::text(openItems, "NAME") + " " +
-                        fees::text(openItems, "GRUPPE") + " " +
-                        dbs::getDecimal(openItems, "GUT")->toString() + " " +
-                        dbs::getDecimal(openItems, "LAST")->toString());
-    EXPECT_EQ(lines, (std::vector<std::string>{"1000001 Anton A 0.00 -12.50", "1000002 Berta B 8.00 0.00"}));
+TEST_F(FeeListRuns, ACancelOfTheOpenItemsRunEndsItOrGoesOnInADialogOfItsOwn)
+{
+    struct Case {
+        bool end;
+        std::vector<std::string> calls;
+        const char* told;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {true,
+         {"sheet 1000001", "sheet 1000002"},
+         "Druckausgabe abgebrochen",
+         {"1000001 Anton A 0.00 -12.50", "1000002 Berta B 8.00 0.00"}},
+        {false,
+         {"sheet 1000001", "sheet 1000002", "sheet 1000003", "print gutop.rpt preview"},
+         "Die Druckausgabe wird fortgesetzt",
+         {"1000001 Anton A 0.00 -12.50", "1000002 Berta B 8.00 0.00"}},
+    };
+    threeAccounts();
+    for (const Case& c : cases) {
+        host->calls.clear();
+        std::vector<std::string> told;
+        velm::test::BoxRecorder answers([&](const gui::MessageBoxRequest& box) {
+            told.push_back(box.text);
+            const bool ending = box.text.find("endg\xFCltig beenden") != std::string::npos;
+            return ending && !c.end
+                       ? gui::MsgAnswer::No
+                       : (box.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok);
+        });
+        data::tournament::TournamentServer payers(*data::tournament::findTable("SCHECK"), host->dataHost());
+        ProgressRecorder progress;
+        progress.cancelAt = "Berta";
+        chooseListLater("Offene Posten / Gutschriften");
+        GUTLASTSCHRIFTEN(SettlementContext{.host = *host, .window = nullptr, .payers = &payers});
+
+        EXPECT_TRUE(progress.cancelled);
+        EXPECT_EQ(host->calls, c.calls) << c.end;
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), c.told);
+        // Only whole lines: those of the participants handled before the run ended.
+        EXPECT_EQ(openItems(), c.lines) << c.end;
+        EXPECT_EQ(shownProgress(), "") << c.end;
+    }
 }
 
 }  // namespace
