@@ -7,6 +7,7 @@
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
+#include "support/list_host.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +18,7 @@
 namespace velm::print {
 namespace {
 
-class ListHost : public ReportHost {
-public:
-    explicit ListHost(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    QWidget* hostWindow() override { return nullptr; }
-    QWidget* openPreview() const override { return nullptr; }
-    void setOpenPreview(QWidget*) override {}
-    std::string wordExportFolder() const override { return {}; }
-    std::string htmlExportFolder() const override { return {}; }
-    void requestRerun(const std::string&) override {}
-    std::string dataFolder() const override { return folder_.string(); }
-    std::string localeCode() const override { return locale; }
-    std::string userRights() const override { return rights; }
-
-    std::string locale;
-    std::string rights;
-
-private:
-    std::filesystem::path folder_;
-};
+using test::ListHost;
 
 struct Row {
     const char* typ;

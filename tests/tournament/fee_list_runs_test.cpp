@@ -5,6 +5,7 @@
 // from, and the open-items list made end to end through its list selection.
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_server.h"
+#include "event_rows.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/settings.h"
@@ -12,7 +13,9 @@
 #include "print/list_catalogue.h"
 #include "print/listenbase.h"
 #include "progress_recorder.h"
+#include "recording_host.h"
 #include "support/box_recorder.h"
+#include "support/list_host.h"
 #include "support/temp_folders.h"
 #include "toolkit/message_boxes.h"
 #include "tournament/fee_capture_host.h"
@@ -36,64 +39,10 @@ namespace {
 namespace fs = std::filesystem;
 constexpr std::string_view kEvent = "S000000001";
 
-using test::ProgressRecorder;
-using test::shownProgress;
+using velm::test::ProgressRecorder;
+using velm::test::shownProgress;
 
-// The list selection's side of the host: the catalogue lies in the data folder.
-class ListHost : public print::ReportHost {
-public:
-    explicit ListHost(fs::path folder) : folder_(std::move(folder)) {}
-    QWidget* hostWindow() override { return nullptr; }
-    QWidget* openPreview() const override { return nullptr; }
-    void setOpenPreview(QWidget*) override {}
-    std::string wordExportFolder() const override { return {}; }
-    std::string htmlExportFolder() const override { return {}; }
-    void requestRerun(const std::string&) override {}
-    std::string dataFolder() const override { return folder_.string(); }
-
-private:
-    fs::path folder_;
-};
-
-// Records each print with what the progress dialog showed at that moment; the statements
-// are made by the account rule as VelmTurnier makes them.
-class RecordingHost : public FeeCaptureHost {
-public:
-    RecordingHost(fs::path data, fs::path reports)
-        : data_(data, std::string(kEvent)), lists_(data), reports_(std::move(reports))
-    {}
-    const data::DataHost& dataHost() const override { return data_; }
-    bool LVORERFASSUNG() const override { return false; }
-    bool LNACHERFASSUNG() const override { return false; }
-    bool LLATEENTRY() const override { return false; }
-    std::string reportFolder() const override { return reports_.string(); }
-    print::ReportHost* reportHost() override { return &lists_; }
-
-    rt::Status DRUCKABRECHNUNGREITER(std::string_view participant, QWidget*, bool,
-                                     const std::string&) override
-    {
-        calls.push_back("sheet " + std::string(participant));
-        auto accounts = fees::EventAccounts::open(data_);
-        if (!accounts)
-            return accounts.failure();
-        return fees::writeParticipantStatement(rt::scratchFolder() / std::string(fees::kStatementFile),
-                                               (*accounts)->tables(), participant);
-    }
-    void REPORTDRUCK(QWidget*, const std::vector<std::string>& files, bool preview) override
-    {
-        for (const std::string& file : files)
-            calls.push_back("print " + fs::path(file).filename().string() + (preview ? " preview" : ""));
-        shownAtPrint.push_back(shownProgress());
-    }
-
-    std::vector<std::string> calls;
-    std::vector<std::string> shownAtPrint;
-
-private:
-    data::FixedDataHost data_;
-    ListHost lists_;
-    fs::path reports_;
-};
+using fees::test::RecordingHost;
 
 // Chooses the list of that short name in the next list selection.
 void chooseListLater(const QString& shortName)
@@ -117,7 +66,7 @@ protected:
         rt::settings().deletedHidden = true;
         fs::create_directories(dataFolder());
         fs::create_directories(scratchFolder());
-        host = std::make_unique<RecordingHost>(dataFolder(), root() / "Reports");
+        host = std::make_unique<RecordingHost>(dataFolder(), root() / "Reports", kEvent);
         auto accounts = fees::EventAccounts::open(host->dataHost());  // makes the fee tables
         ASSERT_TRUE(accounts.ok()) << accounts.error();
         for (const char* table : {"RT", "VAPR"})
@@ -134,15 +83,7 @@ protected:
 
     void add(std::string_view className, const std::map<std::string, std::string>& row)
     {
-        data::tournament::TournamentServer table(*data::tournament::findTable(className), host->dataHost());
-        ASSERT_TRUE(table.APPEND()) << table.STATUS();
-        for (const auto& [field, value] : row)
-            if (table.fieldInfo(table.FIELDPOS(field)).type == 'N')
-                EXPECT_TRUE(dbs::putDecimal(table, field, *rt::Decimal::parse(value)).ok()) << field;
-            else
-                table.FIELDPUT(field, dbs::FieldValue(value));
-        table.COMMIT();
-        table.UNLOCK();
+        fees::test::addRow(host->dataHost(), className, row);
     }
 
     // A payer with two booked fees; a rider and one start of that rider.
@@ -195,15 +136,7 @@ protected:
         return rows;
     }
 
-    // Anton owes 12.50, Berta has 8.00 credit, Carl is even.
-    void threeAccounts()
-    {
-        add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Anton"}, {"BUKEY", "00011000001"}});
-        add("NENNGB",
-            {{"RPNR", "1000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "12.50"}});
-        add("SCHECK", {{"RPNR", "1000002"}, {"NAME", "Berta"}, {"BAR", "8"}});
-        add("SCHECK", {{"RPNR", "1000003"}, {"NAME", "Carl"}});
-    }
+    void threeAccounts() { fees::test::threeAccounts(host->dataHost()); }
 
     // The open-items table's lines as "RPNR NAME GRUPPE GUT LAST".
     std::vector<std::string> openItems()
@@ -360,8 +293,8 @@ TEST_F(FeeListRuns, TheOpenItemsListIsMadeAgainForEveryParticipantAndPrinted)
 
     ASSERT_FALSE(boxes.boxes.empty());
     EXPECT_NE(boxes.boxes[0].text.find("Wollen Sie jetzt anfangen ?"), std::string::npos);
-    EXPECT_EQ(host->calls, (std::vector<std::string>{"sheet 1000001", "sheet 1000002", "sheet 1000003",
-                                                     "print gutop.rpt preview"}));
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"sheet 1000001 rabr4.rpt", "sheet 1000002 rabr4.rpt",
+                                                     "sheet 1000003 rabr4.rpt", "print gutop.rpt preview"}));
     EXPECT_TRUE(
         progress.saw("Gut/OP - \xDC"
                      "bersicht aller Teilnehmer|Status:|2 von 3|Abrechng. f\xFCr|Berta"));
@@ -383,11 +316,12 @@ TEST_F(FeeListRuns, ACancelOfTheOpenItemsRunEndsItOrGoesOnInADialogOfItsOwn)
     };
     const Case cases[] = {
         {true,
-         {"sheet 1000001", "sheet 1000002"},
+         {"sheet 1000001 rabr4.rpt", "sheet 1000002 rabr4.rpt"},
          "Druckausgabe abgebrochen",
          {"1000001 Anton A 0.00 -12.50", "1000002 Berta B 8.00 0.00"}},
         {false,
-         {"sheet 1000001", "sheet 1000002", "sheet 1000003", "print gutop.rpt preview"},
+         {"sheet 1000001 rabr4.rpt", "sheet 1000002 rabr4.rpt", "sheet 1000003 rabr4.rpt",
+          "print gutop.rpt preview"},
          "Die Druckausgabe wird fortgesetzt",
          {"1000001 Anton A 0.00 -12.50", "1000002 Berta B 8.00 0.00"}},
     };

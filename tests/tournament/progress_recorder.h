@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace velm::tournament::test {
+namespace velm::test {
 
 // The visible progress dialog's caption and texts, empty when none is shown.
 inline std::string shownProgress()
@@ -71,4 +71,4 @@ private:
     QTimer timer_;
 };
 
-}  // namespace velm::tournament::test
+}  // namespace velm::test

@@ -8,12 +8,14 @@
 #include "data/scrambler.h"
 #include "data/tournament/event_tables.h"
 #include "data/tournament/tournament_server.h"
+#include "event_rows.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "print/list_catalogue.h"
+#include "recording_host.h"
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
 #include "tournament/computation_notice.h"
@@ -46,64 +48,7 @@ rt::Decimal dec(std::string_view text)
     return *rt::Decimal::parse(text);
 }
 
-// Records what the commands ask of the host; the statements are made by the account rule
-// as VelmTurnier makes them.
-class RecordingHost : public FeeCaptureHost {
-public:
-    RecordingHost(fs::path data, fs::path reports)
-        : data_(std::move(data), std::string(kEvent)), reports_(reports)
-    {}
-    const data::DataHost& dataHost() const override { return data_; }
-    bool LVORERFASSUNG() const override { return false; }
-    bool LNACHERFASSUNG() const override { return false; }
-    bool LLATEENTRY() const override { return false; }
-    std::string reportFolder() const override { return reports_.string(); }
-
-    rt::Decimal GETGEBUEHR(std::string_view code) override
-    {
-        auto found = fees.find(std::string(code));
-        return found == fees.end() ? rt::Decimal() : found->second;
-    }
-    rt::Decimal GETKONTODIREKT(std::string_view participant) override
-    {
-        auto accounts = fees::EventAccounts::open(data_);
-        return accounts ? fees::GETABRECHNUNGSDATEN4((*accounts)->tables(), participant) : rt::Decimal();
-    }
-    rt::Status DRUCKABRECHNUNGREITER(std::string_view participant, QWidget*, bool show,
-                                     const std::string& reportFile) override
-    {
-        calls.push_back("sheet " + std::string(participant) + (show ? " shown " : " ") +
-                        fs::path(reportFile).filename().string());
-        auto accounts = fees::EventAccounts::open(data_);
-        if (!accounts)
-            return accounts.failure();
-        return fees::writeParticipantStatement(rt::scratchFolder() / std::string(fees::kStatementFile),
-                                               (*accounts)->tables(), participant);
-    }
-    void REPORTDRUCK(QWidget*, const std::vector<std::string>& files, bool preview) override
-    {
-        for (const std::string& file : files)
-            calls.push_back("print " + fs::path(file).filename().string() + (preview ? " preview" : ""));
-    }
-    void MAKEGELDREPORT(QWidget*, const std::string& reportFile) override
-    {
-        calls.push_back("all " + fs::path(reportFile).filename().string());
-        dbs::DbServer bank(dbs::OpenSpec{rt::scratchFolder() / std::string(fees::kBankCopyFile), true, true});
-        if (bank.isOpen() && bank.GOTOP())
-            bankCode = fees::text(bank, "VABLZ");
-        if (auto balance = fees::statementBalance(rt::scratchFolder() / std::string(fees::kStatementFile)))
-            gathered = *balance;
-    }
-
-    std::vector<std::string> calls;
-    std::map<std::string, rt::Decimal> fees;
-    std::string bankCode;
-    rt::Decimal gathered;
-
-private:
-    data::FixedDataHost data_;
-    fs::path reports_;
-};
+using fees::test::RecordingHost;
 
 class SettlementCommands : public test::IsolatedFolders {
 protected:
@@ -114,7 +59,7 @@ protected:
         rt::settings().deletedHidden = true;
         fs::create_directories(dataFolder());
         fs::create_directories(scratchFolder());
-        host = std::make_unique<RecordingHost>(dataFolder(), root() / "Reports");
+        host = std::make_unique<RecordingHost>(dataFolder(), root() / "Reports", kEvent);
         auto accounts = fees::EventAccounts::open(host->dataHost());  // makes the fee tables
         ASSERT_TRUE(accounts.ok()) << accounts.error();
     }
@@ -128,28 +73,10 @@ protected:
 
     std::uint32_t add(std::string_view className, const std::map<std::string, std::string>& row)
     {
-        data::tournament::TournamentServer table(*data::tournament::findTable(className), host->dataHost());
-        EXPECT_TRUE(table.APPEND()) << table.STATUS();
-        for (const auto& [field, value] : row)
-            if (table.fieldInfo(table.FIELDPOS(field)).type == 'N')
-                EXPECT_TRUE(dbs::putDecimal(table, field, dec(value)).ok()) << field;
-            else
-                table.FIELDPUT(field, dbs::FieldValue(value));
-        table.COMMIT();
-        const std::uint32_t record = table.RECNO();
-        table.UNLOCK();
-        return record;
+        return fees::test::addRow(host->dataHost(), className, row);
     }
 
-    // Owes 12.50, has 8.00 credit, and even.
-    void threeAccounts()
-    {
-        add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Anton"}, {"BUKEY", "00011000001"}});
-        add("NENNGB",
-            {{"RPNR", "1000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "12.50"}});
-        add("SCHECK", {{"RPNR", "1000002"}, {"NAME", "Berta"}, {"BAR", "8"}});
-        add("SCHECK", {{"RPNR", "1000003"}, {"NAME", "Carl"}});
-    }
+    void threeAccounts() { fees::test::threeAccounts(host->dataHost()); }
 
     SettlementContext context(bool preCapture = false)
     {
