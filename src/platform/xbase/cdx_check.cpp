@@ -1,6 +1,17 @@
 // Structural check of the trees in an index file: key order within and across leaves,
-// interior entries equal to the last pair of their child, one depth for all leaves,
+// every subtree within the range its parent's entries give it, one depth for all leaves,
 // sibling links on every level, no page used twice, a sound free list.
+//
+// An interior entry holds the last pair of its child's subtree; an entry above that pair
+// is accepted as sound when the child's keys still lie above the entry before it. Our
+// writer leaves such an entry only on disk, between writing a raised parent entry and the
+// child's new last key (see writeTurn). Any engine descends by the first entry not below
+// the key it looks for, so it reaches the one child whose range holds that key; a key
+// between the child's last pair and the entry is not in the tag, and the leaf search ends
+// past the child's last entry: our seek goes on to the right sibling, and an engine that
+// stops there instead reports "not found" just as rightly (only a soft seek would land at
+// the end rather than on the next key). An engine inserting into that range appends to
+// the child and keeps the tree ordered whether or not it writes the exact entry.
 
 #include "platform/xbase/cdx_impl.h"
 
@@ -37,9 +48,24 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
     LeafKeys leaf;
     InteriorEntries entries;
 
-    std::function<rt::Status(std::uint32_t, int, const std::uint8_t*, std::uint32_t)> walk =
-        [&](std::uint32_t offset, int depth, const std::uint8_t* lastKey,
-            std::uint32_t lastRecno) -> rt::Status {
+    // A subtree's pairs lie above (lowKey, lowRecno) (the entry before it in its parent, if
+    // any) and at or below (highKey, highRecno) (its own entry, if any).
+    struct Range {
+        const std::uint8_t* lowKey = nullptr;
+        std::uint32_t lowRecno = 0;
+        const std::uint8_t* highKey = nullptr;
+        std::uint32_t highRecno = 0;
+        bool above(const std::uint8_t* key, std::uint32_t recno, int k) const
+        {
+            return lowKey == nullptr || comparePairs(key, recno, lowKey, lowRecno, k) > 0;
+        }
+        bool within(const std::uint8_t* key, std::uint32_t recno, int k) const
+        {
+            return highKey == nullptr || comparePairs(key, recno, highKey, highRecno, k) <= 0;
+        }
+    };
+    std::function<rt::Status(std::uint32_t, int, const Range&)> walk = [&](std::uint32_t offset, int depth,
+                                                                           const Range& range) -> rt::Status {
         if (depth >= kMaxTreeDepth)
             return rt::fail("tree too deep" + at(offset));
         auto p = nodePage(offset);
@@ -80,9 +106,10 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
                 previousRecno = r;
                 hasPrevious = true;
             }
-            if (lastKey != nullptr && leaf.size() > 0 &&
-                comparePairs(lastKey, lastRecno, leaf.key(leaf.size() - 1), leaf.recnos.back(), k) != 0)
-                return rt::fail("parent entry does not match the last key of its leaf" + at(offset));
+            if (leaf.size() > 0 && !range.within(leaf.key(leaf.size() - 1), leaf.recnos.back(), k))
+                return rt::fail("parent entry is below the last key of its leaf" + at(offset));
+            if (leaf.size() > 0 && !range.above(leaf.key(0), leaf.recnos[0], k))
+                return rt::fail("a key lies at or below the parent entry before its leaf" + at(offset));
             total += leaf.size();
             return {};
         }
@@ -94,15 +121,19 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
         for (std::size_t i = 1; i < own.size(); ++i)
             if (comparePairs(own.key(i - 1), own.recnos[i - 1], own.key(i), own.recnos[i], k) >= 0)
                 return rt::fail("interior keys out of order" + at(offset));
-        if (lastKey != nullptr &&
-            comparePairs(lastKey, lastRecno, own.key(own.size() - 1), own.recnos.back(), k) != 0)
-            return rt::fail("parent entry does not match the last key of its child" + at(offset));
-        for (std::size_t i = 0; i < own.size(); ++i)
-            if (auto s = walk(own.children[i], depth + 1, own.key(i), own.recnos[i]); !s)
+        if (!range.within(own.key(own.size() - 1), own.recnos.back(), k))
+            return rt::fail("parent entry is below the last key of its child" + at(offset));
+        if (!range.above(own.key(0), own.recnos[0], k))
+            return rt::fail("an entry lies at or below the parent entry before its node" + at(offset));
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            const Range child{i > 0 ? own.key(i - 1) : range.lowKey,
+                              i > 0 ? own.recnos[i - 1] : range.lowRecno, own.key(i), own.recnos[i]};
+            if (auto s = walk(own.children[i], depth + 1, child); !s)
                 return s;
+        }
         return {};
     };
-    if (auto s = walk(*root, 0, nullptr, 0); !s)
+    if (auto s = walk(*root, 0, Range{}); !s)
         return s;
 
     for (const auto& nodes : levels) {

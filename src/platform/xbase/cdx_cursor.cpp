@@ -77,13 +77,21 @@ public:
     // non-empty leaf, standing on its first key (rightwards) or last key (leftwards), or off
     // that end of the tag. With `from` (the pair the walk leaves) the pair reached must
     // continue the key order: links that lead back or sideways are damage, and a walk
-    // along them would never end.
-    rt::Result<Move> stepFrom(std::uint32_t next, bool rightwards, const Boundary* from = nullptr)
+    // along them would never end. Leftwards from the leaf at `origin`, a left link that a
+    // split has not caught up with yet is followed to the leaf that links back.
+    rt::Result<Move> stepFrom(std::uint32_t next, bool rightwards, const Boundary* from = nullptr,
+                              std::uint32_t origin = kNoPage)
     {
         for (std::uint64_t guard = 0; guard <= m_.pageLimit(); ++guard) {
             if (next == kNoPage) {
                 s_.positioned = false;
                 return rightwards ? Move::OffEnd : Move::OffStart;
+            }
+            if (!rightwards && origin != kNoPage) {
+                auto neighbour = m_.leftNeighbour(origin, next);
+                if (!neighbour)
+                    return neighbour.failure();
+                next = *neighbour;
             }
             if (auto st = load(next); !st)
                 return st.failure();
@@ -96,6 +104,7 @@ public:
                 s_.positioned = true;
                 return Move::Ok;
             }
+            origin = next;
             next = rightwards ? s_.header.right : s_.header.left;
         }
         return m_.damaged("leaf sibling links form a loop");
@@ -136,7 +145,7 @@ public:
             return Move::Ok;
         ++s_.index;
         const Boundary from(s_);
-        return stepFrom(s_.header.left, false, &from);
+        return stepFrom(s_.header.left, false, &from, s_.leafOffset);
     }
 
     rt::Result<Move> seek(const CdxTarget& target)

@@ -80,13 +80,12 @@ struct CdxIndex::Impl {
         bool dirty = false;  // newer than the page
     };
     // What a changed page is to the tree that is on disk, which decides when it is written
-    // (writeDirty): pages nothing on disk points to yet go first, pages that point to
-    // others after what they point to, pages let go after nothing points to them.
+    // (writeDirty, writeTurn): pages nothing on disk points to yet go first, pages let go
+    // after nothing points to them.
     enum class Role : std::uint8_t {
-        Node,       // a node in use: leaves before interior nodes before roots
-        Fresh,      // allocated since the last write: unreachable until a parent is written
-        Released,   // freed since the last write: parents on disk may still point to it
-        TagHeader,  // a tag header (its root pointer): after the tree it points to
+        Node,      // a node in use: its turn follows from its level and the notes below
+        Fresh,     // allocated since the last write: unreachable until a parent is written
+        Released,  // freed since the last write: parents on disk may still point to it
     };
     struct Page {
         std::array<std::uint8_t, cdx::kPageSize> data;
@@ -94,6 +93,17 @@ struct CdxIndex::Impl {
         bool checked = false;                  // a leaf whose keys were found in order since it was read
         Role role = Role::Node;                // since it became dirty
         std::unique_ptr<DecodedLeaf> decoded;  // newer form of this leaf, see above
+        // What the tree code noted since the last write, for the order of writes:
+        std::uint8_t height = 0;  // levels below the node (0 for a leaf)
+        bool grown = false;       // its parent's entry for it was raised: write it after the parent
+        bool split = false;       // keys moved from it to new pages: write it before the parent
+        bool lostRight = false;   // its right neighbour was unlinked: write it after the new one
+        void clearWriteNotes()
+        {
+            role = Role::Node;
+            height = 0;
+            grown = split = lostRight = false;
+        }
     };
     // Cached pages by page number (offset / 512): a lookup is an index, not a search. The
     // pages live in chunks that are kept when the cache is dropped.
@@ -186,8 +196,15 @@ struct CdxIndex::Impl {
     rt::Status encodeDecoded(std::uint32_t offset, DecodedLeaf& leaf);
     rt::Status encodeAllDecoded();
     rt::Status writeDirty();
-    int writeTurn(std::uint32_t offset) const;
+    std::uint32_t writeTurn(std::uint32_t offset);
     std::vector<std::uint64_t> writeOrder;  // writeDirty: turn << 32 | offset
+    // The parent entry (key and big-endian recno) each child had on disk when a change of
+    // the session first replaced it, to tell a raised entry from a lowered one.
+    std::unordered_map<std::uint32_t, std::vector<std::uint8_t>> entriesOnDisk;
+    void noteEntryChange(std::uint32_t child, const std::uint8_t* oldKey, std::uint32_t oldRecno,
+                         const std::uint8_t* newKey, std::uint32_t newRecno, int keyLength);
+    std::unordered_map<std::uint32_t, int> linkRanks;  // writeDirty: see linkRank
+    int linkRank(std::uint32_t offset);
     rt::Status writeState(bool bumpCounter);
     rt::Status refreshState();
     void changed();  // own change: cursors must re-position
@@ -217,14 +234,19 @@ struct CdxIndex::Impl {
 
     // --- tree operations (cdx_tree.cpp) ---
     rt::Result<std::uint32_t> rootOf(const CdxTree& tree);
-    rt::Status setRoot(const CdxTree& tree, std::uint32_t root);
     rt::Result<CdxPath> descend(const CdxTree& tree, const CdxTarget& target);
     // First entry not before the target (may be past the last entry: leaf = kNoPage).
     // `leaf` and `header` receive the decoded leaf of the position.
     rt::Result<CdxLeafPos> locate(const CdxTree& tree, const CdxTarget& target, cdx::LeafKeys& leaf,
                                   cdx::NodeHeader& header);
     rt::Result<CdxLeafPos> firstLeaf(const CdxTree& tree);
+    // The last leaf: where the descent ends, or further right when a split written before
+    // its parent left new leaves behind it.
     rt::Result<CdxLeafPos> lastLeaf(const CdxTree& tree);
+    // The leaf whose right link leads to the leaf at `offset`, starting from its left link
+    // `left`: that leaf itself, or a new leaf further right when a split was written
+    // before the right neighbour's left link (see writeTurn).
+    rt::Result<std::uint32_t> leftNeighbour(std::uint32_t offset, std::uint32_t left);
     rt::Result<bool> insert(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno);
     rt::Result<std::size_t> insertRun(const CdxTree& tree, const std::vector<CdxIndex::KeyPair>& pairs);
     // Removes the pair (true); a missing pair is a damaged-index error.
@@ -253,10 +275,12 @@ private:
     // Scratch space of storeLeaf and updateParents, kept to avoid allocations per split.
     cdx::InteriorEntries parentReplacement, parentEntries, parentMerged, parentUp;
     cdx::LeafBuilder splitBuilder{1, 0x20};
-    cdx::LeafKeys runLeaf, runMerged;  // insertRun: a leaf and the leaf with the run merged in
+    cdx::LeafKeys runLeaf, runMerged;    // insertRun: a leaf and the leaf with the run merged in
+    std::vector<std::uint8_t> runBound;  // insertRun: a parent entry above its leaf's last key
     std::vector<std::size_t> pieceStarts;
     std::vector<std::uint32_t> pieceOffsets;
-    rt::Status unlink(std::uint32_t offset, const cdx::NodeHeader& header);
+    // Takes a node out of its level's sibling links (`height`: its level, for the write order).
+    rt::Status unlink(const cdx::NodeHeader& header, std::uint8_t height);
 };
 
 // Holds the index lock for one operation (nested inside any guard the caller holds).

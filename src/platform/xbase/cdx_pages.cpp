@@ -18,7 +18,7 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
         Page* page = sparePages.back();
         sparePages.pop_back();
         page->checked = false;
-        page->role = Role::Node;
+        page->clearWriteNotes();
         return page;
     }
     while (chunkIndex < pageChunks.size() && chunkUsed == pageChunks[chunkIndex].size()) {
@@ -30,7 +30,7 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
             std::min(kMaxChunkPages, kFirstChunkPages << std::min<std::size_t>(pageChunks.size(), 16)));
     Page* page = &pageChunks[chunkIndex][chunkUsed++];
     page->checked = false;
-    page->role = Role::Node;
+    page->clearWriteNotes();
     return page;
 }
 
@@ -100,7 +100,7 @@ void CdxIndex::Impl::clearCache()
         for (std::size_t i = 0; i < used; ++i) {
             pageChunks[c][i].dirty = false;
             pageChunks[c][i].checked = false;
-            pageChunks[c][i].role = Role::Node;
+            pageChunks[c][i].clearWriteNotes();
             pageChunks[c][i].decoded.reset();
         }
     }
@@ -111,6 +111,7 @@ void CdxIndex::Impl::clearCache()
     dirtyPages.clear();
     decodedPages.clear();
     decodedCount = 0;
+    entriesOnDisk.clear();
 }
 
 rt::Result<const std::uint8_t*> CdxIndex::Impl::page(std::uint32_t offset)
@@ -258,6 +259,7 @@ void CdxIndex::Impl::freePage(std::uint32_t offset)
     putLe32(p, freeHead == kNoPage ? 0 : freeHead);
     freeHead = offset;
     cached(offset)->role = Role::Released;
+    entriesOnDisk.erase(offset);
 }
 
 // Writes a changed decoded leaf into its cached page (header count and entries).
@@ -306,26 +308,118 @@ void CdxIndex::Impl::changed()
 }
 
 // The turn of a changed page in writeDirty. A process killed between two page writes
-// leaves the tree on disk as the pages written so far make it, so pages go out in the
-// order in which the tree stays readable: new pages nobody points to yet, then leaves
-// (a split leaf links to its new sibling, already written), then interior nodes, then
-// roots, then pages let go (no written parent points to them any more), and the file and
-// tag headers last.
-int CdxIndex::Impl::writeTurn(std::uint32_t offset) const
+// leaves the tree on disk as the pages written so far make it, so pages go out in an
+// order in which every key that was there before stays findable, and walked once in
+// either direction:
+//  0. new pages: nothing on disk points to them yet;
+//  1. leaves, left to right along each chain of changed links (linkRank);
+//  2. interior nodes, the deepest level first: a node after the nodes below it;
+//  3. roots;
+//  4. nodes whose parent entry was raised (they took a new last key): after the parent,
+//     top down, so that an entry on disk is never below the last key of its child. An
+//     entry above it is a valid state: a seek for a key in between descends into that
+//     child, runs off its end and goes on to the right sibling, which holds the next key;
+//  5. pages let go: no written parent or link points to them any more;
+//  6. the file header (free list head) last.
+// A root that splits stays where it is and takes the new level (its keys move to new
+// pages), so that it changes in one page write. Any other split cannot be made safe by
+// any order: the split page, its old right neighbour and
+// its parent all change, and a page write is the only step that is whole. Until the
+// parent is written the keys moved to the new page are reachable only along the sibling
+// links: our seek follows them past the end of a leaf, lastLeaf and leftNeighbour follow
+// them too, so every key is still found and walked once; but the structural check reports
+// the tag damaged, rightly: another engine's seek does not look beyond the leaf it
+// descended to, and an insert into that state could put a key on the wrong side of the
+// moved ones. The repair path rebuilds such a tag.
+std::uint32_t CdxIndex::Impl::writeTurn(std::uint32_t offset)
 {
+    enum Group : std::uint32_t { New, Leaves, Interior, Roots, Grown, Released, Headers };
+    const auto turn = [](Group group, std::uint32_t within) {
+        return std::uint32_t(group) << 24 | std::min<std::uint32_t>(within, 0xFFFFFF);
+    };
     const Page& p = *cached(offset);
     switch (p.role) {
-    case Role::Fresh: return 0;
-    case Role::Released: return 4;
-    case Role::TagHeader: return 5;
+    case Role::Fresh: return turn(New, 0);
+    case Role::Released: return turn(Released, 0);
     case Role::Node: break;
     }
     if (offset < kFirstNodeOffset)
-        return 5;
+        return turn(Headers, 0);
     const NodeHeader header = readNodeHeader(p.data.data());
     if (header.attributes & kAttrRoot)
-        return 3;
-    return header.isLeaf() ? 1 : 2;
+        return turn(Roots, 0);
+    if (p.grown)
+        return turn(Grown, std::uint32_t(kMaxTreeDepth) - std::min<std::uint32_t>(p.height, kMaxTreeDepth));
+    if (header.isLeaf())
+        return turn(Leaves, static_cast<std::uint32_t>(linkRank(offset)));
+    return turn(Interior, p.height);
+}
+
+// The place of a changed leaf among the changed leaves linked to it. It goes after the
+// changed leaf its left link leads to through new pages: that leaf split, and this one's
+// left link moved to one of the new pages, whose left link leads back to the split leaf;
+// written first, it would lead a backward walk into the old leaf, which still holds the
+// keys the new pages took over. And, when the page on its right was unlinked, it goes
+// after its new right neighbour: until that one's left link skips the unlinked page, a
+// backward walk enters the unlinked page from there and must find it still linked from
+// this leaf (leftNeighbour). A page can wait for the leaf on its left or for the one on
+// its right, never for both in one chain, so the ranks are well defined; damaged links
+// that loop give rank 0.
+int CdxIndex::Impl::linkRank(std::uint32_t start)
+{
+    using Before = std::array<std::uint32_t, 2>;
+    const auto predecessors = [&](std::uint32_t offset, Before& out) {
+        int n = 0;
+        const Page& p = *cached(offset);
+        const NodeHeader h = readNodeHeader(p.data.data());
+        bool throughNew = false;
+        std::uint32_t left = h.left;
+        for (std::uint64_t hops = 0; left != kNoPage && hops <= pageLimit(); ++hops) {
+            const Page* q = cached(left);
+            if (!q || !q->dirty)
+                break;
+            if (q->role == Role::Fresh) {
+                throughNew = true;
+                left = readNodeHeader(q->data.data()).left;
+                continue;
+            }
+            if (throughNew && q->role == Role::Node)
+                out[n++] = left;
+            break;
+        }
+        if (p.lostRight && h.right != kNoPage)
+            if (const Page* q = cached(h.right); q && q->dirty && q->role == Role::Node)
+                out[n++] = h.right;
+        return n;
+    };
+    if (const auto known = linkRanks.find(start); known != linkRanks.end())
+        return std::max(known->second, 0);
+    constexpr int kPending = -1;
+    std::vector<std::pair<std::uint32_t, bool>> stack{{start, false}};
+    while (!stack.empty()) {
+        const auto [offset, expanded] = stack.back();
+        Before before{};
+        const int n = predecessors(offset, before);
+        if (!expanded) {
+            if (linkRanks.contains(offset)) {  // ranked meanwhile, or a loop
+                stack.pop_back();
+                continue;
+            }
+            stack.back().second = true;
+            linkRanks[offset] = kPending;
+            for (int i = 0; i < n; ++i)
+                if (!linkRanks.contains(before[i]))
+                    stack.push_back({before[i], false});
+            continue;
+        }
+        int rank = 0;
+        for (int i = 0; i < n; ++i)
+            if (const auto it = linkRanks.find(before[i]); it != linkRanks.end() && it->second != kPending)
+                rank = std::max(rank, it->second + 1);
+        linkRanks[offset] = rank;
+        stack.pop_back();
+    }
+    return std::max(linkRanks[start], 0);
 }
 
 rt::Status CdxIndex::Impl::writeDirty()
@@ -341,6 +435,7 @@ rt::Status CdxIndex::Impl::writeDirty()
                                     }),
                      dirtyPages.end());
     writeOrder.clear();
+    linkRanks.clear();
     for (const std::uint32_t offset : dirtyPages)
         writeOrder.push_back((std::uint64_t(writeTurn(offset)) << 32) | offset);
     std::sort(writeOrder.begin(), writeOrder.end());
@@ -378,11 +473,12 @@ rt::Status CdxIndex::Impl::writeDirty()
         for (std::size_t j = 0; j < run; ++j) {
             Page& page = *cached(offsetAt(i + j));
             page.dirty = false;
-            page.role = Role::Node;
+            page.clearWriteNotes();
         }
         i += run;
     }
     dirtyPages.clear();
+    entriesOnDisk.clear();
     return {};
 }
 

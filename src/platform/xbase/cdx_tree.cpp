@@ -106,16 +106,6 @@ rt::Result<std::uint32_t> CdxIndex::Impl::rootOf(const CdxTree& tree)
     return getLe32(*p + kHdrRoot);
 }
 
-rt::Status CdxIndex::Impl::setRoot(const CdxTree& tree, std::uint32_t root)
-{
-    auto p = mutablePage(tree.header);
-    if (!p)
-        return p.failure();
-    putLe32(*p + kHdrRoot, root);
-    cached(tree.header)->role = Role::TagHeader;
-    return {};
-}
-
 rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget& target)
 {
     auto root = rootOf(tree);
@@ -190,7 +180,38 @@ rt::Result<CdxLeafPos> CdxIndex::Impl::lastLeaf(const CdxTree& tree)
     auto path = descend(tree, end);
     if (!path)
         return path.failure();
-    return CdxLeafPos{path->leaf, 0};
+    std::uint32_t offset = path->leaf;
+    for (std::uint64_t guard = 0;; ++guard) {
+        if (guard > pageLimit())
+            return damaged("leaf sibling links form a loop");
+        auto p = nodePage(offset);
+        if (!p)
+            return p.failure();
+        const NodeHeader h = readNodeHeader(*p);
+        if (!h.isLeaf())
+            return damaged("a leaf link points to an interior page (page at " + std::to_string(offset) + ")");
+        if (h.right == kNoPage)
+            return CdxLeafPos{offset, 0};
+        offset = h.right;
+    }
+}
+
+rt::Result<std::uint32_t> CdxIndex::Impl::leftNeighbour(std::uint32_t offset, std::uint32_t left)
+{
+    std::uint32_t at = left;
+    for (std::uint64_t guard = 0; guard <= pageLimit(); ++guard) {
+        auto p = nodePage(at);
+        if (!p)
+            return p.failure();
+        const std::uint32_t right = readNodeHeader(*p).right;
+        if (right == offset)
+            return at;
+        if (right == kNoPage)
+            return damaged("the left link of the page at " + std::to_string(offset) +
+                           " leads to a leaf that does not link back to it");
+        at = right;
+    }
+    return damaged("leaf sibling links form a loop");
 }
 
 rt::Result<bool> CdxIndex::Impl::insertDecoded(const CdxTree& tree, const CdxPath& path,
@@ -330,6 +351,23 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
         forgetDecoded(*cached(path->leaf));
         const std::size_t n = leaf.size();
         const bool open = header.right == kNoPage || n == 0;
+        // The leaf takes the pairs up to its parent entry, which a writer killed before
+        // writing the leaf may have left above its last key (see writeTurn).
+        const std::uint8_t* boundKey = n > 0 ? leaf.key(n - 1) : nullptr;
+        std::uint32_t boundRecno = n > 0 ? leaf.recnos[n - 1] : 0;
+        if (!open && !path->steps.empty()) {
+            const auto [node, index] = path->steps[path->steps.size() - 1];
+            auto p = nodePage(node);
+            if (!p)
+                return p.failure();
+            const std::uint8_t* entry = interiorEntry(*p, k, index);
+            const std::uint32_t entryRecno = interiorRecno(*p, k, index);
+            if (comparePairs(entry, entryRecno, boundKey, boundRecno, k) > 0) {
+                runBound.assign(entry, entry + k);
+                boundKey = runBound.data();
+                boundRecno = entryRecno;
+            }
+        }
         LeafKeys& merged = runMerged;
         merged.keyLength = k;
         merged.keys.clear();
@@ -337,7 +375,7 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
         std::size_t a = 0;
         std::size_t j = i;
         const auto within = [&](std::size_t at) {
-            return at < pairs.size() && (open || compare(at, leaf.key(n - 1), leaf.recnos[n - 1]) <= 0);
+            return at < pairs.size() && (open || compare(at, boundKey, boundRecno) <= 0);
         };
         const auto takePair = [&](std::size_t at) {
             // A repeat of the pair just taken (of its key, for a unique tag) is skipped.
@@ -406,22 +444,42 @@ rt::Result<bool> CdxIndex::Impl::erase(const CdxTree& tree, const std::uint8_t* 
     return true;
 }
 
-rt::Status CdxIndex::Impl::unlink(std::uint32_t offset, const NodeHeader& header)
+rt::Status CdxIndex::Impl::unlink(const NodeHeader& header, std::uint8_t height)
 {
-    (void)offset;
     if (header.left != kNoPage) {
         auto p = mutableNode(header.left);
         if (!p)
             return p.failure();
         putLe32(*p + 8, header.right);
+        cached(header.left)->height = height;
+        cached(header.left)->lostRight = true;
     }
     if (header.right != kNoPage) {
         auto p = mutableNode(header.right);
         if (!p)
             return p.failure();
         putLe32(*p + 4, header.left);
+        cached(header.right)->height = height;
     }
     return {};
+}
+
+void CdxIndex::Impl::noteEntryChange(std::uint32_t child, const std::uint8_t* oldKey, std::uint32_t oldRecno,
+                                     const std::uint8_t* newKey, std::uint32_t newRecno, int keyLength)
+{
+    Page* page = cached(child);
+    // A new page goes out before any parent, a split one before its parent.
+    if (!page || page->role != Role::Node || page->split)
+        return;
+    const auto k = static_cast<std::size_t>(keyLength);
+    auto [onDisk, first] = entriesOnDisk.try_emplace(child);
+    if (first) {
+        onDisk->second.assign(oldKey, oldKey + k);
+        onDisk->second.resize(k + 4);
+        putBe32(onDisk->second.data() + k, oldRecno);
+    }
+    page->grown = comparePairs(newKey, newRecno, onDisk->second.data(), getBe32(onDisk->second.data() + k),
+                               keyLength) > 0;
 }
 
 rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path, const NodeHeader& header,
@@ -436,7 +494,7 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path, c
             LeafBuilder(k, tree.pad).write(p);
             return {};
         }
-        if (auto s = unlink(path.leaf, header); !s)
+        if (auto s = unlink(header, 0); !s)
             return s;
         freePage(path.leaf);
         clearEntries(parentReplacement, k);
@@ -468,8 +526,11 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path, c
     std::vector<std::size_t>& starts = pieceStarts;
     leafPieces(leaf, k, tree.pad, splitBuilder, starts);
     std::vector<std::uint32_t>& offsets = pieceOffsets;
-    offsets.assign(1, path.leaf);
-    for (std::size_t i = 1; i < starts.size(); ++i) {
+    // A root that splits moves all its keys to new pages and stays where it is as the
+    // interior root above them (updateParents), so that the split is one page write.
+    const bool rootMoves = isRoot && starts.size() > 1;
+    offsets.assign(rootMoves ? 0 : 1, path.leaf);
+    while (offsets.size() < starts.size()) {
         auto offset = allocatePage();
         if (!offset)
             return offset.failure();
@@ -504,6 +565,11 @@ rt::Status CdxIndex::Impl::storeLeaf(const CdxTree& tree, const CdxPath& path, c
         builder.write(p);
         appendEntry(replacement, leaf.key(to - 1), leaf.recnos[to - 1], offsets[piece]);
     }
+    if (starts.size() > 1 && !rootMoves) {
+        Page& old = *cached(path.leaf);
+        old.split = true;
+        old.grown = false;
+    }
     if (starts.size() == 1 && (!lastChanged || isRoot))
         return {};
     return updateParents(tree, path, true);
@@ -532,6 +598,11 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
         if (index >= static_cast<int>(entries.size()))
             return damaged("interior page changed during an update");
         lastChanged = index + 1 == static_cast<int>(entries.size());
+        const auto height = static_cast<std::uint8_t>(path.steps.size() - level);
+        if (replacement.size() == 1)
+            noteEntryChange(replacement.children[0], entries.key(static_cast<std::size_t>(index)),
+                            entries.recnos[static_cast<std::size_t>(index)], replacement.key(0),
+                            replacement.recnos[0], k);
         // Replace entry `index` by the replacement entries.
         clearEntries(merged, k);
         for (int i = 0; i < index; ++i)
@@ -550,7 +621,7 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
                 LeafBuilder(k, tree.pad).write(q);
                 return {};
             }
-            if (auto s = unlink(node, header); !s)
+            if (auto s = unlink(header, height); !s)
                 return s;
             freePage(node);
             clearEntries(replacement, k);
@@ -558,8 +629,10 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
         }
 
         const std::size_t pieces = (n + maxKeys - 1) / maxKeys;
-        offsets.assign(1, node);
-        for (std::size_t i = 1; i < pieces; ++i) {
+        // A splitting root moves to new pages like a root leaf (storeLeaf).
+        const bool rootMoves = isRoot && pieces > 1;
+        offsets.assign(rootMoves ? 0 : 1, node);
+        while (offsets.size() < pieces) {
             auto offset = allocatePage();
             if (!offset)
                 return offset.failure();
@@ -570,6 +643,7 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
             if (!q)
                 return q.failure();
             putLe32(*q + 4, offsets.back());
+            cached(header.right)->height = height;
         }
         clearEntries(up, k);
         for (std::size_t piece = 0; piece < pieces; ++piece) {
@@ -586,18 +660,29 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
             writeNodeHeader(q, h);
             writeInteriorEntries(q, merged, from, to);
             appendEntry(up, merged.key(to - 1), merged.recnos[to - 1], offsets[piece]);
+            cached(offsets[piece])->height = height;
+        }
+        if (pieces > 1 && !rootMoves) {
+            cached(node)->split = true;
+            cached(node)->grown = false;
         }
         if (pieces > 1)
             lastChanged = true;
         std::swap(replacement, up);
     }
 
-    // Above the old root: grow new levels while more than one node remains.
+    // Above the old root, whose entries or keys have moved to new pages: grow new levels
+    // while more than one node remains, and put the last one, the new root, where the old
+    // root was. The tag header keeps its root pointer, and a writer killed before that
+    // one page write leaves the old tree as it was; the new pages are not reachable yet.
+    const std::uint32_t oldRoot = path.steps.empty() ? path.leaf : path.steps[0].node;
     while (replacement.size() > 1) {
         const std::size_t n = replacement.size();
         const std::size_t pieces = (n + maxKeys - 1) / maxKeys;
         offsets.clear();
-        for (std::size_t i = 0; i < pieces; ++i) {
+        if (pieces == 1)
+            offsets.push_back(oldRoot);
+        while (offsets.size() < pieces) {
             auto offset = allocatePage();
             if (!offset)
                 return offset.failure();
@@ -618,7 +703,7 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
             appendEntry(up, replacement.key(to - 1), replacement.recnos[to - 1], offsets[piece]);
         }
         if (pieces == 1)
-            return setRoot(tree, offsets[0]);
+            return {};
         std::swap(replacement, up);
     }
     return {};
@@ -632,11 +717,16 @@ rt::Result<std::uint64_t> CdxIndex::Impl::ordinal(const CdxTree& tree, CdxLeafPo
     auto p = nodePage(pos.leaf);
     if (!p)
         return p.failure();
+    std::uint32_t at = pos.leaf;
     std::uint32_t offset = readNodeHeader(*p).left;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
         if (guard > pageLimit())
             return damaged("leaf sibling links form a loop");
-        auto q = nodePage(offset);
+        auto neighbour = leftNeighbour(at, offset);
+        if (!neighbour)
+            return neighbour.failure();
+        at = *neighbour;
+        auto q = nodePage(at);
         if (!q)
             return q.failure();
         const NodeHeader h = readNodeHeader(*q);

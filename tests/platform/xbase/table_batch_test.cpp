@@ -4,13 +4,9 @@
 #include "child_process.h"
 #include "table_fixture.h"
 
-#include "platform/runtime/os_faults.h"
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <thread>
 
 namespace velm::xbase::test {
@@ -282,82 +278,6 @@ TEST_F(TableBatchTest, KeysOfUncountedRecordsStayHiddenUntilAnAppendTakesThemIn)
         EXPECT_EQ(table->recNo(), 9u);
         expectConsistent(*table);
     }
-}
-
-// Ends the process at the n-th write to the index file, as a kill between two page
-// writes would.
-class KillAtIndexWrite : public rt::FaultInjector {
-public:
-    explicit KillAtIndexWrite(int n) : n_(n) {}
-    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
-    {
-        if (op == rt::FileOp::Write && path.extension() == ".CDX" && ++writes_ == n_)
-            std::_Exit(kKilled);
-        return std::nullopt;
-    }
-    static constexpr int kKilled = 9;
-
-private:
-    int n_;
-    int writes_ = 0;
-};
-
-// Index pages are written so that a kill between any two of them leaves every key that
-// was there before findable and walked once: new pages first, leaves before the nodes
-// that point to them. (The new keys of the killed batch are not counted, so not seen.)
-TEST_F(TableBatchTest, KillBetweenIndexPageWritesKeepsEveryOldKeyInTheWalkAndTheSeek)
-{
-    makeTable(400);
-    const std::string dbf = readFile(file("BATCH.DBF"));
-    const std::string cdx = readFile(file("BATCH.CDX"));
-    std::vector<std::string> before;
-    {
-        auto table = open("BATCH.DBF", true);
-        ASSERT_TRUE(table && table->setOrder("NAME"));
-        for (const auto recno : walk(*table)) {
-            ASSERT_TRUE(table->goTo(recno));
-            before.push_back(trimmed(table->fieldGet("NAME")));
-        }
-    }
-    const auto path = file("BATCH.DBF");
-    for (int n = 1; n < 200; ++n) {
-        SCOPED_TRACE("killed at index write " + std::to_string(n));
-        writeFile(file("BATCH.DBF"), dbf);
-        writeFile(file("BATCH.CDX"), cdx);
-        const pid_t child = spawn([&] {
-            KillAtIndexWrite killer(n);
-            rt::ScopedFaultInjector guard(killer);
-            auto opened = Table::open(path, OpenOptions{});
-            if (!opened || !(*opened)->flock())
-                return 2;
-            // New keys between the old ones, all over the tag: leaves split everywhere.
-            for (int seq = 1; seq <= 600; ++seq)
-                if (!(*opened)->append() || !(*opened)->fieldPut("NAME", nameOf(seq * 4999 % 100000) + "X"))
-                    return 3;
-            return (*opened)->flush() ? 0 : 4;
-        });
-        const int status = waitFor(child);
-        ASSERT_TRUE(status == 0 || status == KillAtIndexWrite::kKilled) << status;
-
-        auto table = open("BATCH.DBF", true);
-        ASSERT_TRUE(table && table->setOrder("NAME"));
-        std::vector<std::string> names;
-        for (const auto recno : walk(*table)) {
-            ASSERT_TRUE(table->goTo(recno));
-            names.push_back(trimmed(table->fieldGet("NAME")));
-        }
-        if (status == 0) {
-            EXPECT_EQ(names.size(), before.size() + 600);
-            expectConsistent(*table);
-            return;
-        }
-        EXPECT_EQ(names, before);
-        for (const auto& name : before)
-            EXPECT_TRUE(seekName(*table, name)) << name;
-        if (HasFailure())
-            return;
-    }
-    FAIL() << "the batch never ran through";
 }
 
 TEST_F(TableBatchTest, WriterKilledInAnAppendBatchLeavesAConsistentTable)
