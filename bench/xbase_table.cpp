@@ -10,12 +10,15 @@
 //
 // System calls per operation in shared use with no writer in between (strace -c -f over
 // the benchmark, pages already cached), and why each is needed:
-//   seek, skip: 0 on a local file system. The index's first page is mapped; a read
-//     compares the free-list pointer and change counter there with what the handle saw
-//     when it last read pages under the lock, and when both are unchanged and every page
-//     it needs is cached it runs on the cached pages with no call (the reasoning is at
-//     CdxIndex::Impl::acquire). A change by anyone makes the next read take the lock
-//     once: lock, size (when the counter moved), unlock, plus the pages it reads. The
+//   seek, skip: 0 on a local file system. Once a handle has read under the lock 24 times
+//     the index's first page is mapped (a mapping costs about 100 us on the benchmark
+//     machine, its first touch and its unmapping, which a handle opened for a look or two
+//     does not pay); a read compares the free-list pointer and change counter there with
+//     what the handle saw when it last read pages under the lock, and when both are
+//     unchanged and every page it needs is cached it runs on the cached pages with no call
+//     (the reasoning is at CdxIndex::Impl::acquire). A change by anyone makes the next
+//     read take the lock once: lock, size (when the counter moved), unlock, plus the
+//     pages it reads. The
 //     table header is not read: a key of a record beyond the known count refreshes the
 //     count when it is met. On a network share (or when the mapping is refused) every
 //     read takes the lock, which makes the client look at the server's file again: 3
@@ -29,6 +32,15 @@
 //     A shared read step keeps where the cursor stood (its key) so that a read that meets
 //     a change halfway can be redone under the lock; that and the counter loads are the
 //     cost left over exclusive use.
+//   open and close (BM_Open use 1): 31 calls where there were 36: the index's state is
+//     read once under its lock at open, not also before it; the tag list and the key
+//     types are taken in one lock session, not one each; and the header count is not read
+//     again right after the header. What stays: the table file's open, "in use" lock,
+//     shared flock(), the check that its name still names it (fstat, stat), size and
+//     header read, the index file's name lookup, open and size; under the index lock its counter,
+//     header, tag directory and tag headers; a lock session for the tag list; under the
+//     lock again each tag's root page with the table's size as the bound; two closes.
+//     No mapping at open (see seek). 0.07-0.10 ms shared against 0.05-0.08 ms exclusive.
 //   append one at a time (BM_Append use 1), per record 17 (was 20): header lock, file
 //     size, new record's lock, blank record write, the index round for the blank keys
 //     (lock, leaf write, counter write, unlock), header count write, header unlock; then

@@ -201,7 +201,6 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::create(const std::filesystem::pa
         return s.failure();
     impl->fileEnd = kTagHeaderSize + kPageSize;
     impl->stateKnown = true;
-    impl->mapHeader();
     return std::unique_ptr<CdxIndex>(new CdxIndex(std::move(impl)));
 }
 
@@ -226,10 +225,16 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
     if (size % kPageSize != 0)
         return rt::fail(rt::ErrorKind::Damaged,
                         "index " + name + " is damaged: size is not a multiple of 512");
-    impl->mapHeader();
+    if (share == CdxShare::Exclusive) {
+        // Nobody else writes: the size just taken holds.
+        if (auto s = impl->readState(impl->freeHead, impl->counter); !s)
+            return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: " + s.error());
+        impl->fileEnd = size;
+        impl->stateKnown = true;
+    }
+    // In shared use the lock below reads the state and then the size: a writer grows the
+    // file before it bumps the counter, so a size taken after the counter covers its pages.
     std::unique_ptr<CdxIndex> index(new CdxIndex(std::move(impl)));
-    if (auto s = index->impl_->refreshState(); !s)
-        return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: " + s.error());
     {
         CdxOperation op(*index->impl_, false);
         if (!op.status())
@@ -268,43 +273,40 @@ std::uint64_t CdxIndex::generation() const
 
 rt::Result<std::vector<CdxTagInfo>> CdxIndex::tags()
 {
-    CdxOperation op(*impl_, false);
-    if (!op.status())
-        return op.status().failure();
-    if (auto s = impl_->loadTags(); !s)
-        return s.failure();
-    return impl_->tagList;
+    return indexRead(*impl_, [&]() -> rt::Result<std::vector<CdxTagInfo>> {
+        if (auto s = impl_->loadTags(); !s)
+            return s.failure();
+        return impl_->tagList;
+    });
 }
 
 rt::Result<int> CdxIndex::findTag(std::string_view name)
 {
-    CdxOperation op(*impl_, false);
-    if (!op.status())
-        return op.status().failure();
-    if (auto s = impl_->loadTags(); !s)
-        return s.failure();
-    std::string wanted = rt::upperAscii(name);
-    wanted.erase(wanted.find_last_not_of(' ') + 1);
-    for (std::size_t i = 0; i < impl_->tagList.size(); ++i)
-        if (impl_->tagList[i].name == wanted)
-            return static_cast<int>(i);
-    return -1;
+    return indexRead(*impl_, [&]() -> rt::Result<int> {
+        if (auto s = impl_->loadTags(); !s)
+            return s.failure();
+        std::string wanted = rt::upperAscii(name);
+        wanted.erase(wanted.find_last_not_of(' ') + 1);
+        for (std::size_t i = 0; i < impl_->tagList.size(); ++i)
+            if (impl_->tagList[i].name == wanted)
+                return static_cast<int>(i);
+        return -1;
+    });
 }
 
 rt::Status CdxIndex::setKeyType(int tag, char keyType)
 {
-    CdxOperation op(*impl_, false);
-    if (!op.status())
-        return op.status();
-    if (auto s = impl_->loadTags(); !s)
-        return s;
-    if (tag < 0 || static_cast<std::size_t>(tag) >= impl_->tagList.size())
-        return rt::fail("index has no tag number " + std::to_string(tag + 1));
-    auto& info = impl_->tagList[static_cast<std::size_t>(tag)];
-    info.keyType = keyType;
-    impl_->keyTypes[info.headerOffset] = keyType;
-    impl_->changed();
-    return {};
+    return indexRead(*impl_, [&]() -> rt::Status {
+        if (auto s = impl_->loadTags(); !s)
+            return s;
+        if (tag < 0 || static_cast<std::size_t>(tag) >= impl_->tagList.size())
+            return rt::fail("index has no tag number " + std::to_string(tag + 1));
+        auto& info = impl_->tagList[static_cast<std::size_t>(tag)];
+        info.keyType = keyType;
+        impl_->keyTypes[info.headerOffset] = keyType;
+        impl_->changed();
+        return {};
+    });
 }
 
 namespace {

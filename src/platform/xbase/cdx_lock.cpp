@@ -89,6 +89,8 @@ rt::Status CdxIndex::Impl::acquire(bool exclusive, bool snapshot)
         }
         soleStateRead = soleWriter;
     }
+    if (!exclusive && lockedReads <= kReadsBeforeMapping && ++lockedReads == kReadsBeforeMapping)
+        mapHeader();
     lockDepth = 1;
     lockExclusive = exclusive;
     lockByteHeld = true;

@@ -209,8 +209,9 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
         if (auto status = openStructuralIndex(); !status)
             return status;
     impl_->record.assign(impl_->header.recordLength, ' ');
-    // A table opens standing on its first record, as the run time's open does.
-    return goTop();
+    // A table opens standing on its first record, as the run time's open does; the count
+    // was read just now.
+    return moveToTop(false);
 }
 
 std::uint32_t Table::fileRecordCount() const

@@ -359,6 +359,7 @@ private:
     rt::Status skipOrdered(std::int64_t count);
     rt::Status afterMove();
     rt::Status beforeIndexRead(bool refresh = true);
+    rt::Status moveToTop(bool refreshCount);  // goTop(), without re-reading a fresh count
 
     // index maintenance (table_index.cpp)
     rt::Status updateKeys(std::uint32_t recno, const std::string* before, const std::string& after);

@@ -147,6 +147,11 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
     entry->path = path;
     entry->structural = structural;
 
+    // One lock session for the tag list and the key types (the index object stays where it
+    // is when the entry moves into the list).
+    CdxReadLock lock(*entry->cdx);
+    if (!lock.ok())
+        return lock.status();
     auto tags = entry->cdx->tags();
     if (!tags)
         return tags.failure();

@@ -101,11 +101,16 @@ rt::Status Table::goTo(std::uint32_t recno)
 
 rt::Status Table::goTop()
 {
+    return moveToTop(true);
+}
+
+rt::Status Table::moveToTop(bool refreshCount)
+{
     if (auto status = flushRecord(); !status)
         return status;
     impl_->walking = true;
     dropSharedReads();  // a new walk reads what other writers have written since the last
-    if (auto status = beforeIndexRead(); !status)
+    if (auto status = beforeIndexRead(refreshCount); !status)
         return status;
     impl_->found = false;
     if (Order* order = currentOrder()) {

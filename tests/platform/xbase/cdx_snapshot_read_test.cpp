@@ -84,6 +84,15 @@ protected:
         return reader ? std::move(*reader) : nullptr;
     }
 
+    // A handle maps the index's counter once it has read under the lock a number of
+    // times; from then on it reads without the lock while nothing changes.
+    static void readOften(CdxIndex& index)
+    {
+        CdxCursor cursor(index, 0);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(*cursor.seek(key(0)));
+    }
+
     // The writer fills in every odd key: leaves split and the tree grows.
     void fillOddKeys()
     {
@@ -100,6 +109,7 @@ TEST_F(CdxSnapshotReadTest, CachedReadsCostNoCallUntilAnotherHandleChangesTheInd
 {
     auto reader = openReader();
     ASSERT_TRUE(reader);
+    readOften(*reader);
     CdxCursor cursor(*reader, 0);
     ASSERT_TRUE(*cursor.seek(key(500)));  // caches the pages on the way
 
@@ -136,6 +146,7 @@ TEST_F(CdxSnapshotReadTest, CachedReadsCostNoCallUntilAnotherHandleChangesTheInd
 
 TEST_F(CdxSnapshotReadTest, OwnWritesAreReadBackWithoutACall)
 {
+    readOften(*writer_);
     ASSERT_TRUE(*writer_->insertKey(0, key(3), 4));
     CdxCursor cursor(*writer_, 0);
     ASSERT_TRUE(*cursor.seek(key(3)));
@@ -157,6 +168,7 @@ TEST_F(CdxSnapshotReadTest, ChangeBeforeAnUncachedPageRedoesTheReadUnderTheLock)
 {
     auto reader = openReader();
     ASSERT_TRUE(reader);
+    readOften(*reader);
 
     // Only pages the seek of the lowest key read are cached; a walk leaves its first
     // leaf within a few dozen keys.
@@ -182,8 +194,8 @@ TEST_F(CdxSnapshotReadTest, ChangeBeforeAnUncachedPageRedoesTheReadUnderTheLock)
     // The same for a seek into a part of the tree the handle never read.
     auto other = openReader();
     ASSERT_TRUE(other);
+    readOften(*other);
     CdxCursor seeker(*other, 0);
-    ASSERT_TRUE(*seeker.seek(key(0)));
     watch.atNextLock([this] {
         ASSERT_TRUE(*writer_->insertKey(0, key(3001), 3002));
         ASSERT_TRUE(*writer_->deleteKey(0, key(1998), 1999));
@@ -206,6 +218,7 @@ TEST_F(CdxSnapshotReadTest, ReadsLockWhenTheMappingIsRefusedOrTheFileSystemIsNot
         watch.refuse(refused);
         auto reader = openReader();
         ASSERT_TRUE(reader);
+        readOften(*reader);
         CdxCursor cursor(*reader, 0);
         ASSERT_TRUE(*cursor.seek(key(500)));
 
