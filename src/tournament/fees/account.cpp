@@ -134,6 +134,8 @@ void walkAccount(AccountTables& tables, std::string_view participant, const std:
     }
 }
 
+}  // namespace
+
 std::vector<PaymentRow> paymentRows(AccountTables& tables, std::string_view participant)
 {
     std::vector<PaymentRow> rows;
@@ -142,12 +144,10 @@ std::vector<PaymentRow> paymentRows(AccountTables& tables, std::string_view part
     scopeTo(payments, "RT", participant);
     dbs::DataServer::ReadRun run(payments);
     for (payments.GOTOP(); !payments.eof(); payments.SKIP(1))
-        rows.push_back(
-            {paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG")), text(payments, "BUKEY")});
+        rows.push_back({paidOf(payments), dbs::asText(payments.FIELDGET("PRUEFUNG")), text(payments, "BUKEY"),
+                        payments.RECNO()});
     return rows;
 }
-
-}  // namespace
 
 Decimal paidOf(const dbs::DbServer& payments)
 {

@@ -7,6 +7,7 @@
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,11 @@ struct PaymentRow {
     rt::Decimal paid;        // SCHECK + BAR
     std::string assignment;  // PRUEFUNG
     std::string key{};       // BUKEY
+    std::uint32_t record = 0;
 };
+
+// The participant's SCH rows in the order of tag RT, each with its record number.
+std::vector<PaymentRow> paymentRows(AccountTables& tables, std::string_view participant);
 
 // One line of a participant's account as the account sheet shows it: a payment, a booked
 // fee, an amount split to another participant, or a competition's entry fee or levy.

@@ -1,5 +1,6 @@
 #include "tournament/fees/fee_bookings.h"
 
+#include "data/base_servers.h"
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
@@ -227,6 +228,27 @@ rt::Status deleteBooking(dbs::DbServer& bookedFees, std::uint32_t record)
     bookedFees.COMMIT();
     bookedFees.UNLOCK(record);
     return {};
+}
+
+rt::Status blankBookings(dbs::DbServer& bookedFees, const std::vector<std::uint32_t>& records)
+{
+    if (auto locked = lockAll(bookedFees, records); !locked)
+        return locked;
+    rt::Status written;
+    for (std::uint32_t record : records) {
+        if (!bookedFees.GOTO(record)) {
+            written = rt::fail(bookedFees.statusKind(), bookedFees.STATUS());
+            break;
+        }
+        data::BLANKRECORD(bookedFees);
+        if (!bookedFees.COMMIT()) {
+            written = rt::fail(bookedFees.statusKind(), bookedFees.STATUS());
+            break;
+        }
+    }
+    for (std::uint32_t record : records)
+        bookedFees.UNLOCK(record);
+    return written;
 }
 
 std::string NEXTBUCHUNGSKEY(dbs::DbServer& payments, std::string_view participant)

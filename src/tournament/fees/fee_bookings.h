@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velm::dbs {
 class DbServer;
@@ -80,6 +81,10 @@ rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, std::string_view pa
 rt::Status changeBooking(dbs::DbServer& bookedFees, std::uint32_t record, const FeeEntry& entry);
 // Marks the booking deleted.
 rt::Status deleteBooking(dbs::DbServer& bookedFees, std::uint32_t record);
+// Empties every field of each booking of the list (BLANKRECORD), as a payment abandoned
+// before its first save discards the fees booked to it. All records are locked first: when
+// one is held by another station nothing is written (Locked). The locks are released.
+rt::Status blankBookings(dbs::DbServer& bookedFees, const std::vector<std::uint32_t>& records);
 
 // NEXTBUCHUNGSKEY: the booking number of the participant's first payment in SCH (tag RT),
 // four digits, followed by the participant's number; "0001" without a payment.
