@@ -3,6 +3,7 @@
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/gui/event_pump.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
@@ -10,6 +11,7 @@
 #include "tournament/auswahl.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/amount_text.h"
+#include "tournament/fees/fee_bookings.h"
 #include "tournament/fees/payer_keys.h"
 #include "tournament/fees/payment_check.h"
 #include "tournament/fees/payment_record.h"
@@ -19,6 +21,8 @@
 #include "tournament/geldpruefung.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QEvent>
 #include <QLineEdit>
 #include <QShortcut>
 
@@ -183,6 +187,10 @@ const gui::MethodTable<NENNDLG>& methods()
         {"GETBANK", &NENNDLG::GETBANK},
         {"PRUEFUNG", &NENNDLG::PRUEFUNG},
         {"NENNERGEBUEHREN", &NENNDLG::NENNERGEBUEHREN},
+        {"ARCHIVGLOBAL", &NENNDLG::ARCHIVGLOBAL},
+        {"ARCHIVLOKAL", &NENNDLG::ARCHIVLOKAL},
+        {"HILFE", &NENNDLG::HILFE},
+        {"PROZX", &NENNDLG::PROZX},
     };
     return table;
 }
@@ -221,10 +229,26 @@ NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture)
         setCaption(toolkit::GETCAPTIONTEXT("Zahlungeingang - Nenner   !! KEIN EUROFAKTOR ANGEGEBEN!!", 1221));
     }
     setTaxKind(0);
-    connect(control<QLineEdit>("EURO"), &QLineEdit::textEdited, this, [this] { secondCurrencyChanged(); });
+
+    const data::DataHost& tables = host_.dataHost();
+    const auto open = [&](std::string_view className) -> std::unique_ptr<dbs::DbServer> {
+        return std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable(className),
+                                                                    tables);
+    };
+    banks_ = open("BANKEN");
+    archiveRiders_ = open("REITER");
+    eventRiders_ = open("RT");
+
+    // Every change of these fields' texts is handled, the dialog's own assignments too.
+    for (std::string_view name : {"RPNR", "EURO", "BLZ"})
+        connect(control<QLineEdit>(name), &QLineEdit::textChanged, this, [this, name] { EDITCHANGE(name); });
+    for (const EditLength& edit : kEditLengths)
+        control(edit.name)->installEventFilter(this);
     auto* bankKey =
         new QShortcut(QKeySequence(Qt::Key_F2), control("BLZ"), nullptr, nullptr, Qt::WidgetShortcut);
     connect(bankKey, &QShortcut::activated, this, [this] { GETBANK(); });
+    // The balance once the creator has loaded the payment and the dialog runs.
+    gui::postCommand(this, [this] { DISPATCH(kBalanceCommand); });
 }
 
 NENNDLG::~NENNDLG() = default;
@@ -266,6 +290,7 @@ void NENNDLG::setTaxKind(int kind)
 void NENNDLG::SETRPNR(const std::string& key)
 {
     setControlText("RPNR", key);
+    ARCHIVLOKAL();
 }
 
 void NENNDLG::READDATANEU()
@@ -288,6 +313,8 @@ void NENNDLG::READDATA()
         ISLOCKED = true;
     }
     if (payment_->isOpen() && payment_->RECNO() == NRECNO) {
+        // The stored data as they are: no rider or bank look-up replaces them.
+        loading_ = true;
         const dbs::DbServer& record = *payment_;
         LKWET = fees::text(record, "DTAUS") == "N";
         ORIGRPNR = rt::AllTrim(fees::text(record, "RPNR"));
@@ -319,9 +346,11 @@ void NENNDLG::READDATA()
             CBUKEY = bookingKey.substr(0, 4);
         }
         setTaxKind(fees::storedTaxKind(record));
+        loading_ = false;
     }
     if (ISLOCKED)
         control("SPEICHERN")->hide();
+    GETKONTO();
 }
 
 void NENNDLG::secondCurrencyChanged()
@@ -336,6 +365,14 @@ void NENNDLG::secondCurrencyChanged()
 }
 
 void NENNDLG::SPEICHERN()
+{
+    LCLOSE = true;
+    LSTOPFOCUSCHANGE = true;
+    if (!store())
+        LCLOSE = false;
+}
+
+bool NENNDLG::store()
 {
     fees::PaymentEntry entry{.isNew = LNEU,
                              .kwet = LKWET,
@@ -360,7 +397,7 @@ void NENNDLG::SPEICHERN()
             toolkit::INFOBOX(keyRefusal->text, keyRefusal->caption);
         else
             toolkit::STOPBOXNR(keyRefusal->text, keyRefusal->caption, keyRefusal->number);
-        return;
+        return false;
     }
 
     const std::string key = rt::AllTrim(entry.key);
@@ -395,27 +432,27 @@ void NENNDLG::SPEICHERN()
         data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host_.dataHost());
         if (!payments.isOpen()) {
             toolkit::STOPBOX(payments.STATUS());
-            return;
+            return false;
         }
         if (!key.empty() && fees::payerKeyExists(payments, key) &&
             !toolkit::QUESTBOXNR(kDuplicatePayerQuestion, "", 857))
-            return;
+            return false;
         auto stored = fees::appendPayment(payments, payment);
         if (!stored) {
             if (stored.is(rt::ErrorKind::Locked))
                 toolkit::DATENSATZBELEGT();
             else
                 toolkit::STOPBOX(stored.error());
-            return;
+            return false;
         }
         NRECNO = stored->record;
         setControlText("RPNR", stored->key);
         UPDATESTEUERN();
         if (LNOENDDIALOG)
-            return;
+            return true;
     } else {
         if (!payment_ || ISLOCKED)
-            return;
+            return false;
         if (!ORIGRPNR.empty() && key != ORIGRPNR) {
             toolkit::INFOBOX(fees::kPayerKeyChangeInfo, fees::kPayerKeyChangeCaption);
             data::tournament::TournamentServer bookedFees(*data::tournament::findTable("NENNGB"),
@@ -428,17 +465,18 @@ void NENNDLG::SPEICHERN()
                     toolkit::DATENSATZBELEGT();
                 else
                     toolkit::STOPBOX(moved.error());
-                return;
+                return false;
             }
         }
         if (auto rewritten = fees::rewritePayment(*payment_, NRECNO, payment); !rewritten) {
             toolkit::STOPBOX(rewritten.error());
-            return;
+            return false;
         }
         payment_.reset();
         UPDATESTEUERN();
     }
     endDialog(1);
+    return true;
 }
 
 void NENNDLG::GETBANK()
@@ -447,11 +485,16 @@ void NENNDLG::GETBANK()
     AUSWAHL choice(this, host_.dataHost(), code);
     choice.setCaption("Banken Blz: " + code);
     if (choice.showModal() == 1 && choice.NBREC > 0) {
-        data::tournament::TournamentServer banks(*data::tournament::findTable("BANKEN"), host_.dataHost());
-        if (banks.isOpen() && banks.GOTO(choice.NBREC)) {
-            setControlText("BANK", rt::AllTrim(fees::text(banks, "KBZ")));
-            setControlText("BLZ", rt::AllTrim(fees::text(banks, "BLZ")));
-            setControlText("BANKORT", rt::AllTrim(fees::text(banks, "ORT")));
+        // The chosen bank stays: typing a code no longer looks one up.
+        LNOCHANGE = true;
+        if (!banks_->isOpen())
+            banks_ = std::make_unique<data::tournament::TournamentServer>(
+                *data::tournament::findTable("BANKEN"), host_.dataHost());
+        banks_->clearScope();
+        if (banks_->isOpen() && banks_->GOTO(choice.NBREC)) {
+            setControlText("BANK", rt::AllTrim(fees::text(*banks_, "KBZ")));
+            setControlText("BLZ", rt::AllTrim(fees::text(*banks_, "BLZ")));
+            setControlText("BANKORT", rt::AllTrim(fees::text(*banks_, "ORT")));
         }
     }
     if (QWidget* remark = control("BEMERKUNG"))
@@ -498,6 +541,7 @@ void NENNDLG::PRUEFUNG()
         CPRUEFUNG = exchange.CPRUEFUNG;
         CPFANZ = exchange.CPFANZ;
     }
+    GETKONTO();
     if (QWidget* cash = control("BAR"))
         cash->setFocus();
 }
@@ -511,10 +555,9 @@ void NENNDLG::NENNERGEBUEHREN()
     }
     if (LNEU) {
         LNOENDDIALOG = true;
-        const std::uint32_t before = NRECNO;
         SPEICHERN();
         LNOENDDIALOG = false;
-        if (NRECNO == before)
+        if (!LCLOSE)
             return;  // the save was refused and said why
         LNEU = false;
         ORIGRPNR = rt::AllTrim(controlText("RPNR"));
@@ -528,12 +571,93 @@ void NENNDLG::NENNERGEBUEHREN()
     GEBUEHRNENNER fees(this, host_, rt::AllTrim(controlText("RPNR")), CBUKEY);
     fees.showModal();
     AGEB = fees.AGEBUEHREN;
+    GETKONTO();
 }
 
 void NENNDLG::ABBRUCH()
 {
+    LCLOSE = true;
+    if (LNEU && !AGEB.empty()) {
+        if (!toolkit::FRAGEBOX(kDiscardFeesQuestion)) {
+            LCLOSE = false;
+            return;
+        }
+        data::tournament::TournamentServer bookedFees(*data::tournament::findTable("NENNGB"),
+                                                      host_.dataHost());
+        const rt::Status discarded = bookedFees.isOpen()
+                                         ? fees::blankBookings(bookedFees, AGEB)
+                                         : rt::Status(rt::fail(bookedFees.statusKind(), bookedFees.STATUS()));
+        if (!discarded) {
+            // Nothing was emptied: the dialog stays open, so that the user may try again.
+            LCLOSE = false;
+            if (discarded.is(rt::ErrorKind::Locked))
+                toolkit::DATENSATZBELEGT();
+            else
+                toolkit::STOPBOX(discarded.error());
+            return;
+        }
+        AGEB.clear();
+    }
     payment_.reset();
     endDialog(0);
+}
+
+bool NENNDLG::DISPATCH(int code)
+{
+    switch (code) {
+    case kCancelCommand:
+        if (toolkit::QUESTBOXNR(kDiscardQuestion, "", kDiscardQuestionNumber))
+            ABBRUCH();
+        return true;
+    case kQuietCancelCommand: ABBRUCH(); return true;
+    case kBalanceCommand: GETKONTO(); return true;
+    default: return false;
+    }
+}
+
+void NENNDLG::reject()
+{
+    DISPATCH(kCancelCommand);
+}
+
+void NENNDLG::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    if (!LCLOSE) {
+        QPointer<NENNDLG> self(this);
+        gui::postCommand(this, [self] {
+            if (self)
+                self->DISPATCH(kQuietCancelCommand);
+        });
+        return;
+    }
+    endDialog(0);
+}
+
+void NENNDLG::dialogClosing()
+{
+    payment_.reset();
+}
+
+bool NENNDLG::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut)
+        for (const EditLength& edit : kEditLengths)
+            if (watched == control(edit.name)) {
+                EDITFOCUSCHANGE(edit.name);
+                break;
+            }
+    return gui::ResourceDialog::eventFilter(watched, event);
+}
+
+void NENNDLG::HILFE()
+{
+    host_.LOADHELP(kPaymentHelpFile);
+}
+
+void NENNDLG::PROZX()
+{
+    control("DRUCK")->show();
 }
 
 }  // namespace velm::tournament

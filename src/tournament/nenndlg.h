@@ -6,6 +6,12 @@
 // locked from loading until it is saved or the dialog closes; without that lock the dialog
 // shows the payment with "&Speichern" hidden. A changed payer key moves the payer's own fee
 // bookings and split records to the new key, all or nothing.
+//
+// Typing a person number (or a "#" key) takes name, address, bank data and tax kind from the
+// rider archive or the event's riders; the buttons "A" and "V" look the key up there or let
+// the host choose a rider. A typed bank code is completed from the bank table. The caption
+// shows the payer's balance in a pre-capture data set. Escape asks before it discards the
+// input; the close box cancels without asking.
 
 #include "platform/gui/resource_dialog.h"
 #include "platform/runtime/decimal.h"
@@ -14,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class QCloseEvent;
 
 namespace velm::dbs {
 class DbServer;
@@ -27,6 +35,20 @@ inline constexpr std::string_view kPaymentDialogCaption = "Zahlungeingang - Nenn
 inline constexpr std::string_view kDuplicatePayerQuestion =
     "Einreicher/Reiterschl\xFCssel bereits vorhanden. Soll ein weiterer Zahlungseingang verabeitet werden ?";
 inline constexpr std::string_view kNoFactorText = "Der Umrechnungsfaktor f\xFCr Euro ist 0";
+inline constexpr std::string_view kDiscardQuestion =
+    "Wollen Sie die Eingaben/\xC4nderungen verwerfen und den Dialog beenden ?";
+inline constexpr int kDiscardQuestionNumber = 1342;
+inline constexpr std::string_view kDiscardFeesQuestion =
+    "Sie haben bereits Geb\xFChren zugewiesen. diese werden verworfen. Wollen Sie fortfahren ?";
+inline constexpr std::string_view kPaymentHelpFile = "zahlungseingang.pdf";
+inline constexpr std::string_view kNewBalanceCaption = "Neu: Zahlungseingang Nenner - Kontostand: ";
+inline constexpr std::string_view kChangedBalanceCaption =
+    "Bearbeiten: Zahlungseingang Nenner - Kontostand: ";
+
+// The command codes the dialog handles itself (DISPATCH).
+inline constexpr int kCancelCommand = 2;          // Escape: asks, then ABBRUCH
+inline constexpr int kBalanceCommand = 1025;      // GETKONTO
+inline constexpr int kQuietCancelCommand = 1223;  // ABBRUCH without asking
 
 class NENNDLG : public gui::ResourceDialog {
     Q_OBJECT
@@ -66,10 +88,64 @@ public:
     // The second-currency amount typed: converted into the cheque field by the factor.
     void secondCurrencyChanged();
 
+    // The dialog may close (set by a save that went through and by ABBRUCH); while it is
+    // not set the close box cancels through ABBRUCH.
+    bool LCLOSE = false;
+    // One-shot: the next text change of a field is not handled.
+    bool LSTOPEDITCHANGE = false;
+    // Leaving the bank-code field does not complete the code.
+    bool LSTOPFOCUSCHANGE = false;
+    // A bank was taken from the bank choice: typing a bank code no longer looks it up.
+    bool LNOCHANGE = false;
+
+    // Handles the command codes above; false for any other code.
+    bool DISPATCH(int code);
+    // The payer's balance in the caption (pre-capture data sets only): GETABRECHNUNGSDATEN2
+    // for a new payment, GETABRECHNUNGSDATEN1 for a change.
+    void GETKONTO();
+    void GETABRECHNUNGSDATEN1();
+    void GETABRECHNUNGSDATEN2();
+    // Look the typed key up in the rider archive (A) or the event's riders (V); without a
+    // numeric or "#" key the host lets the user choose a rider.
+    void ARCHIVGLOBAL();
+    void ARCHIVLOKAL();
+    // A rider's name, address, bank code, account and tax kind into the form; READARCHIV
+    // also takes the key.
+    void READARCHIV(const dbs::DbServer& riders);
+    void READARCHIVSLE(const dbs::DbServer& riders);
+    // A field's text changed / a field lost the focus (by the field's name).
+    void EDITCHANGE(std::string_view field);
+    void EDITFOCUSCHANGE(std::string_view field);
+    void HILFE();
+    void PROZX();
+
     bool callMethod(std::string_view name) override;
     bool hasMethod(std::string_view name) const override;
 
+protected:
+    // Escape is the cancel command (code 2).
+    void reject() override;
+    // QUERYCLOSE: the close box closes only once LCLOSE is set; before, it posts code 1223.
+    void closeEvent(QCloseEvent* event) override;
+    // CLOSE: the payment's server goes, which gives up its lock.
+    void dialogClosing() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Seeks the key on the second order of the rider archive or the event's riders.
+    bool seekRider(dbs::DbServer& riders, const std::string& key);
+    void lookUpRider(bool eventRiders);
+    void takeRider(const dbs::DbServer& riders, bool withKey);
+    void bankCodeChanged();
+    void bankCodeLeft();
+    void switchToPayment(std::uint32_t record);
+    // The key field as the rider tables are sought: seven characters, blank padded; whether
+    // it is looked up at all (numeric above 0 or beginning with "#").
+    std::string lookupKey() const;
+    bool keyIsLookedUp() const;
+    // SPEICHERN's checks and writes; false when a check refused or a write failed.
+    bool store();
+
     int taxKind() const;
     void setTaxKind(int kind);
     bool checked(std::string_view name) const;
@@ -79,6 +155,10 @@ private:
     bool preCapture_ = false;
     rt::Decimal euroFactor_;
     std::unique_ptr<dbs::DbServer> payment_;  // the payment being changed, locked
+    // OBANK, ORS and ORTL: the bank table and the two rider tables, open for the dialog's
+    // life; a table the data folder lacks stays closed and is not looked up.
+    std::unique_ptr<dbs::DbServer> banks_, archiveRiders_, eventRiders_;
+    bool loading_ = false;  // READDATA fills the form: no change handling
 };
 
 }  // namespace velm::tournament

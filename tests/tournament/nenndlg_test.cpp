@@ -4,6 +4,8 @@
 // converts by the factor.
 #include "tournament/nenndlg.h"
 
+#include "nenndlg_fixture.h"
+
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -30,76 +32,7 @@
 namespace velm::tournament {
 namespace {
 
-constexpr std::string_view kEvent = "S000000001";
-
-class PaymentHost : public FeeCaptureHost {
-public:
-    explicit PaymentHost(std::filesystem::path folder) : data_(std::move(folder), std::string(kEvent)) {}
-    const data::DataHost& dataHost() const override { return data_; }
-    bool LVORERFASSUNG() const override { return false; }
-    bool LNACHERFASSUNG() const override { return false; }
-    bool LLATEENTRY() const override { return false; }
-    std::string reportFolder() const override { return {}; }
-    rt::Decimal NEUROFAKTOR() override { return factor; }
-    rt::Decimal factor = rt::Decimal::fromInteger(2);
-
-private:
-    data::FixedDataHost data_;
-};
-
-class PaymentDialog : public test::IsolatedFolders {
-protected:
-    void SetUp() override
-    {
-        test::guiApplication();
-        IsolatedFolders::SetUp();
-        rt::settings().deletedHidden = true;
-        std::filesystem::create_directories(dataFolder());
-        ASSERT_TRUE(fees::prepareFeeTables(dataFolder(), kEvent).ok());
-        payments = std::make_unique<dbs::DbServer>(dbs::OpenSpec{tablePath(), true, false});
-    }
-    void TearDown() override
-    {
-        payments.reset();
-        IsolatedFolders::TearDown();
-    }
-
-    std::filesystem::path tablePath() const
-    {
-        return *data::tournament::pathIn(*data::tournament::findTable("SCHECK"), dataFolder(), kEvent);
-    }
-
-    std::uint32_t addPayment(const char* key, const char* payer, const char* kind)
-    {
-        EXPECT_TRUE(payments->APPEND());
-        payments->FIELDPUT("RPNR", dbs::FieldValue(std::string(key)));
-        payments->FIELDPUT("ARPNR", dbs::FieldValue(std::string(payer)));
-        payments->FIELDPUT("BUCHART", dbs::FieldValue(std::string(kind)));
-        payments->FIELDPUT("BUCHART2", dbs::FieldValue(std::string("R")));
-        payments->FIELDPUT("BUKEY", dbs::FieldValue(std::string("0003") + key));
-        payments->FIELDPUT("NAME", dbs::FieldValue(std::string("Muster")));
-        EXPECT_TRUE(dbs::putDecimal(*payments, "SCHECKEU", *rt::Decimal::parse("12.5")).ok());
-        payments->COMMIT();
-        const std::uint32_t record = payments->RECNO();
-        payments->UNLOCK();
-        return record;
-    }
-
-    std::string field(std::uint32_t record, std::string_view name)
-    {
-        payments->GOTO(record);
-        return fees::text(*payments, name);
-    }
-
-    void type(NENNDLG& dialog, std::string_view name, std::string_view text)
-    {
-        dialog.setControlText(name, text);
-    }
-
-    PaymentHost host{dataFolder()};
-    std::unique_ptr<dbs::DbServer> payments;
-    test::BoxRecorder boxes;
-};
+using namespace test_support;
 
 TEST_F(PaymentDialog, ANewPaymentGetsAGeneratedKeyAndNormalisedAmounts)
 {
@@ -363,6 +296,149 @@ TEST_F(PaymentDialog, SavingPassesTaxKindAndBankDataToTheRiders)
     EXPECT_EQ(boxes.boxes[0].text, kDuplicatePayerQuestion);
     EXPECT_TRUE(boxes.boxes[1].text.starts_with("Einer oder mehrere"));
     EXPECT_EQ(again.dialogResult(), 1);
+}
+
+TEST_F(PaymentDialog, EscapeAsksTheCloseBoxCancelsAndClosingGivesUpTheLock)
+{
+    const std::uint32_t payer = addPayment("V000001", "V000001", "N");
+    NENNDLG dialog(nullptr, host, false);
+    dialog.NRECNO = payer;
+    dialog.READDATA();
+    show(dialog);
+    {
+        test::BoxRecorder no([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+        QTest::keyClick(dialog.control("NAME"), Qt::Key_Escape);
+        ASSERT_EQ(no.boxes.size(), 1u);
+        EXPECT_EQ(no.boxes.front().text, kDiscardQuestion);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    QTest::keyClick(dialog.control("NAME"), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.dialogResult(), 0);
+    dbs::DbServer station(dbs::OpenSpec{tablePath(), true, false});
+    EXPECT_TRUE(station.RLOCK(payer)) << "closing gives up the payment's lock";
+    station.UNLOCK(payer);
+    boxes.boxes.clear();
+
+    // The close box cancels through the posted command, without a question.
+    NENNDLG closed(nullptr, host, false);
+    closed.READDATANEU();
+    show(closed);
+    closed.close();
+    gui::processPendingEvents();
+    EXPECT_FALSE(closed.isVisible());
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // After a save that kept the dialog open (the fee button's), it closes at once with 0.
+    NENNDLG saved(nullptr, host, false);
+    saved.READDATANEU();
+    show(saved);
+    saved.LNOENDDIALOG = true;
+    type(saved, "NAME", "Muster");
+    saved.SPEICHERN();
+    ASSERT_TRUE(saved.isVisible());
+    saved.close();
+    EXPECT_FALSE(saved.isVisible());
+    EXPECT_EQ(saved.dialogResult(), 0);
+    EXPECT_EQ(payments->LASTREC(), 2u) << "the saved payment stays";
+}
+
+TEST_F(PaymentDialog, CancellingANewPaymentEmptiesItsBookedFeesOnlyWhenAllCanBeLocked)
+{
+    const std::uint32_t last = addRows(
+        "NENNGB", {{{"RPNR", "1234567"}, {"GEBART", "Box"}}, {{"RPNR", "1234567"}, {"GEBART", "Strom"}}});
+    const auto feeField = [&](std::uint32_t record) {
+        dbs::DbServer fees(dbs::OpenSpec{tablePath("NENNGB"), true, true});
+        fees.GOTO(record);
+        return fees::text(fees, "RPNR") + "/" + fees::text(fees, "GEBART");
+    };
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    dialog.AGEB = {last - 1, last};
+    show(dialog);
+    {
+        test::BoxRecorder no([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+        dialog.control<QAbstractButton>("ABBRUCH")->click();
+        ASSERT_EQ(no.boxes.size(), 1u);
+        EXPECT_EQ(no.boxes.front().text, kDiscardFeesQuestion);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.LCLOSE);
+    }
+    {
+        // One booking held by another station: nothing is emptied and the dialog stays.
+        dbs::DbServer station(dbs::OpenSpec{tablePath("NENNGB"), true, false});
+        ASSERT_TRUE(station.RLOCK(last));
+        dialog.control<QAbstractButton>("ABBRUCH")->click();
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_TRUE(boxes.boxes[1].text.starts_with("Einer oder mehrere"));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(feeField(last - 1), "1234567/Box");
+        EXPECT_EQ(feeField(last), "1234567/Strom");
+    }
+    dialog.control<QAbstractButton>("ABBRUCH")->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.dialogResult(), 0);
+    EXPECT_EQ(feeField(last - 1), "/");
+    EXPECT_EQ(feeField(last), "/");
+    dbs::DbServer station(dbs::OpenSpec{tablePath("NENNGB"), true, false});
+    EXPECT_TRUE(station.RLOCK(last)) << "the locks are given up";
+}
+
+TEST_F(PaymentDialog, TheCaptionShowsTheBalanceOfAPreCapturePayer)
+{
+    useEvent(kPreCaptureEvent);
+    const std::uint32_t first = addPayment("1111111", "1111111", "N");
+    ASSERT_TRUE(payments->RLOCK(first));
+    ASSERT_TRUE(dbs::putDecimal(*payments, "SCHECK", rt::Decimal::fromInteger(50)).ok());
+    payments->COMMIT();
+    payments->UNLOCK();
+    {
+        // A new payment: the stored account and what is typed, once the cash field is left.
+        NENNDLG dialog(nullptr, host, false);
+        dialog.READDATANEU();
+        show(dialog);
+        typeKeys(dialog, "RPNR", "1111111");
+        typeKeys(dialog, "BAR", "20,5");
+        leaveTo(dialog, "SCHECK");
+        EXPECT_EQ(dialog.windowTitle().toStdString(), std::string(kNewBalanceCaption) + "   70.50");
+        EXPECT_EQ(dialog.controlText("BAR"), "20.5");
+    }
+    {
+        // A change: the posted command shows the stored balance once the dialog runs, the
+        // edited amount replaces the stored one.
+        NENNDLG dialog(nullptr, host, false);
+        dialog.NRECNO = first;
+        dialog.READDATA();
+        show(dialog);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), std::string(kChangedBalanceCaption) + "   50.00");
+        dialog.setControlText("SCHECK", "80");
+        dialog.control("SCHECK")->setFocus();
+        leaveTo(dialog, "BAR");
+        EXPECT_EQ(dialog.windowTitle().toStdString(), std::string(kChangedBalanceCaption) + "   80.00");
+    }
+    // An event with a number: the caption stays.
+    useEvent(kEvent);
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    const QString caption = dialog.windowTitle();
+    show(dialog);
+    typeKeys(dialog, "RPNR", "1111111");
+    typeKeys(dialog, "BAR", "20");
+    leaveTo(dialog, "SCHECK");
+    EXPECT_EQ(dialog.windowTitle(), caption);
+}
+
+TEST_F(PaymentDialog, HelpAsksTheHostAndTheHiddenButtonShowsThePrintedMark)
+{
+    NENNDLG dialog(nullptr, host, false);
+    dialog.NRECNO = addPayment("V000001", "V000001", "N");
+    dialog.READDATA();
+    show(dialog);
+    dialog.control<QAbstractButton>("HILFE")->click();
+    EXPECT_EQ(host.calls, std::vector<std::string>{"LOADHELP zahlungseingang.pdf"});
+    EXPECT_TRUE(dialog.control("DRUCK")->isHidden());
+    dialog.control<QAbstractButton>("PROZX")->click();
+    EXPECT_FALSE(dialog.control("DRUCK")->isHidden());
 }
 
 }  // namespace

@@ -1,0 +1,197 @@
+// The payment dialog's look-ups while the user types: a person number (or "#" key) fills
+// the payer's data from the rider archive or the event's riders, the look-up buttons and
+// the host's rider choosers, and the bank-code completion from the bank table.
+#include "data/tournament/scrambled_fields.h"
+#include "data/tournament/tournament_server.h"
+#include "data/tournament/tournament_table.h"
+#include "platform/runtime/strings.h"
+#include "toolkit/edit_owner.h"
+#include "tournament/fee_capture_host.h"
+#include "tournament/fees/rider_tax.h"
+#include "tournament/fees/server_steps.h"
+#include "tournament/nenndlg.h"
+
+#include <QLineEdit>
+
+namespace velm::tournament {
+namespace {
+
+constexpr int kKeyLength = 7;
+constexpr int kPersonNumberOrder = 2;
+
+std::unique_ptr<dbs::DbServer> openRiders(const data::DataHost& host, bool eventRiders)
+{
+    return std::make_unique<data::tournament::TournamentServer>(
+        *data::tournament::findTable(eventRiders ? "RT" : "REITER"), host);
+}
+
+}  // namespace
+
+std::string NENNDLG::lookupKey() const
+{
+    return rt::PadR(rt::Left(controlText("RPNR"), kKeyLength), kKeyLength);
+}
+
+bool NENNDLG::keyIsLookedUp() const
+{
+    const std::string key = lookupKey();
+    return rt::Val(key) > 0 || key.starts_with('#');
+}
+
+bool NENNDLG::seekRider(dbs::DbServer& riders, const std::string& key)
+{
+    if (!riders.isOpen())
+        return false;
+    riders.clearScope();
+    riders.SETORDER(kPersonNumberOrder);
+    return riders.SEEK(dbs::FieldValue(key)) && riders.FOUND();
+}
+
+void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
+{
+    // The rider archive stores the address scrambled in records marked so; the event's
+    // riders keep it plain.
+    const auto* server = dynamic_cast<const data::tournament::TournamentServer*>(&riders);
+    const bool archive = server && server->table().className == std::string_view("REITER");
+    const auto address = [&](std::string_view field) {
+        return rt::AllTrim(archive ? data::tournament::readOnMarker(riders, field)
+                                   : fees::text(riders, field));
+    };
+    setControlText("NAME", rt::AllTrim(fees::text(riders, "NAME")));
+    if (withKey)
+        setControlText("RPNR", rt::AllTrim(fees::text(riders, "RPNR")));
+    setControlText("STRASSE", address("STRA"));
+    setControlText("PLZ", address("PLZ"));
+    setControlText("ORT", address("ORT"));
+    setControlText("BLZ", rt::AllTrim(fees::text(riders, "BLZ")));
+    setControlText("BANKKONTO", rt::AllTrim(fees::text(riders, "KONTO")));
+    setTaxKind(fees::storedTaxKind(riders));
+}
+
+void NENNDLG::READARCHIV(const dbs::DbServer& riders)
+{
+    takeRider(riders, true);
+}
+
+void NENNDLG::READARCHIVSLE(const dbs::DbServer& riders)
+{
+    takeRider(riders, false);
+}
+
+void NENNDLG::lookUpRider(bool eventRiders)
+{
+    const data::DataHost& tables = host_.dataHost();
+    if (keyIsLookedUp()) {
+        auto riders = openRiders(tables, eventRiders);
+        if (seekRider(*riders, lookupKey())) {
+            READARCHIV(*riders);
+            control("BAR")->setFocus();
+        } else {
+            toolkit::MessageBeep(toolkit::kSimpleBeep);
+            control("NAME")->setFocus();
+        }
+        return;
+    }
+    if (!eventRiders) {
+        if (const std::uint32_t chosen = host_.PARCHIVREITER(this); chosen > 0) {
+            auto riders = openRiders(tables, false);
+            if (riders->isOpen() && riders->GOTO(chosen))
+                READARCHIV(*riders);
+            control("BAR")->setFocus();
+        }
+    } else {
+        const EventRiderChoice choice = host_.GELDREITERAUSWAHL(this);
+        if (choice.NRTRECNO > 0) {
+            {
+                auto riders = openRiders(tables, true);
+                if (riders->isOpen() && riders->GOTO(choice.NRTRECNO))
+                    READARCHIV(*riders);
+            }
+            if (choice.NGELDRECNO > 0)
+                switchToPayment(choice.NGELDRECNO);
+            control("BAR")->setFocus();
+        }
+    }
+    raise();
+}
+
+void NENNDLG::ARCHIVGLOBAL()
+{
+    lookUpRider(false);
+}
+
+void NENNDLG::ARCHIVLOKAL()
+{
+    lookUpRider(true);
+}
+
+void NENNDLG::switchToPayment(std::uint32_t record)
+{
+    // The payment loaded before gives up its lock first.
+    payment_.reset();
+    ISLOCKED = false;
+    control("SPEICHERN")->show();
+    LNEU = false;
+    NRECNO = record;
+    READDATA();
+}
+
+void NENNDLG::bankCodeChanged()
+{
+    const std::string code = controlText("BLZ");
+    if (code.empty() || LNOCHANGE || !banks_->isOpen())
+        return;
+    fees::scopeTo(*banks_, "BLZ", code);
+    const bool found = !banks_->eof();
+    setControlText("BANK", found ? rt::AllTrim(fees::text(*banks_, "KBZ")) : std::string());
+    setControlText("BANKORT", found ? rt::AllTrim(fees::text(*banks_, "ORT")) : std::string());
+}
+
+void NENNDLG::bankCodeLeft()
+{
+    const std::string code = controlText("BLZ");
+    if (code.empty() || !banks_->isOpen())
+        return;
+    const std::string bankCode = banks_->eof() ? std::string() : rt::AllTrim(fees::text(*banks_, "BLZ"));
+    if (rt::AllTrim(code).size() == bankCode.size())
+        return;
+    LSTOPEDITCHANGE = true;
+    setControlText("BLZ", bankCode);
+}
+
+void NENNDLG::EDITCHANGE(std::string_view field)
+{
+    if (loading_)
+        return;
+    if (LSTOPEDITCHANGE) {
+        LSTOPEDITCHANGE = false;
+        return;
+    }
+    if (field == "RPNR") {
+        if (!keyIsLookedUp())
+            return;
+        const std::string key = lookupKey();
+        for (dbs::DbServer* riders : {archiveRiders_.get(), eventRiders_.get()})
+            if (seekRider(*riders, key)) {
+                READARCHIVSLE(*riders);
+                control("BAR")->setFocus();
+                return;
+            }
+    } else if (field == "EURO") {
+        secondCurrencyChanged();
+    } else if (field == "BLZ") {
+        bankCodeChanged();
+    }
+}
+
+void NENNDLG::EDITFOCUSCHANGE(std::string_view field)
+{
+    if (field == "BAR" || field == "SCHECK")
+        GETKONTO();
+    if (field == "BLZ" && !LSTOPFOCUSCHANGE)
+        bankCodeLeft();
+    else
+        LSTOPFOCUSCHANGE = false;
+}
+
+}  // namespace velm::tournament

@@ -1,0 +1,178 @@
+// The payment dialog's look-ups: a typed person number fills the payer's data from the
+// rider archive or the event's riders, the look-up buttons seek the key or ask the host to
+// choose a rider (the event's choice may switch to a stored payment), and a typed bank code
+// is completed from the bank table.
+#include "data/tournament/scrambled_fields.h"
+#include "toolkit/edit_owner.h"
+#include "tournament/auswahl.h"
+#include "tournament/fees/rider_tax.h"
+
+#include "nenndlg_fixture.h"
+
+#include <QAbstractButton>
+
+namespace velm::tournament {
+namespace {
+
+using namespace test_support;
+
+class PaymentLookup : public PaymentDialog {
+protected:
+    void SetUp() override
+    {
+        PaymentDialog::SetUp();
+        previousBeep_ = toolkit::setBeepHook([this](unsigned sound) { beeps.push_back(sound); });
+        addRows("REITER", {{{"RPNR", "1234567"},
+                            {"NAME", "Archiv"},
+                            {"BLZ", "10010010"},
+                            {"KONTO", "4711"},
+                            {"PLZ", "10115"},
+                            {"ORT", "Berlin"}},
+                           {{"RPNR", "4711"}, {"NAME", "Kurz"}}});
+        addRows("RT", {{{"RPNR", "7654321"}, {"NAME", "Lokal"}, {"STRA", "Weg 2"}, {"ORT", "Bonn"}},
+                       {{"RPNR", "#12"}, {"NAME", "Raute"}}});
+        // The archive rider's street is stored scrambled (marker CRY "*") and tax kind 1.
+        dbs::DbServer archive(dbs::OpenSpec{tablePath("REITER"), true, false});
+        ASSERT_TRUE(archive.RLOCK(1));
+        archive.GOTO(1);
+        ASSERT_TRUE(data::tournament::writeOnMarker(archive, "STRA", "Hauptstr. 1",
+                                                    data::tournament::kRiderMarkedFields));
+        ASSERT_TRUE(dbs::putDecimal(archive, "STEUERART", rt::Decimal::fromInteger(1)).ok());
+        archive.COMMIT();
+        archive.UNLOCK();
+        addBanks({{"10010010", "Postbank"}});
+    }
+    void TearDown() override
+    {
+        toolkit::setBeepHook(previousBeep_);
+        PaymentDialog::TearDown();
+    }
+
+    std::vector<unsigned> beeps;
+
+private:
+    toolkit::BeepHook previousBeep_;
+};
+
+TEST_F(PaymentLookup, TypingAKeyFillsThePayerFromTheArchiveThenTheEventsRiders)
+{
+    struct Case {
+        const char* keys;
+        const char* name;  // "" when nothing is found
+    };
+    for (const Case& c : {Case{"1234567", "Archiv"}, Case{"7654321", "Lokal"}, Case{"4711", "Kurz"},
+                          Case{"#12", "Raute"}, Case{"123456", ""}, Case{"9999999", ""}}) {
+        NENNDLG dialog(nullptr, host, false);
+        dialog.READDATANEU();
+        show(dialog);
+        typeKeys(dialog, "RPNR", c.keys);
+        EXPECT_EQ(dialog.controlText("NAME"), c.name) << c.keys;
+        EXPECT_EQ(dialog.controlText("RPNR"), c.keys) << "the look-up keeps the key as typed";
+        EXPECT_EQ(dialog.focusWidget() == dialog.control("BAR"), *c.name != '\0') << c.keys;
+    }
+    EXPECT_TRUE(beeps.empty()) << "typing an unknown key is silent";
+
+    // The archive's address is read in plain, its bank code brings the bank, its tax kind
+    // presses the button.
+    NENNDLG dialog(nullptr, host, false);
+    show(dialog);
+    typeKeys(dialog, "RPNR", "1234567");
+    EXPECT_EQ(dialog.controlText("STRASSE"), "Hauptstr. 1");
+    EXPECT_EQ(dialog.controlText("PLZ"), "10115");
+    EXPECT_EQ(dialog.controlText("BANKKONTO"), "4711");
+    EXPECT_EQ(dialog.controlText("BANK"), "Postbank");
+    EXPECT_TRUE(dialog.control<QAbstractButton>("INLAND")->isChecked());
+}
+
+TEST_F(PaymentLookup, TheLookUpButtonsSeekTheKeyOrLetTheHostChoose)
+{
+    {
+        // A typed key: sought in that table only; unknown there, a beep and the name field.
+        NENNDLG dialog(nullptr, host, false);
+        show(dialog);
+        dialog.setControlText("RPNR", "1234567");
+        dialog.setControlText("NAME", "");
+        dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
+        EXPECT_EQ(beeps.size(), 1u);
+        EXPECT_EQ(dialog.focusWidget(), dialog.control("NAME"));
+        dialog.control<QAbstractButton>("ARCHIVGLOBAL")->click();
+        EXPECT_EQ(dialog.controlText("NAME"), "Archiv");
+        EXPECT_TRUE(host.calls.empty());
+    }
+    {
+        // No key: the host's rider choice; its rider comes in with the key.
+        host.archiveChoice = 1;
+        NENNDLG dialog(nullptr, host, false);
+        show(dialog);
+        dialog.control<QAbstractButton>("ARCHIVGLOBAL")->click();
+        EXPECT_EQ(host.calls, std::vector<std::string>{"PARCHIVREITER"});
+        EXPECT_EQ(dialog.controlText("RPNR"), "1234567");
+        EXPECT_EQ(dialog.controlText("STRASSE"), "Hauptstr. 1");
+    }
+    // The event's choice with a payment: the dialog changes that payment from now on and
+    // holds its lock.
+    const std::uint32_t payment = addPayment("7654321", "7654321", "N");
+    host.calls.clear();
+    host.eventChoice = {.NRTRECNO = 1, .NGELDRECNO = payment};
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    show(dialog);
+    dialog.control<QAbstractButton>("ARCHIVLOKAL")->click();
+    EXPECT_EQ(host.calls, std::vector<std::string>{"GELDREITERAUSWAHL"});
+    EXPECT_FALSE(dialog.LNEU);
+    EXPECT_EQ(dialog.NRECNO, payment);
+    EXPECT_EQ(dialog.controlText("NAME"), "Muster") << "the stored payment's name";
+    EXPECT_EQ(dialog.controlText("EURO"), "12.50");
+    dbs::DbServer station(dbs::OpenSpec{tablePath(), true, false});
+    EXPECT_FALSE(station.RLOCK(payment));
+}
+
+TEST_F(PaymentLookup, TheWindowsKeyIsLookedUpAmongTheEventsRiders)
+{
+    NENNDLG dialog(nullptr, host, false);
+    dialog.SETRPNR("7654321");
+    dialog.READDATANEU();
+    EXPECT_EQ(dialog.controlText("NAME"), "Lokal");
+    EXPECT_EQ(dialog.controlText("STRASSE"), "Weg 2");
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(PaymentLookup, ATypedBankCodeIsCompletedToTheFirstBankOrBlanked)
+{
+    addBanks({{"10020000", "Volksbank"}, {"20020020", "Sparkasse"}});
+    struct Case {
+        const char* keys;
+        const char* bank;
+        const char* completed;
+    };
+    for (const Case& c : {Case{"1002", "Volksbank", "10020000"}, Case{"100", "Postbank", "10010010"},
+                          Case{"20020020", "Sparkasse", "20020020"}, Case{"999", "", ""}}) {
+        NENNDLG dialog(nullptr, host, false);
+        show(dialog);
+        typeKeys(dialog, "BLZ", c.keys);
+        EXPECT_EQ(dialog.controlText("BANK"), c.bank) << c.keys;
+        leaveTo(dialog, "BANKORT");
+        EXPECT_EQ(dialog.controlText("BLZ"), c.completed) << c.keys;
+        EXPECT_EQ(dialog.controlText("BANK"), c.bank) << "the completion looks nothing up again";
+    }
+
+    // After a bank was taken from the choice (F2), typing a code looks nothing up.
+    NENNDLG dialog(nullptr, host, false);
+    show(dialog);
+    typeKeys(dialog, "BLZ", "2002");
+    test::whenModal([](QWidget* modal) {
+        auto* choice = qobject_cast<AUSWAHL*>(modal);
+        ASSERT_NE(choice, nullptr);
+        choice->ODB()->GOTO(3);  // Sparkasse
+        choice->OK();
+    });
+    QTest::keyClick(dialog.control("BLZ"), Qt::Key_F2);
+    EXPECT_TRUE(dialog.LNOCHANGE);
+    EXPECT_EQ(dialog.controlText("BLZ"), "20020020");
+    dialog.control<QLineEdit>("BLZ")->clear();
+    typeKeys(dialog, "BLZ", "100");
+    EXPECT_EQ(dialog.controlText("BANK"), "Sparkasse");
+}
+
+}  // namespace
+}  // namespace velm::tournament
