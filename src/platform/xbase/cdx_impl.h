@@ -210,6 +210,10 @@ struct CdxIndex::Impl {
     void noteEntryChange(std::uint32_t child, const std::uint8_t* oldKey, std::uint32_t oldRecno,
                          const std::uint8_t* newKey, std::uint32_t newRecno, int keyLength);
     std::unordered_map<std::uint32_t, int> linkRanks;  // writeDirty: see linkRank
+    // The free list as the file has it: its first page that no change since the last write
+    // took (unset: not known), and whether a change took pages from it (see writeDirty).
+    std::optional<std::uint32_t> listedFreeHead;
+    bool tookListedPages = false;
     int linkRank(std::uint32_t offset);
     rt::Status writeState(bool bumpCounter);
     rt::Status refreshState();

@@ -112,6 +112,8 @@ void CdxIndex::Impl::clearCache()
     decodedPages.clear();
     decodedCount = 0;
     entriesOnDisk.clear();
+    listedFreeHead.reset();
+    tookListedPages = false;
 }
 
 rt::Result<const std::uint8_t*> CdxIndex::Impl::page(std::uint32_t offset)
@@ -236,6 +238,10 @@ rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
         putLe32(*p + 4, kNoPage);
         putLe32(*p + 8, kNoPage);
         freeHead = next;
+        if (listedFreeHead == offset) {
+            listedFreeHead = next;
+            tookListedPages = true;
+        }
         modified = true;
         // A page freed since the last write may still be pointed to by a parent on disk:
         // it keeps its late turn.
@@ -439,6 +445,19 @@ rt::Status CdxIndex::Impl::writeDirty()
     for (const std::uint32_t offset : dirtyPages)
         writeOrder.push_back((std::uint64_t(writeTurn(offset)) << 32) | offset);
     std::sort(writeOrder.begin(), writeOrder.end());
+    // Pages taken from the free list are overwritten first (turn 0): before that, the list
+    // in the file must start past them, or a writer killed meanwhile would leave a list
+    // that leads through pages in use. Until the header is written at the end they belong
+    // to neither the list nor a tree, which loses nothing.
+    if (tookListedPages && listedFreeHead) {
+        std::uint8_t head[4];
+        putLe32(head, *listedFreeHead);
+        if (auto s = file.writeAt(kHdrFreeHead, head, sizeof head); !s)
+            return s;
+        if (Page* header = cached(0))
+            std::memcpy(header->data.data() + kHdrFreeHead, head, sizeof head);
+        tookListedPages = false;
+    }
     const auto offsetAt = [&](std::size_t i) { return static_cast<std::uint32_t>(writeOrder[i]); };
     const auto turnAt = [&](std::size_t i) { return writeOrder[i] >> 32; };
     for (std::size_t i = 0; i < writeOrder.size();) {
@@ -491,7 +510,11 @@ rt::Status CdxIndex::Impl::writeState(bool bumpCounter)
     putBe32(bytes + 4, counter);
     if (Page* header = cached(0))
         std::memcpy(header->data.data() + 4, bytes, 8);
-    return file.writeAt(kHdrFreeHead, bytes, sizeof bytes);
+    if (auto s = file.writeAt(kHdrFreeHead, bytes, sizeof bytes); !s)
+        return s;
+    listedFreeHead = freeHead;
+    tookListedPages = false;
+    return {};
 }
 
 // Reads the free head and change counter and drops the cache when another writer
@@ -505,6 +528,7 @@ rt::Status CdxIndex::Impl::refreshState()
     if (!stateKnown || head != freeHead || count != counter) {
         dropCache();
         freeHead = head;
+        listedFreeHead = head;
         counter = count;
         stateKnown = true;
         const auto size = file.size();

@@ -389,5 +389,71 @@ TEST(IndexEntryAboveItsLeafTest, IsSoundAndKeepsEveryOperationWorking)
     }
 }
 
+// A root leaf that splits takes its new pages from the free list and stays where it is:
+// the new tree appears with the one write of the root, and the free list in the file
+// starts past the pages taken before they are overwritten, so no kill leaves damage.
+TEST(IndexFreePagesTest, ARootSplitIntoFreedPagesLeavesASoundIndexAtEveryKill)
+{
+    velm::test::TempDir dir;
+    const auto path = dir.path() / "FREED.CDX";
+    const auto keysFrom = [](int from, int count) {
+        CdxKeyBuffer keys(8, 'C');
+        for (int i = 0; i < count; ++i)
+            keys.add(numberKey(from + i), static_cast<std::uint32_t>(from + i + 1));
+        return keys;
+    };
+    {
+        auto index = CdxIndex::create(path, CdxShare::Exclusive);
+        ASSERT_TRUE(index) << index.error();
+        auto small = keysFrom(0, 20);
+        auto big = keysFrom(0, 600);
+        ASSERT_TRUE((*index)->addTag(CdxTagSpec{"SMALL", "NUMBER", "", 8, 'C', false, false}, small));
+        ASSERT_TRUE((*index)->addTag(CdxTagSpec{"BIG", "NUMBER", "", 8, 'C', false, false}, big));
+        ASSERT_TRUE((*index)->dropTag(1));
+        ASSERT_TRUE((*index)->flush());
+    }
+    const std::string original = readFile(path);
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    for (int i = 0; i < 20; ++i)
+        before.push_back(numberKey(i));
+    for (int i = 0; i < 400; ++i)
+        after.push_back(numberKey(i));
+    for (int n = 1; n < 100; ++n) {
+        SCOPED_TRACE("killed at index write " + std::to_string(n));
+        writeFile(path, original);
+        const pid_t child = spawn([&] {
+            KillAtIndexWrite killer(n);
+            rt::ScopedFaultInjector guard(killer);
+            auto index = CdxIndex::open(path, CdxShare::Shared);
+            if (!index)
+                return 2;
+            auto more = keysFrom(20, 380);
+            std::vector<CdxIndex::KeyPair> pairs;
+            for (std::size_t i = 0; i < more.size(); ++i)
+                pairs.emplace_back(more.key(i), static_cast<std::uint32_t>(21 + i));
+            if (!(*index)->insertSorted(0, pairs))
+                return 3;
+            return (*index)->flush() ? 0 : 4;
+        });
+        const int status = waitFor(child);
+        ASSERT_TRUE(status == 0 || status == KillAtIndexWrite::kKilled) << status;
+        auto index = CdxIndex::open(path, CdxShare::Shared);
+        ASSERT_TRUE(index) << index.error();
+        const auto check = (*index)->check();
+        EXPECT_TRUE(check) << check.error();
+        const auto keys = walkIndex(**index, false);
+        EXPECT_TRUE(keys == before || keys == after) << keys.size();
+        EXPECT_EQ(walkIndex(**index, true), keys);
+        if (status == 0) {
+            EXPECT_EQ(keys, after);
+            return;
+        }
+        if (HasFailure())
+            return;
+    }
+    FAIL() << "the change never ran through";
+}
+
 }  // namespace
 }  // namespace velm::xbase::test
