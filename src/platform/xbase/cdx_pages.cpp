@@ -222,12 +222,27 @@ std::uint8_t* CdxIndex::Impl::freshPage(std::uint32_t offset)
 
 rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
 {
-    if (freeHead != 0 && freeHead != kNoPage) {
+    // A page freed since the last write is not handed out again before it is written: a
+    // parent or neighbour in the file may still lead to its old content, so it could go
+    // out neither before them nor after its new parent. Such pages lie on top of the list;
+    // a page is taken from beneath them, or from the end of the file.
+    const auto freedNow = [&](std::uint32_t offset) {
+        const Page* p = offset != 0 && offset != kNoPage ? cached(offset) : nullptr;
+        return p != nullptr && p->role == Role::Released;
+    };
+    std::uint32_t above = kNoPage;  // the page freed now that links to the one taken
+    std::uint32_t offset = freeHead;
+    for (std::uint64_t guard = 0; freedNow(offset); ++guard) {
+        if (guard > pageLimit())
+            return damaged("the free page list forms a loop");
+        above = offset;
+        offset = getLe32(cached(above)->data.data());
+    }
+    if (offset != 0 && offset != kNoPage) {
         // A free page holds the next one in its first four bytes and zeros where a node
         // keeps its sibling links, which a node in use never has both zero. The page taken
         // gets such links at once, so that a list leading back to it cannot hand it out
         // again before the caller has written it.
-        const std::uint32_t offset = freeHead;
         auto p = mutableNode(offset);
         if (!p)
             return damaged("the free page list leads to an invalid page");
@@ -237,26 +252,25 @@ rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
                            ")");
         putLe32(*p + 4, kNoPage);
         putLe32(*p + 8, kNoPage);
-        freeHead = next;
+        if (above == kNoPage)
+            freeHead = next;
+        else
+            putLe32(cached(above)->data.data(), next);
         if (listedFreeHead == offset) {
             listedFreeHead = next;
             tookListedPages = true;
         }
         modified = true;
-        // A page freed since the last write may still be pointed to by a parent on disk:
-        // it keeps its late turn.
-        Page& taken = *cached(offset);
-        if (taken.role != Role::Released)
-            taken.role = Role::Fresh;
+        cached(offset)->role = Role::Fresh;
         return offset;
     }
     if (fileEnd + kPageSize > 0xFFFFFFFFull)
         return rt::fail("index file is full (4 GB)");
-    const auto offset = static_cast<std::uint32_t>(fileEnd);
+    const auto atEnd = static_cast<std::uint32_t>(fileEnd);
     fileEnd += kPageSize;
-    freshPage(offset);
-    cached(offset)->role = Role::Fresh;
-    return offset;
+    freshPage(atEnd);
+    cached(atEnd)->role = Role::Fresh;
+    return atEnd;
 }
 
 void CdxIndex::Impl::freePage(std::uint32_t offset)

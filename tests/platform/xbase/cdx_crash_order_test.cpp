@@ -455,5 +455,81 @@ TEST(IndexFreePagesTest, ARootSplitIntoFreedPagesLeavesASoundIndexAtEveryKill)
     FAIL() << "the change never ran through";
 }
 
+// One change that empties a leaf and splits another: the freed page is not handed to the
+// split, whose new page a parent and a neighbour are about to point to while the file
+// still leads to the freed page's old content. Whatever the kill, the keys kept are found
+// and walked once each way, in order.
+TEST(IndexFreePagesTest, APageFreedByAChangeIsNotReusedByTheSameChange)
+{
+    velm::test::TempDir dir;
+    const auto path = dir.path() / "REUSE.CDX";
+    {
+        auto index = CdxIndex::create(path, CdxShare::Exclusive);
+        ASSERT_TRUE(index) << index.error();
+        CdxKeyBuffer keys(8, 'C');
+        for (int i = 0; i < 600; ++i)
+            keys.add(numberKey(i * 10), static_cast<std::uint32_t>(i + 1));
+        ASSERT_TRUE((*index)->addTag(CdxTagSpec{"NUMBER", "NUMBER", "", 8, 'C', false, false}, keys));
+        ASSERT_TRUE((*index)->flush());
+    }
+    const std::string original = readFile(path);
+    // The first leaf's keys go, new keys go between the keys of the middle of the tag.
+    std::vector<int> gone;
+    std::vector<int> kept;
+    {
+        auto index = CdxIndex::open(path, CdxShare::Shared);
+        ASSERT_TRUE(index) << index.error();
+        const std::uint32_t root = cdx::getLe32(reinterpret_cast<const std::uint8_t*>(original.data()) +
+                                                (*index)->tags()->front().headerOffset);
+        const int firstLeafLast = std::stoi(original.substr(root + 13, 4));
+        for (int i = 0; i < 600; ++i)
+            (i * 10 <= firstLeafLast ? gone : kept).push_back(i * 10);
+    }
+    ASSERT_FALSE(gone.empty());
+    for (int n = 1; n < 100; ++n) {
+        SCOPED_TRACE("killed at index write " + std::to_string(n));
+        writeFile(path, original);
+        const pid_t child = spawn([&] {
+            KillAtIndexWrite killer(n);
+            rt::ScopedFaultInjector guard(killer);
+            auto index = CdxIndex::open(path, CdxShare::Shared);
+            if (!index)
+                return 2;
+            CdxWriteLock lock(**index);
+            if (!lock.ok())
+                return 3;
+            for (const int key : gone)
+                if (!(*index)->deleteKey(0, numberKey(key), static_cast<std::uint32_t>(key / 10 + 1)))
+                    return 4;
+            for (int key = 3001; key < 3400; key += 2)
+                if (!(*index)->insertKey(0, numberKey(key), static_cast<std::uint32_t>(1000 + key)))
+                    return 5;
+            return 0;
+        });
+        const int status = waitFor(child);
+        ASSERT_TRUE(status == 0 || status == KillAtIndexWrite::kKilled) << status;
+        if (status == 0)
+            return;
+        auto index = CdxIndex::open(path, CdxShare::Shared);
+        ASSERT_TRUE(index) << index.error();
+        // The keys deleted by the change may still be seen, in one direction or both.
+        CdxCursor cursor(**index, 0);
+        for (const bool backwards : {false, true}) {
+            const auto keys = walkIndex(**index, backwards);
+            EXPECT_TRUE(std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) == keys.end());
+            for (const int key : kept)
+                EXPECT_EQ(std::count(keys.begin(), keys.end(), numberKey(key)), 1) << key;
+        }
+        for (const int key : kept) {
+            auto found = cursor.seek(numberKey(key));
+            ASSERT_TRUE(found) << found.error();
+            EXPECT_TRUE(*found) << key;
+        }
+        if (HasFailure())
+            return;
+    }
+    FAIL() << "the change never ran through";
+}
+
 }  // namespace
 }  // namespace velm::xbase::test

@@ -367,7 +367,9 @@ TEST_P(CdxModelTest, RandomChangesMatchTheModel)
     ASSERT_TRUE(cursor.first().ok());
     EXPECT_TRUE(cursor.eof());
     EXPECT_TRUE(cursor.bof());
-    // Freed pages are reused before the file grows.
+    // Freed pages are reused before the file grows, once they are written (until then a
+    // parent in the file may still lead to them).
+    ASSERT_TRUE(index->flush().ok());
     const auto before = std::filesystem::file_size(path_);
     for (std::uint32_t r = 1; r <= expected.size() / 3; ++r)
         ASSERT_TRUE(index->insertKey(tag, randomKey(), r).ok());
