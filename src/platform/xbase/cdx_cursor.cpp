@@ -566,32 +566,20 @@ rt::Result<std::uint64_t> CdxIndex::keyCount(int tag, const CdxScope& scope)
         const AscendingScope sc = ascendingScope(scope, descending, tree->keyLength);
         LeafKeys leaf;
         NodeHeader header;
-        std::uint64_t low = 0;
-        if (sc.hasLow) {
-            auto pos = impl_->locate(*tree, lowerTarget(sc.low), leaf, header);
+        // Entries before the first one not before `target`.
+        const auto before = [&](const CdxTarget& target) -> rt::Result<std::uint64_t> {
+            auto pos = impl_->locate(*tree, target, leaf, header);
             if (!pos)
                 return pos.failure();
-            auto n = impl_->ordinal(*tree, *pos);
-            if (!n)
-                return n;
-            low = *n;
-        }
-        std::uint64_t high = 0;
-        if (sc.hasHigh) {
-            auto pos = impl_->locate(*tree, upperTarget(sc.high), leaf, header);
-            if (!pos)
-                return pos.failure();
-            auto n = impl_->ordinal(*tree, *pos);
-            if (!n)
-                return n;
-            high = *n;
-        } else {
-            auto n = impl_->count(*tree);
-            if (!n)
-                return n;
-            high = *n;
-        }
-        return high > low ? high - low : 0;
+            return impl_->ordinal(*tree, *pos);
+        };
+        auto low = sc.hasLow ? before(lowerTarget(sc.low)) : std::uint64_t{0};
+        if (!low)
+            return low;
+        auto high = sc.hasHigh ? before(upperTarget(sc.high)) : impl_->count(*tree);
+        if (!high)
+            return high;
+        return *high > *low ? *high - *low : 0;
     });
 }
 
