@@ -267,6 +267,7 @@ Result<OsMapping> OsFile::mapShared(std::uint64_t offset, std::size_t length) co
     const auto pageSize = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     const std::uint64_t start = offset / pageSize * pageSize;
     const std::size_t baseLength = static_cast<std::size_t>(offset - start) + length;
+    OsMapping::prepareProcess();
     void* base = ::mmap(nullptr, baseLength, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(start));
     if (base == MAP_FAILED)
         return osError("Cannot map", path_, errno);

@@ -3,9 +3,78 @@
 #include <sys/mman.h>
 #include <atomic>
 #include <cassert>
+#include <csetjmp>
+#include <csignal>
+#include <mutex>
 #include <utility>
 
 namespace velm::rt {
+
+namespace {
+
+// A load from a mapped page that the file no longer reaches (another program truncated
+// the file) raises SIGBUS. The loads of this class run under a per-thread jump target;
+// the handler below returns there, and the load reports that the page is gone. SIGBUS
+// from anywhere else goes on to the handler that was installed before ours, or ends
+// the process as it would have without us. The handler is installed once, on the first
+// mapping, with SA_NODEFER so that the jump out of it leaves the signal mask as it was
+// and the guarded load needs no system call.
+thread_local sigjmp_buf* guardedLoad = nullptr;
+struct sigaction previousHandler {};
+std::once_flag installed;
+
+void onBusError(int signal, siginfo_t* info, void* context)
+{
+    if (sigjmp_buf* target = guardedLoad) {
+        guardedLoad = nullptr;
+        siglongjmp(*target, 1);
+    }
+    if (previousHandler.sa_flags & SA_SIGINFO) {
+        if (previousHandler.sa_sigaction != nullptr) {
+            previousHandler.sa_sigaction(signal, info, context);
+            return;
+        }
+    } else if (previousHandler.sa_handler == SIG_IGN) {
+        return;
+    } else if (previousHandler.sa_handler != SIG_DFL && previousHandler.sa_handler != nullptr) {
+        previousHandler.sa_handler(signal);
+        return;
+    }
+    // The default action: the faulting instruction runs again and the process ends.
+    std::signal(SIGBUS, SIG_DFL);
+}
+
+void installBusHandler()
+{
+    std::call_once(installed, [] {
+        struct sigaction action {};
+        action.sa_sigaction = onBusError;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGBUS, &action, &previousHandler);
+    });
+}
+
+// Kept out of line so that nothing of the caller's lives in registers across the jump.
+[[gnu::noinline]] bool guardedLoadWord(const std::uint32_t* word, std::uint32_t& value)
+{
+    sigjmp_buf target;
+    if (sigsetjmp(target, 0) != 0)
+        return false;  // the handler jumped back: the page is gone
+    guardedLoad = &target;
+    // The page is mapped read-only; an atomic load only reads it. Acquire keeps the
+    // caller's later reads of its own cache from moving before this load.
+    value = std::atomic_ref<std::uint32_t>(*const_cast<std::uint32_t*>(word)).load(std::memory_order_acquire);
+    guardedLoad = nullptr;
+    return true;
+}
+
+}  // namespace
+
+void OsMapping::prepareProcess()
+{
+    installBusHandler();
+}
 
 OsMapping::~OsMapping()
 {
@@ -39,13 +108,13 @@ void OsMapping::unmap()
     size_ = 0;
 }
 
-std::uint32_t OsMapping::loadWord(std::size_t offset) const
+std::optional<std::uint32_t> OsMapping::loadWord(std::size_t offset) const
 {
     assert(bytes_ && offset % 4 == 0 && offset + 4 <= size_);
-    // The page is mapped read-only; an atomic load only reads it. Acquire keeps the
-    // caller's later reads of its own cache from moving before this load.
-    auto* word = const_cast<std::uint32_t*>(reinterpret_cast<const std::uint32_t*>(bytes_ + offset));
-    return std::atomic_ref<std::uint32_t>(*word).load(std::memory_order_acquire);
+    std::uint32_t value = 0;
+    if (!guardedLoadWord(reinterpret_cast<const std::uint32_t*>(bytes_ + offset), value))
+        return std::nullopt;
+    return value;
 }
 
 }  // namespace velm::rt

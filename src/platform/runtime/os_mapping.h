@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace velm::rt {
 
@@ -22,7 +23,9 @@ public:
     std::size_t size() const { return size_; }
     // The four bytes at `offset` (a multiple of 4 within the range) in one load, as they
     // lie in the file: another process's write of them is seen whole or not at all.
-    std::uint32_t loadWord(std::size_t offset) const;
+    // Nothing when the file no longer reaches that page (another program cut it short):
+    // the load would otherwise end the process with SIGBUS.
+    std::optional<std::uint32_t> loadWord(std::size_t offset) const;
 
 private:
     friend class OsFile;
@@ -30,6 +33,8 @@ private:
         : base_(base), baseLength_(baseLength), bytes_(bytes), size_(size)
     {}
     void unmap();
+    // Installs the handler that lets loadWord survive a truncated file (once a process).
+    static void prepareProcess();
 
     void* base_ = nullptr;  // as mmap returned it (page-aligned)
     std::size_t baseLength_ = 0;

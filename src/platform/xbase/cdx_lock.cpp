@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace velm::xbase {
@@ -109,10 +110,14 @@ bool CdxIndex::Impl::snapshotCurrent() const
 rt::Status CdxIndex::Impl::readState(std::uint32_t& head, std::uint32_t& count) const
 {
     std::uint8_t bytes[8];
-    if (headerView.valid()) {
-        const std::uint32_t words[2] = {headerView.loadWord(kHdrFreeHead), headerView.loadWord(kHdrCounter)};
+    std::optional<std::uint32_t> mappedHead;
+    std::optional<std::uint32_t> mappedCount;
+    if (headerView.valid() && (mappedHead = headerView.loadWord(kHdrFreeHead)) &&
+        (mappedCount = headerView.loadWord(kHdrCounter))) {
+        const std::uint32_t words[2] = {*mappedHead, *mappedCount};
         std::memcpy(bytes, words, sizeof bytes);
     } else if (auto read = file.readExact(kHdrFreeHead, bytes, sizeof bytes); !read) {
+        // Also where the mapped page is gone: the file was cut short under us.
         return rt::failAs(read.failure(), "index file is truncated");
     }
     head = getLe32(bytes);

@@ -168,7 +168,7 @@ TEST(OsFileTest, SharedMappingFollowsWritesOfOtherHandles)
     const unsigned char counter[4] = {0, 0, 0, 7};
     ASSERT_TRUE(writer->writeAt(8, counter, 4));
     unsigned char seen[4];
-    const std::uint32_t word = view->loadWord(8);
+    const std::uint32_t word = view->loadWord(8).value();
     std::memcpy(seen, &word, 4);
     EXPECT_EQ(std::memcmp(seen, counter, 4), 0);
 
@@ -182,6 +182,27 @@ TEST(OsFileTest, SharedMappingFollowsWritesOfOtherHandles)
     ScopedFaultInjector installed(plan);
     EXPECT_TRUE(reader->mapShared(0, 512).is(ErrorKind::IO));
     EXPECT_FALSE(reader->onLocalFileSystem()) << "a question that fails answers \"not local\"";
+}
+
+// Another program cutting the file to nothing leaves the mapped page without backing: a
+// load then answers "gone" instead of ending the process with SIGBUS, and loads on a
+// file that is there again work as before.
+TEST(OsFileTest, SharedMappingOfAFileCutToNothingAnswersGone)
+{
+    TempDir folder;
+    writeFile(folder / "index.cdx", std::string(1024, '\x01'));
+    auto reader = OsFile::open(folder / "index.cdx", OpenMode::ReadOnly);
+    ASSERT_TRUE(reader);
+    auto view = reader->mapShared(0, 512);
+    ASSERT_TRUE(view) << view.error();
+    EXPECT_EQ(view->loadWord(8), 0x01010101u);
+
+    std::filesystem::resize_file(folder / "index.cdx", 0);
+    EXPECT_EQ(view->loadWord(8), std::nullopt);
+    EXPECT_EQ(view->loadWord(4), std::nullopt) << "a second fault is caught as well";
+
+    writeFile(folder / "index.cdx", std::string(1024, '\x02'));
+    EXPECT_EQ(view->loadWord(8), 0x02020202u);
 }
 
 TEST(FolderLockTest, ExcludesAnotherHolder)

@@ -265,6 +265,22 @@ TEST_F(CdxSnapshotReadTest, CachedReadsCostNoCallUntilAnotherHandleChangesTheInd
     EXPECT_EQ(watch.readsAndLocks(), 0);
 }
 
+// Another program that cuts the index file to nothing while a handle reads it through
+// the mapping: the read reports the damage instead of ending the process.
+TEST_F(CdxSnapshotReadTest, AnIndexCutToNothingUnderAMappedReaderIsReportedNotFatal)
+{
+    auto reader = openReader();
+    ASSERT_TRUE(reader);
+    readOften(*reader);
+    CdxCursor cursor(*reader, 0);
+    ASSERT_TRUE(*cursor.seek(key(500)));
+
+    std::filesystem::resize_file(path_, 0);
+    const auto seek = cursor.seek(key(500));
+    EXPECT_FALSE(seek.ok());
+    EXPECT_FALSE(reader->keyCount(0).ok());
+}
+
 TEST_F(CdxSnapshotReadTest, OwnWritesAreReadBackWithoutACall)
 {
     readOften(*writer_);
