@@ -368,8 +368,17 @@ std::uint32_t CdxIndex::Impl::writeTurn(std::uint32_t offset)
     const NodeHeader header = readNodeHeader(p.data.data());
     if (header.attributes & kAttrRoot)
         return turn(Roots, 0);
+    // Raised nodes go top down. A leaf that waits for its new right neighbour (linkRank)
+    // goes right after it when that neighbour is a raised leaf.
+    const auto topDown = [](std::uint32_t height) {
+        return 2 * (std::uint32_t(kMaxTreeDepth) - std::min<std::uint32_t>(height, kMaxTreeDepth));
+    };
+    if (header.isLeaf() && p.lostRight && header.right != kNoPage)
+        if (const Page* right = cached(header.right);
+            right && right->dirty && right->role == Role::Node && right->grown)
+            return turn(Grown, topDown(0) + 1);
     if (p.grown)
-        return turn(Grown, std::uint32_t(kMaxTreeDepth) - std::min<std::uint32_t>(p.height, kMaxTreeDepth));
+        return turn(Grown, topDown(p.height));
     if (header.isLeaf())
         return turn(Leaves, static_cast<std::uint32_t>(linkRank(offset)));
     return turn(Interior, p.height);

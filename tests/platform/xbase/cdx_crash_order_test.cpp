@@ -531,5 +531,77 @@ TEST(IndexFreePagesTest, APageFreedByAChangeIsNotReusedByTheSameChange)
     FAIL() << "the change never ran through";
 }
 
+// One change empties the last leaf but one and gives the last leaf a new last key: the
+// leaf before the emptied one waits for the last leaf's new left link, which waits for the
+// parents' raised entries. The keys kept are walked once each way at every kill.
+TEST(IndexFreePagesTest, AnUnlinkBesideARaisedLeafKeepsTheBackwardWalk)
+{
+    velm::test::TempDir dir;
+    const auto path = dir.path() / "UNLINK.CDX";
+    {
+        auto index = CdxIndex::create(path, CdxShare::Exclusive);
+        ASSERT_TRUE(index) << index.error();
+        CdxKeyBuffer keys(8, 'C');
+        for (int i = 0; i < 600; ++i)
+            keys.add(numberKey(i * 10), static_cast<std::uint32_t>(i + 1));
+        ASSERT_TRUE((*index)->addTag(CdxTagSpec{"NUMBER", "NUMBER", "", 8, 'C', false, false}, keys));
+        ASSERT_TRUE((*index)->flush());
+    }
+    const std::string original = readFile(path);
+    std::vector<int> gone;
+    std::vector<int> kept;
+    {
+        auto index = CdxIndex::open(path, CdxShare::Shared);
+        ASSERT_TRUE(index) << index.error();
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(original.data());
+        const std::uint32_t root = cdx::getLe32(bytes + (*index)->tags()->front().headerOffset);
+        const cdx::NodeHeader header = cdx::readNodeHeader(bytes + root);
+        ASSERT_FALSE(header.isLeaf());
+        ASSERT_GE(header.count, 3);
+        // Entries are 8 key bytes, a record number and a child: the last leaf but one holds
+        // the keys above the entry before its own.
+        const auto entry = [&](int i) { return std::stoi(original.substr(root + 12 + 16 * i + 1, 4)); };
+        const int low = entry(header.count - 3);
+        const int high = entry(header.count - 2);
+        for (int i = 0; i < 600; ++i)
+            (i * 10 > low && i * 10 <= high ? gone : kept).push_back(i * 10);
+    }
+    for (int n = 1; n < 100; ++n) {
+        SCOPED_TRACE("killed at index write " + std::to_string(n));
+        writeFile(path, original);
+        const pid_t child = spawn([&] {
+            KillAtIndexWrite killer(n);
+            rt::ScopedFaultInjector guard(killer);
+            auto index = CdxIndex::open(path, CdxShare::Shared);
+            if (!index)
+                return 2;
+            CdxWriteLock lock(**index);
+            if (!lock.ok())
+                return 3;
+            for (const int key : gone)
+                if (!(*index)->deleteKey(0, numberKey(key), static_cast<std::uint32_t>(key / 10 + 1)))
+                    return 4;
+            return (*index)->insertKey(0, numberKey(5991), 601) ? 0 : 5;
+        });
+        const int status = waitFor(child);
+        ASSERT_TRUE(status == 0 || status == KillAtIndexWrite::kKilled) << status;
+        if (status == 0) {
+            EXPECT_EQ(readFile(path).size(), original.size()) << "a split; the case needs none";
+            return;
+        }
+        auto index = CdxIndex::open(path, CdxShare::Shared);
+        ASSERT_TRUE(index) << index.error();
+        for (const bool backwards : {false, true}) {
+            const auto keys = walkIndex(**index, backwards);
+            EXPECT_TRUE(std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) == keys.end());
+            for (const int key : kept)
+                EXPECT_EQ(std::count(keys.begin(), keys.end(), numberKey(key)), 1) << key;
+        }
+        if (HasFailure())
+            return;
+    }
+    FAIL() << "the change never ran through";
+}
+
 }  // namespace
 }  // namespace velm::xbase::test
