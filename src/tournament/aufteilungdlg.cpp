@@ -19,6 +19,7 @@
 #include "tournament/fees/competition_slots.h"
 #include "tournament/fees/payment_split.h"
 #include "tournament/fees/pre_capture.h"
+#include "tournament/fees/rider_lookup.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/fees/split_rows.h"
 #include "tournament/gebuehrnenner.h"
@@ -244,11 +245,12 @@ void AUFTEILUNGDLG::READARCHIV(dbs::DbServer& riders)
 {
     if (LLOCAL)
         CPRUEFUNG = fees::assignmentOfRider(dbs::asText(riders.FIELDGET("PRUEF")));
-    setControlText("NAME", rt::AllTrim(dbs::asText(riders.FIELDGET("NAME"))));
-    setControlText("RPNR", rt::AllTrim(dbs::asText(riders.FIELDGET("RPNR"))));
-    CSTRASSE = rt::AllTrim(dbs::asText(riders.FIELDGET("STRA")));
-    CPLZ = rt::AllTrim(dbs::asText(riders.FIELDGET("PLZ")));
-    CORT = rt::AllTrim(dbs::asText(riders.FIELDGET("ORT")));
+    const fees::RiderData rider = fees::riderData(riders);
+    setControlText("NAME", rider.name);
+    setControlText("RPNR", rider.key);
+    CSTRASSE = rider.street;
+    CPLZ = rider.postcode;
+    CORT = rider.place;
 }
 
 void AUFTEILUNGDLG::SPEICHERN()

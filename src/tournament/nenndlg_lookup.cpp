@@ -1,13 +1,12 @@
 // The payment dialog's look-ups while the user types: a person number (or "#" key) fills
 // the payer's data from the rider archive or the event's riders, the look-up buttons and
 // the host's rider choosers, and the bank-code completion from the bank table.
-#include "data/tournament/scrambled_fields.h"
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
 #include "tournament/fee_capture_host.h"
-#include "tournament/fees/rider_tax.h"
+#include "tournament/fees/rider_lookup.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/nenndlg.h"
 
@@ -49,23 +48,16 @@ bool NENNDLG::seekRider(dbs::DbServer& riders, const std::string& key)
 
 void NENNDLG::takeRider(const dbs::DbServer& riders, bool withKey)
 {
-    // The rider archive stores the address scrambled in records marked so; the event's
-    // riders keep it plain.
-    const auto* server = dynamic_cast<const data::tournament::TournamentServer*>(&riders);
-    const bool archive = server && server->table().className == std::string_view("REITER");
-    const auto address = [&](std::string_view field) {
-        return rt::AllTrim(archive ? data::tournament::readOnMarker(riders, field)
-                                   : fees::text(riders, field));
-    };
-    setControlText("NAME", rt::AllTrim(fees::text(riders, "NAME")));
+    const fees::RiderData rider = fees::riderData(riders);
+    setControlText("NAME", rider.name);
     if (withKey)
-        setControlText("RPNR", rt::AllTrim(fees::text(riders, "RPNR")));
-    setControlText("STRASSE", address("STRA"));
-    setControlText("PLZ", address("PLZ"));
-    setControlText("ORT", address("ORT"));
-    setControlText("BLZ", rt::AllTrim(fees::text(riders, "BLZ")));
-    setControlText("BANKKONTO", rt::AllTrim(fees::text(riders, "KONTO")));
-    setTaxKind(fees::storedTaxKind(riders));
+        setControlText("RPNR", rider.key);
+    setControlText("STRASSE", rider.street);
+    setControlText("PLZ", rider.postcode);
+    setControlText("ORT", rider.place);
+    setControlText("BLZ", rider.bankCode);
+    setControlText("BANKKONTO", rider.account);
+    setTaxKind(rider.taxKind);
 }
 
 void NENNDLG::READARCHIV(const dbs::DbServer& riders)

@@ -5,8 +5,10 @@
 #include "tournament/gebuehrnenner.h"
 #include "tournament/gelderfassung.h"
 #include "tournament/geldpruefung.h"
+#include "tournament/nenndlg.h"
 
 #include "data/text_helpers.h"
+#include "data/tournament/scrambled_fields.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -260,6 +262,38 @@ TEST_F(FeeSplitDialogs, ARiderOfTheEventBringsAddressAndCompetitionsIntoItsSplit
     dialog.ARCHIVLOKAL();
     EXPECT_EQ(dialog.controlText("NAME"), "Von Hand");
     EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+}
+
+TEST_F(FeeSplitDialogs, AnArchiveRiderStoredScrambledBringsHisAddressInPlain)
+{
+    const auto* archiveTable = data::tournament::findTable("REITER");
+    ASSERT_TRUE(data::tournament::createFromLayout(*archiveTable, dataFolder(), event()).ok());
+    auto archive = open("REITER");
+    const std::uint32_t rider = add(*archive, {{"RPNR", "4444444"}, {"NAME", "Archiv"}});
+    ASSERT_TRUE(archive->RLOCK(rider));
+    archive->GOTO(rider);
+    for (const auto& [name, value] : {std::pair{"STRA", "Hauptstr. 1"}, {"PLZ", "10115"}, {"ORT", "Berlin"}})
+        ASSERT_TRUE(
+            data::tournament::writeOnMarker(*archive, name, value, data::tournament::kRiderMarkedFields));
+    archive->COMMIT();
+    archive->UNLOCK();
+    ASSERT_NE(field(*archive, rider, "STRA"), "Hauptstr. 1") << "the fixture stores the address scrambled";
+    archive.reset();
+
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    dialog.setControlText("RPNR", "4444444");
+    dialog.ARCHIVGLOBAL();
+    EXPECT_EQ(dialog.controlText("NAME"), "Archiv");
+    dialog.setControlText("TEILBAR", "20");
+    dialog.SLEUSERAKTION(dialog.edit("TEILBAR"));
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+
+    const std::uint32_t row = splitRows()[1];
+    EXPECT_EQ(field(*payments, row, "STRASSE"), "Hauptstr. 1");
+    EXPECT_EQ(field(*payments, row, "PLZ"), "10115");
+    EXPECT_EQ(field(*payments, row, "ORT"), "Berlin");
 }
 
 TEST_F(FeeSplitDialogs, RefusedSharesAndThePayersOwnRecordWriteNothing)
