@@ -16,15 +16,13 @@
 #include "platform/gui/text.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
-#include "platform/win/shell_open.h"
 #include "shell/background.h"
 #include "shell/menus.h"
 #include "shell/table_window.h"
 #include "shell/window_placement.h"
+#include "toolkit/document_open.h"
 #include "toolkit/message_boxes.h"
-#include "toolkit/wait_dialogs.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -335,26 +333,7 @@ void VELMSHELLWINDOW::DEBUGWINDOW()
 
 void VELMSHELLWINDOW::HELPINDEX()
 {
-    data::DocumentOpenHooks hooks = shellServices().documentOpen;
-    if (!hooks.shellOpen)
-        hooks.shellOpen = win::openDocument;
-    if (!hooks.showWait)
-        hooks.showWait = [this](std::string_view text) -> std::function<void()> {
-            QPointer<toolkit::WARTE> wait = new toolkit::WARTE(this);
-            wait->SETTEXT(text);
-            wait->SHOW();
-            return [wait] {
-                if (wait) {
-                    wait->ENDDIALOG();
-                    wait->deleteLater();
-                }
-            };
-        };
-    if (!hooks.reportFailure)
-        hooks.reportFailure = [](std::string_view text, std::string_view caption) {
-            QApplication::beep();
-            INFOBOX(text, caption);
-        };
+    const data::DocumentOpenHooks hooks = toolkit::documentOpenHooks(shellServices().documentOpen, this);
     // Found without regard to case, as on Windows ("Hilfe\\velmhb.pdf" serves as well).
     data::OPENDOCUMENT(rt::FileSpec(_CAPPLPATH + "hilfe\\" + "VelmHB.pdf").nativePath(), hooks);
 }

@@ -10,6 +10,7 @@
 // pre-capture entry) do nothing unless a host gives them.
 
 #include "data/data_host.h"
+#include "data/text_helpers.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
 
@@ -128,6 +129,9 @@ public:
     virtual void GETKWETRUECK() {}
     virtual void PRUEFUNGSSTATISTIK() {}
     virtual void LOADHELP(std::string_view helpFile) { (void)helpFile; }
+    // How the help documents open (OPENDOCUMENT); hooks left empty are the desktop's program
+    // for the document type, the wait box over the window and the failure notice.
+    virtual data::DocumentOpenHooks documentOpening() const { return {}; }
     virtual void GEBART() {}
     // Updates the payments from the active event.
     virtual void DOPATCH(bool report) { (void)report; }

@@ -11,11 +11,11 @@
 #include "platform/gui/text.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
-#include "platform/win/shell_open.h"
 #include "toolkit/edit_owner.h"
 #include "toolkit/message_boxes.h"
 #include "tournament/aufteilungdlg.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/fee_help.h"
 #include "tournament/fee_prints.h"
 #include "tournament/fees/fee_table_preparation.h"
 #include "tournament/fees/payer_operations.h"
@@ -429,12 +429,7 @@ void GELDERFASSUNG::GONENNER(std::uint32_t recordNumber)
 
 void GELDERFASSUNG::HILFE()
 {
-    data::DocumentOpenHooks hooks;
-    hooks.shellOpen = win::openDocument;
-    hooks.reportFailure = [](std::string_view text, std::string_view caption) {
-        toolkit::INFOBOX(text, caption);
-    };
-    data::OPENDOCUMENT(host_.dataHost().CAPPLPATH() / "help" / "DE" / "geldeingang.pdf", hooks);
+    openHelpDocument(host_, this, kHelpDocument);
 }
 
 void GELDERFASSUNG::LOADHELP2()

@@ -10,6 +10,7 @@
 #include "toolkit/message_boxes.h"
 #include "tournament/auswahl.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/fee_help.h"
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/fee_bookings.h"
 #include "tournament/fees/payer_keys.h"
@@ -652,7 +653,7 @@ bool NENNDLG::eventFilter(QObject* watched, QEvent* event)
 
 void NENNDLG::HILFE()
 {
-    host_.LOADHELP(kPaymentHelpFile);
+    openHelpDocument(host_, this, kPaymentHelpDocument);
 }
 
 void NENNDLG::PROZX()

@@ -40,7 +40,7 @@ inline constexpr std::string_view kDiscardQuestion =
 inline constexpr int kDiscardQuestionNumber = 1342;
 inline constexpr std::string_view kDiscardFeesQuestion =
     "Sie haben bereits Geb\xFChren zugewiesen. diese werden verworfen. Wollen Sie fortfahren ?";
-inline constexpr std::string_view kPaymentHelpFile = "zahlungseingang.pdf";
+inline constexpr std::string_view kPaymentHelpDocument = "help\\DE\\zahlungseingang.pdf";
 inline constexpr std::string_view kNewBalanceCaption = "Neu: Zahlungseingang Nenner - Kontostand: ";
 inline constexpr std::string_view kChangedBalanceCaption =
     "Bearbeiten: Zahlungseingang Nenner - Kontostand: ";

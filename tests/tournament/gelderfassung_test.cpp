@@ -57,6 +57,17 @@ public:
     void REMOVECHILD() override { ++removed; }
     void preCaptureEntry() override { ++preCaptureEntries; }
     void DOPATCH(bool) override { ++patches; }
+    data::DocumentOpenHooks documentOpening() const override
+    {
+        data::DocumentOpenHooks hooks;
+        hooks.shellOpen = [this](const std::filesystem::path& document) {
+            opened.push_back(document);
+            return true;
+        };
+        hooks.waitSeconds = 0;
+        return hooks;
+    }
+    void setProgramFolder(std::filesystem::path folder) { data_.setProgramFolder(std::move(folder)); }
     bool preCapture = false;
     bool backEntry = false;
     bool lateEntry = false;
@@ -65,6 +76,7 @@ public:
     int removed = 0;
     int preCaptureEntries = 0;
     int patches = 0;
+    mutable std::vector<std::filesystem::path> opened;
 
 private:
     data::FixedDataHost data_;
@@ -337,6 +349,17 @@ TEST_F(FeeCaptureWindow, TheSplitListFollowsTheSelectedPayer)
     window.SUCHNENNER("Dorn");
     EXPECT_EQ(splits->model()->rowCount(), 1);
     EXPECT_EQ(splits->model()->index(0, 1).data().toString().trimmed(), "Dorn");
+}
+
+TEST_F(FeeCaptureWindow, HelpOpensTheFeeCaptureHelpOfTheProgramFolder)
+{
+    TestHost host(dataFolder());
+    host.setProgramFolder(programFolder());
+    GELDERFASSUNG window(host);
+    test::BoxRecorder boxes;
+    window.HILFE();
+    EXPECT_EQ(host.opened, std::vector{programFolder() / "help" / "DE" / "geldeingang.pdf"});
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(FeeCaptureWindow, ClosingHandsTheWindowBackToTheHost)

@@ -53,11 +53,23 @@ public:
     {
         calls.push_back("LOADHELP " + std::string(helpFile));
     }
+    // Documents "open" when they exist, without the pause before the start.
+    data::DocumentOpenHooks documentOpening() const override
+    {
+        data::DocumentOpenHooks hooks;
+        hooks.shellOpen = [this](const std::filesystem::path& document) {
+            opened.push_back(document);
+            return std::filesystem::exists(document);
+        };
+        hooks.waitSeconds = 0;
+        return hooks;
+    }
 
     rt::Decimal factor = rt::Decimal::fromInteger(2);
     std::uint32_t archiveChoice = 0;
     EventRiderChoice eventChoice;
     std::vector<std::string> calls;
+    mutable std::vector<std::filesystem::path> opened;
     data::FixedDataHost data;
 };
 
@@ -71,6 +83,7 @@ protected:
         IsolatedFolders::SetUp();
         rt::settings().deletedHidden = true;
         std::filesystem::create_directories(dataFolder());
+        host.data.setProgramFolder(programFolder());
         useEvent(kEvent);
     }
     void TearDown() override

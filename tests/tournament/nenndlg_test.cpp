@@ -6,6 +6,7 @@
 
 #include "nenndlg_fixture.h"
 
+#include "data/text_helpers.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <fstream>
 
 namespace velm::tournament {
 namespace {
@@ -428,14 +430,30 @@ TEST_F(PaymentDialog, TheCaptionShowsTheBalanceOfAPreCapturePayer)
     EXPECT_EQ(dialog.windowTitle(), caption);
 }
 
-TEST_F(PaymentDialog, HelpAsksTheHostAndTheHiddenButtonShowsThePrintedMark)
+TEST_F(PaymentDialog, HelpOpensThePaymentHelpOfTheProgramFolderAndTheHiddenButtonShowsThePrintedMark)
 {
     NENNDLG dialog(nullptr, host, false);
     dialog.NRECNO = addPayment("V000001", "V000001", "N");
     dialog.READDATA();
     show(dialog);
+
+    // Without the document: a clear message, nothing asked of the host.
     dialog.control<QAbstractButton>("HILFE")->click();
-    EXPECT_EQ(host.calls, std::vector<std::string>{"LOADHELP zahlungseingang.pdf"});
+    ASSERT_EQ(host.opened.size(), 1u);
+    EXPECT_EQ(host.opened[0], programFolder() / "help" / "DE" / "zahlungseingang.pdf");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, data::kOpenDocumentFailedText);
+    EXPECT_TRUE(host.calls.empty());
+
+    // The document as it lies in the folder, found without regard to case.
+    const auto stored = programFolder() / "Help" / "de" / "Zahlungseingang.PDF";
+    std::filesystem::create_directories(stored.parent_path());
+    std::ofstream(stored) << "%PDF";
+    dialog.control<QAbstractButton>("HILFE")->click();
+    ASSERT_EQ(host.opened.size(), 2u);
+    EXPECT_EQ(host.opened[1], stored);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+
     EXPECT_TRUE(dialog.control("DRUCK")->isHidden());
     dialog.control<QAbstractButton>("PROZX")->click();
     EXPECT_FALSE(dialog.control("DRUCK")->isHidden());
