@@ -364,7 +364,7 @@ void AUFTEILUNGDLG::PRUEFUNG()
     if (!list_ || currentRecord() == 0)
         return;
     const std::uint32_t record = currentRecord();
-    editRecordCompetitions(this, *list_, record, LLOCAL ? kLocalRiderWarning : std::string_view());
+    editRecordCompetitions(this, *list_, record, CPRUEFUNG, LLOCAL ? kLocalRiderWarning : std::string_view());
     AUFCALC();
     backTo(record);
     LLOCAL = false;

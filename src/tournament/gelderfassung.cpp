@@ -347,7 +347,7 @@ void GELDERFASSUNG::PRUEFUNG()
         showRefusal(*refusal);
         return;
     }
-    editRecordCompetitions(this, *payments_, payments_->RECNO());
+    editRecordCompetitions(this, *payments_, payments_->RECNO(), CPRUEFUNG);
     afterDialog();
 }
 
@@ -502,7 +502,7 @@ void GELDERFASSUNG::closeEvent(QCloseEvent* event)
 
 int GELDERFASSUNG::paymentDialog(bool isNew, const std::string& participantKey, std::uint32_t& recordNumber)
 {
-    NENNDLG dialog(this, host_, LVORERFASSUNG);
+    NENNDLG dialog(this, host_, LVORERFASSUNG, CPRUEFUNG);
     if (isNew) {
         if (!participantKey.empty())
             dialog.SETRPNR(participantKey);

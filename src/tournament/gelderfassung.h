@@ -65,6 +65,9 @@ public:
 
     // The pre-capture mode as the host held it when the window opened.
     bool LVORERFASSUNG = false;
+    // The competitions of the payer last handed to the competitions dialog (PRUEFUNG), as
+    // it took them back; in pre-capture mode a payment dialog starts from them.
+    std::string CPRUEFUNG;
     // The host's event is a pre-capture data set (fixed at opening).
     bool preCaptureDataSet() const { return preCaptureDataSet_; }
 

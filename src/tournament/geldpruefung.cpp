@@ -216,13 +216,14 @@ void GELDPRUEFUNG::reject()
 }
 
 bool editRecordCompetitions(QWidget* owner, dbs::DbServer& payments, std::uint32_t record,
-                            std::string_view warning)
+                            std::string& competitions, std::string_view warning)
 {
     payments.GOTO(record);
     CompetitionExchange exchange{
         rt::PadR(dbs::asText(payments.FIELDGET("PRUEFUNG")), 396),
         std::to_string(static_cast<int>(rt::Val(dbs::asText(payments.FIELDGET("PFANZ"))))),
         rt::AllTrim(dbs::asText(payments.FIELDGET("NAME")))};
+    competitions = exchange.CPRUEFUNG;
     if (!payments.RLOCK()) {
         toolkit::DATENSATZBELEGT();
         return false;
@@ -233,6 +234,7 @@ bool editRecordCompetitions(QWidget* owner, dbs::DbServer& payments, std::uint32
         dialog.SETDATA();
         dialog.SETAUFTEILUNGTEXT(warning);
         if (dialog.showModal() == 1) {
+            competitions = exchange.CPRUEFUNG;
             const rt::Status stored =
                 fees::writeAssignment(payments, record, exchange.CPRUEFUNG, exchange.CPFANZ);
             showFailure(stored);

@@ -80,8 +80,9 @@ private:
 // PRUEFUNG): the record's PRUEFUNG, PFANZ and NAME are handed over, the record stays
 // locked while the dialog is open and gets the new values on result 1. A record held
 // elsewhere shows the busy message and opens nothing. `warning` is shown in red when not
-// empty. True when something was written.
+// empty. `competitions` is the owner's CPRUEFUNG: it gets the record's assignment and, on
+// result 1, the new one. True when something was written.
 bool editRecordCompetitions(QWidget* owner, dbs::DbServer& payments, std::uint32_t record,
-                            std::string_view warning = {});
+                            std::string& competitions, std::string_view warning = {});
 
 }  // namespace velm::tournament

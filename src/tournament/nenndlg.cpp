@@ -210,8 +210,9 @@ std::string shownAmount(const dbs::DbServer& payments, std::string_view field)
 
 }  // namespace
 
-NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture)
-    : gui::ResourceDialog(nennDlgForm(), owner, gui::DialogMode::Modal), host_(host), preCapture_(preCapture)
+NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture, std::string ownerCompetitions)
+    : gui::ResourceDialog(nennDlgForm(), owner, gui::DialogMode::Modal), host_(host), preCapture_(preCapture),
+      ownerCompetitions_(std::move(ownerCompetitions))
 {
     for (const EditLength& edit : kEditLengths)
         if (auto* line = control<QLineEdit>(edit.name))
@@ -297,6 +298,8 @@ void NENNDLG::SETRPNR(const std::string& key)
 void NENNDLG::READDATANEU()
 {
     LNEU = true;
+    if (preCapture_)
+        CPRUEFUNG = ownerCompetitions_;
     setChecked("DRUCK", false);
     control("DRUCK")->hide();
 }
@@ -335,7 +338,8 @@ void NENNDLG::READDATA()
         setControlText("SCHECK", shownAmount(record, "SCHECK"));
         setControlText("EURO", shownAmount(record, "SCHECKEU"));
         setChecked("DRUCK", !rt::AllTrim(fees::text(record, "DRKSTATUS")).empty());
-        CPRUEFUNG = rt::PadR(dbs::asText(record.FIELDGET("PRUEFUNG")), kCompetitionsLength);
+        CPRUEFUNG = preCapture_ ? ownerCompetitions_
+                                : rt::PadR(dbs::asText(record.FIELDGET("PRUEFUNG")), kCompetitionsLength);
         CPFANZ = rt::AllTrim(fees::text(record, "PFANZ"));
         const std::string bookingKey = fees::text(record, "BUKEY");
         if (LKWET) {

@@ -53,7 +53,9 @@ inline constexpr int kQuietCancelCommand = 1223;  // ABBRUCH without asking
 class NENNDLG : public gui::ResourceDialog {
     Q_OBJECT
 public:
-    NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture);
+    // `preCapture` and `ownerCompetitions` are the owner's LVORERFASSUNG and CPRUEFUNG: in
+    // pre-capture mode a new or loaded payment takes the owner's competitions.
+    NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture, std::string ownerCompetitions = {});
     ~NENNDLG() override;
 
     bool LNEU = true;
@@ -153,6 +155,7 @@ private:
 
     FeeCaptureHost& host_;
     bool preCapture_ = false;
+    std::string ownerCompetitions_;
     rt::Decimal euroFactor_;
     std::unique_ptr<dbs::DbServer> payment_;  // the payment being changed, locked
     // OBANK, ORS and ORTL: the bank table and the two rider tables, open for the dialog's

@@ -492,6 +492,20 @@ TEST_F(FeeSplitDialogs, TheFeeWindowOpensTheSplitAndTheCompetitionsOfAPayerOnly)
     EXPECT_EQ(rt::RTrim(field(*payments, named, "PRUEFUNG")), "1204");
     EXPECT_EQ(field(*payments, named, "PFANZ"), "4");
     EXPECT_EQ(boxes.boxes.size(), 2u);
+
+    // The window keeps the competitions it took back; in pre-capture mode a new payment
+    // starts from them.
+    EXPECT_EQ(rt::RTrim(window.CPRUEFUNG), "1204");
+    window.LVORERFASSUNG = true;
+    std::string handedOver = "none";
+    whenModal([&handedOver](QWidget* modal) {
+        auto* payment = qobject_cast<NENNDLG*>(modal);
+        ASSERT_NE(payment, nullptr);
+        handedOver = payment->CPRUEFUNG;
+        payment->ABBRUCH();
+    });
+    window.NENNERNEU();
+    EXPECT_EQ(handedOver, window.CPRUEFUNG);
 }
 
 class PreCaptureFeeList : public FeeSplitDialogs {

@@ -459,5 +459,38 @@ TEST_F(PaymentDialog, HelpOpensThePaymentHelpOfTheProgramFolderAndTheHiddenButto
     EXPECT_FALSE(dialog.control("DRUCK")->isHidden());
 }
 
+TEST_F(PaymentDialog, InPreCaptureModeThePaymentTakesTheOwnersCompetitions)
+{
+    const std::uint32_t record = addPayment("V000001", "V000001", "N");
+    ASSERT_TRUE(payments->RLOCK(record));
+    payments->FIELDPUT("PRUEFUNG", dbs::FieldValue(std::string("0301")));
+    payments->COMMIT();
+    payments->UNLOCK();
+    const std::string owners = "0502";
+    struct Case {
+        bool preCapture;
+        const char* newPayment;  // CPRUEFUNG, trimmed, after READDATANEU
+        const char* loaded;      // after READDATA of the stored payment
+    };
+    for (const Case& c : {Case{true, "0502", "0502"}, Case{false, "", "0301"}}) {
+        NENNDLG fresh(nullptr, host, c.preCapture, owners);
+        fresh.READDATANEU();
+        EXPECT_EQ(rt::AllTrim(fresh.CPRUEFUNG), c.newPayment) << c.preCapture;
+        NENNDLG loaded(nullptr, host, c.preCapture, owners);
+        loaded.NRECNO = record;
+        loaded.READDATA();
+        EXPECT_EQ(rt::AllTrim(loaded.CPRUEFUNG), c.loaded) << c.preCapture;
+    }
+
+    // A new payment saved in pre-capture mode stores them.
+    NENNDLG dialog(nullptr, host, true, owners);
+    dialog.READDATANEU();
+    type(dialog, "NAME", "Muster");
+    type(dialog, "BAR", "10");
+    dialog.SPEICHERN();
+    ASSERT_EQ(dialog.dialogResult(), 1);
+    EXPECT_EQ(rt::AllTrim(field(dialog.NRECNO, "PRUEFUNG")), "0502");
+}
+
 }  // namespace
 }  // namespace velm::tournament
