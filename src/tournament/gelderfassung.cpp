@@ -347,7 +347,8 @@ void GELDERFASSUNG::PRUEFUNG()
         showRefusal(*refusal);
         return;
     }
-    editRecordCompetitions(this, *payments_, payments_->RECNO(), CPRUEFUNG);
+    competitionsRecord = payments_->RECNO();
+    editRecordCompetitions(this, *payments_, competitionsRecord, CPRUEFUNG);
     afterDialog();
 }
 
@@ -502,7 +503,7 @@ void GELDERFASSUNG::closeEvent(QCloseEvent* event)
 
 int GELDERFASSUNG::paymentDialog(bool isNew, const std::string& participantKey, std::uint32_t& recordNumber)
 {
-    NENNDLG dialog(this, host_, LVORERFASSUNG, CPRUEFUNG);
+    NENNDLG dialog(this, host_, LVORERFASSUNG, CPRUEFUNG, competitionsRecord);
     if (isNew) {
         if (!participantKey.empty())
             dialog.SETRPNR(participantKey);

@@ -68,6 +68,7 @@ public:
     // The competitions of the payer last handed to the competitions dialog (PRUEFUNG), as
     // it took them back; in pre-capture mode a payment dialog starts from them.
     std::string CPRUEFUNG;
+    std::uint32_t competitionsRecord = 0;  // the payment whose competitions CPRUEFUNG holds
     // The host's event is a pre-capture data set (fixed at opening).
     bool preCaptureDataSet() const { return preCaptureDataSet_; }
 

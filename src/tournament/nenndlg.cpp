@@ -210,9 +210,10 @@ std::string shownAmount(const dbs::DbServer& payments, std::string_view field)
 
 }  // namespace
 
-NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture, std::string ownerCompetitions)
+NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture, std::string ownerCompetitions,
+                 std::uint32_t ownerCompetitionsRecord)
     : gui::ResourceDialog(nennDlgForm(), owner, gui::DialogMode::Modal), host_(host), preCapture_(preCapture),
-      ownerCompetitions_(std::move(ownerCompetitions))
+      ownerCompetitions_(std::move(ownerCompetitions)), ownerCompetitionsRecord_(ownerCompetitionsRecord)
 {
     for (const EditLength& edit : kEditLengths)
         if (auto* line = control<QLineEdit>(edit.name))
@@ -338,8 +339,10 @@ void NENNDLG::READDATA()
         setControlText("SCHECK", shownAmount(record, "SCHECK"));
         setControlText("EURO", shownAmount(record, "SCHECKEU"));
         setChecked("DRUCK", !rt::AllTrim(fees::text(record, "DRKSTATUS")).empty());
-        CPRUEFUNG = preCapture_ ? ownerCompetitions_
-                                : rt::PadR(dbs::asText(record.FIELDGET("PRUEFUNG")), kCompetitionsLength);
+        const bool ownersAreThese =
+            preCapture_ && ownerCompetitionsRecord_ != 0 && ownerCompetitionsRecord_ == NRECNO;
+        CPRUEFUNG = ownersAreThese ? ownerCompetitions_
+                                   : rt::PadR(dbs::asText(record.FIELDGET("PRUEFUNG")), kCompetitionsLength);
         CPFANZ = rt::AllTrim(fees::text(record, "PFANZ"));
         const std::string bookingKey = fees::text(record, "BUKEY");
         if (LKWET) {

@@ -54,8 +54,13 @@ class NENNDLG : public gui::ResourceDialog {
     Q_OBJECT
 public:
     // `preCapture` and `ownerCompetitions` are the owner's LVORERFASSUNG and CPRUEFUNG: in
-    // pre-capture mode a new or loaded payment takes the owner's competitions.
-    NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture, std::string ownerCompetitions = {});
+    // pre-capture mode a new payment takes the owner's competitions, and so does a loaded
+    // one when they were taken from that very payment (`ownerCompetitionsRecord`, its
+    // record number; 0 when they belong to no stored payment). The owner keeps the
+    // competitions of the payment it last handed to the competitions dialog: loading
+    // another payment with them would overwrite its own competitions when it is saved.
+    NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture, std::string ownerCompetitions = {},
+            std::uint32_t ownerCompetitionsRecord = 0);
     ~NENNDLG() override;
 
     bool LNEU = true;
@@ -156,6 +161,7 @@ private:
     FeeCaptureHost& host_;
     bool preCapture_ = false;
     std::string ownerCompetitions_;
+    std::uint32_t ownerCompetitionsRecord_ = 0;
     rt::Decimal euroFactor_;
     std::unique_ptr<dbs::DbServer> payment_;  // the payment being changed, locked
     // OBANK, ORS and ORTL: the bank table and the two rider tables, open for the dialog's

@@ -473,13 +473,22 @@ TEST_F(PaymentDialog, InPreCaptureModeThePaymentTakesTheOwnersCompetitions)
         const char* loaded;      // after READDATA of the stored payment
     };
     for (const Case& c : {Case{true, "0502", "0502"}, Case{false, "", "0301"}}) {
-        NENNDLG fresh(nullptr, host, c.preCapture, owners);
+        NENNDLG fresh(nullptr, host, c.preCapture, owners, record);
         fresh.READDATANEU();
         EXPECT_EQ(rt::AllTrim(fresh.CPRUEFUNG), c.newPayment) << c.preCapture;
-        NENNDLG loaded(nullptr, host, c.preCapture, owners);
+        NENNDLG loaded(nullptr, host, c.preCapture, owners, record);
         loaded.NRECNO = record;
         loaded.READDATA();
         EXPECT_EQ(rt::AllTrim(loaded.CPRUEFUNG), c.loaded) << c.preCapture;
+    }
+
+    // Competitions the owner took from another payment (or from none) are not this
+    // payment's: loading it keeps its own, so that saving it does not overwrite them.
+    for (const std::uint32_t ownersRecord : {std::uint32_t{0}, record + 1}) {
+        NENNDLG loaded(nullptr, host, true, owners, ownersRecord);
+        loaded.NRECNO = record;
+        loaded.READDATA();
+        EXPECT_EQ(rt::AllTrim(loaded.CPRUEFUNG), "0301") << ownersRecord;
     }
 
     // A new payment saved in pre-capture mode stores them.
