@@ -1,0 +1,363 @@
+// VelmTurnier's fee capture used as a new user would on the sample event: "Geld" ->
+// "Gelderfassung", a new payer with cheque and IBAN (a wrong IBAN first), the payment split
+// onto two riders of the event, each given start places and a fee, and the account sheet of
+// one rider previewed by "Abrechnung Einzelteilnehmer". After each step the payments (SCH)
+// and booked fees (NGB) are read back as the lists show them.
+#include "turnier/turnier_choosers.h"
+#include "turnier/turnier_window.h"
+
+#include "data/data_host.h"
+#include "data/tournament/table_creation.h"
+#include "data/tournament/tournament_server.h"
+#include "data/tournament/tournament_table.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/gui/text.h"
+#include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
+#include "shell/check_tables.h"
+#include "start/app.h"
+#include "support/box_recorder.h"
+#include "support/temp_folders.h"
+#include "toolkit/browse_grid.h"
+#include "tournament/aufteilungdlg.h"
+#include "tournament/fees/account_statement.h"
+#include "tournament/fees/server_steps.h"
+#include "tournament/gebuehrnenner.h"
+#include "tournament/gelderfassung.h"
+#include "tournament/gelderfassung_form.h"
+#include "tournament/geldpruefung.h"
+#include "tournament/nenndlg.h"
+#include "turnier/turnier_start.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace velm::turnier {
+namespace {
+
+namespace fs = std::filesystem;
+using Row = std::map<std::string, std::string>;
+
+// The report folder the build fills: beside the program folder.
+fs::path builtReportFolder()
+{
+    const char* bin = std::getenv("VELM_TEST_BIN");
+    return bin ? fs::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm" : fs::path();
+}
+
+// Runs `action` on the modal dialog of type T once it is the active modal widget; dialogs
+// opened from within a modal one are answered by a further call made before the click.
+template <class T>
+void whenModal(std::function<void(T*)> action)
+{
+    QTimer::singleShot(0, [action] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
+            action(dialog);
+        else
+            whenModal<T>(action);
+    });
+}
+
+void click(QWidget* button)
+{
+    auto* pushButton = qobject_cast<QAbstractButton*>(button);
+    ASSERT_NE(pushButton, nullptr);
+    ASSERT_TRUE(pushButton->isVisible()) << pushButton->text().toStdString();
+    pushButton->click();
+}
+
+// The item `item` of the pop-up `popup` in the menu bar, as the user finds it.
+QAction* menuItem(QMenuBar* bar, const char* popup, const char* item)
+{
+    for (QAction* top : bar->actions())
+        if (top->text() == gui::toQt(popup) && top->menu())
+            for (QAction* action : top->menu()->actions()) {
+                if (action->text() == gui::toQt(item))
+                    return action;
+                if (action->menu())
+                    for (QAction* inner : action->menu()->actions())
+                        if (inner->text() == gui::toQt(item))
+                            return inner;
+            }
+    return nullptr;
+}
+
+// The texts of a grid's column `column`, row by row, as the list shows them.
+std::vector<std::string> columnTexts(const gui::DataGrid& grid, int column)
+{
+    std::vector<std::string> texts;
+    const QAbstractItemModel* model = grid.model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        texts.push_back(rt::AllTrim(gui::fromQt(model->data(model->index(row, column)).toString())));
+    return texts;
+}
+
+// Makes the row whose column `column` shows `text` the current one, as a click would.
+void selectRow(gui::DataGrid& grid, int column, const std::string& text)
+{
+    const std::vector<std::string> texts = columnTexts(grid, column);
+    const auto at = std::find(texts.begin(), texts.end(), text);
+    ASSERT_NE(at, texts.end()) << text;
+    grid.setCurrentIndex(grid.model()->index(int(at - texts.begin()), column));
+}
+
+class FeeCaptureWorkflow : public test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        test::guiApplication();
+        IsolatedFolders::SetUp();
+        start::applyProgramRuntimeSettings(rt::settings());
+        fs::create_directories(programFolder());
+        fs::create_directories(dataFolder());
+        data::FixedDataHost host(dataFolder());
+        ASSERT_TRUE(shell::addSampleEventIfEmpty(host));
+        ASSERT_TRUE(shell::fillActiveEventIfEmpty(host));
+        ASSERT_TRUE(data::tournament::createFromLayout(*data::tournament::findTable("RT"), dataFolder(),
+                                                       shell::kSampleEventNumber)
+                        .ok());
+        window = std::make_unique<VELMTURNIERWINDOW>();
+        ASSERT_TRUE(startTurnier(*window));
+        window->state().CREPORTPATH = builtReportFolder().string();
+        window->show();
+        // The event's riders the payment is split onto.
+        add("RT", {{"RPNR", "1111111"}, {"NAME", "Reiter Eins"}, {"STRA", "Weg 1"}, {"ORT", "Dorf"}});
+        add("RT", {{"RPNR", "2222222"}, {"NAME", "Reiter Zwei"}, {"STRA", "Weg 2"}, {"ORT", "Dorf"}});
+        boxes.boxes.clear();  // the sample event's announcement
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        IsolatedFolders::TearDown();
+    }
+
+    std::unique_ptr<data::tournament::TournamentServer> open(const char* className)
+    {
+        auto table = std::make_unique<data::tournament::TournamentServer>(
+            *data::tournament::findTable(className), window->dataHost());
+        EXPECT_TRUE(table->isOpen()) << className << ": " << table->STATUS();
+        return table;
+    }
+
+    void add(const char* className, const Row& row)
+    {
+        auto table = open(className);
+        ASSERT_TRUE(table->APPEND()) << table->STATUS();
+        for (const auto& [field, value] : row)
+            table->FIELDPUT(field, dbs::FieldValue(value));
+        table->COMMIT();
+        table->UNLOCK();
+    }
+
+    // The rows of a table in record order, each with the named fields as the lists show
+    // them: texts trimmed, numbers with their stored decimals.
+    std::vector<Row> rows(const char* className, std::initializer_list<const char*> fields)
+    {
+        std::vector<Row> all;
+        auto table = open(className);
+        table->SETORDER(0);
+        for (bool more = table->GOTOP(); more && !table->eof(); more = table->SKIP(1)) {
+            Row row;
+            for (const char* field : fields)
+                if (table->fieldInfo(table->FIELDPOS(field)).type == 'N')
+                    row[field] = dbs::getDecimal(*table, field)->toString();
+                else
+                    row[field] = rt::AllTrim(tournament::fees::text(*table, field));
+            all.push_back(row);
+        }
+        return all;
+    }
+
+    std::string boxTexts() const
+    {
+        std::string all;
+        for (const auto& box : boxes.boxes)
+            all += box.caption + ": " + box.text + "\n";
+        return all;
+    }
+
+    test::BoxRecorder boxes;
+    std::unique_ptr<VELMTURNIERWINDOW> window;
+};
+
+TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAndFeesAndSettled)
+{
+    ASSERT_FALSE(builtReportFolder().empty()) << "VELM_TEST_BIN names the program folder";
+    // "Geld" -> "Gelderfassung".
+    QAction* feeCapture = menuItem(window->menuBar(), "&Geld", "&Gelderfassung");
+    ASSERT_NE(feeCapture, nullptr);
+    feeCapture->trigger();
+    tournament::GELDERFASSUNG* fees = window->OGELD();
+    ASSERT_NE(fees, nullptr);
+    QApplication::processEvents();
+
+    // "Neu": a payer with cheque and cash; the wrong IBAN is refused first and nothing saved.
+    bool refusedFirst = false;
+    whenModal<tournament::NENNDLG>([&](tournament::NENNDLG* payment) {
+        for (const auto& [name, value] : Row{{"NAME", "Muster, Max"},
+                                             {"STRASSE", "Hauptstr. 1"},
+                                             {"PLZ", "12345"},
+                                             {"ORT", "Dorf"},
+                                             {"SCHECK", "150,00"},
+                                             {"BAR", "20"},
+                                             {"SCHECKNUM", "4711"},
+                                             {"IBAN", "DE89370400440532013001"}})
+            payment->setControlText(name, value);
+        click(payment->control("SPEICHERN"));
+        EXPECT_TRUE(payment->isVisible());
+        refusedFirst = boxes.boxes.size() == 1 && boxes.boxes[0].caption == "IBAN";
+        EXPECT_TRUE(refusedFirst) << boxTexts();
+        EXPECT_EQ(boxTexts().find("DE89"), std::string::npos) << "the IBAN stays out of messages";
+        EXPECT_TRUE(rows("SCHECK", {"RPNR"}).empty());
+        payment->setControlText("IBAN", "DE89370400440532013000");
+        click(payment->control("SPEICHERN"));
+    });
+    click(fees->control(tournament::geld::kNewPayer));
+    EXPECT_TRUE(refusedFirst);
+    boxes.boxes.clear();
+    EXPECT_EQ(
+        rows("SCHECK", {"RPNR", "ARPNR", "BUCHART", "NAME", "ORT", "SCHECK", "BAR", "SCHECKNUM", "IBAN"}),
+        (std::vector<Row>{{{"RPNR", "V000001"},
+                           {"ARPNR", "V000001"},
+                           {"BUCHART", "N"},
+                           {"NAME", "Muster, Max"},
+                           {"ORT", "Dorf"},
+                           {"SCHECK", "150.00"},
+                           {"BAR", "20.00"},
+                           {"SCHECKNUM", "4711"},
+                           {"IBAN", "DE89370400440532013000"}}}));
+    EXPECT_EQ(columnTexts(*fees->payersGrid(), 1), std::vector<std::string>{"Muster, Max"});
+
+    // "Bearbeiten": the payment split onto the two riders, each taken from the event's riders
+    // ("L"), given start places ("Prüfung") and a fee ("Gebühren").
+    std::string caption;
+    whenModal<tournament::AUFTEILUNGDLG>([&](tournament::AUFTEILUNGDLG* split) {
+        caption = gui::fromQt(split->windowTitle());
+        struct Share {
+            const char* key;
+            const char* name;
+            const char* cheque;
+            const char* cash;
+            const char* competition;
+            const char* places;
+            const char* count;  // of the fee "Pferdebox"
+        };
+        for (const Share& share : {Share{"1111111", "Reiter Eins", "100", "12,5", "5", "2", "2"},
+                                   Share{"2222222", "Reiter Zwei", "50", "", "3", "1", "1"}}) {
+            split->setControlText("RPNR", share.key);
+            click(split->control("ARCHIVLOKAL"));
+            EXPECT_EQ(split->controlText("NAME"), share.name);
+            split->setControlText("TEILSCHECK", share.cheque);
+            split->setControlText("TEILBAR", share.cash);
+            click(split->control("SPEICHERN"));
+
+            selectRow(*split->grid(), 1, share.name);
+            whenModal<tournament::GELDPRUEFUNG>([share](tournament::GELDPRUEFUNG* competitions) {
+                competitions->setControlText("TEILSCHECK", share.competition);
+                competitions->setControlText("TEILBAR", share.places);
+                // Enter in the places field adds the line; "&Speichern" takes the lines.
+                QWidget* places = competitions->control("TEILBAR");
+                places->setFocus();
+                QTest::keyClick(places, Qt::Key_Return);
+                EXPECT_EQ(competitions->NPLAETZE, std::atoi(share.places));
+                click(competitions->control("SPEICHERN"));
+            });
+            click(split->control("PRUEFUNG"));
+
+            selectRow(*split->grid(), 1, share.name);
+            whenModal<tournament::GEBUEHRNENNER>([share](tournament::GEBUEHRNENNER* list) {
+                whenModal<RecordChooser>([](RecordChooser* chooser) {
+                    selectRow(*chooser->grid(), 0, "PB00");
+                    chooser->take();
+                });
+                whenModal<tournament::NGEBUEHR>([share](tournament::NGEBUEHR* fee) {
+                    EXPECT_EQ(fee->controlText("GEBART"), "Pferdebox");
+                    fee->setControlText("ANZAHL", share.count);
+                    fee->setControlText("GEBDM", "35,5");
+                    click(fee->control("SPEICHERN"));
+                });
+                click(list->control("NEU"));
+                EXPECT_EQ(list->grid()->model()->rowCount(), 1);
+                click(list->control("ABBRUCH"));
+            });
+            click(split->control("NENNERGEBUEHREN"));
+        }
+        EXPECT_EQ(split->NSCHECK.toString(), "0.00");
+        EXPECT_EQ(split->NBAR.toString(), "7.50");
+        click(split->control("BEENDEN"));
+    });
+    click(fees->control(tournament::geld::kEditSplit));
+    EXPECT_EQ(caption, "Geldaufteilung: Muster, Max - Verf\xFCgbar: Scheck:  150.00 - Bar :   20.00");
+    EXPECT_TRUE(boxes.boxes.empty()) << boxTexts();
+
+    EXPECT_EQ(rows("SCHECK", {"RPNR", "ARPNR", "BUCHART", "NAME", "SCHECK", "BAR", "PRUEFUNG", "PFANZ"}),
+              (std::vector<Row>{{{"RPNR", "V000001"},
+                                 {"ARPNR", "V000001"},
+                                 {"BUCHART", "N"},
+                                 {"NAME", "Muster, Max"},
+                                 {"SCHECK", "150.00"},
+                                 {"BAR", "20.00"},
+                                 {"PRUEFUNG", ""},
+                                 {"PFANZ", "0"}},
+                                {{"RPNR", "1111111"},
+                                 {"ARPNR", "V000001"},
+                                 {"BUCHART", "R"},
+                                 {"NAME", "Reiter Eins"},
+                                 {"SCHECK", "100.00"},
+                                 {"BAR", "12.50"},
+                                 {"PRUEFUNG", "0502"},
+                                 {"PFANZ", "2"}},
+                                {{"RPNR", "2222222"},
+                                 {"ARPNR", "V000001"},
+                                 {"BUCHART", "R"},
+                                 {"NAME", "Reiter Zwei"},
+                                 {"SCHECK", "50.00"},
+                                 {"BAR", "0.00"},
+                                 {"PRUEFUNG", "0301"},
+                                 {"PFANZ", "1"}}}));
+    EXPECT_EQ(
+        rows("NENNGB", {"RPNR", "RESDAT1", "ANZAHL", "GEBDM"}),
+        (std::vector<Row>{{{"RPNR", "1111111"}, {"RESDAT1", "PB00"}, {"ANZAHL", "2"}, {"GEBDM", "35.50"}},
+                          {{"RPNR", "2222222"}, {"RESDAT1", "PB00"}, {"ANZAHL", "1"}, {"GEBDM", "35.50"}}}));
+    // The window's lists: every record by name, the payer's split rows beside them.
+    selectRow(*fees->payersGrid(), 1, "Muster, Max");
+    EXPECT_EQ(columnTexts(*fees->payersGrid(), 1),
+              (std::vector<std::string>{"Muster, Max", "Reiter Eins", "Reiter Zwei"}));
+    EXPECT_EQ(columnTexts(*fees->starterAccountGrid(), 1),
+              (std::vector<std::string>{"Muster, Max", "Reiter Eins", "Reiter Zwei"}));
+    EXPECT_EQ(columnTexts(*fees->starterAccountGrid(), 2),
+              (std::vector<std::string>{"150.00", "100.00", "50.00"}));
+    EXPECT_EQ(columnTexts(*fees->starterAccountGrid(), 3),
+              (std::vector<std::string>{"20.00", "12.50", "0.00"}));
+
+    // "Abrechnung Einzelteilnehmer" of the first rider: the account sheet is previewed.
+    selectRow(*fees->payersGrid(), 1, "Reiter Eins");
+    QAction* settleOne = menuItem(window->menuBar(), "Listen/D&ruck", "Abrechnung Einzelteilnehmer");
+    ASSERT_NE(settleOne, nullptr);
+    settleOne->trigger();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxTexts();
+    EXPECT_NE(window->reports().openPreview(), nullptr);
+    // 100.00 cheque and 12.50 cash against two boxes at 35.50.
+    const auto balance = tournament::fees::statementBalance(rt::scratchFolder() /
+                                                            std::string(tournament::fees::kStatementFile));
+    ASSERT_TRUE(balance.ok()) << balance.error();
+    EXPECT_EQ(balance->toString(), "41.50");
+    EXPECT_EQ(window->GETKONTODIREKT("1111111").toString(), "41.50");
+    window->reports().endPreviews();
+}
+
+}  // namespace
+}  // namespace velm::turnier
