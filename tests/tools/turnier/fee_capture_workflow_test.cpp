@@ -12,9 +12,12 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/gui/gui_test_app.h"
+#include "platform/gui/resource_dialog.h"
 #include "platform/gui/text.h"
+#include "platform/report/preview_window.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "print/dlgdunapdruck.h"
 #include "shell/check_tables.h"
 #include "start/app.h"
 #include "support/box_recorder.h"
@@ -34,6 +37,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -59,14 +63,17 @@ fs::path builtReportFolder()
 
 // Runs `action` on the modal dialog of type T once it is the active modal widget; dialogs
 // opened from within a modal one are answered by a further call made before the click.
+// A dialog that does not come within two seconds is a failure, and nothing waits on.
 template <class T>
-void whenModal(std::function<void(T*)> action)
+void whenModal(std::function<void(T*)> action, int triesLeft = 200)
 {
-    QTimer::singleShot(0, [action] {
+    QTimer::singleShot(10, [action, triesLeft] {
         if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
             action(dialog);
+        else if (triesLeft > 0)
+            whenModal<T>(action, triesLeft - 1);
         else
-            whenModal<T>(action);
+            ADD_FAILURE() << T::staticMetaObject.className() << " did not come up";
     });
 }
 
@@ -76,6 +83,25 @@ void click(QWidget* button)
     ASSERT_NE(pushButton, nullptr);
     ASSERT_TRUE(pushButton->isVisible()) << pushButton->text().toStdString();
     pushButton->click();
+}
+
+// Types `text` into a dialog's field key by key, over what it showed, as the user would.
+void type(gui::ResourceDialog& dialog, std::string_view name, std::string_view text)
+{
+    QWidget* field = dialog.control(name);
+    ASSERT_NE(field, nullptr) << name;
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, QString::fromLatin1(text.data(), qsizetype(text.size())));
+    QApplication::processEvents();
+}
+
+void pressEnter(gui::ResourceDialog& dialog, std::string_view name)
+{
+    QWidget* field = dialog.control(name);
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 // The item `item` of the pop-up `popup` in the menu bar, as the user finds it.
@@ -215,14 +241,14 @@ TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAnd
                                              {"BAR", "20"},
                                              {"SCHECKNUM", "4711"},
                                              {"IBAN", "DE89370400440532013001"}})
-            payment->setControlText(name, value);
+            type(*payment, name, value);
         click(payment->control("SPEICHERN"));
         EXPECT_TRUE(payment->isVisible());
         refusedFirst = boxes.boxes.size() == 1 && boxes.boxes[0].caption == "IBAN";
         EXPECT_TRUE(refusedFirst) << boxTexts();
         EXPECT_EQ(boxTexts().find("DE89"), std::string::npos) << "the IBAN stays out of messages";
         EXPECT_TRUE(rows("SCHECK", {"RPNR"}).empty());
-        payment->setControlText("IBAN", "DE89370400440532013000");
+        type(*payment, "IBAN", "DE89370400440532013000");
         click(payment->control("SPEICHERN"));
     });
     click(fees->control(tournament::geld::kNewPayer));
@@ -239,6 +265,7 @@ TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAnd
                            {"BAR", "20.00"},
                            {"SCHECKNUM", "4711"},
                            {"IBAN", "DE89370400440532013000"}}}));
+    EXPECT_TRUE(rows("NENNGB", {"RPNR"}).empty());
     EXPECT_EQ(columnTexts(*fees->payersGrid(), 1), std::vector<std::string>{"Muster, Max"});
 
     // "Bearbeiten": the payment split onto the two riders, each taken from the event's riders
@@ -257,21 +284,19 @@ TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAnd
         };
         for (const Share& share : {Share{"1111111", "Reiter Eins", "100", "12,5", "5", "2", "2"},
                                    Share{"2222222", "Reiter Zwei", "50", "", "3", "1", "1"}}) {
-            split->setControlText("RPNR", share.key);
+            type(*split, "RPNR", share.key);
             click(split->control("ARCHIVLOKAL"));
             EXPECT_EQ(split->controlText("NAME"), share.name);
-            split->setControlText("TEILSCHECK", share.cheque);
-            split->setControlText("TEILBAR", share.cash);
-            click(split->control("SPEICHERN"));
+            type(*split, "TEILSCHECK", share.cheque);
+            type(*split, "TEILBAR", share.cash);
+            pressEnter(*split, "TEILBAR");
 
             selectRow(*split->grid(), 1, share.name);
             whenModal<tournament::GELDPRUEFUNG>([share](tournament::GELDPRUEFUNG* competitions) {
-                competitions->setControlText("TEILSCHECK", share.competition);
-                competitions->setControlText("TEILBAR", share.places);
+                type(*competitions, "TEILSCHECK", share.competition);
+                type(*competitions, "TEILBAR", share.places);
                 // Enter in the places field adds the line; "&Speichern" takes the lines.
-                QWidget* places = competitions->control("TEILBAR");
-                places->setFocus();
-                QTest::keyClick(places, Qt::Key_Return);
+                pressEnter(*competitions, "TEILBAR");
                 EXPECT_EQ(competitions->NPLAETZE, std::atoi(share.places));
                 click(competitions->control("SPEICHERN"));
             });
@@ -285,8 +310,8 @@ TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAnd
                 });
                 whenModal<tournament::NGEBUEHR>([share](tournament::NGEBUEHR* fee) {
                     EXPECT_EQ(fee->controlText("GEBART"), "Pferdebox");
-                    fee->setControlText("ANZAHL", share.count);
-                    fee->setControlText("GEBDM", "35,5");
+                    type(*fee, "ANZAHL", share.count);
+                    type(*fee, "GEBDM", "35,5");
                     click(fee->control("SPEICHERN"));
                 });
                 click(list->control("NEU"));
@@ -343,13 +368,46 @@ TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAnd
     EXPECT_EQ(columnTexts(*fees->starterAccountGrid(), 3),
               (std::vector<std::string>{"20.00", "12.50", "0.00"}));
 
+    // A double-click on the payer opens his payment as stored; "Abbruch" leaves it so.
+    std::map<std::string, std::string> shown;
+    whenModal<tournament::NENNDLG>([&](tournament::NENNDLG* payment) {
+        for (const char* name : {"NAME", "SCHECK", "BAR", "IBAN"})
+            shown[name] = payment->controlText(name);
+        click(payment->control("ABBRUCH"));
+    });
+    const QModelIndex payer = fees->payersGrid()->currentIndex();
+    // The mouse sends a press before the double-click; the list takes the row from it.
+    QTest::mouseClick(fees->payersGrid()->viewport(), Qt::LeftButton, {},
+                      fees->payersGrid()->visualRect(payer).center());
+    QTest::mouseDClick(fees->payersGrid()->viewport(), Qt::LeftButton, {},
+                       fees->payersGrid()->visualRect(payer).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 2000))
+        << "the double-click opens the payment";
+    EXPECT_EQ(shown, (std::map<std::string, std::string>{{"NAME", "Muster, Max"},
+                                                         {"SCHECK", "150.00"},
+                                                         {"BAR", "20.00"},
+                                                         {"IBAN", "DE89370400440532013000"}}));
+    EXPECT_EQ(rows("SCHECK", {"NAME", "SCHECK"})[0], (Row{{"NAME", "Muster, Max"}, {"SCHECK", "150.00"}}));
+
+    // The search field finds a rider by the beginning of his name.
+    fees->searchEdit()->setFocus();
+    QTest::keyClicks(fees->searchEdit(), "reiter z");
+    EXPECT_EQ(rt::AllTrim(tournament::fees::text(*fees->OSRV(), "NAME")), "Reiter Zwei");
+    EXPECT_EQ(fees->payersGrid()->currentIndex().row(), 2);
+
     // "Abrechnung Einzelteilnehmer" of the first rider: the account sheet is previewed.
     selectRow(*fees->payersGrid(), 1, "Reiter Eins");
     QAction* settleOne = menuItem(window->menuBar(), "Listen/D&ruck", "Abrechnung Einzelteilnehmer");
     ASSERT_NE(settleOne, nullptr);
     settleOne->trigger();
     EXPECT_TRUE(boxes.boxes.empty()) << boxTexts();
-    EXPECT_NE(window->reports().openPreview(), nullptr);
+    // The preview of the sheet: one page for the one rider.
+    auto* preview = qobject_cast<print::DLGDUNAPDRUCK*>(window->reports().openPreview());
+    ASSERT_NE(preview, nullptr);
+    QApplication::processEvents();
+    auto* pages = preview->findChild<report::PreviewWindow*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->pageCount(), 1);
     // 100.00 cheque and 12.50 cash against two boxes at 35.50.
     const auto balance = tournament::fees::statementBalance(rt::scratchFolder() /
                                                             std::string(tournament::fees::kStatementFile));
