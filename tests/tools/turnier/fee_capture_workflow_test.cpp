@@ -32,6 +32,7 @@
 #include "tournament/geldpruefung.h"
 #include "tournament/nenndlg.h"
 #include "turnier/turnier_start.h"
+#include "turnier_folders.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -139,18 +140,12 @@ void selectRow(gui::DataGrid& grid, int column, const std::string& text)
     grid.setCurrentIndex(grid.model()->index(int(at - texts.begin()), column));
 }
 
-class FeeCaptureWorkflow : public test::IsolatedFolders {
+class FeeCaptureWorkflow : public TurnierFolders {
 protected:
     void SetUp() override
     {
-        test::guiApplication();
-        IsolatedFolders::SetUp();
-        start::applyProgramRuntimeSettings(rt::settings());
-        fs::create_directories(programFolder());
-        fs::create_directories(dataFolder());
-        data::FixedDataHost host(dataFolder());
-        ASSERT_TRUE(shell::addSampleEventIfEmpty(host));
-        ASSERT_TRUE(shell::fillActiveEventIfEmpty(host));
+        TurnierFolders::SetUp();
+        ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
         ASSERT_TRUE(data::tournament::createFromLayout(*data::tournament::findTable("RT"), dataFolder(),
                                                        shell::kSampleEventNumber)
                         .ok());
@@ -167,7 +162,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        IsolatedFolders::TearDown();
+        TurnierFolders::TearDown();
     }
 
     std::unique_ptr<data::tournament::TournamentServer> open(const char* className)

@@ -19,6 +19,7 @@
 #include "tournament/fees/server_steps.h"
 #include "tournament/gelderfassung.h"
 #include "turnier/turnier_start.h"
+#include "turnier_folders.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -38,18 +39,12 @@ fs::path builtReportFolder()
     return bin ? fs::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm" : fs::path();
 }
 
-class FeeServices : public test::IsolatedFolders {
+class FeeServices : public TurnierFolders {
 protected:
     void SetUp() override
     {
-        test::guiApplication();
-        IsolatedFolders::SetUp();
-        start::applyProgramRuntimeSettings(rt::settings());
-        fs::create_directories(programFolder());
-        fs::create_directories(dataFolder());
-        data::FixedDataHost host(dataFolder());
-        ASSERT_TRUE(shell::addSampleEventIfEmpty(host));
-        ASSERT_TRUE(shell::fillActiveEventIfEmpty(host));
+        TurnierFolders::SetUp();
+        ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
         window = std::make_unique<VELMTURNIERWINDOW>();
         ASSERT_TRUE(startTurnier(*window));
         window->state().CREPORTPATH = builtReportFolder().string();
@@ -61,7 +56,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        IsolatedFolders::TearDown();
+        TurnierFolders::TearDown();
     }
 
     void add(std::string_view className, const std::map<std::string, std::string>& row)

@@ -19,6 +19,7 @@
 #include "tournament/ergteleist.h"
 #include "turnier/turnier_menu.h"
 #include "turnier/turnier_start.h"
+#include "turnier_folders.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -38,17 +39,6 @@ namespace {
 namespace fs = std::filesystem;
 using Row = std::map<std::string, std::string>;
 
-void guiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "velm-turnier-test";
-    static char* argv[] = {name, nullptr};
-    static auto* application = new gui::Application(argc, argv);
-    (void)application;
-}
-
 std::string readFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -67,19 +57,13 @@ std::string withoutGenerated(const std::string& text)
     return text.substr(0, at) + text.substr(end + 1);
 }
 
-class ResultsWorkflow : public test::IsolatedFolders {
+class ResultsWorkflow : public TurnierFolders {
 protected:
     void SetUp() override
     {
-        guiApplication();
-        IsolatedFolders::SetUp();
-        start::applyProgramRuntimeSettings(rt::settings());
-        fs::create_directories(programFolder());
-        fs::create_directories(dataFolder());
+        TurnierFolders::SetUp();
         fs::create_directories(root() / "export");
-        data::FixedDataHost host(dataFolder());
-        ASSERT_TRUE(shell::addSampleEventIfEmpty(host));
-        ASSERT_TRUE(shell::fillActiveEventIfEmpty(host));
+        ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
         for (const char* name : {"VA", "PR", "PR1", "VAPR", "RT", "PF", "MSSTAMM", "MSERGEBNIS"}) {
             const auto* table = data::tournament::findTable(name);
             ASSERT_NE(table, nullptr) << name;

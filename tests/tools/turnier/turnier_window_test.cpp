@@ -19,6 +19,7 @@
 #include "tournament/gelderfassung.h"
 #include "turnier/turnier_menu.h"
 #include "turnier/turnier_start.h"
+#include "turnier_folders.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -34,36 +35,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void guiApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "velm-turnier-test";
-    static char* argv[] = {name, nullptr};
-    static auto* application = new gui::Application(argc, argv);
-    (void)application;
-}
-
-class TurnierStart : public test::IsolatedFolders {
+class TurnierStart : public TurnierFolders {
 protected:
-    void SetUp() override
-    {
-        guiApplication();
-        IsolatedFolders::SetUp();
-        start::applyProgramRuntimeSettings(rt::settings());
-        fs::create_directories(programFolder());
-        fs::create_directories(dataFolder());
-    }
-
-    // The data folder as Velm's start-up check leaves it: the sample event, made active.
-    void withActiveSampleEvent()
-    {
-        data::FixedDataHost host(dataFolder());
-        ASSERT_TRUE(shell::addSampleEventIfEmpty(host));
-        ASSERT_TRUE(shell::fillActiveEventIfEmpty(host));
-    }
-
     std::optional<std::string> entry(std::string_view key) const
     {
         return win::readProfileValue(kModeSection, key, programFolder() / "Velm.ini");
@@ -74,7 +47,7 @@ protected:
 
 TEST_F(TurnierStart, ReadsTheFoldersAndTheActiveEventAndOpensOneFeeCaptureWindow)
 {
-    withActiveSampleEvent();
+    ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
     VELMTURNIERWINDOW window;
     ASSERT_TRUE(startTurnier(window));
     window.show();
@@ -107,7 +80,7 @@ TEST_F(TurnierStart, ReadsTheFoldersAndTheActiveEventAndOpensOneFeeCaptureWindow
 
 TEST_F(TurnierStart, KeepsTheModesInVelmIniAndHandsThemToTheFeeCaptureWindow)
 {
-    withActiveSampleEvent();
+    ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
     {
         VELMTURNIERWINDOW window;
         ASSERT_TRUE(startTurnier(window));
@@ -167,7 +140,7 @@ class TurnierEntryFile : public TurnierStart {};
 
 TEST_F(TurnierEntryFile, NennungenReadsTheChosenFileThroughTheMappingDialogAndShowsTheStartPlaces)
 {
-    withActiveSampleEvent();
+    ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
     for (const char* name : {"PR", "PR1", "PF", "RT", "VAPR"})
         ASSERT_TRUE(data::tournament::createFromLayout(*data::tournament::findTable(name), dataFolder(),
                                                        shell::kSampleEventNumber)

@@ -1,0 +1,39 @@
+#pragma once
+// The folders of a VelmTurnier test: a program and a data folder of the test's own, the
+// program's runtime settings applied, and on request the data folder as Velm's start-up
+// check leaves it (the sample event, made active).
+
+#include "data/data_host.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/runtime/settings.h"
+#include "shell/check_tables.h"
+#include "start/app.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace velm::turnier {
+
+class TurnierFolders : public test::IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        test::guiApplication();
+        IsolatedFolders::SetUp();
+        start::applyProgramRuntimeSettings(rt::settings());
+        std::filesystem::create_directories(programFolder());
+        std::filesystem::create_directories(dataFolder());
+    }
+
+    // Call through ASSERT_NO_FATAL_FAILURE so that a failure ends the caller too.
+    void withActiveSampleEvent()
+    {
+        data::FixedDataHost host(dataFolder());
+        ASSERT_TRUE(shell::addSampleEventIfEmpty(host));
+        ASSERT_TRUE(shell::fillActiveEventIfEmpty(host));
+    }
+};
+
+}  // namespace velm::turnier
