@@ -312,6 +312,62 @@ std::vector<std::string> walkIndex(CdxIndex& index, bool backwards)
     return keys;
 }
 
+// An index of one tag over the keys 0, 10, ... 5990 (record i + 1 for key 10 i): several
+// leaves under one root. Gives the file's bytes.
+std::string makeTensIndex(const std::filesystem::path& path)
+{
+    auto index = CdxIndex::create(path, CdxShare::Exclusive);
+    EXPECT_TRUE(index) << index.error();
+    if (!index)
+        return {};
+    CdxKeyBuffer keys(8, 'C');
+    for (int i = 0; i < 600; ++i)
+        keys.add(numberKey(i * 10), static_cast<std::uint32_t>(i + 1));
+    EXPECT_TRUE((*index)->addTag(CdxTagSpec{"NUMBER", "NUMBER", "", 8, 'C', false, false}, keys));
+    EXPECT_TRUE((*index)->flush());
+    index->reset();
+    return readFile(path);
+}
+
+// Runs `change` on the index in a child process under the index's write lock, ended at
+// its n-th write to the index file; 0 when the change ran through, else the child's status.
+int runKilledAt(int n, const std::filesystem::path& path, const std::function<bool(CdxIndex&)>& change)
+{
+    const pid_t child = spawn([&] {
+        KillAtIndexWrite killer(n);
+        rt::ScopedFaultInjector guard(killer);
+        auto index = CdxIndex::open(path, CdxShare::Shared);
+        if (!index)
+            return 2;
+        CdxWriteLock lock(**index);
+        if (!lock.ok())
+            return 3;
+        return change(**index) ? 0 : 4;
+    });
+    return waitFor(child);
+}
+
+// Deletes the record of key 10 i (record i + 1) for each key.
+bool deleteTens(CdxIndex& index, const std::vector<int>& keys)
+{
+    for (const int key : keys)
+        if (!index.deleteKey(0, numberKey(key), static_cast<std::uint32_t>(key / 10 + 1)))
+            return false;
+    return true;
+}
+
+// Every kept key lies in the walk once each way, in order.
+void expectKeptOnceEachWay(CdxIndex& index, const std::vector<int>& kept)
+{
+    for (const bool backwards : {false, true}) {
+        const auto keys = walkIndex(index, backwards);
+        EXPECT_TRUE(std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) == keys.end());
+        for (const int key : kept)
+            EXPECT_EQ(std::count(keys.begin(), keys.end(), numberKey(key)), 1)
+                << key << " backwards " << backwards;
+    }
+}
+
 // The state a writer killed between a raised parent entry and its leaf leaves: the entry
 // lies above the leaf's last key. It is sound, and seeks, walks and both ways of inserting
 // work on it; an entry below the leaf's last key, or not below the next leaf's first,
@@ -463,16 +519,8 @@ TEST(IndexFreePagesTest, APageFreedByAChangeIsNotReusedByTheSameChange)
 {
     velm::test::TempDir dir;
     const auto path = dir.path() / "REUSE.CDX";
-    {
-        auto index = CdxIndex::create(path, CdxShare::Exclusive);
-        ASSERT_TRUE(index) << index.error();
-        CdxKeyBuffer keys(8, 'C');
-        for (int i = 0; i < 600; ++i)
-            keys.add(numberKey(i * 10), static_cast<std::uint32_t>(i + 1));
-        ASSERT_TRUE((*index)->addTag(CdxTagSpec{"NUMBER", "NUMBER", "", 8, 'C', false, false}, keys));
-        ASSERT_TRUE((*index)->flush());
-    }
-    const std::string original = readFile(path);
+    const std::string original = makeTensIndex(path);
+    ASSERT_FALSE(HasFailure());
     // The first leaf's keys go, new keys go between the keys of the middle of the tag.
     std::vector<int> gone;
     std::vector<int> kept;
@@ -489,37 +537,22 @@ TEST(IndexFreePagesTest, APageFreedByAChangeIsNotReusedByTheSameChange)
     for (int n = 1; n < 100; ++n) {
         SCOPED_TRACE("killed at index write " + std::to_string(n));
         writeFile(path, original);
-        const pid_t child = spawn([&] {
-            KillAtIndexWrite killer(n);
-            rt::ScopedFaultInjector guard(killer);
-            auto index = CdxIndex::open(path, CdxShare::Shared);
-            if (!index)
-                return 2;
-            CdxWriteLock lock(**index);
-            if (!lock.ok())
-                return 3;
-            for (const int key : gone)
-                if (!(*index)->deleteKey(0, numberKey(key), static_cast<std::uint32_t>(key / 10 + 1)))
-                    return 4;
+        const int status = runKilledAt(n, path, [&](CdxIndex& index) {
+            if (!deleteTens(index, gone))
+                return false;
             for (int key = 3001; key < 3400; key += 2)
-                if (!(*index)->insertKey(0, numberKey(key), static_cast<std::uint32_t>(1000 + key)))
-                    return 5;
-            return 0;
+                if (!index.insertKey(0, numberKey(key), static_cast<std::uint32_t>(1000 + key)))
+                    return false;
+            return true;
         });
-        const int status = waitFor(child);
         ASSERT_TRUE(status == 0 || status == KillAtIndexWrite::kKilled) << status;
         if (status == 0)
             return;
         auto index = CdxIndex::open(path, CdxShare::Shared);
         ASSERT_TRUE(index) << index.error();
         // The keys deleted by the change may still be seen, in one direction or both.
+        expectKeptOnceEachWay(**index, kept);
         CdxCursor cursor(**index, 0);
-        for (const bool backwards : {false, true}) {
-            const auto keys = walkIndex(**index, backwards);
-            EXPECT_TRUE(std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) == keys.end());
-            for (const int key : kept)
-                EXPECT_EQ(std::count(keys.begin(), keys.end(), numberKey(key)), 1) << key;
-        }
         for (const int key : kept) {
             auto found = cursor.seek(numberKey(key));
             ASSERT_TRUE(found) << found.error();
@@ -538,16 +571,8 @@ TEST(IndexFreePagesTest, AnUnlinkBesideARaisedLeafKeepsTheBackwardWalk)
 {
     velm::test::TempDir dir;
     const auto path = dir.path() / "UNLINK.CDX";
-    {
-        auto index = CdxIndex::create(path, CdxShare::Exclusive);
-        ASSERT_TRUE(index) << index.error();
-        CdxKeyBuffer keys(8, 'C');
-        for (int i = 0; i < 600; ++i)
-            keys.add(numberKey(i * 10), static_cast<std::uint32_t>(i + 1));
-        ASSERT_TRUE((*index)->addTag(CdxTagSpec{"NUMBER", "NUMBER", "", 8, 'C', false, false}, keys));
-        ASSERT_TRUE((*index)->flush());
-    }
-    const std::string original = readFile(path);
+    const std::string original = makeTensIndex(path);
+    ASSERT_FALSE(HasFailure());
     std::vector<int> gone;
     std::vector<int> kept;
     {
@@ -569,21 +594,9 @@ TEST(IndexFreePagesTest, AnUnlinkBesideARaisedLeafKeepsTheBackwardWalk)
     for (int n = 1; n < 100; ++n) {
         SCOPED_TRACE("killed at index write " + std::to_string(n));
         writeFile(path, original);
-        const pid_t child = spawn([&] {
-            KillAtIndexWrite killer(n);
-            rt::ScopedFaultInjector guard(killer);
-            auto index = CdxIndex::open(path, CdxShare::Shared);
-            if (!index)
-                return 2;
-            CdxWriteLock lock(**index);
-            if (!lock.ok())
-                return 3;
-            for (const int key : gone)
-                if (!(*index)->deleteKey(0, numberKey(key), static_cast<std::uint32_t>(key / 10 + 1)))
-                    return 4;
-            return (*index)->insertKey(0, numberKey(5991), 601) ? 0 : 5;
+        const int status = runKilledAt(n, path, [&](CdxIndex& index) {
+            return deleteTens(index, gone) && index.insertKey(0, numberKey(5991), 601).ok();
         });
-        const int status = waitFor(child);
         ASSERT_TRUE(status == 0 || status == KillAtIndexWrite::kKilled) << status;
         if (status == 0) {
             EXPECT_EQ(readFile(path).size(), original.size()) << "a split; the case needs none";
@@ -591,12 +604,7 @@ TEST(IndexFreePagesTest, AnUnlinkBesideARaisedLeafKeepsTheBackwardWalk)
         }
         auto index = CdxIndex::open(path, CdxShare::Shared);
         ASSERT_TRUE(index) << index.error();
-        for (const bool backwards : {false, true}) {
-            const auto keys = walkIndex(**index, backwards);
-            EXPECT_TRUE(std::adjacent_find(keys.begin(), keys.end(), std::greater_equal<>()) == keys.end());
-            for (const int key : kept)
-                EXPECT_EQ(std::count(keys.begin(), keys.end(), numberKey(key)), 1) << key;
-        }
+        expectKeptOnceEachWay(**index, kept);
         if (HasFailure())
             return;
     }
