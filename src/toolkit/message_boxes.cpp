@@ -120,6 +120,16 @@ void STOPBOXPLATZHALTER(std::string_view text, std::optional<std::string_view> t
     STOPBOX(shownText, std::string_view(shownCaption));
 }
 
+void STOPBOXSERVER(const dbs::DbServer& server, std::string_view what)
+{
+    STOPBOXFAILURE(server.failure(), what);
+}
+
+void STOPBOXFAILURE(const rt::Error& failure, std::string_view what)
+{
+    STOPBOX(what.empty() ? failure.message : std::string(what) + "\r\n" + failure.message);
+}
+
 void DATENSATZBELEGT()
 {
     STOPBOXNR(kRecordInUseText, "", 159);

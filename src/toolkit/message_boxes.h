@@ -7,7 +7,9 @@
 // number; the hook answers the default text it is given unless a lookup is installed.
 // Texts are Windows-1252.
 
+#include "platform/dbserver/dbserver.h"
 #include "platform/gui/message_box.h"
+#include "platform/runtime/result.h"
 
 #include <cstdint>
 #include <functional>
@@ -54,6 +56,12 @@ void STOPBOXPLATZHALTER(std::string_view text, std::optional<std::string_view> t
                         long long number);
 // The box shown when a record lock is refused.
 void DATENSATZBELEGT();
+
+// The box for a write, lock or open the data server refused: `what` (the action that
+// stopped, and what it had done before) above the server's reason, which names the table.
+void STOPBOXSERVER(const dbs::DbServer& server, std::string_view what = {});
+// The same for a failure already taken from a server (DbServer::failure()).
+void STOPBOXFAILURE(const rt::Error& failure, std::string_view what = {});
 
 // A caption by number: the hook's answer for section "CAPTION".
 std::string GETCAPTIONTEXT(std::string_view defaultCaption, long long number);

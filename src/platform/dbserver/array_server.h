@@ -32,13 +32,13 @@ public:
     FieldInfo fieldInfo(int position) const override;
     FieldValue FIELDGET(int position) const override;
     using DataServer::FIELDGET;
-    bool FIELDPUT(int position, const FieldValue& value) override;
+    [[nodiscard]] bool FIELDPUT(int position, const FieldValue& value) override;
     using DataServer::FIELDPUT;
 
     // Appends a row of blank values and makes it current.
-    bool APPEND(bool releaseLocks = true) override;
+    [[nodiscard]] bool APPEND(bool releaseLocks = true) override;
     // Removes the current row; the row after it becomes current.
-    bool DELETE() override;
+    [[nodiscard]] bool DELETE() override;
 
 private:
     FieldValue blank(int position) const;

@@ -87,11 +87,11 @@ public:
     virtual FieldValue FIELDGET(int position) const = 0;
     // A field the server lacks reads as empty text.
     FieldValue FIELDGET(std::string_view name) const;
-    virtual bool FIELDPUT(int position, const FieldValue& value) = 0;
-    bool FIELDPUT(std::string_view name, const FieldValue& value);
+    [[nodiscard]] virtual bool FIELDPUT(int position, const FieldValue& value) = 0;
+    [[nodiscard]] bool FIELDPUT(std::string_view name, const FieldValue& value);
 
-    virtual bool APPEND(bool releaseLocks = true) = 0;
-    virtual bool DELETE() = 0;
+    [[nodiscard]] virtual bool APPEND(bool releaseLocks = true) = 0;
+    [[nodiscard]] virtual bool DELETE() = 0;
 
     // The field spec the server declares for a field (its data field), which data-aware
     // forms check values with. False when the server declares none for that field.

@@ -185,6 +185,15 @@ bool DbServer::isShared() const
     return impl_->table && impl_->table->shared();
 }
 
+rt::Error DbServer::failure() const
+{
+    const std::string file = path_.filename().string();
+    // A server that refused an operation always holds its reason; the fallback is for a
+    // caller asking after a success.
+    const std::string reason = status_.empty() ? std::string("Unbekannter Fehler.") : status_;
+    return rt::fail(statusKind_, file.empty() ? reason : file + ": " + reason);
+}
+
 void DbServer::fail(std::string message, rt::ErrorKind kind)
 {
     status_ = std::move(message);

@@ -52,6 +52,10 @@ public:
     const std::string& STATUS() const { return status_; }
     // What kind of failure STATUS() describes (for the program to decide on).
     rt::ErrorKind statusKind() const { return statusKind_; }
+    // The last failure as an error to pass on or show: STATUS() behind the table's file
+    // name ("RESULTS.DBF: ..."), with statusKind(). A write or lock that answered false
+    // is reported through this.
+    rt::Error failure() const;
     const std::filesystem::path& filePath() const { return path_; }
     bool isShared() const;
     // Whether the open table is marked damaged (read-only until repaired), and why. Right
@@ -109,35 +113,35 @@ public:
     FieldInfo fieldInfo(int position) const override;
     FieldValue FIELDGET(int position) const override;
     using DataServer::FIELDGET;
-    bool FIELDPUT(int position, const FieldValue& value) override;
+    [[nodiscard]] bool FIELDPUT(int position, const FieldValue& value) override;
     using DataServer::FIELDPUT;
     // A field's bytes in the current record as the file stores them (an N field's digits,
     // right-aligned), empty for a bad position; and the write of an N or F field's stored
     // text under the same locks as FIELDPUT. Exact figures use these (decimal_field.h).
     std::string storedField(int position) const;
-    bool putStoredField(int position, std::string_view stored);
+    [[nodiscard]] bool putStoredField(int position, std::string_view stored);
 
     // Records. APPEND adds a blank record and makes it current, holding its lock;
     // with releaseLocks the server's other record locks are released first.
-    bool APPEND(bool releaseLocks = true) override;
-    bool DELETE() override;
-    bool RECALL();
+    [[nodiscard]] bool APPEND(bool releaseLocks = true) override;
+    [[nodiscard]] bool DELETE() override;
+    [[nodiscard]] bool RECALL();
     // Writes the current record to disk (a no-op when nothing changed). While this server
     // holds the table's file lock in shared use (FLOCK), the record, memo and index changes
     // are written without waiting for the disk (other stations see them once the lock is
     // released); the release syncs everything written under the lock once.
-    bool COMMIT();
+    [[nodiscard]] bool COMMIT();
 
     // Locks. RLOCK without a number locks the current record; false when another user
     // holds it. UNLOCK with 0 releases every lock this server holds, the file lock too;
     // UNLOCK of one record keeps the others. Pending changes are written first (as COMMIT
     // does); releasing the file lock (UNLOCK with 0, or CLOSE) also syncs what was written
     // under it, and a failed sync makes it answer false with STATUS() saying why.
-    bool RLOCK(std::uint32_t recordNumber = 0);
-    bool UNLOCK(std::uint32_t recordNumber = 0);
+    [[nodiscard]] bool RLOCK(std::uint32_t recordNumber = 0);
+    [[nodiscard]] bool UNLOCK(std::uint32_t recordNumber = 0);
     // Locks the whole table (shared use); false when another user holds any lock in it.
     // A run of writes under it waits for the disk once, at the release.
-    bool FLOCK();
+    [[nodiscard]] bool FLOCK();
     bool isLocked(std::uint32_t recordNumber) const;
     // Whether this server holds the whole table: its file lock, or the table is open exclusively.
     bool fileLocked() const;
@@ -145,7 +149,7 @@ public:
     // Copies the records the server shows (current order, scope, filter, deleted records
     // hidden) for which `condition` holds (empty: all) into a new table `target` of the
     // same structure, created in the run time's current ANSI mode.
-    bool COPYDB(const std::filesystem::path& target, std::string_view condition = {});
+    [[nodiscard]] bool COPYDB(const std::filesystem::path& target, std::string_view condition = {});
 
     // Raw reads for the free-text search, which tests whole stored records rather than
     // fields: the images (deletion flag + fields, as Windows-1252 text) of up to `count`

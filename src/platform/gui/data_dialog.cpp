@@ -307,7 +307,7 @@ bool ServerBinding::write(Binding& binding)
         written = table->COMMIT();
     const std::string failure = table ? table->STATUS() : std::string();
     if (tookLock)
-        table->UNLOCK(record);
+        (void)table->UNLOCK(record);  // the write was committed (and checked) above
     if (!written) {
         message(failure.empty() ? std::string("Der Wert konnte nicht gespeichert werden.") : failure);
         show(binding);

@@ -62,8 +62,8 @@ public:
     // Shows the current record in every bound control (edits not written are dropped).
     void refresh();
     // Writes every edited control back; false at the first one that fails.
-    bool commit();
-    bool commitControl(std::string_view control);
+    [[nodiscard]] bool commit();
+    [[nodiscard]] bool commitControl(std::string_view control);
     // Whether the control's value differs from what it showed of the record.
     bool isModified(std::string_view control) const;
 

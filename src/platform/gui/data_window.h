@@ -39,7 +39,7 @@ public:
     dbs::DataServer* Server() const { return binding_ ? binding_->server() : nullptr; }
     ServerBinding* binding() const { return binding_.get(); }
     // Writes every edited control back to the current record.
-    bool commit() { return !binding_ || binding_->commit(); }
+    [[nodiscard]] bool commit() { return !binding_ || binding_->commit(); }
 
     // Closes the window together with the MDI frame around it.
     bool closeWindow();

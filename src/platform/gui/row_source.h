@@ -39,9 +39,9 @@ public:
 
     // Writes go through a lock of the row: lockRow may fail (another user holds it), and
     // writeField is only called between a successful lockRow and unlockRow.
-    virtual bool lockRow(int row) = 0;
+    [[nodiscard]] virtual bool lockRow(int row) = 0;
     virtual void unlockRow(int row) = 0;
-    virtual bool writeField(int row, std::string_view field, std::string_view value) = 0;
+    [[nodiscard]] virtual bool writeField(int row, std::string_view field, std::string_view value) = 0;
     // Why the last writeField refused the typed value (not a number, too long, ...), naming
     // the field; empty when it was not refused for the value.
     virtual std::string refusal() const { return {}; }

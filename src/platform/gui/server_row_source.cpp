@@ -50,7 +50,7 @@ ServerRowSource::ServerRowSource(dbs::DataServer& server, RecordLocker locker)
             };
             locker_.unlock = [table, taken](std::uint32_t record) {
                 if (taken->erase(record) != 0)
-                    table->UNLOCK(record);
+                    (void)table->UNLOCK(record);  // writeField committed (and checked) the row
             };
         } else {
             locker_.lock = [](std::uint32_t) { return true; };

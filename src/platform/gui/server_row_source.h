@@ -34,9 +34,9 @@ public:
     bool goToRow(int row) override;
     std::string fieldValue(int row, std::string_view field) const override;
     std::string fieldCaption(std::string_view field) const override;
-    bool lockRow(int row) override;
+    [[nodiscard]] bool lockRow(int row) override;
     void unlockRow(int row) override;
-    bool writeField(int row, std::string_view field, std::string_view value) override;
+    [[nodiscard]] bool writeField(int row, std::string_view field, std::string_view value) override;
     std::string refusal() const override { return refusal_; }
 
     void NOTIFY(dbs::DataServer& server, dbs::Notice notice, int field) override;

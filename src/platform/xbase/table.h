@@ -208,8 +208,8 @@ public:
     // ---- locks -------------------------------------------------------------------
     // Locks record `recno` (0 = the current one) without waiting; `releaseOthers` first
     // drops this handle's other record locks (RLock) or keeps them (DbRLock with a list).
-    bool rlock(std::uint32_t recno = 0, bool releaseOthers = true);
-    bool flock();
+    [[nodiscard]] bool rlock(std::uint32_t recno = 0, bool releaseOthers = true);
+    [[nodiscard]] bool flock();
     // Releases the lock of `recno`, or every lock of this handle with 0; appends batched
     // under the file lock are written first (call flush() or commit() before to see
     // whether that succeeded).

@@ -136,9 +136,9 @@ rt::Status DbAppend(bool releaseLocks = true);
 rt::Status DbDelete();
 rt::Status DbRecall();
 rt::Status DbCommit();
-bool DbRLock(std::uint32_t recno = 0);  // 0: the current record, releasing the other locks
-bool DbUnlock();
-bool FLock();
+[[nodiscard]] bool DbRLock(std::uint32_t recno = 0);  // 0: the current record, releasing the other locks
+[[nodiscard]] bool DbUnlock();
+[[nodiscard]] bool FLock();
 
 // Creates a tag in the current area (structural index when `indexFile` is empty).
 rt::Status OrdCreate(const std::filesystem::path& indexFile, std::string_view tagName,
