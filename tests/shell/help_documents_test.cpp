@@ -1,0 +1,77 @@
+// The handbook behind F1: the build renders it into the program folder, where the help
+// command opens it, with real text, and every menu path it names is one the program has.
+
+#include "platform/gui/text.h"
+#include "shell/menus.h"
+#include "shell/velm_shell_window.h"
+#include "shell_test_support.h"
+#include "support/help_documents.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+
+#include <set>
+
+namespace velm::shell {
+namespace {
+
+const std::filesystem::path kHandbook = std::filesystem::path("hilfe") / "VelmHB.pdf";
+
+TEST(HelpDocuments, TheHandbookIsInTheProgramFolderWithItsChapters)
+{
+    const std::filesystem::path pdf = test::builtProgramFolder() / kHandbook;
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << pdf;
+    const std::string text = test::pdfText(pdf);
+    ASSERT_FALSE(text.empty()) << "pdftotext could not read " << pdf;
+    // A phrase of each chapter, in the office's order of work.
+    for (const char* phrase : {"Velm – Kurzhandbuch", "Erster Start und Datenordner", "Mehrere Arbeitsplätze",
+                               "LV-Veranstaltungsdatei", "Abzeichen hinzufügen", "Teilnehmerdaten",
+                               "Prüfung bestanden", "Ergebnisliste Nachweisbogen", "Drucker ändern",
+                               "Rückmeldung an den Landesverband", "Veranstaltung auslagern",
+                               "Veranstaltung einlagern", "Reorganisation der Daten", "beschädigt",
+                               "Seite 1 von"})
+        EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
+}
+
+TEST(HelpDocuments, EveryMenuPathOfTheHandbookIsInTheMenus)
+{
+    std::set<std::string> offered = test::menuPaths(emptyShellMenuSpec());
+    offered.merge(test::menuPaths(ergMenueSpec()));
+    const auto named =
+        test::documentedMenuPaths(test::readText(std::filesystem::path(VELM_HELP_SOURCES) / "VelmHB.md"));
+    ASSERT_GE(named.size(), 10u) << "the handbook names the menu paths of its steps";
+    for (const std::string& path : named)
+        EXPECT_TRUE(offered.contains(path)) << "no such menu path: " << path;
+}
+
+TEST(HelpDocuments, TheMenuPathCheckCatchesAPathThatIsNotThere)
+{
+    const std::set<std::string> offered = test::menuPaths(emptyShellMenuSpec());
+    EXPECT_TRUE(offered.contains("Stammdaten → Veranstaltung"));
+    EXPECT_TRUE(offered.contains("Prüfungen → Prüfung bearbeiten/öffnen"));
+    EXPECT_FALSE(offered.contains("Stammdaten → Prüfungen"));
+    EXPECT_EQ(test::documentedMenuPaths("Mit **Stammdaten → Prüfungen** und **fett**."),
+              std::vector<std::string>{"Stammdaten → Prüfungen"});
+}
+
+TEST(HelpDocuments, F1OpensTheHandbookTheBuildShips)
+{
+    test::shellApplication();
+    test::ScopedServices services;
+    std::vector<std::filesystem::path> opened;
+    services->documentOpen.waitSeconds = 0;
+    services->documentOpen.shellOpen = [&](const std::filesystem::path& file) {
+        opened.push_back(file);
+        return std::filesystem::exists(file);
+    };
+    test::BoxRecorder boxes;
+    VELMSHELLWINDOW window;
+    window._CAPPLPATH = test::builtProgramFolder().string() + "/";
+    window.shellMenu()->itemAction(command::kHelpIndex)->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(std::filesystem::equivalent(opened[0], test::builtProgramFolder() / kHandbook)) << opened[0];
+    EXPECT_TRUE(boxes.boxes.empty()) << "no box says the document cannot be opened";
+}
+
+}  // namespace
+}  // namespace velm::shell

@@ -1,0 +1,115 @@
+#pragma once
+// The help documents as the tests read them: the Markdown sources beside the code, the PDF
+// files the build puts into the program folder, and the menu paths both sides name.
+
+#include "platform/gui/menu.h"
+#include "platform/runtime/codepage.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velm::test {
+
+inline constexpr std::string_view kMenuPathArrow = " \xE2\x86\x92 ";  // " → " in UTF-8
+
+// The program folder the build fills (build/bin), as the test launcher names it.
+inline std::filesystem::path builtProgramFolder()
+{
+    const char* folder = std::getenv("VELM_TEST_BIN");
+    return folder ? std::filesystem::path(folder) : std::filesystem::path();
+}
+
+inline std::string readText(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A menu text as the user reads it: without its mnemonic marks, in UTF-8.
+inline std::string shownMenuText(std::string_view text)
+{
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&')
+            continue;
+        if (text[i] == '&')
+            ++i;  // "&&" stands for one "&"
+        shown += text[i];
+    }
+    return rt::toUtf8(shown);
+}
+
+// Every item of a menu as the path the user follows to it ("Daten → Druckausgabe →
+// Listendruck"); pop-ups count as paths too, so that a text may name a sub-menu.
+inline std::set<std::string> menuPaths(const gui::MenuSpec& spec)
+{
+    std::set<std::string> paths;
+    std::vector<std::string> open;
+    const auto joined = [&](const std::string& last) {
+        std::string path;
+        for (const std::string& part : open)
+            path += part + std::string(kMenuPathArrow);
+        return path + last;
+    };
+    for (const gui::MenuItemSpec& item : spec.items) {
+        switch (item.entry) {
+        case gui::MenuEntry::Popup:
+            if (!open.empty())
+                paths.insert(joined(shownMenuText(item.text)));
+            open.push_back(shownMenuText(item.text));
+            break;
+        case gui::MenuEntry::EndPopup:
+            if (!open.empty())
+                open.pop_back();
+            break;
+        case gui::MenuEntry::Item:
+            paths.insert(joined(shownMenuText(item.text)));
+            break;
+        default:
+            break;
+        }
+    }
+    return paths;
+}
+
+// The menu paths a help text names: every bold text that holds an arrow ("**A → B**").
+inline std::vector<std::string> documentedMenuPaths(const std::string& markdown)
+{
+    std::vector<std::string> paths;
+    static const std::regex bold(R"(\*\*([^*]+)\*\*)");
+    for (auto it = std::sregex_iterator(markdown.begin(), markdown.end(), bold); it != std::sregex_iterator(); ++it) {
+        const std::string text = (*it)[1].str();
+        if (text.find(kMenuPathArrow) != std::string::npos)
+            paths.push_back(text);
+    }
+    return paths;
+}
+
+// The text of a PDF file as pdftotext (poppler-utils) reads it, lines joined by blanks;
+// empty when the file cannot be read. An independent reader, so that the test does not
+// trust the writer's own idea of what it wrote.
+inline std::string pdfText(const std::filesystem::path& pdf)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QString::fromStdString(pdf.string()),
+                  QStringLiteral("-")});
+    if (!reader.waitForFinished(30000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+        return {};
+    QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.simplified().toStdString();
+}
+
+}  // namespace velm::test
