@@ -1,6 +1,7 @@
 #include "print/druckwnd.h"
 
 #include <QRadioButton>
+#include <algorithm>
 
 namespace velm::print {
 
@@ -73,7 +74,22 @@ constexpr Choice kChoices[] = {
 DRUCKWND::DRUCKWND(QWidget* owner) : ResourceDialog(kForm, owner, gui::DialogMode::Modal)
 {
     setCaption("Druckauswahl");
+    keepFirstChoiceInsideTheFrame();
     POSTINIT();
+}
+
+void DRUCKWND::keepFirstChoiceInsideTheFrame()
+{
+    // The dialog was laid out for a frame line through the middle of the box's title; here
+    // the frame begins below the title, over the first choice. The box moves up until its
+    // first choice stands inside the frame.
+    QWidget* box = control("GROUPBOX1");
+    const QWidget* first = control("TEILNEHMER");
+    const int overlap = box->y() + box->contentsRect().top() - first->y();
+    if (overlap > 0) {
+        const int shift = std::min(overlap, box->y());
+        box->setGeometry(box->geometry().adjusted(0, -shift, 0, 0));
+    }
 }
 
 const gui::MethodTable<DRUCKWND>& DRUCKWND::methods()

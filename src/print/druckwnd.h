@@ -27,6 +27,7 @@ public:
 
 private:
     void POSTINIT();
+    void keepFirstChoiceInsideTheFrame();
     static const gui::MethodTable<DRUCKWND>& methods();
 };
 

@@ -75,5 +75,21 @@ TEST_F(DruckwndTest, AbbruchAndItsMnemonicChooseNothing)
     EXPECT_EQ(byClick.control<QPushButton>("ABBRUCH")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
 }
 
+// Every choice stands inside the frame of "Bitte wählen Sie", clear of its line and title.
+TEST_F(DruckwndTest, EveryChoiceStandsInsideTheFrame)
+{
+    DRUCKWND dialog;
+    dialog.show();
+    QCoreApplication::processEvents();
+    QWidget* box = dialog.control("GROUPBOX1");
+    const QRect inside = box->contentsRect().translated(box->pos());
+    EXPECT_GE(box->y(), 0);
+    for (const char* choice : {"TEILNEHMER", "FAULENZER", "VORDRUCK", "DRUCK1", "DRUCK2", "DRUCK4", "DRUCK3"}) {
+        QWidget* radio = dialog.control(choice);
+        EXPECT_TRUE(inside.contains(radio->geometry())) << choice;
+        EXPECT_GE(radio->height(), radio->fontMetrics().height()) << choice;
+    }
+}
+
 }  // namespace
 }  // namespace velm::print
