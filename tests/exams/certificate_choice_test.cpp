@@ -78,6 +78,10 @@ const TemplateCase kCases[] = {
     {"E19", 0, false, "ABZ9", "ABZ9-1"},
     {"F19", 0, false, "ABZ9", "ABZ9-1"},
     {"F19B", 0, false, "ABZ9", ""},
+    // The example mark sequences of a fresh data folder print on the general certificate.
+    {"BASIS", 101, false, "BEST", "BEST-1"},
+    {"BAND", 193, false, "BEST", "BEST-1"},
+    {"basis", 101, false, "", ""},
     // 20: anything else.
     {"E1", 0, false, "", ""},
     {"b19", 225, true, "", ""},

@@ -46,6 +46,9 @@ constexpr Rule kRules[] = {
     {{"C19"}, Match::Exact, Match::Exact, "ABZ7", "ABZ7-1"},
     {{"D19"}, Match::BeginsWith, Match::Exact, "ABZ8", "ABZ8-1"},
     {{"E19", "F19"}, Match::BeginsWith, Match::Exact, "ABZ9", "ABZ9-1"},
+    // The example mark sequences a fresh data folder gets (no federation identifier):
+    // their badges print on the general certificate, so that each can be tried out.
+    {{"BASIS", "BAND"}, Match::Exact, Match::Exact, "BEST", "BEST-1"},
 };
 
 // Without an identifier the badge type decides.
