@@ -119,6 +119,19 @@ std::vector<CrwReport> CRW::takeReports()
     return std::exchange(reports_, {});
 }
 
+bool CRW::showFirstReport()
+{
+    const std::vector<CrwReport> reports = takeReports();
+    if (reports.empty())
+        return false;
+    OERRWAR.SERRCODE(reports.front().code);
+    OERRWAR.SERRMETHOD = reports.front().method;
+    OERRWAR.SERRFUNCTION = reports.front().function;
+    OERRWAR.SERRTEXT = reports.front().text;
+    OERRWAR.SHOW();
+    return true;
+}
+
 // ---- Error reports -------------------------------------------------------------------
 
 bool CRW::DOERROR(std::optional<std::string> method, std::optional<std::string> function,
@@ -307,6 +320,15 @@ std::string CRW::GETSELECTIONFORMULA()
         return {};
     }
     return handleText(handle, length, "CRW:GetSelectionFormula");
+}
+
+std::string CRW::reportTitle()
+{
+    TextHandle handle = 0;
+    std::int16_t length = 0;
+    if (!PEGetReportTitle(SIJOB, handle, length))
+        return {};
+    return handleText(handle, length, "CRW:GetReportTitle");
 }
 
 bool CRW::SETSELECTIONFORMULA(std::string_view text)

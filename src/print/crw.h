@@ -124,9 +124,14 @@ public:
     virtual bool SETFORMULA(std::string_view name = {}, std::string_view text = {});
     virtual std::string GETSELECTIONFORMULA();
     virtual bool SETSELECTIONFORMULA(std::string_view text = " ");
+    // The report's title as the engine names it; empty when it names none.
+    std::string reportTitle();
 
     // The failures recorded since the list was last taken, oldest first.
     std::vector<CrwReport> takeReports();
+    // Takes the list and shows its first failure in ERRWAR's box (an error is also logged);
+    // false when nothing had failed.
+    bool showFirstReport();
 
     JobNumber SIJOB = 0;
     std::string SREPORTFILE;

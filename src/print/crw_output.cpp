@@ -21,6 +21,7 @@ DeviceMode deviceMode(const gui::PrintingDevice& device)
 {
     DeviceMode mode;
     mode.copies = static_cast<std::int16_t>(device.Copies());
+    mode.outputFile = device.OutputFile();
     return mode;
 }
 
@@ -124,7 +125,9 @@ bool CRW::PRINTDIRECTTO(PrinterTriple printer, int copies)
 
 bool CRW::selectPrinterFor(JobNumber job, const PrinterTriple& printer, const DeviceMode& mode)
 {
-    if (printer[0].empty())
+    // A device without a name (the system names no default printer) selects none: the
+    // engine prints on its own default printer. A print into a file always selects.
+    if (printer[0].empty() && mode.outputFile.empty())
         return true;
     return PESelectPrinter(job, printer[1], printer[0], printer[2], &mode);
 }

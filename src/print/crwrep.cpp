@@ -45,8 +45,11 @@ bool CRWREP::CLOSE()
 bool CRWREP::DUNAPDRUCK(std::string_view title, QWidget* owner, std::string_view exportName,
                         bool noPrinterSelection, bool groupTree)
 {
-    // The dialog renders the whole preview while it is made.
-    auto* dialog = new DLGDUNAPDRUCK(title, this, owner, groupTree, host_);
+    // The dialog renders the whole preview before this returns; it may be ended meanwhile,
+    // or go with its owner.
+    QPointer<DLGDUNAPDRUCK> dialog = new DLGDUNAPDRUCK(title, this, owner, groupTree, host_);
+    if (!dialog->render(title) || !dialog)
+        return false;
     if (dialog->LERRFLAG) {
         dialog->NOPRINTERSELECTION(noPrinterSelection);
         if (!exportName.empty())
@@ -71,6 +74,8 @@ bool CRWREP::PRINTTO(PrinterTriple printer, int copies)
     }
     DeviceMode mode;
     mode.copies = static_cast<std::int16_t>(device->Copies());
+    // The dialog's "print to file" goes with the printer: the pages go into that file.
+    mode.outputFile = device->OutputFile();
 
     printOnFreshJob(printer, copies, mode);
     return true;

@@ -9,6 +9,9 @@
 #include "print/report_images.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -106,11 +109,7 @@ DLGCRYSTAL_PLOX::DLGCRYSTAL_PLOX(QWidget* owner) : ResourceDialog(kForm, owner, 
 
 DLGCRYSTAL::DLGCRYSTAL(std::string_view title, CRW* job, QWidget* owner) : DLGCRYSTAL_PLOX(owner)
 {
-    QWidget* frame = control("GRBCRYSTAL");
-    const QRect place = frame->geometry();
-    SIPREVIEWX = place.x();
-    SIPREVIEWY = place.y();
-    frame->hide();
+    control("GRBCRYSTAL")->hide();
     for (const char* name : kWaiting)
         control(name)->setEnabled(false);
 
@@ -118,19 +117,27 @@ DLGCRYSTAL::DLGCRYSTAL(std::string_view title, CRW* job, QWidget* owner) : DLGCR
     OCRW = job;
     setCaption(title);
     OCRW->SHOWPRINTCONTROLS(false);
+    showToolBarFailures(*OCRW, "dlgCrystal:Toolbar");
     control("SLESEITE")->installEventFilter(this);
+    if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        setGeometry(readablePreviewPlace(screen->availableGeometry()));
+}
 
+bool DLGCRYSTAL::render(std::string_view title)
+{
+    const QRect place = previewPlace();
+    SIPREVIEWX = place.x();
+    SIPREVIEWY = place.y();
     if (!report::PEOutputToWindow(SIPRINTJOB, title, place.x(), place.y(), place.width(), place.height(),
                                   kChildPreviewStyle, this)) {
         OCRW->DOERROR("dlgCrystal:Init", "PEOutputToWindow", "E");
     } else {
         setControlText("TXTPAGE", "Zugriff auf Daten ...");
         showModeless();
-        connect(&busyTimer_, &QTimer::timeout, this, &DLGCRYSTAL::busyTick);
-        busyTimer_.start(200);
-        const bool started = report::PEStartPrintJob(SIPRINTJOB, true) == 1;
-        busyTimer_.stop();
-        if (started) {
+        switch (rendering_.run(*this, SIPRINTJOB, [this] { busyTick(); }, [this] { finishEnding(); })) {
+        case PreviewRendering::Outcome::Gone: return false;
+        case PreviewRendering::Outcome::Ended: return true;
+        case PreviewRendering::Outcome::Rendered:
             setControlText("TXTWAITCHARACTER", "");
             for (const char* name : kWaiting)
                 control(name)->setEnabled(true);
@@ -138,19 +145,22 @@ DLGCRYSTAL::DLGCRYSTAL(std::string_view title, CRW* job, QWidget* owner) : DLGCR
             control("PSHOK")->setFocus();
             SCREENINFO();
             LERRFLAG = true;
-        } else {
+            break;
+        case PreviewRendering::Outcome::Failed:
             OCRW->DOERROR("dlgCrystal:Init", "PEStartPrintJob", "E", std::nullopt, SIPRINTJOB);
             OCRW->GETJOBSTATUS();
             if (OCRW->SIJOBSTATUS == report::pe_status::Cancelled)
                 LERRFLAG = true;
+            break;
         }
     }
     SHOW(1);
+    return true;
 }
 
 DLGCRYSTAL::~DLGCRYSTAL()
 {
-    dialogClosing();
+    finishEnding();
 }
 
 const gui::MethodTable<DLGCRYSTAL>& DLGCRYSTAL::methods()
@@ -180,15 +190,23 @@ const gui::MethodTable<DLGCRYSTAL>& DLGCRYSTAL::methods()
 
 void DLGCRYSTAL::dialogClosing()
 {
+    // Ended while the engine renders: the rendering is cancelled, and render() finishes
+    // the end once the engine has returned.
+    if (rendering_.deferEnd(SIPRINTJOB))
+        return;
+    finishEnding();
+    deleteLater();
+}
+
+void DLGCRYSTAL::finishEnding()
+{
     if (destroyed_)
         return;
     destroyed_ = true;
-    busyTimer_.stop();
     if (OCRW) {
         OCRW->CLOSE();
         OCRW = nullptr;
     }
-    deleteLater();
 }
 
 void DLGCRYSTAL::busyTick()
@@ -352,7 +370,7 @@ void DLGCRYSTAL::SHOW(int showState)
 void DLGCRYSTAL::resizeEvent(QResizeEvent* event)
 {
     DLGCRYSTAL_PLOX::resizeEvent(event);
-    fitPreviewInto(*this, SIPRINTJOB, QPoint(SIPREVIEWX, SIPREVIEWY));
+    fitPreviewInto(SIPRINTJOB, previewPlace());
 }
 
 bool DLGCRYSTAL::eventFilter(QObject* watched, QEvent* event)
@@ -367,7 +385,9 @@ bool DLGCRYSTAL::eventFilter(QObject* watched, QEvent* event)
 
 bool CRW::DLGOUTPUTTOWINDOW(std::string_view title, QWidget* owner, bool noPrinterSelection)
 {
-    auto* dialog = new DLGCRYSTAL(title, this, owner);
+    QPointer<DLGCRYSTAL> dialog = new DLGCRYSTAL(title, this, owner);
+    if (!dialog->render(title) || !dialog)
+        return false;
     if (dialog->LERRFLAG) {
         dialog->NOPRINTERSELECTION(noPrinterSelection);
         return true;

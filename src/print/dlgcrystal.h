@@ -6,9 +6,8 @@
 // dialog closes its job.
 
 #include "platform/gui/resource_dialog.h"
+#include "print/preview_paging.h"
 
-#include <QPoint>
-#include <QTimer>
 #include <string>
 #include <string_view>
 
@@ -25,8 +24,14 @@ public:
 class DLGCRYSTAL : public DLGCRYSTAL_PLOX {
     Q_OBJECT
 public:
+    // Builds the dialog for the job; render() then shows the report in it.
     DLGCRYSTAL(std::string_view title, CRW* job, QWidget* owner);
     ~DLGCRYSTAL() override;
+
+    // Shows the dialog and renders the report; LERRFLAG tells whether the preview runs.
+    // Ended meanwhile, the dialog ends once the engine has stopped, without a message;
+    // false when it is gone on return (destroyed with its owner).
+    bool render(std::string_view title);
 
     void PSHFIRSTPAGE();
     void PSHPREVIOUSPAGE();
@@ -69,7 +74,9 @@ protected:
 private:
     static const gui::MethodTable<DLGCRYSTAL>& methods();
     void busyTick();
-    QTimer busyTimer_;
+    void finishEnding();
+    QRect previewPlace() const { return previewArea(*this, "GRBCRYSTAL"); }
+    PreviewRendering rendering_;
     bool destroyed_ = false;
 };
 

@@ -9,7 +9,9 @@
 #include "print/report_host.h"
 #include "toolkit/message_boxes.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -84,10 +86,7 @@ DLGDUNAPDRUCK::DLGDUNAPDRUCK(std::string_view title, CRWREP* job, QWidget* owner
     if (host_)
         host_->setOpenPreview(this);
 
-    QWidget* frame = control("GRBCRYSTAL");
-    const QRect place = frame->geometry();
-    previewOrigin_ = place.topLeft();
-    frame->hide();
+    control("GRBCRYSTAL")->hide();
     for (const char* name : {"GOTOPAGE", "ENDE", "SLESEITE"})
         control(name)->setEnabled(false);
 
@@ -96,26 +95,39 @@ DLGDUNAPDRUCK::DLGDUNAPDRUCK(std::string_view title, CRWREP* job, QWidget* owner
     setCaption(title);
     CONFIGREPORT(groupTree);
     job_->SHOWPRINTCONTROLS(true);
+    showToolBarFailures(*job_, "dlgDunapDruck:Toolbar");
+    // Large enough to read a page, within the screen's free area.
+    if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        setGeometry(readablePreviewPlace(screen->availableGeometry()));
+}
 
+bool DLGDUNAPDRUCK::render(std::string_view title)
+{
+    // The caption is the report's title; the path the caller gave is the fallback.
+    const std::string reportTitle = job_->reportTitle();
+    setCaption(reportTitle.empty() ? title : std::string_view(reportTitle));
+    const QRect place = previewPlace();
     if (report::PEOutputToWindow(jobNumber_, title, place.x(), place.y(), place.width(), place.height(),
                                  kChildPreviewStyle, this)) {
         showModeless();
-        connect(&busyTimer_, &QTimer::timeout, this, &DLGDUNAPDRUCK::busyTick);
-        busyTimer_.start(200);
-        const bool started = report::PEStartPrintJob(jobNumber_, true) == 1;
-        busyTimer_.stop();
-        if (started) {
+        switch (rendering_.run(*this, jobNumber_, [this] { busyTick(); }, [this] { finishEnding(); })) {
+        case PreviewRendering::Outcome::Gone: return false;
+        case PreviewRendering::Outcome::Ended: return true;
+        case PreviewRendering::Outcome::Rendered:
             setControlText("TXTWAITCHARACTER", "");
             for (const char* name : {"GOTOPAGE", "ENDE", "SLESEITE"})
                 control(name)->setEnabled(true);
             control("ENDE")->setFocus();
             SCREENINFO();
             LERRFLAG = true;
-        } else {
+            firstPageShown();
+            break;
+        case PreviewRendering::Outcome::Failed:
             job_->DOERROR("dlgDunapDruck:Init", "PEStartPrintJob", "E", std::nullopt, jobNumber_);
             job_->GETJOBSTATUS();
             if (job_->SIJOBSTATUS == report::pe_status::Cancelled)
                 LERRFLAG = true;
+            break;
         }
     } else {
         job_->DOERROR("dlgDunapDruck:Init", "PEOutputToWindow", "E");
@@ -123,11 +135,12 @@ DLGDUNAPDRUCK::DLGDUNAPDRUCK(std::string_view title, CRWREP* job, QWidget* owner
     for (const char* name : {"EXPORTWORD", "EXPORTHTM", "EXPORTPDF"})
         control(name)->hide();
     SHOW(1);
+    return true;
 }
 
 DLGDUNAPDRUCK::~DLGDUNAPDRUCK()
 {
-    dialogClosing();
+    finishEnding();
 }
 
 const gui::MethodTable<DLGDUNAPDRUCK>& DLGDUNAPDRUCK::methods()
@@ -150,18 +163,31 @@ const gui::MethodTable<DLGDUNAPDRUCK>& DLGDUNAPDRUCK::methods()
 
 void DLGDUNAPDRUCK::dialogClosing()
 {
+    // Ended while the engine renders: the rendering is cancelled, and render() finishes
+    // the end once the engine has returned.
+    if (rendering_.deferEnd(jobNumber_)) {
+        // A print request waiting for this preview to go need not wait for the engine.
+        if (host_ && host_->openPreview() == this)
+            host_->setOpenPreview(nullptr);
+        return;
+    }
+    finishEnding();
+    deleteLater();
+}
+
+void DLGDUNAPDRUCK::finishEnding()
+{
     // Ending the preview destroys it: its job is closed and the host forgets it.
     if (destroyed_)
         return;
     destroyed_ = true;
-    busyTimer_.stop();
     if (job_) {
         job_->CLOSE();
         job_ = nullptr;
     }
     if (host_ && host_->openPreview() == this)
         host_->setOpenPreview(nullptr);
-    deleteLater();
+    firstPageShown();
 }
 
 std::string DLGDUNAPDRUCK::nextBusyCharacter(std::string_view current)
@@ -179,14 +205,30 @@ void DLGDUNAPDRUCK::busyTick()
 {
     busy_ = nextBusyCharacter(busy_);
     setControlText("TXTWAITCHARACTER", busy_);
-    if (job_)
-        job_->GETJOBSTATUS();
+    if (!job_)
+        return;
+    job_->GETJOBSTATUS();
+    if (job_->NDISPLAYPAGEN > 0)
+        firstPageShown();
+}
+
+void DLGDUNAPDRUCK::firstPageShown()
+{
+    // The host's load box has done its work once a page can be read (or the preview went).
+    if (pageShown_)
+        return;
+    pageShown_ = true;
+    if (host_)
+        host_->previewShowing();
 }
 
 void DLGDUNAPDRUCK::DRUCKEDIT()
 {
-    if (job_)
+    // A failure of the print is shown now, while the preview is open.
+    if (job_) {
         job_->PRINTTO();
+        job_->showFirstReport();
+    }
 }
 
 void DLGDUNAPDRUCK::ENDDIALOG()
@@ -230,10 +272,15 @@ void DLGDUNAPDRUCK::SHOW(int showState)
     showModeless();
 }
 
+QRect DLGDUNAPDRUCK::previewPlace() const
+{
+    return previewArea(*this, "GRBCRYSTAL");
+}
+
 void DLGDUNAPDRUCK::resizeEvent(QResizeEvent* event)
 {
     DLGDUNAPDRUCK_PLOX::resizeEvent(event);
-    fitPreviewInto(*this, jobNumber_, previewOrigin_);
+    fitPreviewInto(jobNumber_, previewPlace());
 }
 
 void DLGDUNAPDRUCK::exportAs(const std::string& folder, std::string_view extension, std::string_view format,

@@ -6,9 +6,9 @@
 // window's open preview; ending it closes its job.
 
 #include "platform/gui/resource_dialog.h"
+#include "print/preview_paging.h"
 
-#include <QPoint>
-#include <QTimer>
+#include <QRect>
 #include <string>
 #include <string_view>
 
@@ -29,10 +29,15 @@ protected:
 class DLGDUNAPDRUCK : public DLGDUNAPDRUCK_PLOX {
     Q_OBJECT
 public:
-    // Builds the dialog, registers it with the host as the open preview and renders the
-    // report into it; LERRFLAG tells whether the preview runs.
+    // Builds the dialog for the job and registers it with the host as the open preview;
+    // render() then shows the report in it.
     DLGDUNAPDRUCK(std::string_view title, CRWREP* job, QWidget* owner, bool groupTree, ReportHost* host);
     ~DLGDUNAPDRUCK() override;
+
+    // Shows the dialog and renders the report into it; LERRFLAG tells whether the preview
+    // runs. The dialog may be ended meanwhile (it then ends once the engine has stopped,
+    // without a message) or destroyed with its owner: false when it is gone on return.
+    bool render(std::string_view title);
 
     void DRUCKEDIT();
     void ENDDIALOG();
@@ -58,7 +63,8 @@ public:
     static std::string nextBusyCharacter(std::string_view current);
     // The text SCREENINFO builds: "Seite n von m".
     const std::string& pageText() const { return pageText_; }
-    QPoint previewOrigin() const { return previewOrigin_; }
+    // Where the engine's preview window stands: below the dialog's own controls.
+    QRect previewPlace() const;
 
     bool LERRFLAG = false;
     std::string CEXPORTNAME;
@@ -72,16 +78,18 @@ protected:
 private:
     static const gui::MethodTable<DLGDUNAPDRUCK>& methods();
     void busyTick();
+    void firstPageShown();
+    void finishEnding();
     void exportAs(const std::string& folder, std::string_view extension, std::string_view format,
                   double options);
 
     std::int16_t jobNumber_ = 0;
     CRWREP* job_ = nullptr;
     ReportHost* host_ = nullptr;
-    QPoint previewOrigin_;
     std::string busy_ = "|";
     std::string pageText_;
-    QTimer busyTimer_;
+    PreviewRendering rendering_;
+    bool pageShown_ = false;
     bool destroyed_ = false;
 };
 

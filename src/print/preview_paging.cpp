@@ -1,12 +1,65 @@
 #include "print/preview_paging.h"
 
+#include "platform/gui/resource_dialog.h"
 #include "platform/report/pe_calls.h"
 #include "print/crw.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 
 namespace velm::print {
+
+namespace {
+
+constexpr int kBusyTickMs = 200;
+// Pixels between the dialog's own controls and the preview window below them.
+constexpr int kGapBelowControls = 4;
+// Part of the free area's width and height that a preview leaves free on each side.
+constexpr int kFreeAreaMarginDivisor = 40;
+
+}  // namespace
+
+PreviewRendering::Outcome PreviewRendering::run(QWidget& dialog, report::JobNumber job,
+                                                const std::function<void()>& tick,
+                                                const std::function<void()>& finishEnd)
+{
+    QPointer<QWidget> alive(&dialog);
+    QTimer busy;
+    QObject::connect(&busy, &QTimer::timeout, [&alive, &tick] {
+        if (alive)
+            tick();
+    });
+    busy.start(kBusyTickMs);
+    running_ = true;
+    endRequested_ = false;
+    const bool rendered = report::PEStartPrintJob(job, true) == 1;
+    busy.stop();
+    // The dialog (and this object with it) may be gone: nothing of it is touched then.
+    if (!alive)
+        return Outcome::Gone;
+    running_ = false;
+    if (endRequested_) {
+        // Ended while rendering: the job was cancelled; the dialog ends now, quietly.
+        finishEnd();
+        dialog.deleteLater();
+        return Outcome::Ended;
+    }
+    return rendered ? Outcome::Rendered : Outcome::Failed;
+}
+
+bool PreviewRendering::deferEnd(report::JobNumber job)
+{
+    if (!running_)
+        return false;
+    if (!endRequested_) {
+        endRequested_ = true;
+        report::PECancelPrintJob(job);
+    }
+    return true;
+}
 
 void skipPages(CRW& job, int count, const std::function<void()>& afterEach)
 {
@@ -25,12 +78,42 @@ std::string pageCounterText(CRW& job)
     return "Seite " + std::to_string(job.NDISPLAYPAGEN) + " von " + std::to_string(job.NLATESTPAGEN);
 }
 
-void fitPreviewInto(const QWidget& dialog, std::int16_t job, QPoint origin)
+QRect previewArea(const gui::ResourceDialog& dialog, std::string_view frameName)
+{
+    const QWidget* frame = dialog.control(frameName);
+    const int margin = frame ? std::max(frame->x(), 0) : 0;
+    int top = 0;
+    for (const auto& built : dialog.controls().all()) {
+        if (built.widget && built.widget != frame)
+            top = std::max(top, built.widget->geometry().bottom() + 1);
+    }
+    top += kGapBelowControls;
+    return QRect(margin, top, std::max(dialog.width() - 2 * margin, 1), std::max(dialog.height() - top - margin, 1));
+}
+
+void fitPreviewInto(std::int16_t job, const QRect& area)
 {
     if (QWidget* preview = report::PEGetWindowHandle(job)) {
-        preview->setGeometry(origin.x(), origin.y(), dialog.width() - 30, dialog.height() - 120);
+        preview->setGeometry(area);
         preview->update();
     }
+}
+
+QRect readablePreviewPlace(const QRect& area)
+{
+    const int dx = area.width() / kFreeAreaMarginDivisor;
+    const int dy = area.height() / kFreeAreaMarginDivisor;
+    return area.adjusted(dx, dy, -dx, -dy);
+}
+
+void showToolBarFailures(CRW& job, std::string method)
+{
+    const report::JobNumber number = job.SIJOB;
+    // The engine drops the listener with the job, which the wrapper closes before it goes.
+    report::PESetFailureListener(number, [&job, number, method](std::string_view function) {
+        job.DOERROR(method, std::string(function), "W", std::nullopt, number);
+        job.showFirstReport();
+    });
 }
 
 }  // namespace velm::print

@@ -22,6 +22,8 @@ bool WWPRINTINGDEVICE::SETUP()
     settings.setPrinterName(chosen.printerName());
     settings.setCopyCount(chosen.copyCount());
     settings.setPageLayout(chosen.pageLayout());
+    // A printer chosen after a file prints on paper again; a file chosen keeps its name.
+    settings.setOutputFormat(chosen.outputFormat());
     settings.setOutputFileName(chosen.outputFileName());
     takeChosenPrinter();
     return true;

@@ -29,6 +29,9 @@ public:
     virtual std::string dataFolder() const = 0;
     virtual std::string localeCode() const { return {}; }
     virtual std::string userRights() const { return {}; }
+    // The open preview shows its first page (or ended before it did): a box that told the
+    // user the report is being loaded can go.
+    virtual void previewShowing() {}
 };
 
 }  // namespace velm::print

@@ -52,6 +52,13 @@ std::string ShellReportHost::dataFolder() const
     return window_._CDATAPATH;
 }
 
+void ShellReportHost::previewShowing()
+{
+    // Hidden, not ended: an ended box would count as the user's cancel of the preview.
+    if (loadBox_)
+        loadBox_->hide();
+}
+
 namespace {
 
 struct ExportKind {
@@ -95,6 +102,7 @@ void VELMSHELLWINDOW::_CRDRUCK(const ReportRequest& request)
     endOpenPreview(*this);
 
     ShellReportHost host(*this);
+    host.setLoadBox(progress);
     print::CRWREP job(&host,
                       request.report.empty() ? std::nullopt : std::optional<std::string>(request.report));
     if (request.preview) {
@@ -136,16 +144,9 @@ void VELMSHELLWINDOW::_CRDRUCK(const ReportRequest& request)
     if (!request.preview)
         job.CLOSE();
 
-    // The first failure of the request is shown; an error also writes its log.
-    const std::vector<print::CrwReport> reports = job.takeReports();
-    if (!reports.empty()) {
-        print::ERRWAR& box = job.OERRWAR;
-        box.SERRCODE(reports.front().code);
-        box.SERRMETHOD = reports.front().method;
-        box.SERRFUNCTION = reports.front().function;
-        box.SERRTEXT = reports.front().text;
-        box.SHOW();
-    }
+    // The first failure of the request not shown yet is shown now; an error also writes
+    // its log.
+    job.showFirstReport();
 
     if (CRWLRESTART) {
         CRWLRESTART = false;

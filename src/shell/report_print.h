@@ -4,6 +4,7 @@
 
 #include "print/report_host.h"
 
+#include <QPointer>
 #include <string>
 
 class QWidget;
@@ -41,9 +42,13 @@ public:
     std::string htmlExportFolder() const override;
     void requestRerun(const std::string& reportFile) override;
     std::string dataFolder() const override;
+    // The load box ("Lade Druckausgabe...") goes away once the preview shows a page.
+    void previewShowing() override;
+    void setLoadBox(QWidget* box) { loadBox_ = box; }
 
 private:
     VELMSHELLWINDOW& window_;
+    QPointer<QWidget> loadBox_;
 };
 
 }  // namespace velm::shell

@@ -1,6 +1,8 @@
 // The program's report preview with the report engine and a list template: rendering into
-// the dialog, page jump, resizing, printing through the print dialog, exports, opening
-// another template, and a template that cannot be shown.
+// the dialog, page jump, the layout at any size, printing through the print dialog (on a
+// printer or into a file), failures shown while the preview is open, exports, opening
+// another template, a template that cannot be shown, and ending the preview (or its owner)
+// while it renders.
 
 #include "print/crwrep.h"
 #include "print/dlgcrystal.h"
@@ -13,7 +15,11 @@
 #include "support/box_recorder.h"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <utility>
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -69,7 +75,7 @@ TEST_F(PreviewTest, RendersIntoTheDialogWithTheCloseButtonFocused)
     DLGDUNAPDRUCK* dialog = openPreview(120);
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->LERRFLAG);
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("C:\\Temp\\liste.rpt"));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Teilnehmerliste"));  // the report's title
     EXPECT_EQ(dialog->controlText("TXTWAITCHARACTER"), "");
     EXPECT_TRUE(dialog->control("GRBCRYSTAL")->isHidden());
     EXPECT_TRUE(dialog->control("ENDE")->isEnabled());
@@ -114,13 +120,6 @@ TEST_F(PreviewTest, GenericPreviewPagesThroughItsJobAndClosesItWhenEnded)
     EXPECT_EQ(job->NDISPLAYPAGEN, 2);
     EXPECT_EQ(dialog->controlText("TXTPAGE"), "Seite 2 von " + last);
 
-    // Resizing keeps the preview window within the dialog's margins.
-    QWidget* preview = report::PEGetWindowHandle(job->SIJOB);
-    const QPoint origin = preview->pos();
-    dialog->resize(900, 700);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(preview->geometry(), QRect(origin, QSize(900 - 30, 700 - 120)));
-
     QPointer<DLGCRYSTAL> open(dialog);
     dialog->callMethod("PSHOK");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -128,18 +127,70 @@ TEST_F(PreviewTest, GenericPreviewPagesThroughItsJobAndClosesItWhenEnded)
     EXPECT_FALSE(engineUse().LENGINEOPEN);
 }
 
-TEST_F(PreviewTest, PageFieldJumpsAndResizingKeepsTheMargins)
+TEST_F(PreviewTest, PageFieldJumpsToThePage)
 {
     DLGDUNAPDRUCK* dialog = openPreview(150);
     dialog->control<QLineEdit>("SLESEITE")->setText("3");
     dialog->callMethod("GOTOPAGE");
     EXPECT_EQ(job->NDISPLAYPAGEN, 3);
+}
 
-    QWidget* preview = report::PEGetWindowHandle(job->SIJOB);
-    const QPoint origin = dialog->previewOrigin();
-    dialog->resize(900, 700);
+// At any size the report area lies below the dialog's own controls and inside the dialog:
+// no click on a button lands on the report.
+void expectNoControlUnderTheReport(gui::ResourceDialog& dialog, std::int16_t job)
+{
+    QWidget* preview = report::PEGetWindowHandle(job);
+    ASSERT_NE(preview, nullptr);
+    for (const QSize size : {QSize(300, 200), QSize(756, 330), QSize(1280, 1024), QSize(2400, 1500)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        dialog.resize(size);
+        QCoreApplication::processEvents();
+        const QRect report = preview->geometry();
+        EXPECT_TRUE(QRect(QPoint(0, 0), dialog.size()).contains(report));
+        for (const auto& built : dialog.controls().all()) {
+            if (built.widget && built.widget != dialog.control("GRBCRYSTAL")) {
+                EXPECT_FALSE(built.widget->geometry().intersects(report)) << built.spec->name;
+            }
+        }
+    }
+}
+
+TEST_F(PreviewTest, NoControlCoversTheReportAtAnySize)
+{
+    DLGDUNAPDRUCK* dialog = openPreview(20);
+    expectNoControlUnderTheReport(*dialog, job->SIJOB);
+    delete host.preview.data();
+
+    job = std::make_unique<CRWREP>(&host, listReport(20));
+    ASSERT_TRUE(job->DLGOUTPUTTOWINDOW("Liste"));
+    DLGCRYSTAL* generic = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<DLGCRYSTAL*>(widget); found && found->OCRW)
+            generic = found;
+    ASSERT_NE(generic, nullptr);
+    expectNoControlUnderTheReport(*generic, job->SIJOB);
+    generic->ENDDIALOG();
+}
+
+// The preview opens nearly as large as the screen's free area, so that a page can be read:
+// on a 1280 x 1024 screen an A4 page fits at full size; at 144 dpi (the same screen in
+// device-independent pixels) the dialog still stays within the free area.
+TEST_F(PreviewTest, OpensLargeEnoughToReadAPageWithinTheFreeArea)
+{
+    const QRect plain(0, 0, 1280, 1024 - 40);  // a task bar below
+    const QRect scaled(0, 0, 853, 683);        // 1280 x 1024 at 144 dpi
+    for (const QRect& area : {plain, scaled}) {
+        const QRect place = readablePreviewPlace(area);
+        EXPECT_TRUE(area.contains(place));
+        EXPECT_GE(place.width(), area.width() * 9 / 10);
+        EXPECT_GE(place.height(), area.height() * 9 / 10);
+    }
+    DLGDUNAPDRUCK* dialog = openPreview(20);
+    dialog->setGeometry(readablePreviewPlace(plain));
     QCoreApplication::processEvents();
-    EXPECT_EQ(preview->geometry(), QRect(origin, QSize(900 - 30, 700 - 120)));
+    const double a4WidthAtFullSize = 210.0 * dialog->logicalDpiX() / 25.4;
+    EXPECT_GT(dialog->previewPlace().width(), a4WidthAtFullSize);
+    EXPECT_GT(dialog->previewPlace().height(), 800);
 }
 
 TEST_F(PreviewTest, PrinterChangePrintsTheDialogsCopiesOnTheHookedPrinter)
@@ -168,6 +219,168 @@ TEST_F(PreviewTest, PrinterChangePrintsTheDialogsCopiesOnTheHookedPrinter)
     EXPECT_EQ(report::test::pdfPageCount(printed), 1);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(job->takeReports().empty());
+}
+
+// "Drucker ändern" with "print to file" chosen: the file gets the report's pages, no
+// printer is needed, and nothing is reported.
+TEST_F(PreviewTest, PrinterChoicePrintsIntoTheChosenFile)
+{
+    const auto chosen = scratchFolder() / "Liste aus Vorschau.pdf";
+    report::ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{}; },
+                                         .defaultPrinterName = [] { return std::string(); },
+                                         .beforePrint = {}});
+    gui::StandardDialogHooks dialogs;
+    dialogs.print = [&](QWidget*, QPrinter& printer) {
+        printer.setPrinterName(QString());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(chosen.string()));
+        return true;
+    };
+    gui::ScopedStandardDialogHooks scopedDialogs(dialogs);
+    test::BoxRecorder boxes;
+
+    DLGDUNAPDRUCK* dialog = openPreview(150);
+    job->GETJOBSTATUS();
+    const int pages = job->NLATESTPAGEN;
+    ASSERT_GT(pages, 2);
+    dialog->callMethod("DRUCKEDIT");
+    EXPECT_EQ(report::test::pdfPageCount(chosen), pages);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+// A print that fails is shown at once, while the preview is still open: from the printer
+// choice, and from the report window's own tool bar (print and export).
+TEST_F(PreviewTest, FailuresAreShownWhileThePreviewIsOpen)
+{
+    const auto unreachable = scratchFolder() / "fehlt" / "nirgends" / "x.pdf";
+    report::ScopedPrinterHooks printers(report::test::printerIntoFile(unreachable));
+    gui::StandardDialogHooks dialogs;
+    dialogs.print = [](QWidget*, QPrinter&) { return true; };
+    dialogs.saveAs = [&](const gui::FileDialogRequest&) {
+        return gui::FileDialogAnswer{true, unreachable.string(), false, 1};
+    };
+    gui::ScopedStandardDialogHooks scopedDialogs(dialogs);
+    DLGDUNAPDRUCK* dialog = openPreview(5);
+    QWidget* window = report::PEGetWindowHandle(job->SIJOB);
+    ASSERT_NE(window, nullptr);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } cases[] = {
+        {"printer choice", [&] { dialog->callMethod("DRUCKEDIT"); }},
+        {"tool bar print", [&] { window->findChild<QAction*>(QStringLiteral("print"))->trigger(); }},
+        {"tool bar export", [&] { window->findChild<QAction*>(QStringLiteral("export"))->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<bool> openWhenShown;
+        test::BoxRecorder boxes([&](const gui::MessageBoxRequest&) {
+            openWhenShown.push_back(!host.preview.isNull() && host.preview->isVisible());
+            return gui::MsgAnswer::Ok;
+        });
+        c.act();
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(openWhenShown, std::vector<bool>{true});
+        EXPECT_NE(boxes.boxes[0].text.find("CCR"), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_TRUE(job->takeReports().empty());  // shown once, not again when the preview ends
+    }
+}
+
+// Runs `end` once, from the event loop, as soon as the open preview's job has laid out at
+// least `pages` pages (0: at the first turn of the loop while it renders).
+class EndWhenRendered {
+public:
+    EndWhenRendered(const CRW& job, std::uint16_t pages, std::function<bool()> end)
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this, &job, pages, end] {
+            report::JobInfo info;
+            if (report::PEGetJobStatus(job.SIJOB, info) != report::pe_status::InProgress)
+                return;
+            if (info.latestPageN >= pages && end()) {
+                ended = true;
+                timer_.stop();
+            }
+        });
+        timer_.start(0);
+    }
+    bool ended = false;
+
+private:
+    QTimer timer_;
+};
+
+// Closing the preview (Escape, the close box, its own end) while it renders, or losing its
+// owner then, ends the rendering: the program lives on, no job stays open, nothing is
+// reported or printed.
+TEST_F(PreviewTest, EndingWhileRenderingLeavesNoJobOpen)
+{
+    struct Case {
+        const char* what;
+        std::uint16_t afterPages;
+        std::function<void(QDialog&)> end;
+    } cases[] = {
+        {"Escape at once", 0, [](QDialog& d) { d.reject(); }},
+        {"close box after the first page", 1, [](QDialog& d) { d.close(); }},
+        {"ENDDIALOG after 10 pages", 10,
+         [](QDialog& d) { dynamic_cast<gui::MethodTarget&>(d).callMethod("ENDDIALOG"); }},
+        {"Escape after 30 pages", 30, [](QDialog& d) { d.reject(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::BoxRecorder boxes;
+        job = std::make_unique<CRWREP>(&host, listReport(1500));
+        EndWhenRendered end(*job, c.afterPages, [&] {
+            auto* dialog = qobject_cast<QDialog*>(host.preview.data());
+            if (dialog)
+                c.end(*dialog);
+            return dialog != nullptr;
+        });
+        EXPECT_FALSE(job->DUNAPDRUCK("C:\\Temp\\liste.rpt"));
+        EXPECT_TRUE(end.ended);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(host.preview.isNull());
+        EXPECT_TRUE(engineUse().AJOBLIST->empty());
+        EXPECT_FALSE(engineUse().LENGINEOPEN);
+        EXPECT_TRUE(job->takeReports().empty());
+        EXPECT_TRUE(boxes.boxes.empty());
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<DLGDUNAPDRUCK*>(widget), nullptr);
+    }
+
+    // The owner goes while the preview renders: the dialog goes with it.
+    {
+        auto* owner = new QWidget;
+        owner->show();
+        job = std::make_unique<CRWREP>(&host, listReport(1500));
+        EndWhenRendered end(*job, 5, [&owner] {
+            delete std::exchange(owner, nullptr);
+            return true;
+        });
+        EXPECT_FALSE(job->DUNAPDRUCK("C:\\Temp\\liste.rpt", owner));
+        EXPECT_TRUE(end.ended);
+        EXPECT_TRUE(host.preview.isNull());
+        EXPECT_TRUE(engineUse().AJOBLIST->empty());
+    }
+
+    // The generic preview likewise.
+    for (std::uint16_t afterPages : {0, 10}) {
+        job = std::make_unique<CRWREP>(&host, listReport(1500));
+        EndWhenRendered end(*job, afterPages, [] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<DLGCRYSTAL*>(widget); dialog && dialog->OCRW) {
+                    dialog->reject();
+                    return true;
+                }
+            return false;
+        });
+        EXPECT_FALSE(job->DLGOUTPUTTOWINDOW("Liste"));
+        EXPECT_TRUE(end.ended);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(engineUse().AJOBLIST->empty());
+        EXPECT_TRUE(job->takeReports().empty());
+    }
 }
 
 TEST_F(PreviewTest, ExportButtonsAppearOnlyForAnExportName)

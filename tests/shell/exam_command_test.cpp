@@ -233,7 +233,7 @@ TEST_F(ExamCommand, AnExamOfAnInstalledBadgeTypeIsAddedWithJudgesAndOpened)
     watch.stop();
     EXPECT_TRUE(choice.finished());
     ASSERT_EQ(previews.size(), 1u);
-    EXPECT_TRUE(previews[0].ends_with("teilnehmer.rpt")) << previews[0];
+    EXPECT_EQ(previews[0], "Teilnehmerliste");
     EXPECT_EQ(previewPage, "Seite 1 von 1");
     EXPECT_TRUE(boxes.boxes.empty());
     print::engineUse() = {};

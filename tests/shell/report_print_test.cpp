@@ -73,13 +73,20 @@ TEST_F(ReportPrintTest, PreviewWithoutExportReturnsWhenTheUserClosesIt)
     test::BoxRecorder boxes;
     const std::string report = listReport(5);
     bool exportsShown = true;
+    bool loadBoxShown = true;
     onEveryPreview([&](print::DLGDUNAPDRUCK& preview) {
         exportsShown = !preview.control("EXPORTPDF")->isHidden();
+        // The "Lade Druckausgabe..." box went when the first page showed.
+        loadBoxShown = false;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<toolkit::INFODIALOG*>(top) && top->isVisible())
+                loadBoxShown = true;
         close(preview);
     });
     window->_CRDRUCK(request(report));
-    EXPECT_EQ(titles, (std::vector<std::string>{report}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Teilnehmerliste"}));  // the report's title
     EXPECT_FALSE(exportsShown);
+    EXPECT_FALSE(loadBoxShown);
     EXPECT_TRUE(window->OCRYSTAL.isNull());
     EXPECT_EQ(window->CRWCREPORT, "");
     EXPECT_TRUE(boxes.boxes.empty());
@@ -89,14 +96,7 @@ TEST_F(ReportPrintTest, PreviewWithoutExportReturnsWhenTheUserClosesIt)
 TEST_F(ReportPrintTest, DirectPrintAndExportsWithoutAnyDialog)
 {
     const auto printed = scratchFolder() / "printed.pdf";
-    report::ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{"Halle"}; },
-                                         .defaultPrinterName = [] { return std::string("Halle"); },
-                                         .beforePrint =
-                                             [&](QPrinter& printer, const std::string&) {
-                                                 printer.setOutputFormat(QPrinter::PdfFormat);
-                                                 printer.setOutputFileName(
-                                                     QString::fromStdString(printed.string()));
-                                             }});
+    report::ScopedPrinterHooks printers(report::test::printerIntoFile(printed));
     int dialogs = 0;
     gui::StandardDialogHooks hooks;
     hooks.print = hooks.printerSetup = [&](QWidget*, QPrinter&) { return ++dialogs, false; };
@@ -147,7 +147,7 @@ TEST_F(ReportPrintTest, TheProgressDialogsCancelEndsThePreview)
     const std::string report = listReport(5);
     onEveryPreview([](print::DLGDUNAPDRUCK&) {
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* progress = qobject_cast<toolkit::INFODIALOG*>(top); progress && progress->isVisible())
+            if (auto* progress = qobject_cast<toolkit::INFODIALOG*>(top); progress && !progress->LCLOSE)
                 progress->ABBRUCH();
     });
     window->_CRDRUCK(request(report));
@@ -166,8 +166,9 @@ TEST_F(ReportPrintTest, ATemplateChosenInThePreviewIsPrintedAgainThroughCommand1
     };
     gui::ScopedStandardDialogHooks scopedHooks(hooks);
     test::BoxRecorder boxes;  // answers Yes to the question
-    onEveryPreview([](print::DLGDUNAPDRUCK& preview) {
-        if (preview.windowTitle().endsWith(QStringLiteral("liste.rpt")))
+    int previews = 0;
+    onEveryPreview([&previews](print::DLGDUNAPDRUCK& preview) {
+        if (++previews == 1)
             preview.callMethod("OPENREPORT");
         else
             close(preview);
@@ -182,7 +183,7 @@ TEST_F(ReportPrintTest, ATemplateChosenInThePreviewIsPrintedAgainThroughCommand1
     // The posted command runs the request again with the chosen template.
     for (int i = 0; i < 50 && titles.size() < 2; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(titles, (std::vector<std::string>{first, "C:\\Temp\\zweite.rpt"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Teilnehmerliste", "Teilnehmerliste"}));
     EXPECT_EQ(window->CRWCREPORT, "");
 }
 
@@ -197,7 +198,7 @@ TEST_F(ReportPrintTest, AnExamsPrintChoiceAndPrintGoThroughTheDialogAndTheDriver
     exams::PrintRequest request;
     request.report = report;
     host.printReport(request);
-    EXPECT_EQ(titles, (std::vector<std::string>{report}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Teilnehmerliste"}));
     EXPECT_TRUE(window->OCRYSTAL.isNull());
 }
 

@@ -67,6 +67,18 @@ int PrintingDevice::Copies() const
     return printer_->copyCount();
 }
 
+std::string PrintingDevice::OutputFile() const
+{
+    return chosenOutputFile(*printer_);
+}
+
+std::string chosenOutputFile(const QPrinter& printer)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || printer.outputFileName().isEmpty())
+        return {};
+    return fromQt(printer.outputFileName());
+}
+
 bool PrintingDevice::Setup(QWidget* owner)
 {
     if (!printerSetupDialog(owner, *printer_))

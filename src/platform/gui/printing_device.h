@@ -29,6 +29,9 @@ public:
     std::string Driver() const;
     std::string Port() const;
     int Copies() const;
+    // The file a print dialog chose to print into ("print to file"), as program text;
+    // empty when the print goes to the printer.
+    std::string OutputFile() const;
 
     // The printer's settings (the device mode); an engine prints with them.
     QPrinter& GetDevMode() { return *printer_; }
@@ -38,7 +41,8 @@ public:
     bool Setup(QWidget* owner = nullptr);
 
     // Takes printer name and driver back from the settings after a dialog chose them (a
-    // dialog that chose no named printer, printing to a file, keeps the name).
+    // dialog that chose no named printer, printing to a file, keeps the name; the file is
+    // OutputFile()).
     void takeChosenPrinter();
 
 private:
@@ -47,5 +51,9 @@ private:
     std::string driver_;
     std::string port_;
 };
+
+// The file the settings print into (PDF output with a file name), as program text; empty
+// when they print on a printer.
+std::string chosenOutputFile(const QPrinter& printer);
 
 }  // namespace velm::gui

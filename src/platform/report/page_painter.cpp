@@ -6,6 +6,7 @@
 #include "platform/runtime/os_file.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -43,6 +44,28 @@ QImage loadPicture(const std::string& nativePath)
     return QImage::fromData(bytes);
 }
 
+// Texts are measured on a device of this resolution, so that the fit is the same on the
+// screen, the printer and in a PDF.
+constexpr int kMeasureDpi = 600;
+constexpr double kMeasurePixelsPerMm = kMeasureDpi / 25.4;
+constexpr double kShrinkStep = 0.05;
+constexpr double kSmallestScale = 0.5;
+constexpr double kSmallestPointSize = 4.0;
+// Measuring is not exact to the pixel: a text within this many millimetres fits.
+constexpr double kFitTolerance = 0.1;
+
+const QPaintDevice& measuringDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMetre = static_cast<int>(kMeasureDpi / 0.0254 + 0.5);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return device;
+}
+
 int alignment(const PageElement& element)
 {
     int flags = element.wrap ? Qt::TextWordWrap | Qt::AlignTop : Qt::AlignVCenter;
@@ -54,7 +77,52 @@ int alignment(const PageElement& element)
     return flags;
 }
 
+// Whether the text, drawn with the element's font scaled by `scale`, fits its box.
+bool fitsAt(const PageElement& element, const QString& text, double scale)
+{
+    FontSpec spec = element.font;
+    spec.pointSize *= scale;
+    const QPaintDevice& device = measuringDevice();
+    const QFontMetricsF metrics(fontFor(spec, kMeasurePixelsPerMm, device), &device);
+    const double boxWidth = element.width * kMeasurePixelsPerMm;
+    const double room = 1e7;
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, element.wrap ? boxWidth : room, room),
+                                               element.wrap ? Qt::TextWordWrap : 0, text);
+    const double tolerance = kFitTolerance * kMeasurePixelsPerMm;
+    return needed.width() <= boxWidth + tolerance &&
+           needed.height() <= element.height * kMeasurePixelsPerMm + tolerance;
+}
+
 }  // namespace
+
+TextFit fitText(const PageElement& element, const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const QString shown = gui::toQt(text);
+    const double smallest =
+        std::max(kSmallestScale, std::min(1.0, kSmallestPointSize / std::max(element.font.pointSize, 0.1)));
+    for (double scale = 1.0; scale >= smallest - 1e-9; scale -= kShrinkStep) {
+        if (fitsAt(element, shown, scale))
+            return {scale, true};
+    }
+    return {smallest, false};
+}
+
+std::vector<Overflow> findOverflows(const PageSet& pages)
+{
+    std::vector<Overflow> found;
+    for (std::size_t index = 0; index < pages.pages.size(); ++index) {
+        for (const PageElement& element : pages.pages[index].elements) {
+            if (element.kind != PageElement::Text)
+                continue;
+            const std::string text = pages.textOf(element, index);
+            if (!fitText(element, text).fits)
+                found.push_back({index, text, element.width, element.height});
+        }
+    }
+    return found;
+}
 
 void paintPage(QPainter& painter, const PageSet& pages, std::size_t index, double pixelsPerMm, QPointF origin)
 {
@@ -70,9 +138,12 @@ void paintPage(QPainter& painter, const PageSet& pages, std::size_t index, doubl
     for (const PageElement& element : pages.pages[index].elements) {
         switch (element.kind) {
         case PageElement::Text: {
-            painter.setFont(fontFor(element.font, pixelsPerMm, *painter.device()));
+            const std::string text = pages.textOf(element, index);
+            FontSpec font = element.font;
+            font.pointSize *= fitText(element, text).scale;
+            painter.setFont(fontFor(font, pixelsPerMm, *painter.device()));
             painter.setPen(Qt::black);
-            painter.drawText(rect(element), alignment(element), gui::toQt(pages.textOf(element, index)));
+            painter.drawText(rect(element), alignment(element), gui::toQt(text));
             break;
         }
         case PageElement::Line:

@@ -170,4 +170,13 @@ inline std::int16_t PESetSelectionFormula(JobNumber job, std::string_view text)
     return printEngine().setSelectionFormula(job, text) ? 1 : 0;
 }
 
+inline bool PEGetReportTitle(JobNumber job, TextHandle& handle, std::int16_t& length)
+{
+    return printEngine().getReportTitle(job, handle, length);
+}
+inline void PESetFailureListener(JobNumber job, FailureListener listener)
+{
+    printEngine().setFailureListener(job, std::move(listener));
+}
+
 }  // namespace velm::report

@@ -12,6 +12,7 @@
 // reads as 1). Text is Windows-1252 program text.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -132,7 +133,14 @@ struct TableType {
 struct DeviceMode {
     std::int16_t copies = 1;
     std::optional<bool> landscape;  // none: the template's orientation
+    // The print dialog's "print to file": the pages go as PDF into this file (its native
+    // path as program text) instead of onto the printer; empty: the printer.
+    std::string outputFile;
 };
+
+// Told when an action of the preview window's own tool bar (print, export, printer set-up)
+// fails: the engine function that failed, after the job's error code and text are set.
+using FailureListener = std::function<void(std::string_view function)>;
 
 // A text the engine hands out through a handle (error text, formula text): the driver
 // learns the length first, then copies the text with PEGetHandleString.
@@ -200,6 +208,23 @@ public:
     virtual bool checkFormula(JobNumber job, std::string_view name) = 0;
     virtual bool getSelectionFormula(JobNumber job, TextHandle& handle, std::int16_t& length) = 0;
     virtual bool setSelectionFormula(JobNumber job, std::string_view text) = 0;
+
+    // The report's title (the template's "title"; its file name without folder and
+    // extension when it has none).
+    virtual bool getReportTitle(JobNumber job, TextHandle& handle, std::int16_t& length)
+    {
+        (void)job;
+        handle = 0;
+        length = 0;
+        return false;
+    }
+    // Who hears of failures of the preview window's tool bar (none: they are only kept
+    // as the job's error).
+    virtual void setFailureListener(JobNumber job, FailureListener listener)
+    {
+        (void)job;
+        (void)listener;
+    }
 };
 
 // The engine the PE calls reach: the one set by ScopedPrintEngine, else the report

@@ -1,12 +1,14 @@
 #include "platform/report/report_engine.h"
 
 #include "platform/gui/event_pump.h"
+#include "platform/gui/printing_device.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/text.h"
 #include "platform/report/report_job.h"
 #include "platform/report/report_printer.h"
 #include "platform/report/template_reader.h"
 #include "platform/runtime/ascii_case.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/file_location.h"
 
@@ -168,7 +170,7 @@ bool ReportEngine::outputToPrinter(JobNumber job, std::int16_t copies)
         return false;
     if (j->started)
         return fail(job, pe_error::StartedTwice, "the job has already run");
-    if (j->printer.printerName.empty()) {
+    if (j->printer.printerName.empty() && j->printer.outputFile.empty()) {
         std::string name = defaultPrinterName();
         if (name.empty())
             return fail(job, pe_error::NoDefaultPrinter, "no default printer is set");
@@ -185,10 +187,13 @@ bool ReportEngine::selectPrinter(JobNumber job, std::string_view, std::string_vi
     ReportJob* j = find(job);
     if (!j)
         return false;
+    // Printing into a file needs no printer: the device's name is then only kept.
+    const bool intoFile = mode && !mode->outputFile.empty();
     std::string name = findPrinter(device);
-    if (name.empty())
+    if (name.empty() && !intoFile)
         return fail(job, pe_error::UnknownPrinter, "no printer \"" + std::string(device) + "\"");
     j->printer.printerName = name;
+    j->printer.outputFile = intoFile ? mode->outputFile : std::string();
     if (mode) {
         j->printer.copies = mode->copies > 0 ? mode->copies : 1;
         j->printer.landscape = mode->landscape;
@@ -324,9 +329,21 @@ bool ReportEngine::layOut(JobNumber number, ReportJob& job)
 bool ReportEngine::printOn(JobNumber number, QPrinter& printer, const PageSet& pages,
                            const std::string& printerName)
 {
-    if (auto printed = printPages(printer, pages, printerName); !printed)
+    const std::string file = gui::chosenOutputFile(printer);
+    const std::string target = file.empty() ? printerName : file;
+    if (auto printed = printPages(printer, pages, target); !printed)
         return fail(number, pe_error::PrintFailed, printed.error());
     return true;
+}
+
+void ReportEngine::toolBarFailed(JobNumber number, std::string_view function)
+{
+    auto it = jobs_.find(number);
+    if (it == jobs_.end() || !it->second->failureListener)
+        return;
+    // The listener may close the job: it works on its own copy.
+    const FailureListener listener = it->second->failureListener;
+    listener(function);
 }
 
 bool ReportEngine::deliver(JobNumber number, ReportJob& job)
@@ -337,7 +354,7 @@ bool ReportEngine::deliver(JobNumber number, ReportJob& job)
         PageSetup setup = job.tpl.page;
         if (job.printer.landscape && *job.printer.landscape != setup.landscape)
             setup.landscape = *job.printer.landscape;
-        setUpPrinter(printer, setup, job.printer.printerName, job.printer.copies);
+        setUpPrinter(printer, setup, job.printer.printerName, job.printer.copies, job.printer.outputFile);
         return printOn(number, printer, *job.pages, job.printer.printerName);
     }
     case OutputKind::Export: {
@@ -532,10 +549,10 @@ bool ReportEngine::printWindow(JobNumber job, bool)
     if (!j.pages || !j.pages->complete)
         return fail(job, pe_error::PrintFailed, "the report is not laid out yet");
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
-    if (name.empty())
+    if (name.empty() && j.printer.outputFile.empty())
         return fail(job, pe_error::NoDefaultPrinter, "no default printer is set");
     QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer, j.tpl.page, name, j.printer.copies);
+    setUpPrinter(printer, j.tpl.page, name, j.printer.copies, j.printer.outputFile);
     return printOn(job, printer, *j.pages, name);
 }
 
@@ -548,11 +565,12 @@ void ReportEngine::printFromPreview(JobNumber job)
         return;
     QPrinter printer(QPrinter::HighResolution);
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
-    setUpPrinter(printer, j.tpl.page, name, j.printer.copies);
+    setUpPrinter(printer, j.tpl.page, name, j.printer.copies, j.printer.outputFile);
     if (!gui::printDialog(j.window, printer))
         return;
     const std::string chosen = printer.printerName().isEmpty() ? name : gui::fromQt(printer.printerName());
-    printOn(job, printer, *j.pages, chosen);
+    if (!printOn(job, printer, *j.pages, chosen))
+        toolBarFailed(job, "PEPrintWindow");
 }
 
 void ReportEngine::printerSetupFromPreview(JobNumber job)
@@ -562,9 +580,11 @@ void ReportEngine::printerSetupFromPreview(JobNumber job)
     ReportJob& j = *jobs_.at(job);
     QPrinter printer(QPrinter::HighResolution);
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
-    setUpPrinter(printer, j.tpl.page, name, j.printer.copies);
+    setUpPrinter(printer, j.tpl.page, name, j.printer.copies, j.printer.outputFile);
     if (!gui::printerSetupDialog(j.window, printer))
         return;
+    // What the set-up chose, a printer or a file, is what the job's next print uses.
+    j.printer.outputFile = gui::chosenOutputFile(printer);
     if (!printer.printerName().isEmpty())
         j.printer.printerName = gui::fromQt(printer.printerName());
     j.printer.copies = static_cast<std::int16_t>(std::max(printer.copyCount(), 1));
@@ -583,8 +603,10 @@ void ReportEngine::exportFromPreview(JobNumber job)
         return;
     const std::filesystem::path target = rt::resolveForWrite(rt::toNativePath(options.fileName));
     if (auto written = writeExport(*j.pages, *exportFormatFor(options.formatDllName), target, j.reportFile);
-        !written)
+        !written) {
         fail(job, pe_error::ExportFailed, "export to " + options.fileName + ": " + written.error());
+        toolBarFailed(job, "PEExportTo");
+    }
 }
 
 bool ReportEngine::showPrintControls(JobNumber job, bool show)
@@ -641,6 +663,24 @@ bool ReportEngine::setWindowOptions(JobNumber job, const WindowOptions& options)
     if (j->window)
         j->window->applyOptions(o);
     return true;
+}
+
+bool ReportEngine::getReportTitle(JobNumber job, TextHandle& handle, std::int16_t& length)
+{
+    ReportJob* j = find(job);
+    if (!j)
+        return false;
+    std::string title = j->tpl.title;
+    if (title.empty())
+        title = rt::fromUtf8(j->tpl.file.stem().string());
+    handle = handOut(std::move(title), length);
+    return true;
+}
+
+void ReportEngine::setFailureListener(JobNumber job, FailureListener listener)
+{
+    if (ReportJob* j = find(job))
+        j->failureListener = std::move(listener);
 }
 
 std::int16_t ReportEngine::getNPages(JobNumber job)

@@ -68,6 +68,8 @@ public:
     bool checkFormula(JobNumber job, std::string_view name) override;
     bool getSelectionFormula(JobNumber job, TextHandle& handle, std::int16_t& length) override;
     bool setSelectionFormula(JobNumber job, std::string_view text) override;
+    bool getReportTitle(JobNumber job, TextHandle& handle, std::int16_t& length) override;
+    void setFailureListener(JobNumber job, FailureListener listener) override;
 
     bool isOpen() const { return open_; }
 
@@ -92,6 +94,8 @@ private:
     void exportFromPreview(JobNumber number);
     void printFromPreview(JobNumber number);
     void printerSetupFromPreview(JobNumber number);
+    // Tells the job's failure listener that an action of the preview's tool bar failed.
+    void toolBarFailed(JobNumber number, std::string_view function);
     bool fail(JobNumber job, std::int16_t code, std::string detail);
     TextHandle handOut(std::string text, std::int16_t& length);
     JobNumber nextJobNumber();

@@ -33,6 +33,7 @@ struct PrinterOutput {
     std::string printerName;  // empty: the default printer when printing
     std::int16_t copies = 1;
     std::optional<bool> landscape;
+    std::string outputFile;  // native path: printed as PDF into this file, no printer needed
 };
 
 struct ExportOutput {
@@ -72,6 +73,7 @@ public:
     std::unique_ptr<ReportLayout> layout;  // reads `tpl` and `data`
     std::shared_ptr<const PageSet> pages;
     QPointer<PreviewWindow> window;
+    FailureListener failureListener;
 };
 
 }  // namespace velm::report

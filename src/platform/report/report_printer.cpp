@@ -54,10 +54,15 @@ std::string findPrinter(std::string_view name)
     return {};
 }
 
-void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& printerName, int copies)
+void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& printerName, int copies,
+                  const std::string& outputFile)
 {
     if (!printerName.empty())
         printer.setPrinterName(gui::toQt(printerName));
+    if (!outputFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(gui::toQt(outputFile));
+    }
     printer.setCopyCount(std::max(copies, 1));
     printer.setFullPage(true);
     // The paper in its upright form; a landscape report turns it.

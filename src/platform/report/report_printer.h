@@ -41,8 +41,11 @@ std::string defaultPrinterName();
 // The installed printer of that name (compared without case), or empty.
 std::string findPrinter(std::string_view name);
 
-// Sets the printer to the report's paper, the whole sheet as drawing surface.
-void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& printerName, int copies);
+// Sets the printer to the report's paper, the whole sheet as drawing surface. With an
+// output file (native path as program text) the pages go as PDF into that file.
+void setUpPrinter(QPrinter& printer, const PageSetup& setup, const std::string& printerName, int copies,
+                  const std::string& outputFile = {});
+
 // Paints every page on the printer (after the beforePrint hook).
 rt::Status printPages(QPrinter& printer, const PageSet& pages, const std::string& printerName);
 

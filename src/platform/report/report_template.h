@@ -80,6 +80,7 @@ struct NamedFormula {
 
 struct ReportTemplate {
     std::filesystem::path file;  // the template's own file (pictures are found beside it)
+    std::string title;           // the report's title (a preview's caption); empty: none given
     PageSetup page;
     std::vector<ReportTable> tables;               // the first is the one whose records make the detail lines
     std::string selection;                         // record selection; empty: every record

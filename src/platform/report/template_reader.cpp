@@ -201,6 +201,12 @@ private:
             return margins(t);
         if (keyword == "TABLE")
             return table(t);
+        if (keyword == "TITLE") {
+            if (t.size() != 2 || t[1].kind != Token::Quoted)
+                return invalid("title \"text\" expected");
+            tpl_.title = t[1].text;
+            return {};
+        }
         if (keyword == "SELECT") {
             if (t.size() != 2 || t[1].kind != Token::Braced)
                 return invalid("select {expression} expected");

@@ -63,6 +63,7 @@ inline void writeText(const std::filesystem::path& file, const std::string& utf8
 inline std::string listTemplate(const std::string& table)
 {
     return "VELMREPORT 1\n"
+           "title \"Teilnehmerliste\"\n"
            "page A4 portrait\n"
            "margins 10 10 10 10\n"
            "table \"" +
@@ -82,6 +83,9 @@ inline std::string listTemplate(const std::string& table)
 #include "platform/gui/gui_test_app.h"
 #include "platform/report/pe_calls.h"
 #include "platform/report/report_engine.h"
+#include "platform/report/report_printer.h"
+
+#include <QPrinter>
 
 #include <fstream>
 #include <regex>
@@ -95,6 +99,18 @@ inline std::string readAll(const std::filesystem::path& file)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+// One printer "Halle", the default, whose prints go as PDF into `file`.
+inline PrinterHooks printerIntoFile(const std::filesystem::path& file)
+{
+    return {.printerNames = [] { return std::vector<std::string>{"Halle"}; },
+            .defaultPrinterName = [] { return std::string("Halle"); },
+            .beforePrint =
+                [file](QPrinter& printer, const std::string&) {
+                    printer.setOutputFormat(QPrinter::PdfFormat);
+                    printer.setOutputFileName(QString::fromStdString(file.string()));
+                }};
 }
 
 // Pages of a PDF file written by Qt.

@@ -1,4 +1,12 @@
+#include "data/installation_data.h"
 #include "data/qmptemp.h"
+#include "exams/model/certificate_choice.h"
+#include "exams/model/report_filling.h"
+#include "platform/report/page_painter.h"
+#include "platform/report/report_layout.h"
+#include "platform/report/template_reader.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/strings.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/report/pe_calls.h"
 #include "platform/report/report_engine.h"
@@ -8,6 +16,7 @@
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
+#include <QProcess>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -44,6 +53,14 @@ struct Row {
     bool passed;
 };
 
+// What the print filling takes from the exam: its name, the badge's printed name and the
+// labels of its positions.
+struct ExamTexts {
+    std::string name = "Reitabzeichen 4";
+    std::string badge = "Reitabzeichen RA 4";
+    std::vector<std::string> labels = {"Dressur", "Springen", "Theorie"};
+};
+
 class ReportTemplates : public velm::test::IsolatedFolders {
 protected:
     void SetUp() override
@@ -61,7 +78,7 @@ protected:
     }
 
     // "TMPAPR.DBF" as the print filling leaves it: the scratch table's own fields.
-    void fillScratchTable(const std::vector<Row>& rows)
+    void fillScratchTable(const std::vector<Row>& rows, const ExamTexts& exam = {})
     {
         const auto file = scratchFolder() / "TMPAPR.DBF";
         std::vector<xbase::FieldDef> fields;
@@ -84,18 +101,17 @@ protected:
                                                                   "Fr\xFChjahrspr\xFC"
                                                                   "fung"},
                                                                  {"VAORT", "12345 Musterort"},
-                                                                 {"PRFBEZ", "Reitabzeichen 4"},
-                                                                 {"DRUBEZ", "Reitabzeichen RA 4"},
+                                                                 {"PRFBEZ", exam.name},
+                                                                 {"DRUBEZ", exam.badge},
                                                                  {"RICHTER1", "Hans Richter"},
                                                                  {"RICHTER2", "Erika Muster"},
-                                                                 {"HEAD1", "Dressur"},
-                                                                 {"HEAD2", "Springen"},
-                                                                 {"HEAD3", "Theorie"},
                                                                  {"FELD1", "7.5"},
                                                                  {"FELD2", "6.0"},
                                                                  {"FELD3", row.passed ? "8.0" : "4.5"}};
             for (const auto& [field, value] : texts)
                 ASSERT_TRUE(t.fieldPut(field, value)) << field;
+            for (std::size_t p = 0; p < exam.labels.size(); ++p)
+                ASSERT_TRUE(t.fieldPut("HEAD" + std::to_string(p + 1), exam.labels[p]));
             ASSERT_TRUE(t.fieldPut("BESTANDEN", row.passed));
             ASSERT_TRUE(t.fieldPut("DATUM", *rt::Date::fromYmd(2026, 5, 9)));
         }
@@ -182,6 +198,116 @@ TEST_F(ReportTemplates, CertificatesGiveAPagePerParticipant)
     EXPECT_NE(html.find(">Theorie<"), std::string::npos);
     ASSERT_EQ(layOut("KFSA", html), 3);
     EXPECT_NE(html.find("Bescheinigung Kutschenf\xC3\xBChrerschein A"), std::string::npos);
+}
+
+// A column of an example table's row ("" when the row has none).
+std::string valueOf(const data::SeedRow& row, std::string_view column)
+{
+    for (const auto& [name, value] : row)
+        if (name == column)
+            return std::string(value);
+    return {};
+}
+
+// The example exams of a fresh data folder: each example badge type with its name, its
+// printed name and the labels of its mark sequence.
+struct ExampleExam {
+    std::string sequence;
+    double badgeValue = 0;
+    ExamTexts texts;
+};
+
+std::vector<ExampleExam> exampleExams()
+{
+    std::vector<ExampleExam> exams;
+    for (const data::SeedRow& badge : data::badgeTypeSeedRows()) {
+        ExampleExam exam;
+        exam.sequence = valueOf(badge, "NOFOL");
+        exam.badgeValue = rt::Val(valueOf(badge, "ID"));
+        exam.texts.name = valueOf(badge, "BEZEICH");
+        exam.texts.badge = valueOf(badge, "DRUBEZ");
+        exam.texts.labels.clear();
+        for (const data::SeedRow& sequence : data::markSequenceSeedRows()) {
+            if (valueOf(sequence, "ID") != exam.sequence)
+                continue;
+            for (int p = 1; p <= 12; ++p)
+                exam.texts.labels.push_back(valueOf(sequence, "FELD" + std::to_string(p)));
+        }
+        exams.push_back(exam);
+    }
+    return exams;
+}
+
+// A name longer than most: the participant's name must fit where the templates show it.
+const Row kLongName{"Maximiliane", "M\xFCller-L\xFC"
+                                   "denscheidt",
+                    true};
+
+TEST_F(ReportTemplates, NoTemplateOverflowsWithTheExampleTablesLongestTexts)
+{
+    for (const ExampleExam& exam : exampleExams()) {
+        SCOPED_TRACE(exam.texts.name);
+        fillScratchTable({kLongName}, exam.texts);
+        std::vector<std::string> names(std::begin(kLists), std::end(kLists));
+        names.insert(names.end(), std::begin(kCertificates), std::end(kCertificates));
+        for (const std::string& name : names) {
+            auto tpl = readTemplate(reportFolder() / (name + ".rpt"));
+            ASSERT_TRUE(tpl) << tpl.error();
+            auto data = ReportData::load(tpl->tables);
+            ASSERT_TRUE(data) << data.error();
+            auto layout = ReportLayout::prepare(*tpl, **data, "09.05.2026");
+            ASSERT_TRUE(layout) << layout.error();
+            (*layout)->run();
+            for (const Overflow& overflow : findOverflows(*(*layout)->pages()))
+                ADD_FAILURE() << name << ": \"" << rt::toUtf8(overflow.text) << "\" does not fit its "
+                              << overflow.width << " x " << overflow.height << " mm";
+        }
+    }
+}
+
+// The text of a PDF file (UTF-8), as a reader copies it out.
+std::string pdfText(const std::filesystem::path& file)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QString::fromStdString(file.string()),
+                  QStringLiteral("-")});
+    EXPECT_TRUE(reader.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+    return reader.readAllStandardOutput().toStdString();
+}
+
+// Every example badge type of a fresh data folder has a certificate, a blank form and a
+// confirmation of our own, and each prints into a PDF that names the participant.
+TEST_F(ReportTemplates, EveryExampleBadgeTypePrintsACertificateNamingTheParticipant)
+{
+    for (const ExampleExam& exam : exampleExams()) {
+        SCOPED_TRACE(exam.texts.name);
+        fillScratchTable({kLongName}, exam.texts);
+        std::vector<std::string> names = {exams::GETURKUNDENAME(exam.sequence, exam.badgeValue, false),
+                                          exams::GETURKUNDENAME2(exam.sequence, exam.badgeValue),
+                                          std::string(exams::kConfirmationTemplate)};
+        if (exam.badgeValue == 225)
+            names.push_back(exams::GETURKUNDENAME(exam.sequence, exam.badgeValue, true));
+        for (const std::string& name : names) {
+            ASSERT_FALSE(name.empty());
+            const std::string file = rt::FileSpec(reportFolder() / (name + ".rpt")).fullPath();
+            const JobNumber job = PEOpenPrintJob(file);
+            ASSERT_GT(job, 0) << name;
+            ExportOptions options;
+            options.formatDllName = "crxf_pdf.dll";
+            options.destinationDllName = "u2ddisk.dll";
+            options.fileName = "C:\\Temp\\urkunde.pdf";
+            EXPECT_TRUE(PEExportTo(job, options));
+            EXPECT_EQ(PEStartPrintJob(job, true), 1) << name << ": error " << PEGetErrorCode(job);
+            PEClosePrintJob(job);
+            const std::string text = pdfText(scratchFolder() / "urkunde.pdf");
+            EXPECT_NE(text.find("Maximiliane M\xC3\xBCller-L\xC3\xBC"
+                                "denscheidt"),
+                      std::string::npos)
+                << name << ":\n"
+                << text;
+        }
+    }
 }
 
 }  // namespace
