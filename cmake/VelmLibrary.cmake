@@ -13,6 +13,7 @@ function(velm_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    velm_precompile_headers(${name} LIBRARY)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -33,6 +34,7 @@ function(velm_test name)
   add_executable(test_${name} ${_sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main velm_testsupport)
   set_target_properties(test_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  velm_precompile_headers(test_${name} TEST)
   # The environment goes through "cmake -E env" as the launcher of both the test
   # discovery and the test runs: gtest_discover_tests would split an ENVIRONMENT list.
   # Qt keeps its own state (the file dialog's history in QtProject.conf) in the XDG
