@@ -2,8 +2,7 @@
 // tag, exact seeks, skipping in key order (exclusive and shared use) and single inserts.
 
 #include "platform/xbase/cdx_index.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -71,7 +70,7 @@ void BM_CdxBuild(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
-BENCHMARK(BM_CdxBuild)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_CdxBuild)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void BM_CdxSeekExact(benchmark::State& state)
 {
@@ -89,7 +88,7 @@ void BM_CdxSeekExact(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CdxSeekExact)->Arg(10)->Arg(40);
+VELM_BENCHMARK(BM_CdxSeekExact)->Arg(10)->Arg(40);
 
 void skipAll(benchmark::State& state, CdxShare share)
 {
@@ -110,13 +109,13 @@ void BM_CdxSkip(benchmark::State& state)
 {
     skipAll(state, CdxShare::Exclusive);
 }
-BENCHMARK(BM_CdxSkip)->Arg(10)->Arg(40);
+VELM_BENCHMARK(BM_CdxSkip)->Arg(10)->Arg(40);
 
 void BM_CdxSkipShared(benchmark::State& state)
 {
     skipAll(state, CdxShare::Shared);
 }
-BENCHMARK(BM_CdxSkipShared)->Arg(10)->Arg(40);
+VELM_BENCHMARK(BM_CdxSkipShared)->Arg(10)->Arg(40);
 
 void BM_CdxInsert(benchmark::State& state)
 {
@@ -130,8 +129,6 @@ void BM_CdxInsert(benchmark::State& state)
     (void)index->flush();
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CdxInsert)->Arg(10)->Arg(40);
+VELM_BENCHMARK(BM_CdxInsert)->Arg(10)->Arg(40);
 
 }  // namespace
-
-BENCHMARK_MAIN();

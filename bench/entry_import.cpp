@@ -6,8 +6,7 @@
 #include "data/tournament/table_creation.h"
 #include "platform/runtime/settings.h"
 #include "scratch_folder.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <filesystem>
 #include <string>
@@ -94,8 +93,6 @@ void BM_EntryFileIntoEvent(benchmark::State& state)
     }
     state.counters["start places"] = kCompetitions * kAthletes;
 }
-BENCHMARK(BM_EntryFileIntoEvent)->Unit(benchmark::kMillisecond)->Iterations(3);
+VELM_BENCHMARK(BM_EntryFileIntoEvent)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();

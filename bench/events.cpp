@@ -1,6 +1,6 @@
 // Event windows: filling the event list from 5,000 events, and the backup and the
 // restore of an event with 100 exams and 2,000 participants in a data folder of 20,000
-// exams, each with the packer VelmZip (built beside the benchmark programs) included.
+// exams, each with the packer VelmZip (built beside the benchmark program) included.
 
 #include "data/apr.h"
 #include "data/prstamm.h"
@@ -10,12 +10,10 @@
 #include "events/event_list.h"
 #include "events/event_restore.h"
 #include "platform/dbserver/table_files.h"
-#include "platform/gui/application.h"
 #include "platform/gui/message_box.h"
 #include "platform/runtime/settings.h"
 #include "scratch_folder.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <unistd.h>
 #include <QWidget>
@@ -71,18 +69,12 @@ std::string number(int i)
     return "S" + std::string(9 - text.size(), '0') + text;
 }
 
-void setUpApplication()
+// The event windows' questions are answered No here (the program's main answers Yes).
+gui::MessageBoxHook answerNo()
 {
-    static int argc = 1;
-    static char name[] = "velm-bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* application = new gui::Application(argc, argv);
-    (void)application;
-    gui::setMessageBoxHook([](const gui::MessageBoxRequest& request) {
+    return [](const gui::MessageBoxRequest& request) {
         return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::No : gui::MsgAnswer::Ok;
-    });
+    };
 }
 
 struct Installation {
@@ -148,7 +140,7 @@ void fillResults(const fs::path& file, int participants)
 
 void BM_EventListOf5000(benchmark::State& state)
 {
-    setUpApplication();
+    gui::ScopedMessageBoxHook quiet(answerNo());
     ScratchFolder root;
     rt::settings().scratchFolder = root.path() / "Temp";
     fs::create_directories(rt::settings().scratchFolder);
@@ -159,11 +151,11 @@ void BM_EventListOf5000(benchmark::State& state)
         benchmark::DoNotOptimize(list.NRECNO);
     }
 }
-BENCHMARK(BM_EventListOf5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+VELM_BENCHMARK(BM_EventListOf5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_BackupAndRestoreOf100ExamsIn20000(benchmark::State& state)
 {
-    setUpApplication();
+    gui::ScopedMessageBoxHook quiet(answerNo());
     ScratchFolder root;
     rt::settings().scratchFolder = root.path() / "Temp";
     fs::create_directories(rt::settings().scratchFolder);
@@ -190,8 +182,6 @@ void BM_BackupAndRestoreOf100ExamsIn20000(benchmark::State& state)
         state.counters["restore_s"] = std::chrono::duration<double>(restoring).count();
     }
 }
-BENCHMARK(BM_BackupAndRestoreOf100ExamsIn20000)->Unit(benchmark::kMillisecond)->Iterations(2);
+VELM_BENCHMARK(BM_BackupAndRestoreOf100ExamsIn20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-BENCHMARK_MAIN();

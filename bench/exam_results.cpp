@@ -10,8 +10,7 @@
 #include "exams/model/report_filling.h"
 #include "platform/runtime/settings.h"
 #include "scratch_folder.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <filesystem>
 #include <string>
@@ -55,7 +54,7 @@ void BM_PassRule(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(model.ERGEBNISOK());
 }
-BENCHMARK(BM_PassRule)->Unit(benchmark::kMicrosecond);
+VELM_BENCHMARK(BM_PassRule)->Unit(benchmark::kMicrosecond);
 
 class ResultsFolder {
 public:
@@ -150,14 +149,12 @@ void BM_FillParticipantList(benchmark::State& state)
 {
     runFilling(state, [](exams::ReportFilling& filling) { return filling.GETDATATYP0().ok(); });
 }
-BENCHMARK(BM_FillParticipantList)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_FillParticipantList)->Unit(benchmark::kMillisecond);
 
 void BM_FillBlankForms(benchmark::State& state)
 {
     runFilling(state, [](exams::ReportFilling& filling) { return filling.GETDATATYP30().ok(); });
 }
-BENCHMARK(BM_FillBlankForms)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_FillBlankForms)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

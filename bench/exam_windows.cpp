@@ -9,12 +9,11 @@
 #include "data/prstamm.h"
 #include "exams/exam_host.h"
 #include "exams/result_window.h"
-#include "offscreen_main.h"
 #include "platform/runtime/settings.h"
 #include "scratch_folder.h"
 #include "toolkit/sle_numeric.h"
+#include "velm_benchmark.h"
 
-#include <benchmark/benchmark.h>
 #include <QListWidget>
 #include <QWidget>
 
@@ -137,7 +136,7 @@ void BM_ResultWindowOpens(benchmark::State& state)
             state.SkipWithError("wrong participant count");
     }
 }
-BENCHMARK(BM_ResultWindowOpens)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_ResultWindowOpens)->Unit(benchmark::kMillisecond);
 
 void BM_SaveAndMoveOn(benchmark::State& state)
 {
@@ -156,11 +155,6 @@ void BM_SaveAndMoveOn(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_SaveAndMoveOn)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_SaveAndMoveOn)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    return velm::bench::runOffscreenBenchmarks(argc, argv);
-}

@@ -10,8 +10,7 @@
 #include "exchange/report_reader.h"
 #include "exchange/velm_xml.h"
 #include "platform/runtime/settings.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <unistd.h>
 #include <cstdlib>
@@ -147,7 +146,7 @@ void BM_ReportFileOf1000Participants(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(fs::file_size(f.file));
 }
-BENCHMARK(BM_ReportFileOf1000Participants)->Unit(benchmark::kMillisecond)->Iterations(5);
+VELM_BENCHMARK(BM_ReportFileOf1000Participants)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ReadReportFileOf1000Participants(benchmark::State& state)
 {
@@ -169,8 +168,6 @@ void BM_ReadReportFileOf1000Participants(benchmark::State& state)
     }
     state.counters["participations"] = static_cast<double>(participations);
 }
-BENCHMARK(BM_ReadReportFileOf1000Participants)->Unit(benchmark::kMillisecond)->Iterations(5);
+VELM_BENCHMARK(BM_ReadReportFileOf1000Participants)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -11,8 +11,7 @@
 #include "tournament/fees/account.h"
 #include "tournament/fees/account_overview.h"
 #include "tournament/fees/competition_slots.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <cstdlib>
 #include <memory>
@@ -109,7 +108,7 @@ void BM_BalanceOfOneParticipant(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(tournament::fees::GETABRECHNUNGSDATEN4(e.tables, participant(150)));
 }
-BENCHMARK(BM_BalanceOfOneParticipant)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_BalanceOfOneParticipant)->Unit(benchmark::kMillisecond);
 
 void BM_PreCaptureOverview(benchmark::State& state)
 {
@@ -124,8 +123,6 @@ void BM_PreCaptureOverview(benchmark::State& state)
         benchmark::DoNotOptimize(tournament::fees::GETABRECHNUNGSDATEN3(e.tables, accounts));
     }
 }
-BENCHMARK(BM_PreCaptureOverview)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_PreCaptureOverview)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

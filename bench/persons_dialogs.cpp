@@ -9,15 +9,14 @@
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
 #include "data/ve.h"
-#include "offscreen_main.h"
 #include "persons/judge_archive.h"
 #include "persons/participant_archive.h"
 #include "persons/participant_dialog.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
 #include "scratch_folder.h"
+#include "velm_benchmark.h"
 
-#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QCheckBox>
 
@@ -114,7 +113,7 @@ void BM_ParticipantDialogOpens(benchmark::State& state)
         benchmark::DoNotOptimize(dialog.AVEREIN.size());
     }
 }
-BENCHMARK(BM_ParticipantDialogOpens)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_ParticipantDialogOpens)->Unit(benchmark::kMillisecond);
 
 void BM_ParticipantDialogSaves(benchmark::State& state)
 {
@@ -136,7 +135,7 @@ void BM_ParticipantDialogSaves(benchmark::State& state)
             state.SkipWithError("not saved");
     }
 }
-BENCHMARK(BM_ParticipantDialogSaves)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_ParticipantDialogSaves)->Unit(benchmark::kMillisecond);
 
 void BM_JudgeArchiveOpens(benchmark::State& state)
 {
@@ -146,7 +145,7 @@ void BM_JudgeArchiveOpens(benchmark::State& state)
         benchmark::DoNotOptimize(archive.browser()->model()->rowCount());
     }
 }
-BENCHMARK(BM_JudgeArchiveOpens)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_JudgeArchiveOpens)->Unit(benchmark::kMillisecond);
 
 void BM_QualificationSelection(benchmark::State& state)
 {
@@ -155,7 +154,7 @@ void BM_QualificationSelection(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(archive.selectQualification("SMS,SM*", persons::QualificationScope::Both));
 }
-BENCHMARK(BM_QualificationSelection)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_QualificationSelection)->Unit(benchmark::kMillisecond);
 
 void BM_ParticipantArchiveSearch(benchmark::State& state)
 {
@@ -166,11 +165,6 @@ void BM_ParticipantArchiveSearch(benchmark::State& state)
     for (auto _ : state)
         archive.SEARCHTERM("person" + number((i++ * 7919) % 50000, 6));
 }
-BENCHMARK(BM_ParticipantArchiveSearch)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_ParticipantArchiveSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    return velm::bench::runOffscreenBenchmarks(argc, argv);
-}

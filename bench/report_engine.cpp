@@ -9,8 +9,8 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/settings.h"
 #include "platform/xbase/table.h"
+#include "velm_benchmark.h"
 
-#include <benchmark/benchmark.h>
 #include <QWidget>
 
 #include <unistd.h>
@@ -107,7 +107,7 @@ void BM_CertificatesToPdf(benchmark::State& state)
     report::PECloseEngine();
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_CertificatesToPdf)->Arg(500)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_CertificatesToPdf)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_FirstPreviewPage(benchmark::State& state)
 {
@@ -130,16 +130,6 @@ void BM_FirstPreviewPage(benchmark::State& state)
     }
     report::PECloseEngine();
 }
-BENCHMARK(BM_FirstPreviewPage)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_FirstPreviewPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    gui::Application application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -14,8 +14,7 @@
 #include "scratch_folder.h"
 #include "tournament/results/competition_run.h"
 #include "tournament/results/jumping_result.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <cstdlib>
 #include <map>
@@ -213,8 +212,6 @@ void computeAndExportJumpingEvent(benchmark::State& state)
     }
     state.counters["starters"] = kCompetitions * kStartersPerCompetition;
 }
-BENCHMARK(computeAndExportJumpingEvent)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(computeAndExportJumpingEvent)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

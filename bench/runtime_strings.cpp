@@ -3,8 +3,7 @@
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/strings.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <string>
 
@@ -23,7 +22,7 @@ void BM_Upper(benchmark::State& state)
         benchmark::DoNotOptimize(Upper(kName));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kName.size()));
 }
-BENCHMARK(BM_Upper);
+VELM_BENCHMARK(BM_Upper);
 
 void BM_Val(benchmark::State& state)
 {
@@ -33,7 +32,7 @@ void BM_Val(benchmark::State& state)
         benchmark::DoNotOptimize(Val(grades[i++ % 5]));
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Val);
+VELM_BENCHMARK(BM_Val);
 
 void BM_Str(benchmark::State& state)
 {
@@ -44,7 +43,7 @@ void BM_Str(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Str);
+VELM_BENCHMARK(BM_Str);
 
 void BM_Round(benchmark::State& state)
 {
@@ -55,7 +54,7 @@ void BM_Round(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Round);
+VELM_BENCHMARK(BM_Round);
 
 void BM_ConvertToOem850(benchmark::State& state)
 {
@@ -68,7 +67,7 @@ void BM_ConvertToOem850(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * record.size()));
 }
-BENCHMARK(BM_ConvertToOem850);
+VELM_BENCHMARK(BM_ConvertToOem850);
 
 void BM_Utf8RoundTrip(benchmark::State& state)
 {
@@ -76,8 +75,6 @@ void BM_Utf8RoundTrip(benchmark::State& state)
         benchmark::DoNotOptimize(fromUtf8(toUtf8(kName)));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kName.size()));
 }
-BENCHMARK(BM_Utf8RoundTrip);
+VELM_BENCHMARK(BM_Utf8RoundTrip);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -11,7 +11,6 @@
 #include "data/prstamm.h"
 #include "data/tarchiv.h"
 #include "data/vastamm.h"
-#include "offscreen_main.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/settings.h"
 #include "scratch_folder.h"
@@ -19,8 +18,7 @@
 #include "shell/badge_type_check.h"
 #include "shell/shell_state.h"
 #include "shell/table_upgrade.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <filesystem>
 #include <map>
@@ -171,7 +169,7 @@ void BM_StartupCheck(benchmark::State& state)
         benchmark::DoNotOptimize(shell::CHECKABZTYP(host));
     }
 }
-BENCHMARK(BM_StartupCheck)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_StartupCheck)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The passes one by one, to see where the time of the whole goes.
 void BM_OpenTables(benchmark::State& state)
@@ -187,7 +185,7 @@ void BM_OpenTables(benchmark::State& state)
         data::APR(host).CLOSE();
     }
 }
-BENCHMARK(BM_OpenTables)->Arg(50000)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_OpenTables)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_ActiveEventJudges(benchmark::State& state)
 {
@@ -197,7 +195,7 @@ void BM_ActiveEventJudges(benchmark::State& state)
         shell::GETRICHTERSTANDARD(folder.state(), folder.host());
     }
 }
-BENCHMARK(BM_ActiveEventJudges)->Arg(50000)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_ActiveEventJudges)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_Upgrade(benchmark::State& state)
 {
@@ -205,7 +203,7 @@ void BM_Upgrade(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(shell::MODIFYTABLES(folder.state(), folder.host()));
 }
-BENCHMARK(BM_Upgrade)->Arg(50000)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_Upgrade)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_BadgeTypeCheck(benchmark::State& state)
 {
@@ -213,11 +211,6 @@ void BM_BadgeTypeCheck(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(shell::CHECKABZTYP(folder.host()));
 }
-BENCHMARK(BM_BadgeTypeCheck)->Arg(50000)->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_BadgeTypeCheck)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    return velm::bench::runOffscreenBenchmarks(argc, argv);
-}

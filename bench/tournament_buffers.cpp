@@ -8,8 +8,7 @@
 #include "data/tournament/table_creation.h"
 #include "platform/runtime/settings.h"
 #include "scratch_folder.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +71,7 @@ void scopedFaultsPerStarter(benchmark::State& state)
     state.counters["starters/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(scopedFaultsPerStarter);
+VELM_BENCHMARK(scopedFaultsPerStarter);
 
 void openListHelper(benchmark::State& state)
 {
@@ -86,8 +85,6 @@ void openListHelper(benchmark::State& state)
     }
     state.counters["opens/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(openListHelper)->Unit(benchmark::kMicrosecond);
+VELM_BENCHMARK(openListHelper)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -10,8 +10,7 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "scratch_folder.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -69,7 +68,7 @@ void keyCountOfReadyStarters(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * kStarters, benchmark::Counter::kIsRate);
 }
 // Arguments: the order walked (0 natural record order, 1 the starters' tag); shared use (0/1).
-BENCHMARK(keyCountOfReadyStarters)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(keyCountOfReadyStarters)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 void competitionSeek(benchmark::State& state)
 {
@@ -95,7 +94,7 @@ void competitionSeek(benchmark::State& state)
     }
     state.counters["seeks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(competitionSeek);
+VELM_BENCHMARK(competitionSeek);
 
 // Opening the event's starter table through VAPR, 1,000 starters in it. Argument: whether
 // the index-list file "8064VAPR" lies beside it (attached and order 1 selected) or not.
@@ -127,8 +126,6 @@ void openStarterTable(benchmark::State& state)
     }
     state.counters["opens/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(openStarterTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+VELM_BENCHMARK(openStarterTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

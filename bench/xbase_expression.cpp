@@ -2,8 +2,7 @@
 // or a filtered scan drives them: one compiled expression, evaluated on every record.
 
 #include "platform/xbase/expression.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <cstdio>
 #include <string>
@@ -118,7 +117,7 @@ void BM_EvaluateKey(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_EvaluateKey)->DenseRange(0, 6);
+VELM_BENCHMARK(BM_EvaluateKey)->DenseRange(0, 6);
 
 void BM_EvaluateCondition(benchmark::State& state)
 {
@@ -139,7 +138,7 @@ void BM_EvaluateCondition(benchmark::State& state)
     benchmark::DoNotOptimize(matches);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_EvaluateCondition);
+VELM_BENCHMARK(BM_EvaluateCondition);
 
 void BM_Compile(benchmark::State& state)
 {
@@ -149,8 +148,6 @@ void BM_Compile(benchmark::State& state)
         benchmark::DoNotOptimize(key.ok());
     }
 }
-BENCHMARK(BM_Compile);
+VELM_BENCHMARK(BM_Compile);
 
 }  // namespace
-
-BENCHMARK_MAIN();

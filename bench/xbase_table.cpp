@@ -63,8 +63,7 @@
 
 #include "platform/xbase/table.h"
 #include "scratch_folder.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <unistd.h>
 #include <cstdio>
@@ -319,21 +318,19 @@ void keyAndEveryUse(benchmark::internal::Benchmark* bench)
 
 }  // namespace
 
-BENCHMARK(BM_Append)
+VELM_BENCHMARK(BM_Append)
     ->ArgsProduct({{10, 40}, {kExclusive, kSharedEach, kSharedBatch}, {0, 1}})
     ->ArgNames({"key", "use", "indexed"})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendForm)->Apply(keyAndShare)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_IndexBuild)->Apply(keyAndShare)->Iterations(3);
-BENCHMARK(BM_Seek)->Apply(keyAndEveryUse)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SkipInOrder)->Apply(keyAndEveryUse)->Iterations(5);
-BENCHMARK(BM_Open)->Apply(keyAndShare);
-BENCHMARK(BM_Pack)
+VELM_BENCHMARK(BM_AppendForm)->Apply(keyAndShare)->Iterations(3)->UseRealTime();
+VELM_BENCHMARK(BM_IndexBuild)->Apply(keyAndShare)->Iterations(3);
+VELM_BENCHMARK(BM_Seek)->Apply(keyAndEveryUse)->Unit(benchmark::kMicrosecond);
+VELM_BENCHMARK(BM_SkipInOrder)->Apply(keyAndEveryUse)->Iterations(5);
+VELM_BENCHMARK(BM_Open)->Apply(keyAndShare);
+VELM_BENCHMARK(BM_Pack)
     ->Args({10, 0})
     ->Args({40, 0})
     ->ArgNames({"key", "use"})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

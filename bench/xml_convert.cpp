@@ -6,8 +6,7 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "scratch_folder.h"
-
-#include <benchmark/benchmark.h>
+#include "velm_benchmark.h"
 
 #include <cstdlib>
 #include <string>
@@ -58,7 +57,7 @@ void BM_TableToXml(benchmark::State& state)
             state.SkipWithError("conversion failed");
     }
 }
-BENCHMARK(BM_TableToXml)->Unit(benchmark::kMillisecond)->Iterations(1);
+VELM_BENCHMARK(BM_TableToXml)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_XmlToTable(benchmark::State& state)
 {
@@ -75,8 +74,6 @@ void BM_XmlToTable(benchmark::State& state)
             state.SkipWithError("conversion failed");
     }
 }
-BENCHMARK(BM_XmlToTable)->Unit(benchmark::kMillisecond)->Iterations(1);
+VELM_BENCHMARK(BM_XmlToTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-BENCHMARK_MAIN();
