@@ -114,22 +114,30 @@ void PRSTAMMDAT::loadJudgeSlots()
     }
 }
 
-void PRSTAMMDAT::storeJudgeSlots()
+bool PRSTAMMDAT::storeJudgeSlots()
 {
     static constexpr std::array<std::string_view, 4> kNames{"", "RICHTER1", "RICHTER2", "RICHTER3"};
     static constexpr std::array<std::string_view, 4> kNumbers{"", "RIRPNR1", "RIRPNR2", "RIRPNR3"};
     for (int slot = 1; slot <= 3; ++slot)
-        OSRV->FIELDPUT(kNames[slot], dbs::FieldValue(boxText(judgeBox(slot))));
+        if (!OSRV->FIELDPUT(kNames[slot], dbs::FieldValue(boxText(judgeBox(slot)))))
+            return false;
     for (int slot = 1; slot <= 3; ++slot) {
         const QComboBox* box = judgeBox(slot);
         if (boxText(box).empty()) {
-            OSRV->FIELDPUT(kNumbers[slot], dbs::FieldValue(std::string()));
+            if (!OSRV->FIELDPUT(kNumbers[slot], dbs::FieldValue(std::string())))
+                return false;
             continue;
         }
-        OSRV->FIELDPUT(kNames[slot], dbs::FieldValue(boxText(box)));
         rememberedNumber(slot) = selectedNumber(box);
-        OSRV->FIELDPUT(kNumbers[slot], dbs::FieldValue(rememberedNumber(slot)));
+        if (!OSRV->FIELDPUT(kNames[slot], dbs::FieldValue(boxText(box))) ||
+            !OSRV->FIELDPUT(kNumbers[slot], dbs::FieldValue(rememberedNumber(slot))))
+            return false;
     }
+    return true;
+}
+
+void PRSTAMMDAT::rememberEventJudges()
+{
     if (host_.lkJudge().name.empty())
         host_.setLkJudge({boxText(judgeBox(2)), CPK2});
     if (host_.standardJudge().name.empty())

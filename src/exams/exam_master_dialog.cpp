@@ -1,6 +1,8 @@
 #include "exams/exam_master_dialog.h"
 
+#include "data/exam_presence.h"
 #include "data/lookups.h"
+#include "data/record_values.h"
 #include "data/text_helpers.h"
 #include "exams/dialog_fonts.h"
 #include "exams/exam_numbering.h"
@@ -242,6 +244,12 @@ void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
     if (!OSRV->RLOCK()) {
         toolkit::STOPBOX(kExamLockedForEditText, kExamLockedForEditCaption);
         control("SPEICHERN")->hide();
+    } else if (OSRV->deleted()) {
+        // Deleted at another station since the exam list was filled.
+        toolkit::STOPBOX(data::kExamGoneText, kExamLockedForEditCaption);
+        control("SPEICHERN")->hide();
+        // Nothing was written under the lock.
+        (void)OSRV->UNLOCK();
     }
     ID = OSRV->ID();
     ODB1 = std::make_unique<data::NOTFOL>(host_.dataHost());
@@ -297,17 +305,39 @@ void PRSTAMMDAT::SPEICHERN()
             return;
         }
     }
-    OSRV->NOFOL(CNOTFOLG);
-    for (int position = 1; position <= 12; ++position)
-        OSRV->FIELDPUT(labelName(position), dbs::FieldValue(labelText(position)));
-    OSRV->DATUM(date);
-    OSRV->DATISO(data::DATUMZUTEXT(date));
-    OSRV->ZEIT(timeText(timePicker()->time()));
-    storeJudgeSlots();
-    OSRV->COMMIT();
-    OSRV->UNLOCK();
+    const std::uint32_t record = OSRV->RECNO();
+    const data::RecordValues stored(*OSRV);
+    if (!storeExamFields(date) || !storeJudgeSlots() || !OSRV->COMMIT()) {
+        const std::string reason = OSRV->STATUS();
+        // The record goes back to what the file holds; a new exam, which already carries
+        // its number, is marked deleted, so that no exam without its master data remains.
+        // These answers can only repeat the failure reported here.
+        (void)stored.putBack(*OSRV);
+        if (LNEU) {
+            (void)OSRV->DELETE();
+            (void)OSRV->UNLOCK(record);
+        }
+        toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + reason);
+        return;
+    }
+    if (!OSRV->UNLOCK()) {
+        toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + OSRV->STATUS());
+        return;
+    }
+    rememberEventJudges();
     CLOSEDB();
     endDialog(1);
+}
+
+bool PRSTAMMDAT::storeExamFields(const rt::Date& date)
+{
+    if (!OSRV->NOFOL(CNOTFOLG))
+        return false;
+    for (int position = 1; position <= 12; ++position)
+        if (!OSRV->FIELDPUT(labelName(position), dbs::FieldValue(labelText(position))))
+            return false;
+    return OSRV->DATUM(date) && OSRV->DATISO(data::DATUMZUTEXT(date)) &&
+           OSRV->ZEIT(timeText(timePicker()->time()));
 }
 
 void PRSTAMMDAT::ABBRUCH()

@@ -2,8 +2,9 @@
 // PRSTAMMDAT: "Abzeichenprüfung Stammdaten", the master data of one exam of the active
 // event: date, time, the position labels taken from the badge type's mark sequence, and
 // the three judges (slot 2 is the LK). A new exam gets its number when it is saved; an
-// exam opened for editing stays locked while the dialog is open, and without the lock the
-// dialog can only be left.
+// exam opened for editing stays locked while the dialog is open, and without the lock (or
+// when another station deleted the exam) the dialog can only be left. A save that cannot
+// be written says why and leaves the exam as it was stored, the dialog open.
 //
 // Calling order: construct, SETDATA (new exam of a badge-type record) or SETDATAEDIT (exam
 // record), showModal; the result is 1 after a save and 0 otherwise.
@@ -34,6 +35,7 @@ inline constexpr std::string_view kNoLkQuestion =
     "Sie haben noch keinen Richter f\xFCr die LK eingegeben. Wollen Sie trotzdem speichern ?";
 inline constexpr std::string_view kJudgeTwiceCaption = "Richterzuordnung nur 1 x m\xF6glich";
 inline constexpr std::string_view kRemoveJudgeQuestion = "Soll der Richtereintrag entfernt werden ?";
+inline constexpr std::string_view kExamSaveFailedText = "Die Pr\xFC" "fung konnte nicht gespeichert werden.";
 
 // The label of a position from its mark-sequence text: trimmed, then every "Note" removed.
 std::string positionLabel(std::string_view markSequenceText);
@@ -92,7 +94,13 @@ private:
     void fillJudgeBoxes();
     void proposeEventJudges();
     void loadJudgeSlots();
-    void storeJudgeSlots();
+    // Writes the judge slots into the record; false when a field could not be written.
+    bool storeJudgeSlots();
+    // After a save: the LK and the standard judge of the event, where still empty, are
+    // taken from slots 2 and 1.
+    void rememberEventJudges();
+    // Writes the exam's fields (without the judges) into the locked record.
+    bool storeExamFields(const rt::Date& date);
     void takeFromArchive(int slot);
 
     ExamHost& host_;

@@ -1,23 +1,51 @@
 #include "exams/exam_numbering.h"
 
+#include "data/apr.h"
+#include "data/lock_retry.h"
 #include "data/lookups.h"
+#include "platform/runtime/strings.h"
 
 #include <string>
-#include <thread>
 
 namespace velm::exams {
 
 namespace {
 
-bool lockTable(data::PRSTAMM& exams, std::chrono::milliseconds patience)
+// The highest exam number under which the active event's results table still holds
+// participants ("" when it holds none). A station that added a participant while another
+// deleted the exam leaves such rows behind; a new exam must not take them over.
+rt::Result<std::string> highestNumberWithResults(const data::DataHost& host)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + patience;
-    while (!exams.FLOCK()) {
-        if (std::chrono::steady_clock::now() >= giveUp)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    data::APR results(host);
+    if (!results.isOpen())
+        return rt::fail(results.statusKind(), results.STATUS());
+    // Order 1 begins with PRNUM: the last live record carries the highest number.
+    results.SETORDER(1);
+    results.GOBOTTOM();
+    while (!results.eof() && !results.bof() && results.deleted())
+        results.SKIP(-1);
+    const std::string number = results.eof() || results.bof() || results.deleted() ? std::string()
+                                                                                    : rt::AllTrim(results.PRNUM());
+    results.CLOSE();
+    return number;
+}
+
+// The next exam number: above every exam of the event and above every number its
+// participants are filed under.
+rt::Result<std::string> nextExamNumber(const data::DataHost& host)
+{
+    auto number = data::GETNEXTPRNUM(host);
+    if (!number)
+        return number;
+    auto withResults = highestNumberWithResults(host);
+    if (!withResults)
+        return rt::failAs(withResults.failure(), "APR.DBF: " + withResults.error());
+    const double next = rt::Val(*withResults) + 1;
+    if (next <= rt::Val(*number))
+        return number;
+    if (next > 999)
+        return rt::fail(data::kNoFurtherExamNumberMessage);
+    return rt::StrZero(next, 3);
 }
 
 }  // namespace
@@ -27,29 +55,37 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
 {
     if (!exams.isOpen())
         return rt::fail(exams.statusKind(), "APRSTAMM.DBF: " + exams.STATUS());
-    if (!lockTable(exams, patience))
+    if (!data::retryLock([&exams] { return exams.FLOCK(); }, patience))
         return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
     // Read under the lock: every exam another station added before is counted.
-    auto number = data::GETNEXTPRNUM(host);
+    auto number = nextExamNumber(host);
     if (!number) {
-        exams.UNLOCK();
+        // Nothing was written under the table lock.
+        (void)exams.UNLOCK();
         return number.failure();
     }
     if (!exams.APPEND(false)) {
         const std::string reason = exams.STATUS();
-        exams.UNLOCK();
+        // The append wrote nothing.
+        (void)exams.UNLOCK();
         return rt::fail(rt::ErrorKind::IO, "APRSTAMM.DBF: " + reason);
     }
     const std::uint32_t record = exams.RECNO();
-    exams.VANUM(host.CVANUMMER());
-    exams.PRNUM(*number);
-    exams.ID(std::string(exam.badgeTypeId));
-    exams.NOFOL(std::string(exam.markSequence));
-    exams.COMMIT();
-    // The table lock goes (writing the new record to disk); the record, which now carries
-    // its number, stays locked.
-    if (!exams.UNLOCK())
-        return rt::fail(exams.statusKind(), "APRSTAMM.DBF: " + exams.STATUS());
+    // Releasing the table lock writes the new record to disk.
+    const bool written = exams.VANUM(host.CVANUMMER()) && exams.PRNUM(*number) &&
+                         exams.ID(std::string(exam.badgeTypeId)) && exams.NOFOL(std::string(exam.markSequence)) &&
+                         exams.COMMIT() && exams.UNLOCK();
+    if (!written) {
+        const std::string reason = exams.STATUS();
+        const rt::ErrorKind kind = exams.statusKind();
+        // The new record may still wait in memory: marked deleted, it cannot turn up as an
+        // exam without its master data when a later write gets through. These answers can
+        // only repeat the failure reported here.
+        (void)exams.DELETE();
+        (void)exams.UNLOCK();
+        return rt::fail(kind == rt::ErrorKind::Other ? rt::ErrorKind::IO : kind, "APRSTAMM.DBF: " + reason);
+    }
+    // The record, which now carries its number, is locked again for the caller's writes.
     if (!exams.GOTO(record) || !exams.RLOCK())
         return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
     return record;

@@ -1,11 +1,16 @@
 // The participant side of the result window: the list, the participant dialog, removing
-// a participant, the reset of the entries and saving. Saving, editing and removing first
-// go to the record of the entry selected in the list, so that they never act on another
-// participant's record, whatever moved the results table meanwhile.
+// a participant, the reset of the entries and saving. The form shows one record
+// (shownRecord_): saving writes that record and no other, whatever the list or the
+// results table did meanwhile, and editing or adding a participant selects the entry of
+// that participant's record again, wherever the list sorted it. Every write locks the
+// participant's record and checks under the lock that exam and participant are still
+// there; a save also compares the stored grades with those the form loaded.
 
 #include "exams/result_window.h"
 
 #include "data/lookups.h"
+#include "data/record_values.h"
+#include "exams/model/stored_grades.h"
 #include "persons/participant_dialog.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/list_items.h"
@@ -21,6 +26,15 @@
 
 namespace velm::exams {
 
+namespace {
+
+std::string withNothingSaved(std::string_view text)
+{
+    return std::string(text) + "\r\n" + std::string(data::kNothingSavedText);
+}
+
+}  // namespace
+
 void ERGDAT::selectEntry(int item)
 {
     QListWidget* list = nameBox();
@@ -35,10 +49,71 @@ std::uint32_t ERGDAT::entryRecord(int item) const
     return gui::listItemValue(nameBox(), item - 1).toUInt();
 }
 
-bool ERGDAT::goToSelected()
+int ERGDAT::entryOf(std::uint32_t record) const
 {
-    const std::uint32_t record = entryRecord(nameBox()->currentRow() + 1);
-    return record != 0 && OSERVER->GOTO(record) && !OSERVER->eof();
+    if (record == 0)
+        return 0;
+    for (int entry = 1; entry <= nameBox()->count(); ++entry)
+        if (entryRecord(entry) == record)
+            return entry;
+    return 0;
+}
+
+void ERGDAT::showRecord(std::uint32_t record)
+{
+    OSERVER->GOTO(record);
+    SETDATA();
+}
+
+WriteCheck ERGDAT::lockForWrite(std::uint32_t record)
+{
+    if (record == 0 || !OSERVER->GOTO(record))
+        return WriteCheck::ParticipantGone;
+    if (!OSERVER->RLOCK())
+        return WriteCheck::InUse;
+    // The lock has re-read the record; the exam is read as it is now. A station deleting
+    // the exam needs this record's lock, so neither changes while it is held.
+    WriteCheck check = WriteCheck::Ready;
+    switch (data::examPresence(*OPR, model_->exam().recordNumber, host_->dataHost().CVANUMMER(), CPRNUMMER)) {
+    case data::Presence::Unreadable: check = WriteCheck::Unreadable; break;
+    case data::Presence::Gone: check = WriteCheck::ExamGone; break;
+    case data::Presence::Present:
+        if (data::participantPresence(*OSERVER, CPRNUMMER) != data::Presence::Present)
+            check = WriteCheck::ParticipantGone;
+        break;
+    }
+    if (check != WriteCheck::Ready) {
+        // Nothing was written under the lock.
+        (void)OSERVER->UNLOCK(record);
+    }
+    return check;
+}
+
+void ERGDAT::refuseWrite(WriteCheck check, std::string_view inUseText)
+{
+    switch (check) {
+    case WriteCheck::Ready: break;
+    case WriteCheck::InUse: toolkit::STOPBOX(inUseText); break;
+    case WriteCheck::ParticipantGone: participantGone(withNothingSaved(data::kParticipantGoneText)); break;
+    case WriteCheck::ExamGone: examGone(false); break;
+    case WriteCheck::Unreadable: toolkit::STOPBOX(withNothingSaved("APRSTAMM.DBF: " + OPR->STATUS())); break;
+    }
+}
+
+void ERGDAT::participantGone(std::string_view text)
+{
+    toolkit::STOPBOX(text);
+    RELOADDATA();
+    NCURRENTITEM = 0;
+    showRecord(0);
+}
+
+void ERGDAT::examGone(bool told)
+{
+    if (!told)
+        toolkit::STOPBOX(withNothingSaved(data::kExamGoneText) + "\r\n" + std::string(kExamWindowClosesText));
+    // The window of a deleted exam closes once the command that found it has returned.
+    gui::postCommand(this, [this] { FILECLOSE(); });
 }
 
 void ERGDAT::LISTBOXSELECT()
@@ -48,64 +123,75 @@ void ERGDAT::LISTBOXSELECT()
         return;
     NCURRENTITEM = static_cast<std::uint32_t>(item);
     OSERVER->GOTO(entryRecord(item));
+    if (data::participantPresence(*OSERVER, CPRNUMMER) == data::Presence::Gone) {
+        // Removed at another station since the list was filled: the list is filled anew
+        // once the list has finished reporting the selection.
+        gui::postCommand(this, [this] { participantGone(data::kParticipantGoneText); });
+        return;
+    }
     SETDATA();
 }
 
 void ERGDAT::SETDATA()
 {
+    shownRecord_ = OSERVER->eof() ? 0 : OSERVER->RECNO();
     setText("VORNACHNAME", data::BUILDNAMEBLOCK(*OSERVER));
     setText("PFERD", rt::AllTrim(OSERVER->PFERD()));
-    GradeRecord record;
-    for (int p = 1; p <= kPositions; ++p)
-        record.fields[p - 1] = dbs::asText(OSERVER->FIELDGET("FELD" + std::to_string(p)));
-    record.BESTANDEN = OSERVER->BESTANDEN();
-    record.KFSA = OSERVER->KFSA();
-    model_->load(record);
+    loadedGrades_ = readGradeRecord(*OSERVER);
+    model_->load(loadedGrades_);
     render();
 }
 
 void ERGDAT::TLNNEU()
 {
     const int before = nameBox()->count() > 0 ? nameBox()->currentRow() + 1 : 0;
-    const std::uint32_t beforeRecord = OSERVER->eof() ? 0 : OSERVER->RECNO();
+    const std::uint32_t beforeRecord = shownRecord_;
     std::uint32_t saved = 0;
+    bool examDeleted = false;
     {
         persons::VAREITER dialog(this, host_->dataHost());
         dialog.CPRNUMMER = CPRNUMMER;
         dialog.CID = CID;
         dialog.CNOTENFOLGE = CNOTENFOLGE;
+        dialog.examRecord = model_->exam().recordNumber;
         dialog.SETUP(0);
         saved = static_cast<std::uint32_t>(dialog.showModal());
+        examDeleted = dialog.examGone;
+    }
+    if (examDeleted) {
+        examGone(true);
+        return;
     }
     RELOADDATA();
     if (saved > 0) {
-        int item = before;
-        for (int entry = 1; entry <= nameBox()->count(); ++entry) {
-            if (entryRecord(entry) == saved) {
-                item = entry;
-                break;
-            }
-        }
+        int item = entryOf(saved);
+        if (item == 0)
+            item = before;
         if (item <= 0)
             return;
         selectEntry(item);
         NCURRENTITEM = static_cast<std::uint32_t>(item);
-        OSERVER->GOTO(saved);
-        if (OSERVER->RLOCK()) {
-            OSERVER->PRNUM(CPRNUMMER);
-            OSERVER->COMMIT();
-            OSERVER->UNLOCK();
-        } else {
+        const WriteCheck check = lockForWrite(saved);
+        if (check == WriteCheck::InUse) {
             DATENSATZINBEARBEITUNG();
+        } else if (check != WriteCheck::Ready) {
+            refuseWrite(check, kRecordInUseText);
+            return;
+        } else if (!OSERVER->PRNUM(CPRNUMMER) || !OSERVER->COMMIT()) {
+            const std::string reason = OSERVER->STATUS();
+            // The dialog stored the same exam number: the buffer holds what the file holds.
+            (void)OSERVER->UNLOCK(saved);
+            toolkit::STOPBOX(reason);
+        } else if (!OSERVER->UNLOCK(saved)) {
+            toolkit::STOPBOX(OSERVER->STATUS());
         }
-        SETDATA();
+        showRecord(saved);
         gradeEdit(1)->setFocus();
         return;
     }
     if (before > 0) {
         selectEntry(before);
-        OSERVER->GOTO(beforeRecord);
-        SETDATA();
+        showRecord(beforeRecord);
     }
     gradeEdit(1)->setFocus();
 }
@@ -118,18 +204,29 @@ void ERGDAT::TLNEDIT()
         return;
     }
     const std::uint32_t record = entryRecord(item);
+    bool examDeleted = false;
     {
         persons::VAREITER dialog(this, host_->dataHost());
         dialog.CPRNUMMER = CPRNUMMER;
         dialog.CID = CID;
         dialog.CNOTENFOLGE = CNOTENFOLGE;
+        dialog.examRecord = model_->exam().recordNumber;
         dialog.SETUP(record);
-        dialog.showModal();
+        // A participant or exam found gone under the dialog's lock has been reported.
+        if (!dialog.gone())
+            dialog.showModal();
+        examDeleted = dialog.examGone;
+    }
+    if (examDeleted) {
+        examGone(true);
+        return;
     }
     RELOADDATA();
-    selectEntry(item);
-    OSERVER->GOTO(record);
-    SETDATA();
+    // The edited participant stays selected, wherever a changed name sorted it.
+    const int edited = entryOf(record);
+    NCURRENTITEM = static_cast<std::uint32_t>(edited);
+    selectEntry(edited);
+    showRecord(edited > 0 ? record : 0);
 }
 
 void ERGDAT::TLNDELETE()
@@ -138,19 +235,26 @@ void ERGDAT::TLNDELETE()
         toolkit::INFOBOX(kChooseParticipantText);
         return;
     }
-    if (toolkit::FRAGEBOX(kDeleteParticipantQuestion) && toolkit::FRAGEBOX(kSureQuestion) && goToSelected()) {
-        if (OSERVER->RLOCK()) {
-            OSERVER->DELETE();
-            OSERVER->COMMIT();
-            OSERVER->UNLOCK();
-        } else {
-            toolkit::STOPBOX(kParticipantInUseText);
+    if (toolkit::FRAGEBOX(kDeleteParticipantQuestion) && toolkit::FRAGEBOX(kSureQuestion)) {
+        const std::uint32_t record = entryRecord(nameBox()->currentRow() + 1);
+        const WriteCheck check = lockForWrite(record);
+        if (check != WriteCheck::Ready) {
+            refuseWrite(check, kParticipantInUseText);
+            return;
+        }
+        if (!OSERVER->DELETE() || !OSERVER->COMMIT()) {
+            const std::string reason = OSERVER->STATUS();
+            // Taking the deletion mark back leaves the record as the file holds it.
+            (void)OSERVER->RECALL();
+            (void)OSERVER->UNLOCK(record);
+            toolkit::STOPBOX(reason);
+        } else if (!OSERVER->UNLOCK(record)) {
+            toolkit::STOPBOX(OSERVER->STATUS());
         }
     }
     RELOADDATA();
     // The table stands at its end now: an empty record is shown and nothing is selected.
-    OSERVER->GOTO(0);
-    SETDATA();
+    showRecord(0);
 }
 
 void ERGDAT::DELETE()
@@ -182,9 +286,49 @@ void ERGDAT::SETLISTBOX()
     nameBox()->setFocus();
 }
 
+bool ERGDAT::confirmStoredValues(std::uint32_t record)
+{
+    for (;;) {
+        const GradeRecord stored = readGradeRecord(*OSERVER);
+        if (sameGrades(stored, loadedGrades_))
+            return true;
+        // Another station saved this participant since the form loaded it. The lock is
+        // not kept while the user reads; nothing was written under it.
+        (void)OSERVER->UNLOCK(record);
+        if (!toolkit::FRAGEBOX(changedElsewhereText(*model_, controlText("VORNACHNAME"), stored))) {
+            showRecord(record);
+            return false;
+        }
+        // The user has seen these values and keeps the entries over them: compared anew
+        // under the lock, in case a station saved once more meanwhile.
+        loadedGrades_ = stored;
+        const WriteCheck check = lockForWrite(record);
+        if (check != WriteCheck::Ready) {
+            refuseWrite(check, kSaveLockedText);
+            return false;
+        }
+    }
+}
+
+bool ERGDAT::writeGrades(std::uint32_t record, const GradeRecord& grades)
+{
+    const data::RecordValues stored(*OSERVER);
+    // Committed while still locked: nobody reads the record half written.
+    if (writeGradeRecord(*OSERVER, grades) && OSERVER->COMMIT() && OSERVER->UNLOCK(record))
+        return true;
+    const std::string reason = OSERVER->STATUS();
+    // The record buffer goes back to what the file holds, so that no later move writes
+    // the failed change; these answers can only repeat the failure reported here.
+    (void)stored.putBack(*OSERVER);
+    (void)OSERVER->UNLOCK(record);
+    toolkit::STOPBOX(std::string(kSaveFailedText) + "\r\n" + reason);
+    return false;
+}
+
 void ERGDAT::SPEICHERN()
 {
-    if (!goToSelected()) {
+    const std::uint32_t record = shownRecord_;
+    if (nameBox()->currentRow() < 0 || record == 0) {
         toolkit::STOPBOX(kNoParticipantText);
         return;
     }
@@ -192,32 +336,36 @@ void ERGDAT::SPEICHERN()
     model_->setLicenceTicked(licenceBox()->isChecked());
     model_->prepareSave();
     render();
-    if (!OSERVER->RLOCK()) {
-        toolkit::STOPBOX(kSaveLockedText);
+    if (const int invalid = model_->firstInvalidPosition(); invalid > 0) {
+        toolkit::STOPBOX(invalidGradeText(*model_, invalid));
+        gradeEdit(invalid)->setFocus();
         return;
     }
+    const WriteCheck check = lockForWrite(record);
+    if (check != WriteCheck::Ready) {
+        refuseWrite(check, kSaveLockedText);
+        return;
+    }
+    if (!confirmStoredValues(record))
+        return;
     switch (model_->checkPassTick()) {
     case PassTickCheck::AskNotPassed:
         if (!toolkit::FRAGEBOX(kAskNotPassedText)) {
-            OSERVER->UNLOCK();
+            // Nothing was written under the lock.
+            (void)OSERVER->UNLOCK(record);
             return;
         }
         break;
     case PassTickCheck::TickRefused: toolkit::STOPBOX(kTickRefusedText); break;
     case PassTickCheck::Agreed: break;
     }
-    const GradeRecord record = model_->recordToSave();
-    for (int p = 1; p <= kPositions; ++p)
-        OSERVER->FIELDPUT("FELD" + std::to_string(p), dbs::FieldValue(record.fields[p - 1]));
-    OSERVER->BESTANDEN(record.BESTANDEN);
-    OSERVER->KFSA(record.KFSA);
-    // Committed while still locked: nobody reads the record half written.
-    OSERVER->COMMIT();
-    OSERVER->UNLOCK();
+    if (!writeGrades(record, model_->recordToSave()))
+        return;
 
     RELOADDATA();
     model_->clearAfterSave();
     render();
+    NCURRENTITEM = static_cast<std::uint32_t>(entryOf(record));
     SETLISTBOX();
     DELETE();
     // The list moves on to the next participant as a Down key would move it.
@@ -232,8 +380,7 @@ void ERGDAT::SPEICHERN()
     } else if (count == static_cast<int>(NCURRENTITEM)) {
         selectEntry(static_cast<int>(NCURRENTITEM));
     }
-    OSERVER->GOTO(entryRecord(list->currentRow() + 1));
-    SETDATA();
+    showRecord(entryRecord(list->currentRow() + 1));
     host_->MSGWND(kSavedText, 1);
 }
 

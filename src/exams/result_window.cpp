@@ -350,8 +350,7 @@ void ERGDAT::SETUP()
     if (nameBox()->count() > 0) {
         selectEntry(1);
         NCURRENTITEM = 1;
-        OSERVER->GOTO(entryRecord(1));
-        SETDATA();
+        showRecord(entryRecord(1));
     }
 }
 
@@ -490,9 +489,10 @@ void ERGDAT::DRUCK()
         ExamHost& host_;
     } dialogs(*host_);
 
+    // The single certificate is the participant the form shows.
     PrintPosition position;
-    position.currentRecord = OSERVER->eof() ? 0 : OSERVER->RECNO();
-    position.selectedRecord = entryRecord(nameBox()->currentRow() + 1);
+    position.currentRecord = shownRecord_;
+    position.selectedRecord = nameBox()->currentRow() >= 0 ? shownRecord_ : 0;
     exams::DRUCK(host_->dataHost(), context, dialogs, position);
 }
 

@@ -8,12 +8,16 @@
 //
 // Participants are added and edited in the participant dialog, removed after two
 // questions, and saved under a record lock: the save writes the grades, items, pass flag
-// and driving-licence flag of the participant selected in the list, commits, unlocks and
-// moves on to the next participant.
+// and driving-licence flag of the participant the form shows, commits, unlocks and moves
+// on to the next participant. Other stations share the tables: every write first checks
+// under its lock that the exam and the participant are still there (a window whose exam
+// was deleted closes), and a save whose participant another station saved since the form
+// loaded it shows the values stored now and writes only when the user keeps the entries.
 //
 // Calling order (the main window's): construct, set CPRNUMMER, show, SETUP.
 
 #include "data/apr.h"
+#include "data/exam_presence.h"
 #include "data/prstamm.h"
 #include "exams/exam_host.h"
 #include "exams/model/grade_model.h"
@@ -57,6 +61,17 @@ inline constexpr std::string_view kSaveLockedText =
 inline constexpr std::string_view kSavedText = "Speichern OK";
 inline constexpr std::string_view kRecordInUseText =
     "Dieser Datensatz wird zur Zeit von einer anderen Station bearbeitet";
+inline constexpr std::string_view kSaveFailedText = "Die Ergebnisse konnten nicht gespeichert werden.";
+inline constexpr std::string_view kExamWindowClosesText = "Das Fenster der Pr\xFC" "fung wird geschlossen.";
+
+// What a write of the window found under the participant's record lock.
+enum class WriteCheck {
+    Ready,            // locked; exam and participant are there
+    InUse,            // another station holds the record
+    ParticipantGone,  // deleted meanwhile, or no longer of this exam
+    ExamGone,         // the exam was deleted meanwhile
+    Unreadable,       // the exam table is not open
+};
 
 // FEHLERBOX: a beep and an exclamation box; with a text the caption "Hinweis", without
 // one the caption "Problem" and "Fehlerhafte Eingabe oder unerlaubte Operation".
@@ -106,6 +121,8 @@ public:
     std::string controlText(std::string_view name) const;
     bool controlShown(std::string_view name) const;
     const GradeModel& model() const { return *model_; }
+    // The record of the results table whose values the form shows; 0 for none.
+    std::uint32_t shownRecord() const { return shownRecord_; }
 
     std::string CPRNUMMER;
     std::string CPRNAME;
@@ -135,12 +152,30 @@ private:
     void render();
     void selectEntry(int item);  // 1-based; 0 selects none; the list reports nothing
     std::uint32_t entryRecord(int item) const;
-    // Moves the results table to the record of the selected list entry; false without one.
-    bool goToSelected();
+    // The entry (1-based) whose record is `record`; 0 when the list has none.
+    int entryOf(std::uint32_t record) const;
+    // Moves the results table to the record and shows it.
+    void showRecord(std::uint32_t record);
+    // Locks the participant's record for a write and checks under the lock that it and
+    // the exam are still there; anything but Ready leaves the record unlocked.
+    WriteCheck lockForWrite(std::uint32_t record);
+    // Tells the user why a write did not take place and refreshes or closes the window.
+    void refuseWrite(WriteCheck check, std::string_view inUseText);
+    void participantGone(std::string_view text);
+    void examGone(bool told);
+    // Writes the form's grades into the locked record, commits and unlocks; false with
+    // the record put back as stored when a write failed.
+    bool writeGrades(std::uint32_t record, const GradeRecord& grades);
+    // The stored values of the locked record are those the form loaded, or the user
+    // chose to keep the entries over the values another station saved; false when the
+    // user kept the stored values (then shown) or the record could not be locked again.
+    bool confirmStoredValues(std::uint32_t record);
     void closeTables();
 
     std::unique_ptr<ExamHost> host_;
     std::unique_ptr<GradeModel> model_;
+    std::uint32_t shownRecord_ = 0;
+    GradeRecord loadedGrades_;
     bool closed_ = false;
 };
 

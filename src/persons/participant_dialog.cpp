@@ -1,11 +1,14 @@
 #include "persons/participant_dialog.h"
 
 #include <QPushButton>
+#include <optional>
 #include <unordered_set>
 
 #include "data/copy_fields.h"
 #include "data/data_host.h"
+#include "data/exam_presence.h"
 #include "data/landdb.h"
+#include "data/lookups.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
 #include "persons/club_archive.h"
@@ -292,9 +295,31 @@ VAREITER& VAREITER::SETUP(std::uint32_t recordNumber)
         toolkit::STOPBOX(kLockedText);
         control("SPEICHERN")->hide();
         LBESETZT = true;
+    } else {
+        checkPresence();
     }
     fillFromRecord();
     return *this;
+}
+
+std::uint32_t VAREITER::examRecordNumber() const
+{
+    return examRecord != 0 ? examRecord : data::GETPRSATZ(host_, CPRNUMMER);
+}
+
+void VAREITER::checkPresence()
+{
+    data::PRSTAMM exams(host_);
+    const data::Presence exam = data::examPresence(exams, examRecordNumber(), host_.CVANUMMER(), CPRNUMMER);
+    if (exam == data::Presence::Present && data::participantPresence(*OSRV, CPRNUMMER) == data::Presence::Present)
+        return;
+    examGone = exam == data::Presence::Gone;
+    participantGone = !examGone;
+    toolkit::STOPBOX(exam == data::Presence::Unreadable ? "APRSTAMM.DBF: " + exams.STATUS()
+                     : examGone                         ? std::string(data::kExamGoneText)
+                                                        : std::string(data::kParticipantGoneText));
+    control("SPEICHERN")->hide();
+    LBESETZT = true;
 }
 
 void VAREITER::fillFromRecord()
@@ -418,6 +443,21 @@ void VAREITER::SPEICHERN()
     }
     if (!IDOK())
         return;
+    // A new participant is added while the exam's record is held, so that no station
+    // deletes the exam in between; an exam found deleted ends the dialog.
+    data::PRSTAMM exams(host_);
+    std::optional<data::ExamHold> hold;
+    if (LNEU) {
+        hold.emplace(exams, examRecordNumber(), host_.CVANUMMER(), CPRNUMMER);
+        if (!hold->held()) {
+            toolkit::STOPBOX(hold->refusal());
+            if (hold->gone()) {
+                examGone = true;
+                endDialog(0);
+            }
+            return;
+        }
+    }
     if (LNEU && !(OSRV->APPEND() && OSRV->RLOCK())) {
         toolkit::STOPBOX(OSRV->STATUS());
         return;

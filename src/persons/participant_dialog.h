@@ -67,6 +67,14 @@ public:
     std::string CVNUMMER;
     std::string CRPNR;
     std::vector<Choice> AVEREIN;
+    // The exam's record in "APRSTAMM.DBF" (0: found by CPRNUMMER). The dialog writes only
+    // while the exam is there: a new participant is added under the exam's record lock.
+    std::uint32_t examRecord = 0;
+    // Set when the dialog found the exam, or the edited participant, deleted at another
+    // station (and said so); nothing was written then.
+    bool examGone = false;
+    bool participantGone = false;
+    bool gone() const { return examGone || participantGone; }
 
     QComboBox* clubBox() const;
     QComboBox* countryBox() const;
@@ -91,6 +99,10 @@ private:
     void refillClubs(std::string_view selectKey);
     void writeParticipant();
     void updateArchive();
+    std::uint32_t examRecordNumber() const;
+    // Under the lock of the edited record: reports and sets examGone or participantGone
+    // when either was deleted meanwhile.
+    void checkPresence();
     std::string newPersonId() const;
 
     const data::DataHost& host_;

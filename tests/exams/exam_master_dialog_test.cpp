@@ -1,7 +1,10 @@
 #include "exams/exam_master_dialog.h"
 
+#include "data/exam_presence.h"
 #include "exam_test_support.h"
 #include "persons/date_picker.h"
+#include "platform/runtime/os_faults.h"
+#include "support/fault_plan.h"
 
 #include <QDateEdit>
 #include <QTime>
@@ -202,6 +205,60 @@ TEST_F(ExamMasterData, AnExamLockedByAnotherStationCanOnlyBeLeftAndCancellingRel
     EXPECT_FALSE(elsewhere.RLOCK(exam));
     dialog.ABBRUCH();
     EXPECT_TRUE(elsewhere.RLOCK(exam));
+}
+
+TEST_F(ExamMasterData, ASaveTheDiskRefusesSaysSoAndLeavesNoExamOrTheStoredOne)
+{
+    // A new exam: nothing is left behind, no success follows.
+    {
+        exams::PRSTAMMDAT dialog(nullptr, *host);
+        dialog.SETDATA(badgeTypeRecord("0000000101"), true);
+        FaultPlan plan;
+        plan.failEvery(rt::FileOp::Write, "APRSTAMM.DBF");
+        rt::ScopedFaultInjector faults(plan);
+        dialog.SPEICHERN();
+        EXPECT_EQ(dialog.dialogResult(), 0);
+        EXPECT_TRUE(plan.failed());
+    }
+    // The question for the LK judge, then the failure.
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_TRUE(boxes.boxes[1].text.starts_with("APRSTAMM.DBF: ")) << boxes.boxes[1].text;
+    EXPECT_TRUE(examNumbers().empty()) << examNumbers().front() << " " << boxes.boxes[1].text;
+
+    // An exam being edited keeps what it stored, also when the dialog is left afterwards.
+    const std::uint32_t exam =
+        addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}, {"ZEIT", "14:30:00"}});
+    setDate(exam, day2);
+    boxes.boxes.clear();
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATAEDIT(exam);
+    dialog.timePicker()->setTime(QTime(9, 0, 0));
+    {
+        FaultPlan plan;
+        plan.failEvery(rt::FileOp::Write, "APRSTAMM.DBF");
+        rt::ScopedFaultInjector faults(plan);
+        dialog.SPEICHERN();
+    }
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_TRUE(boxes.boxes[1].text.starts_with(std::string(exams::kExamSaveFailedText) + "\r\n"))
+        << boxes.boxes[1].text;
+    EXPECT_EQ(dialog.dialogResult(), 0);
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "ZEIT"), "14:30:00");
+    dialog.ABBRUCH();
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "ZEIT"), "14:30:00");
+}
+
+TEST_F(ExamMasterData, AnExamDeletedAtAnotherStationCanOnlyBeLeft)
+{
+    const std::uint32_t exam =
+        addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}, {"FELD1", "alt"}}, true);
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATAEDIT(exam);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(data::kExamGoneText)}));
+    EXPECT_TRUE(dialog.control("SPEICHERN")->isHidden());
+    dialog.SPEICHERN();
+    EXPECT_EQ(dialog.dialogResult(), 0);
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "FELD1"), "alt");
 }
 
 }  // namespace

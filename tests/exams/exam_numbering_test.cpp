@@ -56,5 +56,24 @@ TEST_F(ExamNumbering, ATableLockedElsewhereFailsAsLockedAfterThePatienceRunsOut)
     EXPECT_EQ(exams.LASTREC(), 1u);
 }
 
+TEST_F(ExamNumbering, ANewExamTakesNoNumberUnderWhichParticipantsAreLeft)
+{
+    // Exam 001 was deleted while another station still added a participant under it; its
+    // deleted participants and exam 002's deleted ones do not count.
+    addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}}, true);
+    addResult({{"PRNUM", "001"}, {"NNAME", "Waise"}});
+    addResult({{"PRNUM", "002"}, {"NNAME", "Entfernt"}}, true);
+    data::PRSTAMM exams(dataHost());
+    auto added = exams::appendNewExam(exams, dataHost(), {"0000000101", "BASIS"});
+    ASSERT_TRUE(added) << added.error();
+    EXPECT_EQ(exams.PRNUM(), "002");
+    ASSERT_TRUE(exams.UNLOCK());
+
+    // With no participant left behind the numbers follow the exams alone.
+    data::PRSTAMM more(dataHost());
+    ASSERT_TRUE(exams::appendNewExam(more, dataHost(), {"0000000101", "BASIS"}));
+    EXPECT_EQ(more.PRNUM(), "003");
+}
+
 }  // namespace
 }  // namespace velm::test

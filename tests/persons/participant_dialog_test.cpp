@@ -3,6 +3,7 @@
 
 #include "persons/participant_dialog.h"
 
+#include "data/prstamm.h"
 #include "data/text_helpers.h"
 #include "persons/date_picker.h"
 #include "persons_fixture.h"
@@ -21,6 +22,9 @@ protected:
     {
         PersonsTest::SetUp();
         addCountries();
+        // The exams the participants belong to: the dialog adds none to a missing exam.
+        for (const char* exam : {"001", "002"})
+            add<data::PRSTAMM>({{"VANUM", "S000000001"}, {"PRNUM", exam}, {"ID", "0000000042"}});
     }
 
     std::unique_ptr<VAREITER> open(std::uint32_t record = 0, const char* exam = "001")

@@ -449,6 +449,16 @@ GradeRecord GradeModel::recordToSave()
     return record;
 }
 
+int GradeModel::firstInvalidPosition() const
+{
+    for (int p = 1; p <= kPositions; ++p) {
+        const PositionView& view = position(p);
+        if (view.editShown && (view.text == kAboveTenMarker || view.text == kAboveBandMarker))
+            return p;
+    }
+    return 0;
+}
+
 void GradeModel::clearAfterSave()
 {
     LOOKDURCHSCHNITT();

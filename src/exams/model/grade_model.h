@@ -137,6 +137,9 @@ public:
     PassTickCheck checkPassTick();
     GradeRecord recordToSave();
     void clearAfterSave();
+    // The first shown grade edit that holds a marker in place of a grade (0 for none):
+    // while there is one, nothing is saved.
+    int firstInvalidPosition() const;
 
 private:
     PositionView& at(int p) { return positions_.at(p - 1); }

@@ -1,0 +1,67 @@
+#include "data/exam_presence.h"
+
+#include "data/lock_retry.h"
+#include "platform/runtime/strings.h"
+
+namespace velm::data {
+
+Presence examPresence(PRSTAMM& exams, std::uint32_t examRecord, std::string_view eventNumber,
+                      std::string_view examNumber)
+{
+    if (!exams.isOpen())
+        return Presence::Unreadable;
+    // A deleted record is still reached by its number; the deletion mark decides.
+    if (examRecord == 0 || !exams.GOTO(examRecord) || exams.deleted())
+        return Presence::Gone;
+    const bool same = rt::AllTrim(exams.VANUM()) == rt::AllTrim(eventNumber) &&
+                      rt::AllTrim(exams.PRNUM()) == rt::AllTrim(examNumber);
+    return same ? Presence::Present : Presence::Gone;
+}
+
+Presence participantPresence(const APR& results, std::string_view examNumber)
+{
+    if (!results.isOpen())
+        return Presence::Unreadable;
+    if (results.eof() || results.deleted() || rt::AllTrim(results.PRNUM()) != rt::AllTrim(examNumber))
+        return Presence::Gone;
+    return Presence::Present;
+}
+
+ExamHold::ExamHold(PRSTAMM& exams, std::uint32_t examRecord, std::string_view eventNumber,
+                   std::string_view examNumber, std::chrono::milliseconds patience)
+    : exams_(exams)
+{
+    switch (examPresence(exams, examRecord, eventNumber, examNumber)) {
+    case Presence::Unreadable: refusal_ = "APRSTAMM.DBF: " + exams.STATUS(); return;
+    case Presence::Gone:
+        gone_ = true;
+        refusal_ = std::string(kExamGoneText) + "\r\n" + std::string(kNothingSavedText);
+        return;
+    case Presence::Present: break;
+    }
+    if (exams.isLocked(examRecord)) {
+        // This server holds the lock already (its owner releases it).
+        record_ = 0;
+    } else if (retryLock([&] { return exams.RLOCK(examRecord); }, patience)) {
+        record_ = examRecord;
+    } else {
+        refusal_ = std::string(kExamInUseText);
+        return;
+    }
+    // The lock re-read the record: the deletion may have come just before it.
+    if (examPresence(exams, examRecord, eventNumber, examNumber) != Presence::Present) {
+        gone_ = true;
+        refusal_ = std::string(kExamGoneText) + "\r\n" + std::string(kNothingSavedText);
+        return;
+    }
+    held_ = true;
+}
+
+ExamHold::~ExamHold()
+{
+    // Nothing was written through this server under the lock: its release writes nothing.
+    if (record_ != 0)
+        (void)exams_.UNLOCK(record_);
+}
+
+}  // namespace velm::data

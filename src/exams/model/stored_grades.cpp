@@ -1,0 +1,80 @@
+#include "exams/model/stored_grades.h"
+
+#include "platform/runtime/strings.h"
+
+namespace velm::exams {
+
+namespace {
+
+std::string fieldName(int position)
+{
+    return "FELD" + std::to_string(position);
+}
+
+// A stored value as the question shows it.
+std::string shownValue(const GradeModel& model, int position, const std::string& stored)
+{
+    const std::string text = rt::AllTrim(stored);
+    if (text.empty())
+        return "(leer)";
+    if (model.role(position) == PositionRole::Item && (text == "true" || text == "false"))
+        return text == "true" ? "bestanden" : "nicht bestanden";
+    return text;
+}
+
+}  // namespace
+
+GradeRecord readGradeRecord(const dbs::DataServer& results)
+{
+    GradeRecord record;
+    for (int p = 1; p <= kPositions; ++p)
+        record.fields[p - 1] = dbs::asText(results.FIELDGET(fieldName(p)));
+    record.BESTANDEN = dbs::asLogical(results.FIELDGET("BESTANDEN"));
+    record.KFSA = dbs::asText(results.FIELDGET("KFSA"));
+    return record;
+}
+
+bool writeGradeRecord(dbs::DataServer& results, const GradeRecord& record)
+{
+    for (int p = 1; p <= kPositions; ++p)
+        if (!results.FIELDPUT(fieldName(p), dbs::FieldValue(record.fields[p - 1])))
+            return false;
+    return results.FIELDPUT("BESTANDEN", dbs::FieldValue(record.BESTANDEN)) &&
+           results.FIELDPUT("KFSA", dbs::FieldValue(record.KFSA));
+}
+
+bool sameGrades(const GradeRecord& a, const GradeRecord& b)
+{
+    for (int p = 0; p < kPositions; ++p)
+        if (rt::AllTrim(a.fields[p]) != rt::AllTrim(b.fields[p]))
+            return false;
+    return a.BESTANDEN == b.BESTANDEN && rt::AllTrim(a.KFSA) == rt::AllTrim(b.KFSA);
+}
+
+std::string invalidGradeText(const GradeModel& model, int position)
+{
+    const std::string& label = model.position(position).label;
+    return "Die Eingabe bei Position " + std::to_string(position) + (label.empty() ? "" : " (" + label + ")") +
+           " ist keine g\xFCltige Note: erlaubt sind Noten bis " + (model.isBandType() ? "6" : "10") +
+           ".\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert.";
+}
+
+std::string changedElsewhereText(const GradeModel& model, std::string_view participant, const GradeRecord& stored)
+{
+    std::string text = "Die Ergebnisse von " + std::string(participant) +
+                       " wurden inzwischen an einer anderen Station gespeichert. Gespeichert ist jetzt:\r\n";
+    for (int p = 1; p <= kPositions; ++p) {
+        const std::string& label = model.position(p).label;
+        if (!label.empty())
+            text += label + ": " + shownValue(model, p, stored.fields[p - 1]) + "\r\n";
+    }
+    text += std::string("Pr\xFC") + "fung bestanden: " + (stored.BESTANDEN ? "ja" : "nein") + "\r\n";
+    if (model.licenceBoxShown())
+        text += std::string("Kutschenf\xFChrerschein: ") + (rt::AllTrim(stored.KFSA) == "1" ? "ja" : "nein") + "\r\n";
+    text += "\r\nSollen Ihre Eingaben diese Werte ersetzen?\r\n"
+            "Ja: Ihre Eingaben werden gespeichert.\r\n"
+            "Nein: Es wird nichts gespeichert, die gespeicherten Werte werden angezeigt.";
+    return text;
+}
+
+}  // namespace velm::exams

@@ -1,0 +1,29 @@
+#pragma once
+// A participant's grade fields as the results table stores them: read from and written to
+// a record, compared with what a form loaded, and the texts of a save that cannot go on
+// as it is: an entry that is no grade, and grades another station saved meanwhile.
+
+#include "exams/model/grade_model.h"
+#include "platform/dbserver/data_server.h"
+
+#include <string>
+#include <string_view>
+
+namespace velm::exams {
+
+// FELD1 .. FELD12, BESTANDEN and KFSA of the server's current record.
+GradeRecord readGradeRecord(const dbs::DataServer& results);
+// Puts them into the current record (locked by the caller); false when a field failed.
+bool writeGradeRecord(dbs::DataServer& results, const GradeRecord& record);
+// Whether two records hold the same grades, items, pass flag and licence mark (blanks
+// around the texts do not count).
+bool sameGrades(const GradeRecord& a, const GradeRecord& b);
+
+// The refusal of a save while position `position` holds a marker in place of a grade.
+std::string invalidGradeText(const GradeModel& model, int position);
+
+// The question of a save whose participant another station saved since the form loaded
+// it: the values stored now, by position label, and what Yes and No do.
+std::string changedElsewhereText(const GradeModel& model, std::string_view participant, const GradeRecord& stored);
+
+}  // namespace velm::exams

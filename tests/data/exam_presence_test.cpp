@@ -1,0 +1,103 @@
+#include "data/exam_presence.h"
+
+#include "server_fixture.h"
+
+#include <string>
+
+namespace velm::test {
+namespace {
+
+class ExamPresence : public ServerTest {
+protected:
+    std::uint32_t addExam(const char* event, const char* number, bool deleted = false)
+    {
+        data::PRSTAMM exams(host);
+        EXPECT_TRUE(exams.APPEND());
+        EXPECT_TRUE(exams.VANUM(event) && exams.PRNUM(number));
+        if (deleted) {
+            EXPECT_TRUE(exams.DELETE());
+        }
+        const std::uint32_t record = exams.RECNO();
+        EXPECT_TRUE(exams.COMMIT() && exams.UNLOCK());
+        return record;
+    }
+    std::uint32_t addParticipant(const char* exam, bool deleted = false)
+    {
+        data::APR results(host);
+        EXPECT_TRUE(results.APPEND());
+        EXPECT_TRUE(results.PRNUM(exam) && results.NNAME("Meier"));
+        if (deleted) {
+            EXPECT_TRUE(results.DELETE());
+        }
+        const std::uint32_t record = results.RECNO();
+        EXPECT_TRUE(results.COMMIT() && results.UNLOCK());
+        return record;
+    }
+};
+
+TEST_F(ExamPresence, AnExamIsThereWhileItsRecordIsNotDeletedAndStillHoldsIt)
+{
+    const std::uint32_t kept = addExam("S000000001", "001");
+    const std::uint32_t deleted = addExam("S000000001", "002", true);
+    const std::uint32_t otherEvent = addExam("S000000002", "003");
+    data::PRSTAMM exams(host);
+    const struct {
+        std::uint32_t record;
+        const char* number;
+        data::Presence presence;
+    } cases[] = {
+        {kept, "001", data::Presence::Present},
+        {kept, "002", data::Presence::Gone},  // the record holds another exam
+        {deleted, "002", data::Presence::Gone},
+        {otherEvent, "003", data::Presence::Gone},
+        {0, "001", data::Presence::Gone},
+        {99, "001", data::Presence::Gone},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(data::examPresence(exams, c.record, "S000000001", c.number), c.presence)
+            << c.record << " " << c.number;
+    exams.CLOSE();
+    EXPECT_EQ(data::examPresence(exams, kept, "S000000001", "001"), data::Presence::Unreadable);
+}
+
+TEST_F(ExamPresence, AParticipantIsThereWhileNotDeletedAndOfTheExam)
+{
+    const std::uint32_t kept = addParticipant("001");
+    const std::uint32_t deleted = addParticipant("001", true);
+    data::APR results(host);
+    ASSERT_TRUE(results.GOTO(kept));
+    EXPECT_EQ(data::participantPresence(results, "001"), data::Presence::Present);
+    EXPECT_EQ(data::participantPresence(results, "002"), data::Presence::Gone);
+    ASSERT_TRUE(results.GOTO(deleted));
+    EXPECT_EQ(data::participantPresence(results, "001"), data::Presence::Gone);
+}
+
+TEST_F(ExamPresence, AHoldKeepsTheExamLockedUntilItEndsAndRefusesAGoneOrBusyExam)
+{
+    const std::uint32_t exam = addExam("S000000001", "001");
+    const std::uint32_t deleted = addExam("S000000001", "002", true);
+    data::PRSTAMM mine(host);
+    data::PRSTAMM other(host);
+    {
+        data::ExamHold hold(mine, exam, "S000000001", "001");
+        EXPECT_TRUE(hold.held());
+        EXPECT_TRUE(hold.refusal().empty());
+        // Another station cannot take the exam's lock, which deleting it needs first.
+        EXPECT_FALSE(other.RLOCK(exam));
+    }
+    ASSERT_TRUE(other.RLOCK(exam));
+    {
+        data::ExamHold busy(mine, exam, "S000000001", "001", std::chrono::milliseconds(50));
+        EXPECT_FALSE(busy.held());
+        EXPECT_FALSE(busy.gone());
+        EXPECT_EQ(busy.refusal(), data::kExamInUseText);
+    }
+    ASSERT_TRUE(other.UNLOCK());
+    data::ExamHold gone(mine, deleted, "S000000001", "002");
+    EXPECT_FALSE(gone.held());
+    EXPECT_TRUE(gone.gone());
+    EXPECT_EQ(gone.refusal(), std::string(data::kExamGoneText) + "\r\n" + std::string(data::kNothingSavedText));
+}
+
+}  // namespace
+}  // namespace velm::test

@@ -1,0 +1,344 @@
+// The result window's writes as an office on a shared data folder meets them: a rename
+// re-sorts the list and the grades still go to the participant shown; an entry that is no
+// grade is refused; another handle on the same folder (a second station) deletes the
+// participant or the exam, or saves grades the window's screen does not show; and a write
+// that fails on the disk.
+
+#include "data/ve.h"
+#include "exams/exam_deletion.h"
+#include "exams/model/stored_grades.h"
+#include "persons/date_picker.h"
+#include "persons/participant_dialog.h"
+#include "platform/runtime/os_faults.h"
+#include "result_window_fixture.h"
+#include "support/fault_plan.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace velm::test {
+namespace {
+
+class ResultWindowWrites : public ResultWindow {
+protected:
+    void SetUp() override
+    {
+        ResultWindow::SetUp();
+        ASSERT_TRUE(dbs::ensureTable(dataFolder() / "VEREIN.DBF", data::VE::LAYOUT()));
+        exam = addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    }
+
+    // Another station's write of one field of a participant, under its record lock.
+    void writeElsewhere(std::uint32_t record, const char* field, const char* value)
+    {
+        data::APR other(dataHost());
+        ASSERT_TRUE(other.GOTO(record));
+        ASSERT_TRUE(other.RLOCK());
+        ASSERT_TRUE(other.FIELDPUT(field, dbs::FieldValue(std::string(value))));
+        ASSERT_TRUE(other.COMMIT());
+        ASSERT_TRUE(other.UNLOCK());
+    }
+    void deleteElsewhere(std::uint32_t record)
+    {
+        data::APR other(dataHost());
+        ASSERT_TRUE(other.GOTO(record));
+        ASSERT_TRUE(other.RLOCK());
+        ASSERT_TRUE(other.DELETE());
+        ASSERT_TRUE(other.COMMIT());
+        ASSERT_TRUE(other.UNLOCK());
+    }
+
+    // The participant dialog filled and saved as the user does it.
+    static void fillAndSave(persons::VAREITER& dialog, const char* first, const char* last)
+    {
+        dialog.setControlText("VNAME", first);
+        dialog.setControlText("NNAME", last);
+        dialog.setControlText("PLZ", "12345");
+        dialog.setControlText("ORT", "Lindenhof");
+        persons::setPickerDate(dialog.birthDate(), *rt::Date::fromYmd(1990, 5, 17));
+        dialog.noClubBox()->setChecked(true);
+        dialog.SPEICHERN();
+    }
+
+    // Closes a participant dialog should one open now; whether one did.
+    static std::shared_ptr<bool> cancelAnyDialog()
+    {
+        auto shown = std::make_shared<bool>(false);
+        QTimer::singleShot(0, [shown] {
+            if (auto* dialog = qobject_cast<persons::VAREITER*>(QApplication::activeModalWidget())) {
+                *shown = true;
+                dialog->ABBRUCH();
+            }
+        });
+        return shown;
+    }
+
+    // Hands a window that is closing itself to Qt, which deletes it; true once it is gone.
+    static bool closesItself(std::unique_ptr<exams::ERGDAT> window)
+    {
+        QPointer<exams::ERGDAT> closing(window.release());
+        for (int turn = 0; turn < 5 && closing; ++turn) {
+            gui::processPendingEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        const bool gone = closing.isNull();
+        delete closing.data();
+        return gone;
+    }
+
+    std::vector<std::string> reportNames()
+    {
+        std::vector<std::string> names;
+        dbs::DbServer table(dbs::OpenSpec{scratchFolder() / "TMPAPR.DBF"});
+        for (table.GOTOP(); !table.eof(); table.SKIP(1))
+            names.push_back(rt::AllTrim(dbs::asText(table.FIELDGET("NNAME"))));
+        return names;
+    }
+
+    std::uint32_t exam = 0;
+};
+
+const std::string kParticipantGoneSave =
+    std::string(data::kParticipantGoneText) + "\r\n" + std::string(data::kNothingSavedText);
+
+TEST_F(ResultWindowWrites, AfterARenameTheEditedParticipantStaysShownAndTheCertificateAndTheSaveTakeIt)
+{
+    const std::uint32_t adler =
+        addParticipant("001", "Adler", "Anna", {{"FELD1", "5"}, {"PLZ", "12345"}, {"ORT", "Lindenhof"}});
+    const std::uint32_t meier = addParticipant("001", "Meier", "Max", {{"FELD1", "9"}});
+    addParticipant("001", "Schulz", "Sina");
+    auto window = open("001");
+    ASSERT_EQ(window->controlText("VORNACHNAME"), "Anna Adler");
+    whenModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<persons::VAREITER*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->setControlText("NNAME", "Zander");
+        dialog->noClubBox()->setChecked(true);
+        dialog->SPEICHERN();
+    });
+    window->TLNEDIT();
+    EXPECT_EQ(entries(*window), (std::vector<std::string>{"Meier,Max", "Schulz,Sina", "Zander,Anna"}));
+    EXPECT_EQ(window->nameBox()->currentRow(), 2);
+    EXPECT_EQ(window->controlText("VORNACHNAME"), "Anna Zander");
+    EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "5");
+
+    // The single certificate is filled for the participant shown.
+    fake->printChoice = exams::PrintChoice::SelectedCertificate;
+    window->DRUCK();
+    EXPECT_EQ(reportNames(), (std::vector<std::string>{"Zander"}));
+
+    boxes.boxes.clear();
+    enterGrade(*window, 1, "7");
+    enterGrade(*window, 2, "8");
+    enterGrade(*window, 3, "6");
+    window->SPEICHERN();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxTexts().front();
+    EXPECT_EQ(read<data::APR>(adler, "FELD1"), "7");
+    EXPECT_EQ(read<data::APR>(adler, "FELD4"), "7.0");
+    EXPECT_EQ(read<data::APR>(meier, "FELD1"), "9");
+    EXPECT_EQ(read<data::APR>(meier, "FELD2"), "");
+}
+
+// A grade edit holding an entry that is no grade: what is typed, whether it is left with
+// Enter before "Speichern", and the refusal that names the position.
+struct InvalidGrade {
+    const char* name;
+    const char* badgeType;
+    const char* sequence;
+    std::vector<std::string> labels;
+    int position;
+    const char* typed;
+    bool enter;
+    const char* message;
+};
+
+class InvalidGrades : public ResultWindow, public ::testing::WithParamInterface<InvalidGrade> {};
+
+TEST_P(InvalidGrades, RefuseTheSaveNamingThePositionAndStoreNothing)
+{
+    const InvalidGrade& c = GetParam();
+    addExamOf("001", c.badgeType, c.sequence, c.labels);
+    const std::uint32_t record = addParticipant("001", "Meier", "Anna", {{"FELD1", "4"}, {"FELD2", "4"}});
+    auto window = open("001");
+    if (c.enter) {
+        enterGrade(*window, c.position, c.typed);
+    } else {
+        window->gradeEdit(c.position)->setFocus();
+        window->gradeEdit(c.position)->setTEXTVALUE(c.typed);
+    }
+    boxes.boxes.clear();
+    window->SPEICHERN();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{c.message}));
+    EXPECT_EQ(read<data::APR>(record, "FELD1"), "4");
+    EXPECT_EQ(read<data::APR>(record, "FELD2"), "4");
+    EXPECT_TRUE(fake->statusTexts.empty());
+    EXPECT_EQ(window->focusWidget(), window->gradeEdit(c.position));
+    EXPECT_EQ(window->shownRecord(), record);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InvalidGrades,
+    ::testing::Values(
+        InvalidGrade{"AboveTenLeftWithEnter", "0000000101", "BASIS", kBasisLabels, 2, "12", true,
+                     "Die Eingabe bei Position 2 (Springen) ist keine g\xFCltige Note: erlaubt sind Noten bis "
+                     "10.\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert."},
+        InvalidGrade{"AboveTenStillInTheEdit", "0000000101", "BASIS", kBasisLabels, 1, "10,5", false,
+                     "Die Eingabe bei Position 1 (Dressur) ist keine g\xFCltige Note: erlaubt sind Noten bis "
+                     "10.\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert."},
+        InvalidGrade{"AboveTheBand", "0000000194", "BAND", {"Theorie", "Praxis", "Pferdepflege"}, 3, "7", true,
+                     "Die Eingabe bei Position 3 (Pferdepflege) ist keine g\xFCltige Note: erlaubt sind Noten bis "
+                     "6.\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ResultWindowWrites, AParticipantRemovedAtAnotherStationIsNeitherSavedNorEdited)
+{
+    const std::uint32_t abel = addParticipant("001", "Abel", "Anna");
+    const std::uint32_t brand = addParticipant("001", "Brand", "Bea");
+    auto window = open("001");
+    deleteElsewhere(abel);
+    window->gradeEdit(1)->setTEXTVALUE("7");
+    window->SPEICHERN();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{kParticipantGoneSave}));
+    EXPECT_EQ(read<data::APR>(abel, "FELD1"), "");
+    EXPECT_EQ(entries(*window), (std::vector<std::string>{"Brand,Bea"}));
+    EXPECT_EQ(window->nameBox()->currentRow(), -1);
+    EXPECT_EQ(window->shownRecord(), 0u);
+    EXPECT_TRUE(fake->statusTexts.empty());
+
+    // Editing a participant removed meanwhile opens no dialog.
+    choose(*window, 0);
+    deleteElsewhere(brand);
+    boxes.boxes.clear();
+    const auto dialogShown = cancelAnyDialog();
+    window->TLNEDIT();
+    gui::processPendingEvents();
+    EXPECT_FALSE(*dialogShown);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(data::kParticipantGoneText)}));
+    EXPECT_TRUE(entries(*window).empty());
+}
+
+TEST_F(ResultWindowWrites, ChoosingAParticipantRemovedAtAnotherStationRefreshesTheList)
+{
+    const std::uint32_t abel = addParticipant("001", "Abel", "Anna");
+    const std::uint32_t brand = addParticipant("001", "Brand", "Bea");
+    auto window = open("001");
+    deleteElsewhere(brand);
+    choose(*window, 1);
+    gui::processPendingEvents();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(data::kParticipantGoneText)}));
+    EXPECT_EQ(entries(*window), (std::vector<std::string>{"Abel,Anna"}));
+    // The form shows the entry the list selects, or nothing when it selects none.
+    const int row = window->nameBox()->currentRow();
+    EXPECT_EQ(window->shownRecord(), row < 0 ? 0u : abel);
+}
+
+TEST_F(ResultWindowWrites, AnExamDeletedAtAnotherStationTakesNoGradesAndItsWindowCloses)
+{
+    const std::uint32_t abel = addParticipant("001", "Abel", "Anna");
+    auto window = open("001");
+    ASSERT_EQ(exams::deleteExam(dataHost(), exam), exams::ExamDeletion::Deleted);
+    window->gradeEdit(1)->setTEXTVALUE("7");
+    window->SPEICHERN();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(data::kExamGoneText) + "\r\n" +
+                                                    std::string(data::kNothingSavedText) + "\r\n" +
+                                                    std::string(exams::kExamWindowClosesText)}));
+    EXPECT_EQ(read<data::APR>(abel, "FELD1"), "");
+    EXPECT_TRUE(fake->statusTexts.empty());
+    EXPECT_TRUE(closesItself(std::move(window)));
+}
+
+TEST_F(ResultWindowWrites, NoParticipantIsAddedToAnExamDeletedAtAnotherStation)
+{
+    addParticipant("001", "Abel", "Anna");
+    auto window = open("001");
+    ASSERT_EQ(exams::deleteExam(dataHost(), exam), exams::ExamDeletion::Deleted);
+    whenModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<persons::VAREITER*>(modal);
+        ASSERT_TRUE(dialog);
+        fillAndSave(*dialog, "Carl", "Neu");
+    });
+    window->TLNNEU();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(data::kExamGoneText) + "\r\n" +
+                                                    std::string(data::kNothingSavedText)}));
+    data::APR results(dataHost());
+    for (results.GOTOP(); !results.eof(); results.SKIP())
+        EXPECT_NE(rt::AllTrim(results.NNAME()), "Neu");
+    EXPECT_TRUE(closesItself(std::move(window)));
+}
+
+TEST_F(ResultWindowWrites, GradesAnotherStationSavedAreShownAndKeptUnlessTheUserKeepsTheEntries)
+{
+    const std::uint32_t meier = addParticipant("001", "Meier", "Anna", {{"FELD1", "6.0"}});
+    auto window = open("001");
+    // Station A saves Springen; this window has shown Meier since before.
+    writeElsewhere(meier, "FELD2", "6.0");
+    enterGrade(*window, 1, "5,5");
+    {
+        BoxRecorder keepStored([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
+        window->SPEICHERN();
+        ASSERT_EQ(keepStored.boxes.size(), 1u);
+        const std::string& question = keepStored.boxes[0].text;
+        EXPECT_NE(question.find("Anna Meier"), std::string::npos) << question;
+        EXPECT_NE(question.find("Dressur: 6.0\r\nSpringen: 6.0\r\nTheorie: (leer)"), std::string::npos) << question;
+        EXPECT_EQ(keepStored.boxes[0].buttons, gui::MsgButtons::YesNo);
+    }
+    EXPECT_EQ(read<data::APR>(meier, "FELD1"), "6.0");
+    EXPECT_EQ(read<data::APR>(meier, "FELD2"), "6.0");
+    EXPECT_TRUE(fake->statusTexts.empty());
+    // The stored values are shown now.
+    EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "6.0");
+    EXPECT_EQ(window->gradeEdit(2)->TEXTVALUE(), "6.0");
+
+    // A saves Dressur 9.0; this window, unaware, enters Theorie and keeps its entries.
+    writeElsewhere(meier, "FELD1", "9.0");
+    enterGrade(*window, 3, "7");
+    boxes.boxes.clear();
+    window->SPEICHERN();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Dressur: 9.0"), std::string::npos);
+    EXPECT_EQ(read<data::APR>(meier, "FELD1"), "6.0");
+    EXPECT_EQ(read<data::APR>(meier, "FELD3"), "7");
+    EXPECT_EQ(fake->statusTexts.size(), 1u);
+
+    // Nothing asked when the other station changed no grade.
+    writeElsewhere(meier, "PFERD", "Blitz");
+    boxes.boxes.clear();
+    enterGrade(*window, 3, "8");
+    window->SPEICHERN();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(read<data::APR>(meier, "FELD3"), "8");
+}
+
+TEST_F(ResultWindowWrites, AFailedWriteSaysSoKeepsTheEntriesAndLeavesTheRecordAsStored)
+{
+    const std::uint32_t meier = addParticipant("001", "Meier", "Anna", {{"FELD1", "4"}});
+    addParticipant("001", "Schulz", "Sina");
+    auto window = open("001");
+    enterGrade(*window, 1, "7");
+    {
+        FaultPlan plan;
+        plan.failEvery(rt::FileOp::Write, "APR.DBF");
+        rt::ScopedFaultInjector faults(plan);
+        window->SPEICHERN();
+        EXPECT_TRUE(plan.failed());
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(boxTexts()[0].starts_with(std::string(exams::kSaveFailedText) + "\r\n")) << boxTexts()[0];
+    EXPECT_TRUE(fake->statusTexts.empty());
+    EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "7");
+    EXPECT_EQ(window->nameBox()->currentRow(), 0);
+    EXPECT_EQ(read<data::APR>(meier, "FELD1"), "4");
+    // Moving on writes nothing of the failed save either.
+    choose(*window, 1);
+    EXPECT_EQ(read<data::APR>(meier, "FELD1"), "4");
+
+    // Once the disk takes writes again the same save goes through.
+    choose(*window, 0);
+    enterGrade(*window, 1, "7");
+    window->SPEICHERN();
+    EXPECT_EQ(read<data::APR>(meier, "FELD1"), "7");
+    EXPECT_EQ(fake->statusTexts.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velm::test
