@@ -9,6 +9,7 @@
 #include "data/exam_presence.h"
 #include "data/landdb.h"
 #include "data/lookups.h"
+#include "data/record_values.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
 #include "persons/club_archive.h"
@@ -466,9 +467,9 @@ void VAREITER::SPEICHERN()
     // one, and with it an archive record of its own.
     if (CTID.empty())
         CTID = newPersonId();
-    if (rt::AllTrim(OSRV->TID()) != CTID)
-        OSRV->TID(CTID);
     const std::uint32_t saved = OSRV->RECNO();
+    const data::RecordValues stored(*OSRV);
+    const bool idWritten = rt::AllTrim(OSRV->TID()) == CTID || OSRV->TID(CTID);
     if (clubBox()->currentIndex() < 0) {
         CVEREINNAME = std::string(kNoClubName);
         CVNUMMER = std::string(kNoClubKey);
@@ -476,29 +477,33 @@ void VAREITER::SPEICHERN()
         CVEREINNAME = gui::fromQt(clubBox()->currentText());
         CVNUMMER = selectedValue(clubBox());
     }
-    writeParticipant();
-    const bool written = OSRV->COMMIT();
-    OSRV->UNLOCK();
-    if (!written) {
-        toolkit::STOPBOX(OSRV->STATUS());
+    if (!idWritten || !writeParticipant() || !OSRV->COMMIT() || !OSRV->UNLOCK(saved)) {
+        const std::string reason = OSRV->STATUS();
+        // The record goes back to what the file holds, and a new one is marked deleted,
+        // so that no later write brings back the failed change; these answers can only
+        // repeat the failure reported here.
+        (void)stored.putBack(*OSRV);
+        if (LNEU)
+            (void)OSRV->DELETE();
+        (void)OSRV->UNLOCK(saved);
+        toolkit::STOPBOX(reason);
         return;
     }
     updateArchive();
     endDialog(static_cast<int>(saved));
 }
 
-void VAREITER::writeParticipant()
+bool VAREITER::writeParticipant()
 {
-    OSRV->VANUM(host_.CVANUMMER());
-    OSRV->PRNUM(CPRNUMMER);
-    OSRV->ID(CID);
+    if (!OSRV->VANUM(host_.CVANUMMER()) || !OSRV->PRNUM(CPRNUMMER) || !OSRV->ID(CID))
+        return false;
     for (const EditField& edit : kEditFields)
-        OSRV->FIELDPUT(edit.field, dbs::FieldValue(controlText(edit.control)));
-    OSRV->GEBURT(data::DATUMZUTEXT(pickerDate(birthDate())));
-    OSRV->VEREIN(CVEREINNAME);
-    OSRV->VNUMMER(CVNUMMER);
-    OSRV->LAND(countryBox()->currentText().isEmpty() ? std::string("D-") : selectedValue(countryBox()));
-    OSRV->SEX(selectedValue(sexBox()));
+        if (!OSRV->FIELDPUT(edit.field, dbs::FieldValue(controlText(edit.control))))
+            return false;
+    return OSRV->GEBURT(data::DATUMZUTEXT(pickerDate(birthDate()))) && OSRV->VEREIN(CVEREINNAME) &&
+           OSRV->VNUMMER(CVNUMMER) &&
+           OSRV->LAND(countryBox()->currentText().isEmpty() ? std::string("D-") : selectedValue(countryBox())) &&
+           OSRV->SEX(selectedValue(sexBox()));
 }
 
 void VAREITER::updateArchive()
@@ -520,9 +525,10 @@ void VAREITER::updateArchive()
     archive.ID(CTID);
     archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(OSRV->NNAME())) +
                      data::MAKESUCHNAME(rt::AllTrim(OSRV->VNAME())));
-    if (!archive.COMMIT())
+    const bool written = archive.COMMIT();
+    const bool released = archive.UNLOCK();
+    if (!written || !released)
         toolkit::STOPBOX(archive.STATUS());
-    archive.UNLOCK();
 }
 
 void VAREITER::ABBRUCH()

@@ -97,7 +97,8 @@ private:
     void selectSex(std::string_view storedSex);
     void fillFromRecord();
     void refillClubs(std::string_view selectKey);
-    void writeParticipant();
+    // Puts the form into the locked record; false when a field could not be written.
+    bool writeParticipant();
     void updateArchive();
     std::uint32_t examRecordNumber() const;
     // Under the lock of the edited record: reports and sets examGone or participantGone
