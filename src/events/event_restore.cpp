@@ -6,6 +6,7 @@
 #include "events/event_backup.h"
 #include "events/event_numbers.h"
 #include "events/packer_job.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
@@ -126,9 +127,12 @@ rt::Status openUnpackedSet(const EventHost& host, UnpackedSet& set)
         return refuse("Die Ergebnistabelle " + set.number + "APR.DBF fehlt in der Datensicherung.");
     if (auto whole = tableIsWhole(*results); !whole)
         return whole;
+    // A backup holds the results table without its index (the header may still name it):
+    // it is read in record order.
     dbs::OpenSpec spec{*results};
     spec.shared = false;
     spec.readOnly = true;
+    spec.driver = "DBFNTX";
     dbs::DbServer resultsTable(spec);
     if (!resultsTable.isOpen() || !resultsTable.STATUS().empty() || !hasFields(resultsTable, {"PRNUM"}) ||
         !readsThrough(resultsTable))
@@ -162,6 +166,14 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
     if (error) {
         exams.UNLOCK();
         toolkit::STOPBOX(set.number + "APR.DBF: " + error.message());
+        return 0;
+    }
+    // The copy comes without an index: its header stops naming one, so that the next open
+    // builds it rather than taking the table for one whose index was lost.
+    if (auto dropped = dbs::dropIndex(temporary); !dropped) {
+        fs::remove(temporary, error);
+        exams.UNLOCK();
+        toolkit::STOPBOX(set.number + "APR.DBF: " + dropped.error());
         return 0;
     }
 

@@ -167,5 +167,26 @@ TEST(TablesTool, ADamagedTableIsReportedAndLeftAsItIs)
     EXPECT_EQ(snapshot(folder.path()), before);
 }
 
+TEST(TablesTool, ATableWhoseIndexIsMissingIsNamedAndNotRebuilt)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(run({"sample", folder.string(), "--event", "S000000001"}).code, 0);
+    ASSERT_TRUE(fs::exists(folder / "PR.CDX"));
+    fs::remove(folder / "PR.CDX");
+    const auto before = snapshot(folder);
+
+    const ToolRun check = run({"check", folder.string(), "--event", "S000000001"});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_NE(check.out.find("PR.DBF: BESCH"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("\"PR.CDX\" is missing"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("NOTIFY.DBF: OK"), std::string::npos) << check.out;
+    // Create leaves it for the repair and says so.
+    const ToolRun create = run({"create", folder.string(), "--event", "S000000001"});
+    EXPECT_EQ(create.code, 1);
+    EXPECT_NE(create.out.find("PR.DBF: vorhanden, BESCH"), std::string::npos) << create.out;
+    EXPECT_EQ(snapshot(folder), before);
+}
+
 }  // namespace
 }  // namespace velm::tables

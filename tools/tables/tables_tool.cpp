@@ -95,6 +95,21 @@ int list(const Command& command, std::ostream& out)
     return kOk;
 }
 
+const char* const kDamagedText = "BESCH\xC4"
+                                 "DIGT ";
+
+// Opens the table read-only as every station does and tells what is wrong with it: empty
+// when it opens sound, else the server's message (a damaged table, a missing index).
+std::string faultOf(const fs::path& table)
+{
+    dbs::DbServer server(dbs::OpenSpec{table, true, true});
+    if (!server.isOpen())
+        return "FEHLER " + server.STATUS();
+    if (server.isDamaged())
+        return kDamagedText + server.damage();
+    return {};
+}
+
 int check(const Command& command, std::ostream& out)
 {
     int result = kOk;
@@ -107,19 +122,10 @@ int check(const Command& command, std::ostream& out)
             out << path->filename().string() << ": fehlt\n";
             continue;
         }
-        dbs::DbServer server(dbs::OpenSpec{*found, true, true});
-        if (!server.isOpen()) {
-            out << found->filename().string() << ": FEHLER " << server.STATUS() << '\n';
+        const std::string fault = faultOf(*found);
+        out << found->filename().string() << ": " << (fault.empty() ? "OK" : fault) << '\n';
+        if (!fault.empty())
             result = kTableFault;
-        } else if (server.isDamaged()) {
-            out << found->filename().string()
-                << ": BESCH\xC4"
-                   "DIGT "
-                << server.damage() << '\n';
-            result = kTableFault;
-        } else {
-            out << found->filename().string() << ": OK\n";
-        }
     }
     return result;
 }
@@ -215,6 +221,13 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
             out << ", Index aufgebaut";
         if (made->rowsAdded > 0)
             out << ", " << made->rowsAdded << " Zeilen";
+        // A table that is there but damaged (its index lost, say) is left for the repair.
+        if (!made->tableCreated)
+            if (const auto found = dbs::findFile(*path))
+                if (const std::string fault = faultOf(*found); !fault.empty()) {
+                    out << ", " << fault;
+                    result = kTableFault;
+                }
         out << '\n';
     }
     return result;

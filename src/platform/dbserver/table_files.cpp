@@ -98,7 +98,9 @@ std::optional<std::filesystem::path> findIndexFile(const std::filesystem::path& 
     return findFile(withExtension);
 }
 
-rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tablePath)
+namespace {
+
+rt::Result<xbase::DbfHeader> readHeader(const std::filesystem::path& tablePath)
 {
     const auto path = findFile(tablePath);
     if (!path)
@@ -117,6 +119,26 @@ rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tableP
     auto header = xbase::decodeHeader(head, *size, path->filename().string());
     if (!header)
         return rt::fail(rt::ErrorKind::Damaged, header.error());
+    return header;
+}
+
+// Whether the header says the table has a structural index. When that file is not there
+// the index was lost, not left out on purpose (a table dropped from its index no longer
+// says so): the table opens damaged and waits for the user's repair; nothing builds its
+// index behind the user's back.
+bool headerNamesIndex(const std::filesystem::path& tablePath)
+{
+    auto header = readHeader(tablePath);
+    return header && (header->flags & xbase::dbf::kFlagStructuralIndex) != 0;
+}
+
+}  // namespace
+
+rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tablePath)
+{
+    auto header = readHeader(tablePath);
+    if (!header)
+        return header.failure();
     std::vector<FieldDef> fields;
     for (const auto& field : header->fields)
         fields.push_back({field.name, field.type, field.length, field.decimals});
@@ -151,7 +173,7 @@ rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath, co
             return created.failure();
         outcome.tableCreated = *created;
     }
-    if (!layout.tags.empty() && !findFile(indexPathFor(path))) {
+    if (!layout.tags.empty() && !findFile(indexPathFor(path)) && !headerNamesIndex(path)) {
         auto built = buildTags(path, layout);
         if (!built)
             return built.failure();
@@ -204,6 +226,14 @@ rt::Status ExclusiveTable::pack()
     return table_->commit();
 }
 
+rt::Status ExclusiveTable::dropIndex()
+{
+    if (!table_)
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "Die Tabelle " + path_.string() + " wird nicht mehr gehalten.");
+    return table_->dropStructuralIndex();
+}
+
 std::string ExclusiveTable::damage() const
 {
     return table_ ? table_->damage() : std::string();
@@ -227,6 +257,14 @@ rt::Status packTable(const std::filesystem::path& tablePath)
 rt::Result<std::string> repairTable(const std::filesystem::path& tablePath)
 {
     return xbase::Table::repair(tablePath);
+}
+
+rt::Status dropIndex(const std::filesystem::path& tablePath)
+{
+    auto held = ExclusiveTable::hold(tablePath);
+    if (!held)
+        return held.failure();
+    return held->dropIndex();
 }
 
 rt::Status deleteIndexFile(const std::filesystem::path& tablePath)

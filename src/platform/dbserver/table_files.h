@@ -74,6 +74,8 @@ public:
     std::string damage() const;
     // Removes the records marked deleted and erases the index file (the next open rebuilds it).
     rt::Status pack();
+    // Erases the index file and clears the header's mark of it (see dropIndex below).
+    rt::Status dropIndex();
     // Lets the table go before the object ends; pack() then fails.
     void release();
 
@@ -92,6 +94,11 @@ rt::Status packTable(const std::filesystem::path& tablePath);
 // Repairs a damaged table (see xbase::Table::repair): exclusive use, backups of its files
 // beside them first. Returns what was done, for the user.
 rt::Result<std::string> repairTable(const std::filesystem::path& tablePath);
+
+// Makes the table one without an index: erases its index file when there is one and clears
+// the header's mark of it, so that its owner builds the index again at the next open (a copy
+// of a table that leaves the index behind). Needs the table free: exclusive use.
+rt::Status dropIndex(const std::filesystem::path& tablePath);
 
 // Erases the table's index file when it exists; a missing file is no error.
 rt::Status deleteIndexFile(const std::filesystem::path& tablePath);

@@ -216,6 +216,27 @@ struct CdxIndex::Impl {
     bool tookListedPages = false;
     int linkRank(std::uint32_t offset);
     rt::Status writeState(bool bumpCounter);
+
+    // --- a change that reaches the file whole or not at all (cdx_undo.cpp) ---
+    // While active, every page of the file is kept as it was before its first change, so
+    // that rollBack() can put the file and the cache back as they were at begin.
+    struct Undo {
+        bool active = false;
+        std::uint64_t fileSize = 0;
+        std::uint64_t fileEnd = 0;
+        std::uint32_t freeHead = 0;
+        std::uint32_t counter = 0;
+        std::unordered_map<std::uint32_t, std::array<std::uint8_t, cdx::kPageSize>> pages;
+        std::vector<std::uint32_t> written;  // pages the file may hold changed
+        bool stateWritten = false;            // the free-list head or counter in the file changed
+        bool incomplete = false;              // a page could not be read to be kept
+    } undo;
+    // Called before the page at `offset` changes: keeps its bytes the first time.
+    void keepForUndo(std::uint32_t offset, const Page& page)
+    {
+        if (undo.active && offset + std::uint64_t(cdx::kPageSize) <= undo.fileEnd)
+            undo.pages.try_emplace(offset, page.data);
+    }
     rt::Status refreshState();
     void changed();  // own change: cursors must re-position
     std::uint64_t pageLimit() const { return fileEnd / cdx::kPageSize + 1; }
@@ -261,6 +282,12 @@ struct CdxIndex::Impl {
     rt::Result<std::size_t> insertRun(const CdxTree& tree, const std::vector<CdxIndex::KeyPair>& pairs);
     // Removes the pair (true); a missing pair is a damaged-index error.
     rt::Result<bool> erase(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno);
+    // Whether the tree holds the pair where erase() looks for it.
+    rt::Result<bool> holds(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno);
+    // The leaf the pair belongs in (its path, keys and header) and the pair's entry there;
+    // the leaf's size when the pair is not there.
+    rt::Result<std::size_t> findPair(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno,
+                                     CdxPath& path, cdx::LeafKeys& leaf, cdx::NodeHeader& header);
     // Number of entries before the position (0-based ordinal), and in the whole tree.
     rt::Result<std::uint64_t> ordinal(const CdxTree& tree, CdxLeafPos pos);
     rt::Result<std::uint64_t> count(const CdxTree& tree);

@@ -526,6 +526,17 @@ rt::Result<bool> CdxIndex::deleteKey(int tag, std::string_view key, std::uint32_
     });
 }
 
+rt::Result<bool> CdxIndex::holdsKey(int tag, std::string_view key, std::uint32_t recno)
+{
+    return indexRead(*impl_, [&]() -> rt::Result<bool> {
+        auto tree = impl_->tree(tag);
+        if (!tree)
+            return tree.failure();
+        const PaddedKey padded(*tree, key);
+        return impl_->holds(*tree, padded.bytes, recno);
+    });
+}
+
 rt::Status CdxIndex::flush(bool durable)
 {
     Impl& m = *impl_;

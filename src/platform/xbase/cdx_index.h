@@ -158,6 +158,18 @@ public:
     // match the table: a damaged-index error (nothing changed).
     rt::Result<bool> deleteKey(int tag, std::string_view key, std::uint32_t recno);
 
+    // Whether the tag holds the pair (where deleteKey looks for it).
+    rt::Result<bool> holdsKey(int tag, std::string_view key, std::uint32_t recno);
+
+    // A group of key changes that reaches the file whole or not at all. beginUndoable()
+    // writes what earlier changes left in memory, then keeps every page as it is before
+    // the group changes it; keepUndoable() ends the group with its changes, rollBack() puts
+    // the file (pages, length, free list, change counter) and the cache back as they were
+    // at the begin. In shared use the write lock must be held from begin to end.
+    rt::Status beginUndoable();
+    void keepUndoable();
+    rt::Status rollBack();
+
     // Number of keys in the tag, or within a scope.
     rt::Result<std::uint64_t> keyCount(int tag, const CdxScope& scope = {});
 

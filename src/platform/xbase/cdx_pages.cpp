@@ -198,6 +198,7 @@ rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)
     if (!p)
         return p.failure();
     Page& entry = *cached(offset);
+    keepForUndo(offset, entry);
     forgetDecoded(entry);  // the caller changes the page itself
     markDirty(offset, entry);
     return entry.data.data();
@@ -212,6 +213,13 @@ rt::Result<std::uint8_t*> CdxIndex::Impl::mutableNode(std::uint32_t offset)
 
 std::uint8_t* CdxIndex::Impl::freshPage(std::uint32_t offset)
 {
+    if (undo.active && !undo.pages.contains(offset) && offset + std::uint64_t(kPageSize) <= undo.fileEnd) {
+        // A page of the file that was not read yet: its bytes are kept from the file.
+        if (storedPage(offset))
+            keepForUndo(offset, *cached(offset));
+        else
+            undo.incomplete = true;
+    }
     Page& slot = cacheSlot(offset);
     forgetDecoded(slot);
     slot.checked = false;
@@ -293,6 +301,7 @@ rt::Status CdxIndex::Impl::encodeDecoded(std::uint32_t offset, DecodedLeaf& leaf
     for (std::size_t i = 0; i < leaf.keys.size(); ++i)
         if (!builder.tryAdd(leaf.keys.key(i), leaf.keys.recnos[i]))
             return rt::fail("decoded leaf at " + std::to_string(offset) + " no longer fits its page");
+    keepForUndo(offset, *page);
     std::uint8_t* p = page->data.data();
     NodeHeader h = readNodeHeader(p);
     h.count = static_cast<std::uint16_t>(leaf.keys.size());
@@ -473,6 +482,7 @@ rt::Status CdxIndex::Impl::writeDirty()
     // that leads through pages in use. Until the header is written at the end they belong
     // to neither the list nor a tree, which loses nothing.
     if (tookListedPages && listedFreeHead) {
+        undo.stateWritten = undo.active;
         std::uint8_t head[4];
         putLe32(head, *listedFreeHead);
         if (auto s = file.writeAt(kHdrFreeHead, head, sizeof head); !s)
@@ -495,6 +505,9 @@ rt::Status CdxIndex::Impl::writeDirty()
             putLe32(header.data.data() + kHdrFreeHead, freeHead);
             putBe32(header.data.data() + kHdrCounter, counter);
         }
+        if (undo.active)
+            for (std::size_t j = 0; j < run; ++j)
+                undo.written.push_back(offsetAt(i + j));
         rt::Status written;
         if (run == 1) {
             written = file.writeAt(offset, cached(offset)->data.data(), kPageSize);
@@ -533,6 +546,7 @@ rt::Status CdxIndex::Impl::writeState(bool bumpCounter)
     putBe32(bytes + 4, counter);
     if (Page* header = cached(0))
         std::memcpy(header->data.data() + 4, bytes, 8);
+    undo.stateWritten = undo.stateWritten || undo.active;
     if (auto s = file.writeAt(kHdrFreeHead, bytes, sizeof bytes); !s)
         return s;
     listedFreeHead = freeHead;

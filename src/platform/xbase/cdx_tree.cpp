@@ -423,23 +423,48 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
     return inserted;
 }
 
-rt::Result<bool> CdxIndex::Impl::erase(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno)
+rt::Result<std::size_t> CdxIndex::Impl::findPair(const CdxTree& tree, const std::uint8_t* key,
+                                                  std::uint32_t recno, CdxPath& path, LeafKeys& leaf,
+                                                  NodeHeader& header)
 {
     const CdxTarget target{key, tree.keyLength, true, recno, false};
-    auto path = descend(tree, target);
-    if (!path)
-        return path.failure();
-    NodeHeader header;
-    LeafKeys& leaf = scratchLeaf;
-    if (auto s = readLeaf(tree, path->leaf, leaf, header); !s)
+    auto found = descend(tree, target);
+    if (!found)
+        return found.failure();
+    path = *found;
+    if (auto s = readLeaf(tree, path.leaf, leaf, header); !s)
         return s.failure();
     const std::size_t index = lowerBound(leaf, target);
     if (index >= leaf.size() || leaf.recnos[index] != recno ||
         std::memcmp(leaf.key(index), key, static_cast<std::size_t>(tree.keyLength)) != 0)
+        return leaf.size();
+    return index;
+}
+
+rt::Result<bool> CdxIndex::Impl::holds(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno)
+{
+    CdxPath path;
+    NodeHeader header;
+    auto index = findPair(tree, key, recno, path, scratchLeaf, header);
+    if (!index)
+        return index.failure();
+    return *index < scratchLeaf.size();
+}
+
+rt::Result<bool> CdxIndex::Impl::erase(const CdxTree& tree, const std::uint8_t* key, std::uint32_t recno)
+{
+    CdxPath path;
+    NodeHeader header;
+    LeafKeys& leaf = scratchLeaf;
+    auto found = findPair(tree, key, recno, path, leaf, header);
+    if (!found)
+        return found.failure();
+    const std::size_t index = *found;
+    if (index == leaf.size())
         return damaged("a key to delete for record " + std::to_string(recno) + " is missing");
     const bool last = index + 1 == leaf.size();
     leaf.erase(index);
-    if (auto s = storeLeaf(tree, *path, header, leaf, last); !s)
+    if (auto s = storeLeaf(tree, path, header, leaf, last); !s)
         return s.failure();
     return true;
 }

@@ -491,17 +491,23 @@ void Table::dropSharedReads() const
 
 rt::Status Table::writeRecordAt(std::uint32_t recno, const char* data)
 {
-    impl_->readAhead.update(recno, data);
     const std::size_t length = impl_->header.recordLength;
     if (!impl_->tail.empty() && recno >= impl_->tailStart) {
         const std::size_t at = static_cast<std::size_t>(recno - impl_->tailStart) * length;
         if (at + length <= impl_->tail.size()) {
             std::memcpy(impl_->tail.data() + at, data, length);
+            impl_->readAhead.update(recno, data);
             return {};
         }
     }
     const std::uint64_t offset = impl_->header.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
-    return impl_->dbf.writeAt(offset, data, length);
+    // A record that did not reach the file is not kept as read ahead either.
+    auto status = impl_->dbf.writeAt(offset, data, length);
+    if (status)
+        impl_->readAhead.update(recno, data);
+    else
+        impl_->readAhead.clear();
+    return status;
 }
 
 void Table::setBlank() const
@@ -816,9 +822,22 @@ rt::Status Table::flushRecord()
                                                         " is too short for block " + std::to_string(*block));
     }
     impl_->pendingMemos.clear();
-    if (auto status = writeRecordAt(impl_->recno, impl_->record.data()); !status)
-        return status;
-    auto status = updateKeys(impl_->recno, impl_->newRecord ? nullptr : &impl_->before, impl_->record);
+    rt::Status status;
+    if (impl_->newRecord) {
+        // An appended record of the batch: its keys wait with the others.
+        status = writeRecordAt(impl_->recno, impl_->record.data());
+        if (!status)
+            return status;
+        status = insertAllKeys(impl_->recno, impl_->record);
+    } else {
+        status = writeChange(impl_->recno);
+        if (!status) {
+            // The change is dropped whole: the files hold the record and its keys as
+            // before, and nothing of it is written later (at a move or at close).
+            impl_->record = impl_->before;
+            impl_->ansiValid = false;
+        }
+    }
     impl_->before = impl_->record;
     impl_->dirty = false;
     impl_->newRecord = false;

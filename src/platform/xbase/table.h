@@ -13,9 +13,12 @@
 // A record must be locked (or the file locked, or the table open exclusively) before it
 // is changed; the lock re-reads the record. An append locks the new record.
 //
-// Writes are ordered memo -> record -> index -> header count, so a process killed in the
+// An append writes memo -> record -> index -> header count, so a process killed in the
 // middle leaves at worst a record beyond the header's count, which the next append adopts
-// (with its keys). Opening never writes: records beyond the header's count stay invisible
+// (with its keys). A change of a counted record writes memo -> index -> record: its key
+// changes are worked out and checked first, and a failed index write or record write puts
+// the index files back, so that the record and its keys reach the files together or not
+// at all (the change is then dropped; table_keys.cpp). Opening never writes: records beyond the header's count stay invisible
 // until the header counts them. A table whose files disagree in a way no writer leaves
 // behind (the header counting records the file does not hold, an index that fails its
 // check) is marked damaged: it opens read-only and damage() says why; repair() is the one
@@ -295,6 +298,10 @@ public:
     // ---- maintenance (exclusive use) ---------------------------------------------
     rt::Status pack(PackIndex index = PackIndex::Rebuild);
     rt::Status zap();
+    // Closes and erases the structural index and clears the header's mark of it, so that the
+    // table is one without an index (its owner builds the tags again). For a copy of a table
+    // that leaves its index behind; a table whose index file is missing may take this too.
+    rt::Status dropStructuralIndex();
 
     // ---- hooks for the work-area layer -------------------------------------------
     // Called after every move (relations position their children here).
@@ -324,6 +331,7 @@ private:
     rt::Status takeUseLocks();
     void readRecordCount();
     rt::Status openStructuralIndex();
+    rt::Status requireStructuralIndex() const;
     void markDamaged(const std::string& reason);
     void markOrderDamaged(Order& order, const std::string& reason);
     rt::Status repairFiles(std::string& report);
@@ -361,10 +369,13 @@ private:
     rt::Status beforeIndexRead(bool refresh = true);
     rt::Status moveToTop(bool refreshCount);  // goTop(), without re-reading a fresh count
 
-    // index maintenance (table_index.cpp)
-    rt::Status updateKeys(std::uint32_t recno, const std::string* before, const std::string& after);
+    // key maintenance (table_keys.cpp)
+    // Writes the current record, changed from `before`, together with its keys (all or nothing).
+    rt::Status writeChange(std::uint32_t recno);
     rt::Status insertAllKeys(std::uint32_t recno, const std::string& image);
     rt::Status removeAllKeys(std::uint32_t recno, const std::string& image);
+
+    // orders (table_index.cpp)
     rt::Status buildOrder(Order& order, std::uint32_t recordCount);
     rt::Result<std::string> seekKeyBytes(const Order& order, const FieldValue& value) const;
     rt::Status syncCursorToRecord();

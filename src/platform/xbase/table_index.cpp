@@ -87,8 +87,20 @@ std::optional<OrderInfo> Table::orderInfo(int order) const
     return impl_->orders[static_cast<std::size_t>(order - 1)]->info;
 }
 
+// A table whose structural index is missing has lost its orders: asking for one gets the
+// reason, not a plain "no such order".
+rt::Status Table::requireStructuralIndex() const
+{
+    if (impl_->structuralMissing)
+        return rt::fail(rt::ErrorKind::Damaged, impl_->warning);
+    return {};
+}
+
 rt::Status Table::setOrder(int order)
 {
+    if (order > orderCount())
+        if (auto status = requireStructuralIndex(); !status)
+            return status;
     if (order < 0 || order > orderCount())
         return rt::fail(rt::ErrorKind::NotFound, "Order " + std::to_string(order) + " does not exist");
     if (order > 0 && !impl_->orders[static_cast<std::size_t>(order - 1)]->damage.empty())
@@ -113,6 +125,9 @@ rt::Status Table::setOrder(std::string_view tagName)
     if (tagName.empty())
         return setOrder(0);
     const int number = orderNumber(tagName);
+    if (number == 0)
+        if (auto status = requireStructuralIndex(); !status)
+            return status;
     if (number == 0)
         return rt::fail(rt::ErrorKind::NotFound, "Table \"" + impl_->dbf.path().filename().string() +
                                                      "\" has no order \"" + std::string(tagName) + "\"");
@@ -209,8 +224,16 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
 rt::Status Table::openStructuralIndex()
 {
     const auto found = rt::findExisting(structuralPath(impl_->dbf.path()));
-    if (!found)
+    if (!found) {
+        // The header says the table has a structural index: without it every order of the
+        // table is gone, and record order would stand in for them unnoticed.
+        if (impl_->header.flags & dbf::kFlagStructuralIndex) {
+            impl_->structuralMissing = true;
+            markDamaged("its index file \"" + structuralPath(impl_->dbf.path()).filename().string() +
+                        "\" is missing");
+        }
         return {};
+    }
     const std::string name = found->filename().string();
     if (auto status = openIndexFile(*found, true, false); !status) {
         if (!status.is(rt::ErrorKind::Damaged))
@@ -449,115 +472,6 @@ rt::Status Table::reindex()
     return goTop();
 }
 
-// ---- key maintenance ------------------------------------------------------------
-
-rt::Status Table::updateKeys(std::uint32_t recno, const std::string* before, const std::string& after)
-{
-    if (impl_->orders.empty())
-        return {};
-    if (impl_->appendBatch) {
-        // A record of the batch: its keys wait with the others. A change to a record
-        // counted before: the batch goes out first, so that the keys stay in step.
-        if (!before) {
-            queueKeys(recno, after);
-            return {};
-        }
-        if (auto status = endAppendBatch(); !status)
-            return status;
-    }
-    dropBatchLock();
-    ImageSource oldSource(*this);
-    ImageSource newSource(*this);
-    newSource.set(after, recno);
-    if (before)
-        oldSource.set(*before, recno);
-    auto& oldKey = impl_->keyScratch[0];
-    auto& newKey = impl_->keyScratch[1];
-    rt::Status damage;
-    // All changes of one record go to each index file in one write-lock session.
-    std::vector<std::pair<CdxIndex*, std::unique_ptr<CdxWriteLock>>> guards;
-    const auto guard = [&](CdxIndex& cdx) -> rt::Status {
-        if (!impl_->shared)
-            return {};  // nobody else writes; the index needs no lock
-        for (const auto& held : guards)
-            if (held.first == &cdx)
-                return {};
-        guards.emplace_back(&cdx, std::make_unique<CdxWriteLock>(cdx));
-        return guards.back().second->status();
-    };
-    for (auto& order : impl_->orders) {
-        const auto length = static_cast<std::size_t>(order->info.keyLength);
-        newKey.resize(length);
-        const bool newIn = evaluateOrderCondition(*order, newSource);
-        if (newIn)
-            evaluateOrderKey(*order, newSource, impl_->oem, impl_->codePage, newKey.data());
-        bool oldIn = false;
-        if (before) {
-            oldKey.resize(length);
-            oldIn = evaluateOrderCondition(*order, oldSource);
-            if (oldIn)
-                evaluateOrderKey(*order, oldSource, impl_->oem, impl_->codePage, oldKey.data());
-            if (oldIn == newIn && (!newIn || oldKey == newKey))
-                continue;
-        }
-        auto& cdx = *order->index->cdx;
-        if (auto status = guard(cdx); !status)
-            return status;
-        if (oldIn) {
-            // The old entry not found means the tag holds keys this program does not build
-            // (another engine's collation, a damaged page): the tag cannot be trusted.
-            auto removed = cdx.deleteKey(
-                order->tag, std::string_view(reinterpret_cast<const char*>(oldKey.data()), length), recno);
-            if (!removed && !removed.is(rt::ErrorKind::Damaged))
-                return removed.failure();
-            if (!removed || !*removed) {
-                markOrderDamaged(*order, "the old key of record " + std::to_string(recno) + " was not found");
-                damage = rt::fail(rt::ErrorKind::Damaged, impl_->damage);
-                continue;
-            }
-        }
-        if (newIn) {
-            auto inserted = cdx.insertKey(
-                order->tag, std::string_view(reinterpret_cast<const char*>(newKey.data()), length), recno);
-            if (!inserted)
-                return inserted.failure();
-        }
-        impl_->cursorValid = false;
-    }
-    // The pages go out while the write locks are held: a failed write is this change's
-    // error here, where releasing the lock could only drop it.
-    for (auto& held : guards)
-        if (auto status = held.first->flush(); !status)
-            return status;
-    return damage;
-}
-
-rt::Status Table::insertAllKeys(std::uint32_t recno, const std::string& image)
-{
-    return updateKeys(recno, nullptr, image);
-}
-
-// Removes the keys a record may have; a key that is not there is no fault (the keys of a
-// record adopted after a writer died may never have been written).
-rt::Status Table::removeAllKeys(std::uint32_t recno, const std::string& image)
-{
-    dropBatchLock();
-    ImageSource source(*this);
-    source.set(image, recno);
-    std::vector<unsigned char> key;
-    for (auto& order : impl_->orders) {
-        if (!evaluateOrderCondition(*order, source))
-            continue;
-        key.resize(static_cast<std::size_t>(order->info.keyLength));
-        evaluateOrderKey(*order, source, impl_->oem, impl_->codePage, key.data());
-        auto removed = order->index->cdx->deleteKey(
-            order->tag, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno);
-        if (!removed && !removed.is(rt::ErrorKind::Damaged))
-            return removed.failure();
-    }
-    return {};
-}
-
 // ---- seeking, scopes, counts ----------------------------------------------------
 
 rt::Result<std::string> Table::seekKeyBytes(const Order& order, const FieldValue& value) const
@@ -640,6 +554,9 @@ rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
         return status.failure();
     Order* order = currentOrder();
     if (!order)
+        if (auto status = requireStructuralIndex(); !status)
+            return status.failure();
+    if (!order)
         return rt::fail(rt::ErrorKind::Invalid, "Seek needs a controlling order");
     auto key = seekKeyBytes(*order, value);
     if (!key)
@@ -686,6 +603,9 @@ rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
 rt::Status Table::setScope(const FieldValue& top, const FieldValue& bottom)
 {
     Order* order = currentOrder();
+    if (!order)
+        if (auto status = requireStructuralIndex(); !status)
+            return status;
     if (!order)
         return rt::fail(rt::ErrorKind::Invalid, "A scope needs a controlling order");
     CdxScope scope;

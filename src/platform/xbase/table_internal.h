@@ -71,6 +71,7 @@ struct Table::Impl {
     rt::CodePage codePage = rt::CodePage::Windows1252;
     std::string warning;
     std::string damage;
+    bool structuralMissing = false;  // the header flags a structural index that is not there
     std::string alias;
     mutable std::string readError;
 
@@ -110,7 +111,6 @@ struct Table::Impl {
     bool cursorValid = false;  // the cursor stands on the current record
     enum class Between { No, Ahead, Behind };
     Between between = Between::No;  // the current record is not in the order (see sync)
-    std::vector<unsigned char> keyScratch[2];
 
     // read batch: depth, the index whose read lock is held, steps since it was taken
     int readBatchDepth = 0;

@@ -1,8 +1,12 @@
-// Filters and zap (pack: table_pack.cpp).
+// Filters, zap and dropping the structural index (pack: table_pack.cpp).
 
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
 #include "platform/xbase/memo_file.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/table_internal.h"
+
+#include <algorithm>
 
 namespace velm::xbase {
 
@@ -57,6 +61,37 @@ rt::Status Table::zap()
     if (auto status = flush(); !status)
         return status;
     return goTop();
+}
+
+rt::Status Table::dropStructuralIndex()
+{
+    if (impl_->shared)
+        return requireExclusive("Dropping the index");
+    // A table damaged only by its missing index may let go of it.
+    if (!impl_->structuralMissing)
+        if (auto status = requireWritable(); !status)
+            return status;
+    if (auto status = flush(); !status)
+        return status;
+    const auto structural = std::find_if(impl_->indexes.begin(), impl_->indexes.end(),
+                                         [](const auto& index) { return index->structural; });
+    if (structural != impl_->indexes.end()) {
+        const OpenIndex* dropped = structural->get();
+        impl_->cursor.reset();
+        impl_->cursorValid = false;
+        impl_->order = 0;
+        std::erase_if(impl_->orders, [&](const auto& order) { return order->index == dropped; });
+        impl_->indexes.erase(structural);
+    }
+    if (const auto file = rt::findExisting(companionPath(impl_->dbf.path(), "cdx")))
+        if (auto status = rt::removeFile(*file); !status)
+            return status;
+    if (impl_->header.flags & dbf::kFlagStructuralIndex) {
+        impl_->header.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
+        if (auto status = impl_->dbf.writeAt(28, &impl_->header.flags, 1); !status)
+            return status;
+    }
+    return {};
 }
 
 }  // namespace velm::xbase

@@ -61,7 +61,7 @@ rt::Result<std::vector<std::filesystem::path>> backUp(const std::vector<std::fil
 
 // Every entry of the tag stands for a record that has exactly that key and passes the FOR
 // condition, no record twice, and the tag holds as many entries as there are such
-// records (distinct keys for a unique tag): then tag and records agree.
+// records (for a unique tag: at most one per distinct key): then tag and records agree.
 rt::Status compareOrderWithRecords(Table& table, const Table::Order& order, std::uint32_t count, bool oem,
                                    rt::CodePage page)
 {
@@ -113,7 +113,9 @@ rt::Status compareOrderWithRecords(Table& table, const Table::Order& order, std:
         seen[recno] = true;
         ++entries;
     }
-    if (entries != wanted)
+    // A unique tag holds at most one entry per key value, and none for a value whose entry
+    // went with its holder's change (no other record takes it over before a reindex).
+    if (order.info.unique ? entries > wanted : entries != wanted)
         return rt::fail(rt::ErrorKind::Damaged, "the tag holds " + std::to_string(entries) +
                                                     " entries, the records give " + std::to_string(wanted));
     return {};
@@ -230,6 +232,15 @@ rt::Status Table::repairFiles(std::string& report)
                 return status;
             report += "; index \"" + index->filename().string() + "\" rebuilt";
         }
+    } else if (impl_->structuralMissing) {
+        // Which tags the lost index held is not known here: the header stops naming it, and
+        // the table's owner builds its tags again as for a table without an index.
+        impl_->header.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
+        if (auto status = impl_->dbf.writeAt(28, &impl_->header.flags, 1); !status)
+            return status;
+        impl_->structuralMissing = false;
+        report += "; the missing index \"" + companionPath(impl_->dbf.path(), "cdx").filename().string() +
+                  "\" is built again by the program";
     }
     impl_->damage.clear();
     impl_->warning.clear();

@@ -118,5 +118,29 @@ TEST_F(DamagedIndexThroughTheServer, IsReportedNamingTheFileAndTheWalkEnds)
     }
 }
 
+TEST_F(DamagedIndexThroughTheServer, AMissingIndexFileIsReportedAndNotBuiltAgainBehindTheUser)
+{
+    std::filesystem::remove(index());
+    {
+        dbs::DbServer riders({table()});
+        ASSERT_TRUE(riders.isOpen());
+        EXPECT_TRUE(riders.isDamaged());
+        EXPECT_NE(riders.STATUS().find("\"RIDER.CDX\" is missing"), std::string::npos) << riders.STATUS();
+        EXPECT_FALSE(riders.SETORDER("NAME"));
+        EXPECT_NE(riders.STATUS().find("RIDER.CDX"), std::string::npos) << riders.STATUS();
+    }
+    // The owner's step that builds the index of a new table leaves this one for the repair.
+    auto ensured = dbs::ensureTable(table(), riderLayout());
+    ASSERT_TRUE(ensured) << ensured.error();
+    EXPECT_FALSE(ensured->indexBuilt);
+    EXPECT_FALSE(std::filesystem::exists(index()));
+    // After the repair it is a table without an index, which the owner builds again.
+    ASSERT_TRUE(dbs::repairTable(table()));
+    ensured = dbs::ensureTable(table(), riderLayout());
+    ASSERT_TRUE(ensured) << ensured.error();
+    EXPECT_TRUE(ensured->indexBuilt);
+    EXPECT_EQ(openAndWalk(), "");
+}
+
 }  // namespace
 }  // namespace velm::test

@@ -158,6 +158,67 @@ TEST_F(TableTrustTest, KeysOfRecordsAnEmptyTableDoesNotHaveAreReported)
     EXPECT_EQ(readFile(file("NAMES.CDX")), index);
 }
 
+TEST_F(TableTrustTest, AMissingStructuralIndexIsReportedAndRepairedOnlyOnRequest)
+{
+    makeNames({"anna", "bert", "carl"});
+    std::filesystem::remove(file("NAMES.CDX"));
+    const std::string bytes = readFile(file("NAMES.DBF"));
+    ASSERT_EQ(bytes[28] & 0x01, 0x01);  // the header names the structural index
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared);
+        auto table = open("NAMES.DBF", shared);
+        ASSERT_TRUE(table);
+        EXPECT_TRUE(table->damaged());
+        EXPECT_TRUE(table->readOnly());
+        EXPECT_NE(table->damage().find("\"NAMES.CDX\" is missing"), std::string::npos) << table->damage();
+        EXPECT_NE(table->openWarning().find("read-only"), std::string::npos);
+        // Record order still reads; every order and every seek is refused with the reason.
+        EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{1, 2, 3}));
+        auto seek = table->seek(std::string("bert"));
+        ASSERT_FALSE(seek);
+        for (const rt::Status& refused : {table->setOrder("NAME"), table->setOrder(1),
+                                          table->setScope(std::string("b"), std::string("b")),
+                                          rt::Status(seek.failure())}) {
+            EXPECT_TRUE(refused.is(rt::ErrorKind::Damaged));
+            EXPECT_NE(refused.error().find("NAMES.CDX"), std::string::npos) << refused.error();
+        }
+        EXPECT_TRUE(table->append().is(rt::ErrorKind::Damaged));
+        // The full check names it too.
+        EXPECT_TRUE(table->checkStructure().is(rt::ErrorKind::Damaged));
+    }
+    // Opening changed nothing, and a table opened without its index (another driver) is sound.
+    EXPECT_EQ(readFile(file("NAMES.DBF")), bytes);
+    EXPECT_FALSE(std::filesystem::exists(file("NAMES.CDX")));
+    EXPECT_FALSE(open("NAMES.DBF", true, false, false)->damaged());
+
+    // The repair backs the table up and stops naming the lost index; its owner builds it
+    // again like the index of a new table.
+    auto report = Table::repair(file("NAMES.DBF"));
+    ASSERT_TRUE(report) << report.error();
+    EXPECT_NE(report->find("NAMES.CDX"), std::string::npos) << *report;
+    EXPECT_EQ(readFile(file("NAMES.DBF.1.bak")), bytes);
+    auto table = open("NAMES.DBF");
+    ASSERT_TRUE(table);
+    EXPECT_FALSE(table->damaged()) << table->damage();
+    ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "NAME", "", false, false, {}}));
+    EXPECT_TRUE(table->checkStructure()) << table->damage();
+}
+
+TEST_F(TableTrustTest, DroppingTheStructuralIndexLeavesASoundTableWithoutOne)
+{
+    makeNames({"anna", "bert"});
+    {
+        auto table = open("NAMES.DBF");
+        ASSERT_TRUE(table->dropStructuralIndex());
+        EXPECT_EQ(table->orderCount(), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("NAMES.CDX")));
+    EXPECT_EQ(readFile(file("NAMES.DBF"))[28] & 0x01, 0);
+    auto table = open("NAMES.DBF", true);
+    EXPECT_FALSE(table->damaged()) << table->damage();
+    EXPECT_TRUE(table->dropStructuralIndex().is(rt::ErrorKind::Invalid));  // needs exclusive use
+}
+
 TEST_F(TableTrustTest, AnOldKeyNotFoundMarksTheTagDamaged)
 {
     // Another program stored "berta" in record 2 but left the key "bert" in the tag.
