@@ -189,7 +189,8 @@ rt::Status addSampleRows(const Command& command)
             return rt::fail(table.statusKind(), table.STATUS());
         if (auto status = tt::appendRows(table, rows); !status)
             return status;
-        table.UNLOCK();
+        if (!table.UNLOCK())
+            return rt::fail(table.statusKind(), table.STATUS());
     }
     return {};
 }

@@ -269,6 +269,19 @@ rt::Status dropIndex(const std::filesystem::path& tablePath)
 
 rt::Status deleteIndexFile(const std::filesystem::path& tablePath)
 {
+    // A table nobody uses also stops naming the index in its header, so that its owner
+    // builds it again; one in use (held by the caller for a swap) keeps its header.
+    if (findFile(tablePath)) {
+        auto held = ExclusiveTable::hold(tablePath);
+        if (held) {
+            // A damaged table takes no change of its header: its index file just goes.
+            auto dropped = held->dropIndex();
+            if (dropped || !dropped.is(rt::ErrorKind::Damaged))
+                return dropped;
+        } else if (!held.is(rt::ErrorKind::InUse)) {
+            return held.failure();
+        }
+    }
     if (auto index = findFile(indexPathFor(tablePath)))
         return removeFile(*index);
     return {};

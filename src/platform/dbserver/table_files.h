@@ -100,7 +100,9 @@ rt::Result<std::string> repairTable(const std::filesystem::path& tablePath);
 // of a table that leaves the index behind). Needs the table free: exclusive use.
 rt::Status dropIndex(const std::filesystem::path& tablePath);
 
-// Erases the table's index file when it exists; a missing file is no error.
+// Erases the table's index file when it exists; a missing file is no error. A table that
+// nobody has open is made one without an index (dropIndex), so that its owner builds the
+// index again; of a table in use only the file goes.
 rt::Status deleteIndexFile(const std::filesystem::path& tablePath);
 
 }  // namespace velm::dbs

@@ -482,7 +482,7 @@ rt::Status CdxIndex::Impl::writeDirty()
     // that leads through pages in use. Until the header is written at the end they belong
     // to neither the list nor a tree, which loses nothing.
     if (tookListedPages && listedFreeHead) {
-        undo.stateWritten = undo.active;
+        undo.stateWritten = undo.stateWritten || undo.active;
         std::uint8_t head[4];
         putLe32(head, *listedFreeHead);
         if (auto s = file.writeAt(kHdrFreeHead, head, sizeof head); !s)

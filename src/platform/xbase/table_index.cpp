@@ -261,6 +261,16 @@ rt::Status Table::openStructuralIndex()
     return {};
 }
 
+rt::Status markStructuralIndex(rt::OsFile& file, DbfHeader& header, bool present)
+{
+    const auto flags = static_cast<unsigned char>(present ? header.flags | dbf::kFlagStructuralIndex
+                                                          : header.flags & ~dbf::kFlagStructuralIndex);
+    if (flags == header.flags)
+        return {};
+    header.flags = flags;
+    return file.writeAt(28, &header.flags, 1);
+}
+
 void Table::markOrderDamaged(Order& order, const std::string& reason)
 {
     order.damage = reason;
@@ -429,11 +439,9 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
     impl_->orders.insert(at, std::move(order));
     if (auto status = index->cdx->flush(); !status)
         return status;
-    if (structural && !(impl_->header.flags & dbf::kFlagStructuralIndex)) {
-        impl_->header.flags |= dbf::kFlagStructuralIndex;
-        if (auto status = impl_->dbf.writeAt(28, &impl_->header.flags, 1); !status)
+    if (structural)
+        if (auto status = markStructuralIndex(impl_->dbf, impl_->header, true); !status)
             return status;
-    }
     if (auto status = setOrder(number); !status)
         return status;
     return goTop();

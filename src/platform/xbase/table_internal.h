@@ -196,6 +196,9 @@ void evaluateOrderKey(const Table::Order& order, const RecordSource& source, boo
                       unsigned char* out);
 bool evaluateOrderCondition(const Table::Order& order, const RecordSource& source);
 
+// Writes the header's mark that the table has a structural index (byte 28) when it changes.
+rt::Status markStructuralIndex(rt::OsFile& file, DbfHeader& header, bool present);
+
 // The CDX key type letter of an expression's result type.
 char cdxKeyType(ValueType type);
 ValueType valueTypeOfKey(char cdxType);

@@ -86,12 +86,7 @@ rt::Status Table::dropStructuralIndex()
     if (const auto file = rt::findExisting(companionPath(impl_->dbf.path(), "cdx")))
         if (auto status = rt::removeFile(*file); !status)
             return status;
-    if (impl_->header.flags & dbf::kFlagStructuralIndex) {
-        impl_->header.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
-        if (auto status = impl_->dbf.writeAt(28, &impl_->header.flags, 1); !status)
-            return status;
-    }
-    return {};
+    return markStructuralIndex(impl_->dbf, impl_->header, false);
 }
 
 }  // namespace velm::xbase

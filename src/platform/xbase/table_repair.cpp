@@ -218,8 +218,7 @@ rt::Status Table::repairFiles(std::string& report)
             // backup) and the table's owner builds its tags again.
             if (auto status = rt::removeFile(*index); !status)
                 return status;
-            impl_->header.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
-            if (auto status = impl_->dbf.writeAt(28, &impl_->header.flags, 1); !status)
+            if (auto status = markStructuralIndex(impl_->dbf, impl_->header, false); !status)
                 return status;
             report += "; index \"" + index->filename().string() + "\" removed";
         } else {
@@ -235,8 +234,7 @@ rt::Status Table::repairFiles(std::string& report)
     } else if (impl_->structuralMissing) {
         // Which tags the lost index held is not known here: the header stops naming it, and
         // the table's owner builds its tags again as for a table without an index.
-        impl_->header.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
-        if (auto status = impl_->dbf.writeAt(28, &impl_->header.flags, 1); !status)
+        if (auto status = markStructuralIndex(impl_->dbf, impl_->header, false); !status)
             return status;
         impl_->structuralMissing = false;
         report += "; the missing index \"" + companionPath(impl_->dbf.path(), "cdx").filename().string() +
