@@ -795,7 +795,9 @@ rt::Status Table::recall()
     return {};
 }
 
-// Writes the current record when changed: memo blocks first, then the record, then keys.
+// Writes the current record when changed: an appended one as memo blocks, record, keys
+// (with its batch); a changed one through writeChange, its keys checked before anything is
+// written.
 rt::Status Table::flushRecord()
 {
     if (!impl_->dirty && !impl_->newRecord)
@@ -807,6 +809,35 @@ rt::Status Table::flushRecord()
     }
     // No index lock is held while writing (the header lock may be waited for).
     dropBatchLock();
+    rt::Status status;
+    if (impl_->newRecord) {
+        // An appended record of the batch: its keys wait with the others.
+        if (status = writePendingMemos(); !status)
+            return status;
+        status = writeRecordAt(impl_->recno, impl_->record.data());
+        if (!status)
+            return status;
+        status = insertAllKeys(impl_->recno, impl_->record);
+    } else {
+        status = writeChange(impl_->recno);
+        if (!status) {
+            // The change is dropped whole: the files hold the record and its keys as
+            // before, and nothing of it is written later (at a move or at close).
+            impl_->record = impl_->before;
+            impl_->ansiValid = false;
+            impl_->pendingMemos.clear();
+        }
+    }
+    impl_->before = impl_->record;
+    impl_->dirty = false;
+    impl_->newRecord = false;
+    return status;
+}
+
+// Writes the memo values changed since the record was read and puts their blocks into the
+// record image (not yet into the file).
+rt::Status Table::writePendingMemos()
+{
     for (auto& [index, text] : impl_->pendingMemos) {
         const auto& field = impl_->header.fields[static_cast<std::size_t>(index)];
         const auto stored =
@@ -822,26 +853,7 @@ rt::Status Table::flushRecord()
                                                         " is too short for block " + std::to_string(*block));
     }
     impl_->pendingMemos.clear();
-    rt::Status status;
-    if (impl_->newRecord) {
-        // An appended record of the batch: its keys wait with the others.
-        status = writeRecordAt(impl_->recno, impl_->record.data());
-        if (!status)
-            return status;
-        status = insertAllKeys(impl_->recno, impl_->record);
-    } else {
-        status = writeChange(impl_->recno);
-        if (!status) {
-            // The change is dropped whole: the files hold the record and its keys as
-            // before, and nothing of it is written later (at a move or at close).
-            impl_->record = impl_->before;
-            impl_->ansiValid = false;
-        }
-    }
-    impl_->before = impl_->record;
-    impl_->dirty = false;
-    impl_->newRecord = false;
-    return status;
+    return {};
 }
 
 rt::Status Table::flush()

@@ -348,6 +348,7 @@ private:
     void rereadAhead(std::uint32_t recno);
     void setBlank() const;
     rt::Status flushRecord();
+    rt::Status writePendingMemos();
     rt::Status writeHeaderCount();
     rt::Status flushTail();
     std::uint32_t fileRecordCount() const;

@@ -100,8 +100,11 @@ private:
 
 rt::Status Table::writeChange(std::uint32_t recno)
 {
-    if (impl_->orders.empty())
+    if (impl_->orders.empty()) {
+        if (auto status = writePendingMemos(); !status)
+            return status;
         return writeRecordAt(recno, impl_->record.data());
+    }
     // A change to a record counted before the append batch: the batch goes out first, so
     // that the keys stay in step.
     if (impl_->appendBatch)
@@ -131,8 +134,11 @@ rt::Status Table::writeChange(std::uint32_t recno)
         if (change.oldKey != change.newKey)
             changes.push_back(std::move(change));
     }
-    if (changes.empty())
+    if (changes.empty()) {
+        if (auto status = writePendingMemos(); !status)
+            return status;
         return writeRecordAt(recno, impl_->record.data());
+    }
 
     // 2. The index files under their locks, each as one undoable group.
     IndexGroup group(impl_->shared);
@@ -171,7 +177,9 @@ rt::Status Table::writeChange(std::uint32_t recno)
         return abandon(rt::fail(rt::ErrorKind::Damaged, impl_->damage));
     }
 
-    // 4. The keys, their pages, then the record.
+    // 4. The memo values, the keys, their pages, then the record.
+    if (auto status = writePendingMemos(); !status)
+        return abandon(status);
     impl_->cursorValid = false;
     for (const auto& change : changes) {
         auto& cdx = *change.order->index->cdx;
