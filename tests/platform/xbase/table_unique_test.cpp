@@ -22,9 +22,10 @@ class UniqueTagTest : public TableTest {
 protected:
     // CODES.DBF: NAME, CODE; the tags CODEU (CODE UNIQUE), LIVEU (CODE UNIQUE FOR
     // !DELETED()) and NAME. Codes X X Y X Y: the tags hold X by record 1, Y by record 3.
-    void makeCodes()
+    // `ansi`: Windows-1252, else an OEM table (code page 850).
+    void makeCodes(bool ansi = true)
     {
-        create("CODES.DBF", {{"NAME", 'C', 8, 0}, {"CODE", 'C', 4, 0}});
+        create("CODES.DBF", {{"NAME", 'C', 8, 0}, {"CODE", 'C', 4, 0}}, ansi);
         auto table = open("CODES.DBF");
         appendRows(*table, {{std::string("A"), std::string("X")},
                             {std::string("B"), std::string("X")},
@@ -63,9 +64,10 @@ TEST_F(UniqueTagTest, DuplicatesAndHoldersChangeAsTheOtherEnginesKeepTheTag)
         {"the holder of Y is recalled", 3, nullptr, Step::Recall, {3, 2}, {3, 2}},
         {"a duplicate takes the code nobody holds", 5, "X", Step::Keep, {5, 3, 2}, {5, 3, 2}},
     };
-    for (const bool shared : {false, true}) {
-        SCOPED_TRACE(shared ? "shared" : "exclusive");
-        makeCodes();
+    const std::pair<bool, bool> modes[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    for (const auto& [shared, ansi] : modes) {
+        SCOPED_TRACE(std::string(shared ? "shared" : "exclusive") + (ansi ? ", Windows-1252" : ", code page 850"));
+        makeCodes(ansi);
         // In shared use two handles take turns, so each sees the other's changes.
         std::unique_ptr<Table> handles[2] = {open("CODES.DBF", shared), shared ? open("CODES.DBF", true) : nullptr};
         for (std::size_t i = 0; i < steps.size(); ++i) {
