@@ -1,0 +1,119 @@
+// The result window from the main window on a fresh data folder, as the office uses it:
+// two participants added through "Neuer Teilnehmer", the first renamed through
+// "Teilnehmer bearbeiten" so that the list re-sorts, grades typed and "Speichern" clicked:
+// the grades go to the renamed participant, the other keeps none.
+
+#include "data/apr.h"
+#include "data/data_host.h"
+#include "data/prstamm.h"
+#include "exams/result_window.h"
+#include "persons/date_picker.h"
+#include "persons/participant_dialog.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/list_items.h"
+#include "platform/runtime/strings.h"
+#include "shell/check_tables.h"
+#include "shell/exam_services.h"
+#include "shell/velm_shell_window.h"
+#include "shell_test_support.h"
+#include "support/temp_folders.h"
+#include "toolkit/sle_numeric.h"
+
+#include <gtest/gtest.h>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <map>
+
+namespace velm::test {
+namespace {
+
+class ResultWindowRoad : public IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        window = shellWindowOn(dataFolder(), programFolder());
+        shell::installStartupServices(*services);
+        shell::installExamServices(*services);
+        BoxRecorder boxes;
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+        // Exam 001 of the sample event for the example badge type "BASIS", as the exam
+        // master-data dialog stores it.
+        const data::FixedDataHost host(dataFolder(), "S000000001");
+        data::PRSTAMM exams(host);
+        ASSERT_TRUE(exams.APPEND());
+        ASSERT_TRUE(exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000101") &&
+                    exams.NOFOL("BASIS") && exams.FELD1("Dressur") && exams.FELD2("Springen") &&
+                    exams.FELD3("Theorie") && exams.FELD4("Durchschnitt"));
+        ASSERT_TRUE(exams.COMMIT() && exams.UNLOCK());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        IsolatedFolders::TearDown();
+    }
+    // The participant dialog filled as the user fills it; "Speichern".
+    static ModalScript::Step participant(const char* first, const char* last)
+    {
+        return [first, last](QWidget* modal) {
+            auto* dialog = qobject_cast<persons::VAREITER*>(modal);
+            if (!dialog)
+                return false;
+            dialog->setControlText("VNAME", first);
+            dialog->setControlText("NNAME", last);
+            dialog->setControlText("PLZ", "12345");
+            dialog->setControlText("ORT", "Lindenhof");
+            persons::setPickerDate(dialog->birthDate(), *rt::Date::fromYmd(1990, 5, 17));
+            dialog->noClubBox()->setChecked(true);
+            dialog->SPEICHERN();
+            return true;
+        };
+    }
+
+    ScopedServices services;
+    std::unique_ptr<shell::VELMSHELLWINDOW> window;
+};
+
+TEST_F(ResultWindowRoad, GradesTypedAfterARenameGoToTheRenamedParticipant)
+{
+    BoxRecorder boxes;
+    window->CPRNUM = "001";
+    window->CPRBEZEICH = "Beispiel - Basispass mit Durchschnitt BASIS";
+    window->OPENPRUEFUNG();
+    auto* result = qobject_cast<exams::ERGDAT*>(window->activeChild());
+    ASSERT_TRUE(result);
+    for (const auto& [first, last] : {std::pair{"Anna", "Adler"}, std::pair{"Max", "Meier"}}) {
+        ModalScript add({participant(first, last)});
+        ASSERT_TRUE(window->dispatchCommand(14588));  // "Neuer Teilnehmer"
+        EXPECT_TRUE(add.finished());
+    }
+    result->nameBox()->setCurrentRow(0);
+    ASSERT_EQ(gui::listItemText(result->nameBox(), 0), "Adler,Anna");
+    ModalScript rename({participant("Anna", "Zander")});
+    ASSERT_TRUE(window->dispatchCommand(14589));  // "Teilnehmer bearbeiten"
+    EXPECT_TRUE(rename.finished());
+    EXPECT_EQ(gui::listItemText(result->nameBox(), result->nameBox()->currentRow()), "Zander,Anna");
+    EXPECT_EQ(result->controlText("VORNACHNAME"), "Anna Zander");
+
+    for (const auto& [position, grade] : {std::pair{1, "7"}, std::pair{2, "8"}, std::pair{3, "6"}}) {
+        toolkit::DWWNSLENUMERICVELM* edit = result->gradeEdit(position);
+        edit->setFocus();
+        edit->setTEXTVALUE(grade);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        gui::processPendingEvents();
+    }
+    qobject_cast<QPushButton*>(result->surface()->control("SPEICHERN"))->click();
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    const data::FixedDataHost host(dataFolder(), "S000000001");
+    data::APR results(host);
+    std::map<std::string, std::string> dressage;
+    for (results.GOTOP(); !results.eof(); results.SKIP())
+        dressage[rt::AllTrim(results.NNAME())] = rt::AllTrim(results.FELD1());
+    EXPECT_EQ(dressage, (std::map<std::string, std::string>{{"Meier", ""}, {"Zander", "7"}}));
+}
+
+}  // namespace
+}  // namespace velm::test
