@@ -1,6 +1,8 @@
 #include "data/dbinterface.h"
 
+#include "data/table_messages.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/file_system.h"
 
 namespace velm::data {
 namespace {
@@ -8,12 +10,16 @@ namespace {
 const char* const kEventCopy = "Qmstamm.dbf";
 const char* const kExamCopy = "AprStamm.dbf";
 
-void removeIfPresent(const std::filesystem::path& path)
+// Removes the scratch copy of the last import; the reason, in German, when it stays.
+std::string removedOrWhy(const std::filesystem::path& path)
 {
-    if (auto found = dbs::findFile(path)) {
-        std::error_code ec;
-        std::filesystem::remove(*found, ec);
-    }
+    const auto found = dbs::findFile(path);
+    if (!found)
+        return {};
+    const rt::Status removed = rt::removeFile(*found);
+    if (removed || removed.is(rt::ErrorKind::NotFound))
+        return {};
+    return tableErrorText(found->string(), removed.kind()) + "\r\n" + std::string(kOldCopyStaysText);
 }
 
 template <typename Server>
@@ -52,9 +58,13 @@ DBINTERFACE& DBINTERFACE::CLOSEALL()
 DBINTERFACE OPENDBINTERFACE(const DataHost& host, const std::filesystem::path& scratchFolder)
 {
     DBINTERFACE holder;
-    removeIfPresent(scratchFolder / kEventCopy);
-    removeIfPresent(scratchFolder / kExamCopy);
-    (void)dbs::deleteIndexFile(scratchFolder / kExamCopy);
+    // A copy that stays would hand its old rows to the new import: no copy is opened then.
+    for (const char* copy : {kEventCopy, kExamCopy}) {
+        holder.failure = removedOrWhy(scratchFolder / copy);
+        if (!holder.failure.empty())
+            return holder;
+    }
+    (void)dbs::deleteIndexFile(scratchFolder / kExamCopy);  // rebuilt by the open below
     openCopies(holder, scratchFolder);
     holder.OABZTYP = std::make_unique<ABZEICHENTYP>(host);
     holder.OABZTYP->SETORDER(1);

@@ -1,6 +1,7 @@
 #include "events/event_backup.h"
 
 #include "data/prstamm.h"
+#include "data/table_messages.h"
 #include "data/vastamm.h"
 #include "events/packer_job.h"
 #include "platform/runtime/file_location.h"
@@ -11,7 +12,9 @@
 #include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
 
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 namespace velm::events {
 namespace {
@@ -35,7 +38,7 @@ rt::Status copyEventRecords(dbs::DbServer& source, const fs::path& target, std::
                             std::string_view table)
 {
     if (!source.isOpen())
-        return rt::fail(rt::ErrorKind::IO, std::string(table) + ": " + source.STATUS());
+        return rt::fail(source.statusKind(), data::tableErrorText(table, source));
     source.SETORDER(0);
     const std::string condition = "VANUM == \"" + std::string(number) + "\"";
     bool copied = false;
@@ -44,7 +47,37 @@ rt::Status copyEventRecords(dbs::DbServer& source, const fs::path& target, std::
         copied = source.COPYDB(target, condition);
     }
     if (!copied)
-        return rt::fail(rt::ErrorKind::IO, std::string(table) + ": " + source.STATUS());
+        return rt::fail(source.statusKind(), data::tableErrorText(table, source));
+    return {};
+}
+
+// How long the backup waits for other stations to finish a write to the results table.
+constexpr auto kResultsLockWait = std::chrono::seconds(3);
+constexpr auto kResultsLockRetry = std::chrono::milliseconds(100);
+
+// Copies the results table as it lies, under its file lock: no station writes to it while
+// the copy is made (every write and append takes a record lock, which the file lock keeps
+// out), so the copy is never torn by a write that overlaps it. While another station holds
+// a lock in the table longer than a short wait, the backup is refused with a message.
+rt::Status copyResultsTable(const fs::path& results, const fs::path& target)
+{
+    const std::string name = target.filename().string();
+    dbs::DbServer table(dbs::OpenSpec{results});
+    if (!table.isOpen())
+        return rt::fail(table.statusKind(), data::tableErrorText(name, table));
+    const auto giveUp = std::chrono::steady_clock::now() + kResultsLockWait;
+    while (!table.FLOCK()) {
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return rt::fail(rt::ErrorKind::Locked, data::tableErrorText(name, rt::ErrorKind::Locked) +
+                                                       "\r\nBitte wiederholen Sie die Datensicherung, "
+                                                       "wenn dort nicht mehr gespeichert wird.");
+        std::this_thread::sleep_for(kResultsLockRetry);
+    }
+    std::error_code error;
+    fs::copy_file(results, target, fs::copy_options::overwrite_existing, error);
+    (void)table.UNLOCK();  // nothing was written under the lock
+    if (error)
+        return rt::fail(rt::ErrorKind::IO, name + ": " + error.message());
     return {};
 }
 
@@ -98,12 +131,9 @@ rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number)
         return checked.failure();
     const fs::path backup = host.backupFolder();
     const std::string resultsName = *checked + "APR.dbf";
-    if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName)) {
-        std::error_code error;
-        fs::copy_file(*results, backup / resultsName, fs::copy_options::overwrite_existing, error);
-        if (error)
-            return rt::fail(rt::ErrorKind::IO, resultsName + ": " + error.message());
-    }
+    if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName))
+        if (auto copied = copyResultsTable(*results, backup / resultsName); !copied)
+            return copied;
     data::PRSTAMM exams(host.dataHost());
     if (auto copied = copyEventRecords(exams, backup / "APRSTAMM.DBF", *checked, "APRSTAMM.DBF"); !copied)
         return copied;

@@ -15,7 +15,8 @@ namespace velm::events {
 inline constexpr std::string_view kBackupCancelledText = "Die Datensicherung wird abgebrochen";
 
 // Writes the backup set of the event into the backup folder: the results table copied as
-// it lies, and new tables "APRSTAMM.DBF" and "QMSTAMM.DBF" with the event's exams and
+// it lies under its file lock (refused while another station holds a lock in it), and
+// new tables "APRSTAMM.DBF" and "QMSTAMM.DBF" with the event's exams and
 // its record.
 rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number);
 

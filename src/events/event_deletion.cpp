@@ -1,10 +1,12 @@
 #include "events/event_deletion.h"
 
 #include "data/prstamm.h"
+#include "data/table_messages.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
 
@@ -64,16 +66,17 @@ public:
     bool held() const { return !table_ || (held_ && held_->isOpen()); }
     const std::string& shownPath() const { return shownPath_; }
 
-    bool remove()
+    // Removes the table and its index file; the handle held goes with them.
+    rt::Status remove()
     {
-        std::error_code error;
-        if (table_ && !fs::remove(*table_, error) && error)
-            return false;
-        if (index_)
-            fs::remove(*index_, error);
+        rt::Status removed;
+        if (table_)
+            removed = rt::removeFile(*table_);
+        if (removed && index_)
+            removed = rt::removeFile(*index_);
         if (held_)
             held_->CLOSE();
-        return true;
+        return removed;
     }
 
 private:
@@ -116,30 +119,61 @@ DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record)
         if (exams.VANUM() != number)
             continue;
         if (!exams.RLOCK()) {
-            exams.UNLOCK();
-            events.UNLOCK();
+            (void)exams.UNLOCK();  // nothing written yet: only the locks go
+            (void)events.UNLOCK();
             toolkit::STOPBOX(kDeleteExamsLockedText);
             return DeletionOutcome::Refused;
         }
         examRecords.push_back(exams.RECNO());
     }
     ResultsTable results(host.dataHost().CDATAPATH(), number);
-    if (!results.held() || !results.remove()) {
-        exams.UNLOCK();
-        events.UNLOCK();
+    if (!results.held()) {
+        (void)exams.UNLOCK();  // nothing written yet: only the locks go
+        (void)events.UNLOCK();
         toolkit::STOPBOX(kDeleteFileInUseText, std::string_view(results.shownPath()));
         return DeletionOutcome::Refused;
     }
+
+    // The records first: the exams, then the event, each delete committed. A failure puts
+    // the exams deleted so far back, so that the event stays whole, and says so.
+    std::string failure;
+    std::size_t examsDeleted = 0;
     for (std::uint32_t exam : examRecords) {
-        exams.GOTO(exam);
-        exams.DELETE();
+        if (!exams.GOTO(exam) || !exams.DELETE() || !exams.COMMIT()) {
+            failure = data::tableErrorText("APRSTAMM.DBF", exams);
+            break;
+        }
+        ++examsDeleted;
     }
-    exams.UNLOCK();
+    if (failure.empty() && (!events.GOTO(record) || !events.DELETE() || !events.COMMIT()))
+        failure = data::tableErrorText("QMSTAMM.DBF", events);
+    if (!failure.empty()) {
+        std::size_t recalled = 0;
+        for (std::size_t index = 0; index < examsDeleted; ++index)
+            if (exams.GOTO(examRecords[index]) && exams.RECALL() && exams.COMMIT())
+                ++recalled;
+        (void)exams.UNLOCK();  // each write above was committed or its failure is reported
+        (void)events.UNLOCK();
+        std::string text = failure + "\r\n" + std::string(kDeleteFailedText);
+        if (recalled < examsDeleted)
+            text += "\r\n" + std::to_string(examsDeleted - recalled) + " von " +
+                    std::to_string(examRecords.size()) +
+                    " Pr\xFC"
+                    "fungen dieser Veranstaltung sind gel\xF6scht.";
+        toolkit::STOPBOX(text);
+        return DeletionOutcome::Failed;
+    }
+    (void)exams.UNLOCK();  // every delete was committed above
     exams.CLOSE();
-    events.GOTO(record);
-    events.DELETE();
-    events.UNLOCK();
+    (void)events.UNLOCK();
     events.CLOSE();
+
+    // The results table last, once the event is gone (a table left behind is kept aside when
+    // an event of that number is restored).
+    if (auto removed = results.remove(); !removed)
+        toolkit::STOPBOX("Die Veranstaltung " + number +
+                         " wurde gel\xF6scht, ihre Ergebnistabelle aber nicht entfernt: " +
+                         data::tableErrorText(results.shownPath(), removed.kind()));
     return DeletionOutcome::Deleted;
 }
 

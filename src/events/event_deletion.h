@@ -2,7 +2,9 @@
 // Deleting an event with all its data (VADELETE): its exams, its results table and its
 // record. Nothing is deleted unless everything can be: the event record and every exam
 // are locked and the results table is held in exclusive use first, and all stays held
-// until the deletion is done. Records are only marked deleted; nothing is packed.
+// until the deletion is done. The exams and then the event are marked deleted (nothing is
+// packed); a failed write puts the exams back and says so. The results table is removed
+// last, once the event is gone.
 
 #include "events/event_host.h"
 
@@ -24,11 +26,14 @@ inline constexpr std::string_view kDeleteFileInUseText =
     "versuchen Sie "
     "es sp\xE4ter noch einmal.";
 
+inline constexpr std::string_view kDeleteFailedText = "Die Veranstaltung wurde nicht gel\xF6scht.";
+
 enum class DeletionOutcome {
     Deleted,
     ActiveEvent,  // refused: the event is the active one; the list stays as it is
     Cancelled,    // the user said No
     Refused,      // a lock or the exclusive use was refused; nothing was deleted
+    Failed,       // a write failed; the message said what is deleted (normally nothing)
 };
 
 // Asks twice, then deletes the event at `record` of "QMSTAMM.DBF".

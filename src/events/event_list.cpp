@@ -3,6 +3,7 @@
 #include "data/copy_fields.h"
 #include "data/dbinterface.h"
 #include "data/prstamm.h"
+#include "data/table_messages.h"
 #include "data/text_helpers.h"
 #include "events/activation.h"
 #include "events/event_deletion.h"
@@ -264,38 +265,61 @@ void VERANSTALTUNG::VANEU()
 std::uint32_t VERANSTALTUNG::IMPORTXMLDB(const std::string&)
 {
     data::DBINTERFACE imported = data::OPENDBINTERFACEIMPORT(rt::scratchFolder());
-    std::uint32_t record = 0;
-    if (imported.OVA && imported.OVA->isOpen() && !imported.OVA->eof()) {
-        data::VASTAMM events(host_.dataHost());
-        auto appended = appendEventRecord(events, imported.OVA->VANUM());
-        if (!appended) {
-            toolkit::STOPBOX(appended.error());
-        } else {
-            record = *appended;
-            data::COPYFIELDS(*imported.OVA, events);
-            events.COMMIT();
-            events.UNLOCK();
-            const std::string firstDay = events.BEGINN();
-            data::PRSTAMM exams(host_.dataHost());
-            if (imported.OPRSTAMM) {
-                for (imported.OPRSTAMM->GOTOP(); !imported.OPRSTAMM->eof(); imported.OPRSTAMM->SKIP()) {
-                    if (!exams.APPEND()) {
-                        toolkit::STOPBOX(exams.STATUS());
-                        break;
-                    }
-                    data::COPYFIELDS(*imported.OPRSTAMM, exams);
-                    exams.DATISO(firstDay);
-                    exams.DATUM(data::TEXTZUDATUM(firstDay));
-                    exams.COMMIT();
-                    exams.UNLOCK();
-                }
-            }
-            exams.CLOSE();
-        }
-        events.CLOSE();
-    }
+    const std::uint32_t record = addImportedEvent(imported);
     imported.CLOSEALL();
     return record;
+}
+
+std::uint32_t VERANSTALTUNG::addImportedEvent(data::DBINTERFACE& imported)
+{
+    if (!imported.OVA || !imported.OVA->isOpen() || imported.OVA->eof())
+        return 0;
+    data::VASTAMM events(host_.dataHost());
+    auto appended = appendEventRecord(events, imported.OVA->VANUM());
+    if (!appended) {
+        toolkit::STOPBOX(appended.error());
+        return 0;
+    }
+    const std::string number = events.VANUM();
+    std::size_t examCount = 0;
+    if (imported.OPRSTAMM)
+        for (imported.OPRSTAMM->GOTOP(); !imported.OPRSTAMM->eof(); imported.OPRSTAMM->SKIP())
+            ++examCount;
+    constexpr std::string_view kTaken =
+        "\xFC"
+        "bernommen";
+    // The event's record, then each exam under the event's first day. A failed write stops
+    // the import with a message that says what the data folder holds of the event; the event
+    // is then not offered for activation.
+    const bool eventWritten = data::COPYFIELDS(*imported.OVA, events) && events.COMMIT();
+    const std::string eventFailure =
+        eventWritten ? std::string() : data::tableErrorText("QMSTAMM.DBF", events);
+    (void)events.UNLOCK();  // committed above, or its failure is reported: only the lock goes
+    if (!eventWritten) {
+        toolkit::STOPBOX(partlyWrittenEventText(eventFailure, number, false, 0, examCount, kTaken));
+        return 0;
+    }
+    const std::string firstDay = events.BEGINN();
+    events.CLOSE();
+    if (!imported.OPRSTAMM)
+        return *appended;
+    data::PRSTAMM exams(host_.dataHost());
+    std::size_t written = 0;
+    for (imported.OPRSTAMM->GOTOP(); !imported.OPRSTAMM->eof(); imported.OPRSTAMM->SKIP()) {
+        const bool examWritten = exams.APPEND() && data::COPYFIELDS(*imported.OPRSTAMM, exams) &&
+                                 exams.DATISO(firstDay) && exams.DATUM(data::TEXTZUDATUM(firstDay)) &&
+                                 exams.COMMIT();
+        if (!examWritten) {
+            const std::string reason = data::tableErrorText("APRSTAMM.DBF", exams);
+            (void)exams.UNLOCK();  // the failure is reported: only the lock goes
+            toolkit::STOPBOX(partlyWrittenEventText(reason, number, true, written, examCount, kTaken));
+            return 0;
+        }
+        (void)exams.UNLOCK();  // committed above
+        ++written;
+    }
+    exams.CLOSE();
+    return *appended;
 }
 
 void VERANSTALTUNG::VADELETE()

@@ -13,6 +13,10 @@
 
 class QListWidget;
 
+namespace velm::data {
+struct DBINTERFACE;
+}
+
 namespace velm::events {
 
 inline constexpr std::string_view kChooseToEditText =
@@ -71,6 +75,9 @@ private:
     void LISTBOXSELECT(int row);
     void LISTBOXCLICK();
     void finish(EventListResult::Command command, std::uint32_t record);
+    // Adds the event and its exams read from the federation's file; its record number, 0
+    // when nothing or not all was written (a message has said why and what was).
+    std::uint32_t addImportedEvent(data::DBINTERFACE& imported);
 
     EventHost& host_;
     EventListResult outcome_;

@@ -1,5 +1,6 @@
 #include "events/event_numbers.h"
 
+#include "data/table_messages.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::events {
@@ -18,7 +19,7 @@ rt::Result<bool> eventNumberExists(const data::DataHost& host, std::string_view 
 {
     data::VASTAMM events(host);
     if (!events.isOpen())
-        return rt::fail(rt::ErrorKind::IO, "QMSTAMM.DBF: " + events.STATUS());
+        return rt::fail(events.statusKind(), data::tableErrorText("QMSTAMM.DBF", events));
     return eventNumberExists(events, number);
 }
 
@@ -28,25 +29,41 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
     if (!checked)
         return rt::fail(rt::ErrorKind::Invalid, checked.error());
     if (!events.FLOCK())
-        return rt::fail(rt::ErrorKind::Locked, "QMSTAMM.DBF: " + events.STATUS());
+        return rt::fail(rt::ErrorKind::Locked, data::tableErrorText("QMSTAMM.DBF", rt::ErrorKind::Locked));
     if (eventNumberExists(events, *checked)) {
         events.UNLOCK();
         return rt::fail(rt::ErrorKind::InUse, std::string(kNumberExistsText));
     }
     if (!events.APPEND(false)) {
-        const std::string reason = events.STATUS();
-        events.UNLOCK();
-        return rt::fail(rt::ErrorKind::IO, "QMSTAMM.DBF: " + reason);
+        const std::string reason = data::tableErrorText("QMSTAMM.DBF", events);
+        (void)events.UNLOCK();  // nothing was appended: only the table lock goes
+        return rt::fail(rt::ErrorKind::IO, reason);
     }
     const std::uint32_t record = events.RECNO();
-    events.VANUM(*checked);
+    if (!events.VANUM(*checked)) {
+        const std::string reason = data::tableErrorText("QMSTAMM.DBF", events);
+        (void)events.UNLOCK();  // the failed write is reported; the lock goes
+        return rt::fail(rt::ErrorKind::IO, reason);
+    }
     // The table lock goes (writing the new record to disk); the record, which now carries
     // its number, stays locked.
     if (!events.UNLOCK())
-        return rt::fail(events.statusKind(), "QMSTAMM.DBF: " + events.STATUS());
+        return rt::fail(events.statusKind(), data::tableErrorText("QMSTAMM.DBF", events));
     if (!events.GOTO(record) || !events.RLOCK())
-        return rt::fail(rt::ErrorKind::Locked, "QMSTAMM.DBF: " + events.STATUS());
+        return rt::fail(rt::ErrorKind::Locked, data::tableErrorText("QMSTAMM.DBF", rt::ErrorKind::Locked));
     return record;
+}
+
+std::string partlyWrittenEventText(std::string_view reason, std::string_view number, bool eventWritten,
+                                   std::size_t examsWritten, std::size_t examCount,
+                                   std::string_view examsDone)
+{
+    return std::string(reason) + "\r\nDie Veranstaltung " + std::string(number) + " wurde angelegt" +
+           (eventWritten ? "" : ", ihre Stammdaten aber nicht vollst\xE4ndig geschrieben") + "; " +
+           std::to_string(examsWritten) + " von " + std::to_string(examCount) +
+           " Pr\xFC"
+           "fungen " +
+           std::string(examsDone) + ".";
 }
 
 }  // namespace velm::events

@@ -7,7 +7,9 @@
 #include "data/vastamm.h"
 #include "platform/runtime/result.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace velm::events {
@@ -24,5 +26,13 @@ rt::Result<bool> eventNumberExists(const data::DataHost& host, std::string_view 
 // under the table lock; the new record carries the number and stays locked and current
 // when this returns. Returns its record number.
 rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number);
+
+// The message when a new event was written part-way (restored from a backup, taken from
+// the federation's file): the reason the writing stopped, then what the data folder holds
+// of the event, e.g. "Die Veranstaltung S000000042 wurde angelegt; 2 von 5 Prüfungen
+// wiederhergestellt." `examsDone` is the participle that ends it.
+std::string partlyWrittenEventText(std::string_view reason, std::string_view number, bool eventWritten,
+                                   std::size_t examsWritten, std::size_t examCount,
+                                   std::string_view examsDone);
 
 }  // namespace velm::events

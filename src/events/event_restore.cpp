@@ -2,6 +2,7 @@
 
 #include "data/copy_fields.h"
 #include "data/prstamm.h"
+#include "data/table_messages.h"
 #include "data/vastamm.h"
 #include "events/event_backup.h"
 #include "events/event_numbers.h"
@@ -87,6 +88,18 @@ fs::path keptAsideName(const fs::path& table)
     }
 }
 
+// The name of a results table ("<number>APR.DBF") in the backup folder, if there is one.
+std::optional<std::string> foreignResultsTable(const fs::path& backup)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(backup, error)) {
+        const std::string name = rt::Upper(entry.path().filename().string());
+        if (name.size() > 7 && name.ends_with("APR.DBF"))
+            return entry.path().filename().string();
+    }
+    return std::nullopt;
+}
+
 // The unpacked set, opened exclusively and checked before anything is written.
 struct UnpackedSet {
     std::optional<data::VASTAMM> event;
@@ -109,7 +122,8 @@ rt::Status openUnpackedSet(const EventHost& host, UnpackedSet& set)
     set.event.emplace(host.dataHost(),
                       data::OpenArgs{.file = *eventFile, .shared = false, .readOnly = false});
     if (!set.event->isOpen() || !set.event->STATUS().empty() || !hasFields(*set.event, {"VANUM", "VABEZ"}))
-        return refuse("QMSTAMM.DBF: " + set.event->STATUS());
+        return refuse(data::tableErrorText(
+            "QMSTAMM.DBF", set.event->isOpen() ? rt::ErrorKind::Damaged : set.event->statusKind()));
     set.event->GOTOP();
     if (set.event->eof())
         return refuse("Die Datensicherung enth\xE4lt keine Veranstaltung.");
@@ -120,11 +134,18 @@ rt::Status openUnpackedSet(const EventHost& host, UnpackedSet& set)
 
     set.exams.emplace(host.dataHost(), data::OpenArgs{.file = *examFile, .shared = false, .readOnly = false});
     if (!set.exams->isOpen() || !hasFields(*set.exams, {"VANUM", "PRNUM"}) || !readsThrough(*set.exams))
-        return refuse("APRSTAMM.DBF: " + set.exams->STATUS());
+        return refuse(data::tableErrorText(
+            "APRSTAMM.DBF", set.exams->isOpen() ? rt::ErrorKind::Damaged : set.exams->statusKind()));
 
+    // An event that was never activated has no results table: its set is restored with the
+    // event and its exams alone. A results table of another event makes the set unsound.
     const auto results = rt::findExisting(backup / (set.number + "APR.DBF"));
-    if (!results)
-        return refuse("Die Ergebnistabelle " + set.number + "APR.DBF fehlt in der Datensicherung.");
+    if (!results) {
+        if (const auto foreign = foreignResultsTable(backup))
+            return refuse("Die Datensicherung enth\xE4lt die Ergebnistabelle " + *foreign +
+                          " einer anderen Veranstaltung.");
+        return {};
+    }
     if (auto whole = tableIsWhole(*results); !whole)
         return whole;
     // A backup holds the results table without its index (the header may still name it):
@@ -136,22 +157,43 @@ rt::Status openUnpackedSet(const EventHost& host, UnpackedSet& set)
     dbs::DbServer resultsTable(spec);
     if (!resultsTable.isOpen() || !resultsTable.STATUS().empty() || !hasFields(resultsTable, {"PRNUM"}) ||
         !readsThrough(resultsTable))
-        return refuse(set.number + "APR.DBF: " + resultsTable.STATUS());
+        return refuse(data::tableErrorText(set.number + "APR.DBF", resultsTable.isOpen()
+                                                                       ? rt::ErrorKind::Damaged
+                                                                       : resultsTable.statusKind()));
     set.results = *results;
     return {};
 }
 
-// Writes the unpacked set into the data folder. Exam records to be overwritten are all
-// locked first; the results table is copied under a temporary name and renamed last.
-std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODIALOG& progress)
+constexpr std::string_view kRestored = "wiederhergestellt";
+
+// Copies the current unpacked record into the locked target record (an event or an exam
+// table) under the restored event's number and commits it.
+template <typename Table>
+bool writeRecord(const dbs::DbServer& source, Table& target, const std::string& number)
 {
+    return data::COPYFIELDS(source, target) && target.VANUM(number) && target.COMMIT();
+}
+
+// Writes the unpacked set into the data folder. Exam records to be overwritten are all
+// locked first; the results table (when the set has one) is copied under a temporary name
+// and renamed before the event is added. Returns the new event's record number, 0 when
+// nothing was added; `complete` tells whether everything was written (otherwise a message
+// has said what was).
+std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODIALOG& progress,
+                              bool& complete)
+{
+    complete = false;
     const data::DataHost& dataHost = host.dataHost();
     data::PRSTAMM exams(dataHost);
+    if (!exams.isOpen()) {
+        toolkit::STOPBOX(data::tableErrorText("APRSTAMM.DBF", exams));
+        return 0;
+    }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> plan;  // unpacked record -> data record (0: append)
     for (set.exams->GOTOP(); !set.exams->eof(); set.exams->SKIP()) {
         const std::uint32_t existing = GETPRRECNO(dataHost, set.event->VANUM(), set.exams->PRNUM());
         if (existing > 0 && !exams.RLOCK(existing)) {
-            exams.UNLOCK();
+            (void)exams.UNLOCK();  // nothing written yet: only the locks taken so far go
             toolkit::DATENSATZBELEGT();
             return 0;
         }
@@ -159,14 +201,17 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
     }
 
     const fs::path dataFolder = dataHost.CDATAPATH();
+    const bool withResults = !set.results.empty();
     const fs::path finalResults = rt::resolveForWrite(dataFolder / (set.number + "APR.DBF"));
     const fs::path temporary = fs::path(finalResults.string() + ".part");
     std::error_code error;
-    fs::copy_file(set.results, temporary, fs::copy_options::overwrite_existing, error);
-    if (error) {
-        exams.UNLOCK();
-        toolkit::STOPBOX(set.number + "APR.DBF: " + error.message());
-        return 0;
+    if (withResults) {
+        fs::copy_file(set.results, temporary, fs::copy_options::overwrite_existing, error);
+        if (error) {
+            (void)exams.UNLOCK();  // nothing written yet
+            toolkit::STOPBOX(set.number + "APR.DBF: " + error.message());
+            return 0;
+        }
     }
     // The copy comes without an index: its header stops naming one, so that the next open
     // builds it rather than taking the table for one whose index was lost.
@@ -178,9 +223,10 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
     }
 
     // The renames come first, while nothing else has changed: a results table of this name
-    // can only be one a deleted event left, and it is kept aside; then the copy takes the
-    // name. A failure in either, or in the event's append after them, puts every name back,
-    // so that the data folder is as before.
+    // can only be one a deleted event left, and it is kept aside (also when the set has no
+    // results table, so that the restored event does not take over its rows); then the copy
+    // takes the name. A failure in either, or in the event's append after them, puts every
+    // name back, so that the data folder is as before.
     fs::path keptAside;
     const auto undoResults = [&](bool resultsPlaced) {
         if (resultsPlaced)
@@ -188,7 +234,7 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         fs::remove(temporary, error);
         if (!keptAside.empty())
             (void)rt::renameFile(keptAside, finalResults);
-        exams.UNLOCK();
+        (void)exams.UNLOCK();  // nothing written to the exams yet
     };
     if (const auto left = rt::findExisting(finalResults)) {
         keptAside = keptAsideName(*left);
@@ -199,16 +245,18 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
             return 0;
         }
     }
-    if (auto moved = rt::renameFile(temporary, finalResults); !moved) {
-        undoResults(false);
-        toolkit::STOPBOX(set.number + "APR.DBF: " + moved.error());
-        return 0;
+    if (withResults) {
+        if (auto moved = rt::renameFile(temporary, finalResults); !moved) {
+            undoResults(false);
+            toolkit::STOPBOX(set.number + "APR.DBF: " + moved.error());
+            return 0;
+        }
     }
 
     data::VASTAMM events(dataHost);
     auto appended = appendEventRecord(events, set.number);
     if (!appended) {
-        undoResults(true);
+        undoResults(withResults);
         if (appended.is(rt::ErrorKind::InUse))
             toolkit::STOPBOX(kEventPresentText, std::string_view(set.number + " - Import nicht m\xF6glich"));
         else
@@ -220,29 +268,36 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         fs::remove(*staleIndex, error);
     const std::uint32_t record = *appended;
     set.event->GOTOP();
-    data::COPYFIELDS(*set.event, events);
-    events.VANUM(set.number);
-    events.COMMIT();
-    events.UNLOCK();
+    const bool eventWritten = writeRecord(*set.event, events, set.number);
+    const std::string eventFailure =
+        eventWritten ? std::string() : data::tableErrorText("QMSTAMM.DBF", events);
+    (void)events.UNLOCK();  // committed above, or the failure is reported: only the lock goes
     events.CLOSE();
+    if (!eventWritten) {
+        (void)exams.UNLOCK();  // nothing written to the exams
+        toolkit::STOPBOX(partlyWrittenEventText(eventFailure, set.number, false, 0, plan.size(), kRestored));
+        return record;
+    }
 
-    int written = 0;
+    std::size_t written = 0;
     for (const auto& [unpacked, existing] : plan) {
         set.exams->GOTO(unpacked);
-        if (existing > 0)
-            exams.GOTO(existing);
-        else if (!exams.APPEND(false))
-            break;
-        data::COPYFIELDS(*set.exams, exams);
-        exams.VANUM(set.number);
-        exams.COMMIT();
+        const bool placed = existing > 0 ? exams.GOTO(existing) : exams.APPEND(false);
+        if (!placed || !writeRecord(*set.exams, exams, set.number)) {
+            const std::string reason = data::tableErrorText("APRSTAMM.DBF", exams);
+            (void)exams.UNLOCK();  // the failed write is reported; only the locks are to go
+            toolkit::STOPBOX(
+                partlyWrittenEventText(reason, set.number, true, written, plan.size(), kRestored));
+            return record;
+        }
         progress.UPDATEDATA(
             "Pr\xFC"
             "fungen",
             std::to_string(++written));
     }
-    exams.UNLOCK();
+    (void)exams.UNLOCK();  // every record is committed above: the release writes nothing
     exams.CLOSE();
+    complete = true;
     return record;
 }
 
@@ -286,10 +341,12 @@ std::uint32_t IMPORTREADIN(EventHost& host)
     progress.SETDATA("Aktion", "", "Datensatz", "");
     progress.setCaption("Veranstaltung einlesen");
     progress.showModeless();
-    const std::uint32_t record = addToDataFolder(host, set, progress);
+    bool complete = false;
+    const std::uint32_t record = addToDataFolder(host, set, progress, complete);
     progress.ENDDIALOG(0);
-    if (record > 0)
-        host.setImportOk(true);
+    if (!complete)
+        return 0;  // stopped part-way (the message said what was written): no activation offered
+    host.setImportOk(true);
     return record;
 }
 

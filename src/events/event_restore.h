@@ -2,9 +2,9 @@
 // Restore of an event from an archive (DOIMPORT): VelmZip unpacks it into the backup
 // folder, the unpacked set is verified, and the event, its exams and its results table
 // are added to the data folder. Nothing in the data folder changes unless the whole set
-// is sound: three files, a first event record with a valid number the folder does not
-// hold, exam and results tables that can be read, and the results file named for that
-// number.
+// is sound: the event and exam tables, a first event record with a valid number the folder
+// does not hold, an exam table that can be read, and the results table named for that
+// number, which can be read, or none at all (an event never activated has none).
 
 #include "events/event_host.h"
 
@@ -31,7 +31,8 @@ std::uint32_t GETPRRECNO(const data::DataHost& host, std::string_view eventNumbe
                          std::string_view examNumber);
 
 // Adds the unpacked set of the backup folder to the data folder; sets LIMPORTOK. Returns
-// the new event's record number, 0 when nothing was added (the reason has been shown).
+// the new event's record number, 0 when nothing was added or the restore stopped part-way
+// (the reason, and what was written before it, has been shown).
 std::uint32_t IMPORTREADIN(EventHost& host);
 
 // Restores the event of the archive; returns its record number, 0 when nothing was added.

@@ -1,7 +1,9 @@
 #include "events/load_vastamm.h"
 
+#include "data/table_messages.h"
 #include "data/vastamm.h"
 #include "events/stammtab.h"
+#include "toolkit/message_boxes.h"
 
 namespace velm::events {
 
@@ -25,9 +27,14 @@ std::uint32_t LOADVASTAMM(EventHost& host, std::uint32_t record, bool isNew, QWi
         dialog.showModal();
         stored = dialog.NRECNO;
     }
-    if (locked) {
-        events.COMMIT();
-        events.UNLOCK();
+    // The dialog has committed what it stored; a change still pending is written here, and
+    // a failure withdraws the stored event from the caller.
+    if (locked || stored > 0) {
+        if (!events.COMMIT()) {
+            toolkit::STOPBOX(data::tableErrorText("QMSTAMM.DBF", events));
+            stored = 0;
+        }
+        (void)events.UNLOCK();  // committed above, or its failure reported: only the lock goes
     }
     events.CLOSE();
     host.SHOWLOGO();

@@ -1,6 +1,7 @@
 #include "events/stammtab.h"
 
 #include "data/landdb.h"
+#include "data/table_messages.h"
 #include "data/text_helpers.h"
 #include "events/event_numbers.h"
 #include "events/stammtab_fields.h"
@@ -293,8 +294,10 @@ bool STAMMTAB::SPEICHERNDATA()
             fieldValue(entry.page, entry.control, entry.field, static_cast<int>(entry.kind));
         written = OSRV->FIELDPUT(entry.field, dbs::FieldValue(value)) && written;
     }
-    if (!written) {
-        toolkit::STOPBOX(OSRV->STATUS());
+    // The record goes to disk here, so that a failed write keeps the dialog open with what
+    // was typed.
+    if (!written || !OSRV->COMMIT()) {
+        toolkit::STOPBOX(data::tableErrorText("QMSTAMM.DBF", *OSRV));
         return false;
     }
     NRECNO = OSRV->RECNO();

@@ -150,7 +150,9 @@ void PRSTAMMDAT::takeFromArchive(int slot)
     archive.SHOWAUSWAHL();
     if (archive.showModal() == 1) {
         const std::string name = rt::AllTrim(archive.CVNAME);
-        const std::string number = archive.CVSCHL;
+        // The archive's number field keeps its blanks; the event's judge list holds numbers
+        // without them, so a short number compares equal only when trimmed.
+        const std::string number = rt::AllTrim(archive.CVSCHL);
         setBoxText(judgeBox(slot), name);
         rememberedNumber(slot) = number;
         if (!host_.CHECKRICHTERARRAY(name, number))

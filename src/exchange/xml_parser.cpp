@@ -77,6 +77,8 @@ rt::Status XMLPARSER::VELMREADHEADER()
 {
     // Fresh scratch tables first: a refused file leaves them empty, not with the last import.
     ImportTables import(host_);
+    if (!import.tables.failure.empty())
+        return rt::fail(rt::ErrorKind::IO, import.tables.failure);
     auto text = readFileText();
     if (!text)
         return text.failure();

@@ -4,6 +4,7 @@
 #include "data/apr.h"
 #include "data/landdb.h"
 #include "data/prstamm.h"
+#include "data/table_messages.h"
 #include "data/tarchiv.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
@@ -94,7 +95,8 @@ HeldTables holdAll(const std::vector<fs::path>& tables)
         }
         if (!held.is(rt::ErrorKind::InUse) && !held.is(rt::ErrorKind::Locked))
             result.onlyInUse = false;
-        refused.emplace_back(refusalHeading(held.kind()), table.filename().string() + ": " + held.error());
+        refused.emplace_back(refusalHeading(held.kind()),
+                             data::tableErrorLine(table.filename().string(), held.kind()));
     }
     if (refused.empty())
         return result;
@@ -134,10 +136,10 @@ bool repairedOrNamed(dbs::ExclusiveTable& table, std::string& failures)
             table = std::move(again.value());
             return true;
         }
-        failures += "\n" + name + ": " + (again ? again->damage() : again.error());
+        failures += "\n" + data::tableErrorLine(name, again ? rt::ErrorKind::Damaged : again.kind());
         return false;
     }
-    failures += "\n" + name + ": " + damage;
+    failures += "\n" + data::tableErrorLine(name, rt::ErrorKind::Damaged);
     return false;
 }
 
@@ -208,7 +210,7 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
         if (!repairedOrNamed(table, failures))
             continue;
         if (auto status = table.pack(); !status)
-            failures += "\n" + table.path().filename().string() + ": " + status.error();
+            failures += "\n" + data::tableErrorLine(table.path().filename().string(), status.kind());
         table.release();
     }
     if (withResults)

@@ -3,6 +3,7 @@
 
 #include "data/dbinterface.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
 #include "server_fixture.h"
 
@@ -55,6 +56,33 @@ TEST_F(ImportHolder, FirstStageStartsFromEmptyCopiesAndLeavesTheDataFolderAlone)
     // The data folder never received the scratch copies.
     EXPECT_FALSE(dbs::findFile(dataFolder() / "QMSTAMM.DBF"));
     EXPECT_FALSE(dbs::findFile(dataFolder() / "APRSTAMM.DBF"));
+}
+
+// The copy of the last import cannot be removed: nothing is opened (its old rows would go
+// into the new import), and the holder says why.
+TEST_F(ImportHolder, ACopyOfTheLastImportThatCannotBeRemovedOpensNothing)
+{
+    auto reader = data::OPENDBINTERFACE(host, scratchFolder());
+    fillAsTheReader(reader, "S000000123");
+    reader.CLOSEALL();
+    struct RefuseRemoval : rt::FaultInjector {
+        std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path&) override
+        {
+            if (op == rt::FileOp::Remove)
+                return rt::fail(rt::ErrorKind::IO, "injected");
+            return std::nullopt;
+        }
+    } injector;
+    data::DBINTERFACE again;
+    {
+        rt::ScopedFaultInjector guard(injector);
+        again = data::OPENDBINTERFACE(host, scratchFolder());
+    }
+    EXPECT_FALSE(again.OVA);
+    EXPECT_FALSE(again.OPRSTAMM);
+    EXPECT_NE(again.failure.find(data::kOldCopyStaysText), std::string::npos) << again.failure;
+    EXPECT_NE(rt::Upper(again.failure).find("QMSTAMM.DBF"), std::string::npos) << again.failure;
+    EXPECT_TRUE(dbs::findFile(scratchFolder() / "Qmstamm.dbf"));
 }
 
 TEST_F(ImportHolder, ImportStageReadsTheCopiesInAFreshIndex)

@@ -5,6 +5,7 @@
 #include "data/apr.h"
 #include "event_test_support.h"
 #include "platform/gui/standard_dialogs.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/os_faults.h"
 #include "toolkit/info_dialogs.h"
 
@@ -200,6 +201,112 @@ TEST_F(BackupRestore, ARefusedRenameOfTheResultsTableAddsNoEvent)
     }
     EXPECT_TRUE(injector.refused);
     EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == before);
+}
+
+// An event never activated has no results table: its backup holds the event and its exams,
+// and the restore brings back just these.
+TEST_F(BackupRestore, AnEventWithoutResultsTableBacksUpAndRestoresWithEventAndExams)
+{
+    fs::remove(dataFolder() / "S000000042APR.DBF");
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target));
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+    }
+    auto other = otherInstallation();
+    BoxRecorder boxes;
+    const std::uint32_t restored = events::DOIMPORT(*other, target);
+    ASSERT_GT(restored, 0u);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.boxes[0].text;
+    EXPECT_EQ(boxes.boxes.back().text, events::kImportDoneText);
+    data::VASTAMM events(other->dataHost());
+    events.GOTO(restored);
+    EXPECT_EQ(events.VANUM(), "S000000042");
+    data::PRSTAMM exams(other->dataHost());
+    int examCount = 0;
+    for (exams.GOTOP(); !exams.eof(); exams.SKIP())
+        examCount += exams.VANUM() == "S000000042";
+    EXPECT_EQ(examCount, 3);
+    EXPECT_FALSE(rt::findExisting(root() / "Other" / "DATA" / "S000000042APR.DBF"));
+}
+
+// The results table is copied under its file lock: while another station holds a lock in
+// it (a participant being saved), the backup waits a moment and is then refused with a
+// message; once the lock is gone, it is made.
+TEST_F(BackupRestore, ABackupWhileAnotherStationHoldsALockInTheResultsIsRefused)
+{
+    dbs::DbServer station(dbs::OpenSpec{dataFolder() / "S000000042APR.DBF"});
+    ASSERT_TRUE(station.isOpen());
+    ASSERT_TRUE(station.GOTO(3));
+    ASSERT_TRUE(station.RLOCK());
+    {
+        BoxRecorder boxes;
+        EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_NE(boxes.boxes[0].text.find(
+                      "Die Tabelle S000000042APR.dbf ist von einem anderen Arbeitsplatz gesperrt."),
+                  std::string::npos)
+            << boxes.boxes[0].text;
+        EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
+        EXPECT_FALSE(fs::exists(target));
+    }
+    ASSERT_TRUE(station.UNLOCK());
+    BoxRecorder boxes;
+    EXPECT_TRUE(events::DOEXPORT(*host, "S000000042", target));
+    EXPECT_TRUE(fs::exists(target));
+}
+
+// The data folder's exam table refuses writes after the first exams: the restore stops, and
+// its message says exactly how many exams the data folder holds; no success is reported
+// and no activation offered.
+TEST_F(BackupRestore, ARestoreStoppedPartWaySaysHowManyExamsItWrote)
+{
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target));
+    }
+    auto other = otherInstallation();
+    const fs::path examTable = *rt::findExisting(root() / "Other" / "DATA" / "APRSTAMM.DBF");
+    // Refuses every write to the exam table once its header counts two records.
+    struct ExamTableFull : rt::FaultInjector {
+        fs::path table;
+        std::optional<rt::Error> before(rt::FileOp op, const fs::path& path) override
+        {
+            if (op != rt::FileOp::Write || path != table)
+                return std::nullopt;
+            unsigned char head[8] = {};
+            std::ifstream(table, std::ios::binary).read(reinterpret_cast<char*>(head), sizeof head);
+            if (head[4] < 2)
+                return std::nullopt;
+            return rt::fail(rt::ErrorKind::IO, "injected");
+        }
+    } injector;
+    injector.table = examTable;
+    std::uint32_t restored = 0;
+    BoxRecorder boxes;
+    {
+        rt::ScopedFaultInjector guard(injector);
+        restored = events::DOIMPORT(*other, target);
+    }
+    EXPECT_EQ(restored, 0u);
+    EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+    const auto stop = std::find_if(boxes.boxes.begin(), boxes.boxes.end(), [](const auto& box) {
+        return box.text.find("Die Veranstaltung S000000042 wurde angelegt; ") != std::string::npos;
+    });
+    ASSERT_NE(stop, boxes.boxes.end());
+    EXPECT_NE(stop->text.find("Die Tabelle APRSTAMM.DBF"), std::string::npos) << stop->text;
+    int written = 0;
+    data::PRSTAMM exams(other->dataHost());
+    for (exams.GOTOP(); !exams.eof(); exams.SKIP())
+        written += exams.VANUM() == "S000000042" && rt::RTrim(exams.RICHTER1()) == "Richter";
+    EXPECT_GE(written, 1);
+    EXPECT_LT(written, 3);
+    EXPECT_NE(stop->text.find(std::to_string(written) + " von 3 Pr\xFC"
+                                                        "fungen wiederhergestellt."),
+              std::string::npos)
+        << stop->text;
+    for (const auto& box : boxes.boxes)
+        EXPECT_EQ(box.text.find("erfolgreich"), std::string::npos) << box.text;
 }
 
 TEST_F(BackupRestore, TheEventCommandAsksAndActivatesTheRestoredEvent)

@@ -3,6 +3,7 @@
 #include "data/apr.h"
 #include "event_test_support.h"
 #include "platform/dbserver/table_files.h"
+#include "support/fault_plan.h"
 
 namespace velm::test {
 namespace {
@@ -107,6 +108,51 @@ TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
         release();
         EXPECT_TRUE(snapshot() == before);
     }
+}
+
+// The event's own record cannot be written: the exams deleted before it are put back, the
+// results table stays, and the message says so; nothing claims the event is gone.
+TEST_F(Deletion, AFailedWriteOfTheEventRecordPutsItsExamsBackAndKeepsTheResults)
+{
+    FaultPlan faults;
+    faults.failEvery(rt::FileOp::Write, "QMSTAMM.DBF");
+    BoxRecorder boxes;
+    {
+        rt::ScopedFaultInjector guard(faults);
+        EXPECT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::Failed);
+    }
+    ASSERT_TRUE(faults.failed());
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    const std::string& text = boxes.boxes[2].text;
+    EXPECT_NE(text.find("Die Tabelle QMSTAMM.DBF"), std::string::npos) << text;
+    EXPECT_NE(text.find(events::kDeleteFailedText), std::string::npos) << text;
+    EXPECT_EQ(text.find("sind gel\xF6scht"), std::string::npos) << "every exam is back: " << text;
+    for (std::uint32_t exam : examRecords)
+        EXPECT_TRUE(examShown(exam));
+    EXPECT_TRUE(fs::exists(dataFolder() / "S000000042APR.DBF"));
+    data::VASTAMM events(host->dataHost());
+    events.GOTO(record);
+    EXPECT_FALSE(events.deleted());
+}
+
+// The results table cannot be removed once the records are deleted: the event is gone, and
+// the message names the table that stayed.
+TEST_F(Deletion, AResultsTableThatCannotBeRemovedIsNamedAfterTheEventIsDeleted)
+{
+    FaultPlan faults;
+    faults.failEvery(rt::FileOp::Remove, "APR.DBF");
+    BoxRecorder boxes;
+    {
+        rt::ScopedFaultInjector guard(faults);
+        EXPECT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::Deleted);
+    }
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_NE(boxes.boxes[2].text.find("wurde gel\xF6scht, ihre Ergebnistabelle aber nicht entfernt"),
+              std::string::npos)
+        << boxes.boxes[2].text;
+    EXPECT_TRUE(fs::exists(dataFolder() / "S000000042APR.DBF"));
+    for (std::uint32_t exam : examRecords)
+        EXPECT_FALSE(examShown(exam));
 }
 
 TEST_F(Deletion, TheActiveEventIsRefusedAlsoWhenOnlyTheDataFolderNamesIt)

@@ -4,6 +4,7 @@
 #include "event_test_support.h"
 #include "events/event_list.h"
 #include "events/vanumdlg.h"
+#include "support/fault_plan.h"
 #include "toolkit/message_boxes.h"
 
 namespace velm::test {
@@ -91,6 +92,34 @@ TEST_F(FederationFile, NewEventAndItsExamsComeFromTheFile)
         imported.push_back(exams.VANUM() + "/" + exams.PRNUM() + "/" + exams.ID() + "/" + exams.DATISO() +
                            "/" + rt::AllTrim(exams.RICHTER1()));
     EXPECT_EQ(imported, std::vector<std::string>{"S123456789/001/0000000225/2026-09-01/Karl Kurz"});
+}
+
+// The exam table refuses the write: the event is there, and the message says that none of
+// its exams is; the event is not offered for activation.
+TEST_F(FederationFile, AnExamThatCannotBeWrittenIsToldWithWhatTheEventHolds)
+{
+    std::string number;
+    int result = 0;
+    readInDialog(kEventFile, number, result);
+    ASSERT_EQ(result, 2);
+    FaultPlan faults;
+    faults.failEvery(rt::FileOp::Write, "APRSTAMM.DBF");
+    events::VERANSTALTUNG list(*host, nullptr);
+    BoxRecorder boxes;
+    {
+        rt::ScopedFaultInjector guard(faults);
+        EXPECT_EQ(list.IMPORTXMLDB(number), 0u);
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Die Tabelle APRSTAMM.DBF"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find("Die Veranstaltung S123456789 wurde angelegt; 0 von 1 Pr\xFC"
+                                       "fungen \xFC"
+                                       "bernommen."),
+              std::string::npos)
+        << boxes.boxes[0].text;
+    data::PRSTAMM exams(host->dataHost());
+    for (exams.GOTOP(); !exams.eof(); exams.SKIP(1))
+        EXPECT_NE(exams.VANUM(), "S123456789");
 }
 
 TEST_F(FederationFile, ARefusedFileIsToldInOneMessage)

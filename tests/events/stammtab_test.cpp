@@ -4,10 +4,13 @@
 #include "data/lvb1.h"
 #include "event_test_support.h"
 #include "events/stammtab_fields.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/keyboard.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/ini_file.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -150,6 +153,30 @@ TEST_F(Stammtab, ANewEventIsAppendedOnceAndCarriesItsEntries)
     EXPECT_EQ(eventField(1, "OLAND"), "D- ");
     EXPECT_EQ(eventField(1, "BEGINN"), data::DATUMZUTEXT(rt::today()));
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(Stammtab, TheEventsDaysAreTypedFromTheKeyboard)
+{
+    data::VASTAMM server(host->dataHost());
+    auto dialog = dialogFor(server, false, true);
+    fillValid(*dialog);
+    dialog->show();
+    dialog->activateWindow();
+    gui::processPendingEvents();
+    BoxRecorder boxes;
+    for (const auto& [picker, typed] :
+         {std::pair{"ODCBEGINN", "11.5.26\t"}, std::pair{"ODCENDE", "12052026\t"}}) {
+        QDateEdit* field = dialog->page(1)->datePicker(picker);
+        field->setFocus(Qt::OtherFocusReason);
+        gui::processPendingEvents();
+        typeIntoFocus(typed);
+        EXPECT_NE(QApplication::focusWidget(), field) << picker;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_TRUE(dialog->SPEICHERNDATA());
+    server.CLOSE();
+    EXPECT_EQ(eventField(1, "BEGINN"), "2026-05-11");
+    EXPECT_EQ(eventField(1, "ENDE"), "2026-05-12");
 }
 
 TEST_F(Stammtab, ASaveWritesTheShownFieldsAndKeepsTheHiddenOnes)

@@ -112,6 +112,20 @@ TEST_F(JudgeSlots, ANewJudgeRefillsEveryBoxKeepingTheirChoicesAndAKnownOneRefill
     EXPECT_EQ(host->judges.size(), 3u);
 }
 
+TEST_F(JudgeSlots, AJudgeWithAShortNumberIsListedOnce)
+{
+    const std::uint32_t short_ =
+        add<data::RICHTERDB>({{"PNR", "12345"}, {"NAME", "Karl Kurz"}, {"NNAME", "Kurz"}});
+    host->judges = {{"Karl Kurz", "12345"}};
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATA(badgeTypeRecord("0000000101"), true);
+    takeFromArchive(dialog, 1, short_);
+    EXPECT_EQ(host->judges.size(), 1u);
+    EXPECT_EQ(entries(dialog, 2), (std::vector<std::string>{"Karl Kurz"}));
+    EXPECT_EQ(text(dialog, 1), "Karl Kurz");
+    EXPECT_EQ(dialog.CPK1, "12345");
+}
+
 TEST_F(JudgeSlots, SelectingANameAnotherSlotShowsIsRefusedWithTheSlotsMessage)
 {
     struct Case {

@@ -3,9 +3,13 @@
 #include "data/exam_presence.h"
 #include "exam_test_support.h"
 #include "persons/date_picker.h"
+#include "platform/gui/date_field.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/keyboard.h"
 #include "platform/runtime/os_faults.h"
 #include "support/fault_plan.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QTime>
 #include <QTimeEdit>
@@ -92,6 +96,28 @@ TEST_F(ExamMasterData, NewExamShowsTheSequencesLabelsAndIsSavedUnderTheNextNumbe
     EXPECT_EQ(exams.DATISO(), "2026-05-12");
     EXPECT_EQ(exams.ZEIT(), "09:05:00");
     EXPECT_FALSE(exams.isLocked(exams.RECNO()));
+}
+
+TEST_F(ExamMasterData, TheExamDateIsTypedFromTheKeyboardAndAnImpossibleOneIsRefused)
+{
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATA(badgeTypeRecord("0000000102"), true);
+    dialog.show();
+    dialog.activateWindow();
+    gui::processPendingEvents();
+    dialog.datePicker()->setFocus(Qt::OtherFocusReason);
+    gui::processPendingEvents();
+    typeIntoFocus("30.02.2026\t");
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{gui::kInvalidDateText});
+    EXPECT_EQ(QApplication::focusWidget(), dialog.datePicker());
+    typeIntoFocus("12.5.26\t");
+    EXPECT_NE(QApplication::focusWidget(), dialog.datePicker());
+    dialog.SPEICHERN();
+    EXPECT_EQ(dialog.dialogResult(), 1);
+    data::PRSTAMM exams(dataHost());
+    exams.GOTO(exams.LASTREC());
+    EXPECT_EQ(exams.DATUM(), day2);
+    EXPECT_EQ(exams.DATISO(), "2026-05-12");
 }
 
 TEST_F(ExamMasterData, FirstExamIsNumbered001AndABadgeTypeWithoutSequenceGetsOneLabel)

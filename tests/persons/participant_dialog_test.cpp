@@ -7,8 +7,12 @@
 #include "data/text_helpers.h"
 #include "persons/date_picker.h"
 #include "persons_fixture.h"
+#include "platform/gui/date_field.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/keyboard.h"
 #include "platform/gui/text.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 namespace velm::test {
@@ -56,6 +60,36 @@ protected:
         return static_cast<std::uint32_t>(dialog->dialogResult());
     }
 };
+
+// The office enters the form by keyboard: the dialog opens on the first name, Tab goes
+// through the name fields to the birth date and on to the street, and a birth date typed
+// there is stored; an impossible one is refused and keeps the focus.
+TEST_F(ParticipantDialog, TheBirthDateIsTypedInFormOrderAndAnImpossibleOneIsRefused)
+{
+    auto dialog = open();
+    fillValid(*dialog);
+    dialog->show();
+    dialog->activateWindow();
+    gui::processPendingEvents();
+    EXPECT_EQ(QApplication::focusWidget(), dialog->control("VNAME"));
+    dialog->control("AKADEMIKER")->setFocus(Qt::OtherFocusReason);
+    typeIntoFocus("\t");
+    ASSERT_EQ(QApplication::focusWidget(), dialog->birthDate());
+
+    typeIntoFocus("31.02.2010\t");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, gui::kInvalidDateText);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->birthDate());
+    EXPECT_EQ(persons::pickerDate(dialog->birthDate()), *rt::Date::fromYmd(1990, 5, 17));
+
+    typeIntoFocus("3.4.85\t");
+    EXPECT_EQ(QApplication::focusWidget(), dialog->control("STRA"));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    dialog->SPEICHERN();
+    const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+    ASSERT_GT(record, 0u);
+    EXPECT_EQ(read<data::APR>(record, "GEBURT"), "1985-04-03");
+}
 
 TEST_F(ParticipantDialog, EachMissingFieldIsNamedAndNothingIsWritten)
 {

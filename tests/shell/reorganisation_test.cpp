@@ -138,8 +138,11 @@ TEST_F(Reorganisation, ATableInUsePacksNone)
     BoxRecorder boxes;
     EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::TablesInUse);
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_NE(boxes.boxes[1].text.find("verwendet werden:\nAbztyp"), std::string::npos)
-        << boxes.boxes[1].text;
+    const std::string& text = boxes.boxes[1].text;
+    EXPECT_NE(text.find("verwendet werden:\nAbztyp.dbf: in Benutzung an einem anderen Arbeitsplatz"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("in use"), std::string::npos) << text;  // German only, not the engine's words
     EXPECT_EQ(data::VASTAMM(*host).LASTREC(), 2u);
 }
 
@@ -209,7 +212,7 @@ TEST_F(Reorganisation, ADamagedTableIsNamedAsDamagedAndNothingIsPacked)
                         badgeTypes.filename().string()),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("version byte 60"), std::string::npos) << text;
+    EXPECT_EQ(text.find("version byte"), std::string::npos) << text;  // German only, not the engine's words
     EXPECT_EQ(text.find("verwendet"), std::string::npos) << text;
     EXPECT_EQ(data::VASTAMM(*host).LASTREC(), 2u);
 }

@@ -1,5 +1,7 @@
 #include "platform/gui/data_dialog.h"
 
+#include "platform/gui/date_field.h"
+
 #include <algorithm>
 
 #include <QCheckBox>
@@ -376,6 +378,9 @@ bool ServerBinding::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Switching to another window or opening a menu is no end of the edit.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            // A date typed into the field is taken first; one it refuses is not written.
+            if (auto* date = qobject_cast<DateField*>(watched); date && !date->commitTyping())
+                return QObject::eventFilter(watched, event);
             for (Binding& binding : bindings_)
                 if (binding.control == watched) {
                     commitControl(binding.name);

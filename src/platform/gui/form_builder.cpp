@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 
+#include "platform/gui/date_field.h"
 #include "platform/gui/images.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/method_target.h"
@@ -105,12 +105,7 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
         return view;
     }
     case ControlKind::TabControl: return new QTabWidget(surface);
-    case ControlKind::DatePicker: {
-        auto* date = new QDateEdit(surface);
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        return date;
-    }
+    case ControlKind::DatePicker: return new DateField(surface);
     case ControlKind::FixedBitmap: {
         auto* label = new QLabel(surface);
         label->setPixmap(findBitmap(spec.image));
@@ -263,6 +258,9 @@ void ControlSet::replace(std::string_view name, QWidget* widget)
                 widget->setFont(old->font());
             widget->setVisible(!old->isHidden());
             widget->stackUnder(old);
+            // The new control takes the old one's place in the Tab order (a new widget would
+            // otherwise come last, after every control of the form).
+            QWidget::setTabOrder(old, widget);
             delete old;
         }
         widget->setObjectName(toQt(control.spec->name));

@@ -14,7 +14,7 @@ std::string_view kindName(ErrorKind kind)
                "digt";
     case ErrorKind::ReadOnly: return "schreibgesch\xFCtzt";
     case ErrorKind::IO: return "Ein-/Ausgabefehler";
-    case ErrorKind::Invalid: return "ungültig";
+    case ErrorKind::Invalid: return "ung\xFCltig";
     }
     return "Fehler";
 }

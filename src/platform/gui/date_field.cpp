@@ -1,0 +1,302 @@
+#include "platform/gui/date_field.h"
+
+#include "platform/gui/message_box.h"
+#include "platform/gui/text.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <cctype>
+#include <string>
+#include <utility>
+
+namespace velm::gui {
+
+namespace {
+
+constexpr int kLongestEntry = 10;  // "15.05.2027"
+
+bool allDigits(std::string_view text)
+{
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    return !text.empty();
+}
+
+// Keys that edit a pending entry as text.
+bool isEditingKey(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return event->matches(QKeySequence::SelectAll);
+    }
+}
+
+// A digit or a separator typed without Ctrl or Alt; the comma counts as a dot.
+std::optional<QChar> typedCharacter(const QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return std::nullopt;
+    const QString text = event->text();
+    if (text.size() != 1)
+        return std::nullopt;
+    const QChar c = text[0];
+    if (c.isDigit())
+        return c;
+    if (c == u'.' || c == u',')
+        return QChar(u'.');
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<rt::Date> typedDate(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    std::string dotted;
+    if (allDigits(text) && (text.size() == 6 || text.size() == 8)) {
+        dotted = std::string(text.substr(0, 2)) + "." + std::string(text.substr(2, 2)) + "." +
+                 std::string(text.substr(4));
+    } else {
+        // Day, month and year of one or two, one or two, and two or four digits.
+        std::size_t groups[3] = {};
+        std::size_t group = 0;
+        for (char c : text) {
+            if (c == '.') {
+                if (++group > 2)
+                    return std::nullopt;
+            } else if (std::isdigit(static_cast<unsigned char>(c))) {
+                ++groups[group];
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (group != 2 || groups[0] < 1 || groups[0] > 2 || groups[1] < 1 || groups[1] > 2 ||
+            (groups[2] != 2 && groups[2] != 4))
+            return std::nullopt;
+        dotted = std::string(text);
+    }
+    const std::optional<rt::Date> date = rt::Date::fromText(dotted);
+    if (!date || date->empty())
+        return std::nullopt;
+    return date;
+}
+
+DateField::DateField(QWidget* parent) : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    // A date the program sets while an entry is pending (the calendar's choice among them)
+    // replaces the entry.
+    connect(this, &QDateTimeEdit::dateChanged, this, [this] {
+        if (typing_)
+            endTyping();
+    });
+}
+
+bool DateField::commitTyping()
+{
+    if (!typing_)
+        return true;
+    const QString entry = lineEdit()->text().trimmed();
+    std::optional<QDate> date;
+    if (entry.isEmpty()) {
+        if (!specialValueText().isEmpty())
+            date = minimumDate();  // the field's empty date
+    } else if (const auto typed = typedDate(fromQt(entry))) {
+        const QDate day(typed->year(), typed->month(), typed->day());
+        if (day >= minimumDate() && day <= maximumDate())
+            date = day;
+    }
+    if (!date) {
+        refuse();
+        return false;
+    }
+    endTyping();
+    // Setting the date shows it in the field's own format, also when it is the date the
+    // field held.
+    setDate(*date);
+    return true;
+}
+
+bool DateField::takeEntry()
+{
+    refusalShown_ = false;
+    return commitTyping();
+}
+
+void DateField::stepBy(int steps)
+{
+    if (takeEntry())
+        QDateEdit::stepBy(steps);
+}
+
+bool DateField::event(QEvent* event)
+{
+    // A shortcut (a button's Alt+letter among them) acts on the date: a pending entry is
+    // taken first, and an entry that is no date keeps the key from the shortcut.
+    if (event->type() == QEvent::ShortcutOverride && typing_) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool shortcut = (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) ||
+                              (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+        if (shortcut && !isEditingKey(key) && !takeEntry()) {
+            event->accept();
+            return true;
+        }
+    }
+    return QDateEdit::event(event);
+}
+
+void DateField::keyPressEvent(QKeyEvent* event)
+{
+    if (isReadOnly())
+        return QDateEdit::keyPressEvent(event);
+    if (const auto c = typedCharacter(event)) {
+        if (!typing_)
+            beginTyping(true);
+        if (lineEdit()->text().size() - lineEdit()->selectedText().size() < kLongestEntry)
+            lineEdit()->insert(QString(*c));
+        event->accept();
+        return;
+    }
+    if (isEditingKey(event)) {
+        if (!typing_)
+            beginTyping(false);
+        forwardToEdit(event);
+        return;
+    }
+    if (!typing_)
+        return QDateEdit::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        cancelTyping();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!takeEntry()) {
+            event->accept();
+            return;
+        }
+        return QDateEdit::keyPressEvent(event);  // the dialog's default button, as before
+    default:
+        // Any other key (arrows up and down, the calendar's keys) works on the date.
+        if (takeEntry())
+            QDateEdit::keyPressEvent(event);
+        else
+            event->accept();
+    }
+}
+
+void DateField::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the field's buttons (the calendar) works on the date; the text itself is a
+    // child edit that takes its own clicks.
+    if (typing_ && !takeEntry())
+        return;
+    QDateEdit::mousePressEvent(event);
+}
+
+void DateField::focusInEvent(QFocusEvent* event)
+{
+    if (!typing_)
+        return QDateEdit::focusInEvent(event);
+    // Back after a refused entry: the entry is shown selected, ready to be typed over.
+    QAbstractSpinBox::focusInEvent(event);
+    lineEdit()->selectAll();
+}
+
+void DateField::focusOutEvent(QFocusEvent* event)
+{
+    // The calendar's popup and a switch to another window leave the entry pending.
+    const bool leaves =
+        event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    if (typing_ && leaves && !commitTyping()) {
+        QCoreApplication::sendEvent(lineEdit(), event);
+        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+        return;
+    }
+    if (typing_) {
+        // The date edit would show its held date again; the entry stays as typed.
+        QCoreApplication::sendEvent(lineEdit(), event);
+        return QWidget::focusOutEvent(event);
+    }
+    QDateEdit::focusOutEvent(event);
+}
+
+bool DateField::focusNextPrevChild(bool next)
+{
+    if (typing_ && !takeEntry())
+        return true;
+    // Tab goes to the next control of the form, not to the next part of the date.
+    return QWidget::focusNextPrevChild(next);
+}
+
+QValidator::State DateField::validate(QString& input, int& pos) const
+{
+    if (!typing_)
+        return QDateEdit::validate(input, pos);
+    if (input.size() > kLongestEntry)
+        return QValidator::Invalid;
+    for (const QChar c : input)
+        if (!c.isDigit() && c != u'.')
+            return QValidator::Invalid;
+    return QValidator::Intermediate;
+}
+
+void DateField::beginTyping(bool clear)
+{
+    typing_ = true;
+    // The date edit's own handling of the text (its day, month and year sections) stays out
+    // of a pending entry.
+    lineEdit()->blockSignals(true);
+    if (clear)
+        lineEdit()->clear();
+}
+
+void DateField::endTyping()
+{
+    typing_ = false;
+    lineEdit()->blockSignals(false);
+}
+
+void DateField::cancelTyping()
+{
+    endTyping();
+    setDate(date());  // shows the held date again
+    lineEdit()->selectAll();
+}
+
+void DateField::refuse()
+{
+    // One message for one refusal, also where a focus change asks twice (a form that takes
+    // the field's value as it loses the focus asks before the field itself).
+    if (std::exchange(refusalShown_, true)) {
+        lineEdit()->selectAll();
+        return;
+    }
+    showMessageBox({.owner = window(),
+                    .caption = kInvalidDateCaption,
+                    .text = kInvalidDateText,
+                    .icon = MsgIcon::Stop,
+                    .buttons = MsgButtons::Ok});
+    lineEdit()->selectAll();
+}
+
+void DateField::forwardToEdit(QKeyEvent* event)
+{
+    QCoreApplication::sendEvent(lineEdit(), event);
+    event->accept();
+}
+
+}  // namespace velm::gui

@@ -1,0 +1,70 @@
+#pragma once
+// The date picker of the dialogs: a date edit with its calendar button that also takes a
+// date typed from the keyboard, as office users enter dates.
+//
+// The first digit typed starts a new entry that replaces the date shown (Backspace or
+// Delete edit the shown text instead); the entry is a plain text of digits and dots until
+// it is taken: on Enter, Tab, a click elsewhere, a shortcut key or the calendar. It is taken
+// in the usual forms ("15.05.2027", "15.5.27", "15052027", "150527"); an impossible day
+// such as 31.02.2010 or a text that is no date is refused with a message, and the focus
+// stays in the field with the text kept for correction. Escape drops the entry and shows
+// the date as before. Tab leaves the field for the next control of the form rather than
+// stepping through day, month and year.
+
+#include "platform/runtime/date.h"
+
+#include <QDateEdit>
+#include <optional>
+#include <string_view>
+
+namespace velm::gui {
+
+inline constexpr const char* kInvalidDateText =
+    "Das eingegebene Datum ist ung\xFCltig.\r\nBitte geben Sie ein g\xFCltiges Datum ein, "
+    "z.B. 15.05.2027, 15.5.27 oder 15052027.";
+inline constexpr const char* kInvalidDateCaption = "Datum";
+
+// The date of a typed text: day, month and year separated by dots (day and month of one or
+// two digits, the year of two or four), or six or eight digits without separators. Two-digit
+// years follow the run time's epoch. nullopt for any other text and for a day the calendar
+// does not have.
+std::optional<rt::Date> typedDate(std::string_view text);
+
+class DateField : public QDateEdit {
+    Q_OBJECT
+
+public:
+    explicit DateField(QWidget* parent = nullptr);
+
+    // Whether a typed entry is pending (shown, not yet taken as the date).
+    bool isTyping() const { return typing_; }
+
+    // Takes a pending entry as the date. False, after the message, when it is no date; the
+    // entry then stays for correction. A form that reads the field as it loses the focus
+    // calls this first; the message is shown once for one refusal.
+    bool commitTyping();
+
+    void stepBy(int steps) override;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+
+private:
+    bool takeEntry();  // commitTyping for a key or click of the user: a refusal is told anew
+    void beginTyping(bool clear);
+    void endTyping();
+    void cancelTyping();
+    void refuse();
+    void forwardToEdit(QKeyEvent* event);
+
+    bool typing_ = false;
+    bool refusalShown_ = false;
+};
+
+}  // namespace velm::gui

@@ -1,0 +1,231 @@
+// The dialogs' date field typed into from the keyboard: the usual forms of a date replace the
+// shown one, an impossible date is refused with a message and keeps the focus, and Tab goes
+// from control to control of the form.
+
+#include "platform/gui/date_field.h"
+
+#include "platform/gui/event_pump.h"
+#include "platform/gui/gui_test_app.h"
+#include "platform/gui/keyboard.h"
+#include "platform/gui/text.h"
+#include "support/box_recorder.h"
+
+#include <gtest/gtest.h>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace velm::test {
+namespace {
+
+using gui::DateField;
+
+const QDate kShown(2020, 1, 1);
+
+struct TypedCase {
+    const char* typed;
+    std::optional<QDate> date;  // nullopt: refused
+};
+
+const TypedCase kTypedCases[] = {
+    {"15.05.2027", QDate(2027, 5, 15)}, {"15.5.27", QDate(2027, 5, 15)}, {"15052027", QDate(2027, 5, 15)},
+    {"150527", QDate(2027, 5, 15)},     {"1.2.2030", QDate(2030, 2, 1)}, {"29.02.2028", QDate(2028, 2, 29)},
+    {"31.12.99", QDate(1999, 12, 31)},  // two-digit years after the epoch's 30 are of the 1900s
+    {"5,6,2027", QDate(2027, 6, 5)},    // the comma of the number pad counts as a dot
+    {"31.02.2010", std::nullopt},       {"29.02.2027", std::nullopt},    {"15.13.2027", std::nullopt},
+    {"32.01.2027", std::nullopt},       {"00.05.2027", std::nullopt},    {"15.05.202", std::nullopt},
+    {"1505202", std::nullopt},          {"15..2027", std::nullopt},      {"15.05", std::nullopt},
+};
+
+// A form of three controls in Tab order: an edit, the date field and an edit, with a
+// default button "Speichern" (Alt+S).
+class DateFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guiApplication();
+        form = std::make_unique<QDialog>();
+        before = new QLineEdit(form.get());
+        field = new DateField(form.get());
+        after = new QLineEdit(form.get());
+        save = new QPushButton(QStringLiteral("&Speichern"), form.get());
+        save->setDefault(true);
+        QObject::connect(save, &QPushButton::clicked, [this] { savedDate = field->date(); });
+        before->setGeometry(10, 10, 120, 24);
+        field->setGeometry(10, 40, 120, 24);
+        after->setGeometry(10, 70, 120, 24);
+        save->setGeometry(10, 100, 120, 24);
+        field->setDate(kShown);
+        form->show();
+        form->activateWindow();
+        settle();
+        focusFromBefore();
+    }
+
+    static void settle() { gui::processPendingEvents(); }
+
+    // Reaches the date field as the user does: Tab from the control before it.
+    void focusFromBefore()
+    {
+        before->setFocus(Qt::OtherFocusReason);
+        settle();
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+    }
+
+    // Keys go where the keyboard sends them: to the control that has the focus.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+        pressKey(target, key, modifiers, text);
+        settle();
+    }
+
+    static void type(std::string_view text) { typeIntoFocus(text); }
+
+    QString shownText() const { return field->findChild<QLineEdit*>()->text(); }
+
+    std::unique_ptr<QDialog> form;
+    QLineEdit* before = nullptr;
+    DateField* field = nullptr;
+    QLineEdit* after = nullptr;
+    QPushButton* save = nullptr;
+    std::optional<QDate> savedDate;
+};
+
+TEST(TypedDate, TheUsualFormsGiveTheirDayAndEverythingElseNone)
+{
+    for (const TypedCase& c : kTypedCases) {
+        std::string text = c.typed;
+        std::replace(text.begin(), text.end(), ',', '.');
+        const auto date = gui::typedDate(text);
+        ASSERT_EQ(date.has_value(), c.date.has_value()) << c.typed;
+        if (date)
+            EXPECT_EQ(QDate(date->year(), date->month(), date->day()), *c.date) << c.typed;
+    }
+}
+
+TEST_F(DateFieldTest, ATypedDateReplacesTheShownOneAndTabGoesOnAnImpossibleOneIsRefused)
+{
+    for (const TypedCase& c : kTypedCases) {
+        SCOPED_TRACE(c.typed);
+        field->setDate(kShown);
+        focusFromBefore();
+        BoxRecorder boxes;
+        type(c.typed);
+        press(Qt::Key_Tab);
+        if (c.date) {
+            EXPECT_TRUE(boxes.boxes.empty());
+            EXPECT_EQ(field->date(), *c.date);
+            EXPECT_EQ(shownText(), c.date->toString(QStringLiteral("dd.MM.yyyy")));
+            EXPECT_EQ(QApplication::focusWidget(), after);
+            continue;
+        }
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, gui::kInvalidDateText);
+        EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
+        EXPECT_EQ(field->date(), kShown) << "an impossible date changes nothing";
+        EXPECT_EQ(QApplication::focusWidget(), field) << "the focus stays for the correction";
+        EXPECT_TRUE(field->isTyping());
+        // Typed over with a good date, the field takes it.
+        type("1.3.2027");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(field->date(), QDate(2027, 3, 1));
+        EXPECT_EQ(QApplication::focusWidget(), after);
+    }
+}
+
+TEST_F(DateFieldTest, EnterTakesTheDateForTheDefaultButtonAndARefusalKeepsTheButtonFromIt)
+{
+    BoxRecorder boxes;
+    type("15.5.27");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(savedDate);
+    EXPECT_EQ(*savedDate, QDate(2027, 5, 15));
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    savedDate.reset();
+    type("31.02.2010");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(savedDate) << "nothing is saved with a refused date";
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+TEST_F(DateFieldTest, AShortcutTakesTheTypedDateFirstAndARefusedOneKeepsTheShortcutFromActing)
+{
+    BoxRecorder boxes;
+    type("01022028");
+    QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+    shortcut.ignore();  // as the shortcut map sends it
+    QApplication::sendEvent(field, &shortcut);
+    EXPECT_FALSE(shortcut.isAccepted());
+    EXPECT_EQ(field->date(), QDate(2028, 2, 1));
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    type("30.02.2028");
+    QKeyEvent refused(QEvent::ShortcutOverride, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+    refused.ignore();
+    QApplication::sendEvent(field, &refused);
+    EXPECT_TRUE(refused.isAccepted()) << "the field keeps the key, so the button is not pressed";
+    EXPECT_EQ(field->date(), QDate(2028, 2, 1));
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+}
+
+TEST_F(DateFieldTest, AClickElsewhereWithAnImpossibleDateBringsTheFocusBack)
+{
+    BoxRecorder boxes;
+    type("31.04.2027");
+    after->setFocus(Qt::MouseFocusReason);
+    settle();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->date(), kShown);
+}
+
+TEST_F(DateFieldTest, EscapeDropsTheEntryAndBackspaceEditsTheShownDate)
+{
+    BoxRecorder boxes;
+    type("3");
+    EXPECT_EQ(shownText(), QStringLiteral("3"));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(field->isTyping());
+    EXPECT_EQ(shownText(), QStringLiteral("01.01.2020"));
+    EXPECT_EQ(field->date(), kShown);
+
+    field->findChild<QLineEdit*>()->setCursorPosition(10);
+    press(Qt::Key_End);
+    press(Qt::Key_Backspace);
+    type("1");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(field->date(), QDate(2021, 1, 1));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(DateFieldTest, AFieldThatMayStayEmptyIsEmptiedByDeletingItsText)
+{
+    field->setMinimumDate(QDate(1752, 9, 14));
+    field->setSpecialValueText(QStringLiteral(" "));
+    BoxRecorder boxes;
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(field->date(), field->minimumDate());
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // One that may not is refused.
+    field->setSpecialValueText(QString());
+    field->setDate(kShown);
+    focusFromBefore();
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Delete);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(field->date(), kShown);
+}
+
+}  // namespace
+}  // namespace velm::test
