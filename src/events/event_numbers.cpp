@@ -31,7 +31,7 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
     if (!events.FLOCK())
         return rt::fail(rt::ErrorKind::Locked, data::tableErrorText("QMSTAMM.DBF", rt::ErrorKind::Locked));
     if (eventNumberExists(events, *checked)) {
-        events.UNLOCK();
+        (void)events.UNLOCK();  // nothing was written: only the table lock goes
         return rt::fail(rt::ErrorKind::InUse, std::string(kNumberExistsText));
     }
     if (!events.APPEND(false)) {

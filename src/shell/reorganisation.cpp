@@ -143,16 +143,29 @@ bool repairedOrNamed(dbs::ExclusiveTable& table, std::string& failures)
     return false;
 }
 
-void normaliseResults(const data::DataHost& host)
+// Normalises the grades of every results record; the records that could not be locked or
+// written are counted into `failures` with the table's name.
+void normaliseResults(const data::DataHost& host, std::string& failures)
 {
     data::APR results(host);
+    std::size_t refused = 0;
+    rt::ErrorKind kind = rt::ErrorKind::Locked;
     for (results.GOTOP(); !results.eof(); results.SKIP(1)) {
-        if (!results.RLOCK())
+        if (!results.RLOCK()) {
+            ++refused;
             continue;
-        FILLREORG(results, gradedInWholeNumbers(results.ID()) ? 0 : 1);
-        results.COMMIT();
-        results.UNLOCK();
+        }
+        const bool written =
+            FILLREORG(results, gradedInWholeNumbers(results.ID()) ? 0 : 1) && results.COMMIT();
+        if (!written) {
+            ++refused;
+            kind = results.statusKind();
+        }
+        (void)results.UNLOCK();  // committed above, or the failure is counted
     }
+    if (refused > 0)
+        failures += "\n" + data::tableErrorLine(results.filePath().filename().string(), kind) + " (" +
+                    std::to_string(refused) + " Datens\xE4tze nicht normalisiert)";
     results.CLOSE();
 }
 
@@ -178,15 +191,17 @@ std::string normalisedGrade(std::string_view stored, int decimals)
     return {};
 }
 
-void FILLREORG(dbs::DbServer& results, int decimals)
+bool FILLREORG(dbs::DbServer& results, int decimals)
 {
+    bool written = true;
     for (int position = 1; position <= 9; ++position) {
         const std::string field = "FELD" + std::to_string(position);
         const std::string stored = dbs::asText(results.FIELDGET(field));
         const std::string grade = normalisedGrade(stored, decimals);
         if (rt::RTrim(grade) != rt::RTrim(stored))
-            results.FIELDPUT(field, dbs::FieldValue(grade));
+            written = results.FIELDPUT(field, dbs::FieldValue(grade)) && written;
     }
+    return written;
 }
 
 ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
@@ -214,7 +229,7 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
         table.release();
     }
     if (withResults)
-        normaliseResults(host);
+        normaliseResults(host, failures);
     runStartupCheck(window);
     if (!failures.empty())
         STOPBOX("Nicht alle Tabellen konnten reorganisiert werden:" + failures);

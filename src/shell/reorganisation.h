@@ -25,8 +25,8 @@ bool gradedInWholeNumbers(std::string_view badgeTypeId);
 std::string normalisedGrade(std::string_view stored, int decimals);
 
 // Normalises FELD1..FELD9 of the results record the caller has locked; writes only the
-// fields whose value changes.
-void FILLREORG(dbs::DbServer& results, int decimals);
+// fields whose value changes. False when a field write failed.
+[[nodiscard]] bool FILLREORG(dbs::DbServer& results, int decimals);
 
 enum class ReorgOutcome { Declined, TablesInUse, TablesUnusable, Done };
 

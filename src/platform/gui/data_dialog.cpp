@@ -353,7 +353,7 @@ void ServerBinding::beforeMove(dbs::DataServer&)
     // Edits still belong to the record the server is leaving: write them now. A value that
     // fails its check or its lock has been reported; the move then shows the new record.
     if (!closed_)
-        commit();
+        (void)commit();  // a refused write has shown its message
 }
 
 void ServerBinding::NOTIFY(dbs::DataServer&, dbs::Notice notice, int field)
@@ -383,7 +383,7 @@ bool ServerBinding::eventFilter(QObject* watched, QEvent* event)
                 return QObject::eventFilter(watched, event);
             for (Binding& binding : bindings_)
                 if (binding.control == watched) {
-                    commitControl(binding.name);
+                    (void)commitControl(binding.name);  // a refused write has shown its message
                     break;
                 }
         }
