@@ -103,8 +103,9 @@ TEST(TypedDate, TheUsualFormsGiveTheirDayAndEverythingElseNone)
         std::replace(text.begin(), text.end(), ',', '.');
         const auto date = gui::typedDate(text);
         ASSERT_EQ(date.has_value(), c.date.has_value()) << c.typed;
-        if (date)
+        if (date) {
             EXPECT_EQ(QDate(date->year(), date->month(), date->day()), *c.date) << c.typed;
+        }
     }
 }
 
