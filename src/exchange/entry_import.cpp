@@ -18,6 +18,10 @@ const char* const kBadMappingText =
     "Die Pr\xFC"
     "fungsnummer \"";
 const char* const kBadMappingTail = "\" ist ung\xFCltig oder doppelt; es wurde nichts eingelesen.";
+const char* const kScratchWriteFailedText =
+    "Die Nennungsdatei wird nicht eingelesen, es wurde nichts gespeichert: Hilfstabelle ";
+const char* const kNoRiderNumberText =
+    "Die Nennungsdatei wird nicht eingelesen: alle Reiternummern \"F000000\" bis \"F999999\" sind vergeben.";
 
 std::string replaceAll(std::string text, std::string_view from, std::string_view to)
 {
@@ -37,18 +41,41 @@ bool belongsTo(const EntryRow& competition, const EntryRow& event)
     return competition[kCompFeiId].find(event[kEventFeiId]) != std::string::npos;
 }
 
-// A server on a scratch table, exclusive; the caller has just made the table.
-struct ScratchServer {
-    explicit ScratchServer(const std::filesystem::path& path) : server(dbs::OpenSpec{path, false})
+// A server on a scratch table, exclusive; the caller has just made the table. Its writes
+// stop at the first that fails: after a failed APPEND no field lands on the record before,
+// and failure() says which table refused what.
+class ScratchServer {
+public:
+    explicit ScratchServer(const std::filesystem::path& path)
+        : server(dbs::OpenSpec{path, false}), name_(path.filename().string())
     {
         server.CONCURRENCYCONTROL(dbs::ccNone);
+        if (!server.isOpen())
+            note(server.STATUS());
     }
     dbs::DbServer server;
 
+    bool append() { return ok() && (server.APPEND() || note(server.STATUS())); }
     void put(std::string_view name, std::string_view value)
     {
-        server.FIELDPUT(name, dbs::FieldValue(std::string(value)));
+        if (ok() && !server.FIELDPUT(name, dbs::FieldValue(std::string(value))))
+            note(server.STATUS());
     }
+    bool commit() { return ok() && (server.COMMIT() || note(server.STATUS())); }
+
+    bool ok() const { return !failure_; }
+    rt::Status status() const { return failure_ ? rt::Status(*failure_) : rt::Status(); }
+
+private:
+    bool note(const std::string& status)
+    {
+        failure_ = rt::Error{std::string(kScratchWriteFailedText) + name_ + ": " + status,
+                             server.statusKind()};
+        return false;
+    }
+
+    std::string name_;
+    std::optional<rt::Error> failure_;
 };
 
 // The first half of the import: numbering, analysis, mapping and the scratch tables.
@@ -63,8 +90,8 @@ public:
     rt::Status numberAthletes(EntryImportPlan& plan)
     {
         ScratchServer riders(scratch_.riders);
-        if (!riders.server.isOpen())
-            return rt::fail(riders.server.statusKind(), riders.server.STATUS());
+        if (!riders.ok())
+            return riders.status();
         std::set<std::string> given;
         const auto taken = [&](std::string_view number) {
             return lists_.hasRiderNumber(number) || given.count(std::string(number)) > 0;
@@ -82,7 +109,10 @@ public:
             given.insert(number);
             athlete[kAthleteNfId] = number;
             const std::string name = athlete[kFamilyName] + "," + athlete[kFirstName];
-            riders.server.APPEND();
+            if (number.empty())
+                return rt::fail(rt::ErrorKind::Invalid, std::string(kNoRiderNumberText));
+            if (!riders.append())
+                return riders.status();
             riders.put("FEINR", athlete[kAthleteFeiId]);
             riders.put("RPNR", number);
             riders.put("NAME", name);
@@ -96,7 +126,8 @@ public:
             riders.put("RTSUCH", data::MAKESUCHNAME(name));
             riders.put("OPDRESS", "B");
             riders.put("OPSPRING", "B");
-            riders.server.COMMIT();
+            if (!riders.commit())
+                return riders.status();
         }
         return {};
     }
@@ -132,8 +163,8 @@ public:
         ScratchServer starts(scratch_.starters);
         ScratchServer horses(scratch_.horses);
         for (const ScratchServer* table : {&starts, &horses})
-            if (!table->server.isOpen())
-                return rt::fail(table->server.statusKind(), table->server.STATUS());
+            if (!table->ok())
+                return table->status();
         starts_ = &starts;
         horses_ = &horses;
         for (const EntryEvent& event : file_.events) {
@@ -153,12 +184,16 @@ public:
                     }
                 plan.competitions.push_back({event.columns, competition});
                 enterCompetition(event, competition);
+                if (!starts.ok() || !horses.ok())
+                    break;
             }
+            if (!starts.ok() || !horses.ok())
+                break;
         }
-        starts.server.COMMIT();
-        horses.server.COMMIT();
+        starts.commit();
+        horses.commit();
         starts_ = horses_ = nullptr;
-        return {};
+        return !starts.ok() ? starts.status() : horses.status();
     }
 
 private:
@@ -223,23 +258,21 @@ private:
         }
     }
 
-    const EntryRow* find(const std::vector<EntryRow>& list, std::string_view feiId) const
+    // SCANATHLETE and SCANHORSE as the entry they find.
+    static const EntryRow* at(const std::vector<EntryRow>& list, std::size_t position)
     {
-        for (const EntryRow& row : list)
-            if (row[0] == feiId)
-                return &row;
-        return nullptr;
+        return position == 0 ? nullptr : &list[position - 1];
     }
 
     void FEICREATESTARTPLATZ(const EntryRow& competition, const EntryAthleteEntry& entry,
                              const std::string& horseId, bool getsPlace)
     {
         ++NCOUNTID_;
-        const EntryRow* athlete = find(file_.athletes, entry.FEIID);
+        const EntryRow* athlete = at(file_.athletes, SCANATHLETE(file_.athletes, entry.FEIID));
         if (!athlete || (*athlete)[kCompetingFor] == "GER")
             return;
         const std::string& rider = (*athlete)[kAthleteNfId];
-        const EntryRow* horse = find(file_.horses, horseId);
+        const EntryRow* horse = at(file_.horses, SCANHORSE(file_.horses, horseId));
         // A horse the file does not describe is still known by its FEI identifier, so the
         // start place can be recognised on the next import.
         const std::string identity = horse ? horseIdentity(*horse) : horseId;
@@ -247,7 +280,8 @@ private:
         if (getsPlace) {
             const std::string name = rt::Left((*athlete)[kFamilyName] + "," + (*athlete)[kFirstName], 32);
             ScratchServer& starts = *starts_;
-            starts.server.APPEND();
+            if (!starts.append())
+                return;
             starts.put("PRNUM", competition[kCompNumber]);
             starts.put("RPNR", rider);
             starts.put("RPNRORIG", rider);
@@ -276,7 +310,8 @@ private:
         ScratchServer& horses = *horses_;
         const std::string name = replaceAll(horse[kHorseName], "&Apos", "'");
         const std::string gender = rt::Upper(horse[kHorseGender]);
-        horses.server.APPEND();
+        if (!horses.append())
+            return;
         horses.put("PFNAM", name);
         horses.put("FEINR2", horse[kHorseFeiId]);
         horses.put("PFSCHL", horseKey);

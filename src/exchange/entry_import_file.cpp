@@ -1,10 +1,13 @@
 #include "exchange/entry_import_file.h"
 
+#include "exchange/file_object.h"
 #include "exchange/xml_input.h"
 #include "platform/runtime/strings.h"
 
 #include <QByteArray>
 #include <QXmlStreamReader>
+
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -182,6 +185,9 @@ private:
         } else if (name == "Horse" && !within("Horse")) {
             file_.horses.push_back(row(kHorseKeys));
             file_.horses.back()[kHorseName] = properCase(file_.horses.back()[kHorseName]);
+            // The national id is kept with every "-" as a blank, as the horse keys formed
+            // from it have always been.
+            std::replace(file_.horses.back()[kHorseNfId].begin(), file_.horses.back()[kHorseNfId].end(), '-', ' ');
             horse_ = &file_.horses.back();
             oldOwner_ = value("OwnerOldFormat");
         } else if (horse_ && (attributes_.hasAttribute(QLatin1String("FamilyName")) ||
@@ -329,6 +335,68 @@ private:
 double versionNumber(std::string_view text)
 {
     return rt::Val(rt::AllTrim(text));
+}
+
+namespace {
+
+template <typename Matches>
+std::size_t positionOf(const std::vector<EntryRow>& rows, Matches matches)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].empty() && matches(rows[i][0]))
+            return i + 1;
+    return 0;
+}
+
+}  // namespace
+
+std::size_t SEEKATHLETE(const std::vector<EntryRow>& athletes, std::string_view id)
+{
+    return positionOf(athletes, [id](const std::string& stored) { return stored.starts_with(id); });
+}
+
+std::size_t SCANATHLETE(const std::vector<EntryRow>& athletes, std::string_view id)
+{
+    return positionOf(athletes, [id](const std::string& stored) { return stored == id; });
+}
+
+std::size_t SCANHORSE(const std::vector<EntryRow>& horses, std::string_view id)
+{
+    return positionOf(horses, [id](const std::string& stored) { return stored == id; });
+}
+
+rt::Status FEICREATEHORSESOLD(const std::vector<EntryRow>& horses, const std::filesystem::path& entryFile)
+{
+    static constexpr HorseSlot kColumns[] = {kHorseFeiId, kHorseNfId, kHorseName,   kHorseGender, kStallion,
+                                             kBedding,    kHorseBirthDate, kBirthCountry, kColor, kPony,
+                                             kBreeder,    kSire,       kDam,         kSireOfDam,   kOwner};
+    std::filesystem::path target = entryFile.parent_path() / ("HORSE_" + entryFile.filename().string());
+    target.replace_extension("csv");
+    FILEOBJECT file(target);
+    const auto refused = [&] {
+        return rt::fail(rt::ErrorKind::IO,
+                        "Die Pferdeliste " + target.string() + " kann nicht geschrieben werden: " + file.ERRSTRING());
+    };
+    if (file.CREATE() != FILEOBJECT::Handle::Open)
+        return refused();
+    for (const EntryRow& horse : horses) {
+        std::string line;
+        for (HorseSlot slot : kColumns) {
+            if (slot != kHorseFeiId)
+                line += ';';
+            std::string value = horse[slot];
+            if (slot == kHorseName)
+                for (std::size_t at = value.find("&Apos"); at != std::string::npos; at = value.find("&Apos", at + 1))
+                    value.replace(at, 5, "'");
+            line += value;
+        }
+        file.WRITELINE(line);
+        if (file.ERROR())
+            return refused();
+    }
+    if (file.COMMIT() != 0 || file.CLOSE() != 0)
+        return refused();
+    return {};
 }
 
 rt::Result<EntryFile> parseEntryFile(std::string_view bytes)

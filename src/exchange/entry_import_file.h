@@ -11,6 +11,7 @@
 
 #include "platform/runtime/result.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -149,5 +150,19 @@ rt::Result<EntryFile> parseEntryFile(std::string_view bytes);
 
 // The numeric value of a software version text ("3.0" is 3, "" is 0).
 double versionNumber(std::string_view text);
+
+// SEEKATHLETE: the 1-based position of the first athlete whose FEI id equals `id` as the
+// platform compares texts when not exact (the stored id need only begin with `id`); 0 when
+// none does. SCANATHLETE and SCANHORSE: the first whose FEI id is exactly `id`.
+std::size_t SEEKATHLETE(const std::vector<EntryRow>& athletes, std::string_view id);
+std::size_t SCANATHLETE(const std::vector<EntryRow>& athletes, std::string_view id);
+std::size_t SCANHORSE(const std::vector<EntryRow>& horses, std::string_view id);
+
+// FEICREATEHORSESOLD: the horse list written beside the entry file as "HORSE_" + its name
+// with the extension "csv" (replacing such a file): one line per horse, no header, its
+// FEI id, national id, name, gender, stallion, bedding, birth date, birth country, colour,
+// pony, breeder, sire, dam, sire of dam and owner joined by ";" unquoted, every "&Apos" of
+// the name as an apostrophe. Fails with the file's name when it cannot be written.
+rt::Status FEICREATEHORSESOLD(const std::vector<EntryRow>& horses, const std::filesystem::path& entryFile);
 
 }  // namespace velm::exchange

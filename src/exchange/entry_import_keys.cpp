@@ -97,16 +97,18 @@ std::string newRiderNumber(std::string_view feiId, const std::function<bool(std:
 {
     const std::string tail = rt::Right(rt::AllTrim(feiId), 6);
     std::string number = "F" + tail;
-    if (!taken || !taken(number) || tail.size() != 6 || !allDigits(tail))
+    if (!taken || !taken(number))
         return number;
-    long value = std::stol(tail);
+    // Taken: the next free "F" and six digits, counting upward from the tail's digits (a
+    // tail that is not all digits counts from 0), wrapping after 999999.
+    long value = allDigits(tail) ? std::stol(tail) : 0;
     for (int tries = 0; tries < 1000000; ++tries) {
         value = (value + 1) % 1000000;
         number = "F" + rt::StrZero(value, 6);
         if (!taken(number))
             return number;
     }
-    return "F" + tail;
+    return {};
 }
 
 bool isTrue(std::string_view text)

@@ -39,8 +39,9 @@ std::string startPlaceKey(std::string_view xinfo, std::string_view riderNumber, 
 
 // The rider number of a new foreign rider: "F" followed by the last six characters of the
 // FEI identifier. When `taken` says that number is in use (in the event's riders or given
-// earlier in this import) and its six characters are digits, the next free number is
-// taken, counting upward and wrapping after 999999.
+// earlier in this import), the next free "F" and six digits is taken, counting upward from
+// the tail's value (0 when the tail is not all digits) and wrapping after 999999; empty
+// when every such number is taken.
 std::string newRiderNumber(std::string_view feiId, const std::function<bool(std::string_view)>& taken);
 
 // "true" in any case.

@@ -39,6 +39,14 @@ dbs::TableLayout makeHorseLayout()
     return layout;
 }
 
+dbs::TableLayout makeHorseCopyLayout()
+{
+    dbs::TableLayout layout = makeHorseLayout();
+    layout.fileName = "temppf.dbf";
+    layout.fields.pop_back();  // PFXINFO
+    return layout;
+}
+
 rt::Status removeWithIndex(const std::filesystem::path& table)
 {
     for (const std::filesystem::path& file : {table, dbs::indexPathFor(table)})
@@ -85,6 +93,17 @@ const dbs::TableLayout& scratchRiderLayout()
 {
     static const dbs::TableLayout layout = makeRiderLayout();
     return layout;
+}
+
+const dbs::TableLayout& scratchHorseCopyLayout()
+{
+    static const dbs::TableLayout layout = makeHorseCopyLayout();
+    return layout;
+}
+
+rt::Status makeScratchHorseCopy(const std::filesystem::path& folder)
+{
+    return makeAnew(folder / scratchHorseCopyLayout().fileName, scratchHorseCopyLayout());
 }
 
 ScratchTables scratchTablesIn(const std::filesystem::path& folder)

@@ -30,4 +30,10 @@ ScratchTables scratchTablesIn(const std::filesystem::path& folder);
 // table and its index file and creates it empty. Fails with the table's name and cause.
 rt::Status makeScratchTables(const ScratchTables& tables);
 
+// FEICREATEPFTEMP(FALSE): the horse table "temppf.dbf" in `folder` with the fields of
+// "FEItemppf.dbf" but its last (PFXINFO), made anew in the same way. Nothing of the import
+// asks for it.
+const dbs::TableLayout& scratchHorseCopyLayout();
+rt::Status makeScratchHorseCopy(const std::filesystem::path& folder);
+
 }  // namespace velm::exchange

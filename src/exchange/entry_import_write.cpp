@@ -13,14 +13,12 @@
 namespace velm::exchange {
 namespace {
 
+const char* const kNotSavedText = "Die Nennungen konnten nicht vollst\xE4ndig gespeichert werden: ";
+const char* const kWrittenBeforeText = "Bis dahin geschrieben:";
+
 std::string field(const dbs::DbServer& server, std::string_view name)
 {
     return dbs::asText(server.FIELDGET(name));
-}
-
-void put(dbs::DbServer& server, std::string_view name, std::string_view value)
-{
-    server.FIELDPUT(name, dbs::FieldValue(std::string(value)));
 }
 
 std::string without(std::string text, std::string_view characters)
@@ -29,23 +27,41 @@ std::string without(std::string text, std::string_view characters)
     return text;
 }
 
-// Holds the current record's lock until it is committed and released.
+std::string tableName(const dbs::DbServer& server)
+{
+    return server.filePath().filename().string();
+}
+
+// Holds the current record's lock until finish() has committed the record and released
+// the lock. A write abandoned on a failure gives the lock up when it ends.
 class RecordWrite {
 public:
-    // Locks the current record; false when another station holds it.
-    static bool lock(dbs::DbServer& server) { return server.RLOCK(); }
     explicit RecordWrite(dbs::DbServer& server) : server_(server), record_(server.RECNO()) {}
     ~RecordWrite()
     {
-        server_.COMMIT();
-        server_.UNLOCK(record_);
+        // Only after a failed write, which the import already reports: the lock must go.
+        if (!finished_)
+            (void)server_.UNLOCK(record_);
     }
     RecordWrite(const RecordWrite&) = delete;
     RecordWrite& operator=(const RecordWrite&) = delete;
 
+    // The first failure of the commit and the release, with the server's message.
+    rt::Status finish()
+    {
+        finished_ = true;
+        rt::Status done;
+        if (!server_.COMMIT())
+            done = rt::fail(server_.statusKind(), server_.STATUS());
+        if (!server_.UNLOCK(record_) && done)
+            done = rt::fail(server_.statusKind(), server_.STATUS());
+        return done;
+    }
+
 private:
     dbs::DbServer& server_;
     std::uint32_t record_;
+    bool finished_ = false;
 };
 
 struct Discipline {
@@ -115,9 +131,15 @@ public:
 
     EntryImportOutcome outcome;
 
+    // The first write that failed for another cause than a lock held elsewhere; every
+    // write after it is left out.
+    const std::optional<rt::Error>& failure() const { return failure_; }
+
     // FEICREATEPRUEFUNG and FEIMODIFYPRUEFUNG.
     void writeCompetition(const CompetitionWrite& write)
     {
+        if (failure_)
+            return;
         const EntryRow& event = write.event;
         EntryRow competition = write.competition;
         dbs::DbServer& pr = *tables_.PR;
@@ -133,21 +155,18 @@ public:
         if (known) {
             pr.GOTO(known->record);
         } else if (!pr.SEEK(*key)) {
-            if (!pr.APPEND()) {
-                ++outcome.locksRefused;
+            if (!append(pr))
                 return;
-            }
-            put(pr, "PRNR", number);
-            put(pr, "VNR", *vnr);
-            put(pr, "STARTFOL", "A");
             created = true;
         }
         // A new record holds its lock from the append on.
-        if (!created && !RecordWrite::lock(pr)) {
-            ++outcome.locksRefused;
-        } else {
-            ++(created ? outcome.competitionsCreated : outcome.competitionsUpdated);
+        if (created || lock(pr)) {
             RecordWrite locked(pr);
+            if (created) {
+                put(pr, "PRNR", number);
+                put(pr, "VNR", *vnr);
+                put(pr, "STARTFOL", "A");
+            }
             put(pr, "FEI", "1");
             put(pr, "FEI_ID", competition[kCompFeiId]);
             put(pr, "RULE", competition[kCompRule]);
@@ -162,6 +181,8 @@ public:
                 put(pr, "PALTERVON", rt::StrZero(rt::Val(event[kHorsesMinAge]), 2));
             if (rt::AllTrim(field(pr, "PALTERBIS")).empty())
                 put(pr, "PALTERBIS", rt::StrZero(rt::Val(event[kHorsesMaxAge]), 2));
+            if (finish(pr, locked))
+                ++(created ? outcome.competitionsCreated : outcome.competitionsUpdated);
         }
         pr.GOTOP();
         addDetails(*key, *vnr, number, event);
@@ -172,12 +193,8 @@ public:
                     const EntryRow& event)
     {
         dbs::DbServer& pr1 = *tables_.PR1;
-        if (pr1.SEEK(key))
+        if (failure_ || pr1.SEEK(key) || !append(pr1))
             return;
-        if (!pr1.APPEND()) {
-            ++outcome.locksRefused;
-            return;
-        }
         RecordWrite locked(pr1);
         const Discipline& discipline = disciplineOf(event[kDisciplineCode]);
         put(pr1, "PRNR", number);
@@ -185,18 +202,24 @@ public:
         put(pr1, "PRART", discipline.PRART);
         put(pr1, "FZYN", discipline.FZYN);
         put(pr1, "DATUM", dottedDate(event[kEventStartDate]));
+        (void)finish(pr1, locked);  // a failure is kept in failure_
     }
 
     void updateNation(const NationUpdate& update)
     {
         dbs::DbServer& rt = *tables_.RT;
-        if (!rt.GOTO(update.record) || !RecordWrite::lock(rt)) {
+        if (failure_)
+            return;
+        if (!rt.GOTO(update.record)) {
             ++outcome.locksRefused;
             return;
         }
+        if (!lock(rt))
+            return;
         RecordWrite locked(rt);
         put(rt, "FEINAT", update.nation);
-        ++outcome.ridersUpdated;
+        if (finish(rt, locked))
+            ++outcome.ridersUpdated;
     }
 
     // FEIMODIFYENTRIES.
@@ -204,32 +227,34 @@ public:
     {
         dbs::DbServer& vapr = *tables_.VAPR;
         vapr.SETORDER(0);
-        for (scratch.GOTOP(); !scratch.eof(); scratch.SKIP()) {
+        for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             host_.processPendingEvents();
             const std::string xinfo = rt::PadR(field(scratch, "XINFO"), 15);
             const char state = xinfo[3];
             const std::string key = startPlaceKey(xinfo, field(scratch, "RPNR"), field(scratch, "FEI_UELN"));
             if (const KnownStartPlace* known = lists_.startByKey(key)) {
-                if (!vapr.GOTO(known->record) || !RecordWrite::lock(vapr)) {
+                if (!vapr.GOTO(known->record)) {
                     ++outcome.locksRefused;
                     continue;
                 }
+                if (!lock(vapr))
+                    continue;
                 RecordWrite locked(vapr);
                 std::string number = field(scratch, "PRNUM");
                 if (field(vapr, "SBEREIT") == "-")
                     number = parkedNumber(state, number);
                 put(vapr, "PRNUM", number);
-                ++outcome.startPlacesUpdated;
+                if (finish(vapr, locked))
+                    ++outcome.startPlacesUpdated;
                 continue;
             }
-            if (!vapr.APPEND()) {
-                ++outcome.locksRefused;
+            if (!append(vapr))
                 continue;
-            }
             RecordWrite locked(vapr);
-            data::COPYFIELDS(scratch, vapr);
+            copyFields(scratch, vapr);
             put(vapr, "PRNUM", parkedNumber(state, field(scratch, "PRNUM")));
-            ++outcome.startPlacesAdded;
+            if (finish(vapr, locked))
+                ++outcome.startPlacesAdded;
         }
     }
 
@@ -237,7 +262,7 @@ public:
     void takeOverHorses(dbs::DbServer& scratch)
     {
         dbs::DbServer& pf = *tables_.PF;
-        for (scratch.GOTOP(); !scratch.eof(); scratch.SKIP()) {
+        for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             host_.processPendingEvents();
             const std::string rider = rt::PadR(field(scratch, "RPNR"), 7);
             const std::string horseId = storedFeiId15(rt::PadR(field(scratch, "FEINR2"), 15));
@@ -248,21 +273,21 @@ public:
             if (other && pf.GOTO(other->record))
                 for (int position = 1; position <= pf.FCOUNT(); ++position)
                     copy.push_back(pf.FIELDGET(position));
-            if (!pf.APPEND()) {
-                ++outcome.locksRefused;
+            if (!append(pf))
                 continue;
-            }
             RecordWrite locked(pf);
             if (copy.empty()) {
-                data::COPYFIELDS(scratch, pf);
+                copyFields(scratch, pf);
             } else {
                 // The horse is the event's already, for another rider: a copy for this one.
-                for (int position = 1; position <= static_cast<int>(copy.size()); ++position)
-                    pf.FIELDPUT(position, copy[position - 1]);
+                for (int position = 1; position <= static_cast<int>(copy.size()) && !failure_; ++position)
+                    if (!pf.FIELDPUT(position, copy[position - 1]))
+                        note(pf);
                 put(pf, "RPNR", rider);
                 put(pf, "RPNENN", rider);
             }
-            ++outcome.horsesAdded;
+            if (finish(pf, locked))
+                ++outcome.horsesAdded;
         }
     }
 
@@ -270,6 +295,8 @@ public:
     // every record without one, in the alphabetical order of the horses.
     void giveHeadNumbers()
     {
+        if (failure_)
+            return;
         dbs::DbServer& pf = *tables_.PF;
         pf.SETORDER(0);
         std::vector<std::pair<std::string, std::uint32_t>> horses;
@@ -280,6 +307,8 @@ public:
         std::string previous = "xxx";
         std::string number;
         for (const auto& [name, record] : horses) {
+            if (failure_)
+                break;
             host_.processPendingEvents();
             if (name != previous) {
                 previous = name;
@@ -289,13 +318,12 @@ public:
             }
             if (!pf.GOTO(record) || rt::Val(field(pf, "KOPFNR")) != 0)
                 continue;
-            if (!RecordWrite::lock(pf)) {
-                ++outcome.locksRefused;
+            if (!lock(pf))
                 continue;
-            }
             RecordWrite locked(pf);
             put(pf, "KOPFNR", number);
-            ++outcome.headNumbersGiven;
+            if (finish(pf, locked))
+                ++outcome.headNumbersGiven;
         }
         pf.SETORDER(1);
     }
@@ -304,17 +332,16 @@ public:
     void takeOverRiders(dbs::DbServer& scratch)
     {
         dbs::DbServer& rt = *tables_.RT;
-        for (scratch.GOTOP(); !scratch.eof(); scratch.SKIP()) {
+        for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             host_.processPendingEvents();
             if (lists_.hasRiderNumber(field(scratch, "RPNR")))
                 continue;
-            if (!rt.APPEND()) {
-                ++outcome.locksRefused;
+            if (!append(rt))
                 continue;
-            }
             RecordWrite locked(rt);
-            data::COPYFIELDS(scratch, rt);
-            ++outcome.ridersAdded;
+            copyFields(scratch, rt);
+            if (finish(rt, locked))
+                ++outcome.ridersAdded;
         }
     }
 
@@ -326,10 +353,55 @@ private:
         return state == 'F' ? "RJ" : state == 'P' ? "PD" : number;
     }
 
+    // Keeps the first failure with the table's name and the server's message.
+    bool note(const dbs::DbServer& server)
+    {
+        if (!failure_)
+            failure_ = rt::Error{tableName(server) + ": " + server.STATUS(), server.statusKind()};
+        return false;
+    }
+
+    // A lock or append refused because another station holds the record or the table is
+    // counted and skipped; any other failure stops the writes.
+    bool refused(const dbs::DbServer& server)
+    {
+        if (server.statusKind() == rt::ErrorKind::Locked)
+            ++outcome.locksRefused;
+        else
+            note(server);
+        return false;
+    }
+
+    bool lock(dbs::DbServer& server) { return !failure_ && (server.RLOCK() || refused(server)); }
+    bool append(dbs::DbServer& server) { return !failure_ && (server.APPEND() || refused(server)); }
+
+    void put(dbs::DbServer& server, std::string_view name, std::string_view value)
+    {
+        if (!failure_ && !server.FIELDPUT(name, dbs::FieldValue(std::string(value))))
+            note(server);
+    }
+
+    void copyFields(const dbs::DbServer& from, dbs::DbServer& to)
+    {
+        if (!failure_ && !data::COPYFIELDS(from, to))
+            note(to);
+    }
+
+    bool finish(const dbs::DbServer& server, RecordWrite& write)
+    {
+        if (failure_)
+            return false;
+        const rt::Status done = write.finish();
+        if (!done)
+            failure_ = rt::Error{tableName(server) + ": " + done.error(), done.kind()};
+        return done.ok();
+    }
+
     const EventLists& lists_;
     EntryEventTables& tables_;
     const std::string& eventNumber_;
     ExchangeHost& host_;
+    std::optional<rt::Error> failure_;
 };
 
 rt::Result<std::unique_ptr<dbs::DbServer>> openScratch(const std::filesystem::path& path)
@@ -374,10 +446,16 @@ rt::Result<EntryImportOutcome> writeEntryImport(const EntryImportPlan& plan, con
     writer.takeOverHorses(**horses);
     writer.giveHeadNumbers();
     writer.takeOverRiders(**riders);
+    // Every table's file lock is given up here, before the answer is formed: nothing is
+    // written after a failure has been reported.
+    std::optional<rt::Error> failure = writer.failure();
     for (auto& hold : holds)
-        if (!hold->release())
-            return rt::fail(hold->server().statusKind(),
-                            "Die Nennungen konnten nicht gespeichert werden: " + hold->server().STATUS());
+        if (!hold->release() && !failure)
+            failure = rt::Error{tableName(hold->server()) + ": " + hold->server().STATUS(),
+                                hold->server().statusKind()};
+    if (failure)
+        return rt::fail(failure->kind, std::string(kNotSavedText) + failure->message + "\n" +
+                                           kWrittenBeforeText + "\n" + outcomeText(writer.outcome));
     return writer.outcome;
 }
 

@@ -11,7 +11,11 @@
 #include "exchange/entry_import_scratch.h"
 #include "exchange/xml_parser.h"
 #include "exchange_fixture.h"
+#include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
+#include "support/fault_plan.h"
+
+#include <climits>
 
 namespace velm::test {
 namespace {
@@ -42,6 +46,25 @@ public:
     std::vector<std::string> questions;
     std::vector<EntryRow> shown;
     std::string shownFile;
+};
+
+// Makes every write to one file fail once that file has taken `allowed` writes.
+class FailWritesAfter : public rt::FaultInjector {
+public:
+    FailWritesAfter(std::filesystem::path file, int allowed) : file_(std::move(file)), allowed_(allowed) {}
+    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+    {
+        if (op != rt::FileOp::Write || path.lexically_normal() != file_.lexically_normal())
+            return std::nullopt;
+        if (++writes <= allowed_)
+            return std::nullopt;
+        return rt::fail(rt::ErrorKind::IO, "injected fault on \"" + path.string() + "\"");
+    }
+    int writes = 0;
+
+private:
+    std::filesystem::path file_;
+    int allowed_;
 };
 
 std::string field(const dbs::DbServer& server, const char* name)
@@ -99,6 +122,21 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(dataFolder()))
             bytes[entry.path().filename().string()] = fileBytes(entry.path());
         return bytes;
+    }
+
+    // Puts the data folder back as eventTableBytes() saw it.
+    void restoreEventTables(const std::map<std::string, std::string>& saved) const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder()))
+            std::filesystem::remove(entry.path());
+        for (const auto& [name, bytes] : saved)
+            writeBytes(dataFolder() / name, bytes);
+    }
+
+    rt::Result<exchange::EntryImportOutcome> importUnder(rt::FaultInjector& faults)
+    {
+        rt::ScopedFaultInjector installed(faults);
+        return importFile(fixtureFile("entries_2026_CI_0001.xml"));
     }
 
     std::vector<std::map<std::string, std::string>> rows(const char* file,
@@ -311,6 +349,67 @@ TEST_F(EntryImportTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing)
     EXPECT_EQ(eventTableBytes(), before);
 }
 
+// A scratch table that refuses a write anywhere in the check phase, its append included,
+// stops the import with the table's name before anything of the event is written.
+TEST_F(EntryImportTest, AFailedScratchWriteStopsTheImportBeforeTheEventTables)
+{
+    const auto before = eventTableBytes();
+    const auto scratch = exchange::scratchTablesIn(scratchFolder());
+    for (const std::filesystem::path& file : {scratch.riders, scratch.starters, scratch.horses}) {
+        SCOPED_TRACE(file.filename().string());
+        FailWritesAfter counter(file, INT_MAX);
+        ASSERT_TRUE(importUnder(counter).ok());
+        ASSERT_GT(counter.writes, 3);
+        restoreEventTables(before);
+        for (int allowed = 0; allowed < counter.writes; ++allowed) {
+            SCOPED_TRACE(allowed);
+            FailWritesAfter faults(file, allowed);
+            auto outcome = importUnder(faults);
+            ASSERT_FALSE(outcome.ok());
+            EXPECT_NE(outcome.error().find(file.filename().string()), std::string::npos) << outcome.error();
+            EXPECT_NE(outcome.error().find("nicht"), std::string::npos) << outcome.error();
+            EXPECT_EQ(eventTableBytes(), before);
+        }
+    }
+}
+
+// A write or sync of the event's tables that fails stops the writes there: the message
+// names the table and says what was written before it, and the failure is not counted as
+// a record held by another station.
+TEST_F(EntryImportTest, AFailedWriteOfTheEventTablesIsReportedWithWhatWasWritten)
+{
+    const auto before = eventTableBytes();
+    for (const char* table : {"PR.DBF", "S000000001rt.dbf", "S000000001vapr.dbf", "S000000001pf.dbf"})
+        for (const rt::FileOp op : {rt::FileOp::Write, rt::FileOp::Sync}) {
+            SCOPED_TRACE(std::string(table) + (op == rt::FileOp::Write ? " write" : " sync"));
+            restoreEventTables(before);
+            FaultPlan plan;
+            plan.failEvery(op, table);
+            auto outcome = importUnder(plan);
+            ASSERT_TRUE(plan.failed());
+            ASSERT_FALSE(outcome.ok());
+            const std::string& message = outcome.error();
+            EXPECT_TRUE(message.starts_with("Die Nennungen konnten nicht vollst\xE4ndig gespeichert werden: " +
+                                            std::string(table)))
+                << message;
+            EXPECT_NE(message.find("Bis dahin geschrieben:\nPr\xFC"
+                                   "fungen neu: "),
+                      std::string::npos)
+                << message;
+            EXPECT_EQ(message.find("gesperrt"), std::string::npos) << message;
+        }
+
+    // The competitions' table is written first: its failed sync leaves the others written
+    // in full, and the message counts them.
+    restoreEventTables(before);
+    FaultPlan plan;
+    plan.failEvery(rt::FileOp::Sync, "PR.DBF");
+    auto outcome = importUnder(plan);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_NE(outcome.error().find("Startpl\xE4tze neu: 7"), std::string::npos) << outcome.error();
+    EXPECT_EQ(rows("S000000001vapr.dbf", {"PRNUM"}).size(), 7u);
+}
+
 TEST_F(EntryImportTest, ScratchTablesAreMadeAnewWithTheirIndexFiles)
 {
     const auto tables = exchange::scratchTablesIn(scratchFolder());
@@ -329,6 +428,21 @@ TEST_F(EntryImportTest, ScratchTablesAreMadeAnewWithTheirIndexFiles)
     dbs::DbServer riders(dbs::OpenSpec{tables.riders});
     EXPECT_EQ(riders.FCOUNT(), 65);
     EXPECT_EQ(riders.ORDERCOUNT(), 3);
+
+    // The variant without the import's own field: "temppf.dbf" with 76 fields, made anew
+    // with its index file gone.
+    fillTable(scratchFolder() / "temppf.dbf", exchange::scratchHorseCopyLayout(), {{{"PFNAM", text("Alt")}}});
+    writeBytes(scratchFolder() / "temppf.cdx", "left over");
+    ASSERT_TRUE(exchange::makeScratchHorseCopy(scratchFolder()).ok());
+    EXPECT_FALSE(std::filesystem::exists(scratchFolder() / "temppf.cdx"));
+    {
+        dbs::DbServer copy(dbs::OpenSpec{scratchFolder() / "temppf.dbf"});
+        ASSERT_TRUE(copy.isOpen()) << copy.STATUS();
+        EXPECT_EQ(copy.FCOUNT(), 76);
+        EXPECT_EQ(copy.fieldInfo(76).name, "CHIPNUM2");
+        EXPECT_EQ(copy.fieldInfo(65).type, 'D');
+        EXPECT_EQ(copy.LASTREC(), 0u);
+    }
 
     // A scratch table that cannot be made anew stops the import: no old rows are reused.
     horses.CLOSE();
@@ -356,6 +470,61 @@ TEST(EntryImportKeys, HorseKeysFromIdentityTexts)
     EXPECT_EQ(exchange::GETPFSCHL_FROM_UELN("12345"), "FFFFF12345");
 }
 
+// A horse's national id is read with every "-" as a blank, so a fifteen-character id gives
+// the horse keys the start places of earlier imports carry.
+TEST(EntryImportKeys, AHorsesNationalIdReadsWithBlanksForItsDashes)
+{
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><HorseSport><Athletes>"
+        "<Athlete FEIID=\"10012345\" FamilyName=\"MEIER\" FirstName=\"Anna\" CompetingFor=\"SUI\"/>"
+        "</Athletes><Horses><Horse FEIID=\"104AA01\" NFID=\"DE-43131-123456\" Name=\"ANTON\"/>"
+        "<Horse FEIID=\"104AA02\" NFID=\"12-34\" Name=\"BERTA\"/></Horses></HorseSport>";
+    auto parsed = exchange::parseEntryFile(file);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    ASSERT_EQ(parsed->horses.size(), 2u);
+    const EntryRow& horse = parsed->horses[0];
+    EXPECT_EQ(horse[exchange::kHorseNfId], "DE 43131 123456");
+    EXPECT_EQ(exchange::horseIdentity(horse), "DE 43131 123456");
+    EXPECT_EQ(exchange::GETISOSCHL_FROM_UELN(exchange::horseIdentity(horse)), "DE 43131 123456");
+    EXPECT_EQ(exchange::GETPFSCHL_FROM_UELN(exchange::horseIdentity(horse)), "131 123456");
+    EXPECT_EQ(parsed->horses[1][exchange::kHorseNfId], "12 34");
+}
+
+TEST_F(EntryImportTest, AthletesAreSoughtByTheirIdAndTheHorseListIsWrittenBesideTheFile)
+{
+    const auto row = [](std::size_t slots, std::initializer_list<std::pair<int, const char*>> values) {
+        EntryRow entry(slots);
+        for (const auto& [slot, value] : values)
+            entry[static_cast<std::size_t>(slot)] = value;
+        return entry;
+    };
+    const std::vector<EntryRow> athletes{row(exchange::kAthleteSlots, {{exchange::kAthleteFeiId, "10012345"}}),
+                                         row(exchange::kAthleteSlots, {{exchange::kAthleteFeiId, "1"}}),
+                                         row(exchange::kAthleteSlots, {{exchange::kAthleteFeiId, "1"}})};
+    EXPECT_EQ(exchange::SEEKATHLETE(athletes, "1"), 1u);
+    EXPECT_EQ(exchange::SCANATHLETE(athletes, "1"), 2u);
+    EXPECT_EQ(exchange::SCANATHLETE(athletes, "10012345"), 1u);
+    EXPECT_EQ(exchange::SEEKATHLETE(athletes, "2"), 0u);
+    EXPECT_EQ(exchange::SCANHORSE({}, "104AA01"), 0u);
+
+    using namespace exchange;
+    const std::vector<EntryRow> horses{
+        row(kHorseSlots, {{kHorseFeiId, "104AA01"}, {kHorseNfId, "DE 43131 123456"}, {kHorseName, "O&Aposneill"},
+                          {kHorseGender, "Male"}, {kStallion, "false"}, {kHorseBirthDate, "2015-03-01"},
+                          {kBirthCountry, "GER"}, {kColor, "Bay"}, {kPony, "false"}, {kBreeder, "Zucht"},
+                          {kSire, "Vater"}, {kDam, "Mutter"}, {kSireOfDam, "Muttervater"}, {kOwner, "Stall Nord"},
+                          {kUeln, "not listed"}}),
+        row(kHorseSlots, {{kHorseFeiId, "104BB02"}, {kHorseName, "D&aposArtagnan"}})};
+    writeBytes(scratchFolder() / "HORSE_entries.csv", "old list, longer than the new one ...........");
+    ASSERT_TRUE(FEICREATEHORSESOLD(horses, scratchFolder() / "entries.xml").ok());
+    EXPECT_EQ(fileBytes(scratchFolder() / "HORSE_entries.csv"),
+              "104AA01;DE 43131 123456;O'neill;Male;false;;2015-03-01;GER;Bay;false;Zucht;Vater;Mutter;"
+              "Muttervater;Stall Nord\r\n"
+              "104BB02;;D&aposArtagnan;;;;;;;;;;;;\r\n");
+    // A list that cannot be written says so.
+    EXPECT_FALSE(FEICREATEHORSESOLD(horses, scratchFolder() / "missing" / "entries.xml").ok());
+}
+
 TEST(EntryImportKeys, AgeClassesAndRiderNumbers)
 {
     EXPECT_EQ(exchange::GETAKL(18, 19, 22), "JUN");
@@ -366,6 +535,13 @@ TEST(EntryImportKeys, AgeClassesAndRiderNumbers)
     EXPECT_EQ(exchange::newRiderNumber("12345678", inUse), "F345680");
     EXPECT_EQ(exchange::newRiderNumber("10999999", inUse), "F000000");
     EXPECT_EQ(exchange::newRiderNumber("123", inUse), "F123");
+    // A taken number whose tail is not six digits gets the next free six-digit one.
+    const std::set<std::string> short_{"F123", "F000124", "FAB12", "F000001"};
+    const auto shortInUse = [&](std::string_view number) { return short_.count(std::string(number)) > 0; };
+    EXPECT_EQ(exchange::newRiderNumber("123", shortInUse), "F000125");
+    EXPECT_EQ(exchange::newRiderNumber("AB12", shortInUse), "F000002");
+    EXPECT_EQ(exchange::newRiderNumber("1AB12", shortInUse), "F1AB12");
+    EXPECT_EQ(exchange::newRiderNumber("1AB12", [](std::string_view) { return true; }), "");
 }
 
 }  // namespace
