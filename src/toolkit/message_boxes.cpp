@@ -110,6 +110,12 @@ bool QUESTBOXNR(std::string_view text, std::string_view caption, long long numbe
     return FRAGEBOX(texts.text, std::string_view(texts.caption));
 }
 
+gui::MsgAnswer SHOWINFOTEXT(std::string_view text, std::string_view caption, long long number)
+{
+    const KeyedTexts texts = keyedTexts("INFOBOX", text, caption, "Information", number);
+    return INFOBOX(texts.text, std::string_view(texts.caption));
+}
+
 void STOPBOXPLATZHALTER(std::string_view text, std::optional<std::string_view> textValue,
                         std::string_view caption, std::optional<std::string_view> captionValue,
                         long long number)

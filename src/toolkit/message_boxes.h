@@ -54,6 +54,9 @@ bool QUESTBOXNR(std::string_view text, std::string_view caption, long long numbe
 void STOPBOXPLATZHALTER(std::string_view text, std::optional<std::string_view> textValue,
                         std::string_view caption, std::optional<std::string_view> captionValue,
                         long long number);
+// INFOBOX with text and caption through the hook under the message number (section
+// "INFOBOX"); an empty or blank caption becomes "Information".
+gui::MsgAnswer SHOWINFOTEXT(std::string_view text, std::string_view caption, long long number);
 // The box shown when a record lock is refused.
 void DATENSATZBELEGT();
 

@@ -48,6 +48,11 @@ public:
     virtual bool LLATEENTRY() const = 0;
     // _CREPORTPATH: the report folder.
     virtual std::string reportFolder() const = 0;
+    // LDUNAPAKTIV: the tournament program runs and owns the competition table "PR.DBF",
+    // which the fee capture then never creates.
+    virtual bool LDUNAPAKTIV() const { return false; }
+    // WARTESEKUNDEN: a pause while the window system runs (the wait for "PR.DBF").
+    virtual void WARTESEKUNDEN(double seconds) { data::WARTESEKUNDEN(seconds); }
     // CDUNAPINI: the host's INI file, in the program folder.
     virtual std::filesystem::path CDUNAPINI() const { return dataHost().CAPPLPATH() / "Velm.ini"; }
 

@@ -6,7 +6,9 @@ namespace velm::tournament {
 
 void showRefusal(const fees::Refusal& refusal)
 {
-    if (refusal.box == fees::BoxKind::Info)
+    if (refusal.box == fees::BoxKind::Info && refusal.number != 0)
+        toolkit::SHOWINFOTEXT(refusal.text, refusal.caption, refusal.number);
+    else if (refusal.box == fees::BoxKind::Info)
         toolkit::INFOBOX(refusal.text, refusal.caption);
     else
         toolkit::STOPBOXNR(refusal.text, refusal.caption, refusal.number);

@@ -462,7 +462,7 @@ bool NENNDLG::store()
         if (!payment_ || ISLOCKED)
             return false;
         if (!ORIGRPNR.empty() && key != ORIGRPNR) {
-            toolkit::INFOBOX(fees::kPayerKeyChangeInfo, fees::kPayerKeyChangeCaption);
+            toolkit::SHOWINFOTEXT(fees::kPayerKeyChangeInfo, fees::kPayerKeyChangeCaption, fees::kPayerKeyChangeNumber);
             data::tournament::TournamentServer bookedFees(*data::tournament::findTable("NENNGB"),
                                                           host_.dataHost());
             const rt::Status moved = bookedFees.isOpen()

@@ -98,6 +98,24 @@ TEST_F(MessageBoxes, NumberedStopBoxGivesEmptyAndBlankCaptionsTheDefaultAndAsksT
     EXPECT_EQ(hook.calls[1].defaultText, "Problem");
 }
 
+TEST_F(MessageBoxes, NumberedInformationBoxAsksTheHookUnderItsNumber)
+{
+    BoxRecorder recorder;
+    HookRecorder hook;
+    SHOWINFOTEXT("Keine Teilnehmer", "", 883);
+    SHOWINFOTEXT("Anpassen", "Titel", 860);
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    EXPECT_EQ(recorder.boxes[0].caption, "Information");
+    EXPECT_EQ(recorder.boxes[0].icon, gui::MsgIcon::Information);
+    EXPECT_EQ(recorder.boxes[1].text, "Anpassen");
+    EXPECT_EQ(recorder.boxes[1].caption, "Titel");
+    ASSERT_EQ(hook.calls.size(), 4u);
+    EXPECT_EQ(hook.calls[0].section, "INFOBOX");
+    EXPECT_EQ(hook.calls[0].key, std::string(36, '0') + "883A");
+    EXPECT_EQ(hook.calls[1].key, std::string(36, '0') + "883B");
+    EXPECT_EQ(hook.calls[3].key, std::string(36, '0') + "860B");
+}
+
 TEST_F(MessageBoxes, HookReplacementsReachTheBox)
 {
     BoxRecorder recorder;

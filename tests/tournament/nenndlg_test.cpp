@@ -17,6 +17,7 @@
 #include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
+#include "toolkit/message_boxes.h"
 #include "tournament/auswahl.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/banks.h"
@@ -106,8 +107,23 @@ TEST_F(PaymentDialog, AChangeHoldsTheLockAndMovesTheSplitsToAChangedKey)
     EXPECT_EQ(dialog.controlText("SCHECK"), "0.00");
     EXPECT_EQ(dialog.controlText("EURO"), "12.50");
     type(dialog, "RPNR", "2222222");
+    std::vector<std::string> infoKeys;
+    const toolkit::BoxTextLookup previous = toolkit::setBoxTextLookup(
+        [&](std::string_view section, std::string_view key, std::string_view, std::string_view text) {
+            if (section == "INFOBOX")
+                infoKeys.emplace_back(key);
+            return std::string(text);
+        });
     dialog.SPEICHERN();
+    toolkit::setBoxTextLookup(previous);
     EXPECT_EQ(dialog.dialogResult(), 1);
+    // The changed payer is announced with message 860.
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Anpassen der Nennergeb\xFC"
+              "hren");
+    EXPECT_EQ(boxes.boxes[0].caption, "Der Nenner hat sich ge\xE4ndert");
+    EXPECT_EQ(infoKeys, (std::vector<std::string>{toolkit::boxKeyCode(860, 'A'), toolkit::boxKeyCode(860, 'B')}));
     EXPECT_EQ(field(payer, "RPNR"), "2222222");
     EXPECT_EQ(field(payer, "BUKEY"), "00032222222");
     EXPECT_EQ(field(split, "ARPNR"), "2222222");

@@ -68,8 +68,9 @@ rt::Result<int> writeCashJournal(dbs::DbServer& payments, dbs::DbServer& account
         return rows.failure();
     rt::Decimal balance;
     std::string cashBook;
+    const auto failed = [&accounts] { return rt::Status(rt::fail(accounts.statusKind(), accounts.STATUS())); };
     const auto put = [&](std::string_view field, const std::string& value) {
-        accounts.FIELDPUT(field, dbs::FieldValue(value));
+        return accounts.FIELDPUT(field, dbs::FieldValue(value)) ? rt::Status() : failed();
     };
     for (std::size_t i = 0; i < rows->size(); ++i) {
         const JournalRow& row = (*rows)[i];
@@ -79,20 +80,22 @@ rt::Result<int> writeCashJournal(dbs::DbServer& payments, dbs::DbServer& account
         balance += row.amount;
         if (!accounts.APPEND())
             return rt::fail(accounts.statusKind(), accounts.STATUS());
-        put("GRUPPE", "KB");
-        put("CData1", row.cashBook);
-        put("CData2", row.date);
-        put("CData3", row.key);
-        put("CData4", row.direction);
-        put("BUCHART", row.text);
+        const std::pair<std::string_view, const std::string*> texts[] = {
+            {"CData1", &row.cashBook}, {"CData2", &row.date}, {"CData3", &row.key},
+            {"CData4", &row.direction}, {"BUCHART", &row.text}};
+        rt::Status written = put("GRUPPE", "KB");
+        for (const auto& [name, value] : texts)
+            if (written)
+                written = put(name, *value);
         const rt::Decimal zero = rt::Decimal::fromUnits(0, 2);
-        rt::Status written =
-            dbs::putDecimal(accounts, row.amount.sign() >= 0 ? "GUT" : "LAST", row.amount.abs());
+        if (written)
+            written = dbs::putDecimal(accounts, row.amount.sign() >= 0 ? "GUT" : "LAST", row.amount.abs());
         if (written)
             written = dbs::putDecimal(accounts, row.amount.sign() >= 0 ? "LAST" : "GUT", zero);
         if (written)
             written = dbs::putDecimal(accounts, "NData1", balance);
-        accounts.COMMIT();
+        if (written && !accounts.COMMIT())
+            written = failed();
         if (!written)
             return written.failure();
     }

@@ -2,20 +2,69 @@
 
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_files.h"
 
 namespace velm::tournament::fees {
+namespace {
 
-rt::Status prepareFeeTables(const std::filesystem::path& dataFolder, std::string_view eventNumber)
+constexpr int kCompetitionTableWaits = 10;
+constexpr double kCompetitionTableWaitSeconds = 0.5;
+
+rt::Status createIfMissing(const char* className, const std::filesystem::path& dataFolder,
+                           std::string_view eventNumber)
+{
+    const data::tournament::TournamentTable* table = data::tournament::findTable(className);
+    if (!table)
+        return rt::fail(rt::ErrorKind::NotFound, std::string(className) + ": keine Tabelle");
+    if (auto created = data::tournament::createIfMissing(*table, dataFolder, eventNumber); !created)
+        return rt::failAs(created.failure(), std::string(table->fileLiteral) + ": " + created.error());
+    return {};
+}
+
+}  // namespace
+
+rt::Status prepareCompetitionTable(const std::filesystem::path& dataFolder, const CompetitionTableWait& how)
+{
+    const std::filesystem::path table = dataFolder / "PR.DBF";
+    for (int waits = 0; !dbs::findFile(table) && waits < kCompetitionTableWaits; ++waits)
+        if (how.wait)
+            how.wait(kCompetitionTableWaitSeconds);
+    if (!dbs::findFile(table) && how.tournamentProgramRunning)
+        return rt::fail(rt::ErrorKind::NotFound, std::string(kCompetitionTableMissing));
+    return createIfMissing("PR", dataFolder, {});
+}
+
+rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::path& dataFolder, bool exclusive,
+                                                       const CompetitionTableWait& how,
+                                                       const std::function<void()>& beep)
+{
+    if (auto prepared = prepareCompetitionTable(dataFolder, how); !prepared)
+        return prepared.failure();
+    const auto file = dbs::findFile(dataFolder / "PR.DBF").value_or(dataFolder / "PR.DBF");
+    auto server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, !exclusive});
+    if (exclusive && !server->isOpen() && server->statusKind() == rt::ErrorKind::InUse) {
+        if (beep)
+            beep();
+        server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, true});
+    }
+    if (!server->isOpen())
+        return rt::fail(server->statusKind(), "PR.DBF: " + server->STATUS());
+    if (!server->SETORDER(1))
+        return rt::fail(server->statusKind(), "PR.DBF: " + server->STATUS());
+    return server;
+}
+
+rt::Status prepareFeeTables(const std::filesystem::path& dataFolder, std::string_view eventNumber,
+                            const CompetitionTableWait& how)
 {
     if (auto catalogue = data::tournament::prepareFeeCatalogue(dataFolder, eventNumber); !catalogue)
         return rt::failAs(catalogue.failure(), "GEB: " + catalogue.error());
-    for (const char* className : {"PR", "NENNGB", "SCHECK"}) {
-        const data::tournament::TournamentTable* table = data::tournament::findTable(className);
-        if (!table)
-            return rt::fail(rt::ErrorKind::NotFound, std::string(className) + ": keine Tabelle");
-        if (auto created = data::tournament::createIfMissing(*table, dataFolder, eventNumber); !created)
-            return rt::failAs(created.failure(), std::string(table->fileLiteral) + ": " + created.error());
-    }
+    if (auto competitions = prepareCompetitionTable(dataFolder, how); !competitions)
+        return competitions;
+    for (const char* className : {"NENNGB", "SCHECK"})
+        if (auto created = createIfMissing(className, dataFolder, eventNumber); !created)
+            return created;
     return {};
 }
 

@@ -7,10 +7,45 @@
 #include "platform/runtime/result.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string_view>
+
+namespace velm::dbs {
+class DbServer;
+}
 
 namespace velm::tournament::fees {
 
-rt::Status prepareFeeTables(const std::filesystem::path& dataFolder, std::string_view eventNumber);
+// How the competition table "PR.DBF", which belongs to the tournament program, is awaited
+// before the fee capture creates it.
+struct CompetitionTableWait {
+    // LDUNAPAKTIV: the tournament program runs and creates the table itself.
+    bool tournamentProgramRunning = false;
+    // WARTESEKUNDEN: a pause of the given seconds while the window system runs; none: the
+    // table is looked for without pausing.
+    std::function<void(double seconds)> wait;
+};
+
+// The competition table's step of OPENPRUEFDAT: a missing "PR.DBF" is looked for again
+// after each of up to ten pauses of half a second; still missing, it is created with its
+// tags unless the tournament program runs (then it is refused with kCompetitionTableMissing,
+// NotFound). A missing index file of an existing table gets its tags.
+rt::Status prepareCompetitionTable(const std::filesystem::path& dataFolder, const CompetitionTableWait& how);
+
+inline constexpr std::string_view kCompetitionTableMissing =
+    "Die Pr\xFC"
+    "fungstabelle PR.DBF fehlt; das Turnierprogramm legt sie an.";
+
+// OPENPRUEFDAT: "PR.DBF" made ready as above and opened with order 1: shared, or with
+// `exclusive` for exclusive use, falling back to a shared open after a beep when another
+// station has the table open.
+rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::path& dataFolder, bool exclusive,
+                                                       const CompetitionTableWait& how,
+                                                       const std::function<void()>& beep);
+
+// Every fee table of the event, the competition table made ready as above.
+rt::Status prepareFeeTables(const std::filesystem::path& dataFolder, std::string_view eventNumber,
+                            const CompetitionTableWait& how = {});
 
 }  // namespace velm::tournament::fees

@@ -14,10 +14,10 @@ class DbServer;
 namespace velm::tournament::fees {
 
 inline constexpr std::string_view kPayerKeyChangeInfo =
-    "Anpassen der Nennerg\xE4"
-    "b\xFC"
+    "Anpassen der Nennergeb\xFC"
     "hren";
 inline constexpr std::string_view kPayerKeyChangeCaption = "Der Nenner hat sich ge\xE4ndert";
+inline constexpr long long kPayerKeyChangeNumber = 860;
 
 // The key a new payer without one gets: "V000001" when SCH holds no "V" key, else "V" and
 // the highest "V" key's six digits plus 1. Past "V999999" there is none (Invalid, with a

@@ -35,10 +35,11 @@ rt::Result<std::uint32_t> appendCopyOf(const dbs::DbServer& source, dbs::DbServe
         return rt::fail(target.statusKind(), target.STATUS());
     for (int position = 1; position <= source.FCOUNT(); ++position) {
         const std::string name = source.fieldInfo(position).name;
-        if (target.FIELDPOS(name) != 0)
-            target.FIELDPUT(name, source.FIELDGET(position));
+        if (target.FIELDPOS(name) != 0 && !target.FIELDPUT(name, source.FIELDGET(position)))
+            return rt::fail(target.statusKind(), target.STATUS());
     }
-    target.COMMIT();
+    if (!target.COMMIT())
+        return rt::fail(target.statusKind(), target.STATUS());
     return target.RECNO();
 }
 

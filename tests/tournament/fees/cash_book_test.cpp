@@ -4,12 +4,17 @@
 #include "data/tournament/tournament_table.h"
 #include "fee_tables.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
+#include "support/fault_plan.h"
 #include "tournament/fees/account_overview.h"
 #include "tournament/fees/cash_book_choices.h"
 #include "tournament/fees/cash_journal.h"
 #include "tournament/fees/receipt_numbers.h"
+#include "tournament/fees/scratch_payments.h"
 #include "tournament/fees/server_steps.h"
+
+#include <functional>
 
 namespace velm::tournament::fees::test {
 namespace {
@@ -199,6 +204,46 @@ TEST_F(CashBook, TheJournalListsEachCashBookWithItsRunningBalance)
         EXPECT_EQ(dbs::getDecimal(journal, "LAST")->toString(), line.last) << line.text;
         EXPECT_EQ(dbs::getDecimal(journal, "NData1")->toString(), line.balance) << line.text;
         journal.SKIP(1);
+    }
+}
+
+// The cash journal and the payments' scratch copy stop at any write of theirs that fails,
+// the record's commit included, and say so: no journal or copy is reported as made.
+TEST_F(CashBook, AFailedWriteOfTheJournalOrTheCopyIsReported)
+{
+    CashEntry entry;
+    entry.amount = *rt::Decimal::parse("10");
+    entry.cashBookNumber = "0001";
+    entry.date = *rt::Date::fromYmd(2026, 5, 1);
+    for (int booking = 0; booking < 3; ++booking)
+        ASSERT_TRUE(bookCashEntry(*payments, entry).ok());
+
+    const auto asStatus = [](const auto& result) { return result ? rt::Status() : rt::Status(result.failure()); };
+    const auto journal = [&](rt::FaultInjector& faults) {
+        EXPECT_TRUE(MAKEDB2(scratchFolder()).ok());
+        dbs::DbServer accounts(dbs::OpenSpec{scratchFolder() / "TKONTO.DBF", false, false});
+        EXPECT_TRUE(accounts.isOpen()) << accounts.STATUS();
+        rt::ScopedFaultInjector installed(faults);
+        return asStatus(writeCashJournal(*payments, accounts));
+    };
+    const auto copy = [&](rt::FaultInjector& faults) {
+        rt::ScopedFaultInjector installed(faults);
+        return asStatus(copyPayments(*payments, scratchFolder() / std::string(kScratchPaymentsFile)));
+    };
+    for (const auto& run : {std::function<rt::Status(rt::FaultInjector&)>(journal),
+                            std::function<rt::Status(rt::FaultInjector&)>(copy)}) {
+        velm::test::FaultPlan clean;
+        ASSERT_TRUE(run(clean).ok());
+        ASSERT_GT(clean.changes(), 3);
+        for (int change = 1; change <= clean.changes(); ++change) {
+            velm::test::FaultPlan plan;
+            plan.failChangeNumber(change);
+            const rt::Status result = run(plan);
+            SCOPED_TRACE(plan.failedOn());
+            ASSERT_TRUE(plan.failed());
+            EXPECT_FALSE(result.ok());
+            EXPECT_NE(result.error().find("injected fault"), std::string::npos) << result.error();
+        }
     }
 }
 
