@@ -156,6 +156,7 @@ rt::Status XMLBASE::OPENDBF()
     }
     fields_ = std::move(fields);
     CDATASETNAME = dataSetNameOf(sourceFile_);
+    ansi_ = server->isAnsi();
     server_ = std::move(server);
     return {};
 }
@@ -185,12 +186,19 @@ std::string XMLBASE::XMLFIELDTYPE(const XmlField& field)
 
 std::string XMLBASE::XMLFIELDTYPEXSD(const XmlField& field)
 {
+    // The types of the values as the document holds them: a number of any width, a date
+    // as its eight digits (the schema file's own type kDateType).
     switch (field.type) {
-    case 'N': return field.decimals > 0 ? "type=\"xs:float\" " : "type=\"xs:int\" ";
+    case 'N': return field.decimals > 0 ? "type=\"xs:decimal\" " : "type=\"xs:integer\" ";
     case 'L': return "type=\"xs:boolean\" ";
-    case 'D': return "type=\"xs:dateTime\" ";
+    case 'D': return "type=\"" + std::string(kDateType) + "\" ";
     default: return "type=\"xs:string\" ";
     }
+}
+
+std::string_view XMLBASE::codePageText() const
+{
+    return ansi_ ? kAnsiCodePage : kOemCodePage;
 }
 
 // ---- output ------------------------------------------------------------------------
@@ -302,7 +310,7 @@ rt::Status XMLBASE::CREATEPAGE()
     if (step)
         step = writeLine("<ZODedoVuz>", 1);
     if (step)
-        step = writeLine("<Table Name=\"" + name + "\">", 1);
+        step = writeLine("<Table Name=\"" + name + "\" CodePage=\"" + std::string(codePageText()) + "\">", 1);
     for (const auto& field : fields_) {
         if (!step)
             break;
@@ -329,6 +337,10 @@ rt::Status XMLBASE::CREATEPAGE()
             if (field.type == 'M' && !LMEMO)
                 continue;
             const std::string value = fieldValue(static_cast<int>(i + 1), field);
+            // A blank number, date or logical has no element: an empty one is none of
+            // these types, and the reader leaves a missing field blank.
+            if (value.empty() && (field.type == 'N' || field.type == 'D' || field.type == 'L'))
+                continue;
             if (field.type == 'M' && !server_->STATUS().empty())
                 return fail(rt::fail(server_->statusKind(), "The memo field " + field.name + " of " +
                                                                 SOURCEFILE() +
@@ -365,24 +377,48 @@ rt::Status XMLBASE::OPENPAGEXSD()
     static constexpr std::array<const char*, 7> kDays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     static constexpr std::array<const char*, 12> kMonths{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const rt::Date day = rt::today();
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(rt::now().time_since_epoch()).count() % 86400;
-    char clock[16];
-    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                  static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    // The time of day is the local one, with the local zone's offset from UTC.
+    const rt::LocalTime local = rt::localNow();
+    const rt::Date& day = local.date;
+    const long offset = local.utcOffsetSeconds;
+    const long offsetMinutes = (offset < 0 ? -offset : offset) / 60;
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d GMT%c%02ld%02ld", local.hour, local.minute, local.second,
+                  offset < 0 ? '-' : '+', offsetMinutes / 60, offsetMinutes % 60);
     const std::string comment = std::string("<!-- xml schema Generated from xml Document on ") +
                                 kDays[static_cast<std::size_t>(day.dayOfWeek() - 1)] + " on " +
                                 kMonths[static_cast<std::size_t>(day.month() - 1)] + " " +
                                 std::to_string(day.day()) + " " + std::to_string(day.year()) + " " + clock +
-                                " GMT+0200 -->";
-    for (const std::string& line :
-         {std::string("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"),
-          std::string(
-              "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" elementFormDefault=\"qualified\" "
-              "attributeFormDefault=\"unqualified\">"),
-          comment, std::string("<xs:element name=\"ZODedoVuz\">"), std::string("<xs:complexType>"),
-          std::string("<xs:sequence>")}) {
+                                " -->";
+    // Besides the records, the schema describes the document's field lists (<Table> with
+    // its <Field> lines and their attributes) and the dates' eight digits, so that a
+    // document validates against the schema written over its table.
+    const std::vector<std::string> lines{
+        "<?xml version=\"1.0\" encoding=\"utf-8\" ?>",
+        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" elementFormDefault=\"qualified\" "
+        "attributeFormDefault=\"unqualified\">",
+        comment,
+        "<xs:simpleType name=\"" + std::string(kDateType) + "\">",
+        "<xs:restriction base=\"xs:string\">",
+        "<xs:pattern value=\"[0-9]{8}\" />",
+        "</xs:restriction>",
+        "</xs:simpleType>",
+        "<xs:element name=\"ZODedoVuz\">",
+        "<xs:complexType>",
+        "<xs:sequence>",
+        "<xs:element name=\"Table\" minOccurs=\"0\" maxOccurs=\"unbounded\">",
+        "<xs:complexType>",
+        "<xs:sequence>",
+        "<xs:element name=\"Field\" minOccurs=\"0\" maxOccurs=\"unbounded\">",
+        "<xs:complexType>",
+        "<xs:anyAttribute processContents=\"skip\" />",
+        "</xs:complexType>",
+        "</xs:element>",
+        "</xs:sequence>",
+        "<xs:anyAttribute processContents=\"skip\" />",
+        "</xs:complexType>",
+        "</xs:element>"};
+    for (const std::string& line : lines) {
         if (auto step = writeLine(line, 0); !step) {
             dropOutput();
             return step;
@@ -395,7 +431,7 @@ rt::Status XMLBASE::WRITESCHEMAXSD()
 {
     if (!output_)
         return {};
-    std::vector<std::string> lines{"<xs:element name=\"" + CDATASETNAME + "\" maxOccurs=\"unbounded\">",
+    std::vector<std::string> lines{"<xs:element name=\"" + CDATASETNAME + "\" minOccurs=\"0\" maxOccurs=\"unbounded\">",
                                    "<xs:complexType>", "<xs:sequence>"};
     for (const auto& field : fields_)
         lines.push_back("<xs:element name=\"" + field.name + "\" " + XMLFIELDTYPEXSD(field) +

@@ -33,6 +33,13 @@ std::string ADDBACKSLASH(std::string_view folder);
 // every ".DBF" removed.
 std::string dataSetNameOf(std::string_view fileName);
 
+// The code page of the table's text, as the document's <Table> names it (CodePage="...");
+// a document without it holds an ANSI table.
+inline constexpr std::string_view kAnsiCodePage = "1252";
+inline constexpr std::string_view kOemCodePage = "850";
+// The schema file's type of a date value: eight digits YYYYMMDD.
+inline constexpr std::string_view kDateType = "dbfDate";
+
 // One field of the converter's field list: name, type letter, length, decimals.
 struct XmlField {
     std::string name;
@@ -89,6 +96,9 @@ public:
     // Closes the server over the source table.
     void CLOSE();
 
+    // The source table's code page as the document names it.
+    std::string_view codePageText() const;
+
     static std::string XMLFIELDTYPE(const XmlField& field);
     static std::string XMLFIELDTYPEXSD(const XmlField& field);
 
@@ -113,6 +123,7 @@ private:
     std::string fileName_;
     std::string sourceFile_;
     std::vector<XmlField> fields_;
+    bool ansi_ = true;
     std::unique_ptr<dbs::DbServer> server_;
     std::unique_ptr<Output> output_;
     unsigned indent_ = 0;

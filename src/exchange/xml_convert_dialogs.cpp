@@ -224,8 +224,11 @@ void MAINDIALOG::OKBUTTON()
     attach(engine, *this, declined);
     engine.CCONVTYPE = kind;
     if (kind == "1" || kind == "2") {
-        if (auto done = convertTableOrDocument(engine, kind); !done && !declined)
-            showFailure(this, done);
+        if (auto done = convertTableOrDocument(engine, kind); !done) {
+            UPDATESTATUSBAR(std::string(declined ? kConversionStoppedText : kConversionFailedText));
+            if (!declined)
+                showFailure(this, done);
+        }
     } else {
         unsupported(this);
     }

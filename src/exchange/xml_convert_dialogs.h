@@ -30,6 +30,10 @@ inline constexpr ConversionKind kConversionKinds[] = {
 
 inline constexpr std::string_view kUnsupportedText = "Sorry, unsupported function";
 inline constexpr std::string_view kErrorCaption = "Error";
+// The status line after a conversion that failed or that the user stopped, in place of
+// the last progress text.
+inline constexpr std::string_view kConversionFailedText = "Conversion failed";
+inline constexpr std::string_view kConversionStoppedText = "Conversion cancelled";
 
 class MAINDIALOG : public gui::ResourceDialog {
     Q_OBJECT

@@ -21,6 +21,8 @@ namespace velm::exchange {
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 16;
+// The widest character field a table holds (its length in the descriptor's two bytes).
+constexpr int kMaxTextLength = 65535;
 
 bool isNameChar(char c)
 {
@@ -73,7 +75,7 @@ rt::Result<XmlField> decodeField(const QXmlStreamReader& xml)
     bool decimalsOk = true;
     if (type == "string") {
         field = {field.name, 'C', number(attribute(xml, "len"), lengthOk), 0};
-        lengthOk = lengthOk && field.length >= 1 && field.length <= 254;
+        lengthOk = lengthOk && field.length >= 1 && field.length <= kMaxTextLength;
     } else if (type == "memo") {
         field = {field.name, 'M', 10, 0};
         lengthOk = true;
@@ -194,7 +196,8 @@ std::optional<Prepared> prepare(const XmlField& field, const std::string& value)
 // What a walk over the document reports.
 struct DocumentVisitor {
     virtual ~DocumentVisitor() = default;
-    virtual rt::Status table(const std::string& name, const std::vector<XmlField>& fields) = 0;
+    virtual rt::Status table(const std::string& name, dbs::TableCodePage codePage,
+                             const std::vector<XmlField>& fields) = 0;
     virtual rt::Status record() = 0;
     // `field` is an index into the field list; a value of an unknown field never gets here.
     virtual rt::Status value(std::size_t field, const Prepared& value) = 0;
@@ -251,7 +254,7 @@ public:
                 }
                 if (depth == 1 && !schemaDone) {
                     schemaDone = true;
-                    if (auto done = visitor.table(tableName_, fields); !done)
+                    if (auto done = visitor.table(tableName_, codePage_, fields); !done)
                         return done;
                 } else if (depth == 1) {
                     inRecord = false;
@@ -268,6 +271,14 @@ public:
                 if (element != "Table")
                     return fault("<" + element + "> where the field list <Table> was expected");
                 tableName_ = attribute(xml_, "Name");
+                const std::string codePage = attribute(xml_, "CodePage");
+                if (codePage == kOemCodePage)
+                    codePage_ = dbs::TableCodePage::Oem;
+                else if (codePage.empty() || codePage == kAnsiCodePage)
+                    codePage_ = dbs::TableCodePage::Ansi;
+                else
+                    return fault("the code page \"" + codePage + "\" of the table is neither " +
+                                 std::string(kOemCodePage) + " nor " + std::string(kAnsiCodePage));
             } else if (depth == 3 && !schemaDone) {
                 if (element != "Field")
                     return fault("<" + element + "> in the field list");
@@ -336,13 +347,16 @@ private:
     std::uint64_t offset_ = 0;
     bool atEnd_ = false;
     std::string tableName_;
+    dbs::TableCodePage codePage_ = dbs::TableCodePage::Ansi;
 };
 
 // The first walk: only checks the document and keeps its table name and fields.
 struct DocumentCheck final : DocumentVisitor {
-    rt::Status table(const std::string& tableName, const std::vector<XmlField>& fieldList) override
+    rt::Status table(const std::string& tableName, dbs::TableCodePage tableCodePage,
+                     const std::vector<XmlField>& fieldList) override
     {
         name = tableName;
+        codePage = tableCodePage;
         fields = fieldList;
         if (fields.empty())
             return rt::fail(rt::ErrorKind::Invalid, "The table " + name + " of the document has no fields.");
@@ -352,6 +366,7 @@ struct DocumentCheck final : DocumentVisitor {
     rt::Status value(std::size_t, const Prepared&) override { return {}; }
 
     std::string name;
+    dbs::TableCodePage codePage = dbs::TableCodePage::Ansi;
     std::vector<XmlField> fields;
 };
 
@@ -361,7 +376,10 @@ struct TableFill final : DocumentVisitor {
         : server(target), report(std::move(progress))
     {}
 
-    rt::Status table(const std::string&, const std::vector<XmlField>&) override { return {}; }
+    rt::Status table(const std::string&, dbs::TableCodePage, const std::vector<XmlField>&) override
+    {
+        return {};
+    }
     rt::Status record() override
     {
         if (!server.APPEND())
@@ -442,7 +460,8 @@ rt::Status XMLBASE::READPAGE()
         (void)rt::removeFile(temporary);
         (void)rt::removeFile(companion(temporary, ".FPT"));
     };
-    dbs::TableLayout layout{tempName, {}, {}, dbs::TableCodePage::Ansi};
+    // The new table keeps the code page of the table the document was written from.
+    dbs::TableLayout layout{tempName, {}, {}, check.codePage};
     bool hasMemo = false;
     for (const auto& field : fields_) {
         layout.fields.push_back({rt::Upper(field.name), field.type, field.length, field.decimals});

@@ -7,7 +7,12 @@
 #include "platform/win/user_folders.h"
 #include "support/temp_folders.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,7 +93,7 @@ TEST(XmlConvertWriter, GoldenDocumentAndEmptyTable)
     EXPECT_EQ(slurp(dir / "HORSES.XML"),
               "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
               "<ZODedoVuz>\r\n"
-              "    <Table Name=\"HORSES\">\r\n"
+              "    <Table Name=\"HORSES\" CodePage=\"1252\">\r\n"
               "        <Field Name=\"NAME\" type=\"string\"  len=\"12\" minOccurs=\"0\" />\r\n"
               "        <Field Name=\"COUNT\" type=\"int\"  len=\"5\" dec=\"0\" minOccurs=\"0\" />\r\n"
               "        <Field Name=\"PRICE\" type=\"real\"  len=\"10\" dec=\"2\" minOccurs=\"0\" />\r\n"
@@ -109,7 +114,7 @@ TEST(XmlConvertWriter, GoldenDocumentAndEmptyTable)
     makeTable(dir / "EMPTY.DBF", {{"A", 'C', 3, 0}}, {}, true);
     ASSERT_TRUE(toXml(dir.path(), "EMPTY.DBF", "EMPTY.XML"));
     EXPECT_EQ(slurp(dir / "EMPTY.XML"),
-              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<ZODedoVuz>\r\n    <Table Name=\"EMPTY\">\r\n"
+              "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<ZODedoVuz>\r\n    <Table Name=\"EMPTY\" CodePage=\"1252\">\r\n"
               "        <Field Name=\"A\" type=\"string\"  len=\"3\" minOccurs=\"0\" />\r\n    </Table>\r\n"
               "</ZODedoVuz>\r\n");
 }
@@ -137,6 +142,7 @@ void expectSameTable(const fs::path& original, const fs::path& copy, bool byteEq
     dbs::DbServer a(dbs::OpenSpec{original, true, true, "DBFCDX"});
     dbs::DbServer b(dbs::OpenSpec{copy, true, true, "DBFCDX"});
     ASSERT_TRUE(a.isOpen() && b.isOpen()) << b.STATUS();
+    EXPECT_EQ(a.isAnsi(), b.isAnsi());
     ASSERT_EQ(a.FCOUNT(), b.FCOUNT());
     for (int i = 1; i <= a.FCOUNT(); ++i) {
         const auto fa = a.fieldInfo(i), fb = b.fieldInfo(i);
@@ -266,40 +272,138 @@ TEST(XmlConvertReader, ExistingTargetAnsweredNoStaysUntouched)
     expectSameTable(dir / "KEEP.DBF", dir / "KEEPxx.DBF", true);
 }
 
+rt::Status writeSchema(const fs::path& folder, const std::vector<std::string>& tables, const std::string& xsd)
+{
+    XMLBASE engine(folderText(folder), tables.front(), xsd);
+    rt::Status done = engine.OPENPAGEXSD();
+    for (const std::string& table : tables) {
+        engine.MAKEDBPATHNEU("", table);
+        if (done)
+            done = engine.OPENDBF();
+        if (done)
+            done = engine.WRITESCHEMAXSD();
+        engine.CLOSE();
+    }
+    if (done)
+        done = engine.CLOSEPAGEXSD();
+    return done;
+}
+
+// The schema comment without its time: the line cut out of the file.
+std::string withoutComment(std::string xsd)
+{
+    const auto comment = xsd.find("<!-- xml schema Generated from xml Document on ");
+    EXPECT_NE(comment, std::string::npos);
+    if (comment != std::string::npos)
+        xsd.erase(comment, xsd.find("\r\n", comment) + 2 - comment);
+    return xsd;
+}
+
 TEST(XmlConvertSchema, TwoTablesOneHeaderAndFooter)
 {
     test::TempDir dir;
     makeTable(dir / "ONE.DBF", {{"A", 'C', 3, 0}, {"B", 'N', 6, 2}}, {}, true);
     makeTable(dir / "TWO.DBF", {{"D", 'D', 8, 0}, {"L", 'L', 1, 0}, {"I", 'N', 4, 0}}, {}, true);
-    XMLBASE engine(folderText(dir.path()), "ONE.DBF", "BOTH.XSD");
-    ASSERT_TRUE(engine.OPENPAGEXSD());
-    for (const char* table : {"ONE.DBF", "TWO.DBF"}) {
-        engine.MAKEDBPATHNEU("", table);
-        ASSERT_TRUE(engine.OPENDBF());
-        ASSERT_TRUE(engine.WRITESCHEMAXSD());
-        engine.CLOSE();
-    }
-    ASSERT_TRUE(engine.CLOSEPAGEXSD());
-    std::string xsd = slurp(dir / "BOTH.XSD");
-    const auto comment = xsd.find("<!-- xml schema Generated from xml Document on ");
-    ASSERT_NE(comment, std::string::npos);
-    EXPECT_NE(xsd.find(" GMT+0200 -->\r\n", comment), std::string::npos);
-    xsd.erase(comment, xsd.find("\r\n", comment) + 2 - comment);
-    EXPECT_EQ(xsd,
+    ASSERT_TRUE(writeSchema(dir.path(), {"ONE.DBF", "TWO.DBF"}, "BOTH.XSD"));
+    EXPECT_EQ(withoutComment(slurp(dir / "BOTH.XSD")),
               "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n"
               "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" elementFormDefault=\"qualified\" "
               "attributeFormDefault=\"unqualified\">\r\n"
+              "<xs:simpleType name=\"dbfDate\">\r\n<xs:restriction base=\"xs:string\">\r\n"
+              "<xs:pattern value=\"[0-9]{8}\" />\r\n</xs:restriction>\r\n</xs:simpleType>\r\n"
               "<xs:element name=\"ZODedoVuz\">\r\n<xs:complexType>\r\n<xs:sequence>\r\n"
-              "<xs:element name=\"ONE\" maxOccurs=\"unbounded\">\r\n<xs:complexType>\r\n<xs:sequence>\r\n"
+              "<xs:element name=\"Table\" minOccurs=\"0\" maxOccurs=\"unbounded\">\r\n<xs:complexType>\r\n"
+              "<xs:sequence>\r\n<xs:element name=\"Field\" minOccurs=\"0\" maxOccurs=\"unbounded\">\r\n"
+              "<xs:complexType>\r\n<xs:anyAttribute processContents=\"skip\" />\r\n</xs:complexType>\r\n"
+              "</xs:element>\r\n</xs:sequence>\r\n<xs:anyAttribute processContents=\"skip\" />\r\n"
+              "</xs:complexType>\r\n</xs:element>\r\n"
+              "<xs:element name=\"ONE\" minOccurs=\"0\" maxOccurs=\"unbounded\">\r\n<xs:complexType>\r\n"
+              "<xs:sequence>\r\n"
               "<xs:element name=\"A\" type=\"xs:string\" minOccurs=\"0\" />\r\n"
-              "<xs:element name=\"B\" type=\"xs:float\" minOccurs=\"0\" />\r\n"
+              "<xs:element name=\"B\" type=\"xs:decimal\" minOccurs=\"0\" />\r\n"
               "</xs:sequence>\r\n</xs:complexType>\r\n</xs:element>\r\n"
-              "<xs:element name=\"TWO\" maxOccurs=\"unbounded\">\r\n<xs:complexType>\r\n<xs:sequence>\r\n"
-              "<xs:element name=\"D\" type=\"xs:dateTime\" minOccurs=\"0\" />\r\n"
+              "<xs:element name=\"TWO\" minOccurs=\"0\" maxOccurs=\"unbounded\">\r\n<xs:complexType>\r\n"
+              "<xs:sequence>\r\n"
+              "<xs:element name=\"D\" type=\"dbfDate\" minOccurs=\"0\" />\r\n"
               "<xs:element name=\"L\" type=\"xs:boolean\" minOccurs=\"0\" />\r\n"
-              "<xs:element name=\"I\" type=\"xs:int\" minOccurs=\"0\" />\r\n"
+              "<xs:element name=\"I\" type=\"xs:integer\" minOccurs=\"0\" />\r\n"
               "</xs:sequence>\r\n</xs:complexType>\r\n</xs:element>\r\n"
               "</xs:sequence>\r\n</xs:complexType>\r\n</xs:element>\r\n</xs:schema>\r\n");
+}
+
+// The comment's time is the local time with the zone's own offset, summer and winter.
+TEST(XmlConvertSchema, TheCommentGivesTheLocalTimeWithItsOffset)
+{
+    const char* previous = std::getenv("TZ");
+    const std::string kept = previous ? previous : "";
+    ::setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    ::tzset();
+    test::TempDir dir;
+    makeTable(dir / "ONE.DBF", {{"A", 'C', 3, 0}}, {}, true);
+    const struct {
+        int month;
+        const char* expected;
+    } cases[] = {{7, "Wed on Jul 1 2026 12:00:00 GMT+0200 -->"}, {1, "Thu on Jan 1 2026 11:00:00 GMT+0100 -->"}};
+    for (const auto& c : cases) {
+        const auto when = std::chrono::sys_days(std::chrono::year(2026) / c.month / 1) + std::chrono::hours(10);
+        rt::setClock([when] { return std::chrono::system_clock::time_point(when); });
+        ASSERT_TRUE(writeSchema(dir.path(), {"ONE.DBF"}, "ONE.XSD"));
+        const std::string xsd = slurp(dir / "ONE.XSD");
+        EXPECT_NE(xsd.find(std::string("Generated from xml Document on ") + c.expected), std::string::npos) << xsd;
+    }
+    rt::setClock({});
+    if (previous)
+        ::setenv("TZ", kept.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+// A code-page-850 table with character fields wider than one byte can count (300 and 1100
+// characters) comes back with the same fields, values and code page; its document
+// validates against the schema written over the same table, checked by an independent
+// validator (xmllint), blank numbers, dates and logicals included.
+TEST(XmlConvertRoundTrip, WideFieldsOfAnOemTableComeBackAndTheDocumentValidatesAgainstItsSchema)
+{
+    test::TempDir dir;
+    const std::vector<dbs::FieldDef> fields{{"BEMERKUNG", 'C', 300, 0}, {"ERFOLGE", 'C', 1100, 0},
+                                            {"ANZAHL", 'N', 12, 0},    {"BETRAG", 'N', 10, 2},
+                                            {"DATUM", 'D', 8, 0},      {"BEZAHLT", 'L', 1, 0},
+                                            {"NOTIZ", 'M', 10, 0}};
+    const std::string umlauts = "\xC4\xD6\xDC\xE4\xF6\xFC\xDF \xE9";
+    const std::string remark = umlauts + std::string(300 - umlauts.size() - 1, 'r') + "!";
+    std::string successes;
+    for (int i = 0; successes.size() < 1090; ++i)
+        successes += "Platz " + std::to_string(i % 9 + 1) + " in Gro\xDF" "gl\xF6" "ckner; ";
+    successes.resize(1100, 'e');
+    makeTable(dir / "SCH.DBF", fields,
+              {Row{remark, successes, 12345678901.0, -1234.5, *rt::Date::fromYmd(2024, 3, 15), false,
+                   std::string("Notiz <&> ") + umlauts},
+               Row{std::monostate{}, std::monostate{}, std::monostate{}, std::monostate{}, std::monostate{},
+                   std::monostate{}, std::monostate{}},
+               Row{std::string("  kurz"), std::string("x"), 0.0, 0.5, *rt::Date::fromYmd(1901, 1, 1), true,
+                   std::monostate{}}},
+              false);
+    ASSERT_TRUE(toXml(dir.path(), "SCH.DBF", "SCH.XML"));
+    const auto back = toTable(dir.path(), "SCH.XML");
+    ASSERT_TRUE(back) << back.error();
+    expectSameTable(dir / "SCH.DBF", dir / "SCHxx.DBF", true);
+    EXPECT_EQ(slurp(dir / "SCHxx.DBF")[29], slurp(dir / "SCH.DBF")[29]);  // the code page mark
+    {
+        dbs::DbServer copy(dbs::OpenSpec{dir / "SCHxx.DBF", true, true, "DBFCDX"});
+        ASSERT_TRUE(copy.isOpen()) << copy.STATUS();
+        EXPECT_FALSE(copy.isAnsi());
+        EXPECT_EQ(std::get<std::string>(copy.FIELDGET(1)), remark);
+        EXPECT_EQ(std::get<std::string>(copy.FIELDGET(2)), successes);
+    }
+
+    ASSERT_TRUE(writeSchema(dir.path(), {"SCH.DBF"}, "SCH.XSD"));
+    QProcess xmllint;
+    xmllint.start("xmllint", {"--noout", "--schema", QString::fromStdString((dir / "SCH.XSD").string()),
+                              QString::fromStdString((dir / "SCH.XML").string())});
+    ASSERT_TRUE(xmllint.waitForStarted()) << "xmllint (Debian's libxml2-utils) is needed for this test";
+    ASSERT_TRUE(xmllint.waitForFinished());
+    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
 }
 
 TEST(XmlConvertWriter, MissingSourceAndShortPathAreReportedWithoutFile)

@@ -244,6 +244,8 @@ TEST_F(XmlConvertProgram, ARefusedDocumentIsNamedInABoxAndLeavesNoTable)
     EXPECT_NE(boxes.boxes[0].text.find("RIDERS.XML, line 8"), std::string::npos) << boxes.boxes[0].text;
     EXPECT_EQ(filesIn(data_.path()), filesBefore);
     EXPECT_TRUE(dialog.control("OKBUTTON")->isEnabled());
+    // The status line no longer shows the step that failed.
+    EXPECT_EQ(dialog.statusText(), "Conversion failed");
 }
 
 // The schema file the command line writes for the tables ONE and TWO.
@@ -262,11 +264,12 @@ void expectSchemaOfTwoTables(const fs::path& schema)
               0u);
     EXPECT_EQ(count("<?xml"), 1);
     EXPECT_EQ(count("</xs:schema>"), 1);
-    EXPECT_NE(xsd.find("<xs:element name=\"ONE\" maxOccurs=\"unbounded\">\r\n"), std::string::npos);
-    EXPECT_NE(xsd.find("<xs:element name=\"TWO\" maxOccurs=\"unbounded\">\r\n"), std::string::npos);
-    EXPECT_NE(xsd.find("<xs:element name=\"B\" type=\"xs:float\" minOccurs=\"0\" />\r\n"), std::string::npos);
-    EXPECT_NE(xsd.find("<xs:element name=\"D\" type=\"xs:dateTime\" minOccurs=\"0\" />\r\n"),
+    EXPECT_NE(xsd.find("<xs:element name=\"ONE\" minOccurs=\"0\" maxOccurs=\"unbounded\">\r\n"),
               std::string::npos);
+    EXPECT_NE(xsd.find("<xs:element name=\"TWO\" minOccurs=\"0\" maxOccurs=\"unbounded\">\r\n"),
+              std::string::npos);
+    EXPECT_NE(xsd.find("<xs:element name=\"B\" type=\"xs:decimal\" minOccurs=\"0\" />\r\n"), std::string::npos);
+    EXPECT_NE(xsd.find("<xs:element name=\"D\" type=\"dbfDate\" minOccurs=\"0\" />\r\n"), std::string::npos);
     EXPECT_EQ(xsd.find("\n "), std::string::npos);
     EXPECT_EQ(xsd.substr(xsd.size() - 14), "</xs:schema>\r\n");
 }
