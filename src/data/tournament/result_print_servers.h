@@ -1,6 +1,7 @@
 #pragma once
-// The servers of the result print buffers: the result list lines "Drkerg.dbf" (opened only)
-// and the list helper "LIPFLEG.DBF" (created anew at every open, exclusive by default).
+// The servers of the result print buffers: the result list lines "Drkerg.dbf" (opened only),
+// the list helper "LIPFLEG.DBF" (created anew at every open, exclusive by default) and the
+// scratch copy of the horse table "TEMPPF.DBF".
 
 #include "data/tournament/tournament_server.h"
 
@@ -169,4 +170,23 @@ public:
     VELM_CLASSIC_FIELD(SPUR)
     VELM_CLASSIC_FIELD(RSTAT)
 };
+// The scratch copy "C:\TEMP\TEMPPF.DBF" of an event's horse table. Whatever its creator
+// passes, it opens that file shared with "DBFCDX" and selects order 1; the file must
+// exist, nothing creates it.
+class TMPPFLOCAL : public TournamentServer {
+public:
+    explicit TMPPFLOCAL(const DataHost& host, const OpenArgs& /*ignored*/ = {})
+        : TournamentServer(*findTable("TMPPFLOCAL"), host, fixedArgs())
+    {}
+
+private:
+    static OpenArgs fixedArgs()
+    {
+        OpenArgs args = OpenArgs::named("C:\\TEMP\\TEMPPF.DBF");
+        args.shared = true;
+        args.driver = {"DBFCDX"};
+        return args;
+    }
+};
+
 }  // namespace velm::data::tournament

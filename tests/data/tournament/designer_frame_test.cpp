@@ -2,9 +2,11 @@
 // files attached by SETINDEX, NORDER selected only on an attached file or the own file,
 // and the accessors of scrambled fields.
 
+#include "data/tournament/horse_master_server.h"
 #include "data/tournament/starter_table.h"
 #include "data/tournament/table_creation.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/strings.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -122,20 +124,13 @@ TEST_F(DesignerFrameTest, SETINDEXAddsAnotherFilesOrdersOnceAndCountsTheProducti
     EXPECT_EQ(server.ORDERCOUNT(), 2 * own);
 }
 
-// A server of the event settings and one of the horse master file with scrambled fields,
-// as their table classes declare them.
+// A server of the event settings with a scrambled field, as its table class declares it.
 class EventSettings : public TournamentServer {
 public:
     explicit EventSettings(const DataHost& host) : TournamentServer(*findTable("VA"), host) {}
     VELM_SCRAMBLED_FIELD(VABANK)
 };
 
-class Horses : public TournamentServer {
-public:
-    explicit Horses(const DataHost& host) : TournamentServer(*findTable("PFERD"), host) {}
-    VELM_MARKED_FIELD(BORT, kHorseMarkedFields)
-    VELM_CLASSIC_FIELD(CRY)
-};
 
 TEST_F(DesignerFrameTest, ScrambledAccessorsStoreScrambledAlwaysOrOnTheMarker)
 {
@@ -149,13 +144,35 @@ TEST_F(DesignerFrameTest, ScrambledAccessorsStoreScrambledAlwaysOrOnTheMarker)
     EXPECT_EQ(settings.VABANK(), "Sparkasse \x81\x89");
     EXPECT_EQ(dbs::asText(settings.FIELDGET("VABANK")).find("Sparkasse"), std::string::npos);
 
-    Horses horses(host_);
+    PFERD horses(host_);
+    ASSERT_TRUE(horses.isOpen()) << horses.STATUS();
+    // A record without the marker reads as stored, trailing blanks included.
     ASSERT_TRUE(horses.APPEND());
+    ASSERT_TRUE(horses.FIELDPUT("BORT", dbs::FieldValue(std::string("Telgte"))));
+    ASSERT_TRUE(horses.FIELDPUT("FTEXT", dbs::FieldValue(std::string("Schimmel"))));
+    ASSERT_TRUE(horses.COMMIT());
     EXPECT_EQ(horses.CRY(), dbs::FieldValue(std::string(" ")));
-    ASSERT_TRUE(horses.BORT("Warendorf"));
+    EXPECT_EQ(horses.BORT(), "Telgte" + std::string(29, ' '));
+    EXPECT_EQ(horses.FTEXTORT(), horses.FTEXT());
+
+    // The first marked write sets the marker; the place is stored scrambled and trimmed, the
+    // further owner's place plain.
+    ASSERT_TRUE(horses.BORT("  Warendorf "));
+    ASSERT_TRUE(horses.B1ORT(dbs::FieldValue(std::string("M\xFCnster"))));
     ASSERT_TRUE(horses.COMMIT());
     EXPECT_EQ(horses.CRY(), dbs::FieldValue(std::string("*")));
     EXPECT_EQ(horses.BORT(), "Warendorf");
+    EXPECT_EQ(dbs::asText(horses.FIELDGET("BORT")).find("Warendorf"), std::string::npos);
+    EXPECT_EQ(rt::RTrim(dbs::asText(horses.B1ORT())), "M\xFCnster");
+    EXPECT_EQ(horses.ZPLZ(), "");
+    EXPECT_EQ(horses.FCOUNT(), 82);
+    horses.CLOSE();
+
+    // Nothing creates the master file: without it the server stays closed.
+    std::filesystem::remove(dataFolder() / "PFERD.DBF");
+    PFERD missing(host_);
+    EXPECT_FALSE(missing.isOpen());
+    EXPECT_FALSE(std::filesystem::exists(dataFolder() / "PFERD.DBF"));
 }
 
 }  // namespace

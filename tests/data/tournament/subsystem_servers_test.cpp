@@ -3,8 +3,10 @@
 // at every open, typed access, the list catalogue per locale, the obstacle faults per
 // starter and the staff tables' first open.
 
+#include "data/tournament/event_horse_table.h"
 #include "data/tournament/localisation_servers.h"
 #include "data/tournament/localisation_tables.h"
+#include "data/tournament/notification_server.h"
 #include "data/tournament/obstacle_phase_servers.h"
 #include "data/tournament/payment_import_servers.h"
 #include "data/tournament/ranking_profile_servers.h"
@@ -13,6 +15,7 @@
 #include "data/tournament/table_creation.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
+#include "platform/runtime/strings.h"
 #include "support/child_process.h"
 #include "support/temp_folders.h"
 
@@ -168,6 +171,72 @@ TEST_F(SubsystemServers, TypedAccessGivesTextNumbersAndLogicalsAndFieldInfoNeeds
     EXPECT_EQ(texts.SCAPTION(), caption);
     EXPECT_EQ(texts.TRRDY(), "x");
     EXPECT_EQ(texts.GETFIELDINFOSYMNAME().caption, "Symname");
+}
+
+// NOTIFY reads and writes its fields typed and describes each; named by a network path it
+// opens the table on that share and keeps the share's folder, after making its own
+// table in the data folder.
+TEST_F(SubsystemServers, TheNotificationServerIsTypedAndTakesATableOnANetworkPath)
+{
+    {
+        NOTIFY notify(host_);
+        ASSERT_TRUE(notify.isOpen()) << notify.STATUS();
+        EXPECT_EQ(notify.MASTER(), "0");
+        EXPECT_EQ(rt::RTrim(notify.PRUEFUNG()), "999");
+        EXPECT_EQ(rt::RTrim(notify.SCANTIME()), "30");
+        EXPECT_EQ(notify.ART(), 2);
+        EXPECT_FALSE(notify.ISAKTIV());
+        ASSERT_TRUE(notify.RLOCK());
+        EXPECT_TRUE(notify.ART(5));
+        EXPECT_TRUE(notify.ISAKTIV(true));
+        EXPECT_TRUE(notify.A_COMMAND("START"));
+        ASSERT_TRUE(notify.COMMIT()) << notify.STATUS();
+        EXPECT_EQ(notify.ART(), 5);
+        EXPECT_TRUE(notify.ISAKTIV());
+        EXPECT_EQ(rt::RTrim(notify.A_COMMAND()), "START");
+        const HyperLabel info = notify.GETFIELDINFOA_COMMAND();
+        EXPECT_EQ(info.name, "A_COMMAND");
+        EXPECT_EQ(info.caption, "A Command");
+        EXPECT_EQ(info.description, "");
+        EXPECT_EQ(info.helpContext, "Notify_A_COMMAND");
+        EXPECT_EQ(notify.GETFIELDINFOMASTER().helpContext, "Notify_MASTER");
+        EXPECT_EQ(notify.GETFIELDINFOISAKTIV().caption, "Isaktiv");
+    }
+    const std::filesystem::path share = dataFolder() / "share";
+    std::filesystem::create_directories(share);
+    std::filesystem::copy_file(dataFolder() / "NOTIFY.DBF", share / "NOTIFY.DBF");
+    std::filesystem::remove(dataFolder() / "NOTIFY.DBF");
+    // "\\server\share\folder\NOTIFY.DBF" for the share folder of this test.
+    std::string networkPath = "\\\\";
+    for (const auto& part : share.relative_path())
+        networkPath += part.string() + "\\";
+    NOTIFY remote(host_, OpenArgs::named(networkPath + "NOTIFY.DBF"));
+    ASSERT_TRUE(remote.isOpen()) << remote.STATUS();
+    EXPECT_EQ(remote.CDBFPATH(), share);
+    EXPECT_EQ(remote.ART(), 5);
+    EXPECT_TRUE(std::filesystem::exists(dataFolder() / "NOTIFY.DBF"));
+}
+
+// TMPPFLOCAL opens the scratch copy of the horse table shared and writable with order 1,
+// whatever file, share flag, read-only flag or driver its creator passes.
+TEST_F(SubsystemServers, TheScratchHorseCopyIgnoresItsCreatorsArguments)
+{
+    ASSERT_TRUE(dbs::ensureTable(scratchFolder() / "TEMPPF.DBF", eventHorseLayout()));
+    const std::filesystem::path other = dataFolder() / "other.dbf";
+    ASSERT_TRUE(dbs::ensureTable(other, eventHorseLayout()));
+    OpenArgs asked = OpenArgs::named(rt::FileSpec(other));
+    asked.shared = false;
+    asked.readOnly = true;
+    asked.driver = {"DBFNTX"};
+    TMPPFLOCAL copy(host_, asked);
+    ASSERT_TRUE(copy.isOpen()) << copy.STATUS();
+    EXPECT_EQ(copy.CDBFPATH(), rt::scratchFolder());
+    EXPECT_TRUE(copy.isShared());
+    EXPECT_EQ(copy.ORDERNUMBER(), 1);
+    EXPECT_TRUE(copy.APPEND()) << copy.STATUS();
+    EXPECT_TRUE(copy.COMMIT());
+    dbs::DbServer second(dbs::OpenSpec{scratchFolder() / "TEMPPF.DBF"});
+    EXPECT_TRUE(second.isOpen()) << second.STATUS();
 }
 
 TEST_F(SubsystemServers, TheListCatalogueFollowsTheHostsLocaleAndRefusesAPath)
