@@ -74,7 +74,9 @@ TEST(TablesTool, ASampleFolderHoldsAnEventWithItsDaysACompetitionAndAnEnteredRid
 {
     test::TempDir root;
     const fs::path folder = root / "sample";
-    ASSERT_EQ(run({"sample", folder.string(), "--event", "S000000001"}).code, 0);
+    // Without --event the sample is the event S000000001.
+    const ToolRun sample = run({"sample", folder.string()});
+    ASSERT_EQ(sample.code, 0) << sample.err;
 
     dbs::DbServer events(dbs::OpenSpec{folder / "VA.DBF", true, true});
     ASSERT_TRUE(tt::findEventRecord(events, "S000000001"));

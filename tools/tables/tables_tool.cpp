@@ -28,7 +28,11 @@ const char* const kUsageText =
     "  check   pr\xFC"
     "ft die vorhandenen Tabellen, ohne etwas zu \xE4ndern\n"
     "  create  legt fehlende Tabellen an, die das Programm anlegt\n"
-    "  sample  f\xFCllt einen neuen, leeren Ordner mit allen Tabellen und Beispielzeilen\n";
+    "  sample  f\xFCllt einen neuen, leeren Ordner mit allen Tabellen und Beispielzeilen\n"
+    "          (ohne --event f\xFCr die Veranstaltung S000000001)\n";
+
+// The event a sample folder is filled for when the command line names none.
+const char* const kSampleEventNumber = "S000000001";
 
 struct Command {
     std::string verb;
@@ -53,6 +57,8 @@ std::optional<Command> parse(const std::vector<std::string>& args)
         else
             return std::nullopt;
     }
+    if (command.verb == "sample" && command.eventNumber.empty())
+        command.eventNumber = kSampleEventNumber;
     return command;
 }
 
