@@ -62,6 +62,8 @@ public:
             note(server.STATUS());
     }
     bool commit() { return ok() && (server.COMMIT() || note(server.STATUS())); }
+    // Writes what is left and closes the table, so that its last write is checked too.
+    bool close() { return commit() && (server.CLOSE() || note(server.STATUS())); }
 
     bool ok() const { return !failure_; }
     rt::Status status() const { return failure_ ? rt::Status(*failure_) : rt::Status(); }
@@ -129,7 +131,8 @@ public:
             if (!riders.commit())
                 return riders.status();
         }
-        return {};
+        riders.close();
+        return riders.status();
     }
 
     // The analysis pass: every competition of the file that belongs to its event, matched
@@ -190,8 +193,8 @@ public:
             if (!starts.ok() || !horses.ok())
                 break;
         }
-        starts.commit();
-        horses.commit();
+        starts.close();
+        horses.close();
         starts_ = horses_ = nullptr;
         return !starts.ok() ? starts.status() : horses.status();
     }
