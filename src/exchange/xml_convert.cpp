@@ -3,7 +3,9 @@
 #include "exchange/xml_convert.h"
 
 #include "exchange/text_conversions.h"
+#include "platform/dbserver/table_code_page.h"
 #include "platform/runtime/date.h"
+#include "platform/runtime/local_time.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
@@ -156,7 +158,10 @@ rt::Status XMLBASE::OPENDBF()
     }
     fields_ = std::move(fields);
     CDATASETNAME = dataSetNameOf(sourceFile_);
-    ansi_ = server->isAnsi();
+    auto codePage = dbs::storedCodePage(server->filePath());
+    if (!codePage)
+        return rt::failAs(codePage.failure(), "The table " + source + " cannot be read: " + codePage.error());
+    ansi_ = *codePage == dbs::TableCodePage::Ansi;
     server_ = std::move(server);
     return {};
 }

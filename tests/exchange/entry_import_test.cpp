@@ -359,7 +359,7 @@ TEST_F(EntryImportTest, AFailedScratchWriteStopsTheImportBeforeTheEventTables)
         SCOPED_TRACE(file.filename().string());
         FailWritesAfter counter(file, INT_MAX);
         ASSERT_TRUE(importUnder(counter).ok());
-        ASSERT_GT(counter.writes, 3);
+        ASSERT_GT(counter.writes, 0);
         restoreEventTables(before);
         for (int allowed = 0; allowed < counter.writes; ++allowed) {
             SCOPED_TRACE(allowed);

@@ -2,6 +2,7 @@
 #include "exchange/xml_convert_settings.h"
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/table_code_page.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/date.h"
 #include "platform/win/user_folders.h"
@@ -142,7 +143,7 @@ void expectSameTable(const fs::path& original, const fs::path& copy, bool byteEq
     dbs::DbServer a(dbs::OpenSpec{original, true, true, "DBFCDX"});
     dbs::DbServer b(dbs::OpenSpec{copy, true, true, "DBFCDX"});
     ASSERT_TRUE(a.isOpen() && b.isOpen()) << b.STATUS();
-    EXPECT_EQ(a.isAnsi(), b.isAnsi());
+    EXPECT_EQ(dbs::storedCodePage(original).value(), dbs::storedCodePage(copy).value());
     ASSERT_EQ(a.FCOUNT(), b.FCOUNT());
     for (int i = 1; i <= a.FCOUNT(); ++i) {
         const auto fa = a.fieldInfo(i), fb = b.fieldInfo(i);
@@ -392,7 +393,7 @@ TEST(XmlConvertRoundTrip, WideFieldsOfAnOemTableComeBackAndTheDocumentValidatesA
     {
         dbs::DbServer copy(dbs::OpenSpec{dir / "SCHxx.DBF", true, true, "DBFCDX"});
         ASSERT_TRUE(copy.isOpen()) << copy.STATUS();
-        EXPECT_FALSE(copy.isAnsi());
+        EXPECT_EQ(dbs::storedCodePage(dir / "SCHxx.DBF").value(), dbs::TableCodePage::Oem);
         EXPECT_EQ(std::get<std::string>(copy.FIELDGET(1)), remark);
         EXPECT_EQ(std::get<std::string>(copy.FIELDGET(2)), successes);
     }

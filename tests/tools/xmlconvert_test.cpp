@@ -345,7 +345,7 @@ TEST_F(XmlConvertProgram, TheProgressDialogRunsOneConversionAndEnds)
         EXPECT_TRUE(boxes.boxes.empty());
         EXPECT_TRUE(fs::exists(data_ / run.made));
     }
-    EXPECT_NE(slurp(data_ / "HORSES.XSD").find("<xs:element name=\"PFERDE\" maxOccurs=\"unbounded\">"),
+    EXPECT_NE(slurp(data_ / "HORSES.XSD").find("<xs:element name=\"PFERDE\" minOccurs=\"0\" maxOccurs=\"unbounded\">"),
               std::string::npos);
 }
 

@@ -194,11 +194,6 @@ rt::Error DbServer::failure() const
     return rt::fail(statusKind_, file.empty() ? reason : file + ": " + reason);
 }
 
-bool DbServer::isAnsi() const
-{
-    return impl_->table && impl_->table->isAnsi();
-}
-
 void DbServer::fail(std::string message, rt::ErrorKind kind)
 {
     status_ = std::move(message);

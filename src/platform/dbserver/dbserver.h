@@ -58,9 +58,6 @@ public:
     rt::Error failure() const;
     const std::filesystem::path& filePath() const { return path_; }
     bool isShared() const;
-    // Whether the table's text is stored in the ANSI code page (Windows-1252) rather than
-    // an OEM one; false while closed.
-    bool isAnsi() const;
     // Whether the open table is marked damaged (read-only until repaired), and why. Right
     // after such an open STATUS() holds the reason with the kind Damaged.
     bool isDamaged() const;

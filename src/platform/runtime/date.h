@@ -57,17 +57,6 @@ inline Date Today()
 {
     return today();
 }
-// The local wall-clock time of now(): the date, the time of day and the local zone's
-// offset from UTC in seconds east (summer time included).
-struct LocalTime {
-    Date date;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    long utcOffsetSeconds = 0;
-};
-LocalTime localNow();
-
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 void setClock(Clock clock);  // an empty function restores the system clock
 std::chrono::system_clock::time_point now();

@@ -1,0 +1,25 @@
+#include "platform/dbserver/table_code_page.h"
+
+#include "platform/runtime/os_file.h"
+#include "platform/xbase/dbf_header.h"
+
+namespace velm::dbs {
+
+rt::Result<TableCodePage> storedCodePage(const std::filesystem::path& table)
+{
+    auto file = rt::OsFile::open(table, rt::OpenMode::ReadOnly);
+    if (!file)
+        return rt::failAs(file.failure(), table.filename().string() + ": " + file.error());
+    unsigned char bytes[xbase::dbf::kHeaderSize] = {};
+    auto read = file->readAt(0, bytes, sizeof bytes);
+    if (!read)
+        return rt::failAs(read.failure(), table.filename().string() + ": " + read.error());
+    if (*read < sizeof bytes)
+        return rt::fail(rt::ErrorKind::Damaged, table.filename().string() + ": the table header is cut short");
+    xbase::DbfHeader header;
+    header.version = bytes[0];
+    header.codePageMark = bytes[29];
+    return header.isAnsi() ? TableCodePage::Ansi : TableCodePage::Oem;
+}
+
+}  // namespace velm::dbs
