@@ -2,6 +2,8 @@
 
 #include "platform/dbserver/table_files.h"
 
+#include <optional>
+
 namespace velm::data {
 
 rt::Status BASEDBSERVER::PACKDB()
@@ -33,7 +35,7 @@ std::uint32_t MAINSERVER::KEYCOUNT()
     return countShownRecords(*this, [] { return true; });
 }
 
-MAINSERVER& MAINSERVER::DELETEUNIQUE()
+bool MAINSERVER::DELETEUNIQUE()
 {
     const int order = ORDERNUMBER();
     const std::uint32_t record = RECNO();
@@ -42,16 +44,19 @@ MAINSERVER& MAINSERVER::DELETEUNIQUE()
     GOTO(record);
     // The record is only emptied when its lock is granted: without the lock the writes
     // would fail half-way or change a record another station is editing.
-    if (RLOCK()) {
-        BLANKRECORD(*this);
-        COMMIT();
-        DELETE();
-        COMMIT();
-        UNLOCK();
+    std::optional<rt::Error> refused;
+    if (!RLOCK()) {
+        refused = rt::fail(statusKind(), STATUS());
+    } else if (!BLANKRECORD(*this) || !COMMIT() || !DELETE() || !COMMIT() || !UNLOCK()) {
+        refused = rt::fail(statusKind(), STATUS());
+        (void)UNLOCK();  // releases the lock; the refused write is the answer
     }
     SETORDER(order);
     GOTOP();
-    return *this;
+    // The moves above clear STATUS(); the refusal is what the caller must read there.
+    if (refused)
+        setStatus(refused->message, refused->kind);
+    return !refused;
 }
 
 rt::Status MAINSERVER::DELETEINDEXFILE()
@@ -59,19 +64,23 @@ rt::Status MAINSERVER::DELETEINDEXFILE()
     return dbs::deleteIndexFile(tablePath());
 }
 
-void BLANKRECORD(dbs::DbServer& server)
+bool BLANKRECORD(dbs::DbServer& server)
 {
     const int count = server.FCOUNT();
     for (int position = 1; position <= count; ++position) {
+        dbs::FieldValue empty;
         switch (server.fieldInfo(position).type) {
         case 'C':
-        case 'M': server.FIELDPUT(position, std::string()); break;
-        case 'N': server.FIELDPUT(position, 0.0); break;
-        case 'D': server.FIELDPUT(position, rt::Date()); break;
-        case 'L': server.FIELDPUT(position, false); break;
-        default: break;
+        case 'M': empty = std::string(); break;
+        case 'N': empty = 0.0; break;
+        case 'D': empty = rt::Date(); break;
+        case 'L': empty = false; break;
+        default: continue;
         }
+        if (!server.FIELDPUT(position, empty))
+            return false;
     }
+    return true;
 }
 
 }  // namespace velm::data

@@ -49,8 +49,9 @@ public:
     // grids are not told of the steps.
     std::uint32_t KEYCOUNT();
     // Empties every field of the current record, marks it deleted and writes it, under a
-    // record lock; leaves the server in its former order at the first record.
-    MAINSERVER& DELETEUNIQUE();
+    // record lock; leaves the server in its former order at the first record. False when
+    // the lock or a write was refused (STATUS() says why).
+    [[nodiscard]] bool DELETEUNIQUE();
     // Erases the index file of the table this server was opened on.
     rt::Status DELETEINDEXFILE();
 
@@ -74,6 +75,7 @@ protected:
 // Puts the empty value of each field's type into every field of the server's current
 // record ("C" and "M" empty text, "N" 0, "D" the empty date, "L" false). Takes no lock
 // and does not commit: the caller locks before and has the record written afterwards.
-void BLANKRECORD(dbs::DbServer& server);
+// False at the first refused write.
+[[nodiscard]] bool BLANKRECORD(dbs::DbServer& server);
 
 }  // namespace velm::data

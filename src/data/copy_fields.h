@@ -10,6 +10,6 @@ namespace velm::data {
 // and values pass unconverted. The caller positions the source and appends and locks the
 // target record before, and unlocks it after. Returns false when a field write failed
 // (the target could not take a value); the other fields are still copied.
-bool COPYFIELDS(const dbs::DataServer& source, dbs::DataServer& target);
+[[nodiscard]] bool COPYFIELDS(const dbs::DataServer& source, dbs::DataServer& target);
 
 }  // namespace velm::data

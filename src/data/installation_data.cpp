@@ -7,24 +7,24 @@
 namespace velm::data {
 namespace {
 
-bool appendRows(TableServer& table, const std::vector<SeedRow>& rows)
+dbs::FieldValue seedValue(char type, std::string_view value)
 {
-    for (const SeedRow& row : rows) {
-        if (!table.APPEND())
-            return false;
-        for (const auto& [field, value] : row) {
-            const int position = table.FIELDPOS(field);
-            if (position == 0)
-                continue;
-            const char type = table.fieldInfo(position).type;
-            if (type == 'N' || type == 'F')
-                table.FIELDPUT(position, dbs::FieldValue(rt::Val(value)));
-            else
-                table.FIELDPUT(position, dbs::FieldValue(std::string(value)));
-        }
-        table.COMMIT();
-        table.UNLOCK();
+    switch (type) {
+    case 'N':
+    case 'F': return dbs::FieldValue(rt::Val(value));
+    case 'L': return dbs::FieldValue(value == "T");
+    default: return dbs::FieldValue(std::string(value));
     }
+}
+
+// Appends the rows and releases the record locks the appends took; the release writes
+// nothing more, every record was committed.
+rt::Result<bool> appendAndRelease(TableServer& table, const std::vector<SeedRow>& rows)
+{
+    rt::Status appended = appendRows(table, rows);
+    (void)table.UNLOCK();  // every appended record was committed (and checked) above
+    if (!appended)
+        return appended.failure();
     return true;
 }
 
@@ -44,21 +44,37 @@ SeedRow badgeType(std::string_view id, std::string_view shortName, std::string_v
 
 }  // namespace
 
-bool seedIfEmpty(TableServer& table, const std::vector<SeedRow>& rows)
+rt::Status appendRows(dbs::DbServer& table, const std::vector<SeedRow>& rows)
+{
+    for (const SeedRow& row : rows) {
+        if (!table.APPEND(false))
+            return table.failure();
+        for (const auto& [field, value] : row) {
+            const int position = table.FIELDPOS(field);
+            if (position != 0 && !table.FIELDPUT(position, seedValue(table.fieldInfo(position).type, value)))
+                return table.failure();
+        }
+        if (!table.COMMIT())
+            return table.failure();
+    }
+    return {};
+}
+
+rt::Result<bool> seedIfEmpty(TableServer& table, const std::vector<SeedRow>& rows)
 {
     if (!table.isOpen())
         return false;
     table.GOTOP();
     if (!table.eof())
         return false;
-    return appendRows(table, rows);
+    return appendAndRelease(table, rows);
 }
 
-bool seedIfCreated(TableServer& table, const std::vector<SeedRow>& rows)
+rt::Result<bool> seedIfCreated(TableServer& table, const std::vector<SeedRow>& rows)
 {
     if (!table.isOpen() || !table.tableCreated())
         return false;
-    return appendRows(table, rows);
+    return appendAndRelease(table, rows);
 }
 
 const std::vector<SeedRow>& badgeTypeSeedRows()
@@ -117,17 +133,21 @@ const std::vector<SeedRow>& markSequenceSeedRows()
     return rows;
 }
 
-void seedInstallationTables(const DataHost& host)
+rt::Status seedInstallationTables(const DataHost& host)
 {
     LANDDB countries(host);
-    seedIfEmpty(countries, {{{"LAND", "Deutschland"}, {"LANDSUCH", "DEUTSCHLAND"}, {"KURZ", "D-"}}});
+    if (auto seeded = seedIfEmpty(countries, {{{"LAND", "Deutschland"}, {"LANDSUCH", "DEUTSCHLAND"}, {"KURZ", "D-"}}});
+        !seeded)
+        return seeded.failure();
     countries.CLOSE();
     LVB1 federations(host);
-    seedIfEmpty(federations, {{{"KVSCHL", "27"},
-                               {"VSCHL", "2700000"},
-                               {"VBKURZ", "TestVB"},
-                               {"VBNAME", "TestVB - Bitte neu w\xE4hlen"}}});
-    federations.CLOSE();
+    if (auto seeded = seedIfEmpty(federations, {{{"KVSCHL", "27"},
+                                                 {"VSCHL", "2700000"},
+                                                 {"VBKURZ", "TestVB"},
+                                                 {"VBNAME", "TestVB - Bitte neu w\xE4hlen"}}});
+        !seeded)
+        return seeded.failure();
+    return {};
 }
 
 }  // namespace velm::data

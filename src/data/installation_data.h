@@ -19,10 +19,17 @@ namespace velm::data {
 // text reads as).
 using SeedRow = std::vector<std::pair<std::string_view, std::string_view>>;
 
-// Appends the rows when the table shows no record; true when it did.
-bool seedIfEmpty(TableServer& table, const std::vector<SeedRow>& rows);
+// Appends one record per row to the open table and commits each: every value is written
+// by field name in the field's type (numbers from their text, "T" for a true logical); a
+// name the table lacks is passed over. The appended records stay locked. Stops at the first
+// refused append, write or commit with the server's failure.
+rt::Status appendRows(dbs::DbServer& table, const std::vector<SeedRow>& rows);
+
+// Appends the rows when the table shows no record; true when it did. A refused write is
+// the server's failure (the rows committed before it stay).
+rt::Result<bool> seedIfEmpty(TableServer& table, const std::vector<SeedRow>& rows);
 // Appends the rows when this open of the table created it; true when it did.
-bool seedIfCreated(TableServer& table, const std::vector<SeedRow>& rows);
+rt::Result<bool> seedIfCreated(TableServer& table, const std::vector<SeedRow>& rows);
 
 // Example badge types ("Abztyp.dbf"), one for each family of pass rules: a plain exam
 // with an average position, the sequences "A", "A19", "B19" and the vaulting sequence
@@ -35,6 +42,7 @@ const std::vector<SeedRow>& markSequenceSeedRows();
 // The countries ("LAND.DBF") and regional federations ("Lvbnum.dbf") of a new
 // installation: "Deutschland" with the code "D-" and the federation "2700000" that the
 // sample event names.
-void seedInstallationTables(const DataHost& host);
+// A refused write stops with the server's failure.
+rt::Status seedInstallationTables(const DataHost& host);
 
 }  // namespace velm::data

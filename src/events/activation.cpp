@@ -30,12 +30,13 @@ rt::Status SETVA(EventHost& host, std::uint32_t record)
             toolkit::DATENSATZBELEGT();
             return rt::fail(rt::ErrorKind::Locked, "QMSTAMMLOC.DBF: record 1 is locked");
         }
-        data::COPYFIELDS(events, active);
-        active.LWEB(events.WEB());
-        const bool written = active.COMMIT();
-        active.UNLOCK();
-        if (!written)
+        const bool written = data::COPYFIELDS(events, active) && active.LWEB(events.WEB()) && active.COMMIT();
+        const std::string reason = active.STATUS();
+        // After a refused write the release only frees the lock; the refusal is the answer.
+        if (!active.UNLOCK() && written)
             return rt::fail(rt::ErrorKind::IO, "QMSTAMMLOC.DBF: " + active.STATUS());
+        if (!written)
+            return rt::fail(rt::ErrorKind::IO, "QMSTAMMLOC.DBF: " + reason);
     }
     host.clearActiveJudges();
     host.CHECKTABLES();

@@ -29,7 +29,7 @@ bool lockResults(data::APR& results, const std::string& examNumber, std::vector<
     }
     results.clearScope();
     if (!allLocked) {
-        results.UNLOCK();
+        (void)results.UNLOCK();  // nothing was written: only locks were taken
         locked.clear();
     }
     return allLocked;
@@ -37,7 +37,7 @@ bool lockResults(data::APR& results, const std::string& examNumber, std::vector<
 
 }  // namespace
 
-ExamDeletion deleteExam(const data::DataHost& host, std::uint32_t examRecord)
+ExamDeletion deleteExam(const data::DataHost& host, std::uint32_t examRecord, std::string& failure)
 {
     data::PRSTAMM exams(host);
     exams.GOTO(examRecord);
@@ -48,20 +48,31 @@ ExamDeletion deleteExam(const data::DataHost& host, std::uint32_t examRecord)
     const std::string examNumber = exams.PRNUM();
     data::APR results(host);
     std::vector<std::uint32_t> locked;
-    const bool resultsLocked = lockResults(results, examNumber, locked);
-    if (resultsLocked) {
-        for (const std::uint32_t record : locked) {
-            results.GOTO(record);
-            results.DELETE();
-        }
-        results.UNLOCK();
-        exams.DELETE();
+    if (!lockResults(results, examNumber, locked)) {
+        (void)exams.UNLOCK();  // nothing was written: only the exam's lock was taken
+        return ExamDeletion::ResultLocked;
     }
-    exams.UNLOCK();
-    exams.COMMIT();
-    exams.CLOSE();
-    results.CLOSE();
-    return resultsLocked ? ExamDeletion::Deleted : ExamDeletion::ResultLocked;
+    std::size_t deleted = 0;
+    for (const std::uint32_t record : locked) {
+        if (!results.GOTO(record) || !results.DELETE() || !results.COMMIT())
+            break;
+        ++deleted;
+    }
+    if (deleted < locked.size())
+        failure = results.failure().message + "\r\n" + std::to_string(deleted) + " von " +
+                  std::to_string(locked.size()) + " Ergebnissen der Pr\xFC" "fung wurden gel\xF6" "scht.";
+    (void)results.UNLOCK();  // each delete was committed (and checked) above, or a refusal is the answer
+    if (!failure.empty()) {
+        (void)exams.UNLOCK();  // the exam itself was not touched
+        return ExamDeletion::WriteFailed;
+    }
+    if (!exams.DELETE() || !exams.COMMIT() || !exams.UNLOCK()) {
+        failure = exams.failure().message + "\r\nDie " + std::to_string(deleted) +
+                  " Ergebnisse der Pr\xFC" "fung wurden gel\xF6" "scht, die Pr\xFC" "fung selbst nicht.";
+        (void)exams.UNLOCK();  // frees the lock; the refused delete is what is reported
+        return ExamDeletion::WriteFailed;
+    }
+    return ExamDeletion::Deleted;
 }
 
 }  // namespace velm::exams

@@ -6,6 +6,7 @@
 #include "data/data_host.h"
 
 #include <cstdint>
+#include <string>
 
 namespace velm::exams {
 
@@ -13,9 +14,12 @@ enum class ExamDeletion {
     Deleted,
     ExamLocked,    // the exam record is locked elsewhere (its master data open for editing)
     ResultLocked,  // a result of the exam is locked elsewhere
+    WriteFailed,   // a delete was refused (a full disk, a lost share): `failure` says which
+                   // and how many results were deleted before it
 };
 
-// Deletes the exam at `examRecord` of "APRSTAMM.DBF" and the results of its number.
-ExamDeletion deleteExam(const data::DataHost& host, std::uint32_t examRecord);
+// Deletes the exam at `examRecord` of "APRSTAMM.DBF" and the results of its number: the
+// results first, then the exam.
+ExamDeletion deleteExam(const data::DataHost& host, std::uint32_t examRecord, std::string& failure);
 
 }  // namespace velm::exams

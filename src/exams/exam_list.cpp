@@ -189,10 +189,12 @@ void PRUEFUNGEN::PRDELETE()
     if (record == 0)
         return;
     if (toolkit::FRAGEBOX(kDeleteExamQuestion) && toolkit::FRAGEBOX(kResultsLostQuestion)) {
-        switch (deleteExam(host_.dataHost(), record)) {
+        std::string failure;
+        switch (deleteExam(host_.dataHost(), record, failure)) {
         case ExamDeletion::Deleted: break;
         case ExamDeletion::ExamLocked: toolkit::STOPBOX(kExamInUseText); break;
         case ExamDeletion::ResultLocked: toolkit::STOPBOX(kResultsInUseText, kResultsInUseCaption); break;
+        case ExamDeletion::WriteFailed: toolkit::STOPBOX(failure); break;
         }
     }
     RELOADDATA();

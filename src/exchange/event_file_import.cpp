@@ -80,21 +80,27 @@ struct AccountField {
 constexpr AccountField kAccountFields[] = {{"kto", "KONTO"},    {"bank", "BANK"}, {"blz", "BLZ"},
                                            {"owner", "KTONAM"}, {"bic", "BIC"},   {"iban", "IBAN"}};
 
-void put(dbs::DataServer& table, std::string_view field, std::string_view value)
+[[nodiscard]] bool put(dbs::DataServer& table, std::string_view field, std::string_view value)
 {
-    table.FIELDPUT(field, dbs::FieldValue(std::string(value)));
+    return table.FIELDPUT(field, dbs::FieldValue(std::string(value)));
 }
 
-void writePerson(dbs::DataServer& event, const ReportPerson& person, bool leader)
+// False at the first refused write.
+[[nodiscard]] bool writePerson(dbs::DataServer& event, const ReportPerson& person, bool leader)
 {
     const auto field = [leader](const PersonField& f) { return leader ? f.leaderField : f.contactField; };
-    if (const std::string& id = valueOf(person.person, kPersonAttributes, "id"); rt::Val(id) > 0)
-        put(event, leader ? "LLID" : "APID", id);
-    put(event, leader ? "LSEX" : "ASEX", importSex(valueOf(person.person, kPersonAttributes, "sex")));
+    if (const std::string& id = valueOf(person.person, kPersonAttributes, "id");
+        rt::Val(id) > 0 && !put(event, leader ? "LLID" : "APID", id))
+        return false;
+    if (!put(event, leader ? "LSEX" : "ASEX", importSex(valueOf(person.person, kPersonAttributes, "sex"))))
+        return false;
     for (const PersonField& f : kPersonFields)
-        put(event, field(f), valueOf(person.person, kPersonAttributes, f.attribute));
+        if (!put(event, field(f), valueOf(person.person, kPersonAttributes, f.attribute)))
+            return false;
     for (const PersonField& f : kPersonAddressFields)
-        put(event, field(f), valueOf(person.address, kAddressAttributes, f.attribute));
+        if (!put(event, field(f), valueOf(person.address, kAddressAttributes, f.attribute)))
+            return false;
+    return true;
 }
 
 struct ListedJudge {
@@ -131,17 +137,18 @@ std::vector<ListedJudge> listJudges(const std::vector<ReportPerson>& judges,
 }
 
 // Judge positions 1..3 of the list entries: the course leader (first entry when sorted)
-// judges as judge 2.
-void writeJudges(dbs::DataServer& exam, const std::vector<ListedJudge>& judges, bool sortedByLk)
+// judges as judge 2. False at the first refused write.
+[[nodiscard]] bool writeJudges(dbs::DataServer& exam, const std::vector<ListedJudge>& judges, bool sortedByLk)
 {
     static constexpr int kPlainOrder[] = {1, 2, 3};
     static constexpr int kLeaderOrder[] = {2, 1, 3};
     const int* positions = sortedByLk ? kLeaderOrder : kPlainOrder;
     for (std::size_t i = 0; i < judges.size() && i < 3; ++i) {
         const std::string position = std::to_string(positions[i]);
-        put(exam, "RIRPNR" + position, judges[i].number);
-        put(exam, "RICHTER" + position, judges[i].name);
+        if (!put(exam, "RIRPNR" + position, judges[i].number) || !put(exam, "RICHTER" + position, judges[i].name))
+            return false;
     }
+    return true;
 }
 
 // ONOFOL on the first mark sequence with this identifier, walking from the top.
@@ -185,18 +192,16 @@ rt::Status writeExams(const EventReport& report, const EventFilePlan& plan, data
         data::PRSTAMM& exam = *tables.OPRSTAMM;
         if (!exam.APPEND())
             return notWritten(exam);
-        if (!AllTrim(sequence).empty() && positionMarkSequence(*tables.ONOFOL, sequence))
-            data::COPYFIELDS(*tables.ONOFOL, exam);
+        bool written = AllTrim(sequence).empty() || !positionMarkSequence(*tables.ONOFOL, sequence) ||
+                       data::COPYFIELDS(*tables.ONOFOL, exam);
         ++counter;
-        exam.ID(id);
-        exam.VANUM(plan.number);
-        exam.PRNUM(rt::StrZero(counter, 3, 0));
-        exam.NOFOL(sequence);
-        writeJudges(exam, judges, sortedByLk);
-        const bool committed = exam.COMMIT();
-        exam.UNLOCK();
-        if (!committed)
-            return notWritten(exam);
+        written = written && exam.ID(id) && exam.VANUM(plan.number) && exam.PRNUM(rt::StrZero(counter, 3, 0)) &&
+                  exam.NOFOL(sequence) && writeJudges(exam, judges, sortedByLk) && exam.COMMIT();
+        const rt::Error failure = notWritten(exam);
+        // After a checked commit the release writes nothing; after a refusal it only frees the lock.
+        (void)exam.UNLOCK();
+        if (!written)
+            return failure;
     }
     return {};
 }
@@ -290,19 +295,19 @@ rt::Result<std::vector<std::string>> writeEventFile(const EventReport& report, c
     }
     event.BEGINN(plan.dateFrom);
     event.ENDE(plan.dateTo);
-    writePerson(event, report.contact, false);
-    writePerson(event, report.courseLeader, true);
-    event.TRAINER(licenceClass(report.courseLeader.licence));
-    for (const PersonField& f : kPlaceFields) {
-        put(event, f.contactField, valueOf(report.venue, kAddressAttributes, f.attribute));
-        put(event, f.leaderField, valueOf(report.invoice, kAddressAttributes, f.attribute));
-    }
+    bool written = writePerson(event, report.contact, false) && writePerson(event, report.courseLeader, true) &&
+                   event.TRAINER(licenceClass(report.courseLeader.licence));
+    for (const PersonField& f : kPlaceFields)
+        written = written && put(event, f.contactField, valueOf(report.venue, kAddressAttributes, f.attribute)) &&
+                  put(event, f.leaderField, valueOf(report.invoice, kAddressAttributes, f.attribute));
     for (const AccountField& f : kAccountFields)
-        put(event, f.field, valueOf(report.account, kAccountAttributes, f.attribute));
-    const bool committed = event.COMMIT();
-    event.UNLOCK();
-    if (!committed)
-        return notWritten(event);
+        written = written && put(event, f.field, valueOf(report.account, kAccountAttributes, f.attribute));
+    written = written && event.COMMIT();
+    const rt::Error failure = notWritten(event);
+    // After a checked commit the release writes nothing; after a refusal it only frees the lock.
+    (void)event.UNLOCK();
+    if (!written)
+        return failure;
     if (auto exams = writeExams(report, plan, tables, skipped); !exams)
         return exams.failure();
     return skipped;

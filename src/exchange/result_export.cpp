@@ -90,7 +90,7 @@ double GENXML::number(dbs::DbServer& table, const char* name) const
     return std::holds_alternative<double>(value) ? dbs::asNumber(value) : rt::Val(dbs::asText(value));
 }
 
-void GENXML::NUMBERNATIONTEAMS()
+rt::Status GENXML::NUMBERNATIONTEAMS()
 {
     dbs::DbServer& teams = tables_.teams;
     struct Team {
@@ -114,10 +114,14 @@ void GENXML::NUMBERNATIONTEAMS()
             continue;
         if (!teams.GOTO(rows[i].record) || !teams.RLOCK())
             continue;  // another station holds the team: it keeps its suffix
-        teams.FIELDPUT("XTNAT", dbs::FieldValue(suffix));
-        teams.COMMIT();
-        teams.UNLOCK(rows[i].record);
+        if (!teams.FIELDPUT("XTNAT", dbs::FieldValue(suffix)) || !teams.COMMIT()) {
+            const rt::Error failure = teams.failure();
+            (void)teams.UNLOCK(rows[i].record);  // frees the lock; the refused write is the answer
+            return failure;
+        }
+        (void)teams.UNLOCK(rows[i].record);  // the write was committed (and checked) above
     }
+    return {};
 }
 
 rt::Status GENXML::startDocument(const ResultExportRequest& request)
@@ -441,9 +445,10 @@ void GENXML::RESULT()
                     "berpr\xFC"
                     "fen und ggf. noch einmal drucken.");
                 if (starters.RLOCK()) {
-                    starters.FIELDPUT("ERGVISUMME", dbs::FieldValue(std::string()));
-                    starters.COMMIT();
-                    starters.UNLOCK(record);
+                    if (!starters.FIELDPUT("ERGVISUMME", dbs::FieldValue(std::string())) || !starters.COMMIT())
+                        sink_.stopBox(starters.failure().message, {});
+                    // Committed (and checked) above, or the refusal has been shown.
+                    (void)starters.UNLOCK(record);
                 }
             }
             if (hasResult() || (mark() != kOutMark && mark() != kReadyMark) || s.NABTLEIST > 1)

@@ -102,8 +102,9 @@ public:
 
     // Numbers the teams of each nation (XTNAT): the first team of a nation without
     // suffix, further teams "2", "3", ... in team number order; only changed suffixes are
-    // written, each under a record lock.
-    void NUMBERNATIONTEAMS();
+    // written, each under a record lock (a team another station holds keeps its suffix).
+    // A refused write stops the numbering with the server's failure.
+    rt::Status NUMBERNATIONTEAMS();
 
     // Collects and writes the document of the request's kind. Returns the file written;
     // NotFound when there was nothing to export (the user was told), Invalid for a kind

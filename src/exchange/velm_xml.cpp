@@ -94,8 +94,21 @@ public:
         sequences_.CLOSE();
     }
 
-    EventReport build()
+    // The report needs every table: one that did not open (held exclusively by another
+    // station, missing, unreadable) would give empty blocks the federation takes as real.
+    rt::Status opened() const
     {
+        const dbs::DbServer* tables[] = {&event_, &exams_, &results_, &judgesTable_, &sequences_};
+        for (const dbs::DbServer* table : tables)
+            if (!table->isOpen())
+                return table->failure();
+        return {};
+    }
+
+    rt::Result<EventReport> build()
+    {
+        if (auto status = opened(); !status)
+            return status.failure();
         EventReport report;
         report.rootHasAttributes = true;
         report.event = values({AllTrim(event_.VANUM()), AllTrim(without(event_.VABEZ(), '"')),
@@ -296,7 +309,7 @@ private:
 
 }  // namespace
 
-EventReport collectEventReport(const data::DataHost& host)
+rt::Result<EventReport> collectEventReport(const data::DataHost& host)
 {
     return ReportBuilder(host).build();
 }
@@ -305,13 +318,20 @@ VELMXML::VELMXML(ExchangeHost& owner)
 {
     owner.MSGSETINFO(kReportRunningText, 60000);
     owner.processPendingEvents();
-    report_ = collectEventReport(owner.dataHost());
+    auto collected = collectEventReport(owner.dataHost());
+    if (!collected) {
+        built_ = collected.failure();
+        return;
+    }
+    report_ = std::move(collected.value());
     lines_ = composeReportLines(report_);
     owner.MSGSETINFO(kReportDoneText, 1);
 }
 
 rt::Status VELMXML::WRITEXML(const rt::FileSpec& file) const
 {
+    if (!built_)
+        return built_;
     return rt::replaceFile(file.nativePath(), reportFileBytes(lines_));
 }
 

@@ -17,25 +17,30 @@ namespace velm::exchange {
 inline constexpr std::string_view kReportRunningText = "Xml-Exort in Arbeit. Bitte warten Sie.";
 inline constexpr std::string_view kReportDoneText = "Xml-Exort abgeschlossen.....";
 
-// The report of the host's active event, read from the data folder.
-EventReport collectEventReport(const data::DataHost& host);
+// The report of the host's active event, read from the data folder. A table that does not
+// open (held exclusively by another station, missing, unreadable) fails it, naming the table.
+rt::Result<EventReport> collectEventReport(const data::DataHost& host);
 
 class VELMXML {
 public:
-    // Builds the report, telling the user in the status window.
+    // Builds the report, telling the user in the status window. When a table did not open
+    // there is no report: built() says why, and WRITEXML writes nothing.
     explicit VELMXML(ExchangeHost& owner);
 
+    const rt::Status& built() const { return built_; }
     const EventReport& report() const { return report_; }
     // The file's lines (Windows-1252), in order, without their line ends.
     const std::vector<std::string>& AXMLRECORD() const { return lines_; }
 
     // Writes the file under a temporary name in its folder and renames it into place, so
-    // that a failure leaves any earlier file of that name as it was and no partial one.
+    // that a failure leaves any earlier file of that name as it was and no partial one. Without
+    // a report (see built()) it writes nothing and answers built()'s failure.
     rt::Status WRITEXML(const rt::FileSpec& file) const;
     // Drops the report; nothing is open any more.
     void DESTROY();
 
 private:
+    rt::Status built_;
     EventReport report_;
     std::vector<std::string> lines_;
 };

@@ -6,6 +6,7 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/record_writes.h"
 #include "toolkit/search_term_dialogs.h"
 #include "toolkit/sle.h"
 #include "toolkit/wildseek_front_ends.h"
@@ -173,8 +174,7 @@ void ARCHIVVEREIN::ENTFERNEN()
 {
     if (ODB && !ODB->eof() && toolkit::FRAGEBOX("Wollen Sie den markierten Verein entfernen", "Frage")) {
         if (ODB->RLOCK()) {
-            ODB->DELETE();
-            ODB->UNLOCK();
+            (void)toolkit::deleteLockedRecord(*ODB);  // a refusal has been shown; the list is shown anew either way
             ODB->GOTOP();
             archive().refresh();
         } else {
@@ -277,8 +277,14 @@ void VEREINEDIT::SPEICHERN()
             toolkit::DATENSATZBELEGT();
             return;
         }
-        if (refuseTakenKey(key, 0) || !OVEREIN->APPEND(false)) {
-            OVEREIN->UNLOCK();
+        if (refuseTakenKey(key, 0)) {
+            (void)OVEREIN->UNLOCK();  // nothing was written under the table lock
+            return;
+        }
+        if (!OVEREIN->APPEND(false)) {
+            const rt::Error failure = OVEREIN->failure();
+            (void)OVEREIN->UNLOCK();  // the append was refused: nothing was written
+            toolkit::STOPBOXFAILURE(failure);
             return;
         }
     } else if (refuseTakenKey(key, OVEREIN->RECNO())) {
@@ -287,17 +293,19 @@ void VEREINEDIT::SPEICHERN()
     const bool written = OVEREIN->VNAME(name) && OVEREIN->VSCHL(key) &&
                          OVEREIN->VSUCHNAME(data::MAKESUCHNAME(name)) && OVEREIN->COMMIT();
     if (!written) {
-        const std::string reason = OVEREIN->STATUS();
+        const rt::Error failure = OVEREIN->failure();
+        // No half-written club stays behind: the new record is marked deleted again. Should
+        // that be refused as well, the first refusal is still the one the user must see.
         if (LNEUERVEREIN)
-            OVEREIN->DELETE();  // no half-written club stays behind
-        OVEREIN->UNLOCK();
-        toolkit::STOPBOX(reason);
+            (void)OVEREIN->DELETE();
+        (void)OVEREIN->UNLOCK();
+        toolkit::STOPBOXFAILURE(failure);
         return;
     }
     // Releasing the table lock of a new club writes the record to disk: a failure there is
     // the user's to see.
     if (!OVEREIN->UNLOCK()) {
-        toolkit::STOPBOX(OVEREIN->STATUS());
+        toolkit::STOPBOXSERVER(*OVEREIN);
         return;
     }
     endDialog(1);

@@ -11,6 +11,7 @@
 #include "toolkit/info_dialogs.h"
 #include "toolkit/judge_context_menu.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/record_writes.h"
 #include "toolkit/search_term_dialogs.h"
 #include "toolkit/wait_dialogs.h"
 #include "toolkit/wildseek_front_ends.h"
@@ -277,8 +278,7 @@ void ARCHIVRICHTER::ENTFERNEN()
         toolkit::DATENSATZBELEGT();
         return;
     }
-    ODB->DELETE();
-    ODB->UNLOCK();
+    (void)toolkit::deleteLockedRecord(*ODB);  // a refusal has been shown; the list is shown anew either way
     ODB->GOTOP();
     archive().refresh();
 }
@@ -407,10 +407,13 @@ void ARCHIVRICHTER::DECRYPTRICHTER()
     copy.readOnly = false;
     data::RICHTERDB judges(host_, copy);
     if (judges.isOpen()) {
-        for (judges.GOTOP(); !judges.eof(); judges.SKIP())
+        bool written = true;
+        for (judges.GOTOP(); written && !judges.eof(); judges.SKIP())
             for (std::string_view field : {"STRASSE", "PLZ", "ORT", "TEL1", "FAX", "EMAIL"})
-                judges.FIELDPUT(field, dbs::FieldValue(data::DECODESTR(dbs::asText(judges.FIELDGET(field)))));
-        judges.COMMIT();
+                written = written &&
+                          judges.FIELDPUT(field, dbs::FieldValue(data::DECODESTR(dbs::asText(judges.FIELDGET(field)))));
+        if (!written || !judges.COMMIT())
+            toolkit::STOPBOXSERVER(judges);
         judges.CLOSE();
     }
     info.ENDDIALOG();

@@ -260,12 +260,12 @@ bool RICHTERDATEN::appendUnderTableLock()
         return false;
     }
     if (CHECKEXISTING()) {
-        server_->UNLOCK();
+        (void)server_->UNLOCK();  // nothing was written under the table lock
         return false;
     }
     if (!server_->APPEND(false)) {
-        toolkit::STOPBOX(server_->STATUS());
-        server_->UNLOCK();
+        toolkit::STOPBOXSERVER(*server_);
+        (void)server_->UNLOCK();  // the append was refused: nothing was written
         return false;
     }
     return true;
@@ -315,18 +315,19 @@ void RICHTERDATEN::SPEICHERN()
         return;
     }
     if (!writeRecord()) {
-        const std::string reason = server_->STATUS();
-        // A new judge that could not be written leaves no half-filled record behind.
+        const rt::Error failure = server_->failure();
+        // A new judge that could not be written leaves no half-filled record behind. Should
+        // that be refused as well, the first refusal is still the one the user must see.
         if (LNEU)
-            server_->DELETE();
-        server_->UNLOCK();
-        toolkit::STOPBOX(reason);
+            (void)server_->DELETE();
+        (void)server_->UNLOCK();
+        toolkit::STOPBOXFAILURE(failure);
         return;
     }
     // Releasing the table lock of a new judge writes the record to disk: a failure there is
     // the user's to see.
     if (!server_->UNLOCK()) {
-        toolkit::STOPBOX(server_->STATUS());
+        toolkit::STOPBOXSERVER(*server_);
         return;
     }
     endDialog(1);
@@ -340,7 +341,8 @@ void RICHTERDATEN::ABBRUCH()
 void RICHTERDATEN::dialogClosing()
 {
     if (server_) {
-        server_->COMMIT();
+        if (!server_->COMMIT())
+            toolkit::STOPBOXSERVER(*server_);
         server_->CLOSE();
     }
     server_.reset();

@@ -2,6 +2,7 @@
 
 #include "data/text_helpers.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/record_writes.h"
 #include "toolkit/search_term_dialogs.h"
 
 namespace velm::persons {
@@ -136,8 +137,7 @@ void AARCHIV::DELETE()
                           "fung dierser Veranstaltung ist, wird er "
                           "wieder hinzu gef\xFCgt werden !")) {
         if (ODB->RLOCK()) {
-            ODB->DELETE();
-            ODB->UNLOCK();
+            (void)toolkit::deleteLockedRecord(*ODB);  // a refusal has been shown to the user
         } else {
             toolkit::STOPBOX("Nich m\xF6hlich - in Bearbeitung");
         }

@@ -86,7 +86,8 @@ rt::Status fillFromBaseCatalogue(const std::filesystem::path& file, const std::f
             if (source->FIELDPOS(field.name) > 0 && !copy.FIELDPUT(field.name, source->FIELDGET(field.name)))
                 return rt::fail(copy.statusKind(), file.filename().string() + ": " + copy.STATUS());
     }
-    copy.COMMIT();
+    if (!copy.COMMIT())
+        return rt::fail(copy.statusKind(), file.filename().string() + ": " + copy.STATUS());
     target->reset();
     data::WARTESEKUNDEN(0.5);
     return {};

@@ -140,7 +140,7 @@ bool writeStandard(dbs::DbServer& table, std::string_view typ, std::string_view 
     const bool written = table.FIELDPUT("Typ", std::string(typ)) && table.FIELDPUT("DIS", std::string(dis)) &&
                          table.FIELDPUT("FileNam", std::string(file)) && table.COMMIT();
     const std::string failure = table.STATUS();
-    table.UNLOCK();
+    (void)table.UNLOCK();  // the writes were committed (and checked) above, or the refusal is shown
     if (!written)
         toolkit::STOPBOX(failure);
     return written;

@@ -107,11 +107,14 @@ BadgeTypeCheckOutcome CHECKABZTYP(const data::DataHost& host)
             ++outcome.locked;
             continue;
         }
-        exams.NOFOL(sequence->id);
-        for (int position = 1; position <= 9; ++position)
-            exams.FIELDPUT(labelField(position), dbs::FieldValue(sequence->labels[position - 1]));
-        exams.COMMIT();
-        exams.UNLOCK();
+        bool written = exams.NOFOL(sequence->id);
+        for (int position = 1; written && position <= 9; ++position)
+            written = exams.FIELDPUT(labelField(position), dbs::FieldValue(sequence->labels[position - 1]));
+        if (!written || !exams.COMMIT() || !exams.UNLOCK()) {
+            outcome.failure = exams.failure().message;
+            (void)exams.UNLOCK();  // the refused write is the failure reported
+            return outcome;
+        }
         ++outcome.updated;
     }
     return outcome;

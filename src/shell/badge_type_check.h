@@ -5,16 +5,20 @@
 
 #include "data/data_host.h"
 
+#include <string>
+
 namespace velm::shell {
 
 struct BadgeTypeCheckOutcome {
     int updated = 0;  // exams rewritten
     int locked = 0;   // exams left for the next check because another station held them
+    std::string failure;  // the refused write that stopped the check ("" when none did)
 };
 
 // An exam is rewritten, under its record lock, only when a value changes; an exam whose
 // badge type or mark sequence is not found is left alone. Identifiers are compared with
-// surrounding blanks removed and must match exactly.
+// surrounding blanks removed and must match exactly. A refused write stops the check; the
+// exams rewritten before it stay.
 BadgeTypeCheckOutcome CHECKABZTYP(const data::DataHost& host);
 
 }  // namespace velm::shell

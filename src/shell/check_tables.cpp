@@ -9,6 +9,7 @@
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/file_location.h"
@@ -36,6 +37,8 @@ namespace velm::shell {
 using toolkit::FRAGEBOX;
 using toolkit::INFOBOX;
 using toolkit::STOPBOX;
+using toolkit::STOPBOXFAILURE;
+using toolkit::STOPBOXSERVER;
 
 namespace fs = std::filesystem;
 
@@ -84,6 +87,7 @@ public:
     }
     void add(std::string problem) { problems_.push_back(std::move(problem)); }
     void addDamaged(std::string problem) { damaged_.push_back(std::move(problem)); }
+    void addUnwritten(std::string problem) { unwritten_.push_back(std::move(problem)); }
     void report() const
     {
         std::string text;
@@ -102,6 +106,7 @@ public:
             "Folgende Tabellen sind besch\xE4"
             "digt und nur lesbar:",
             damaged_);
+        list("Folgende Tabellen konnten nicht geschrieben werden:", unwritten_);
         if (!text.empty())
             STOPBOX(text);
     }
@@ -109,6 +114,7 @@ public:
 private:
     std::vector<std::string> problems_;
     std::vector<std::string> damaged_;
+    std::vector<std::string> unwritten_;
 };
 
 // Opens and closes a table; a damaged one is offered for repair and named when it stays
@@ -126,7 +132,8 @@ bool openAndClose(const data::DataHost& host, TableProblems& problems, std::stri
         if (!server.isOpen())
             return false;
         if (seedRows)
-            data::seedIfCreated(server, *seedRows);
+            if (auto seeded = data::seedIfCreated(server, *seedRows); !seeded)
+                problems.addUnwritten(seeded.error());
         if (server.isDamaged()) {
             path = server.filePath();
             damage = server.damage();
@@ -270,23 +277,28 @@ bool addSampleEventIfEmpty(const data::DataHost& host)
         return false;
     }
     INFOBOX(kSampleEventText);
-    if (events.APPEND()) {
-        const std::string today = data::DATUMZUTEXT(rt::today());
-        events.VABEZ("Standard - Musterveranstaltung ");
-        events.VAART("Abz.VA");
-        events.BETRIEB("Testbetrieb");
-        events.BTRNUM("000000000");
-        events.LVBNAME("TestVB - Bitte neu w\xE4hlen");
-        events.LVBNUM("2700000");
-        events.VANUM(kSampleEventNumber);
-        events.BEGINN(today);
-        events.ENDE(today);
-        events.OSTRASSE("Musterstrasse 17");
-        events.OPLZ("00815");
-        events.OORT("Musterhausen");
-        events.OLAND("D-");
-        events.COMMIT();
-        events.UNLOCK();
+    if (!events.APPEND()) {
+        STOPBOXSERVER(events, kSampleEventFailedText);
+        return false;
+    }
+    const std::string today = data::DATUMZUTEXT(rt::today());
+    dbs::RecordWrite row(events);
+    row.take(events.VABEZ("Standard - Musterveranstaltung "))
+        .take(events.VAART("Abz.VA"))
+        .take(events.BETRIEB("Testbetrieb"))
+        .take(events.BTRNUM("000000000"))
+        .take(events.LVBNAME("TestVB - Bitte neu w\xE4hlen"))
+        .take(events.LVBNUM("2700000"))
+        .take(events.VANUM(kSampleEventNumber))
+        .take(events.BEGINN(today))
+        .take(events.ENDE(today))
+        .take(events.OSTRASSE("Musterstrasse 17"))
+        .take(events.OPLZ("00815"))
+        .take(events.OORT("Musterhausen"))
+        .take(events.OLAND("D-"));
+    if (auto written = row.commit(); !written || !events.UNLOCK()) {
+        STOPBOXFAILURE(written ? events.failure() : written.failure(), kSampleEventFailedText);
+        return false;
     }
     events.CLOSE();
     return true;
@@ -299,16 +311,15 @@ bool fillActiveEventIfEmpty(const data::DataHost& host)
         return false;
     data::VASTAMM events(host);
     goToFirstVisible(events);  // record 1 may be deleted
-    bool filled = false;
-    if (events.isOpen() && !events.eof() && active.APPEND()) {
-        data::COPYFIELDS(events, active);
-        active.COMMIT();
-        active.UNLOCK();
-        filled = true;
+    if (!events.isOpen() || events.eof())
+        return false;
+    if (!active.APPEND() || !data::COPYFIELDS(events, active) || !active.COMMIT() || !active.UNLOCK()) {
+        STOPBOXSERVER(active, kActiveEventFailedText);
+        return false;
     }
     events.CLOSE();
     active.CLOSE();
-    return filled;
+    return true;
 }
 
 void loadActiveEvent(ShellState& state, const data::DataHost& host)
@@ -353,7 +364,8 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     progress.advance();
 
     openAndClose<data::PRSTAMM>(host, problems, "APRSTAMM.DBF");
-    data::seedInstallationTables(host);
+    if (auto seeded = data::seedInstallationTables(host); !seeded)
+        problems.addUnwritten(seeded.error());
     // Only a sound event table gets the sample event, and only a sound one gives it on.
     const bool eventsSound = openAndClose<data::VASTAMM>(host, problems, "QMSTAMM.DBF");
     if (eventsSound)
@@ -374,7 +386,8 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     if (data::isValidEventNumber(window._CVANUMMER))
         openAndClose<data::APR>(host, problems, window._CVANUMMER + "APR.DBF");
     MODIFYTABLES(window, host);
-    CHECKABZTYP(host);
+    if (const auto checked = CHECKABZTYP(host); !checked.failure.empty())
+        problems.addUnwritten(checked.failure);
     progress.advance();
     problems.report();
     return true;

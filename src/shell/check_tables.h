@@ -26,6 +26,10 @@ inline constexpr std::string_view kSampleEventText =
     "Velm wird jetzt eine Standardveranstaltung anlegen. Sie k\xF6nnen diese zu \xDC"
     "ben  verwenden.";
 inline constexpr std::string_view kSampleEventNumber = "S000000001";
+inline constexpr std::string_view kSampleEventFailedText =
+    "Die Standardveranstaltung konnte nicht angelegt werden.";
+inline constexpr std::string_view kActiveEventFailedText =
+    "Die aktive Veranstaltung konnte nicht eingetragen werden.";
 inline constexpr std::string_view kCheckProgressText1 = "Datenbank:";
 inline constexpr std::string_view kCheckProgressText2 =
     "\xDC"
@@ -59,10 +63,11 @@ bool CHECKBCKPATH(const ShellState& state);
 // repairs it: exclusive use, a backup of its files first. Returns whether it was repaired.
 bool offerRepair(const std::filesystem::path& path, std::string_view what, const std::string& damage);
 
-// Appends the sample event when the event table shows no record. True when it did.
+// Appends the sample event when the event table shows no record. True when it did; a
+// refused write is shown with the server's reason.
 bool addSampleEventIfEmpty(const data::DataHost& host);
 // Fills an active-event table without any record from the first visible event. True when
-// it did.
+// it did; a refused write is shown with the server's reason.
 bool fillActiveEventIfEmpty(const data::DataHost& host);
 // Copies the first visible active event into the state's event fields (trimmed; an empty
 // first or last day becomes today).

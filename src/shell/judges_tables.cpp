@@ -56,26 +56,30 @@ rt::Status fillSearchNames(const fs::path& table)
             continue;
         const std::string searchName = judgeSearchName(judges);
         if (rt::RTrim(dbs::asText(judges.FIELDGET("SUCHNAME"))) != rt::RTrim(searchName)) {
-            judges.FIELDPUT("SUCHNAME", dbs::FieldValue(searchName));
-            judges.COMMIT();
+            if (!judges.FIELDPUT("SUCHNAME", dbs::FieldValue(searchName)) || !judges.COMMIT())
+                return judges.failure();
         }
     }
     judges.CLOSE();
     return {};
 }
 
-void fillMigratedJudge(const dbs::DbServer& old, dbs::DbServer& judge)
+bool fillMigratedJudge(const dbs::DbServer& old, dbs::DbServer& judge)
 {
-    copyFieldsByName(old, judge);
+    if (!copyFieldsByName(old, judge))
+        return false;
     static const std::pair<const char*, const char*> qualifications[] = {
         {"R_QUAL", "QUAL1"}, {"PC_QUAL", "QUAL2"}, {"TD_QUAL", "QUAL3"}};
     for (const auto& [target, source] : qualifications)
-        if (old.FIELDPOS(target) == 0 && old.FIELDPOS(source) != 0)
-            judge.FIELDPUT(target, dbs::FieldValue(dbs::asText(old.FIELDGET(source)).substr(0, 50)));
+        if (old.FIELDPOS(target) == 0 && old.FIELDPOS(source) != 0 &&
+            !judge.FIELDPUT(target, dbs::FieldValue(dbs::asText(old.FIELDGET(source)).substr(0, 50))))
+            return false;
     // The same search name the start-up check's refill writes for every judge.
-    judge.FIELDPUT("SUCHNAME", dbs::FieldValue(judgeSearchName(judge)));
+    if (!judge.FIELDPUT("SUCHNAME", dbs::FieldValue(judgeSearchName(judge))))
+        return false;
     if (rt::AllTrim(dbs::asText(old.FIELDGET("NF"))).empty())
-        judge.FIELDPUT("NF", dbs::FieldValue(std::string("GER")));
+        return judge.FIELDPUT("NF", dbs::FieldValue(std::string("GER")));
+    return true;
 }
 
 }  // namespace

@@ -79,15 +79,12 @@ rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const Rebu
     for (old.GOTOP(); !old.eof(); old.SKIP(1)) {
         if (old.deleted())
             continue;
-        if (!rebuilt.APPEND()) {
+        if (!rebuilt.APPEND() || !fill(old, rebuilt) || !rebuilt.COMMIT() || !rebuilt.UNLOCK()) {
             const std::string reason = rebuilt.STATUS();
             rebuilt.CLOSE();
             removeQuietly(temporary);
             return rt::fail(reason);
         }
-        fill(old, rebuilt);
-        rebuilt.COMMIT();
-        rebuilt.UNLOCK();
         ++outcome.records;
         if (request.onRecord)
             request.onRecord();
@@ -126,7 +123,7 @@ rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::pa
 
 }  // namespace
 
-void copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)
+bool copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)
 {
     for (int position = 1; position <= newRecord.FCOUNT(); ++position) {
         const dbs::FieldInfo target = newRecord.fieldInfo(position);
@@ -136,8 +133,10 @@ void copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)
         dbs::FieldValue value = oldRecord.FIELDGET(source);
         if (target.type == 'C')
             value = dbs::asText(value).substr(0, static_cast<std::size_t>(target.length));
-        newRecord.FIELDPUT(position, value);
+        if (!newRecord.FIELDPUT(position, value))
+            return false;
     }
+    return true;
 }
 
 rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)

@@ -16,8 +16,9 @@
 namespace velm::shell {
 
 // Fills the freshly appended (and locked) record of the new table from the current record
-// of the old one. The default copies every field both tables have by name.
-using RecordFill = std::function<void(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)>;
+// of the old one. The default copies every field both tables have by name. False when a
+// write was refused (the new record's STATUS() says why).
+using RecordFill = std::function<bool(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord)>;
 
 struct RebuildRequest {
     std::filesystem::path table;     // the existing table file
@@ -31,8 +32,9 @@ struct RebuildOutcome {
 };
 
 // Writes every field of the old record into the new record's field of the same name;
-// texts are cut or padded to the new width, fields of another type are left blank.
-void copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord);
+// texts are cut or padded to the new width, fields of another type are left blank. False
+// at the first refused write.
+[[nodiscard]] bool copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord);
 
 // Rebuilds the table. The old index file is removed with the old table (the caller builds
 // the new one); the backup of the old table is removed once the swap has succeeded.

@@ -30,6 +30,8 @@ using toolkit::Caption;
 using toolkit::FRAGEBOX;
 using toolkit::INFOBOX;
 using toolkit::STOPBOX;
+using toolkit::STOPBOXFAILURE;
+using toolkit::STOPBOXSERVER;
 
 namespace fs = std::filesystem;
 
@@ -80,13 +82,14 @@ private:
 RecordFill badgeTypeConversion(bool keepOldId)
 {
     return [keepOldId](const dbs::DbServer& old, dbs::DbServer& record) {
-        copyFieldsByName(old, record);
+        if (!copyFieldsByName(old, record))
+            return false;
         const std::string id = dbs::asText(old.FIELDGET("ID"));
         if (rt::Val(rt::AllTrim(id)) != 199)
-            return;
-        if (keepOldId)
-            record.FIELDPUT("KFSA", dbs::FieldValue(id));
-        record.FIELDPUT("ID", dbs::FieldValue(std::string(kReplacedBadgeType)));
+            return true;
+        if (keepOldId && !record.FIELDPUT("KFSA", dbs::FieldValue(id)))
+            return false;
+        return record.FIELDPUT("ID", dbs::FieldValue(std::string(kReplacedBadgeType)));
     };
 }
 
@@ -132,7 +135,8 @@ public:
         if (archive.lacks("VNUMMER") || archive.shorterThanNine("VNUMMER")) {
             if (!rebuild(archive.table(), data::TARCHIV::LAYOUT(), kUpgradeParticipantsCaption))
                 return outcome_;
-            widenArchiveClubNumbers();
+            if (!widenArchiveClubNumbers())
+                return outcome_;
         }
 
         if (withResults) {
@@ -144,7 +148,11 @@ public:
                 data::APR(host_).CLOSE();
             }
             if (!results.unusable() && !archive.unusable())
-                updateResultsAndArchive(host_);
+                if (auto updated = updateResultsAndArchive(host_); !updated) {
+                    STOPBOXFAILURE(updated.failure(), kUpgradeWriteFailedText);
+                    outcome_ = UpgradeOutcome::Failed;
+                    return outcome_;
+                }
         }
         if (outcome_ == UpgradeOutcome::Upgraded)
             INFOBOX(kUpgradeDoneText, std::string_view("Information"));
@@ -189,7 +197,7 @@ private:
         return true;
     }
 
-    void widenArchiveClubNumbers()
+    bool widenArchiveClubNumbers()
     {
         data::TARCHIV archive(host_);
         archive.SETORDER(0);
@@ -197,11 +205,14 @@ private:
             const std::string widened = MAKEVNUMMER(rt::AllTrim(archive.VNUMMER()));
             if (archive.deleted() || rt::RTrim(widened) == rt::RTrim(archive.VNUMMER()) || !archive.RLOCK())
                 continue;
-            archive.VNUMMER(widened);
-            archive.COMMIT();
-            archive.UNLOCK();
+            if (!archive.VNUMMER(widened) || !archive.COMMIT() || !archive.UNLOCK()) {
+                STOPBOXSERVER(archive, kUpgradeWriteFailedText);
+                outcome_ = UpgradeOutcome::Failed;
+                return false;
+            }
         }
         archive.CLOSE();
+        return true;
     }
 
     const ShellState& state_;
@@ -344,12 +355,12 @@ void markArchived(std::vector<ResultRow>& rows, data::TARCHIV& archive)
 
 }  // namespace
 
-void updateResultsAndArchive(const data::DataHost& host)
+rt::Status updateResultsAndArchive(const data::DataHost& host)
 {
     data::APR results(host);
     data::TARCHIV archive(host);
     if (!results.isOpen() || !archive.isOpen())
-        return;
+        return {};
     results.SETORDER(0);
     archive.SETORDER(3);
     // A read-only pass finds the rows with work to do; at most starts that is none, and
@@ -370,25 +381,23 @@ void updateResultsAndArchive(const data::DataHost& host)
                 id = data::MAKEUNIQUEID(row.running, [&archive](std::string_view candidate) {
                     return archive.SEEK(dbs::FieldValue(std::string(candidate))) && archive.FOUND();
                 });
-                results.TID(id);
+                if (!results.TID(id))
+                    return results.failure();
             }
-            results.VNUMMER(clubNumber);
-            results.COMMIT();
-            results.UNLOCK();
+            if (!results.VNUMMER(clubNumber) || !results.COMMIT() || !results.UNLOCK())
+                return results.failure();
         }
         if (archive.SEEK(dbs::FieldValue(id)) && archive.FOUND())
             continue;
-        if (!archive.APPEND())
-            continue;
-        data::COPYFIELDS(results, archive);
-        archive.ID(id);
-        archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(results.NNAME())) +
-                         data::MAKESUCHNAME(rt::AllTrim(results.VNAME())));
-        archive.COMMIT();
-        archive.UNLOCK();
+        if (!archive.APPEND() || !data::COPYFIELDS(results, archive) || !archive.ID(id) ||
+            !archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(results.NNAME())) +
+                              data::MAKESUCHNAME(rt::AllTrim(results.VNAME()))) ||
+            !archive.COMMIT() || !archive.UNLOCK())
+            return archive.failure();
     }
     archive.CLOSE();
     results.CLOSE();
+    return {};
 }
 
 }  // namespace velm::shell

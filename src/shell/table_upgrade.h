@@ -5,6 +5,7 @@
 // table_rebuild.h), after the user agreed where a question is asked.
 
 #include "data/data_host.h"
+#include "platform/runtime/result.h"
 #include "shell/shell_state.h"
 
 #include <string>
@@ -22,6 +23,8 @@ inline constexpr std::string_view kUpgradeRefusedText =
     "Sie haben die Datenanpassung abgelehnt. Dieses kann zu Fehlern in Velm f\xFChren. Starten Sie Velm "
     "f\xFCr eine Wiederholung neu.";
 inline constexpr std::string_view kUpgradeDoneText = "Anpassung erfolgt";
+inline constexpr std::string_view kUpgradeWriteFailedText =
+    "Die Tabellen konnten nicht vollst\xE4ndig angepasst werden.";
 inline constexpr std::string_view kUpgradeDamagedText =
     "Diese Tabellen k\xF6nnen nicht gelesen werden und werden nicht angepasst:";
 
@@ -36,7 +39,8 @@ UpgradeOutcome MODIFYTABLES(const ShellState& state, const data::DataHost& host)
 
 // The results pass alone: every results record gets an identifier when it has none and a
 // nine-digit club number, and every participant the archive lacks is copied into it.
-// Records locked by another station are left for the next pass.
-void updateResultsAndArchive(const data::DataHost& host);
+// Records locked by another station are left for the next pass. A refused write stops the
+// pass with the server's failure (what was written before it stays).
+rt::Status updateResultsAndArchive(const data::DataHost& host);
 
 }  // namespace velm::shell

@@ -179,17 +179,20 @@ void STDDATAWINDOW::writeFormField(int position)
         written = rows_->writeField(row, fieldNames_[position - 1], gui::fromQt(edit->text()));
         rows_->unlockRow(row);
     }
-    if (!written) {
-        gui::MessageBoxRequest request;
-        request.owner = this;
-        request.caption = caption_;
-        const std::string reason = !rows_->refusal().empty() ? rows_->refusal() : server_->STATUS();
-        request.text = reason.empty() ? std::string(kRecordNotChangedText)
-                                      : std::string(kRecordNotChangedText) + "\r\n" + reason;
-        request.icon = gui::MsgIcon::Stop;
-        gui::showMessageBox(request);
-    }
+    if (!written)
+        showNotChanged(!rows_->refusal().empty() ? rows_->refusal() : server_->STATUS());
     fillForm();
+}
+
+void STDDATAWINDOW::showNotChanged(const std::string& reason)
+{
+    gui::MessageBoxRequest request;
+    request.owner = this;
+    request.caption = caption_;
+    request.text = reason.empty() ? std::string(kRecordNotChangedText)
+                                  : std::string(kRecordNotChangedText) + "\r\n" + reason;
+    request.icon = gui::MsgIcon::Stop;
+    gui::showMessageBox(request);
 }
 
 QSize STDDATAWINDOW::wantedSize() const
@@ -271,19 +274,19 @@ void STDDATAWINDOW::SKIPPREVIOUS()
 
 void STDDATAWINDOW::APPEND()
 {
-    if (!server_->APPEND())
-        return;
-    server_->COMMIT();
-    server_->UNLOCK();
+    if (!server_->APPEND() || !server_->COMMIT() || !server_->UNLOCK())
+        showNotChanged(server_->STATUS());
 }
 
 void STDDATAWINDOW::DELETE()
 {
-    if (server_->eof() || !server_->RLOCK())
+    if (server_->eof())
         return;
-    server_->DELETE();
-    server_->COMMIT();
-    server_->UNLOCK();
+    if (!server_->RLOCK() || !server_->DELETE() || !server_->COMMIT() || !server_->UNLOCK()) {
+        const std::string reason = server_->STATUS();
+        (void)server_->UNLOCK();  // releases a lock left by the refused step; the refusal is what is shown
+        showNotChanged(reason);
+    }
 }
 
 bool STDDATAWINDOW::callMethod(std::string_view name)

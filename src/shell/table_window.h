@@ -87,6 +87,8 @@ private:
     void buildViews();
     void fillForm();
     void writeFormField(int position);
+    // The box kRecordNotChangedText, with the reason below it when there is one.
+    void showNotChanged(const std::string& reason);
     void pressViewButton(int pressed, int released);
 
     VELMSHELLWINDOW* owner_;

@@ -169,7 +169,10 @@ void ERGTELEIST::UPDATEABT(int from, std::size_t row)
 
 void ERGTELEIST::DRUCK()
 {
-    model_.DRUCK();
+    if (auto written = model_.DRUCK(); !written) {
+        toolkit::STOPBOX(written.error());
+        return;
+    }
     endDialog(1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/data_host.h"
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "print/list_catalogue.h"
 
@@ -54,8 +55,9 @@ rt::Status ensureFeeLists(dbs::DbServer& catalogue)
             continue;
         if (!catalogue.APPEND())
             return rt::fail(catalogue.statusKind(), "Listdef.DBF: " + catalogue.STATUS());
+        dbs::RecordWrite row(catalogue);
         const auto put = [&](std::string_view field, std::string_view value) {
-            catalogue.FIELDPUT(field, dbs::FieldValue(std::string(value)));
+            row.put(field, dbs::FieldValue(std::string(value)));
         };
         put("Typ", list.type);
         put("DIS", list.discipline);
@@ -66,8 +68,11 @@ rt::Status ensureFeeLists(dbs::DbServer& catalogue)
         put("Gruppe", "Abrechnung");
         put("Grunum", "001");
         put("LIST_ID", pair.first + pair.second + std::to_string(number));
-        catalogue.COMMIT();
-        catalogue.UNLOCK();
+        if (auto written = row.commit(); !written) {
+            (void)catalogue.UNLOCK();  // frees the lock; the refused write is the answer
+            return written;
+        }
+        (void)catalogue.UNLOCK();  // the row was committed (and checked) above
     }
     return {};
 }

@@ -361,7 +361,8 @@ void GELDERFASSUNG::STARTEREDIT()
         showRefusal(*refusal);
     } else {
         splitDialog();
-        payments_->UNLOCK();
+        // The split dialog commits (and checks) each of its writes; this only frees the locks.
+        (void)payments_->UNLOCK();
     }
     rereadPayers();
     afterDialog();

@@ -241,7 +241,7 @@ bool editRecordCompetitions(QWidget* owner, dbs::DbServer& payments, std::uint32
             written = stored.ok();
         }
     }
-    payments.UNLOCK(record);
+    (void)payments.UNLOCK(record);  // writeAssignment committed (and checked) its writes; a refusal was shown
     return written;
 }
 

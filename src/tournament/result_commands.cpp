@@ -431,7 +431,10 @@ void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const std::strin
     exportTables.turnouts = optional["VAFA"].get();
     exportTables.transfers = optional["PRXTP"].get();
     exchange::GENXML writer(exportTables, boxes);
-    writer.NUMBERNATIONTEAMS();
+    if (auto numbered = writer.NUMBERNATIONTEAMS(); !numbered) {
+        toolkit::STOPBOX(numbered.error());
+        return;
+    }
     exchange::ResultExportRequest request;
     request.kind = rt::Upper(form.get("KIND"));
     request.eventNumber = host.CVANUMMER();

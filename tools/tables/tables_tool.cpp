@@ -193,7 +193,7 @@ rt::Status addSampleRows(const Command& command)
         dbs::DbServer table(dbs::OpenSpec{*path});
         if (!table.isOpen())
             return rt::fail(table.statusKind(), table.STATUS());
-        if (auto status = tt::appendRows(table, rows); !status)
+        if (auto status = data::appendRows(table, rows); !status)
             return status;
         if (!table.UNLOCK())
             return rt::fail(table.statusKind(), table.STATUS());

@@ -111,7 +111,7 @@ rt::Result<int> addDefaultFeeRows(const std::filesystem::path& path)
     if (!hasVisibleRecord(table)) {
         const auto& rows = feeCatalogueDefaultRows();
         if (auto status = appendRows(table, rows); !status) {
-            table.UNLOCK();
+            (void)table.UNLOCK();  // the refused write is the failure to report; committed rows stay
             return status.failure();
         }
         added = static_cast<int>(rows.size());
@@ -135,7 +135,7 @@ rt::Result<int> seedIfNoRecord(const std::filesystem::path& path, const std::vec
     int added = 0;
     if (table.LASTREC() == 0) {
         if (auto status = appendRows(table, rows); !status) {
-            table.UNLOCK();
+            (void)table.UNLOCK();  // the refused write is the failure to report; committed rows stay
             return status.failure();
         }
         added = static_cast<int>(rows.size());
@@ -253,28 +253,6 @@ rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& fol
         return added.failure();
     outcome.rowsAdded = *added;
     return outcome;
-}
-
-rt::Status appendRows(dbs::DbServer& table, const std::vector<SeedRow>& rows)
-{
-    for (const SeedRow& row : rows) {
-        if (!table.APPEND(false))
-            return rt::fail(table.statusKind(), table.STATUS());
-        for (const auto& [field, value] : row) {
-            const int position = table.FIELDPOS(field);
-            if (position == 0)
-                continue;
-            switch (table.fieldInfo(position).type) {
-            case 'N':
-            case 'F': table.FIELDPUT(position, dbs::FieldValue(rt::Val(value))); break;
-            case 'L': table.FIELDPUT(position, dbs::FieldValue(value == "T")); break;
-            default: table.FIELDPUT(position, dbs::FieldValue(std::string(value)));
-            }
-        }
-        if (!table.COMMIT())
-            return rt::fail(table.statusKind(), table.STATUS());
-    }
-    return {};
 }
 
 rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const std::filesystem::path& folder,

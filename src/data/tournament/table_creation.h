@@ -41,11 +41,6 @@ rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const 
 rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& folder,
                                                 std::string_view eventNumber);
 
-// Appends one record per row to the open table and commits each: every value is written
-// by field name in the field's type (numbers from their text, "T" for a true logical); a
-// name the table lacks is passed over.
-rt::Status appendRows(dbs::DbServer& table, const std::vector<SeedRow>& rows);
-
 // Any table from its layout, fixtures included, with its seed rows: for sample folders and
 // tests only.
 rt::Result<CreationOutcome> createFromLayout(const TournamentTable& table,

@@ -102,7 +102,10 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 status = openFailure(report, "TMPAPR.DBF");
                 break;
             }
-            data::COPYFIELDS(results, report);
+            if (!data::COPYFIELDS(results, report)) {
+                status = openFailure(report, "TMPAPR.DBF");
+                break;
+            }
             report.DATUM(exam.DATUM);
             report.DATISO(exam.DATISO);
             report.ZEIT(exam.ZEIT);
@@ -111,8 +114,13 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
             report.RICHTER1(judges[0]);
             report.RICHTER2(judges[1]);
             report.RICHTER3(judges[2]);
-            for (int p = 1; p <= 12; ++p)
-                report.FIELDPUT("HEAD" + std::to_string(p), dbs::FieldValue(headings[p - 1]));
+            bool headed = true;
+            for (int p = 1; headed && p <= 12; ++p)
+                headed = report.FIELDPUT("HEAD" + std::to_string(p), dbs::FieldValue(headings[p - 1]));
+            if (!headed) {
+                status = openFailure(report, "TMPAPR.DBF");
+                break;
+            }
             if (certificate) {
                 report.GEBURT(displayDate(data::TEXTZUDATUM(results.GEBURT())));
                 const auto& badgeType = badgeTypes(rt::Val(results.ID()));
@@ -131,7 +139,8 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
         if (admit == Admit::OneRecord)
             break;
     }
-    report.UNLOCK();
+    // Every record was committed (and checked) above; a refused one is already the answer.
+    (void)report.UNLOCK();
     report.CLOSE();
     results.CLOSE();
     return status;

@@ -54,7 +54,7 @@ void DataWindow::closeEvent(QCloseEvent* event)
 {
     // Typing the user has not yet left goes to the record before the window closes.
     if (binding_)
-        binding_->commit();
+        (void)binding_->commit();  // a refused value or write has been shown to the user by the binding
     QWidget::closeEvent(event);
 }
 

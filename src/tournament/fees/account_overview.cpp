@@ -2,6 +2,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/dbserver/table_files.h"
 #include "tournament/fees/payments_walk.h"
 #include "tournament/fees/server_steps.h"
@@ -47,17 +48,16 @@ rt::Status writeRow(AccountTables& tables, dbs::DbServer& accounts, const Partic
     const rt::Decimal balance = balanceOfRows(tables, who.key, who.rows, levy);
     if (!accounts.APPEND())
         return rt::fail(accounts.statusKind(), accounts.STATUS());
-    accounts.FIELDPUT("NAME", dbs::FieldValue(who.name));
-    accounts.FIELDPUT("PLZ", dbs::FieldValue(who.postcode));
-    accounts.FIELDPUT("ORT", dbs::FieldValue(who.place));
-    accounts.FIELDPUT("STRA", dbs::FieldValue(who.street));
-    accounts.FIELDPUT("RPNR", dbs::FieldValue(who.key));
     const rt::Decimal zero = rt::Decimal::fromUnits(0, 2);
-    auto written = dbs::putDecimal(accounts, "GUT", balance.sign() > 0 ? balance : zero);
-    if (written)
-        written = dbs::putDecimal(accounts, "LAST", balance.sign() < 0 ? balance : zero);
-    accounts.COMMIT();
-    return written;
+    return dbs::RecordWrite(accounts)
+        .put("NAME", dbs::FieldValue(who.name))
+        .put("PLZ", dbs::FieldValue(who.postcode))
+        .put("ORT", dbs::FieldValue(who.place))
+        .put("STRA", dbs::FieldValue(who.street))
+        .put("RPNR", dbs::FieldValue(who.key))
+        .putDecimal("GUT", balance.sign() > 0 ? balance : zero)
+        .putDecimal("LAST", balance.sign() < 0 ? balance : zero)
+        .commit();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/dbserver/table_files.h"
 #include "tournament/fees/server_steps.h"
 
@@ -61,8 +62,9 @@ rt::Status writeAccountStatement(
         for (const AccountLine& line : lines) {
             if (!statement.APPEND())
                 return rt::fail(statement.statusKind(), statement.STATUS());
+            dbs::RecordWrite row(statement);
             const auto put = [&](std::string_view field, const std::string& value) {
-                statement.FIELDPUT(field, dbs::FieldValue(value));
+                row.put(field, dbs::FieldValue(value));
             };
             put("RPNR", holder.key);
             put("NAME", holder.name);
@@ -73,18 +75,17 @@ rt::Status writeAccountStatement(
             put("VSCHL", holder.clubKey);
             put("BUCHART", line.text);
             put("BUKEY", line.key);
-            auto written = dbs::putDecimal(statement, "ANZAHL", rt::Decimal::fromInteger(line.count));
-            if (written)
-                written = dbs::putDecimal(statement, "GUT", line.credit);
-            if (written)
-                written = dbs::putDecimal(statement, "LAST", line.debit);
-            if (written)
-                written = dbs::putDecimal(statement, "SALDO", balance);
-            if (!written)
+            if (auto written = row.putDecimal("ANZAHL", rt::Decimal::fromInteger(line.count))
+                                   .putDecimal("GUT", line.credit)
+                                   .putDecimal("LAST", line.debit)
+                                   .putDecimal("SALDO", balance)
+                                   .status();
+                !written)
                 return written;
         }
     }
-    statement.COMMIT();
+    if (!statement.COMMIT())
+        return statement.failure();
     return {};
 }
 

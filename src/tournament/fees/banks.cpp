@@ -1,6 +1,7 @@
 #include "tournament/fees/banks.h"
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
 #include <string>
@@ -15,12 +16,13 @@ rt::Result<std::uint32_t> addBank(dbs::DbServer& banks, std::string_view code, s
     if (!banks.APPEND())
         return rt::fail(banks.statusKind(), banks.STATUS());
     const std::uint32_t record = banks.RECNO();
-    const bool written = banks.FIELDPUT("BLZ", dbs::FieldValue(std::string(code))) &&
-                         banks.FIELDPUT("KBZ", dbs::FieldValue(std::string(name))) &&
-                         banks.FIELDPUT("ORT", dbs::FieldValue(std::string(place))) && banks.COMMIT();
-    banks.UNLOCK(record);
-    if (!written)
-        return rt::fail(banks.statusKind(), banks.STATUS());
+    if (auto written = dbs::RecordWrite(banks)
+                           .put("BLZ", dbs::FieldValue(std::string(code)))
+                           .put("KBZ", dbs::FieldValue(std::string(name)))
+                           .put("ORT", dbs::FieldValue(std::string(place)))
+                           .commitAndUnlock(record);
+        !written)
+        return written.failure();
     return record;
 }
 

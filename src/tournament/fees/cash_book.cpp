@@ -3,6 +3,7 @@
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/scratch_payments.h"
 #include "tournament/fees/server_steps.h"
@@ -97,9 +98,8 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
         return rt::fail(payments.statusKind(), payments.STATUS());
     const std::uint32_t record = payments.RECNO();
     const std::string name = cashBook ? entry.text + std::string(kCashBookNameSuffix) : rider->name;
-    const auto put = [&](std::string_view field, std::string value) {
-        payments.FIELDPUT(field, dbs::FieldValue(std::move(value)));
-    };
+    dbs::RecordWrite row(payments);
+    const auto put = [&](std::string_view field, std::string value) { row.put(field, dbs::FieldValue(std::move(value))); };
     put("RPNR", entry.participantKey);
     put("ARPNR", entry.participantKey);
     put("NAME", name.substr(0, kNameWidth));
@@ -110,11 +110,12 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
         put("ORT", rider->place);
         put("BEMERKUNG", entry.text);
     }
-    if (auto written = dbs::putDecimal(payments, "BAR", amount); !written) {
+    if (auto written = row.putDecimal("BAR", amount).status(); !written) {
         // The blank record stays behind, marked deleted, so that no half booking counts.
-        payments.DELETE();
-        payments.COMMIT();
-        payments.UNLOCK();
+        // Should that be refused too, the first refusal is still the answer.
+        (void)payments.DELETE();
+        (void)payments.COMMIT();
+        (void)payments.UNLOCK();
         return written.failure();
     }
     put("BUKEY", *key);
@@ -125,8 +126,11 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     put("KABUNUM", entry.cashBookNumber);
     put("KTOCLASS", entry.accountClass);
     put("AUSEIN", entry.expense ? "A" : "E");
-    payments.COMMIT();
-    payments.UNLOCK();
+    if (auto written = row.commit(); !written) {
+        (void)payments.UNLOCK();  // frees the lock; the refused write is the answer
+        return written.failure();
+    }
+    (void)payments.UNLOCK();  // the record was committed (and checked) above
 
     // Another station may have taken the same number between the look-up and the append.
     for (int attempt = 0; attempt < kReservationAttempts && !firstHolderOf(payments, *key, record);
@@ -137,9 +141,11 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
         payments.GOTO(record);
         if (!payments.RLOCK())
             return rt::fail(payments.statusKind(), payments.STATUS());
-        put("BUKEY", *key);
-        payments.COMMIT();
-        payments.UNLOCK();
+        if (auto written = dbs::RecordWrite(payments).put("BUKEY", dbs::FieldValue(*key)).commit(); !written) {
+            (void)payments.UNLOCK();  // frees the lock; the refused write is the answer
+            return written.failure();
+        }
+        (void)payments.UNLOCK();  // the record was committed (and checked) above
     }
     return record;
 }

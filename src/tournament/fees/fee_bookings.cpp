@@ -4,6 +4,7 @@
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
 #include "tournament/fees/amount_text.h"
@@ -78,14 +79,14 @@ rt::Status checkFigures(const dbs::DbServer& bookedFees, const FeeEntry& entry)
     return {};
 }
 
-void writeFigures(dbs::DbServer& bookedFees, const FeeEntry& entry)
+// Both figures were checked to fit before the record was taken; a write may still be refused.
+dbs::RecordWrite& writeFigures(dbs::RecordWrite& row, const FeeEntry& entry)
 {
-    // Both figures were checked to fit before the record was taken.
-    (void)dbs::putDecimal(bookedFees, "GEBDM", entry.amount);
-    (void)dbs::putDecimal(bookedFees, "ANZAHL", entry.count);
-    bookedFees.FIELDPUT("RESDAT3", dbs::FieldValue(entry.kind));
-    bookedFees.FIELDPUT("RESDAT4", dbs::FieldValue(entry.taxField));
-    bookedFees.FIELDPUT("BEMERKUNG", dbs::FieldValue(entry.remark));
+    return row.putDecimal("GEBDM", entry.amount)
+        .putDecimal("ANZAHL", entry.count)
+        .put("RESDAT3", dbs::FieldValue(entry.kind))
+        .put("RESDAT4", dbs::FieldValue(entry.taxField))
+        .put("BEMERKUNG", dbs::FieldValue(entry.remark));
 }
 
 rt::Result<std::uint32_t> appendBooking(dbs::DbServer& bookedFees, std::string_view participant,
@@ -97,8 +98,9 @@ rt::Result<std::uint32_t> appendBooking(dbs::DbServer& bookedFees, std::string_v
     if (!bookedFees.APPEND())
         return rt::fail(bookedFees.statusKind(), bookedFees.STATUS());
     const std::uint32_t record = bookedFees.RECNO();
+    dbs::RecordWrite row(bookedFees);
     const auto put = [&](std::string_view field, std::string_view value) {
-        bookedFees.FIELDPUT(field, dbs::FieldValue(std::string(value)));
+        row.put(field, dbs::FieldValue(std::string(value)));
     };
     put("RPNR", participant);
     put("GEBART", type.name);
@@ -106,9 +108,8 @@ rt::Result<std::uint32_t> appendBooking(dbs::DbServer& bookedFees, std::string_v
     put("GEBIDENT", type.ident);
     put("RESDAT1", type.code);
     put("BUKEY", bookingKey);
-    writeFigures(bookedFees, entry);
-    bookedFees.COMMIT();
-    bookedFees.UNLOCK(record);
+    if (auto written = writeFigures(row, entry).commitAndUnlock(record); !written)
+        return written.failure();
     return record;
 }
 
@@ -214,20 +215,15 @@ rt::Status changeBooking(dbs::DbServer& bookedFees, std::uint32_t record, const 
         return fits;
     if (auto locked = lockRecord(bookedFees, record); !locked)
         return locked;
-    writeFigures(bookedFees, entry);
-    bookedFees.COMMIT();
-    bookedFees.UNLOCK(record);
-    return {};
+    dbs::RecordWrite row(bookedFees);
+    return writeFigures(row, entry).commitAndUnlock(record);
 }
 
 rt::Status deleteBooking(dbs::DbServer& bookedFees, std::uint32_t record)
 {
     if (auto locked = lockRecord(bookedFees, record); !locked)
         return locked;
-    bookedFees.DELETE();
-    bookedFees.COMMIT();
-    bookedFees.UNLOCK(record);
-    return {};
+    return dbs::RecordWrite(bookedFees).take(bookedFees.DELETE()).commitAndUnlock(record);
 }
 
 rt::Status blankBookings(dbs::DbServer& bookedFees, const std::vector<std::uint32_t>& records)
@@ -240,14 +236,13 @@ rt::Status blankBookings(dbs::DbServer& bookedFees, const std::vector<std::uint3
             written = rt::fail(bookedFees.statusKind(), bookedFees.STATUS());
             break;
         }
-        data::BLANKRECORD(bookedFees);
-        if (!bookedFees.COMMIT()) {
+        if (!data::BLANKRECORD(bookedFees) || !bookedFees.COMMIT()) {
             written = rt::fail(bookedFees.statusKind(), bookedFees.STATUS());
             break;
         }
     }
     for (std::uint32_t record : records)
-        bookedFees.UNLOCK(record);
+        (void)bookedFees.UNLOCK(record);  // each record was committed (and checked) above
     return written;
 }
 

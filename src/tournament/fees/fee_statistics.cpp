@@ -2,6 +2,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/account.h"
 #include "tournament/fees/server_steps.h"
@@ -59,8 +60,9 @@ rt::Status append(dbs::DbServer& accounts, const StatisticsRow& row)
 {
     if (!accounts.APPEND())
         return rt::fail(accounts.statusKind(), accounts.STATUS());
+    dbs::RecordWrite written(accounts);
     const auto put = [&](std::string_view field, const std::string& value) {
-        accounts.FIELDPUT(field, dbs::FieldValue(value));
+        written.put(field, dbs::FieldValue(value));
     };
     put("GRUPPE", row.group);
     for (std::size_t i = 0; i < row.text.size(); ++i)
@@ -69,15 +71,12 @@ rt::Status append(dbs::DbServer& accounts, const StatisticsRow& row)
     put("PLZ", row.postcode);
     put("ORT", row.place);
     put("STRA", row.street);
-    rt::Status written = dbs::putDecimal(accounts, "NData1", row.count);
-    if (written)
-        written = dbs::putDecimal(accounts, "NData2", row.total);
-    if (written && row.credit)
-        written = dbs::putDecimal(accounts, "GUT", *row.credit);
-    if (written && row.debit)
-        written = dbs::putDecimal(accounts, "LAST", *row.debit);
-    accounts.COMMIT();
-    return written;
+    written.putDecimal("NData1", row.count).putDecimal("NData2", row.total);
+    if (row.credit)
+        written.putDecimal("GUT", *row.credit);
+    if (row.debit)
+        written.putDecimal("LAST", *row.debit);
+    return written.commit();
 }
 
 // Seeks the competition of the starter's current row; false (blank fields) when missing.

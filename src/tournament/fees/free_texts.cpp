@@ -1,6 +1,7 @@
 #include "tournament/fees/free_texts.h"
 
 #include "data/tournament/tournament_server.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/server_steps.h"
 
@@ -75,17 +76,19 @@ rt::Status storeFreeText(const data::DataHost& host, const std::filesystem::path
             break;
     if (locked < order.size()) {
         while (locked > 0)
-            order[--locked]->UNLOCK();
+            (void)order[--locked]->UNLOCK();  // nothing was written: only locks were taken
         return rt::fail(rt::ErrorKind::Locked, std::string(kFreeTextLockedText));
     }
     const std::string value = rt::Left(freeText, kFreeTextLength);
+    rt::Status written;
     for (dbs::DbServer* server : order) {
-        server->FIELDPUT(freeTextField(number), dbs::FieldValue(value));
-        server->COMMIT();
+        written = dbs::RecordWrite(*server).put(freeTextField(number), dbs::FieldValue(value)).commit();
+        if (!written)
+            break;
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        (*it)->UNLOCK();
-    return {};
+        (void)(*it)->UNLOCK();  // each write was committed (and checked) above
+    return written;
 }
 
 }  // namespace velm::tournament::fees

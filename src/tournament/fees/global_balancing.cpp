@@ -3,6 +3,7 @@
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/record_write.h"
 #include "tournament/fees/server_steps.h"
 
 namespace velm::tournament::fees {
@@ -28,21 +29,20 @@ rt::Result<int> bookGlobalBalancing(dbs::DbServer& bookedFees, dbs::DbServer& op
             continue;
         if (!bookedFees.APPEND())
             return rt::fail(bookedFees.statusKind(), bookedFees.STATUS());
+        dbs::RecordWrite row(bookedFees);
         const auto put = [&](std::string_view field, std::string value) {
-            bookedFees.FIELDPUT(field, dbs::FieldValue(std::move(value)));
+            row.put(field, dbs::FieldValue(std::move(value)));
         };
         put("RPNR", fees::text(openItems, "RPNR"));
         put("GEBART", text);
         put("GEBSUCH", data::MAKESUCHNAME(text));
         put("GEBIDENT", "--");
-        auto amount = dbs::putDecimal(bookedFees, "GEBDM", debt.isZero() ? credit : debt.abs());
-        if (amount)
-            amount = dbs::putDecimal(bookedFees, "ANZAHL", rt::Decimal::fromInteger(1));
+        row.putDecimal("GEBDM", debt.isZero() ? credit : debt.abs()).putDecimal("ANZAHL", rt::Decimal::fromInteger(1));
         put("RESDAT3", debt.isZero() ? "L" : "G");
         put("RESDAT4", "  000.00");
         put("BUKEY", fees::text(openItems, "BUKEY"));
-        bookedFees.COMMIT();
-        bookedFees.UNLOCK();
+        const rt::Status amount = row.commit();
+        (void)bookedFees.UNLOCK();  // committed (and checked) above, or the refusal is the answer
         if (!amount)
             return amount.failure();
         ++written;

@@ -2,6 +2,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/account.h"
@@ -37,10 +38,6 @@ std::string groupNumber(int group)
     return std::string(digits.size() < 10 ? 10 - digits.size() : 0, '0') + digits;
 }
 
-rt::Status put(dbs::DbServer& table, std::string_view field, const Decimal& value)
-{
-    return dbs::putDecimal(table, field, value);
-}
 
 }  // namespace
 
@@ -61,16 +58,14 @@ rt::Result<int> LISTEBAR(dbs::DbServer& payments, dbs::DbServer& accounts, const
         if (!accounts.APPEND())
             return rt::fail(accounts.statusKind(), accounts.STATUS());
         const std::string remark = storedText(payments, "BEMERKUNG");
+        dbs::RecordWrite row(accounts);
         for (const char* field : {"NAME", "PLZ", "ORT"})
-            accounts.FIELDPUT(field, payments.FIELDGET(field));
-        accounts.FIELDPUT("STRA", payments.FIELDGET("STRASSE"));
-        accounts.FIELDPUT("BUCHART", dbs::FieldValue(remark.substr(0, kRemarkHead)));
-        accounts.FIELDPUT(
-            "CData1", dbs::FieldValue(remark.size() > kRemarkTail ? remark.substr(remark.size() - kRemarkTail)
-                                                                  : remark));
-        const rt::Status written = put(accounts, "GUT", cash);
-        accounts.COMMIT();
-        if (!written)
+            row.put(field, payments.FIELDGET(field));
+        row.put("STRA", payments.FIELDGET("STRASSE"));
+        row.put("BUCHART", dbs::FieldValue(remark.substr(0, kRemarkHead)));
+        row.put("CData1", dbs::FieldValue(remark.size() > kRemarkTail ? remark.substr(remark.size() - kRemarkTail)
+                                                                      : remark));
+        if (auto written = row.putDecimal("GUT", cash).commit(); !written)
             return written.failure();
         ++rows;
     }
@@ -105,20 +100,18 @@ rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts,
         if (!accounts.APPEND())
             return rt::fail(accounts.statusKind(), accounts.STATUS());
         const std::string code = text(tables.catalogue, "GEBSCHL");
-        accounts.FIELDPUT("GRUPPE", dbs::FieldValue(rt::Upper(code.substr(0, 2))));
-        accounts.FIELDPUT("CData1", fees.FIELDGET("GEBART"));
-        accounts.FIELDPUT("CData2", dbs::FieldValue(code));
+        dbs::RecordWrite row(accounts);
+        row.put("GRUPPE", dbs::FieldValue(rt::Upper(code.substr(0, 2))));
+        row.put("CData1", fees.FIELDGET("GEBART"));
+        row.put("CData2", dbs::FieldValue(code));
         const bool keyed = !text(rider, "RPNR").empty();
-        accounts.FIELDPUT("CData3", dbs::FieldValue(keyed ? text(rider, "VNAME") : std::string()));
-        accounts.FIELDPUT("VSCHL", dbs::FieldValue(keyed ? text(rider, "VSCHL") : std::string()));
+        row.put("CData3", dbs::FieldValue(keyed ? text(rider, "VNAME") : std::string()));
+        row.put("VSCHL", dbs::FieldValue(keyed ? text(rider, "VSCHL") : std::string()));
         for (const char* field : {"NAME", "RPNR", "ORT", "PLZ", "STRA"})
-            accounts.FIELDPUT(field, rider.FIELDGET(field));
-        accounts.FIELDPUT("BEMERKUNG", fees.FIELDGET("BEMERKUNG"));
-        rt::Status written = put(accounts, "LAST", stored(fees, "ANZAHL"));
-        if (written)
-            written = put(accounts, "GUT", stored(fees, "GEBDM"));
-        accounts.COMMIT();
-        if (!written)
+            row.put(field, rider.FIELDGET(field));
+        row.put("BEMERKUNG", fees.FIELDGET("BEMERKUNG"));
+        row.putDecimal("LAST", stored(fees, "ANZAHL"));
+        if (auto written = row.putDecimal("GUT", stored(fees, "GEBDM")).commit(); !written)
             return written.failure();
         ++rows;
     }
@@ -181,9 +174,7 @@ rt::Result<SplitList> AUFTEILUNGSLISTE(dbs::DbServer& payments, const std::files
             auto copied = appendCopyOf(payments, list);
             if (!copied)
                 return copied.failure();
-            list.FIELDPUT("BUKEY", dbs::FieldValue(bookingKey));
-            list.COMMIT();
-            return {};
+            return dbs::RecordWrite(list).put("BUKEY", dbs::FieldValue(bookingKey)).commit();
         };
         if (auto copied = copyCurrent(); !copied)
             return copied.failure();
@@ -212,11 +203,9 @@ rt::Result<SplitList> AUFTEILUNGSLISTE(dbs::DbServer& payments, const std::files
             cheques += stored(payments, "SCHECK");
             cash += stored(payments, "BAR");
         }
-        rt::Status written = put(list, "SCHECK", cheques);
-        if (written)
-            written = put(list, "BAR", cash);
-        list.COMMIT();
-        if (!written)
+        dbs::RecordWrite row(list);
+        row.putDecimal("SCHECK", cheques);
+        if (auto written = row.putDecimal("BAR", cash).commit(); !written)
             return written.failure();
     }
     return outcome;

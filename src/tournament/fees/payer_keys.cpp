@@ -1,6 +1,7 @@
 #include "tournament/fees/payer_keys.h"
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/server_steps.h"
 
@@ -80,21 +81,31 @@ rt::Status changePayerKey(dbs::DbServer& bookedFees, dbs::DbServer& payments, st
         return locked;
     if (auto locked = lockAll(payments, splits); !locked) {
         for (std::uint32_t record : fees)
-            bookedFees.UNLOCK(record);
+            (void)bookedFees.UNLOCK(record);  // nothing was written: only locks were taken
         return locked;
     }
+    // A refused write stops the change; the locks still held are released with the
+    // servers' other locks (the records before it carry the new key).
     for (std::uint32_t record : fees) {
         bookedFees.GOTO(record);
-        bookedFees.FIELDPUT("RPNR", dbs::FieldValue(std::string(newKey)));
-        bookedFees.FIELDPUT("BUKEY", dbs::FieldValue(newBookingKey));
-        bookedFees.COMMIT();
-        bookedFees.UNLOCK(record);
+        if (auto written = dbs::RecordWrite(bookedFees)
+                               .put("RPNR", dbs::FieldValue(std::string(newKey)))
+                               .put("BUKEY", dbs::FieldValue(newBookingKey))
+                               .commitAndUnlock(record);
+            !written) {
+            (void)bookedFees.UNLOCK();
+            (void)payments.UNLOCK();
+            return written;
+        }
     }
     for (std::uint32_t record : splits) {
         payments.GOTO(record);
-        payments.FIELDPUT("ARPNR", dbs::FieldValue(std::string(newKey)));
-        payments.COMMIT();
-        payments.UNLOCK(record);
+        if (auto written =
+                dbs::RecordWrite(payments).put("ARPNR", dbs::FieldValue(std::string(newKey))).commitAndUnlock(record);
+            !written) {
+            (void)payments.UNLOCK();
+            return written;
+        }
     }
     return {};
 }

@@ -44,10 +44,12 @@ int lockRecords(dbs::DbServer& server, const std::vector<std::uint32_t>& records
     return refused;
 }
 
+// Releases the records' locks. Every write under them was committed (and checked) by
+// deleteLocked, or none was made: the release writes nothing.
 void unlockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& records)
 {
     for (std::uint32_t record : records)
-        server.UNLOCK(record);
+        (void)server.UNLOCK(record);
 }
 
 rt::Status deleteLocked(dbs::DbServer& server, const std::vector<std::uint32_t>& records)
@@ -55,8 +57,7 @@ rt::Status deleteLocked(dbs::DbServer& server, const std::vector<std::uint32_t>&
     for (std::uint32_t record : records) {
         if (!server.GOTO(record))
             return rt::fail(server.statusKind(), server.STATUS());
-        data::BLANKRECORD(server);
-        if (!server.COMMIT() || !server.DELETE() || !server.COMMIT())
+        if (!data::BLANKRECORD(server) || !server.COMMIT() || !server.DELETE() || !server.COMMIT())
             return rt::fail(server.statusKind(), server.STATUS());
     }
     return {};

@@ -3,6 +3,7 @@
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/cash_book.h"
 #include "tournament/fees/payer_keys.h"
@@ -29,9 +30,8 @@ rt::Status checkAmounts(const dbs::DbServer& payments, const PaymentRecord& p)
 
 rt::Status writeFields(dbs::DbServer& payments, const PaymentRecord& p, const std::string& key, bool change)
 {
-    const auto put = [&](std::string_view field, const std::string& value) {
-        payments.FIELDPUT(field, dbs::FieldValue(value));
-    };
+    dbs::RecordWrite row(payments);
+    const auto put = [&](std::string_view field, const std::string& value) { row.put(field, dbs::FieldValue(value)); };
     put("RPNR", key);
     put("ARPNR", key);
     put("NAME", p.name);
@@ -50,8 +50,7 @@ rt::Status writeFields(dbs::DbServer& payments, const PaymentRecord& p, const st
     for (const auto& [field, text] : {std::pair<const char*, const std::string&>{"BAR", p.cash},
                                       {"SCHECK", p.cheque},
                                       {"SCHECKEU", p.secondCurrency}}) {
-        if (auto written = dbs::putDecimal(payments, field, rt::Decimal::leadingNumber(text)); !written)
-            return written;
+        row.putDecimal(field, rt::Decimal::leadingNumber(text));
     }
     if (!(change && p.kwet)) {
         put("DTAUS", p.directDebit ? "J" : "");
@@ -65,11 +64,10 @@ rt::Status writeFields(dbs::DbServer& payments, const PaymentRecord& p, const st
     put("PRUEFUNG", p.assignment);
     put("PFANZ", p.places);
     put("GAST", p.guest ? "G" : "");
-    if (auto written = dbs::putDecimal(payments, "Steuerart", rt::Decimal::fromInteger(p.taxKind)); !written)
-        return written;
+    row.putDecimal("Steuerart", rt::Decimal::fromInteger(p.taxKind));
     if (change)
         put("DRKSTATUS", p.printed ? "J" : "");
-    return {};
+    return row.status();
 }
 
 // Whether `record` is the first record that carries `key`.
@@ -98,10 +96,8 @@ rt::Result<StoredPayment> appendPayment(dbs::DbServer& payments, const PaymentRe
     if (!payments.APPEND())
         return rt::fail(payments.statusKind(), payments.STATUS());
     const std::uint32_t record = payments.RECNO();
-    const rt::Status written = writeFields(payments, payment, key, false);
-    payments.COMMIT();
-    payments.UNLOCK(record);
-    if (!written)
+    if (auto written = dbs::RecordWrite(payments).take(writeFields(payments, payment, key, false)).commitAndUnlock(record);
+        !written)
         return written.failure();
 
     // Two stations saving new payers at once may compute the same key.
@@ -128,11 +124,13 @@ rt::Result<std::string> settleGeneratedKey(dbs::DbServer& payments, std::uint32_
         payments.GOTO(record);
         if (!payments.RLOCK())
             return rt::fail(payments.statusKind(), payments.STATUS());
-        payments.FIELDPUT("RPNR", dbs::FieldValue(*next));
-        payments.FIELDPUT("ARPNR", dbs::FieldValue(*next));
-        payments.FIELDPUT("BUKEY", dbs::FieldValue(std::string(bookingNumber) + *next));
-        payments.COMMIT();
-        payments.UNLOCK(record);
+        if (auto written = dbs::RecordWrite(payments)
+                               .put("RPNR", dbs::FieldValue(*next))
+                               .put("ARPNR", dbs::FieldValue(*next))
+                               .put("BUKEY", dbs::FieldValue(std::string(bookingNumber) + *next))
+                               .commitAndUnlock(record);
+            !written)
+            return written.failure();
     }
     return rt::fail(rt::ErrorKind::Locked, "Es konnte kein freier Teilnehmerschl\xFCssel reserviert werden.");
 }
@@ -144,10 +142,7 @@ rt::Status rewritePayment(dbs::DbServer& payments, std::uint32_t record, const P
     payments.GOTO(record);
     if (!payments.isLocked(record) && !payments.RLOCK())
         return rt::fail(payments.statusKind(), payments.STATUS());
-    const rt::Status written = writeFields(payments, payment, payment.key, true);
-    payments.COMMIT();
-    payments.UNLOCK(record);
-    return written;
+    return dbs::RecordWrite(payments).take(writeFields(payments, payment, payment.key, true)).commitAndUnlock(record);
 }
 
 }  // namespace velm::tournament::fees

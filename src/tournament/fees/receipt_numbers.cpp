@@ -1,6 +1,7 @@
 #include "tournament/fees/receipt_numbers.h"
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/server_steps.h"
@@ -69,9 +70,9 @@ rt::Status settleReceiptNumber(dbs::DbServer& accounts, std::uint32_t record, st
         accounts.GOTO(record);
         if (!accounts.RLOCK())
             return rt::fail(accounts.statusKind(), accounts.STATUS());
-        accounts.FIELDPUT("SCHECKNUM", dbs::FieldValue(next));
-        accounts.COMMIT();
-        accounts.UNLOCK(record);
+        if (auto written = dbs::RecordWrite(accounts).put("SCHECKNUM", dbs::FieldValue(next)).commitAndUnlock(record);
+            !written)
+            return written;
     }
     return rt::fail(rt::ErrorKind::Locked, "Es konnte keine freie Belegnummer reserviert werden.");
 }
@@ -84,10 +85,12 @@ rt::Result<std::uint32_t> GETCHECKNO(dbs::DbServer& accounts, std::string_view p
     if (!accounts.APPEND())
         return rt::fail(accounts.statusKind(), accounts.STATUS());
     const std::uint32_t record = accounts.RECNO();
-    accounts.FIELDPUT("SCHECKNUM", dbs::FieldValue(number));
-    accounts.FIELDPUT("RPNR", dbs::FieldValue(std::string(participant)));
-    accounts.COMMIT();
-    accounts.UNLOCK(record);
+    if (auto written = dbs::RecordWrite(accounts)
+                           .put("SCHECKNUM", dbs::FieldValue(number))
+                           .put("RPNR", dbs::FieldValue(std::string(participant)))
+                           .commitAndUnlock(record);
+        !written)
+        return written.failure();
     if (auto settled = settleReceiptNumber(accounts, record, startNumber); !settled)
         return settled.failure();
     return record;

@@ -33,9 +33,10 @@ rt::Result<bool> updateRiderTax(dbs::DbServer& riders, std::string_view key, con
     if (written && tax.guest)
         written = riders.FIELDPUT("FIRST", dbs::FieldValue(std::string(*tax.guest ? "G" : "")));
     written = written && riders.COMMIT();
-    riders.UNLOCK();
+    const std::string reason = riders.STATUS();
+    (void)riders.UNLOCK();  // committed (and checked) above, or the refusal is the answer
     if (!written)
-        return rt::fail(riders.statusKind(), riders.STATUS());
+        return rt::fail(riders.statusKind(), reason);
     return true;
 }
 

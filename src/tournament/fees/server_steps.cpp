@@ -55,7 +55,7 @@ rt::Status lockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& reco
         if (!server.RLOCK(record)) {
             const rt::Status failure = rt::fail(server.statusKind(), server.STATUS());
             for (std::uint32_t own : taken)
-                server.UNLOCK(own);
+                (void)server.UNLOCK(own);  // nothing was written: only locks were taken
             return failure;
         }
         taken.push_back(record);

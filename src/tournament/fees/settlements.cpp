@@ -4,6 +4,7 @@
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/account_statement.h"
@@ -79,9 +80,8 @@ rt::Status UPDATEGUTLASTSCHRIFTENLISTE(dbs::DbServer& openItems, const std::file
     }
     if (!openItems.APPEND())
         return rt::fail(openItems.statusKind(), openItems.STATUS());
-    const auto put = [&](std::string_view field, const std::string& value) {
-        openItems.FIELDPUT(field, dbs::FieldValue(value));
-    };
+    dbs::RecordWrite row(openItems);
+    const auto put = [&](std::string_view field, const std::string& value) { row.put(field, dbs::FieldValue(value)); };
     put("NAME", first.name);
     put("STRA", first.street);
     put("ORT", first.place);
@@ -91,9 +91,7 @@ rt::Status UPDATEGUTLASTSCHRIFTENLISTE(dbs::DbServer& openItems, const std::file
     put("BUKEY", text(payments, "BUKEY"));
     put("VEREIN", first.club);
     put("VSCHL", first.clubKey);
-    const rt::Status written = dbs::putDecimal(openItems, sum.sign() > 0 ? "GUT" : "LAST", sum);
-    openItems.COMMIT();
-    return written;
+    return row.putDecimal(sum.sign() > 0 ? "GUT" : "LAST", sum).commit();
 }
 
 rt::Result<RunStatus> GETABRECHNUNGSDATEN2(dbs::DbServer& payments, dbs::DbServer& openItems,
@@ -184,10 +182,10 @@ rt::Status writeBankCopy(const std::filesystem::path& settingsCopy, const std::f
         return rt::fail(copy.statusKind(), copy.STATUS());
     if (!copy.GOTOP() || copy.eof())
         return {};
+    dbs::RecordWrite row(copy);
     for (std::string_view field : {"VABLZ", "VABANK", "VAKONTO"})
-        copy.FIELDPUT(field, dbs::FieldValue(data::DECODESTR(dbs::asText(copy.FIELDGET(field)))));
-    copy.COMMIT();
-    return {};
+        row.put(field, dbs::FieldValue(data::DECODESTR(dbs::asText(copy.FIELDGET(field)))));
+    return row.commit();
 }
 
 }  // namespace velm::tournament::fees

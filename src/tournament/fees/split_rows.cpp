@@ -3,6 +3,7 @@
 #include "data/text_helpers.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
 #include "tournament/fees/amount_text.h"
@@ -28,11 +29,12 @@ rt::Status tooManyRecords()
                     "Aufteilung kann nicht gebildet werden.");
 }
 
-void writeShare(dbs::DbServer& payments, std::string_view payerKey, const SplitShare& share,
-                const rt::Decimal& cheque, const rt::Decimal& cash)
+dbs::RecordWrite writeShare(dbs::DbServer& payments, std::string_view payerKey, const SplitShare& share,
+                            const rt::Decimal& cheque, const rt::Decimal& cash)
 {
+    dbs::RecordWrite row(payments);
     const auto put = [&](std::string_view field, std::string_view value) {
-        payments.FIELDPUT(field, dbs::FieldValue(std::string(value)));
+        row.put(field, dbs::FieldValue(std::string(value)));
     };
     const std::string key = rt::RTrim(share.participant);
     put("NAME", share.name);
@@ -46,10 +48,10 @@ void writeShare(dbs::DbServer& payments, std::string_view payerKey, const SplitS
     put("BUCHART", "R");
     put("BUCHART2", "R");
     // Both amounts were checked to fit their fields before the record was taken.
-    (void)dbs::putDecimal(payments, "SCHECK", cheque);
-    (void)dbs::putDecimal(payments, "BAR", cash);
+    row.putDecimal("SCHECK", cheque).putDecimal("BAR", cash);
     if (share.assignment)
         put("PRUEFUNG", *share.assignment);
+    return row;
 }
 
 }  // namespace
@@ -89,9 +91,8 @@ rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, std::string_view
             return rt::fail(payments.statusKind(), payments.STATUS());
         record = payments.RECNO();
         if (record > kLastBookingRecord) {  // another station appended meanwhile
-            payments.DELETE();
-            payments.COMMIT();
-            payments.UNLOCK(record);
+            if (auto removed = dbs::RecordWrite(payments).take(payments.DELETE()).commitAndUnlock(record); !removed)
+                return removed.failure();
             return tooManyRecords().failure();
         }
     } else {
@@ -101,9 +102,8 @@ rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, std::string_view
         if (!payments.RLOCK())
             return lockFailure(payments).failure();
     }
-    writeShare(payments, payerKey, share, cheque, cash);
-    payments.COMMIT();
-    payments.UNLOCK(record);
+    if (auto written = writeShare(payments, payerKey, share, cheque, cash).commitAndUnlock(record); !written)
+        return written.failure();
     return record;
 }
 
@@ -124,20 +124,22 @@ rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, st
                 fees.push_back(bookedFees.RECNO());
     }
     if (auto locked = lockAll(bookedFees, fees); !locked) {
-        payments.UNLOCK(record);
+        (void)payments.UNLOCK(record);  // nothing was written: only locks were taken
         return locked;
     }
+    // A refused delete stops the removal: the fees deleted before it stay deleted, the rest
+    // and the row stay, and the locks are released.
     for (std::uint32_t fee : fees) {
         bookedFees.GOTO(fee);
-        bookedFees.DELETE();
-        bookedFees.COMMIT();
-        bookedFees.UNLOCK(fee);
+        if (auto removed = dbs::RecordWrite(bookedFees).take(bookedFees.DELETE()).commitAndUnlock(fee); !removed) {
+            for (std::uint32_t other : fees)
+                (void)bookedFees.UNLOCK(other);
+            (void)payments.UNLOCK(record);
+            return removed;
+        }
     }
     payments.GOTO(record);
-    payments.DELETE();
-    payments.COMMIT();
-    payments.UNLOCK(record);
-    return {};
+    return dbs::RecordWrite(payments).take(payments.DELETE()).commitAndUnlock(record);
 }
 
 rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, std::string_view remark)
@@ -145,10 +147,7 @@ rt::Status writeRemark(dbs::DbServer& payments, std::uint32_t record, std::strin
     payments.GOTO(record);
     if (!payments.RLOCK())
         return lockFailure(payments);
-    payments.FIELDPUT("BEMERKUNG", dbs::FieldValue(std::string(remark)));
-    payments.COMMIT();
-    payments.UNLOCK(record);
-    return {};
+    return dbs::RecordWrite(payments).put("BEMERKUNG", dbs::FieldValue(std::string(remark))).commitAndUnlock(record);
 }
 
 rt::Status writeAssignment(dbs::DbServer& payments, std::uint32_t record, std::string_view assignment,
@@ -157,10 +156,10 @@ rt::Status writeAssignment(dbs::DbServer& payments, std::uint32_t record, std::s
     payments.GOTO(record);
     if (!payments.isLocked(record))
         return rt::fail(rt::ErrorKind::Locked, "Der Datensatz ist nicht gesperrt.");
-    payments.FIELDPUT("PFANZ", dbs::FieldValue(std::string(places)));
-    payments.FIELDPUT("PRUEFUNG", dbs::FieldValue(std::string(assignment)));
-    payments.COMMIT();
-    return {};
+    return dbs::RecordWrite(payments)
+        .put("PFANZ", dbs::FieldValue(std::string(places)))
+        .put("PRUEFUNG", dbs::FieldValue(std::string(assignment)))
+        .commit();
 }
 
 }  // namespace velm::tournament::fees

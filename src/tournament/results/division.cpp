@@ -2,6 +2,7 @@
 
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
+#include "platform/dbserver/record_write.h"
 
 #include <algorithm>
 #include <set>
@@ -179,7 +180,7 @@ std::vector<std::string> PerformanceDivision::competitionsOfStarters()
     return {seen.begin(), seen.end()};
 }
 
-void PerformanceDivision::DRUCK()
+rt::Status PerformanceDivision::DRUCK()
 {
     // Only the divided competition loses its places and prize money, whatever else the work
     // area presents.
@@ -190,24 +191,32 @@ void PerformanceDivision::DRUCK()
         if (std::find(competitions.begin(), competitions.end(), competition) == competitions.end())
             continue;
         if (starters_.RLOCK()) {
-            starters_.FIELDPUT("TLPLATZ", dbs::FieldValue(std::string()));
-            starters_.FIELDPUT("GEWINN", dbs::FieldValue(std::string()));
-            starters_.COMMIT();
+            if (auto written = dbs::RecordWrite(starters_)
+                                   .put("TLPLATZ", dbs::FieldValue(std::string()))
+                                   .put("GEWINN", dbs::FieldValue(std::string()))
+                                   .commit();
+                !written) {
+                (void)starters_.UNLOCK();  // frees the lock; the refused write is the answer
+                return written;
+            }
         }
-        starters_.UNLOCK();
+        (void)starters_.UNLOCK();  // the record was committed (and checked) above
     }
     for (int d = 1; d <= kMaxDivisions; ++d) {
         const DivisionList& list = division(d);
         for (std::size_t i = 0; i < list.ARECNO.size(); ++i) {
             if (!starters_.GOTO(list.ARECNO[i]) || !starters_.RLOCK())
                 continue;
-            starters_.FIELDPUT("TEILABT", dbs::FieldValue(std::to_string(d)));
-            starters_.FIELDPUT("TLPLATZ", dbs::FieldValue(list.APLATZ[i]));
-            starters_.COMMIT();
-            starters_.UNLOCK();
+            const rt::Status written = dbs::RecordWrite(starters_)
+                                           .put("TEILABT", dbs::FieldValue(std::to_string(d)))
+                                           .put("TLPLATZ", dbs::FieldValue(list.APLATZ[i]))
+                                           .commit();
+            (void)starters_.UNLOCK();  // committed (and checked) above, or the refusal is the answer
+            if (!written)
+                return written;
         }
     }
-    starters_.UNLOCK();
+    return {};
 }
 
 }  // namespace velm::tournament::results

@@ -62,8 +62,9 @@ public:
     bool SWITCH(int from, int to, std::size_t row);
     // Writes the divisions: TLPLATZ and GEWINN of every starter of the divided competition
     // are cleared first, then TEILABT and TLPLATZ written for every starter in a list.
-    // Records another station holds are left as they are.
-    void DRUCK();
+    // Records another station holds are left as they are. A refused write stops the run with
+    // the server's failure (the starters written before it keep their new values).
+    rt::Status DRUCK();
 
 private:
     void TEIL_KAY(RankedStarters& ranked);

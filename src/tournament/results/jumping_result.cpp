@@ -67,6 +67,8 @@ void SPRINGERGEBNIS::SPEICHERN(std::uint32_t fieldGroup1, std::uint32_t fieldGro
         if (additionalPlacing)
             starter_.put("ERGVISUMME", std::string(80, '9'));
     }
+    if (auto refused = starter_.takeRefusal(); !refused)
+        sink_.stopBoxNr(refused.error(), "", 0);
     if (LMANNSCHAFT)
         RECHNEMANNSCHAFT();
 }
@@ -227,11 +229,14 @@ void SPRINGERGEBNIS::GETMANNSCHAFTMIESE()
             starter_.put(ride.faults, faults.toString());
             SPEICHERN(1, 1);
             starters.GOTO(record);
-            starters.COMMIT();
-            starters.UNLOCK(record);
+            if (!starters.COMMIT())
+                sink_.stopBoxNr(starters.failure().message, "", 0);
+            // Committed (and checked) above, or the refusal has been shown.
+            (void)starters.UNLOCK(record);
         }
     }
-    starters.COMMIT();
+    if (!starters.COMMIT())
+        sink_.stopBoxNr(starters.failure().message, "", 0);
     starters.GOTO(remembered);
     LGETMIESE = true;
 }

@@ -1,5 +1,6 @@
 #include "tournament/results/result_computation.h"
 
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
 
@@ -27,10 +28,9 @@ bool writeLocked(dbs::DbServer& table, std::uint32_t record, const char* field, 
 {
     if (!table.GOTO(record) || !table.RLOCK())
         return false;
-    table.FIELDPUT(field, dbs::FieldValue(value));
-    table.COMMIT();
-    table.UNLOCK(record);
-    return true;
+    const bool written = table.FIELDPUT(field, dbs::FieldValue(value)) && table.COMMIT();
+    (void)table.UNLOCK(record);  // committed (and checked) above, or the refusal is the answer
+    return written;
 }
 
 ResultComputation::ResultComputation(const CompetitionSettings& settings, dbs::DbServer& starters,
@@ -195,11 +195,14 @@ void ResultComputation::RECHNEMANNSCHAFT()
         if (!teams->FOUND()) {
             writable = teams->APPEND();
             if (writable) {
-                teams->FIELDPUT("PRNR", dbs::FieldValue(starter_.text("PRNUM")));
-                teams->FIELDPUT("ABTEILUNG", dbs::FieldValue(starter_.text("ABTEILUNG")));
-                teams->FIELDPUT("MANUM", dbs::FieldValue(starter_.text("MANUM")));
-                teams->COMMIT();
-                teams->UNLOCK(teams->RECNO());  // a file lock held for the run stays
+                writable = dbs::RecordWrite(*teams)
+                               .put("PRNR", dbs::FieldValue(starter_.text("PRNUM")))
+                               .put("ABTEILUNG", dbs::FieldValue(starter_.text("ABTEILUNG")))
+                               .put("MANUM", dbs::FieldValue(starter_.text("MANUM")))
+                               .commit()
+                               .ok();
+                // A file lock held for the run stays; the record was committed (and checked).
+                (void)teams->UNLOCK(teams->RECNO());
             }
         }
         if (!writable || !teams->RLOCK()) {
@@ -207,9 +210,8 @@ void ResultComputation::RECHNEMANNSCHAFT()
         } else {
             const std::string text = GETMANNSCHAFTERGEBNIS(teamKey);
             const std::uint32_t startersInRound = GETMANNSCHAFTSTARTS(teamKey);
-            auto put = [&](const char* field, const std::string& value) {
-                teams->FIELDPUT(field, dbs::FieldValue(value));
-            };
+            dbs::RecordWrite row(*teams);
+            auto put = [&](const char* field, const std::string& value) { row.put(field, dbs::FieldValue(value)); };
             put("NUMSTART", two(startersInRound));
             put("ANZSTART", two(NMASTARTER));
             put("ANZTEIL", two(NMATEILNEHMER));
@@ -223,8 +225,10 @@ void ResultComputation::RECHNEMANNSCHAFT()
                 put("ERGEBNIS", text);
                 NMARECNO = teams->RECNO();
             }
-            teams->COMMIT();
-            teams->UNLOCK(teams->RECNO());
+            if (auto written = row.commit(); !written)
+                sink_.stopBoxNr(written.error(), kTeamLockedCaption, kTeamLockedNumber);
+            // Committed (and checked) above, or the refusal has been shown.
+            (void)teams->UNLOCK(teams->RECNO());
         }
     }
     starters.GOTO(starterRecord);

@@ -32,7 +32,15 @@ bool StarterFields::startsWithDigit(std::string_view field) const
 
 void StarterFields::put(std::string_view field, const std::string& value) const
 {
-    starters_.FIELDPUT(field, dbs::FieldValue(value));
+    if (!starters_.FIELDPUT(field, dbs::FieldValue(value)) && refused_)
+        refused_ = starters_.failure();
+}
+
+rt::Status StarterFields::takeRefusal() const
+{
+    rt::Status refused = std::move(refused_);
+    refused_ = {};
+    return refused;
 }
 
 }  // namespace velm::tournament::results

@@ -24,10 +24,14 @@ public:
     bool isEmpty(std::string_view field) const;
     // The stored text begins with a digit: a ride with a time, a judge with a mark.
     bool startsWithDigit(std::string_view field) const;
+    // Writes the field; the first refused write is kept for takeRefusal().
     void put(std::string_view field, const std::string& value) const;
+    // The first write refused since the last call (a success when none was), then forgets it.
+    rt::Status takeRefusal() const;
 
 private:
     dbs::DbServer& starters_;
+    mutable rt::Status refused_;
 };
 
 // The five rides: round 1, round 2, jump-offs 1 to 3.

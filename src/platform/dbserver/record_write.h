@@ -1,0 +1,84 @@
+#pragma once
+// The writes of one record as a unit: field writes that stop at the first refusal and a
+// commit that answers it. A caller filling many fields reads one answer instead of one per
+// field, and no write after a refused one slips through.
+//
+//   dbs::RecordWrite row(table);
+//   row.put("NAME", name).put("ORT", place);
+//   if (auto written = row.commit(); !written)
+//       return written.failure();
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/runtime/result.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace velm::dbs {
+
+class RecordWrite {
+public:
+    explicit RecordWrite(DbServer& server) : server_(server) {}
+
+    // Writes the field unless an earlier write of this record was refused.
+    RecordWrite& put(std::string_view field, const FieldValue& value)
+    {
+        return take(!ok() || server_.FIELDPUT(field, value));
+    }
+    // An exact amount into an N or F field (decimal_field.h).
+    RecordWrite& putDecimal(std::string_view field, const rt::Decimal& value)
+    {
+        return ok() ? take(dbs::putDecimal(server_, field, value)) : *this;
+    }
+    RecordWrite& putStored(int position, std::string_view stored)
+    {
+        return take(!ok() || server_.putStoredField(position, stored));
+    }
+    // Takes the answer of a write made another way (a typed setter, a copy of fields).
+    RecordWrite& take(bool written)
+    {
+        if (!written && ok())
+            failure_ = server_.failure();
+        return *this;
+    }
+    // Takes the answer of a step that reports its own failure.
+    RecordWrite& take(const rt::Status& written)
+    {
+        if (!written && ok())
+            failure_ = written;
+        return *this;
+    }
+    bool ok() const { return failure_.ok(); }
+    DbServer& server() const { return server_; }
+
+    // Commits the record when every write was taken; the first refusal (with the table's
+    // name) otherwise.
+    [[nodiscard]] rt::Status commit()
+    {
+        if (ok())
+            take(server_.COMMIT());
+        return status();
+    }
+    // commit(), then releases the record's lock: after a checked commit the release writes
+    // nothing, after a refusal the refusal is the answer and the release only frees the lock.
+    [[nodiscard]] rt::Status commitAndUnlock(std::uint32_t record)
+    {
+        rt::Status committed = commit();
+        (void)server_.UNLOCK(record);
+        return committed;
+    }
+    // The first refusal so far, without committing.
+    [[nodiscard]] rt::Status status() const
+    {
+        if (ok())
+            return {};
+        return failure_.failure();
+    }
+
+private:
+    DbServer& server_;
+    rt::Status failure_;  // a success until the first refusal
+};
+
+}  // namespace velm::dbs
