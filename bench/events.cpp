@@ -21,6 +21,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include "require.h"
+
+using velm::bench::require;
 
 namespace {
 
@@ -97,29 +100,29 @@ struct Installation {
 void fillEvents(const data::DataHost& host, int count)
 {
     data::VASTAMM events(host);
-    events.FLOCK();
+    require(events.FLOCK());
     for (int i = 1; i <= count; ++i) {
-        events.APPEND(false);
+        require(events.APPEND(false));
         events.VANUM(number(i));
         events.VABEZ("Veranstaltung " + std::to_string(count - i));
     }
-    events.UNLOCK();
+    require(events.UNLOCK());
     events.CLOSE();
 }
 
 void fillExams(const data::DataHost& host, int events, int perEvent)
 {
     data::PRSTAMM exams(host);
-    exams.FLOCK();
+    require(exams.FLOCK());
     for (int event = 1; event <= events; ++event) {
         for (int exam = 1; exam <= perEvent; ++exam) {
-            exams.APPEND(false);
+            require(exams.APPEND(false));
             exams.VANUM(number(event));
             std::string prnum = std::to_string(exam);
             exams.PRNUM(std::string(3 - prnum.size(), '0') + prnum);
         }
     }
-    exams.UNLOCK();
+    require(exams.UNLOCK());
     exams.CLOSE();
 }
 
@@ -131,9 +134,9 @@ void fillResults(const fs::path& file, int participants)
     spec.shared = false;
     dbs::DbServer table(spec);
     for (int i = 0; i < participants; ++i) {
-        table.APPEND();
-        table.FIELDPUT("PRNUM", dbs::FieldValue(std::string("001")));
-        table.FIELDPUT("VNAME", dbs::FieldValue("Vorname " + std::to_string(i)));
+        require(table.APPEND());
+        require(table.FIELDPUT("PRNUM", dbs::FieldValue(std::string("001"))));
+        require(table.FIELDPUT("VNAME", dbs::FieldValue("Vorname " + std::to_string(i))));
     }
     table.CLOSE();
 }

@@ -14,6 +14,9 @@
 
 #include <filesystem>
 #include <string>
+#include "require.h"
+
+using velm::bench::require;
 
 namespace {
 
@@ -66,30 +69,30 @@ public:
         fs::create_directories(host_.CDATAPATH());
         {
             data::ABZEICHENTYP badgeTypes(host_);
-            badgeTypes.APPEND();
+            require(badgeTypes.APPEND());
             badgeTypes.ID("0000000100");
             badgeTypes.NOFOL("A19");
             badgeTypes.KURZ("RA4");
             badgeTypes.BEZEICH("Reitabzeichen 4");
-            badgeTypes.COMMIT();
+            require(badgeTypes.COMMIT());
         }
         {
             data::PRSTAMM exams(host_);
             for (int e = 1; e <= kExams; ++e) {
-                exams.APPEND();
+                require(exams.APPEND());
                 exams.VANUM(kEvent);
                 exams.PRNUM(number(e));
                 exams.ID("0000000100");
                 exams.NOFOL("A19");
                 exams.RICHTER1("Richter Eins");
-                exams.COMMIT();
+                require(exams.COMMIT());
             }
         }
         data::APR results(host_);
         // Participants of the exams interleaved, as several exams are entered at once.
         for (int i = 0; i < kParticipantsPerExam; ++i) {
             for (int e = 1; e <= kExams; ++e) {
-                results.APPEND();
+                require(results.APPEND());
                 results.VANUM(kEvent);
                 results.PRNUM(number(e));
                 results.ID("0000000100");
@@ -99,10 +102,10 @@ public:
                 results.FELD1("7.5");
                 results.FELD4("true");
                 results.BESTANDEN(i % 3 != 0);
-                results.COMMIT();
+                require(results.COMMIT());
             }
         }
-        results.UNLOCK();
+        require(results.UNLOCK());
         context_.examNumber = number(kExams / 2);
         context_.examName = context_.examNumber + " - Reitabzeichen";
         context_.exam = exams::readExamDefinition(host_, context_.examNumber);

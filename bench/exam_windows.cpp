@@ -20,6 +20,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "require.h"
+
+using velm::bench::require;
 
 namespace {
 
@@ -75,12 +78,13 @@ struct DataFolder {
         host.setEventNumber("S000000001");
         data::ABZEICHENTYP types(host);
         data::NOTFOL sequences(host);
-        if (!data::seedIfCreated(types, data::badgeTypeSeedRows()) ||
-            !data::seedIfCreated(sequences, data::markSequenceSeedRows()))
+        const auto typesSeeded = data::seedIfCreated(types, data::badgeTypeSeedRows());
+        const auto sequencesSeeded = data::seedIfCreated(sequences, data::markSequenceSeedRows());
+        if (!typesSeeded.ok() || !*typesSeeded || !sequencesSeeded.ok() || !*sequencesSeeded)
             std::abort();
         data::PRSTAMM exams(host);
         for (int exam = 1; exam <= kExams; ++exam) {
-            exams.APPEND();
+            require(exams.APPEND());
             exams.VANUM("S000000001");
             exams.PRNUM(number(exam, 3));
             exams.ID("0000000101");
@@ -89,14 +93,14 @@ struct DataFolder {
             exams.FELD2("Springen");
             exams.FELD3("Theorie");
             exams.FELD4("Durchschnitt");
-            exams.COMMIT();
-            exams.UNLOCK();
+            require(exams.COMMIT());
+            require(exams.UNLOCK());
         }
         data::APR results(host);
         if (!results.FLOCK())
             std::abort();
         for (int i = 0; i < kResults; ++i) {
-            results.APPEND(false);
+            require(results.APPEND(false));
             results.PRNUM(number(i % kExams + 1, 3));
             results.TID(number(i, 19));
             results.NNAME("Teilnehmer " + number(i, 5));
@@ -105,7 +109,7 @@ struct DataFolder {
             results.FELD2("8");
             results.FELD3("6");
         }
-        results.UNLOCK();
+        require(results.UNLOCK());
     }
 
     ScratchFolder folder;

@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "require.h"
+
+using velm::bench::require;
 
 namespace {
 
@@ -60,40 +63,40 @@ private:
 void fillEvent(const data::DataHost& host)
 {
     data::VASTAMMLOC event(host);
-    event.APPEND();
+    require(event.APPEND());
     event.VANUM("S000000001");
     event.VABEZ("Sommerabzeichen");
     event.BEGINN("2026-05-11");
-    event.COMMIT();
+    require(event.COMMIT());
     event.CLOSE();
 
     data::NOTFOL sequences(host);
-    sequences.APPEND();
+    require(sequences.APPEND());
     sequences.ID("N225");
     sequences.XML1("GES");
     sequences.XML2("NSY");
     sequences.XML3("THE");
     sequences.XML4("CHK");
-    sequences.COMMIT();
+    require(sequences.COMMIT());
     sequences.CLOSE();
 
     data::PRSTAMM exams(host);
     for (const char* number : {"001", "002"}) {
-        exams.APPEND();
+        require(exams.APPEND());
         exams.VANUM("S000000001");
         exams.PRNUM(number);
         exams.ID("0000000225");
         exams.NOFOL("N225");
         exams.DATISO("2026-05-11");
         exams.RIRPNR1("0000001");
-        exams.COMMIT();
-        exams.UNLOCK();
+        require(exams.COMMIT());
+        require(exams.UNLOCK());
     }
     exams.CLOSE();
 
     data::APR results(host);
     for (int i = 0; i < kParticipants; ++i) {
-        results.APPEND();
+        require(results.APPEND());
         results.PRNUM(i % 2 ? "002" : "001");
         results.ID("0000000225");
         results.SUCHNAME("TEILNEHMER" + std::to_string(i));
@@ -110,8 +113,8 @@ void fillEvent(const data::DataHost& host)
         results.FELD2("8");
         results.FELD3("6.25");
         results.FELD4("true");
-        results.COMMIT();
-        results.UNLOCK();
+        require(results.COMMIT());
+        require(results.UNLOCK());
     }
     results.CLOSE();
 }

@@ -16,6 +16,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include "require.h"
+
+using velm::bench::require;
 
 namespace {
 
@@ -51,11 +54,11 @@ void fill(dbs::DbServer& table, int count, const Write& write)
     if (!table.FLOCK())
         std::abort();
     for (int i = 0; i < count; ++i) {
-        table.APPEND(false);
+        require(table.APPEND(false));
         write(table, i);
     }
-    table.COMMIT();
-    table.UNLOCK();
+    require(table.COMMIT());
+    require(table.UNLOCK());
 }
 
 struct Event {
@@ -72,26 +75,26 @@ struct Event {
         const std::string eventKey = tables.eventKey;
         fill(*competitions, 20, [&](dbs::DbServer& t, int i) {
             const std::string number = std::to_string(10 + i);
-            t.FIELDPUT("VNR", dbs::FieldValue(eventKey));
-            t.FIELDPUT("PRNR", dbs::FieldValue(number));
-            t.FIELDPUT("NENNGELD", dbs::FieldValue(std::string("12.50")));
-            t.FIELDPUT("LK", dbs::FieldValue(std::string("0")));
+            require(t.FIELDPUT("VNR", dbs::FieldValue(eventKey)));
+            require(t.FIELDPUT("PRNR", dbs::FieldValue(number)));
+            require(t.FIELDPUT("NENNGELD", dbs::FieldValue(std::string("12.50"))));
+            require(t.FIELDPUT("LK", dbs::FieldValue(std::string("0"))));
         });
         const std::string assignment = tournament::fees::writeSlots({{"11", 2}, {"17", 1}});
         fill(*payments, kParticipants * kRowsEach, [&](dbs::DbServer& t, int i) {
-            t.FIELDPUT("RPNR", dbs::FieldValue(participant(i % kParticipants)));
-            t.FIELDPUT("ARPNR", dbs::FieldValue(participant(i % kParticipants)));
-            t.FIELDPUT("NAME", dbs::FieldValue("Teilnehmer " + std::to_string(i % kParticipants)));
-            t.FIELDPUT("BUCHART", dbs::FieldValue(std::string("N")));
-            t.FIELDPUT("BUCHART2", dbs::FieldValue(std::string("R")));
-            t.FIELDPUT("BAR", dbs::FieldValue(25.0));
-            t.FIELDPUT("PRUEFUNG", dbs::FieldValue(assignment));
+            require(t.FIELDPUT("RPNR", dbs::FieldValue(participant(i % kParticipants))));
+            require(t.FIELDPUT("ARPNR", dbs::FieldValue(participant(i % kParticipants))));
+            require(t.FIELDPUT("NAME", dbs::FieldValue("Teilnehmer " + std::to_string(i % kParticipants))));
+            require(t.FIELDPUT("BUCHART", dbs::FieldValue(std::string("N"))));
+            require(t.FIELDPUT("BUCHART2", dbs::FieldValue(std::string("R"))));
+            require(t.FIELDPUT("BAR", dbs::FieldValue(25.0)));
+            require(t.FIELDPUT("PRUEFUNG", dbs::FieldValue(assignment)));
         });
         fill(*bookedFees, kFees, [&](dbs::DbServer& t, int i) {
-            t.FIELDPUT("RPNR", dbs::FieldValue(participant(i % kParticipants)));
-            t.FIELDPUT("RESDAT3", dbs::FieldValue(std::string(i % 5 == 0 ? "G" : "L")));
-            t.FIELDPUT("ANZAHL", dbs::FieldValue(1.0));
-            t.FIELDPUT("GEBDM", dbs::FieldValue(7.5));
+            require(t.FIELDPUT("RPNR", dbs::FieldValue(participant(i % kParticipants))));
+            require(t.FIELDPUT("RESDAT3", dbs::FieldValue(std::string(i % 5 == 0 ? "G" : "L"))));
+            require(t.FIELDPUT("ANZAHL", dbs::FieldValue(1.0)));
+            require(t.FIELDPUT("GEBDM", dbs::FieldValue(7.5)));
         });
     }
 };

@@ -24,6 +24,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "require.h"
+
+using velm::bench::require;
 
 namespace {
 
@@ -45,10 +48,10 @@ void fillTable(const data::DataHost& host, int count, Fill fill)
     if (!server.FLOCK())
         std::abort();
     for (int i = 0; i < count; ++i) {
-        server.APPEND(false);
+        require(server.APPEND(false));
         fill(server, i);
     }
-    server.UNLOCK();
+    require(server.UNLOCK());
 }
 
 struct DataFolder {

@@ -20,6 +20,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include "require.h"
+
+using velm::bench::require;
 
 namespace {
 
@@ -73,7 +76,7 @@ void add(dbs::DbServer& table, const std::map<std::string, std::string>& row)
     if (!table.APPEND(false))
         std::abort();
     for (const auto& [name, value] : row)
-        table.FIELDPUT(name, dbs::FieldValue(value));
+        require(table.FIELDPUT(name, dbs::FieldValue(value)));
 }
 
 std::string number(int value, int width)
@@ -145,8 +148,8 @@ struct Event {
         }
         for (dbs::DbServer* table :
              {va.get(), pr.get(), pr1.get(), starters.get(), riders.get(), horses.get(), teams.get()}) {
-            table->COMMIT();
-            table->UNLOCK();
+            require(table->COMMIT());
+            require(table->UNLOCK());
             table->CONCURRENCYCONTROL(dbs::ccOptimistic);
         }
     }

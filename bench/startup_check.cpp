@@ -24,6 +24,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include "require.h"
+
+using velm::bench::require;
 
 namespace {
 
@@ -57,16 +60,16 @@ void appendRows(const fs::path& file, long long count, Fill fill)
 {
     dbs::DbServer table(dbs::OpenSpec{file, false});
     for (long long row = 0; row < count; ++row) {
-        table.APPEND();
+        require(table.APPEND());
         fill(table, row);
     }
-    table.COMMIT();
+    require(table.COMMIT());
     table.CLOSE();
 }
 
 void put(dbs::DbServer& table, const char* field, const std::string& value)
 {
-    table.FIELDPUT(field, dbs::FieldValue(value));
+    require(table.FIELDPUT(field, dbs::FieldValue(value)));
 }
 
 class OfficeFolder {
@@ -79,14 +82,14 @@ public:
         const fs::path data = host_.CDATAPATH();
         fs::create_directories(data);
         // Every table made once by its server (with its tags), then filled.
-        data::seedInstallationTables(host_);
+        require(data::seedInstallationTables(host_).ok());
         {
             data::ABZEICHENTYP badgeTypes(host_);
-            data::seedIfCreated(badgeTypes, data::badgeTypeSeedRows());
+            require(data::seedIfCreated(badgeTypes, data::badgeTypeSeedRows()).ok());
         }
         {
             data::NOTFOL sequences(host_);
-            data::seedIfCreated(sequences, data::markSequenceSeedRows());
+            require(data::seedIfCreated(sequences, data::markSequenceSeedRows()).ok());
         }
         data::VASTAMM(host_).CLOSE();
         data::VASTAMMLOC(host_).CLOSE();

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "require.h"
+
+using velm::bench::require;
 
 namespace {
 
@@ -47,8 +50,8 @@ void scopedFaultsPerStarter(benchmark::State& state)
                 faults.HINUMMER(dbs::FieldValue(std::string(number)));
                 faults.HIFEHLER(dbs::FieldValue(std::string(obstacle % 4 == 0 ? "AUS" : "4")));
             }
-        faults.COMMIT();
-        faults.UNLOCK();
+        require(faults.COMMIT());
+        require(faults.UNLOCK());
     }
 
     data::tournament::VIHI faults(host);

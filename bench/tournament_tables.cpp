@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "require.h"
+
+using velm::bench::require;
 
 namespace {
 
@@ -42,8 +45,8 @@ void fill(dbs::DbServer& table, int count, const auto& write)
             std::abort();
         write(i);
     }
-    table.COMMIT();
-    table.UNLOCK();
+    require(table.COMMIT());
+    require(table.UNLOCK());
 }
 
 void keyCountOfReadyStarters(benchmark::State& state)
@@ -57,9 +60,9 @@ void keyCountOfReadyStarters(benchmark::State& state)
     fill(table, kStarters, [&](int i) {
         char head[8];
         std::snprintf(head, sizeof head, "%04d", i % 10000);
-        table.FIELDPUT("PRNUM", dbs::FieldValue(std::string(i % 2 ? "01" : "02")));
-        table.FIELDPUT("KOPFNR", dbs::FieldValue(std::string(head)));
-        table.FIELDPUT("SBEREIT", dbs::FieldValue(std::string(marks[i % 4])));
+        require(table.FIELDPUT("PRNUM", dbs::FieldValue(std::string(i % 2 ? "01" : "02"))));
+        require(table.FIELDPUT("KOPFNR", dbs::FieldValue(std::string(head))));
+        require(table.FIELDPUT("SBEREIT", dbs::FieldValue(std::string(marks[i % 4]))));
     });
     table.SETORDER(static_cast<int>(state.range(0)));
     for (auto _ : state)
@@ -81,9 +84,9 @@ void competitionSeek(benchmark::State& state)
     fill(table, 20 * 99, [&](int i) {
         char vnr[16];
         std::snprintf(vnr, sizeof vnr, "%09d", i / 99 + 1);
-        table.FIELDPUT("VNR", dbs::FieldValue(std::string(vnr)));
-        table.FIELDPUT("PRNR", dbs::FieldValue(*competitionNumber(i % 99 + 1)));
-        table.FIELDPUT("ABTLG", dbs::FieldValue(std::string(" ")));
+        require(table.FIELDPUT("VNR", dbs::FieldValue(std::string(vnr))));
+        require(table.FIELDPUT("PRNR", dbs::FieldValue(*competitionNumber(i % 99 + 1))));
+        require(table.FIELDPUT("ABTLG", dbs::FieldValue(std::string(" "))));
     });
     table.SETORDER(1);
     int number = 0;
@@ -110,8 +113,8 @@ void openStarterTable(benchmark::State& state)
         fill(table, 1000, [&](int i) {
             char head[8];
             std::snprintf(head, sizeof head, "%04d", i);
-            table.FIELDPUT("PRNUM", dbs::FieldValue(std::string(i % 2 ? "01" : "02")));
-            table.FIELDPUT("KOPFNR", dbs::FieldValue(std::string(head)));
+            require(table.FIELDPUT("PRNUM", dbs::FieldValue(std::string(i % 2 ? "01" : "02"))));
+            require(table.FIELDPUT("KOPFNR", dbs::FieldValue(std::string(head))));
         });
     }
     if (state.range(0) != 0)

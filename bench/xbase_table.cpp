@@ -73,6 +73,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "require.h"
+
+using velm::bench::require;
 
 namespace {
 
@@ -207,7 +210,7 @@ void BM_IndexBuild(benchmark::State& state)
     for (auto _ : state) {
         auto table = openTable(path, shared);
         if (shared)
-            table->flock();
+            require(table->flock());
         check(table->orderCreate(OrderSpec{"K" + std::to_string(round), "KEY", "", false, false,
                                            folder / ("I" + std::to_string(round) + ".CDX")}));
         ++round;

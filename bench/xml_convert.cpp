@@ -10,6 +10,9 @@
 
 #include <cstdlib>
 #include <string>
+#include "require.h"
+
+using velm::bench::require;
 
 namespace {
 
@@ -34,17 +37,17 @@ void makeTable(const std::filesystem::path& path)
         std::abort();
     dbs::DbServer server(dbs::OpenSpec{path, false, false, "DBFCDX"});
     for (int i = 0; i < kRecords; ++i) {
-        server.APPEND();
-        server.FIELDPUT(1, std::string("M\xFCller & S\xF6hne ") + std::to_string(i));
-        server.FIELDPUT(2, std::string("K\xF6ln"));
-        server.FIELDPUT(3, static_cast<double>(i % 1000));
-        server.FIELDPUT(4, i * 0.25);
-        server.FIELDPUT(5, *rt::Date::fromYmd(2000 + i % 20, 1 + i % 12, 1 + i % 28));
-        server.FIELDPUT(6, i % 2 == 0);
-        server.FIELDPUT(7, std::string("<c>"));
-        server.FIELDPUT(8, i * 1.5);
+        require(server.APPEND());
+        require(server.FIELDPUT(1, std::string("M\xFCller & S\xF6hne ") + std::to_string(i)));
+        require(server.FIELDPUT(2, std::string("K\xF6ln")));
+        require(server.FIELDPUT(3, static_cast<double>(i % 1000)));
+        require(server.FIELDPUT(4, i * 0.25));
+        require(server.FIELDPUT(5, *rt::Date::fromYmd(2000 + i % 20, 1 + i % 12, 1 + i % 28)));
+        require(server.FIELDPUT(6, i % 2 == 0));
+        require(server.FIELDPUT(7, std::string("<c>")));
+        require(server.FIELDPUT(8, i * 1.5));
     }
-    server.COMMIT();
+    require(server.COMMIT());
 }
 
 void BM_TableToXml(benchmark::State& state)

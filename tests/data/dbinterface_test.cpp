@@ -17,12 +17,12 @@ protected:
     {
         ASSERT_TRUE(holder.OVA->APPEND());
         holder.OVA->VANUM(event);
-        holder.OVA->COMMIT();
+        EXPECT_TRUE(holder.OVA->COMMIT());
         for (const char* number : {"002", "001"}) {
             ASSERT_TRUE(holder.OPRSTAMM->APPEND());
             holder.OPRSTAMM->VANUM(event);
             holder.OPRSTAMM->PRNUM(number);
-            holder.OPRSTAMM->COMMIT();
+            EXPECT_TRUE(holder.OPRSTAMM->COMMIT());
         }
     }
 };
@@ -34,7 +34,7 @@ TEST_F(ImportHolder, FirstStageStartsFromEmptyCopiesAndLeavesTheDataFolderAlone)
         for (const char* id : {"0000000200", "0000000100"}) {
             ASSERT_TRUE(types.APPEND());
             types.ID(id);
-            types.UNLOCK();
+            EXPECT_TRUE(types.UNLOCK());
         }
     }
     auto first = data::OPENDBINTERFACE(host, scratchFolder());

@@ -29,7 +29,7 @@ protected:
             table.VANUM(exam.event);
             table.PRNUM(exam.number);
             if (exam.deleted)
-                table.DELETE();
+                EXPECT_TRUE(table.DELETE());
         }
     }
 
@@ -41,8 +41,8 @@ protected:
             ASSERT_TRUE(table.RLOCK());
             table.ID(id);
             if (deleted)
-                table.DELETE();
-            table.UNLOCK();
+                EXPECT_TRUE(table.DELETE());
+            EXPECT_TRUE(table.UNLOCK());
         }
     }
 };
@@ -143,7 +143,7 @@ TEST_F(Lookups, BadgeTypeTextsAndMinimums)
             types.NOTEMIN(minimum);
             types.NOTEAV(7.25);
             types.NOTESP(6.5);
-            types.UNLOCK();
+            EXPECT_TRUE(types.UNLOCK());
         };
         add("0000000193", "RA 4", 5.0);
         add("XYZ", "Buchstaben", 1.0);

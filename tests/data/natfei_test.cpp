@@ -32,7 +32,7 @@ protected:
             ASSERT_TRUE(table.RLOCK());
             ASSERT_TRUE(table.DELETE());
         }
-        table.UNLOCK();
+        EXPECT_TRUE(table.UNLOCK());
     }
 };
 

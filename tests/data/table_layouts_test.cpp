@@ -158,8 +158,8 @@ protected:
             ASSERT_TRUE(types.APPEND());
             types.ID(id);
             types.KURZ(std::string("K") + id);
-            types.COMMIT();
-            types.UNLOCK();
+            EXPECT_TRUE(types.COMMIT());
+            EXPECT_TRUE(types.UNLOCK());
         }
     }
 };
@@ -201,13 +201,13 @@ TEST_F(IndexedServers, TableWithoutIndexOpensInRecordOrder)
         for (const char* name : {"Zweite", "Erste"}) {
             ASSERT_TRUE(events.APPEND());
             events.VABEZ(name);
-            events.COMMIT();
-            events.UNLOCK();
+            EXPECT_TRUE(events.COMMIT());
+            EXPECT_TRUE(events.UNLOCK());
         }
         events.GOTO(1);
         ASSERT_TRUE(events.RLOCK());
-        events.DELETE();
-        events.UNLOCK();
+        EXPECT_TRUE(events.DELETE());
+        EXPECT_TRUE(events.UNLOCK());
     }
     data::VASTAMM events(host);
     EXPECT_EQ(events.ORDERNUMBER(), 0);

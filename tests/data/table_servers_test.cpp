@@ -69,7 +69,7 @@ TEST_F(ServerTest, ResultsTableIsNamedByAValidEventNumberOnly)
     ASSERT_TRUE(results.APPEND());
     results.PRNUM("001");
     results.BESTANDEN(true);
-    results.UNLOCK();
+    EXPECT_TRUE(results.UNLOCK());
     results.CLOSE();
     EXPECT_FALSE(std::filesystem::exists(dataFolder() / "S000000008APR.DBF"));
     host.setEventNumber("S000000007");
@@ -85,7 +85,7 @@ TEST_F(ServerTest, BadgeTypeChooserScopeLeavesOutShortNamesOutsideAToZzzz)
         for (const char* kurz : {"Reiter", "", "1er", "A", "zebra", "Zzzz9", "ZZ"}) {
             ASSERT_TRUE(types.APPEND());
             types.KURZ(kurz);
-            types.UNLOCK();
+            EXPECT_TRUE(types.UNLOCK());
         }
     }
     data::ABZEICHENTYP types(host);
@@ -125,8 +125,8 @@ TEST_F(ServerTest, PrintTableIsCreatedAnewAtEveryOpen)
         EXPECT_EQ(print.LASTREC(), 0u);
         ASSERT_TRUE(print.APPEND());
         print.HEAD1(std::string(50, 'x'));  // labels are stored whole
-        print.FIELDPUT("GEBORT", std::string("Bonn"));
-        print.COMMIT();
+        EXPECT_TRUE(print.FIELDPUT("GEBORT", std::string("Bonn")));
+        EXPECT_TRUE(print.COMMIT());
     }
     data::QMPTEMP second;
     EXPECT_EQ(second.LASTREC(), 0u);
@@ -187,8 +187,8 @@ TEST_F(ServerTest, BadgeTypeImportFileIsOpenedButNeverCreated)
     {
         dbs::DbServer fill({path, false});
         for (const char* id : {"2", "1"}) {
-            fill.APPEND();
-            fill.FIELDPUT("ID", std::string(id));
+            EXPECT_TRUE(fill.APPEND());
+            EXPECT_TRUE(fill.FIELDPUT("ID", std::string(id)));
         }
     }
     data::OpenArgs args;
@@ -216,7 +216,7 @@ protected:
             clubs.VNAME(name);
             clubs.VSUCHNAME(name);
             clubs.VSCHL(std::string("K") + name);
-            clubs.UNLOCK();
+            EXPECT_TRUE(clubs.UNLOCK());
         }
     }
 };
@@ -231,7 +231,7 @@ TEST_F(ClubsTable, AddressFieldsAreStoredScrambledAndReadInClear)
     ASSERT_TRUE(clubs.ORT("  " + koeln + " "));
     ASSERT_TRUE(clubs.PLZ(std::string(20, '5')));
     ASSERT_TRUE(clubs.STRASSE("   "));
-    clubs.UNLOCK();
+    EXPECT_TRUE(clubs.UNLOCK());
 
     const std::string stored = dbs::asText(clubs.FIELDGET("ORT"));
     EXPECT_EQ(stored.size(), 29u);
@@ -274,7 +274,7 @@ TEST_F(ClubsTable, DeleteUniqueBlanksTheRecordAndReturnsToTheFirstOfItsOrder)
     clubs.SETORDER(2);
     ASSERT_TRUE(clubs.SEEK(std::string("KBirke")));
     const auto record = clubs.RECNO();
-    clubs.DELETEUNIQUE();
+    ASSERT_TRUE(clubs.DELETEUNIQUE()) << clubs.STATUS();
     EXPECT_EQ(clubs.ORDERNUMBER(), 2);
     EXPECT_EQ(rt::AllTrim(clubs.VSCHL()), "KAdler");
     EXPECT_EQ(clubs.KEYCOUNT(), 2u);
@@ -293,7 +293,8 @@ TEST_F(ClubsTable, DeleteUniqueLeavesARecordLockedElsewhereAlone)
     ASSERT_TRUE(other.RLOCK());
     data::VE clubs(host);
     clubs.GOTOP();
-    clubs.DELETEUNIQUE();
+    EXPECT_FALSE(clubs.DELETEUNIQUE());
+    EXPECT_EQ(clubs.statusKind(), rt::ErrorKind::Locked);
     clubs.GOTO(1);
     EXPECT_FALSE(clubs.deleted());
     EXPECT_EQ(rt::AllTrim(clubs.VNAME()), "Adler");
@@ -312,14 +313,14 @@ TEST_F(ServerTest, BlankRecordEmptiesEveryFieldTypeWithoutWriting)
     ASSERT_TRUE(dbs::ensureTable(path, layout));
     dbs::DbServer mixed({path, false});
     ASSERT_TRUE(mixed.APPEND());
-    mixed.FIELDPUT("TEXT", std::string("abc"));
-    mixed.FIELDPUT("NUM", 12.5);
-    mixed.FIELDPUT("DAY", *rt::Date::fromYmd(2020, 1, 2));
-    mixed.FIELDPUT("NOTE", std::string("lang"));
-    mixed.FIELDPUT("FLAG", true);
-    mixed.COMMIT();
+    EXPECT_TRUE(mixed.FIELDPUT("TEXT", std::string("abc")));
+    EXPECT_TRUE(mixed.FIELDPUT("NUM", 12.5));
+    EXPECT_TRUE(mixed.FIELDPUT("DAY", *rt::Date::fromYmd(2020, 1, 2)));
+    EXPECT_TRUE(mixed.FIELDPUT("NOTE", std::string("lang")));
+    EXPECT_TRUE(mixed.FIELDPUT("FLAG", true));
+    EXPECT_TRUE(mixed.COMMIT());
 
-    data::BLANKRECORD(mixed);
+    EXPECT_TRUE(data::BLANKRECORD(mixed));
     EXPECT_EQ(dbs::asText(mixed.FIELDGET("TEXT")), "     ");
     EXPECT_EQ(dbs::asNumber(mixed.FIELDGET("NUM")), 0.0);
     EXPECT_TRUE(dbs::asDate(mixed.FIELDGET("DAY")).empty());

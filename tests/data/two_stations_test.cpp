@@ -78,12 +78,12 @@ protected:
         for (const char* name : {"MUELLER", "AAL", "ZANDER"}) {
             ASSERT_TRUE(archive.APPEND());
             archive.SUCHNAME(name);
-            archive.COMMIT();
+            EXPECT_TRUE(archive.COMMIT());
         }
         archive.GOTO(2);
         ASSERT_TRUE(archive.RLOCK());
         ASSERT_TRUE(archive.DELETE());
-        archive.UNLOCK();
+        EXPECT_TRUE(archive.UNLOCK());
     }
 };
 
@@ -97,7 +97,7 @@ TEST_F(TwoStations, OneStationsRecordLockBlocksTheOthersRlock)
     EXPECT_FALSE(archive.RLOCK());
     archive.GOTO(3);
     EXPECT_TRUE(archive.RLOCK());
-    archive.UNLOCK();
+    EXPECT_TRUE(archive.UNLOCK());
 
     other.end();
     archive.GOTO(1);
@@ -171,7 +171,7 @@ TEST_F(ServerTest, StationsMakingTheSameMissingTableAtOnceLoseNoRecord)
                     if (!archive.APPEND())
                         return 3;
                     archive.SUCHNAME("STATION" + std::to_string(station));
-                    archive.COMMIT();
+                    EXPECT_TRUE(archive.COMMIT());
                     archive.CLOSE();
                     return 0;
                 }
@@ -203,7 +203,7 @@ TEST_F(ServerTest, MakingATableAnotherStationJustMadeKeepsTheirs)
         if (!archive.APPEND())
             return 3;
         archive.SUCHNAME("THEIRS");
-        archive.COMMIT();
+        EXPECT_TRUE(archive.COMMIT());
         archive.CLOSE();
         made.send();
         return done.wait() ? 0 : 2;

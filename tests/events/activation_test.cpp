@@ -16,8 +16,8 @@ TEST_F(Activation, CopiesTheEventIntoTheActiveRecordWithItsWebAddressAndRunsTheC
         data::VASTAMMLOC active(host->dataHost());
         ASSERT_TRUE(active.APPEND());
         active.VANUM("S000000001");
-        active.COMMIT();
-        active.UNLOCK();
+        EXPECT_TRUE(active.COMMIT());
+        EXPECT_TRUE(active.UNLOCK());
     }
     BoxRecorder boxes;
     ASSERT_TRUE(events::SETVA(*host, record).ok());
@@ -42,8 +42,8 @@ TEST_F(Activation, ALockedActiveRecordIsReportedAndLeftAsItWas)
         data::VASTAMMLOC active(host->dataHost());
         ASSERT_TRUE(active.APPEND());
         active.VANUM("S000000001");
-        active.COMMIT();
-        active.UNLOCK();
+        EXPECT_TRUE(active.COMMIT());
+        EXPECT_TRUE(active.UNLOCK());
     }
     data::VASTAMMLOC otherStation(host->dataHost());
     otherStation.GOTO(1);

@@ -92,11 +92,11 @@ protected:
         spec.shared = false;
         dbs::DbServer table(spec);
         for (int participant = 1; participant <= 40; ++participant) {
-            table.APPEND();
-            table.FIELDPUT("PRNUM", dbs::FieldValue(std::string(participant % 3 == 0 ? "003" : "001")));
-            table.FIELDPUT("VNAME", dbs::FieldValue("Vorname " + std::to_string(participant)));
-            table.FIELDPUT("NNAME", dbs::FieldValue(std::string("M\xFCller")));
-            table.COMMIT();
+            EXPECT_TRUE(table.APPEND());
+            EXPECT_TRUE(table.FIELDPUT("PRNUM", dbs::FieldValue(std::string(participant % 3 == 0 ? "003" : "001"))));
+            EXPECT_TRUE(table.FIELDPUT("VNAME", dbs::FieldValue("Vorname " + std::to_string(participant))));
+            EXPECT_TRUE(table.FIELDPUT("NNAME", dbs::FieldValue(std::string("M\xFCller"))));
+            EXPECT_TRUE(table.COMMIT());
         }
         table.CLOSE();
         resultsBytes = fileBytes(results);

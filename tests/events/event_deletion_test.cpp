@@ -161,8 +161,8 @@ TEST_F(Deletion, TheActiveEventIsRefusedAlsoWhenOnlyTheDataFolderNamesIt)
         data::VASTAMMLOC active(host->dataHost());
         ASSERT_TRUE(active.APPEND());
         active.VANUM("S000000042");
-        active.COMMIT();
-        active.UNLOCK();
+        EXPECT_TRUE(active.COMMIT());
+        EXPECT_TRUE(active.UNLOCK());
     }
     const auto before = snapshot();
     BoxRecorder boxes;

@@ -115,10 +115,10 @@ public:
         for (const auto& [field, value] : fields)
             EXPECT_TRUE(events.FIELDPUT(field, dbs::FieldValue(value))) << field;
         if (deleted)
-            events.DELETE();
+            EXPECT_TRUE(events.DELETE());
         const std::uint32_t record = events.RECNO();
-        events.COMMIT();
-        events.UNLOCK();
+        EXPECT_TRUE(events.COMMIT());
+        EXPECT_TRUE(events.UNLOCK());
         return record;
     }
 
@@ -129,8 +129,8 @@ public:
         for (const auto& [field, value] : fields)
             EXPECT_TRUE(exams.FIELDPUT(field, dbs::FieldValue(value))) << field;
         const std::uint32_t record = exams.RECNO();
-        exams.COMMIT();
-        exams.UNLOCK();
+        EXPECT_TRUE(exams.COMMIT());
+        EXPECT_TRUE(exams.UNLOCK());
         return record;
     }
 

@@ -42,9 +42,9 @@ protected:
     {
         EventTest::SetUp();
         data::ABZEICHENTYP types(host->dataHost());
-        types.APPEND();
+        EXPECT_TRUE(types.APPEND());
         types.ID("0000000225");
-        types.COMMIT();
+        EXPECT_TRUE(types.COMMIT());
         types.CLOSE();
     }
 

@@ -28,19 +28,19 @@ protected:
         EventTest::SetUp();
         data::LANDDB countries(host->dataHost());
         for (auto [name, code] : {std::pair{"Deutschland", "D-"}, std::pair{"\xD6sterreich", "A-"}}) {
-            countries.APPEND();
+            EXPECT_TRUE(countries.APPEND());
             countries.LAND(name);
             countries.KURZ(code);
-            countries.COMMIT();
-            countries.UNLOCK();
+            EXPECT_TRUE(countries.COMMIT());
+            EXPECT_TRUE(countries.UNLOCK());
         }
         data::LVB1 federations(host->dataHost());
-        federations.APPEND();
+        EXPECT_TRUE(federations.APPEND());
         federations.KVSCHL("27");
         federations.VSCHL("2700000");
         federations.VBNAME("Hannover");
-        federations.COMMIT();
-        federations.UNLOCK();
+        EXPECT_TRUE(federations.COMMIT());
+        EXPECT_TRUE(federations.UNLOCK());
     }
 
     fs::path ini() const { return programFolder() / "Velm.ini"; }
@@ -214,8 +214,8 @@ TEST_F(Stammtab, ASaveWritesTheShownFieldsAndKeepsTheHiddenOnes)
     dialog->page(1)->combo("ODCLVBOX")->setCurrentIndex(-1);
     BoxRecorder boxes;
     ASSERT_TRUE(dialog->SPEICHERNDATA());
-    server.COMMIT();
-    server.UNLOCK();
+    EXPECT_TRUE(server.COMMIT());
+    EXPECT_TRUE(server.UNLOCK());
     server.CLOSE();
     EXPECT_EQ(rt::RTrim(eventField(record, "VABEZ")), "Neu");
     EXPECT_EQ(eventField(record, "RNAME"), longName);

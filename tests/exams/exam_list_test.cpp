@@ -2,6 +2,7 @@
 
 #include "exam_test_support.h"
 #include "platform/gui/list_items.h"
+#include "support/fault_plan.h"
 
 #include <QListWidget>
 
@@ -139,6 +140,39 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      exams::kResultsInUseText.data()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The results table refuses every write (a full disk, a lost share): the deletion stops
+// with the server's reason and says how many results it deleted; the exam and its results
+// stay, and the list still shows the exam.
+TEST_F(ExamList, ARefusedResultDeleteIsReportedWithWhatWasDone)
+{
+    addExam({{"VANUM", "S000000001"}, {"PRNUM", "002"}, {"ID", "0000000102"}});
+    const std::uint32_t own1 = addResult({{"PRNUM", "002"}, {"NNAME", "Meier"}});
+    const std::uint32_t own2 = addResult({{"PRNUM", "002"}, {"NNAME", "Zander"}});
+    BoxRecorder answered([](const gui::MessageBoxRequest& box) {
+        return box.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
+    });
+    exams::PRUEFUNGEN list(nullptr, *host);
+    list.list()->setCurrentRow(rowOf(list, "002"));
+    {
+        FaultPlan plan;
+        plan.failEvery(rt::FileOp::Write, "APR.DBF");
+        rt::ScopedFaultInjector faults(plan);
+        list.PRDELETE();
+        EXPECT_TRUE(plan.failed());
+    }
+    ASSERT_FALSE(answered.boxes.empty());
+    const std::string& shown = answered.boxes.back().text;
+    EXPECT_EQ(answered.boxes.back().buttons, gui::MsgButtons::Ok);
+    EXPECT_NE(shown.find("S000000001APR.DBF"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("0 von 2 Ergebnissen"), std::string::npos) << shown;
+    EXPECT_GE(rowOf(list, "002"), 0);
+    data::APR results(dataHost());
+    for (const std::uint32_t own : {own1, own2}) {
+        ASSERT_TRUE(results.GOTO(own));
+        EXPECT_FALSE(results.deleted());
+    }
+}
 
 }  // namespace
 }  // namespace velm::test

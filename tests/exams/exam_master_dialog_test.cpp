@@ -47,8 +47,8 @@ protected:
         ASSERT_TRUE(exams.RLOCK(exam));
         exams.GOTO(exam);
         exams.DATUM(date);
-        exams.COMMIT();
-        exams.UNLOCK();
+        EXPECT_TRUE(exams.COMMIT());
+        EXPECT_TRUE(exams.UNLOCK());
     }
     const rt::Date day1 = *rt::Date::fromYmd(2026, 5, 11);
     const rt::Date day2 = *rt::Date::fromYmd(2026, 5, 12);

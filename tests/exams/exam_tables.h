@@ -72,8 +72,8 @@ protected:
         table.NOTEMIN(row.minimums[0]);
         table.NOTESP(row.minimums[1]);
         table.NOTEAV(row.minimums[2]);
-        table.COMMIT();
-        table.UNLOCK();
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
     }
 
     void addSequence(const std::string& id, const std::map<int, std::string>& codes)
@@ -82,9 +82,9 @@ protected:
         ASSERT_TRUE(table.APPEND()) << table.STATUS();
         table.ID(id);
         for (const auto& [p, code] : codes)
-            table.FIELDPUT("XML" + std::to_string(p), dbs::FieldValue(code));
-        table.COMMIT();
-        table.UNLOCK();
+            EXPECT_TRUE(table.FIELDPUT("XML" + std::to_string(p), dbs::FieldValue(code)));
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
     }
 
     void addExam(const ExamRow& row)
@@ -96,15 +96,15 @@ protected:
         table.ID(row.badgeType);
         table.NOFOL(row.sequence);
         for (std::size_t i = 0; i < row.labels.size(); ++i)
-            table.FIELDPUT("FELD" + std::to_string(i + 1), dbs::FieldValue(row.labels[i]));
+            EXPECT_TRUE(table.FIELDPUT("FELD" + std::to_string(i + 1), dbs::FieldValue(row.labels[i])));
         table.RICHTER1(row.judges[0]);
         table.RICHTER2(row.judges[1]);
         table.RICHTER3(row.judges[2]);
         table.DATUM(*rt::Date::fromYmd(2026, 5, 9));
         table.DATISO(row.date);
         table.ZEIT(row.time);
-        table.COMMIT();
-        table.UNLOCK();
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
     }
 
     // Returns the participant's record number.
@@ -121,10 +121,10 @@ protected:
         table.KFSA(row.licence);
         table.GEBURT(row.birth);
         for (const auto& [p, grade] : row.grades)
-            table.FIELDPUT("FELD" + std::to_string(p), dbs::FieldValue(grade));
-        table.COMMIT();
+            EXPECT_TRUE(table.FIELDPUT("FELD" + std::to_string(p), dbs::FieldValue(grade)));
+        EXPECT_TRUE(table.COMMIT());
         const std::uint32_t record = table.RECNO();
-        table.UNLOCK();
+        EXPECT_TRUE(table.UNLOCK());
         return record;
     }
 

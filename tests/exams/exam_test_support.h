@@ -157,9 +157,11 @@ public:
     void installBadgeTypes()
     {
         data::ABZEICHENTYP types(dataHost());
-        ASSERT_TRUE(data::seedIfCreated(types, data::badgeTypeSeedRows()));
+        const auto typesSeeded = data::seedIfCreated(types, data::badgeTypeSeedRows());
+        ASSERT_TRUE(typesSeeded.ok() && *typesSeeded);
         data::NOTFOL sequences(dataHost());
-        ASSERT_TRUE(data::seedIfCreated(sequences, data::markSequenceSeedRows()));
+        const auto sequencesSeeded = data::seedIfCreated(sequences, data::markSequenceSeedRows());
+        ASSERT_TRUE(sequencesSeeded.ok() && *sequencesSeeded);
     }
 
     // Appends a record with these fields to the server's table; returns its number.
@@ -171,10 +173,10 @@ public:
         for (const auto& [field, value] : fields)
             EXPECT_TRUE(server.FIELDPUT(field, dbs::FieldValue(value))) << field;
         if (deleted)
-            server.DELETE();
+            EXPECT_TRUE(server.DELETE());
         const std::uint32_t record = server.RECNO();
-        server.COMMIT();
-        server.UNLOCK();
+        EXPECT_TRUE(server.COMMIT());
+        EXPECT_TRUE(server.UNLOCK());
         return record;
     }
 

@@ -85,7 +85,7 @@ TEST_F(CompetTestDialog, ConfirmChecksTheNumbersAndHandsThemBack)
         SCOPED_TRACE(test.number);
         boxes.boxes.clear();
         dialog->server().GOTO(1);
-        dialog->server().FIELDPUT("PRNUM", dbs::FieldValue(std::string(test.number)));
+        EXPECT_TRUE(dialog->server().FIELDPUT("PRNUM", dbs::FieldValue(std::string(test.number))));
         dialog->SPEICHERN();
         ASSERT_FALSE(boxes.boxes.empty());
         EXPECT_NE(boxes.boxes[0].text.find(test.refusal), std::string::npos) << boxes.boxes[0].text;
@@ -95,7 +95,7 @@ TEST_F(CompetTestDialog, ConfirmChecksTheNumbersAndHandsThemBack)
     }
 
     dialog->server().GOTO(1);
-    dialog->server().FIELDPUT("PRNUM", dbs::FieldValue(std::string("9")));
+    EXPECT_TRUE(dialog->server().FIELDPUT("PRNUM", dbs::FieldValue(std::string("9"))));
     dialog->setStartPlacesForAll("9");
     EXPECT_EQ(cell(0, "ANZSTART"), "9");
     EXPECT_EQ(cell(1, "ANZSTART"), "9");

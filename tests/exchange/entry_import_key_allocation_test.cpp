@@ -25,9 +25,9 @@ protected:
         dbs::DbServer table(dbs::OpenSpec{dataFolder() / file});
         ASSERT_TRUE(table.APPEND());
         for (const auto& [field, value] : record)
-            table.FIELDPUT(field, value);
-        table.COMMIT();
-        table.UNLOCK();
+            EXPECT_TRUE(table.FIELDPUT(field, value));
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
     }
 
     data::FixedDataHost data{dataFolder(), "S000000001"};

@@ -278,7 +278,7 @@ TEST_F(EntryImportTest, ALockOfAnotherStationMakesTheImportWriteRecordByRecord)
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_EQ(outcome->locksRefused, 0);
     EXPECT_EQ(outcome->horsesAdded, 4);
-    station.UNLOCK();
+    EXPECT_TRUE(station.UNLOCK());
 
     const auto horses = rows("S000000001pf.dbf", {"RPNR", "PFNAM", "KOPFNR"});
     std::vector<std::string> numbered;

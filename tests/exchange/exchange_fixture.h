@@ -47,8 +47,8 @@ inline void fillTable(const std::filesystem::path& path, const dbs::TableLayout&
         ASSERT_TRUE(table.APPEND());
         for (const auto& [field, value] : record)
             ASSERT_TRUE(table.FIELDPUT(field, value)) << field;
-        table.COMMIT();
-        table.UNLOCK();
+        ASSERT_TRUE(table.COMMIT()) << table.STATUS();
+        ASSERT_TRUE(table.UNLOCK()) << table.STATUS();
     }
     table.CLOSE();
 }

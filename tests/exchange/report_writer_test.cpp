@@ -44,7 +44,10 @@ TEST_F(ReportWriter, EventWithoutExamsOrResultsGivesTheEmptyBlocks)
 {
     fillTable(table(data::VASTAMMLOC::LAYOUT()), data::VASTAMMLOC::LAYOUT(),
               {{{"VANUM", text("S000000001")}}});
+    // The judges table the start-up check makes, without any judge.
+    fillTable(dataFolder() / "RICHTER.DBF", data::RICHTERDB::LAYOUT(), {});
     exchange::VELMXML writer(*host);
+    ASSERT_TRUE(writer.built().ok()) << writer.built().error();
     const auto& lines = writer.AXMLRECORD();
     const auto at = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) - lines.begin();
@@ -53,6 +56,36 @@ TEST_F(ReportWriter, EventWithoutExamsOrResultsGivesTheEmptyBlocks)
     EXPECT_EQ(at("<Abzs>") + 2, at("</Abzs>"));
     EXPECT_EQ(lines[at("<Abzs>") + 1], "<Abz id=\"0\" count=\"0\"/>");
     EXPECT_EQ(at("<Pas>") + 1, at("</Pas>"));
+}
+
+// The results table held exclusively by another station: no report is built from the tables
+// that did open, no file is written (an earlier one stays), the failure names the table, and
+// the status window never says the export was done.
+TEST_F(ReportWriter, AResultsTableHeldElsewhereWritesNoFileAndNamesTheTable)
+{
+    writeReportFixture();
+    const fs::path results = dataFolder() / "S000000001APR.DBF";
+    ASSERT_TRUE(fs::exists(results)) << "the fixture's results table";
+    dbs::OpenSpec exclusive{results};
+    exclusive.shared = false;
+    dbs::DbServer otherStation(exclusive);
+    ASSERT_TRUE(otherStation.isOpen()) << otherStation.STATUS();
+
+    const fs::path folder = root() / "out";
+    fs::create_directories(folder);
+    writeBytes(folder / "AEXS000000001.XML", "alt");
+    rt::FileSpec file;
+    file.setPath(folder.string());
+    file.setFileName("AEXS000000001.XML");
+    exchange::VELMXML writer(*host);
+    const rt::Status written = writer.WRITEXML(file);
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("S000000001APR.DBF"), std::string::npos) << written.error();
+    EXPECT_EQ(fileBytes(folder / "AEXS000000001.XML"), "alt");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_TRUE(writer.AXMLRECORD().empty());
+    for (const std::string& status : host->statusTexts)
+        EXPECT_EQ(status.find(exchange::kReportDoneText), std::string::npos) << status;
 }
 
 TEST(ReportValues, AmpersandBecomesPlusAndMarkupIsEscapedPerValue)

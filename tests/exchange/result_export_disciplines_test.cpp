@@ -16,12 +16,12 @@ protected:
     void testSheet(const std::string& name, double marks, double technical, const std::string& scheme)
     {
         ASSERT_TRUE(testSheets_->APPEND());
-        testSheets_->FIELDPUT("AUFGABE", dbs::FieldValue(name));
-        testSheets_->FIELDPUT("ANZLEK", dbs::FieldValue(marks));
-        testSheets_->FIELDPUT("ENDEA", dbs::FieldValue(technical));
-        testSheets_->FIELDPUT("FEI", dbs::FieldValue(scheme));
-        testSheets_->COMMIT();
-        testSheets_->UNLOCK();
+        EXPECT_TRUE(testSheets_->FIELDPUT("AUFGABE", dbs::FieldValue(name)));
+        EXPECT_TRUE(testSheets_->FIELDPUT("ANZLEK", dbs::FieldValue(marks)));
+        EXPECT_TRUE(testSheets_->FIELDPUT("ENDEA", dbs::FieldValue(technical)));
+        EXPECT_TRUE(testSheets_->FIELDPUT("FEI", dbs::FieldValue(scheme)));
+        EXPECT_TRUE(testSheets_->COMMIT());
+        EXPECT_TRUE(testSheets_->UNLOCK());
     }
 
     // A marks row of a judge: the marks in NOTE1.., the penalty points and percentage.
@@ -183,8 +183,8 @@ TEST_F(ResultExportDisciplines, TheTestSheetMissingIsToldOncePerCompetition)
 {
     dressageEvent();
     pr1_->GOTO(1);
-    pr1_->FIELDPUT("AUFGABE", dbs::FieldValue(std::string("Kur")));
-    pr1_->COMMIT();
+    EXPECT_TRUE(pr1_->FIELDPUT("AUFGABE", dbs::FieldValue(std::string("Kur"))));
+    EXPECT_TRUE(pr1_->COMMIT());
     GENXML writer(tables(), boxes_);
     ASSERT_TRUE(writer.MAKEXML(request("DRE")));
     ASSERT_EQ(boxes_.stops.size(), 1u);
@@ -218,15 +218,15 @@ TEST_F(ResultExportDisciplines, TheOfficialsBlockHoldsEachIdOnceThenTheOfficials
     dressageEvent();
     // Competition 12 names judge 10000002 again, with another role: the first one counts.
     pr1_->GOTO(2);
-    pr1_->FIELDPUT("RICHTER1", dbs::FieldValue(std::string("Anne Dupont")));
-    pr1_->FIELDPUT("RI_FEI1", dbs::FieldValue(std::string("10000002")));
-    pr1_->FIELDPUT("OFFICIAL1", dbs::FieldValue(std::string("Tom Steward")));
-    pr1_->FIELDPUT("OF_FEI1", dbs::FieldValue(std::string("10000009")));
-    pr1_->FIELDPUT("GJURY", dbs::FieldValue(std::string("XX            SC")));
-    pr1_->COMMIT();
+    EXPECT_TRUE(pr1_->FIELDPUT("RICHTER1", dbs::FieldValue(std::string("Anne Dupont"))));
+    EXPECT_TRUE(pr1_->FIELDPUT("RI_FEI1", dbs::FieldValue(std::string("10000002"))));
+    EXPECT_TRUE(pr1_->FIELDPUT("OFFICIAL1", dbs::FieldValue(std::string("Tom Steward"))));
+    EXPECT_TRUE(pr1_->FIELDPUT("OF_FEI1", dbs::FieldValue(std::string("10000009"))));
+    EXPECT_TRUE(pr1_->FIELDPUT("GJURY", dbs::FieldValue(std::string("XX            SC"))));
+    EXPECT_TRUE(pr1_->COMMIT());
     pr1_->GOTO(1);
-    pr1_->FIELDPUT("GJURY", dbs::FieldValue(std::string("JPJM")));
-    pr1_->COMMIT();
+    EXPECT_TRUE(pr1_->FIELDPUT("GJURY", dbs::FieldValue(std::string("JPJM"))));
+    EXPECT_TRUE(pr1_->COMMIT());
     const Row officials[] = {
         {{"ID_CODE", "D-ID"},
          {"FEI_ID", "20000002"},

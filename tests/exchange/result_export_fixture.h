@@ -131,8 +131,8 @@ protected:
         EXPECT_TRUE(table.APPEND());
         for (const auto& [name, value] : row)
             EXPECT_TRUE(table.FIELDPUT(name, dbs::FieldValue(value))) << name;
-        table.COMMIT();
-        table.UNLOCK();
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
         return table.RECNO();
     }
 

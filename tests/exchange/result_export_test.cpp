@@ -235,7 +235,7 @@ TEST_F(ResultExport, TeamsOfOneNationAreNumberedInTeamOrder)
     add(*teams_, {{"MANUM", "02"}, {"NATCODE", "NED"}});
     add(*teams_, {{"MANUM", "04"}, {"NATCODE", "GER "}});
     GENXML writer(tables(), boxes_);
-    writer.NUMBERNATIONTEAMS();
+    ASSERT_TRUE(writer.NUMBERNATIONTEAMS().ok());
     std::vector<std::string> suffixes;
     for (teams_->GOTO(1); !teams_->eof() && teams_->RECNO() <= 4; teams_->GOTO(teams_->RECNO() + 1))
         suffixes.push_back(dbs::asText(teams_->FIELDGET("XTNAT")));

@@ -3,6 +3,7 @@
 #include "persons/club_archive.h"
 
 #include "persons_fixture.h"
+#include "support/fault_plan.h"
 #include "toolkit/result_list.h"
 
 #include <QPushButton>
@@ -53,6 +54,29 @@ TEST_F(Clubs, TheClubDialogRefusesMissingNamesShortKeysAndTakenKeys)
     EXPECT_EQ(read<data::VE>(2, "VSUCHNAME"), "REITCLUB AEHRENFELD");
 }
 
+// A new club whose record the disk refuses (a full disk, a lost share): the server's reason
+// naming the table is shown, the dialog stays open, and no club, not even a blank one, is left.
+TEST_F(Clubs, ANewClubTheDiskRefusesIsReportedAndLeavesNoRecord)
+{
+    addClub("RV Lindenhof", "123451001");
+    boxes.boxes.clear();
+    {
+        FaultPlan plan;
+        plan.failEvery(rt::FileOp::Write, "VEREIN.DBF");
+        rt::ScopedFaultInjector faults(plan);
+        VEREINEDIT club(nullptr, host);
+        club.setControlText("VNAME", "Reitclub Birke");
+        club.setControlText("VSCHL", "123451002");
+        club.SPEICHERN();
+        EXPECT_TRUE(plan.failed());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes[0].text.find("VEREIN.DBF"), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_NE(club.dialogResult(), 1);
+    }
+    EXPECT_EQ(count<data::VE>(), 1u);
+    EXPECT_EQ(read<data::VE>(1, "VNAME"), "RV Lindenhof");
+}
+
 TEST_F(Clubs, AnEditKeepsItsOwnKeyAndMayTakeAFreeOne)
 {
     const auto club = addClub("RV Lindenhof", "123451001");
@@ -101,7 +125,7 @@ TEST_F(Clubs, AClubLockedElsewhereCanOnlyBeViewed)
     archive.ODB->GOTO(club);
     archive.ENTFERNEN();
     EXPECT_EQ(boxes.boxes.back().text, boxes.boxes[0].text);
-    elsewhere.UNLOCK();
+    EXPECT_TRUE(elsewhere.UNLOCK());
     EXPECT_EQ(count<data::VE>(), 1u);
 }
 

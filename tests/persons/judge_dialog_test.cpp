@@ -245,7 +245,7 @@ TEST_F(JudgeDialog, AJudgeLockedElsewhereIsNotWritten)
               "Einer oder mehrere Datens\xE4tze werden gerade bearbeitet. Bitte versuchen Sie es "
               "sp\xE4ter noch einmal");
     EXPECT_EQ(dialog->dialogResult(), 0);
-    elsewhere.UNLOCK();
+    EXPECT_TRUE(elsewhere.UNLOCK());
     EXPECT_EQ(read<data::RICHTERDB>(highlighted, "VNAME"), "Emil");
 }
 

@@ -94,7 +94,7 @@ TEST_F(ParticipantArchive, APersonLockedElsewhereIsNotDeleted)
     dialog.SEARCHTERM("Zander");
     dialog.DELETE();
     EXPECT_EQ(boxTexts().back(), "Nich m\xF6hlich - in Bearbeitung");
-    elsewhere.UNLOCK();
+    EXPECT_TRUE(elsewhere.UNLOCK());
     EXPECT_EQ(count<data::TARCHIV>(), 4u);
 }
 

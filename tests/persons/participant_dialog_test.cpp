@@ -305,7 +305,7 @@ TEST_F(ParticipantDialog, ARecordLockedElsewhereShowsItsMessageAndSavesNothing)
     dialog->setControlText("VNAME", "Berta");
     dialog->SPEICHERN();
     EXPECT_EQ(dialog->dialogResult(), 0);
-    elsewhere.UNLOCK();
+    EXPECT_TRUE(elsewhere.UNLOCK());
     EXPECT_EQ(read<data::APR>(record, "VNAME"), "Anna");
 }
 

@@ -79,7 +79,7 @@ protected:
         for (const auto& [field, value] : fields)
             EXPECT_TRUE(server.FIELDPUT(field, dbs::FieldValue(value))) << field;
         const std::uint32_t record = server.RECNO();
-        server.UNLOCK();
+        EXPECT_TRUE(server.UNLOCK()) << server.STATUS();
         return record;
     }
 

@@ -34,7 +34,7 @@ void writeFields(dbs::DbServer& table, std::initializer_list<std::pair<const cha
     for (const auto& [name, value] : values)
         EXPECT_TRUE(table.FIELDPUT(name, value)) << name;
     EXPECT_TRUE(table.COMMIT());
-    table.UNLOCK();
+    EXPECT_TRUE(table.UNLOCK());
 }
 
 class ListenbaseTest : public ::testing::Test {

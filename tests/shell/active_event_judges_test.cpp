@@ -37,11 +37,11 @@ protected:
             static const char* names[] = {"RICHTER1", "RICHTER2", "RICHTER3"};
             static const char* numbers[] = {"RIRPNR1", "RIRPNR2", "RIRPNR3"};
             for (std::size_t slot = 0; slot < exam.judges.size(); ++slot) {
-                table.FIELDPUT(names[slot], dbs::FieldValue(exam.judges[slot].first));
-                table.FIELDPUT(numbers[slot], dbs::FieldValue(exam.judges[slot].second));
+                EXPECT_TRUE(table.FIELDPUT(names[slot], dbs::FieldValue(exam.judges[slot].first)));
+                EXPECT_TRUE(table.FIELDPUT(numbers[slot], dbs::FieldValue(exam.judges[slot].second)));
             }
-            table.COMMIT();
-            table.UNLOCK();
+            EXPECT_TRUE(table.COMMIT());
+            EXPECT_TRUE(table.UNLOCK());
         }
     }
 

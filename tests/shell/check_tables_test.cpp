@@ -159,8 +159,8 @@ TEST_F(StartupCheck, SecondRunOnlyReloadsAndPicksUpTheJudgesOfTheActiveEvent)
         exams.RIRPNR1("1111111");
         exams.RICHTER2("LK Richter");
         exams.RIRPNR2("2222222");
-        exams.COMMIT();
-        exams.UNLOCK();
+        EXPECT_TRUE(exams.COMMIT());
+        EXPECT_TRUE(exams.UNLOCK());
     }
     BoxRecorder boxes;
     ASSERT_TRUE(shell::runStartupCheck(*window));

@@ -58,8 +58,8 @@ protected:
             ASSERT_TRUE(judges.APPEND());
             judges.PNR(number);
             judges.NAME(name);
-            judges.COMMIT();
-            judges.UNLOCK();
+            EXPECT_TRUE(judges.COMMIT());
+            EXPECT_TRUE(judges.UNLOCK());
         }
     }
     void TearDown() override
@@ -257,8 +257,8 @@ TEST_F(ExamCommand, AnExamAlreadyOpenIsBroughtToTheTopInsteadOfOpenedTwice)
             exams.VANUM("S000000001");
             exams.PRNUM(number);
             exams.ID("0000000101");
-            exams.COMMIT();
-            exams.UNLOCK();
+            EXPECT_TRUE(exams.COMMIT());
+            EXPECT_TRUE(exams.UNLOCK());
         }
     }
     for (const char* number : {"001", "002", "001"}) {

@@ -5,6 +5,7 @@
 #include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
+#include "shell/judges_tables.h"
 #include "shell_test_support.h"
 #include "support/temp_folders.h"
 
@@ -42,6 +43,8 @@ protected:
         fs::create_directories(output);
         window = shellWindowOn(dataFolder(), programFolder());
         window->_CVANUMMER = "S000000001";
+        // The judges table the start-up check makes: the report reads it like the others.
+        ASSERT_TRUE(shell::OPENRICHTER(window->dataHost().startDataPath()).ok());
         shell::installExchangeServices(*services);
         gui::StandardDialogHooks hooks;
         hooks.folder = [this](const gui::FolderDialogRequest&) { return output.string(); };

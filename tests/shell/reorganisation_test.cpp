@@ -68,14 +68,14 @@ protected:
         data::VASTAMM events(*host);
         ASSERT_TRUE(events.APPEND());
         events.VANUM("S000000002");
-        events.DELETE();
-        events.COMMIT();
-        events.UNLOCK();
+        EXPECT_TRUE(events.DELETE());
+        EXPECT_TRUE(events.COMMIT());
+        EXPECT_TRUE(events.UNLOCK());
         data::VASTAMMLOC active(*host);
         ASSERT_TRUE(active.APPEND());
-        active.DELETE();
-        active.COMMIT();
-        active.UNLOCK();
+        EXPECT_TRUE(active.DELETE());
+        EXPECT_TRUE(active.COMMIT());
+        EXPECT_TRUE(active.UNLOCK());
         data::APR results(*host);
         for (const char* badgeType : {"0000000001", "0000000194"}) {
             ASSERT_TRUE(results.APPEND());
@@ -85,8 +85,8 @@ protected:
             results.FELD3("0");
             results.FELD5("true");
             results.FELD10("7.77");
-            results.COMMIT();
-            results.UNLOCK();
+            EXPECT_TRUE(results.COMMIT());
+            EXPECT_TRUE(results.UNLOCK());
         }
     }
     void TearDown() override
@@ -155,9 +155,9 @@ TEST_F(Reorganisation, StationKnockingDuringTheReorganisationGetsInOnlyAfterItsT
     {
         data::ABZEICHENTYP types(*host);
         ASSERT_TRUE(types.APPEND());
-        types.DELETE();
-        types.COMMIT();
-        types.UNLOCK();
+        EXPECT_TRUE(types.DELETE());
+        EXPECT_TRUE(types.COMMIT());
+        EXPECT_TRUE(types.UNLOCK());
     }
     const std::uint32_t before = data::ABZEICHENTYP(*host).LASTREC();
     const fs::path badgeTypes = *dbs::findFile(dataFolder() / "Abztyp.dbf");

@@ -151,12 +151,12 @@ TEST_F(TableUpgrade, ResultsPassGivesIdentifiersAndFillsTheArchiveOnce)
             results.NNAME(surname);
             results.VNAME("Hans");
             results.VNUMMER("1234567");
-            results.COMMIT();
-            results.UNLOCK();
+            EXPECT_TRUE(results.COMMIT());
+            EXPECT_TRUE(results.UNLOCK());
         }
     }
-    shell::updateResultsAndArchive(eventHost);
-    shell::updateResultsAndArchive(eventHost);
+    EXPECT_TRUE(shell::updateResultsAndArchive(eventHost).ok());
+    EXPECT_TRUE(shell::updateResultsAndArchive(eventHost).ok());
 
     data::APR results(eventHost);
     results.SETORDER(0);
@@ -192,8 +192,8 @@ TEST_F(TableUpgrade, ResultsPassArchivesOnlyMissingPersonsAndOtherwiseWritesNoth
         for (const char* id : {"B000000000000000002", "D000000000000000004"}) {
             ASSERT_TRUE(archive.APPEND());
             archive.ID(id);
-            archive.COMMIT();
-            archive.UNLOCK();
+            EXPECT_TRUE(archive.COMMIT());
+            EXPECT_TRUE(archive.UNLOCK());
         }
     }
     {
@@ -208,13 +208,13 @@ TEST_F(TableUpgrade, ResultsPassArchivesOnlyMissingPersonsAndOtherwiseWritesNoth
             results.TID(id);
             results.NNAME(surname);
             results.VNUMMER("123451067");
-            results.COMMIT();
+            EXPECT_TRUE(results.COMMIT());
             if (std::string(surname) == "Gel\xF6scht")
-                results.DELETE();
-            results.UNLOCK();
+                EXPECT_TRUE(results.DELETE());
+            EXPECT_TRUE(results.UNLOCK());
         }
     }
-    shell::updateResultsAndArchive(eventHost);
+    EXPECT_TRUE(shell::updateResultsAndArchive(eventHost).ok());
     {
         data::TARCHIV archive(eventHost);
         archive.SETORDER(0);
@@ -232,7 +232,7 @@ TEST_F(TableUpgrade, ResultsPassArchivesOnlyMissingPersonsAndOtherwiseWritesNoth
     std::vector<std::pair<fs::path, std::string>> before;
     for (const auto& entry : fs::directory_iterator(dataFolder()))
         before.emplace_back(entry.path(), fileBytes(entry.path()));
-    shell::updateResultsAndArchive(eventHost);
+    EXPECT_TRUE(shell::updateResultsAndArchive(eventHost).ok());
     for (const auto& [file, bytes] : before)
         EXPECT_TRUE(fileBytes(file) == bytes) << file;
 }

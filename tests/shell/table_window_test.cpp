@@ -50,11 +50,11 @@ protected:
              {std::tuple{"AUT", "Austria", 12.0}, std::tuple{"DEU", "Germany", 40.0},
               std::tuple{"ITA", "Italy", 7.0}}) {
             ASSERT_TRUE(server.APPEND());
-            server.FIELDPUT("CODE", std::string(code));
-            server.FIELDPUT("NAME", std::string(name));
-            server.FIELDPUT("PLACES", places);
+            EXPECT_TRUE(server.FIELDPUT("CODE", std::string(code)));
+            EXPECT_TRUE(server.FIELDPUT("NAME", std::string(name)));
+            EXPECT_TRUE(server.FIELDPUT("PLACES", places));
             ASSERT_TRUE(server.COMMIT());
-            server.UNLOCK();
+            EXPECT_TRUE(server.UNLOCK());
         }
     }
     void TearDown() override
@@ -353,9 +353,9 @@ TEST_F(TableWindow, PrintAsksForThePrinterAndPrintsTheTableAsAList)
     // A longer table runs over several pages.
     for (int n = 0; n < 200; ++n) {
         ASSERT_TRUE(child->SERVER().APPEND());
-        child->SERVER().FIELDPUT("NAME", "Land " + std::to_string(n));
+        EXPECT_TRUE(child->SERVER().FIELDPUT("NAME", "Land " + std::to_string(n)));
         ASSERT_TRUE(child->SERVER().COMMIT());
-        child->SERVER().UNLOCK();
+        EXPECT_TRUE(child->SERVER().UNLOCK());
     }
     {
         PrintAnswer answer(output);

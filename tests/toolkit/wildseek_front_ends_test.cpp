@@ -35,12 +35,12 @@ protected:
         int key = 0;
         for (const auto& [name, points] : rows) {
             ASSERT_TRUE(clubs->APPEND());
-            clubs->FIELDPUT("VSUCHNAME", std::string(name));
-            clubs->FIELDPUT("VSCHL", "K" + std::to_string(++key));
-            clubs->FIELDPUT("AKTIV", true);
-            clubs->FIELDPUT("PUNKTE", points);
-            clubs->COMMIT();
-            clubs->UNLOCK();
+            EXPECT_TRUE(clubs->FIELDPUT("VSUCHNAME", std::string(name)));
+            EXPECT_TRUE(clubs->FIELDPUT("VSCHL", "K" + std::to_string(++key)));
+            EXPECT_TRUE(clubs->FIELDPUT("AKTIV", true));
+            EXPECT_TRUE(clubs->FIELDPUT("PUNKTE", points));
+            EXPECT_TRUE(clubs->COMMIT());
+            EXPECT_TRUE(clubs->UNLOCK());
         }
         clubs->GOTO(2);
     }
@@ -99,9 +99,9 @@ TEST_F(WildSeekFrontEndTest, RecordListHoldsFieldValuesAndSkipsRecordsDeletedSin
     toolkit::WILDSEEKDATAWINDOW seeker;
     clubs->GOTO(2);
     ASSERT_TRUE(clubs->RLOCK());
-    clubs->DELETE();
-    clubs->COMMIT();
-    clubs->UNLOCK();
+    EXPECT_TRUE(clubs->DELETE());
+    EXPECT_TRUE(clubs->COMMIT());
+    EXPECT_TRUE(clubs->UNLOCK());
     clubs->GOTO(1);
     const auto rows = seeker.WILDSEEKMAKERECORDLIST(*clubs, {3, 2, 1}, {"VSCHL", "PUNKTE", "AKTIV"});
     ASSERT_EQ(rows.size(), 2u);

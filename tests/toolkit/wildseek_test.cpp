@@ -118,14 +118,14 @@ protected:
         EXPECT_TRUE(server->isOpen()) << server->STATUS();
         for (const Club& club : clubs) {
             EXPECT_TRUE(server->APPEND()) << server->STATUS();
-            server->FIELDPUT("VSUCHNAME", std::string(club.name));
-            server->FIELDPUT("VSCHL", std::string(club.key));
-            server->FIELDPUT("ORT", std::string(club.town));
-            server->FIELDPUT("BETRAG", club.amount);
+            EXPECT_TRUE(server->FIELDPUT("VSUCHNAME", std::string(club.name)));
+            EXPECT_TRUE(server->FIELDPUT("VSCHL", std::string(club.key)));
+            EXPECT_TRUE(server->FIELDPUT("ORT", std::string(club.town)));
+            EXPECT_TRUE(server->FIELDPUT("BETRAG", club.amount));
             if (club.deleted)
-                server->DELETE();
-            server->COMMIT();
-            server->UNLOCK();
+                EXPECT_TRUE(server->DELETE());
+            EXPECT_TRUE(server->COMMIT());
+            EXPECT_TRUE(server->UNLOCK());
         }
         server->GOTOP();
         return server;
@@ -279,11 +279,11 @@ TEST_F(WildSeekTest, FindsRecordsTheServerHasNotWrittenYet)
         }
         for (const char* name : {"NEUER VEREIN", "NOCH EINER"}) {
             ASSERT_TRUE(clubs.APPEND()) << clubs.STATUS();
-            clubs.FIELDPUT("VSUCHNAME", std::string(name));
-            clubs.FIELDPUT("ORT", std::string("Aachen"));
+            EXPECT_TRUE(clubs.FIELDPUT("VSUCHNAME", std::string(name)));
+            EXPECT_TRUE(clubs.FIELDPUT("ORT", std::string("Aachen")));
         }
         clubs.GOTO(4);
-        clubs.FIELDPUT("ORT", std::string("Aachen"));
+        EXPECT_TRUE(clubs.FIELDPUT("ORT", std::string("Aachen")));
         EXPECT_EQ(toolkit::WILDSEEK(clubs, "aachen"), (Hits{1, 4, 5, 6, 7}))
             << (shared ? "shared" : "exclusive");
         EXPECT_EQ(toolkit::WILDSEEK(clubs, "noch"), (Hits{7}));

@@ -225,9 +225,9 @@ TEST_F(CashBookPrint, AChosenTextSetsTheDirectionAndTheFeeTypesAmount)
         catalogue.SETORDER("Schl");
         ASSERT_TRUE(catalogue.SEEK(dbs::FieldValue(std::string("PH00"))) && catalogue.FOUND());
         ASSERT_TRUE(catalogue.RLOCK());
-        catalogue.FIELDPUT("KABU", dbs::FieldValue(true));
-        catalogue.COMMIT();
-        catalogue.UNLOCK();
+        EXPECT_TRUE(catalogue.FIELDPUT("KABU", dbs::FieldValue(true)));
+        EXPECT_TRUE(catalogue.COMMIT());
+        EXPECT_TRUE(catalogue.UNLOCK());
     }
     KABUEINAUS dialog(host);
     dialog.SETDATA("", rt::Date(), "", false, "KBX0001", "0001", "0010");
@@ -318,8 +318,8 @@ TEST_F(CashBookPrint, TheOverviewListsAndStatisticsPrintTheirRows)
             table.FIELDPUT(field, table.fieldInfo(table.FIELDPOS(field)).type == 'N'
                                       ? dbs::FieldValue(std::stod(value))
                                       : dbs::FieldValue(value));
-        table.COMMIT();
-        table.UNLOCK();
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
     };
     ASSERT_TRUE(
         data::tournament::createFromLayout(*data::tournament::findTable("RT"), dataFolder(), kEvent).ok());
@@ -361,11 +361,11 @@ TEST_F(CashBookPrint, TheSplitListAsksForTheActivePayerOrSaysWhyThereIsNone)
         dbs::DbServer payments(dbs::OpenSpec{tablePath("SCHECK"), true, false});
         const auto add = [&](const char* kind, const char* key, const char* payer) {
             ASSERT_TRUE(payments.APPEND());
-            payments.FIELDPUT("BUCHART", dbs::FieldValue(std::string(kind)));
-            payments.FIELDPUT("RPNR", dbs::FieldValue(std::string(key)));
-            payments.FIELDPUT("ARPNR", dbs::FieldValue(std::string(payer)));
-            payments.COMMIT();
-            payments.UNLOCK();
+            EXPECT_TRUE(payments.FIELDPUT("BUCHART", dbs::FieldValue(std::string(kind))));
+            EXPECT_TRUE(payments.FIELDPUT("RPNR", dbs::FieldValue(std::string(key))));
+            EXPECT_TRUE(payments.FIELDPUT("ARPNR", dbs::FieldValue(std::string(payer))));
+            EXPECT_TRUE(payments.COMMIT());
+            EXPECT_TRUE(payments.UNLOCK());
         };
         add("N", "V000001", "V000001");
         add("N", "V000002", "V000002");
@@ -395,11 +395,11 @@ TEST_F(CashBookPrint, TheSplitAndRemarksListsPrintTheirRows)
                                                {"ARPNR", payer},
                                                {"NAME", key},
                                                {"BEMERKUNG", remark}})
-                payments.FIELDPUT(field, dbs::FieldValue(std::string(value)));
+                EXPECT_TRUE(payments.FIELDPUT(field, dbs::FieldValue(std::string(value))));
             ASSERT_TRUE(dbs::putDecimal(payments, "BAR", *rt::Decimal::parse("42.5")).ok());
-            payments.FIELDPUT("TIMESTAMP", dbs::FieldValue(std::string("2026-05-09/10:00:00")));
-            payments.COMMIT();
-            payments.UNLOCK();
+            EXPECT_TRUE(payments.FIELDPUT("TIMESTAMP", dbs::FieldValue(std::string("2026-05-09/10:00:00"))));
+            EXPECT_TRUE(payments.COMMIT());
+            EXPECT_TRUE(payments.UNLOCK());
         };
         add("N", "V000001", "V000001", "zahlt den Rest morgen");
         add("R", "1111111", "V000001", "");

@@ -25,10 +25,10 @@ inline std::uint32_t addRow(const data::DataHost& host, std::string_view classNa
         if (table.fieldInfo(table.FIELDPOS(field)).type == 'N')
             EXPECT_TRUE(dbs::putDecimal(table, field, *rt::Decimal::parse(value)).ok()) << field;
         else
-            table.FIELDPUT(field, dbs::FieldValue(value));
-    table.COMMIT();
+            EXPECT_TRUE(table.FIELDPUT(field, dbs::FieldValue(value)));
+    EXPECT_TRUE(table.COMMIT());
     const std::uint32_t record = table.RECNO();
-    table.UNLOCK();
+    EXPECT_TRUE(table.UNLOCK());
     return record;
 }
 

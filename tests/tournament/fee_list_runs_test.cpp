@@ -97,8 +97,8 @@ protected:
         ASSERT_TRUE(catalogue.SEEK(dbs::FieldValue(std::string("LK00"))) && catalogue.FOUND());
         ASSERT_TRUE(catalogue.RLOCK());
         ASSERT_TRUE(dbs::putDecimal(catalogue, "GEBDM", *rt::Decimal::parse("2")).ok());
-        catalogue.COMMIT();
-        catalogue.UNLOCK();
+        EXPECT_TRUE(catalogue.COMMIT());
+        EXPECT_TRUE(catalogue.UNLOCK());
         for (const char* fee : {"Box", "Strom"})
             add("NENNGB", {{"RPNR", "1000001"},
                            {"GEBIDENT", "0000000000000000001"},
@@ -262,11 +262,11 @@ TEST_F(FeeListRuns, TheCatalogueGetsTheListsOfEachKindItLacks)
         auto catalogue = print::CREATELISTDEF(dataFolder(), "");
         ASSERT_TRUE(catalogue.ok()) << catalogue.error();
         ASSERT_TRUE((*catalogue)->APPEND());
-        (*catalogue)->FIELDPUT("Typ", dbs::FieldValue(std::string("FIN")));
-        (*catalogue)->FIELDPUT("DIS", dbs::FieldValue(std::string("BEM")));
-        (*catalogue)->FIELDPUT("FileNam", dbs::FieldValue(std::string("eigene")));
-        (*catalogue)->COMMIT();
-        (*catalogue)->UNLOCK();
+        EXPECT_TRUE((*catalogue)->FIELDPUT("Typ", dbs::FieldValue(std::string("FIN"))));
+        EXPECT_TRUE((*catalogue)->FIELDPUT("DIS", dbs::FieldValue(std::string("BEM"))));
+        EXPECT_TRUE((*catalogue)->FIELDPUT("FileNam", dbs::FieldValue(std::string("eigene"))));
+        EXPECT_TRUE((*catalogue)->COMMIT());
+        EXPECT_TRUE((*catalogue)->UNLOCK());
     }
     ASSERT_TRUE(ensureFeeLists(host->dataHost()).ok());
     ASSERT_TRUE(ensureFeeLists(host->dataHost()).ok());

@@ -104,11 +104,11 @@ protected:
         EXPECT_TRUE(table.APPEND()) << table.STATUS();
         for (const auto& [field, value] : row) {
             const char type = table.fieldInfo(table.FIELDPOS(field)).type;
-            table.FIELDPUT(field, type == 'N' ? dbs::FieldValue(std::stod(value)) : dbs::FieldValue(value));
+            EXPECT_TRUE(table.FIELDPUT(field, type == 'N' ? dbs::FieldValue(std::stod(value)) : dbs::FieldValue(value)));
         }
-        table.COMMIT();
+        EXPECT_TRUE(table.COMMIT());
         const std::uint32_t record = table.RECNO();
-        table.UNLOCK();
+        EXPECT_TRUE(table.UNLOCK());
         return record;
     }
 
@@ -275,8 +275,8 @@ TEST_F(FeeSplitDialogs, AnArchiveRiderStoredScrambledBringsHisAddressInPlain)
     for (const auto& [name, value] : {std::pair{"STRA", "Hauptstr. 1"}, {"PLZ", "10115"}, {"ORT", "Berlin"}})
         ASSERT_TRUE(
             data::tournament::writeOnMarker(*archive, name, value, data::tournament::kRiderMarkedFields));
-    archive->COMMIT();
-    archive->UNLOCK();
+    EXPECT_TRUE(archive->COMMIT());
+    EXPECT_TRUE(archive->UNLOCK());
     ASSERT_NE(field(*archive, rider, "STRA"), "Hauptstr. 1") << "the fixture stores the address scrambled";
     archive.reset();
 
@@ -350,7 +350,7 @@ TEST_F(FeeSplitDialogs, AChangedRowIsRewrittenAndARowHeldElsewhereIsNot)
     EXPECT_EQ(dbs::getDecimal(*payments, "SCHECK")->toString(), "10.00");
     EXPECT_FALSE(dialog.LNEU);  // still changing: the user may try again
 
-    elsewhere->UNLOCK(row);
+    EXPECT_TRUE(elsewhere->UNLOCK(row));
     dialog.SPEICHERN();
     payments->GOTO(row);
     EXPECT_EQ(dbs::getDecimal(*payments, "SCHECK")->toString(), "12.50");
@@ -362,7 +362,7 @@ TEST_F(FeeSplitDialogs, AChangedRowIsRewrittenAndARowHeldElsewhereIsNot)
     dialog.ODB()->GOTO(row);
     dialog.PRUEFUNG();
     EXPECT_EQ(boxes.boxes.size(), 2u);
-    elsewhere->UNLOCK(row);
+    EXPECT_TRUE(elsewhere->UNLOCK(row));
 }
 
 TEST_F(FeeSplitDialogs, TheDirectModeIsKeptInTheIniFileAndOpensTheCompetitionsAfterASave)
@@ -455,9 +455,9 @@ TEST_F(FeeSplitDialogs, TheFeeWindowOpensTheSplitAndTheCompetitionsOfAPayerOnly)
     const std::uint32_t named = payer;
     payments->GOTO(named);
     ASSERT_TRUE(payments->RLOCK());
-    payments->FIELDPUT("SUCHNAME", dbs::FieldValue(std::string("MUSTER")));
-    payments->COMMIT();
-    payments->UNLOCK();
+    EXPECT_TRUE(payments->FIELDPUT("SUCHNAME", dbs::FieldValue(std::string("MUSTER"))));
+    EXPECT_TRUE(payments->COMMIT());
+    EXPECT_TRUE(payments->UNLOCK());
 
     velm::test::BoxRecorder boxes;
     GELDERFASSUNG window(*host);

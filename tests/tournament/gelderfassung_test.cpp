@@ -108,15 +108,15 @@ protected:
     {
         dbs::DbServer payments(dbs::OpenSpec{tablePath("SCHECK", event), true, false});
         ASSERT_TRUE(payments.APPEND()) << payments.STATUS();
-        payments.FIELDPUT("RPNR", dbs::FieldValue(std::string(key)));
-        payments.FIELDPUT("ARPNR", dbs::FieldValue(std::string(payer ? payer : key)));
-        payments.FIELDPUT("NAME", dbs::FieldValue(std::string(name)));
-        payments.FIELDPUT("SUCHNAME", dbs::FieldValue(data::MAKESUCHNAME(name)));
-        payments.FIELDPUT("BUCHART", dbs::FieldValue(std::string(kind)));
-        payments.FIELDPUT("BUCHART2", dbs::FieldValue(std::string("R")));
-        payments.FIELDPUT("BUKEY", dbs::FieldValue(std::string(bookingKey)));
-        payments.COMMIT();
-        payments.UNLOCK();
+        EXPECT_TRUE(payments.FIELDPUT("RPNR", dbs::FieldValue(std::string(key))));
+        EXPECT_TRUE(payments.FIELDPUT("ARPNR", dbs::FieldValue(std::string(payer ? payer : key))));
+        EXPECT_TRUE(payments.FIELDPUT("NAME", dbs::FieldValue(std::string(name))));
+        EXPECT_TRUE(payments.FIELDPUT("SUCHNAME", dbs::FieldValue(data::MAKESUCHNAME(name))));
+        EXPECT_TRUE(payments.FIELDPUT("BUCHART", dbs::FieldValue(std::string(kind))));
+        EXPECT_TRUE(payments.FIELDPUT("BUCHART2", dbs::FieldValue(std::string("R"))));
+        EXPECT_TRUE(payments.FIELDPUT("BUKEY", dbs::FieldValue(std::string(bookingKey))));
+        EXPECT_TRUE(payments.COMMIT());
+        EXPECT_TRUE(payments.UNLOCK());
     }
 
     void makeTables(std::string_view event)

@@ -110,16 +110,16 @@ protected:
     std::uint32_t addPayment(const char* key, const char* payer, const char* kind)
     {
         EXPECT_TRUE(payments->APPEND());
-        payments->FIELDPUT("RPNR", dbs::FieldValue(std::string(key)));
-        payments->FIELDPUT("ARPNR", dbs::FieldValue(std::string(payer)));
-        payments->FIELDPUT("BUCHART", dbs::FieldValue(std::string(kind)));
-        payments->FIELDPUT("BUCHART2", dbs::FieldValue(std::string("R")));
-        payments->FIELDPUT("BUKEY", dbs::FieldValue(std::string("0003") + key));
-        payments->FIELDPUT("NAME", dbs::FieldValue(std::string("Muster")));
+        EXPECT_TRUE(payments->FIELDPUT("RPNR", dbs::FieldValue(std::string(key))));
+        EXPECT_TRUE(payments->FIELDPUT("ARPNR", dbs::FieldValue(std::string(payer))));
+        EXPECT_TRUE(payments->FIELDPUT("BUCHART", dbs::FieldValue(std::string(kind))));
+        EXPECT_TRUE(payments->FIELDPUT("BUCHART2", dbs::FieldValue(std::string("R"))));
+        EXPECT_TRUE(payments->FIELDPUT("BUKEY", dbs::FieldValue(std::string("0003") + key)));
+        EXPECT_TRUE(payments->FIELDPUT("NAME", dbs::FieldValue(std::string("Muster"))));
         EXPECT_TRUE(dbs::putDecimal(*payments, "SCHECKEU", *rt::Decimal::parse("12.5")).ok());
-        payments->COMMIT();
+        EXPECT_TRUE(payments->COMMIT());
         const std::uint32_t record = payments->RECNO();
-        payments->UNLOCK();
+        EXPECT_TRUE(payments->UNLOCK());
         return record;
     }
 
@@ -141,9 +141,9 @@ protected:
         for (const Fields& row : rows) {
             EXPECT_TRUE(server.APPEND());
             for (const auto& [name, value] : row)
-                server.FIELDPUT(name, dbs::FieldValue(std::string(value)));
-            server.COMMIT();
-            server.UNLOCK();
+                EXPECT_TRUE(server.FIELDPUT(name, dbs::FieldValue(std::string(value))));
+            EXPECT_TRUE(server.COMMIT());
+            EXPECT_TRUE(server.UNLOCK());
         }
         return server.RECNO();
     }

@@ -38,8 +38,8 @@ protected:
         ASSERT_TRUE(data::tournament::writeOnMarker(archive, "STRA", "Hauptstr. 1",
                                                     data::tournament::kRiderMarkedFields));
         ASSERT_TRUE(dbs::putDecimal(archive, "STEUERART", rt::Decimal::fromInteger(1)).ok());
-        archive.COMMIT();
-        archive.UNLOCK();
+        EXPECT_TRUE(archive.COMMIT());
+        EXPECT_TRUE(archive.UNLOCK());
         addBanks({{"10010010", "Postbank"}});
     }
     void TearDown() override

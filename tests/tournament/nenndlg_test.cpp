@@ -145,8 +145,8 @@ TEST_F(PaymentDialog, LoadingPressesTheStoredTaxKind)
         const std::uint32_t record = addPayment("1234567", "1234567", "N");
         ASSERT_TRUE(payments->RLOCK(record));
         ASSERT_TRUE(dbs::putDecimal(*payments, "STEUERART", rt::Decimal::fromInteger(c.stored)).ok());
-        payments->COMMIT();
-        payments->UNLOCK();
+        EXPECT_TRUE(payments->COMMIT());
+        EXPECT_TRUE(payments->UNLOCK());
         NENNDLG dialog(nullptr, host, false);
         dialog.NRECNO = record;
         dialog.READDATA();
@@ -262,9 +262,9 @@ TEST_F(PaymentDialog, SavingPassesTaxKindAndBankDataToTheRiders)
             dbs::OpenSpec{*data::tournament::pathIn(*table, dataFolder(), kEvent), true, false});
         for (const char* key : {"1234567", "7654321"}) {
             ASSERT_TRUE(riders.APPEND());
-            riders.FIELDPUT("RPNR", dbs::FieldValue(std::string(key)));
-            riders.COMMIT();
-            riders.UNLOCK();
+            EXPECT_TRUE(riders.FIELDPUT("RPNR", dbs::FieldValue(std::string(key))));
+            EXPECT_TRUE(riders.COMMIT());
+            EXPECT_TRUE(riders.UNLOCK());
         }
     }
     const auto riderField = [&](const char* className, std::uint32_t record, std::string_view name) {
@@ -335,7 +335,7 @@ TEST_F(PaymentDialog, EscapeAsksTheCloseBoxCancelsAndClosingGivesUpTheLock)
     EXPECT_EQ(dialog.dialogResult(), 0);
     dbs::DbServer station(dbs::OpenSpec{tablePath(), true, false});
     EXPECT_TRUE(station.RLOCK(payer)) << "closing gives up the payment's lock";
-    station.UNLOCK(payer);
+    EXPECT_TRUE(station.UNLOCK(payer));
     boxes.boxes.clear();
 
     // The close box cancels through the posted command, without a question.
@@ -408,8 +408,8 @@ TEST_F(PaymentDialog, TheCaptionShowsTheBalanceOfAPreCapturePayer)
     const std::uint32_t first = addPayment("1111111", "1111111", "N");
     ASSERT_TRUE(payments->RLOCK(first));
     ASSERT_TRUE(dbs::putDecimal(*payments, "SCHECK", rt::Decimal::fromInteger(50)).ok());
-    payments->COMMIT();
-    payments->UNLOCK();
+    EXPECT_TRUE(payments->COMMIT());
+    EXPECT_TRUE(payments->UNLOCK());
     {
         // A new payment: the stored account and what is typed, once the cash field is left.
         NENNDLG dialog(nullptr, host, false);
@@ -479,9 +479,9 @@ TEST_F(PaymentDialog, InPreCaptureModeThePaymentTakesTheOwnersCompetitions)
 {
     const std::uint32_t record = addPayment("V000001", "V000001", "N");
     ASSERT_TRUE(payments->RLOCK(record));
-    payments->FIELDPUT("PRUEFUNG", dbs::FieldValue(std::string("0301")));
-    payments->COMMIT();
-    payments->UNLOCK();
+    EXPECT_TRUE(payments->FIELDPUT("PRUEFUNG", dbs::FieldValue(std::string("0301"))));
+    EXPECT_TRUE(payments->COMMIT());
+    EXPECT_TRUE(payments->UNLOCK());
     const std::string owners = "0502";
     struct Case {
         bool preCapture;

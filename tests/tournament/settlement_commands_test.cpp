@@ -168,8 +168,8 @@ TEST_F(SettlementCommands, AllSheetsBookBg01ThenGatherTheChosenWithTheBankCopy)
     {
         dbs::DbServer copy(dbs::OpenSpec{settings, false, false});
         ASSERT_TRUE(copy.APPEND());
-        copy.FIELDPUT("VABLZ", dbs::FieldValue(data::ENCODESTR("37050198")));
-        copy.COMMIT();
+        EXPECT_TRUE(copy.FIELDPUT("VABLZ", dbs::FieldValue(data::ENCODESTR("37050198"))));
+        EXPECT_TRUE(copy.COMMIT());
     }
 
     QTimer::singleShot(0, [] {

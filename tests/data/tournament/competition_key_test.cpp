@@ -31,12 +31,12 @@ protected:
              const std::string& name)
     {
         ASSERT_TRUE(table_->APPEND());
-        table_->FIELDPUT("VNR", dbs::FieldValue(vnr));
-        table_->FIELDPUT("PRNR", dbs::FieldValue(prnr));
-        table_->FIELDPUT("ABTLG", dbs::FieldValue(division));
-        table_->FIELDPUT("PRFBEZ", dbs::FieldValue(name));
-        table_->COMMIT();
-        table_->UNLOCK();
+        EXPECT_TRUE(table_->FIELDPUT("VNR", dbs::FieldValue(vnr)));
+        EXPECT_TRUE(table_->FIELDPUT("PRNR", dbs::FieldValue(prnr)));
+        EXPECT_TRUE(table_->FIELDPUT("ABTLG", dbs::FieldValue(division)));
+        EXPECT_TRUE(table_->FIELDPUT("PRFBEZ", dbs::FieldValue(name)));
+        EXPECT_TRUE(table_->COMMIT());
+        EXPECT_TRUE(table_->UNLOCK());
     }
 
     std::string name() const { return rt::AllTrim(dbs::asText(table_->FIELDGET("PRFBEZ"))); }
@@ -87,11 +87,11 @@ TEST(CompetitionEventScope, ShowsOneEventsCompetitionsAndRestoresTheOrderWhenItE
             {"000000002", "05"}, {"000000001", "12"}, {"000000001", "05"}, {"000000011", "05"}};
         for (const auto& [vnr, prnr] : rows) {
             ASSERT_TRUE(table.APPEND());
-            table.FIELDPUT("VNR", dbs::FieldValue(std::string(vnr)));
-            table.FIELDPUT("PRNR", dbs::FieldValue(std::string(prnr)));
+            EXPECT_TRUE(table.FIELDPUT("VNR", dbs::FieldValue(std::string(vnr))));
+            EXPECT_TRUE(table.FIELDPUT("PRNR", dbs::FieldValue(std::string(prnr))));
             ASSERT_TRUE(table.COMMIT());
         }
-        table.UNLOCK();
+        EXPECT_TRUE(table.UNLOCK());
         ASSERT_TRUE(table.SETORDER(0));
         auto walk = [&table] {
             std::vector<std::uint32_t> records;

@@ -211,7 +211,7 @@ TEST(CreatedTableUniqueTags, ListOneOfTwoRecordsWithTheSameKey)
             ASSERT_TRUE(server.APPEND(false));
             for (const ExpectedField& field : expected.fields)
                 if (field.type == 'C')
-                    server.FIELDPUT(field.name, dbs::FieldValue(std::string("A")));
+                    EXPECT_TRUE(server.FIELDPUT(field.name, dbs::FieldValue(std::string("A"))));
             ASSERT_TRUE(server.COMMIT());
         }
         for (std::size_t i = 0; i < expected.tags.size(); ++i) {

@@ -33,11 +33,11 @@ protected:
     void add(const std::string& vnr, const std::string& beginn, const std::string& dauer)
     {
         ASSERT_TRUE(table_->APPEND());
-        table_->FIELDPUT("VNR", dbs::FieldValue(vnr));
-        table_->FIELDPUT("BEGINN", dbs::FieldValue(beginn));
-        table_->FIELDPUT("DAUER", dbs::FieldValue(dauer));
-        table_->COMMIT();
-        table_->UNLOCK();
+        EXPECT_TRUE(table_->FIELDPUT("VNR", dbs::FieldValue(vnr)));
+        EXPECT_TRUE(table_->FIELDPUT("BEGINN", dbs::FieldValue(beginn)));
+        EXPECT_TRUE(table_->FIELDPUT("DAUER", dbs::FieldValue(dauer)));
+        EXPECT_TRUE(table_->COMMIT());
+        EXPECT_TRUE(table_->UNLOCK());
     }
 
     test::TempDir folder_;

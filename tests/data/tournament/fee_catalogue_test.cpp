@@ -40,10 +40,10 @@ protected:
         dbs::DbServer table(dbs::OpenSpec{path});
         for (const auto& code : rowCodes) {
             ASSERT_TRUE(table.APPEND());
-            table.FIELDPUT("GEBSCHL", dbs::FieldValue(code));
-            table.FIELDPUT("GEBART", dbs::FieldValue(std::string("aus der Vorlage")));
-            table.COMMIT();
-            table.UNLOCK();
+            EXPECT_TRUE(table.FIELDPUT("GEBSCHL", dbs::FieldValue(code)));
+            EXPECT_TRUE(table.FIELDPUT("GEBART", dbs::FieldValue(std::string("aus der Vorlage"))));
+            EXPECT_TRUE(table.COMMIT());
+            EXPECT_TRUE(table.UNLOCK());
         }
     }
 
@@ -120,10 +120,10 @@ TEST_F(FeeCatalogue, ALostIndexFileIsRebuiltInTagOrderAndTheRowsStay)
     {
         dbs::DbServer table(dbs::OpenSpec{catalogue()});
         table.GOTO(1);
-        table.RLOCK();
-        table.FIELDPUT("GEBART", dbs::FieldValue(std::string("Eigene Box")));
-        table.COMMIT();
-        table.UNLOCK();
+        EXPECT_TRUE(table.RLOCK());
+        EXPECT_TRUE(table.FIELDPUT("GEBART", dbs::FieldValue(std::string("Eigene Box"))));
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
     }
     ASSERT_TRUE(dbs::deleteIndexFile(catalogue()));
 
@@ -151,10 +151,10 @@ TEST_F(FeeCatalogue, ACatalogueWhoseRowsWereAllDeletedGetsTheDefaultRowsAgain)
     {
         dbs::DbServer table(dbs::OpenSpec{catalogue()});
         for (table.GOTOP(); !table.eof(); table.SKIP()) {
-            table.RLOCK();
-            table.DELETE();
-            table.COMMIT();
-            table.UNLOCK();
+            EXPECT_TRUE(table.RLOCK());
+            EXPECT_TRUE(table.DELETE());
+            EXPECT_TRUE(table.COMMIT());
+            EXPECT_TRUE(table.UNLOCK());
         }
     }
     ASSERT_TRUE(codes().empty());
@@ -218,10 +218,10 @@ TEST(StationNotification, IsCreatedWithItsOneSeedRecordAndNeverSeededAgain)
         EXPECT_EQ(dbs::asNumber(table.FIELDGET("ART")), 2);
         EXPECT_FALSE(dbs::asLogical(table.FIELDGET("ISAKTIV")));
         // A client changes its values; the next open keeps them.
-        table.RLOCK();
-        table.FIELDPUT("CLNAME", dbs::FieldValue(std::string("Meldestelle")));
-        table.COMMIT();
-        table.UNLOCK();
+        EXPECT_TRUE(table.RLOCK());
+        EXPECT_TRUE(table.FIELDPUT("CLNAME", dbs::FieldValue(std::string("Meldestelle"))));
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
     }
     auto again = createIfMissing(notify, folder.path(), "");
     ASSERT_TRUE(again) << again.error();

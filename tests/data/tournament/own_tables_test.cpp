@@ -120,7 +120,7 @@ TEST_F(StaffTables, OnlyTheOpenThatBuiltTheIndexOnAnEmptyTableWritesTheRows)
             ASSERT_TRUE(table.DELETE());
             ASSERT_TRUE(table.COMMIT());
         }
-        table.UNLOCK();
+        EXPECT_TRUE(table.UNLOCK());
     }
     ASSERT_TRUE(dbs::deleteIndexFile(path));
     EXPECT_EQ(rowsAfterOpen(), 11u);

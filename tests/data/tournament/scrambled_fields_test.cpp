@@ -47,9 +47,9 @@ TEST_F(Scrambled, EventBankFieldsRoundTripEveryByteAndAreNotStoredInClear)
 TEST_F(Scrambled, AnUnmarkedRecordReadsAsStoredAndTheFirstWriteMarksAndMendsIt)
 {
     dbs::DbServer& horse = open("PFERD");
-    horse.FIELDPUT("BORT", dbs::FieldValue(std::string("Warendorf")));
-    horse.FIELDPUT("BPLZ", dbs::FieldValue(std::string("48231")));
-    horse.FIELDPUT("B1ORT", dbs::FieldValue(std::string("Verden")));
+    EXPECT_TRUE(horse.FIELDPUT("BORT", dbs::FieldValue(std::string("Warendorf"))));
+    EXPECT_TRUE(horse.FIELDPUT("BPLZ", dbs::FieldValue(std::string("48231"))));
+    EXPECT_TRUE(horse.FIELDPUT("B1ORT", dbs::FieldValue(std::string("Verden"))));
     EXPECT_EQ(readOnMarker(horse, "BORT"), "Warendorf" + std::string(35 - 9, ' '));  // with its blanks
 
     ASSERT_TRUE(writeOnMarker(horse, "ZORT", "  M\xFCnster ", kHorseMarkedFields));
@@ -69,7 +69,7 @@ TEST_F(Scrambled, AnUnmarkedRecordReadsAsStoredAndTheFirstWriteMarksAndMendsIt)
 TEST_F(Scrambled, ARiderWriteScramblesOnlyTheAddressOnTheMarker)
 {
     dbs::DbServer& rider = open("REITER");
-    rider.FIELDPUT("BLZ", dbs::FieldValue(std::string("37050198")));
+    EXPECT_TRUE(rider.FIELDPUT("BLZ", dbs::FieldValue(std::string("37050198"))));
     ASSERT_TRUE(writeOnMarker(rider, "ORT", "K\xF6ln", kRiderMarkedFields));
     ASSERT_TRUE(writeOnMarker(rider, "PLZ", "50667", kRiderMarkedFields));  // already marked
     ASSERT_TRUE(rider.COMMIT());

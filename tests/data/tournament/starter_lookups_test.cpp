@@ -33,11 +33,11 @@ protected:
     void add(const std::string& competition, const std::string& ready, const std::string& time = {})
     {
         ASSERT_TRUE(table_->APPEND());
-        table_->FIELDPUT("PRNUM", dbs::FieldValue(competition));
-        table_->FIELDPUT("SBEREIT", dbs::FieldValue(ready));
-        table_->FIELDPUT("ZEITQS", dbs::FieldValue(time));
-        table_->COMMIT();
-        table_->UNLOCK();
+        EXPECT_TRUE(table_->FIELDPUT("PRNUM", dbs::FieldValue(competition)));
+        EXPECT_TRUE(table_->FIELDPUT("SBEREIT", dbs::FieldValue(ready)));
+        EXPECT_TRUE(table_->FIELDPUT("ZEITQS", dbs::FieldValue(time)));
+        EXPECT_TRUE(table_->COMMIT());
+        EXPECT_TRUE(table_->UNLOCK());
     }
 
     test::TempDir folder_;

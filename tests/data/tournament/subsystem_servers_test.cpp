@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(server.APPEND());
         ASSERT_TRUE(server.FIELDPUT(field, dbs::FieldValue(value)));
         ASSERT_TRUE(server.COMMIT()) << server.STATUS();
-        server.UNLOCK();
+        EXPECT_TRUE(server.UNLOCK());
     }
 
     FixedDataHost host_{dataFolder(), kEvent};
@@ -294,12 +294,12 @@ TEST_F(SubsystemServers, ObstacleFaultsAreScopedPerStarterAndAMissingTableReadsE
                     {"06", "0012", "001", "8"}};
         for (const auto& row : rows) {
             ASSERT_TRUE(faults.APPEND());
-            faults.FIELDPUT("PRNUM", dbs::FieldValue(std::string(row.prnum)));
-            faults.FIELDPUT("ABTEILUNG", dbs::FieldValue(std::string("1")));
-            faults.FIELDPUT("KOPFNR", dbs::FieldValue(std::string(row.kopfnr)));
-            faults.FIELDPUT("HIART", dbs::FieldValue(std::string("QS")));
-            faults.FIELDPUT("HINUMMER", dbs::FieldValue(std::string(row.hinummer)));
-            faults.FIELDPUT("HIFEHLER", dbs::FieldValue(std::string(row.hifehler)));
+            EXPECT_TRUE(faults.FIELDPUT("PRNUM", dbs::FieldValue(std::string(row.prnum))));
+            EXPECT_TRUE(faults.FIELDPUT("ABTEILUNG", dbs::FieldValue(std::string("1"))));
+            EXPECT_TRUE(faults.FIELDPUT("KOPFNR", dbs::FieldValue(std::string(row.kopfnr))));
+            EXPECT_TRUE(faults.FIELDPUT("HIART", dbs::FieldValue(std::string("QS"))));
+            EXPECT_TRUE(faults.FIELDPUT("HINUMMER", dbs::FieldValue(std::string(row.hinummer))));
+            EXPECT_TRUE(faults.FIELDPUT("HIFEHLER", dbs::FieldValue(std::string(row.hifehler))));
             ASSERT_TRUE(faults.COMMIT());
         }
     }

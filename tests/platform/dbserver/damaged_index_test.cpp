@@ -30,7 +30,7 @@ protected:
         dbs::DbServer riders({table(), false, false});
         for (int i = 0; i < kRecords; ++i) {
             ASSERT_TRUE(riders.APPEND()) << riders.STATUS();
-            riders.FIELDPUT("NAME", "Rider " + std::to_string(1000 + i));
+            EXPECT_TRUE(riders.FIELDPUT("NAME", "Rider " + std::to_string(1000 + i)));
             ASSERT_TRUE(riders.COMMIT()) << riders.STATUS();
         }
     }

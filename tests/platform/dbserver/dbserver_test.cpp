@@ -56,10 +56,10 @@ protected:
     static void add(DbServer& server, const char* name, const char* club, double score)
     {
         ASSERT_TRUE(server.APPEND()) << server.STATUS();
-        server.FIELDPUT("NAME", std::string(name));
-        server.FIELDPUT("CLUB", std::string(club));
-        server.FIELDPUT("SCORE", score);
-        server.COMMIT();
+        EXPECT_TRUE(server.FIELDPUT("NAME", std::string(name)));
+        EXPECT_TRUE(server.FIELDPUT("CLUB", std::string(club)));
+        EXPECT_TRUE(server.FIELDPUT("SCORE", score));
+        EXPECT_TRUE(server.COMMIT());
     }
 
     static std::string name(const DbServer& server) { return dbs::asText(server.FIELDGET("NAME")); }
@@ -150,7 +150,7 @@ TEST_F(DbServerTest, FieldsReadTypedAndWriteWithinTheirWidth)
     EXPECT_FALSE(people.STATUS().empty());
     EXPECT_FALSE(people.FIELDPUT("NOSUCH", std::string("x")));
     EXPECT_EQ(dbs::asText(people.FIELDGET("NOSUCH")), "");
-    people.COMMIT();
+    EXPECT_TRUE(people.COMMIT());
     people.CLOSE();
 
     DbServer again(spec());
@@ -173,9 +173,9 @@ TEST_F(DbServerTest, TellsAttachedObserversUnlessSuspended)
     people.attach(&grid);
     people.GOTOP();
     people.SKIP(1);
-    people.FIELDPUT("CLUB", std::string("C01"));
-    people.APPEND();
-    people.DELETE();
+    EXPECT_TRUE(people.FIELDPUT("CLUB", std::string("C01")));
+    EXPECT_TRUE(people.APPEND());
+    EXPECT_TRUE(people.DELETE());
     using N = std::pair<Notice, int>;
     EXPECT_EQ(grid.notices, (std::vector<N>{{Notice::FileChange, 0},
                                             {Notice::RecordChange, 0},
@@ -200,9 +200,9 @@ TEST_F(DbServerTest, RelationsPositionAndScopeTheChild)
     {
         DbServer clubs({clubsPath, false});
         for (auto [club, title] : {std::pair{"A01", "Erster Verein"}, {"B01", "Zweiter Verein"}}) {
-            clubs.APPEND();
-            clubs.FIELDPUT("CLUB", std::string(club));
-            clubs.FIELDPUT("TITLE", std::string(title));
+            EXPECT_TRUE(clubs.APPEND());
+            EXPECT_TRUE(clubs.FIELDPUT("CLUB", std::string(club)));
+            EXPECT_TRUE(clubs.FIELDPUT("TITLE", std::string(title)));
         }
     }
     DbServer people(spec());
@@ -256,7 +256,7 @@ TEST_F(DbServerTest, OptimisticModeLocksOnWriteAndReleasesOnCommit)
     EXPECT_TRUE(first.isLocked(1));
     second.GOTO(1);
     EXPECT_FALSE(second.RLOCK());
-    first.COMMIT();
+    EXPECT_TRUE(first.COMMIT());
     EXPECT_FALSE(first.isLocked(1));
     EXPECT_TRUE(second.RLOCK());
     EXPECT_EQ(dbs::asText(second.FIELDGET("CLUB")), "Z01");
@@ -275,9 +275,9 @@ TEST_F(DbServerTest, LeavingAnAutoLockedRecordKeepsTheProgramsOtherLocks)
     EXPECT_FALSE(second.RLOCK(3));
     first.GOTO(3);
     ASSERT_TRUE(first.FIELDPUT("CLUB", std::string("Z03")));
-    first.COMMIT();
+    EXPECT_TRUE(first.COMMIT());
     EXPECT_TRUE(first.isLocked(3));  // written under the program's lock, still held
-    first.UNLOCK(3);
+    EXPECT_TRUE(first.UNLOCK(3));
     EXPECT_TRUE(second.RLOCK(3));
 }
 
@@ -298,8 +298,8 @@ TEST_F(DbServerTest, ObserversHearBeforeEveryMoveAndWhenTheServerGoesAway)
         people.SKIP(1);
         people.SETORDER(1);
         people.GOTOP();
-        people.FIELDPUT("CLUB", std::string("A02"));  // a write is no move
-        people.COMMIT();
+        EXPECT_TRUE(people.FIELDPUT("CLUB", std::string("A02")));  // a write is no move
+        EXPECT_TRUE(people.COMMIT());
         EXPECT_EQ(form.leftRecords.size(), 4u);
         EXPECT_EQ(form.leftRecords[1], 2u);  // told while still on the record it leaves
         EXPECT_EQ(form.closes, 0);
@@ -340,7 +340,7 @@ TEST_F(DbServerTest, ReadRunWalksAsSingleStepsAndLetsGoOfItsLockAfterwards)
     EXPECT_TRUE(other.FIELDPUT("CLUB", std::string("R02")));
     EXPECT_TRUE(other.UNLOCK());
     EXPECT_TRUE(other.APPEND());
-    other.UNLOCK();
+    EXPECT_TRUE(other.UNLOCK());
 
     // A server closed inside a run ends the run's hold with it.
     {
@@ -381,8 +381,8 @@ TEST_F(DbServerTest, EachServerHasAWorkAreaOfItsOwnAndCopiesWhatItShows)
 
     first.GOTO(3);
     ASSERT_TRUE(first.RLOCK());
-    first.DELETE();
-    first.UNLOCK();
+    EXPECT_TRUE(first.DELETE());
+    EXPECT_TRUE(first.UNLOCK());
     const auto copy = root() / "Backup" / "PERSON.DBF";
     std::filesystem::create_directories(copy.parent_path());
     ASSERT_TRUE(first.COPYDB(copy, "CLUB = 'A01'")) << first.STATUS();
@@ -396,7 +396,7 @@ TEST_F(DbServerTest, PackRefusedWhileTheTableIsOpenChangesNothing)
     {
         DbServer people(spec(false));
         people.GOTO(3);
-        people.DELETE();
+        EXPECT_TRUE(people.DELETE());
     }
     const auto index = dbs::indexPathFor(table());
     auto before = dbs::findFile(index);

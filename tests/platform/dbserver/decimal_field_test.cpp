@@ -34,9 +34,9 @@ protected:
         ASSERT_TRUE(dbs::ensureTable(path(), amountLayout()));
         DbServer table(spec());
         ASSERT_TRUE(table.APPEND()) << table.STATUS();
-        table.FIELDPUT("NAME", std::string("Muster"));
-        table.COMMIT();
-        table.UNLOCK();
+        EXPECT_TRUE(table.FIELDPUT("NAME", std::string("Muster")));
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
     }
 
     std::filesystem::path path() const { return dataFolder() / "AMOUNT.DBF"; }
@@ -59,8 +59,8 @@ TEST_F(DecimalField, WritesTheDigitsOfEachScaleAndReadsThemBackExactly)
         ASSERT_TRUE(dbs::putDecimal(table, "EURO", *Decimal::parse("1.955830")).ok());
         // Rounded half away from zero to the field's decimals.
         ASSERT_TRUE(dbs::putDecimal(table, "NDATA", *Decimal::parse("2.0005")).ok());
-        table.COMMIT();
-        table.UNLOCK();
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
     }
     const std::string bytes = fileBytes();
     EXPECT_NE(bytes.find("    -12.50           1.955830       2.001"), std::string::npos);
@@ -93,8 +93,8 @@ TEST_F(DecimalField, RefusalsWriteNothing)
     EXPECT_TRUE(dbs::putDecimal(table, "NAME", Decimal()).is(rt::ErrorKind::Invalid));
     EXPECT_TRUE(dbs::getDecimal(table, "NAME").is(rt::ErrorKind::Invalid));
     EXPECT_EQ(dbs::getDecimal(table, "BAR")->toString(), "9999999.99");
-    table.COMMIT();
-    table.UNLOCK();
+    EXPECT_TRUE(table.COMMIT());
+    EXPECT_TRUE(table.UNLOCK());
 
     // A record another station holds is not written.
     DbServer other(spec());
@@ -102,7 +102,7 @@ TEST_F(DecimalField, RefusalsWriteNothing)
     ASSERT_TRUE(other.RLOCK());
     table.GOTOP();
     EXPECT_TRUE(dbs::putDecimal(table, "BAR", Decimal::fromInteger(1)).is(rt::ErrorKind::Locked));
-    other.UNLOCK();
+    EXPECT_TRUE(other.UNLOCK());
     table.GOTOP();
     EXPECT_EQ(dbs::getDecimal(table, "BAR")->toString(), "9999999.99");
 }

@@ -68,9 +68,9 @@ TEST_F(DataDialogTest, BindsControlsNamedLikeFieldsAndFollowsTheServer)
 
     // A write through the server shows at once; closing the server unbinds.
     riders.GOTO(3);
-    riders.FIELDPUT("CLUB", std::string("RFV"));
+    EXPECT_TRUE(riders.FIELDPUT("CLUB", std::string("RFV")));
     EXPECT_EQ(text(dialog, "CLUB"), "RFV");
-    riders.COMMIT();
+    EXPECT_TRUE(riders.COMMIT());
     riders.CLOSE();
     EXPECT_EQ(dialog.Server(), nullptr);
     EXPECT_TRUE(dialog.binding().boundControls().empty());
@@ -92,7 +92,7 @@ TEST_F(DataDialogTest, EditedControlIsWrittenWhenItLosesTheFocus)
     EXPECT_FALSE(riders.isLocked(2));  // the binding's lock is gone after the write
     dbs::DbServer other(spec());
     EXPECT_TRUE(other.RLOCK(2));
-    other.UNLOCK();
+    EXPECT_TRUE(other.UNLOCK());
 
     // Typed controls: a number, a check box and a date, written together on commit.
     dialog.control<QLineEdit>("SCORE")->setText("8,5");
@@ -260,7 +260,7 @@ TEST_F(DataDialogTest, ServerForgetsADialogThatIsGoneOrUnbound)
     EXPECT_EQ(text(*dialog, "NAME"), "Anna");
     dialog.reset();
     riders.SKIP(1);  // nobody left to tell
-    riders.FIELDPUT("NAME", std::string("Bea"));
+    EXPECT_TRUE(riders.FIELDPUT("NAME", std::string("Bea")));
     EXPECT_TRUE(riders.COMMIT());
 }
 

@@ -63,11 +63,11 @@ protected:
              {Row{"Carl", 7.5, true, 2001, "RV Au"}, Row{"Anna", 9.25, false, 1999, "RC Nord"},
               Row{"Berta", 5.0, true, 2004, ""}, Row{"Dora", 6.0, false, 0, "RV Au"}}) {
             ASSERT_TRUE(riders.APPEND()) << riders.STATUS();
-            riders.FIELDPUT("NAME", std::string(row.name));
-            riders.FIELDPUT("SCORE", row.score);
-            riders.FIELDPUT("PAID", row.paid);
-            riders.FIELDPUT("BORN", row.year ? *rt::Date::fromYmd(row.year, 5, 17) : rt::Date());
-            riders.FIELDPUT("CLUB", std::string(row.club));
+            EXPECT_TRUE(riders.FIELDPUT("NAME", std::string(row.name)));
+            EXPECT_TRUE(riders.FIELDPUT("SCORE", row.score));
+            EXPECT_TRUE(riders.FIELDPUT("PAID", row.paid));
+            EXPECT_TRUE(riders.FIELDPUT("BORN", row.year ? *rt::Date::fromYmd(row.year, 5, 17) : rt::Date()));
+            EXPECT_TRUE(riders.FIELDPUT("CLUB", std::string(row.club)));
             ASSERT_TRUE(riders.COMMIT());
         }
     }

@@ -82,7 +82,7 @@ TEST_F(ServerRowSourceTest, FieldChangeOfTheServerRefreshesTheRow)
     checkModel(grid);
     EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("Reiter 0"));
     server->GOTO(1);
-    server->FIELDPUT("NAME", std::string("Neuer Name"));
+    EXPECT_TRUE(server->FIELDPUT("NAME", std::string("Neuer Name")));
     EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("Neuer Name"));
 }
 

@@ -51,8 +51,8 @@ protected:
         for (const auto& [name, score] :
              {std::pair{"Carl", 7.5}, {"Anna", 9.25}, {"Berta", 5.0}, {"Dora", 6.0}}) {
             ASSERT_TRUE(riders.APPEND()) << riders.STATUS();
-            riders.FIELDPUT("NAME", std::string(name));
-            riders.FIELDPUT("SCORE", score);
+            EXPECT_TRUE(riders.FIELDPUT("NAME", std::string(name)));
+            EXPECT_TRUE(riders.FIELDPUT("SCORE", score));
             ASSERT_TRUE(riders.COMMIT());
         }
     }

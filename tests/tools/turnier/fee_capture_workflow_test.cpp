@@ -178,9 +178,9 @@ protected:
         auto table = open(className);
         ASSERT_TRUE(table->APPEND()) << table->STATUS();
         for (const auto& [field, value] : row)
-            table->FIELDPUT(field, dbs::FieldValue(value));
-        table->COMMIT();
-        table->UNLOCK();
+            EXPECT_TRUE(table->FIELDPUT(field, dbs::FieldValue(value)));
+        EXPECT_TRUE(table->COMMIT());
+        EXPECT_TRUE(table->UNLOCK());
     }
 
     // The rows of a table in record order, each with the named fields as the lists show

@@ -68,9 +68,9 @@ protected:
             if (table.fieldInfo(table.FIELDPOS(field)).type == 'N')
                 ASSERT_TRUE(dbs::putDecimal(table, field, *rt::Decimal::parse(value)).ok()) << field;
             else
-                table.FIELDPUT(field, dbs::FieldValue(value));
-        table.COMMIT();
-        table.UNLOCK();
+                EXPECT_TRUE(table.FIELDPUT(field, dbs::FieldValue(value)));
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
     }
 
     test::BoxRecorder boxes;

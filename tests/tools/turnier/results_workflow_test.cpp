@@ -84,8 +84,8 @@ protected:
         ASSERT_TRUE(table.APPEND());
         for (const auto& [name, value] : row)
             EXPECT_TRUE(table.FIELDPUT(name, dbs::FieldValue(value))) << name;
-        table.COMMIT();
-        table.UNLOCK();
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
     }
 
     // Competition 5 of the sample event with ten starters, the event's jumping id.

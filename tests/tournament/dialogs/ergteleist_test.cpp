@@ -35,12 +35,12 @@ protected:
         starters_ = std::make_unique<dbs::DbServer>(dbs::OpenSpec{path});
         for (int i = 1; i <= 10; ++i) {
             ASSERT_TRUE(starters_->APPEND());
-            starters_->FIELDPUT("PRNUM", dbs::FieldValue(std::string("01")));
-            starters_->FIELDPUT("KOPFNR", dbs::FieldValue(rt::StrZero(i, 4)));
-            starters_->FIELDPUT("PFNAM", dbs::FieldValue("Horse " + std::to_string(i)));
-            starters_->FIELDPUT("GEWINN", dbs::FieldValue(std::string("25")));
-            starters_->COMMIT();
-            starters_->UNLOCK();
+            EXPECT_TRUE(starters_->FIELDPUT("PRNUM", dbs::FieldValue(std::string("01"))));
+            EXPECT_TRUE(starters_->FIELDPUT("KOPFNR", dbs::FieldValue(rt::StrZero(i, 4))));
+            EXPECT_TRUE(starters_->FIELDPUT("PFNAM", dbs::FieldValue("Horse " + std::to_string(i))));
+            EXPECT_TRUE(starters_->FIELDPUT("GEWINN", dbs::FieldValue(std::string("25"))));
+            EXPECT_TRUE(starters_->COMMIT());
+            EXPECT_TRUE(starters_->UNLOCK());
             ranked_.ARECNO0.push_back(starters_->RECNO());
             ranked_.ASORTSTRING0.push_back(rt::StrZero(i, 3));
             ranked_.APLATZ0.push_back(rt::Str(i, 3));

@@ -21,9 +21,9 @@ protected:
         catalogue->SETORDER("Schl");
         ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("LK00"))) && catalogue->FOUND());
         ASSERT_TRUE(catalogue->RLOCK());
-        catalogue->FIELDPUT("GEBDM", dbs::FieldValue(1.5));
-        catalogue->COMMIT();
-        catalogue->UNLOCK();
+        EXPECT_TRUE(catalogue->FIELDPUT("GEBDM", dbs::FieldValue(1.5)));
+        EXPECT_TRUE(catalogue->COMMIT());
+        EXPECT_TRUE(catalogue->UNLOCK());
         const std::string event = *data::tournament::competitionEventKey(kEvent);
         // 01: entry fee and levy; 02: entry fee counted elsewhere, levy; 03: nothing.
         add(*competitions,
@@ -110,9 +110,9 @@ TEST_F(Account, WithoutLevyFeeTypeTheLevyIsZeroAndServersKeepTheirState)
     catalogue->SETORDER("Schl");
     ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("LK00"))) && catalogue->FOUND());
     ASSERT_TRUE(catalogue->RLOCK());
-    catalogue->DELETE();
-    catalogue->COMMIT();
-    catalogue->UNLOCK();
+    EXPECT_TRUE(catalogue->DELETE());
+    EXPECT_TRUE(catalogue->COMMIT());
+    EXPECT_TRUE(catalogue->UNLOCK());
     add(*payments, {{"RPNR", "1111111"}, {"BAR", "10"}, {"PRUEFUNG", slots({{"01", 1}, {"04", 2}})}});
     payments->SETORDER("NAM");
     // Entry fee 12.50 of 01; competition 04 of another event costs the (missing) levy.

@@ -75,8 +75,8 @@ TEST_F(FeeBookings, AFeeBookedByHandCopiesItsTypeAndCanBeChangedAndDeleted)
     EXPECT_EQ(feeTypeByIdent(*catalogue, "X000000000000000001")->record, box);
     catalogue->GOTO(box);
     ASSERT_TRUE(catalogue->RLOCK());
-    catalogue->DELETE();
-    catalogue->UNLOCK();
+    EXPECT_TRUE(catalogue->DELETE());
+    EXPECT_TRUE(catalogue->UNLOCK());
     EXPECT_TRUE(feeTypeByIdent(*catalogue, "X000000000000000001").is(rt::ErrorKind::NotFound));
 
     ASSERT_TRUE(deleteBooking(*bookedFees, *booked).ok());
@@ -95,7 +95,7 @@ TEST_F(FeeBookings, ABookingHeldElsewhereIsNeitherChangedNorDeleted)
     EXPECT_FALSE(bookedFees->deleted());
 
     FeeEntry tooMany{.count = rt::Decimal::fromInteger(1000)};
-    elsewhere->UNLOCK(booked);
+    EXPECT_TRUE(elsewhere->UNLOCK(booked));
     EXPECT_TRUE(changeBooking(*bookedFees, booked, tooMany).is(rt::ErrorKind::Invalid));
     EXPECT_EQ(figure(booked, "ANZAHL"), "1");
 }

@@ -189,9 +189,9 @@ TEST_F(FeeStatistics, TheLevyCountsTheLiableStarts)
     catalogue->SETORDER("Schl");
     ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("LK00"))) && catalogue->FOUND());
     ASSERT_TRUE(catalogue->RLOCK());
-    catalogue->FIELDPUT("GEBDM", dbs::FieldValue(2.5));
-    catalogue->COMMIT();
-    catalogue->UNLOCK();
+    EXPECT_TRUE(catalogue->FIELDPUT("GEBDM", dbs::FieldValue(2.5)));
+    EXPECT_TRUE(catalogue->COMMIT());
+    EXPECT_TRUE(catalogue->UNLOCK());
     ASSERT_TRUE(VASTATISTIKLK(t, *accounts).ok());
     const std::vector<Row> expected{{{"GRUPPE", "LK"},
                                      {"CData1", "LK - Abgabe"},

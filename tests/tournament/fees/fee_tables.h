@@ -72,9 +72,9 @@ protected:
                                       : table.FIELDPUT(field, dbs::FieldValue(value)))
                 << field;
         }
-        table.COMMIT();
+        EXPECT_TRUE(table.COMMIT());
         const std::uint32_t record = table.RECNO();
-        table.UNLOCK();
+        EXPECT_TRUE(table.UNLOCK());
         return record;
     }
 

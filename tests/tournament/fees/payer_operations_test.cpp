@@ -93,7 +93,7 @@ TEST_F(PayerDelete, DeletesNothingWhileARecordIsHeldElsewhere)
         EXPECT_EQ(liveRecords(*payments), 3);
         EXPECT_EQ(liveRecords(*bookedFees), 3);
         // Every lock the attempt took is released again.
-        station->UNLOCK();
+        EXPECT_TRUE(station->UNLOCK());
         auto check = another(*payments);
         EXPECT_TRUE(check->RLOCK(1));
         EXPECT_TRUE(check->RLOCK(split));
@@ -105,20 +105,20 @@ using ParticipantCount = PayerDelete;
 TEST_F(ParticipantCount, CountsTheNamesInARangeAndSelection)
 {
     payments->GOTO(1);
-    payments->RLOCK();
-    payments->FIELDPUT("NAME", dbs::FieldValue(std::string("M\xFCller")));
-    payments->COMMIT();
-    payments->UNLOCK();
+    EXPECT_TRUE(payments->RLOCK());
+    EXPECT_TRUE(payments->FIELDPUT("NAME", dbs::FieldValue(std::string("M\xFCller"))));
+    EXPECT_TRUE(payments->COMMIT());
+    EXPECT_TRUE(payments->UNLOCK());
     payments->GOTO(split);
-    payments->RLOCK();
-    payments->FIELDPUT("NAME", dbs::FieldValue(std::string("Mayer")));
-    payments->COMMIT();
-    payments->UNLOCK();
+    EXPECT_TRUE(payments->RLOCK());
+    EXPECT_TRUE(payments->FIELDPUT("NAME", dbs::FieldValue(std::string("Mayer"))));
+    EXPECT_TRUE(payments->COMMIT());
+    EXPECT_TRUE(payments->UNLOCK());
     payments->GOTO(other);
-    payments->RLOCK();
-    payments->FIELDPUT("NAME", dbs::FieldValue(std::string("Zander")));
-    payments->COMMIT();
-    payments->UNLOCK();
+    EXPECT_TRUE(payments->RLOCK());
+    EXPECT_TRUE(payments->FIELDPUT("NAME", dbs::FieldValue(std::string("Zander"))));
+    EXPECT_TRUE(payments->COMMIT());
+    EXPECT_TRUE(payments->UNLOCK());
 
     EXPECT_EQ(countParticipants(*payments, "", "", {}), 3);
     EXPECT_EQ(countParticipants(*payments, "M", "", {}), 3);

@@ -84,10 +84,10 @@ TEST_F(PaymentStore, AChangeKeepsTheFirstSaveAndAKwetBooking)
     const std::uint32_t record = stored->record;
     payments->GOTO(record);
     ASSERT_TRUE(payments->RLOCK());
-    payments->FIELDPUT("DTAUS", dbs::FieldValue(std::string("N")));
-    payments->FIELDPUT("BUKEY", dbs::FieldValue(std::string("I0001234567")));
-    payments->FIELDPUT("TIMESTAMP", dbs::FieldValue(std::string("2026-01-02/03:04:05")));
-    payments->COMMIT();
+    EXPECT_TRUE(payments->FIELDPUT("DTAUS", dbs::FieldValue(std::string("N"))));
+    EXPECT_TRUE(payments->FIELDPUT("BUKEY", dbs::FieldValue(std::string("I0001234567"))));
+    EXPECT_TRUE(payments->FIELDPUT("TIMESTAMP", dbs::FieldValue(std::string("2026-01-02/03:04:05"))));
+    EXPECT_TRUE(payments->COMMIT());
 
     kwet.kwet = true;
     kwet.printed = true;

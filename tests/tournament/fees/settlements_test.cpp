@@ -248,10 +248,10 @@ TEST_F(Settlements, TheBankCopyHoldsTheBankFieldsUnscrambled)
     {
         dbs::DbServer copy(dbs::OpenSpec{settings, false, false});
         ASSERT_TRUE(copy.APPEND());
-        copy.FIELDPUT("VABLZ", dbs::FieldValue(data::ENCODESTR("37050198")));
-        copy.FIELDPUT("VAKONTO", dbs::FieldValue(data::ENCODESTR("1234567")));
-        copy.FIELDPUT("VABANK", dbs::FieldValue(data::ENCODESTR("Sparkasse")));
-        copy.COMMIT();
+        EXPECT_TRUE(copy.FIELDPUT("VABLZ", dbs::FieldValue(data::ENCODESTR("37050198"))));
+        EXPECT_TRUE(copy.FIELDPUT("VAKONTO", dbs::FieldValue(data::ENCODESTR("1234567"))));
+        EXPECT_TRUE(copy.FIELDPUT("VABANK", dbs::FieldValue(data::ENCODESTR("Sparkasse"))));
+        EXPECT_TRUE(copy.COMMIT());
     }
     const std::filesystem::path bank = scratchFolder() / std::string(kBankCopyFile);
     ASSERT_TRUE(writeBankCopy(scratchFolder() / std::string(kSettingsCopyFile), bank).ok());
@@ -275,9 +275,9 @@ protected:
             dbs::DbServer table(dbs::OpenSpec{file, false, false});
             for (std::string_view event : {std::string_view("S000000002"), kEvent}) {
                 ASSERT_TRUE(table.APPEND());
-                table.FIELDPUT("VNR", dbs::FieldValue(std::string(event)));
+                EXPECT_TRUE(table.FIELDPUT("VNR", dbs::FieldValue(std::string(event))));
             }
-            table.COMMIT();
+            EXPECT_TRUE(table.COMMIT());
         }
     }
 
@@ -306,7 +306,7 @@ TEST_F(FreeTexts, AreStoredInAllThreePlacesOrNowhere)
     dbs::DbServer other(dbs::OpenSpec{dataFolder() / "VA.DBF", true, false});
     ASSERT_TRUE(other.GOTO(2) && other.RLOCK());
     EXPECT_TRUE(storeFreeText(host, copy, 1, "Neu").is(rt::ErrorKind::Locked));
-    other.UNLOCK();
+    EXPECT_TRUE(other.UNLOCK());
     EXPECT_EQ(stored(scratchFolder() / "VAA.DBF", 1), "Bitte zahlen Sie bis Freitag.");
     EXPECT_EQ(stored(dataFolder() / "VAA.DBF", 1), "Bitte zahlen Sie bis Freitag.");
 }

@@ -129,7 +129,7 @@ TEST_F(SplitRows, ARecordHeldElsewhereLeavesEverythingAsItWas)
     payments->GOTO(row);
     EXPECT_FALSE(payments->deleted());
     EXPECT_FALSE(payments->isLocked(row));
-    otherFees->UNLOCK(fee);
+    EXPECT_TRUE(otherFees->UNLOCK(fee));
 
     auto otherPayments = another(*payments);
     ASSERT_TRUE(otherPayments->RLOCK(row));
@@ -140,7 +140,7 @@ TEST_F(SplitRows, ARecordHeldElsewhereLeavesEverythingAsItWas)
     EXPECT_TRUE(removeSplitRow(*payments, *bookedFees, row).is(rt::ErrorKind::Locked));
     EXPECT_EQ(field(row, "NAME"), "Eins");
     EXPECT_EQ(field(row, "BEMERKUNG"), "");
-    otherPayments->UNLOCK(row);
+    EXPECT_TRUE(otherPayments->UNLOCK(row));
 
     ASSERT_TRUE(writeRemark(*payments, row, "Bemerkung").ok());
     EXPECT_EQ(field(row, "BEMERKUNG"), "Bemerkung");

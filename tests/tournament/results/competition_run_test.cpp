@@ -54,7 +54,7 @@ TEST_F(ComputationRunTest, AStarterLockedElsewhereFallsBackToRecordLocksAndIsSki
     EXPECT_EQ(field(records_[0], "ZEITFEHL1"), "   4.000");
     EXPECT_EQ(field(records_[1], "ERGVISUMME"), "") << "the other station's starter keeps its values";
     EXPECT_FALSE(field(records_[2], "ERGVISUMME").empty());
-    other.UNLOCK();
+    EXPECT_TRUE(other.UNLOCK());
 }
 
 TEST_F(ComputationRunTest, ATeamCompetitionHoldsItsTeamRowsForTheRunAndRanksTheTeams)

@@ -141,8 +141,8 @@ TEST_F(Division, StoringClearsOnlyTheDividedCompetitionAndWritesDivisionAndPlace
 
     dbs::DbServer otherStation(dbs::OpenSpec{starters_->filePath()});
     ASSERT_TRUE(otherStation.RLOCK(ranked.ARECNO0[3]));
-    division.DRUCK();
-    otherStation.UNLOCK();
+    ASSERT_TRUE(division.DRUCK().ok());
+    EXPECT_TRUE(otherStation.UNLOCK());
 
     EXPECT_EQ(field(other, "TLPLATZ"), "  3");
     EXPECT_EQ(field(other, "GEWINN"), "75");

@@ -36,7 +36,7 @@ protected:
         const auto record = add(c.starter);
         SPRINGERGEBNIS result(settings, *starters_, sink_, teamOpener());
         result.SPEICHERN();
-        starters_->COMMIT();
+        EXPECT_TRUE(starters_->COMMIT());
         return field(record, "ERGVISUMME");
     }
 };
@@ -153,7 +153,7 @@ TEST_F(JumpingKeys, NoResultEmptiesPlacingAndPrizeMoney)
         add({{"AK", "X"}, {"ZEIT1", "70"}, {"PLATZ", "  1"}, {"GEWINN", "100"}, {"ERGVISUMME", "9"}});
     SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
     result.SPEICHERN();
-    starters_->COMMIT();
+    EXPECT_TRUE(starters_->COMMIT());
     EXPECT_EQ(field(record, "PLATZ"), "");
     EXPECT_EQ(field(record, "GEWINN"), "");
     EXPECT_EQ(field(record, "ERGVISUMME"), "");
@@ -175,7 +175,7 @@ TEST_F(JumpingKeys, KeysRankAsTheRulesSay)
         const auto record = add(rider);
         SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
         result.SPEICHERN();
-        starters_->COMMIT();
+        EXPECT_TRUE(starters_->COMMIT());
         keys.push_back(field(record, "ERGVISUMME"));
     }
     const std::vector<int> expectedOrder = {0, 1, 3, 2, 4, 5};

@@ -44,7 +44,7 @@ protected:
         const auto record = add(c.starter);
         Result result(settings, *starters_, sink_, teamOpener());
         result.SPEICHERN();
-        starters_->COMMIT();
+        EXPECT_TRUE(starters_->COMMIT());
         return field(record, "ERGVISUMME");
     }
 };

@@ -44,12 +44,12 @@ void StartersFixture::SetUp()
 std::uint32_t StartersFixture::add(const Fields& fields)
 {
     EXPECT_TRUE(starters_->APPEND());
-    starters_->FIELDPUT("PRNUM", dbs::FieldValue(std::string("01")));
-    starters_->FIELDPUT("SBEREIT", dbs::FieldValue(std::string("\x11")));
+    EXPECT_TRUE(starters_->FIELDPUT("PRNUM", dbs::FieldValue(std::string("01"))));
+    EXPECT_TRUE(starters_->FIELDPUT("SBEREIT", dbs::FieldValue(std::string("\x11"))));
     for (const auto& [name, value] : fields)
-        starters_->FIELDPUT(name, dbs::FieldValue(value));
-    starters_->COMMIT();
-    starters_->UNLOCK();
+        EXPECT_TRUE(starters_->FIELDPUT(name, dbs::FieldValue(value)));
+    EXPECT_TRUE(starters_->COMMIT());
+    EXPECT_TRUE(starters_->UNLOCK());
     return starters_->RECNO();
 }
 
@@ -57,9 +57,9 @@ void StartersFixture::set(std::uint32_t record, const Fields& fields)
 {
     starters_->GOTO(record);
     for (const auto& [name, value] : fields)
-        starters_->FIELDPUT(name, dbs::FieldValue(value));
-    starters_->COMMIT();
-    starters_->UNLOCK();
+        EXPECT_TRUE(starters_->FIELDPUT(name, dbs::FieldValue(value)));
+    EXPECT_TRUE(starters_->COMMIT());
+    EXPECT_TRUE(starters_->UNLOCK());
 }
 
 std::string StartersFixture::field(std::uint32_t record, const char* name)

@@ -25,7 +25,7 @@ protected:
         const auto record = add(all);
         SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
         result.SPEICHERN();
-        starters_->COMMIT();
+        EXPECT_TRUE(starters_->COMMIT());
         EXPECT_EQ(starters_->RECNO(), record) << "the starter stays current";
         return record;
     }
@@ -169,7 +169,7 @@ TEST_F(TeamResults, ARowHeldByAnotherStationIsReportedOnceKeepsItsValuesAndPlaci
     EXPECT_EQ(sink_.boxes, std::vector<int>{1016});
     EXPECT_EQ(teamRow("01").at("ERGEBNIS"), before);
     EXPECT_FALSE(field(member, "ERGVISUMME").empty()) << "the individual result stays stored";
-    other->UNLOCK();
+    EXPECT_TRUE(other->UNLOCK());
 
     settings_.CSTREICH = "2";
     ride("02", {{"FEHLER", "8"}, {"ZEIT1", "60"}});   // team 02 unchanged at 0 faults
@@ -186,7 +186,7 @@ TEST_F(TeamResults, MarkTeamsRankByStartersFirst)
         const auto record = add({{"MANUM", team}, {"DRE_H", mark}});
         WNERGEBNIS result(settings_, *starters_, sink_, teamOpener());
         result.SPEICHERN();
-        starters_->COMMIT();
+        EXPECT_TRUE(starters_->COMMIT());
         return record;
     };
     for (const char* mark : {"7", "8", "6", "5"})

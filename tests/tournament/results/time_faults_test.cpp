@@ -56,7 +56,7 @@ TEST_F(StarterTimeFaults, EachRideUsesItsOwnTimeAllowedAndRidesWithoutTimeAreCle
     const auto record =
         add({{"ZEIT1", " 75.3 "}, {"ZEIT2", "90"}, {"ZEIT3", "43"}, {"ZEITFEHL4", "9"}, {"ZEITFEHL2", "7"}});
     SETZEZEITFEHLER(StarterFields(*starters_), settings_, sink_);
-    starters_->COMMIT();
+    EXPECT_TRUE(starters_->COMMIT());
     EXPECT_EQ(field(record, "ZEITFEHL1"), "   4.000");  // blanks around the time are removed
     EXPECT_EQ(field(record, "ZEITFEHL2"), "");          // no time allowed for round 2
     EXPECT_EQ(field(record, "ZEITFEHL3"), "   1.500");
