@@ -236,7 +236,8 @@ TEST_F(ResultWindowWrites, AnExamDeletedAtAnotherStationTakesNoGradesAndItsWindo
 {
     const std::uint32_t abel = addParticipant("001", "Abel", "Anna");
     auto window = open("001");
-    ASSERT_EQ(exams::deleteExam(dataHost(), exam), exams::ExamDeletion::Deleted);
+    std::string failure;
+    ASSERT_EQ(exams::deleteExam(dataHost(), exam, failure), exams::ExamDeletion::Deleted) << failure;
     window->gradeEdit(1)->setTEXTVALUE("7");
     window->SPEICHERN();
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(data::kExamGoneText) + "\r\n" +
@@ -251,7 +252,8 @@ TEST_F(ResultWindowWrites, NoParticipantIsAddedToAnExamDeletedAtAnotherStation)
 {
     addParticipant("001", "Abel", "Anna");
     auto window = open("001");
-    ASSERT_EQ(exams::deleteExam(dataHost(), exam), exams::ExamDeletion::Deleted);
+    std::string failure;
+    ASSERT_EQ(exams::deleteExam(dataHost(), exam, failure), exams::ExamDeletion::Deleted) << failure;
     whenModal([](QWidget* modal) {
         auto* dialog = qobject_cast<persons::VAREITER*>(modal);
         ASSERT_TRUE(dialog);
