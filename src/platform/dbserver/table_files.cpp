@@ -219,7 +219,8 @@ rt::Status ExclusiveTable::pack()
     if (!table_)
         return rt::fail(rt::ErrorKind::Invalid,
                         "Die Tabelle " + path_.string() + " wird nicht mehr gehalten.");
-    if (auto status = deleteIndexFile(path_); !status)
+    // The index goes with the header's mark of it: the next open builds it again.
+    if (auto status = table_->dropStructuralIndex(); !status)
         return status;
     if (auto status = table_->pack(xbase::PackIndex::Drop); !status)
         return status;
