@@ -28,7 +28,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QThread>
 #include <QToolBar>
 #include <algorithm>
 
@@ -259,11 +258,7 @@ void VELMSHELLWINDOW::closeEvent(QCloseEvent* event)
     OLOGO = nullptr;
     event->accept();
     gui::ShellWindow::closeEvent(event);
-    // Ends the application's event loop; outside a running loop (tests) there is none to
-    // end, and a quit then would make the next modal loop return at once.
-    if (gui::Application* application = gui::Application::instance();
-        application && QThread::currentThread()->loopLevel() > 0)
-        application->quit();
+    gui::Application::endRunningLoop();
 }
 
 // ---- Simple commands ----------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include "platform/gui/images.h"
 #include "platform/gui/translations.h"
 
+#include <QThread>
+
 namespace velm::gui {
 
 namespace {
@@ -49,6 +51,12 @@ int Application::exec()
 void Application::quit(int exitCode)
 {
     app_->exit(exitCode);
+}
+
+void Application::endRunningLoop()
+{
+    if (g_instance && QThread::currentThread()->loopLevel() > 0)
+        g_instance->quit();
 }
 
 }  // namespace velm::gui

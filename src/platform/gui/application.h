@@ -24,6 +24,11 @@ public:
     // Runs the event loop until the program ends; returns the exit code.
     int exec();
     void quit(int exitCode = 0);
+    // Ends the running event loop of the application, when there is one: the program's main
+    // window calls it as it closes, since closing the last window does not end the program
+    // by itself. Outside a running loop (tests) there is none to end, and a quit then would
+    // make the next modal loop return at once.
+    static void endRunningLoop();
 
 private:
     std::unique_ptr<QApplication> owned_;

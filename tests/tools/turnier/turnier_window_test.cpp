@@ -102,6 +102,26 @@ TEST_F(TurnierStart, KeepsTheModesInVelmIniAndHandsThemToTheFeeCaptureWindow)
     EXPECT_TRUE(window.OGELD()->LVORERFASSUNG);
 }
 
+// "Datei" -> "Beenden" ends the program: the application's event loop returns (a watchdog
+// would end it with another code).
+TEST_F(TurnierStart, DateiBeendenEndsTheEventLoop)
+{
+    ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    QAction* exit = window.shellMenu()->itemAction(command::kExit);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_TRUE(exit->text().startsWith("&Beenden")) << exit->text().toStdString();
+    QTimer::singleShot(0, exit, &QAction::trigger);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { gui::Application::instance()->quit(7); });
+    watchdog.start(10000);
+    EXPECT_EQ(gui::Application::instance()->exec(), 0);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(TurnierStart, StopsOnADataFolderThatVelmIniNamesButIsMissing)
 {
     const fs::path missing = root() / "elsewhere";
