@@ -28,30 +28,58 @@ void TurnierReports::endPreviews()
     preview_ = nullptr;
 }
 
-void TurnierReports::print(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview)
+namespace {
+
+// Shows the job's first recorded failure, or the text when the engine recorded none.
+void tellFailure(print::CRWREP& job, const std::string& text)
+{
+    if (!job.showFirstReport())
+        toolkit::STOPBOX(text);
+}
+
+}  // namespace
+
+bool TurnierReports::print(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview)
 {
     endPreviews();
+    bool allDone = true;
     for (const std::string& file : reportFiles) {
         if (!rt::findExisting(rt::toNativePath(file))) {
             toolkit::STOPBOX("Der Report " + file + " wurde nicht gefunden.");
+            allDone = false;
             continue;
         }
         auto job = std::make_unique<print::CRWREP>(this, file);
         if (!job->ISVALID()) {
-            toolkit::STOPBOX("Der Report " + file +
-                             " konnte nicht ge\xF6"
-                             "ffnet werden.");
+            tellFailure(*job, "Der Report " + file +
+                                  " konnte nicht ge\xF6"
+                                  "ffnet werden.");
+            allDone = false;
             continue;
         }
         if (preview) {
-            job->DUNAPDRUCK(file, owner ? owner : window_);
+            if (!job->DUNAPDRUCK(file, owner ? owner : window_)) {
+                tellFailure(*job, "Der Report " + file + " konnte nicht angezeigt werden.");
+                allDone = false;
+                continue;
+            }
+            // A failure while the preview was made is shown; the preview stays open.
+            allDone = !job->showFirstReport() && allDone;
             jobs_.push_back(std::move(job));
             continue;
         }
         const gui::PrintingDevice standard;
-        job->PRINTTO({standard.Device(), standard.Driver(), standard.Port()});
-        job->CLOSE();
+        const bool printed = job->PRINTTO({standard.Device(), standard.Driver(), standard.Port()});
+        job->CLOSE();  // a failed close is recorded in the job like a failed print step
+        // The engine records a failed print step in the job rather than in the answer.
+        if (job->showFirstReport()) {
+            allDone = false;
+        } else if (!printed) {
+            toolkit::STOPBOX("Der Report " + file + " konnte nicht gedruckt werden.");
+            allDone = false;
+        }
     }
+    return allDone;
 }
 
 }  // namespace velm::turnier

@@ -23,8 +23,9 @@ public:
     ~TurnierReports() override;
 
     // Shows (preview) or prints each template in list order; a missing template and a
-    // failed job are said in a box.
-    void print(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview);
+    // failed job are said in a box (the engine's first recorded failure where it recorded
+    // one). True when every template was shown or printed without a failure.
+    bool print(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview);
     // Ends the previews still open and forgets their jobs.
     void endPreviews();
 

@@ -1,0 +1,73 @@
+// VelmTurnier's report output on a print engine that fails where a test says: a failed print
+// step is shown in the report engine's box and the output does not count as done; a missing
+// template and a template the engine cannot open are said in a box as well.
+#include "turnier/turnier_reports.h"
+
+#include "../../print/fake_engine.h"
+#include "platform/win/user_folders.h"
+#include "print/crw.h"
+#include "support/box_recorder.h"
+#include "turnier_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace velm::turnier {
+namespace {
+
+class TurnierReportOutput : public TurnierFolders {
+protected:
+    void SetUp() override
+    {
+        TurnierFolders::SetUp();
+        print::engineUse() = {};
+        // The engine's box writes its error log into the user's application-data folder.
+        win::userFolders().applicationData = root() / "AppData";
+        std::ofstream(report_) << "template";
+    }
+    void TearDown() override
+    {
+        print::engineUse() = {};
+        win::userFolders().applicationData.clear();
+        TurnierFolders::TearDown();
+    }
+
+    test::FakeEngine engine;
+    report::ScopedPrintEngine scoped{engine};
+    test::BoxRecorder boxes;
+    const std::filesystem::path report_ = root() / "Konto.rpt";
+};
+
+TEST_F(TurnierReportOutput, AFailedPrintIsShownWithTheEnginesMessageAndIsNotDone)
+{
+    TurnierReports reports(nullptr, dataFolder().string());
+
+    engine.failing.insert("PEOutputToPrinter");
+    EXPECT_FALSE(reports.print(nullptr, {report_.string()}, false));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("PEOutputToPrinter"), std::string::npos) << boxes.boxes[0].text;
+
+    engine.failing.clear();
+    EXPECT_TRUE(reports.print(nullptr, {report_.string()}, false));
+    EXPECT_EQ(boxes.boxes.size(), 1u) << "a print that worked says nothing";
+    EXPECT_EQ(engine.printed.size(), 1u);
+}
+
+TEST_F(TurnierReportOutput, AMissingOrUnopenableTemplateIsSaidAndTheOthersStillRun)
+{
+    TurnierReports reports(nullptr, dataFolder().string());
+    const std::string missing = (root() / "Fehlt.rpt").string();
+    EXPECT_FALSE(reports.print(nullptr, {missing, report_.string()}, false));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Der Report " + missing + " wurde nicht gefunden.");
+    EXPECT_EQ(engine.printed.size(), 1u);
+
+    engine.failing.insert("PEOpenPrintJob");
+    EXPECT_FALSE(reports.print(nullptr, {report_.string()}, false));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(engine.printed.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velm::turnier
