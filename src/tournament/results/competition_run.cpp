@@ -11,12 +11,22 @@ ComputationRun computeStarters(SPRINGERGEBNIS& result, dbs::DbServer& starters)
     std::vector<std::uint32_t> records;
     for (starters.GOTOP(); !starters.eof(); starters.SKIP())
         records.push_back(starters.RECNO());
-    run.fileLocked = starters.FLOCK();
-    // A team competition's team rows likewise, when nobody else holds a lock in them.
+    // A team competition needs its team table: without it no starter is computed, and the
+    // user is told once rather than for every member.
     std::unique_ptr<dbs::DbServer> teams;
-    if (result.LMANNSCHAFT && result.teamTableOpener()) {
-        teams = result.teamTableOpener()();
-        if (teams && teams->isOpen() && teams->FLOCK())
+    if (result.LMANNSCHAFT) {
+        if (result.teamTableOpener())
+            teams = result.teamTableOpener()();
+        if (!teams || !teams->isOpen()) {
+            result.teamTableNotOpened(teams.get());
+            run.stopped = true;
+            return run;
+        }
+    }
+    run.fileLocked = starters.FLOCK();
+    // The team rows likewise under the file lock, when nobody else holds a lock in them.
+    if (teams) {
+        if (teams->FLOCK())
             result.holdTeamTable(teams.get());
         else
             teams.reset();
@@ -32,9 +42,14 @@ ComputationRun computeStarters(SPRINGERGEBNIS& result, dbs::DbServer& starters)
         starters.GOTO(record);
         if (!run.fileLocked) {
             run.written = starters.COMMIT() && run.written;
-            starters.UNLOCK(record);
+            // Nothing is written after the checked commit; a lock left over ends with the table.
+            (void)starters.UNLOCK(record);
         }
         ++run.stored;
+        if (result.teamTableFailed()) {
+            run.stopped = true;  // the team table went away during the run
+            break;
+        }
     }
     if (teams) {
         result.holdTeamTable(nullptr);

@@ -5,7 +5,8 @@
 // When no other station holds a lock in the starters table the run holds the table's file
 // lock, so the starters reach the disk in one write at its end; otherwise it writes starter
 // by starter under each one's record lock and skips a starter another station holds. A team
-// competition's team table is held the same way for the run when nobody else locks in it.
+// competition's team table is held the same way for the run when nobody else locks in it; a
+// team competition whose team table cannot be opened writes no starter.
 
 #include "platform/dbserver/dbserver.h"
 #include "tournament/results/jumping_result.h"
@@ -17,6 +18,10 @@ struct ComputationRun {
     int skipped = 0;          // held by another station, left as it was
     bool fileLocked = false;  // the run held the table's file lock
     bool written = true;      // false when the final write to disk failed (STATUS says why)
+    // The team competition's team table could not be opened: the user was told once and the
+    // run stopped, before any starter when the table failed at the start, else after the
+    // starter whose team it could not update (`stored` counts the starters written).
+    bool stopped = false;
 };
 
 ComputationRun computeStarters(SPRINGERGEBNIS& result, dbs::DbServer& starters);

@@ -171,6 +171,18 @@ ResultComputation::TeamTableUse ResultComputation::teamTable() const
     return use;
 }
 
+void ResultComputation::teamTableNotOpened(const dbs::DbServer* teams)
+{
+    if (teamTableFailed_)
+        return;
+    teamTableFailed_ = true;
+    sink_.stopBoxNr(
+        "Die Mannschaftsergebnisse k\xF6nnen nicht ge\xF6"
+        "ffnet werden" +
+            (teams ? ": " + teams->STATUS() : std::string()),
+        {}, 0);
+}
+
 void ResultComputation::RECHNEMANNSCHAFT()
 {
     if (rt::Val(starter_.text("MANUM")) == 0)
@@ -182,11 +194,7 @@ void ResultComputation::RECHNEMANNSCHAFT()
         const TeamTableUse use = teamTable();
         dbs::DbServer* teams = use.table;
         if (!teams || !teams->isOpen()) {
-            sink_.stopBoxNr(
-                "Die Mannschaftsergebnisse k\xF6nnen nicht ge\xF6"
-                "ffnet werden" +
-                    (teams ? ": " + teams->STATUS() : std::string()),
-                {}, 0);
+            teamTableNotOpened(teams);
             return;
         }
         teams->GOTOP();

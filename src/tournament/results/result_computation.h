@@ -57,6 +57,11 @@ public:
     // updates use it in place of a table opened for each update. Null: open one each time.
     void holdTeamTable(dbs::DbServer* teams) { heldTeams_ = teams; }
     const TeamTableOpener& teamTableOpener() const { return openTeamTable_; }
+    // The team table could not be opened (missing, damaged, held exclusively elsewhere):
+    // the first time this object meets it, the user is told in one stop box; true from
+    // then on, so that a run over the competition stops instead of telling every member.
+    void teamTableNotOpened(const dbs::DbServer* teams);
+    bool teamTableFailed() const { return teamTableFailed_; }
 
     std::uint32_t NMASTARTER = 0;
     std::uint32_t NMATEILNEHMER = 0;
@@ -98,6 +103,7 @@ protected:
     ResultSink& sink_;
     TeamTableOpener openTeamTable_;
     dbs::DbServer* heldTeams_ = nullptr;
+    bool teamTableFailed_ = false;
     SortKey key_;
     // The members' dropped-result markers while a team total runs: as stored and as wanted.
     struct Marker {

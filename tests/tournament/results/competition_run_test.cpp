@@ -5,6 +5,9 @@
 #include "platform/runtime/strings.h"
 #include "starters_fixture.h"
 
+#include <filesystem>
+#include <functional>
+
 namespace velm::tournament::results::test {
 namespace {
 
@@ -76,6 +79,51 @@ TEST_F(ComputationRunTest, ATeamCompetitionHoldsItsTeamRowsForTheRunAndRanksTheT
     auto other = teamOpener()();
     ASSERT_TRUE(other->SEEK(dbs::FieldValue(std::string("01 01"))));
     EXPECT_TRUE(other->RLOCK());
+}
+
+// A team competition whose team table ("MS.DBF") is missing or held exclusively by another
+// station: one message, no starter written, nothing left locked.
+TEST_F(ComputationRunTest, ATeamCompetitionWithoutItsTeamTableStopsBeforeAnyStarterWithOneMessage)
+{
+    settings_.CMAEI = "M";
+    for (const std::uint32_t record : records_)
+        set(record, {{"MANUM", "01"}});
+    const std::filesystem::path teamFile = folder_ / "S000000001MS.DBF";
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<dbs::DbServer>()> holdOrRemove;
+    };
+    const Case cases[] = {
+        {"held exclusively",
+         [&] {
+             auto other = std::make_unique<dbs::DbServer>(dbs::OpenSpec{teamFile, false});
+             EXPECT_TRUE(other->isOpen()) << other->STATUS();
+             return other;
+         }},
+        {"missing",
+         [&] {
+             // The table with its index file.
+             for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
+                 if (entry.path().stem() == teamFile.stem())
+                     std::filesystem::remove(entry.path());
+             return std::unique_ptr<dbs::DbServer>();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto other = c.holdOrRemove();
+        sink_.boxes.clear();
+        SPRINGERGEBNIS result(settings_, *starters_, sink_, teamOpener());
+        const ComputationRun run = computeStarters(result, *starters_);
+        EXPECT_TRUE(run.stopped);
+        EXPECT_EQ(run.stored, 0);
+        EXPECT_EQ(sink_.boxes.size(), 1u) << "one message, not one per member";
+        for (const std::uint32_t record : records_) {
+            EXPECT_EQ(field(record, "ERGVISUMME"), "") << record;
+            EXPECT_EQ(field(record, "ZEITFEHL1"), "") << record;
+        }
+        EXPECT_FALSE(starters_->fileLocked());
+    }
 }
 
 }  // namespace
