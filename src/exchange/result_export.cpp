@@ -41,6 +41,21 @@ std::string utcOffsetText(int minutes)
     return sign + rt::StrZero(magnitude / 60, 2) + ":" + rt::StrZero(magnitude % 60, 2);
 }
 
+std::vector<StatusComplement> statusComplementsFrom(
+    const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::vector<StatusComplement> rows;
+    for (const auto& [key, value] : entries) {
+        const std::string reason = rt::AllTrim(key);
+        const std::size_t bar = value.find('|');
+        if (reason.empty() || reason.size() > 9 || reason.find_first_not_of("0123456789") != std::string::npos ||
+            bar == std::string::npos)
+            continue;
+        rows.push_back({value.substr(0, bar), rt::AllTrim(value.substr(bar + 1)), std::stoi(reason)});
+    }
+    return rows;
+}
+
 GeneratedAt GeneratedAt::now()
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -141,12 +156,8 @@ rt::Status GENXML::startDocument(const ResultExportRequest& request)
         return key.failure();
     }
     s_->eventKey = *key;
-    if (!READVA()) {
-        const std::string text =
-            kNothing + std::string(request.kind == "A"
-                                       ? "keine Fahrveranstaltung hat den Code \"" +
-                                             request.drivingEventCode + "\" und eine FEI-ID."
-                                       : "die Veranstaltung hat keine FEI-ID f\xFCr diese Disziplin.");
+    if (const std::string missing = READVA(); !missing.empty()) {
+        const std::string text = kNothing + missing;
         sink_.infoBox(text);
         return rt::fail(rt::ErrorKind::NotFound, text);
     }
@@ -201,15 +212,17 @@ rt::Result<std::vector<std::string>> GENXML::officialsBlock(const ResultExportRe
     return AXMLRECORD;
 }
 
-bool GENXML::READVA()
+std::string GENXML::READVA()
 {
     State& s = *s_;
     dbs::DbServer& va = tables_.va;
+    // VA keys its events by the full event number ("S000000001"), unlike PR and PR1.
+    const std::string& event = s.request.eventNumber;
     va.GOTOP();
-    while (!va.eof() && trimmed(va, "VNR") != s.eventKey)
+    while (!va.eof() && trimmed(va, "VNR") != event)
         va.SKIP();
     if (va.eof())
-        return false;
+        return "die Veranstaltung " + event + " steht nicht in VA.DBF.";
     s.CCURRENCY = field(va, "CURRENCY");
     s.DBEGINN = rt::Date::fromDtos(field(va, "BEGINN")).value_or(rt::Date());
     const double days = rt::Val(field(va, "DAUER"));
@@ -230,13 +243,18 @@ bool GENXML::READVA()
             }
         }
         if (suffix.empty())
-            return false;
+            return "keine Fahrveranstaltung der Veranstaltung " + event + " hat den Code \"" +
+                   s.request.drivingEventCode + "\".";
     }
-    s.CIDEVENT = trimmed(va, ("ID_" + suffix).c_str());
+    const std::string idField = "ID_" + suffix;
+    s.CIDEVENT = trimmed(va, idField.c_str());
     s.CIDENTCODE = trimmed(va, ("IDENT_" + suffix).c_str());
     s.CNF = trimmed(va, ("NF_" + suffix).c_str());
     s.CCOUNTRY = s.CNF;
-    return !s.CIDEVENT.empty();
+    if (s.CIDEVENT.empty())
+        return "die Veranstaltung " + event + " hat keine FEI-ID f\xFCr diese Disziplin (" + idField +
+               " in VA.DBF ist leer).";
+    return {};
 }
 
 void GENXML::EVENT()
@@ -260,6 +278,8 @@ void GENXML::GETPRFARRAY()
     State& s = *s_;
     dbs::DbServer& pr = tables_.pr;
     dbs::DbServer& pr1 = tables_.pr1;
+    // The list is made afresh: the officials block builds it again after MAKEXML did.
+    s.APREVENT.clear();
     pr.SETORDER(1);
     pr1.SETORDER(1);
     pr.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(s.eventKey));

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velm::exchange {
@@ -63,6 +64,12 @@ struct StatusComplement {
     std::string complement;
     int reason = 0;
 };
+
+// The status complements as the host keeps them: entries "reason=status text|complement"
+// (reason: the AUSNUM number), in entry order. An entry whose key is no whole number or
+// whose value has no "|" is left out.
+std::vector<StatusComplement> statusComplementsFrom(
+    const std::vector<std::pair<std::string, std::string>>& entries);
 
 // When the document is generated: local date and time and the offset from UTC in minutes.
 struct GeneratedAt {
@@ -125,7 +132,10 @@ private:
     // fails when the kind is unknown or the event has no federation id for it.
     rt::Status startDocument(const ResultExportRequest& request);
     void EVENT();
-    bool READVA();
+    // Finds the event in VA by its full number and fills the event's variables; returns
+    // which look-up failed (the event, the driving event's code, the discipline's FEI id)
+    // or nothing.
+    std::string READVA();
     void GETPRFARRAY();
     bool COMPETITION();
     void RESULT();

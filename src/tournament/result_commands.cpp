@@ -14,6 +14,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -108,16 +111,22 @@ gui::DialogSpec formSpec(const char* name, const char* caption, const std::vecto
             .controls = controls};
 }
 
+// Tells that a table cannot be opened (or not in the order needed), with the server's message.
+void tableFailed(const char* className, const dbs::DbServer& server, const std::string& consequence = {})
+{
+    toolkit::STOPBOX("Die Tabelle " + std::string(className) +
+                     " kann nicht ge\xF6"
+                     "ffnet werden.\r\n" +
+                     server.STATUS() + consequence);
+}
+
 std::unique_ptr<data::tournament::TournamentServer> openTable(const char* className,
                                                               const data::DataHost& host)
 {
     auto server =
         std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable(className), host);
     if (!server->isOpen()) {
-        toolkit::STOPBOX("Die Tabelle " + std::string(className) +
-                         " kann nicht ge\xF6"
-                         "ffnet werden.\r\n" +
-                         server->STATUS());
+        tableFailed(className, *server);
         return nullptr;
     }
     return server;
@@ -204,14 +213,117 @@ private:
     std::unique_ptr<toolkit::WARTE1> wait_;
 };
 
-// A table the export reads only for some disciplines: null when it cannot be opened (the
-// lines that need it are then written as for an empty table).
-std::unique_ptr<data::tournament::TournamentServer> openIfThere(const char* className,
-                                                                const data::DataHost& host)
+// The tables of the export, each with the order the writer reads it in (none: as it opens).
+// A required table stops the export when it cannot be opened or put in its order; an
+// optional one may be missing from the folder (its lines are then written as for an empty
+// table), but one that is there and cannot be opened or ordered stops the export too: read
+// without its order, its scope would be ignored and another competition's rows written.
+struct ExportTable {
+    const char* alias;
+    const char* className;
+    int order;
+    const char* tag;
+    bool required;
+};
+constexpr ExportTable kExportTables[] = {
+    {"VA", "VA", 0, nullptr, true},
+    {"PR", "PR", 1, nullptr, true},
+    {"PR1", "PR1", 1, nullptr, true},
+    {"VPR", "VAPR", 0, "VIERG", true},
+    {"VPRMA", "VAPR", 1, nullptr, true},
+    {"RT", "RT", 2, nullptr, true},
+    {"PF", "PF", 1, nullptr, true},
+    {"MSSTAMM", "MSSTAMM", 1, nullptr, true},
+    {"AUFG", "AUFG", 1, nullptr, false},
+    {"VAFORM", "VAFORM", 1, nullptr, false},
+    {"VAOF", "VAOF", 1, nullptr, false},
+    {"VIHI", "VIHI", 0, "VNUMMER", false},
+    {"VAFA", "VAFA", 1, nullptr, false},
+    {"PRXTP", "PRXTP", 1, nullptr, false},
+};
+
+using ExportServers = std::map<std::string, std::unique_ptr<data::tournament::TournamentServer>>;
+
+bool isInFolder(const data::tournament::TournamentTable& table, const data::DataHost& host)
 {
-    auto server =
-        std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable(className), host);
-    return server->isOpen() ? std::move(server) : nullptr;
+    auto path = data::tournament::pathIn(table, host.startDataPath(), host.CVANUMMER());
+    return path && std::filesystem::exists(*path);
+}
+
+// Opens the export's tables; nothing (the user was told) when one stops the export.
+std::optional<ExportServers> openExportTables(const data::DataHost& host)
+{
+    ExportServers servers;
+    for (const ExportTable& entry : kExportTables) {
+        const data::tournament::TournamentTable& table = *data::tournament::findTable(entry.className);
+        if (!entry.required && !isInFolder(table, host))
+            continue;
+        auto server = std::make_unique<data::tournament::TournamentServer>(table, host);
+        const bool ordered = server->isOpen() && (entry.tag     ? server->SETORDER(entry.tag)
+                                                  : entry.order ? server->SETORDER(entry.order)
+                                                                : true);
+        if (!ordered) {
+            tableFailed(entry.className, *server, "\r\nEs wurde keine Ergebnisdatei geschrieben.");
+            return std::nullopt;
+        }
+        servers[entry.alias] = std::move(server);
+    }
+    return servers;
+}
+
+// The riders of a competition with a result, in result order (VIERG of a second work area
+// on the starters file); a starters file without that order stops the division.
+rt::Status rankStarters(const dbs::DbServer& starters, const std::string& scope, results::RankedStarters& ranked)
+{
+    dbs::DbServer ranking(dbs::OpenSpec{starters.filePath()});
+    if (!ranking.isOpen() || !ranking.SETORDER("VIERG"))
+        return rt::fail(rt::ErrorKind::IO, "Die Starter k\xF6nnen nicht in Ergebnisfolge gelesen werden.\r\n" +
+                                               ranking.STATUS());
+    ranking.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
+    ranking.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
+    for (ranking.GOTOP(); !ranking.eof(); ranking.SKIP()) {
+        const std::string key = dbs::asText(ranking.FIELDGET("ERGVISUMME"));
+        if (rt::EmptyText(key))
+            continue;
+        ranked.ARECNO0.push_back(ranking.RECNO());
+        ranked.ASORTSTRING0.push_back(key);
+        const std::string place = dbs::asText(ranking.FIELDGET("PLATZ"));
+        ranked.APLATZ0.push_back(place);
+        if (rt::Val(place) > 0)
+            ranked.NPLAC1 += 1;
+    }
+    return {};
+}
+
+// The turnouts of a driving competition with a placing, best first: the driving starters
+// table keeps no result key, so the placing is the key ("0001" before "0002"); equal
+// placings keep their table order.
+rt::Status rankTurnouts(dbs::DbServer& turnouts, const std::string& scope, results::RankedStarters& ranked)
+{
+    if (!turnouts.SETORDER(1))
+        return rt::fail(rt::ErrorKind::IO, "Die Gespanne k\xF6nnen nicht gelesen werden.\r\n" + turnouts.STATUS());
+    turnouts.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
+    turnouts.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
+    struct Placed {
+        std::uint32_t record;
+        int place;
+        std::string text;
+    };
+    std::vector<Placed> placed;
+    for (turnouts.GOTOP(); !turnouts.eof(); turnouts.SKIP()) {
+        const std::string place = dbs::asText(turnouts.FIELDGET("PLATZ"));
+        if (rt::Val(place) > 0)
+            placed.push_back({turnouts.RECNO(), static_cast<int>(rt::Val(place)), place});
+    }
+    turnouts.clearScope();
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.place < b.place; });
+    for (const Placed& p : placed) {
+        ranked.ARECNO0.push_back(p.record);
+        ranked.ASORTSTRING0.push_back(rt::StrZero(p.place, 4));
+        ranked.APLATZ0.push_back(p.text);
+        ranked.NPLAC1 += 1;
+    }
+    return {};
 }
 
 }  // namespace
@@ -295,7 +407,12 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     if (!starters)
         return;
     const std::string scope = competition->number + competition->division;
-    starters->SETORDER(1);
+    // Without its order the scope would not hold: every competition's starters would be
+    // computed with this competition's settings.
+    if (!starters->SETORDER(1)) {
+        tableFailed("VAPR", *starters);
+        return;
+    }
     starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
     starters->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
     BoxSink sink;
@@ -307,6 +424,13 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     const results::ComputationRun run = results::computeStarters(result, *starters);
     if (!run.written) {
         toolkit::STOPBOX("Die Ergebnisse konnten nicht gespeichert werden.\r\n" + starters->STATUS());
+        return;
+    }
+    if (run.stopped) {
+        // The team table's box was shown; a run stopped on the way says how far it came.
+        if (run.stored > 0)
+            toolkit::STOPBOX("Die Berechnung wurde abgebrochen: Ergebnisse von " + std::to_string(run.stored) +
+                             " Startern gespeichert.");
         return;
     }
     std::string message = "Ergebnisse von " + std::to_string(run.stored) + " Startern berechnet.";
@@ -337,31 +461,23 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
         return;
     }
     auto pr1 = openTable("PR1", host);
-    auto starters = openTable("VAPR", host);
-    if (!pr1 || !starters)
+    if (!pr1)
         return;
     pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division));
 
     results::RankedStarters ranked;
     ranked.NABTLEIST = static_cast<int>(divisions);
     ranked.CPRART = rt::AllTrim(dbs::asText(pr1->FIELDGET("PRART")));
+    // A driving competition's starters are its turnouts (work area "VPF").
+    const bool driving = results::isDrivingCompetition(ranked.CPRART);
+    auto starters = openTable(driving ? "VAFA" : "VAPR", host);
+    if (!starters)
+        return;
     const std::string scope = competition->number + competition->division;
-    {
-        dbs::DbServer ranking(dbs::OpenSpec{starters->filePath()});
-        ranking.SETORDER("VIERG");
-        ranking.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
-        ranking.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
-        for (ranking.GOTOP(); !ranking.eof(); ranking.SKIP()) {
-            const std::string key = dbs::asText(ranking.FIELDGET("ERGVISUMME"));
-            if (rt::EmptyText(key))
-                continue;
-            ranked.ARECNO0.push_back(ranking.RECNO());
-            ranked.ASORTSTRING0.push_back(key);
-            const std::string place = dbs::asText(ranking.FIELDGET("PLATZ"));
-            ranked.APLATZ0.push_back(place);
-            if (rt::Val(place) > 0)
-                ranked.NPLAC1 += 1;
-        }
+    const rt::Status read = driving ? rankTurnouts(*starters, scope, ranked) : rankStarters(*starters, scope, ranked);
+    if (!read) {
+        toolkit::STOPBOX(read.error());
+        return;
     }
     if (ranked.ARECNO0.size() < static_cast<std::size_t>(ranked.NABTLEIST)) {
         toolkit::INFOBOX(
@@ -376,7 +492,7 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
     dialog.showModal();
 }
 
-void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const std::string& version)
+void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const ExportSettings& settings)
 {
     static const std::vector<gui::ControlSpec> controls = editControls({
         {"KIND", "Disziplin (DRE, JMP, EV, A)"},
@@ -390,46 +506,33 @@ void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const std::strin
     if (form.showModal() != 1)
         return;
 
-    std::map<std::string, std::unique_ptr<data::tournament::TournamentServer>> tables;
-    for (const char* name : {"VA", "PR", "PR1", "VAPR", "RT", "PF", "MSSTAMM"}) {
-        tables[name] = openTable(name, host);
-        if (!tables[name])
-            return;
-    }
-    tables["VAPR"]->SETORDER("VIERG");
-    tables["RT"]->SETORDER(2);
-    tables["PF"]->SETORDER(1);
-    std::map<std::string, std::unique_ptr<data::tournament::TournamentServer>> optional;
-    for (const char* name : {"AUFG", "VAFORM", "VAOF", "VIHI", "VAFA", "PRXTP"}) {
-        optional[name] = openIfThere(name, host);
-        if (optional[name])
-            optional[name]->SETORDER(1);
-    }
-    if (optional["VIHI"])
-        optional["VIHI"]->SETORDER("VNUMMER");
-    auto starterKeys = openIfThere("VAPR", host);
-    if (starterKeys)
-        starterKeys->SETORDER(1);
+    std::optional<ExportServers> tables = openExportTables(host);
+    if (!tables)
+        return;
+    auto optional = [&](const char* alias) -> dbs::DbServer* {
+        auto found = tables->find(alias);
+        return found == tables->end() ? nullptr : found->second.get();
+    };
     ExportBoxes boxes(owner);
     exchange::ResultExportTables exportTables{
-        *tables["VA"],
-        *tables["PR"],
-        *tables["PR1"],
-        *tables["VAPR"],
-        *tables["RT"],
-        *tables["PF"],
-        *tables["MSSTAMM"],
+        *tables->at("VA"),
+        *tables->at("PR"),
+        *tables->at("PR1"),
+        *tables->at("VPR"),
+        *tables->at("RT"),
+        *tables->at("PF"),
+        *tables->at("MSSTAMM"),
         [&host] {
             return std::unique_ptr<dbs::DbServer>(std::make_unique<data::tournament::TournamentServer>(
                 *data::tournament::findTable("MSERGEBNIS"), host));
         }};
-    exportTables.testSheets = optional["AUFG"].get();
-    exportTables.marks = optional["VAFORM"].get();
-    exportTables.officials = optional["VAOF"].get();
-    exportTables.obstacleFaults = optional["VIHI"].get();
-    exportTables.starterKeys = starterKeys.get();
-    exportTables.turnouts = optional["VAFA"].get();
-    exportTables.transfers = optional["PRXTP"].get();
+    exportTables.testSheets = optional("AUFG");
+    exportTables.marks = optional("VAFORM");
+    exportTables.officials = optional("VAOF");
+    exportTables.obstacleFaults = optional("VIHI");
+    exportTables.starterKeys = optional("VPRMA");
+    exportTables.turnouts = optional("VAFA");
+    exportTables.transfers = optional("PRXTP");
     exchange::GENXML writer(exportTables, boxes);
     if (auto numbered = writer.NUMBERNATIONTEAMS(); !numbered) {
         toolkit::STOPBOX(numbered.error());
@@ -438,9 +541,12 @@ void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const std::strin
     exchange::ResultExportRequest request;
     request.kind = rt::Upper(form.get("KIND"));
     request.eventNumber = host.CVANUMMER();
-    request.version = version;
+    request.version = settings.version;
     request.folder = form.get("FOLDER");
     request.drivingEventCode = form.get("EVENTCODE");
+    request.specialKinds.assign(results::kSpecialKinds.begin(), results::kSpecialKinds.end());
+    request.statusComplements = settings.statusComplements;
+    request.withOfficials = true;
     if (auto file = writer.MAKEXML(request))
         toolkit::INFOBOX("Die Ergebnisse wurden in " + file->string() + " geschrieben.");
 }

@@ -5,8 +5,10 @@
 // what came of it.
 
 #include "data/data_host.h"
+#include "exchange/result_export.h"
 
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -17,7 +19,14 @@ namespace velm::tournament {
 void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host);
 // "Teilung nach Leistung…": the ranked starters of a competition in the division dialog.
 void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host);
-// "Internationaler Ergebnisexport…": kind, driving event code and folder, then the file.
-void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const std::string& version);
+// What the host program gives the export beyond the folders and the event: its version
+// (NVERSION) and its table of status complements (AVISTATUSCOMPLEMENT).
+struct ExportSettings {
+    std::string version;
+    std::vector<exchange::StatusComplement> statusComplements;
+};
+// "Internationaler Ergebnisexport…": kind, driving event code and folder, then the file
+// with the event's officials, the special jumping kinds and the status complements.
+void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const ExportSettings& settings);
 
 }  // namespace velm::tournament

@@ -62,21 +62,6 @@ inline const dbs::TableLayout& startersLayout()
     return layout;
 }
 
-inline const dbs::TableLayout& detailsLayout()
-{
-    static const dbs::TableLayout layout = [] {
-        dbs::TableLayout l = data::tournament::competitionDetailsLayout();
-        for (const auto& [name, width] : std::vector<std::pair<std::string, int>>{
-                 {"SPEZIAL", 2}, {"ABTLEIST", 1}, {"ANZRI", 1}, {"MAXPKT1", 6}})
-            l.fields.push_back({name, 'C', width, 0});
-        for (int k = 1; k <= 5; ++k)
-            for (const char* name : {"SPK", "RICHTER", "RI_FEI", "OFFICIAL", "OF_FEI"})
-                l.fields.push_back({name + std::to_string(k), 'C', std::string(name) == "SPK" ? 3 : 30, 0});
-        return l;
-    }();
-    return layout;
-}
-
 inline dbs::TableLayout riderLayout()
 {
     dbs::TableLayout l = data::tournament::eventRiderLayout();
@@ -97,7 +82,7 @@ protected:
     {
         open(va_, data::tournament::eventSettingsLayout());
         open(pr_, data::tournament::competitionLayout());
-        open(pr1_, detailsLayout());
+        open(pr1_, data::tournament::competitionDetailsLayout());
         open(starters_, startersLayout());
         open(riders_, riderLayout());
         open(horses_, named(data::tournament::eventHorseLayout(), "S000000001pf.dbf"));
@@ -176,7 +161,8 @@ protected:
     // The event, its riders, horses and teams.
     void event(const char* jumpingId = "2026_CI_0042_S", const Row& disciplines = {})
     {
-        Row settings{{"VNR", "000000001"},
+        // VA holds the full event number; PR and PR1 the nine characters after its letter.
+        Row settings{{"VNR", "S000000001"},
                      {"BEGINN", "20260509"},
                      {"DAUER", "3"},
                      {"ORT", "Aachen"},

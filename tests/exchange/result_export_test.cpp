@@ -188,19 +188,56 @@ TEST_F(ResultExport, TheFixtureEventEqualsTheGoldenFileAndReadsAsXml)
     EXPECT_EQ(venue, QString::fromUtf8("Reitanlage M\xC3\xBCller + S\xC3\xB6hne"));
 }
 
-TEST_F(ResultExport, NothingToExportWritesNoFileAndSaysSo)
+TEST_F(ResultExport, NothingToExportWritesNoFileAndSaysWhichLookUpFailed)
 {
     event("");
     competition({{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "C1"}}, {});
     GENXML writer(tables(), boxes_);
     auto noId = writer.MAKEXML(request());
     EXPECT_TRUE(noId.is(rt::ErrorKind::NotFound));
-    EXPECT_EQ(boxes_.infos.size(), 1u);
+    ASSERT_EQ(boxes_.infos.size(), 1u);
+    EXPECT_EQ(boxes_.infos[0], "Es gibt nichts zu exportieren: die Veranstaltung S000000001 hat keine FEI-ID "
+                               "f\xFCr diese Disziplin (ID_JMP in VA.DBF ist leer).");
+    EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+
+    // Another event of the folder: its number is not in VA.
+    ResultExportRequest otherEvent = request();
+    otherEvent.eventNumber = "S000000002";
+    EXPECT_TRUE(writer.MAKEXML(otherEvent).is(rt::ErrorKind::NotFound));
+    ASSERT_EQ(boxes_.infos.size(), 2u);
+    EXPECT_EQ(boxes_.infos[1],
+              "Es gibt nichts zu exportieren: die Veranstaltung S000000002 steht nicht in VA.DBF.");
+
+    // Driving: no driving event of the event has the code asked for.
+    ResultExportRequest driving = request("A");
+    driving.drivingEventCode = "CAI2*";
+    EXPECT_TRUE(writer.MAKEXML(driving).is(rt::ErrorKind::NotFound));
+    ASSERT_EQ(boxes_.infos.size(), 3u);
+    EXPECT_EQ(boxes_.infos[2], "Es gibt nichts zu exportieren: keine Fahrveranstaltung der Veranstaltung "
+                               "S000000001 hat den Code \"CAI2*\".");
     EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
 
     auto otherKind = writer.MAKEXML(request("XYZ"));
     EXPECT_TRUE(otherKind.is(rt::ErrorKind::Invalid));
     EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+}
+
+TEST(StatusComplements, AreReadFromReasonEntriesAndMalformedOnesAreLeftOut)
+{
+    const std::vector<StatusComplement> rows = statusComplementsFrom({
+        {"7", "RET: Retired|Retired in SJ"},
+        {" 12 ", "EL: Fall of horse| XC-FH "},
+        {"x", "EL: |no reason number"},
+        {"8", "WDR: without a complement"},
+        {"", "EL: |empty key"},
+    });
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].reason, 7);
+    EXPECT_EQ(rows[0].status, "RET: Retired");
+    EXPECT_EQ(rows[0].complement, "Retired in SJ");
+    EXPECT_EQ(rows[1].reason, 12);
+    EXPECT_EQ(rows[1].status, "EL: Fall of horse");
+    EXPECT_EQ(rows[1].complement, "XC-FH");
 }
 
 TEST_F(ResultExport, ABadFirstFederationIdStopsWithABoxAndWritesNoFile)

@@ -3,6 +3,7 @@
 #include "exchange/entry_import_dialog.h"
 #include "exchange/entry_import_view.h"
 #include "exchange/xml_parser.h"
+#include "platform/gui/application.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/text.h"
@@ -15,6 +16,7 @@
 #include "turnier/turnier_menu.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -118,6 +120,15 @@ void VELMTURNIERWINDOW::FILEEXIT()
     close();
 }
 
+// The program ends with its main window ("Datei" -> "Beenden", the close button): the
+// application does not quit on its last window by itself.
+void VELMTURNIERWINDOW::closeEvent(QCloseEvent* event)
+{
+    gui::ShellWindow::closeEvent(event);
+    if (event->isAccepted())
+        gui::Application::endRunningLoop();
+}
+
 void VELMTURNIERWINDOW::GELDERFASSUNG()
 {
     if (feeCapture_) {
@@ -207,7 +218,11 @@ void VELMTURNIERWINDOW::TEILUNGNACHLEISTUNG()
 
 void VELMTURNIERWINDOW::ERGEBNISEXPORT()
 {
-    tournament::ERGEBNISEXPORT(this, dataHost_, rt::AllTrim(rt::Str(state_.NVERSION, 0, 2)));
+    toolkit::FABINIFILEDUNAP ini(iniPath(state_));
+    tournament::ExportSettings settings;
+    settings.version = rt::AllTrim(rt::Str(state_.NVERSION, 0, 2));
+    settings.statusComplements = exchange::statusComplementsFrom(ini.GETSECTION(kStatusComplementSection));
+    tournament::ERGEBNISEXPORT(this, dataHost_, settings);
 }
 
 }  // namespace velm::turnier

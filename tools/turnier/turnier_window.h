@@ -20,6 +20,9 @@ inline constexpr std::string_view kTurnierCaption = "VelmTurnier";
 inline constexpr std::string_view kModeSection = "Turnier";
 inline constexpr std::string_view kPreCaptureEntry = "Vorerfassung";
 inline constexpr std::string_view kLateEntryEntry = "Nacherfassung";
+// The status complements of the international result export (AVISTATUSCOMPLEMENT), kept
+// in "Velm.ini" as entries "reason=status text|complement", e.g. "7=RET: Retired|Retired in SJ".
+inline constexpr std::string_view kStatusComplementSection = "Statuskomplemente";
 
 class VELMTURNIERWINDOW : public gui::ShellWindow, public tournament::FeeCaptureHost {
     Q_OBJECT
@@ -76,6 +79,9 @@ public:
 
     bool callMethod(std::string_view name) override;
     bool hasMethod(std::string_view name) const override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     class StateDataHost : public data::DataHost {

@@ -1,5 +1,8 @@
 #include "data/tournament/competition_tables.h"
 
+#include <string>
+#include <utility>
+
 namespace velm::data::tournament {
 
 const dbs::TableLayout& competitionLayout()
@@ -44,11 +47,13 @@ const dbs::TableLayout& competitionLayout()
     return layout;
 }
 
-const dbs::TableLayout& competitionDetailsLayout()
+namespace {
+
+dbs::TableLayout makeCompetitionDetailsLayout()
 {
     // Every field the users read or write is text. PRART is three wide: the result export
     // compares the whole value, trailing blanks included, with "DSG".
-    static const dbs::TableLayout layout{
+    dbs::TableLayout layout{
         "PR1.DBF",
         {{"VNR", 'C', 9, 0},
          {"PRNR", 'C', 2, 0},
@@ -62,9 +67,29 @@ const dbs::TableLayout& competitionDetailsLayout()
          {"SABSTAND", 'C', 5, 0},
          {"XINFO", 'C', 27, 0},
          {"GJURY", 'C', 24, 0},
-         {"RINAT", 'C', 36, 0}},
+         {"RINAT", 'C', 36, 0},
+         // The result export's: special kind, part competitions by performance, the panel
+         // and its maximum points.
+         {"SPEZIAL", 'C', 2, 0},
+         {"ABTLEIST", 'C', 1, 0},
+         {"ANZRI", 'C', 1, 0},
+         {"MAXPKT1", 'C', 6, 0}},
         {{"NUMMER", "VNR+PRNR+ABTLG"}},
     };
+    // The five judges and five further officials of the competition: arena position, name
+    // and international federation id.
+    for (int k = 1; k <= 5; ++k)
+        for (const auto& [name, width] : {std::pair{"SPK", 3}, {"RICHTER", 30}, {"RI_FEI", 30}, {"OFFICIAL", 30},
+                                          {"OF_FEI", 30}})
+            layout.fields.push_back({name + std::to_string(k), 'C', width, 0});
+    return layout;
+}
+
+}  // namespace
+
+const dbs::TableLayout& competitionDetailsLayout()
+{
+    static const dbs::TableLayout layout = makeCompetitionDetailsLayout();
     return layout;
 }
 

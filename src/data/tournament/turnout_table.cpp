@@ -24,6 +24,9 @@ dbs::TableLayout makeTurnoutLayout()
     for (const char* name : {"PLATZDRE", "PLATZGEL", "PLATZKEG", "PLATZ"})
         fields.push_back({name, 'C', 4, 0});
     fields.push_back({"GEWINN", 'C', 10, 0});
+    // The division by performance stores a turnout's division and place within it.
+    fields.push_back({"TEILABT", 'C', 1, 0});
+    fields.push_back({"TLPLATZ", 'C', 3, 0});
     return {"vafa.dbf", std::move(fields), {{"VNUMMER", "PRNUM+ABTEILUNG+RUENUM+RPNR"}}};
 }
 

@@ -3,6 +3,7 @@
 // of the same names, filled by the caller from the competition tables (PR, PR1) or a form.
 // Texts hold numbers as digits and are read with the run time's Val.
 
+#include <array>
 #include <string>
 
 namespace velm::tournament::results {
@@ -36,5 +37,10 @@ struct CompetitionSettings {
     double NMAXPKT1 = 0;  // highest possible marks sum
     double NSTECHWN = 0;  // 1 = mark-based jump-off
 };
+
+// The special kinds as PR1's SPEZIAL numbers them, in the form the result export takes its
+// special-kind table: SPEZIAL holds the kind's own number (the computation's NSPEZIAL is
+// filled from it), so row n is kind n.
+inline constexpr std::array<int, 10> kSpecialKinds = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 }  // namespace velm::tournament::results

@@ -1,7 +1,9 @@
 // VelmTurnier's menu "Ergebnisse" used as a new user would on the sample event: the results
 // of a jumping competition are computed, the competition is divided by performance with one
 // starter moved, and the international result export writes its file, which re-reads as
-// XML and equals the golden file (but for the generation time).
+// XML and equals the golden file (but for the generation time). Then the same on a folder
+// that "VelmTables sample" made: the sample event's jumping competition, with its federation
+// fields filled as the office fills them, is computed and exported.
 #include "turnier/turnier_window.h"
 
 #include "data/data_host.h"
@@ -20,6 +22,7 @@
 #include "turnier/turnier_menu.h"
 #include "turnier/turnier_start.h"
 #include "turnier_folders.h"
+#include "tables/tables_tool.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -27,10 +30,12 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace velm::turnier {
@@ -64,7 +69,7 @@ protected:
         TurnierFolders::SetUp();
         fs::create_directories(root() / "export");
         ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
-        for (const char* name : {"VA", "PR", "PR1", "VAPR", "RT", "PF", "MSSTAMM", "MSERGEBNIS"}) {
+        for (const char* name : {"VA", "PR", "PR1", "VAPR", "RT", "PF", "MSSTAMM", "MSERGEBNIS", "VAFA"}) {
             const auto* table = data::tournament::findTable(name);
             ASSERT_NE(table, nullptr) << name;
             (void)data::tournament::createFromLayout(*table, dataFolder(), shell::kSampleEventNumber);
@@ -93,7 +98,8 @@ protected:
     {
         const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
         auto va = open("VA", host);
-        add(*va, {{"VNR", key},
+        // VA holds the full event number, PR and PR1 the nine characters after its letter.
+        add(*va, {{"VNR", host.CVANUMMER()},
                   {"BEGINN", "20260704"},
                   {"DAUER", "2"},
                   {"SHOW_ID", "2026_CI_0099"},
@@ -294,6 +300,269 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
     }
     EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
     EXPECT_EQ(participations, 10);  // both divisions
+}
+
+// A driving competition ("FV...") keeps its starters as turnouts in "vafa.dbf": the division
+// deals out its placed turnouts and stores division and place there.
+TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    {
+        auto pr1 = open("PR1", host);
+        add(*pr1, {{"VNR", key}, {"PRNR", "07"}, {"ABTLG", " "}, {"PRART", "FVI"}});
+        auto turnouts = open("VAFA", host);
+        const char* placings[] = {"   3", "   1", "   4", "   2", ""};
+        for (int i = 0; i < 5; ++i)
+            add(*turnouts, {{"PRNUM", "07"},
+                            {"ABTEILUNG", " "},
+                            {"RUENUM", rt::StrZero(i + 1, 4)},
+                            {"RPNR", "100000" + std::to_string(i)},
+                            {"GESPANN", "Gespann " + std::to_string(i + 1)},
+                            {"PLATZ", placings[i]}});
+    }
+    std::vector<std::string> shown;
+    answerDialogs({typeSearch("7"), typeSearch("2"), [&](QWidget* modal) {
+                       auto* dialog = qobject_cast<tournament::ERGTELEIST*>(modal);
+                       EXPECT_NE(dialog, nullptr);
+                       if (!dialog)
+                           return false;
+                       for (int d = 1; d <= 2; ++d)
+                           for (const std::string& turnout : dialog->divisions().division(d).AKOPFNR)
+                               shown.push_back(rt::AllTrim(turnout));
+                       QTimer::singleShot(0, dialog, [dialog] { dialog->DRUCK(); });
+                       return true;
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kDivision));
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"Gespann 1", "Gespann 2", "Gespann 3", "Gespann 4"}));
+
+    auto turnouts = open("VAFA", host);
+    std::map<std::string, int> perDivision;
+    for (turnouts->GOTOP(); !turnouts->eof(); turnouts->SKIP()) {
+        const std::string division = rt::AllTrim(dbs::asText(turnouts->FIELDGET("TEILABT")));
+        const std::string place = rt::AllTrim(dbs::asText(turnouts->FIELDGET("TLPLATZ")));
+        ++perDivision[division];
+        EXPECT_EQ(place.empty(), division.empty()) << turnouts->RECNO();
+    }
+    EXPECT_EQ(perDivision, (std::map<std::string, int>{{"", 1}, {"1", 2}, {"2", 2}}));
+}
+
+// A data folder as "VelmTables sample FOLDER --event S000000001" makes it, then as Velm's
+// first start on it leaves it (its own tables, the sample event active).
+class SampleFolderExport : public ResultsWorkflow {
+protected:
+    void SetUp() override
+    {
+        TurnierFolders::SetUp();
+        fs::create_directories(root() / "export");
+        std::ostringstream out, err;
+        ASSERT_EQ(tables::runTablesTool({"sample", dataFolder().string(), "--event", "S000000001"}, out, err), 0)
+            << err.str();
+        ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
+    }
+
+    // Writes the fields into the record of `table` that `found` finds walking from the top,
+    // or into a new record when none does.
+    void update(dbs::DbServer& table, const std::function<bool(dbs::DbServer&)>& found, const Row& fields)
+    {
+        for (table.GOTOP(); !table.eof() && !found(table); table.SKIP()) {
+        }
+        if (table.eof()) {
+            add(table, fields);
+            return;
+        }
+        ASSERT_TRUE(table.RLOCK()) << table.STATUS();
+        for (const auto& [name, value] : fields)
+            EXPECT_TRUE(table.FIELDPUT(name, dbs::FieldValue(value))) << name;
+        EXPECT_TRUE(table.COMMIT()) << table.STATUS();
+        EXPECT_TRUE(table.UNLOCK());
+    }
+};
+
+// What one participation of the written file holds.
+struct Participation {
+    std::string athlete, horse, rank, status;
+    std::vector<std::map<std::string, std::string>> results;  // of the rounds, in order
+};
+
+TEST_F(SampleFolderExport, TheSampleEventsKindFiveCompetitionIsComputedAndExportedWithPoints)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    const data::DataHost& host = window.dataHost();
+    ASSERT_EQ(host.CVANUMMER(), "S000000001");
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    auto text = [](dbs::DbServer& t, const char* name) { return rt::AllTrim(dbs::asText(t.FIELDGET(name))); };
+
+    // The event's and the jumping competition's federation fields, as the office fills them;
+    // the competition is a special kind 5 (time plus faults).
+    {
+        auto va = open("VA", host);
+        update(*va, [&](dbs::DbServer& t) { return text(t, "VNR") == "S000000001"; },
+               {{"SHOW_ID", "2024_CI_0001"},
+                {"VEN_NAME", "Reitverein Musterstadt"},
+                {"VEN_LAND", "GER"},
+                {"ID_JMP", "2024_CI_0001_S"},
+                {"NF_JMP", "GER"}});
+        auto pr = open("PR", host);
+        update(*pr, [&](dbs::DbServer& t) { return text(t, "VNR") == key && text(t, "PRNR") == "12"; },
+               {{"FEI", "1"}, {"FEI_ID", "2024_CI_0001_S_01"}, {"FEI_CODE", "CSI1*"}, {"RULE", "238.2.1"}});
+        auto pr1 = open("PR1", host);
+        update(*pr1, [&](dbs::DbServer& t) { return text(t, "VNR") == key && text(t, "PRNR") == "12"; },
+               {{"VNR", key}, {"PRNR", "12"}, {"ABTLG", " "}, {"PRART", "SPS"}, {"SPEZIAL", "5"}});
+    }
+    // Start places in competition 12: the sample's rider and horse and two more, ready to
+    // start (the part of the tournament program that keeps start readiness is not built
+    // here), the third put out in round 1.
+    {
+        auto riders = open("RT", host);
+        auto horses = open("PF", host);
+        auto starters = open("VAPR", host);
+        add(*riders, {{"RPNR", "1234568"}, {"NAME", "Beispiel,Bernd"}, {"FEINR", "10200002"}, {"FEINAT", "GER"}});
+        add(*riders, {{"RPNR", "1234569"}, {"NAME", "Probe,Clara"}, {"FEINR", "10200003"}, {"FEINAT", "AUT"}});
+        add(*horses, {{"KOPFNR", "0002"}, {"PFNAM", "Gustav"}, {"RPNR", "1234568"}, {"FEINR2", "106XY02"}});
+        add(*horses, {{"KOPFNR", "0003"}, {"PFNAM", "Hera"}, {"RPNR", "1234569"}, {"FEINR2", "106XY03"}});
+        update(*riders, [&](dbs::DbServer& t) { return text(t, "RPNR") == "1234567"; }, {{"FEINR", "10200001"}});
+        update(*horses, [&](dbs::DbServer& t) { return text(t, "KOPFNR") == "0001"; }, {{"FEINR2", "106XY01"}});
+        const Row starts[] = {
+            {{"KOPFNR", "0001"}, {"RPNR", "1234567"}, {"SBEREIT", "\x11"}, {"ZEIT1", "70.5"}, {"FEHLER", "4"}},
+            {{"KOPFNR", "0002"}, {"RPNR", "1234568"}, {"SBEREIT", "\x11"}, {"ZEIT1", "75.25"}, {"FEHLER", "0"}},
+            {{"KOPFNR", "0003"}, {"RPNR", "1234569"}, {"SBEREIT", "\x12"}, {"AUSGRUND", "1"}},
+        };
+        for (Row start : starts) {
+            start["PRNUM"] = "12";
+            start["ABTEILUNG"] = " ";
+            add(*starters, start);
+        }
+    }
+
+    // "Ergebnisse berechnen…": competition 12, its special kind taken from the competition.
+    std::string kindShown;
+    answerDialogs({typeSearch("12"), [&](QWidget* modal) {
+                       auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+                       EXPECT_NE(form, nullptr);
+                       if (!form)
+                           return false;
+                       kindShown = rt::AllTrim(form->controlText("SPEZIAL"));
+                       form->setControlText("ZEIT1", "72");
+                       return form->callMethod("OK");
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(kindShown, "5");
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 3 Startern berechnet.");
+
+    // "Internationaler Ergebnisexport…": jumping, into the export folder.
+    const fs::path folder = root() / "export";
+    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    const fs::path file = folder / "2024_CI_0001_S.xml";
+    ASSERT_TRUE(fs::exists(file)) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    EXPECT_EQ(boxes.boxes.back().text, "Die Ergebnisse wurden in " + file.string() + " geschrieben.");
+
+    // The file re-read with an XML parser: the competition, its participations, their results.
+    QFile xml(QString::fromStdString(file.string()));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&xml);
+    std::string competition, show;
+    bool officials = false;
+    std::vector<Participation> participations;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const auto attribute = [&](const char* name) {
+            return reader.attributes().value(QLatin1String(name)).toString().toStdString();
+        };
+        const QStringView name = reader.name();
+        if (name == u"Show")
+            show = attribute("FEIID");
+        else if (name == u"Officials")
+            officials = true;
+        else if (name == u"Competition")
+            competition = attribute("FEIID");
+        else if (name == u"Participation")
+            participations.emplace_back();
+        else if (participations.empty())
+            continue;
+        else if (name == u"Athlete")
+            participations.back().athlete = attribute("FEIID");
+        else if (name == u"Horse")
+            participations.back().horse = attribute("Name");
+        else if (name == u"Position") {
+            if (!attribute("Rank").empty())
+                participations.back().rank = attribute("Rank");
+            participations.back().status = attribute("Status");
+        } else if (name == u"Result") {
+            std::map<std::string, std::string> result;
+            for (const auto& a : reader.attributes())
+                result[a.name().toString().toStdString()] = a.value().toString().toStdString();
+            participations.back().results.push_back(result);
+        }
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString() << " in line " << reader.lineNumber();
+    EXPECT_EQ(show, "2024_CI_0001");
+    EXPECT_TRUE(officials);
+    EXPECT_EQ(competition, "2024_CI_0001_S_01");
+    ASSERT_EQ(participations.size(), 3u);
+    // Kind 5: one figure of time and faults, written as points 0 and that time. 70.5 s with
+    // 4 faults is 74.5; 75.25 s over the 72 allowed gives 4 time faults (4.000): 79.250.
+    // Placings come from the part of the tournament program not built here: rank 0.
+    using Result = std::map<std::string, std::string>;
+    EXPECT_EQ(participations[0].athlete, "10200001");
+    EXPECT_EQ(participations[0].horse, "Fridolin");
+    EXPECT_EQ(participations[0].rank, "0");
+    EXPECT_EQ(participations[0].results, (std::vector<Result>{{{"Points", "0"}, {"Time", "74.5"}}}));
+    EXPECT_EQ(participations[1].athlete, "10200002");
+    EXPECT_EQ(participations[1].results, (std::vector<Result>{{{"Points", "0"}, {"Time", "79.250"}}}));
+    // The starter put out: status EL, round 1 with that status alone.
+    EXPECT_EQ(participations[2].athlete, "10200003");
+    EXPECT_EQ(participations[2].status, "EL");
+    EXPECT_EQ(participations[2].results, (std::vector<Result>{{{"Status", "EL"}}}));
+}
+
+// With the starters' index file gone the export stops with the table engine's message and
+// writes no file: read without its order the competition's scope would be lost and other
+// competitions' starters written under it.
+TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexStopsTheExportWithTheEnginesMessage)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    {
+        auto va = open("VA", host);
+        update(*va, [](dbs::DbServer& t) { return rt::AllTrim(dbs::asText(t.FIELDGET("VNR"))) == "S000000001"; },
+               {{"ID_JMP", "2024_CI_0001_S"}, {"NF_JMP", "GER"}});
+    }
+    const fs::path starters = dataFolder() / "S000000001vapr.dbf";
+    ASSERT_TRUE(fs::exists(starters));
+    std::optional<fs::path> index;
+    for (const auto& entry : fs::directory_iterator(dataFolder()))
+        if (rt::Upper(entry.path().filename().string()) == "S000000001VAPR.CDX")
+            index = entry.path();
+    ASSERT_TRUE(index);
+    fs::remove(*index);
+    // What the engine says of the table now, when it is opened and put in result order.
+    std::string engineSays;
+    {
+        dbs::DbServer probe(dbs::OpenSpec{starters});
+        if (probe.isOpen())
+            (void)probe.SETORDER("VIERG");
+        engineSays = probe.STATUS();
+    }
+    ASSERT_FALSE(engineSays.empty());
+
+    const fs::path folder = root() / "export";
+    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes.back().text.find(engineSays), std::string::npos) << boxes.boxes.back().text;
+    EXPECT_NE(boxes.boxes.back().text.find("VAPR"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 }  // namespace
