@@ -179,6 +179,83 @@ TEST_F(ResultExportDisciplines, TheDressageEventEqualsTheGoldenFile)
     EXPECT_TRUE(has("<Judge Position=\"M\" FEIID = \"\" FirstName=\"\" FamilyName=\"Smith\" NF=\"\" />"));
 }
 
+// Five judges on a normal test with marks (RESULTDRE5, RESULTNORMMARKS5): four marks on the
+// sheet of the newer scheme, one of them collective (five judges always have one); judge B
+// without points and without marks. Worked by hand: maximum 40 gives a factor of 2.5, so
+// E 30, H 31.5, C 29 and M 32 points are 75, 78.75, 72.5 and 80 percent; their sum over the
+// panel of five is 61.25, less E's penalty percentage 0.5: 60.750. The marks add up to
+// 30 + 31.5 + 29 + 32 = 122.5. The rank groups of a normal test are H, C, M, B, E.
+TEST_F(ResultExportDisciplines, AFiveJudgeTestWritesEachJudgesMarksAndTheScoreLessEsPenalty)
+{
+    event("", {{"ID_DRE", "2026_CDI_0042_D"}, {"NF_DRE", "GER"}, {"CODE_DRE", "CDI3*"}});
+    competition({{"PRNR", "14"}, {"FEI_ID", "2026_CDI_0042_D_04"}, {"FEI_CODE", "CDI3*"}, {"RNAME", "Kurz"}},
+                {{"PRART", "DSG"}, {"AUFGABE", "Kurz"}, {"ANZRI", "5"}, {"MAXPKT1", "40"}});
+    testSheet("Kurz", 4, 0, "P");
+    starter({{"PRNUM", "14"},
+             {"KOPFNR", "0001"},
+             {"RPNR", "100001"},
+             {"DRE_E", "30"},
+             {"DRE_H", "31.5"},
+             {"DRE_C", "29"},
+             {"DRE_M", "32"},
+             {"XGLOBINFO", "  2  1  3     4"},
+             {"ERGVISUMME", "1"},
+             {"PLATZ", "  1"}});
+    judgeMarks("14", "0001", 'E', {"8", "7.5", "7", "7.5"}, "", "0.5");
+    judgeMarks("14", "0001", 'H', {"8", "8", "7.5", "8"}, "-2");
+    judgeMarks("14", "0001", 'C', {"7", "7", "7.5", "7.5"});
+    judgeMarks("14", "0001", 'M', {"8.5", "8", "7.5", "8"});
+
+    GENXML writer(tables(), boxes_);
+    auto file = writer.MAKEXML(request("DRE"));
+    ASSERT_TRUE(file) << file.error();
+    EXPECT_TRUE(boxes_.stops.empty()) << (boxes_.stops.empty() ? "" : boxes_.stops[0]);
+    EXPECT_EQ(participationsIn(*file), 1);
+
+    const auto& lines = writer.lines();
+    const auto program = std::find(lines.begin(), lines.end(), "<Program>");
+    ASSERT_NE(program, lines.end());
+    const auto total = std::find_if(program, lines.end(), [](const std::string& line) {
+        return line.rfind("<Total", 0) == 0;
+    });
+    ASSERT_NE(total, lines.end());
+    auto marks = [](const char* e, const char* h, const char* c, const char* m) {
+        return std::vector<std::string>{"<Marks>",
+                                        std::string("<Mark Position=\"E\" Total=\"") + e + "\"/>",
+                                        std::string("<Mark Position=\"H\" Total=\"") + h + "\"/>",
+                                        std::string("<Mark Position=\"C\" Total=\"") + c + "\"/>",
+                                        std::string("<Mark Position=\"M\" Total=\"") + m + "\"/>",
+                                        "</Marks>"};
+    };
+    std::vector<std::string> expected{"<Program>", "<TestDetails>", "<Exercises>"};
+    const std::vector<std::vector<std::string>> movements{
+        marks("8     ", "8     ", "7     ", "8.5   "),
+        marks("7.5   ", "8     ", "7     ", "8     "),
+        marks("7     ", "7.5   ", "7.5   ", "7.5   "),
+    };
+    for (std::size_t i = 0; i < movements.size(); ++i) {
+        expected.push_back("<Exercise Number=\"" + std::to_string(i + 1) + "\">");
+        expected.insert(expected.end(), movements[i].begin(), movements[i].end());
+        expected.push_back("</Exercise>");
+    }
+    expected.insert(expected.end(), {"</Exercises>", "<CollectiveMarks>", "<CollectiveMark Number=\"1\">"});
+    const auto collective = marks("7.5   ", "8     ", "7.5   ", "8     ");
+    expected.insert(expected.end(), collective.begin(), collective.end());
+    expected.insert(
+        expected.end(),
+        {"</CollectiveMark>", "</CollectiveMarks>", "</TestDetails>", "<TestResults>",
+         "<Result Position=\"E\" Rank=\"4\" PenaltiesPoints=\"0\" PenaltiesPercentage=\"0.5\" Points=\"30\" "
+         "Percent=\"75.000\"/>",
+         "<Result Position=\"H\" Rank=\"2\" PenaltiesPoints=\"2\" PenaltiesPercentage=\"0\" Points=\"31.500\" "
+         "Percent=\"78.750\"/>",
+         "<Result Position=\"C\" Rank=\"1\" PenaltiesPoints=\"0\" PenaltiesPercentage=\"0\" Points=\"29\" "
+         "Percent=\"72.500\"/>",
+         "<Result Position=\"M\" Rank=\"3\" PenaltiesPoints=\"0\" PenaltiesPercentage=\"0\" Points=\"32\" "
+         "Percent=\"80.000\"/>",
+         "</TestResults>", "</Program>", "<Total Score=\"60.750\" Points=\"122.5\"/>"});
+    EXPECT_EQ(std::vector<std::string>(program, total + 1), expected);
+}
+
 TEST_F(ResultExportDisciplines, TheTestSheetMissingIsToldOncePerCompetition)
 {
     dressageEvent();
