@@ -212,14 +212,14 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
             toolkit::STOPBOX(set.number + "APR.DBF: " + error.message());
             return 0;
         }
-    }
-    // The copy comes without an index: its header stops naming one, so that the next open
-    // builds it rather than taking the table for one whose index was lost.
-    if (auto dropped = dbs::dropIndex(temporary); !dropped) {
-        fs::remove(temporary, error);
-        exams.UNLOCK();
-        toolkit::STOPBOX(set.number + "APR.DBF: " + dropped.error());
-        return 0;
+        // The copy comes without an index: its header stops naming one, so that the next open
+        // builds it rather than taking the table for one whose index was lost.
+        if (auto dropped = dbs::dropIndex(temporary); !dropped) {
+            fs::remove(temporary, error);
+            (void)exams.UNLOCK();  // nothing written yet
+            toolkit::STOPBOX(set.number + "APR.DBF: " + dropped.error());
+            return 0;
+        }
     }
 
     // The renames come first, while nothing else has changed: a results table of this name

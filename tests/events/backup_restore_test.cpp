@@ -216,7 +216,7 @@ TEST_F(BackupRestore, AnEventWithoutResultsTableBacksUpAndRestoresWithEventAndEx
     auto other = otherInstallation();
     BoxRecorder boxes;
     const std::uint32_t restored = events::DOIMPORT(*other, target);
-    ASSERT_GT(restored, 0u);
+    ASSERT_GT(restored, 0u) << (boxes.boxes.empty() ? std::string() : boxes.boxes.front().text);
     ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.boxes[0].text;
     EXPECT_EQ(boxes.boxes.back().text, events::kImportDoneText);
     data::VASTAMM events(other->dataHost());

@@ -172,8 +172,9 @@ public:
         EXPECT_TRUE(server.APPEND()) << server.STATUS();
         for (const auto& [field, value] : fields)
             EXPECT_TRUE(server.FIELDPUT(field, dbs::FieldValue(value))) << field;
-        if (deleted)
+        if (deleted) {
             EXPECT_TRUE(server.DELETE());
+        }
         const std::uint32_t record = server.RECNO();
         EXPECT_TRUE(server.COMMIT());
         EXPECT_TRUE(server.UNLOCK());

@@ -122,8 +122,9 @@ protected:
             EXPECT_TRUE(server->FIELDPUT("VSCHL", std::string(club.key)));
             EXPECT_TRUE(server->FIELDPUT("ORT", std::string(club.town)));
             EXPECT_TRUE(server->FIELDPUT("BETRAG", club.amount));
-            if (club.deleted)
+            if (club.deleted) {
                 EXPECT_TRUE(server->DELETE());
+            }
             EXPECT_TRUE(server->COMMIT());
             EXPECT_TRUE(server->UNLOCK());
         }
