@@ -114,8 +114,9 @@ public:
         EXPECT_TRUE(events.APPEND());
         for (const auto& [field, value] : fields)
             EXPECT_TRUE(events.FIELDPUT(field, dbs::FieldValue(value))) << field;
-        if (deleted)
+        if (deleted) {
             EXPECT_TRUE(events.DELETE());
+        }
         const std::uint32_t record = events.RECNO();
         EXPECT_TRUE(events.COMMIT());
         EXPECT_TRUE(events.UNLOCK());
