@@ -222,8 +222,12 @@ void COMPETTEST::setStartPlacesForAll(std::string_view entered)
                            std::string_view("Frage")))
         return;
     const std::string places = rt::AllTrim(rt::Str(std::fabs(value), 1));
-    for (ODB->GOTOP(); !ODB->eof(); ODB->SKIP())
-        ODB->FIELDPUT("ANZSTART", dbs::FieldValue(places));
+    for (ODB->GOTOP(); !ODB->eof(); ODB->SKIP()) {
+        // The list is held in memory: a refusal means it has no such column, so there is
+        // nothing to set in any row.
+        if (!ODB->FIELDPUT("ANZSTART", dbs::FieldValue(places)))
+            break;
+    }
     ODB->GOTOP();
 }
 

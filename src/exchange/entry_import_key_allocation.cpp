@@ -65,7 +65,7 @@ void GETKATCSCHLUESSEL::DESTROY()
 {
     for (auto* table : {&OPFERD, &OPF, &OREITER, &ORT})
         if (*table) {
-            (*table)->COMMIT();
+            (void)(*table)->COMMIT();  // the key look-ups only read: there is nothing to write
             (*table)->CLOSE();
             table->reset();
         }

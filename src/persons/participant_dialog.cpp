@@ -521,13 +521,13 @@ void VAREITER::updateArchive()
         toolkit::STOPBOX(archive.STATUS());
         return;
     }
-    data::COPYFIELDS(*OSRV, archive);
+    const bool copied = data::COPYFIELDS(*OSRV, archive);
     archive.ID(CTID);
     archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(OSRV->NNAME())) +
                      data::MAKESUCHNAME(rt::AllTrim(OSRV->VNAME())));
     const bool written = archive.COMMIT();
     const bool released = archive.UNLOCK();
-    if (!written || !released)
+    if (!copied || !written || !released)
         toolkit::STOPBOX(archive.STATUS());
 }
 

@@ -315,9 +315,10 @@ TEST_F(CashBookPrint, TheOverviewListsAndStatisticsPrintTheirRows)
         dbs::DbServer table(dbs::OpenSpec{file, true, false});
         ASSERT_TRUE(table.APPEND()) << table.STATUS();
         for (const auto& [field, value] : row)
-            table.FIELDPUT(field, table.fieldInfo(table.FIELDPOS(field)).type == 'N'
-                                      ? dbs::FieldValue(std::stod(value))
-                                      : dbs::FieldValue(value));
+            EXPECT_TRUE(table.FIELDPUT(field, table.fieldInfo(table.FIELDPOS(field)).type == 'N'
+                                                  ? dbs::FieldValue(std::stod(value))
+                                                  : dbs::FieldValue(value)))
+                << field;
         EXPECT_TRUE(table.COMMIT());
         EXPECT_TRUE(table.UNLOCK());
     };
