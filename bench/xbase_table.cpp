@@ -169,6 +169,35 @@ void BM_Append(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * records);
 }
 
+// Shared appends one record at a time with no other writer, the records of `records`
+// appends in one run: append, two field writes, and the next append (or the flush after
+// the last) commits the record, as BM_Append use 1 does. Two runs with different counts
+// under strace give the system calls of one appended record (bench/engine_speed.md).
+void BM_AppendShared(benchmark::State& state)
+{
+    const int keyLength = static_cast<int>(state.range(0));
+    const int records = static_cast<int>(state.range(1));
+    ScratchFolder folder;
+    const auto path = folder / "SHARED.DBF";
+    for (auto _ : state) {
+        state.PauseTiming();
+        makeTable(path, keyLength, 0, true);
+        auto table = openTable(path, true);
+        check(table->setOrder(1));
+        state.ResumeTiming();
+        for (int i = 0; i < records; ++i) {
+            check(table->append());
+            check(table->fieldPut(1, keyOf(i, keyLength)));
+            check(table->fieldPut(2, i * 0.5));
+        }
+        check(table->flush());
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+}
+
 // Appends the way a data-entry form saves one record: append, write the fields, commit
 // (to the disk) and unlock, record by record, in exclusive and in shared use, so that the
 // two modes do the same per-record work.
@@ -324,6 +353,11 @@ void keyAndEveryUse(benchmark::internal::Benchmark* bench)
 VELM_BENCHMARK(BM_Append)
     ->ArgsProduct({{10, 40}, {kExclusive, kSharedEach, kSharedBatch}, {0, 1}})
     ->ArgNames({"key", "use", "indexed"})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+VELM_BENCHMARK(BM_AppendShared)
+    ->ArgsProduct({{10}, {1000, 11000}})
+    ->ArgNames({"key", "records"})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 VELM_BENCHMARK(BM_AppendForm)->Apply(keyAndShare)->Iterations(3)->UseRealTime();

@@ -572,8 +572,9 @@ rt::Status Table::flushTail()
 
 rt::Status Table::refreshCount()
 {
-    // During an append batch the count is this handle's own (nobody else can append).
-    if (!impl_->shared || impl_->appendBatch)
+    // During an append batch or a pending append the count is this handle's own (nobody
+    // else can append).
+    if (!impl_->shared || impl_->appendBatch || impl_->appendPending)
         return {};
     auto inHeader = storedRecordCount();
     if (!inHeader)
@@ -800,6 +801,8 @@ rt::Status Table::recall()
 // written.
 rt::Status Table::flushRecord()
 {
+    if (impl_->appendPending)
+        return writeAppended();
     if (!impl_->dirty && !impl_->newRecord)
         return {};
     if (impl_->recno < 1 || impl_->recno > impl_->count) {
@@ -937,56 +940,46 @@ rt::Status Table::append(bool releaseLocks)
 
     if (releaseLocks)
         unlock(0);
-    const AppendHeaderLock headerLock(*this);
-    if (!headerLock)
-        return headerLock.error();
+    // The header lock is held until the record is written with its keys and counted
+    // (writeAppended): nobody else appends meanwhile, so the number stays the record's,
+    // and nobody sees the record before it is whole.
+    if (!lockHeader())
+        return AppendHeaderLock::refusal(*this);
+    const auto refuse = [&](rt::Status failure) {
+        unlockHeader();
+        return failure;
+    };
 
     // The count from the file covers a writer that died after writing its record; such
     // records are adopted: their keys are (re)inserted before the header counts them.
     const std::uint32_t inFile = fileRecordCount();
     auto stored = headerCountBeforeAppend(inFile);
     if (!stored)
-        return stored.failure();
+        return refuse(stored.failure());
     const std::uint32_t inHeader = *stored;
     if (auto status = adoptOrphans(inHeader, inFile); !status)
-        return status;
+        return refuse(status);
     const std::uint32_t recno = std::max(inHeader, inFile) + 1;
     if (recno > lockscheme::kMaxRecords)
-        return rt::fail(rt::ErrorKind::Other,
-                        "Table \"" + impl_->dbf.path().filename().string() + "\" is full");
+        return refuse(rt::fail(rt::ErrorKind::Other,
+                               "Table \"" + impl_->dbf.path().filename().string() + "\" is full"));
+    // The new record's lock lies in the file lock's range: a station holding the file lock
+    // (which may be batching appends of its own) keeps this append out.
     if (!impl_->dbf.lock(lockscheme::record(recno), 1, true))
-        return rt::fail(rt::ErrorKind::Locked, "Table \"" + impl_->dbf.path().filename().string() +
-                                                   "\": the new record " + std::to_string(recno) +
-                                                   " is locked by another user");
+        return refuse(rt::fail(rt::ErrorKind::Locked, "Table \"" + impl_->dbf.path().filename().string() +
+                                                          "\": the new record " + std::to_string(recno) +
+                                                          " is locked by another user"));
     impl_->locks.insert(recno);
-
-    std::string bytesOut = blank;
-    bytesOut.push_back(dbf::kEndOfFile);
-    const std::uint64_t offset = impl_->header.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
-    // A failed step takes back what this append wrote (still alone under the header lock),
-    // so the files hold the table as it was before.
-    const std::uint32_t countBefore = impl_->count;
-    const auto undo = [&](const rt::Status& failure) {
-        (void)removeAllKeys(recno, blank);
-        const char eofMark = dbf::kEndOfFile;
-        if (impl_->dbf.writeAt(offset, &eofMark, 1))
-            (void)impl_->dbf.truncate(offset + 1);
-        impl_->count = countBefore;
-        impl_->locks.erase(recno);
-        impl_->dbf.unlock(lockscheme::record(recno), 1);
-        return failure;
-    };
-    if (auto status = impl_->dbf.writeAt(offset, bytesOut.data(), bytesOut.size()); !status)
-        return undo(status);
-    if (auto status = insertAllKeys(recno, blank); !status)
-        return undo(status);
+    // Records adopted above are counted by this append's header write.
+    impl_->tailStart = recno;
+    impl_->tail = blank;
     impl_->count = recno;
-    if (auto status = writeHeaderCount(); !status)
-        return undo(status);
+    impl_->appendPending = true;
     position(recno);
     impl_->record = blank;
     impl_->before = blank;
     impl_->loaded = true;
+    impl_->newRecord = true;
     return afterMove();
 }
 

@@ -197,6 +197,12 @@ public:
     rt::Status recall();
     // Appends a blank record and stands on it; it is locked (in shared use), and by
     // default every other lock of this handle is released first (not the file lock).
+    // In shared use without the file lock the record keeps its number under the header
+    // lock taken here and reaches the files when it is left (commit, flush, unlock, a lock,
+    // a move or seek, the next append, close): memo values, record, keys and count at once,
+    // then the header lock goes. Other users see the record whole or not at all; their
+    // appends wait for the header lock meanwhile, so a record is committed promptly. A
+    // failed write takes the append back whole (the handle then stands at EOF).
     // Under the file lock in shared use appends are batched like in exclusive use: the
     // records, their keys and the header count reach the files together when the batch is
     // settled (unlock, flush, commit, close, an index read of this handle, or every few
@@ -373,7 +379,11 @@ private:
     // key maintenance (table_keys.cpp)
     // Writes the current record, changed from `before`, together with its keys (all or nothing).
     rt::Status writeChange(std::uint32_t recno);
+    // Writes the record appended in shared use with its keys and counts it (all or nothing).
+    rt::Status writeAppended();
     rt::Status insertAllKeys(std::uint32_t recno, const std::string& image);
+    class IndexGroup;  // index files changed as one undoable group (table_keys.cpp)
+    rt::Status insertKeys(IndexGroup& group, std::uint32_t recno, const std::string& image);
     rt::Status removeAllKeys(std::uint32_t recno, const std::string& image);
 
     // orders (table_index.cpp)

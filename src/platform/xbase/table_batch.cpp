@@ -283,10 +283,12 @@ rt::Status Table::endAppendBatch()
     return status;
 }
 
-// Writes a pending append batch before this handle reads its indexes or changes a record
-// already counted.
+// Writes a pending append (or append batch) before this handle reads its indexes or
+// changes a record already counted.
 rt::Status Table::settleAppends()
 {
+    if (impl_->appendPending)
+        return flushRecord();
     if (!impl_->appendBatch)
         return {};
     if (auto status = flushRecord(); !status)

@@ -97,6 +97,9 @@ struct Table::Impl {
     std::string tail;
     std::uint32_t tailStart = 0;
     bool headerDirty = false;
+    // Shared use without the file lock: the appended record waits in tail (tailStart is its
+    // number) under the header lock until writeAppended() writes it whole and counts it.
+    bool appendPending = false;
 
     // locks
     std::set<std::uint32_t> locks;
@@ -148,10 +151,11 @@ public:
     AppendHeaderLock& operator=(const AppendHeaderLock&) = delete;
 
     explicit operator bool() const { return held_; }
-    rt::Status error() const
+    rt::Status error() const { return refusal(table_); }
+    static rt::Status refusal(const Table& table)
     {
         return rt::fail(rt::ErrorKind::Locked,
-                        "Table \"" + table_.impl_->dbf.path().filename().string() +
+                        "Table \"" + table.impl_->dbf.path().filename().string() +
                             "\": cannot append, the table header is locked by another user");
     }
 

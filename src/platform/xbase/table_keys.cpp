@@ -29,9 +29,11 @@ struct KeyChange {
     std::optional<std::string> newKey;
 };
 
+}  // namespace
+
 // The index files a change writes to, each under its write lock (shared use) and as one
 // undoable group. Whatever is not kept is taken back when the object ends.
-class IndexGroup {
+class Table::IndexGroup {
 public:
     explicit IndexGroup(bool shared) : shared_(shared) {}
     ~IndexGroup() { (void)rollBack(); }
@@ -95,8 +97,6 @@ private:
     bool shared_;
     std::vector<Member> members_;
 };
-
-}  // namespace
 
 rt::Status Table::writeChange(std::uint32_t recno)
 {
@@ -198,8 +198,32 @@ rt::Status Table::writeChange(std::uint32_t recno)
     return {};
 }
 
+// Inserts the keys of record `recno` (stored image) into every tag whose FOR it passes,
+// each index file joining `group`.
+rt::Status Table::insertKeys(IndexGroup& group, std::uint32_t recno, const std::string& image)
+{
+    ImageSource source(*this);
+    source.set(image, recno);
+    std::vector<unsigned char> key;
+    for (auto& order : impl_->orders) {
+        if (!evaluateOrderCondition(*order, source))
+            continue;
+        auto& cdx = *order->index->cdx;
+        if (auto status = group.join(cdx); !status)
+            return status;
+        key.resize(static_cast<std::size_t>(order->info.keyLength));
+        evaluateOrderKey(*order, source, impl_->oem, impl_->codePage, key.data());
+        impl_->cursorValid = false;
+        auto inserted = cdx.insertKey(
+            order->tag, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno);
+        if (!inserted)
+            return inserted.failure();
+    }
+    return {};
+}
+
 // The keys of a new record (or of one adopted after a writer died): queued with the append
-// batch, or inserted at once.
+// batch, or inserted at once, all or none.
 rt::Status Table::insertAllKeys(std::uint32_t recno, const std::string& image)
 {
     if (impl_->orders.empty())
@@ -209,34 +233,73 @@ rt::Status Table::insertAllKeys(std::uint32_t recno, const std::string& image)
         return {};
     }
     dropBatchLock();
-    ImageSource source(*this);
-    source.set(image, recno);
-    std::vector<unsigned char> key;
-    // All keys of the record go to each index file in one write-lock session.
-    std::vector<std::unique_ptr<CdxWriteLock>> guards;
-    std::vector<CdxIndex*> locked;
-    for (auto& order : impl_->orders) {
-        if (!evaluateOrderCondition(*order, source))
-            continue;
-        auto& cdx = *order->index->cdx;
-        if (impl_->shared && std::find(locked.begin(), locked.end(), &cdx) == locked.end()) {
-            guards.push_back(std::make_unique<CdxWriteLock>(cdx));
-            locked.push_back(&cdx);
-            if (!guards.back()->ok())
-                return guards.back()->status();
-        }
-        key.resize(static_cast<std::size_t>(order->info.keyLength));
-        evaluateOrderKey(*order, source, impl_->oem, impl_->codePage, key.data());
-        auto inserted = cdx.insertKey(
-            order->tag, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno);
-        if (!inserted)
-            return inserted.failure();
-        impl_->cursorValid = false;
-    }
+    IndexGroup group(impl_->shared);
+    if (auto status = insertKeys(group, recno, image); !status)
+        return status;
     // The pages go out while the write locks are held, so that a failed write is reported.
-    for (CdxIndex* cdx : locked)
-        if (auto status = cdx->flush(); !status)
-            return status;
+    if (auto status = group.flush(); !status)
+        return status;
+    group.keep();
+    return {};
+}
+
+// The record appended in shared use goes to the files in the order that keeps them
+// consistent for a process killed at any point, all under the header lock taken by
+// append(): memo values, the record (beyond the count, seen by nobody), its keys (a key of
+// an uncounted record is passed by), then the count. A writer killed before the count
+// leaves a record beyond it, which the next append adopts with its keys. A failed step
+// takes back what this append wrote, so the files hold the table as it was before; the
+// append is then dropped and the handle stands at the end of the table.
+rt::Status Table::writeAppended()
+{
+    const std::uint32_t recno = impl_->tailStart;
+    impl_->appendPending = false;
+    dropBatchLock();
+    const std::uint64_t offset =
+        impl_->header.headerLength + static_cast<std::uint64_t>(recno - 1) * impl_->header.recordLength;
+    IndexGroup group(impl_->shared);
+    bool recordWritten = false;
+    const auto abandon = [&](const rt::Status& failure) {
+        rt::Status answer = failure;
+        if (auto undone = group.rollBack(); !undone) {
+            for (auto& order : impl_->orders)
+                markOrderDamaged(*order, undone.error());
+            answer = rt::fail(rt::ErrorKind::Damaged, failure.error() + "\n" + undone.error());
+        }
+        if (recordWritten) {
+            const char eofMark = dbf::kEndOfFile;
+            if (impl_->dbf.writeAt(offset, &eofMark, 1))
+                (void)impl_->dbf.truncate(offset + 1);
+        }
+        impl_->tail.clear();
+        impl_->readAhead.clear();
+        const auto counted = storedRecordCount();
+        impl_->count = counted ? std::min(*counted, recno - 1) : recno - 1;
+        impl_->locks.erase(recno);
+        impl_->dbf.unlock(lockscheme::record(recno), 1);
+        unlockHeader();
+        positionEof();
+        return answer;
+    };
+
+    if (auto status = writePendingMemos(); !status)
+        return abandon(status);
+    impl_->tail.assign(impl_->record);
+    recordWritten = true;
+    if (auto status = flushTail(); !status)
+        return abandon(status);
+    impl_->readAhead.update(recno, impl_->record.data());
+    if (auto status = insertKeys(group, recno, impl_->record); !status)
+        return abandon(status);
+    if (auto status = group.flush(); !status)
+        return abandon(status);
+    if (auto status = writeHeaderCount(); !status)
+        return abandon(status);
+    group.keep();
+    unlockHeader();
+    impl_->before = impl_->record;
+    impl_->dirty = false;
+    impl_->newRecord = false;
     return {};
 }
 

@@ -1,9 +1,11 @@
-// A shared append reads the header's record count only when the file's size says that
-// someone else appended since this handle last knew the count.
+// A shared append: the record waits under the header lock until it is written whole with
+// its keys and counted; the header's record count is read only when the file's size says
+// that someone else appended since this handle last knew the count.
 
 #include "table_fixture.h"
 
 #include "platform/runtime/os_faults.h"
+#include "platform/runtime/os_file.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +29,14 @@ protected:
     void SetUp() override
     {
         TableTest::SetUp();
-        create("APPEND.DBF", {{"NAME", 'C', 12, 0}});
-        auto table = open("APPEND.DBF");
+        makeTable("APPEND.DBF");
+    }
+
+    // One record "first", a tag on NAME.
+    void makeTable(const std::string& name)
+    {
+        create(name, {{"NAME", 'C', 12, 0}});
+        auto table = open(name);
         appendRows(*table, {{std::string("first")}});
         ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "NAME", "", false, false, {}}));
     }
@@ -84,6 +92,178 @@ TEST_F(TableSharedAppendTest, AStaleCountInTheHeaderIsCaughtUpByTheNextAppend)
     EXPECT_EQ(table->recNo(), 3u);
     EXPECT_EQ(readFile(table->path())[4], 3);
     expectConsistent(*table);
+}
+
+// Makes the first write to a file whose name ends with `suffix` fail; the writes that
+// take it back go through.
+class FailFirstWrite : public rt::FaultInjector {
+public:
+    explicit FailFirstWrite(std::string suffix) : suffix_(std::move(suffix)) {}
+    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+    {
+        if (failed || op != rt::FileOp::Write || !path.string().ends_with(suffix_))
+            return std::nullopt;
+        failed = true;
+        return rt::Error{"injected fault on " + path.filename().string(), rt::ErrorKind::IO};
+    }
+    bool failed = false;
+
+private:
+    std::string suffix_;
+};
+
+// Whether some handle holds the header (append) lock of the table.
+bool headerLocked(const std::filesystem::path& path)
+{
+    auto file = rt::OsFile::open(path, rt::OpenMode::ReadOnly);
+    if (!file)
+        return false;
+    auto locked = file->isLockedByOther(0x7FFFFFFE, 1, true);
+    return locked && *locked;
+}
+
+// Between append and commit another station sees nothing of the new record: neither the
+// file nor the count nor a key changes, and the header lock keeps other appenders out so
+// that the number stays the record's. The commit brings record, key and count at once.
+TEST_F(TableSharedAppendTest, AnotherHandleSeesTheAppendedRecordWholeOrNotAtAll)
+{
+    auto writer = open("APPEND.DBF", true);
+    auto reader = open("APPEND.DBF", true);
+    ASSERT_TRUE(writer && reader);
+    ASSERT_TRUE(reader->setOrder("NAME"));
+    const std::string filesBefore = readFile(writer->path());
+
+    ASSERT_TRUE(writer->append());
+    EXPECT_EQ(writer->recNo(), 2u);
+    EXPECT_EQ(writer->lockList(), (std::vector<std::uint32_t>{2}));
+    ASSERT_TRUE(writer->fieldPut("NAME", std::string("pending")));
+    EXPECT_EQ(writer->lastRec(), 2u) << "the writer counts its own record";
+    EXPECT_EQ(trimmed(writer->fieldGet("NAME")), "pending");
+    EXPECT_TRUE(headerLocked(writer->path()));
+    EXPECT_EQ(readFile(writer->path()), filesBefore);
+    EXPECT_EQ(reader->lastRec(), 1u);
+    auto seen = reader->seek(std::string("pending"));
+    ASSERT_TRUE(seen);
+    EXPECT_FALSE(*seen);
+    EXPECT_FALSE(reader->rlock(2)) << "a record nobody counts cannot be locked";
+
+    ASSERT_TRUE(writer->commit());
+    EXPECT_FALSE(headerLocked(writer->path()));
+    EXPECT_EQ(writer->lockList(), (std::vector<std::uint32_t>{2})) << "the appended record stays locked";
+    EXPECT_EQ(reader->lastRec(), 2u);
+    seen = reader->seek(std::string("pending"));
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(*seen);
+    EXPECT_EQ(reader->recNo(), 2u);
+    EXPECT_FALSE(reader->rlock(2));
+    writer->unlock();
+    EXPECT_TRUE(reader->rlock(2));
+    expectConsistent(*reader);
+}
+
+// The moves and reads that end an appended record write it, each with its key and count.
+TEST_F(TableSharedAppendTest, EveryStepThatLeavesTheRecordWritesIt)
+{
+    const std::vector<std::pair<const char*, std::function<void(Table&)>>> steps{
+        {"next append", [](Table& t) { ASSERT_TRUE(t.append()); }},
+        {"append keeping locks", [](Table& t) { ASSERT_TRUE(t.append(false)); }},
+        {"move", [](Table& t) { ASSERT_TRUE(t.goTop()); }},
+        {"seek", [](Table& t) { ASSERT_TRUE(t.seek(std::string("first"))); }},
+        {"unlock", [](Table& t) { t.unlock(); }},
+        {"lock of another record", [](Table& t) { ASSERT_TRUE(t.rlock(1, false)); }},
+        {"file lock", [](Table& t) { ASSERT_TRUE(t.flock()); }},
+        {"flush", [](Table& t) { ASSERT_TRUE(t.flush()); }},
+        {"close", [](Table&) {}},
+    };
+    int round = 0;
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        const std::string tableName = "STEP" + std::to_string(++round) + ".DBF";
+        makeTable(tableName);
+        auto writer = open(tableName, true);
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE(writer->setOrder("NAME"));
+        ASSERT_TRUE(writer->append());
+        ASSERT_TRUE(writer->fieldPut("NAME", std::string("second")));
+        step(*writer);
+        if (std::string_view(name) == "close")
+            writer.reset();
+        // An append holds the header for its own new record.
+        EXPECT_EQ(headerLocked(file(tableName)), std::string_view(name).starts_with("append") ||
+                                                     std::string_view(name) == "next append");
+        auto reader = open(tableName, true);
+        ASSERT_TRUE(reader);
+        ASSERT_TRUE(reader->setOrder("NAME"));
+        auto found = reader->seek(std::string("second"));
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(*found);
+        EXPECT_EQ(reader->recNo(), 2u);
+        EXPECT_GE(reader->lastRec(), 2u);
+        writer.reset();
+        reader.reset();
+        auto exclusive = open(tableName);
+        ASSERT_TRUE(exclusive);
+        expectConsistent(*exclusive);
+    }
+}
+
+// A write of the appended record that fails takes back what it wrote: the table file is
+// as before, the count right, the index without the key, no lock left behind, and the
+// next append goes through.
+TEST_F(TableSharedAppendTest, AFailedWriteOfTheAppendLeavesTheTableAsBefore)
+{
+    create("NOTES.DBF", {{"NAME", 'C', 12, 0}, {"NOTE", 'M', 10, 0}});
+    {
+        auto table = open("NOTES.DBF");
+        appendRows(*table, {{std::string("first"), std::string("memo")}});
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "NAME", "", false, false, {}}));
+    }
+    for (const char* failing : {".DBF", ".CDX", ".FPT"}) {
+        SCOPED_TRACE(failing);
+        auto writer = open("NOTES.DBF", true);
+        ASSERT_TRUE(writer);
+        const std::string tableBefore = readFile(writer->path());
+        const std::string indexBefore = readFile(file("NOTES.CDX"));
+        ASSERT_TRUE(writer->append());
+        ASSERT_TRUE(writer->fieldPut("NAME", std::string("lost")));
+        ASSERT_TRUE(writer->fieldPut("NOTE", std::string("a note")));
+        {
+            FailFirstWrite plan(failing);
+            rt::ScopedFaultInjector guard(plan);
+            auto status = writer->commit();
+            EXPECT_TRUE(plan.failed);
+            EXPECT_TRUE(status.is(rt::ErrorKind::IO)) << (status ? "success" : status.error());
+        }
+        EXPECT_TRUE(writer->eof());
+        EXPECT_TRUE(writer->lockList().empty());
+        EXPECT_EQ(writer->lastRec(), 1u);
+        EXPECT_FALSE(headerLocked(writer->path()));
+        EXPECT_EQ(readFile(writer->path()), tableBefore);
+        EXPECT_EQ(readFile(file("NOTES.CDX")), indexBefore);
+
+        auto other = open("NOTES.DBF", true);
+        ASSERT_TRUE(other);
+        appendNamed(*other, "other");
+        EXPECT_EQ(other->recNo(), 2u);
+        other.reset();
+        appendNamed(*writer, "again");
+        EXPECT_EQ(writer->recNo(), 3u);
+        writer.reset();
+
+        auto exclusive = open("NOTES.DBF");
+        ASSERT_TRUE(exclusive);
+        expectConsistent(*exclusive);
+        ASSERT_TRUE(exclusive->setOrder("NAME"));
+        auto lost = exclusive->seek(std::string("lost"));
+        ASSERT_TRUE(lost);
+        EXPECT_FALSE(*lost);
+        // Back to the one record for the next case.
+        ASSERT_TRUE(exclusive->goTo(2));
+        ASSERT_TRUE(exclusive->deleteRecord());
+        ASSERT_TRUE(exclusive->goTo(3));
+        ASSERT_TRUE(exclusive->deleteRecord());
+        ASSERT_TRUE(exclusive->pack());
+    }
 }
 
 }  // namespace
