@@ -260,18 +260,35 @@ Result<bool> OsFile::isLockedByOther(std::uint64_t offset, std::uint64_t length,
     return fl.l_type != F_UNLCK;
 }
 
-Result<OsMapping> OsFile::mapShared(std::uint64_t offset, std::size_t length) const
+Result<OsMapping> OsFile::mapShared(std::uint64_t offset, std::size_t length, bool writable) const
 {
     if (auto injected = faults::check(FileOp::Map, path_))
         return *injected;
+    if (writable && mode_ == OpenMode::ReadOnly)
+        return fail(ErrorKind::ReadOnly, "\"" + path_.string() + "\" is open read-only");
     const auto pageSize = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     const std::uint64_t start = offset / pageSize * pageSize;
     const std::size_t baseLength = static_cast<std::size_t>(offset - start) + length;
     OsMapping::prepareProcess();
-    void* base = ::mmap(nullptr, baseLength, PROT_READ, MAP_SHARED, fd_, static_cast<off_t>(start));
+    void* base = ::mmap(nullptr, baseLength, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd_,
+                        static_cast<off_t>(start));
     if (base == MAP_FAILED)
         return osError("Cannot map", path_, errno);
-    return OsMapping(base, baseLength, static_cast<const std::uint8_t*>(base) + (offset - start), length);
+    return OsMapping(base, baseLength, static_cast<std::uint8_t*>(base) + (offset - start), length, offset,
+                     writable);
+}
+
+Status OsFile::writeMapped(OsMapping& view, std::uint64_t offset, const void* buffer, std::size_t size)
+{
+    if (auto injected = faults::check(FileOp::Write, path_))
+        return *injected;
+    if (!view.writable() || offset < view.fileOffset() || offset - view.fileOffset() + size > view.size())
+        return fail(ErrorKind::Invalid, "\"" + path_.string() + "\": the write lies outside its mapping");
+    if (!view.store(static_cast<std::size_t>(offset - view.fileOffset()), buffer, size))
+        return fail(ErrorKind::IO, "Cannot write \"" + path_.string() + "\": the file was cut short");
+    unsynced_ = true;
+    faults::noteWritten(path_);
+    return {};
 }
 
 bool OsFile::onLocalFileSystem() const

@@ -68,9 +68,14 @@ public:
     // Whether another open file description holds a conflicting lock (for diagnostics).
     Result<bool> isLockedByOther(std::uint64_t offset, std::uint64_t length, bool exclusive) const;
 
-    // A read-only shared mapping of `length` bytes at `offset` (which must lie within the
-    // file: a file cut shorter under a mapping makes its reads fault).
-    Result<OsMapping> mapShared(std::uint64_t offset, std::size_t length) const;
+    // A shared mapping of `length` bytes at `offset` (which must lie within the file: a
+    // file cut shorter under a mapping makes its reads fault), read-only or, on a file open
+    // for writing, `writable`.
+    Result<OsMapping> mapShared(std::uint64_t offset, std::size_t length, bool writable = false) const;
+    // Writes all bytes at file offset `offset` through a writable mapping of this file that
+    // covers them: no system call, and on a local file system every process reads them
+    // from the file at once (like writeAt; sync() forces them to disk).
+    Status writeMapped(OsMapping& view, std::uint64_t offset, const void* buffer, std::size_t size);
     // Whether the file lies on a local file system (one page cache for every process),
     // judged by the file system's type against a list of local types. Network shares
     // (NFS, SMB), FUSE and any type not on the list are not local; so is a failed question.

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <csetjmp>
 #include <csignal>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -12,21 +13,21 @@ namespace velm::rt {
 
 namespace {
 
-// A load from a mapped page that the file no longer reaches (another program truncated
-// the file) raises SIGBUS. The loads of this class run under a per-thread jump target;
-// the handler below returns there, and the load reports that the page is gone. SIGBUS
-// from anywhere else goes on to the handler that was installed before ours, or ends
-// the process as it would have without us. The handler is installed once, on the first
-// mapping, with SA_NODEFER so that the jump out of it leaves the signal mask as it was
-// and the guarded load needs no system call.
-thread_local sigjmp_buf* guardedLoad = nullptr;
+// A load from (or a store to) a mapped page that the file no longer reaches (another
+// program truncated the file) raises SIGBUS. The loads and stores of this class run under
+// a per-thread jump target; the handler below returns there, and the access reports that
+// the page is gone. SIGBUS from anywhere else goes on to the handler that was installed
+// before ours, or ends the process as it would have without us. The handler is installed
+// once, on the first mapping, with SA_NODEFER so that the jump out of it leaves the
+// signal mask as it was and the guarded access needs no system call.
+thread_local sigjmp_buf* guardedAccess = nullptr;
 struct sigaction previousHandler {};
 std::once_flag installed;
 
 void onBusError(int signal, siginfo_t* info, void* context)
 {
-    if (sigjmp_buf* target = guardedLoad) {
-        guardedLoad = nullptr;
+    if (sigjmp_buf* target = guardedAccess) {
+        guardedAccess = nullptr;
         siglongjmp(*target, 1);
     }
     if (previousHandler.sa_flags & SA_SIGINFO) {
@@ -61,11 +62,35 @@ void installBusHandler()
     sigjmp_buf target;
     if (sigsetjmp(target, 0) != 0)
         return false;  // the handler jumped back: the page is gone
-    guardedLoad = &target;
-    // The page is mapped read-only; an atomic load only reads it. Acquire keeps the
+    guardedAccess = &target;
+    // An atomic load only reads the page (it may be mapped read-only). Acquire keeps the
     // caller's later reads of its own cache from moving before this load.
     value = std::atomic_ref<std::uint32_t>(*const_cast<std::uint32_t*>(word)).load(std::memory_order_acquire);
-    guardedLoad = nullptr;
+    guardedAccess = nullptr;
+    return true;
+}
+
+[[gnu::noinline]] bool guardedStore(std::uint8_t* to, const std::uint8_t* from, std::size_t size)
+{
+    sigjmp_buf target;
+    if (sigsetjmp(target, 0) != 0)
+        return false;  // the handler jumped back: the page is gone
+    guardedAccess = &target;
+    // Release: what the caller wrote before (pages of the file) is seen before these bytes.
+    std::atomic_thread_fence(std::memory_order_release);
+    for (std::size_t i = 0; i < size;) {
+        if (reinterpret_cast<std::uintptr_t>(to + i) % 4 == 0 && size - i >= 4) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, from + i, 4);
+            std::atomic_ref<std::uint32_t>(*reinterpret_cast<std::uint32_t*>(to + i))
+                .store(word, std::memory_order_release);
+            i += 4;
+        } else {
+            std::atomic_ref<std::uint8_t>(to[i]).store(from[i], std::memory_order_relaxed);
+            ++i;
+        }
+    }
+    guardedAccess = nullptr;
     return true;
 }
 
@@ -83,7 +108,8 @@ OsMapping::~OsMapping()
 
 OsMapping::OsMapping(OsMapping&& other) noexcept
     : base_(std::exchange(other.base_, nullptr)), baseLength_(std::exchange(other.baseLength_, 0)),
-      bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0))
+      bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0)),
+      fileOffset_(std::exchange(other.fileOffset_, 0)), writable_(std::exchange(other.writable_, false))
 {}
 
 OsMapping& OsMapping::operator=(OsMapping&& other) noexcept
@@ -94,6 +120,8 @@ OsMapping& OsMapping::operator=(OsMapping&& other) noexcept
         baseLength_ = std::exchange(other.baseLength_, 0);
         bytes_ = std::exchange(other.bytes_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        fileOffset_ = std::exchange(other.fileOffset_, 0);
+        writable_ = std::exchange(other.writable_, false);
     }
     return *this;
 }
@@ -106,6 +134,8 @@ void OsMapping::unmap()
     baseLength_ = 0;
     bytes_ = nullptr;
     size_ = 0;
+    fileOffset_ = 0;
+    writable_ = false;
 }
 
 std::optional<std::uint32_t> OsMapping::loadWord(std::size_t offset) const
@@ -115,6 +145,12 @@ std::optional<std::uint32_t> OsMapping::loadWord(std::size_t offset) const
     if (!guardedLoadWord(reinterpret_cast<const std::uint32_t*>(bytes_ + offset), value))
         return std::nullopt;
     return value;
+}
+
+bool OsMapping::store(std::size_t offset, const void* bytes, std::size_t size)
+{
+    assert(bytes_ && writable_ && offset + size <= size_);
+    return guardedStore(bytes_ + offset, static_cast<const std::uint8_t*>(bytes), size);
 }
 
 }  // namespace velm::rt

@@ -137,13 +137,13 @@ struct CdxIndex::Impl {
     bool soleStateRead = false;  // the header state was read while sole writer
     // Shared use on a local file system: the file's first page mapped, so that the free
     // list and change counter can be compared without a system call (snapshotCurrent).
-    // Mapped once the handle has taken the lock for kReadsBeforeMapping reads: a mapping
-    // costs about as much as that many locked reads on a virtual machine (its first touch
-    // and its unmapping each flush page tables), which a handle opened for a look or two
-    // would pay for nothing.
+    // Mapped once the handle has taken the lock kSessionsBeforeMapping times (to read or
+    // to write): a mapping costs about as much as that many locked reads on a virtual
+    // machine (its first touch and its unmapping each flush page tables), which a handle
+    // opened for a look or two would pay for nothing.
     rt::OsMapping headerView;
-    int lockedReads = 0;
-    static constexpr int kReadsBeforeMapping = 24;
+    int lockedSessions = 0;
+    static constexpr int kSessionsBeforeMapping = 24;
     bool readingSnapshot = false;  // the outermost read runs on the cached pages, unlocked
     bool snapshotBroken = false;   // it needed a page after the index had changed: redo it
 

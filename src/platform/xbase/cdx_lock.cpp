@@ -90,7 +90,8 @@ rt::Status CdxIndex::Impl::acquire(bool exclusive, bool snapshot)
         }
         soleStateRead = soleWriter;
     }
-    if (!exclusive && lockedReads <= kReadsBeforeMapping && ++lockedReads == kReadsBeforeMapping)
+    // Writers too: each write session reads the state first (refreshState).
+    if (lockedSessions <= kSessionsBeforeMapping && ++lockedSessions == kSessionsBeforeMapping)
         mapHeader();
     lockDepth = 1;
     lockExclusive = exclusive;
@@ -150,7 +151,9 @@ void CdxIndex::Impl::mapHeader()
 {
     if (share != CdxShare::Shared || !file.onLocalFileSystem())
         return;
-    auto view = file.mapShared(0, kPageSize);
+    // Writable where the index is: the free list head and the counter are then stored
+    // through it (writeState).
+    auto view = file.mapShared(0, kPageSize, !readOnly);
     if (view)
         headerView = std::move(*view);
     // Without the mapping every read takes the lock and reads the counter from the file.

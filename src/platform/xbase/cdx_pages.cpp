@@ -547,8 +547,12 @@ rt::Status CdxIndex::Impl::writeState(bool bumpCounter)
     if (Page* header = cached(0))
         std::memcpy(header->data.data() + 4, bytes, 8);
     undo.stateWritten = undo.stateWritten || undo.active;
-    if (auto s = file.writeAt(kHdrFreeHead, bytes, sizeof bytes); !s)
-        return s;
+    // Through the mapped first page where there is one: the pages written before are in
+    // the file already, and the counter after them is a store, not a system call.
+    auto written = headerView.writable() ? file.writeMapped(headerView, kHdrFreeHead, bytes, sizeof bytes)
+                                         : file.writeAt(kHdrFreeHead, bytes, sizeof bytes);
+    if (!written)
+        return written;
     listedFreeHead = freeHead;
     tookListedPages = false;
     return {};

@@ -15,11 +15,17 @@ rt::Status CdxIndex::beginUndoable()
     // What an earlier change left in memory goes out first: it is not part of this one.
     if (auto s = flush(); !s)
         return s;
-    const auto size = m.file.size();
-    if (!size)
-        return size.failure();
+    // The end this handle knows (the size read with the state under the lock, grown by
+    // the pages it allocated and has now written) spares asking the file.
+    std::uint64_t fileSize = m.fileEnd;
+    if (!m.stateKnown) {
+        const auto size = m.file.size();
+        if (!size)
+            return size.failure();
+        fileSize = *size;
+    }
     m.undo.active = true;
-    m.undo.fileSize = *size;
+    m.undo.fileSize = fileSize;
     m.undo.fileEnd = m.fileEnd;
     m.undo.freeHead = m.freeHead;
     m.undo.counter = m.counter;

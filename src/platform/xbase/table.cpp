@@ -547,10 +547,28 @@ rt::Status Table::writeHeaderCount()
     stampToday(impl_->header);
     unsigned char fixed[dbf::kHeaderSize];
     encodeFixedPart(impl_->header, fixed);
-    auto status = impl_->dbf.writeAt(1, fixed + 1, 7);  // date and count
+    // Date and count; through the mapped header where there is one.
+    auto status = impl_->headerView.valid() ? impl_->dbf.writeMapped(impl_->headerView, 1, fixed + 1, 7)
+                                            : impl_->dbf.writeAt(1, fixed + 1, 7);
     if (status)
         impl_->headerDirty = false;  // else tried again at the next flush
     return status;
+}
+
+// A handle that appends one record after the other in shared use maps the header's first
+// page (on a local file system, where every process reads what is stored there at once):
+// the count of each append is then a store. Not at the first appends: a mapping costs
+// about as much as a few header writes, which a handle appending a record or two would
+// pay for nothing.
+void Table::mapHeaderForAppends()
+{
+    constexpr unsigned kAppendsBeforeMapping = 8;
+    if (impl_->headerView.valid() || ++impl_->sharedAppends != kAppendsBeforeMapping ||
+        !impl_->dbf.onLocalFileSystem())
+        return;
+    if (auto view = impl_->dbf.mapShared(0, dbf::kHeaderSize, true))
+        impl_->headerView = std::move(*view);
+    // Without the mapping the count is written with a system call, as before.
 }
 
 rt::Status Table::flushTail()
@@ -899,7 +917,8 @@ rt::Status Table::append(bool releaseLocks)
 {
     if (auto status = requireWritable(); !status)
         return status;
-    if (auto status = flushRecord(); !status)
+    // A pending append before this one goes out (with its locks when they go anyway).
+    if (auto status = impl_->appendPending ? writeAppended(releaseLocks) : flushRecord(); !status)
         return status;
     dropBatchLock();
     const std::size_t length = impl_->header.recordLength;
@@ -945,6 +964,7 @@ rt::Status Table::append(bool releaseLocks)
     // and nobody sees the record before it is whole.
     if (!lockHeader())
         return AppendHeaderLock::refusal(*this);
+    mapHeaderForAppends();
     const auto refuse = [&](rt::Status failure) {
         unlockHeader();
         return failure;

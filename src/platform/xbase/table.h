@@ -356,6 +356,7 @@ private:
     rt::Status flushRecord();
     rt::Status writePendingMemos();
     rt::Status writeHeaderCount();
+    void mapHeaderForAppends();
     rt::Status flushTail();
     std::uint32_t fileRecordCount() const;
     rt::Status refreshCount();
@@ -379,8 +380,9 @@ private:
     // key maintenance (table_keys.cpp)
     // Writes the current record, changed from `before`, together with its keys (all or nothing).
     rt::Status writeChange(std::uint32_t recno);
-    // Writes the record appended in shared use with its keys and counts it (all or nothing).
-    rt::Status writeAppended();
+    // Writes the record appended in shared use with its keys and counts it (all or nothing);
+    // `releaseLocks`: then lets every lock of this handle go, the header lock with them.
+    rt::Status writeAppended(bool releaseLocks = false);
     rt::Status insertAllKeys(std::uint32_t recno, const std::string& image);
     class IndexGroup;  // index files changed as one undoable group (table_keys.cpp)
     rt::Status insertKeys(IndexGroup& group, std::uint32_t recno, const std::string& image);

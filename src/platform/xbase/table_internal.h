@@ -100,6 +100,10 @@ struct Table::Impl {
     // Shared use without the file lock: the appended record waits in tail (tailStart is its
     // number) under the header lock until writeAppended() writes it whole and counts it.
     bool appendPending = false;
+    // Shared use on a local file system, after a few appends: the header's first bytes
+    // mapped, so that the count goes in without a system call (writeHeaderCount).
+    rt::OsMapping headerView;
+    unsigned sharedAppends = 0;
 
     // locks
     std::set<std::uint32_t> locks;

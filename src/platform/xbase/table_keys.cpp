@@ -250,7 +250,7 @@ rt::Status Table::insertAllKeys(std::uint32_t recno, const std::string& image)
 // leaves a record beyond it, which the next append adopts with its keys. A failed step
 // takes back what this append wrote, so the files hold the table as it was before; the
 // append is then dropped and the handle stands at the end of the table.
-rt::Status Table::writeAppended()
+rt::Status Table::writeAppended(bool releaseLocks)
 {
     const std::uint32_t recno = impl_->tailStart;
     impl_->appendPending = false;
@@ -296,7 +296,15 @@ rt::Status Table::writeAppended()
     if (auto status = writeHeaderCount(); !status)
         return abandon(status);
     group.keep();
-    unlockHeader();
+    if (releaseLocks) {
+        // The header lock and the locks of records 1 to the new one (every record lock of
+        // this handle: no record lies beyond the new one) are one range: one call.
+        impl_->dbf.unlock(lockscheme::record(recno), std::uint64_t(recno) + 1);
+        impl_->headerLocked = false;
+        impl_->locks.clear();
+    } else {
+        unlockHeader();
+    }
     impl_->before = impl_->record;
     impl_->dirty = false;
     impl_->newRecord = false;

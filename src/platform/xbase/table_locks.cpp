@@ -85,7 +85,8 @@ bool Table::flock()
 
 void Table::unlock(std::uint32_t recno)
 {
-    (void)flushRecord();
+    // A pending append released whole lets its locks go with the header lock.
+    (void)(impl_->appendPending ? writeAppended(recno == 0) : flushRecord());
     if (recno == 0) {
         // Appends batched under the file lock reach the files before others may write.
         // When they cannot be written, the file lock stays: the batch's records have

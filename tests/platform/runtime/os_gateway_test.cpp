@@ -205,6 +205,48 @@ TEST(OsFileTest, SharedMappingOfAFileCutToNothingAnswersGone)
     EXPECT_EQ(view->loadWord(8), 0x02020202u);
 }
 
+// A write through a writable mapping is what another handle reads from the file at once,
+// a word at a multiple of four whole; it counts as a write (injected faults, sync), is
+// refused outside the mapping or on a read-only one, and answers an error instead of
+// SIGBUS when another program cut the file to nothing.
+TEST(OsFileTest, WritesThroughAWritableMappingReachTheFile)
+{
+    TempDir folder;
+    writeFile(folder / "table.dbf", std::string(100, '\x01'));
+    auto writer = OsFile::open(folder / "table.dbf", OpenMode::ReadWrite);
+    auto reader = OsFile::open(folder / "table.dbf", OpenMode::ReadOnly);
+    ASSERT_TRUE(writer && reader);
+    auto view = writer->mapShared(0, 32, true);
+    ASSERT_TRUE(view) << view.error();
+    EXPECT_TRUE(reader->mapShared(0, 32, true).is(ErrorKind::ReadOnly));
+
+    const unsigned char bytes[7] = {1, 2, 3, 4, 5, 6, 7};
+    ASSERT_TRUE(writer->writeMapped(*view, 1, bytes, sizeof bytes));
+    EXPECT_TRUE(writer->unsynced());
+    unsigned char seen[8];
+    ASSERT_TRUE(reader->readExact(0, seen, sizeof seen));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(seen), 8), std::string("\x01\x01\x02\x03\x04\x05\x06\x07", 8));
+    EXPECT_TRUE(writer->sync());
+    EXPECT_FALSE(writer->unsynced());
+
+    auto readOnlyView = reader->mapShared(0, 32);
+    ASSERT_TRUE(readOnlyView);
+    for (auto [offset, size] : {std::pair<std::uint64_t, std::size_t>{30, 4}, {40, 1}})
+        EXPECT_TRUE(writer->writeMapped(*view, offset, bytes, size).is(ErrorKind::Invalid)) << offset;
+    EXPECT_TRUE(writer->writeMapped(*readOnlyView, 4, bytes, 4).is(ErrorKind::Invalid));
+    {
+        FaultPlan plan;
+        plan.failEvery(FileOp::Write, "");
+        ScopedFaultInjector installed(plan);
+        EXPECT_TRUE(writer->writeMapped(*view, 4, bytes, 4).is(ErrorKind::IO));
+    }
+    ASSERT_TRUE(reader->readExact(4, seen, 4));
+    EXPECT_EQ(seen[0], 4) << "the refused write changed nothing";
+
+    std::filesystem::resize_file(folder / "table.dbf", 0);
+    EXPECT_TRUE(writer->writeMapped(*view, 4, bytes, 4).is(ErrorKind::IO));
+}
+
 TEST(FolderLockTest, ExcludesAnotherHolder)
 {
     TempDir folder;

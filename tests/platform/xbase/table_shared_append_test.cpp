@@ -112,6 +112,25 @@ private:
     std::string suffix_;
 };
 
+// A handle appending record after record writes the count through the mapped header after
+// its first appends: the file's header counts every committed record at once, for a
+// reader of the file as for another handle.
+TEST_F(TableSharedAppendTest, TheHeaderCountsEveryCommittedRecordAtOnce)
+{
+    auto writer = open("APPEND.DBF", true);
+    auto reader = open("APPEND.DBF", true);
+    ASSERT_TRUE(writer && reader);
+    for (std::uint32_t recno = 2; recno <= 30; ++recno) {
+        appendNamed(*writer, "n" + std::to_string(recno));
+        ASSERT_EQ(writer->recNo(), recno);
+        const std::string header = readFile(writer->path()).substr(0, 8);
+        EXPECT_EQ(static_cast<unsigned char>(header[4]) | static_cast<unsigned char>(header[5]) << 8, recno);
+        EXPECT_EQ(reader->lastRec(), recno);
+    }
+    writer.reset();
+    expectConsistent(*reader);
+}
+
 // Whether some handle holds the header (append) lock of the table.
 bool headerLocked(const std::filesystem::path& path)
 {
