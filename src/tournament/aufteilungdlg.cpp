@@ -17,6 +17,7 @@
 #include "tournament/fees/account.h"
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/competition_slots.h"
+#include "tournament/fees/event_accounts.h"
 #include "tournament/fees/payment_split.h"
 #include "tournament/fees/pre_capture.h"
 #include "tournament/fees/rider_lookup.h"
@@ -72,10 +73,10 @@ std::string figure(const dbs::DbServer& server, std::string_view field)
 
 }  // namespace
 
-// The tables of the balance column, opened once for a pre-capture data set.
+// The tables of the balance column, opened once for a pre-capture data set; none when
+// they could not be opened (said once).
 struct AUFTEILUNGDLG::AccountServers {
-    std::unique_ptr<dbs::DbServer> catalogue, competitions, bookedFees, payments;
-    std::string eventKey;
+    std::unique_ptr<fees::EventAccounts> opened;
 };
 
 AUFTEILUNGDLG::AUFTEILUNGDLG(QWidget* owner, FeeCaptureHost& host, dbs::DbServer& payer)
@@ -165,19 +166,15 @@ std::string AUFTEILUNGDLG::balanceOf(const std::string& participant)
 {
     if (!accounts_) {
         accounts_ = std::make_unique<AccountServers>();
-        const data::DataHost& tables = host_.dataHost();
-        const auto key = data::tournament::competitionEventKey(tables.CVANUMMER());
-        accounts_->eventKey = key ? *key : std::string();
-        accounts_->catalogue = openTable("GST", tables);
-        accounts_->competitions = openTable("PR", tables);
-        accounts_->bookedFees = openTable("NENNGB", tables);
-        accounts_->payments = openTable("SCHECK", tables);
+        auto opened = fees::EventAccounts::open(host_.dataHost(), host_.competitionTableWait());
+        if (opened)
+            accounts_->opened = std::move(*opened);
+        else
+            toolkit::STOPBOX(opened.error());
     }
-    AccountServers& a = *accounts_;
-    if (!a.catalogue || !a.competitions || !a.bookedFees || !a.payments)
+    if (!accounts_->opened)
         return fees::amountText(rt::Decimal::fromUnits(0, 2));
-    fees::AccountTables tables{*a.catalogue, *a.competitions, *a.bookedFees, *a.payments, a.eventKey};
-    return fees::amountText(fees::GETABRECHNUNGSDATEN4(tables, participant));
+    return fees::amountText(fees::GETABRECHNUNGSDATEN4(accounts_->opened->tables(), participant));
 }
 
 std::uint32_t AUFTEILUNGDLG::currentRecord() const

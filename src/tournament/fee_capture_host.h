@@ -13,6 +13,7 @@
 #include "data/text_helpers.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
+#include "tournament/fees/fee_table_preparation.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -53,6 +54,12 @@ public:
     virtual bool LDUNAPAKTIV() const { return false; }
     // WARTESEKUNDEN: a pause while the window system runs (the wait for "PR.DBF").
     virtual void WARTESEKUNDEN(double seconds) { data::WARTESEKUNDEN(seconds); }
+    // How the fee capture awaits the competition table before it creates or opens it
+    // (OPENPRUEFDAT): by this host's LDUNAPAKTIV and WARTESEKUNDEN.
+    fees::CompetitionTableWait competitionTableWait()
+    {
+        return {LDUNAPAKTIV(), [this](double seconds) { WARTESEKUNDEN(seconds); }};
+    }
     // CDUNAPINI: the host's INI file, in the program folder.
     virtual std::filesystem::path CDUNAPINI() const { return dataHost().CAPPLPATH() / "Velm.ini"; }
 

@@ -213,8 +213,8 @@ void GELDERFASSUNG::applyModes()
 bool GELDERFASSUNG::openLists()
 {
     const data::DataHost& tables = host_.dataHost();
-    const fees::CompetitionTableWait wait{host_.LDUNAPAKTIV(), [this](double seconds) { host_.WARTESEKUNDEN(seconds); }};
-    if (auto prepared = fees::prepareFeeTables(tables.CDATAPATH(), tables.CVANUMMER(), wait); !prepared) {
+    if (auto prepared = fees::prepareFeeTables(tables.CDATAPATH(), tables.CVANUMMER(), host_.competitionTableWait());
+        !prepared) {
         toolkit::STOPBOX(prepared.error());
         return false;
     }

@@ -16,13 +16,14 @@ namespace {
 // The caption shows a balance only in a pre-capture data set ("000000000" included) and for
 // a typed key; the amount edits are normalised first, as a save would store them. The
 // tables of the account rule, or none.
-std::unique_ptr<fees::EventAccounts> accountsFor(NENNDLG& dialog, const data::DataHost& tables)
+std::unique_ptr<fees::EventAccounts> accountsFor(NENNDLG& dialog, FeeCaptureHost& host)
 {
+    const data::DataHost& tables = host.dataHost();
     if (!fees::eventValueIsZero(tables.CVANUMMER()) || rt::AllTrim(dialog.controlText("RPNR")).empty())
         return nullptr;
     for (std::string_view amount : {"BAR", "EURO", "SCHECK"})
         dialog.setControlText(amount, fees::BETRAGNORMIEREN(dialog.controlText(amount)));
-    auto accounts = fees::EventAccounts::open(tables);
+    auto accounts = fees::EventAccounts::open(tables, host.competitionTableWait());
     // The caption is a hint: tables that cannot be opened say so where they are used.
     return accounts ? std::move(*accounts) : nullptr;
 }
@@ -44,7 +45,7 @@ void NENNDLG::GETKONTO()
 
 void NENNDLG::GETABRECHNUNGSDATEN2()
 {
-    auto accounts = accountsFor(*this, host_.dataHost());
+    auto accounts = accountsFor(*this, host_);
     if (!accounts)
         return;
     fees::AccountTables& tables = accounts->tables();
@@ -57,7 +58,7 @@ void NENNDLG::GETABRECHNUNGSDATEN2()
 
 void NENNDLG::GETABRECHNUNGSDATEN1()
 {
-    auto accounts = accountsFor(*this, host_.dataHost());
+    auto accounts = accountsFor(*this, host_);
     if (!accounts)
         return;
     fees::AccountTables& tables = accounts->tables();

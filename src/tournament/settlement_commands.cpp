@@ -160,7 +160,7 @@ void DOABRECHNUNG(const SettlementContext& context)
         return;
     const std::string participant = fees::text(*context.payers, "RPNR");
     if (context.preCapture) {
-        auto accounts = fees::EventAccounts::open(context.host.dataHost());
+        auto accounts = fees::EventAccounts::open(context.host.dataHost(), context.host.competitionTableWait());
         if (!accounts) {
             toolkit::STOPBOX(accounts.error());
             return;
@@ -189,7 +189,7 @@ int GETABRECHNUNGSDATEN(const SettlementContext& context)
                                 data::MAKESUCHNAME(rt::AllTrim(options.CBIS))};
     const data::DataHost& tables = context.host.dataHost();
     {
-        auto accounts = fees::EventAccounts::open(tables);
+        auto accounts = fees::EventAccounts::open(tables, context.host.competitionTableWait());
         if (!accounts) {
             toolkit::STOPBOX(accounts.error());
             return kRunEnded;
@@ -258,7 +258,7 @@ int openItemsRun(const SettlementContext& context, toolkit::INFODIALOG& progress
                       "bersicht aller Teilnehmer");
     rt::Result<fees::RunStatus> run = fees::RunStatus::Ended;
     if (context.preCapture) {
-        auto accounts = fees::EventAccounts::open(context.host.dataHost());
+        auto accounts = fees::EventAccounts::open(context.host.dataHost(), context.host.competitionTableWait());
         if (!accounts) {
             toolkit::STOPBOX(accounts.error());
             return kRunEnded;

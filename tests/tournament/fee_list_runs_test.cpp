@@ -67,7 +67,7 @@ protected:
         fs::create_directories(dataFolder());
         fs::create_directories(scratchFolder());
         host = std::make_unique<RecordingHost>(dataFolder(), root() / "Reports", kEvent);
-        auto accounts = fees::EventAccounts::open(host->dataHost());  // makes the fee tables
+        auto accounts = fees::EventAccounts::open(host->dataHost(), host->competitionTableWait());  // makes the fee tables
         ASSERT_TRUE(accounts.ok()) << accounts.error();
         for (const char* table : {"RT", "VAPR"})
             ASSERT_TRUE(

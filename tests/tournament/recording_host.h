@@ -42,7 +42,7 @@ public:
     }
     rt::Decimal GETKONTODIREKT(std::string_view participant) override
     {
-        auto accounts = EventAccounts::open(data_);
+        auto accounts = EventAccounts::open(data_, competitionTableWait());
         return accounts ? GETABRECHNUNGSDATEN4((*accounts)->tables(), participant) : rt::Decimal();
     }
     rt::Status DRUCKABRECHNUNGREITER(std::string_view participant, QWidget*, bool show,
@@ -50,7 +50,7 @@ public:
     {
         calls.push_back("sheet " + std::string(participant) + (show ? " shown " : " ") +
                         std::filesystem::path(reportFile).filename().string());
-        auto accounts = EventAccounts::open(data_);
+        auto accounts = EventAccounts::open(data_, competitionTableWait());
         if (!accounts)
             return accounts.failure();
         return writeParticipantStatement(rt::scratchFolder() / std::string(kStatementFile),

@@ -15,17 +15,21 @@ namespace velm::turnier {
 namespace {
 
 // Opens the table of a class for the host's folder and event (the fee tables made when
-// missing); a table that cannot be made or opened is said in a box and gives nothing.
-std::unique_ptr<dbs::DbServer> openTable(std::string_view className, const data::DataHost& host)
+// missing, the competition table awaited as the host says); a table that cannot be made or
+// opened is said in a box and gives nothing.
+std::unique_ptr<dbs::DbServer> openTable(std::string_view className, tournament::FeeCaptureHost& host)
 {
-    if (auto prepared = tournament::fees::prepareFeeTables(host.CDATAPATH(), host.CVANUMMER()); !prepared) {
+    const data::DataHost& tables = host.dataHost();
+    if (auto prepared =
+            tournament::fees::prepareFeeTables(tables.CDATAPATH(), tables.CVANUMMER(), host.competitionTableWait());
+        !prepared) {
         toolkit::STOPBOX(prepared.error());
         return nullptr;
     }
     const data::tournament::TournamentTable* table = data::tournament::findTable(className);
     if (!table)
         return nullptr;
-    auto server = std::make_unique<data::tournament::TournamentServer>(*table, host);
+    auto server = std::make_unique<data::tournament::TournamentServer>(*table, tables);
     if (!server->isOpen()) {
         toolkit::STOPBOX(std::string(table->fileLiteral) + ": " + server->STATUS());
         return nullptr;
@@ -33,7 +37,8 @@ std::unique_ptr<dbs::DbServer> openTable(std::string_view className, const data:
     return server;
 }
 
-std::uint32_t choose(QWidget* owner, std::string_view className, const data::DataHost& host, ChooserKind kind)
+std::uint32_t choose(QWidget* owner, std::string_view className, tournament::FeeCaptureHost& host,
+                     ChooserKind kind)
 {
     auto server = openTable(className, host);
     if (!server)
@@ -48,23 +53,23 @@ std::uint32_t choose(QWidget* owner, std::string_view className, const data::Dat
 
 std::uint32_t VELMTURNIERWINDOW::PARCHIVREITER(QWidget* owner)
 {
-    return choose(owner ? owner : this, "REITER", dataHost_, ChooserKind::ArchiveRiders);
+    return choose(owner ? owner : this, "REITER", *this, ChooserKind::ArchiveRiders);
 }
 
 tournament::EventRiderChoice VELMTURNIERWINDOW::GELDREITERAUSWAHL(QWidget* owner)
 {
-    return {.NRTRECNO = choose(owner ? owner : this, "RT", dataHost_, ChooserKind::EventRiders)};
+    return {.NRTRECNO = choose(owner ? owner : this, "RT", *this, ChooserKind::EventRiders)};
 }
 
 std::uint32_t VELMTURNIERWINDOW::GEBARTGELD(QWidget* owner)
 {
-    return choose(owner ? owner : this, "GST", dataHost_, ChooserKind::FeeTypes);
+    return choose(owner ? owner : this, "GST", *this, ChooserKind::FeeTypes);
 }
 
 rt::Decimal VELMTURNIERWINDOW::GETGEBUEHR(std::string_view code)
 {
     const rt::Decimal none = rt::Decimal::fromUnits(0, 2);
-    auto catalogue = openTable("GST", dataHost_);
+    auto catalogue = openTable("GST", *this);
     if (!catalogue || !catalogue->SETORDER("Schl") || !catalogue->SEEK(dbs::FieldValue(std::string(code))) ||
         !catalogue->FOUND())
         return none;
@@ -74,7 +79,7 @@ rt::Decimal VELMTURNIERWINDOW::GETGEBUEHR(std::string_view code)
 
 rt::Decimal VELMTURNIERWINDOW::GETKONTODIREKT(std::string_view participant)
 {
-    auto accounts = tournament::fees::EventAccounts::open(dataHost_);
+    auto accounts = tournament::fees::EventAccounts::open(dataHost_, competitionTableWait());
     if (!accounts) {
         toolkit::STOPBOX(accounts.error());
         return rt::Decimal::fromUnits(0, 2);
@@ -85,7 +90,7 @@ rt::Decimal VELMTURNIERWINDOW::GETKONTODIREKT(std::string_view participant)
 rt::Status VELMTURNIERWINDOW::DRUCKABRECHNUNGREITER(std::string_view participant, QWidget* owner, bool show,
                                                     const std::string& reportFile)
 {
-    auto accounts = tournament::fees::EventAccounts::open(dataHost_);
+    auto accounts = tournament::fees::EventAccounts::open(dataHost_, competitionTableWait());
     if (!accounts)
         return accounts.failure();
     const auto file = rt::scratchFolder() / std::string(tournament::fees::kStatementFile);

@@ -7,9 +7,10 @@ namespace velm::tournament::fees {
 
 EventAccounts::~EventAccounts() = default;
 
-rt::Result<std::unique_ptr<EventAccounts>> EventAccounts::open(const data::DataHost& host)
+rt::Result<std::unique_ptr<EventAccounts>> EventAccounts::open(const data::DataHost& host,
+                                                               const CompetitionTableWait& competitionWait)
 {
-    if (auto prepared = prepareFeeTables(host.CDATAPATH(), host.CVANUMMER()); !prepared)
+    if (auto prepared = prepareFeeTables(host.CDATAPATH(), host.CVANUMMER(), competitionWait); !prepared)
         return prepared.failure();
     auto eventKey = data::tournament::competitionEventKey(host.CVANUMMER());
     if (!eventKey)
@@ -26,9 +27,14 @@ rt::Result<std::unique_ptr<EventAccounts>> EventAccounts::open(const data::DataH
         return {};
     };
     using Slot = std::pair<std::string_view, std::unique_ptr<dbs::DbServer>*>;
+    if (auto opened = openTable("GST", accounts->catalogue_); !opened)
+        return opened.failure();
+    auto competitions = OPENPRUEFDAT(host.CDATAPATH(), false, competitionWait, {});
+    if (!competitions)
+        return competitions.failure();
+    accounts->competitions_ = std::move(*competitions);
     for (auto [className, server] :
-         {Slot{"GST", &accounts->catalogue_}, Slot{"PR", &accounts->competitions_},
-          Slot{"NENNGB", &accounts->bookedFees_}, Slot{"SCHECK", &accounts->payments_}})
+         {Slot{"NENNGB", &accounts->bookedFees_}, Slot{"SCHECK", &accounts->payments_}})
         if (auto opened = openTable(className, *server); !opened)
             return opened.failure();
     accounts->tables_ = std::make_unique<AccountTables>(

@@ -1,10 +1,11 @@
 #pragma once
 // The tables of the account rule opened for the active event: the fee types, the
-// competitions, the booked fees and the payments, shared, each through its tournament
-// server. The tables close when the object goes.
+// competitions (OPENPRUEFDAT), the booked fees and the payments, shared. The tables close
+// when the object goes.
 
 #include "platform/runtime/result.h"
 #include "tournament/fees/account.h"
+#include "tournament/fees/fee_table_preparation.h"
 
 #include <memory>
 
@@ -16,9 +17,11 @@ namespace velm::tournament::fees {
 
 class EventAccounts {
 public:
-    // The event's tables, created when missing (prepareFeeTables); a table that cannot be
-    // made or opened is reported with its name.
-    static rt::Result<std::unique_ptr<EventAccounts>> open(const data::DataHost& host);
+    // The event's tables, created when missing (prepareFeeTables); the competition table is
+    // awaited as `competitionWait` says (OPENPRUEFDAT). A table that cannot be made or opened
+    // is reported with its name, and nothing is written then.
+    static rt::Result<std::unique_ptr<EventAccounts>> open(const data::DataHost& host,
+                                                           const CompetitionTableWait& competitionWait);
     ~EventAccounts();
 
     AccountTables& tables() { return *tables_; }

@@ -42,12 +42,24 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::p
     if (auto prepared = prepareCompetitionTable(dataFolder, how); !prepared)
         return prepared.failure();
     const auto file = dbs::findFile(dataFolder / "PR.DBF").value_or(dataFolder / "PR.DBF");
+    const auto heldElsewhere = [](const dbs::DbServer& server) {
+        return !server.isOpen() && server.statusKind() == rt::ErrorKind::InUse;
+    };
     auto server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, !exclusive});
-    if (exclusive && !server->isOpen() && server->statusKind() == rt::ErrorKind::InUse) {
+    if (exclusive && heldElsewhere(*server)) {
         if (beep)
             beep();
         server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, true});
     }
+    // A station that holds the table for itself (the tournament program building its
+    // index, another station's exclusive open) is awaited as the table's creation is.
+    for (int waits = 0; heldElsewhere(*server) && waits < kCompetitionTableWaits; ++waits) {
+        if (how.wait)
+            how.wait(kCompetitionTableWaitSeconds);
+        server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, true});
+    }
+    if (heldElsewhere(*server))
+        return rt::fail(rt::ErrorKind::InUse, std::string(kCompetitionTableHeld) + " " + server->STATUS());
     if (!server->isOpen())
         return rt::fail(server->statusKind(), "PR.DBF: " + server->STATUS());
     if (!server->SETORDER(1))

@@ -37,9 +37,16 @@ inline constexpr std::string_view kCompetitionTableMissing =
     "Die Pr\xFC"
     "fungstabelle PR.DBF fehlt; das Turnierprogramm legt sie an.";
 
+inline constexpr std::string_view kCompetitionTableHeld =
+    "Die Pr\xFC"
+    "fungstabelle PR.DBF ist an einer anderen Station f\xFCr sich allein ge\xF6"
+    "ffnet.";
+
 // OPENPRUEFDAT: "PR.DBF" made ready as above and opened with order 1: shared, or with
 // `exclusive` for exclusive use, falling back to a shared open after a beep when another
-// station has the table open.
+// station has the table open. A table another station holds for itself is tried again
+// after each of up to ten pauses of half a second; still held, the open is refused with
+// kCompetitionTableHeld (InUse).
 rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::path& dataFolder, bool exclusive,
                                                        const CompetitionTableWait& how,
                                                        const std::function<void()>& beep);

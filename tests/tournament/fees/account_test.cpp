@@ -3,9 +3,13 @@
 #include "fee_tables.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include "data/data_host.h"
 #include "platform/dbserver/decimal_field.h"
 #include "tournament/fees/account_overview.h"
 #include "tournament/fees/competition_slots.h"
+#include "tournament/fees/event_accounts.h"
 #include "tournament/fees/global_balancing.h"
 #include "tournament/fees/server_steps.h"
 
@@ -125,6 +129,52 @@ TEST_F(Account, WithoutLevyFeeTypeTheLevyIsZeroAndServersKeepTheirState)
 
 namespace velm::tournament::fees::test {
 namespace {
+
+// The accounts of the event opened as the account runs open them: the competition table
+// through OPENPRUEFDAT, awaited while another station holds it for itself. The wait is the
+// injected pause, so nothing here depends on the clock.
+TEST_F(Account, EventAccountsAwaitTheCompetitionTableAnotherStationHoldsAndWriteNothingWhenItStaysHeld)
+{
+    add(*payments, {{"RPNR", "1111111"}, {"BAR", "100"}, {"PRUEFUNG", slots({{"01", 2}})}});
+    const std::filesystem::path table = competitions->filePath();
+    competitions.reset();  // the fixture's own server would keep the other station out
+    const data::FixedDataHost host{dataFolder(), std::string(kEvent)};
+    const auto folderBytes = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder())) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+        return files;
+    };
+
+    for (const bool released : {true, false}) {
+        SCOPED_TRACE(released ? "released during the wait" : "held throughout");
+        auto station = std::make_unique<dbs::DbServer>(dbs::OpenSpec{table, false});
+        ASSERT_TRUE(station->isOpen()) << station->STATUS();
+        ASSERT_FALSE(station->isShared());
+        const auto before = folderBytes();
+        std::vector<double> waits;
+        const CompetitionTableWait wait{false, [&](double seconds) {
+                                            waits.push_back(seconds);
+                                            if (released && waits.size() == 3)
+                                                station.reset();
+                                        }};
+        auto accounts = EventAccounts::open(host, wait);
+        if (released) {
+            ASSERT_TRUE(accounts.ok()) << accounts.error();
+            EXPECT_EQ(waits, std::vector<double>(3, 0.5));
+            // 100 paid; competition 01 twice: 2 x (12.50 + 1.50).
+            EXPECT_EQ(GETABRECHNUNGSDATEN4((*accounts)->tables(), "1111111"), *rt::Decimal::parse("72.00"));
+        } else {
+            ASSERT_FALSE(accounts.ok());
+            EXPECT_TRUE(accounts.is(rt::ErrorKind::InUse)) << accounts.error();
+            EXPECT_EQ(accounts.error().rfind(kCompetitionTableHeld, 0), 0u) << accounts.error();
+            EXPECT_EQ(waits, std::vector<double>(10, 0.5));
+            EXPECT_EQ(folderBytes(), before);
+        }
+    }
+}
 
 class AccountOverview : public FeeTables {
 protected:
