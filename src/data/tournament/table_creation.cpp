@@ -42,15 +42,6 @@ bool hasVisibleRecord(dbs::DbServer& table)
     return false;
 }
 
-// Seed rows go into the table this call has just created, opened for exclusive use.
-rt::Status seedNewTable(const std::filesystem::path& path, const std::vector<SeedRow>& rows)
-{
-    dbs::DbServer table(dbs::OpenSpec{path, false, false});
-    if (!table.isOpen())
-        return rt::fail(table.statusKind(), table.STATUS());
-    return appendRows(table, rows);
-}
-
 // Copies the template beside the target under a temporary name, then moves it into place
 // under the folder lock only while the target's name is still free. True when this call
 // made the target.
@@ -160,38 +151,34 @@ rt::Result<dbs::EnsureOutcome> ensureNamed(const std::filesystem::path& path, co
     return ensured;
 }
 
+// The table and its tags when they are missing (dbs::ensureTable makes both under the
+// folder lock, so a table another station has just made is used as it is, never its index
+// taken for a leftover), then the seed rows: into an empty table this call made, or, for
+// the staff tables, into an empty one whose index this call built. The rows go in under the
+// file lock after looking again, so that two stations never write them twice. What was
+// made counts over the tries made while another station kept the table busy.
 rt::Result<CreationOutcome> ensureFromLayout(const TournamentTable& table, const std::filesystem::path& path)
 {
     CreationOutcome outcome;
-    const dbs::TableLayout& layout = table.layout();
-    auto ensured = ensureNamed(path, layout);
+    auto ensured = retryWhileBusy([&] {
+        auto step = ensureNamed(path, table.layout());
+        if (step) {
+            outcome.tableCreated = outcome.tableCreated || step->tableCreated;
+            outcome.indexBuilt = outcome.indexBuilt || step->indexBuilt;
+        }
+        return step;
+    });
     if (!ensured)
         return ensured.failure();
-    outcome.tableCreated = ensured->tableCreated;
-    outcome.indexBuilt = ensured->indexBuilt;
-    // A new table beside an index file left from an old one would open with keys of
-    // records it does not hold: it gets fresh tags.
-    if (outcome.tableCreated && !outcome.indexBuilt && !layout.tags.empty()) {
-        if (auto status = dbs::deleteIndexFile(path); !status)
-            return status.failure();
-        auto rebuilt = ensureNamed(path, layout);
-        if (!rebuilt)
-            return rebuilt.failure();
-        outcome.indexBuilt = rebuilt->indexBuilt;
-    }
     if (!table.seedRows)
         return outcome;
-    if (table.seeding == SeedWhen::IndexBuiltOnEmpty) {
-        if (outcome.indexBuilt) {
-            auto added = retryWhileBusy([&] { return seedIfNoRecord(path, table.seedRows()); });
-            if (!added)
-                return added.failure();
-            outcome.rowsAdded = *added;
-        }
-    } else if (outcome.tableCreated) {
-        if (auto status = seedNewTable(path, table.seedRows()); !status)
-            return status.failure();
-        outcome.rowsAdded = static_cast<int>(table.seedRows().size());
+    const bool seeds =
+        table.seeding == SeedWhen::IndexBuiltOnEmpty ? outcome.indexBuilt : outcome.tableCreated;
+    if (seeds) {
+        auto added = retryWhileBusy([&] { return seedIfNoRecord(path, table.seedRows()); });
+        if (!added)
+            return added.failure();
+        outcome.rowsAdded = *added;
     }
     return outcome;
 }
@@ -243,7 +230,7 @@ rt::Result<CreationOutcome> prepareFeeCatalogue(const std::filesystem::path& fol
             outcome.tableCreated = *copied;
         }
     }
-    auto ensured = retryWhileBusy([&] { return ensureFromLayout(*table, *path); });
+    auto ensured = ensureFromLayout(*table, *path);
     if (!ensured)
         return ensured.failure();
     outcome.tableCreated = outcome.tableCreated || ensured->tableCreated;
@@ -268,7 +255,7 @@ rt::Result<CreationOutcome> createIfMissing(const TournamentTable& table, const 
         return path.failure();
     if (table.creation == TableCreation::Anew)
         return recreateScratch(table, *path);
-    return retryWhileBusy([&] { return ensureFromLayout(table, *path); });
+    return ensureFromLayout(table, *path);
 }
 
 rt::Result<CreationOutcome> createFromLayout(const TournamentTable& table,

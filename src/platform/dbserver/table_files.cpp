@@ -1,6 +1,7 @@
 #include "platform/dbserver/table_files.h"
 
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/os_file.h"
 #include "platform/xbase/dbf_header.h"
 #include "platform/xbase/table.h"
@@ -164,16 +165,31 @@ rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath, co
 {
     EnsureOutcome outcome;
     const std::filesystem::path path = existingOrGiven(tablePath);
+    const auto tagsMissing = [&] {
+        return !layout.tags.empty() && !findFile(indexPathFor(path)) && !headerNamesIndex(path);
+    };
+    if (findFile(path) && !tagsMissing())
+        return outcome;
+    // The table is made and its tags are built under the folder lock: a second station
+    // making the same table meanwhile waits, then finds it complete and uses it. So no one
+    // opens a table whose index is still being built, and an index found beside a table
+    // this call has just made can only be left from an old table.
+    auto lock = rt::FolderLock::acquire(path.parent_path());
+    if (!lock)
+        return lock.failure();
     if (!findFile(path)) {
-        // Another station may make the same table at the same moment: the file is created
-        // only when it is still missing, and a table that appeared meanwhile is used as it is.
         auto created = xbase::Table::createNew(path, engineFields(layout),
                                                layout.codePage == TableCodePage::Ansi, syncFor(kind));
         if (!created)
             return created.failure();
         outcome.tableCreated = *created;
+        // The keys of a leftover index name records the new table does not hold.
+        if (outcome.tableCreated)
+            if (const auto leftover = findFile(indexPathFor(path)))
+                if (auto status = removeFile(*leftover); !status)
+                    return status.failure();
     }
-    if (!layout.tags.empty() && !findFile(indexPathFor(path)) && !headerNamesIndex(path)) {
+    if (tagsMissing()) {
         auto built = buildTags(path, layout);
         if (!built)
             return built.failure();

@@ -46,9 +46,11 @@ struct EnsureOutcome {
 // Creates the table at `tablePath` with the layout's fields and code page when no file
 // is there, and, when the layout has tags and no index file is there, opens the table for
 // exclusive use and builds the tags in their order from the records. An existing table is
-// never changed, whatever its fields; an existing index file is left alone. Several
-// stations may do this at once: the table is created with an exclusive create, so one of
-// them makes it and the others use it; the outcome tells what this call made.
+// never changed, whatever its fields; the index file of an existing table is left alone,
+// while one found beside a table this call has just made (left from an old table) is
+// replaced by fresh tags. Several stations may do this at once: the creation and the tag
+// build happen under the folder's lock (rt::FolderLock), so one of them makes the table
+// with its tags and the others wait and then use it; the outcome tells what this call made.
 rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath, const TableLayout& layout,
                                       NewTable kind = NewTable::Kept);
 

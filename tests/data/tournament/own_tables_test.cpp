@@ -7,13 +7,18 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/file_system.h"
+#include "platform/xbase/table.h"
 #include "support/child_process.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velm::data::tournament {
@@ -143,23 +148,80 @@ TEST_F(StaffTables, ATableCreatedBesideALeftoverIndexGetsFreshTagsAndItsRows)
 
 TEST_F(StaffTables, TwoProcessesOpeningANewFolderAtOnceLeaveOneSetOfRows)
 {
+    // The two meet at a different step each time: several fresh folders raise the odds that
+    // one process's create falls between the other's create and tag build.
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        test::TempDir folder;
+        test::Signal go;
+        const auto opener = [&] {
+            if (!go.wait())
+                return 3;
+            for (const char* name : {"STAFFDB", "STAFFMAINDB"})
+                if (auto made = createIfMissing(*findTable(name), folder.path(), kEvent); !made) {
+                    std::fprintf(stderr, "%s: %s\n", name, made.error().c_str());
+                    return 1;
+                }
+            return 0;
+        };
+        const pid_t first = test::spawn(opener);
+        const pid_t second = test::spawn(opener);
+        go.send();
+        go.send();
+        EXPECT_EQ(test::waitFor(first), 0);
+        EXPECT_EQ(test::waitFor(second), 0);
+        EXPECT_EQ(column(pathOf("STAFFDB", folder.path()), "ST_ID", "STID").size(), 11u);
+        EXPECT_EQ(column(pathOf("STAFFMAINDB", folder.path()), "OP_ID", "STID").size(), 5u);
+    }
+}
+
+TEST_F(StaffTables, ATableAnotherProcessIsStillMakingIsAwaitedAndUsedAsItIsMade)
+{
+    const TournamentTable& areas = *findTable("STAFFDB");
+    const auto path = pathOf("STAFFDB", folder_.path());
     test::Signal go;
-    const auto opener = [&] {
+    // Spawned before the lock is taken: a child would share the lock's open file.
+    const pid_t opener = test::spawn([&] {
         if (!go.wait())
             return 3;
-        for (const char* name : {"STAFFDB", "STAFFMAINDB"})
-            if (!createIfMissing(*findTable(name), folder_.path(), kEvent))
-                return 1;
-        return 0;
-    };
-    const pid_t first = test::spawn(opener);
-    const pid_t second = test::spawn(opener);
-    go.send();
-    go.send();
-    EXPECT_EQ(test::waitFor(first), 0);
-    EXPECT_EQ(test::waitFor(second), 0);
-    EXPECT_EQ(column(pathOf("STAFFDB", folder_.path()), "ST_ID").size(), 11u);
-    EXPECT_EQ(column(pathOf("STAFFMAINDB", folder_.path()), "OP_ID").size(), 5u);
+        auto made = createIfMissing(areas, folder_.path(), kEvent);
+        if (!made) {
+            std::fprintf(stderr, "%s\n", made.error().c_str());
+            return 1;
+        }
+        // Neither the table, nor its tags, nor rows are this process's.
+        return made->tableCreated || made->indexBuilt || made->rowsAdded != 0 ? 2 : 0;
+    });
+    {
+        // This process is making the table: the file is there, its tags are not yet.
+        auto making = rt::FolderLock::acquire(folder_.path());
+        ASSERT_TRUE(making) << making.error();
+        ASSERT_TRUE(dbs::recreateTable(path, areas.layout()));
+        go.send();
+        // Time for the other process to reach the table, had it not to wait; what it must do
+        // does not depend on it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        xbase::OpenOptions alone;
+        alone.shared = false;
+        alone.structuralIndex = false;
+        auto table = xbase::Table::open(path, alone);
+        ASSERT_TRUE(table) << table.error();
+        for (const auto& tag : areas.layout().tags) {
+            xbase::OrderSpec spec;
+            spec.tagName = tag.name;
+            spec.keyExpression = tag.key;
+            spec.forExpression = tag.condition;
+            spec.unique = tag.unique;
+            ASSERT_TRUE((*table)->orderCreate(spec));
+        }
+        ASSERT_TRUE((*table)->commit());
+    }
+    EXPECT_EQ(test::waitFor(opener), 0);
+    // An empty table with its index: the rows belong to the open that builds the index.
+    dbs::DbServer made(dbs::OpenSpec{path, true, true});
+    ASSERT_TRUE(made.isOpen()) << made.STATUS();
+    EXPECT_EQ(made.ORDERCOUNT(), static_cast<int>(areas.layout().tags.size()));
+    EXPECT_EQ(made.LASTREC(), 0u);
 }
 
 TEST(ScratchTables, StartEmptyAtEveryOpenAndStayWhileAnotherHandleHoldsThem)
