@@ -41,20 +41,22 @@
 //     header, tag directory and tag headers; a lock session for the tag list; under the
 //     lock again each tag's root page with the table's size as the bound; two closes.
 //     No mapping at open (see seek). 0.07-0.10 ms shared against 0.05-0.08 ms exclusive.
-//   append one at a time (BM_Append use 1), per record 17 (was 20): header lock, file
-//     size, new record's lock, blank record write, the index round for the blank keys
-//     (lock, leaf write, counter write, unlock), header count write, header unlock; then
-//     at the record's commit the record write, the index round for the changed keys
-//     (lock, the leaves of the blank key and of the new key, counter write, unlock), and
-//     the record unlock. Gone: the header count read (only a file size other than the
-//     count this handle knows, meaning another writer appended or one died before
-//     counting, needs it: records are only removed in exclusive use) and the counter read
-//     of each index round (the mapped first page, see seek). The rest is what other
-//     stations must see: the new record locked, its blank keys and the count at once, the
-//     pages before the counter (crash order). Exclusive use batches records, keys and
-//     count in memory, so this raw ratio stays far above 3x.
-//     Measured, key 10, indexed, 3 runs: shared 795-930 ms for 20,000 records (before:
-//     806-1131 ms), exclusive 126-247 ms for 200,000 (busy machine).
+//   append one at a time (BM_Append use 1, BM_AppendShared), per record 8 (was 20, then
+//     17 by the count, which left out the counter read and the index's size):
+//     at the append the header lock, the file size and the new record's lock; the record
+//     then waits in memory under the header lock, and when it is left (here: by the next
+//     append) it goes out whole: the record with the end mark, the index round (lock, the
+//     leaf, unlock; the change counter is a store through the mapped first page), the
+//     header count (a store through the mapped header) and one unlock of the header lock
+//     and the record locks together. Page splits add their pages (0.07 writes per record
+//     with the 10-character key). Gone: the blank record, its keys and the second index
+//     round at the commit (the record is written once, with its fields), the counter read
+//     and the size question of each index round, the separate header and record unlocks.
+//     What stays is what other stations and engines rely on: the header lock around an
+//     append, the file size (another writer's records, or a stale count), the new record's
+//     lock (it lies in the file lock's range, which keeps out a station batching appends
+//     under its file lock), record before keys before count, the index lock. bench/
+//     engine_speed.md has the figures and the commands.
 //   the same per-record protocol in both modes (BM_AppendForm: append, fields, commit,
 //     unlock): exclusive 4 writes, 1 size and 2 data syncs per record; shared the 17 calls
 //     above and the same 2 syncs, so the syncs dominate and shared use costs about the
@@ -138,12 +140,10 @@ void makeTable(const std::filesystem::path& path, int keyLength, int records, bo
     check(table->commit());
 }
 
-void BM_Append(benchmark::State& state)
+// `records` appends with two field writes each into a new table, opened as `use` says,
+// with the KEY tag kept current when `indexed`.
+void runAppends(benchmark::State& state, int keyLength, int use, bool indexed, int records)
 {
-    const int keyLength = static_cast<int>(state.range(0));
-    const int use = static_cast<int>(state.range(1));
-    const bool indexed = state.range(2) != 0;
-    const int records = use == kSharedEach ? kRecords / 10 : kRecords;  // per-record I/O
     ScratchFolder folder;
     const auto path = folder / "APPEND.DBF";
     for (auto _ : state) {
@@ -169,33 +169,20 @@ void BM_Append(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * records);
 }
 
-// Shared appends one record at a time with no other writer, the records of `records`
-// appends in one run: append, two field writes, and the next append (or the flush after
-// the last) commits the record, as BM_Append use 1 does. Two runs with different counts
-// under strace give the system calls of one appended record (bench/engine_speed.md).
+void BM_Append(benchmark::State& state)
+{
+    const int use = static_cast<int>(state.range(1));
+    const int records = use == kSharedEach ? kRecords / 10 : kRecords;  // per-record I/O
+    runAppends(state, static_cast<int>(state.range(0)), use, state.range(2) != 0, records);
+}
+
+// Shared appends one record at a time with no other writer, `records` of them in one run:
+// append, two field writes, and the next append (or the flush after the last) commits the
+// record, as BM_Append use 1 does. Two runs with different counts under strace give the
+// system calls of one appended record (bench/engine_speed.md).
 void BM_AppendShared(benchmark::State& state)
 {
-    const int keyLength = static_cast<int>(state.range(0));
-    const int records = static_cast<int>(state.range(1));
-    ScratchFolder folder;
-    const auto path = folder / "SHARED.DBF";
-    for (auto _ : state) {
-        state.PauseTiming();
-        makeTable(path, keyLength, 0, true);
-        auto table = openTable(path, true);
-        check(table->setOrder(1));
-        state.ResumeTiming();
-        for (int i = 0; i < records; ++i) {
-            check(table->append());
-            check(table->fieldPut(1, keyOf(i, keyLength)));
-            check(table->fieldPut(2, i * 0.5));
-        }
-        check(table->flush());
-        state.PauseTiming();
-        table.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * records);
+    runAppends(state, static_cast<int>(state.range(0)), kSharedEach, true, static_cast<int>(state.range(1)));
 }
 
 // Appends the way a data-entry form saves one record: append, write the fields, commit
