@@ -58,10 +58,12 @@
 //     under its file lock), record before keys before count, the index lock. bench/
 //     engine_speed.md has the figures and the commands.
 //   the same per-record protocol in both modes (BM_AppendForm: append, fields, commit,
-//     unlock): exclusive 4 writes, 1 size and 2 data syncs per record; shared the 17 calls
-//     above and the same 2 syncs, so the syncs dominate and shared use costs about the
-//     same as exclusive use: key 10, 3 runs, shared 936-1120 ms against exclusive
-//     1024-1070 ms for 2,000 records (before: shared 829-1456 ms, exclusive 761-1385 ms).
+//     unlock): exclusive 4 writes, 1 size and 2 data syncs per record; shared the calls
+//     above with the header and the record unlocked apart (the commit keeps the record
+//     locked), about 9.4 with the fixed cost, and the same 2 syncs (before: 20 and 2), so
+//     the syncs dominate and shared use costs about the same as exclusive use: key 10, 3
+//     runs, shared 936-1120 ms against exclusive 1024-1070 ms for 2,000 records (before:
+//     shared 829-1456 ms, exclusive 761-1385 ms; measured before the deferred append).
 
 #include "platform/xbase/table.h"
 #include "scratch_folder.h"
