@@ -141,6 +141,33 @@ bool headerLocked(const std::filesystem::path& path)
     return locked && *locked;
 }
 
+// A pending append written by a step that releases every lock (the next append, unlock)
+// lets the header and each record lock of the handle go at once; a step that keeps locks
+// keeps them all.
+TEST_F(TableSharedAppendTest, LocksGoOrStayWithThePendingAppend)
+{
+    auto writer = open("APPEND.DBF", true);
+    auto other = open("APPEND.DBF", true);
+    ASSERT_TRUE(writer && other);
+    ASSERT_TRUE(writer->rlock(1));
+    ASSERT_TRUE(writer->append(false));  // 2, keeping 1
+    ASSERT_TRUE(writer->append(false));  // 3, keeping 1 and 2
+    EXPECT_EQ(writer->lockList(), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_FALSE(other->rlock(2));
+    ASSERT_TRUE(writer->append());  // 4, releasing the others
+    EXPECT_EQ(writer->lockList(), (std::vector<std::uint32_t>{4}));
+    for (std::uint32_t recno : {1u, 2u, 3u})
+        EXPECT_TRUE(other->rlock(recno, false)) << recno;
+    other->unlock();
+    writer->unlock();
+    EXPECT_TRUE(writer->lockList().empty());
+    EXPECT_FALSE(headerLocked(writer->path()));
+    EXPECT_TRUE(other->rlock(4));
+    EXPECT_EQ(other->lastRec(), 4u);
+    other->unlock();
+    expectConsistent(*other);
+}
+
 // Between append and commit another station sees nothing of the new record: neither the
 // file nor the count nor a key changes, and the header lock keeps other appenders out so
 // that the number stays the record's. The commit brings record, key and count at once.
