@@ -10,6 +10,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <iterator>
 
@@ -130,6 +131,24 @@ Result<OsFile> OsFile::createNew(const std::filesystem::path& path)
 Result<OsFile> OsFile::openFolder(const std::filesystem::path& path)
 {
     return openAs(path, O_RDONLY | O_DIRECTORY, OpenMode::ReadOnly, "Cannot open the folder");
+}
+
+Result<OsFile> OsFile::createScratch(const std::filesystem::path& folder)
+{
+    if (auto unnamed = openAs(folder, O_RDWR | O_TMPFILE | O_EXCL, OpenMode::ReadWrite, "Cannot create a file in"))
+        return unnamed;
+    // No unnamed files on this file system: a named one whose name goes at once.
+    static std::atomic<unsigned> scratchNumber{0};
+    for (int attempt = 0;; ++attempt) {
+        const auto path = folder / ("velm-" + std::to_string(::getpid()) + "-" +
+                                    std::to_string(scratchNumber.fetch_add(1)) + ".tmp");
+        auto named = createNew(path);
+        if (!named && named.is(ErrorKind::InUse) && attempt < 100)
+            continue;
+        if (named && ::unlink(path.c_str()) != 0)
+            return osError("Cannot remove the scratch file", path, errno);
+        return named;
+    }
 }
 
 bool OsFile::isNamedBy(const std::filesystem::path& path) const

@@ -37,6 +37,10 @@ public:
     static Result<OsFile> createNew(const std::filesystem::path& path);
     // Opens a folder, for a lock on it (lockWhole).
     static Result<OsFile> openFolder(const std::filesystem::path& path);
+    // Creates a file without a name in `folder` for scratch data: it is gone once closed,
+    // also when the process dies. Where the file system has no such files, a named file is
+    // made and its name removed at once.
+    static Result<OsFile> createScratch(const std::filesystem::path& folder);
 
     bool isOpen() const { return fd_ >= 0; }
     const std::filesystem::path& path() const { return path_; }

@@ -1,11 +1,14 @@
-// Building a tag in one pass: sort the keys, fill leaves left to right, then build each
-// interior level from the last keys of the level below, and write it all at the end of
-// the file in one write.
+// Building a tag in one pass over its keys in index order: leaves are filled left to right,
+// and each finished node hands its last key up to the node being filled one level above,
+// so the tree grows bottom-up with one open node per level and nothing held per key. The
+// pages go to the end of the file through a window of neighbouring pages written at once;
+// the tag header is written last, and the tag becomes part of the index only when the
+// caller enters it in the tag directory after that.
 
 #include "platform/xbase/cdx_impl.h"
+#include "platform/xbase/cdx_key_sorter.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace velm::xbase {
@@ -14,256 +17,255 @@ using namespace cdx;
 
 namespace {
 
-// A key to sort: its first 16 bytes as two big-endian numbers decide most comparisons
-// without touching the key buffer.
-struct SortItem {
-    std::uint64_t high;
-    std::uint64_t low;
-    std::uint32_t recno;
-    std::uint32_t index;
+// Pages written at once.
+constexpr std::size_t kWindowPages = 256;
+
+// Places the pages of the new tag at the end of the file. Pages are numbered in the order
+// they are started; a node is written when it is full, which for a node above the leaves
+// is long after the pages started after it. Those later pages go out with the window they
+// lie in, holding zeros where an unfinished node will go; the node is written on its own
+// when it is finished.
+class PageWriter {
+public:
+    PageWriter(rt::OsFile& file, std::uint64_t start) : file_(file), next_(start), windowStart_(start)
+    {
+        window_.resize(kWindowPages * kPageSize);
+    }
+
+    rt::Result<std::uint32_t> allocate()
+    {
+        if (next_ + kPageSize > 0xFFFFFFFFull)
+            return rt::fail("index file would exceed 4 GB");
+        if (next_ >= windowStart_ + window_.size()) {
+            if (auto s = flush(); !s)
+                return s.failure();
+            windowStart_ = next_;
+        }
+        const auto offset = static_cast<std::uint32_t>(next_);
+        std::memset(window_.data() + (offset - windowStart_), 0, kPageSize);
+        next_ += kPageSize;
+        return offset;
+    }
+
+    rt::Status put(std::uint32_t offset, const std::uint8_t* page)
+    {
+        if (offset >= windowStart_) {
+            std::memcpy(window_.data() + (offset - windowStart_), page, kPageSize);
+            return {};
+        }
+        return file_.writeAt(offset, page, kPageSize);
+    }
+
+    // Writes the pages of the window started so far.
+    rt::Status flush()
+    {
+        if (next_ <= windowStart_)
+            return {};
+        return file_.writeAt(windowStart_, window_.data(), static_cast<std::size_t>(next_ - windowStart_));
+    }
+
+    std::uint64_t end() const { return next_; }
+
+private:
+    rt::OsFile& file_;
+    std::uint64_t next_;
+    std::uint64_t windowStart_;
+    std::vector<std::uint8_t> window_;
 };
 
-// Bytes [from, from + 8) of a key as a big-endian number, zero beyond the key's end.
-std::uint64_t keyWord(const std::uint8_t* key, int keyLength, int from)
-{
-    const int n = std::clamp(keyLength - from, 0, 8);
-    if (n == 8) {
-        std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v = (v << 8) | key[from + i];
-        return v;
-    }
-    std::uint64_t v = 0;
-    for (int i = 0; i < n; ++i)
-        v = (v << 8) | key[from + i];
-    return n == 0 ? 0 : v << (8 * (8 - n));
-}
+// The tree of the new tag, fed its pairs in index order.
+class TreeBuilder {
+public:
+    TreeBuilder(PageWriter& pages, int keyLength, std::uint8_t pad)
+        : pages_(pages),
+          k_(keyLength),
+          leaf_(keyLength, pad),
+          // A leaf entry takes kMinEntryBytes at least, so a leaf never holds more keys.
+          keyStore_(static_cast<std::size_t>(kLeafSpace / kMinEntryBytes + 2) * static_cast<std::size_t>(keyLength))
+    {}
 
-// Sorts by (high, low), least significant byte first; stable. Byte positions where every
-// key holds the same byte (a common prefix, trailing blanks) cost no pass and no count.
-void radixSortByPrefix(LargeVector<SortItem>& items)
-{
-    const std::size_t n = items.size();
-    if (n < 2)
-        return;
-    constexpr int kPasses = 16;
-    auto digit = [](const SortItem& item, int pass) {
-        const std::uint64_t word = pass < 8 ? item.low : item.high;
-        return static_cast<std::uint8_t>(word >> (8 * (pass % 8)));
+    rt::Status start()
+    {
+        auto offset = pages_.allocate();
+        if (!offset)
+            return offset.failure();
+        leafLevel_.offset = *offset;
+        return {};
+    }
+
+    rt::Status add(const std::uint8_t* key, std::uint32_t recno)
+    {
+        std::uint8_t* kept = keyStore_.data() + leaf_.size() * static_cast<std::size_t>(k_);
+        std::memcpy(kept, key, static_cast<std::size_t>(k_));
+        if (leaf_.tryAdd(kept, recno))
+            return {};
+        auto next = pages_.allocate();
+        if (!next)
+            return next.failure();
+        if (auto s = finishLeaf(*next, false); !s)
+            return s;
+        leafLevel_.offset = *next;
+        leaf_.reset();
+        std::memcpy(keyStore_.data(), key, static_cast<std::size_t>(k_));
+        leaf_.tryAdd(keyStore_.data(), recno);
+        return {};
+    }
+
+    // Finishes the last node of every level; returns the root's offset.
+    rt::Result<std::uint32_t> finish()
+    {
+        const bool leafIsRoot = leafLevel_.finished == 0;
+        if (auto s = finishLeaf(kNoPage, leafIsRoot); !s)
+            return s.failure();
+        if (leafIsRoot)
+            return leafLevel_.left;
+        for (std::size_t level = 0; level < interior_.size(); ++level) {
+            const bool isRoot = interior_[level].finished == 0;
+            if (auto s = finishInterior(level, kNoPage, isRoot); !s)
+                return s.failure();
+            if (isRoot)
+                return interior_[level].left;
+        }
+        return rt::fail("index tree has no root");  // not reached: the top level has one node
+    }
+
+private:
+    struct Level {
+        std::uint32_t offset = kNoPage;  // the node being filled
+        std::uint32_t left = kNoPage;    // the last node finished
+        std::size_t finished = 0;        // nodes finished
+        int count = 0;                   // entries in the node being filled (interior)
+        std::array<std::uint8_t, kPageSize> page{};
     };
-    // Byte positions where some key differs from the first; only these need a pass.
-    std::uint64_t highDiffers = 0;
-    std::uint64_t lowDiffers = 0;
-    for (const SortItem& item : items) {
-        highDiffers |= item.high ^ items[0].high;
-        lowDiffers |= item.low ^ items[0].low;
+
+    rt::Status finishLeaf(std::uint32_t right, bool isRoot)
+    {
+        Level& level = leafLevel_;
+        const auto attributes = static_cast<std::uint16_t>(kAttrLeaf | (isRoot ? kAttrRoot : 0));
+        writeNodeHeader(level.page.data(),
+                        NodeHeader{attributes, static_cast<std::uint16_t>(leaf_.size()), level.left, right});
+        leaf_.write(level.page.data());
+        if (auto s = pages_.put(level.offset, level.page.data()); !s)
+            return s;
+        level.left = level.offset;
+        ++level.finished;
+        if (isRoot)
+            return {};
+        return addEntry(0, leaf_.lastKey(), leaf_.lastRecno(), level.offset);
     }
-    std::vector<int> passes;
-    for (int pass = 0; pass < kPasses; ++pass) {
-        const std::uint64_t differs = pass < 8 ? lowDiffers : highDiffers;
-        if ((differs >> (8 * (pass % 8))) & 0xFF)
-            passes.push_back(pass);
+
+    // Enters a finished child in the node being filled at interior level `at`.
+    rt::Status addEntry(std::size_t at, const std::uint8_t* key, std::uint32_t recno, std::uint32_t child)
+    {
+        if (at == interior_.size()) {
+            if (interior_.size() + 1 >= static_cast<std::size_t>(kMaxTreeDepth))
+                return rt::fail("index tree would be too deep");
+            auto offset = pages_.allocate();
+            if (!offset)
+                return offset.failure();
+            interior_.emplace_back();
+            interior_.back().offset = *offset;
+        }
+        if (interior_[at].count == maxInteriorKeys(k_)) {
+            auto next = pages_.allocate();
+            if (!next)
+                return next.failure();
+            if (auto s = finishInterior(at, *next, false); !s)
+                return s;
+            interior_[at].offset = *next;
+            interior_[at].count = 0;
+        }
+        Level& level = interior_[at];
+        std::uint8_t* entry = level.page.data() + kNodeHeaderSize + level.count * (k_ + 8);
+        std::memcpy(entry, key, static_cast<std::size_t>(k_));
+        putBe32(entry + k_, recno);
+        putBe32(entry + k_ + 4, child);
+        ++level.count;
+        return {};
     }
-    if (passes.empty())
-        return;
-    std::vector<std::array<std::uint32_t, 256>> counts(passes.size());
-    for (const SortItem& item : items)
-        for (std::size_t p = 0; p < passes.size(); ++p)
-            ++counts[p][digit(item, passes[p])];
 
-    LargeVector<SortItem> buffer(n);
-    SortItem* from = items.data();
-    SortItem* to = buffer.data();
-    for (std::size_t p = 0; p < passes.size(); ++p) {
-        auto& count = counts[p];
-        std::uint32_t offset = 0;
-        for (auto& c : count)
-            offset += std::exchange(c, offset);
-        for (std::size_t i = 0; i < n; ++i)
-            to[count[digit(from[i], passes[p])]++] = from[i];
-        std::swap(from, to);
+    rt::Status finishInterior(std::size_t at, std::uint32_t right, bool isRoot)
+    {
+        Level& level = interior_[at];
+        std::uint8_t* page = level.page.data();
+        writeNodeHeader(page, NodeHeader{static_cast<std::uint16_t>(isRoot ? kAttrRoot : 0),
+                                         static_cast<std::uint16_t>(level.count), level.left, right});
+        const std::size_t used = kNodeHeaderSize + static_cast<std::size_t>(level.count) * (k_ + 8);
+        std::memset(page + used, 0, kPageSize - used);
+        if (auto s = pages_.put(level.offset, page); !s)
+            return s;
+        level.left = level.offset;
+        ++level.finished;
+        if (isRoot)
+            return {};
+        // The last entry of the node stands for it one level up. addEntry may add a level,
+        // so nothing of `level` is used after the call.
+        std::array<std::uint8_t, kMaxKeyLength + 8> last{};
+        std::memcpy(last.data(), page + used - (k_ + 8), static_cast<std::size_t>(k_) + 4);
+        return addEntry(at + 1, last.data(), getBe32(last.data() + k_), level.offset);
     }
-    if (from != items.data())
-        items.swap(buffer);
-}
 
-bool onlyPad(const std::uint8_t* bytes, std::size_t count, std::uint8_t pad)
-{
-    return std::all_of(bytes, bytes + count, [pad](std::uint8_t b) { return b == pad; });
-}
-
-// How many keys ahead the gather into sorted order asks for the key's cache line.
-constexpr std::size_t kPrefetchAhead = 16;
-
-// An entry passed to the level above: the last key of a node and the node's offset.
-struct LevelEntry {
-    const std::uint8_t* key;
-    std::uint32_t recno;
-    std::uint32_t child;
+    PageWriter& pages_;
+    int k_;
+    LeafBuilder leaf_;
+    std::vector<std::uint8_t> keyStore_;  // the keys of the leaf being filled
+    Level leafLevel_;
+    std::vector<Level> interior_;  // level 1 (above the leaves) first
 };
 
 }  // namespace
 
-rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKeyBuffer& keys)
+rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKeySorter& keys)
 {
     const int k = spec.keyLength;
-    const std::uint8_t pad = padByteFor(spec.keyType);
-    const std::uint8_t* base = keys.keys_.data();
-    const std::size_t n = keys.size();
-
-    const std::size_t rest = k > 16 ? static_cast<std::size_t>(k - 16) : 0;
-    LargeVector<SortItem> items(n);
-    // Per key: whether everything after the first 16 bytes is padding, so that most ties
-    // in the first 16 bytes are settled without reading the key again.
-    std::vector<std::uint8_t> padRest(rest != 0 ? n : 0);
-    bool recnosAscending = true;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t* key = base + i * k;
-        items[i] = {keyWord(key, k, 0), keyWord(key, k, 8), keys.recnos_[i], static_cast<std::uint32_t>(i)};
-        if (rest != 0)
-            padRest[i] = onlyPad(key + 16, rest, pad);
-        if (i > 0 && keys.recnos_[i] < keys.recnos_[i - 1])
-            recnosAscending = false;
-    }
-    // The radix sort is stable, so equal prefixes keep the record order they start in.
-    if (!recnosAscending)
-        std::sort(items.begin(), items.end(),
-                  [](const SortItem& a, const SortItem& b) { return a.recno < b.recno; });
-    radixSortByPrefix(items);
-
-    auto compareRest = [&](const SortItem& a, const SortItem& b) {
-        if (padRest[a.index] && padRest[b.index])
-            return 0;
-        return std::memcmp(base + std::size_t(a.index) * k + 16, base + std::size_t(b.index) * k + 16, rest);
-    };
-    auto samePrefix = [](const SortItem& a, const SortItem& b) { return a.high == b.high && a.low == b.low; };
-    if (rest != 0) {  // keys longer than the prefix: order each run of equal prefixes
-        for (auto run = items.begin(); run != items.end();) {
-            auto runEnd = run + 1;
-            while (runEnd != items.end() && samePrefix(*run, *runEnd))
-                ++runEnd;
-            if (runEnd - run > 1)
-                std::sort(run, runEnd, [&](const SortItem& a, const SortItem& b) {
-                    const int c = compareRest(a, b);
-                    return c != 0 ? c < 0 : a.recno < b.recno;
-                });
-            run = runEnd;
-        }
-    }
-    auto sameKey = [&](const SortItem& a, const SortItem& b) {
-        return samePrefix(a, b) && (rest == 0 || compareRest(a, b) == 0);
-    };
-    if (spec.unique)  // keeps the first (lowest recno) of each key
-        items.erase(std::unique(items.begin(), items.end(), sameKey), items.end());
-
-    // The keys in sorted order in one flat buffer, so that filling the leaves reads them
-    // one after the other. A key held whole by its sort item (its first 16 bytes, padding
-    // after them) is written from the item; only the others are read from the key buffer.
-    const std::size_t kept = items.size();
-    LargeVector<std::uint8_t> sorted(kept * static_cast<std::size_t>(k));
-    const std::size_t prefixBytes = std::min<std::size_t>(static_cast<std::size_t>(k), 16);
-    for (std::size_t i = 0; i < kept; ++i) {
-        const SortItem& item = items[i];
-        std::uint8_t* to = sorted.data() + i * k;
-        if (rest == 0 || padRest[item.index]) {
-            std::uint8_t prefix[16];
-            putBe32(prefix, static_cast<std::uint32_t>(item.high >> 32));
-            putBe32(prefix + 4, static_cast<std::uint32_t>(item.high));
-            putBe32(prefix + 8, static_cast<std::uint32_t>(item.low >> 32));
-            putBe32(prefix + 12, static_cast<std::uint32_t>(item.low));
-            std::memcpy(to, prefix, prefixBytes);
-            if (rest != 0)
-                std::memset(to + 16, pad, rest);
-            continue;
-        }
-        if (i + kPrefetchAhead < kept)
-            __builtin_prefetch(base + std::size_t(items[i + kPrefetchAhead].index) * k);
-        std::memcpy(to, base + std::size_t(item.index) * k, static_cast<std::size_t>(k));
-    }
-
+    if (keys.keyLength() != k)
+        return rt::fail("keys for tag " + spec.name + " have the wrong length");
     if (fileEnd % kPageSize != 0)
         return rt::fail("index file size is not a multiple of 512");
+    if (auto s = keys.finish(); !s)
+        return s.failure();
+
     const std::uint64_t headerOffset = fileEnd;
-    LargeVector<std::uint8_t> out(kTagHeaderSize);
-    // Leaves are filled to the brim; reserve room for them and the levels above.
-    const std::size_t leafEstimate = items.size() * static_cast<std::size_t>(k + 4) / 400 + 2;
-    out.reserve(kTagHeaderSize + (leafEstimate + leafEstimate / 8 + 4) * kPageSize);
-    auto nextOffset = [&]() { return static_cast<std::uint32_t>(headerOffset + out.size()); };
-    auto newPage = [&]() {
-        out.resize(out.size() + kPageSize);
-        return out.size() - kPageSize;  // position in `out`
-    };
-
-    // Leaves.
-    std::vector<LevelEntry> level;
-    LeafBuilder builder(k, pad);
-    std::uint32_t previous = kNoPage;
-    auto emitLeaf = [&](bool more) {
-        const std::uint32_t offset = nextOffset();
-        const std::size_t at = newPage();
-        NodeHeader h{kAttrLeaf, static_cast<std::uint16_t>(builder.size()), previous,
-                     more ? offset + kPageSize : kNoPage};
-        writeNodeHeader(out.data() + at, h);
-        builder.write(out.data() + at);
-        if (!builder.empty())
-            level.push_back({builder.lastKey(), builder.lastRecno(), offset});
-        else
-            level.push_back({nullptr, 0, offset});
-        previous = offset;
-    };
-    for (std::size_t i = 0; i < kept; ++i) {
-        const std::uint8_t* key = sorted.data() + i * k;
-        if (!builder.tryAdd(key, items[i].recno)) {
-            emitLeaf(true);
-            builder.reset();
-            builder.tryAdd(key, items[i].recno);
+    PageWriter pages(file, headerOffset + kTagHeaderSize);
+    TreeBuilder tree(pages, k, padByteFor(spec.keyType));
+    if (auto s = tree.start(); !s)
+        return s.failure();
+    // A unique tag keeps the first pair (lowest record number) of each key.
+    std::vector<std::uint8_t> previous;
+    for (;;) {
+        auto pair = keys.next();
+        if (!pair)
+            return pair.failure();
+        if (*pair == nullptr)
+            break;
+        const std::uint8_t* key = *pair;
+        if (spec.unique) {
+            if (!previous.empty() && std::memcmp(previous.data(), key, static_cast<std::size_t>(k)) == 0)
+                continue;
+            previous.assign(key, key + k);
         }
+        if (auto s = tree.add(key, getBe32(key + k)); !s)
+            return s.failure();
     }
-    emitLeaf(false);
+    auto root = tree.finish();
+    if (!root)
+        return root.failure();
+    if (auto s = pages.flush(); !s)
+        return s.failure();
 
-    // Interior levels.
-    const std::size_t maxKeys = static_cast<std::size_t>(maxInteriorKeys(k));
-    while (level.size() > 1) {
-        std::vector<LevelEntry> up;
-        previous = kNoPage;
-        for (std::size_t from = 0; from < level.size(); from += maxKeys) {
-            const std::size_t to = std::min(level.size(), from + maxKeys);
-            const std::uint32_t offset = nextOffset();
-            const std::size_t at = newPage();
-            std::uint8_t* p = out.data() + at;
-            NodeHeader h{0, static_cast<std::uint16_t>(to - from), previous,
-                         to < level.size() ? offset + kPageSize : kNoPage};
-            writeNodeHeader(p, h);
-            std::uint8_t* e = p + kNodeHeaderSize;
-            for (std::size_t i = from; i < to; ++i, e += k + 8) {
-                std::memcpy(e, level[i].key, static_cast<std::size_t>(k));
-                putBe32(e + k, level[i].recno);
-                putBe32(e + k + 4, level[i].child);
-            }
-            up.push_back({level[to - 1].key, level[to - 1].recno, offset});
-            previous = offset;
-        }
-        level = std::move(up);
-    }
-    const std::uint32_t root = level.front().child;
-    std::uint8_t* rootPage = out.data() + (root - headerOffset);
-    putLe16(rootPage, static_cast<std::uint16_t>(getLe16(rootPage) | kAttrRoot));
-
-    if (headerOffset + out.size() > 0xFFFFFFFFull)
-        return rt::fail("index file would exceed 4 GB");
     TagHeader header;
-    header.root = root;
+    header.root = *root;
     header.keyLength = k;
     header.options = static_cast<std::uint8_t>(kOptCompact | kOptCompound | (spec.unique ? kOptUnique : 0) |
                                                (spec.forExpression.empty() ? 0 : kOptFor));
     header.descending = spec.descending;
     header.keyExpression = spec.keyExpression;
     header.forExpression = spec.forExpression;
-    writeTagHeader(out.data(), header);
-
-    if (auto s = file.writeAt(headerOffset, out.data(), out.size()); !s)
+    std::array<std::uint8_t, kTagHeaderSize> headerBytes{};
+    writeTagHeader(headerBytes.data(), header);
+    if (auto s = file.writeAt(headerOffset, headerBytes.data(), headerBytes.size()); !s)
         return s.failure();
-    fileEnd = headerOffset + out.size();
+    fileEnd = pages.end();
     modified = true;
     return static_cast<std::uint32_t>(headerOffset);
 }

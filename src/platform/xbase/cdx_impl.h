@@ -114,7 +114,14 @@ struct CdxIndex::Impl {
     std::vector<Page*> sparePages;
     static constexpr std::size_t kFirstChunkPages = 64;
     static constexpr std::size_t kMaxChunkPages = 4096;
+    // Pages the cache keeps between operations: when an operation starts with more cached
+    // and none of them waits to be written, the cache is emptied, so that its memory stays
+    // the same however large the file grows. A single operation may hold more (a change
+    // keeps every page it dirtied until they are written).
+    static constexpr std::size_t kCachePages = 2048;
+    std::size_t pagesHeld = 0;  // pages taken from the chunks and not spare
     Page* newPage();
+    void trimCache();
     std::vector<std::uint32_t> dirtyPages;    // offsets of pages marked dirty
     std::vector<std::uint32_t> decodedPages;  // offsets of pages given a decoded form
     std::size_t decodedCount = 0;             // pages that have one now
@@ -299,7 +306,7 @@ struct CdxIndex::Impl {
 
     // Bulk build (cdx_build.cpp): writes header and tree at the end of the file and
     // returns the new tag-header offset.
-    rt::Result<std::uint32_t> buildTag(const CdxTagSpec& spec, CdxKeyBuffer& keys);
+    rt::Result<std::uint32_t> buildTag(const CdxTagSpec& spec, CdxKeySorter& keys);
 
 private:
     // Exclusive use: adds the pair to the leaf's decoded form, which is encoded later, or

@@ -3,6 +3,7 @@
 // (cdx_pages.cpp) and the tree operations (cdx_tree.cpp).
 
 #include "platform/xbase/cdx_impl.h"
+#include "platform/xbase/cdx_key_sorter.h"
 
 #include "platform/runtime/ascii_case.h"
 
@@ -332,6 +333,18 @@ rt::Status validateSpec(const CdxTagSpec& spec)
 }  // namespace
 
 rt::Result<int> CdxIndex::addTag(const CdxTagSpec& spec, CdxKeyBuffer& keys)
+{
+    if (keys.keyLength() != spec.keyLength)
+        return rt::fail("keys for tag " + spec.name + " have the wrong length");
+    CdxKeySorter sorter(keys.keyLength(), keys.keyType());
+    sorter.expect(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (auto s = sorter.add(keys.key(i), keys.recno(i)); !s)
+            return s.failure();
+    return addTag(spec, sorter);
+}
+
+rt::Result<int> CdxIndex::addTag(const CdxTagSpec& spec, CdxKeySorter& keys)
 {
     if (auto s = impl_->writable(); !s)
         return s.failure();

@@ -61,6 +61,8 @@ struct CdxTagInfo {
                                     // tag can be read but not changed
 };
 
+class CdxKeySorter;
+
 // Keys for building a tag in one pass: a flat buffer of fixed-length keys and their record
 // numbers, filled in any order (no allocation per key).
 class CdxKeyBuffer {
@@ -135,9 +137,11 @@ public:
     // expression); only affects this object (the type decides the pad byte).
     rt::Status setKeyType(int tag, char keyType);
 
-    // Adds a tag built from `keys` in any order (sorted here; for a unique tag the lowest
-    // record number of each key is kept). Returns the new tag's number. A tag of the same
-    // name is an error. The file must be used exclusively or under the write lock.
+    // Adds a tag built from `keys`, added in any order (for a unique tag the lowest record
+    // number of each key is kept). Returns the new tag's number. A tag of the same name is
+    // an error. The file must be used exclusively or under the write lock.
+    rt::Result<int> addTag(const CdxTagSpec& spec, CdxKeySorter& keys);
+    // The same from keys held in memory.
     rt::Result<int> addTag(const CdxTagSpec& spec, CdxKeyBuffer& keys);
     // Removes every tag, leaving an empty directory (the file is rewritten from scratch).
     rt::Status dropAllTags();

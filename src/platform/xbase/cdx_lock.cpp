@@ -46,6 +46,8 @@ rt::Status CdxIndex::Impl::lockByte(bool exclusive)
 
 rt::Status CdxIndex::Impl::acquire(bool exclusive, bool snapshot)
 {
+    if (lockDepth == 0)
+        trimCache();
     if (share == CdxShare::Exclusive) {
         ++lockDepth;
         return {};

@@ -14,6 +14,7 @@ using namespace cdx;
 
 CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
 {
+    ++pagesHeld;
     if (!sparePages.empty()) {
         Page* page = sparePages.back();
         sparePages.pop_back();
@@ -93,6 +94,30 @@ void CdxIndex::Impl::noteDecoded(std::uint32_t offset)
     }
 }
 
+// Called when an operation starts (nothing refers to a cached page then). Only clean
+// pages go: what they hold is in the file, and a page is read again when next needed.
+// Leaves go first: the pages above them are few and every search passes through them.
+void CdxIndex::Impl::trimCache()
+{
+    if (pagesHeld <= kCachePages || !dirtyPages.empty() || decodedCount > 0 || undo.active)
+        return;
+    auto drop = [&](bool keepInterior) {
+        for (Page*& page : cache) {
+            if (!page || (keepInterior && !(getLe16(page->data.data()) & kAttrLeaf)))
+                continue;
+            page->checked = false;
+            page->clearWriteNotes();
+            page->decoded.reset();
+            sparePages.push_back(page);
+            page = nullptr;
+            --pagesHeld;
+        }
+    };
+    drop(true);
+    if (pagesHeld > kCachePages / 2)
+        drop(false);
+}
+
 void CdxIndex::Impl::clearCache()
 {
     for (std::size_t c = 0; c < pageChunks.size() && c <= chunkIndex; ++c) {
@@ -107,6 +132,7 @@ void CdxIndex::Impl::clearCache()
     chunkIndex = 0;
     chunkUsed = 0;
     sparePages.clear();
+    pagesHeld = 0;
     cache.clear();
     dirtyPages.clear();
     decodedPages.clear();
@@ -139,6 +165,7 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
     Page* fresh = newPage();
     if (auto read = file.readExact(offset, fresh->data.data(), kPageSize); !read) {
         sparePages.push_back(fresh);
+        --pagesHeld;
         return rt::failAs(read.failure(), "index " + path.filename().string() +
                                               ": cannot read the page at offset " + std::to_string(offset));
     }

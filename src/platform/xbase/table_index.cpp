@@ -5,6 +5,7 @@
 #include "platform/runtime/ascii_case.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/file_location.h"
+#include "platform/xbase/cdx_key_sorter.h"
 #include "platform/xbase/key_encoding.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/table_internal.h"
@@ -318,8 +319,8 @@ rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
 rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
 {
     const int keyLength = order.info.keyLength;
-    CdxKeyBuffer keys(keyLength, cdxKeyType(order.info.keyType));
-    keys.reserve(recordCount);
+    CdxKeySorter keys(keyLength, cdxKeyType(order.info.keyType));
+    keys.expect(recordCount);
     std::vector<unsigned char> key(static_cast<std::size_t>(keyLength));
     ImageSource source(*this);
     const std::size_t length = impl_->header.recordLength;
@@ -339,7 +340,10 @@ rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
             if (!evaluateOrderCondition(order, source))
                 continue;
             evaluateOrderKey(order, source, impl_->oem, impl_->codePage, key.data());
-            keys.add(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), first + i);
+            if (auto added = keys.add(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()),
+                                      first + i);
+                !added)
+                return added;
         }
     }
     CdxTagSpec spec;

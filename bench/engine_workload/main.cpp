@@ -1,0 +1,165 @@
+// The table engine's whole workload in a program of its own, for peak memory and the time
+// of each step: append N records with three field writes (exclusive use), build two tags
+// (10 and 40 characters) in the structural index, N exact seeks in the 10-character order
+// and a skip through the 40-character order. The program links the table engine and the
+// run time only, so its peak resident memory is the engine's and not a GUI library's.
+//
+//   velm_engine_workload [records] [folder]
+// records: 200000 when not given; folder: a new temporary folder, removed at the end.
+// Prints the milliseconds of each step and the peak resident memory (getrusage).
+
+#include "platform/xbase/table.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace velm::xbase;
+using Clock = std::chrono::steady_clock;
+
+void check(const velm::rt::Status& status)
+{
+    if (!status) {
+        std::fprintf(stderr, "%s\n", status.error().c_str());
+        std::exit(1);
+    }
+}
+
+// A key spread over the key space, so that the sort and the tree see no presorted input,
+// padded with blanks like a name in a character field.
+std::string keyOf(int i, int length)
+{
+    const unsigned mixed = static_cast<unsigned>(i) * 2654435761u;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "K%010u%08d", mixed, i);
+    std::string key(buffer);
+    key.resize(static_cast<std::size_t>(length), ' ');
+    return key;
+}
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Resident memory now (the peak so far is peakKilobytes()).
+long residentKilobytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+class TemporaryFolder {
+public:
+    TemporaryFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velm-workload-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::exit(1);
+        path_ = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int records = argc > 1 ? std::atoi(argv[1]) : 200000;
+    TemporaryFolder temporary;
+    const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : temporary.path();
+    const auto path = folder / "WORKLOAD.DBF";
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    std::filesystem::remove(folder / "WORKLOAD.CDX", ec);
+
+    check(Table::create(path,
+                        {{"KEY10", 'C', 10, 0}, {"KEY40", 'C', 40, 0}, {"AMOUNT", 'N', 10, 2}, {"DUE", 'D', 8, 0}},
+                        true));
+    OpenOptions options;
+    options.shared = false;
+    auto opened = Table::open(path, options);
+    if (!opened) {
+        std::fprintf(stderr, "%s\n", opened.error().c_str());
+        return 1;
+    }
+    auto& table = *opened.value();
+
+    auto start = Clock::now();
+    for (int i = 0; i < records; ++i) {
+        check(table.append());
+        check(table.fieldPut(1, keyOf(i, 10)));
+        check(table.fieldPut(2, keyOf(i, 40)));
+        check(table.fieldPut(3, i * 0.5));
+    }
+    check(table.commit());
+    const double appendMs = millisecondsSince(start);
+    const long afterAppend = peakKilobytes();
+
+    start = Clock::now();
+    check(table.orderCreate(OrderSpec{"KEY10", "KEY10", "", false, false, {}}));
+    check(table.orderCreate(OrderSpec{"KEY40", "KEY40", "", false, false, {}}));
+    const double buildMs = millisecondsSince(start);
+    const long afterBuild = peakKilobytes();
+
+    start = Clock::now();
+    check(table.setOrder("KEY10"));
+    for (int i = 0; i < records; ++i) {
+        auto found = table.seek(keyOf(static_cast<int>((i * 7919LL) % records), 10));
+        if (!found || !*found) {
+            std::fprintf(stderr, "seek %d failed\n", i);
+            return 1;
+        }
+    }
+    const double seekMs = millisecondsSince(start);
+    const long afterSeek = peakKilobytes();
+
+    start = Clock::now();
+    check(table.setOrder("KEY40"));
+    check(table.goTop());
+    int visited = 0;
+    while (!table.eof()) {
+        ++visited;
+        check(table.skip(1));
+    }
+    const double skipMs = millisecondsSince(start);
+    if (visited != records) {
+        std::fprintf(stderr, "skip visited %d records of %d\n", visited, records);
+        return 1;
+    }
+
+    std::printf("records %d  append %.1f ms  build %.1f ms  seek %.1f ms  skip %.1f ms\n", records, appendMs,
+                buildMs, seekMs, skipMs);
+    std::printf("peak KiB after append %ld  build %ld  seek %ld  skip %ld  (resident at the end %ld)\n",
+                afterAppend, afterBuild, afterSeek, peakKilobytes(), residentKilobytes());
+    return 0;
+}

@@ -1,0 +1,199 @@
+// Building tags from keys sorted in runs of bounded size: the runs spilled to the scratch
+// file merge into index order (ties by record number), unique tags keep the first record of
+// each key, trees of several levels come out valid, the scratch file leaves nothing behind,
+// and an index larger than the page cache reads right in exclusive and shared use.
+
+#include "platform/xbase/cdx_index.h"
+#include "platform/xbase/cdx_key_sorter.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace velm::xbase {
+namespace {
+
+using Pair = std::pair<std::string, std::uint32_t>;
+
+std::string padded(std::string key, int length)
+{
+    key.resize(static_cast<std::size_t>(length), ' ');
+    return key;
+}
+
+// `count` pairs with keys drawn from `distinct` values (so with duplicates), record numbers
+// 1..count, in shuffled order.
+std::vector<Pair> shuffledPairs(std::uint32_t count, unsigned distinct, int keyLength, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<Pair> pairs;
+    for (std::uint32_t r = 1; r <= count; ++r) {
+        // A long common start makes wide keys tie in their first 16 bytes.
+        const std::string start = keyLength > 16 ? "SAME-START-OF-KEY" : "";
+        pairs.emplace_back(padded(start + std::to_string(rng() % distinct), keyLength), r);
+    }
+    std::shuffle(pairs.begin(), pairs.end(), rng);
+    return pairs;
+}
+
+std::vector<Pair> drain(CdxKeySorter& sorter)
+{
+    std::vector<Pair> out;
+    const auto k = static_cast<std::size_t>(sorter.keyLength());
+    for (;;) {
+        auto pair = sorter.next();
+        EXPECT_TRUE(pair.ok()) << (pair ? "" : pair.error());
+        if (!pair || *pair == nullptr)
+            return out;
+        const std::uint8_t* p = *pair;
+        out.emplace_back(std::string(reinterpret_cast<const char*>(p), k), rt::getBe32(p + k));
+    }
+}
+
+std::vector<Pair> walk(CdxIndex& index, int tag)
+{
+    std::vector<Pair> out;
+    CdxCursor cursor(index, tag);
+    EXPECT_TRUE(cursor.first().ok());
+    while (!cursor.eof()) {
+        out.emplace_back(std::string(cursor.key()), cursor.recno());
+        EXPECT_TRUE(cursor.next().ok());
+    }
+    return out;
+}
+
+bool folderEmpty(const std::filesystem::path& folder)
+{
+    return std::filesystem::is_empty(folder);
+}
+
+class CdxKeySorterTest : public test::IsolatedFolders {};
+
+TEST_F(CdxKeySorterTest, SpilledRunsMergeIntoIndexOrder)
+{
+    struct Case {
+        int keyLength;
+        std::uint32_t pairs;
+        unsigned distinct;
+        std::size_t runBytes;  // small: many runs in the scratch file
+    };
+    // A 3-byte key (the whole pair fits the sort prefix), a 10-byte key (the record
+    // number ends the prefix), a 40-byte key with a long common start (ties in the prefix
+    // are settled by the rest), one run only, and runs of the smallest size.
+    const Case cases[] = {
+        {3, 5000, 50, 4096}, {10, 20000, 3000, 64 * 1024}, {40, 12000, 700, 100 * 1024},
+        {10, 1000, 100, CdxKeySorter::kDefaultRunBytes}, {12, 3000, 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("key length " + std::to_string(c.keyLength) + ", run bytes " + std::to_string(c.runBytes));
+        const auto pairs = shuffledPairs(c.pairs, c.distinct, c.keyLength, 7);
+        CdxKeySorter sorter(c.keyLength, 'C', c.runBytes);
+        for (const auto& [key, recno] : pairs)
+            ASSERT_TRUE(sorter.add(key, recno).ok());
+        if (c.runBytes < CdxKeySorter::kDefaultRunBytes)
+            EXPECT_GT(sorter.spilledRuns(), 1u);
+        else
+            EXPECT_EQ(sorter.spilledRuns(), 0u);
+        auto expected = pairs;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(drain(sorter), expected);
+        EXPECT_TRUE(folderEmpty(scratchFolder())) << "the scratch file has no name";
+    }
+}
+
+TEST_F(CdxKeySorterTest, KeysAreCutOrPaddedToTheKeyLength)
+{
+    CdxKeySorter sorter(4, 'C', 1);
+    ASSERT_TRUE(sorter.add("LONGER", 2).ok());
+    ASSERT_TRUE(sorter.add("AB", 1).ok());
+    ASSERT_TRUE(sorter.add("LONG", 1).ok());
+    EXPECT_EQ(drain(sorter), (std::vector<Pair>{{"AB  ", 1}, {"LONG", 1}, {"LONG", 2}}));
+    CdxKeySorter empty(10, 'C');
+    EXPECT_TRUE(drain(empty).empty());
+}
+
+TEST_F(CdxKeySorterTest, TagsBuiltFromSpilledRunsAreValidTreesOfSeveralLevels)
+{
+    // 30,000 ten-byte keys fill about 750 leaves, which need two levels of interior nodes.
+    const auto pairs = shuffledPairs(30000, 9000, 10, 11);
+    auto index = CdxIndex::create(dataFolder() / "BUILD.CDX", CdxShare::Exclusive);
+    ASSERT_TRUE(index.ok()) << index.error();
+    for (const bool unique : {false, true}) {
+        CdxTagSpec spec{unique ? "ONCE" : "ALL", "FIELD", "", 10, 'C', unique, false};
+        CdxKeySorter sorter(10, 'C', 32 * 1024);
+        for (const auto& [key, recno] : pairs)
+            ASSERT_TRUE(sorter.add(key, recno).ok());
+        ASSERT_GT(sorter.spilledRuns(), 10u);
+        ASSERT_TRUE((*index)->addTag(spec, sorter).ok());
+    }
+    ASSERT_TRUE((*index)->flush().ok());
+    index->reset();
+    auto reopened = CdxIndex::open(dataFolder() / "BUILD.CDX", CdxShare::Exclusive);
+    ASSERT_TRUE(reopened.ok()) << reopened.error();
+
+    auto sorted = pairs;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<Pair> firsts;
+    for (const Pair& p : sorted)
+        if (firsts.empty() || firsts.back().first != p.first)
+            firsts.push_back(p);
+    EXPECT_EQ(walk(**reopened, 0), sorted);
+    EXPECT_EQ(walk(**reopened, 1), firsts);
+    EXPECT_TRUE((*reopened)->check(30000).ok());
+    EXPECT_TRUE(folderEmpty(scratchFolder()));
+}
+
+TEST_F(CdxKeySorterTest, IndexLargerThanThePageCacheReadsRight)
+{
+    // 40-byte keys that do not compress: about 4,000 leaves, twice the pages the cache keeps.
+    std::vector<Pair> pairs;
+    std::mt19937 rng(5);
+    for (std::uint32_t r = 1; r <= 40000; ++r) {
+        std::string key(40, ' ');
+        for (char& c : key)
+            c = static_cast<char>('A' + rng() % 26);
+        pairs.emplace_back(key, r);
+    }
+    const auto path = dataFolder() / "LARGE.CDX";
+    {
+        auto index = CdxIndex::create(path, CdxShare::Exclusive);
+        ASSERT_TRUE(index.ok());
+        CdxKeyBuffer keys(40, 'C');
+        for (const auto& [key, recno] : pairs)
+            keys.add(key, recno);
+        ASSERT_TRUE((*index)->addTag(CdxTagSpec{"KEY", "KEY", "", 40, 'C', false, false}, keys).ok());
+        ASSERT_TRUE((*index)->flush().ok());
+    }
+    auto sorted = pairs;
+    std::sort(sorted.begin(), sorted.end());
+    for (const CdxShare share : {CdxShare::Exclusive, CdxShare::Shared}) {
+        SCOPED_TRACE(share == CdxShare::Shared ? "shared" : "exclusive");
+        auto index = CdxIndex::open(path, share);
+        ASSERT_TRUE(index.ok());
+        EXPECT_EQ(walk(**index, 0), sorted);
+        CdxCursor cursor(**index, 0);
+        for (int i = 0; i < 3000; ++i) {
+            const Pair& wanted = pairs[static_cast<std::size_t>(rng() % pairs.size())];
+            auto found = cursor.seekPair(wanted.first, wanted.second);
+            ASSERT_TRUE(found.ok() && *found) << i;
+            EXPECT_EQ(cursor.recno(), wanted.second);
+        }
+        // Changes between reads: pages waiting to be written stay cached.
+        if (share == CdxShare::Exclusive) {
+            for (std::uint32_t r = 40001; r <= 40500; ++r) {
+                const std::string key = padded("NEW" + std::to_string(r), 40);
+                ASSERT_TRUE((*index)->insertKey(0, key, r).ok());
+                sorted.emplace_back(key, r);
+            }
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(walk(**index, 0), sorted);
+            ASSERT_TRUE((*index)->flush().ok());
+        }
+        EXPECT_TRUE((*index)->check(40500).ok());
+    }
+}
+
+}  // namespace
+}  // namespace velm::xbase
