@@ -2,8 +2,8 @@
 //
 // A pair is stored as the key's bytes followed by the record number big-endian, so that
 // comparing the stored bytes compares (key, record number), the order of a tag's leaves.
-// A run is sorted by a radix sort on its pairs' first 16 bytes (most pairs differ there)
-// and pairs equal in those bytes by comparing the rest.
+// A run is sorted by a radix sort on its pairs' first 8 bytes, and pairs equal in those
+// bytes by comparing the rest; the merge compares the same 8 bytes first.
 
 #include "platform/xbase/cdx_key_sorter.h"
 
@@ -20,58 +20,53 @@ namespace velm::xbase {
 
 namespace {
 
-// Bytes [from, from + 8) of a pair of `size` bytes as a big-endian number, zero beyond.
-std::uint64_t pairWord(const std::uint8_t* pair, std::size_t size, std::size_t from)
+// The first 8 bytes of a pair of `size` bytes as a big-endian number, zero beyond its end.
+std::uint64_t pairPrefix(const std::uint8_t* pair, std::size_t size)
 {
-    const std::size_t n = from >= size ? 0 : std::min<std::size_t>(size - from, 8);
+    if (size >= 8) {
+        std::uint64_t v;
+        std::memcpy(&v, pair, 8);
+        return __builtin_bswap64(v);
+    }
     std::uint64_t v = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        v = (v << 8) | pair[from + i];
-    return n == 0 ? 0 : v << (8 * (8 - n));
+    for (std::size_t i = 0; i < size; ++i)
+        v = (v << 8) | pair[i];
+    return v << (8 * (8 - size));
 }
 
-// Sorts `items` by (high, low), least significant byte first; stable. Byte positions where
-// every item holds the same byte (a common prefix, trailing blanks) cost no pass. Returns
-// whether the sorted items ended up in `buffer` instead.
+// Sorts `items` by prefix, least significant byte first; stable. Byte positions where every
+// item holds the same byte (a common start, trailing blanks) cost no pass. Returns whether
+// the sorted items ended up in `buffer` instead.
 template <class Item>
 bool radixSortByPrefix(Item* items, Item* buffer, std::size_t n)
 {
     if (n < 2)
         return false;
-    constexpr int kPasses = 16;
-    auto digit = [](const Item& item, int pass) {
-        const std::uint64_t word = pass < 8 ? item.low : item.high;
-        return static_cast<std::uint8_t>(word >> (8 * (pass % 8)));
-    };
-    std::uint64_t highDiffers = 0;
-    std::uint64_t lowDiffers = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        highDiffers |= items[i].high ^ items[0].high;
-        lowDiffers |= items[i].low ^ items[0].low;
-    }
-    std::array<int, kPasses> passes{};
-    std::size_t passCount = 0;
-    for (int pass = 0; pass < kPasses; ++pass) {
-        const std::uint64_t differs = pass < 8 ? lowDiffers : highDiffers;
-        if ((differs >> (8 * (pass % 8))) & 0xFF)
-            passes[passCount++] = pass;
-    }
-    if (passCount == 0)
-        return false;
-    std::vector<std::array<std::uint32_t, 256>> counts(passCount);
+    std::uint64_t differs = 0;
     for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t p = 0; p < passCount; ++p)
-            ++counts[p][digit(items[i], passes[p])];
+        differs |= items[i].prefix ^ items[0].prefix;
+    std::array<int, 8> shifts{};
+    std::size_t passes = 0;
+    for (int shift = 0; shift < 64; shift += 8)
+        if ((differs >> shift) & 0xFF)
+            shifts[passes++] = shift;
+    if (passes == 0)
+        return false;
+    std::array<std::array<std::uint32_t, 256>, 8> counts{};
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t p = 0; p < passes; ++p)
+            ++counts[p][static_cast<std::uint8_t>(items[i].prefix >> shifts[p])];
 
     Item* from = items;
     Item* to = buffer;
-    for (std::size_t p = 0; p < passCount; ++p) {
+    for (std::size_t p = 0; p < passes; ++p) {
         auto& count = counts[p];
         std::uint32_t offset = 0;
         for (auto& c : count)
             offset += std::exchange(c, offset);
+        const int shift = shifts[p];
         for (std::size_t i = 0; i < n; ++i)
-            to[count[digit(from[i], passes[p])]++] = from[i];
+            to[count[static_cast<std::uint8_t>(from[i].prefix >> shift)]++] = from[i];
         std::swap(from, to);
     }
     return from != items;
@@ -94,20 +89,23 @@ CdxKeySorter::~CdxKeySorter() = default;
 
 void CdxKeySorter::expect(std::uint64_t pairs)
 {
-    if (count_ == 0 && runs_.empty())
+    if (count_ == 0 && runs_.empty() && capacity_ == 0) {
         runCapacity_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(pairs, 16, runCapacity_));
+        expected_ = true;
+    }
 }
 
 // Gives the run room for one more pair: larger buffers while the run is below its full
-// size, else the run goes to the scratch file.
+// size (from the start when the number of pairs is known), else the run goes to the
+// scratch file.
 rt::Status CdxKeySorter::makeRoom()
 {
     if (count_ < capacity_)
         return {};
     if (capacity_ == runCapacity_)
         return spillRun();
-    const std::size_t capacity = capacity_ == 0 ? std::min<std::size_t>(runCapacity_, 4096)
-                                                : std::min(runCapacity_, capacity_ * 4);
+    const std::size_t capacity =
+        expected_ ? runCapacity_ : std::min(runCapacity_, std::max<std::size_t>(capacity_ * 4, 4096));
     // Items first (8-byte aligned), then the pairs.
     const std::size_t itemWords = capacity * sizeof(SortItem) / sizeof(std::uint64_t);
     const std::size_t pairWords = (capacity * recordBytes_ + 7) / 8;
@@ -142,25 +140,22 @@ rt::Status CdxKeySorter::add(std::string_view key, std::uint32_t recno)
 void CdxKeySorter::sortRun()
 {
     const std::uint8_t* base = records_;
-    for (std::size_t i = 0; i < count_; ++i) {
-        const std::uint8_t* pair = base + i * recordBytes_;
-        items_[i] = {pairWord(pair, recordBytes_, 0), pairWord(pair, recordBytes_, 8), static_cast<std::uint32_t>(i)};
-    }
+    for (std::size_t i = 0; i < count_; ++i)
+        items_[i] = {pairPrefix(base + i * recordBytes_, recordBytes_), static_cast<std::uint32_t>(i)};
     if (radixSortByPrefix(items_, spare_, count_))
         std::swap(items_, spare_);
-    if (recordBytes_ <= 16)
+    if (recordBytes_ <= 8)
         return;  // the prefix held the whole pair
-    const std::size_t rest = recordBytes_ - 16;
-    auto samePrefix = [](const SortItem& a, const SortItem& b) { return a.high == b.high && a.low == b.low; };
+    const std::size_t rest = recordBytes_ - 8;
     SortItem* const end = items_ + count_;
     for (SortItem* run = items_; run != end;) {
         SortItem* runEnd = run + 1;
-        while (runEnd != end && samePrefix(*run, *runEnd))
+        while (runEnd != end && runEnd->prefix == run->prefix)
             ++runEnd;
         if (runEnd - run > 1)
             std::sort(run, runEnd, [&](const SortItem& a, const SortItem& b) {
-                return std::memcmp(base + std::size_t(a.index) * recordBytes_ + 16,
-                                   base + std::size_t(b.index) * recordBytes_ + 16, rest) < 0;
+                return std::memcmp(base + std::size_t(a.index) * recordBytes_ + 8,
+                                   base + std::size_t(b.index) * recordBytes_ + 8, rest) < 0;
             });
         run = runEnd;
     }
@@ -175,20 +170,19 @@ rt::Status CdxKeySorter::spillRun()
         scratch_ = std::move(file.value());
     }
     sortRun();
-    std::vector<std::uint8_t> chunk;
-    chunk.reserve(std::max(kSpillChunk, recordBytes_));
+    const std::size_t perChunk = std::max<std::size_t>(1, kSpillChunk / recordBytes_);
+    std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[perChunk * recordBytes_]);
     Run run;
     run.offset = scratchEnd_;
     run.left = count_;
-    for (std::size_t i = 0; i < count_; ++i) {
-        const std::uint8_t* pair = records_ + std::size_t(items_[i].index) * recordBytes_;
-        chunk.insert(chunk.end(), pair, pair + recordBytes_);
-        if (chunk.size() + recordBytes_ > kSpillChunk || i + 1 == count_) {
-            if (auto s = scratch_.writeAt(scratchEnd_, chunk.data(), chunk.size()); !s)
-                return rt::failAs(s.failure(), "The keys of the new index order cannot be sorted: " + s.error());
-            scratchEnd_ += chunk.size();
-            chunk.clear();
-        }
+    for (std::size_t from = 0; from < count_; from += perChunk) {
+        const std::size_t n = std::min(perChunk, count_ - from);
+        for (std::size_t i = 0; i < n; ++i)
+            std::memcpy(chunk.get() + i * recordBytes_, records_ + std::size_t(items_[from + i].index) * recordBytes_,
+                        recordBytes_);
+        if (auto s = scratch_.writeAt(scratchEnd_, chunk.get(), n * recordBytes_); !s)
+            return rt::failAs(s.failure(), "The keys of the new index order cannot be sorted: " + s.error());
+        scratchEnd_ += n * recordBytes_;
     }
     runs_.push_back(std::move(run));
     count_ = 0;
@@ -204,14 +198,15 @@ rt::Status CdxKeySorter::finish()
     const std::size_t perRun =
         runs_.empty() ? 0 : std::max<std::size_t>(16, kMergeBytes / (runs_.size() * recordBytes_));
     for (std::size_t i = 0; i < runs_.size(); ++i) {
-        runs_[i].buffer.resize(perRun * recordBytes_);
+        runs_[i].buffer.reset(new std::uint8_t[perRun * recordBytes_]);
+        runs_[i].capacity = perRun;
         if (auto s = refill(runs_[i]); !s)
             return s;
         if (runs_[i].have > 0)
-            heap_.push_back(i);
+            heap_.push_back(headOf(i));
     }
     if (count_ > 0)
-        heap_.push_back(runs_.size());
+        heap_.push_back(headOf(runs_.size()));
     for (std::size_t i = heap_.size() / 2; i-- > 0;)
         siftDown(i);
     finished_ = true;
@@ -220,13 +215,12 @@ rt::Status CdxKeySorter::finish()
 
 rt::Status CdxKeySorter::refill(Run& run)
 {
-    const std::size_t capacity = run.buffer.size() / recordBytes_;
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(run.left, capacity));
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(run.left, run.capacity));
     run.at = 0;
     run.have = n;
     if (n == 0)
         return {};
-    if (auto s = scratch_.readExact(run.offset, run.buffer.data(), n * recordBytes_); !s)
+    if (auto s = scratch_.readExact(run.offset, run.buffer.get(), n * recordBytes_); !s)
         return rt::failAs(s.failure(), "The keys of the new index order cannot be read back: " + s.error());
     run.offset += n * recordBytes_;
     run.left -= n;
@@ -238,12 +232,22 @@ const std::uint8_t* CdxKeySorter::head(std::size_t source) const
     if (source == runs_.size())
         return records_ + std::size_t(items_[memoryAt_].index) * recordBytes_;
     const Run& run = runs_[source];
-    return run.buffer.data() + run.at * recordBytes_;
+    return run.buffer.get() + run.at * recordBytes_;
 }
 
-bool CdxKeySorter::less(std::size_t a, std::size_t b) const
+CdxKeySorter::Head CdxKeySorter::headOf(std::size_t source) const
 {
-    return std::memcmp(head(a), head(b), recordBytes_) < 0;
+    const std::uint8_t* pair = head(source);
+    if (source == runs_.size())
+        return {items_[memoryAt_].prefix, pair, source};
+    return {pairPrefix(pair, recordBytes_), pair, source};
+}
+
+bool CdxKeySorter::less(const Head& a, const Head& b) const
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix;
+    return recordBytes_ > 8 && std::memcmp(a.pair + 8, b.pair + 8, recordBytes_ - 8) < 0;
 }
 
 void CdxKeySorter::siftDown(std::size_t at)
@@ -270,7 +274,7 @@ rt::Result<const std::uint8_t*> CdxKeySorter::next()
             return s.failure();
     if (started_ && !heap_.empty()) {
         // Move the source of the pair handed out last to its next pair.
-        const std::size_t source = heap_.front();
+        const std::size_t source = heap_.front().source;
         bool more = false;
         if (source == runs_.size()) {
             more = ++memoryAt_ < count_;
@@ -281,17 +285,19 @@ rt::Result<const std::uint8_t*> CdxKeySorter::next()
                     return s.failure();
             more = run.at < run.have;
         }
-        if (!more) {
+        if (more)
+            heap_.front() = headOf(source);
+        else {
             heap_.front() = heap_.back();
             heap_.pop_back();
         }
-        if (!heap_.empty())
+        if (heap_.size() > 1)
             siftDown(0);
     }
     started_ = true;
     if (heap_.empty())
         return static_cast<const std::uint8_t*>(nullptr);
-    return head(heap_.front());
+    return heap_.front().pair;
 }
 
 }  // namespace velm::xbase

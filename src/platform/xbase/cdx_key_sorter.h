@@ -50,25 +50,34 @@ public:
     rt::Result<const std::uint8_t*> next();
 
 private:
+    // A pair in the sort: its first 8 bytes as a big-endian number decide most comparisons
+    // without reading the pair.
     struct SortItem {
-        std::uint64_t high;  // bytes 0..7 of the pair, big-endian
-        std::uint64_t low;   // bytes 8..15
+        std::uint64_t prefix;
         std::uint32_t index;
     };
     // A sorted run in the scratch file and the part of it read.
     struct Run {
         std::uint64_t offset = 0;  // next pair in the scratch file
         std::uint64_t left = 0;    // pairs in the file not read yet
-        std::vector<std::uint8_t> buffer;
-        std::size_t at = 0;    // next pair in the buffer
-        std::size_t have = 0;  // pairs in the buffer
+        std::unique_ptr<std::uint8_t[]> buffer;
+        std::size_t capacity = 0;  // pairs the buffer holds
+        std::size_t at = 0;        // next pair in the buffer
+        std::size_t have = 0;      // pairs in the buffer
+    };
+    // A source of the merge with its current pair's prefix.
+    struct Head {
+        std::uint64_t prefix;
+        const std::uint8_t* pair;
+        std::size_t source;
     };
     rt::Status makeRoom();
     void sortRun();
     rt::Status spillRun();
     rt::Status refill(Run& run);
-    bool less(std::size_t a, std::size_t b) const;
+    bool less(const Head& a, const Head& b) const;
     const std::uint8_t* head(std::size_t source) const;
+    Head headOf(std::size_t source) const;
     void siftDown(std::size_t at);
 
     int keyLength_;
@@ -79,6 +88,7 @@ private:
     std::uint64_t total_ = 0;
 
     std::size_t capacity_ = 0;            // pairs the buffers below hold
+    bool expected_ = false;               // expect() sized the run
     // The run's memory in one block from LargeAllocator (a full run in a few huge pages
     // instead of a page fault every 4 KB), left uninitialised: each part is filled before
     // it is read.
@@ -111,7 +121,7 @@ private:
     std::vector<Run> runs_;  // spilled runs
     // Merge state: sources are the spilled runs, then the run held in memory (last).
     std::size_t memoryAt_ = 0;       // next item of the run held in memory
-    std::vector<std::size_t> heap_;  // sources with pairs left, least head first
+    std::vector<Head> heap_;  // sources with pairs left, least head first
     bool started_ = false;
     bool finished_ = false;
 };

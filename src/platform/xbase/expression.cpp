@@ -426,6 +426,15 @@ void Expression::evaluateKey(unsigned char* out) const
 
 void Expression::evaluateKey(const RecordSource& primary, unsigned char* out) const
 {
+    // A key that is a character field as stored (the most common key) is its bytes: no
+    // value is made for it, which an index build would pay once per record.
+    const expr::Node& root = program_->nodes[static_cast<std::size_t>(program_->root)];
+    if (root.op == expr::Op::Field && root.fieldType == 'C') {
+        const RecordSource& source = root.source ? *root.source : primary;
+        std::string_view raw = source.fieldBytes(root.field);
+        encodeCharacterKey(raw.substr(0, static_cast<std::size_t>(root.fieldLength)), keyLength(), out);
+        return;
+    }
     encodeKey(evaluate(primary), keyLength(), out);
 }
 
