@@ -113,13 +113,16 @@ struct CdxIndex::Impl {
     std::size_t chunkUsed = 0;                  // pages of it in use
     std::vector<Page*> sparePages;
     static constexpr std::size_t kFirstChunkPages = 64;
-    static constexpr std::size_t kMaxChunkPages = 4096;
+    // Chunks stay below a megabyte (ordinary heap, no huge pages), so that the cache's
+    // memory follows the pages it holds closely.
+    static constexpr std::size_t kMaxChunkPages = 1024;
     // Pages the cache keeps between operations: when an operation starts with more cached
     // and none of them waits to be written, the cache is emptied, so that its memory stays
     // the same however large the file grows. A single operation may hold more (a change
     // keeps every page it dirtied until they are written).
-    static constexpr std::size_t kCachePages = 2048;
+    static constexpr std::size_t kCachePages = 4096;
     std::size_t pagesHeld = 0;  // pages taken from the chunks and not spare
+    std::size_t trims = 0;      // times the cache was trimmed (which leaves go alternates)
     Page* newPage();
     void trimCache();
     std::vector<std::uint32_t> dirtyPages;    // offsets of pages marked dirty

@@ -96,26 +96,32 @@ void CdxIndex::Impl::noteDecoded(std::uint32_t offset)
 
 // Called when an operation starts (nothing refers to a cached page then). Only clean
 // pages go: what they hold is in the file, and a page is read again when next needed.
-// Leaves go first: the pages above them are few and every search passes through them.
+// Leaves go first, every other one of them (which half alternates), so that the cache
+// stays mostly full; the pages above the leaves are few and every search passes them.
 void CdxIndex::Impl::trimCache()
 {
     if (pagesHeld <= kCachePages || !dirtyPages.empty() || decodedCount > 0 || undo.active)
         return;
-    auto drop = [&](bool keepInterior) {
-        for (Page*& page : cache) {
-            if (!page || (keepInterior && !(getLe16(page->data.data()) & kAttrLeaf)))
+    ++trims;
+    auto drop = [&](auto&& chosen) {
+        for (std::size_t slot = 0; slot < cache.size(); ++slot) {
+            Page* page = cache[slot];
+            if (!page || !chosen(slot, *page))
                 continue;
             page->checked = false;
             page->clearWriteNotes();
             page->decoded.reset();
             sparePages.push_back(page);
-            page = nullptr;
+            cache[slot] = nullptr;
             --pagesHeld;
         }
     };
-    drop(true);
+    auto isLeaf = [](const Page& page) { return (getLe16(page.data.data()) & kAttrLeaf) != 0; };
+    drop([&](std::size_t slot, const Page& page) { return isLeaf(page) && (slot + trims) % 2 == 0; });
+    if (pagesHeld > kCachePages * 3 / 4)
+        drop([&](std::size_t, const Page& page) { return isLeaf(page); });
     if (pagesHeld > kCachePages / 2)
-        drop(false);
+        drop([](std::size_t, const Page&) { return true; });
 }
 
 void CdxIndex::Impl::clearCache()

@@ -147,10 +147,10 @@ TEST_F(CdxKeySorterTest, TagsBuiltFromSpilledRunsAreValidTreesOfSeveralLevels)
 
 TEST_F(CdxKeySorterTest, IndexLargerThanThePageCacheReadsRight)
 {
-    // 40-byte keys that do not compress: about 4,000 leaves, twice the pages the cache keeps.
+    // 40-byte keys that do not compress: about 7,300 leaves, more than the pages the cache keeps.
     std::vector<Pair> pairs;
     std::mt19937 rng(5);
-    for (std::uint32_t r = 1; r <= 40000; ++r) {
+    for (std::uint32_t r = 1; r <= 80000; ++r) {
         std::string key(40, ' ');
         for (char& c : key)
             c = static_cast<char>('A' + rng() % 26);
@@ -182,7 +182,7 @@ TEST_F(CdxKeySorterTest, IndexLargerThanThePageCacheReadsRight)
         }
         // Changes between reads: pages waiting to be written stay cached.
         if (share == CdxShare::Exclusive) {
-            for (std::uint32_t r = 40001; r <= 40500; ++r) {
+            for (std::uint32_t r = 80001; r <= 80500; ++r) {
                 const std::string key = padded("NEW" + std::to_string(r), 40);
                 ASSERT_TRUE((*index)->insertKey(0, key, r).ok());
                 sorted.emplace_back(key, r);
@@ -191,7 +191,7 @@ TEST_F(CdxKeySorterTest, IndexLargerThanThePageCacheReadsRight)
             EXPECT_EQ(walk(**index, 0), sorted);
             ASSERT_TRUE((*index)->flush().ok());
         }
-        EXPECT_TRUE((*index)->check(40500).ok());
+        EXPECT_TRUE((*index)->check(80500).ok());
     }
 }
 
