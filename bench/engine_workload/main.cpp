@@ -13,6 +13,7 @@
 // each time into a new index file, and prints each round's milliseconds and the median.
 
 #include "platform/xbase/table.h"
+#include "../scratch_folder.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -85,27 +86,6 @@ long peakKilobytes()
     return usage.ru_maxrss;
 }
 
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velm-workload-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::exit(1);
-        path_ = pattern;
-    }
-    ~TemporaryFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 std::unique_ptr<Table> openExclusive(const std::filesystem::path& path)
 {
@@ -139,7 +119,7 @@ void appendRecords(Table& table, int records)
 
 int buildRounds(int records, int rounds)
 {
-    TemporaryFolder folder;
+    velm::bench::ScratchFolder folder;
     const auto path = folder.path() / "BUILD.DBF";
     createTable(path);
     appendRecords(*openExclusive(path), records);
@@ -172,7 +152,7 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string(argv[1]) == "build")
         return buildRounds(argc > 2 ? std::atoi(argv[2]) : 200000, argc > 3 ? std::max(1, std::atoi(argv[3])) : 9);
     const int records = argc > 1 ? std::atoi(argv[1]) : 200000;
-    TemporaryFolder temporary;
+    velm::bench::ScratchFolder temporary;
     const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : temporary.path();
     const auto path = folder / "WORKLOAD.DBF";
     std::error_code ec;
