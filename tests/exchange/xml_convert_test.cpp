@@ -407,6 +407,31 @@ TEST(XmlConvertRoundTrip, WideFieldsOfAnOemTableComeBackAndTheDocumentValidatesA
     EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
 }
 
+// The document carries the fields and records, no tags: the table read back from an
+// indexed source is a table without index, its header not naming one, so it opens sound
+// (a header mark without its index file would open as a damaged table).
+TEST(XmlConvertRoundTrip, AnIndexedSourceComesBackAsATableWithoutIndex)
+{
+    test::TempDir dir;
+    const dbs::TableLayout layout{"PR.DBF", {{"VNR", 'C', 9, 0}, {"PRNR", 'C', 2, 0}}, {{"NUMMER", "VNR+PRNR"}}};
+    ASSERT_TRUE(dbs::ensureTable(dir / "PR.DBF", layout));
+    {
+        dbs::DbServer source(dbs::OpenSpec{dir / "PR.DBF", false, false, "DBFCDX"});
+        ASSERT_TRUE(source.APPEND() && source.FIELDPUT("VNR", dbs::FieldValue(std::string("000000001"))));
+        ASSERT_TRUE(source.FIELDPUT("PRNR", dbs::FieldValue(std::string("05"))) && source.COMMIT());
+    }
+    ASSERT_NE(slurp(dir / "PR.DBF")[28] & 0x01, 0);  // the source names its index
+
+    ASSERT_TRUE(toXml(dir.path(), "PR.DBF", "PR.XML"));
+    ASSERT_TRUE(toTable(dir.path(), "PR.XML"));
+    EXPECT_EQ(slurp(dir / "PRxx.DBF")[28] & 0x01, 0);
+    EXPECT_FALSE(dbs::findFile(dir / "PRxx.CDX"));
+    dbs::DbServer back(dbs::OpenSpec{dir / "PRxx.DBF", true, true, "DBFCDX"});
+    ASSERT_TRUE(back.isOpen()) << back.STATUS();
+    EXPECT_EQ(back.ORDERCOUNT(), 0);
+    EXPECT_EQ(dbs::asText(back.FIELDGET("PRNR")), "05");
+}
+
 TEST(XmlConvertWriter, MissingSourceAndShortPathAreReportedWithoutFile)
 {
     test::TempDir dir;
