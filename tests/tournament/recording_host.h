@@ -34,6 +34,8 @@ public:
     bool LLATEENTRY() const override { return false; }
     std::string reportFolder() const override { return reports_.string(); }
     print::ReportHost* reportHost() override { return &lists_; }
+    bool LDUNAPAKTIV() const override { return tournamentProgramRunning; }
+    void WARTESEKUNDEN(double seconds) override { waits.push_back(seconds); }
 
     rt::Decimal GETGEBUEHR(std::string_view code) override
     {
@@ -74,6 +76,8 @@ public:
     }
 
     std::vector<std::string> calls;
+    bool tournamentProgramRunning = false;
+    std::vector<double> waits;  // the pauses asked for, none taken
     std::vector<std::string> shownAtPrint;
     std::map<std::string, rt::Decimal> fees;
     std::string bankCode;

@@ -118,6 +118,32 @@ TEST_F(SettlementCommands, OneParticipantsSheetOrItsBalanceInAPreCapture)
     EXPECT_EQ(host->calls.size(), 1u);
 }
 
+// The balance opens the competition table as the fee capture does: a missing PR.DBF is
+// awaited ten times half a second by the host's pause and, while the host says the
+// tournament program runs, never created: the balance is refused with the message.
+TEST_F(SettlementCommands, APreCaptureBalanceAwaitsTheCompetitionTableTheTournamentProgramOwns)
+{
+    threeAccounts();
+    ASSERT_TRUE(fs::remove(dataFolder() / "PR.DBF") && fs::remove(dataFolder() / "PR.CDX"));
+    host->tournamentProgramRunning = true;
+    host->waits.clear();  // the fixture's first open awaited the table too
+    DOABRECHNUNG(context(true));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, fees::kCompetitionTableMissing);
+    EXPECT_EQ(host->waits, std::vector<double>(10, 0.5));
+    EXPECT_FALSE(dbs::findFile(dataFolder() / "PR.DBF"));
+
+    // The program has ended: after the same wait the table is made and the balance shown.
+    boxes.boxes.clear();
+    host->waits.clear();
+    host->tournamentProgramRunning = false;
+    DOABRECHNUNG(context(true));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Saldo");
+    EXPECT_EQ(host->waits.size(), 10u);
+    EXPECT_TRUE(dbs::findFile(dataFolder() / "PR.DBF"));
+}
+
 TEST_F(SettlementCommands, GlobalBalancingClearsEveryAccountThroughOneEntry)
 {
     threeAccounts();
