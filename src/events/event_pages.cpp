@@ -42,9 +42,9 @@ struct PageLayout {
     std::vector<Row> rows;
 };
 
-constexpr gui::FontSpec kBold8{"Microsoft Sans Serif", 8, true, false};
-constexpr gui::FontSpec kBold10{"Microsoft Sans Serif", 10, true, false};
-constexpr gui::FontSpec kSans8{"MS Sans Serif", 8, false, false};
+constexpr gui::FontSpec kEventPagesBold8{"Microsoft Sans Serif", 8, true, false};
+constexpr gui::FontSpec kEventPagesBold10{"Microsoft Sans Serif", 10, true, false};
+constexpr gui::FontSpec kEventPagesSans8{"MS Sans Serif", 8, false, false};
 
 Cell sle(std::string_view name, int limit, EditClass editClass = EditClass::Sle)
 {
@@ -190,7 +190,7 @@ const gui::DialogSpec& pageSpec(int number)
                                 .y = y,
                                 .width = 450,
                                 .height = 14,
-                                .font = kBold10,
+                                .font = kEventPagesBold10,
                                 .style = style::Centred | style::Sunken,
                                 .background = layout.bannerColour});
                 y += 22;
@@ -222,7 +222,7 @@ const gui::DialogSpec& pageSpec(int number)
                         spec.style =
                             style::Sorted | (isSex ? 0u : style::DropDownList | style::VerticalScroll);
                     if (isSex)
-                        spec.font = kSans8;
+                        spec.font = kEventPagesSans8;
                     if (cell.name == "OCCSETVAENDE")
                         spec.font = {"Microsoft Sans Serif", 8, false, false};
                     if (cell.name == "ODCLVBNUM") {

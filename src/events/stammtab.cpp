@@ -25,7 +25,7 @@ namespace {
 using gui::ControlKind;
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kStammtabControls[] = {
     {.id = 100, .kind = ControlKind::TabControl, .name = "TABCONTROL1", .x = 14, .y = 6, .width = 480, .height = 250},
     {.id = 101, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 330, .y = 264,
      .width = 80, .height = 16},
@@ -39,14 +39,14 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "StammTab",
+const gui::DialogSpec kStammtabForm{.name = "StammTab",
                             .caption = "Stammdaten der Veranstaltung",
                             .x = 10,
                             .y = 10,
                             .width = 508,
                             .height = 289,
                             .font = {"MS Shell Dlg", 8, false, false},
-                            .controls = kControls};
+                            .controls = kStammtabControls};
 
 constexpr std::string_view kGermany = "Deutschland";
 
@@ -81,7 +81,7 @@ long long federationKeyValue(std::string_view key)
 }
 
 STAMMTAB::STAMMTAB(QWidget* owner, const data::DataHost& host, std::filesystem::path iniFile)
-    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host), iniFile_(std::move(iniFile))
+    : ResourceDialog(kStammtabForm, owner, gui::DialogMode::Modal), host_(host), iniFile_(std::move(iniFile))
 {
     auto* tabs = control<QTabWidget>("TABCONTROL1");
     for (int number = 1; number <= 5; ++number) {

@@ -18,7 +18,7 @@ using gui::ControlKind;
 namespace style = gui::style;
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kVanumdlgControls[] = {
     {.id = 100, .kind = ControlKind::Edit, .name = "ALPHA", .caption = "S", .x = 77, .y = 22, .width = 17, .height = 13},
     {.id = 101, .kind = ControlKind::Edit, .name = "NUMMER", .x = 97, .y = 22, .width = 53, .height = 13},
     {.id = 102, .kind = ControlKind::FixedText, .name = "INFO", .caption = "Fixed Text", .x = 165, .y = 1, .width = 107,
@@ -37,21 +37,21 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "VaNumDlg",
+const gui::DialogSpec kVanumdlgForm{.name = "VaNumDlg",
                             .caption = "Bitte die Veranstaltungsnummer eingeben",
                             .x = 35,
                             .y = 28,
                             .width = 281,
                             .height = 101,
                             .font = {"MS Shell Dlg", 8, false, false},
-                            .controls = kControls};
+                            .controls = kVanumdlgControls};
 
 constexpr const char* kOperatingControls[] = {"LVIMPORT", "ANLEGEN", "ABBRUCH", "ALPHA", "NUMMER"};
 
 }  // namespace
 
 VANUMDLG::VANUMDLG(QWidget* owner, const data::DataHost& host, EventFileReader* reader)
-    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host), reader_(reader)
+    : ResourceDialog(kVanumdlgForm, owner, gui::DialogMode::Modal), host_(host), reader_(reader)
 {
     auto* number = new toolkit::SLENUMERIC(this, nullptr);
     controls().replace("NUMMER", number);

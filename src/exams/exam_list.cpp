@@ -26,7 +26,7 @@ using fonts::kBold8;
 using fonts::kSans8;
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kExamListControls[] = {
     {.id = 100, .kind = ControlKind::GroupBox, .name = "GROUPBOX3", .caption = "Bearbeiten", .x = 268, .y = 4,
      .width = 101, .height = 85, .font = kBold8},
     {.id = 101, .kind = ControlKind::GroupBox, .name = "THEGROUPBOX1", .caption = "Aktive Abzeichenveranstaltung",
@@ -58,19 +58,19 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "Pruefungen",
+const gui::DialogSpec kExamListForm{.name = "Pruefungen",
                             .caption =
                                 "Pr\xFC"
                                 "fungsauswahl",
                             .width = 381,
                             .height = 276,
                             .font = gui::kShellDlgFont,
-                            .controls = kControls};
+                            .controls = kExamListControls};
 
 }  // namespace
 
 PRUEFUNGEN::PRUEFUNGEN(QWidget* owner, ExamHost& host)
-    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
+    : ResourceDialog(kExamListForm, owner, gui::DialogMode::Modal), host_(host)
 {
     setCaption(
         "Pr\xFC"

@@ -30,7 +30,7 @@ constexpr std::uint32_t kLabel = style::Hidden;
 constexpr std::uint32_t kJudgeBox = style::DropDownList | style::Sorted | style::VerticalScroll;
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kExamMasterDialogControls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "INFO", .caption = "Abzeichenverwaltung Stammdaten Abzeichenart",
      .x = 5, .y = 315, .width = 357, .height = 17, .font = kBold10, .style = style::Centred,
      .background = gui::Rgb{217, 210, 166}},
@@ -105,7 +105,7 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "PrStammdat",
+const gui::DialogSpec kExamMasterDialogForm{.name = "PrStammdat",
                             .caption =
                                 "Abzeichenpr\xFC"
                                 "fung Stammdaten",
@@ -114,7 +114,7 @@ const gui::DialogSpec kForm{.name = "PrStammdat",
                             .width = 378,
                             .height = 334,
                             .font = gui::kShellDlgFont,
-                            .controls = kControls};
+                            .controls = kExamMasterDialogControls};
 
 std::string labelName(int position)
 {
@@ -144,7 +144,7 @@ std::string dateOutsideEventText(const rt::Date& firstDay, const rt::Date& lastD
 }
 
 PRSTAMMDAT::PRSTAMMDAT(QWidget* owner, ExamHost& host)
-    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
+    : ResourceDialog(kExamMasterDialogForm, owner, gui::DialogMode::Modal), host_(host)
 {
     auto* time = new QTimeEdit(this);
     time->setDisplayFormat(QStringLiteral("HH:mm:ss"));

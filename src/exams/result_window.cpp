@@ -37,7 +37,7 @@ constexpr gui::Rgb kBrown{128, 64, 0};
 constexpr gui::Rgb kGreen{0, 128, 64};
 constexpr gui::Rgb kRed{255, 0, 0};
 // The information sound of MessageBeep.
-constexpr unsigned kInformationSound = 0x40;
+constexpr unsigned kResultWindowInformationSound = 0x40;
 
 constexpr std::array<int, 3> kColumnX{162, 296, 432};
 constexpr std::array<int, 4> kRowY{110, 150, 192, 232};
@@ -431,7 +431,7 @@ void ERGDAT::SLEUSERAKTION(toolkit::KeySchemeEdit& edit)
     const EvaluationOutcome outcome = model_->SLEUSERAKTION(position);
     render();
     if (outcome.beepAndRefocus) {
-        toolkit::MessageBeep(kInformationSound);
+        toolkit::MessageBeep(kResultWindowInformationSound);
         // After the key has been handled the focus goes back into the edit.
         QPointer<QWidget> target = &edit;
         gui::postCommand(this, [target] {

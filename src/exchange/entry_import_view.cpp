@@ -11,7 +11,7 @@ namespace velm::exchange {
 namespace {
 
 // clang-format off
-const std::array<gui::ColumnSpec, 8> kColumns{{
+const std::array<gui::ColumnSpec, 8> kEntryImportViewColumns{{
     {.field = "PRNUM", .caption = "Pr\xFC" "fung", .width = 7},
     {.field = "RPNR", .caption = "Reiter-Nr.", .width = 9},
     {.field = "NAME", .caption = "Name", .width = 28},
@@ -36,7 +36,7 @@ STARTPLAETZE::STARTPLAETZE(const data::DataHost& host, QWidget* parent)
         ODB->SETORDER(0);
         ODB->GOTOP();
         rows_ = std::make_unique<gui::ServerRowSource>(*ODB);
-        grid_->setSource(rows_.get(), kColumns);
+        grid_->setSource(rows_.get(), kEntryImportViewColumns);
     }
     grid_->setReadOnly(true);
     auto* layout = new QVBoxLayout(this);

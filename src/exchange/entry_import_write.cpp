@@ -16,7 +16,7 @@ namespace {
 const char* const kNotSavedText = "Die Nennungen konnten nicht vollst\xE4ndig gespeichert werden: ";
 const char* const kWrittenBeforeText = "Bis dahin geschrieben:";
 
-std::string field(const dbs::DbServer& server, std::string_view name)
+std::string storedField(const dbs::DbServer& server, std::string_view name)
 {
     return dbs::asText(server.FIELDGET(name));
 }
@@ -64,26 +64,26 @@ private:
     bool finished_ = false;
 };
 
-struct Discipline {
+struct EntryDiscipline {
     const char* code;
     const char* PRART;
     const char* FZYN;
 };
 // PRART and FZYN of a new competition by the event's discipline; "E" is eventing of the
 // international entries, other codes are dressage.
-constexpr Discipline kDisciplines[] = {
+constexpr EntryDiscipline kEntryDisciplines[] = {
     {"D", "DS ", ""},
     {"S", "SP ", "X"},
     {"E", "VI ", "X"},
     {"A", "FVI", "X"},
 };
 
-const Discipline& disciplineOf(std::string_view code)
+const EntryDiscipline& disciplineOf(std::string_view code)
 {
-    for (const Discipline& discipline : kDisciplines)
+    for (const EntryDiscipline& discipline : kEntryDisciplines)
         if (code == discipline.code)
             return discipline;
-    return kDisciplines[0];
+    return kEntryDisciplines[0];
 }
 
 std::string dottedDate(std::string_view text)
@@ -173,13 +173,13 @@ public:
             put(pr, "RNAME", competition[kCompName]);
             if (!known)
                 put(pr, "FEI_CODE", event[kEventCode]);
-            if (rt::AllTrim(field(pr, "PRFBEZ")).empty())
+            if (rt::AllTrim(storedField(pr, "PRFBEZ")).empty())
                 put(pr, "PRFBEZ", competition[kCompName]);
-            if (rt::Val(field(pr, "GELDP")) == 0)
+            if (rt::Val(storedField(pr, "GELDP")) == 0)
                 put(pr, "GELDP", without(competition[kCompTotal], known ? "," : ",."));
-            if (rt::AllTrim(field(pr, "PALTERVON")).empty())
+            if (rt::AllTrim(storedField(pr, "PALTERVON")).empty())
                 put(pr, "PALTERVON", rt::StrZero(rt::Val(event[kHorsesMinAge]), 2));
-            if (rt::AllTrim(field(pr, "PALTERBIS")).empty())
+            if (rt::AllTrim(storedField(pr, "PALTERBIS")).empty())
                 put(pr, "PALTERBIS", rt::StrZero(rt::Val(event[kHorsesMaxAge]), 2));
             if (finish(pr, locked))
                 ++(created ? outcome.competitionsCreated : outcome.competitionsUpdated);
@@ -196,7 +196,7 @@ public:
         if (failure_ || pr1.SEEK(key) || !append(pr1))
             return;
         RecordWrite locked(pr1);
-        const Discipline& discipline = disciplineOf(event[kDisciplineCode]);
+        const EntryDiscipline& discipline = disciplineOf(event[kDisciplineCode]);
         put(pr1, "PRNR", number);
         put(pr1, "VNR", vnr);
         put(pr1, "PRART", discipline.PRART);
@@ -229,9 +229,9 @@ public:
         vapr.SETORDER(0);
         for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             host_.processPendingEvents();
-            const std::string xinfo = rt::PadR(field(scratch, "XINFO"), 15);
+            const std::string xinfo = rt::PadR(storedField(scratch, "XINFO"), 15);
             const char state = xinfo[3];
-            const std::string key = startPlaceKey(xinfo, field(scratch, "RPNR"), field(scratch, "FEI_UELN"));
+            const std::string key = startPlaceKey(xinfo, storedField(scratch, "RPNR"), storedField(scratch, "FEI_UELN"));
             if (const KnownStartPlace* known = lists_.startByKey(key)) {
                 if (!vapr.GOTO(known->record)) {
                     ++outcome.locksRefused;
@@ -240,8 +240,8 @@ public:
                 if (!lock(vapr))
                     continue;
                 RecordWrite locked(vapr);
-                std::string number = field(scratch, "PRNUM");
-                if (field(vapr, "SBEREIT") == "-")
+                std::string number = storedField(scratch, "PRNUM");
+                if (storedField(vapr, "SBEREIT") == "-")
                     number = parkedNumber(state, number);
                 put(vapr, "PRNUM", number);
                 if (finish(vapr, locked))
@@ -252,7 +252,7 @@ public:
                 continue;
             RecordWrite locked(vapr);
             copyFields(scratch, vapr);
-            put(vapr, "PRNUM", parkedNumber(state, field(scratch, "PRNUM")));
+            put(vapr, "PRNUM", parkedNumber(state, storedField(scratch, "PRNUM")));
             if (finish(vapr, locked))
                 ++outcome.startPlacesAdded;
         }
@@ -264,8 +264,8 @@ public:
         dbs::DbServer& pf = *tables_.PF;
         for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             host_.processPendingEvents();
-            const std::string rider = rt::PadR(field(scratch, "RPNR"), 7);
-            const std::string horseId = storedFeiId15(rt::PadR(field(scratch, "FEINR2"), 15));
+            const std::string rider = rt::PadR(storedField(scratch, "RPNR"), 7);
+            const std::string horseId = storedFeiId15(rt::PadR(storedField(scratch, "FEINR2"), 15));
             if (lists_.horseByPair(rider + horseId))
                 continue;
             const KnownHorse* other = lists_.horseByFeiId(horseId);
@@ -301,7 +301,7 @@ public:
         pf.SETORDER(0);
         std::vector<std::pair<std::string, std::uint32_t>> horses;
         for (pf.GOTOP(); !pf.eof(); pf.SKIP())
-            horses.emplace_back(field(pf, "PFSUCH") + field(pf, "PFSCHL"), pf.RECNO());
+            horses.emplace_back(storedField(pf, "PFSUCH") + storedField(pf, "PFSCHL"), pf.RECNO());
         std::stable_sort(horses.begin(), horses.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::string previous = "xxx";
@@ -316,7 +316,7 @@ public:
                 number = GETNEXTKONR(pf);
                 pf.SETORDER(0);
             }
-            if (!pf.GOTO(record) || rt::Val(field(pf, "KOPFNR")) != 0)
+            if (!pf.GOTO(record) || rt::Val(storedField(pf, "KOPFNR")) != 0)
                 continue;
             if (!lock(pf))
                 continue;
@@ -334,7 +334,7 @@ public:
         dbs::DbServer& rt = *tables_.RT;
         for (scratch.GOTOP(); !scratch.eof() && !failure_; scratch.SKIP()) {
             host_.processPendingEvents();
-            if (lists_.hasRiderNumber(field(scratch, "RPNR")))
+            if (lists_.hasRiderNumber(storedField(scratch, "RPNR")))
                 continue;
             if (!append(rt))
                 continue;

@@ -13,7 +13,7 @@ using rt::AllTrim;
 
 const char* const kBadDateText = "Das Datum \"%s\" der Veranstaltung ist kein g\xFCltiges Datum (JJJJMMTT).";
 
-bool allDigits(std::string_view text)
+bool allEventDigits(std::string_view text)
 {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -21,7 +21,7 @@ bool allDigits(std::string_view text)
 
 bool plausibleDay(std::string_view year, std::string_view month, std::string_view day)
 {
-    if (!allDigits(year) || !allDigits(month) || !allDigits(day))
+    if (!allEventDigits(year) || !allEventDigits(month) || !allEventDigits(day))
         return false;
     const double m = rt::Val(month);
     const double d = rt::Val(day);

@@ -25,9 +25,9 @@ AttributeValues valuesOf(const QXmlStreamAttributes& attributes, AttributeNames 
     return values;
 }
 
-class Parser {
+class ReportParser {
 public:
-    explicit Parser(std::string_view bytes)
+    explicit ReportParser(std::string_view bytes)
         : xml_(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())))
     {
         xml_.setNamespaceProcessing(false);
@@ -114,7 +114,7 @@ rt::Result<EventReport> parseEventReport(std::string_view bytes)
         return rt::fail(rt::ErrorKind::NotFound, "");
     if (const auto line = firstBadUtf8Line(bytes))
         return rt::fail(rt::ErrorKind::Invalid, message(kNotUtf8Text, {QString::number(*line)}));
-    return Parser(bytes).run();
+    return ReportParser(bytes).run();
 }
 
 }  // namespace velm::exchange

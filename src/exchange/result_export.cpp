@@ -24,7 +24,7 @@ constexpr const char* kHorseSport =
 
 const std::string kNothing = "Es gibt nichts zu exportieren: ";
 
-const Discipline* disciplineOf(const std::string& kind)
+const Discipline* exportDisciplineOf(const std::string& kind)
 {
     for (const Discipline& d : kDisciplines)
         if (kind == d.kind)
@@ -144,7 +144,7 @@ rt::Status GENXML::startDocument(const ResultExportRequest& request)
     AXMLRECORD.clear();
     *s_ = State{};
     s_->request = request;
-    s_->discipline = disciplineOf(request.kind);
+    s_->discipline = exportDisciplineOf(request.kind);
     if (!s_->discipline) {
         const std::string text = "Der Ergebnisexport kennt die Disziplin \"" + request.kind + "\" nicht.";
         sink_.stopBox(text, {});

@@ -19,7 +19,7 @@ namespace {
 
 using rt::AllTrim;
 
-std::string without(std::string_view text, char removed)
+std::string withoutCharacter(std::string_view text, char removed)
 {
     std::string result(text);
     result.erase(std::remove(result.begin(), result.end(), removed), result.end());
@@ -34,7 +34,7 @@ std::string sexOfPerson(std::string_view stored)
 
 std::string country(std::string_view stored)
 {
-    return AllTrim(without(stored, '-'));
+    return AllTrim(withoutCharacter(stored, '-'));
 }
 
 std::string plainNumber(std::string_view text)
@@ -111,10 +111,10 @@ public:
             return status.failure();
         EventReport report;
         report.rootHasAttributes = true;
-        report.event = values({AllTrim(event_.VANUM()), AllTrim(without(event_.VABEZ(), '"')),
-                               without(AllTrim(event_.BETRIEB()), '"'), AllTrim(event_.BTRNUM()),
-                               AllTrim(event_.LVBNAME()), without(event_.BEGINN(), '-'),
-                               without(event_.ENDE(), '-'), "08:00"});
+        report.event = values({AllTrim(event_.VANUM()), AllTrim(withoutCharacter(event_.VABEZ(), '"')),
+                               withoutCharacter(AllTrim(event_.BETRIEB()), '"'), AllTrim(event_.BTRNUM()),
+                               AllTrim(event_.LVBNAME()), withoutCharacter(event_.BEGINN(), '-'),
+                               withoutCharacter(event_.ENDE(), '-'), "08:00"});
         collectJudgesAndTypes();
         for (const Judge& judge : judges_)
             report.judges.push_back(judgeOf(judge));
@@ -148,7 +148,7 @@ private:
     }
 
     // Badge types and distinct judges of the event's exams in exam-number order; the first
-    // exam's type is taken even without exams ("00000").
+    // exam's type is taken even withoutCharacter exams ("00000").
     void collectJudgesAndTypes()
     {
         exams_.GOTOP();
@@ -273,14 +273,14 @@ private:
             sequences_.GOTO(sequenceRecord(exams_.NOFOL()));
             const std::string passed = results_.BESTANDEN() ? "true" : "false";
             const std::string official = AllTrim(exams_.RIRPNR1());
-            const std::string date = AllTrim(without(exams_.DATISO(), '-'));
+            const std::string date = AllTrim(withoutCharacter(exams_.DATISO(), '-'));
             ReportParticipation participation;
             participation.head = values({plainNumber(results_.ID()), passed, official, date});
             participation.results = gradesOf();
             const auto& r = results_;
             participation.rider =
                 values({AllTrim(r.RPNR()), AllTrim(r.VNAME()), AllTrim(r.NNAME()), "", sexOfPerson(r.SEX()),
-                        AllTrim(r.ARISTO()), AllTrim(r.ACADEMIC()), AllTrim(without(r.GEBURT(), '-')),
+                        AllTrim(r.ARISTO()), AllTrim(r.ACADEMIC()), AllTrim(withoutCharacter(r.GEBURT(), '-')),
                         AllTrim(r.TELEFON()), AllTrim(r.MOBIL()), AllTrim(r.EMAIL())});
             participation.address =
                 values({AllTrim(r.STRASSE()), AllTrim(r.PLZ()), AllTrim(r.ORT()), country(r.LAND()), ""});

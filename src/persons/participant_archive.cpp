@@ -12,7 +12,7 @@ namespace {
 using gui::ControlKind;
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kParticipantArchiveControls[] = {
     {.id = 100, .kind = ControlKind::Custom, .name = "ARCHIV", .x = 2, .y = 0, .width = 512, .height = 238},
     {.id = 101, .kind = ControlKind::PushButton, .name = "SUCHE", .caption = "Suche", .x = 7, .y = 250,
      .width = 53, .height = 12},
@@ -25,13 +25,13 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "AArchiv",
+const gui::DialogSpec kParticipantArchiveForm{.name = "AArchiv",
                             .caption = "Dialog Caption",
                             .width = 519,
                             .height = 274,
                             .font = gui::kShellDlgFont,
                             .style = gui::dialog_style::Centred,
-                            .controls = kControls};
+                            .controls = kParticipantArchiveControls};
 
 // Headed from the archive's field descriptions; widths in pixels as the grid pack takes them.
 // clang-format off
@@ -39,13 +39,13 @@ const gui::ColumnSpec kColumns[] = {
     {.field = "NNAME"}, {.field = "VNAME"}, {.field = "RPNR"}, {.field = "VEREIN", .width = 20},
 };
 // clang-format on
-constexpr int kColumnPixels[] = {150, 150, 80};
+constexpr int kParticipantArchiveColumnPixels[] = {150, 150, 80};
 
 }  // namespace
 
 const gui::DialogSpec& AARCHIV::form()
 {
-    return kForm;
+    return kParticipantArchiveForm;
 }
 
 const gui::MethodTable<AARCHIV>& AARCHIV::methods()
@@ -61,7 +61,7 @@ const gui::MethodTable<AARCHIV>& AARCHIV::methods()
 }
 
 AARCHIV::AARCHIV(QWidget* owner, const data::DataHost& host)
-    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host),
+    : ResourceDialog(kParticipantArchiveForm, owner, gui::DialogMode::Modal), host_(host),
       archive_(makeArchiveGrid(*this, "ARCHIV"))
 {
     // The grid pack's keys call methods this dialog does not have, except Space.
@@ -77,7 +77,7 @@ AARCHIV& AARCHIV::SETUP()
     ODB = persons.get();
     archive_.attach(std::move(persons), {std::begin(kColumns), std::end(kColumns)});
     for (int column = 0; column < 3; ++column)
-        browser()->setColumnWidth(column, kColumnPixels[column]);
+        browser()->setColumnWidth(column, kParticipantArchiveColumnPixels[column]);
     browser()->setFocus();
     return *this;
 }

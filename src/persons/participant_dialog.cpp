@@ -35,7 +35,7 @@ constexpr gui::FontSpec kGroupFont{"Microsoft Sans Serif", 8, true, false};
 
 // Group boxes and labels come first so that they lie below the controls they frame.
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kParticipantDialogControls[] = {
     {.id = 130, .kind = ControlKind::GroupBox, .caption = "Adresse", .x = 4, .y = 86, .width = 419, .height = 83,
      .font = kGroupFont},
     {.id = 129, .kind = ControlKind::GroupBox, .caption = "Kommunikation", .x = 5, .y = 172, .width = 280,
@@ -121,13 +121,13 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "VaReiter",
+const gui::DialogSpec kParticipantDialogForm{.name = "VaReiter",
                             .caption = "Teilnehmerdaten",
                             .width = 447,
                             .height = 254,
                             .font = gui::kShellDlgFont,
                             .style = gui::dialog_style::Centred,
-                            .controls = kControls};
+                            .controls = kParticipantDialogControls};
 
 // The edits and the fields they show and store, with their typing limits.
 struct EditField {
@@ -169,7 +169,7 @@ std::string fieldText(const data::TableServer& server, std::string_view field)
 
 const gui::DialogSpec& VAREITER::form()
 {
-    return kForm;
+    return kParticipantDialogForm;
 }
 
 const gui::MethodTable<VAREITER>& VAREITER::methods()
@@ -184,7 +184,7 @@ const gui::MethodTable<VAREITER>& VAREITER::methods()
 }
 
 VAREITER::VAREITER(QWidget* owner, const data::DataHost& host)
-    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
+    : ResourceDialog(kParticipantDialogForm, owner, gui::DialogMode::Modal), host_(host)
 {
     for (const EditField& edit : kEditFields) {
         QLineEdit* bound = edit.keySchemeEdit

@@ -22,10 +22,10 @@ namespace {
 using gui::ControlKind;
 namespace style = gui::style;
 
-constexpr gui::FontSpec kSystemBold{"System", 12, true, false};
+constexpr gui::FontSpec kDlgdunapdruckSystemBold{"System", 12, true, false};
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kDlgdunapdruckControls[] = {
     {.id = 100, .kind = ControlKind::Edit, .name = "SLESEITE", .x = 145, .y = 3, .width = 21, .height = 13,
      .style = style::Border},
     {.id = 101, .kind = ControlKind::PushButton, .name = "GOTOPAGE", .caption = "&Gehe zu Seite",
@@ -33,7 +33,7 @@ const gui::ControlSpec kControls[] = {
     {.id = 102, .kind = ControlKind::PushButton, .name = "ENDE", .tooltip = "Schliesst die Druckvorschau", .x = 10,
      .y = 3, .width = 23, .height = 19, .image = "BMP_CLOSE"},
     {.id = 103, .kind = ControlKind::FixedText, .name = "TXTWAITCHARACTER", .caption = "/", .x = 450, .y = 3,
-     .width = 20, .height = 12, .font = kSystemBold, .style = style::Centred},
+     .width = 20, .height = 12, .font = kDlgdunapdruckSystemBold, .style = style::Centred},
     {.id = 104, .kind = ControlKind::GroupBox, .name = "GRBCRYSTAL", .caption = "F\xFCr Crystal", .x = 9, .y = 9,
      .width = 492, .height = 210, .style = style::Sunken},
     {.id = 105, .kind = ControlKind::FixedText, .name = "TXTDLGCODE", .caption = "CRW02", .x = 472, .y = 6,
@@ -58,7 +58,7 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "DLGDUNAPDRUCK_PLOX",
+const gui::DialogSpec kDlgdunapdruckForm{.name = "DLGDUNAPDRUCK_PLOX",
                             .caption = "Crystal Reports",
                             .x = 51,
                             .y = 61,
@@ -66,14 +66,14 @@ const gui::DialogSpec kForm{.name = "DLGDUNAPDRUCK_PLOX",
                             .height = 220,
                             .font = gui::kShellDlgFont,
                             .style = gui::dialog_style::Sizable,
-                            .controls = kControls};
+                            .controls = kDlgdunapdruckControls};
 
-constexpr std::uint32_t kChildPreviewStyle = 0x11400000;
+constexpr std::uint32_t kDlgdunapdruckChildPreviewStyle = 0x11400000;
 
 }  // namespace
 
 DLGDUNAPDRUCK_PLOX::DLGDUNAPDRUCK_PLOX(QWidget* owner)
-    : ResourceDialog(kForm, owner, gui::DialogMode::Modeless)
+    : ResourceDialog(kDlgdunapdruckForm, owner, gui::DialogMode::Modeless)
 {
     setCaption("Crystal Reports");
     POSTINIT();
@@ -108,7 +108,7 @@ bool DLGDUNAPDRUCK::render(std::string_view title)
     setCaption(reportTitle.empty() ? title : std::string_view(reportTitle));
     const QRect place = previewPlace();
     if (report::PEOutputToWindow(jobNumber_, title, place.x(), place.y(), place.width(), place.height(),
-                                 kChildPreviewStyle, this)) {
+                                 kDlgdunapdruckChildPreviewStyle, this)) {
         showModeless();
         switch (rendering_.run(*this, jobNumber_, [this] { busyTick(); }, [this] { finishEnding(); })) {
         case PreviewRendering::Outcome::Gone: return false;

@@ -13,7 +13,7 @@ namespace style = gui::style;
 constexpr gui::FontSpec kBoldSansSerif{"Microsoft Sans Serif", 8, true, false};
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kDruckwndControls[] = {
     {.id = 100, .kind = ControlKind::GroupBox, .name = "GROUPBOX1", .caption = "Bitte w\xE4hlen Sie", .x = 8,
      .y = 7, .width = 242, .height = 144, .font = kBoldSansSerif},
     {.id = 101, .kind = ControlKind::RadioButton, .name = "TEILNEHMER", .caption = "Teilnehmerliste", .x = 24,
@@ -49,14 +49,14 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "DRUCKWND",
+const gui::DialogSpec kDruckwndForm{.name = "DRUCKWND",
                             .caption = "Druckauswahl",
                             .x = 10,
                             .y = 24,
                             .width = 263,
                             .height = 182,
                             .font = gui::kShellDlgFont,
-                            .controls = kControls};
+                            .controls = kDruckwndControls};
 
 struct Choice {
     std::string_view control;
@@ -71,7 +71,7 @@ constexpr Choice kChoices[] = {
 
 }  // namespace
 
-DRUCKWND::DRUCKWND(QWidget* owner) : ResourceDialog(kForm, owner, gui::DialogMode::Modal)
+DRUCKWND::DRUCKWND(QWidget* owner) : ResourceDialog(kDruckwndForm, owner, gui::DialogMode::Modal)
 {
     setCaption("Druckauswahl");
     keepFirstChoiceInsideTheFrame();

@@ -22,7 +22,7 @@ constexpr gui::FontSpec kBold{"Microsoft Sans Serif", 8, true, false};
 constexpr gui::FontSpec kSansSerif = gui::kSansSerifFont;
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kListenbaseControls[] = {
     {.id = 100, .kind = ControlKind::TreeView, .name = "LISTE", .x = 7, .y = 7, .width = 196, .height = 186},
     {.id = 101, .kind = ControlKind::CheckBox, .name = "WINWORD", .caption = "Winword (.doc)", .x = 218, .y = 18,
      .width = 120, .height = 11, .font = kSansSerif, .style = style::HyperLabelTip | style::Hidden,
@@ -78,13 +78,13 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "ListenBase",
+const gui::DialogSpec kListenbaseForm{.name = "ListenBase",
                             .caption = "Listenauswahl",
                             .width = 358,
                             .height = 266,
                             .font = gui::kShellDlgFont,
                             .style = gui::dialog_style::Centred,
-                            .controls = kControls};
+                            .controls = kListenbaseControls};
 
 constexpr std::string_view kChooseFirst = "Sie m\xFCssen erst eine Liste ausw\xE4hlen";
 
@@ -149,7 +149,7 @@ bool writeStandard(dbs::DbServer& table, std::string_view typ, std::string_view 
 }  // namespace
 
 LISTENBASE::LISTENBASE(ReportHost& host, QWidget* owner)
-    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
+    : ResourceDialog(kListenbaseForm, owner, gui::DialogMode::Modal), host_(host)
 {
     setCaption("Listenauswahl");
     POSTINIT();

@@ -58,7 +58,7 @@ private:
     const ShellState& state_;
 };
 
-const gui::MethodTable<VELMSHELLWINDOW>& methods()
+const gui::MethodTable<VELMSHELLWINDOW>& shellWindowMethods()
 {
     using W = VELMSHELLWINDOW;
     static const gui::MethodTable<W> table{
@@ -624,12 +624,12 @@ void VELMSHELLWINDOW::POSTMESSAGE(unsigned message, std::uintptr_t wParam, std::
 
 bool VELMSHELLWINDOW::callMethod(std::string_view name)
 {
-    return methods().call(*this, name) || gui::ShellWindow::callMethod(name);
+    return shellWindowMethods().call(*this, name) || gui::ShellWindow::callMethod(name);
 }
 
 bool VELMSHELLWINDOW::hasMethod(std::string_view name) const
 {
-    return methods().has(name) || gui::ShellWindow::hasMethod(name);
+    return shellWindowMethods().has(name) || gui::ShellWindow::hasMethod(name);
 }
 
 void REGISTERXMLPARSER(VELMSHELLWINDOW* host)

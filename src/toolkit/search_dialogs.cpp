@@ -23,7 +23,7 @@ using gui::ControlSpec;
 namespace style = gui::style;
 
 constexpr gui::FontSpec kSansSerifBold{"MS Sans Serif", 8, true, false};
-constexpr gui::Rgb kBlue{0, 0, 255};
+constexpr gui::Rgb kSearchDialogsBlue{0, 0, 255};
 
 // clang-format off
 const ControlSpec kFeedbackControls[] = {
@@ -58,17 +58,17 @@ const ControlSpec kWildSeekControls[] = {
      .y = 120, .width = 54, .height = 12},
     {.id = 104, .kind = ControlKind::FixedText, .name = "FIXEDTEXT1",
      .caption = "Geben Sie Ihren Suchbegriff ein. Die Gro\xDF- oder Kleinschreibung ist unerheblich.", .x = 4,
-     .y = 8, .width = 298, .height = 12, .font = gui::kSansSerifFont, .style = style::Centred, .textColour = kBlue},
+     .y = 8, .width = 298, .height = 12, .font = gui::kSansSerifFont, .style = style::Centred, .textColour = kSearchDialogsBlue},
     {.id = 105, .kind = ControlKind::FixedText, .name = "FIXEDTEXT4",
      .caption = "Begriff1&&Begriff2 bedeutet Begriff 1 UND Begriff2 soll gefunden werden.", .x = 4, .y = 40,
-     .width = 298, .height = 12, .font = gui::kSansSerifFont, .style = style::Centred, .textColour = kBlue},
+     .width = 298, .height = 12, .font = gui::kSansSerifFont, .style = style::Centred, .textColour = kSearchDialogsBlue},
     {.id = 106, .kind = ControlKind::GroupBox, .name = "GROUPBOX1", .x = 9, .y = 69, .width = 284, .height = 68},
     {.id = 107, .kind = ControlKind::FixedText, .name = "FIXEDTEXT2",
      .caption = "Begriff1|Begriff2  bedeutet Begriff1 ODER Begriff2 soll gefunden werden.", .x = 4, .y = 24,
-     .width = 298, .height = 12, .font = gui::kSansSerifFont, .style = style::Centred, .textColour = kBlue},
+     .width = 298, .height = 12, .font = gui::kSansSerifFont, .style = style::Centred, .textColour = kSearchDialogsBlue},
     {.id = 108, .kind = ControlKind::FixedText, .name = "FIXEDTEXT5",
      .caption = "Sie k\xF6nnen mehr als 2 Begriffe kombinieren.", .x = 4, .y = 56, .width = 298, .height = 12,
-     .font = gui::kSansSerifFont, .style = style::Centred, .textColour = kBlue},
+     .font = gui::kSansSerifFont, .style = style::Centred, .textColour = kSearchDialogsBlue},
     {.id = 109, .kind = ControlKind::PushButton, .name = "HILFE", .caption = "&Hilfe", .x = 231, .y = 120,
      .width = 53, .height = 12},
 };

@@ -29,7 +29,7 @@ KeyScheme numericScheme(bool enterReports, bool functionKeys, bool tabReports = 
     return scheme;
 }
 
-bool isDigit(char c)
+bool isNumericDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -104,7 +104,7 @@ bool GradeEdit::NEXTCONTROL()
     }
     if (rt::EmptyText(text))
         return KeySchemeEdit::NEXTCONTROL();
-    if (isDigit(text.front()) || (acceptsNegative_ && value < 0)) {
+    if (isNumericDigit(text.front()) || (acceptsNegative_ && value < 0)) {
         setTEXTVALUE(normalisedNumberText(text));
         return KeySchemeEdit::NEXTCONTROL();
     }

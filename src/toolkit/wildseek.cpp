@@ -21,7 +21,7 @@ std::string withoutChar(std::string text, char c)
     return text;
 }
 
-std::string replaceAll(std::string_view text, char c, std::string_view by)
+std::string replaceEvery(std::string_view text, char c, std::string_view by)
 {
     std::string out;
     for (char ch : text) {
@@ -151,7 +151,7 @@ std::vector<std::uint32_t> WILDSEEK(dbs::DbServer& server, std::string_view sear
 
     std::unique_ptr<FEEDBACK_DLG, DialogCloser> dialog;
     if (count >= kWildSeekDialogThreshold) {
-        const std::string message = replaceAll(replaceAll(searchText, '&', " && "), '|', " | ");
+        const std::string message = replaceEvery(replaceEvery(searchText, '&', " && "), '|', " | ");
         dialog.reset(new FEEDBACK_DLG(owner, message,
                                       "Pr\xFC"
                                       "fe " +

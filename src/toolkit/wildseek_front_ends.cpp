@@ -15,9 +15,9 @@ namespace {
 
 constexpr std::size_t kListProgressThreshold = 101;
 
-struct BusyPointer {
-    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+struct WildSeekBusyPointer {
+    WildSeekBusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WildSeekBusyPointer() { QGuiApplication::restoreOverrideCursor(); }
 };
 
 }  // namespace
@@ -60,7 +60,7 @@ std::vector<std::uint32_t> WildSeekFrontEnd::search(const std::optional<std::vec
         return {};
 
     {
-        BusyPointer busy;
+        WildSeekBusyPointer busy;
         _ALASTWILDSEEKSRECNO = toolkit::WILDSEEK(*OSEEKSERVER, text, fields, this);
     }
 
@@ -100,7 +100,7 @@ std::vector<ListRow> WildSeekFrontEnd::WILDSEEKMAKERECORDLIST(dbs::DbServer& ser
                                                               const std::vector<std::uint32_t>& hits,
                                                               const std::vector<std::string>& fields)
 {
-    BusyPointer busy;
+    WildSeekBusyPointer busy;
     std::unique_ptr<FEEDBACK_DLG> progress;
     if (hits.size() >= kListProgressThreshold) {
         progress = std::make_unique<FEEDBACK_DLG>(this);

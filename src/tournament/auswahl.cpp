@@ -16,7 +16,7 @@ using gui::ControlKind;
 namespace style = gui::style;
 
 // clang-format off
-constexpr gui::ControlSpec kControls[] = {
+constexpr gui::ControlSpec kAuswahlControls[] = {
     {.id = 100, .kind = ControlKind::Custom, .name = "BANKAUSWAHL", .x = 6, .y = 6, .width = 292, .height = 130},
     {.id = 101, .kind = ControlKind::FixedText, .name = "TEXT1", .caption = "Blz:", .x = 6, .y = 144,
      .width = 30, .height = 10, .style = style::Hidden},
@@ -51,7 +51,7 @@ const gui::DialogSpec& auswahlForm()
         .height = 205,
         .font = {"MS Shell Dlg", 8, false, false},
         .style = gui::dialog_style::Centred,
-        .controls = kControls,
+        .controls = kAuswahlControls,
     };
     return spec;
 }

@@ -8,12 +8,12 @@ namespace {
 using gui::ControlKind;
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kComputationNoticeControls[] = {
     {.id = 100, .kind = ControlKind::FixedText, .name = "TXT", .caption = kComputationText, .x = 6, .y = 10, .width = 149, .height = 12, .style = gui::style::Centred, .background = gui::Rgb{255, 255, 192}},
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "__WarteBerechnung",
+const gui::DialogSpec kComputationNoticeForm{.name = "__WarteBerechnung",
                             .caption = "",
                             .x = 0,
                             .y = 0,
@@ -21,11 +21,11 @@ const gui::DialogSpec kForm{.name = "__WarteBerechnung",
                             .height = 32,
                             .font = gui::kShellDlgFont,
                             .style = gui::dialog_style::Centred,
-                            .controls = kControls};
+                            .controls = kComputationNoticeControls};
 
 }  // namespace
 
-WARTEBERECHNUNG::WARTEBERECHNUNG(QWidget* owner) : ResourceDialog(kForm, owner, gui::DialogMode::Modeless) {}
+WARTEBERECHNUNG::WARTEBERECHNUNG(QWidget* owner) : ResourceDialog(kComputationNoticeForm, owner, gui::DialogMode::Modeless) {}
 
 ComputationNotice::ComputationNotice(QWidget* owner) : dialog_(new WARTEBERECHNUNG(owner))
 {

@@ -12,7 +12,7 @@ namespace {
 using gui::ControlKind;
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kErgteleistControls[] = {
     {.id = 100, .kind = ControlKind::Custom, .name = "ABT1", .x = 6, .y = 10, .width = 136, .height = 108},
     {.id = 101, .kind = ControlKind::Custom, .name = "ABT2", .x = 144, .y = 10, .width = 136, .height = 108},
     {.id = 102, .kind = ControlKind::Custom, .name = "ABT3", .x = 282, .y = 10, .width = 136, .height = 107},
@@ -38,14 +38,14 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "_ERGTELEIST",
+const gui::DialogSpec kErgteleistForm{.name = "_ERGTELEIST",
                             .caption = "Teilung nach Leistung",
                             .x = 12,
                             .y = 22,
                             .width = 420,
                             .height = 271,
                             .font = gui::kShellDlgFont,
-                            .controls = kControls};
+                            .controls = kErgteleistControls};
 
 const std::vector<dbs::FieldInfo> kColumns = {
     {"Platz", 'C', 3, 0}, {"KoNr", 'C', 4, 0}, {"Pferd", 'C', 33, 0}};
@@ -80,7 +80,7 @@ std::optional<std::string> askWithSearchDialog(QWidget* owner)
     return dialog.CSUCHE;
 }
 
-const gui::MethodTable<ERGTELEIST>& methods()
+const gui::MethodTable<ERGTELEIST>& ergteleistMethods()
 {
     static const gui::MethodTable<ERGTELEIST> table{{"DRUCK", &ERGTELEIST::DRUCK},
                                                     {"ABBRUCH", &ERGTELEIST::ABBRUCH}};
@@ -89,14 +89,14 @@ const gui::MethodTable<ERGTELEIST>& methods()
 
 }  // namespace
 
-_ERGTELEIST::_ERGTELEIST(QWidget* owner) : ResourceDialog(kForm, owner, gui::DialogMode::Modal)
+_ERGTELEIST::_ERGTELEIST(QWidget* owner) : ResourceDialog(kErgteleistForm, owner, gui::DialogMode::Modal)
 {
     setCaption("Teilung nach Leistung");
 }
 
 const gui::DialogSpec& _ERGTELEIST::form()
 {
-    return kForm;
+    return kErgteleistForm;
 }
 
 ERGTELEIST::ERGTELEIST(QWidget* owner, results::RankedStarters& ranked, dbs::DbServer& starters)
@@ -115,12 +115,12 @@ ERGTELEIST::~ERGTELEIST()
 
 bool ERGTELEIST::callMethod(std::string_view name)
 {
-    return methods().call(*this, name) || _ERGTELEIST::callMethod(name);
+    return ergteleistMethods().call(*this, name) || _ERGTELEIST::callMethod(name);
 }
 
 bool ERGTELEIST::hasMethod(std::string_view name) const
 {
-    return methods().has(name) || _ERGTELEIST::hasMethod(name);
+    return ergteleistMethods().has(name) || _ERGTELEIST::hasMethod(name);
 }
 
 void ERGTELEIST::ABTINSTALL(int division)

@@ -11,7 +11,7 @@ namespace {
 using gui::ControlKind;
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kEvaluationChoiceDialogControls[] = {
     {.id = 100, .kind = ControlKind::GroupBox, .name = "GROUPBOX1", .caption = "Bitte w\xE4hlen Sie", .x = 6, .y = 4, .width = 167, .height = 46, .font = {"Microsoft Sans Serif", 8, true, false}},
     {.id = 101, .kind = ControlKind::RadioButton, .name = "ALLE", .caption = "\xDC" "bersicht", .x = 16, .y = 18, .width = 140, .height = 10},
     {.id = 102, .kind = ControlKind::RadioButton, .name = "KURZ", .caption = "Zusammenfassung", .x = 16, .y = 32, .width = 140, .height = 10},
@@ -20,16 +20,16 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "_GutLastFrage",
+const gui::DialogSpec kEvaluationChoiceDialogForm{.name = "_GutLastFrage",
                             .caption = "Art der Auswertung",
                             .x = 20,
                             .y = 20,
                             .width = 179,
                             .height = 81,
                             .font = gui::kShellDlgFont,
-                            .controls = kControls};
+                            .controls = kEvaluationChoiceDialogControls};
 
-const gui::MethodTable<_GUTLASTFRAGE>& methods()
+const gui::MethodTable<_GUTLASTFRAGE>& evaluationChoiceMethods()
 {
     static const gui::MethodTable<_GUTLASTFRAGE> table{{"OK", &_GUTLASTFRAGE::OK},
                                                        {"ABBRUCH", &_GUTLASTFRAGE::ABBRUCH}};
@@ -38,7 +38,7 @@ const gui::MethodTable<_GUTLASTFRAGE>& methods()
 
 }  // namespace
 
-_GUTLASTFRAGE::_GUTLASTFRAGE(QWidget* owner) : ResourceDialog(kForm, owner, gui::DialogMode::Modal)
+_GUTLASTFRAGE::_GUTLASTFRAGE(QWidget* owner) : ResourceDialog(kEvaluationChoiceDialogForm, owner, gui::DialogMode::Modal)
 {
     setCaption(toolkit::GETCAPTIONTEXT("Bitte w\xE4hlen Sie.", 1180));
     if (auto* overview = control<QAbstractButton>("ALLE"))
@@ -47,12 +47,12 @@ _GUTLASTFRAGE::_GUTLASTFRAGE(QWidget* owner) : ResourceDialog(kForm, owner, gui:
 
 bool _GUTLASTFRAGE::callMethod(std::string_view name)
 {
-    return methods().call(*this, name) || ResourceDialog::callMethod(name);
+    return evaluationChoiceMethods().call(*this, name) || ResourceDialog::callMethod(name);
 }
 
 bool _GUTLASTFRAGE::hasMethod(std::string_view name) const
 {
-    return methods().has(name) || ResourceDialog::hasMethod(name);
+    return evaluationChoiceMethods().has(name) || ResourceDialog::hasMethod(name);
 }
 
 void _GUTLASTFRAGE::OK()

@@ -35,7 +35,7 @@ using Server = std::unique_ptr<data::tournament::TournamentServer>;
 // The event's table of a registry class, open; a table that cannot be opened is reported.
 // A table the event may lack (its riders and starters before the entries are read) reads
 // as empty when it is missing.
-rt::Result<Server> openTable(const FeeCaptureHost& host, std::string_view className,
+rt::Result<Server> openPrintTable(const FeeCaptureHost& host, std::string_view className,
                              bool mayBeMissing = false)
 {
     auto server = std::make_unique<data::tournament::TournamentServer>(
@@ -69,7 +69,7 @@ rt::Result<std::vector<Server>> openTables(const FeeCaptureHost& host,
 {
     std::vector<Server> servers;
     for (const TableChoice& choice : choices) {
-        auto opened = openTable(host, choice.className, choice.mayBeMissing);
+        auto opened = openPrintTable(host, choice.className, choice.mayBeMissing);
         if (!opened)
             return opened.failure();
         servers.push_back(std::move(*opened));
@@ -82,7 +82,7 @@ rt::Result<std::vector<Server>> openTables(const FeeCaptureHost& host,
 template <class Write>
 rt::Status fillAccountsFromPayments(const FeeCaptureHost& host, Write write)
 {
-    auto payments = openTable(host, "SCHECK");
+    auto payments = openPrintTable(host, "SCHECK");
     if (!payments)
         return payments.failure();
     auto accounts = freshAccountTable();
@@ -182,7 +182,7 @@ rt::Status BOXENLISTEN(FeeCaptureHost& host, QWidget* owner, const std::filesyst
                          "bersicht aller Teilnehmer");
     progress->SETDATA("", "", "", "");
     {
-        auto payments = openTable(host, "SCHECK");
+        auto payments = openPrintTable(host, "SCHECK");
         if (!payments)
             return payments.failure();
         auto copied =
@@ -266,7 +266,7 @@ void DOINFOGELD(FeeCaptureHost& host, QWidget* owner)
     FeeProgress progress(owner, toolkit::GETCAPTIONTEXT("Ausgabe von Bemerkungen", 873));
     progress->SETDATA("Aktion: ", "Datei erzeugen", "", "");
     {
-        auto payments = openTable(host, "SCHECK");
+        auto payments = openPrintTable(host, "SCHECK");
         rt::Result<int> copied =
             payments ? fees::copyPayments(
                            **payments, rt::scratchFolder() / std::string(fees::kScratchPaymentsFile),
@@ -291,7 +291,7 @@ void AUFTEILUNGSLISTE(FeeCaptureHost& host, QWidget* owner, std::string_view pay
     std::optional<fees::SplitList> made;
     std::optional<FeeProgress> progress;
     {
-        auto payments = openTable(host, "SCHECK");
+        auto payments = openPrintTable(host, "SCHECK");
         if (!payments) {
             toolkit::STOPBOX(payments.error());
             return;

@@ -13,7 +13,7 @@ namespace {
 using gui::ControlKind;
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kFreeTextDialogControls[] = {
     {.id = 100, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 370, .y = 190, .width = 55, .height = 15},
     {.id = 101, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "Ab&bruch", .x = 432, .y = 190, .width = 55, .height = 15},
     {.id = 102, .kind = ControlKind::MultiLineEdit, .name = "TXT", .x = 6, .y = 6, .width = 481, .height = 170},
@@ -22,16 +22,16 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "FreiTxt",
+const gui::DialogSpec kFreeTextDialogForm{.name = "FreiTxt",
                             .caption = "Texteingabe",
                             .x = 20,
                             .y = 20,
                             .width = 493,
                             .height = 212,
                             .font = gui::kShellDlgFont,
-                            .controls = kControls};
+                            .controls = kFreeTextDialogControls};
 
-const gui::MethodTable<FREITXT>& methods()
+const gui::MethodTable<FREITXT>& freeTextMethods()
 {
     static const gui::MethodTable<FREITXT> table{
         {"SPEICHERN", &FREITXT::SPEICHERN}, {"ABBRUCH", &FREITXT::ABBRUCH}, {"DELETE", &FREITXT::DELETE}};
@@ -40,9 +40,9 @@ const gui::MethodTable<FREITXT>& methods()
 
 }  // namespace
 
-FREITXT::FREITXT(QWidget* owner) : ResourceDialog(kForm, owner, gui::DialogMode::Modal)
+FREITXT::FREITXT(QWidget* owner) : ResourceDialog(kFreeTextDialogForm, owner, gui::DialogMode::Modal)
 {
-    setCaption(kForm.caption);
+    setCaption(kFreeTextDialogForm.caption);
     NANZCHAR = fees::kFreeTextLength;
     if (QPlainTextEdit* text = edit()) {
         text->setTabChangesFocus(false);
@@ -52,12 +52,12 @@ FREITXT::FREITXT(QWidget* owner) : ResourceDialog(kForm, owner, gui::DialogMode:
 
 bool FREITXT::callMethod(std::string_view name)
 {
-    return methods().call(*this, name) || ResourceDialog::callMethod(name);
+    return freeTextMethods().call(*this, name) || ResourceDialog::callMethod(name);
 }
 
 bool FREITXT::hasMethod(std::string_view name) const
 {
-    return methods().has(name) || ResourceDialog::hasMethod(name);
+    return freeTextMethods().has(name) || ResourceDialog::hasMethod(name);
 }
 
 QPlainTextEdit* FREITXT::edit() const

@@ -76,7 +76,7 @@ const std::vector<gui::ColumnSpec>& starterAccountColumns()
     return columns;
 }
 
-const gui::MethodTable<GELDERFASSUNG>& methods()
+const gui::MethodTable<GELDERFASSUNG>& gelderfassungMethods()
 {
     using W = GELDERFASSUNG;
     static const gui::MethodTable<W> table{
@@ -246,12 +246,12 @@ QWidget* GELDERFASSUNG::control(int id) const
 
 bool GELDERFASSUNG::callMethod(std::string_view name)
 {
-    return methods().call(*this, name) || gui::DataWindow::callMethod(name);
+    return gelderfassungMethods().call(*this, name) || gui::DataWindow::callMethod(name);
 }
 
 bool GELDERFASSUNG::hasMethod(std::string_view name) const
 {
-    return methods().has(name) || gui::DataWindow::hasMethod(name);
+    return gelderfassungMethods().has(name) || gui::DataWindow::hasMethod(name);
 }
 
 void GELDERFASSUNG::showRefusal(const fees::Refusal& refusal)

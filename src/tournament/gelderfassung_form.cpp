@@ -17,7 +17,7 @@ constexpr gui::FontSpec kGroupFont{"Microsoft Sans Serif", 8, true, false};
 // below them, the balance text and the search under the payer group, the two lists across
 // the lower part.
 // clang-format off
-constexpr gui::ControlSpec kControls[] = {
+constexpr gui::ControlSpec kGelderfassungFormControls[] = {
     {.id = geld::kCashBox, .kind = ControlKind::GroupBox, .name = "KABURAHMEN",
      .caption = "Kassen\xFC" "bersicht - Verwaltungsbuchungen ", .x = 252, .y = 44, .width = 250, .height = 34,
      .font = kGroupFont, .style = style::HyperLabelTip,
@@ -143,7 +143,7 @@ const gui::DialogSpec& gelderfassungForm()
         .width = 507,
         .height = 294,
         .font = kDialogFont,
-        .controls = kControls,
+        .controls = kGelderfassungFormControls,
     };
     return spec;
 }

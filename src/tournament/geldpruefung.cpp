@@ -15,7 +15,7 @@
 namespace velm::tournament {
 namespace {
 
-constexpr std::string_view kEscapeQuestion =
+constexpr std::string_view kGeldpruefungEscapeQuestion =
     "Wollen Sie die den Dialog beenden und nicht gespeicherte Daten verwerfen ?";
 
 // The controls of the split form this dialog does without.
@@ -211,7 +211,7 @@ void GELDPRUEFUNG::BEENDEN()
 
 void GELDPRUEFUNG::reject()
 {
-    if (toolkit::QUESTBOXNR(kEscapeQuestion, "", 1229))
+    if (toolkit::QUESTBOXNR(kGeldpruefungEscapeQuestion, "", 1229))
         BEENDEN();
 }
 

@@ -27,7 +27,7 @@ using gui::ControlKind;
 namespace style = gui::style;
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kKabueinausControls[] = {
     {.id = 100, .kind = ControlKind::DatePicker, .name = "DATUM", .x = 200, .y = 8, .width = 80, .height = 13,
      .description = "Buchungsdatum"},
     {.id = 101, .kind = ControlKind::FixedText, .name = "FIXEDTEXT1", .caption = "Buchungstext", .x = 8, .y = 10,
@@ -51,12 +51,12 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "KabuEinAus",
+const gui::DialogSpec kKabueinausForm{.name = "KabuEinAus",
                             .caption = kCashEntryCaption,
                             .width = 289,
                             .height = 128,
                             .font = gui::kShellDlgFont,
-                            .controls = kControls};
+                            .controls = kKabueinausControls};
 
 }  // namespace
 
@@ -70,7 +70,7 @@ const gui::MethodTable<KABUEINAUS>& KABUEINAUS::methods()
 }
 
 KABUEINAUS::KABUEINAUS(FeeCaptureHost& host, QWidget* owner)
-    : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
+    : ResourceDialog(kKabueinausForm, owner, gui::DialogMode::Modal), host_(host)
 {
     POSTINIT();
     auto* texts = control<QComboBox>("BUCHART");

@@ -33,7 +33,7 @@ namespace {
 using gui::ControlKind;
 namespace style = gui::style;
 
-constexpr gui::FontSpec kDialogFont{"MS Shell Dlg", 8, false, false};
+constexpr gui::FontSpec kNenndlgDialogFont{"MS Shell Dlg", 8, false, false};
 constexpr gui::FontSpec kArial{"Arial", 9, false, false};
 constexpr gui::FontSpec kArialBold{"Arial", 9, true, false};
 constexpr int kCompetitionsLength = 396;
@@ -41,7 +41,7 @@ constexpr int kCompetitionsLength = 396;
 // The form "_NennDlg": payer data on the left, amounts and bank data on the right, the
 // buttons along the bottom.
 // clang-format off
-constexpr gui::ControlSpec kControls[] = {
+constexpr gui::ControlSpec kNenndlgControls[] = {
     {.id = 137, .kind = ControlKind::GroupBox, .name = "THEGROUPBOX1", .caption = "Nennerdaten", .x = 4, .y = 2,
      .width = 190, .height = 118, .font = kArialBold},
     {.id = 119, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT4", .caption = "PNR", .x = 10, .y = 16,
@@ -161,9 +161,9 @@ const gui::DialogSpec& nennDlgForm()
         .caption = kPaymentDialogCaption,
         .width = 399,
         .height = 291,
-        .font = kDialogFont,
+        .font = kNenndlgDialogFont,
         .style = gui::dialog_style::Centred,
-        .controls = kControls,
+        .controls = kNenndlgControls,
     };
     return spec;
 }
@@ -180,7 +180,7 @@ constexpr EditLength kEditLengths[] = {
 
 constexpr std::string_view kTaxButtons[] = {"KEINESTEUER", "INLAND", "AUSLAND"};
 
-const gui::MethodTable<NENNDLG>& methods()
+const gui::MethodTable<NENNDLG>& nenndlgMethods()
 {
     static const gui::MethodTable<NENNDLG> table{
         {"SPEICHERN", &NENNDLG::SPEICHERN},
@@ -258,12 +258,12 @@ NENNDLG::~NENNDLG() = default;
 
 bool NENNDLG::callMethod(std::string_view name)
 {
-    return methods().call(*this, name) || gui::ResourceDialog::callMethod(name);
+    return nenndlgMethods().call(*this, name) || gui::ResourceDialog::callMethod(name);
 }
 
 bool NENNDLG::hasMethod(std::string_view name) const
 {
-    return methods().has(name) || gui::ResourceDialog::hasMethod(name);
+    return nenndlgMethods().has(name) || gui::ResourceDialog::hasMethod(name);
 }
 
 bool NENNDLG::checked(std::string_view name) const

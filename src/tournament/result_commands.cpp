@@ -120,7 +120,7 @@ void tableFailed(const char* className, const dbs::DbServer& server, const std::
                      server.STATUS() + consequence);
 }
 
-std::unique_ptr<data::tournament::TournamentServer> openTable(const char* className,
+std::unique_ptr<data::tournament::TournamentServer> openResultTable(const char* className,
                                                               const data::DataHost& host)
 {
     auto server =
@@ -338,8 +338,8 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
                                             "fung");
     if (!competition)
         return;
-    auto pr = openTable("PR", host);
-    auto pr1 = openTable("PR1", host);
+    auto pr = openResultTable("PR", host);
+    auto pr1 = openResultTable("PR1", host);
     if (!pr || !pr1)
         return;
     const std::string key = eventKey + competition->number + competition->division;
@@ -403,7 +403,7 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     settings.CMAEI = rt::Upper(form.get("MAEI"));
     settings.CSTREICH = form.get("STREICH");
 
-    auto starters = openTable("VAPR", host);
+    auto starters = openResultTable("VAPR", host);
     if (!starters)
         return;
     const std::string scope = competition->number + competition->division;
@@ -460,7 +460,7 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
         toolkit::STOPBOX("Es sind nur 2 bis 6 Abteilungen m\xF6glich.");
         return;
     }
-    auto pr1 = openTable("PR1", host);
+    auto pr1 = openResultTable("PR1", host);
     if (!pr1)
         return;
     pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division));
@@ -470,7 +470,7 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
     ranked.CPRART = rt::AllTrim(dbs::asText(pr1->FIELDGET("PRART")));
     // A driving competition's starters are its turnouts (work area "VPF").
     const bool driving = results::isDrivingCompetition(ranked.CPRART);
-    auto starters = openTable(driving ? "VAFA" : "VAPR", host);
+    auto starters = openResultTable(driving ? "VAFA" : "VAPR", host);
     if (!starters)
         return;
     const std::string scope = competition->number + competition->division;

@@ -37,7 +37,7 @@ constexpr std::string_view kOpenEvent =
 constexpr std::string_view kCloseEvent =
     "Schlie\xDF"
     "e Veranstaltung";
-constexpr std::string_view kOpenPreview =
+constexpr std::string_view kSettlementCommandsOpenPreview =
     "\xD6"
     "ffne Druckvorschau";
 constexpr std::string_view kAllSheetsCaption = "Kontobl\xE4tter aller Teilnehmer";
@@ -58,7 +58,7 @@ std::optional<std::string> reportPath(const SettlementContext& context, std::str
     return path->string();
 }
 
-std::unique_ptr<data::tournament::TournamentServer> openTable(std::string_view className,
+std::unique_ptr<data::tournament::TournamentServer> openSettlementTable(std::string_view className,
                                                               const data::DataHost& host)
 {
     const data::tournament::TournamentTable* table = data::tournament::findTable(className);
@@ -212,7 +212,7 @@ int GETABRECHNUNGSDATEN(const SettlementContext& context)
         return kRunEnded;
     FeeProgress progress(context.window, kAllSheetsCaption);
     progress->SETDATA("Status:", kOpenEvent, "", "");
-    auto payments = openTable("SCHECK", tables);
+    auto payments = openSettlementTable("SCHECK", tables);
     if (!payments) {
         progress.end();
         return kRunEnded;
@@ -266,7 +266,7 @@ int openItemsRun(const SettlementContext& context, toolkit::INFODIALOG& progress
         run = fees::GETABRECHNUNGSDATEN3((*accounts)->tables(), *openItems, std::ref(steps));
     } else {
         const auto report = reportPath(context, kSingleSheetReport);
-        auto payments = openTable("SCHECK", context.host.dataHost());
+        auto payments = openSettlementTable("SCHECK", context.host.dataHost());
         if (!report || !payments)
             return kRunEnded;
         const fees::NameRange range{data::MAKESUCHNAME(rt::AllTrim(first)),
@@ -302,7 +302,7 @@ void DOALLEABRECHNUNG(const SettlementContext& context)
     const fs::path bankCopy = scratchFile(fees::kBankCopyFile);
     if (auto copied = fees::writeBankCopy(scratchFile(fees::kSettingsCopyFile), bankCopy); !copied)
         toolkit::STOPBOX(copied.error());
-    progress->SETDATA("Status:", kOpenPreview, "", "");
+    progress->SETDATA("Status:", kSettlementCommandsOpenPreview, "", "");
     context.host.MAKEGELDREPORT(context.window, *report);
     std::error_code ignored;
     fs::remove(bankCopy, ignored);
@@ -396,7 +396,7 @@ void GUTLASTSCHRIFTEN(const SettlementContext& context)
         toolkit::INFOBOX(kPrintCancelledText);
         return;
     }
-    progress->SETDATA("Info", std::string(kOpenPreview), "", "");
+    progress->SETDATA("Info", std::string(kSettlementCommandsOpenPreview), "", "");
     if (preview)
         context.host.REPORTDRUCK(context.window, reports, true);
     else
@@ -436,7 +436,7 @@ void DOGLOBALKONTO(const SettlementContext& context)
         return;
     }
     progress->setCaption(toolkit::GETCAPTIONTEXT("Globaler Kontoausgleich - Update", 870));
-    auto bookedFees = openTable("NENNGB", context.host.dataHost());
+    auto bookedFees = openSettlementTable("NENNGB", context.host.dataHost());
     auto openItems = openScratch(scratchFile(fees::kScratchAccountFile));
     if (bookedFees && openItems)
         if (auto booked = fees::bookGlobalBalancing(*bookedFees, *openItems, balancingStamp()); !booked)

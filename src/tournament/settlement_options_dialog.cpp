@@ -25,7 +25,7 @@ namespace style = gui::style;
 constexpr gui::FontSpec kBold{"Microsoft Sans Serif", 8, true, false};
 
 // clang-format off
-const gui::ControlSpec kControls[] = {
+const gui::ControlSpec kSettlementOptionsDialogControls[] = {
     {.id = 100, .kind = ControlKind::Edit, .name = "VON", .x = 40, .y = 26, .width = 140, .height = 12, .style = style::Hidden},
     {.id = 101, .kind = ControlKind::Edit, .name = "BIS", .x = 40, .y = 42, .width = 140, .height = 12, .style = style::Hidden},
     {.id = 102, .kind = ControlKind::Edit, .name = "BETRAG", .x = 300, .y = 26, .width = 60, .height = 12},
@@ -57,7 +57,7 @@ const gui::ControlSpec kControls[] = {
 };
 // clang-format on
 
-const gui::DialogSpec kForm{.name = "TeGeld",
+const gui::DialogSpec kSettlementOptionsDialogForm{.name = "TeGeld",
                             .caption =
                                 "Parameter f\xFC"
                                 "r Abrechnungsausgabe",
@@ -66,7 +66,7 @@ const gui::DialogSpec kForm{.name = "TeGeld",
                             .width = 429,
                             .height = 184,
                             .font = gui::kShellDlgFont,
-                            .controls = kControls};
+                            .controls = kSettlementOptionsDialogControls};
 
 constexpr std::string_view kHelpText =
     "Hilfe zur Bedarbeitungsgeb\xFChr\r\nDie Bearbeitungsgeb\xFChr (BG01 und BG02) wird hinzugef\xFCgt wenn "
@@ -82,7 +82,7 @@ constexpr std::string_view kHelpText =
     "Schaltern BG werden nur noch nicht gesetzte Teilnehmer erg\xE4nzt.";
 constexpr std::string_view kCreateFirst = "\r\nW\xE4hlen Sie als Buchungsart 'einmalig als Lastschrift'";
 
-const gui::MethodTable<TEGELD>& methods()
+const gui::MethodTable<TEGELD>& settlementOptionsMethods()
 {
     static const gui::MethodTable<TEGELD> table{{"OK", &TEGELD::OK},
                                                 {"ABBRUCH", &TEGELD::ABBRUCH},
@@ -93,16 +93,16 @@ const gui::MethodTable<TEGELD>& methods()
 
 }  // namespace
 
-_TEGELD::_TEGELD(QWidget* owner) : ResourceDialog(kForm, owner, gui::DialogMode::Modal) {}
+_TEGELD::_TEGELD(QWidget* owner) : ResourceDialog(kSettlementOptionsDialogForm, owner, gui::DialogMode::Modal) {}
 
 const gui::DialogSpec& _TEGELD::form()
 {
-    return kForm;
+    return kSettlementOptionsDialogForm;
 }
 
 TEGELD::TEGELD(QWidget* owner, FeeCaptureHost& host) : _TEGELD(owner), host_(host)
 {
-    setCaption(kForm.caption);
+    setCaption(kSettlementOptionsDialogForm.caption);
     if (auto* range = control<QAbstractButton>("AUSWAHL"))
         connect(range, &QAbstractButton::toggled, this, [this] { showRange(); });
     POSTINIT();
@@ -110,12 +110,12 @@ TEGELD::TEGELD(QWidget* owner, FeeCaptureHost& host) : _TEGELD(owner), host_(hos
 
 bool TEGELD::callMethod(std::string_view name)
 {
-    return methods().call(*this, name) || _TEGELD::callMethod(name);
+    return settlementOptionsMethods().call(*this, name) || _TEGELD::callMethod(name);
 }
 
 bool TEGELD::hasMethod(std::string_view name) const
 {
-    return methods().has(name) || _TEGELD::hasMethod(name);
+    return settlementOptionsMethods().has(name) || _TEGELD::hasMethod(name);
 }
 
 bool TEGELD::ticked(std::string_view name) const

@@ -18,11 +18,11 @@ rt::Date ymd(int year, int month, int day)
     return *rt::Date::fromYmd(year, month, day);
 }
 
-struct ApplicationFirst {
-    ApplicationFirst() { guiApplication(); }
+struct CalendarApplicationFirst {
+    CalendarApplicationFirst() { guiApplication(); }
 };
 
-class CalendarTest : public ::testing::Test, ApplicationFirst {
+class CalendarTest : public ::testing::Test, CalendarApplicationFirst {
 protected:
     QWidget owner;
     PECALENDAR calendar{&owner, {0, 0}, {231, 150}};

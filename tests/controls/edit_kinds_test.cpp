@@ -13,8 +13,8 @@ namespace {
 
 using namespace velm::controls;
 
-struct ApplicationFirst {
-    ApplicationFirst() { guiApplication(); }
+struct EditKindsApplicationFirst {
+    EditKindsApplicationFirst() { guiApplication(); }
 };
 
 class SearchWindow : public QWidget, public SearchOwner {
@@ -27,7 +27,7 @@ public:
     }
 };
 
-class EditKindsTest : public ::testing::Test, ApplicationFirst {
+class EditKindsTest : public ::testing::Test, EditKindsApplicationFirst {
 protected:
     EditKindsTest()
     {

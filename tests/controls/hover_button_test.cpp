@@ -98,11 +98,11 @@ TEST(ImageHelpers, GrayCopyOfColourMonochromeAndNullPictures)
 }
 
 // Made before the fixture's widgets: a widget needs the application.
-struct ApplicationFirst {
-    ApplicationFirst() { guiApplication(); }
+struct HoverButtonApplicationFirst {
+    HoverButtonApplicationFirst() { guiApplication(); }
 };
 
-class HoverButtonTest : public ::testing::Test, ApplicationFirst {
+class HoverButtonTest : public ::testing::Test, HoverButtonApplicationFirst {
 protected:
     QWidget owner;
 };

@@ -15,8 +15,8 @@ namespace {
 
 using namespace velm::controls;
 
-struct ApplicationFirst {
-    ApplicationFirst() { guiApplication(); }
+struct RightSleApplicationFirst {
+    RightSleApplicationFirst() { guiApplication(); }
 };
 
 // Counts the edits' warning sounds while it lives.
@@ -30,7 +30,7 @@ private:
     toolkit::BeepHook previous_;
 };
 
-class RightSleTest : public ::testing::Test, ApplicationFirst {
+class RightSleTest : public ::testing::Test, RightSleApplicationFirst {
 protected:
     RightSleTest()
     {

@@ -21,8 +21,8 @@ namespace {
 
 using namespace velm::controls;
 
-struct ApplicationFirst {
-    ApplicationFirst() { guiApplication(); }
+struct SplitButtonApplicationFirst {
+    SplitButtonApplicationFirst() { guiApplication(); }
 };
 
 // A palette colour as an image pixel holds it (eight bits a channel).
@@ -32,7 +32,7 @@ QColor pixelOf(QColor colour)
 }
 
 template <class Button>
-QImage drawn(Button& button, unsigned state = 0)
+QImage drawnSplitButton(Button& button, unsigned state = 0)
 {
     QImage image(button.size(), QImage::Format_ARGB32);
     image.fill(Qt::magenta);
@@ -41,7 +41,7 @@ QImage drawn(Button& button, unsigned state = 0)
     return image;
 }
 
-class SplitButtonTest : public ::testing::Test, ApplicationFirst {
+class SplitButtonTest : public ::testing::Test, SplitButtonApplicationFirst {
 protected:
     SplitButtonTest()
     {
@@ -67,7 +67,7 @@ TEST_F(SplitButtonTest, DrawsTheSeparatorAndTheArrowWhereTheWorkedExampleSays)
 {
     SPLITBUTTON button(&owner, 1, {0, 0}, {100, 24}, "");
     button.setPOPUPMENU(&menu);
-    const QImage image = drawn(button);
+    const QImage image = drawnSplitButton(button);
     const QColor ink = pixelOf(button.palette().color(QPalette::WindowText));
     EXPECT_EQ(image.pixelColor(89, 12), ink);  // the tip
     for (int x = 86; x <= 92; ++x)
@@ -79,7 +79,7 @@ TEST_F(SplitButtonTest, DrawsTheSeparatorAndTheArrowWhereTheWorkedExampleSays)
         EXPECT_EQ(image.pixelColor(81, y), pixelOf(button.palette().color(QPalette::Dark))) << y;
         EXPECT_EQ(image.pixelColor(82, y), pixelOf(button.palette().color(QPalette::Light))) << y;
     }
-    const QImage disabled = drawn(button, ODS_DISABLED);
+    const QImage disabled = drawnSplitButton(button, ODS_DISABLED);
     EXPECT_EQ(disabled.pixelColor(89, 12),
               pixelOf(button.palette().color(QPalette::Disabled, QPalette::WindowText)));
 }
@@ -165,7 +165,7 @@ TEST_F(SplitButtonTest, KindsShowTheirPictureAndAGrayDisabledImage)
         EXPECT_EQ(disabled.pixelColor(0, 0), QColor(Qt::white)) << c.name;  // the grey turned white
         EXPECT_TRUE(disabled.allGray()) << c.name;
         // The picture sits at (3, image top 4) of a 24-pixel button.
-        EXPECT_EQ(drawn(*button).pixelColor(3, 4), button->BODYBITMAP().toImage().pixelColor(0, 0)) << c.name;
+        EXPECT_EQ(drawnSplitButton(*button).pixelColor(3, 4), button->BODYBITMAP().toImage().pixelColor(0, 0)) << c.name;
     }
 }
 
@@ -184,18 +184,18 @@ TEST_F(SplitButtonTest, MultiLineCaptionWrapsOnlyWhereItMust)
     HOVERBUTTON single(&owner, 1, {0, 0}, {120, 50}, "Short");
     MULTIHOVERBUTTON multi(&owner, 1, {0, 0}, {120, 50}, "Short");
     const QColor ink = pixelOf(multi.normalTextColour());
-    const QRect oneLine = inkBox(drawn(multi), ink);
-    // A caption that fits is drawn where the hover button draws it (centring may round
+    const QRect oneLine = inkBox(drawnSplitButton(multi), ink);
+    // A caption that fits is drawnSplitButton where the hover button draws it (centring may round
     // a pixel either way: the wrapped measure and the centring inside the block round).
-    EXPECT_LE((oneLine.center() - inkBox(drawn(single), ink).center()).manhattanLength(), 2);
+    EXPECT_LE((oneLine.center() - inkBox(drawnSplitButton(single), ink).center()).manhattanLength(), 2);
 
     multi.setText(QStringLiteral("Two\nLines"));
-    const QRect twoLines = inkBox(drawn(multi), ink);
+    const QRect twoLines = inkBox(drawnSplitButton(multi), ink);
     EXPECT_GT(twoLines.height(), oneLine.height() + multi.fontMetrics().height() / 2);
     EXPECT_LT(twoLines.top(), oneLine.top());  // the block stays centred vertically
 
     multi.setText(QStringLiteral("Averyveryverylongwordthatdoesnotfit"));
-    const QRect wide = inkBox(drawn(multi), ink);
+    const QRect wide = inkBox(drawnSplitButton(multi), ink);
     EXPECT_LE(wide.height(), oneLine.height() + multi.fontMetrics().descent() + 1);
     EXPECT_LE(wide.left(), 4);  // the block starts at 2; the first letter's ink a little further
 }

@@ -492,8 +492,8 @@ TEST(EntryImportKeys, AHorsesNationalIdReadsWithBlanksForItsDashes)
 
 TEST_F(EntryImportTest, AthletesAreSoughtByTheirIdAndTheHorseListIsWrittenBesideTheFile)
 {
-    const auto row = [](std::size_t slots, std::initializer_list<std::pair<int, const char*>> values) {
-        EntryRow entry(slots);
+    const auto row = [](std::size_t slotCount, std::initializer_list<std::pair<int, const char*>> values) {
+        EntryRow entry(slotCount);
         for (const auto& [slot, value] : values)
             entry[static_cast<std::size_t>(slot)] = value;
         return entry;

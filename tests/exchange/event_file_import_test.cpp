@@ -10,7 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string field(const dbs::DataServer& table, const char* name)
+std::string tableField(const dbs::DataServer& table, const char* name)
 {
     return rt::AllTrim(dbs::asText(table.FIELDGET(std::string_view(name))));
 }
@@ -108,7 +108,7 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
         {"IBAN", "DE02400501500000000123"},
     };
     for (const auto& [name, value] : expectedEvent)
-        EXPECT_EQ(field(event, name), value) << name;
+        EXPECT_EQ(tableField(event, name), value) << name;
 
     // Badge types 225, 193 and 111 in file order; 999 is unknown, the second 225 a repeat.
     // The course leader (Lk 1, third in the file) judges as judge 2 of every exam; the
@@ -127,17 +127,17 @@ TEST_F(EventFileImport, EventFileFillsTheScratchTablesWithTheEventAndItsExams)
     exams.SETORDER(0);
     exams.GOTOP();
     for (const Exam& expected : expectedExams) {
-        EXPECT_EQ(field(exams, "PRNUM"), expected.prnum);
-        EXPECT_EQ(field(exams, "ID"), expected.id);
-        EXPECT_EQ(field(exams, "VANUM"), "S123456789");
-        EXPECT_EQ(field(exams, "NOFOL"), expected.nofol);
-        EXPECT_EQ(field(exams, "FELD2"), expected.label2);
-        EXPECT_EQ(field(exams, "RIRPNR1"), "0000011");
-        EXPECT_EQ(field(exams, "RICHTER1"), "Karl Kurz");
-        EXPECT_EQ(field(exams, "RIRPNR2"), "0000013");
-        EXPECT_EQ(field(exams, "RICHTER2"), "Max Mittel");
-        EXPECT_EQ(field(exams, "RIRPNR3"), "0000012");
-        EXPECT_EQ(field(exams, "RICHTER3"), "Lore Lang");
+        EXPECT_EQ(tableField(exams, "PRNUM"), expected.prnum);
+        EXPECT_EQ(tableField(exams, "ID"), expected.id);
+        EXPECT_EQ(tableField(exams, "VANUM"), "S123456789");
+        EXPECT_EQ(tableField(exams, "NOFOL"), expected.nofol);
+        EXPECT_EQ(tableField(exams, "FELD2"), expected.label2);
+        EXPECT_EQ(tableField(exams, "RIRPNR1"), "0000011");
+        EXPECT_EQ(tableField(exams, "RICHTER1"), "Karl Kurz");
+        EXPECT_EQ(tableField(exams, "RIRPNR2"), "0000013");
+        EXPECT_EQ(tableField(exams, "RICHTER2"), "Max Mittel");
+        EXPECT_EQ(tableField(exams, "RIRPNR3"), "0000012");
+        EXPECT_EQ(tableField(exams, "RICHTER3"), "Lore Lang");
         exams.SKIP(1);
     }
     copies.CLOSEALL();
@@ -159,9 +159,9 @@ TEST_F(EventFileImport, WithoutACourseLeaderJudgesKeepTheirFileOrder)
     data::DBINTERFACE copies = data::OPENDBINTERFACEIMPORT(scratchFolder());
     copies.OPRSTAMM->SETORDER(0);
     copies.OPRSTAMM->GOTOP();
-    EXPECT_EQ(field(*copies.OPRSTAMM, "RIRPNR1"), "0000011");
-    EXPECT_EQ(field(*copies.OPRSTAMM, "RIRPNR2"), "0000012");
-    EXPECT_EQ(field(*copies.OPRSTAMM, "RIRPNR3"), "0000013");
+    EXPECT_EQ(tableField(*copies.OPRSTAMM, "RIRPNR1"), "0000011");
+    EXPECT_EQ(tableField(*copies.OPRSTAMM, "RIRPNR2"), "0000012");
+    EXPECT_EQ(tableField(*copies.OPRSTAMM, "RIRPNR3"), "0000013");
     copies.CLOSEALL();
 }
 

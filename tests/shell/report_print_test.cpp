@@ -190,7 +190,7 @@ TEST_F(ReportPrintTest, ATemplateChosenInThePreviewIsPrintedAgainThroughCommand1
 TEST_F(ReportPrintTest, AnExamsPrintChoiceAndPrintGoThroughTheDialogAndTheDriver)
 {
     ShellExamHost host(*window);
-    test::whenModal([](QWidget* modal) { static_cast<print::DRUCKWND*>(modal)->DRUCK(); }, nullptr);
+    test::whenModalOpens([](QWidget* modal) { static_cast<print::DRUCKWND*>(modal)->DRUCK(); }, nullptr);
     EXPECT_EQ(host.askPrintChoice(false), exams::PrintChoice::ParticipantList);
 
     const std::string report = listReport(5);

@@ -57,7 +57,7 @@ private:
 
 // Runs the action once the next modal loop has started (with `expected` as its window,
 // when given).
-inline void whenModal(std::function<void(QWidget*)> action, QWidget* expected = nullptr)
+inline void whenModalOpens(std::function<void(QWidget*)> action, QWidget* expected = nullptr)
 {
     auto attempt = std::make_shared<std::function<void()>>();
     *attempt = [action, attempt, expected] {

@@ -288,7 +288,7 @@ TEST_F(ShellWindow, AboutIsTheDialogClassOfItsSymbol)
 {
     window->NVERSION = 2.253;
     std::string caption, version;
-    test::whenModal([&](QWidget* modal) {
+    test::whenModalOpens([&](QWidget* modal) {
         auto* about = qobject_cast<HELPABOUT*>(modal);
         ASSERT_NE(about, nullptr);
         caption = gui::fromQt(about->windowTitle());

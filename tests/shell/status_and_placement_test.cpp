@@ -119,7 +119,7 @@ TEST(AboutDialog, EndsWithOk)
               "\xDC"
               "ber Velm");
     EXPECT_TRUE(about.hasMethod("PUSHBUTTON1"));
-    test::whenModal([&](QWidget*) { about.PUSHBUTTON1(); }, &about);
+    test::whenModalOpens([&](QWidget*) { about.PUSHBUTTON1(); }, &about);
     about.showModal();
     EXPECT_FALSE(about.isVisible());
 }

@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path)
+std::string readLogFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -89,21 +89,21 @@ TEST_F(LogFileTest, NewLogKeepsTheOldOneAsBackup)
         LOGFILE log;
         ASSERT_TRUE(log.DEBUGMSG("first run"));
         EXPECT_TRUE(log.DEBUGMSG("second line"));
-        EXPECT_EQ(readFile(programLog()), "first run\r\nsecond line\r\n");
+        EXPECT_EQ(readLogFile(programLog()), "first run\r\nsecond line\r\n");
     }
     const fs::path backup = programFolder() / (EXEPATH(false) + ".bak");
     {
         LOGFILE log({}, false, false);
         EXPECT_EQ(log.BACKUPNAME(), backup.string());
-        EXPECT_EQ(readFile(backup), "first run\r\nsecond line\r\n");
-        EXPECT_EQ(readFile(programLog()), "");
+        EXPECT_EQ(readLogFile(backup), "first run\r\nsecond line\r\n");
+        EXPECT_EQ(readLogFile(programLog()), "");
         log.DEBUGMSG("third run");
     }
     LOGFILE again({}, false, false);  // a second new start overwrites the backup
-    EXPECT_EQ(readFile(backup), "third run\r\n");
+    EXPECT_EQ(readLogFile(backup), "third run\r\n");
     LOGFILE appended;
     appended.DEBUGMSG("appended");
-    EXPECT_EQ(readFile(programLog()), "appended\r\n");
+    EXPECT_EQ(readLogFile(programLog()), "appended\r\n");
 }
 
 TEST_F(LogFileTest, WebServerLogFolderFromTheMachineRegistry)
@@ -153,7 +153,7 @@ TEST_F(LogFileTest, DumpsErrorRecords)
     error.FuncPtr = 0x1A2B;
     log.DUMPERROR(error);
 
-    const auto lines = crlfLines(readFile(programLog()));
+    const auto lines = crlfLines(readLogFile(programLog()));
     ASSERT_EQ(lines.size(), 63u);
     EXPECT_EQ(lines[0], "***********************ERROR********************************");
     EXPECT_EQ(lines[3], " ");

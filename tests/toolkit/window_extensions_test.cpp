@@ -25,7 +25,7 @@ const gui::ControlSpec kControls[] = {
     {.id = 6, .kind = ControlKind::ListBox, .name = "AUSWAHL", .x = 90, .y = 60, .width = 40, .height = 30},
 };
 // clang-format on
-const gui::DialogSpec kForm{
+const gui::DialogSpec kWindowExtensionsForm{
     .name = "FORM", .caption = "Form", .width = 140, .height = 100, .controls = kControls};
 
 class WindowExtensionsTest : public ::testing::Test {
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(WindowExtensionsTest, DisableAllControlsLeavesTextsTabsAndListViewsEnabled)
 {
-    gui::ResourceDialog dialog(kForm, nullptr, gui::DialogMode::Modeless);
+    gui::ResourceDialog dialog(kWindowExtensionsForm, nullptr, gui::DialogMode::Modeless);
     toolkit::DISABLEALLCONTROLS(&dialog);
     EXPECT_TRUE(dialog.control("LABEL")->isEnabled());
     EXPECT_TRUE(dialog.control("LISTE")->isEnabled());
@@ -47,7 +47,7 @@ TEST_F(WindowExtensionsTest, DisableAllControlsLeavesTextsTabsAndListViewsEnable
 
 TEST_F(WindowExtensionsTest, ResultKeepsTheLow16Bits)
 {
-    gui::ResourceDialog dialog(kForm, nullptr, gui::DialogMode::Modeless);
+    gui::ResourceDialog dialog(kWindowExtensionsForm, nullptr, gui::DialogMode::Modeless);
     struct Case {
         long long value;
         int expected;
@@ -108,7 +108,7 @@ protected:
 TEST_F(WindowExtensionsTest, EscapeInTheFormReachesTheDataWindow)
 {
     CancelWindow window;
-    window.setForm(kForm);
+    window.setForm(kWindowExtensionsForm);
     window.show();
     QWidget* edit = window.surface()->control("EDIT1");
     pressKey(edit, Qt::Key_Escape);

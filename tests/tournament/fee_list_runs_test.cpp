@@ -37,7 +37,7 @@ namespace velm::tournament {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr std::string_view kEvent = "S000000001";
+constexpr std::string_view kFeeListRunsEvent = "S000000001";
 
 using velm::test::ProgressRecorder;
 using velm::test::shownProgress;
@@ -66,12 +66,12 @@ protected:
         rt::settings().deletedHidden = true;
         fs::create_directories(dataFolder());
         fs::create_directories(scratchFolder());
-        host = std::make_unique<RecordingHost>(dataFolder(), root() / "Reports", kEvent);
+        host = std::make_unique<RecordingHost>(dataFolder(), root() / "Reports", kFeeListRunsEvent);
         auto accounts = fees::EventAccounts::open(host->dataHost(), host->competitionTableWait());  // makes the fee tables
         ASSERT_TRUE(accounts.ok()) << accounts.error();
         for (const char* table : {"RT", "VAPR"})
             ASSERT_TRUE(
-                data::tournament::createFromLayout(*data::tournament::findTable(table), dataFolder(), kEvent)
+                data::tournament::createFromLayout(*data::tournament::findTable(table), dataFolder(), kFeeListRunsEvent)
                     .ok());
     }
 

@@ -29,7 +29,7 @@
 namespace velm::tournament {
 namespace {
 
-constexpr std::string_view kEvent = "S000000001";
+constexpr std::string_view kGelderfassungEvent = "S000000001";
 
 void guiApplication()
 {
@@ -44,7 +44,7 @@ void guiApplication()
 
 class TestHost : public FeeCaptureHost {
 public:
-    explicit TestHost(std::filesystem::path folder, std::string_view event = kEvent)
+    explicit TestHost(std::filesystem::path folder, std::string_view event = kGelderfassungEvent)
         : data_(std::move(folder), std::string(event))
     {}
     const data::DataHost& dataHost() const override { return data_; }
@@ -94,7 +94,7 @@ protected:
 
     std::filesystem::path tablePath(std::string_view className) const
     {
-        return *data::tournament::pathIn(*data::tournament::findTable(className), dataFolder(), kEvent);
+        return *data::tournament::pathIn(*data::tournament::findTable(className), dataFolder(), kGelderfassungEvent);
     }
 
     std::filesystem::path tablePath(std::string_view className, std::string_view event) const
@@ -104,7 +104,7 @@ protected:
 
     // A payments record; a payer ("N") is his own split key, a split row ("R") belongs to `payer`.
     void addPayment(const char* key, const char* name, const char* kind, const char* payer = nullptr,
-                    std::string_view event = kEvent, const char* bookingKey = "")
+                    std::string_view event = kGelderfassungEvent, const char* bookingKey = "")
     {
         dbs::DbServer payments(dbs::OpenSpec{tablePath("SCHECK", event), true, false});
         ASSERT_TRUE(payments.APPEND()) << payments.STATUS();
@@ -192,7 +192,7 @@ TEST_F(FeeCaptureWindow, ListsThePayersAndFindsThemAsANameIsTyped)
 
 TEST_F(FeeCaptureWindow, ModesShowAndHideTheFormsButtonsAndCommands)
 {
-    makeTables(kEvent);
+    makeTables(kGelderfassungEvent);
     struct Case {
         bool preCapture, backEntry, lateEntry, cashBook;
         bool preCaptureShown;
@@ -317,7 +317,7 @@ TEST_F(FeeCaptureWindow, RefusesWhatEachPayerOperationCannotDo)
 
 TEST_F(FeeCaptureWindow, ThePreCaptureCommandIsAQueuedCallToTheHost)
 {
-    makeTables(kEvent);
+    makeTables(kGelderfassungEvent);
     TestHost host(dataFolder());
     host.preCapture = true;
     GELDERFASSUNG window(host);
@@ -334,7 +334,7 @@ TEST_F(FeeCaptureWindow, ThePreCaptureCommandIsAQueuedCallToTheHost)
 
 TEST_F(FeeCaptureWindow, TheSplitListFollowsTheSelectedPayer)
 {
-    makeTables(kEvent);
+    makeTables(kGelderfassungEvent);
     addPayment("V000001", "Abel", "N");
     addPayment("1111111", "Berg", "R", "V000001");
     addPayment("2222222", "Cramer", "R", "V000001");
@@ -364,7 +364,7 @@ TEST_F(FeeCaptureWindow, HelpOpensTheFeeCaptureHelpOfTheProgramFolder)
 
 TEST_F(FeeCaptureWindow, ClosingHandsTheWindowBackToTheHost)
 {
-    makeTables(kEvent);
+    makeTables(kGelderfassungEvent);
     TestHost host(dataFolder());
     auto* window = new GELDERFASSUNG(host);
     window->show();

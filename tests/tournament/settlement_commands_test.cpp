@@ -41,7 +41,7 @@ namespace velm::tournament {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr std::string_view kEvent = "S000000001";
+constexpr std::string_view kSettlementCommandsEvent = "S000000001";
 
 rt::Decimal dec(std::string_view text)
 {
@@ -59,7 +59,7 @@ protected:
         rt::settings().deletedHidden = true;
         fs::create_directories(dataFolder());
         fs::create_directories(scratchFolder());
-        host = std::make_unique<RecordingHost>(dataFolder(), root() / "Reports", kEvent);
+        host = std::make_unique<RecordingHost>(dataFolder(), root() / "Reports", kSettlementCommandsEvent);
         auto accounts = fees::EventAccounts::open(host->dataHost(), host->competitionTableWait());  // makes the fee tables
         ASSERT_TRUE(accounts.ok()) << accounts.error();
     }

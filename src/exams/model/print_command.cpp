@@ -8,7 +8,7 @@ namespace velm::exams {
 
 namespace {
 
-constexpr double kLicenceBadge = 225;
+constexpr double kPrintCommandLicenceBadge = 225;
 
 struct ParticipantMarks {
     double badgeValue = 0;
@@ -92,7 +92,7 @@ PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, Print
                   const PrintPosition& position)
 {
     const ParticipantMarks current = marksOf(host, position.currentRecord);
-    const PrintChoice choice = dialogs.askPrintChoice(current.badgeValue == kLicenceBadge);
+    const PrintChoice choice = dialogs.askPrintChoice(current.badgeValue == kPrintCommandLicenceBadge);
     const bool confirmationsOnly = current.badgeValue == 226 || current.badgeValue == 227;
     Command command(host, context, dialogs);
     ReportFilling& filling = command.filling();

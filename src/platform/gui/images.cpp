@@ -21,11 +21,11 @@ QString key(std::string_view name)
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())).toUpper();
 }
 
-const QColor kInk(0x2f, 0x3e, 0x4e);
-const QColor kGreen(0, 150, 90);
+const QColor kImagesInk(0x2f, 0x3e, 0x4e);
+const QColor kImagesGreen(0, 150, 90);
 const QColor kCream(251, 245, 227);
-const QColor kRed(0xc8, 0x2a, 0x2a);
-const QColor kBlue(0x2a, 0x6f, 0xc8);
+const QColor kImagesRed(0xc8, 0x2a, 0x2a);
+const QColor kImagesBlue(0x2a, 0x6f, 0xc8);
 
 QPixmap canvas(int width, int height, QColor fill = Qt::transparent)
 {
@@ -52,7 +52,7 @@ void drawHorseshoe(QPainter& p, QRectF box, QColor colour, qreal thickness)
 
 QPixmap logo(int width, int height)
 {
-    QPixmap pixmap = canvas(width, height, kGreen);
+    QPixmap pixmap = canvas(width, height, kImagesGreen);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal side = std::min(width, height) * 0.6;
@@ -120,7 +120,7 @@ enum class Glyph {
 void drawGlyph(QPainter& p, Glyph glyph)
 {
     p.setRenderHint(QPainter::Antialiasing);
-    QPen ink(kInk, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen ink(kImagesInk, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(ink);
     p.setBrush(Qt::NoBrush);
     auto arrow = [&](QPointF tip, int dy) {  // filled triangle pointing up (dy<0) or down
@@ -129,12 +129,12 @@ void drawGlyph(QPainter& p, Glyph glyph)
         path.lineTo(tip.x() - 5, tip.y() - dy * 5);
         path.lineTo(tip.x() + 5, tip.y() - dy * 5);
         path.closeSubpath();
-        p.fillPath(path, kBlue);
+        p.fillPath(path, kImagesBlue);
     };
     switch (glyph) {
     case Glyph::Exit:
         p.drawRect(QRectF(2.5, 1.5, 7, 13));
-        p.setPen(QPen(kRed, 1.6, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(kImagesRed, 1.6, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(7, 8), QPointF(14, 8));
         p.drawLine(QPointF(11.5, 5.5), QPointF(14, 8));
         p.drawLine(QPointF(11.5, 10.5), QPointF(14, 8));
@@ -142,10 +142,10 @@ void drawGlyph(QPainter& p, Glyph glyph)
     case Glyph::Calendar:
         p.setBrush(Qt::white);
         p.drawRect(QRectF(1.5, 2.5, 13, 12));
-        p.fillRect(QRectF(1.5, 2.5, 13, 3), kRed);
+        p.fillRect(QRectF(1.5, 2.5, 13, 3), kImagesRed);
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 3; ++c)
-                p.fillRect(QRectF(3.5 + c * 3.5, 7.5 + r * 3.3, 2, 2), kInk);
+                p.fillRect(QRectF(3.5 + c * 3.5, 7.5 + r * 3.3, 2, 2), kImagesInk);
         break;
     case Glyph::Exams:
     case Glyph::Paste:
@@ -154,7 +154,7 @@ void drawGlyph(QPainter& p, Glyph glyph)
         p.setBrush(Qt::white);
         p.drawRect(QRectF(5.5, 1.5, 5, 2.5));
         if (glyph == Glyph::Exams) {
-            p.setPen(QPen(kGreen, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setPen(QPen(kImagesGreen, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.drawPolyline(QPolygonF({QPointF(5, 9), QPointF(7.5, 11.5), QPointF(11.5, 6.5)}));
         } else {
             p.drawRect(QRectF(6.5, 6.5, 7, 8));
@@ -163,14 +163,14 @@ void drawGlyph(QPainter& p, Glyph glyph)
     case Glyph::Export:
         p.setBrush(Qt::white);
         p.drawRect(QRectF(1.5, 1.5, 9, 13));
-        p.setPen(QPen(kGreen, 1.8, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(kImagesGreen, 1.8, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(6, 8), QPointF(14.5, 8));
         p.drawLine(QPointF(12, 5.5), QPointF(14.5, 8));
         p.drawLine(QPointF(12, 10.5), QPointF(14.5, 8));
         break;
     case Glyph::Help: {
         p.setPen(Qt::NoPen);
-        p.setBrush(kBlue);
+        p.setBrush(kImagesBlue);
         p.drawEllipse(QRectF(1, 1, 14, 14));
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPixelSize(12);
@@ -194,17 +194,17 @@ void drawGlyph(QPainter& p, Glyph glyph)
     case Glyph::Top:
     case Glyph::Bottom: {
         const bool top = glyph == Glyph::Top;
-        p.setPen(QPen(kBlue, 2));
+        p.setPen(QPen(kImagesBlue, 2));
         p.drawLine(QPointF(3, top ? 2 : 14), QPointF(13, top ? 2 : 14));
         arrow(QPointF(8, top ? 4 : 12), top ? -1 : 1);
-        p.fillRect(QRectF(6.5, top ? 9 : 3, 3, 4), kBlue);
+        p.fillRect(QRectF(6.5, top ? 9 : 3, 3, 4), kImagesBlue);
         break;
     }
     case Glyph::Previous:
     case Glyph::Next: {
         const bool up = glyph == Glyph::Previous;
         arrow(QPointF(8, up ? 3 : 13), up ? -1 : 1);
-        p.fillRect(QRectF(6.5, up ? 8 : 4, 3, 4), kBlue);
+        p.fillRect(QRectF(6.5, up ? 8 : 4, 3, 4), kImagesBlue);
         break;
     }
     case Glyph::Form:
@@ -227,12 +227,12 @@ void drawGlyph(QPainter& p, Glyph glyph)
         p.setBrush(QColor(0xc5, 0xd8, 0xf0));
         p.drawEllipse(QRectF(3, 1.5, 5, 5));
         p.drawChord(QRectF(1, 7.5, 9, 10), 0, 180 * 16);
-        p.setPen(QPen(kGreen, 2, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(kImagesGreen, 2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(12.5, 8), QPointF(12.5, 14));
         p.drawLine(QPointF(9.5, 11), QPointF(15.5, 11));
         break;
     case Glyph::Edit:
-        p.setPen(QPen(kInk, 1.2));
+        p.setPen(QPen(kImagesInk, 1.2));
         p.setBrush(QColor(0xf0, 0xc0, 0x40));
         p.drawPolygon(
             QPolygonF({QPointF(3, 11), QPointF(11, 3), QPointF(13, 5), QPointF(5, 13), QPointF(2.5, 13.5)}));
@@ -247,7 +247,7 @@ void drawGlyph(QPainter& p, Glyph glyph)
         break;
     case Glyph::Remove:
     case Glyph::Close:
-        p.setPen(QPen(kRed, 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(kImagesRed, 2.2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
         p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
         break;
@@ -269,7 +269,7 @@ struct PictureEntry {
 };
 
 // Numbers of the tool-bar tables and what they show.
-constexpr PictureEntry kPictures[] = {
+constexpr PictureEntry kImagesPictures[] = {
     {1, Glyph::NewPerson},  {2, Glyph::Edit},   {3, Glyph::Exit},     {5, Glyph::Print},
     {31, Glyph::Copy},      {89, Glyph::Exams}, {101, Glyph::Cut},    {102, Glyph::Paste},
     {109, Glyph::Calendar}, {120, Glyph::Help}, {121, Glyph::Remove}, {125, Glyph::Export},
@@ -298,11 +298,11 @@ QHash<QString, ImageEntry>& registry()
         bitmap("BMP_CLOSE", [] { return glyphPixmap(Glyph::Close, 16).scaled(20, 16); });
         bitmap("BMP_OEFFNEN", [] { return glyphPixmap(Glyph::Paste, 16).scaled(20, 16); });
         bitmap("BMP_HELP", [] { return glyphPixmap(Glyph::Help, 32); });
-        bitmap("BMP_RED", [] { return canvas(10, 10, kRed); });
-        icon("FREQSTAT_ICO", [] { return badge(32, 32, kBlue, QStringLiteral("%")); });
+        bitmap("BMP_RED", [] { return canvas(10, 10, kImagesRed); });
+        icon("FREQSTAT_ICO", [] { return badge(32, 32, kImagesBlue, QStringLiteral("%")); });
         icon("BX1_ICO", [] { return logo(32, 32); });
         icon("abx32_ico", [] { return logo(32, 32); });
-        icon("info", [] { return badge(32, 32, kBlue, QStringLiteral("i")); });
+        icon("info", [] { return badge(32, 32, kImagesBlue, QStringLiteral("i")); });
         icon("Listenico", [] { return glyphPixmap(Glyph::Table, 32); });
         icon("PAD16ICO", [] { return glyphPixmap(Glyph::Form, 32); });
         icon("OPENBOOKICO", [] { return glyphPixmap(Glyph::Copy, 32); });
@@ -356,7 +356,7 @@ QIcon findIcon(std::string_view name)
 
 QIcon toolbarPicture(int number)
 {
-    for (const PictureEntry& entry : kPictures)
+    for (const PictureEntry& entry : kImagesPictures)
         if (entry.number == number) {
             QIcon icon(glyphPixmap(entry.glyph, 16));
             icon.addPixmap(glyphPixmap(entry.glyph, 32));

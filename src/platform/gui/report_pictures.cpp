@@ -13,10 +13,10 @@ const QColor kLight(0xff, 0xff, 0xff);
 const QColor kShadow(0x80, 0x80, 0x80);
 const QColor kDark(0x20, 0x20, 0x20);
 const QColor kNavy(0x00, 0x00, 0x80);
-const QColor kRed(0xc8, 0x2a, 0x2a);
-const QColor kGreen(0x00, 0x96, 0x5a);
-const QColor kYellow(0xf0, 0xc0, 0x20);
-const QColor kBlue(0x2a, 0x6f, 0xc8);
+const QColor kReportPicturesRed(0xc8, 0x2a, 0x2a);
+const QColor kReportPicturesGreen(0x00, 0x96, 0x5a);
+const QColor kReportPicturesYellow(0xf0, 0xc0, 0x20);
+const QColor kReportPicturesBlue(0x2a, 0x6f, 0xc8);
 
 using Drawing = std::function<void(QPainter&)>;
 
@@ -30,7 +30,7 @@ QPixmap picture(int width, int height, const Drawing& draw, QColor fill = Qt::tr
 }
 
 // A raised button face of 31 x 19 pixels with a picture on it.
-QPixmap buttonFace(const Drawing& draw)
+QPixmap reportButtonFace(const Drawing& draw)
 {
     return picture(31, 19, [&](QPainter& p) {
         p.fillRect(0, 0, 31, 19, kFace);
@@ -83,7 +83,7 @@ QPixmap openBook()
         p.setBrush(kLight);
         p.drawPolygon(QPolygonF({QPointF(2, 10), QPointF(16, 13), QPointF(16, 29), QPointF(2, 26)}));
         p.drawPolygon(QPolygonF({QPointF(30, 10), QPointF(16, 13), QPointF(16, 29), QPointF(30, 26)}));
-        const QColor stars[] = {kRed, kYellow, kGreen, kBlue};
+        const QColor stars[] = {kReportPicturesRed, kReportPicturesYellow, kReportPicturesGreen, kReportPicturesBlue};
         for (int i = 0; i < 4; ++i) {
             p.setPen(Qt::NoPen);
             p.setBrush(stars[i]);
@@ -97,12 +97,12 @@ QPixmap globe()
     return picture(32, 32, [](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(kDark, 1));
-        p.setBrush(kBlue);
+        p.setBrush(kReportPicturesBlue);
         p.drawEllipse(QRectF(6, 6, 22, 22));
-        p.setBrush(kGreen);
+        p.setBrush(kReportPicturesGreen);
         p.drawEllipse(QRectF(11, 10, 7, 5));
         p.drawEllipse(QRectF(17, 18, 6, 6));
-        p.setBrush(kYellow);
+        p.setBrush(kReportPicturesYellow);
         p.drawPolygon(QPolygonF({QPointF(1, 8), QPointF(9, 2), QPointF(9, 5), QPointF(16, 5), QPointF(16, 11),
                                  QPointF(9, 11), QPointF(9, 14)}));
     });
@@ -124,14 +124,14 @@ QPixmap wasteBin()
 
 QPixmap form(bool filled)
 {
-    return buttonFace([filled](QPainter& p) {
+    return reportButtonFace([filled](QPainter& p) {
         p.setPen(kDark);
         p.setBrush(kLight);
         p.drawRect(10, 3, 11, 13);
         for (int row = 0; row < 3; ++row) {
             const QRect field(13, 5 + row * 4, 6, 2);
             if (filled)
-                p.fillRect(field, row % 2 ? kGreen : kRed);
+                p.fillRect(field, row % 2 ? kReportPicturesGreen : kReportPicturesRed);
             else
                 p.drawRect(field);
         }
@@ -164,7 +164,7 @@ void addReportPictures(const PictureSink& add)
     add(
         "BMPMOVEFIRST",
         [] {
-            return buttonFace([](QPainter& p) {
+            return reportButtonFace([](QPainter& p) {
                 bar(p, 8);
                 triangle(p, 11, true);
                 triangle(p, 17, true);
@@ -174,7 +174,7 @@ void addReportPictures(const PictureSink& add)
     add(
         "BMPMOVELAST",
         [] {
-            return buttonFace([](QPainter& p) {
+            return reportButtonFace([](QPainter& p) {
                 triangle(p, 19, false);
                 triangle(p, 13, false);
                 bar(p, 21);
@@ -184,7 +184,7 @@ void addReportPictures(const PictureSink& add)
     add(
         "BMPMOVEPREV",
         [] {
-            return buttonFace([](QPainter& p) {
+            return reportButtonFace([](QPainter& p) {
                 for (int x : {8, 13, 18})
                     triangle(p, x, true);
             });
@@ -193,7 +193,7 @@ void addReportPictures(const PictureSink& add)
     add(
         "BMPMOVENEXT",
         [] {
-            return buttonFace([](QPainter& p) {
+            return reportButtonFace([](QPainter& p) {
                 for (int x : {23, 18, 13})
                     triangle(p, x, false);
             });
@@ -213,8 +213,8 @@ void addReportPictures(const PictureSink& add)
         "ICOLOGON1",
         [] {
             return notebook([](QPainter& p) {
-                p.fillRect(16, 8, 3, 12, kRed);
-                p.fillRect(16, 22, 3, 3, kRed);
+                p.fillRect(16, 8, 3, 12, kReportPicturesRed);
+                p.fillRect(16, 22, 3, 3, kReportPicturesRed);
             });
         },
         true);
@@ -222,7 +222,7 @@ void addReportPictures(const PictureSink& add)
         "ICOLOGON2",
         [] {
             return notebook([](QPainter& p) {
-                p.setPen(QPen(kBlue, 2));
+                p.setPen(QPen(kReportPicturesBlue, 2));
                 p.drawArc(QRectF(11, 9, 14, 14), 0, 180 * 16);
             });
         },
@@ -231,7 +231,7 @@ void addReportPictures(const PictureSink& add)
         "ICOLOGON3",
         [] {
             return notebook([](QPainter& p) {
-                p.setPen(QPen(kYellow.darker(130), 2));
+                p.setPen(QPen(kReportPicturesYellow.darker(130), 2));
                 for (int y : {11, 20}) {
                     p.drawEllipse(QRectF(11, y - 2, 5, 5));
                     p.drawLine(16, y, 24, y);
@@ -244,7 +244,7 @@ void addReportPictures(const PictureSink& add)
         "ICOLOGON4",
         [] {
             return notebook([](QPainter& p) {
-                p.setPen(QPen(kRed, 2.5));
+                p.setPen(QPen(kReportPicturesRed, 2.5));
                 p.drawEllipse(QRectF(10, 9, 15, 15));
                 p.drawLine(QPointF(12.5, 21.5), QPointF(22.5, 11.5));
             });
@@ -255,9 +255,9 @@ void addReportPictures(const PictureSink& add)
     add(
         "ICOCRWLIB", [] { return reportIcon(kNavy, QStringLiteral("R")); }, true);
     add(
-        "ICOERRWAR", [] { return reportIcon(kRed, QStringLiteral("!")); }, true);
+        "ICOERRWAR", [] { return reportIcon(kReportPicturesRed, QStringLiteral("!")); }, true);
     add(
-        "ICOLIBMISC", [] { return reportIcon(kGreen, QStringLiteral("?")); }, true);
+        "ICOLIBMISC", [] { return reportIcon(kReportPicturesGreen, QStringLiteral("?")); }, true);
 }
 
 }  // namespace velm::gui

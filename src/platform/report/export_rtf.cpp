@@ -13,8 +13,8 @@ long twips(double mm)
     return std::lround(mm * 1440.0 / 25.4);
 }
 
-// Text as RTF: control characters of RTF escaped, Windows-1252 bytes above 127 as \'hh.
-std::string escaped(std::string_view ansi)
+// Text as RTF: control characters of RTF rtfEscaped, Windows-1252 bytes above 127 as \'hh.
+std::string rtfEscaped(std::string_view ansi)
 {
     std::string out;
     for (char c : ansi) {
@@ -33,7 +33,7 @@ std::string escaped(std::string_view ansi)
     return out;
 }
 
-std::string number(const char* control, long value)
+std::string rtfNumber(const char* control, long value)
 {
     return std::string(control) + std::to_string(value);
 }
@@ -59,9 +59,9 @@ std::string rtfDocument(const PageSet& pages)
 
     std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\n{\\fonttbl";
     for (std::size_t i = 0; i < fonts.size(); ++i)
-        rtf += "{\\f" + std::to_string(i) + "\\fswiss\\fcharset0 " + escaped(fonts[i]) + ";}";
-    rtf += "}\n" + number("\\paperw", twips(pages.setup.width)) +
-           number("\\paperh", twips(pages.setup.height)) + "\\margl0\\margr0\\margt0\\margb0" +
+        rtf += "{\\f" + std::to_string(i) + "\\fswiss\\fcharset0 " + rtfEscaped(fonts[i]) + ";}";
+    rtf += "}\n" + rtfNumber("\\paperw", twips(pages.setup.width)) +
+           rtfNumber("\\paperh", twips(pages.setup.height)) + "\\margl0\\margr0\\margt0\\margb0" +
            (pages.setup.landscape ? "\\landscape" : "") + "\n";
 
     for (std::size_t index = 0; index < pages.pages.size(); ++index) {
@@ -73,24 +73,24 @@ std::string rtfDocument(const PageSet& pages)
                 const char* align = e.align == Align::Center  ? "\\qc"
                                     : e.align == Align::Right ? "\\qr"
                                                               : "\\ql";
-                rtf += "{\\pard\\pvpg\\phpg" + number("\\posx", twips(e.x)) + number("\\posy", twips(e.y)) +
-                       number("\\absw", twips(e.width)) + number("\\absh-", twips(e.height)) + align +
-                       number("\\f", static_cast<long>(fontIndex(e.font.family))) +
-                       number("\\fs", std::lround(e.font.pointSize * 2)) + (e.font.bold ? "\\b" : "") +
+                rtf += "{\\pard\\pvpg\\phpg" + rtfNumber("\\posx", twips(e.x)) + rtfNumber("\\posy", twips(e.y)) +
+                       rtfNumber("\\absw", twips(e.width)) + rtfNumber("\\absh-", twips(e.height)) + align +
+                       rtfNumber("\\f", static_cast<long>(fontIndex(e.font.family))) +
+                       rtfNumber("\\fs", std::lround(e.font.pointSize * 2)) + (e.font.bold ? "\\b" : "") +
                        (e.font.italic ? "\\i" : "") + (e.font.underline ? "\\ul" : "") + " " +
-                       escaped(pages.textOf(e, index)) + "\\par}\n";
+                       rtfEscaped(pages.textOf(e, index)) + "\\par}\n";
                 break;
             }
             case PageElement::Line:
             case PageElement::Box: {
                 const bool line = e.kind == PageElement::Line;
                 rtf += "{\\*\\do\\dobxpage\\dobypage\\dodhgt0" + std::string(line ? "\\dpline" : "\\dprect") +
-                       (line ? "\\dpptx0\\dppty0" + number("\\dpptx", twips(e.width)) +
-                                   number("\\dppty", twips(e.height))
+                       (line ? "\\dpptx0\\dppty0" + rtfNumber("\\dpptx", twips(e.width)) +
+                                   rtfNumber("\\dppty", twips(e.height))
                              : std::string()) +
-                       number("\\dpx", twips(e.x)) + number("\\dpy", twips(e.y)) +
-                       number("\\dpxsize", twips(e.width)) + number("\\dpysize", twips(e.height)) +
-                       number("\\dplinew", twips(e.lineWidth)) + "}\n";
+                       rtfNumber("\\dpx", twips(e.x)) + rtfNumber("\\dpy", twips(e.y)) +
+                       rtfNumber("\\dpxsize", twips(e.width)) + rtfNumber("\\dpysize", twips(e.height)) +
+                       rtfNumber("\\dplinew", twips(e.lineWidth)) + "}\n";
                 break;
             }
             case PageElement::Image: break;  // pictures stay in the PDF and the printout

@@ -50,7 +50,7 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-bool isDigit(char c)
+bool isDecimalDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -84,7 +84,7 @@ Result<Decimal> Decimal::parse(std::string_view text)
             separator = true;
             continue;
         }
-        if (!isDigit(c))
+        if (!isDecimalDigit(c))
             return invalid();
         if (units == 0 && c == '0' && !separator) {
             ++digits;  // a leading zero counts as a digit but not towards the limit
@@ -124,7 +124,7 @@ Decimal Decimal::leadingNumber(std::string_view text)
             separator = true;
             continue;
         }
-        if (!isDigit(c))
+        if (!isDecimalDigit(c))
             break;
         if (separator && decimals == kMaxScale) {
             roundUp = c >= '5';  // the first decimal past the scale rounds the magnitude

@@ -14,7 +14,7 @@
 namespace velm::xbase {
 namespace {
 
-constexpr std::size_t kScanBytes = 1u << 20;
+constexpr std::size_t kTableRepairScanBytes = 1u << 20;
 
 // Copies one file to a new file (never over an existing one) and syncs the copy.
 rt::Status copyFile(const std::filesystem::path& from, const std::filesystem::path& to)
@@ -28,7 +28,7 @@ rt::Status copyFile(const std::filesystem::path& from, const std::filesystem::pa
     auto copy = rt::OsFile::createNew(to);
     if (!copy)
         return copy.failure();
-    std::string chunk(kScanBytes, '\0');
+    std::string chunk(kTableRepairScanBytes, '\0');
     for (std::uint64_t at = 0; at < *size; at += chunk.size()) {
         const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), *size - at));
         if (auto status = source->readExact(at, chunk.data(), length); !status)
@@ -70,7 +70,7 @@ rt::Status compareOrderWithRecords(Table& table, const Table::Order& order, std:
     std::vector<bool> included(static_cast<std::size_t>(count) + 1, false);
     ImageSource source(table);
     const std::size_t recordLength = table.recordLength();
-    const std::size_t perBlock = std::max<std::size_t>(1, kScanBytes / recordLength);
+    const std::size_t perBlock = std::max<std::size_t>(1, kTableRepairScanBytes / recordLength);
     std::string block(perBlock * recordLength, '\0');
     std::uint64_t wanted = 0;
     for (std::uint32_t first = 1; first <= count; first += static_cast<std::uint32_t>(perBlock)) {

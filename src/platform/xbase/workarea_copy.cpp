@@ -94,7 +94,7 @@ rt::Status copyRecord(Table& source, Table& target, const std::vector<FieldPair>
     return {};
 }
 
-Table* currentTable()
+Table* selectedAreaTable()
 {
     WorkArea* area = currentArea();
     return area && area->isOpen() ? &area->table() : nullptr;
@@ -120,7 +120,7 @@ std::vector<FieldDef> structureOf(const Table& table, const std::vector<std::str
 
 rt::Status DbApp(const std::filesystem::path& sourcePath, const std::vector<std::string>& fields)
 {
-    Table* target = currentTable();
+    Table* target = selectedAreaTable();
     if (!target)
         return rt::fail("No table is open in the selected work area");
     OpenOptions options;
@@ -155,7 +155,7 @@ rt::Status DbApp(const std::filesystem::path& sourcePath, const std::vector<std:
 
 rt::Status DbCopyStruct(const std::filesystem::path& target, const std::vector<std::string>& fields)
 {
-    Table* source = currentTable();
+    Table* source = selectedAreaTable();
     if (!source)
         return rt::fail("No table is open in the selected work area");
     const auto defs = structureOf(*source, fields);
@@ -167,7 +167,7 @@ rt::Status DbCopyStruct(const std::filesystem::path& target, const std::vector<s
 rt::Status DbCopy(const std::filesystem::path& targetPath, const std::vector<std::string>& fields,
                   std::string_view condition)
 {
-    Table* source = currentTable();
+    Table* source = selectedAreaTable();
     if (!source)
         return rt::fail("No table is open in the selected work area");
     std::optional<Expression> test;

@@ -28,14 +28,14 @@ bool isUpperLetter(char c)
     return c >= 'A' && c <= 'Z';
 }
 
-bool isDigit(char c)
+bool isBankDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
 bool isAlnum(char c)
 {
-    return isUpperLetter(c) || isDigit(c);
+    return isUpperLetter(c) || isBankDigit(c);
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ std::string compactBankText(std::string_view text)
 bool isValidIban(std::string_view text)
 {
     const std::string iban = compactBankText(text);
-    if (iban.size() < 5 || !isUpperLetter(iban[0]) || !isUpperLetter(iban[1]) || !isDigit(iban[2]) ||
-        !isDigit(iban[3]))
+    if (iban.size() < 5 || !isUpperLetter(iban[0]) || !isUpperLetter(iban[1]) || !isBankDigit(iban[2]) ||
+        !isBankDigit(iban[3]))
         return false;
     const auto country = std::find_if(std::begin(kIbanLengths), std::end(kIbanLengths),
                                       [&](const auto& entry) { return entry.first == iban.substr(0, 2); });
@@ -65,7 +65,7 @@ bool isValidIban(std::string_view text)
     const std::string rearranged = iban.substr(4) + iban.substr(0, 4);
     int remainder = 0;
     for (char c : rearranged) {
-        const int value = isDigit(c) ? c - '0' : c - 'A' + 10;
+        const int value = isBankDigit(c) ? c - '0' : c - 'A' + 10;
         remainder = (remainder * (value >= 10 ? 100 : 10) + value) % 97;
     }
     return remainder == 1;

@@ -21,13 +21,13 @@ constexpr int kKeyWidth = 7;
 constexpr std::size_t kRemarkHead = 60;
 constexpr std::size_t kRemarkTail = 40;
 
-Decimal stored(const dbs::DbServer& server, std::string_view field)
+Decimal listedAmount(const dbs::DbServer& server, std::string_view field)
 {
     auto value = dbs::getDecimal(server, field);
     return value ? *value : Decimal();
 }
 
-std::string storedText(const dbs::DbServer& server, std::string_view field)
+std::string listedText(const dbs::DbServer& server, std::string_view field)
 {
     return dbs::asText(server.FIELDGET(field));
 }
@@ -52,12 +52,12 @@ rt::Result<int> LISTEBAR(dbs::DbServer& payments, dbs::DbServer& accounts, const
     for (std::uint32_t record : visibleRecords(payments)) {
         progress.countPlain(++step, total);
         payments.GOTO(record);
-        const Decimal cash = stored(payments, "BAR");
+        const Decimal cash = listedAmount(payments, "BAR");
         if (cash.isZero() || text(payments, "BUCHART") != "N" || !text(payments, "KTOCLASS").empty())
             continue;
         if (!accounts.APPEND())
             return rt::fail(accounts.statusKind(), accounts.STATUS());
-        const std::string remark = storedText(payments, "BEMERKUNG");
+        const std::string remark = listedText(payments, "BEMERKUNG");
         dbs::RecordWrite row(accounts);
         for (const char* field : {"NAME", "PLZ", "ORT"})
             row.put(field, payments.FIELDGET(field));
@@ -94,7 +94,7 @@ rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts,
         dbs::DbServer& rider = tables.riders;
         if (!rider.SEEK(dbs::FieldValue(rt::PadR(text(fees, "RPNR"), kKeyWidth))) || !rider.FOUND())
             continue;
-        const std::string marker = storedText(fees, "RESDAT4");
+        const std::string marker = listedText(fees, "RESDAT4");
         if (!Decimal::leadingNumber(marker.size() > 2 ? marker.substr(2, 6) : std::string()).isZero())
             continue;
         if (!accounts.APPEND())
@@ -110,8 +110,8 @@ rt::Result<int> writeFeeListRows(FeeListTables& tables, dbs::DbServer& accounts,
         for (const char* field : {"NAME", "RPNR", "ORT", "PLZ", "STRA"})
             row.put(field, rider.FIELDGET(field));
         row.put("BEMERKUNG", fees.FIELDGET("BEMERKUNG"));
-        row.putDecimal("LAST", stored(fees, "ANZAHL"));
-        if (auto written = row.putDecimal("GUT", stored(fees, "GEBDM")).commit(); !written)
+        row.putDecimal("LAST", listedAmount(fees, "ANZAHL"));
+        if (auto written = row.putDecimal("GUT", listedAmount(fees, "GEBDM")).commit(); !written)
             return written.failure();
         ++rows;
     }
@@ -200,8 +200,8 @@ rt::Result<SplitList> AUFTEILUNGSLISTE(dbs::DbServer& payments, const std::files
             payments.GOTO(payment);
             if (text(payments, "TIMESTAMP").empty())
                 continue;
-            cheques += stored(payments, "SCHECK");
-            cash += stored(payments, "BAR");
+            cheques += listedAmount(payments, "SCHECK");
+            cash += listedAmount(payments, "BAR");
         }
         dbs::RecordWrite row(list);
         row.putDecimal("SCHECK", cheques);

@@ -9,7 +9,7 @@
 namespace velm::tournament::fees {
 namespace {
 
-rt::Decimal amount(const dbs::DbServer& payments, std::string_view field)
+rt::Decimal splitAmount(const dbs::DbServer& payments, std::string_view field)
 {
     auto value = dbs::getDecimal(payments, field);
     return value ? *value : rt::Decimal::fromUnits(0, 2);
@@ -21,14 +21,14 @@ SplitAvailable splitAvailable(dbs::DbServer& payments, std::uint32_t payerRecord
 {
     KeptPosition kept(payments);
     payments.GOTO(payerRecord);
-    SplitAvailable available{amount(payments, "SCHECK"), amount(payments, "BAR")};
+    SplitAvailable available{splitAmount(payments, "SCHECK"), splitAmount(payments, "BAR")};
     scopeTo(payments, "BSRT", "R" + dbs::asText(payments.FIELDGET("ARPNR")));
     dbs::DataServer::ReadRun run(payments);
     for (payments.GOTOP(); !payments.eof(); payments.SKIP(1)) {
         if (dbs::asText(payments.FIELDGET("BUCHART")) != "R")
             continue;
-        available.cheque -= amount(payments, "SCHECK");
-        available.cash -= amount(payments, "BAR");
+        available.cheque -= splitAmount(payments, "SCHECK");
+        available.cash -= splitAmount(payments, "BAR");
     }
     return available;
 }

@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kNumberTag = "SCHECKNUM";
 constexpr int kSettleAttempts = 50;
 
-rt::Decimal numberOf(std::string_view text)
+rt::Decimal receiptNumberOf(std::string_view text)
 {
     return rt::Decimal::leadingNumber(rt::AllTrim(VORNULLENWEG(text)));
 }
@@ -49,13 +49,13 @@ std::string READLAST(dbs::DbServer& accounts, std::string_view startNumber)
     KeptPosition kept(accounts);
     accounts.clearScope();
     accounts.SETORDER(kNumberTag);
-    rt::Decimal start = numberOf(startNumber);
+    rt::Decimal start = receiptNumberOf(startNumber);
     if (start.isZero())
         start = rt::Decimal::fromInteger(1);
     accounts.GOBOTTOM();
     if (accounts.eof())
         return fortyDigits(start);
-    const rt::Decimal next = numberOf(text(accounts, "SCHECKNUM")) + rt::Decimal::fromInteger(1);
+    const rt::Decimal next = receiptNumberOf(text(accounts, "SCHECKNUM")) + rt::Decimal::fromInteger(1);
     return fortyDigits(std::max(next, start));
 }
 

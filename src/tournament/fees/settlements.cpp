@@ -16,7 +16,7 @@
 namespace velm::tournament::fees {
 namespace {
 
-rt::Decimal amountOr0(const dbs::DbServer& table, std::string_view field)
+rt::Decimal settledAmountOr0(const dbs::DbServer& table, std::string_view field)
 {
     auto value = dbs::getDecimal(table, field);
     return value ? *value : rt::Decimal();
@@ -37,9 +37,9 @@ rt::Result<StatementRows> readStatement(const std::filesystem::path& file)
                                text(statement, "VSCHL")};
         if (rows.empty() || rows.back().first.key != holder.key)
             rows.push_back({std::move(holder), {}});
-        const rt::Decimal count = amountOr0(statement, "ANZAHL");
+        const rt::Decimal count = settledAmountOr0(statement, "ANZAHL");
         rows.back().second.push_back({text(statement, "BUCHART"), static_cast<int>(count.rescaled(0).units()),
-                                      amountOr0(statement, "GUT"), amountOr0(statement, "LAST"),
+                                      settledAmountOr0(statement, "GUT"), settledAmountOr0(statement, "LAST"),
                                       text(statement, "BUKEY")});
     }
     return rows;

@@ -14,7 +14,7 @@
 namespace velm::data::tournament {
 namespace {
 
-constexpr const char* kEvent = "S000000001";
+constexpr const char* kDesignerFrameEvent = "S000000001";
 
 // The starter table's frame with PREINIT on every construction and an index list naming
 // "8064VAPR" in a folder each test chooses.
@@ -43,8 +43,8 @@ protected:
         IsolatedFolders::SetUp();
         std::filesystem::create_directories(dataFolder());
         std::filesystem::create_directories(listFolder());
-        ASSERT_TRUE(createFromLayout(table_, dataFolder(), kEvent));
-        ownFile_ = dataFolder() / (std::string(kEvent) + "vapr.dbf");
+        ASSERT_TRUE(createFromLayout(table_, dataFolder(), kDesignerFrameEvent));
+        ownFile_ = dataFolder() / (std::string(kDesignerFrameEvent) + "vapr.dbf");
     }
 
     std::filesystem::path listFolder() const { return root() / "designer"; }
@@ -55,7 +55,7 @@ protected:
     }
 
     TournamentTable table_ = testTable();
-    FixedDataHost host_{dataFolder(), kEvent};
+    FixedDataHost host_{dataFolder(), kDesignerFrameEvent};
     std::filesystem::path ownFile_;
 };
 
@@ -109,7 +109,7 @@ TEST_F(DesignerFrameTest, SETINDEXAddsAnotherFilesOrdersOnceAndCountsTheProducti
     ASSERT_EQ(own, 12);
 
     EXPECT_TRUE(server.SETINDEX(dbs::indexPathFor(ownFile_)));
-    EXPECT_TRUE(server.SETINDEX(dataFolder() / (std::string(kEvent) + "VAPR")));  // ".CDX" added
+    EXPECT_TRUE(server.SETINDEX(dataFolder() / (std::string(kDesignerFrameEvent) + "VAPR")));  // ".CDX" added
     EXPECT_EQ(server.ORDERCOUNT(), own);
 
     placeListIndex(dataFolder(), "EXTRA.CDX");
@@ -134,8 +134,8 @@ public:
 
 TEST_F(DesignerFrameTest, ScrambledAccessorsStoreScrambledAlwaysOrOnTheMarker)
 {
-    ASSERT_TRUE(createFromLayout(*findTable("VA"), dataFolder(), kEvent));
-    ASSERT_TRUE(createFromLayout(*findTable("PFERD"), dataFolder(), kEvent));
+    ASSERT_TRUE(createFromLayout(*findTable("VA"), dataFolder(), kDesignerFrameEvent));
+    ASSERT_TRUE(createFromLayout(*findTable("PFERD"), dataFolder(), kDesignerFrameEvent));
 
     EventSettings settings(host_);
     ASSERT_TRUE(settings.APPEND());

@@ -16,7 +16,7 @@
 namespace velm::data::tournament {
 namespace {
 
-constexpr const char* kEvent = "S000000001";
+constexpr const char* kFeeCatalogueEvent = "S000000001";
 
 class FeeCatalogue : public ::testing::Test {
 protected:
@@ -55,7 +55,7 @@ const std::vector<std::string> kDefaultCodes{"PB00", "PB01", "NB00", "LK00", "RT
 
 TEST_F(FeeCatalogue, WithoutTemplateIsCreatedEmptyAndGetsTheFifteenDefaultRowsInOrder)
 {
-    auto made = prepareFeeCatalogue(folder_.path(), kEvent);
+    auto made = prepareFeeCatalogue(folder_.path(), kFeeCatalogueEvent);
     ASSERT_TRUE(made) << made.error();
     EXPECT_TRUE(made->tableCreated);
     EXPECT_TRUE(made->indexBuilt);
@@ -98,7 +98,7 @@ TEST_F(FeeCatalogue, WithoutTemplateIsCreatedEmptyAndGetsTheFifteenDefaultRowsIn
 TEST_F(FeeCatalogue, IsACopyOfTheTemplateWithItsRowsAndNoDefaultRows)
 {
     makeTemplate({"AB01", "AB02"});
-    auto made = prepareFeeCatalogue(folder_.path(), kEvent);
+    auto made = prepareFeeCatalogue(folder_.path(), kFeeCatalogueEvent);
     ASSERT_TRUE(made) << made.error();
     EXPECT_TRUE(made->tableCreated);
     EXPECT_EQ(made->rowsAdded, 0);
@@ -109,14 +109,14 @@ TEST_F(FeeCatalogue, IsACopyOfTheTemplateWithItsRowsAndNoDefaultRows)
 TEST_F(FeeCatalogue, AnEmptyTemplateStillLeadsToTheDefaultRows)
 {
     makeTemplate({});
-    auto made = prepareFeeCatalogue(folder_.path(), kEvent);
+    auto made = prepareFeeCatalogue(folder_.path(), kFeeCatalogueEvent);
     ASSERT_TRUE(made) << made.error();
     EXPECT_EQ(codes(), kDefaultCodes);
 }
 
 TEST_F(FeeCatalogue, ALostIndexFileIsRebuiltInTagOrderAndTheRowsStay)
 {
-    ASSERT_TRUE(prepareFeeCatalogue(folder_.path(), kEvent));
+    ASSERT_TRUE(prepareFeeCatalogue(folder_.path(), kFeeCatalogueEvent));
     {
         dbs::DbServer table(dbs::OpenSpec{catalogue()});
         table.GOTO(1);
@@ -127,7 +127,7 @@ TEST_F(FeeCatalogue, ALostIndexFileIsRebuiltInTagOrderAndTheRowsStay)
     }
     ASSERT_TRUE(dbs::deleteIndexFile(catalogue()));
 
-    auto made = prepareFeeCatalogue(folder_.path(), kEvent);
+    auto made = prepareFeeCatalogue(folder_.path(), kFeeCatalogueEvent);
     ASSERT_TRUE(made) << made.error();
     EXPECT_FALSE(made->tableCreated);
     EXPECT_TRUE(made->indexBuilt);
@@ -147,7 +147,7 @@ TEST_F(FeeCatalogue, ALostIndexFileIsRebuiltInTagOrderAndTheRowsStay)
 
 TEST_F(FeeCatalogue, ACatalogueWhoseRowsWereAllDeletedGetsTheDefaultRowsAgain)
 {
-    ASSERT_TRUE(prepareFeeCatalogue(folder_.path(), kEvent));
+    ASSERT_TRUE(prepareFeeCatalogue(folder_.path(), kFeeCatalogueEvent));
     {
         dbs::DbServer table(dbs::OpenSpec{catalogue()});
         for (table.GOTOP(); !table.eof(); table.SKIP()) {
@@ -158,7 +158,7 @@ TEST_F(FeeCatalogue, ACatalogueWhoseRowsWereAllDeletedGetsTheDefaultRowsAgain)
         }
     }
     ASSERT_TRUE(codes().empty());
-    auto made = prepareFeeCatalogue(folder_.path(), kEvent);
+    auto made = prepareFeeCatalogue(folder_.path(), kFeeCatalogueEvent);
     ASSERT_TRUE(made) << made.error();
     EXPECT_EQ(made->rowsAdded, 15);
     EXPECT_EQ(codes(), kDefaultCodes);
@@ -173,7 +173,7 @@ TEST_F(FeeCatalogue, TwoStationsOpeningAnEmptyCatalogueLeaveFifteenRows)
         ready.send();
         if (!go.wait())
             return 3;
-        auto made = prepareFeeCatalogue(folder_.path(), kEvent);
+        auto made = prepareFeeCatalogue(folder_.path(), kFeeCatalogueEvent);
         return made ? 0 : 1;
     };
     const pid_t first = test::spawn(station);
@@ -189,9 +189,9 @@ TEST_F(FeeCatalogue, TwoStationsOpeningAnEmptyCatalogueLeaveFifteenRows)
 
 TEST_F(FeeCatalogue, AnExistingCatalogueIsNeverReplacedByTheTemplate)
 {
-    ASSERT_TRUE(prepareFeeCatalogue(folder_.path(), kEvent));
+    ASSERT_TRUE(prepareFeeCatalogue(folder_.path(), kFeeCatalogueEvent));
     makeTemplate({"AB01"});
-    auto made = prepareFeeCatalogue(folder_.path(), kEvent);
+    auto made = prepareFeeCatalogue(folder_.path(), kFeeCatalogueEvent);
     ASSERT_TRUE(made) << made.error();
     EXPECT_FALSE(made->tableCreated);
     EXPECT_EQ(codes(), kDefaultCodes);

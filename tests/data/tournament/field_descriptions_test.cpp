@@ -23,7 +23,7 @@ struct ExpectedSpec {
     std::string helpContext;
 };
 
-struct ExpectedTag {
+struct ExpectedDescribedTag {
     std::string file;
     std::string folder;
     std::string tag;
@@ -34,7 +34,7 @@ struct ExpectedServer {
     std::string className;
     std::string caption;
     std::vector<ExpectedSpec> specs;
-    std::vector<ExpectedTag> indexList;
+    std::vector<ExpectedDescribedTag> indexList;
 };
 
 std::vector<std::string> splitAtBars(const std::string& line)
@@ -46,7 +46,7 @@ std::vector<std::string> splitAtBars(const std::string& line)
     return parts;
 }
 
-std::vector<ExpectedServer> readExpectations()
+std::vector<ExpectedServer> readServerExpectations()
 {
     std::ifstream in(std::string(VELM_TOURNAMENT_FIXTURES) + "/field_descriptions.txt");
     std::vector<ExpectedServer> servers;
@@ -110,7 +110,7 @@ TEST_P(DesignerServer, DescribesItsFieldsAsItsDescriptionGivesThem)
     }
 
     // Each tag of the index list, flattened in order; both flags are set, no condition.
-    std::vector<ExpectedTag> listed;
+    std::vector<ExpectedDescribedTag> listed;
     for (const IndexListEntry& entry : server.INDEXLIST())
         for (const OrderDesc& order : entry.orders) {
             EXPECT_TRUE(order.flag1 && order.flag2) << order.tag;
@@ -127,7 +127,7 @@ TEST_P(DesignerServer, DescribesItsFieldsAsItsDescriptionGivesThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FromDescriptions, DesignerServer, ::testing::ValuesIn(readExpectations()),
+INSTANTIATE_TEST_SUITE_P(FromDescriptions, DesignerServer, ::testing::ValuesIn(readServerExpectations()),
                          [](const auto& info) { return info.param.className; });
 
 }  // namespace

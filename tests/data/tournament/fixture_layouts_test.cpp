@@ -14,7 +14,7 @@
 namespace velm::data::tournament {
 namespace {
 
-constexpr const char* kEvent = "S000000001";
+constexpr const char* kFixtureLayoutsEvent = "S000000001";
 
 struct FixedField {
     const char* table;
@@ -36,9 +36,9 @@ protected:
         const TournamentTable* table = findTable(className);
         EXPECT_NE(table, nullptr) << className;
         EXPECT_TRUE(table->fixtureLayout) << className;
-        EXPECT_TRUE(createFromLayout(*table, folder_.path(), kEvent));
+        EXPECT_TRUE(createFromLayout(*table, folder_.path(), kFixtureLayoutsEvent));
         server_ = std::make_unique<dbs::DbServer>(
-            dbs::OpenSpec{*pathIn(*table, folder_.path(), kEvent), true, true});
+            dbs::OpenSpec{*pathIn(*table, folder_.path(), kFixtureLayoutsEvent), true, true});
         EXPECT_TRUE(server_->isOpen()) << server_->STATUS();
         return *server_;
     }

@@ -24,11 +24,11 @@
 namespace velm::data::tournament {
 namespace {
 
-constexpr const char* kEvent = "S000000001";
+constexpr const char* kOwnTablesEvent = "S000000001";
 
 std::filesystem::path pathOf(const char* className, const std::filesystem::path& folder)
 {
-    return *pathIn(*findTable(className), folder, kEvent);
+    return *pathIn(*findTable(className), folder, kOwnTablesEvent);
 }
 
 // The values of one field over all shown records, in the order `tag`, or in record order.
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(StaffTables, ANewFolderGetsElevenAreasAndFivePersonsInTheirOrders)
 {
-    auto areas = createIfMissing(*findTable("STAFFDB"), folder_.path(), kEvent);
+    auto areas = createIfMissing(*findTable("STAFFDB"), folder_.path(), kOwnTablesEvent);
     ASSERT_TRUE(areas) << areas.error();
     EXPECT_TRUE(areas->tableCreated);
     EXPECT_EQ(areas->rowsAdded, 11);
@@ -84,7 +84,7 @@ TEST_F(StaffTables, ANewFolderGetsElevenAreasAndFivePersonsInTheirOrders)
     for (const auto& event : column(staff, "ST_VA_NAM"))
         EXPECT_EQ(trimmed(event), "Alle Veranstaltungen");
 
-    auto persons = createIfMissing(*findTable("STAFFMAINDB"), folder_.path(), kEvent);
+    auto persons = createIfMissing(*findTable("STAFFMAINDB"), folder_.path(), kOwnTablesEvent);
     ASSERT_TRUE(persons) << persons.error();
     EXPECT_EQ(persons->rowsAdded, 5);
     const auto staffMain = pathOf("STAFFMAINDB", folder_.path());
@@ -102,7 +102,7 @@ TEST_F(StaffTables, OnlyTheOpenThatBuiltTheIndexOnAnEmptyTableWritesTheRows)
     const auto path = pathOf("STAFFDB", folder_.path());
     // Records in the file after an open, deleted ones included.
     const auto rowsAfterOpen = [&] {
-        auto made = createIfMissing(areas, folder_.path(), kEvent);
+        auto made = createIfMissing(areas, folder_.path(), kOwnTablesEvent);
         EXPECT_TRUE(made) << made.error();
         dbs::DbServer table(dbs::OpenSpec{path, true, true});
         return table.LASTREC();
@@ -135,11 +135,11 @@ TEST_F(StaffTables, OnlyTheOpenThatBuiltTheIndexOnAnEmptyTableWritesTheRows)
 TEST_F(StaffTables, ATableCreatedBesideALeftoverIndexGetsFreshTagsAndItsRows)
 {
     const TournamentTable& persons = *findTable("STAFFMAINDB");
-    ASSERT_TRUE(createIfMissing(persons, folder_.path(), kEvent));
+    ASSERT_TRUE(createIfMissing(persons, folder_.path(), kOwnTablesEvent));
     const auto path = pathOf("STAFFMAINDB", folder_.path());
     std::filesystem::remove(path);
 
-    auto made = createIfMissing(persons, folder_.path(), kEvent);
+    auto made = createIfMissing(persons, folder_.path(), kOwnTablesEvent);
     ASSERT_TRUE(made) << made.error();
     EXPECT_TRUE(made->tableCreated);
     EXPECT_TRUE(made->indexBuilt);
@@ -158,7 +158,7 @@ TEST_F(StaffTables, TwoProcessesOpeningANewFolderAtOnceLeaveOneSetOfRows)
             if (!go.wait())
                 return 3;
             for (const char* name : {"STAFFDB", "STAFFMAINDB"})
-                if (auto made = createIfMissing(*findTable(name), folder.path(), kEvent); !made) {
+                if (auto made = createIfMissing(*findTable(name), folder.path(), kOwnTablesEvent); !made) {
                     std::fprintf(stderr, "%s: %s\n", name, made.error().c_str());
                     return 1;
                 }
@@ -184,7 +184,7 @@ TEST_F(StaffTables, ATableAnotherProcessIsStillMakingIsAwaitedAndUsedAsItIsMade)
     const pid_t opener = test::spawn([&] {
         if (!go.wait())
             return 3;
-        auto made = createIfMissing(areas, folder_.path(), kEvent);
+        auto made = createIfMissing(areas, folder_.path(), kOwnTablesEvent);
         if (!made) {
             std::fprintf(stderr, "%s\n", made.error().c_str());
             return 1;
@@ -231,7 +231,7 @@ TEST(ScratchTables, StartEmptyAtEveryOpenAndStayWhileAnotherHandleHoldsThem)
         SCOPED_TRACE(name);
         const TournamentTable& table = *findTable(name);
         ASSERT_EQ(table.creation, TableCreation::Anew);
-        ASSERT_TRUE(createIfMissing(table, folder.path(), kEvent));
+        ASSERT_TRUE(createIfMissing(table, folder.path(), kOwnTablesEvent));
         const auto path = pathOf(name, folder.path());
         {
             dbs::DbServer server(dbs::OpenSpec{path});
@@ -242,14 +242,14 @@ TEST(ScratchTables, StartEmptyAtEveryOpenAndStayWhileAnotherHandleHoldsThem)
         {
             dbs::DbServer holder(dbs::OpenSpec{path});
             ASSERT_TRUE(holder.isOpen());
-            auto refused = createIfMissing(table, folder.path(), kEvent);
+            auto refused = createIfMissing(table, folder.path(), kOwnTablesEvent);
             ASSERT_FALSE(refused);
             EXPECT_TRUE(refused.is(rt::ErrorKind::InUse)) << refused.error();
             EXPECT_NE(refused.error().find(path.filename().string()), std::string::npos);
         }
         EXPECT_EQ(column(path, table.layout().fields.front().name.c_str()).size(), 1u);
 
-        auto again = createIfMissing(table, folder.path(), kEvent);
+        auto again = createIfMissing(table, folder.path(), kOwnTablesEvent);
         ASSERT_TRUE(again) << again.error();
         EXPECT_TRUE(again->tableCreated);
         EXPECT_TRUE(column(path, table.layout().fields.front().name.c_str()).empty());

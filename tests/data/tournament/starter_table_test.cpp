@@ -16,7 +16,7 @@
 namespace velm::data::tournament {
 namespace {
 
-constexpr const char* kEvent = "S000000001";
+constexpr const char* kStarterTableEvent = "S000000001";
 
 std::vector<std::string> dataLines(const char* file)
 {
@@ -37,15 +37,15 @@ protected:
         std::filesystem::create_directories(dataFolder());
     }
 
-    FixedDataHost host_{dataFolder(), kEvent};
+    FixedDataHost host_{dataFolder(), kStarterTableEvent};
 };
 
 TEST_F(StarterTable, AFileMadeFromTheLayoutHoldsTheFieldsAndTagsInTheirOrder)
 {
-    ASSERT_TRUE(createFromLayout(*findTable("VAPR"), dataFolder(), kEvent));
+    ASSERT_TRUE(createFromLayout(*findTable("VAPR"), dataFolder(), kStarterTableEvent));
     VAPR starters(host_);
     ASSERT_TRUE(starters.isOpen()) << starters.STATUS();
-    EXPECT_EQ(starters.CNAME(), std::string(kEvent) + "vapr.dbf");
+    EXPECT_EQ(starters.CNAME(), std::string(kStarterTableEvent) + "vapr.dbf");
 
     int fields = 0;
     int tags = 0;
@@ -148,7 +148,7 @@ TEST_F(StarterTable, WithoutAFileTheEventsTableOpensAndAMissingOneLeavesTheServe
     EXPECT_FALSE(missing.isOpen());
     EXPECT_TRUE(missing.statusKind() == rt::ErrorKind::NotFound) << missing.STATUS();
 
-    ASSERT_TRUE(createFromLayout(*findTable("VAPR"), dataFolder(), kEvent));
+    ASSERT_TRUE(createFromLayout(*findTable("VAPR"), dataFolder(), kStarterTableEvent));
     VAPR starters(host_);
     ASSERT_TRUE(starters.isOpen()) << starters.STATUS();
     EXPECT_EQ(starters.CDBFPATH(), dataFolder());

@@ -26,7 +26,7 @@
 namespace velm::data::tournament {
 namespace {
 
-constexpr const char* kEvent = "S000000001";
+constexpr const char* kSubsystemServersEvent = "S000000001";
 
 class SubsystemServers : public test::IsolatedFolders {
 protected:
@@ -48,7 +48,7 @@ protected:
         EXPECT_TRUE(server.UNLOCK());
     }
 
-    FixedDataHost host_{dataFolder(), kEvent};
+    FixedDataHost host_{dataFolder(), kSubsystemServersEvent};
 };
 
 TEST_F(SubsystemServers, AMissingShareFlagFollowsTheClassOrTheRunTimesExclusiveSetting)
@@ -279,7 +279,7 @@ TEST_F(SubsystemServers, ObstacleFaultsAreScopedPerStarterAndAMissingTableReadsE
         EXPECT_EQ(dbs::asText(none.HIFEHLER()), "");
         EXPECT_FALSE(none.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(std::string("051"))));
     }
-    ASSERT_TRUE(createFromLayout(*findTable("VIHI"), dataFolder(), kEvent));
+    ASSERT_TRUE(createFromLayout(*findTable("VIHI"), dataFolder(), kSubsystemServersEvent));
     {
         TournamentServer faults(*findTable("VAVI"), host_);
         ASSERT_TRUE(faults.isOpen()) << faults.STATUS();
@@ -317,7 +317,7 @@ TEST_F(SubsystemServers, ObstacleFaultsAreScopedPerStarterAndAMissingTableReadsE
 
 TEST_F(SubsystemServers, ThePhaseTablesEndTimeIsWrittenByName)
 {
-    ASSERT_TRUE(createFromLayout(*findTable("PR3"), dataFolder(), kEvent));
+    ASSERT_TRUE(createFromLayout(*findTable("PR3"), dataFolder(), kSubsystemServersEvent));
     PR3 phases(host_);
     ASSERT_TRUE(phases.isOpen()) << phases.STATUS();
     EXPECT_EQ(phases.ORDERNUMBER(), 1);

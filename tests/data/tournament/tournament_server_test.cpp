@@ -21,9 +21,9 @@
 namespace velm::data::tournament {
 namespace {
 
-constexpr const char* kEvent = "S000000001";
+constexpr const char* kTournamentServerEvent = "S000000001";
 
-struct ExpectedServer {
+struct ExpectedServerFields {
     std::string className;
     std::string literal;
     bool perEvent = false;
@@ -33,16 +33,16 @@ struct ExpectedServer {
     bool automaticLocks = false;
 };
 
-std::map<std::string, ExpectedServer> readExpectations()
+std::map<std::string, ExpectedServerFields> readFieldExpectations()
 {
     std::ifstream in(std::string(VELM_TOURNAMENT_FIXTURES) + "/server_constructors.txt");
-    std::map<std::string, ExpectedServer> servers;
+    std::map<std::string, ExpectedServerFields> servers;
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
             continue;
         std::istringstream words(line);
-        ExpectedServer server;
+        ExpectedServerFields server;
         std::string perEvent, orderOne, kind, base;
         words >> server.className >> server.literal >> perEvent >> server.folder >> orderOne >> kind >> base;
         server.perEvent = perEvent == "yes";
@@ -85,26 +85,26 @@ protected:
         std::filesystem::create_directories(scratchFolder());
     }
 
-    std::filesystem::path folderFor(const ExpectedServer& expected) const
+    std::filesystem::path folderFor(const ExpectedServerFields& expected) const
     {
         return expected.folder == "scratch" ? scratchFolder() : dataFolder();
     }
 
-    FixedDataHost host_{dataFolder(), kEvent};
+    FixedDataHost host_{dataFolder(), kTournamentServerEvent};
 };
 
 TEST_F(TournamentServerTest, EveryServerOpensItsFileAsItsDescriptionSays)
 {
-    for (const auto& [className, expected] : readExpectations()) {
+    for (const auto& [className, expected] : readFieldExpectations()) {
         SCOPED_TRACE(className);
         const TournamentTable* declared = findTable(className);
         ASSERT_NE(declared, nullptr) << className << " is not declared";
         const TournamentTable& table = *declared;
         EXPECT_EQ(table.designer != nullptr, expected.designer);
         const std::string fileName =
-            (expected.perEvent ? std::string(kEvent) : std::string()) + expected.literal;
+            (expected.perEvent ? std::string(kTournamentServerEvent) : std::string()) + expected.literal;
         const std::filesystem::path folder = folderFor(expected);
-        ASSERT_TRUE(createFromLayout(table, folder, kEvent));
+        ASSERT_TRUE(createFromLayout(table, folder, kTournamentServerEvent));
         const std::filesystem::path own = *dbs::findFile(folder / fileName);
         const std::filesystem::path elsewhere = root() / "elsewhere" / className;
         copyTable(own, elsewhere);
@@ -137,7 +137,7 @@ TEST_F(TournamentServerTest, EveryServerOpensItsFileAsItsDescriptionSays)
 TEST_F(TournamentServerTest, TheEventSettingsCopyOpensFromTheScratchFolderReadWrite)
 {
     const TournamentTable& vaa = *findTable("VAA");
-    ASSERT_TRUE(createFromLayout(vaa, dataFolder(), kEvent));
+    ASSERT_TRUE(createFromLayout(vaa, dataFolder(), kTournamentServerEvent));
     copyTable(*dbs::findFile(dataFolder() / "VAA.DBF"), scratchFolder() / "copy");
     std::filesystem::rename(scratchFolder() / "copy" / "VAA.DBF", scratchFolder() / "vaa.dbf");
 
@@ -158,7 +158,7 @@ TEST_F(TournamentServerTest, TheEventSettingsCopyOpensFromTheScratchFolderReadWr
 TEST_F(TournamentServerTest, TheCallersReadOnlyFlagAndDriverListReachTheOpen)
 {
     const TournamentTable& pr = *findTable("PR");
-    ASSERT_TRUE(createIfMissing(pr, dataFolder(), kEvent));
+    ASSERT_TRUE(createIfMissing(pr, dataFolder(), kTournamentServerEvent));
     struct Case {
         const char* what;
         std::optional<bool> readOnly;
@@ -197,7 +197,7 @@ TEST_F(TournamentServerTest, AMissingTableOrARefusedEventNumberLeavesAClosedServ
         rt::ErrorKind kind;
     };
     const Case cases[] = {
-        {"missing table", kEvent, rt::ErrorKind::NotFound},
+        {"missing table", kTournamentServerEvent, rt::ErrorKind::NotFound},
         {"empty event number", "", rt::ErrorKind::Invalid},
         {"short event number", "S00000001", rt::ErrorKind::Invalid},
     };

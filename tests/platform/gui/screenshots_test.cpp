@@ -22,7 +22,7 @@
 namespace velm::test {
 namespace {
 
-const gui::MenuItemSpec kItems[] = {
+const gui::MenuItemSpec kScreenshotsItems[] = {
     gui::popup("&Stammdaten", 28361, "FILE"),
     gui::item("&Veranstaltung", "", 32001, "VASTAMM"),
     gui::item("E&xit", "ALT+F4", 28368, "FILEEXIT"),
@@ -50,8 +50,8 @@ const gui::ToolBarItemSpec kTools[] = {
     {.picture = 120, .id = 28378, .title = "Hilfe"},
 };
 // clang-format on
-const gui::MenuSpec kMenu{
-    .name = "EmptyShellMenu", .items = kItems, .toolBar = gui::ToolBarSpec{true, 96, kTools}};
+const gui::MenuSpec kScreenshotsMenu{
+    .name = "EmptyShellMenu", .items = kScreenshotsItems, .toolBar = gui::ToolBarSpec{true, 96, kTools}};
 
 class Screenshots : public ::testing::Test {
 protected:
@@ -97,7 +97,7 @@ TEST_F(Screenshots, SampleDialogAndMainWindow)
     expectPicture(QStringLiteral("sample_dialog.png"), dialog.grab());
 
     gui::ShellWindow shell;
-    shell.setShellMenu(std::make_unique<gui::Menu>(kMenu));
+    shell.setShellMenu(std::make_unique<gui::Menu>(kScreenshotsMenu));
     shell.setWindowTitle(QStringLiteral("Velm"));
     shell.resize(1000, 700);
     auto* child = new gui::DataWindow;

@@ -12,7 +12,7 @@ namespace velm::test {
 namespace {
 
 // clang-format off
-const gui::ColumnSpec kColumns[] = {
+const gui::ColumnSpec kServerRowSourceColumns[] = {
     {.field = "NAME", .caption = "Name", .width = 20},
     {.field = "NOTE", .caption = "Note", .width = 6, .align = gui::ColumnAlign::Right},
 };
@@ -54,7 +54,7 @@ TEST_F(ServerRowSourceTest, GridFollowsGotoAndSkipOfTheServer)
     gui::ServerRowSource source(*server);
     gui::DataGrid grid;
     grid.resize(400, 300);
-    grid.setSource(&source, kColumns);
+    grid.setSource(&source, kServerRowSourceColumns);
     checkModel(grid);
     grid.show();
     EXPECT_EQ(grid.model()->rowCount(), 1000);
@@ -78,7 +78,7 @@ TEST_F(ServerRowSourceTest, FieldChangeOfTheServerRefreshesTheRow)
 {
     gui::ServerRowSource source(*server);
     gui::DataGrid grid;
-    grid.setSource(&source, kColumns);
+    grid.setSource(&source, kServerRowSourceColumns);
     checkModel(grid);
     EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("Reiter 0"));
     server->GOTO(1);
@@ -97,7 +97,7 @@ TEST_F(ServerRowSourceTest, EditsWriteOnlyUnderTheRecordLock)
                   },
                   [&](std::uint32_t record) { log.push_back("unlock " + std::to_string(record)); }});
     gui::DataGrid grid;
-    grid.setSource(&source, kColumns);
+    grid.setSource(&source, kServerRowSourceColumns);
     checkModel(grid);
     grid.setReadOnly(false);
     QAbstractItemModel* model = grid.model();
@@ -156,7 +156,7 @@ TEST_F(ServerRowSourceTest, ServerClosedOrGoneLeavesTheGridEmpty)
 {
     auto source = std::make_unique<gui::ServerRowSource>(*server);
     gui::DataGrid grid;
-    grid.setSource(source.get(), kColumns);
+    grid.setSource(source.get(), kServerRowSourceColumns);
     checkModel(grid);
     source.reset();
     EXPECT_EQ(grid.model()->rowCount(), 0);

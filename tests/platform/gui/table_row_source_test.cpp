@@ -18,7 +18,7 @@ namespace velm::test {
 namespace {
 
 // clang-format off
-const gui::ColumnSpec kColumns[] = {
+const gui::ColumnSpec kTableRowSourceColumns[] = {
     {.field = "NAME", .caption = "Name", .width = 12},
     {.field = "SCORE", .caption = "Punkte", .width = 6, .align = gui::ColumnAlign::Right},
 };
@@ -93,7 +93,7 @@ TEST_F(TableRowSourceTest, GridShowsTheServersOrderAndFollowsItsPointer)
     gui::ServerRowSource source(riders);
     gui::DataGrid grid;
     grid.resize(400, 300);
-    grid.setSource(&source, kColumns);
+    grid.setSource(&source, kTableRowSourceColumns);
     checkModel(grid);
     grid.show();
 
@@ -126,7 +126,7 @@ TEST_F(TableRowSourceTest, CellWriteLocksWritesAndCommits)
     riders.GOTOP();
     gui::ServerRowSource source(riders);
     gui::DataGrid grid;
-    grid.setSource(&source, kColumns);
+    grid.setSource(&source, kTableRowSourceColumns);
     checkModel(grid);
     grid.setReadOnly(false);
 
@@ -148,7 +148,7 @@ TEST_F(TableRowSourceTest, EditKeepsALockTheProgramAlreadyHeld)
     ASSERT_TRUE(riders.RLOCK(4));
     gui::ServerRowSource source(riders);
     gui::DataGrid grid;
-    grid.setSource(&source, kColumns);
+    grid.setSource(&source, kTableRowSourceColumns);
     checkModel(grid);
     grid.setReadOnly(false);
 
@@ -166,7 +166,7 @@ TEST_F(TableRowSourceTest, WriteIsRefusedWhileAnotherHandleHoldsTheLock)
     riders.GOTOP();
     gui::ServerRowSource source(riders);
     gui::DataGrid grid;
-    grid.setSource(&source, kColumns);
+    grid.setSource(&source, kTableRowSourceColumns);
     checkModel(grid);
     grid.setReadOnly(false);
 

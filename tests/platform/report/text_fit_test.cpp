@@ -25,7 +25,7 @@ PageElement textBox(double width, double height, double points, bool wrap = fals
 
 TEST(TextFit, ShrinksWrapsOrOverflows)
 {
-    test::guiApplication();
+    velm::test::guiApplication();
     struct Case {
         const char* what;
         PageElement box;
@@ -53,7 +53,7 @@ TEST(TextFit, ShrinksWrapsOrOverflows)
 
 TEST(TextFit, OverflowsAreFoundOnTheirPage)
 {
-    test::guiApplication();
+    velm::test::guiApplication();
     PageSet pages;
     pages.pages.resize(2);
     PageElement fitting = textBox(60, 6, 10);

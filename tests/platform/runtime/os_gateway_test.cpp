@@ -27,7 +27,7 @@ std::string contentOf(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void writeFile(const fs::path& path, const std::string& content)
+void writeGatewayFile(const fs::path& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
 }
@@ -37,7 +37,7 @@ TEST(OsFileTest, FailuresCarryTheirKind)
     TempDir folder;
     EXPECT_TRUE(OsFile::open(folder / "missing.dbf", OpenMode::ReadOnly).is(ErrorKind::NotFound));
 
-    writeFile(folder / "short.dbf", "abc");
+    writeGatewayFile(folder / "short.dbf", "abc");
     auto file = OsFile::open(folder / "short.dbf", OpenMode::ReadWrite);
     ASSERT_TRUE(file) << file.error();
     char buffer[8];
@@ -66,7 +66,7 @@ TEST(OsFileTest, FailuresCarryTheirKind)
 TEST(OsFileTest, SyncsOnlyWhatTheHandleWrote)
 {
     TempDir folder;
-    writeFile(folder / "data.dbf", "0123456789");
+    writeGatewayFile(folder / "data.dbf", "0123456789");
     auto file = OsFile::open(folder / "data.dbf", OpenMode::ReadWrite);
     ASSERT_TRUE(file);
     FaultPlan plan;
@@ -103,7 +103,7 @@ TEST_F(SafeReplaceTest, EveryFailedStepLeavesTheOldFileAndReportsIt)
 {
     for (int n = 1;; ++n) {
         ASSERT_LT(n, 20) << "the replace never ran through";
-        writeFile(target(), "[old]\n");
+        writeGatewayFile(target(), "[old]\n");
         FaultPlan plan;
         Status status;
         {
@@ -128,7 +128,7 @@ TEST_F(SafeReplaceTest, EveryFailedStepLeavesTheOldFileAndReportsIt)
 
 TEST_F(SafeReplaceTest, ACrashBeforeTheRenameKeepsTheOldFile)
 {
-    writeFile(target(), "[old]\n");
+    writeGatewayFile(target(), "[old]\n");
     FaultPlan plan;
     {
         ScopedFaultInjector guard(plan);
@@ -142,7 +142,7 @@ TEST_F(SafeReplaceTest, ACrashBeforeTheRenameKeepsTheOldFile)
 
 TEST_F(SafeReplaceTest, KeepsThePermissionsOfTheReplacedFile)
 {
-    writeFile(target(), "[old]\n");
+    writeGatewayFile(target(), "[old]\n");
     fs::permissions(target(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     ASSERT_TRUE(replaceFile(target(), "[new]\n"));
     EXPECT_EQ(fs::status(target()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
@@ -157,7 +157,7 @@ TEST_F(SafeReplaceTest, KeepsThePermissionsOfTheReplacedFile)
 TEST(OsFileTest, SharedMappingFollowsWritesOfOtherHandles)
 {
     TempDir folder;
-    writeFile(folder / "index.cdx", std::string(1024, '\0'));
+    writeGatewayFile(folder / "index.cdx", std::string(1024, '\0'));
     auto reader = OsFile::open(folder / "index.cdx", OpenMode::ReadOnly);
     auto writer = OsFile::open(folder / "index.cdx", OpenMode::ReadWrite);
     ASSERT_TRUE(reader && writer);
@@ -190,7 +190,7 @@ TEST(OsFileTest, SharedMappingFollowsWritesOfOtherHandles)
 TEST(OsFileTest, SharedMappingOfAFileCutToNothingAnswersGone)
 {
     TempDir folder;
-    writeFile(folder / "index.cdx", std::string(1024, '\x01'));
+    writeGatewayFile(folder / "index.cdx", std::string(1024, '\x01'));
     auto reader = OsFile::open(folder / "index.cdx", OpenMode::ReadOnly);
     ASSERT_TRUE(reader);
     auto view = reader->mapShared(0, 512);
@@ -201,7 +201,7 @@ TEST(OsFileTest, SharedMappingOfAFileCutToNothingAnswersGone)
     EXPECT_EQ(view->loadWord(8), std::nullopt);
     EXPECT_EQ(view->loadWord(4), std::nullopt) << "a second fault is caught as well";
 
-    writeFile(folder / "index.cdx", std::string(1024, '\x02'));
+    writeGatewayFile(folder / "index.cdx", std::string(1024, '\x02'));
     EXPECT_EQ(view->loadWord(8), 0x02020202u);
 }
 

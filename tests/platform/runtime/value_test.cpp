@@ -15,7 +15,7 @@ public:
     std::string className() const override { return "RICHTERDB"; }
 };
 
-Date ymd(int y, int m, int d)
+Date valueYmd(int y, int m, int d)
 {
     return Date::fromYmd(y, m, d).value();
 }
@@ -32,7 +32,7 @@ TEST(Value, KindsAndTypeLetters)
         {Value(7), 'N'},
         {Value(7.5), 'N'},
         {Value("x"), 'C'},
-        {Value(ymd(2024, 3, 5)), 'D'},
+        {Value(valueYmd(2024, 3, 5)), 'D'},
         {Value::newArray(), 'A'},
         {Value(ObjectRef(std::make_shared<Judge>())), 'O'},
         {Value(Symbol("vanum")), '#'},
@@ -72,7 +72,7 @@ TEST(Value, AsStringForEveryKind)
         {Value::withDecimals(Round(8.25, 1), 1), "8.3"},
         {Value::withDecimals(Round(7.5, 0), 0), "8"},
         {Value("  text "), "  text "},
-        {Value(ymd(2024, 3, 5)), "05.03.2024"},
+        {Value(valueYmd(2024, 3, 5)), "05.03.2024"},
         {Value(Date{}), "  .  .    "},
         {array, "{[3]}"},
         {Value(ObjectRef(std::make_shared<Judge>())), "{RICHTERDB}"},
@@ -91,7 +91,7 @@ TEST(Value, EmptyForEveryKind)
     const Value full[] = {Value(true),
                           Value(0.01),
                           Value(" x"),
-                          Value(ymd(2024, 1, 1)),
+                          Value(valueYmd(2024, 1, 1)),
                           Value::newArray({Value()}),
                           Value(ObjectRef(std::make_shared<Judge>()))};
     for (const auto& v : full)
@@ -121,8 +121,8 @@ TEST(Value, EqualityExactAndNonExact)
         {Value(), "", false, false},
         {true, true, true, true},
         {true, false, false, false},
-        {Value(ymd(2024, 3, 5)), Value(ymd(2024, 3, 5)), true, true},
-        {Value(Date{}), Value(ymd(2024, 3, 5)), false, false},
+        {Value(valueYmd(2024, 3, 5)), Value(valueYmd(2024, 3, 5)), true, true},
+        {Value(Date{}), Value(valueYmd(2024, 3, 5)), false, false},
         {shared, shared, true, true},
         {Value::newArray({1}), Value::newArray({1}), false, false},  // other reference
         {Value(Symbol("a")), Value(Symbol("A")), true, true},
@@ -151,7 +151,7 @@ TEST(Value, OrderingWithinAndAcrossKinds)
     EXPECT_LT(compare("Ab", "a"), 0);    // byte order: upper case first
     EXPECT_LT(compare("Z", "\xC4"), 0);  // "Ä" after the ASCII letters
     EXPECT_LT(compare("ab", "abc"), 0);
-    EXPECT_LT(compare(Value(Date{}), Value(ymd(1, 1, 1))), 0);
+    EXPECT_LT(compare(Value(Date{}), Value(valueYmd(1, 1, 1))), 0);
     EXPECT_LT(compare(false, true), 0);
     EXPECT_LT(compare(Value(), false), 0);  // NIL first
 

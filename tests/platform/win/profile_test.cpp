@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path)
+std::string readProfileFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -96,7 +96,7 @@ TEST_F(ProfileTest, WriteCreatesFileSectionAndKeyWithCrLf)
     ASSERT_TRUE(writePrivateProfileString("Sytem", "LastLog", "13.12.2026", ini));
     ASSERT_TRUE(writePrivateProfileString("Datei", "DataFiles", "C:\\DATA", ini));
     ASSERT_TRUE(writePrivateProfileString("Sytem", "Other", "1", ini));
-    EXPECT_EQ(readFile(ini),
+    EXPECT_EQ(readProfileFile(ini),
               "[Sytem]\r\nLastLog=13.12.2026\r\nOther=1\r\n"
               "[Datei]\r\nDataFiles=C:\\DATA\r\n");
 }
@@ -115,7 +115,7 @@ TEST_F(ProfileTest, WriteKeepsEveryOtherLineInOrder)
     ASSERT_TRUE(writePrivateProfileString("DATEI", "DataFiles", "new", ini));  // spelling kept
     ASSERT_TRUE(writePrivateProfileString("Datei", "Added", "x", ini));        // after the last key
     ASSERT_TRUE(writePrivateProfileString("Report", "Berichte", "R2", ini));
-    EXPECT_EQ(readFile(ini),
+    EXPECT_EQ(readProfileFile(ini),
               "; Velm settings\r\n"
               "[Datei]\r\n"
               "dataFILES=new\r\n"
@@ -132,7 +132,7 @@ TEST_F(ProfileTest, RemovesKeysAndSections)
     writeFile(ini, "[A]\r\nk1=1\r\nk2=2\r\n; about B\r\n[B]\r\nx=1\r\n[C]\r\ny=2\r\n");
     ASSERT_TRUE(writePrivateProfileString("a", "K1", std::nullopt, ini));
     ASSERT_TRUE(writePrivateProfileString("b", std::nullopt, std::nullopt, ini));
-    EXPECT_EQ(readFile(ini), "[A]\r\nk2=2\r\n; about B\r\n[C]\r\ny=2\r\n");
+    EXPECT_EQ(readProfileFile(ini), "[A]\r\nk2=2\r\n; about B\r\n[C]\r\ny=2\r\n");
     EXPECT_TRUE(getPrivateProfileKeys("B", ini).empty());
 }
 
@@ -144,14 +144,14 @@ TEST_F(ProfileTest, LongValuesAreCutOnReadOnlyAndKeptInTheFile)
     EXPECT_EQ(getPrivateProfileString("Datei", "Missing", std::string(2100, 'd'), ini),
               std::string(2047, 'd'));
     EXPECT_EQ(readProfileValue("Datei", "Long", ini), longValue);
-    EXPECT_NE(readFile(ini).find(longValue), std::string::npos);
+    EXPECT_NE(readProfileFile(ini).find(longValue), std::string::npos);
 }
 
 TEST_F(ProfileTest, TextIsStoredAsWindows1252Bytes)
 {
     const std::string value = "M\xFCller \xC4rger \xDF";  // "Müller Ärger ß" in Windows-1252
     ASSERT_TRUE(writePrivateProfileString("Pers\xF6n", "Name", value, ini));
-    EXPECT_EQ(readFile(ini), "[Pers\xF6n]\r\nName=" + value + "\r\n");
+    EXPECT_EQ(readProfileFile(ini), "[Pers\xF6n]\r\nName=" + value + "\r\n");
     EXPECT_EQ(getPrivateProfileString("PERS\xD6N", "name", "", ini), value);
 }
 
@@ -177,7 +177,7 @@ TEST_F(ProfileTest, RefusesNamesAndValuesThatWouldBreakTheFile)
         SCOPED_TRACE(std::string(c.section) + "/" + c.key);
         EXPECT_FALSE(writePrivateProfileString(c.section, c.key, c.value, ini));
     }
-    EXPECT_EQ(readFile(ini), "[Datei]\r\nDataFiles=C:\\DATA\r\n");
+    EXPECT_EQ(readProfileFile(ini), "[Datei]\r\nDataFiles=C:\\DATA\r\n");
 }
 
 TEST_F(ProfileTest, ReadsLeadingIntegers)
@@ -209,7 +209,7 @@ TEST_F(ProfileTest, FindsTheFileWithoutRegardToCase)
     EXPECT_EQ(getPrivateProfileString("Datei", "DataFiles", "", ini), "upper");
     ASSERT_TRUE(writePrivateProfileString("Datei", "DataFiles", "changed", ini));
     EXPECT_FALSE(fs::exists(ini));  // no second file beside the one copied from Windows
-    EXPECT_EQ(readFile(dir / "VELM.INI"), "[Datei]\r\nDataFiles=changed\r\n");
+    EXPECT_EQ(readProfileFile(dir / "VELM.INI"), "[Datei]\r\nDataFiles=changed\r\n");
 }
 
 TEST_F(ProfileTest, WriteIntoMissingFolderFails)
@@ -260,7 +260,7 @@ TEST_F(ProfileTest, WriteIntoReadOnlyFolderFailsAndReadsStillWork)
                getPrivateProfileString("Datei", "DataFiles", "", file) == "C:\\DATA";
     }));
     ::chmod(folder.c_str(), 0755);
-    EXPECT_EQ(readFile(file), "[Datei]\r\nDataFiles=C:\\DATA\r\n");
+    EXPECT_EQ(readProfileFile(file), "[Datei]\r\nDataFiles=C:\\DATA\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
@@ -271,7 +271,7 @@ TEST_F(ProfileTest, WriteToReadOnlyFileFails)
     ASSERT_EQ(::chmod(ini.c_str(), 0444), 0);
     EXPECT_TRUE(runWithoutPrivileges(
         [&] { return !writePrivateProfileString("Datei", "DataFiles", "D:\\NEW", ini); }));
-    EXPECT_EQ(readFile(ini), "[Datei]\r\nDataFiles=C:\\DATA\r\n");
+    EXPECT_EQ(readProfileFile(ini), "[Datei]\r\nDataFiles=C:\\DATA\r\n");
 }
 
 TEST_F(ProfileTest, ConcurrentWritersKeepEveryKeyAndReadersSeeWholeFiles)

@@ -108,7 +108,7 @@ std::vector<std::string> exercise(const std::filesystem::path& path, std::uint32
 
 class DamagedInputCdx : public ::testing::Test {
 protected:
-    test::TempDir dir_;
+    velm::test::TempDir dir_;
     std::filesystem::path path_ = dir_ / "PEOPLE.CDX";
 };
 

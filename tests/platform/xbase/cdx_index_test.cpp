@@ -89,7 +89,7 @@ protected:
         return tag ? *tag : -1;
     }
 
-    test::TempDir dir_;
+    velm::test::TempDir dir_;
     std::filesystem::path path_ = dir_ / "PEOPLE.CDX";
 };
 

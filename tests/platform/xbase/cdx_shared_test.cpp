@@ -52,7 +52,7 @@ protected:
         reader_ = std::move(*reader);
     }
 
-    test::TempDir dir_;
+    velm::test::TempDir dir_;
     std::filesystem::path path_ = dir_ / "SHARED.CDX";
     std::unique_ptr<CdxIndex> writer_;
     std::unique_ptr<CdxIndex> reader_;

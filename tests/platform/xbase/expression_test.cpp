@@ -10,7 +10,7 @@
 namespace velm::xbase {
 namespace {
 
-using test::MemoryRecordSource;
+using velm::test::MemoryRecordSource;
 
 // "Müller" and "Ä" in the program's Windows-1252 bytes.
 const std::string kMueller =

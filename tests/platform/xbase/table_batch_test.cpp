@@ -12,7 +12,7 @@
 namespace velm::xbase::test {
 namespace {
 
-std::string nameOf(int seq)
+std::string batchNameOf(int seq)
 {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "N%06d", seq);
@@ -28,7 +28,7 @@ protected:
         auto table = open("BATCH.DBF");
         std::vector<std::vector<FieldValue>> rows;
         for (int seq = 1; seq <= records; ++seq)
-            rows.push_back({double(seq), nameOf(seq * 7919 % 100000)});
+            rows.push_back({double(seq), batchNameOf(seq * 7919 % 100000)});
         appendRows(*table, rows);
         ASSERT_TRUE(table->orderCreate(OrderSpec{"NAME", "NAME", "", false, false, {}}));
         ASSERT_TRUE(table->orderCreate(OrderSpec{"SEQ", "STR(SEQ,6)", "", false, false, {}}));
@@ -57,7 +57,7 @@ TEST_F(TableBatchTest, ReadBatchWalksLikeSingleStepsAndTakesOwnChanges)
         Table::ReadBatch batch(*table);
         EXPECT_EQ(walk(*table), expected);
         EXPECT_EQ(walkBackwards(*table).size(), expected.size());
-        EXPECT_TRUE(seekName(*table, nameOf(7919 % 100000)));
+        EXPECT_TRUE(seekName(*table, batchNameOf(7919 % 100000)));
         // Changes inside the batch (record locks, key fields, appends) set the index lock
         // aside and take it again; none of them fails on it. (Walked in SEQ order, which
         // the renaming does not move.)
@@ -66,7 +66,7 @@ TEST_F(TableBatchTest, ReadBatchWalksLikeSingleStepsAndTakesOwnChanges)
         int changed = 0;
         while (!table->eof() && changed < 50) {
             ASSERT_TRUE(table->rlock());
-            ASSERT_TRUE(table->fieldPut("NAME", "Z" + nameOf(changed)));
+            ASSERT_TRUE(table->fieldPut("NAME", "Z" + batchNameOf(changed)));
             ++changed;
             ASSERT_TRUE(table->skip(1));
         }
@@ -76,7 +76,7 @@ TEST_F(TableBatchTest, ReadBatchWalksLikeSingleStepsAndTakesOwnChanges)
         ASSERT_TRUE(table->setOrder("NAME"));
         ASSERT_TRUE(table->goTop());
         EXPECT_EQ(trimmed(table->fieldGet("NAME")), "A-FIRST");
-        EXPECT_TRUE(seekName(*table, "Z" + nameOf(49)));
+        EXPECT_TRUE(seekName(*table, "Z" + batchNameOf(49)));
         table->unlock();
     }
     expectConsistent(*table);
@@ -139,7 +139,7 @@ TEST_F(TableBatchTest, AppendsUnderTheFileLockReachOthersWhenUnlocked)
             return 3;
         for (int seq = 1; seq <= kAppended; ++seq)
             if (!table.append() || !table.fieldPut("SEQ", double(1000 + seq)) ||
-                !table.fieldPut("NAME", "C" + nameOf(seq * 37 % 1000)))
+                !table.fieldPut("NAME", "C" + batchNameOf(seq * 37 % 1000)))
                 return 4;
         pending.send();
         if (!checked.wait())
@@ -165,7 +165,7 @@ TEST_F(TableBatchTest, AppendsUnderTheFileLockReachOthersWhenUnlocked)
         std::snprintf(key, sizeof key, "%6d", 1000 + seq);
         auto found = table->seek(std::string(key));
         ASSERT_TRUE(found && *found) << key;
-        ASSERT_EQ(trimmed(table->fieldGet("NAME")), "C" + nameOf(seq * 37 % 1000));
+        ASSERT_EQ(trimmed(table->fieldGet("NAME")), "C" + batchNameOf(seq * 37 % 1000));
     }
     expectConsistent(*table);
     done.send();
@@ -193,16 +193,16 @@ void TableBatchTest::checkOwnReadsAndChanges(bool shared)
     for (int seq = 1; seq <= 30; ++seq) {
         ASSERT_TRUE(table->append());
         ASSERT_TRUE(table->fieldPut("SEQ", double(100 + seq)));
-        ASSERT_TRUE(table->fieldPut("NAME", "B" + nameOf(seq)));
+        ASSERT_TRUE(table->fieldPut("NAME", "B" + batchNameOf(seq)));
     }
     EXPECT_EQ(table->lastRec(), 40u);
     // A seek writes the batch out first and finds the new keys.
-    EXPECT_TRUE(seekName(*table, "B" + nameOf(17)));
+    EXPECT_TRUE(seekName(*table, "B" + batchNameOf(17)));
     EXPECT_EQ(table->recNo(), 27u);
     // More appends, then a change to a record of the batch and to an older one.
     for (int seq = 31; seq <= 40; ++seq) {
         ASSERT_TRUE(table->append());
-        ASSERT_TRUE(table->fieldPut("NAME", "B" + nameOf(seq)));
+        ASSERT_TRUE(table->fieldPut("NAME", "B" + batchNameOf(seq)));
     }
     ASSERT_TRUE(table->goTo(45));
     ASSERT_TRUE(table->fieldPut("NAME", std::string("RENAMED45")));
@@ -212,7 +212,7 @@ void TableBatchTest::checkOwnReadsAndChanges(bool shared)
     ASSERT_TRUE(table->fieldPut("NAME", std::string("LAST")));
     EXPECT_TRUE(seekName(*table, "RENAMED45"));
     EXPECT_EQ(table->recNo(), 45u);
-    EXPECT_FALSE(seekName(*table, "B" + nameOf(35)));
+    EXPECT_FALSE(seekName(*table, "B" + batchNameOf(35)));
     EXPECT_TRUE(seekName(*table, "LAST"));
     table->unlock();
     ASSERT_TRUE(table->flush());  // exclusive use keeps appended records in memory till now
@@ -235,7 +235,7 @@ TEST_F(TableBatchTest, KeysOfUncountedRecordsStayHiddenUntilAnAppendTakesThemIn)
     std::string dbf = readFile(file("BATCH.DBF"));
     dbf[4] = 7;  // the header counts 7 of the 10 records
     const std::string cdx = readFile(file("BATCH.CDX"));
-    const std::string uncounted = nameOf(9 * 7919 % 100000);
+    const std::string uncounted = batchNameOf(9 * 7919 % 100000);
     for (const bool shared : {true, false}) {
         SCOPED_TRACE(shared ? "shared" : "exclusive");
         writeFile(file("BATCH.DBF"), dbf);
@@ -293,7 +293,7 @@ TEST_F(TableBatchTest, WriterKilledInAnAppendBatchLeavesAConsistentTable)
             for (int seq = 1;; ++seq) {
                 (void)(*opened)->append();
                 (void)(*opened)->fieldPut("SEQ", double(seq % 100000));
-                (void)(*opened)->fieldPut("NAME", "K" + nameOf(seq * 7 % 5000));
+                (void)(*opened)->fieldPut("NAME", "K" + batchNameOf(seq * 7 % 5000));
                 // Batches go out at different points: commits, and unlock with a new lock.
                 if (seq % 97 == 0)
                     (void)(*opened)->commit();

@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The report folder the build fills: beside the program folder.
-fs::path builtReportFolder()
+fs::path builtServiceReportFolder()
 {
     const char* bin = std::getenv("VELM_TEST_BIN");
     return bin ? fs::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm" : fs::path();
@@ -47,7 +47,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
         window = std::make_unique<VELMTURNIERWINDOW>();
         ASSERT_TRUE(startTurnier(*window));
-        window->state().CREPORTPATH = builtReportFolder().string();
+        window->state().CREPORTPATH = builtServiceReportFolder().string();
         // The fee tables are made when they are first used.
         EXPECT_EQ(window->GETGEBUEHR("LK00"), rt::Decimal());
         boxes.boxes.clear();  // the sample event's announcement
@@ -92,11 +92,11 @@ TEST_F(FeeServices, FeeAmountAndBalanceByTheAccountRule)
 
 TEST_F(FeeServices, TheAccountSheetIsWrittenAndPreviewedWithTheShippedTemplate)
 {
-    ASSERT_FALSE(builtReportFolder().empty());
+    ASSERT_FALSE(builtServiceReportFolder().empty());
     add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Muster"}, {"VEREIN", "RV Dorf"}, {"BAR", "20"}});
     add("NENNGB",
         {{"RPNR", "1000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "12.50"}});
-    const std::string report = (builtReportFolder() / "rabr4.rpt").string();
+    const std::string report = (builtServiceReportFolder() / "rabr4.rpt").string();
     ASSERT_TRUE(window->DRUCKABRECHNUNGREITER("1000001", window.get(), false, report).ok());
     EXPECT_EQ(window->reports().openPreview(), nullptr);
 
@@ -116,13 +116,13 @@ TEST_F(FeeServices, TheAccountSheetIsWrittenAndPreviewedWithTheShippedTemplate)
     ASSERT_TRUE(dbs::recreateTable(rt::scratchFolder() / "vaAdr.dbf", data::tournament::eventSettingsLayout(),
                                    dbs::NewTable::Scratch)
                     .ok());
-    window->MAKEGELDREPORT(window.get(), (builtReportFolder() / "rabr2.rpt").string());
+    window->MAKEGELDREPORT(window.get(), (builtServiceReportFolder() / "rabr2.rpt").string());
     EXPECT_NE(window->reports().openPreview(), nullptr);
     EXPECT_TRUE(boxes.boxes.empty());
     window->reports().endPreviews();
 
     // A template that is not there is said, and nothing is shown.
-    window->REPORTDRUCK(window.get(), {(builtReportFolder() / "fehlt.rpt").string()}, true);
+    window->REPORTDRUCK(window.get(), {(builtServiceReportFolder() / "fehlt.rpt").string()}, true);
     EXPECT_EQ(window->reports().openPreview(), nullptr);
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }

@@ -15,14 +15,14 @@
 namespace velm::tournament::fees {
 namespace {
 
-bool exists(const test::TempDir& folder, const char* name)
+bool exists(const velm::test::TempDir& folder, const char* name)
 {
     return std::filesystem::exists(folder / name);
 }
 
 TEST(CompetitionTable, AMissingTableIsAwaitedTenTimesThenCreatedUnlessTheTournamentProgramRuns)
 {
-    test::TempDir folder;
+    velm::test::TempDir folder;
     std::vector<double> waits;
     const auto recordWait = [&](double seconds) { waits.push_back(seconds); };
 
@@ -62,7 +62,7 @@ TEST(CompetitionTable, AMissingTableIsAwaitedTenTimesThenCreatedUnlessTheTournam
 
 TEST(CompetitionTable, AnExclusiveOpenFallsBackToSharedAfterABeepWhileAnotherStationHasTheTable)
 {
-    test::TempDir folder;
+    velm::test::TempDir folder;
     int beeps = 0;
     const auto beep = [&] { ++beeps; };
     {
