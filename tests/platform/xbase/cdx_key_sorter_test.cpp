@@ -4,6 +4,7 @@
 // and an index larger than the page cache reads right in exclusive and shared use.
 
 #include "platform/xbase/cdx_index.h"
+#include "platform/runtime/os_faults.h"
 #include "platform/xbase/cdx_key_sorter.h"
 #include "support/temp_folders.h"
 
@@ -70,6 +71,22 @@ bool folderEmpty(const std::filesystem::path& folder)
 }
 
 class CdxKeySorterTest : public test::IsolatedFolders {};
+
+// Fails one kind of operation on files in the scratch folder.
+class ScratchFault : public rt::FaultInjector {
+public:
+    ScratchFault(rt::FileOp op, std::filesystem::path folder) : op_(op), folder_(std::move(folder)) {}
+    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+    {
+        if (op == op_ && (path == folder_ || path.parent_path() == folder_))
+            return rt::fail(rt::ErrorKind::IO, "Input/output error");
+        return std::nullopt;
+    }
+
+private:
+    rt::FileOp op_;
+    std::filesystem::path folder_;
+};
 
 TEST_F(CdxKeySorterTest, SpilledRunsMergeIntoIndexOrder)
 {
@@ -142,6 +159,44 @@ TEST_F(CdxKeySorterTest, TagsBuiltFromSpilledRunsAreValidTreesOfSeveralLevels)
     EXPECT_EQ(walk(**reopened, 0), sorted);
     EXPECT_EQ(walk(**reopened, 1), firsts);
     EXPECT_TRUE((*reopened)->check(30000).ok());
+    EXPECT_TRUE(folderEmpty(scratchFolder()));
+}
+
+// A scratch file that cannot be written or read back stops the build with the reason; the
+// index keeps its tags and stays sound, and the same build succeeds afterwards.
+TEST_F(CdxKeySorterTest, AFailingScratchFileStopsTheBuildAndLeavesTheIndexSound)
+{
+    const auto pairs = shuffledPairs(5000, 800, 10, 3);
+    const auto path = dataFolder() / "FAULT.CDX";
+    auto index = CdxIndex::create(path, CdxShare::Exclusive);
+    ASSERT_TRUE(index.ok());
+    const CdxTagSpec spec{"KEY", "FIELD", "", 10, 'C', false, false};
+    for (const rt::FileOp op : {rt::FileOp::Open, rt::FileOp::Write, rt::FileOp::Read}) {
+        ScratchFault fault(op, scratchFolder());
+        rt::ScopedFaultInjector injected(fault);
+        CdxKeySorter sorter(10, 'C', 4096);
+        rt::Status added;
+        for (const auto& [key, recno] : pairs)
+            if (added = sorter.add(key, recno); !added)
+                break;
+        if (added) {
+            auto tag = (*index)->addTag(spec, sorter);
+            ASSERT_FALSE(tag.ok());
+            added = tag.failure();
+        }
+        EXPECT_TRUE(added.is(rt::ErrorKind::IO)) << added.error();
+        EXPECT_NE(added.error().find("keys of the new index order"), std::string::npos) << added.error();
+        EXPECT_EQ((*index)->tags()->size(), 0u);
+    }
+    CdxKeySorter sorter(10, 'C', 4096);
+    for (const auto& [key, recno] : pairs)
+        ASSERT_TRUE(sorter.add(key, recno).ok());
+    ASSERT_TRUE((*index)->addTag(spec, sorter).ok());
+    ASSERT_TRUE((*index)->flush().ok());
+    auto sorted = pairs;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(walk(**index, 0), sorted);
+    EXPECT_TRUE((*index)->check(5000).ok());
     EXPECT_TRUE(folderEmpty(scratchFolder()));
 }
 
