@@ -18,7 +18,7 @@ namespace {
 
 using Pair = std::pair<std::string, std::uint32_t>;
 
-std::string padded(std::string key, int length)
+std::string sorterPadded(std::string key, int length)
 {
     key.resize(static_cast<std::size_t>(length), ' ');
     return key;
@@ -33,7 +33,7 @@ std::vector<Pair> shuffledPairs(std::uint32_t count, unsigned distinct, int keyL
     for (std::uint32_t r = 1; r <= count; ++r) {
         // A long common start makes wide keys tie in their first 16 bytes.
         const std::string start = keyLength > 16 ? "SAME-START-OF-KEY" : "";
-        pairs.emplace_back(padded(start + std::to_string(rng() % distinct), keyLength), r);
+        pairs.emplace_back(sorterPadded(start + std::to_string(rng() % distinct), keyLength), r);
     }
     std::shuffle(pairs.begin(), pairs.end(), rng);
     return pairs;
@@ -53,7 +53,7 @@ std::vector<Pair> drain(CdxKeySorter& sorter)
     }
 }
 
-std::vector<Pair> walk(CdxIndex& index, int tag)
+std::vector<Pair> sorterWalk(CdxIndex& index, int tag)
 {
     std::vector<Pair> out;
     CdxCursor cursor(index, tag);
@@ -70,7 +70,7 @@ bool folderEmpty(const std::filesystem::path& folder)
     return std::filesystem::is_empty(folder);
 }
 
-class CdxKeySorterTest : public test::IsolatedFolders {};
+class CdxKeySorterTest : public velm::test::IsolatedFolders {};
 
 // Fails one kind of operation on files in the scratch folder.
 class ScratchFault : public rt::FaultInjector {
@@ -156,8 +156,8 @@ TEST_F(CdxKeySorterTest, TagsBuiltFromSpilledRunsAreValidTreesOfSeveralLevels)
     for (const Pair& p : sorted)
         if (firsts.empty() || firsts.back().first != p.first)
             firsts.push_back(p);
-    EXPECT_EQ(walk(**reopened, 0), sorted);
-    EXPECT_EQ(walk(**reopened, 1), firsts);
+    EXPECT_EQ(sorterWalk(**reopened, 0), sorted);
+    EXPECT_EQ(sorterWalk(**reopened, 1), firsts);
     EXPECT_TRUE((*reopened)->check(30000).ok());
     EXPECT_TRUE(folderEmpty(scratchFolder()));
 }
@@ -227,7 +227,7 @@ TEST_F(CdxKeySorterTest, IndexLargerThanThePageCacheReadsRight)
         SCOPED_TRACE(share == CdxShare::Shared ? "shared" : "exclusive");
         auto index = CdxIndex::open(path, share);
         ASSERT_TRUE(index.ok());
-        EXPECT_EQ(walk(**index, 0), sorted);
+        EXPECT_EQ(sorterWalk(**index, 0), sorted);
         CdxCursor cursor(**index, 0);
         for (int i = 0; i < 3000; ++i) {
             const Pair& wanted = pairs[static_cast<std::size_t>(rng() % pairs.size())];
@@ -238,12 +238,12 @@ TEST_F(CdxKeySorterTest, IndexLargerThanThePageCacheReadsRight)
         // Changes between reads: pages waiting to be written stay cached.
         if (share == CdxShare::Exclusive) {
             for (std::uint32_t r = 80001; r <= 80500; ++r) {
-                const std::string key = padded("NEW" + std::to_string(r), 40);
+                const std::string key = sorterPadded("NEW" + std::to_string(r), 40);
                 ASSERT_TRUE((*index)->insertKey(0, key, r).ok());
                 sorted.emplace_back(key, r);
             }
             std::sort(sorted.begin(), sorted.end());
-            EXPECT_EQ(walk(**index, 0), sorted);
+            EXPECT_EQ(sorterWalk(**index, 0), sorted);
             ASSERT_TRUE((*index)->flush().ok());
         }
         EXPECT_TRUE((*index)->check(80500).ok());
