@@ -3,6 +3,7 @@
 
 #include "child_process.h"
 #include "table_fixture.h"
+#include "support/fault_plan.h"
 
 #include "platform/xbase/cdx_index.h"
 
@@ -12,8 +13,8 @@
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -195,18 +196,6 @@ TEST_F(TableSharingTest, WholeFileLocksOfOtherEnginesAreHonoured)
     ::close(foreign);
 }
 
-// Bytes this process has written so far (all write calls, from /proc/self/io).
-std::uint64_t bytesWritten()
-{
-    std::ifstream io("/proc/self/io");
-    std::string name;
-    std::uint64_t value = 0;
-    while (io >> name >> value)
-        if (name == "wchar:")
-            return value;
-    return 0;
-}
-
 TEST_F(TableSharingTest, OpensBesideASharedAppenderWriteNothingAndLoseNoKey)
 {
     makeCounterTable();
@@ -230,7 +219,11 @@ TEST_F(TableSharingTest, OpensBesideASharedAppenderWriteNothingAndLoseNoKey)
     ASSERT_TRUE(started.wait());
     int opens = 0;
     bool anyDamaged = false;
-    const std::uint64_t before = bytesWritten();
+    // Every write, truncation, sync, rename or removal of this process goes through the OS
+    // gateway and is counted here (the child appends in a process of its own). The process's
+    // own write count (/proc/self/io) is no measure: the sanitizers write to a pipe of their own.
+    velm::test::FaultPlan changes;
+    std::optional<rt::ScopedFaultInjector> watching(std::in_place, changes);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (std::chrono::steady_clock::now() < end) {
         auto table = Table::open(path, OpenOptions{});
@@ -239,11 +232,11 @@ TEST_F(TableSharingTest, OpensBesideASharedAppenderWriteNothingAndLoseNoKey)
         anyDamaged = anyDamaged || (*table)->damaged();
         ++opens;
     }
-    const std::uint64_t written = bytesWritten() - before;
+    watching.reset();
     EXPECT_EQ(waitFor(child), 0);
     EXPECT_GT(opens, 10);
     EXPECT_FALSE(anyDamaged);
-    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(changes.changes(), 0);
 
     auto table = open("SHARED.DBF", false);
     ASSERT_TRUE(table);
