@@ -551,6 +551,20 @@ bool DbServer::COMMIT()
     return ok;
 }
 
+bool DbServer::discardPending()
+{
+    VELM_REQUIRE_OPEN(false)
+    // STATUS() keeps the refusal that led here unless putting the files back fails too.
+    const rt::Status discarded = impl_->table->discardPending();
+    if (!discarded)
+        fail(discarded.failure());
+    impl_->releaseAutoLock();
+    // A form or grid shows the record as stored again, or the end where an appended record
+    // went.
+    notify(Notice::FileChange);
+    return discarded.ok();
+}
+
 bool DbServer::RLOCK(std::uint32_t recordNumber)
 {
     VELM_REQUIRE_OPEN(false)

@@ -131,6 +131,15 @@ public:
     // are written without waiting for the disk (other stations see them once the lock is
     // released); the release syncs everything written under the lock once.
     [[nodiscard]] bool COMMIT();
+    // Throws away what waits to be written after a refused write: the current record's
+    // field writes and deletion mark (it reads again as the file holds it), and the records
+    // appended since the table last counted them (exclusive use or the file lock), which
+    // go with their keys, the record count as before; the server then stands at the end.
+    // A later UNLOCK, move or CLOSE writes nothing of it. The record lock a field write
+    // took by itself is released; locks the program took stay. STATUS() keeps the refusal
+    // that led here; false with STATUS() saying why when records the file already held
+    // could not be taken out again.
+    [[nodiscard]] bool discardPending();
 
     // Locks. RLOCK without a number locks the current record; false when another user
     // holds it. UNLOCK with 0 releases every lock this server holds, the file lock too;

@@ -1,7 +1,9 @@
 #pragma once
 // The writes of one record as a unit: field writes that stop at the first refusal and a
 // commit that answers it. A caller filling many fields reads one answer instead of one per
-// field, and no write after a refused one slips through.
+// field, and no write after a refused one slips through: the first refusal also throws
+// away what the record's earlier writes left waiting (DbServer::discardPending), so that
+// the release of the lock, a move or the close writes nothing of the half-made record.
 //
 //   dbs::RecordWrite row(table);
 //   row.put("NAME", name).put("ORT", place);
@@ -38,15 +40,19 @@ public:
     // Takes the answer of a write made another way (a typed setter, a copy of fields).
     RecordWrite& take(bool written)
     {
-        if (!written && ok())
+        if (!written && ok()) {
             failure_ = server_.failure();
+            discard();
+        }
         return *this;
     }
     // Takes the answer of a step that reports its own failure.
     RecordWrite& take(const rt::Status& written)
     {
-        if (!written && ok())
+        if (!written && ok()) {
             failure_ = written;
+            discard();
+        }
         return *this;
     }
     bool ok() const { return failure_.ok(); }
@@ -60,12 +66,13 @@ public:
             take(server_.COMMIT());
         return status();
     }
-    // commit(), then releases the record's lock: after a checked commit the release writes
-    // nothing, after a refusal the refusal is the answer and the release only frees the lock.
+    // commit(), then releases the record's lock: after a checked commit, or after a refusal
+    // whose pending writes were thrown away, the release writes nothing and only frees the
+    // lock.
     [[nodiscard]] rt::Status commitAndUnlock(std::uint32_t record)
     {
         rt::Status committed = commit();
-        (void)server_.UNLOCK(record);
+        (void)server_.UNLOCK(record);  // writes nothing: committed or discarded just now
         return committed;
     }
     // The first refusal so far, without committing.
@@ -77,6 +84,14 @@ public:
     }
 
 private:
+    // Drops the pending writes after the first refusal; when the files cannot be put back
+    // either, the answer says so after the refusal.
+    void discard()
+    {
+        if (!server_.discardPending())
+            failure_ = rt::failAs(failure_.failure(), failure_.error() + "\n" + server_.failure().message);
+    }
+
     DbServer& server_;
     rt::Status failure_;  // a success until the first refusal
 };

@@ -550,8 +550,10 @@ rt::Status Table::writeHeaderCount()
     // Date and count; through the mapped header where there is one.
     auto status = impl_->headerView.valid() ? impl_->dbf.writeMapped(impl_->headerView, 1, fixed + 1, 7)
                                             : impl_->dbf.writeAt(1, fixed + 1, 7);
-    if (status)
+    if (status) {
         impl_->headerDirty = false;  // else tried again at the next flush
+        impl_->uncountedBase.reset();
+    }
     return status;
 }
 

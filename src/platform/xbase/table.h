@@ -213,6 +213,13 @@ public:
     rt::Status commit(CommitSync sync = CommitSync::Now);
     // Writes pending changes (without forcing them to disk).
     rt::Status flush();
+    // Drops what this handle changed or appended and has not written yet, after one of its
+    // writes failed: the current record reads again as before its change, and the records
+    // appended since the header last counted (in exclusive use or under the file lock) go
+    // with their keys and the count; records of them the file already held beyond the count
+    // are cut off again. Nothing of it is written later. An error when the files could not
+    // be put back (the memory state is dropped all the same).
+    rt::Status discardPending();
 
     // ---- locks -------------------------------------------------------------------
     // Locks record `recno` (0 = the current one) without waiting; `releaseOthers` first
@@ -402,12 +409,16 @@ private:
     rt::Status settleAppends();
     rt::Status endAppendBatch();
     bool appendBatchDue() const;
+    void noteUncountedBase();
     void queueKeys(std::uint32_t recno, const std::string& image);
     void startPendingKeys();
     rt::Status applyPendingKeys();
     rt::Result<std::uint32_t> storedRecordCount() const;
     rt::Result<std::uint32_t> headerCountBeforeAppend(std::uint32_t inFile) const;
     rt::Status adoptOrphans(std::uint32_t inHeader, std::uint32_t inFile);
+
+    // discarding (table_discard.cpp)
+    rt::Status dropUncountedAppends();
 
     // locks (table_locks.cpp)
     bool lockHeader();

@@ -123,6 +123,7 @@ rt::Status Table::beginAppendBatch()
             impl_->count = inFile;
             impl_->headerDirty = true;
         }
+        noteUncountedBase();
         startPendingKeys();
         impl_->appendBatch = true;
         return {};
@@ -139,6 +140,7 @@ rt::Status Table::beginAppendBatch()
     impl_->count = std::max(*inHeader, inFile);
     if (impl_->count != *inHeader)
         impl_->headerDirty = true;
+    noteUncountedBase();
     startPendingKeys();
     impl_->appendBatch = true;
     return {};

@@ -83,5 +83,38 @@ TEST_F(RecordWriteTest, AStepsOwnFailureIsKept)
     EXPECT_EQ(rt::RTrim(dbs::asText(clubs.FIELDGET("CLUB"))), "A01");
 }
 
+// A refusal after fields were written throws those writes away: neither the release of the
+// lock nor the close writes them. So for a changed record, and for a new one appended under
+// the file lock, which goes with the count (re-opened: the table as before).
+TEST_F(RecordWriteTest, ARefusalLeavesNothingForTheReleaseOrTheClose)
+{
+    const auto tooWide = rt::Decimal::leadingNumber("123456.00");
+    for (const bool appended : {false, true}) {
+        SCOPED_TRACE(appended ? "appended" : "changed");
+        {
+            dbs::DbServer clubs(dbs::OpenSpec{file()});
+            if (appended) {
+                ASSERT_TRUE(clubs.FLOCK());
+                ASSERT_TRUE(clubs.APPEND(false));
+            } else {
+                clubs.GOTOP();
+                ASSERT_TRUE(clubs.RLOCK());
+            }
+            const rt::Status written = dbs::RecordWrite(clubs)
+                                           .put("CLUB", std::string("B02"))
+                                           .putDecimal("FEE", tooWide)
+                                           .commitAndUnlock(0);
+            ASSERT_FALSE(written.ok());
+            EXPECT_FALSE(clubs.fileLocked());
+            EXPECT_TRUE(clubs.CLOSE()) << clubs.STATUS();
+        }
+        dbs::DbServer clubs(dbs::OpenSpec{file()});
+        EXPECT_EQ(clubs.LASTREC(), 1u);
+        clubs.GOTOP();
+        EXPECT_EQ(dbs::asText(clubs.FIELDGET("CLUB")), "A01");
+        EXPECT_EQ(clubs.storedField(2), "     ");
+    }
+}
+
 }  // namespace
 }  // namespace velm::test
