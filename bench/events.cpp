@@ -103,8 +103,8 @@ void fillEvents(const data::DataHost& host, int count)
     require(events.FLOCK());
     for (int i = 1; i <= count; ++i) {
         require(events.APPEND(false));
-        events.VANUM(number(i));
-        events.VABEZ("Veranstaltung " + std::to_string(count - i));
+        require(events.VANUM(number(i)));
+        require(events.VABEZ("Veranstaltung " + std::to_string(count - i)));
     }
     require(events.UNLOCK());
     events.CLOSE();
@@ -117,9 +117,9 @@ void fillExams(const data::DataHost& host, int events, int perEvent)
     for (int event = 1; event <= events; ++event) {
         for (int exam = 1; exam <= perEvent; ++exam) {
             require(exams.APPEND(false));
-            exams.VANUM(number(event));
+            require(exams.VANUM(number(event)));
             std::string prnum = std::to_string(exam);
-            exams.PRNUM(std::string(3 - prnum.size(), '0') + prnum);
+            require(exams.PRNUM(std::string(3 - prnum.size(), '0') + prnum));
         }
     }
     require(exams.UNLOCK());

@@ -70,21 +70,21 @@ public:
         {
             data::ABZEICHENTYP badgeTypes(host_);
             require(badgeTypes.APPEND());
-            badgeTypes.ID("0000000100");
-            badgeTypes.NOFOL("A19");
-            badgeTypes.KURZ("RA4");
-            badgeTypes.BEZEICH("Reitabzeichen 4");
+            require(badgeTypes.ID("0000000100"));
+            require(badgeTypes.NOFOL("A19"));
+            require(badgeTypes.KURZ("RA4"));
+            require(badgeTypes.BEZEICH("Reitabzeichen 4"));
             require(badgeTypes.COMMIT());
         }
         {
             data::PRSTAMM exams(host_);
             for (int e = 1; e <= kExams; ++e) {
                 require(exams.APPEND());
-                exams.VANUM(kEvent);
-                exams.PRNUM(number(e));
-                exams.ID("0000000100");
-                exams.NOFOL("A19");
-                exams.RICHTER1("Richter Eins");
+                require(exams.VANUM(kEvent));
+                require(exams.PRNUM(number(e)));
+                require(exams.ID("0000000100"));
+                require(exams.NOFOL("A19"));
+                require(exams.RICHTER1("Richter Eins"));
                 require(exams.COMMIT());
             }
         }
@@ -93,15 +93,15 @@ public:
         for (int i = 0; i < kParticipantsPerExam; ++i) {
             for (int e = 1; e <= kExams; ++e) {
                 require(results.APPEND());
-                results.VANUM(kEvent);
-                results.PRNUM(number(e));
-                results.ID("0000000100");
-                results.NNAME("Teilnehmer " + std::to_string(i));
-                results.VNAME("Anna");
-                results.GEBURT("2001-03-07");
-                results.FELD1("7.5");
-                results.FELD4("true");
-                results.BESTANDEN(i % 3 != 0);
+                require(results.VANUM(kEvent));
+                require(results.PRNUM(number(e)));
+                require(results.ID("0000000100"));
+                require(results.NNAME("Teilnehmer " + std::to_string(i)));
+                require(results.VNAME("Anna"));
+                require(results.GEBURT("2001-03-07"));
+                require(results.FELD1("7.5"));
+                require(results.FELD4("true"));
+                require(results.BESTANDEN(i % 3 != 0));
                 require(results.COMMIT());
             }
         }

@@ -85,14 +85,14 @@ struct DataFolder {
         data::PRSTAMM exams(host);
         for (int exam = 1; exam <= kExams; ++exam) {
             require(exams.APPEND());
-            exams.VANUM("S000000001");
-            exams.PRNUM(number(exam, 3));
-            exams.ID("0000000101");
-            exams.NOFOL("BASIS");
-            exams.FELD1("Dressur");
-            exams.FELD2("Springen");
-            exams.FELD3("Theorie");
-            exams.FELD4("Durchschnitt");
+            require(exams.VANUM("S000000001"));
+            require(exams.PRNUM(number(exam, 3)));
+            require(exams.ID("0000000101"));
+            require(exams.NOFOL("BASIS"));
+            require(exams.FELD1("Dressur"));
+            require(exams.FELD2("Springen"));
+            require(exams.FELD3("Theorie"));
+            require(exams.FELD4("Durchschnitt"));
             require(exams.COMMIT());
             require(exams.UNLOCK());
         }
@@ -101,13 +101,13 @@ struct DataFolder {
             std::abort();
         for (int i = 0; i < kResults; ++i) {
             require(results.APPEND(false));
-            results.PRNUM(number(i % kExams + 1, 3));
-            results.TID(number(i, 19));
-            results.NNAME("Teilnehmer " + number(i, 5));
-            results.VNAME("Vorname");
-            results.FELD1("7");
-            results.FELD2("8");
-            results.FELD3("6");
+            require(results.PRNUM(number(i % kExams + 1, 3)));
+            require(results.TID(number(i, 19)));
+            require(results.NNAME("Teilnehmer " + number(i, 5)));
+            require(results.VNAME("Vorname"));
+            require(results.FELD1("7"));
+            require(results.FELD2("8"));
+            require(results.FELD3("6"));
         }
         require(results.UNLOCK());
     }

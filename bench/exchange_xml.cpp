@@ -64,31 +64,31 @@ void fillEvent(const data::DataHost& host)
 {
     data::VASTAMMLOC event(host);
     require(event.APPEND());
-    event.VANUM("S000000001");
-    event.VABEZ("Sommerabzeichen");
-    event.BEGINN("2026-05-11");
+    require(event.VANUM("S000000001"));
+    require(event.VABEZ("Sommerabzeichen"));
+    require(event.BEGINN("2026-05-11"));
     require(event.COMMIT());
     event.CLOSE();
 
     data::NOTFOL sequences(host);
     require(sequences.APPEND());
-    sequences.ID("N225");
-    sequences.XML1("GES");
-    sequences.XML2("NSY");
-    sequences.XML3("THE");
-    sequences.XML4("CHK");
+    require(sequences.ID("N225"));
+    require(sequences.XML1("GES"));
+    require(sequences.XML2("NSY"));
+    require(sequences.XML3("THE"));
+    require(sequences.XML4("CHK"));
     require(sequences.COMMIT());
     sequences.CLOSE();
 
     data::PRSTAMM exams(host);
     for (const char* number : {"001", "002"}) {
         require(exams.APPEND());
-        exams.VANUM("S000000001");
-        exams.PRNUM(number);
-        exams.ID("0000000225");
-        exams.NOFOL("N225");
-        exams.DATISO("2026-05-11");
-        exams.RIRPNR1("0000001");
+        require(exams.VANUM("S000000001"));
+        require(exams.PRNUM(number));
+        require(exams.ID("0000000225"));
+        require(exams.NOFOL("N225"));
+        require(exams.DATISO("2026-05-11"));
+        require(exams.RIRPNR1("0000001"));
         require(exams.COMMIT());
         require(exams.UNLOCK());
     }
@@ -97,22 +97,22 @@ void fillEvent(const data::DataHost& host)
     data::APR results(host);
     for (int i = 0; i < kParticipants; ++i) {
         require(results.APPEND());
-        results.PRNUM(i % 2 ? "002" : "001");
-        results.ID("0000000225");
-        results.SUCHNAME("TEILNEHMER" + std::to_string(i));
-        results.VNAME("J\xF6rg");
-        results.NNAME("M\xFCller & S\xF6hne " + std::to_string(i));
-        results.SEX(i % 2 ? "W" : "M");
-        results.STRASSE(
-            "Hauptstra\xDF"
-            "e 1");
-        results.ORT("M\xFCnster");
-        results.KFSA(i % 3 ? "" : "1");
-        results.BESTANDEN(i % 4 != 0);
-        results.FELD1("7.5");
-        results.FELD2("8");
-        results.FELD3("6.25");
-        results.FELD4("true");
+        require(results.PRNUM(i % 2 ? "002" : "001"));
+        require(results.ID("0000000225"));
+        require(results.SUCHNAME("TEILNEHMER" + std::to_string(i)));
+        require(results.VNAME("J\xF6rg"));
+        require(results.NNAME("M\xFCller & S\xF6hne " + std::to_string(i)));
+        require(results.SEX(i % 2 ? "W" : "M"));
+        require(
+            results.STRASSE("Hauptstra\xDF"
+                            "e 1"));
+        require(results.ORT("M\xFCnster"));
+        require(results.KFSA(i % 3 ? "" : "1"));
+        require(results.BESTANDEN(i % 4 != 0));
+        require(results.FELD1("7.5"));
+        require(results.FELD2("8"));
+        require(results.FELD3("6.25"));
+        require(results.FELD4("true"));
         require(results.COMMIT());
         require(results.UNLOCK());
     }

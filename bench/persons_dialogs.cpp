@@ -65,34 +65,34 @@ struct DataFolder {
             !dbs::ensureTable(host.CDATAPATH() / "RICHTER.DBF", data::RICHTERDB::LAYOUT()))
             std::abort();
         fillTable<data::LANDDB>(host, 3, [](data::LANDDB& s, int i) {
-            s.LAND(i == 0 ? "Deutschland" : "Land " + std::to_string(i));
-            s.KURZ(i == 0 ? "D" : std::to_string(i));
+            require(s.LAND(i == 0 ? "Deutschland" : "Land " + std::to_string(i)));
+            require(s.KURZ(i == 0 ? "D" : std::to_string(i)));
         });
         fillTable<data::APR>(host, 20000, [](data::APR& s, int i) {
-            s.PRNUM(number(i % 50, 3));
-            s.TID(number(i, 19));
-            s.NNAME("Teilnehmer " + std::to_string(i));
-            s.SUCHNAME("TEILNEHMER " + std::to_string(i));
-            s.RPNR(number(i, 7));
-            s.VEREIN("Verein " + std::to_string(i % 300));
-            s.VNUMMER(number(i % 300, 9));
+            require(s.PRNUM(number(i % 50, 3)));
+            require(s.TID(number(i, 19)));
+            require(s.NNAME("Teilnehmer " + std::to_string(i)));
+            require(s.SUCHNAME("TEILNEHMER " + std::to_string(i)));
+            require(s.RPNR(number(i, 7)));
+            require(s.VEREIN("Verein " + std::to_string(i % 300)));
+            require(s.VNUMMER(number(i % 300, 9)));
         });
         fillTable<data::TARCHIV>(host, 50000, [](data::TARCHIV& s, int i) {
             const std::string last = "Person" + number(i, 6);
-            s.ID(number(i, 19));
-            s.NNAME(last);
-            s.VNAME("Vorname");
-            s.SUCHNAME(data::MAKESUCHNAME(last) + "VORNAME");
+            require(s.ID(number(i, 19)));
+            require(s.NNAME(last));
+            require(s.VNAME("Vorname"));
+            require(s.SUCHNAME(data::MAKESUCHNAME(last) + "VORNAME"));
         });
         fillTable<data::RICHTERDB>(host, 5000, [](data::RICHTERDB& s, int i) {
             const std::string last = "Richter" + number(i, 5);
-            s.PNR(number(i, 7));
-            s.NNAME(last);
-            s.NAME("Rita " + last);
-            s.SUCHNAME(data::MAKESUCHNAME(last));
-            s.RI(i % 2 ? "R" : "");
-            s.R_QUAL(i % 7 ? "M, S" : "SMS");
-            s.PC_QUAL(i % 11 ? "" : "SM*");
+            require(s.PNR(number(i, 7)));
+            require(s.NNAME(last));
+            require(s.NAME("Rita " + last));
+            require(s.SUCHNAME(data::MAKESUCHNAME(last)));
+            require(s.RI(i % 2 ? "R" : ""));
+            require(s.R_QUAL(i % 7 ? "M, S" : "SMS"));
+            require(s.PC_QUAL(i % 11 ? "" : "SM*"));
         });
     }
 

@@ -59,9 +59,8 @@ ExamHold::ExamHold(PRSTAMM& exams, std::uint32_t examRecord, std::string_view ev
 
 ExamHold::~ExamHold()
 {
-    // Nothing was written through this server under the lock: its release writes nothing.
     if (record_ != 0)
-        (void)exams_.UNLOCK(record_);
+        (void)exams_.UNLOCK(record_);  // nothing was written through this server under the lock
 }
 
 }  // namespace velm::data

@@ -2,6 +2,7 @@
 
 #include "data/landdb.h"
 #include "data/lvb1.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::data {
@@ -49,13 +50,16 @@ rt::Status appendRows(dbs::DbServer& table, const std::vector<SeedRow>& rows)
     for (const SeedRow& row : rows) {
         if (!table.APPEND(false))
             return table.failure();
+        // A row that cannot be written leaves no record behind (marked deleted where the
+        // file already holds it); the rows committed before it stay.
+        const std::uint32_t record = table.RECNO();
         for (const auto& [field, value] : row) {
             const int position = table.FIELDPOS(field);
             if (position != 0 && !table.FIELDPUT(position, seedValue(table.fieldInfo(position).type, value)))
-                return table.failure();
+                return dbs::abandonRecord(table, table.failure(), record, true);
         }
         if (!table.COMMIT())
-            return table.failure();
+            return dbs::abandonRecord(table, table.failure(), record, true);
     }
     return {};
 }

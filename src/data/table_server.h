@@ -150,10 +150,10 @@ protected:
     double number(std::string_view field) const;
     rt::Date date(std::string_view field) const;
     bool logical(std::string_view field) const;
-    bool putText(std::string_view field, std::string_view value);
-    bool putNumber(std::string_view field, double value);
-    bool putDate(std::string_view field, const rt::Date& value);
-    bool putLogical(std::string_view field, bool value);
+    [[nodiscard]] bool putText(std::string_view field, std::string_view value);
+    [[nodiscard]] bool putNumber(std::string_view field, double value);
+    [[nodiscard]] bool putDate(std::string_view field, const rt::Date& value);
+    [[nodiscard]] bool putLogical(std::string_view field, bool value);
     // The field information of a described field: {symbol, caption, "", help context}; a
     // field the server does not describe answers with its symbol alone.
     HyperLabel fieldLabel(std::string_view field) const;
@@ -178,39 +178,39 @@ private:
 }  // namespace velm::data
 
 // One typed read/write member pair per field, named after the field.
-#define VELM_TEXT_FIELD(NAME)         \
-    std::string NAME() const          \
-    {                                 \
-        return text(#NAME);           \
-    }                                 \
-    bool NAME(std::string_view value) \
-    {                                 \
-        return putText(#NAME, value); \
+#define VELM_TEXT_FIELD(NAME)                       \
+    std::string NAME() const                        \
+    {                                               \
+        return text(#NAME);                         \
+    }                                               \
+    [[nodiscard]] bool NAME(std::string_view value) \
+    {                                               \
+        return putText(#NAME, value);               \
     }
-#define VELM_NUMBER_FIELD(NAME)         \
-    double NAME() const                 \
-    {                                   \
-        return number(#NAME);           \
-    }                                   \
-    bool NAME(double value)             \
-    {                                   \
-        return putNumber(#NAME, value); \
+#define VELM_NUMBER_FIELD(NAME)           \
+    double NAME() const                   \
+    {                                     \
+        return number(#NAME);             \
+    }                                     \
+    [[nodiscard]] bool NAME(double value) \
+    {                                     \
+        return putNumber(#NAME, value);   \
     }
-#define VELM_DATE_FIELD(NAME)                \
-    ::velm::rt::Date NAME() const            \
-    {                                        \
-        return date(#NAME);                  \
-    }                                        \
-    bool NAME(const ::velm::rt::Date& value) \
-    {                                        \
-        return putDate(#NAME, value);        \
+#define VELM_DATE_FIELD(NAME)                              \
+    ::velm::rt::Date NAME() const                          \
+    {                                                      \
+        return date(#NAME);                                \
+    }                                                      \
+    [[nodiscard]] bool NAME(const ::velm::rt::Date& value) \
+    {                                                      \
+        return putDate(#NAME, value);                      \
     }
 #define VELM_LOGICAL_FIELD(NAME)         \
     bool NAME() const                    \
     {                                    \
         return logical(#NAME);           \
     }                                    \
-    bool NAME(bool value)                \
+    [[nodiscard]] bool NAME(bool value)  \
     {                                    \
         return putLogical(#NAME, value); \
     }

@@ -119,8 +119,8 @@ DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record)
         if (exams.VANUM() != number)
             continue;
         if (!exams.RLOCK()) {
-            (void)exams.UNLOCK();  // nothing written yet: only the locks go
-            (void)events.UNLOCK();
+            (void)exams.UNLOCK();   // nothing written yet: only the locks go
+            (void)events.UNLOCK();  // nothing written yet: only the lock goes
             toolkit::STOPBOX(kDeleteExamsLockedText);
             return DeletionOutcome::Refused;
         }
@@ -128,8 +128,8 @@ DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record)
     }
     ResultsTable results(host.dataHost().CDATAPATH(), number);
     if (!results.held()) {
-        (void)exams.UNLOCK();  // nothing written yet: only the locks go
-        (void)events.UNLOCK();
+        (void)exams.UNLOCK();   // nothing written yet: only the locks go
+        (void)events.UNLOCK();  // nothing written yet: only the lock goes
         toolkit::STOPBOX(kDeleteFileInUseText, std::string_view(results.shownPath()));
         return DeletionOutcome::Refused;
     }
@@ -152,8 +152,8 @@ DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record)
         for (std::size_t index = 0; index < examsDeleted; ++index)
             if (exams.GOTO(examRecords[index]) && exams.RECALL() && exams.COMMIT())
                 ++recalled;
-        (void)exams.UNLOCK();  // each write above was committed or its failure is reported
-        (void)events.UNLOCK();
+        (void)exams.UNLOCK();   // each write above was committed, or refused and dropped
+        (void)events.UNLOCK();  // the deletion was committed, or refused and dropped
         std::string text = failure + "\r\n" + std::string(kDeleteFailedText);
         if (recalled < examsDeleted)
             text += "\r\n" + std::to_string(examsDeleted - recalled) + " von " +
@@ -165,7 +165,7 @@ DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record)
     }
     (void)exams.UNLOCK();  // every delete was committed above
     exams.CLOSE();
-    (void)events.UNLOCK();
+    (void)events.UNLOCK();  // the deletion was committed above
     events.CLOSE();
 
     // The results table last, once the event is gone (a table left behind is kept aside when

@@ -10,6 +10,7 @@
 #include "events/event_numbers.h"
 #include "events/load_vastamm.h"
 #include "events/vanumdlg.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/list_items.h"
 #include "platform/runtime/settings.h"
@@ -292,9 +293,13 @@ std::uint32_t VERANSTALTUNG::addImportedEvent(data::DBINTERFACE& imported)
     // the import with a message that says what the data folder holds of the event; the event
     // is then not offered for activation.
     const bool eventWritten = data::COPYFIELDS(*imported.OVA, events) && events.COMMIT();
+    // A refused write leaves the event's record with its number alone: what was copied into
+    // it is thrown away, so that the release writes nothing of it.
     const std::string eventFailure =
-        eventWritten ? std::string() : data::tableErrorText("QMSTAMM.DBF", events);
-    (void)events.UNLOCK();  // committed above, or its failure is reported: only the lock goes
+        eventWritten
+            ? std::string()
+            : dbs::discardAfterFailure(events, {data::tableErrorText("QMSTAMM.DBF", events)}).message;
+    (void)events.UNLOCK();  // committed above, or thrown away: only the lock goes
     if (!eventWritten) {
         toolkit::STOPBOX(partlyWrittenEventText(eventFailure, number, false, 0, examCount, kTaken));
         return 0;
@@ -306,12 +311,15 @@ std::uint32_t VERANSTALTUNG::addImportedEvent(data::DBINTERFACE& imported)
     data::PRSTAMM exams(host_.dataHost());
     std::size_t written = 0;
     for (imported.OPRSTAMM->GOTOP(); !imported.OPRSTAMM->eof(); imported.OPRSTAMM->SKIP()) {
-        const bool examWritten = exams.APPEND() && data::COPYFIELDS(*imported.OPRSTAMM, exams) &&
+        const bool appendedExam = exams.APPEND();
+        const bool examWritten = appendedExam && data::COPYFIELDS(*imported.OPRSTAMM, exams) &&
                                  exams.DATISO(firstDay) && exams.DATUM(data::TEXTZUDATUM(firstDay)) &&
                                  exams.COMMIT();
         if (!examWritten) {
-            const std::string reason = data::tableErrorText("APRSTAMM.DBF", exams);
-            (void)exams.UNLOCK();  // the failure is reported: only the lock goes
+            // The exam that could not be written leaves no record behind (marked deleted).
+            const std::string reason =
+                dbs::abandonRecord(exams, {data::tableErrorText("APRSTAMM.DBF", exams)}, 0, appendedExam)
+                    .message;
             toolkit::STOPBOX(partlyWrittenEventText(reason, number, true, written, examCount, kTaken));
             return 0;
         }

@@ -1,6 +1,7 @@
 #include "events/event_numbers.h"
 
 #include "data/table_messages.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::events {
@@ -40,15 +41,14 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
         return rt::fail(rt::ErrorKind::IO, reason);
     }
     const std::uint32_t record = events.RECNO();
-    if (!events.VANUM(*checked)) {
-        const std::string reason = data::tableErrorText("QMSTAMM.DBF", events);
-        (void)events.UNLOCK();  // the failed write is reported; the lock goes
-        return rt::fail(rt::ErrorKind::IO, reason);
-    }
     // The table lock goes (writing the new record to disk); the record, which now carries
-    // its number, stays locked.
-    if (!events.UNLOCK())
-        return rt::fail(events.statusKind(), data::tableErrorText("QMSTAMM.DBF", events));
+    // its number, stays locked. A refused write leaves no record behind, also none that
+    // waits in memory for a later write.
+    if (!events.VANUM(*checked) || !events.UNLOCK()) {
+        const rt::ErrorKind kind =
+            events.statusKind() == rt::ErrorKind::Other ? rt::ErrorKind::IO : events.statusKind();
+        return dbs::abandonRecord(events, {data::tableErrorText("QMSTAMM.DBF", events), kind}, 0, true);
+    }
     if (!events.GOTO(record) || !events.RLOCK())
         return rt::fail(rt::ErrorKind::Locked, data::tableErrorText("QMSTAMM.DBF", rt::ErrorKind::Locked));
     return record;

@@ -7,6 +7,7 @@
 #include "events/event_backup.h"
 #include "events/event_numbers.h"
 #include "events/packer_job.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/file_location.h"
@@ -269,9 +270,13 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
     const std::uint32_t record = *appended;
     set.event->GOTOP();
     const bool eventWritten = writeRecord(*set.event, events, set.number);
+    // A refused write leaves the event's record with its number alone: what was copied into
+    // it is thrown away, so that the release writes nothing of it.
     const std::string eventFailure =
-        eventWritten ? std::string() : data::tableErrorText("QMSTAMM.DBF", events);
-    (void)events.UNLOCK();  // committed above, or the failure is reported: only the lock goes
+        eventWritten
+            ? std::string()
+            : dbs::discardAfterFailure(events, {data::tableErrorText("QMSTAMM.DBF", events)}).message;
+    (void)events.UNLOCK();  // committed above, or thrown away: only the lock goes
     events.CLOSE();
     if (!eventWritten) {
         (void)exams.UNLOCK();  // nothing written to the exams
@@ -284,8 +289,12 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         set.exams->GOTO(unpacked);
         const bool placed = existing > 0 ? exams.GOTO(existing) : exams.APPEND(false);
         if (!placed || !writeRecord(*set.exams, exams, set.number)) {
-            const std::string reason = data::tableErrorText("APRSTAMM.DBF", exams);
-            (void)exams.UNLOCK();  // the failed write is reported; only the locks are to go
+            // The exam that could not be written stays as stored, a new one marked deleted;
+            // the locks go.
+            const std::string reason =
+                dbs::abandonRecord(exams, {data::tableErrorText("APRSTAMM.DBF", exams)}, 0,
+                                   placed && existing == 0)
+                    .message;
             toolkit::STOPBOX(
                 partlyWrittenEventText(reason, set.number, true, written, plan.size(), kRestored));
             return record;

@@ -2,11 +2,11 @@
 
 #include "data/exam_presence.h"
 #include "data/lookups.h"
-#include "data/record_values.h"
 #include "data/text_helpers.h"
 #include "exams/dialog_fonts.h"
 #include "exams/exam_numbering.h"
 #include "persons/date_picker.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
@@ -248,8 +248,7 @@ void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
         // Deleted at another station since the exam list was filled.
         toolkit::STOPBOX(data::kExamGoneText, kExamLockedForEditCaption);
         control("SPEICHERN")->hide();
-        // Nothing was written under the lock.
-        (void)OSRV->UNLOCK();
+        (void)OSRV->UNLOCK();  // nothing was written under the lock
     }
     ID = OSRV->ID();
     ODB1 = std::make_unique<data::NOTFOL>(host_.dataHost());
@@ -306,18 +305,14 @@ void PRSTAMMDAT::SPEICHERN()
         }
     }
     const std::uint32_t record = OSRV->RECNO();
-    const data::RecordValues stored(*OSRV);
     if (!storeExamFields(date) || !storeJudgeSlots() || !OSRV->COMMIT()) {
-        const std::string reason = OSRV->STATUS();
-        // The record goes back to what the file holds; a new exam, which already carries
-        // its number, is marked deleted, so that no exam without its master data remains.
-        // These answers can only repeat the failure reported here.
-        (void)stored.putBack(*OSRV);
-        if (LNEU) {
-            (void)OSRV->DELETE();
-            (void)OSRV->UNLOCK(record);
-        }
-        toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + reason);
+        // The record's writes are thrown away, so that it reads as the file holds it. A new
+        // exam, which already carries its number, is marked deleted and let go, so that no
+        // exam without its master data remains; an exam being edited keeps its lock.
+        const rt::Error failure{OSRV->STATUS(), OSRV->statusKind()};
+        const rt::Error reported = LNEU ? dbs::abandonRecord(*OSRV, failure, record, true)
+                                        : dbs::discardAfterFailure(*OSRV, failure);
+        toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + reported.message);
         return;
     }
     if (!OSRV->UNLOCK()) {

@@ -3,6 +3,7 @@
 #include "data/apr.h"
 #include "data/lock_retry.h"
 #include "data/lookups.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
 #include <string>
@@ -60,14 +61,12 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
     // Read under the lock: every exam another station added before is counted.
     auto number = nextExamNumber(host);
     if (!number) {
-        // Nothing was written under the table lock.
-        (void)exams.UNLOCK();
+        (void)exams.UNLOCK();  // nothing was written under the table lock
         return number.failure();
     }
     if (!exams.APPEND(false)) {
         const std::string reason = exams.STATUS();
-        // The append wrote nothing.
-        (void)exams.UNLOCK();
+        (void)exams.UNLOCK();  // the refused append wrote nothing
         return rt::fail(rt::ErrorKind::IO, "APRSTAMM.DBF: " + reason);
     }
     const std::uint32_t record = exams.RECNO();
@@ -76,14 +75,12 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
                          exams.ID(std::string(exam.badgeTypeId)) && exams.NOFOL(std::string(exam.markSequence)) &&
                          exams.COMMIT() && exams.UNLOCK();
     if (!written) {
-        const std::string reason = exams.STATUS();
         const rt::ErrorKind kind = exams.statusKind();
-        // The new record may still wait in memory: marked deleted, it cannot turn up as an
-        // exam without its master data when a later write gets through. These answers can
-        // only repeat the failure reported here.
-        (void)exams.DELETE();
-        (void)exams.UNLOCK();
-        return rt::fail(kind == rt::ErrorKind::Other ? rt::ErrorKind::IO : kind, "APRSTAMM.DBF: " + reason);
+        // The new record goes with what was written into it, also when it still waits in
+        // memory, so that no exam without its master data turns up later.
+        const rt::Error failure =
+            dbs::abandonRecord(exams, {"APRSTAMM.DBF: " + exams.STATUS(), kind}, 0, true);
+        return rt::fail(kind == rt::ErrorKind::Other ? rt::ErrorKind::IO : kind, failure.message);
     }
     // The record, which now carries its number, is locked again for the caller's writes.
     if (!exams.GOTO(record) || !exams.RLOCK())

@@ -9,9 +9,9 @@
 #include "exams/result_window.h"
 
 #include "data/lookups.h"
-#include "data/record_values.h"
 #include "exams/model/stored_grades.h"
 #include "persons/participant_dialog.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/list_items.h"
 #include "platform/runtime/strings.h"
@@ -82,10 +82,8 @@ WriteCheck ERGDAT::lockForWrite(std::uint32_t record)
             check = WriteCheck::ParticipantGone;
         break;
     }
-    if (check != WriteCheck::Ready) {
-        // Nothing was written under the lock.
-        (void)OSERVER->UNLOCK(record);
-    }
+    if (check != WriteCheck::Ready)
+        (void)OSERVER->UNLOCK(record);  // nothing was written under the lock
     return check;
 }
 
@@ -178,10 +176,9 @@ void ERGDAT::TLNNEU()
             refuseWrite(check, kRecordInUseText);
             return;
         } else if (!OSERVER->PRNUM(CPRNUMMER) || !OSERVER->COMMIT()) {
-            const std::string reason = OSERVER->STATUS();
-            // The dialog stored the same exam number: the buffer holds what the file holds.
-            (void)OSERVER->UNLOCK(saved);
-            toolkit::STOPBOX(reason);
+            toolkit::STOPBOX(
+                dbs::abandonRecord(*OSERVER, {OSERVER->STATUS(), OSERVER->statusKind()}, saved, false)
+                    .message);
         } else if (!OSERVER->UNLOCK(saved)) {
             toolkit::STOPBOX(OSERVER->STATUS());
         }
@@ -243,11 +240,10 @@ void ERGDAT::TLNDELETE()
             return;
         }
         if (!OSERVER->DELETE() || !OSERVER->COMMIT()) {
-            const std::string reason = OSERVER->STATUS();
-            // Taking the deletion mark back leaves the record as the file holds it.
-            (void)OSERVER->RECALL();
-            (void)OSERVER->UNLOCK(record);
-            toolkit::STOPBOX(reason);
+            // The deletion mark is thrown away: the record stays as the file holds it.
+            toolkit::STOPBOX(
+                dbs::abandonRecord(*OSERVER, {OSERVER->STATUS(), OSERVER->statusKind()}, record, false)
+                    .message);
         } else if (!OSERVER->UNLOCK(record)) {
             toolkit::STOPBOX(OSERVER->STATUS());
         }
@@ -293,8 +289,8 @@ bool ERGDAT::confirmStoredValues(std::uint32_t record)
         if (sameGrades(stored, loadedGrades_))
             return true;
         // Another station saved this participant since the form loaded it. The lock is
-        // not kept while the user reads; nothing was written under it.
-        (void)OSERVER->UNLOCK(record);
+        // not kept while the user reads.
+        (void)OSERVER->UNLOCK(record);  // nothing was written under the lock
         if (!toolkit::FRAGEBOX(changedElsewhereText(*model_, controlText("VORNACHNAME"), stored))) {
             showRecord(record);
             return false;
@@ -312,16 +308,13 @@ bool ERGDAT::confirmStoredValues(std::uint32_t record)
 
 bool ERGDAT::writeGrades(std::uint32_t record, const GradeRecord& grades)
 {
-    const data::RecordValues stored(*OSERVER);
     // Committed while still locked: nobody reads the record half written.
     if (writeGradeRecord(*OSERVER, grades) && OSERVER->COMMIT() && OSERVER->UNLOCK(record))
         return true;
-    const std::string reason = OSERVER->STATUS();
-    // The record buffer goes back to what the file holds, so that no later move writes
-    // the failed change; these answers can only repeat the failure reported here.
-    (void)stored.putBack(*OSERVER);
-    (void)OSERVER->UNLOCK(record);
-    toolkit::STOPBOX(std::string(kSaveFailedText) + "\r\n" + reason);
+    // The failed change is thrown away, so that no later move or close writes it.
+    const rt::Error failure =
+        dbs::abandonRecord(*OSERVER, {OSERVER->STATUS(), OSERVER->statusKind()}, record, false);
+    toolkit::STOPBOX(std::string(kSaveFailedText) + "\r\n" + failure.message);
     return false;
 }
 
@@ -351,8 +344,7 @@ void ERGDAT::SPEICHERN()
     switch (model_->checkPassTick()) {
     case PassTickCheck::AskNotPassed:
         if (!toolkit::FRAGEBOX(kAskNotPassedText)) {
-            // Nothing was written under the lock.
-            (void)OSERVER->UNLOCK(record);
+            (void)OSERVER->UNLOCK(record);  // nothing was written under the lock
             return;
         }
         break;

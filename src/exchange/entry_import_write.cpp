@@ -5,6 +5,7 @@
 #include "data/tournament/competition_key.h"
 #include "data/tournament/tournament_table.h"
 #include "exchange/entry_import_keys.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
@@ -39,9 +40,11 @@ public:
     explicit RecordWrite(dbs::DbServer& server) : server_(server), record_(server.RECNO()) {}
     ~RecordWrite()
     {
-        // Only after a failed write, which the import already reports: the lock must go.
+        // Only after a failed write, which the import already reports: what the record's
+        // writes left waiting is thrown away, so that no later release writes it, and the
+        // lock goes.
         if (!finished_)
-            (void)server_.UNLOCK(record_);
+            (void)dbs::abandonRecord(server_, {}, record_, false);  // the failure is the import's answer
     }
     RecordWrite(const RecordWrite&) = delete;
     RecordWrite& operator=(const RecordWrite&) = delete;

@@ -1,6 +1,7 @@
 #include "exchange/event_file_import.h"
 
 #include "data/copy_fields.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
@@ -195,13 +196,12 @@ rt::Status writeExams(const EventReport& report, const EventFilePlan& plan, data
         bool written = AllTrim(sequence).empty() || !positionMarkSequence(*tables.ONOFOL, sequence) ||
                        data::COPYFIELDS(*tables.ONOFOL, exam);
         ++counter;
-        written = written && exam.ID(id) && exam.VANUM(plan.number) && exam.PRNUM(rt::StrZero(counter, 3, 0)) &&
-                  exam.NOFOL(sequence) && writeJudges(exam, judges, sortedByLk) && exam.COMMIT();
-        const rt::Error failure = notWritten(exam);
-        // After a checked commit the release writes nothing; after a refusal it only frees the lock.
-        (void)exam.UNLOCK();
+        written = written && exam.ID(id) && exam.VANUM(plan.number) &&
+                  exam.PRNUM(rt::StrZero(counter, 3, 0)) && exam.NOFOL(sequence) &&
+                  writeJudges(exam, judges, sortedByLk) && exam.COMMIT() && exam.UNLOCK();
+        // The exam that could not be written goes, with everything written into it.
         if (!written)
-            return failure;
+            return dbs::abandonRecord(exam, notWritten(exam), 0, true);
     }
     return {};
 }
@@ -284,30 +284,23 @@ rt::Result<std::vector<std::string>> writeEventFile(const EventReport& report, c
     };
     if (!event.APPEND())
         return notWritten(event);
-    event.VANUM(plan.number);
-    event.VAART(kEventKind);
-    event.VABEZ(value("name"));
-    event.BETRIEB(value("clubname"));
-    event.BTRNUM(value("clubid"));
-    if (tables.OLVB->LVBPOS(value("lv"))) {
-        event.LVBNUM(tables.OLVB->VSCHL());
-        event.LVBNAME("[" + tables.OLVB->KVSCHL() + "]-" + tables.OLVB->VBNAME());
-    }
-    event.BEGINN(plan.dateFrom);
-    event.ENDE(plan.dateTo);
-    bool written = writePerson(event, report.contact, false) && writePerson(event, report.courseLeader, true) &&
-                   event.TRAINER(licenceClass(report.courseLeader.licence));
+    bool written = event.VANUM(plan.number) && event.VAART(kEventKind) && event.VABEZ(value("name")) &&
+                   event.BETRIEB(value("clubname")) && event.BTRNUM(value("clubid"));
+    if (written && tables.OLVB->LVBPOS(value("lv")))
+        written = event.LVBNUM(tables.OLVB->VSCHL()) &&
+                  event.LVBNAME("[" + tables.OLVB->KVSCHL() + "]-" + tables.OLVB->VBNAME());
+    written = written && event.BEGINN(plan.dateFrom) && event.ENDE(plan.dateTo) &&
+              writePerson(event, report.contact, false) && writePerson(event, report.courseLeader, true) &&
+              event.TRAINER(licenceClass(report.courseLeader.licence));
     for (const PersonField& f : kPlaceFields)
         written = written && put(event, f.contactField, valueOf(report.venue, kAddressAttributes, f.attribute)) &&
                   put(event, f.leaderField, valueOf(report.invoice, kAddressAttributes, f.attribute));
     for (const AccountField& f : kAccountFields)
         written = written && put(event, f.field, valueOf(report.account, kAccountAttributes, f.attribute));
-    written = written && event.COMMIT();
-    const rt::Error failure = notWritten(event);
-    // After a checked commit the release writes nothing; after a refusal it only frees the lock.
-    (void)event.UNLOCK();
+    written = written && event.COMMIT() && event.UNLOCK();
+    // The event that could not be written goes, with everything written into it.
     if (!written)
-        return failure;
+        return dbs::abandonRecord(event, notWritten(event), 0, true);
     if (auto exams = writeExams(report, plan, tables, skipped); !exams)
         return exams.failure();
     return skipped;

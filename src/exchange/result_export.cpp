@@ -467,8 +467,7 @@ void GENXML::RESULT()
                 if (starters.RLOCK()) {
                     if (!starters.FIELDPUT("ERGVISUMME", dbs::FieldValue(std::string())) || !starters.COMMIT())
                         sink_.stopBox(starters.failure().message, {});
-                    // Committed (and checked) above, or the refusal has been shown.
-                    (void)starters.UNLOCK(record);
+                    (void)starters.UNLOCK(record);  // writes nothing: committed, or refused and shown
                 }
             }
             if (hasResult() || (mark() != kOutMark && mark() != kReadyMark) || s.NABTLEIST > 1)

@@ -3,6 +3,7 @@
 #include "data/text_helpers.h"
 #include "persons/key_holder.h"
 #include "persons/typing_limit.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
 #include "toolkit/message_boxes.h"
@@ -290,22 +291,14 @@ void VEREINEDIT::SPEICHERN()
     } else if (refuseTakenKey(key, OVEREIN->RECNO())) {
         return;
     }
+    // Releasing the table lock of a new club writes the record to disk. No half-written
+    // club stays behind, also none that waits in memory for a later write, and a club being
+    // edited stays as stored.
     const bool written = OVEREIN->VNAME(name) && OVEREIN->VSCHL(key) &&
-                         OVEREIN->VSUCHNAME(data::MAKESUCHNAME(name)) && OVEREIN->COMMIT();
+                         OVEREIN->VSUCHNAME(data::MAKESUCHNAME(name)) && OVEREIN->COMMIT() &&
+                         OVEREIN->UNLOCK();
     if (!written) {
-        const rt::Error failure = OVEREIN->failure();
-        // No half-written club stays behind: the new record is marked deleted again. Should
-        // that be refused as well, the first refusal is still the one the user must see.
-        if (LNEUERVEREIN)
-            (void)OVEREIN->DELETE();
-        (void)OVEREIN->UNLOCK();
-        toolkit::STOPBOXFAILURE(failure);
-        return;
-    }
-    // Releasing the table lock of a new club writes the record to disk: a failure there is
-    // the user's to see.
-    if (!OVEREIN->UNLOCK()) {
-        toolkit::STOPBOXSERVER(*OVEREIN);
+        toolkit::STOPBOXFAILURE(dbs::abandonRecord(*OVEREIN, OVEREIN->failure(), 0, LNEUERVEREIN));
         return;
     }
     endDialog(1);

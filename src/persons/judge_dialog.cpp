@@ -8,6 +8,7 @@
 #include "data/text_helpers.h"
 #include "persons/key_holder.h"
 #include "persons/typing_limit.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
@@ -314,20 +315,11 @@ void RICHTERDATEN::SPEICHERN()
         endDialog(0);
         return;
     }
-    if (!writeRecord()) {
-        const rt::Error failure = server_->failure();
-        // A new judge that could not be written leaves no half-filled record behind. Should
-        // that be refused as well, the first refusal is still the one the user must see.
-        if (LNEU)
-            (void)server_->DELETE();
-        (void)server_->UNLOCK();
-        toolkit::STOPBOXFAILURE(failure);
-        return;
-    }
-    // Releasing the table lock of a new judge writes the record to disk: a failure there is
-    // the user's to see.
-    if (!server_->UNLOCK()) {
-        toolkit::STOPBOXSERVER(*server_);
+    // Releasing the table lock of a new judge writes the record to disk. A new judge that
+    // could not be written leaves no half-filled record behind, also none that waits in
+    // memory for a later write; a judge being edited stays as stored.
+    if (!writeRecord() || !server_->UNLOCK()) {
+        toolkit::STOPBOXFAILURE(dbs::abandonRecord(*server_, server_->failure(), 0, LNEU));
         return;
     }
     endDialog(1);

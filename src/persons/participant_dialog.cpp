@@ -9,13 +9,13 @@
 #include "data/exam_presence.h"
 #include "data/landdb.h"
 #include "data/lookups.h"
-#include "data/record_values.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
 #include "persons/club_archive.h"
 #include "persons/date_picker.h"
 #include "persons/participant_archive.h"
 #include "persons/typing_limit.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
@@ -468,7 +468,6 @@ void VAREITER::SPEICHERN()
     if (CTID.empty())
         CTID = newPersonId();
     const std::uint32_t saved = OSRV->RECNO();
-    const data::RecordValues stored(*OSRV);
     const bool idWritten = rt::AllTrim(OSRV->TID()) == CTID || OSRV->TID(CTID);
     if (clubBox()->currentIndex() < 0) {
         CVEREINNAME = std::string(kNoClubName);
@@ -478,15 +477,9 @@ void VAREITER::SPEICHERN()
         CVNUMMER = selectedValue(clubBox());
     }
     if (!idWritten || !writeParticipant() || !OSRV->COMMIT() || !OSRV->UNLOCK(saved)) {
-        const std::string reason = OSRV->STATUS();
-        // The record goes back to what the file holds, and a new one is marked deleted,
-        // so that no later write brings back the failed change; these answers can only
-        // repeat the failure reported here.
-        (void)stored.putBack(*OSRV);
-        if (LNEU)
-            (void)OSRV->DELETE();
-        (void)OSRV->UNLOCK(saved);
-        toolkit::STOPBOX(reason);
+        // The failed change is thrown away, so that no later write brings it back, and a
+        // new participant the file already holds is marked deleted.
+        toolkit::STOPBOXFAILURE(dbs::abandonRecord(*OSRV, OSRV->failure(), saved, LNEU));
         return;
     }
     updateArchive();
@@ -512,7 +505,8 @@ void VAREITER::updateArchive()
     archive.SETORDER(3);
     archive.GOTOP();
     const std::string id = OSRV->TID();
-    if (archive.SEEK(dbs::FieldValue(id))) {
+    const bool found = archive.SEEK(dbs::FieldValue(id));
+    if (found) {
         if (!archive.RLOCK()) {
             toolkit::STOPBOX(kArchiveLockedText);
             return;
@@ -521,14 +515,14 @@ void VAREITER::updateArchive()
         toolkit::STOPBOX(archive.STATUS());
         return;
     }
-    const bool copied = data::COPYFIELDS(*OSRV, archive);
-    archive.ID(CTID);
-    archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(OSRV->NNAME())) +
-                     data::MAKESUCHNAME(rt::AllTrim(OSRV->VNAME())));
-    const bool written = archive.COMMIT();
-    const bool released = archive.UNLOCK();
-    if (!copied || !written || !released)
-        toolkit::STOPBOX(archive.STATUS());
+    const bool written = data::COPYFIELDS(*OSRV, archive) && archive.ID(CTID) &&
+                         archive.SUCHNAME(data::MAKESUCHNAME(rt::AllTrim(OSRV->NNAME())) +
+                                          data::MAKESUCHNAME(rt::AllTrim(OSRV->VNAME()))) &&
+                         archive.COMMIT() && archive.UNLOCK();
+    // A refused write leaves the archive person as stored, a new one marked deleted.
+    if (!written)
+        toolkit::STOPBOX(
+            dbs::abandonRecord(archive, {archive.STATUS(), archive.statusKind()}, 0, !found).message);
 }
 
 void VAREITER::ABBRUCH()

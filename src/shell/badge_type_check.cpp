@@ -3,6 +3,7 @@
 #include "data/abzeichentyp.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
 #include <array>
@@ -111,8 +112,8 @@ BadgeTypeCheckOutcome CHECKABZTYP(const data::DataHost& host)
         for (int position = 1; written && position <= 9; ++position)
             written = exams.FIELDPUT(labelField(position), dbs::FieldValue(sequence->labels[position - 1]));
         if (!written || !exams.COMMIT() || !exams.UNLOCK()) {
-            outcome.failure = exams.failure().message;
-            (void)exams.UNLOCK();  // the refused write is the failure reported
+            // The exam stays as stored: what was written into it is thrown away.
+            outcome.failure = dbs::abandonRecord(exams, exams.failure(), 0, false).message;
             return outcome;
         }
         ++outcome.updated;

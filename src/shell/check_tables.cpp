@@ -282,22 +282,16 @@ bool addSampleEventIfEmpty(const data::DataHost& host)
         return false;
     }
     const std::string today = data::DATUMZUTEXT(rt::today());
-    dbs::RecordWrite row(events);
-    row.take(events.VABEZ("Standard - Musterveranstaltung "))
-        .take(events.VAART("Abz.VA"))
-        .take(events.BETRIEB("Testbetrieb"))
-        .take(events.BTRNUM("000000000"))
-        .take(events.LVBNAME("TestVB - Bitte neu w\xE4hlen"))
-        .take(events.LVBNUM("2700000"))
-        .take(events.VANUM(kSampleEventNumber))
-        .take(events.BEGINN(today))
-        .take(events.ENDE(today))
-        .take(events.OSTRASSE("Musterstrasse 17"))
-        .take(events.OPLZ("00815"))
-        .take(events.OORT("Musterhausen"))
-        .take(events.OLAND("D-"));
-    if (auto written = row.commit(); !written || !events.UNLOCK()) {
-        STOPBOXFAILURE(written ? events.failure() : written.failure(), kSampleEventFailedText);
+    const bool written = events.VABEZ("Standard - Musterveranstaltung ") && events.VAART("Abz.VA") &&
+                         events.BETRIEB("Testbetrieb") && events.BTRNUM("000000000") &&
+                         events.LVBNAME("TestVB - Bitte neu w\xE4hlen") && events.LVBNUM("2700000") &&
+                         events.VANUM(kSampleEventNumber) && events.BEGINN(today) && events.ENDE(today) &&
+                         events.OSTRASSE("Musterstrasse 17") && events.OPLZ("00815") &&
+                         events.OORT("Musterhausen") && events.OLAND("D-") && events.COMMIT() &&
+                         events.UNLOCK();
+    if (!written) {
+        // The sample event that could not be written goes, with everything written into it.
+        STOPBOXFAILURE(dbs::abandonRecord(events, events.failure(), 0, true), kSampleEventFailedText);
         return false;
     }
     events.CLOSE();

@@ -160,8 +160,10 @@ void normaliseResults(const data::DataHost& host, std::string& failures)
         if (!written) {
             ++refused;
             kind = results.statusKind();
+            // The record stays as stored: what was written into it is thrown away.
+            (void)results.discardPending();  // the failure is counted; a failed discard cannot add to it
         }
-        (void)results.UNLOCK();  // committed above, or the failure is counted
+        (void)results.UNLOCK();  // committed above, or thrown away: only the lock goes
     }
     if (refused > 0)
         failures += "\n" + data::tableErrorLine(results.filePath().filename().string(), kind) + " (" +

@@ -361,8 +361,7 @@ void GELDERFASSUNG::STARTEREDIT()
         showRefusal(*refusal);
     } else {
         splitDialog();
-        // The split dialog commits (and checks) each of its writes; this only frees the locks.
-        (void)payments_->UNLOCK();
+        (void)payments_->UNLOCK();  // the split dialog committed (and checked) each of its writes
     }
     rereadPayers();
     afterDialog();

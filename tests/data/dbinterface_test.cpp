@@ -16,12 +16,12 @@ protected:
     void fillAsTheReader(data::DBINTERFACE& holder, const char* event)
     {
         ASSERT_TRUE(holder.OVA->APPEND());
-        holder.OVA->VANUM(event);
+        EXPECT_TRUE(holder.OVA->VANUM(event));
         EXPECT_TRUE(holder.OVA->COMMIT());
         for (const char* number : {"002", "001"}) {
             ASSERT_TRUE(holder.OPRSTAMM->APPEND());
-            holder.OPRSTAMM->VANUM(event);
-            holder.OPRSTAMM->PRNUM(number);
+            EXPECT_TRUE(holder.OPRSTAMM->VANUM(event));
+            EXPECT_TRUE(holder.OPRSTAMM->PRNUM(number));
             EXPECT_TRUE(holder.OPRSTAMM->COMMIT());
         }
     }
@@ -33,7 +33,7 @@ TEST_F(ImportHolder, FirstStageStartsFromEmptyCopiesAndLeavesTheDataFolderAlone)
         data::ABZEICHENTYP types(host);
         for (const char* id : {"0000000200", "0000000100"}) {
             ASSERT_TRUE(types.APPEND());
-            types.ID(id);
+            EXPECT_TRUE(types.ID(id));
             EXPECT_TRUE(types.UNLOCK());
         }
     }

@@ -26,8 +26,8 @@ protected:
         data::PRSTAMM table(host, exclusive);
         for (const auto& exam : exams) {
             ASSERT_TRUE(table.APPEND());
-            table.VANUM(exam.event);
-            table.PRNUM(exam.number);
+            EXPECT_TRUE(table.VANUM(exam.event));
+            EXPECT_TRUE(table.PRNUM(exam.number));
             if (exam.deleted)
                 EXPECT_TRUE(table.DELETE());
         }
@@ -39,7 +39,7 @@ protected:
         for (const auto& [id, deleted] : idsAndDeleted) {
             ASSERT_TRUE(table.APPEND());
             ASSERT_TRUE(table.RLOCK());
-            table.ID(id);
+            EXPECT_TRUE(table.ID(id));
             if (deleted)
                 EXPECT_TRUE(table.DELETE());
             EXPECT_TRUE(table.UNLOCK());
@@ -135,14 +135,14 @@ TEST_F(Lookups, BadgeTypeTextsAndMinimums)
         data::ABZEICHENTYP types(host);
         auto add = [&](const char* id, const char* kurz, double minimum) {
             ASSERT_TRUE(types.APPEND());
-            types.ID(id);
-            types.KURZ(kurz);
-            types.DRUBEZ("  Druck  ");
-            types.BEZEICH("Name");
-            types.NOFOL("E");
-            types.NOTEMIN(minimum);
-            types.NOTEAV(7.25);
-            types.NOTESP(6.5);
+            EXPECT_TRUE(types.ID(id));
+            EXPECT_TRUE(types.KURZ(kurz));
+            EXPECT_TRUE(types.DRUBEZ("  Druck  "));
+            EXPECT_TRUE(types.BEZEICH("Name"));
+            EXPECT_TRUE(types.NOFOL("E"));
+            EXPECT_TRUE(types.NOTEMIN(minimum));
+            EXPECT_TRUE(types.NOTEAV(7.25));
+            EXPECT_TRUE(types.NOTESP(6.5));
             EXPECT_TRUE(types.UNLOCK());
         };
         add("0000000193", "RA 4", 5.0);

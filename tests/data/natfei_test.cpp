@@ -24,8 +24,8 @@ protected:
         ASSERT_TRUE(table.isOpen()) << table.STATUS();
         for (const auto& [text, code] : nations) {
             ASSERT_TRUE(table.APPEND());
-            table.NAT_TXT(text);
-            table.NAT_CODE(code);
+            EXPECT_TRUE(table.NAT_TXT(text));
+            EXPECT_TRUE(table.NAT_CODE(code));
         }
         if (deletedRecord > 0) {
             table.GOTO(deletedRecord);

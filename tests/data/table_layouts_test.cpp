@@ -156,8 +156,8 @@ protected:
         data::ABZEICHENTYP types(host);
         for (const char* id : ids) {
             ASSERT_TRUE(types.APPEND());
-            types.ID(id);
-            types.KURZ(std::string("K") + id);
+            EXPECT_TRUE(types.ID(id));
+            EXPECT_TRUE(types.KURZ(std::string("K") + id));
             EXPECT_TRUE(types.COMMIT());
             EXPECT_TRUE(types.UNLOCK());
         }
@@ -200,7 +200,7 @@ TEST_F(IndexedServers, TableWithoutIndexOpensInRecordOrder)
         data::VASTAMM events(host);
         for (const char* name : {"Zweite", "Erste"}) {
             ASSERT_TRUE(events.APPEND());
-            events.VABEZ(name);
+            EXPECT_TRUE(events.VABEZ(name));
             EXPECT_TRUE(events.COMMIT());
             EXPECT_TRUE(events.UNLOCK());
         }

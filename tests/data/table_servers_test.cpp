@@ -67,8 +67,8 @@ TEST_F(ServerTest, ResultsTableIsNamedByAValidEventNumberOnly)
     // A server keeps serving the table of the event that was active when it opened.
     host.setEventNumber("S000000008");
     ASSERT_TRUE(results.APPEND());
-    results.PRNUM("001");
-    results.BESTANDEN(true);
+    EXPECT_TRUE(results.PRNUM("001"));
+    EXPECT_TRUE(results.BESTANDEN(true));
     EXPECT_TRUE(results.UNLOCK());
     results.CLOSE();
     EXPECT_FALSE(std::filesystem::exists(dataFolder() / "S000000008APR.DBF"));
@@ -84,7 +84,7 @@ TEST_F(ServerTest, BadgeTypeChooserScopeLeavesOutShortNamesOutsideAToZzzz)
         data::ABZEICHENTYP types(host);
         for (const char* kurz : {"Reiter", "", "1er", "A", "zebra", "Zzzz9", "ZZ"}) {
             ASSERT_TRUE(types.APPEND());
-            types.KURZ(kurz);
+            EXPECT_TRUE(types.KURZ(kurz));
             EXPECT_TRUE(types.UNLOCK());
         }
     }
@@ -124,7 +124,7 @@ TEST_F(ServerTest, PrintTableIsCreatedAnewAtEveryOpen)
         EXPECT_EQ(print.FCOUNT(), 61);
         EXPECT_EQ(print.LASTREC(), 0u);
         ASSERT_TRUE(print.APPEND());
-        print.HEAD1(std::string(50, 'x'));  // labels are stored whole
+        EXPECT_TRUE(print.HEAD1(std::string(50, 'x')));  // labels are stored whole
         EXPECT_TRUE(print.FIELDPUT("GEBORT", std::string("Bonn")));
         EXPECT_TRUE(print.COMMIT());
     }
@@ -213,9 +213,9 @@ protected:
         data::VE clubs(host);
         for (const char* name : names) {
             ASSERT_TRUE(clubs.APPEND());
-            clubs.VNAME(name);
-            clubs.VSUCHNAME(name);
-            clubs.VSCHL(std::string("K") + name);
+            EXPECT_TRUE(clubs.VNAME(name));
+            EXPECT_TRUE(clubs.VSUCHNAME(name));
+            EXPECT_TRUE(clubs.VSCHL(std::string("K") + name));
             EXPECT_TRUE(clubs.UNLOCK());
         }
     }

@@ -77,7 +77,7 @@ protected:
         data::TARCHIV archive(host);
         for (const char* name : {"MUELLER", "AAL", "ZANDER"}) {
             ASSERT_TRUE(archive.APPEND());
-            archive.SUCHNAME(name);
+            EXPECT_TRUE(archive.SUCHNAME(name));
             EXPECT_TRUE(archive.COMMIT());
         }
         archive.GOTO(2);
@@ -170,7 +170,7 @@ TEST_F(ServerTest, StationsMakingTheSameMissingTableAtOnceLoseNoRecord)
                     }
                     if (!archive.APPEND())
                         return 3;
-                    archive.SUCHNAME("STATION" + std::to_string(station));
+                    EXPECT_TRUE(archive.SUCHNAME("STATION" + std::to_string(station)));
                     EXPECT_TRUE(archive.COMMIT());
                     archive.CLOSE();
                     return 0;
@@ -202,7 +202,7 @@ TEST_F(ServerTest, MakingATableAnotherStationJustMadeKeepsTheirs)
         data::TARCHIV archive(host);
         if (!archive.APPEND())
             return 3;
-        archive.SUCHNAME("THEIRS");
+        EXPECT_TRUE(archive.SUCHNAME("THEIRS"));
         EXPECT_TRUE(archive.COMMIT());
         archive.CLOSE();
         made.send();

@@ -15,7 +15,7 @@ TEST_F(Activation, CopiesTheEventIntoTheActiveRecordWithItsWebAddressAndRunsTheC
     {
         data::VASTAMMLOC active(host->dataHost());
         ASSERT_TRUE(active.APPEND());
-        active.VANUM("S000000001");
+        EXPECT_TRUE(active.VANUM("S000000001"));
         EXPECT_TRUE(active.COMMIT());
         EXPECT_TRUE(active.UNLOCK());
     }
@@ -41,7 +41,7 @@ TEST_F(Activation, ALockedActiveRecordIsReportedAndLeftAsItWas)
     {
         data::VASTAMMLOC active(host->dataHost());
         ASSERT_TRUE(active.APPEND());
-        active.VANUM("S000000001");
+        EXPECT_TRUE(active.VANUM("S000000001"));
         EXPECT_TRUE(active.COMMIT());
         EXPECT_TRUE(active.UNLOCK());
     }

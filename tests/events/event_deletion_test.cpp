@@ -160,7 +160,7 @@ TEST_F(Deletion, TheActiveEventIsRefusedAlsoWhenOnlyTheDataFolderNamesIt)
     {
         data::VASTAMMLOC active(host->dataHost());
         ASSERT_TRUE(active.APPEND());
-        active.VANUM("S000000042");
+        EXPECT_TRUE(active.VANUM("S000000042"));
         EXPECT_TRUE(active.COMMIT());
         EXPECT_TRUE(active.UNLOCK());
     }

@@ -1,6 +1,7 @@
 #include "events/event_numbers.h"
 
 #include "event_test_support.h"
+#include "support/fault_plan.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,26 @@ TEST_F(EventNumbers, AppendRefusesAPresentOrInvalidNumberAndKeepsTheNewRecordLoc
     otherStation.GOTO(2);
     EXPECT_FALSE(otherStation.RLOCK());
     EXPECT_EQ(otherStation.VANUM(), "S000000043");
+}
+
+// The disk refuses the new record at the release of the table lock: the failure names the
+// table, and no event is left, not even once the disk writes again and the table closes.
+TEST_F(EventNumbers, ANewRecordTheDiskRefusesLeavesNoEvent)
+{
+    addEvent({{"VANUM", "S000000042"}});
+    {
+        data::VASTAMM events(host->dataHost());
+        rt::Result<std::uint32_t> appended = 0u;
+        EXPECT_TRUE(failingWrites("QMSTAMM.DBF",
+                                  [&] { appended = events::appendEventRecord(events, "S000000043"); }));
+        ASSERT_FALSE(appended.ok());
+        EXPECT_NE(appended.error().find("QMSTAMM.DBF"), std::string::npos) << appended.error();
+        EXPECT_FALSE(events.fileLocked());
+        EXPECT_TRUE(events.CLOSE()) << events.STATUS();
+    }
+    data::VASTAMM events(host->dataHost());
+    EXPECT_EQ(events.LASTREC(), 1u);
+    EXPECT_FALSE(*events::eventNumberExists(host->dataHost(), "S000000043"));
 }
 
 // Two processes create the same number at the same moment: one succeeds, one is refused.

@@ -43,7 +43,7 @@ protected:
         EventTest::SetUp();
         data::ABZEICHENTYP types(host->dataHost());
         EXPECT_TRUE(types.APPEND());
-        types.ID("0000000225");
+        EXPECT_TRUE(types.ID("0000000225"));
         EXPECT_TRUE(types.COMMIT());
         types.CLOSE();
     }

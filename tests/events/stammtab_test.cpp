@@ -29,16 +29,16 @@ protected:
         data::LANDDB countries(host->dataHost());
         for (auto [name, code] : {std::pair{"Deutschland", "D-"}, std::pair{"\xD6sterreich", "A-"}}) {
             EXPECT_TRUE(countries.APPEND());
-            countries.LAND(name);
-            countries.KURZ(code);
+            EXPECT_TRUE(countries.LAND(name));
+            EXPECT_TRUE(countries.KURZ(code));
             EXPECT_TRUE(countries.COMMIT());
             EXPECT_TRUE(countries.UNLOCK());
         }
         data::LVB1 federations(host->dataHost());
         EXPECT_TRUE(federations.APPEND());
-        federations.KVSCHL("27");
-        federations.VSCHL("2700000");
-        federations.VBNAME("Hannover");
+        EXPECT_TRUE(federations.KVSCHL("27"));
+        EXPECT_TRUE(federations.VSCHL("2700000"));
+        EXPECT_TRUE(federations.VBNAME("Hannover"));
         EXPECT_TRUE(federations.COMMIT());
         EXPECT_TRUE(federations.UNLOCK());
     }

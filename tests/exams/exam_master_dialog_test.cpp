@@ -46,7 +46,7 @@ protected:
         data::PRSTAMM exams(dataHost());
         ASSERT_TRUE(exams.RLOCK(exam));
         exams.GOTO(exam);
-        exams.DATUM(date);
+        EXPECT_TRUE(exams.DATUM(date));
         EXPECT_TRUE(exams.COMMIT());
         EXPECT_TRUE(exams.UNLOCK());
     }
@@ -235,7 +235,8 @@ TEST_F(ExamMasterData, AnExamLockedByAnotherStationCanOnlyBeLeftAndCancellingRel
 
 TEST_F(ExamMasterData, ASaveTheDiskRefusesSaysSoAndLeavesNoExamOrTheStoredOne)
 {
-    // A new exam: the failure is reported and no success follows.
+    // A new exam: the failure is reported, no success follows, and the record that waited
+    // in memory when the release of the table lock failed is gone (also after the close).
     {
         exams::PRSTAMMDAT dialog(nullptr, *host);
         dialog.SETDATA(badgeTypeRecord("0000000101"), true);
@@ -249,9 +250,11 @@ TEST_F(ExamMasterData, ASaveTheDiskRefusesSaysSoAndLeavesNoExamOrTheStoredOne)
     // The question for the LK judge, then the failure.
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_TRUE(boxes.boxes[1].text.starts_with("APRSTAMM.DBF: ")) << boxes.boxes[1].text;
-    // Not checked here: the appended record, still waiting in memory when the release of
-    // the table lock fails, is written later by the close as a live exam (the table layer
-    // offers no way to drop a pending append).
+    EXPECT_TRUE(examNumbers().empty()) << examNumbers().front();
+    {
+        data::PRSTAMM exams(dataHost());
+        EXPECT_EQ(exams.LASTREC(), 0u);
+    }
 
     // An exam being edited keeps what it stored, also when the dialog is left afterwards.
     const std::uint32_t exam =

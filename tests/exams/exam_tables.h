@@ -64,14 +64,14 @@ protected:
     {
         data::ABZEICHENTYP table(host);
         ASSERT_TRUE(table.APPEND()) << table.STATUS();
-        table.ID(row.id);
-        table.NOFOL(row.sequence);
-        table.KURZ(row.shortName);
-        table.DRUBEZ(row.printName);
-        table.BEZEICH(row.name);
-        table.NOTEMIN(row.minimums[0]);
-        table.NOTESP(row.minimums[1]);
-        table.NOTEAV(row.minimums[2]);
+        EXPECT_TRUE(table.ID(row.id));
+        EXPECT_TRUE(table.NOFOL(row.sequence));
+        EXPECT_TRUE(table.KURZ(row.shortName));
+        EXPECT_TRUE(table.DRUBEZ(row.printName));
+        EXPECT_TRUE(table.BEZEICH(row.name));
+        EXPECT_TRUE(table.NOTEMIN(row.minimums[0]));
+        EXPECT_TRUE(table.NOTESP(row.minimums[1]));
+        EXPECT_TRUE(table.NOTEAV(row.minimums[2]));
         EXPECT_TRUE(table.COMMIT());
         EXPECT_TRUE(table.UNLOCK());
     }
@@ -80,7 +80,7 @@ protected:
     {
         data::NOTFOL table(host);
         ASSERT_TRUE(table.APPEND()) << table.STATUS();
-        table.ID(id);
+        EXPECT_TRUE(table.ID(id));
         for (const auto& [p, code] : codes)
             EXPECT_TRUE(table.FIELDPUT("XML" + std::to_string(p), dbs::FieldValue(code)));
         EXPECT_TRUE(table.COMMIT());
@@ -91,18 +91,18 @@ protected:
     {
         data::PRSTAMM table(host);
         ASSERT_TRUE(table.APPEND()) << table.STATUS();
-        table.VANUM(kEvent);
-        table.PRNUM(row.number);
-        table.ID(row.badgeType);
-        table.NOFOL(row.sequence);
+        EXPECT_TRUE(table.VANUM(kEvent));
+        EXPECT_TRUE(table.PRNUM(row.number));
+        EXPECT_TRUE(table.ID(row.badgeType));
+        EXPECT_TRUE(table.NOFOL(row.sequence));
         for (std::size_t i = 0; i < row.labels.size(); ++i)
             EXPECT_TRUE(table.FIELDPUT("FELD" + std::to_string(i + 1), dbs::FieldValue(row.labels[i])));
-        table.RICHTER1(row.judges[0]);
-        table.RICHTER2(row.judges[1]);
-        table.RICHTER3(row.judges[2]);
-        table.DATUM(*rt::Date::fromYmd(2026, 5, 9));
-        table.DATISO(row.date);
-        table.ZEIT(row.time);
+        EXPECT_TRUE(table.RICHTER1(row.judges[0]));
+        EXPECT_TRUE(table.RICHTER2(row.judges[1]));
+        EXPECT_TRUE(table.RICHTER3(row.judges[2]));
+        EXPECT_TRUE(table.DATUM(*rt::Date::fromYmd(2026, 5, 9)));
+        EXPECT_TRUE(table.DATISO(row.date));
+        EXPECT_TRUE(table.ZEIT(row.time));
         EXPECT_TRUE(table.COMMIT());
         EXPECT_TRUE(table.UNLOCK());
     }
@@ -112,14 +112,14 @@ protected:
     {
         data::APR table(host);
         EXPECT_TRUE(table.APPEND()) << table.STATUS();
-        table.VANUM(kEvent);
-        table.PRNUM(row.exam);
-        table.ID(row.badgeType);
-        table.NNAME(row.lastName);
-        table.VNAME("Anna");
-        table.BESTANDEN(row.passed);
-        table.KFSA(row.licence);
-        table.GEBURT(row.birth);
+        EXPECT_TRUE(table.VANUM(kEvent));
+        EXPECT_TRUE(table.PRNUM(row.exam));
+        EXPECT_TRUE(table.ID(row.badgeType));
+        EXPECT_TRUE(table.NNAME(row.lastName));
+        EXPECT_TRUE(table.VNAME("Anna"));
+        EXPECT_TRUE(table.BESTANDEN(row.passed));
+        EXPECT_TRUE(table.KFSA(row.licence));
+        EXPECT_TRUE(table.GEBURT(row.birth));
         for (const auto& [p, grade] : row.grades)
             EXPECT_TRUE(table.FIELDPUT("FELD" + std::to_string(p), dbs::FieldValue(grade)));
         EXPECT_TRUE(table.COMMIT());

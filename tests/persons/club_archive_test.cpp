@@ -55,23 +55,21 @@ TEST_F(Clubs, TheClubDialogRefusesMissingNamesShortKeysAndTakenKeys)
 }
 
 // A new club whose record the disk refuses (a full disk, a lost share): the server's reason
-// naming the table is shown, the dialog stays open, and no club, not even a blank one, is left.
+// naming the table is shown, the dialog stays open, and no club, not even a blank one, is left,
+// also when the disk takes writes again before the dialog closes.
 TEST_F(Clubs, ANewClubTheDiskRefusesIsReportedAndLeavesNoRecord)
 {
     addClub("RV Lindenhof", "123451001");
     boxes.boxes.clear();
     {
-        FaultPlan plan;
-        plan.failEvery(rt::FileOp::Write, "VEREIN.DBF");
-        rt::ScopedFaultInjector faults(plan);
         VEREINEDIT club(nullptr, host);
         club.setControlText("VNAME", "Reitclub Birke");
         club.setControlText("VSCHL", "123451002");
-        club.SPEICHERN();
-        EXPECT_TRUE(plan.failed());
+        EXPECT_TRUE(failingWrites("VEREIN.DBF", [&] { club.SPEICHERN(); }));
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_NE(boxes.boxes[0].text.find("VEREIN.DBF"), std::string::npos) << boxes.boxes[0].text;
         EXPECT_NE(club.dialogResult(), 1);
+        club.ABBRUCH();
     }
     EXPECT_EQ(count<data::VE>(), 1u);
     EXPECT_EQ(read<data::VE>(1, "VNAME"), "RV Lindenhof");

@@ -9,6 +9,7 @@
 #include "data/tournament/table_creation.h"
 #include "persons_fixture.h"
 #include "platform/gui/text.h"
+#include "support/fault_plan.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -72,6 +73,29 @@ TEST_F(JudgeDialog, ANewJudgeStartsAsDameFromGermanyAndIsSavedWithAPaddedNumber)
     EXPECT_EQ(read<data::RICHTERDB>(saved, "STATDIS"), "");
     for (const char* role : {"RI", "PC", "ST", "VT", "TD"})
         EXPECT_EQ(read<data::RICHTERDB>(saved, role), "") << role;
+}
+
+// A new judge whose record the disk refuses at the release of the table lock: the reason
+// naming the table is shown, no success, and no judge is left, also when the disk takes
+// writes again before the dialog closes. A judge being edited keeps what it stored.
+TEST_F(JudgeDialog, ASaveTheDiskRefusesIsReportedAndLeavesTheTableAsItWas)
+{
+    for (const bool isNew : {true, false}) {
+        SCOPED_TRACE(isNew ? "new" : "edited");
+        boxes.boxes.clear();
+        {
+            auto dialog = open(isNew);
+            dialog->setControlText("PNR", isNew ? "12345" : "0000001");
+            dialog->setControlText("NNAME", "M\xFCller");
+            EXPECT_TRUE(failingWrites("RICHTER.DBF", [&] { dialog->SPEICHERN(); }));
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_NE(boxes.boxes[0].text.find("RICHTER.DBF"), std::string::npos) << boxes.boxes[0].text;
+            EXPECT_NE(dialog->dialogResult(), 1);
+            dialog->ABBRUCH();
+        }
+        EXPECT_EQ(count<data::RICHTERDB>(), 1u);
+        EXPECT_EQ(storedText(highlighted, "NNAME").substr(0, 6), "Erster");
+    }
 }
 
 TEST_F(JudgeDialog, NumbersArePaddedOnlyWhenTheyStartWithANumber)

@@ -11,6 +11,7 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
 #include "platform/gui/text.h"
+#include "support/fault_plan.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -50,6 +51,17 @@ protected:
         dialog.setControlText("ORT", "Lindenhof");
         persons::setPickerDate(dialog.birthDate(), *rt::Date::fromYmd(1990, 5, 17));
         dialog.noClubBox()->setChecked(true);
+    }
+
+    // A stored participant of exam 001 with every field the form requires.
+    std::uint32_t addStored()
+    {
+        return add<data::APR>({{"PRNUM", "001"},
+                               {"VNAME", "Anna"},
+                               {"NNAME", "Meier"},
+                               {"PLZ", "1"},
+                               {"ORT", "X"},
+                               {"VEREIN", "Keine Vereinsmitgliedschaft"}});
     }
 
     std::uint32_t saveNew(const char* first, const char* last, const char* exam = "001")
@@ -286,12 +298,7 @@ TEST_F(ParticipantDialog, AnArchivePersonTwiceInOneExamIsRefusedAndInAnotherUpda
 
 TEST_F(ParticipantDialog, ARecordLockedElsewhereShowsItsMessageAndSavesNothing)
 {
-    const auto record = add<data::APR>({{"PRNUM", "001"},
-                                        {"VNAME", "Anna"},
-                                        {"NNAME", "Meier"},
-                                        {"PLZ", "1"},
-                                        {"ORT", "X"},
-                                        {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    const auto record = addStored();
     data::APR elsewhere(host);
     elsewhere.GOTO(record);
     ASSERT_TRUE(elsewhere.RLOCK());
@@ -307,6 +314,24 @@ TEST_F(ParticipantDialog, ARecordLockedElsewhereShowsItsMessageAndSavesNothing)
     EXPECT_EQ(dialog->dialogResult(), 0);
     EXPECT_TRUE(elsewhere.UNLOCK());
     EXPECT_EQ(read<data::APR>(record, "VNAME"), "Anna");
+}
+
+// A save the disk refuses: the reason naming the table is shown, no success follows, and the
+// participant stays as stored, also when the dialog is left after the disk writes again.
+TEST_F(ParticipantDialog, ASaveTheDiskRefusesLeavesTheParticipantAsStored)
+{
+    const auto record = addStored();
+    {
+        auto dialog = open(record);
+        dialog->setControlText("VNAME", "Berta");
+        EXPECT_TRUE(failingWrites("APR.DBF", [&] { dialog->SPEICHERN(); }));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes[0].text.find("APR.DBF"), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_EQ(dialog->dialogResult(), 0);
+        dialog->ABBRUCH();
+    }
+    EXPECT_EQ(read<data::APR>(record, "VNAME"), "Anna");
+    EXPECT_EQ(count<data::TARCHIV>(), 0u);
 }
 
 TEST_F(ParticipantDialog, ACountryCodeNarrowerThanItsListValueSurvivesEditAndSave)
@@ -332,12 +357,7 @@ TEST_F(ParticipantDialog, ACountryCodeNarrowerThanItsListValueSurvivesEditAndSav
 
 TEST_F(ParticipantDialog, AnEmptyStoredBirthDateStaysEmpty)
 {
-    const auto record = add<data::APR>({{"PRNUM", "001"},
-                                        {"VNAME", "Anna"},
-                                        {"NNAME", "Meier"},
-                                        {"PLZ", "1"},
-                                        {"ORT", "X"},
-                                        {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    const auto record = addStored();
     auto dialog = open(record);
     EXPECT_TRUE(persons::pickerDate(dialog->birthDate()).empty());
     dialog->SPEICHERN();
@@ -349,12 +369,7 @@ TEST_F(ParticipantDialog, AnEmptyStoredBirthDateStaysEmpty)
 TEST_F(ParticipantDialog, EditingABlankIdentifierMakesANewPersonAndLeavesOtherArchiveRecordsAlone)
 {
     const auto blankPerson = add<data::TARCHIV>({{"ID", ""}, {"NNAME", "Alt"}, {"VNAME", "Bleibt"}});
-    const auto record = add<data::APR>({{"PRNUM", "001"},
-                                        {"VNAME", "Anna"},
-                                        {"NNAME", "Meier"},
-                                        {"PLZ", "1"},
-                                        {"ORT", "X"},
-                                        {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    const auto record = addStored();
     auto dialog = open(record);
     dialog->SPEICHERN();
     ASSERT_EQ(dialog->dialogResult(), static_cast<int>(record));

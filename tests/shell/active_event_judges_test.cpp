@@ -32,8 +32,8 @@ protected:
         data::PRSTAMM table(*host);
         for (const Exam& exam : exams) {
             ASSERT_TRUE(table.APPEND());
-            table.VANUM(exam.event);
-            table.ID(exam.badgeType);
+            EXPECT_TRUE(table.VANUM(exam.event));
+            EXPECT_TRUE(table.ID(exam.badgeType));
             static const char* names[] = {"RICHTER1", "RICHTER2", "RICHTER3"};
             static const char* numbers[] = {"RIRPNR1", "RIRPNR2", "RIRPNR3"};
             for (std::size_t slot = 0; slot < exam.judges.size(); ++slot) {

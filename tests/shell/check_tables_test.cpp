@@ -153,12 +153,12 @@ TEST_F(StartupCheck, SecondRunOnlyReloadsAndPicksUpTheJudgesOfTheActiveEvent)
         const auto fixed = host();
         data::PRSTAMM exams(fixed);
         ASSERT_TRUE(exams.APPEND());
-        exams.VANUM("S000000001");
-        exams.ID("0000000001");
-        exams.RICHTER1("Erster Richter");
-        exams.RIRPNR1("1111111");
-        exams.RICHTER2("LK Richter");
-        exams.RIRPNR2("2222222");
+        EXPECT_TRUE(exams.VANUM("S000000001"));
+        EXPECT_TRUE(exams.ID("0000000001"));
+        EXPECT_TRUE(exams.RICHTER1("Erster Richter"));
+        EXPECT_TRUE(exams.RIRPNR1("1111111"));
+        EXPECT_TRUE(exams.RICHTER2("LK Richter"));
+        EXPECT_TRUE(exams.RIRPNR2("2222222"));
         EXPECT_TRUE(exams.COMMIT());
         EXPECT_TRUE(exams.UNLOCK());
     }

@@ -56,8 +56,8 @@ protected:
         for (const auto& [number, name] :
              {std::pair{"1000001", "Anna Abel"}, std::pair{"1000002", "Bernd Brand"}}) {
             ASSERT_TRUE(judges.APPEND());
-            judges.PNR(number);
-            judges.NAME(name);
+            EXPECT_TRUE(judges.PNR(number));
+            EXPECT_TRUE(judges.NAME(name));
             EXPECT_TRUE(judges.COMMIT());
             EXPECT_TRUE(judges.UNLOCK());
         }
@@ -254,9 +254,9 @@ TEST_F(ExamCommand, AnExamAlreadyOpenIsBroughtToTheTopInsteadOfOpenedTwice)
         data::PRSTAMM exams(host);
         for (const char* number : {"001", "002"}) {
             ASSERT_TRUE(exams.APPEND());
-            exams.VANUM("S000000001");
-            exams.PRNUM(number);
-            exams.ID("0000000101");
+            EXPECT_TRUE(exams.VANUM("S000000001"));
+            EXPECT_TRUE(exams.PRNUM(number));
+            EXPECT_TRUE(exams.ID("0000000101"));
             EXPECT_TRUE(exams.COMMIT());
             EXPECT_TRUE(exams.UNLOCK());
         }

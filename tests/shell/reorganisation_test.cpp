@@ -67,7 +67,7 @@ protected:
         host = std::make_unique<data::FixedDataHost>(dataFolder(), "S000000001");
         data::VASTAMM events(*host);
         ASSERT_TRUE(events.APPEND());
-        events.VANUM("S000000002");
+        EXPECT_TRUE(events.VANUM("S000000002"));
         EXPECT_TRUE(events.DELETE());
         EXPECT_TRUE(events.COMMIT());
         EXPECT_TRUE(events.UNLOCK());
@@ -79,12 +79,12 @@ protected:
         data::APR results(*host);
         for (const char* badgeType : {"0000000001", "0000000194"}) {
             ASSERT_TRUE(results.APPEND());
-            results.ID(badgeType);
-            results.FELD1("7");
-            results.FELD2("6.75");
-            results.FELD3("0");
-            results.FELD5("true");
-            results.FELD10("7.77");
+            EXPECT_TRUE(results.ID(badgeType));
+            EXPECT_TRUE(results.FELD1("7"));
+            EXPECT_TRUE(results.FELD2("6.75"));
+            EXPECT_TRUE(results.FELD3("0"));
+            EXPECT_TRUE(results.FELD5("true"));
+            EXPECT_TRUE(results.FELD10("7.77"));
             EXPECT_TRUE(results.COMMIT());
             EXPECT_TRUE(results.UNLOCK());
         }

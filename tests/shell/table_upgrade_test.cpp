@@ -148,9 +148,9 @@ TEST_F(TableUpgrade, ResultsPassGivesIdentifiersAndFillsTheArchiveOnce)
         data::APR results(eventHost);
         for (const char* surname : {"M\xFCller", "Meier"}) {
             ASSERT_TRUE(results.APPEND());
-            results.NNAME(surname);
-            results.VNAME("Hans");
-            results.VNUMMER("1234567");
+            EXPECT_TRUE(results.NNAME(surname));
+            EXPECT_TRUE(results.VNAME("Hans"));
+            EXPECT_TRUE(results.VNUMMER("1234567"));
             EXPECT_TRUE(results.COMMIT());
             EXPECT_TRUE(results.UNLOCK());
         }
@@ -191,7 +191,7 @@ TEST_F(TableUpgrade, ResultsPassArchivesOnlyMissingPersonsAndOtherwiseWritesNoth
         data::TARCHIV archive(eventHost);
         for (const char* id : {"B000000000000000002", "D000000000000000004"}) {
             ASSERT_TRUE(archive.APPEND());
-            archive.ID(id);
+            EXPECT_TRUE(archive.ID(id));
             EXPECT_TRUE(archive.COMMIT());
             EXPECT_TRUE(archive.UNLOCK());
         }
@@ -205,9 +205,9 @@ TEST_F(TableUpgrade, ResultsPassArchivesOnlyMissingPersonsAndOtherwiseWritesNoth
         };
         for (const auto& [id, surname] : rows) {
             ASSERT_TRUE(results.APPEND());
-            results.TID(id);
-            results.NNAME(surname);
-            results.VNUMMER("123451067");
+            EXPECT_TRUE(results.TID(id));
+            EXPECT_TRUE(results.NNAME(surname));
+            EXPECT_TRUE(results.VNUMMER("123451067"));
             EXPECT_TRUE(results.COMMIT());
             if (std::string(surname) == "Gel\xF6scht")
                 EXPECT_TRUE(results.DELETE());

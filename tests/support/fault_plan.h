@@ -45,4 +45,16 @@ private:
     std::map<std::filesystem::path, std::optional<std::string>> snapshots_;
 };
 
+// Runs `action` while every write to a file whose name ends with `suffix` fails; whether a
+// write was refused.
+template <class Action>
+bool failingWrites(std::string suffix, Action&& action)
+{
+    FaultPlan plan;
+    plan.failEvery(rt::FileOp::Write, std::move(suffix));
+    rt::ScopedFaultInjector faults(plan);
+    action();
+    return plan.failed();
+}
+
 }  // namespace velm::test

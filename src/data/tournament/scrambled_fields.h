@@ -19,14 +19,14 @@ inline constexpr std::string_view kRiderMarkedFields[] = {"STRA", "PLZ", "ORT"};
 // Always scrambled: the stored text unscrambled (trimmed; a blank field reads empty), and
 // the value trimmed and scrambled into the field.
 std::string readScrambled(const dbs::DbServer& table, std::string_view field);
-bool writeScrambled(dbs::DbServer& table, std::string_view field, std::string_view value);
+[[nodiscard]] bool writeScrambled(dbs::DbServer& table, std::string_view field, std::string_view value);
 
 // Scrambled on the marker: with CRY "*" read as readScrambled, otherwise the stored value
 // unchanged (trailing blanks included). A write sets the marker first; when it was not
 // set, the record's other `markedFields` are stored again scrambled in the same edit, so
 // that none of them reads garbled afterwards. Locking and committing are the caller's.
 std::string readOnMarker(const dbs::DbServer& table, std::string_view field);
-bool writeOnMarker(dbs::DbServer& table, std::string_view field, std::string_view value,
-                   std::span<const std::string_view> markedFields);
+[[nodiscard]] bool writeOnMarker(dbs::DbServer& table, std::string_view field, std::string_view value,
+                                 std::span<const std::string_view> markedFields);
 
 }  // namespace velm::data::tournament

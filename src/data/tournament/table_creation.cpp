@@ -102,7 +102,7 @@ rt::Result<int> addDefaultFeeRows(const std::filesystem::path& path)
     if (!hasVisibleRecord(table)) {
         const auto& rows = feeCatalogueDefaultRows();
         if (auto status = appendRows(table, rows); !status) {
-            (void)table.UNLOCK();  // the refused write is the failure to report; committed rows stay
+            (void)table.UNLOCK();  // the refused row was thrown away; committed rows stay
             return status.failure();
         }
         added = static_cast<int>(rows.size());
@@ -126,7 +126,7 @@ rt::Result<int> seedIfNoRecord(const std::filesystem::path& path, const std::vec
     int added = 0;
     if (table.LASTREC() == 0) {
         if (auto status = appendRows(table, rows); !status) {
-            (void)table.UNLOCK();  // the refused write is the failure to report; committed rows stay
+            (void)table.UNLOCK();  // the refused row was thrown away; committed rows stay
             return status.failure();
         }
         added = static_cast<int>(rows.size());

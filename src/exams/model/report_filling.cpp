@@ -6,6 +6,7 @@
 #include "data/qmptemp.h"
 #include "data/text_helpers.h"
 #include "exams/model/certificate_choice.h"
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
 #include <map>
@@ -102,45 +103,30 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 status = openFailure(report, "TMPAPR.DBF");
                 break;
             }
-            if (!data::COPYFIELDS(results, report)) {
-                status = openFailure(report, "TMPAPR.DBF");
-                break;
-            }
-            report.DATUM(exam.DATUM);
-            report.DATISO(exam.DATISO);
-            report.ZEIT(exam.ZEIT);
-            report.VANAME(context_.eventName);
-            report.VAORT(place);
-            report.RICHTER1(judges[0]);
-            report.RICHTER2(judges[1]);
-            report.RICHTER3(judges[2]);
-            bool headed = true;
-            for (int p = 1; headed && p <= 12; ++p)
-                headed = report.FIELDPUT("HEAD" + std::to_string(p), dbs::FieldValue(headings[p - 1]));
-            if (!headed) {
-                status = openFailure(report, "TMPAPR.DBF");
-                break;
-            }
-            if (certificate) {
-                report.GEBURT(displayDate(data::TEXTZUDATUM(results.GEBURT())));
+            bool written =
+                data::COPYFIELDS(results, report) && report.DATUM(exam.DATUM) && report.DATISO(exam.DATISO) &&
+                report.ZEIT(exam.ZEIT) && report.VANAME(context_.eventName) && report.VAORT(place) &&
+                report.RICHTER1(judges[0]) && report.RICHTER2(judges[1]) && report.RICHTER3(judges[2]);
+            for (int p = 1; written && p <= 12; ++p)
+                written = report.FIELDPUT("HEAD" + std::to_string(p), dbs::FieldValue(headings[p - 1]));
+            if (written && certificate) {
                 const auto& badgeType = badgeTypes(rt::Val(results.ID()));
-                report.KURZ(badgeType[0]);
-                report.DRUBEZ(badgeType[1]);
-                report.PRFBEZ(badgeType[2]);
-                report.NOFOL(badgeType[3]);
-            } else {
-                report.PRFBEZ(context_.examName);
+                written = report.GEBURT(displayDate(data::TEXTZUDATUM(results.GEBURT()))) &&
+                          report.KURZ(badgeType[0]) && report.DRUBEZ(badgeType[1]) &&
+                          report.PRFBEZ(badgeType[2]) && report.NOFOL(badgeType[3]);
+            } else if (written) {
+                written = report.PRFBEZ(context_.examName);
             }
-            if (!report.COMMIT()) {
-                status = openFailure(report, "TMPAPR.DBF");
+            // A refused write stops the filling; the record goes with what was written into it.
+            if (auto committed = dbs::RecordWrite(report).take(written).commit(); !committed) {
+                status = rt::fail(committed.kind(), "TMPAPR.DBF: " + committed.error());
                 break;
             }
         }
         if (admit == Admit::OneRecord)
             break;
     }
-    // Every record was committed (and checked) above; a refused one is already the answer.
-    (void)report.UNLOCK();
+    (void)report.UNLOCK();  // writes nothing: each record was committed, or refused and thrown away
     report.CLOSE();
     results.CLOSE();
     return status;

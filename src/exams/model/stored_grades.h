@@ -14,7 +14,7 @@ namespace velm::exams {
 // FELD1 .. FELD12, BESTANDEN and KFSA of the server's current record.
 GradeRecord readGradeRecord(const dbs::DataServer& results);
 // Puts them into the current record (locked by the caller); false when a field failed.
-bool writeGradeRecord(dbs::DataServer& results, const GradeRecord& record);
+[[nodiscard]] bool writeGradeRecord(dbs::DataServer& results, const GradeRecord& record);
 // Whether two records hold the same grades, items, pass flag and licence mark (blanks
 // around the texts do not count).
 bool sameGrades(const GradeRecord& a, const GradeRecord& b);

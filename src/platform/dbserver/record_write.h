@@ -19,6 +19,11 @@
 
 namespace velm::dbs {
 
+// After a write of the current record failed with `failure`: throws away the writes that
+// wait (DbServer::discardPending). The answer is `failure`, with the discard's own failure
+// on a line after it.
+[[nodiscard]] rt::Error discardAfterFailure(DbServer& server, rt::Error failure);
+
 class RecordWrite {
 public:
     explicit RecordWrite(DbServer& server) : server_(server) {}
@@ -86,14 +91,18 @@ public:
 private:
     // Drops the pending writes after the first refusal; when the files cannot be put back
     // either, the answer says so after the refusal.
-    void discard()
-    {
-        if (!server_.discardPending())
-            failure_ = rt::failAs(failure_.failure(), failure_.error() + "\n" + server_.failure().message);
-    }
+    void discard() { failure_ = discardAfterFailure(server_, failure_.failure()); }
 
     DbServer& server_;
     rt::Status failure_;  // a success until the first refusal
 };
+
+// After a write of the current record failed with `failure`: throws away the record's
+// pending writes and releases the lock `lock` (0: every lock, the table lock too). A record
+// this action appended that the file already holds (an append in shared use without the
+// table lock writes its blank record at once) is marked deleted first, so that no blank
+// record counts as data. The answer is `failure`, with what this clean-up could not do on
+// a line after it.
+[[nodiscard]] rt::Error abandonRecord(DbServer& server, rt::Error failure, std::uint32_t lock, bool appended);
 
 }  // namespace velm::dbs

@@ -118,7 +118,7 @@ public:
     dbs::DataServer* Server() const { return binding_.server(); }
 
     // Writes every edited control back to the current record.
-    bool commit() { return binding_.commit(); }
+    [[nodiscard]] bool commit() { return binding_.commit(); }
     // Shows the current record again, dropping edits not yet written.
     void refresh() { binding_.refresh(); }
 

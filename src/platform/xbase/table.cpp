@@ -550,10 +550,10 @@ rt::Status Table::writeHeaderCount()
     // Date and count; through the mapped header where there is one.
     auto status = impl_->headerView.valid() ? impl_->dbf.writeMapped(impl_->headerView, 1, fixed + 1, 7)
                                             : impl_->dbf.writeAt(1, fixed + 1, 7);
-    if (status) {
-        impl_->headerDirty = false;  // else tried again at the next flush
-        impl_->uncountedBase.reset();
-    }
+    if (!status)
+        return uncountedWriteFailed(status);  // tried again at the next flush
+    impl_->headerDirty = false;
+    impl_->uncountedBase.reset();
     return status;
 }
 
@@ -585,8 +585,9 @@ rt::Status Table::flushTail()
     impl_->tail.pop_back();
     // Records that did not reach the file stay here for the next try; the header never
     // counts them before they are written.
-    if (status)
-        impl_->tail.clear();
+    if (!status)
+        return uncountedWriteFailed(status);
+    impl_->tail.clear();
     return status;
 }
 
@@ -893,7 +894,7 @@ rt::Status Table::flush()
         return status;
     for (auto& index : impl_->indexes)
         if (auto status = index->cdx->flush(); !status)
-            return status;
+            return uncountedWriteFailed(status);
     if (impl_->headerDirty)
         return writeHeaderCount();
     return {};

@@ -213,12 +213,14 @@ public:
     rt::Status commit(CommitSync sync = CommitSync::Now);
     // Writes pending changes (without forcing them to disk).
     rt::Status flush();
-    // Drops what this handle changed or appended and has not written yet, after one of its
-    // writes failed: the current record reads again as before its change, and the records
-    // appended since the header last counted (in exclusive use or under the file lock) go
-    // with their keys and the count; records of them the file already held beyond the count
-    // are cut off again. Nothing of it is written later. An error when the files could not
-    // be put back (the memory state is dropped all the same).
+    // Drops what this handle changed and has not written yet, after one of its writes failed:
+    // the current record reads again as before its change; an appended record not yet
+    // committed goes with the count (in exclusive use or under the file lock). Once the
+    // write of appended records the header does not count yet failed (a commit or the
+    // release of the file lock), those all go with their keys and the count, and records of
+    // them the file already held beyond the count are cut off again. Nothing of it is
+    // written later. An error when the files could not be put back (the memory state is
+    // dropped all the same).
     rt::Status discardPending();
 
     // ---- locks -------------------------------------------------------------------
@@ -418,7 +420,8 @@ private:
     rt::Status adoptOrphans(std::uint32_t inHeader, std::uint32_t inFile);
 
     // discarding (table_discard.cpp)
-    rt::Status dropUncountedAppends();
+    rt::Status uncountedWriteFailed(rt::Status failure);
+    rt::Status dropAppendsFrom(std::uint32_t first);
 
     // locks (table_locks.cpp)
     bool lockHeader();

@@ -270,16 +270,16 @@ rt::Status Table::endAppendBatch()
     // not inserted stay queued, so that the next settle writes both, never records
     // without their keys.
     if (!status)
-        return status;
+        return uncountedWriteFailed(status);
     impl_->appendBatch = false;
     startPendingKeys();
     if (!impl_->shared)
         return status;
     if (!lockHeader())
-        return rt::fail(
+        return uncountedWriteFailed(rt::fail(
             rt::ErrorKind::Locked,
             "Table \"" + impl_->dbf.path().filename().string() +
-                "\": the record count cannot be written, the table header is locked by another user");
+                "\": the record count cannot be written, the table header is locked by another user"));
     status = writeHeaderCount();
     unlockHeader();
     return status;

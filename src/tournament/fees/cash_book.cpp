@@ -110,14 +110,7 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
         put("ORT", rider->place);
         put("BEMERKUNG", entry.text);
     }
-    if (auto written = row.putDecimal("BAR", amount).status(); !written) {
-        // The blank record stays behind, marked deleted, so that no half booking counts.
-        // Should that be refused too, the first refusal is still the answer.
-        (void)payments.DELETE();
-        (void)payments.COMMIT();
-        (void)payments.UNLOCK();
-        return written.failure();
-    }
+    row.putDecimal("BAR", amount);
     put("BUKEY", *key);
     put("BUCHART", "N");
     put("BUCHART2", "R");
@@ -126,10 +119,9 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
     put("KABUNUM", entry.cashBookNumber);
     put("KTOCLASS", entry.accountClass);
     put("AUSEIN", entry.expense ? "A" : "E");
-    if (auto written = row.commit(); !written) {
-        (void)payments.UNLOCK();  // frees the lock; the refused write is the answer
-        return written.failure();
-    }
+    // No half booking counts: the new record goes, marked deleted where the file holds it.
+    if (auto written = row.commit(); !written)
+        return dbs::abandonRecord(payments, written.failure(), 0, true);
     (void)payments.UNLOCK();  // the record was committed (and checked) above
 
     // Another station may have taken the same number between the look-up and the append.

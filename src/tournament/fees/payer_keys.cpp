@@ -93,8 +93,8 @@ rt::Status changePayerKey(dbs::DbServer& bookedFees, dbs::DbServer& payments, st
                                .put("BUKEY", dbs::FieldValue(newBookingKey))
                                .commitAndUnlock(record);
             !written) {
-            (void)bookedFees.UNLOCK();
-            (void)payments.UNLOCK();
+            (void)bookedFees.UNLOCK();  // the refused write was thrown away: only the locks go
+            (void)payments.UNLOCK();    // nothing was written here: only the locks go
             return written;
         }
     }
@@ -103,7 +103,7 @@ rt::Status changePayerKey(dbs::DbServer& bookedFees, dbs::DbServer& payments, st
         if (auto written =
                 dbs::RecordWrite(payments).put("ARPNR", dbs::FieldValue(std::string(newKey))).commitAndUnlock(record);
             !written) {
-            (void)payments.UNLOCK();
+            (void)payments.UNLOCK();  // the refused write was thrown away: only the locks go
             return written;
         }
     }

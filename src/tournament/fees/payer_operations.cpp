@@ -49,7 +49,7 @@ int lockRecords(dbs::DbServer& server, const std::vector<std::uint32_t>& records
 void unlockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& records)
 {
     for (std::uint32_t record : records)
-        (void)server.UNLOCK(record);
+        (void)server.UNLOCK(record);  // writes nothing: see above
 }
 
 rt::Status deleteLocked(dbs::DbServer& server, const std::vector<std::uint32_t>& records)

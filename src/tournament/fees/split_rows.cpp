@@ -133,8 +133,8 @@ rt::Status removeSplitRow(dbs::DbServer& payments, dbs::DbServer& bookedFees, st
         bookedFees.GOTO(fee);
         if (auto removed = dbs::RecordWrite(bookedFees).take(bookedFees.DELETE()).commitAndUnlock(fee); !removed) {
             for (std::uint32_t other : fees)
-                (void)bookedFees.UNLOCK(other);
-            (void)payments.UNLOCK(record);
+                (void)bookedFees.UNLOCK(other);  // the refused delete was thrown away: only the locks go
+            (void)payments.UNLOCK(record);       // nothing was written to the row: only its lock goes
             return removed;
         }
     }

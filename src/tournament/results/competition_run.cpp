@@ -42,8 +42,8 @@ ComputationRun computeStarters(SPRINGERGEBNIS& result, dbs::DbServer& starters)
         starters.GOTO(record);
         if (!run.fileLocked) {
             run.written = starters.COMMIT() && run.written;
-            // Nothing is written after the checked commit; a lock left over ends with the table.
-            (void)starters.UNLOCK(record);
+            // A lock left over ends with the table.
+            (void)starters.UNLOCK(record);  // writes nothing: the commit wrote or dropped the change
         }
         ++run.stored;
         if (result.teamTableFailed()) {

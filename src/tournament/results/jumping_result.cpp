@@ -231,8 +231,7 @@ void SPRINGERGEBNIS::GETMANNSCHAFTMIESE()
             starters.GOTO(record);
             if (!starters.COMMIT())
                 sink_.stopBoxNr(starters.failure().message, "", 0);
-            // Committed (and checked) above, or the refusal has been shown.
-            (void)starters.UNLOCK(record);
+            (void)starters.UNLOCK(record);  // writes nothing: the commit wrote or dropped the change
         }
     }
     if (!starters.COMMIT())

@@ -108,7 +108,7 @@ std::string ResultComputation::GETMANNSCHAFTERGEBNIS(const std::string& teamKey)
     std::string text = teamTotal(lists);
     for (const auto& [record, marker] : markers_)
         if (rt::RTrim(marker.stored) != rt::RTrim(marker.wanted))
-            writeLocked(starters, record, "MASTREICH", marker.wanted);
+            writeOrShow(starters, record, "MASTREICH", marker.wanted);
     markers_.clear();
     return text;
 }
@@ -132,8 +132,15 @@ void ResultComputation::SETZESTREICH(const std::vector<std::string>& entries, co
             continue;
         std::string marker = rt::PadR(starter_.text("MASTREICH"), 10);
         marker.replace(static_cast<std::size_t>(slot - 1), 2, roundCode);
-        writeLocked(starters, record, "MASTREICH", marker);
+        writeOrShow(starters, record, "MASTREICH", marker);
     }
+}
+
+void ResultComputation::writeOrShow(dbs::DbServer& table, std::uint32_t record, const char* field,
+                                    const std::string& value)
+{
+    if (!writeLocked(table, record, field, value) && table.statusKind() != rt::ErrorKind::Locked)
+        sink_.stopBoxNr(table.failure().message, "", 0);
 }
 
 std::uint32_t ResultComputation::GETMANNSCHAFTSTARTS(const std::string& teamKey)
@@ -209,8 +216,8 @@ void ResultComputation::RECHNEMANNSCHAFT()
                                .put("MANUM", dbs::FieldValue(starter_.text("MANUM")))
                                .commit()
                                .ok();
-                // A file lock held for the run stays; the record was committed (and checked).
-                (void)teams->UNLOCK(teams->RECNO());
+                // A file lock held for the run stays.
+                (void)teams->UNLOCK(teams->RECNO());  // committed above, or refused and thrown away
             }
         }
         if (!writable || !teams->RLOCK()) {
@@ -235,8 +242,7 @@ void ResultComputation::RECHNEMANNSCHAFT()
             }
             if (auto written = row.commit(); !written)
                 sink_.stopBoxNr(written.error(), kTeamLockedCaption, kTeamLockedNumber);
-            // Committed (and checked) above, or the refusal has been shown.
-            (void)teams->UNLOCK(teams->RECNO());
+            (void)teams->UNLOCK(teams->RECNO());  // committed above, or refused, thrown away and shown
         }
     }
     starters.GOTO(starterRecord);
@@ -269,7 +275,7 @@ void ResultComputation::MAMFPLATZ()
     for (const Row& row : rows) {
         const std::string placing = rt::RUNDSTRZERO(row.placing, 4);
         if (teams->GOTO(row.record) && dbs::asText(teams->FIELDGET("PLATZ")) != placing)
-            writeLocked(*teams, row.record, "PLATZ", placing);
+            writeOrShow(*teams, row.record, "PLATZ", placing);
     }
 }
 

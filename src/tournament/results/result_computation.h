@@ -97,6 +97,9 @@ protected:
         dbs::DbServer* table = nullptr;
     };
     TeamTableUse teamTable() const;
+    // writeLocked for a marker or a placing: a record another station holds keeps its value,
+    // a refused write is shown with the table's message.
+    void writeOrShow(dbs::DbServer& table, std::uint32_t record, const char* field, const std::string& value);
 
     const CompetitionSettings& settings_;
     StarterFields starter_;
@@ -114,7 +117,9 @@ protected:
 };
 
 // Writes `value` into `field` of the current record of `table` under a record lock; false
-// (nothing written) when another station holds the record.
-bool writeLocked(dbs::DbServer& table, std::uint32_t record, const char* field, const std::string& value);
+// (nothing written) when another station holds the record (STATUS() of kind Locked) or the
+// write was refused.
+[[nodiscard]] bool writeLocked(dbs::DbServer& table, std::uint32_t record, const char* field,
+                               const std::string& value);
 
 }  // namespace velm::tournament::results

@@ -116,5 +116,41 @@ TEST_F(RecordWriteTest, ARefusalLeavesNothingForTheReleaseOrTheClose)
     }
 }
 
+// abandonRecord after a failed write of a new record: appended under the table lock it goes
+// with the count; appended without it (its blank record already in the file) it stays marked
+// deleted. Either way the locks go and nothing of its writes reaches the file.
+TEST_F(RecordWriteTest, AnAbandonedNewRecordLeavesNoLiveRecord)
+{
+    struct Case {
+        const char* name;
+        bool tableLock;
+        std::uint32_t records;  // after the abandon
+    };
+    for (const Case& c : {Case{"table lock", true, 1}, Case{"record lock", false, 2}}) {
+        SCOPED_TRACE(c.name);
+        {
+            dbs::DbServer clubs(dbs::OpenSpec{file()});
+            if (c.tableLock) {
+                ASSERT_TRUE(clubs.FLOCK());
+            }
+            ASSERT_TRUE(clubs.APPEND(false));
+            ASSERT_TRUE(clubs.FIELDPUT("CLUB", std::string("N01")));
+            const rt::Error failure =
+                dbs::abandonRecord(clubs, rt::Error{"CLUB.DBF: abgelehnt", rt::ErrorKind::IO}, 0, true);
+            EXPECT_EQ(failure.message, "CLUB.DBF: abgelehnt");
+            EXPECT_FALSE(clubs.fileLocked());
+            EXPECT_FALSE(clubs.isLocked(2));
+            EXPECT_TRUE(clubs.CLOSE()) << clubs.STATUS();
+        }
+        dbs::DbServer clubs(dbs::OpenSpec{file()});
+        EXPECT_EQ(clubs.LASTREC(), c.records);
+        if (c.records == 2) {
+            ASSERT_TRUE(clubs.GOTO(2));
+            EXPECT_TRUE(clubs.deleted());
+            EXPECT_EQ(rt::RTrim(dbs::asText(clubs.FIELDGET("CLUB"))), "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velm::test

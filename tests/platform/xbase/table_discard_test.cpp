@@ -78,27 +78,26 @@ TEST_F(DiscardTest, AChangedRecordReadsAsStoredAndNothingOfItIsWrittenLater)
     }
 }
 
-// Records appended and not yet counted by the header go with their keys and the count: in
-// exclusive use, under the file lock, and under the file lock after the release failed at
-// the record write or at the index write (the records then wait in memory or already lie in
-// the file beyond the count).
+// Appended records the header does not count yet: the one not committed goes with the
+// count; once the write of them failed (the commit in exclusive use, the release of the
+// file lock at the record or the index write) they all go with their keys, also those that
+// already lay in the file beyond the count.
 TEST_F(DiscardTest, AppendsNotYetCountedGoWithTheirKeysAndTheCount)
 {
     makePeople();
     const Files before = files();
     struct Case {
         const char* name;
-        bool shared;
-        const char* failingFile;  // the release of the file lock fails writing this file
-        // Whether the index file keeps its bytes: keys that reached it are taken out again,
-        // which leaves its change counter (and page bytes) moved on; its keys are checked.
-        bool indexBytesKept;
+        bool shared;                // under the file lock, each record committed; else exclusive
+        const char* failingFile;    // the write of the records fails at this file
+        std::uint32_t recordsLeft;  // after the discard: the third record alone goes, or all
     };
     const Case cases[] = {
-        {"exclusive", false, nullptr, true},
-        {"file lock", true, nullptr, true},
-        {"file lock, record write fails", true, "PEOPLE.DBF", true},
-        {"file lock, index write fails", true, "PEOPLE.CDX", false},
+        {"exclusive, the last one not committed", false, nullptr, 6},
+        {"file lock, the last one not committed", true, nullptr, 6},
+        {"exclusive, commit fails", false, "PEOPLE.DBF", 4},
+        {"file lock, record write fails", true, "PEOPLE.DBF", 4},
+        {"file lock, index write fails", true, "PEOPLE.CDX", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,7 +111,7 @@ TEST_F(DiscardTest, AppendsNotYetCountedGoWithTheirKeysAndTheCount)
                 ASSERT_TRUE(table->append());
                 ASSERT_TRUE(table->fieldPut("NAME", std::string(name)));
                 ASSERT_TRUE(table->fieldPut("NOTE", std::string("neu")));
-                if (c.shared) {
+                if (c.shared && (c.failingFile || std::string_view(name) != "Gustav")) {
                     ASSERT_TRUE(table->commit(CommitSync::AtRelease));
                 }
             }
@@ -121,23 +120,36 @@ TEST_F(DiscardTest, AppendsNotYetCountedGoWithTheirKeysAndTheCount)
                 FaultPlan plan;
                 plan.failEvery(rt::FileOp::Write, c.failingFile);
                 rt::ScopedFaultInjector faults(plan);
-                EXPECT_FALSE(table->flush());
+                EXPECT_FALSE(table->commit());
                 ASSERT_TRUE(plan.failed());
             }
             ASSERT_TRUE(table->discardPending());
             EXPECT_TRUE(table->eof());
-            EXPECT_EQ(table->lastRec(), 4u);
-            ASSERT_TRUE(table->setOrder("NAME"));
-            EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+            EXPECT_EQ(table->lastRec(), c.recordsLeft);
             EXPECT_TRUE(table->commit());
             table->unlock();
             EXPECT_FALSE(table->fileLocked() && c.shared);
         }
+        auto reopened = open("PEOPLE.DBF", true);
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->lastRec(), c.recordsLeft);
+        if (c.recordsLeft == 6) {
+            ASSERT_TRUE(reopened->goTo(6));
+            EXPECT_EQ(trimmed(reopened->fieldGet("NAME")), "Frieda");
+            expectConsistent(*reopened);
+            reopened.reset();
+            writeFile(file("PEOPLE.DBF"), before.dbf);
+            writeFile(file("PEOPLE.CDX"), before.cdx);
+            writeFile(file("PEOPLE.FPT"), before.fpt);
+            continue;
+        }
+        reopened.reset();
         // The memo file may keep the blocks of the dropped notes; the table and its index
-        // are as they were.
+        // are as they were (after a failed write the index file may differ in bytes where
+        // keys reached its pages and were taken out again: its keys are checked).
         const Files after = files();
         EXPECT_TRUE(after.dbf == before.dbf);
-        EXPECT_TRUE(after.cdx == before.cdx || !c.indexBytesKept);
+        EXPECT_TRUE(after.cdx == before.cdx || c.failingFile);
         expectAsMade();
     }
 }
