@@ -215,7 +215,8 @@ public:
     rt::Status flush();
     // Drops what this handle changed and has not written yet, after one of its writes failed:
     // the current record reads again as before its change; an appended record not yet
-    // committed goes with the count (in exclusive use or under the file lock). Once the
+    // committed goes with the count (in shared use its header and record locks go with it).
+    // Once the
     // write of appended records the header does not count yet failed (a commit or the
     // release of the file lock), those all go with their keys and the count, and records of
     // them the file already held beyond the count are cut off again. Nothing of it is
@@ -421,6 +422,7 @@ private:
 
     // discarding (table_discard.cpp)
     rt::Status uncountedWriteFailed(rt::Status failure);
+    void dropPendingAppend();
     rt::Status dropAppendsFrom(std::uint32_t first);
 
     // locks (table_locks.cpp)

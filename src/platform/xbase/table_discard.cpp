@@ -33,6 +33,10 @@ rt::Status Table::uncountedWriteFailed(rt::Status failure)
 rt::Status Table::discardPending()
 {
     dropBatchLock();
+    if (impl_->appendPending) {
+        dropPendingAppend();
+        return {};
+    }
     // The current record's change: the image before it comes back (for a record appended
     // in the batch that is its blank image; the record itself goes below).
     const bool appended = impl_->newRecord;
@@ -50,6 +54,24 @@ rt::Status Table::discardPending()
     if (appended)
         return dropAppendsFrom(impl_->recno);
     return {};
+}
+
+// The record appended in shared use, still waiting under the header lock, goes: nothing of
+// it reached the files, its number is free again and the handle stands at EOF.
+void Table::dropPendingAppend()
+{
+    const std::uint32_t recno = impl_->tailStart;
+    impl_->appendPending = false;
+    impl_->newRecord = false;
+    impl_->dirty = false;
+    impl_->pendingMemos.clear();
+    impl_->tail.clear();
+    const auto counted = storedRecordCount();
+    impl_->count = counted ? std::min(*counted, recno - 1) : recno - 1;
+    impl_->locks.erase(recno);
+    impl_->dbf.unlock(lockscheme::record(recno), 1);
+    unlockHeader();
+    positionEof();
 }
 
 // Drops the uncounted records from `first` on with the keys they were given or that wait

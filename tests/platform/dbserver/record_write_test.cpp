@@ -116,21 +116,17 @@ TEST_F(RecordWriteTest, ARefusalLeavesNothingForTheReleaseOrTheClose)
     }
 }
 
-// abandonRecord after a failed write of a new record: appended under the table lock it goes
-// with the count; appended without it (its blank record already in the file) it stays marked
-// deleted. Either way the locks go and nothing of its writes reaches the file.
+// abandonRecord after a failed write of a new record, appended under the table lock or under
+// its own lock: it goes with the count, the locks go and nothing of it reaches the file.
 TEST_F(RecordWriteTest, AnAbandonedNewRecordLeavesNoLiveRecord)
 {
-    struct Case {
-        const char* name;
-        bool tableLock;
-        std::uint32_t records;  // after the abandon
-    };
-    for (const Case& c : {Case{"table lock", true, 1}, Case{"record lock", false, 2}}) {
-        SCOPED_TRACE(c.name);
+    for (const bool tableLock : {true, false}) {
+        SCOPED_TRACE(tableLock ? "table lock" : "record lock");
+        std::uint32_t before = 0;
         {
             dbs::DbServer clubs(dbs::OpenSpec{file()});
-            if (c.tableLock) {
+            before = clubs.LASTREC();
+            if (tableLock) {
                 ASSERT_TRUE(clubs.FLOCK());
             }
             ASSERT_TRUE(clubs.APPEND(false));
@@ -138,17 +134,21 @@ TEST_F(RecordWriteTest, AnAbandonedNewRecordLeavesNoLiveRecord)
             const rt::Error failure =
                 dbs::abandonRecord(clubs, rt::Error{"CLUB.DBF: abgelehnt", rt::ErrorKind::IO}, 0, true);
             EXPECT_EQ(failure.message, "CLUB.DBF: abgelehnt");
+            EXPECT_TRUE(clubs.eof());
             EXPECT_FALSE(clubs.fileLocked());
-            EXPECT_FALSE(clubs.isLocked(2));
+            EXPECT_FALSE(clubs.isLocked(before + 1));
+            // Another station appends at once, under the number the abandoned record had.
+            dbs::DbServer other(dbs::OpenSpec{file()});
+            ASSERT_TRUE(other.APPEND());
+            EXPECT_EQ(other.RECNO(), before + 1);
+            ASSERT_TRUE(other.FIELDPUT("CLUB", std::string("B02")));
+            ASSERT_TRUE(other.UNLOCK());
             EXPECT_TRUE(clubs.CLOSE()) << clubs.STATUS();
         }
         dbs::DbServer clubs(dbs::OpenSpec{file()});
-        EXPECT_EQ(clubs.LASTREC(), c.records);
-        if (c.records == 2) {
-            ASSERT_TRUE(clubs.GOTO(2));
-            EXPECT_TRUE(clubs.deleted());
-            EXPECT_EQ(rt::RTrim(dbs::asText(clubs.FIELDGET("CLUB"))), "");
-        }
+        EXPECT_EQ(clubs.LASTREC(), before + 1);
+        ASSERT_TRUE(clubs.GOTO(before + 1));
+        EXPECT_EQ(dbs::asText(clubs.FIELDGET("CLUB")), "B02");
     }
 }
 
