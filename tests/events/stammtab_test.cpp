@@ -3,11 +3,13 @@
 #include "data/landdb.h"
 #include "data/lvb1.h"
 #include "event_test_support.h"
+#include "events/load_vastamm.h"
 #include "events/stammtab_fields.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
+#include "support/fault_plan.h"
 #include "toolkit/ini_file.h"
 
 #include <QApplication>
@@ -322,6 +324,79 @@ TEST(FederationKey, ReadsItsLeadingDigits)
     EXPECT_EQ(events::federationKeyValue("  27x"), 27);
     EXPECT_EQ(events::federationKeyValue("---"), 0);
     EXPECT_EQ(events::federationKeyValue(""), 0);
+}
+
+// The event list opens the dialog through LOADVASTAMM. When the disk refuses the event's
+// writes at the save, the stop message names the table, the dialog stays open with what
+// was typed, and once it is cancelled nothing counts as stored and the table's files are as
+// they were: also when the disk writes again by the time of the cancel, so that no
+// refused change reaches the file afterwards.
+TEST_F(Stammtab, ASaveTheDiskRefusesFromTheEventListStoresNothing)
+{
+    const std::uint32_t existing = addEvent({{"VANUM", "S000000041"},
+                                             {"VABEZ", "Alt"},
+                                             {"BTRNUM", "12345"},
+                                             {"LVBNUM", "2700000"},
+                                             {"LVBNAME", "[27]-Hannover"},
+                                             {"BEGINN", "2026-05-11"},
+                                             {"ENDE", "2026-05-12"}});
+    const auto tableFiles = [this] {
+        return std::pair{fileBytes(dataFolder() / "QMSTAMM.DBF"), fileBytes(dataFolder() / "QMSTAMM.CDX")};
+    };
+    struct Case {
+        const char* what;
+        std::uint32_t record;
+        bool isNew;
+        bool diskBackAtCancel;  // the writes fail during the save only
+    };
+    const std::vector<Case> cases{
+        {"new event", 0, true, false},
+        {"new event, disk back at the cancel", 0, true, true},
+        {"changed event", existing, false, false},
+        {"changed event, disk back at the cancel", existing, false, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const auto before = tableFiles();
+        ASSERT_FALSE(before.first.empty());
+        BoxRecorder boxes;
+        bool refused = false;
+        bool stillOpen = false;
+        whenModal([&](QWidget* modal) {
+            auto* dialog = static_cast<events::STAMMTAB*>(modal);
+            if (testCase.isNew)
+                fillValid(*dialog);
+            else
+                dialog->page(1)->setText("ODCVABEZ", "Neu");
+            const auto save = [dialog] { dialog->SPEICHERN(); };
+            if (testCase.diskBackAtCancel)
+                refused = failingWrites("QMSTAMM.DBF", save);
+            else
+                save();
+            stillOpen = dialog->isVisible();
+            dialog->ABBRUCH();
+        });
+        std::uint32_t stored = 99;
+        const auto load = [&] {
+            stored = events::LOADVASTAMM(*host, testCase.record, testCase.isNew, nullptr, "S000000042");
+        };
+        if (testCase.diskBackAtCancel)
+            load();
+        else
+            refused = failingWrites("QMSTAMM.DBF", load);
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(stored, 0u);
+        EXPECT_TRUE(stillOpen);
+        ASSERT_FALSE(boxes.boxes.empty());
+        for (const gui::MessageBoxRequest& box : boxes.boxes) {
+            EXPECT_EQ(box.icon, gui::MsgIcon::Stop) << box.text;
+            EXPECT_NE(box.text.find("QMSTAMM.DBF"), std::string::npos) << box.text;
+        }
+        EXPECT_TRUE(tableFiles() == before);
+        EXPECT_EQ(recordCount(), 1);
+        EXPECT_EQ(rt::RTrim(eventField(existing, "VABEZ")), "Alt");
+        EXPECT_FALSE(*events::eventNumberExists(host->dataHost(), "S000000042"));
+    }
 }
 
 }  // namespace
