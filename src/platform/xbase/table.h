@@ -423,6 +423,10 @@ private:
     // discarding (table_discard.cpp)
     rt::Status uncountedWriteFailed(rt::Status failure);
     void dropPendingAppend();
+    // Forgets the appended record `recno` that did not reach the files whole: the count
+    // goes back to what the header holds (at most recno - 1), the record's lock and the
+    // header lock go, and the handle stands at EOF.
+    void forgetAppended(std::uint32_t recno);
     rt::Status dropAppendsFrom(std::uint32_t first);
 
     // locks (table_locks.cpp)

@@ -66,6 +66,11 @@ void Table::dropPendingAppend()
     impl_->dirty = false;
     impl_->pendingMemos.clear();
     impl_->tail.clear();
+    forgetAppended(recno);
+}
+
+void Table::forgetAppended(std::uint32_t recno)
+{
     const auto counted = storedRecordCount();
     impl_->count = counted ? std::min(*counted, recno - 1) : recno - 1;
     impl_->locks.erase(recno);

@@ -273,12 +273,7 @@ rt::Status Table::writeAppended(bool releaseLocks)
         }
         impl_->tail.clear();
         impl_->readAhead.clear();
-        const auto counted = storedRecordCount();
-        impl_->count = counted ? std::min(*counted, recno - 1) : recno - 1;
-        impl_->locks.erase(recno);
-        impl_->dbf.unlock(lockscheme::record(recno), 1);
-        unlockHeader();
-        positionEof();
+        forgetAppended(recno);
         return answer;
     };
 
