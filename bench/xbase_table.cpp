@@ -67,6 +67,7 @@
 
 #include "platform/xbase/table.h"
 #include "scratch_folder.h"
+#include "spread_key.h"
 #include "velm_benchmark.h"
 
 #include <unistd.h>
@@ -91,13 +92,7 @@ using velm::bench::ScratchFolder;
 
 std::string keyOf(int i, int length)
 {
-    // Spread over the key space so that inserts land all over the tree.
-    const unsigned mixed = static_cast<unsigned>(i) * 2654435761u;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "K%010u%08d", mixed, i);
-    std::string key(buffer);
-    key.resize(static_cast<std::size_t>(length), 'x');
-    return key;
+    return velm::bench::spreadKey(i, length, 'x');
 }
 
 enum Use { kExclusive = 0, kSharedEach = 1, kSharedBatch = 2 };

@@ -14,6 +14,7 @@
 
 #include "platform/xbase/table.h"
 #include "../scratch_folder.h"
+#include "../spread_key.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -39,16 +40,10 @@ void check(const velm::rt::Status& status)
     }
 }
 
-// A key spread over the key space, so that the sort and the tree see no presorted input,
-// padded with blanks like a name in a character field.
+// Padded with blanks like a name in a character field.
 std::string keyOf(int i, int length)
 {
-    const unsigned mixed = static_cast<unsigned>(i) * 2654435761u;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "K%010u%08d", mixed, i);
-    std::string key(buffer);
-    key.resize(static_cast<std::size_t>(length), ' ');
-    return key;
+    return velm::bench::spreadKey(i, length, ' ');
 }
 
 double millisecondsSince(Clock::time_point start)
