@@ -397,6 +397,10 @@ private:
     class IndexGroup;  // index files changed as one undoable group (table_keys.cpp)
     rt::Status insertKeys(IndexGroup& group, std::uint32_t recno, const std::string& image);
     rt::Status removeAllKeys(std::uint32_t recno, const std::string& image);
+    // Calls `visit` with every order whose FOR record `recno` (stored image) passes and the
+    // record's key in it; stops at the first failure.
+    rt::Status forEachKey(std::uint32_t recno, const std::string& image,
+                          const std::function<rt::Status(Order&, std::string_view)>& visit);
 
     // orders (table_index.cpp)
     rt::Status buildOrder(Order& order, std::uint32_t recordCount);

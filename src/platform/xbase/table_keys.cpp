@@ -198,9 +198,8 @@ rt::Status Table::writeChange(std::uint32_t recno)
     return {};
 }
 
-// Inserts the keys of record `recno` (stored image) into every tag whose FOR it passes,
-// each index file joining `group`.
-rt::Status Table::insertKeys(IndexGroup& group, std::uint32_t recno, const std::string& image)
+rt::Status Table::forEachKey(std::uint32_t recno, const std::string& image,
+                             const std::function<rt::Status(Order&, std::string_view)>& visit)
 {
     ImageSource source(*this);
     source.set(image, recno);
@@ -208,18 +207,29 @@ rt::Status Table::insertKeys(IndexGroup& group, std::uint32_t recno, const std::
     for (auto& order : impl_->orders) {
         if (!evaluateOrderCondition(*order, source))
             continue;
-        auto& cdx = *order->index->cdx;
-        if (auto status = group.join(cdx); !status)
-            return status;
         key.resize(static_cast<std::size_t>(order->info.keyLength));
         evaluateOrderKey(*order, source, impl_->oem, impl_->codePage, key.data());
-        impl_->cursorValid = false;
-        auto inserted = cdx.insertKey(
-            order->tag, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno);
-        if (!inserted)
-            return inserted.failure();
+        if (auto status = visit(*order, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+            !status)
+            return status;
     }
     return {};
+}
+
+// Inserts the keys of record `recno` (stored image) into every tag whose FOR it passes,
+// each index file joining `group`.
+rt::Status Table::insertKeys(IndexGroup& group, std::uint32_t recno, const std::string& image)
+{
+    return forEachKey(recno, image, [&](Order& order, std::string_view key) -> rt::Status {
+        auto& cdx = *order.index->cdx;
+        if (auto status = group.join(cdx); !status)
+            return status;
+        impl_->cursorValid = false;
+        auto inserted = cdx.insertKey(order.tag, key, recno);
+        if (!inserted)
+            return inserted.failure();
+        return {};
+    });
 }
 
 // The keys of a new record (or of one adopted after a writer died): queued with the append
@@ -311,20 +321,12 @@ rt::Status Table::writeAppended(bool releaseLocks)
 rt::Status Table::removeAllKeys(std::uint32_t recno, const std::string& image)
 {
     dropBatchLock();
-    ImageSource source(*this);
-    source.set(image, recno);
-    std::vector<unsigned char> key;
-    for (auto& order : impl_->orders) {
-        if (!evaluateOrderCondition(*order, source))
-            continue;
-        key.resize(static_cast<std::size_t>(order->info.keyLength));
-        evaluateOrderKey(*order, source, impl_->oem, impl_->codePage, key.data());
-        auto removed = order->index->cdx->deleteKey(
-            order->tag, std::string_view(reinterpret_cast<const char*>(key.data()), key.size()), recno);
+    return forEachKey(recno, image, [&](Order& order, std::string_view key) -> rt::Status {
+        auto removed = order.index->cdx->deleteKey(order.tag, key, recno);
         if (!removed && !removed.is(rt::ErrorKind::Damaged))
             return removed.failure();
-    }
-    return {};
+        return {};
+    });
 }
 
 }  // namespace velm::xbase
