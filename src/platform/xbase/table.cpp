@@ -920,8 +920,14 @@ rt::Status Table::append(bool releaseLocks)
 {
     if (auto status = requireWritable(); !status)
         return status;
-    // A pending append before this one goes out (with its locks when they go anyway).
-    if (auto status = impl_->appendPending ? writeAppended(releaseLocks) : flushRecord(); !status)
+    // A pending append before this one goes out (with its locks when they go anyway). Its
+    // header lock stays for this append: letting it go and taking it again at once would
+    // cost two calls and let nobody in, as the record is counted and the lock free only
+    // between the two. Every kAppendsPerHeaderLock appends it does go for that moment,
+    // so that a station polling for it (to append, or to count a batch) gets its turn.
+    const bool keepHeader = impl_->appendPending && impl_->shared && !impl_->fileLocked &&
+                            impl_->appendsUnderHeaderLock < lockscheme::kAppendsPerHeaderLock;
+    if (auto status = impl_->appendPending ? writeAppended(releaseLocks, keepHeader) : flushRecord(); !status)
         return status;
     dropBatchLock();
     const std::size_t length = impl_->header.recordLength;
@@ -965,8 +971,12 @@ rt::Status Table::append(bool releaseLocks)
     // The header lock is held until the record is written with its keys and counted
     // (writeAppended): nobody else appends meanwhile, so the number stays the record's,
     // and nobody sees the record before it is whole.
-    if (!lockHeader())
-        return AppendHeaderLock::refusal(*this);
+    if (!(keepHeader && impl_->headerLocked)) {
+        if (!lockHeader())
+            return AppendHeaderLock::refusal(*this);
+        impl_->appendsUnderHeaderLock = 0;
+    }
+    ++impl_->appendsUnderHeaderLock;
     mapHeaderForAppends();
     const auto refuse = [&](rt::Status failure) {
         unlockHeader();

@@ -200,9 +200,10 @@ public:
     // In shared use without the file lock the record keeps its number under the header
     // lock taken here and reaches the files when it is left (commit, flush, unlock, a lock,
     // a move or seek, the next append, close): memo values, record, keys and count at once,
-    // then the header lock goes. Other users see the record whole or not at all; their
-    // appends wait for the header lock meanwhile, so a record is committed promptly. A
-    // failed write takes the append back whole (the handle then stands at EOF).
+    // then the header lock goes (when the next append writes it, that append keeps the
+    // lock, for at most a few appends in a row). Other users see the record whole or not
+    // at all; their appends wait for the header lock meanwhile, so a record is committed
+    // promptly. A failed write takes the append back whole (the handle then stands at EOF).
     // Under the file lock in shared use appends are batched like in exclusive use: the
     // records, their keys and the header count reach the files together when the batch is
     // settled (unlock, flush, commit, close, an index read of this handle, or every few
@@ -392,7 +393,9 @@ private:
     rt::Status writeChange(std::uint32_t recno);
     // Writes the record appended in shared use with its keys and counts it (all or nothing);
     // `releaseLocks`: then lets every lock of this handle go, the header lock with them.
-    rt::Status writeAppended(bool releaseLocks = false);
+    // `keepHeader`: the header lock stays (for the next append of this handle, which
+    // follows at once); the record locks go or stay as `releaseLocks` says.
+    rt::Status writeAppended(bool releaseLocks = false, bool keepHeader = false);
     rt::Status insertAllKeys(std::uint32_t recno, const std::string& image);
     class IndexGroup;  // index files changed as one undoable group (table_keys.cpp)
     rt::Status insertKeys(IndexGroup& group, std::uint32_t recno, const std::string& image);

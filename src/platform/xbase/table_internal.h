@@ -41,6 +41,10 @@ inline std::uint64_t record(std::uint32_t recno)
 }
 constexpr std::uint32_t kMaxRecords = 0x07FFFFFE;  // records stay below the lock area
 constexpr int kHeaderWaitMs = 10000;
+// A handle appending record after record (each append writes the one before) keeps the
+// header lock from one append to the next, for at most this many appends: then it lets
+// the lock go for a moment, so that a station polling for it gets in.
+constexpr unsigned kAppendsPerHeaderLock = 8;
 }  // namespace lockscheme
 
 struct Table::OpenIndex {
@@ -109,6 +113,7 @@ struct Table::Impl {
     std::set<std::uint32_t> locks;
     bool fileLocked = false;
     bool headerLocked = false;
+    unsigned appendsUnderHeaderLock = 0;  // appends since the header lock was last taken
 
     // orders
     std::vector<std::unique_ptr<OpenIndex>> indexes;

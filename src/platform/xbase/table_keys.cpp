@@ -260,7 +260,7 @@ rt::Status Table::insertAllKeys(std::uint32_t recno, const std::string& image)
 // leaves a record beyond it, which the next append adopts with its keys. A failed step
 // takes back what this append wrote, so the files hold the table as it was before; the
 // append is then dropped and the handle stands at the end of the table.
-rt::Status Table::writeAppended(bool releaseLocks)
+rt::Status Table::writeAppended(bool releaseLocks, bool keepHeader)
 {
     const std::uint32_t recno = impl_->tailStart;
     impl_->appendPending = false;
@@ -301,13 +301,14 @@ rt::Status Table::writeAppended(bool releaseLocks)
     if (auto status = writeHeaderCount(); !status)
         return abandon(status);
     group.keep();
+    // The locks of records 1 to the new one (every record lock of this handle: no record
+    // lies beyond the new one) are one range, and the header lock's byte lies next to it:
+    // one call lets them all go.
     if (releaseLocks) {
-        // The header lock and the locks of records 1 to the new one (every record lock of
-        // this handle: no record lies beyond the new one) are one range: one call.
-        impl_->dbf.unlock(lockscheme::record(recno), std::uint64_t(recno) + 1);
-        impl_->headerLocked = false;
+        impl_->dbf.unlock(lockscheme::record(recno), std::uint64_t(recno) + (keepHeader ? 0 : 1));
+        impl_->headerLocked = impl_->headerLocked && keepHeader;
         impl_->locks.clear();
-    } else {
+    } else if (!keepHeader) {
         unlockHeader();
     }
     impl_->before = impl_->record;

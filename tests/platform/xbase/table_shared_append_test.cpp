@@ -207,6 +207,39 @@ TEST_F(TableSharedAppendTest, AnotherHandleSeesTheAppendedRecordWholeOrNotAtAll)
     expectConsistent(*reader);
 }
 
+// An append that writes the one before keeps the header lock for its own record: at every
+// step the record before is counted, found by its key and free to lock for another
+// station, and the header stays locked for the one just appended.
+TEST_F(TableSharedAppendTest, AnAppendRightAfterAnotherCountsThatOneAndKeepsTheHeader)
+{
+    auto writer = open("APPEND.DBF", true);
+    auto reader = open("APPEND.DBF", true);
+    ASSERT_TRUE(writer && reader);
+    ASSERT_TRUE(reader->setOrder("NAME"));
+    for (std::uint32_t recno = 2; recno <= 40; ++recno) {
+        SCOPED_TRACE(recno);
+        ASSERT_TRUE(writer->append());
+        ASSERT_EQ(writer->recNo(), recno);
+        ASSERT_TRUE(writer->fieldPut("NAME", "n" + std::to_string(recno)));
+        EXPECT_TRUE(headerLocked(writer->path()));
+        EXPECT_EQ(writer->lockList(), (std::vector<std::uint32_t>{recno}));
+        EXPECT_EQ(reader->lastRec(), recno - 1);
+        if (recno > 2) {
+            auto found = reader->seek("n" + std::to_string(recno - 1));
+            ASSERT_TRUE(found);
+            EXPECT_TRUE(*found);
+            EXPECT_EQ(reader->recNo(), recno - 1);
+            EXPECT_TRUE(reader->rlock(recno - 1));
+            reader->unlock();
+        }
+    }
+    writer->unlock();
+    EXPECT_FALSE(headerLocked(writer->path()));
+    EXPECT_EQ(reader->lastRec(), 40u);
+    writer.reset();
+    expectConsistent(*reader);
+}
+
 // The moves and reads that end an appended record write it, each with its key and count.
 TEST_F(TableSharedAppendTest, EveryStepThatLeavesTheRecordWritesIt)
 {

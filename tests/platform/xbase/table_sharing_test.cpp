@@ -302,6 +302,61 @@ TEST_F(TableSharingTest, ConcurrentWritersLoseNoUpdateAndKeepTheIndexConsistent)
     expectConsistent(*table);
 }
 
+// A process appending record after record keeps the header lock from one append to the
+// next, but lets it go every few appends: another station's append, which polls for the
+// lock for ten seconds, gets in while the loop runs.
+TEST_F(TableSharingTest, AnAppendLoopLetsAWaitingAppenderIn)
+{
+    makeCounterTable();
+    const auto path = file("SHARED.DBF");
+    Signal started;
+    Signal stop;
+    const pid_t child = spawn([&] {
+        auto opened = Table::open(path, OpenOptions{});
+        if (!opened)
+            return 2;
+        Table& table = **opened;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int seq = 1;; ++seq) {
+            if (!table.append() || !table.fieldPut("WRITER", 1.0) || !table.fieldPut("SEQ", double(seq)) ||
+                !table.fieldPut("NAME", std::string("loop")))
+                return 3;
+            if (seq == 100)
+                started.send();
+            if (seq % 32 == 0 && (stop.wait(0) || std::chrono::steady_clock::now() > end))
+                break;
+        }
+        return table.commit() ? 0 : 4;
+    });
+    ASSERT_TRUE(started.wait());
+    auto table = open("SHARED.DBF", true);
+    ASSERT_TRUE(table);
+    const auto start = std::chrono::steady_clock::now();
+    const auto appended = table->append();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    stop.send();
+    ASSERT_TRUE(appended) << appended.error();
+    EXPECT_LT(waited, std::chrono::seconds(5));
+    const std::uint32_t recno = table->recNo();
+    ASSERT_TRUE(table->fieldPut("WRITER", 2.0));
+    ASSERT_TRUE(table->fieldPut("NAME", std::string("waiting")));
+    ASSERT_TRUE(table->commit());
+    table->unlock();
+    EXPECT_EQ(waitFor(child), 0);
+
+    ASSERT_TRUE(table->setOrder("NAME"));
+    auto found = table->seek(std::string("waiting"));
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(*found);
+    EXPECT_EQ(table->recNo(), recno);
+    EXPECT_GT(table->lastRec(), 100u);
+    table.reset();
+    auto exclusive = open("SHARED.DBF", false);
+    ASSERT_TRUE(exclusive);
+    EXPECT_TRUE(exclusive->checkStructure()) << exclusive->damage();
+    expectConsistent(*exclusive);
+}
+
 TEST_F(TableSharingTest, WriterKilledDuringAppendsLeavesAConsistentTable)
 {
     makeCounterTable();
