@@ -41,22 +41,26 @@
 //     header, tag directory and tag headers; a lock session for the tag list; under the
 //     lock again each tag's root page with the table's size as the bound; two closes.
 //     No mapping at open (see seek). 0.07-0.10 ms shared against 0.05-0.08 ms exclusive.
-//   append one at a time (BM_Append use 1, BM_AppendShared), per record 8 (was 20, then
-//     17 by the count, which left out the counter read and the index's size):
-//     at the append the header lock, the file size and the new record's lock; the record
-//     then waits in memory under the header lock, and when it is left (here: by the next
-//     append) it goes out whole: the record with the end mark, the index round (lock, the
-//     leaf, unlock; the change counter is a store through the mapped first page), the
-//     header count (a store through the mapped header) and one unlock of the header lock
-//     and the record locks together. Page splits add their pages (0.07 writes per record
-//     with the 10-character key). Gone: the blank record, its keys and the second index
-//     round at the commit (the record is written once, with its fields), the counter read
-//     and the size question of each index round, the separate header and record unlocks.
-//     What stays is what other stations and engines rely on: the header lock around an
-//     append, the file size (another writer's records, or a stale count), the new record's
-//     lock (it lies in the file lock's range, which keeps out a station batching appends
-//     under its file lock), record before keys before count, the index lock. bench/
-//     engine_speed.md has the figures and the commands.
+//   append one at a time (BM_Append use 1, BM_AppendShared), per record 7.2 (was 20,
+//     17 by the count, which left out the counter read and the index's size, then
+//     8.07): at the append the file size and the new record's lock, under the header
+//     lock; the record then waits in memory under the header lock, and when it is left
+//     (here: by the next append) it goes out whole: the record with the end mark, the
+//     index round (lock, the leaf, unlock; the change counter is a store through the
+//     mapped first page), the header count (a store through the mapped header) and one
+//     unlock of the record locks. The next append keeps the header lock (the record before
+//     is counted, so letting it go and taking it again at once would only cost two calls);
+//     every 8th lets it go with the record locks (one range) and takes it again, so that a
+//     station polling for it gets in: 7 calls, 8 at every 8th append. Page splits add
+//     their pages (0.07 writes per record with the 10-character key). Gone: the blank
+//     record, its keys and the second index round at the commit (the record is written
+//     once, with its fields), the counter read and the size question of each index round,
+//     the separate header and record unlocks, most header relocks. What stays is what
+//     other stations and engines rely on: the header lock around an append, the file size
+//     (another writer's records, or a stale count), the new record's lock (it lies in the
+//     file lock's range, which keeps out a station batching appends under its file lock),
+//     record before keys before count, the index lock. bench/engine_speed.md has the
+//     figures and the commands.
 //   the same per-record protocol in both modes (BM_AppendForm: append, fields, commit,
 //     unlock): exclusive 4 writes, 1 size and 2 data syncs per record; shared the calls
 //     above with the header and the record unlocked apart (the commit keeps the record
