@@ -5,6 +5,7 @@
 #include "platform/runtime/os_file.h"
 #include "platform/xbase/cdx_format.h"
 #include "platform/xbase/cdx_index.h"
+#include "platform/xbase/cdx_page_table.h"
 
 #include <array>
 #include <map>
@@ -98,6 +99,9 @@ struct CdxIndex::Impl {
         bool grown = false;       // its parent's entry for it was raised: write it after the parent
         bool split = false;       // keys moved from it to new pages: write it before the parent
         bool lostRight = false;   // its right neighbour was unlinked: write it after the new one
+        // Sweeps of the cache's clock the page survives without being used again: set when
+        // it is used, one less each time the clock passes it, and it may go at 0.
+        std::uint8_t uses = 0;
         void clearWriteNotes()
         {
             role = Role::Node;
@@ -105,9 +109,10 @@ struct CdxIndex::Impl {
             grown = split = lostRight = false;
         }
     };
-    // Cached pages by page number (offset / 512): a lookup is an index, not a search. The
-    // pages live in chunks that are kept when the cache is dropped.
-    std::vector<Page*> cache;
+    // Cached pages by page number (offset / 512), found through a hash table whose size
+    // follows the pages held. The pages live in chunks that are kept when the cache is
+    // dropped.
+    CdxPageTable<Page> cache;
     std::vector<LargeVector<Page>> pageChunks;  // sizes double up to kMaxChunkPages
     std::size_t chunkIndex = 0;                 // the chunk new pages come from
     std::size_t chunkUsed = 0;                  // pages of it in use
@@ -116,16 +121,28 @@ struct CdxIndex::Impl {
     // Chunks stay below a megabyte (ordinary heap, no huge pages), so that the cache's
     // memory follows the pages it holds closely.
     static constexpr std::size_t kMaxChunkPages = 1024;
-    // Pages the cache keeps between operations: when an operation starts with more cached
-    // and none of them waits to be written, the cache is emptied, so that its memory stays
-    // the same however large the file grows. A single operation may hold more (a change
-    // keeps every page it dirtied until they are written).
+    // Clean pages the cache keeps between operations (about 2.2 MB), so that its memory
+    // stays the same however large the file grows. When an operation starts with more, the
+    // clock (trimCache) lets them go one by one, those not used for the longest first; the
+    // pages above the leaves are kept longer (kBranchUses), as every search passes them.
+    // Pages that wait to be written or hold a decoded leaf stay until written, beside the
+    // clean ones, and a single operation may hold more.
     static constexpr std::size_t kCachePages = 4096;
-    std::size_t pagesHeld = 0;  // pages taken from the chunks and not spare
-    std::size_t trims = 0;      // times the cache was trimmed (which leaves go alternates)
+    static constexpr std::uint8_t kLeafUses = 1;
+    // A page above the leaves outlasts 8 rounds of the clock (a walk over some ten thousand
+    // leaves): the seeks that follow find their way down cached.
+    static constexpr std::uint8_t kBranchUses = 8;
+    std::size_t clockHand = 0;  // the slot of `cache` the clock looks at next
+    std::size_t evictions = 0;  // pages let go by the clock since the handle was opened
     Page* newPage();
     void trimCache();
+    // Marks the page used now: leaves for one sweep of the clock, other pages for more.
+    static void touch(Page& page)
+    {
+        page.uses = (cdx::getLe16(page.data.data()) & cdx::kAttrLeaf) != 0 ? kLeafUses : kBranchUses;
+    }
     std::vector<std::uint32_t> dirtyPages;    // offsets of pages marked dirty
+    std::size_t dirtyCount = 0;               // pages that are dirty now
     std::vector<std::uint32_t> decodedPages;  // offsets of pages given a decoded form
     std::size_t decodedCount = 0;             // pages that have one now
     // Decoded forms given up, kept with their buffers for the next leaf.
@@ -171,11 +188,7 @@ struct CdxIndex::Impl {
     std::map<std::uint32_t, char> keyTypes;  // by tag-header offset
 
     // --- pages (cdx_pages.cpp) ---
-    Page* cached(std::uint32_t offset) const
-    {
-        const std::size_t slot = offset / cdx::kPageSize;
-        return slot < cache.size() ? cache[slot] : nullptr;
-    }
+    Page* cached(std::uint32_t offset) const { return cache.find(offset / cdx::kPageSize); }
     Page& cacheSlot(std::uint32_t offset);
     void markDirty(std::uint32_t offset, Page& page);
     void forgetDecoded(Page& page)

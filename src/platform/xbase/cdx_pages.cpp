@@ -14,11 +14,11 @@ using namespace cdx;
 
 CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
 {
-    ++pagesHeld;
     if (!sparePages.empty()) {
         Page* page = sparePages.back();
         sparePages.pop_back();
         page->checked = false;
+        page->uses = kLeafUses;
         page->clearWriteNotes();
         return page;
     }
@@ -31,24 +31,25 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
             std::min(kMaxChunkPages, kFirstChunkPages << std::min<std::size_t>(pageChunks.size(), 16)));
     Page* page = &pageChunks[chunkIndex][chunkUsed++];
     page->checked = false;
+    page->uses = kLeafUses;
     page->clearWriteNotes();
     return page;
 }
 
 CdxIndex::Impl::Page& CdxIndex::Impl::cacheSlot(std::uint32_t offset)
 {
-    const std::size_t slot = offset / kPageSize;
-    if (slot >= cache.size())
-        cache.resize(std::max(slot + 1, cache.size() * 2), nullptr);
-    if (!cache[slot])
-        cache[slot] = newPage();
-    return *cache[slot];
+    if (Page* held = cached(offset))
+        return *held;
+    Page* page = newPage();
+    cache.insert(offset / kPageSize, page);
+    return *page;
 }
 
 void CdxIndex::Impl::markDirty(std::uint32_t offset, Page& p)
 {
     if (!p.dirty) {
         p.dirty = true;
+        ++dirtyCount;
         dirtyPages.push_back(offset);
     }
     modified = true;
@@ -94,34 +95,44 @@ void CdxIndex::Impl::noteDecoded(std::uint32_t offset)
     }
 }
 
-// Called when an operation starts (nothing refers to a cached page then). Only clean
-// pages go: what they hold is in the file, and a page is read again when next needed.
-// Leaves go first, every other one of them (which half alternates), so that the cache
-// stays mostly full; the pages above the leaves are few and every search passes them.
+// Called when an operation starts (nothing refers to a cached page then): lets clean
+// pages go until no more than kCachePages of them are held. The clock passes over the held
+// pages in the order of the table's slots; a page used since it last came by loses one of
+// its uses and stays, one without uses goes. What a clean page holds is in the file, and it
+// is read again when next needed. Pages that wait to be written or hold a decoded leaf
+// stay, beside the clean pages kept (a page of both kinds counts twice, so that a few more
+// clean ones may stay), and while a change that can be taken back is under way nothing
+// goes.
 void CdxIndex::Impl::trimCache()
 {
-    if (pagesHeld <= kCachePages || !dirtyPages.empty() || decodedCount > 0 || undo.active)
+    const std::size_t kept = kCachePages + dirtyCount + decodedCount;
+    if (cache.size() <= kept || undo.active)
         return;
-    ++trims;
-    auto drop = [&](auto&& chosen) {
-        for (std::size_t slot = 0; slot < cache.size(); ++slot) {
-            Page* page = cache[slot];
-            if (!page || !chosen(slot, *page))
-                continue;
-            page->checked = false;
-            page->clearWriteNotes();
-            page->decoded.reset();
-            sparePages.push_back(page);
-            cache[slot] = nullptr;
-            --pagesHeld;
+    std::size_t excess = cache.size() - kept;
+    // Pages that can go are found within kBranchUses + 1 rounds of the clock: at least
+    // kCachePages of the held pages are clean and hold no decoded leaf.
+    const std::size_t limit = cache.slots() * (kBranchUses + 2);
+    for (std::size_t step = 0; excess > 0 && step < limit; ++step) {
+        clockHand &= cache.slots() - 1;
+        Page* page = cache.at(clockHand);
+        if (!page || page->dirty || page->decoded) {
+            ++clockHand;
+            continue;
         }
-    };
-    auto isLeaf = [](const Page& page) { return (getLe16(page.data.data()) & kAttrLeaf) != 0; };
-    drop([&](std::size_t slot, const Page& page) { return isLeaf(page) && (slot + trims) % 2 == 0; });
-    if (pagesHeld > kCachePages * 3 / 4)
-        drop([&](std::size_t, const Page& page) { return isLeaf(page); });
-    if (pagesHeld > kCachePages / 2)
-        drop([](std::size_t, const Page&) { return true; });
+        if (page->uses > 0) {
+            --page->uses;
+            ++clockHand;
+            continue;
+        }
+        // The slot may take the entry of a later one: the clock looks at it again.
+        cache.eraseAt(clockHand);
+        page->checked = false;
+        page->clearWriteNotes();
+        sparePages.push_back(page);
+        ++evictions;
+        --excess;
+    }
+    cache.fit(kept);
 }
 
 void CdxIndex::Impl::clearCache()
@@ -138,8 +149,9 @@ void CdxIndex::Impl::clearCache()
     chunkIndex = 0;
     chunkUsed = 0;
     sparePages.clear();
-    pagesHeld = 0;
     cache.clear();
+    clockHand = 0;
+    dirtyCount = 0;
     dirtyPages.clear();
     decodedPages.clear();
     decodedCount = 0;
@@ -151,18 +163,21 @@ void CdxIndex::Impl::clearCache()
 rt::Result<const std::uint8_t*> CdxIndex::Impl::page(std::uint32_t offset)
 {
     Page* p = cached(offset);
-    if (p && p->decoded && p->decoded->dirty)
+    if (!p)
+        return storedPage(offset);
+    if (p->decoded && p->decoded->dirty)
         if (auto s = encodeDecoded(offset, *p->decoded); !s)
             return s.failure();
-    if (p)
-        return static_cast<const std::uint8_t*>(p->data.data());
-    return storedPage(offset);
+    touch(*p);
+    return static_cast<const std::uint8_t*>(p->data.data());
 }
 
 rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
 {
-    if (Page* p = cached(offset))
+    if (Page* p = cached(offset)) {
+        touch(*p);
         return static_cast<const std::uint8_t*>(p->data.data());
+    }
     if (readingSnapshot || snapshotBroken)
         if (auto s = leaveSnapshot(); !s)
             return s.failure();
@@ -171,15 +186,12 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
     Page* fresh = newPage();
     if (auto read = file.readExact(offset, fresh->data.data(), kPageSize); !read) {
         sparePages.push_back(fresh);
-        --pagesHeld;
         return rt::failAs(read.failure(), "index " + path.filename().string() +
                                               ": cannot read the page at offset " + std::to_string(offset));
     }
     fresh->dirty = false;
-    const std::size_t slot = offset / kPageSize;
-    if (slot >= cache.size())
-        cache.resize(std::max(slot + 1, cache.size() * 2), nullptr);
-    cache[slot] = fresh;
+    touch(*fresh);
+    cache.insert(offset / kPageSize, fresh);
     return static_cast<const std::uint8_t*>(fresh->data.data());
 }
 
@@ -561,6 +573,7 @@ rt::Status CdxIndex::Impl::writeDirty()
         for (std::size_t j = 0; j < run; ++j) {
             Page& page = *cached(offsetAt(i + j));
             page.dirty = false;
+            --dirtyCount;
             page.clearWriteNotes();
         }
         i += run;

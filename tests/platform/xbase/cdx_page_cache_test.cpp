@@ -1,0 +1,238 @@
+// The index page cache: the table that finds a cached page by its number, and a cache of
+// fixed size over an order larger than it, which keeps the pages above the leaves for the
+// seeks, never lets go of a page that waits to be written, and sees the changes another
+// handle makes.
+
+#include "platform/xbase/cdx_impl.h"
+#include "platform/xbase/cdx_page_table.h"
+#include "platform/runtime/os_faults.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <unordered_map>
+
+namespace velm::xbase {
+namespace {
+
+struct TablePage {
+    std::uint32_t number = 0;
+};
+
+// Every number the model holds is found with its page, and a few it does not hold are not.
+void expectSameAs(const CdxPageTable<TablePage>& table, const std::unordered_map<std::uint32_t, TablePage*>& model,
+                  std::uint32_t numbers)
+{
+    ASSERT_EQ(table.size(), model.size());
+    for (std::uint32_t number = 0; number < numbers; ++number) {
+        const auto it = model.find(number);
+        ASSERT_EQ(table.find(number), it == model.end() ? nullptr : it->second) << number;
+    }
+}
+
+TEST(CdxPageTableTest, FindsWhatRandomInsertsAndErasesLeave)
+{
+    // Numbers from a narrow range collide often; an erase shifts the entries after it back,
+    // also across the end of the slots, and the clock erases by slot.
+    constexpr std::uint32_t kNumbers = 3000;
+    std::vector<TablePage> pages(kNumbers);
+    for (std::uint32_t i = 0; i < kNumbers; ++i)
+        pages[i].number = i;
+    CdxPageTable<TablePage> table;
+    std::unordered_map<std::uint32_t, TablePage*> model;
+    std::mt19937 rng(11);
+    for (int round = 0; round < 40; ++round) {
+        for (int step = 0; step < 4000; ++step) {
+            const std::uint32_t number = rng() % kNumbers;
+            const bool held = model.contains(number);
+            if (!held && rng() % 4 != 0) {
+                table.insert(number, &pages[number]);
+                model[number] = &pages[number];
+            } else if (held) {
+                table.erase(number);
+                model.erase(number);
+            }
+        }
+        for (std::size_t slot = rng() % table.slots(), n = 0; n < 200; ++n, slot = (slot + 1) % table.slots())
+            if (TablePage* page = table.at(slot); page && rng() % 2 == 0) {
+                ASSERT_EQ(table.numberAt(slot), page->number);
+                model.erase(page->number);
+                table.eraseAt(slot);
+            }
+        ASSERT_NO_FATAL_FAILURE(expectSameAs(table, model, kNumbers));
+        ASSERT_LE(2 * table.size(), table.slots());
+        table.fit(64);  // shrinks only as far as the pages held allow
+        ASSERT_NO_FATAL_FAILURE(expectSameAs(table, model, kNumbers));
+        ASSERT_LE(2 * table.size(), table.slots());
+    }
+    // The first and the last page number of a 4 GB file.
+    table.clear();
+    TablePage first;
+    TablePage last;
+    table.insert(0, &first);
+    table.insert(0xFFFFFFFFu / cdx::kPageSize, &last);
+    EXPECT_EQ(table.find(0), &first);
+    EXPECT_EQ(table.find(0xFFFFFFFFu / cdx::kPageSize), &last);
+    EXPECT_EQ(table.find(1), nullptr);
+}
+
+using CachePair = std::pair<std::string, std::uint32_t>;
+
+// 40-byte keys that do not compress.
+std::string spreadCacheKey(std::mt19937& rng)
+{
+    std::string key(40, ' ');
+    for (char& c : key)
+        c = static_cast<char>('A' + rng() % 26);
+    return key;
+}
+
+std::vector<CachePair> walkOrder(CdxIndex& index)
+{
+    std::vector<CachePair> out;
+    CdxCursor cursor(index, 0);
+    EXPECT_TRUE(cursor.first().ok());
+    while (!cursor.eof()) {
+        out.emplace_back(std::string(cursor.key()), cursor.recno());
+        EXPECT_TRUE(cursor.next().ok());
+    }
+    return out;
+}
+
+// Counts the reads of one file.
+class ReadCount : public rt::FaultInjector {
+public:
+    explicit ReadCount(std::filesystem::path path) : path_(std::move(path)) {}
+    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+    {
+        if (op == rt::FileOp::Read && path == path_)
+            ++reads_;
+        return std::nullopt;
+    }
+    int reads() const { return reads_; }
+
+private:
+    std::filesystem::path path_;
+    int reads_ = 0;
+};
+
+class CdxPageCacheTest : public velm::test::IsolatedFolders {
+protected:
+    static constexpr std::size_t kKept = CdxIndex::Impl::kCachePages;
+
+    // One tag of 80,000 keys: about 7,300 leaves and 800 pages above them, more than the
+    // cache keeps.
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        path_ = dataFolder() / "LARGE.CDX";
+        std::mt19937 rng(5);
+        for (std::uint32_t r = 1; r <= 80000; ++r)
+            pairs_.emplace_back(spreadCacheKey(rng), r);
+        auto index = CdxIndex::create(path_, CdxShare::Exclusive);
+        ASSERT_TRUE(index.ok());
+        CdxKeyBuffer keys(40, 'C');
+        for (const auto& [key, recno] : pairs_)
+            keys.add(key, recno);
+        ASSERT_TRUE((*index)->addTag(CdxTagSpec{"KEY", "KEY", "", 40, 'C', false, false}, keys).ok());
+        ASSERT_TRUE((*index)->flush().ok());
+        sorted_ = pairs_;
+        std::sort(sorted_.begin(), sorted_.end());
+    }
+
+    std::unique_ptr<CdxIndex> openIndex(CdxShare share)
+    {
+        auto index = CdxIndex::open(path_, share);
+        EXPECT_TRUE(index.ok()) << (index ? "" : index.error());
+        return index ? std::move(index.value()) : nullptr;
+    }
+
+    std::filesystem::path path_;
+    std::vector<CachePair> pairs_;
+    std::vector<CachePair> sorted_;
+};
+
+TEST_F(CdxPageCacheTest, AWalkOverTheWholeOrderKeepsTheCacheAtItsSizeAndTheSeeksReadOnlyTheirLeaf)
+{
+    auto index = openIndex(CdxShare::Exclusive);
+    ASSERT_TRUE(index);
+    // Seeks of every 40th key pass every page above the leaves.
+    CdxCursor cursor(*index, 0);
+    for (std::size_t i = 0; i < sorted_.size(); i += 40)
+        ASSERT_TRUE(*cursor.seekPair(sorted_[i].first, sorted_[i].second));
+    EXPECT_TRUE(walkOrder(*index) == sorted_);
+    const CdxIndex::Impl& cache = index->impl();
+    EXPECT_GT(cache.evictions, 0u);
+    EXPECT_LE(cache.cache.size(), kKept + 2) << "a step of the walk adds a leaf or two beyond the size kept";
+
+    // The pages above the leaves stayed through the walk: a seek reads its leaf at most.
+    ReadCount count(path_);
+    rt::ScopedFaultInjector installed(count);
+    std::mt19937 rng(9);
+    constexpr int kSeeks = 300;
+    for (int i = 0; i < kSeeks; ++i) {
+        const CachePair& wanted = pairs_[rng() % pairs_.size()];
+        auto found = cursor.seekPair(wanted.first, wanted.second);
+        ASSERT_TRUE(found.ok() && *found) << i;
+    }
+    EXPECT_LE(count.reads(), kSeeks);
+    EXPECT_LE(cache.cache.size(), kKept + 2);
+}
+
+// In exclusive use inserts keep their leaves decoded and splits leave changed pages; both
+// wait in memory until the flush, while walks let clean pages go around them.
+TEST_F(CdxPageCacheTest, PagesThatWaitToBeWrittenStayWhileCleanOnesGo)
+{
+    std::mt19937 rng(17);
+    {
+        auto index = openIndex(CdxShare::Exclusive);
+        ASSERT_TRUE(index);
+        for (std::uint32_t r = 80001; r <= 83000; ++r) {
+            const std::string key = spreadCacheKey(rng);
+            ASSERT_TRUE(index->insertKey(0, key, r).ok());
+            sorted_.emplace_back(key, r);
+            if (r % 1000 == 0) {  // a walk between the inserts
+                std::sort(sorted_.begin(), sorted_.end());
+                ASSERT_TRUE(walkOrder(*index) == sorted_);
+            }
+        }
+        for (std::uint32_t r = 1; r <= 2000; ++r)
+            ASSERT_TRUE(*index->deleteKey(0, pairs_[r - 1].first, r));
+        sorted_.erase(std::remove_if(sorted_.begin(), sorted_.end(), [](const CachePair& p) { return p.second <= 2000; }),
+                      sorted_.end());
+        ASSERT_TRUE(walkOrder(*index) == sorted_);
+        EXPECT_GT(index->impl().evictions, 0u);
+        ASSERT_TRUE(index->flush().ok());
+    }
+    auto reopened = openIndex(CdxShare::Exclusive);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(walkOrder(*reopened) == sorted_);
+    EXPECT_TRUE(reopened->check().ok());
+}
+
+TEST_F(CdxPageCacheTest, ACacheFullFromAWalkSeesAnotherHandlesChange)
+{
+    auto reader = openIndex(CdxShare::Shared);
+    auto writer = openIndex(CdxShare::Shared);
+    ASSERT_TRUE(reader && writer);
+    EXPECT_TRUE(walkOrder(*reader) == sorted_);
+    EXPECT_LE(reader->impl().cache.size(), kKept + 2);
+
+    // The writer removes a key whose leaf the reader holds and adds one beside it.
+    const CachePair& gone = sorted_.back();
+    const std::string added = gone.first.substr(0, 39) + "+";
+    ASSERT_TRUE(*writer->deleteKey(0, gone.first, gone.second));
+    ASSERT_TRUE(*writer->insertKey(0, added, 90000));
+    ASSERT_TRUE(writer->flush().ok());
+
+    CdxCursor cursor(*reader, 0);
+    EXPECT_FALSE(*cursor.seekPair(gone.first, gone.second));
+    ASSERT_TRUE(*cursor.seek(added));
+    EXPECT_EQ(cursor.recno(), 90000u);
+    EXPECT_EQ(*reader->keyCount(0), sorted_.size());
+}
+
+}  // namespace
+}  // namespace velm::xbase
