@@ -93,11 +93,12 @@ public:
         return {};
     }
 
-    rt::Status add(const std::uint8_t* key, std::uint32_t recno)
+    // Adds the next pair; `trail` counts the pad bytes at the end of the key.
+    rt::Status add(const std::uint8_t* key, std::uint32_t recno, int trail)
     {
         std::uint8_t* kept = keyStore_.data() + leaf_.size() * static_cast<std::size_t>(k_);
         std::memcpy(kept, key, static_cast<std::size_t>(k_));
-        if (leaf_.tryAdd(kept, recno))
+        if (leaf_.tryAdd(kept, recno, trail))
             return {};
         auto next = pages_.allocate();
         if (!next)
@@ -107,7 +108,7 @@ public:
         leafLevel_.offset = *next;
         leaf_.reset();
         std::memcpy(keyStore_.data(), key, static_cast<std::size_t>(k_));
-        leaf_.tryAdd(keyStore_.data(), recno);
+        leaf_.tryAdd(keyStore_.data(), recno, trail);
         return {};
     }
 
@@ -244,7 +245,7 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
                 continue;
             previous.assign(key, key + k);
         }
-        if (auto s = tree.add(key, getBe32(key + k)); !s)
+        if (auto s = tree.add(key, getBe32(key + k), keys.trailingPad()); !s)
             return s.failure();
     }
     auto root = tree.finish();

@@ -218,43 +218,6 @@ int significantBits(int value)
     return bits;
 }
 
-std::uint64_t loadWord(const std::uint8_t* p)
-{
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-// Number of pad bytes at the end of the key, compared eight bytes at a time.
-int trailingPad(const std::uint8_t* key, int keyLength, std::uint8_t pad)
-{
-    const std::uint64_t padWord = 0x0101010101010101ull * pad;
-    int n = keyLength;
-    while (n >= 8 && loadWord(key + n - 8) == padWord)
-        n -= 8;
-    while (n > 0 && key[n - 1] == pad)
-        --n;
-    return keyLength - n;
-}
-
-// Length of the common prefix of two keys, at most `limit`.
-int commonPrefix(const std::uint8_t* a, const std::uint8_t* b, int limit)
-{
-    int i = 0;
-    while (i + 8 <= limit) {
-        const std::uint64_t diff = loadWord(a + i) ^ loadWord(b + i);
-        if (diff != 0) {
-            if constexpr (std::endian::native == std::endian::little)
-                return i + std::countr_zero(diff) / 8;
-            break;
-        }
-        i += 8;
-    }
-    while (i < limit && a[i] == b[i])
-        ++i;
-    return i;
-}
-
 }  // namespace
 
 LeafWidths leafWidths(int keyLength, std::uint32_t maxRecno)
@@ -287,8 +250,9 @@ int storedKeyBytes(const std::uint8_t* previous, const std::uint8_t* key, int ke
 }
 
 LeafBuilder::LeafBuilder(int keyLength, std::uint8_t pad)
-    : keyLength_(keyLength), pad_(pad), kb_(leafWidths(keyLength, 0).kb)
-{}
+{
+    reset(keyLength, pad);
+}
 
 void LeafBuilder::reset()
 {
@@ -298,19 +262,26 @@ void LeafBuilder::reset()
     trails_.clear();
     storedBytes_ = 0;
     maxRecno_ = 0;
-    kb_ = leafWidths(keyLength_, 0).kb;
+    kb_ = entryBytes_[0];
 }
 
 void LeafBuilder::reset(int keyLength, std::uint8_t pad)
 {
     keyLength_ = keyLength;
     pad_ = pad;
+    for (std::size_t bits = 0; bits < entryBytes_.size(); ++bits)
+        entryBytes_[bits] = static_cast<std::uint8_t>(
+            leafWidths(keyLength, bits == 0 ? 0 : std::uint32_t{0xFFFFFFFFu} >> (32 - bits)).kb);
     reset();
 }
 
 bool LeafBuilder::tryAdd(const std::uint8_t* key, std::uint32_t recno)
 {
-    const int trail = trailingPad(key, keyLength_, pad_);
+    return tryAdd(key, recno, trailingPad(key, keyLength_, pad_));
+}
+
+bool LeafBuilder::tryAdd(const std::uint8_t* key, std::uint32_t recno, int trail)
+{
     int dup = 0;
     if (!keys_.empty()) {
         const int limit = keyLength_ - std::max(trail, static_cast<int>(trails_.back()));
@@ -318,7 +289,7 @@ bool LeafBuilder::tryAdd(const std::uint8_t* key, std::uint32_t recno)
     }
     const int stored = keyLength_ - dup - trail;
     const std::uint32_t maxRecno = std::max(maxRecno_, recno);
-    const int kb = recno > maxRecno_ ? leafWidths(keyLength_, maxRecno).kb : kb_;
+    const int kb = recno > maxRecno_ ? entryBytes_[static_cast<std::size_t>(std::bit_width(maxRecno))] : kb_;
     if (!keys_.empty()) {
         const auto needed = static_cast<std::size_t>(kb) * (recnos_.size() + 1) +
                             static_cast<std::size_t>(storedBytes_ + stored);

@@ -6,6 +6,8 @@
 #include "platform/runtime/byte_order.h"
 #include "platform/runtime/result.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -185,6 +187,8 @@ public:
     // Adds the pair when it fits in one leaf together with those already added (an empty
     // builder always accepts). Returns false (and adds nothing) otherwise.
     bool tryAdd(const std::uint8_t* key, std::uint32_t recno);
+    // The same, with the key's trailing pad bytes counted by the caller.
+    bool tryAdd(const std::uint8_t* key, std::uint32_t recno, int trail);
     std::size_t size() const { return recnos_.size(); }
     bool empty() const { return recnos_.empty(); }
     const std::uint8_t* lastKey() const { return keys_.back(); }
@@ -202,7 +206,42 @@ private:
     int storedBytes_ = 0;
     std::uint32_t maxRecno_ = 0;
     int kb_ = 0;
+    std::array<std::uint8_t, 33> entryBytes_{};  // entry width by the bits of the largest record number
 };
+
+// Number of pad bytes at the end of a key, compared eight bytes at a time.
+inline int trailingPad(const std::uint8_t* key, int keyLength, std::uint8_t pad)
+{
+    const std::uint64_t padWord = 0x0101010101010101ull * pad;
+    int n = keyLength;
+    std::uint64_t word;
+    while (n >= 8 && (std::memcpy(&word, key + n - 8, 8), word == padWord))
+        n -= 8;
+    while (n > 0 && key[n - 1] == pad)
+        --n;
+    return keyLength - n;
+}
+
+// Length of the common prefix of two keys, at most `limit`.
+inline int commonPrefix(const std::uint8_t* a, const std::uint8_t* b, int limit)
+{
+    int i = 0;
+    while (i + 8 <= limit) {
+        std::uint64_t wa;
+        std::uint64_t wb;
+        std::memcpy(&wa, a + i, 8);
+        std::memcpy(&wb, b + i, 8);
+        if (const std::uint64_t diff = wa ^ wb; diff != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + std::countr_zero(diff) / 8;
+            break;
+        }
+        i += 8;
+    }
+    while (i < limit && a[i] == b[i])
+        ++i;
+    return i;
+}
 
 // Compares (keyA, recA) with (keyB, recB) in index order.
 inline int comparePairs(const std::uint8_t* a, std::uint32_t ra, const std::uint8_t* b, std::uint32_t rb,

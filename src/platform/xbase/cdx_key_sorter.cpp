@@ -1,18 +1,29 @@
-// Sorted runs of bounded size, spilled to a scratch file and merged: see cdx_key_sorter.h.
+// Sorted runs of bounded size, stored front-coded in memory or in a scratch file, and
+// merged: see cdx_key_sorter.h.
 //
-// A pair is stored as the key's bytes followed by the record number big-endian, so that
-// comparing the stored bytes compares (key, record number), the order of a tag's leaves.
-// A run is sorted by a radix sort on its pairs' first 8 bytes, and pairs equal in those
-// bytes by comparing the rest; the merge compares the same 8 bytes first.
+// A pair is the key's bytes followed by the record number big-endian, so that comparing
+// the bytes compares (key, record number), the order of a tag's leaves.
+//
+// A run is sorted by a radix sort of one 64-bit number per pair: the bits of the pair's
+// first 8 bytes that differ anywhere in the run (bits every pair shares are left out, so
+// that a key with a common start or digits only costs few passes), above the pair's place
+// in the run. Pairs equal in those bits are put in order by comparing their bytes.
+//
+// A stored pair is: bytes shared with the key before it (one byte), bytes stored (one
+// byte), the stored bytes, the record number (4 bytes, big-endian). Trailing padding is
+// not stored. An entry never spans two windows of the store (a memory chunk or one write
+// to the scratch file), so that a reader finds each entry whole in memory.
 
 #include "platform/xbase/cdx_key_sorter.h"
 
 #include "platform/runtime/byte_order.h"
 #include "platform/runtime/settings.h"
 #include "platform/xbase/cdx_format.h"
+#include "platform/xbase/large_allocator.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -21,7 +32,7 @@ namespace velm::xbase {
 namespace {
 
 // The first 8 bytes of a pair of `size` bytes as a big-endian number, zero beyond its end.
-std::uint64_t pairPrefix(const std::uint8_t* pair, std::size_t size)
+std::uint64_t sortPrefix(const std::uint8_t* pair, std::size_t size)
 {
     if (size >= 8) {
         std::uint64_t v;
@@ -34,91 +45,435 @@ std::uint64_t pairPrefix(const std::uint8_t* pair, std::size_t size)
     return v << (8 * (8 - size));
 }
 
-// Sorts `items` by prefix, least significant byte first; stable. Byte positions where every
-// item holds the same byte (a common start, trailing blanks) cost no pass. Returns whether
-// the sorted items ended up in `buffer` instead.
-template <class Item>
-bool radixSortByPrefix(Item* items, Item* buffer, std::size_t n)
-{
-    if (n < 2)
-        return false;
-    std::uint64_t differs = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        differs |= items[i].prefix ^ items[0].prefix;
-    std::array<int, 8> shifts{};
-    std::size_t passes = 0;
-    for (int shift = 0; shift < 64; shift += 8)
-        if ((differs >> shift) & 0xFF)
-            shifts[passes++] = shift;
-    if (passes == 0)
-        return false;
-    std::array<std::array<std::uint32_t, 256>, 8> counts{};
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t p = 0; p < passes; ++p)
-            ++counts[p][static_cast<std::uint8_t>(items[i].prefix >> shifts[p])];
+// Which bits of a run's prefixes take part in the sort: per byte that differs among the
+// pairs, the span from its highest to its lowest differing bit.
+struct PrefixBits {
+    struct Span {
+        int shift;
+        int width;
+        std::uint64_t mask;
+    };
+    std::array<Span, 8> spans{};
+    int count = 0;
+    int bits = 0;
 
-    Item* from = items;
-    Item* to = buffer;
-    for (std::size_t p = 0; p < passes; ++p) {
-        auto& count = counts[p];
+    explicit PrefixBits(std::uint64_t differs)
+    {
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            const auto byte = static_cast<std::uint8_t>(differs >> shift);
+            if (byte == 0)
+                continue;
+            const int low = std::countr_zero(byte);
+            const int width = std::bit_width(byte) - low;
+            spans[static_cast<std::size_t>(count++)] = {shift + low, width, (std::uint64_t{1} << width) - 1};
+            bits += width;
+        }
+    }
+
+    // The prefix's sort bits side by side, in order.
+    std::uint64_t pack(std::uint64_t prefix) const
+    {
+        std::uint64_t packed = 0;
+        for (int i = 0; i < count; ++i) {
+            const Span& span = spans[static_cast<std::size_t>(i)];
+            packed = (packed << span.width) | ((prefix >> span.shift) & span.mask);
+        }
+        return packed;
+    }
+};
+
+// Sorts `items` by bits [low, low + bits), least significant digit first, in `Passes`
+// passes of at most 11 bits; stable. Returns the array that holds the result (`items` or
+// `buffer`).
+template <int Passes>
+std::uint64_t* radixPasses(std::uint64_t* items, std::uint64_t* buffer, std::size_t n, int low, int bits)
+{
+    const int digitBits = (bits + Passes - 1) / Passes;
+    const std::size_t buckets = std::size_t{1} << digitBits;
+    const std::uint64_t mask = buckets - 1;
+    std::vector<std::uint32_t> counts(Passes * buckets, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t v = items[i] >> low;
+        for (int p = 0; p < Passes; ++p)
+            ++counts[static_cast<std::size_t>(p) * buckets + ((v >> (p * digitBits)) & mask)];
+    }
+    std::uint64_t* from = items;
+    std::uint64_t* to = buffer;
+    for (int p = 0; p < Passes; ++p) {
+        std::uint32_t* count = counts.data() + static_cast<std::size_t>(p) * buckets;
         std::uint32_t offset = 0;
-        for (auto& c : count)
-            offset += std::exchange(c, offset);
-        const int shift = shifts[p];
-        for (std::size_t i = 0; i < n; ++i)
-            to[count[static_cast<std::uint8_t>(from[i].prefix >> shift)]++] = from[i];
+        for (std::size_t b = 0; b < buckets; ++b)
+            offset += std::exchange(count[b], offset);
+        const int shift = low + p * digitBits;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t v = from[i];
+            to[count[(v >> shift) & mask]++] = v;
+        }
         std::swap(from, to);
     }
-    return from != items;
+    return from;
 }
 
-constexpr std::size_t kSpillChunk = 64 * 1024;  // bytes written to the scratch file at once
+std::uint64_t* radixSort(std::uint64_t* items, std::uint64_t* buffer, std::size_t n, int low, int bits)
+{
+    if (n < 2 || bits <= 0)
+        return items;
+    constexpr int kMaxDigitBits = 11;
+    switch ((bits + kMaxDigitBits - 1) / kMaxDigitBits) {
+    case 1: return radixPasses<1>(items, buffer, n, low, bits);
+    case 2: return radixPasses<2>(items, buffer, n, low, bits);
+    case 3: return radixPasses<3>(items, buffer, n, low, bits);
+    case 4: return radixPasses<4>(items, buffer, n, low, bits);
+    case 5: return radixPasses<5>(items, buffer, n, low, bits);
+    default: return radixPasses<6>(items, buffer, n, low, bits);
+    }
+}
+
+// Copies `size` bytes in blocks of 16: up to 15 bytes past the end of both are read and
+// written, so buffers copied this way keep kBlockSlack bytes of room after their contents.
+constexpr std::size_t kBlockSlack = 16;
+inline void copyBlocks(std::uint8_t* to, const std::uint8_t* from, std::size_t size)
+{
+    for (std::size_t b = 0; b < size; b += 16)
+        std::memcpy(to + b, from + b, 16);
+}
+
+constexpr std::size_t kGatherPairs = 256;     // pairs copied into order at once
+constexpr std::size_t kEntryHead = 2;         // shared bytes, stored bytes
+constexpr std::size_t kStoreChunk = std::size_t{2} << 20;  // memory of the store, taken at once
+constexpr std::size_t kSpillWindow = 64 * 1024;            // bytes written to the scratch file at once
+constexpr std::uint32_t kMaxRunPairs = std::uint32_t{1} << 28;
+
+std::string sortFailure(const std::string& why)
+{
+    return "The keys of the new index order cannot be sorted: " + why;
+}
 
 }  // namespace
 
-CdxKeySorter::CdxKeySorter(int keyLength, char keyType, std::size_t runBytes)
+// The run being gathered: its pairs in the order added, and two arrays of sort items (the
+// items and the radix sort's second buffer), in one block left uninitialised (each part is
+// filled before it is read).
+class CdxKeySorter::RunBlock {
+public:
+    RunBlock(std::size_t capacity, std::size_t recordBytes)
+        : capacity_(capacity), words_(2 * capacity + (capacity * recordBytes + kBlockSlack + 7) / 8),
+          memory_(LargeAllocator<std::uint64_t>().allocate(words_))
+    {}
+    ~RunBlock() { LargeAllocator<std::uint64_t>().deallocate(memory_, words_); }
+    RunBlock(const RunBlock&) = delete;
+    RunBlock& operator=(const RunBlock&) = delete;
+
+    std::size_t capacity() const { return capacity_; }
+    std::uint64_t* items() { return memory_; }
+    std::uint64_t* spare() { return memory_ + capacity_; }
+    std::uint8_t* pairs() { return reinterpret_cast<std::uint8_t*>(memory_ + 2 * capacity_); }
+
+private:
+    std::size_t capacity_;
+    std::size_t words_;
+    std::uint64_t* memory_;
+};
+
+// A stored run: where its entries lie, in order.
+struct CdxKeySorter::Run {
+    struct Segment {
+        bool inFile = false;
+        std::size_t chunk = 0;    // memory chunk (in memory)
+        std::uint64_t begin = 0;  // offset in the chunk or the scratch file
+        std::uint64_t end = 0;
+    };
+    std::vector<Segment> segments;
+    std::uint64_t pairs = 0;
+};
+
+// Where stored runs go: memory chunks up to the memory budget, then the scratch file.
+// Entries are written into a window that always has room for a whole entry.
+class CdxKeySorter::RunStore {
+public:
+    RunStore(std::size_t memoryBytes, std::size_t maxEntry, std::uint64_t& scratchEnd)
+        : maxEntry_(maxEntry), scratchEnd_(scratchEnd)
+    {
+        chunkBytes_ = std::min(kStoreChunk, memoryBytes);
+        maxChunks_ = chunkBytes_ >= 2 * maxEntry ? memoryBytes / chunkBytes_ : 0;
+    }
+    ~RunStore()
+    {
+        for (const Chunk& chunk : chunks_)
+            LargeAllocator<std::uint8_t>().deallocate(chunk.data, chunkBytes_);
+    }
+    RunStore(const RunStore&) = delete;
+    RunStore& operator=(const RunStore&) = delete;
+
+    void beginRun(Run& run)
+    {
+        run_ = &run;
+        at_ = end_ = nullptr;
+    }
+
+    // Makes room for one whole entry at out().
+    rt::Status room()
+    {
+        if (static_cast<std::size_t>(end_ - at_) >= maxEntry_)
+            return {};
+        if (auto status = closeWindow(); !status)
+            return status;
+        return openWindow();
+    }
+    std::uint8_t*& out() { return at_; }
+
+    rt::Status endRun()
+    {
+        auto status = closeWindow();
+        run_ = nullptr;
+        return status;
+    }
+
+    const std::uint8_t* chunk(std::size_t index) const { return chunks_[index].data; }
+    rt::Status read(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) const
+    {
+        if (auto status = scratch_.readExact(offset, buffer, size); !status)
+            return rt::failAs(status.failure(), "The keys of the new index order cannot be read back: " +
+                                                    status.error());
+        return {};
+    }
+
+private:
+    struct Chunk {
+        std::uint8_t* data;
+        std::size_t used;
+    };
+    enum class Window { None, Memory, File };
+
+    rt::Status openWindow()
+    {
+        if (!chunks_.empty() && chunkBytes_ - chunks_.back().used >= maxEntry_) {
+            startMemoryWindow();
+            return {};
+        }
+        if (chunks_.size() < maxChunks_) {
+            chunks_.push_back({LargeAllocator<std::uint8_t>().allocate(chunkBytes_), 0});
+            startMemoryWindow();
+            return {};
+        }
+        if (!scratch_.isOpen()) {
+            auto file = rt::OsFile::createScratch(rt::scratchFolder());
+            if (!file)
+                return rt::failAs(file.failure(), sortFailure(file.error()));
+            scratch_ = std::move(file.value());
+        }
+        if (!spill_)
+            spill_.reset(new std::uint8_t[kSpillWindow]);
+        window_ = Window::File;
+        windowStart_ = spill_.get();
+        at_ = spill_.get();
+        end_ = spill_.get() + kSpillWindow;
+        return {};
+    }
+
+    void startMemoryWindow()
+    {
+        Chunk& chunk = chunks_.back();
+        window_ = Window::Memory;
+        windowStart_ = chunk.data + chunk.used;
+        at_ = windowStart_;
+        end_ = chunk.data + chunkBytes_;
+    }
+
+    rt::Status closeWindow()
+    {
+        const auto used = static_cast<std::size_t>(at_ - windowStart_);
+        const Window window = std::exchange(window_, Window::None);
+        at_ = end_ = nullptr;
+        if (window == Window::None || used == 0)
+            return {};
+        if (window == Window::Memory) {
+            Chunk& chunk = chunks_.back();
+            const std::size_t begin = chunk.used;
+            chunk.used += used;
+            run_->segments.push_back({false, chunks_.size() - 1, begin, chunk.used});
+            return {};
+        }
+        if (auto status = scratch_.writeAt(scratchEnd_, spill_.get(), used); !status)
+            return rt::failAs(status.failure(), sortFailure(status.error()));
+        auto& segments = run_->segments;
+        if (!segments.empty() && segments.back().inFile && segments.back().end == scratchEnd_)
+            segments.back().end += used;
+        else
+            segments.push_back({true, 0, scratchEnd_, scratchEnd_ + used});
+        scratchEnd_ += used;
+        return {};
+    }
+
+    std::size_t maxEntry_;
+    std::uint64_t& scratchEnd_;
+    std::size_t chunkBytes_ = 0;
+    std::size_t maxChunks_ = 0;
+    std::vector<Chunk> chunks_;
+    rt::OsFile scratch_;
+    std::unique_ptr<std::uint8_t[]> spill_;
+    Run* run_ = nullptr;
+    Window window_ = Window::None;
+    std::uint8_t* windowStart_ = nullptr;
+    std::uint8_t* at_ = nullptr;
+    std::uint8_t* end_ = nullptr;
+};
+
+// Reads one stored run back, a pair at a time: pair() holds the current pair whole, and
+// prefix() its first 8 bytes as a number.
+class CdxKeySorter::Reader {
+public:
+    Reader(const Run& run, const RunStore& store, int keyLength, std::uint8_t pad, std::size_t maxEntry,
+           std::size_t bufferBytes)
+        : run_(run), store_(store), k_(static_cast<std::size_t>(keyLength)), pad_(pad), maxEntry_(maxEntry),
+          left_(run.pairs), pair_(k_ + 4 + 2 * kBlockSlack, 0)
+    {
+        std::memset(pair_.data(), pad, k_);
+        padBlock_.fill(pad);
+        for (const Run::Segment& segment : run.segments)
+            if (segment.inFile) {
+                capacity_ = std::max(bufferBytes, 2 * maxEntry);
+                buffer_.reset(new std::uint8_t[capacity_ + kBlockSlack]);
+                break;
+            }
+    }
+
+    bool done() const { return left_ == 0; }
+    std::size_t keyEnd() const { return keyEnd_; }
+    const std::uint8_t* pair() const { return pair_.data(); }
+    std::uint64_t prefix() const { return prefix_; }
+
+    // Reads the next pair; the run must have one left.
+    rt::Status advance()
+    {
+        if (static_cast<std::size_t>(end_ - at_) < maxEntry_)
+            if (auto status = fill(); !status)
+                return status;
+        if (at_ >= end_)
+            return rt::fail(rt::ErrorKind::Damaged, "The keys of the new index order are incomplete");
+        const std::size_t shared = at_[0];
+        const std::size_t stored = at_[1];
+        std::uint8_t* key = pair_.data();
+        copyBlocks(key + shared, at_ + kEntryHead, stored);
+        // Past the key's end the blocks copied and the key before may have left other
+        // bytes: padding again.
+        const std::size_t keyEnd = shared + stored;
+        const std::size_t dirty = std::min(k_, std::max(keyEnd_, shared + (stored + 15) / 16 * 16));
+        for (std::size_t b = keyEnd; b < dirty; b += 16)
+            std::memcpy(key + b, padBlock_.data(), 16);
+        keyEnd_ = keyEnd;
+        std::memcpy(key + k_, at_ + kEntryHead + stored, 4);
+        at_ += kEntryHead + stored + 4;
+        prefix_ = sortPrefix(key, k_ + 4);
+        --left_;
+        return {};
+    }
+
+private:
+    // Brings the next whole entries into [at_, end_): the rest of the file segment being
+    // read, or the next segment.
+    rt::Status fill()
+    {
+        for (;;) {
+            if (inFile_ && fileAt_ < fileEnd_) {
+                const auto rest = static_cast<std::size_t>(end_ - at_);
+                std::memmove(buffer_.get(), at_, rest);
+                const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(capacity_ - rest, fileEnd_ - fileAt_));
+                if (auto status = store_.read(fileAt_, buffer_.get() + rest, n); !status)
+                    return status;
+                fileAt_ += n;
+                at_ = buffer_.get();
+                end_ = at_ + rest + n;
+                return {};
+            }
+            if (at_ < end_ || segment_ >= run_.segments.size())
+                return {};
+            const Run::Segment& segment = run_.segments[segment_++];
+            inFile_ = segment.inFile;
+            if (inFile_) {
+                fileAt_ = segment.begin;
+                fileEnd_ = segment.end;
+                at_ = end_ = buffer_.get();
+            } else {
+                at_ = store_.chunk(segment.chunk) + segment.begin;
+                end_ = store_.chunk(segment.chunk) + segment.end;
+                return {};
+            }
+        }
+    }
+
+    const Run& run_;
+    const RunStore& store_;
+    std::size_t k_;
+    std::uint8_t pad_;
+    std::size_t maxEntry_;
+    std::uint64_t left_;
+    std::vector<std::uint8_t> pair_;  // key, record number, room for blocks copied past them
+    std::array<std::uint8_t, 16> padBlock_{};
+    std::size_t keyEnd_ = 0;          // bytes of the key before its trailing padding
+    std::uint64_t prefix_ = 0;
+    std::size_t segment_ = 0;  // next segment
+    const std::uint8_t* at_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    bool inFile_ = false;
+    std::uint64_t fileAt_ = 0;
+    std::uint64_t fileEnd_ = 0;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_ = 0;
+};
+
+CdxKeySorter::CdxKeySorter(int keyLength, char keyType, std::size_t runBytes, std::size_t memoryBytes)
     : keyLength_(std::clamp(keyLength, 1, cdx::kMaxKeyLength)),
       keyType_(keyType),
       pad_(cdx::padByteFor(keyType)),
       recordBytes_(static_cast<std::size_t>(keyLength_) + 4),
       // Per pair: its bytes and two sort items (the items and the radix sort's buffer).
-      runCapacity_(std::max<std::size_t>(16, runBytes / (recordBytes_ + 2 * sizeof(SortItem))))
-{}
+      runCapacity_(std::clamp<std::size_t>(runBytes / (recordBytes_ + 2 * sizeof(std::uint64_t)), 16, kMaxRunPairs))
+{
+    store_ = std::make_unique<RunStore>(memoryBytes, maxEntry(), scratchEnd_);
+}
 
 CdxKeySorter::~CdxKeySorter() = default;
 
+// Room one stored pair needs: the entry and the blocks copied past it.
+std::size_t CdxKeySorter::maxEntry() const
+{
+    return kEntryHead + recordBytes_ + kBlockSlack;
+}
+
+int CdxKeySorter::trailingPad() const
+{
+    return heap_.empty() ? 0 : keyLength_ - static_cast<int>(heap_.front()->keyEnd());
+}
+
+std::size_t CdxKeySorter::runs() const
+{
+    return runs_.size();
+}
+
 void CdxKeySorter::expect(std::uint64_t pairs)
 {
-    if (count_ == 0 && runs_.empty() && capacity_ == 0) {
+    if (count_ == 0 && runs_.empty() && !block_) {
         runCapacity_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(pairs, 16, runCapacity_));
         expected_ = true;
     }
 }
 
-// Gives the run room for one more pair: larger buffers while the run is below its full
-// size (from the start when the number of pairs is known), else the run goes to the
-// scratch file.
+// Gives the run room for one more pair: a larger block while the run is below its full
+// size (from the start when the number of pairs is known), else the run is stored.
 rt::Status CdxKeySorter::makeRoom()
 {
-    if (count_ < capacity_)
+    const std::size_t capacity = block_ ? block_->capacity() : 0;
+    if (count_ < capacity)
         return {};
-    if (capacity_ == runCapacity_)
-        return spillRun();
-    const std::size_t capacity =
-        expected_ ? runCapacity_ : std::min(runCapacity_, std::max<std::size_t>(capacity_ * 4, 4096));
-    // Items first (8-byte aligned), then the pairs.
-    const std::size_t itemWords = capacity * sizeof(SortItem) / sizeof(std::uint64_t);
-    const std::size_t pairWords = (capacity * recordBytes_ + 7) / 8;
-    Block block(2 * itemWords + pairWords);
-    auto* items = reinterpret_cast<SortItem*>(block.words);
-    auto* records = reinterpret_cast<std::uint8_t*>(block.words + 2 * itemWords);
+    if (capacity == runCapacity_)
+        return storeRun();
+    const std::size_t grown =
+        expected_ ? runCapacity_ : std::min(runCapacity_, std::max<std::size_t>(capacity * 4, 4096));
+    auto block = std::make_unique<RunBlock>(grown, recordBytes_);
     if (count_ > 0)
-        std::memcpy(records, records_, count_ * recordBytes_);
+        std::memcpy(block->pairs(), block_->pairs(), count_ * recordBytes_);
     block_ = std::move(block);
-    items_ = items;
-    spare_ = items + capacity;
-    records_ = records;
-    capacity_ = capacity;
     return {};
 }
 
@@ -126,7 +481,7 @@ rt::Status CdxKeySorter::add(std::string_view key, std::uint32_t recno)
 {
     if (auto s = makeRoom(); !s)
         return s;
-    std::uint8_t* pair = records_ + count_ * recordBytes_;
+    std::uint8_t* pair = block_->pairs() + count_ * recordBytes_;
     const auto k = static_cast<std::size_t>(keyLength_);
     const std::size_t n = std::min(key.size(), k);
     std::memcpy(pair, key.data(), n);
@@ -137,54 +492,81 @@ rt::Status CdxKeySorter::add(std::string_view key, std::uint32_t recno)
     return {};
 }
 
-void CdxKeySorter::sortRun()
+// Sorts the run's items (sort bits above the pair's place in the run) into index order
+// and stores the pairs in that order.
+rt::Status CdxKeySorter::storeRun()
 {
-    const std::uint8_t* base = records_;
-    for (std::size_t i = 0; i < count_; ++i)
-        items_[i] = {pairPrefix(base + i * recordBytes_, recordBytes_), static_cast<std::uint32_t>(i)};
-    if (radixSortByPrefix(items_, spare_, count_))
-        std::swap(items_, spare_);
-    if (recordBytes_ <= 8)
-        return;  // the prefix held the whole pair
-    const std::size_t rest = recordBytes_ - 8;
-    SortItem* const end = items_ + count_;
-    for (SortItem* run = items_; run != end;) {
-        SortItem* runEnd = run + 1;
-        while (runEnd != end && runEnd->prefix == run->prefix)
-            ++runEnd;
-        if (runEnd - run > 1)
-            std::sort(run, runEnd, [&](const SortItem& a, const SortItem& b) {
-                return std::memcmp(base + std::size_t(a.index) * recordBytes_ + 8,
-                                   base + std::size_t(b.index) * recordBytes_ + 8, rest) < 0;
-            });
-        run = runEnd;
+    const std::size_t n = count_;
+    const std::uint8_t* pairs = block_->pairs();
+    std::uint64_t* items = block_->items();
+    std::uint64_t differs = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        items[i] = sortPrefix(pairs + i * recordBytes_, recordBytes_);
+        differs |= items[i] ^ items[0];
     }
-}
+    const PrefixBits bits(differs);
+    const int placeBits = std::max(1, static_cast<int>(std::bit_width(n > 0 ? n - 1 : 0)));
+    const int room = 64 - placeBits;
+    const int dropped = std::max(0, bits.bits - room);
+    const int sortBits = bits.bits - dropped;
+    for (std::size_t i = 0; i < n; ++i)
+        items[i] = ((bits.pack(items[i]) >> dropped) << placeBits) | i;
+    std::uint64_t* sorted = radixSort(items, block_->spare(), n, placeBits, sortBits);
 
-rt::Status CdxKeySorter::spillRun()
-{
-    if (!scratch_.isOpen()) {
-        auto file = rt::OsFile::createScratch(rt::scratchFolder());
-        if (!file)
-            return rt::failAs(file.failure(), "The keys of the new index order cannot be sorted: " + file.error());
-        scratch_ = std::move(file.value());
+    // Pairs equal in their sort bits: by their bytes (past the first 8 when those were
+    // sorted whole).
+    const std::uint64_t placeMask = (std::uint64_t{1} << placeBits) - 1;
+    const bool whole = dropped == 0;
+    if (!whole || recordBytes_ > 8) {
+        const std::size_t from = whole ? 8 : 0;
+        const std::size_t rest = recordBytes_ - from;
+        auto bytesOf = [&](std::uint64_t item) { return pairs + (item & placeMask) * recordBytes_ + from; };
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i + 1;
+            while (j < n && (sorted[j] >> placeBits) == (sorted[i] >> placeBits))
+                ++j;
+            if (j - i > 1)
+                std::sort(sorted + i, sorted + j, [&](std::uint64_t a, std::uint64_t b) {
+                    return std::memcmp(bytesOf(a), bytesOf(b), rest) < 0;
+                });
+            i = j;
+        }
     }
-    sortRun();
-    const std::size_t perChunk = std::max<std::size_t>(1, kSpillChunk / recordBytes_);
-    std::unique_ptr<std::uint8_t[]> chunk(new std::uint8_t[perChunk * recordBytes_]);
-    Run run;
-    run.offset = scratchEnd_;
-    run.left = count_;
-    for (std::size_t from = 0; from < count_; from += perChunk) {
-        const std::size_t n = std::min(perChunk, count_ - from);
-        for (std::size_t i = 0; i < n; ++i)
-            std::memcpy(chunk.get() + i * recordBytes_, records_ + std::size_t(items_[from + i].index) * recordBytes_,
-                        recordBytes_);
-        if (auto s = scratch_.writeAt(scratchEnd_, chunk.get(), n * recordBytes_); !s)
-            return rt::failAs(s.failure(), "The keys of the new index order cannot be sorted: " + s.error());
-        scratchEnd_ += n * recordBytes_;
+
+    // Front-coded, in index order. The pairs are first copied in that order into a small
+    // buffer, in a loop of their own, so that their reads from all over the run overlap;
+    // its first slot keeps the last pair of the group before.
+    Run& run = runs_.emplace_back();
+    run.pairs = n;
+    store_->beginRun(run);
+    const int k = keyLength_;
+    const std::size_t rb = recordBytes_;
+    gathered_.resize((kGatherPairs + 1) * rb + kBlockSlack);
+    std::uint8_t* const group = gathered_.data() + rb;
+    int previousEnd = -1;  // no pair before the first
+    for (std::size_t base = 0; base < n; base += kGatherPairs) {
+        const std::size_t m = std::min(kGatherPairs, n - base);
+        for (std::size_t j = 0; j < m; ++j)
+            copyBlocks(group + j * rb, pairs + (sorted[base + j] & placeMask) * rb, rb);
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::uint8_t* pair = group + j * rb;
+            const int keyEnd = k - cdx::trailingPad(pair, k, pad_);
+            const int shared = previousEnd < 0 ? 0 : cdx::commonPrefix(pair, pair - rb, std::min(keyEnd, previousEnd));
+            const auto stored = static_cast<std::size_t>(keyEnd - shared);
+            if (auto status = store_->room(); !status)
+                return status;
+            std::uint8_t*& out = store_->out();
+            out[0] = static_cast<std::uint8_t>(shared);
+            out[1] = static_cast<std::uint8_t>(stored);
+            copyBlocks(out + kEntryHead, pair + shared, stored);
+            std::memcpy(out + kEntryHead + stored, pair + k, 4);
+            out += kEntryHead + stored + 4;
+            previousEnd = keyEnd;
+        }
+        std::memcpy(gathered_.data(), group + (m - 1) * rb, rb);
     }
-    runs_.push_back(std::move(run));
+    if (auto status = store_->endRun(); !status)
+        return status;
     count_ = 0;
     return {};
 }
@@ -193,61 +575,34 @@ rt::Status CdxKeySorter::finish()
 {
     if (finished_)
         return {};
-    sortRun();
-    memoryAt_ = 0;
-    const std::size_t perRun =
-        runs_.empty() ? 0 : std::max<std::size_t>(16, kMergeBytes / (runs_.size() * recordBytes_));
-    for (std::size_t i = 0; i < runs_.size(); ++i) {
-        runs_[i].buffer.reset(new std::uint8_t[perRun * recordBytes_]);
-        runs_[i].capacity = perRun;
-        if (auto s = refill(runs_[i]); !s)
-            return s;
-        if (runs_[i].have > 0)
-            heap_.push_back(headOf(i));
-    }
     if (count_ > 0)
-        heap_.push_back(headOf(runs_.size()));
+        if (auto status = storeRun(); !status)
+            return status;
+    block_.reset();
+    std::size_t inFile = 0;
+    for (const Run& run : runs_)
+        inFile += std::any_of(run.segments.begin(), run.segments.end(), [](const auto& s) { return s.inFile; });
+    const std::size_t bufferBytes = inFile > 0 ? kMergeBytes / inFile : 0;
+    for (const Run& run : runs_) {
+        auto reader = std::make_unique<Reader>(run, *store_, keyLength_, pad_, maxEntry(), bufferBytes);
+        if (reader->done())
+            continue;
+        if (auto status = reader->advance(); !status)
+            return status;
+        heap_.push_back(reader.get());
+        readers_.push_back(std::move(reader));
+    }
     for (std::size_t i = heap_.size() / 2; i-- > 0;)
         siftDown(i);
     finished_ = true;
     return {};
 }
 
-rt::Status CdxKeySorter::refill(Run& run)
+bool CdxKeySorter::less(const Reader& a, const Reader& b) const
 {
-    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(run.left, run.capacity));
-    run.at = 0;
-    run.have = n;
-    if (n == 0)
-        return {};
-    if (auto s = scratch_.readExact(run.offset, run.buffer.get(), n * recordBytes_); !s)
-        return rt::failAs(s.failure(), "The keys of the new index order cannot be read back: " + s.error());
-    run.offset += n * recordBytes_;
-    run.left -= n;
-    return {};
-}
-
-const std::uint8_t* CdxKeySorter::head(std::size_t source) const
-{
-    if (source == runs_.size())
-        return records_ + std::size_t(items_[memoryAt_].index) * recordBytes_;
-    const Run& run = runs_[source];
-    return run.buffer.get() + run.at * recordBytes_;
-}
-
-CdxKeySorter::Head CdxKeySorter::headOf(std::size_t source) const
-{
-    const std::uint8_t* pair = head(source);
-    if (source == runs_.size())
-        return {items_[memoryAt_].prefix, pair, source};
-    return {pairPrefix(pair, recordBytes_), pair, source};
-}
-
-bool CdxKeySorter::less(const Head& a, const Head& b) const
-{
-    if (a.prefix != b.prefix)
-        return a.prefix < b.prefix;
-    return recordBytes_ > 8 && std::memcmp(a.pair + 8, b.pair + 8, recordBytes_ - 8) < 0;
+    if (a.prefix() != b.prefix())
+        return a.prefix() < b.prefix();
+    return recordBytes_ > 8 && std::memcmp(a.pair() + 8, b.pair() + 8, recordBytes_ - 8) < 0;
 }
 
 void CdxKeySorter::siftDown(std::size_t at)
@@ -256,9 +611,9 @@ void CdxKeySorter::siftDown(std::size_t at)
     for (;;) {
         std::size_t least = at;
         const std::size_t left = 2 * at + 1;
-        if (left < n && less(heap_[left], heap_[least]))
+        if (left < n && less(*heap_[left], *heap_[least]))
             least = left;
-        if (left + 1 < n && less(heap_[left + 1], heap_[least]))
+        if (left + 1 < n && less(*heap_[left + 1], *heap_[least]))
             least = left + 1;
         if (least == at)
             return;
@@ -273,21 +628,12 @@ rt::Result<const std::uint8_t*> CdxKeySorter::next()
         if (auto s = finish(); !s)
             return s.failure();
     if (started_ && !heap_.empty()) {
-        // Move the source of the pair handed out last to its next pair.
-        const std::size_t source = heap_.front().source;
-        bool more = false;
-        if (source == runs_.size()) {
-            more = ++memoryAt_ < count_;
+        // Move the run of the pair handed out last to its next pair.
+        Reader& reader = *heap_.front();
+        if (!reader.done()) {
+            if (auto s = reader.advance(); !s)
+                return s.failure();
         } else {
-            Run& run = runs_[source];
-            if (++run.at == run.have)
-                if (auto s = refill(run); !s)
-                    return s.failure();
-            more = run.at < run.have;
-        }
-        if (more)
-            heap_.front() = headOf(source);
-        else {
             heap_.front() = heap_.back();
             heap_.pop_back();
         }
@@ -297,7 +643,7 @@ rt::Result<const std::uint8_t*> CdxKeySorter::next()
     started_ = true;
     if (heap_.empty())
         return static_cast<const std::uint8_t*>(nullptr);
-    return heap_.front().pair;
+    return heap_.front()->pair();
 }
 
 }  // namespace velm::xbase

@@ -424,6 +424,12 @@ void Expression::evaluateKey(unsigned char* out) const
     evaluateKey(*program_->primary, out);
 }
 
+int Expression::keyField() const
+{
+    const expr::Node& root = program_->nodes[static_cast<std::size_t>(program_->root)];
+    return root.op == expr::Op::Field && root.fieldType == 'C' && root.source == nullptr ? root.field : -1;
+}
+
 void Expression::evaluateKey(const RecordSource& primary, unsigned char* out) const
 {
     // A key that is a character field as stored (the most common key) is its bytes: no

@@ -112,6 +112,9 @@ public:
     std::size_t keyLength() const;
     void evaluateKey(unsigned char* out) const;
     void evaluateKey(const RecordSource& primary, unsigned char* out) const;
+    // The field whose stored bytes are the whole key, when the expression is a character
+    // field of the primary source and nothing else; -1 otherwise.
+    int keyField() const;
 
     struct Program;  // the compiled form, private to the implementation (expr_program.h)
 

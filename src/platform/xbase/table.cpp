@@ -16,7 +16,9 @@
 namespace velm::xbase {
 namespace {
 
-constexpr std::size_t kTailFlushBytes = 4u << 20;
+// Appended records written at once in exclusive use; with the room for two more records
+// and the end mark the batch stays within 4 MB (two huge pages).
+constexpr std::size_t kTailFlushBytes = (4u << 20) - (256u << 10);
 
 bool isTextField(const FieldInfo& field)
 {
@@ -587,7 +589,8 @@ rt::Status Table::flushTail()
     // counts them before they are written.
     if (!status)
         return uncountedWriteFailed(status);
-    impl_->tail.clear();
+    // The room of a whole batch goes with it: a table that stops appending holds none.
+    decltype(impl_->tail)().swap(impl_->tail);
     return status;
 }
 
@@ -1005,7 +1008,7 @@ rt::Status Table::append(bool releaseLocks)
     impl_->locks.insert(recno);
     // Records adopted above are counted by this append's header write.
     impl_->tailStart = recno;
-    impl_->tail = blank;
+    impl_->tail.assign(blank);
     impl_->count = recno;
     impl_->appendPending = true;
     position(recno);

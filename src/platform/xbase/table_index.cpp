@@ -324,6 +324,16 @@ rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
     std::vector<unsigned char> key(static_cast<std::size_t>(keyLength));
     ImageSource source(*this);
     const std::size_t length = impl_->header.recordLength;
+    // A key that is a character field as stored, in a table whose text is kept as it is
+    // read, is the field's bytes: taken from the block read, with no key made per record.
+    const int keyField = isAnsi() && !impl_->oem && !order.condition ? order.key->keyField() : -1;
+    std::size_t fieldOffset = 0;
+    std::size_t fieldBytes = 0;
+    if (keyField >= 0) {
+        const auto& field = fields()[static_cast<std::size_t>(keyField)];
+        fieldOffset = static_cast<std::size_t>(field.offset);
+        fieldBytes = std::min(static_cast<std::size_t>(field.length), static_cast<std::size_t>(keyLength));
+    }
     const std::size_t perBlock = std::max<std::size_t>(1, kScanBytes / length);
     std::string block(perBlock * length, '\0');
     for (std::uint32_t first = 1; first <= recordCount; first += static_cast<std::uint32_t>(perBlock)) {
@@ -335,6 +345,13 @@ rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
         if (auto read = impl_->dbf.readExact(offset, block.data(), bytes); !read)
             return rt::failAs(read.failure(),
                               "Table \"" + impl_->dbf.path().filename().string() + "\" cannot be read");
+        if (keyField >= 0) {
+            for (std::uint32_t i = 0; i < n; ++i)
+                if (auto added = keys.add(std::string_view(block).substr(i * length + fieldOffset, fieldBytes), first + i);
+                    !added)
+                    return added;
+            continue;
+        }
         for (std::uint32_t i = 0; i < n; ++i) {
             source.set(std::string_view(block).substr(i * length, length), first + i);
             if (!evaluateOrderCondition(order, source))

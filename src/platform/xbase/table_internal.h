@@ -5,6 +5,7 @@
 
 #include "platform/runtime/os_file.h"
 #include "platform/xbase/cdx_index.h"
+#include "platform/xbase/large_allocator.h"
 #include "platform/xbase/record_cache.h"
 #include "platform/xbase/table.h"
 
@@ -98,7 +99,9 @@ struct Table::Impl {
     std::vector<std::pair<int, std::string>> pendingMemos;  // field index, stored text
 
     // exclusive use: appended records not yet written (records tailStart ...)
-    std::string tail;
+    // Mapped apart from the heap, so that its megabytes go back to the system when the
+    // batch is written instead of staying with the heap.
+    std::basic_string<char, std::char_traits<char>, LargeAllocator<char>> tail;
     std::uint32_t tailStart = 0;
     bool headerDirty = false;
     // Shared use without the file lock: the appended record waits in tail (tailStart is its

@@ -88,36 +88,94 @@ private:
     std::filesystem::path folder_;
 };
 
-TEST_F(CdxKeySorterTest, SpilledRunsMergeIntoIndexOrder)
+TEST_F(CdxKeySorterTest, RunsMergeIntoIndexOrderFromMemoryAndTheScratchFile)
 {
     struct Case {
         int keyLength;
         std::uint32_t pairs;
         unsigned distinct;
-        std::size_t runBytes;  // small: many runs in the scratch file
+        std::size_t runBytes;     // small: many runs
+        std::size_t memoryBytes;  // small: runs (or their ends) in the scratch file
     };
+    constexpr auto kRun = CdxKeySorter::kDefaultRunBytes;
+    constexpr auto kMemory = CdxKeySorter::kDefaultMemoryBytes;
     // A 3-byte key (the whole pair fits the sort prefix), a 10-byte key (the record
     // number ends the prefix), a 40-byte key with a long common start (ties in the prefix
-    // are settled by the rest), one run only, and runs of the smallest size.
+    // are settled by the rest), one run only, runs of the smallest size, runs held in
+    // memory, and runs that begin in memory and end in the scratch file.
     const Case cases[] = {
-        {3, 5000, 50, 4096}, {10, 20000, 3000, 64 * 1024}, {40, 12000, 700, 100 * 1024},
-        {10, 1000, 100, CdxKeySorter::kDefaultRunBytes}, {12, 3000, 5, 1},
+        {3, 5000, 50, 4096, 0},         {10, 20000, 3000, 64 * 1024, 0}, {40, 12000, 700, 100 * 1024, 0},
+        {10, 1000, 100, kRun, kMemory}, {12, 3000, 5, 1, 0},             {40, 12000, 700, 100 * 1024, kMemory},
+        {10, 20000, 20000, 64 * 1024, 16 * 1024},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("key length " + std::to_string(c.keyLength) + ", run bytes " + std::to_string(c.runBytes));
+        SCOPED_TRACE("key length " + std::to_string(c.keyLength) + ", run bytes " + std::to_string(c.runBytes) +
+                     ", memory " + std::to_string(c.memoryBytes));
         const auto pairs = shuffledPairs(c.pairs, c.distinct, c.keyLength, 7);
-        CdxKeySorter sorter(c.keyLength, 'C', c.runBytes);
+        CdxKeySorter sorter(c.keyLength, 'C', c.runBytes, c.memoryBytes);
         for (const auto& [key, recno] : pairs)
             ASSERT_TRUE(sorter.add(key, recno).ok());
-        if (c.runBytes < CdxKeySorter::kDefaultRunBytes)
-            EXPECT_GT(sorter.spilledRuns(), 1u);
+        ASSERT_TRUE(sorter.finish().ok());
+        if (c.runBytes < kRun)
+            EXPECT_GT(sorter.runs(), 1u);
         else
-            EXPECT_EQ(sorter.spilledRuns(), 0u);
+            EXPECT_EQ(sorter.runs(), 1u);
+        if (c.memoryBytes < kMemory)
+            EXPECT_GT(sorter.scratchBytes(), 0u);
+        else
+            EXPECT_EQ(sorter.scratchBytes(), 0u);
         auto expected = pairs;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(drain(sorter), expected);
         EXPECT_TRUE(folderEmpty(scratchFolder())) << "the scratch file has no name";
     }
+}
+
+// Keys whose trailing bytes equal the pad byte, keys of pad bytes only and keys that end
+// inside a key before them come back whole, for a character and a numeric key (whose pad
+// byte is zero).
+TEST_F(CdxKeySorterTest, PaddingLeftOutOfStoredRunsComesBack)
+{
+    for (const char type : {'C', 'N'}) {
+        SCOPED_TRACE(std::string("key type ") + type);
+        CdxKeySorter probe(12, type);
+        const char pad = static_cast<char>(probe.padByte());
+        std::vector<std::string> keys = {std::string(12, pad), "ABCDEFGHIJKL", "ABC", "ABCDEFGH",
+                                         std::string("AB") + pad + "D", "ABCDEFGHIJK", "B", std::string(1, pad) + "Z"};
+        std::vector<Pair> pairs;
+        for (std::uint32_t r = 1; r <= 3000; ++r)
+            pairs.emplace_back(sorterPadded(keys[r % keys.size()], 12), r);
+        for (auto& [key, recno] : pairs)
+            std::replace(key.begin(), key.end(), ' ', pad);
+        std::mt19937 rng(3);
+        std::shuffle(pairs.begin(), pairs.end(), rng);
+        CdxKeySorter sorter(12, type, 8 * 1024, 4 * 1024);
+        for (const auto& [key, recno] : pairs)
+            ASSERT_TRUE(sorter.add(key, recno).ok());
+        auto expected = pairs;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(drain(sorter), expected);
+    }
+}
+
+// Keys of any bytes differ in more bits of their start than a sort number holds beside
+// the pair's place: the bits left out are settled by comparing the pairs.
+TEST_F(CdxKeySorterTest, KeysDifferingInEveryBitSortByAllOfThem)
+{
+    std::mt19937 rng(9);
+    std::vector<Pair> pairs;
+    for (std::uint32_t r = 1; r <= 20000; ++r) {
+        std::string key(16, ' ');
+        for (std::size_t i = 0; i < key.size(); ++i)
+            key[i] = static_cast<char>(i < 8 ? rng() % 256 : rng() % 2);
+        pairs.emplace_back(key, r);
+    }
+    CdxKeySorter sorter(16, 'C', 256 * 1024);
+    for (const auto& [key, recno] : pairs)
+        ASSERT_TRUE(sorter.add(key, recno).ok());
+    auto expected = pairs;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(drain(sorter), expected);
 }
 
 TEST_F(CdxKeySorterTest, KeysAreCutOrPaddedToTheKeyLength)
@@ -139,10 +197,12 @@ TEST_F(CdxKeySorterTest, TagsBuiltFromSpilledRunsAreValidTreesOfSeveralLevels)
     ASSERT_TRUE(index.ok()) << index.error();
     for (const bool unique : {false, true}) {
         CdxTagSpec spec{unique ? "ONCE" : "ALL", "FIELD", "", 10, 'C', unique, false};
-        CdxKeySorter sorter(10, 'C', 32 * 1024);
+        CdxKeySorter sorter(10, 'C', 32 * 1024, 64 * 1024);
         for (const auto& [key, recno] : pairs)
             ASSERT_TRUE(sorter.add(key, recno).ok());
-        ASSERT_GT(sorter.spilledRuns(), 10u);
+        ASSERT_TRUE(sorter.finish().ok());
+        ASSERT_GT(sorter.runs(), 10u);
+        ASSERT_GT(sorter.scratchBytes(), 0u);
         ASSERT_TRUE((*index)->addTag(spec, sorter).ok());
     }
     ASSERT_TRUE((*index)->flush().ok());
@@ -174,7 +234,7 @@ TEST_F(CdxKeySorterTest, AFailingScratchFileStopsTheBuildAndLeavesTheIndexSound)
     for (const rt::FileOp op : {rt::FileOp::Open, rt::FileOp::Write, rt::FileOp::Read}) {
         ScratchFault fault(op, scratchFolder());
         rt::ScopedFaultInjector injected(fault);
-        CdxKeySorter sorter(10, 'C', 4096);
+        CdxKeySorter sorter(10, 'C', 4096, 0);
         rt::Status added;
         for (const auto& [key, recno] : pairs)
             if (added = sorter.add(key, recno); !added)
