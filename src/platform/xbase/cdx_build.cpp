@@ -9,6 +9,7 @@
 #include "platform/xbase/cdx_key_sorter.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace velm::xbase {
@@ -73,15 +74,76 @@ private:
     std::vector<std::uint8_t> window_;
 };
 
+// The leaf being filled, written straight into its page: entries from the front, the
+// bytes of each key that the key before it does not share, and that are not trailing
+// padding, from the back. Every leaf of the new tag takes the entry width of the tag's
+// largest record number, so that an entry is final once written.
+class LeafWriter {
+public:
+    LeafWriter(int keyLength, std::uint32_t maxRecno)
+        : k_(keyLength), widths_(leafWidths(keyLength, maxRecno)), last_(static_cast<std::size_t>(keyLength) + 16)
+    {}
+
+    int count() const { return count_; }
+    const std::uint8_t* lastKey() const { return last_.data(); }
+    std::uint32_t lastRecno() const { return lastRecno_; }
+
+    void reset()
+    {
+        count_ = 0;
+        dataStart_ = static_cast<int>(kPageSize);
+    }
+
+    // Adds the pair to the leaf in `page` when it fits (an empty leaf always takes it);
+    // `trail` counts the pad bytes at the end of the key. `key` may be read 15 bytes past
+    // its end.
+    bool tryAdd(std::uint8_t* page, const std::uint8_t* key, std::uint32_t recno, int trail)
+    {
+        const int dup = count_ == 0 ? 0 : commonPrefix(key, last_.data(), k_ - std::max(trail, lastTrail_));
+        const int stored = k_ - dup - trail;
+        const int entry = kLeafHeaderSize + count_ * widths_.kb;
+        if (count_ > 0 && entry + widths_.kb + stored > dataStart_)
+            return false;
+        dataStart_ -= stored;
+        std::memcpy(page + dataStart_, key + dup, static_cast<std::size_t>(stored));
+        const std::uint64_t v = std::uint64_t{recno} | (std::uint64_t(dup) << widths_.recBits) |
+                                (std::uint64_t(trail) << (widths_.recBits + widths_.dupBits));
+        if (std::endian::native == std::endian::little && entry + 8 <= dataStart_)
+            std::memcpy(page + entry, &v, 8);  // the bytes past the entry are written over or cleared later
+        else
+            for (int b = 0; b < widths_.kb; ++b)
+                page[entry + b] = static_cast<std::uint8_t>(v >> (8 * b));
+        for (int b = 0; b < k_; b += 16)
+            std::memcpy(last_.data() + b, key + b, 16);
+        lastTrail_ = trail;
+        lastRecno_ = recno;
+        ++count_;
+        return true;
+    }
+
+    // Writes bytes 12..23 of the leaf and clears its free space.
+    void finish(std::uint8_t* page) const
+    {
+        const int entriesEnd = kLeafHeaderSize + count_ * widths_.kb;
+        writeLeafHeader(page, widths_, dataStart_ - entriesEnd);
+        std::memset(page + entriesEnd, 0, static_cast<std::size_t>(dataStart_ - entriesEnd));
+    }
+
+private:
+    int k_;
+    LeafWidths widths_;
+    std::vector<std::uint8_t> last_;  // the key added last, with room for blocks copied past it
+    int lastTrail_ = 0;
+    std::uint32_t lastRecno_ = 0;
+    int count_ = 0;
+    int dataStart_ = static_cast<int>(kPageSize);
+};
+
 // The tree of the new tag, fed its pairs in index order.
 class TreeBuilder {
 public:
-    TreeBuilder(PageWriter& pages, int keyLength, std::uint8_t pad)
-        : pages_(pages),
-          k_(keyLength),
-          leaf_(keyLength, pad),
-          // A leaf entry takes kMinEntryBytes at least, so a leaf never holds more keys.
-          keyStore_(static_cast<std::size_t>(kLeafSpace / kMinEntryBytes + 2) * static_cast<std::size_t>(keyLength))
+    TreeBuilder(PageWriter& pages, int keyLength, std::uint32_t maxRecno)
+        : pages_(pages), k_(keyLength), leaf_(keyLength, maxRecno)
     {}
 
     rt::Status start()
@@ -93,12 +155,11 @@ public:
         return {};
     }
 
-    // Adds the next pair; `trail` counts the pad bytes at the end of the key.
+    // Adds the next pair; `trail` counts the pad bytes at the end of the key, which may be
+    // read 15 bytes past its end.
     rt::Status add(const std::uint8_t* key, std::uint32_t recno, int trail)
     {
-        std::uint8_t* kept = keyStore_.data() + leaf_.size() * static_cast<std::size_t>(k_);
-        std::memcpy(kept, key, static_cast<std::size_t>(k_));
-        if (leaf_.tryAdd(kept, recno, trail))
+        if (leaf_.tryAdd(leafLevel_.page.data(), key, recno, trail))
             return {};
         auto next = pages_.allocate();
         if (!next)
@@ -107,8 +168,7 @@ public:
             return s;
         leafLevel_.offset = *next;
         leaf_.reset();
-        std::memcpy(keyStore_.data(), key, static_cast<std::size_t>(k_));
-        leaf_.tryAdd(keyStore_.data(), recno, trail);
+        leaf_.tryAdd(leafLevel_.page.data(), key, recno, trail);
         return {};
     }
 
@@ -144,8 +204,8 @@ private:
         Level& level = leafLevel_;
         const auto attributes = static_cast<std::uint16_t>(kAttrLeaf | (isRoot ? kAttrRoot : 0));
         writeNodeHeader(level.page.data(),
-                        NodeHeader{attributes, static_cast<std::uint16_t>(leaf_.size()), level.left, right});
-        leaf_.write(level.page.data());
+                        NodeHeader{attributes, static_cast<std::uint16_t>(leaf_.count()), level.left, right});
+        leaf_.finish(level.page.data());
         if (auto s = pages_.put(level.offset, level.page.data()); !s)
             return s;
         level.left = level.offset;
@@ -208,8 +268,7 @@ private:
 
     PageWriter& pages_;
     int k_;
-    LeafBuilder leaf_;
-    std::vector<std::uint8_t> keyStore_;  // the keys of the leaf being filled
+    LeafWriter leaf_;
     Level leafLevel_;
     std::vector<Level> interior_;  // level 1 (above the leaves) first
 };
@@ -228,7 +287,7 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
 
     const std::uint64_t headerOffset = fileEnd;
     PageWriter pages(file, headerOffset + kTagHeaderSize);
-    TreeBuilder tree(pages, k, padByteFor(spec.keyType));
+    TreeBuilder tree(pages, k, keys.maxRecno());
     if (auto s = tree.start(); !s)
         return s.failure();
     // A unique tag keeps the first pair (lowest record number) of each key.

@@ -306,14 +306,10 @@ bool LeafBuilder::tryAdd(const std::uint8_t* key, std::uint32_t recno, int trail
     return true;
 }
 
-void LeafBuilder::write(std::uint8_t* page) const
+void writeLeafHeader(std::uint8_t* page, const LeafWidths& w, int freeSpace)
 {
-    const LeafWidths w = leafWidths(keyLength_, maxRecno_);
-    const int count = static_cast<int>(recnos_.size());
-    const int entriesEnd = kLeafHeaderSize + count * w.kb;
-    const int dataStart = static_cast<int>(kPageSize) - storedBytes_;
     const std::uint32_t recMask = w.recBits >= 32 ? 0xFFFFFFFFu : ((std::uint32_t{1} << w.recBits) - 1);
-    putLe16(page + 12, static_cast<std::uint16_t>(dataStart - entriesEnd));
+    putLe16(page + 12, static_cast<std::uint16_t>(freeSpace));
     putLe32(page + 14, recMask);
     page[18] = static_cast<std::uint8_t>((1u << w.dupBits) - 1);
     page[19] = static_cast<std::uint8_t>((1u << w.trailBits) - 1);
@@ -321,6 +317,15 @@ void LeafBuilder::write(std::uint8_t* page) const
     page[21] = static_cast<std::uint8_t>(w.dupBits);
     page[22] = static_cast<std::uint8_t>(w.trailBits);
     page[23] = static_cast<std::uint8_t>(w.kb);
+}
+
+void LeafBuilder::write(std::uint8_t* page) const
+{
+    const LeafWidths w = leafWidths(keyLength_, maxRecno_);
+    const int count = static_cast<int>(recnos_.size());
+    const int entriesEnd = kLeafHeaderSize + count * w.kb;
+    const int dataStart = static_cast<int>(kPageSize) - storedBytes_;
+    writeLeafHeader(page, w, dataStart - entriesEnd);
     std::uint8_t* entry = page + kLeafHeaderSize;
     int pos = static_cast<int>(kPageSize);
     for (int i = 0; i < count; ++i, entry += w.kb) {

@@ -172,6 +172,8 @@ struct LeafWidths {
     int kb = 0;
 };
 LeafWidths leafWidths(int keyLength, std::uint32_t maxRecno);
+// Writes bytes 12..23 of a leaf page: its free space and entry widths.
+void writeLeafHeader(std::uint8_t* page, const LeafWidths& widths, int freeSpace);
 
 // Key bytes a leaf stores for `key` when it follows `previous` (nullptr: first in the
 // leaf), compressed exactly as LeafBuilder does.

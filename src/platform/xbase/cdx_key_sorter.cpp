@@ -82,18 +82,28 @@ struct PrefixBits {
     }
 };
 
-// Sorts `items` by bits [low, low + bits), least significant digit first, in `Passes`
-// passes of at most 11 bits; stable. Returns the array that holds the result (`items` or
-// `buffer`).
+// Turns each prefix in `items` into its sort number (the sort bits above the item's place
+// in the run) and sorts the numbers by their sort bits, least significant digit first, in
+// `Passes` passes of at most 11 bits; stable. Returns the array that holds the result
+// (`items` or `buffer`).
 template <int Passes>
-std::uint64_t* radixPasses(std::uint64_t* items, std::uint64_t* buffer, std::size_t n, int low, int bits)
+std::uint64_t* packAndSort(std::uint64_t* items, std::uint64_t* buffer, std::size_t n, const PrefixBits& bits,
+                           int dropped, int placeBits)
 {
-    const int digitBits = (bits + Passes - 1) / Passes;
+    if constexpr (Passes == 0) {
+        // Every prefix alike: the run's order is the order of the items.
+        for (std::size_t i = 0; i < n; ++i)
+            items[i] = i;
+        return items;
+    }
+    const int sortBits = bits.bits - dropped;
+    const int digitBits = (sortBits + Passes - 1) / Passes;
     const std::size_t buckets = std::size_t{1} << digitBits;
     const std::uint64_t mask = buckets - 1;
     std::vector<std::uint32_t> counts(Passes * buckets, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t v = items[i] >> low;
+        const std::uint64_t v = bits.pack(items[i]) >> dropped;
+        items[i] = (v << placeBits) | i;
         for (int p = 0; p < Passes; ++p)
             ++counts[static_cast<std::size_t>(p) * buckets + ((v >> (p * digitBits)) & mask)];
     }
@@ -104,7 +114,7 @@ std::uint64_t* radixPasses(std::uint64_t* items, std::uint64_t* buffer, std::siz
         std::uint32_t offset = 0;
         for (std::size_t b = 0; b < buckets; ++b)
             offset += std::exchange(count[b], offset);
-        const int shift = low + p * digitBits;
+        const int shift = placeBits + p * digitBits;
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint64_t v = from[i];
             to[count[(v >> shift) & mask]++] = v;
@@ -114,18 +124,18 @@ std::uint64_t* radixPasses(std::uint64_t* items, std::uint64_t* buffer, std::siz
     return from;
 }
 
-std::uint64_t* radixSort(std::uint64_t* items, std::uint64_t* buffer, std::size_t n, int low, int bits)
+std::uint64_t* sortItems(std::uint64_t* items, std::uint64_t* buffer, std::size_t n, const PrefixBits& bits,
+                         int dropped, int placeBits)
 {
-    if (n < 2 || bits <= 0)
-        return items;
     constexpr int kMaxDigitBits = 11;
-    switch ((bits + kMaxDigitBits - 1) / kMaxDigitBits) {
-    case 1: return radixPasses<1>(items, buffer, n, low, bits);
-    case 2: return radixPasses<2>(items, buffer, n, low, bits);
-    case 3: return radixPasses<3>(items, buffer, n, low, bits);
-    case 4: return radixPasses<4>(items, buffer, n, low, bits);
-    case 5: return radixPasses<5>(items, buffer, n, low, bits);
-    default: return radixPasses<6>(items, buffer, n, low, bits);
+    switch ((bits.bits - dropped + kMaxDigitBits - 1) / kMaxDigitBits) {
+    case 0: return packAndSort<0>(items, buffer, n, bits, dropped, placeBits);
+    case 1: return packAndSort<1>(items, buffer, n, bits, dropped, placeBits);
+    case 2: return packAndSort<2>(items, buffer, n, bits, dropped, placeBits);
+    case 3: return packAndSort<3>(items, buffer, n, bits, dropped, placeBits);
+    case 4: return packAndSort<4>(items, buffer, n, bits, dropped, placeBits);
+    case 5: return packAndSort<5>(items, buffer, n, bits, dropped, placeBits);
+    default: return packAndSort<6>(items, buffer, n, bits, dropped, placeBits);
     }
 }
 
@@ -330,6 +340,7 @@ public:
     {
         std::memset(pair_.data(), pad, k_);
         padBlock_.fill(pad);
+        padWord_ = 0x0101010101010101ull * pad;
         for (const Run::Segment& segment : run.segments)
             if (segment.inFile) {
                 capacity_ = std::max(bufferBytes, 2 * maxEntry);
@@ -361,15 +372,31 @@ public:
         const std::size_t dirty = std::min(k_, std::max(keyEnd_, shared + (stored + 15) / 16 * 16));
         for (std::size_t b = keyEnd; b < dirty; b += 16)
             std::memcpy(key + b, padBlock_.data(), 16);
-        keyEnd_ = keyEnd;
         std::memcpy(key + k_, at_ + kEntryHead + stored, 4);
+        prefix_ = k_ >= 8 ? nextPrefix(shared, keyEnd) : sortPrefix(key, k_ + 4);
+        keyEnd_ = keyEnd;
         at_ += kEntryHead + stored + 4;
-        prefix_ = sortPrefix(key, k_ + 4);
         --left_;
         return {};
     }
 
 private:
+    // The first 8 bytes of the key being read (at_ on its entry), taken from the bytes
+    // kept from the key before and the entry, not from the key just written: reading
+    // those back at once would wait for the writes to complete.
+    std::uint64_t nextPrefix(std::size_t shared, std::size_t keyEnd) const
+    {
+        if (shared >= 8)
+            return prefix_;
+        auto leading = [](std::size_t bytes) { return bytes == 0 ? 0 : ~std::uint64_t{0} << (64 - 8 * bytes); };
+        std::uint64_t v;
+        std::memcpy(&v, at_ + kEntryHead, 8);
+        std::uint64_t prefix = (prefix_ & leading(shared)) | (__builtin_bswap64(v) >> (8 * shared));
+        if (keyEnd < 8)
+            prefix = (prefix & leading(keyEnd)) | (padWord_ & ~leading(keyEnd));
+        return prefix;
+    }
+
     // Brings the next whole entries into [at_, end_): the rest of the file segment being
     // read, or the next segment.
     rt::Status fill()
@@ -410,6 +437,7 @@ private:
     std::uint64_t left_;
     std::vector<std::uint8_t> pair_;  // key, record number, room for blocks copied past them
     std::array<std::uint8_t, 16> padBlock_{};
+    std::uint64_t padWord_ = 0;
     std::size_t keyEnd_ = 0;          // bytes of the key before its trailing padding
     std::uint64_t prefix_ = 0;
     std::size_t segment_ = 0;  // next segment
@@ -463,7 +491,7 @@ void CdxKeySorter::expect(std::uint64_t pairs)
 // size (from the start when the number of pairs is known), else the run is stored.
 rt::Status CdxKeySorter::makeRoom()
 {
-    const std::size_t capacity = block_ ? block_->capacity() : 0;
+    const std::size_t capacity = capacity_;
     if (count_ < capacity)
         return {};
     if (capacity == runCapacity_)
@@ -474,19 +502,23 @@ rt::Status CdxKeySorter::makeRoom()
     if (count_ > 0)
         std::memcpy(block->pairs(), block_->pairs(), count_ * recordBytes_);
     block_ = std::move(block);
+    pairs_ = block_->pairs();
+    capacity_ = block_->capacity();
     return {};
 }
 
 rt::Status CdxKeySorter::add(std::string_view key, std::uint32_t recno)
 {
-    if (auto s = makeRoom(); !s)
-        return s;
-    std::uint8_t* pair = block_->pairs() + count_ * recordBytes_;
+    if (count_ == capacity_)
+        if (auto s = makeRoom(); !s)
+            return s;
+    std::uint8_t* pair = pairs_ + count_ * recordBytes_;
     const auto k = static_cast<std::size_t>(keyLength_);
     const std::size_t n = std::min(key.size(), k);
     std::memcpy(pair, key.data(), n);
     std::memset(pair + n, pad_, k - n);
     rt::putBe32(pair + k, recno);
+    maxRecno_ = std::max(maxRecno_, recno);
     ++count_;
     ++total_;
     return {};
@@ -508,10 +540,7 @@ rt::Status CdxKeySorter::storeRun()
     const int placeBits = std::max(1, static_cast<int>(std::bit_width(n > 0 ? n - 1 : 0)));
     const int room = 64 - placeBits;
     const int dropped = std::max(0, bits.bits - room);
-    const int sortBits = bits.bits - dropped;
-    for (std::size_t i = 0; i < n; ++i)
-        items[i] = ((bits.pack(items[i]) >> dropped) << placeBits) | i;
-    std::uint64_t* sorted = radixSort(items, block_->spare(), n, placeBits, sortBits);
+    std::uint64_t* sorted = sortItems(items, block_->spare(), n, bits, dropped, placeBits);
 
     // Pairs equal in their sort bits: by their bytes (past the first 8 when those were
     // sorted whole).
@@ -579,6 +608,8 @@ rt::Status CdxKeySorter::finish()
         if (auto status = storeRun(); !status)
             return status;
     block_.reset();
+    pairs_ = nullptr;
+    capacity_ = 0;
     std::size_t inFile = 0;
     for (const Run& run : runs_)
         inFile += std::any_of(run.segments.begin(), run.segments.end(), [](const auto& s) { return s.inFile; });

@@ -35,6 +35,8 @@ public:
     char keyType() const { return keyType_; }
     std::uint8_t padByte() const { return pad_; }
     std::uint64_t size() const { return total_; }
+    // The largest record number added.
+    std::uint32_t maxRecno() const { return maxRecno_; }
     // Sorted runs stored so far.
     std::size_t runs() const;
     // Bytes of sorted runs written to the scratch file so far.
@@ -50,7 +52,8 @@ public:
     // Ends the adding: sorts and stores the last run and readies the merge.
     rt::Status finish();
     // The next pair in index order (by key, then record number): the key's bytes followed
-    // by the record number big-endian, valid until the next call; nullptr after the last.
+    // by the record number big-endian, valid until the next call and readable 16 bytes past
+    // its end; nullptr after the last.
     rt::Result<const std::uint8_t*> next();
     // Pad bytes at the end of the key of the pair next() handed out last.
     int trailingPad() const;
@@ -74,9 +77,12 @@ private:
     std::size_t recordBytes_;  // key + 4
     std::size_t runCapacity_;  // pairs per run
     std::uint64_t total_ = 0;
+    std::uint32_t maxRecno_ = 0;
     bool expected_ = false;  // expect() sized the run
 
     std::unique_ptr<RunBlock> block_;  // the run being gathered
+    std::uint8_t* pairs_ = nullptr;    // its pairs
+    std::size_t capacity_ = 0;         // pairs it holds
     std::size_t count_ = 0;            // pairs in it
 
     std::vector<std::uint8_t> gathered_;  // pairs of a run copied into index order, a group at a time
