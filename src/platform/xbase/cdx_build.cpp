@@ -273,6 +273,30 @@ private:
     std::vector<Level> interior_;  // level 1 (above the leaves) first
 };
 
+// Feeds the tree the sorted pairs; a unique tag keeps the first pair (lowest record
+// number) of each key.
+class TagSink : public CdxKeySorter::Sink {
+public:
+    TagSink(TreeBuilder& tree, int keyLength, bool unique) : tree_(tree), k_(keyLength), unique_(unique) {}
+
+    rt::Status take(const std::uint8_t* pair, int trail) override
+    {
+        const auto k = static_cast<std::size_t>(k_);
+        if (unique_) {
+            if (!previous_.empty() && std::memcmp(previous_.data(), pair, k) == 0)
+                return {};
+            previous_.assign(pair, pair + k);
+        }
+        return tree_.add(pair, getBe32(pair + k), trail);
+    }
+
+private:
+    TreeBuilder& tree_;
+    int k_;
+    bool unique_;
+    std::vector<std::uint8_t> previous_;
+};
+
 }  // namespace
 
 rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKeySorter& keys)
@@ -290,23 +314,9 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
     TreeBuilder tree(pages, k, keys.maxRecno());
     if (auto s = tree.start(); !s)
         return s.failure();
-    // A unique tag keeps the first pair (lowest record number) of each key.
-    std::vector<std::uint8_t> previous;
-    for (;;) {
-        auto pair = keys.next();
-        if (!pair)
-            return pair.failure();
-        if (*pair == nullptr)
-            break;
-        const std::uint8_t* key = *pair;
-        if (spec.unique) {
-            if (!previous.empty() && std::memcmp(previous.data(), key, static_cast<std::size_t>(k)) == 0)
-                continue;
-            previous.assign(key, key + k);
-        }
-        if (auto s = tree.add(key, getBe32(key + k), keys.trailingPad()); !s)
-            return s.failure();
-    }
+    TagSink sink(tree, k, spec.unique);
+    if (auto s = keys.drain(sink); !s)
+        return s.failure();
     auto root = tree.finish();
     if (!root)
         return root.failure();

@@ -84,7 +84,7 @@ struct PrefixBits {
 
 // Turns each prefix in `items` into its sort number (the sort bits above the item's place
 // in the run) and sorts the numbers by their sort bits, least significant digit first, in
-// `Passes` passes of at most 11 bits; stable. Returns the array that holds the result
+// `Passes` passes of equal width; stable. Returns the array that holds the result
 // (`items` or `buffer`).
 template <int Passes>
 std::uint64_t* packAndSort(std::uint64_t* items, std::uint64_t* buffer, std::size_t n, const PrefixBits& bits,
@@ -127,15 +127,19 @@ std::uint64_t* packAndSort(std::uint64_t* items, std::uint64_t* buffer, std::siz
 std::uint64_t* sortItems(std::uint64_t* items, std::uint64_t* buffer, std::size_t n, const PrefixBits& bits,
                          int dropped, int placeBits)
 {
-    constexpr int kMaxDigitBits = 11;
-    switch ((bits.bits - dropped + kMaxDigitBits - 1) / kMaxDigitBits) {
+    // Digits of up to 14 bits for a large run (fewer passes; its counts still fit the
+    // processor's second-level cache), fewer for a small one.
+    const int digitBits = std::clamp(static_cast<int>(std::bit_width(n)) - 3, 8, 14);
+    switch ((bits.bits - dropped + digitBits - 1) / digitBits) {
     case 0: return packAndSort<0>(items, buffer, n, bits, dropped, placeBits);
     case 1: return packAndSort<1>(items, buffer, n, bits, dropped, placeBits);
     case 2: return packAndSort<2>(items, buffer, n, bits, dropped, placeBits);
     case 3: return packAndSort<3>(items, buffer, n, bits, dropped, placeBits);
     case 4: return packAndSort<4>(items, buffer, n, bits, dropped, placeBits);
     case 5: return packAndSort<5>(items, buffer, n, bits, dropped, placeBits);
-    default: return packAndSort<6>(items, buffer, n, bits, dropped, placeBits);
+    case 6: return packAndSort<6>(items, buffer, n, bits, dropped, placeBits);
+    case 7: return packAndSort<7>(items, buffer, n, bits, dropped, placeBits);
+    default: return packAndSort<8>(items, buffer, n, bits, dropped, placeBits);
     }
 }
 
@@ -456,7 +460,9 @@ CdxKeySorter::CdxKeySorter(int keyLength, char keyType, std::size_t runBytes, st
       pad_(cdx::padByteFor(keyType)),
       recordBytes_(static_cast<std::size_t>(keyLength_) + 4),
       // Per pair: its bytes and two sort items (the items and the radix sort's buffer).
-      runCapacity_(std::clamp<std::size_t>(runBytes / (recordBytes_ + 2 * sizeof(std::uint64_t)), 16, kMaxRunPairs))
+      runCapacity_(std::clamp<std::size_t>((runBytes - std::min(runBytes, kBlockSlack)) /
+                                               (recordBytes_ + 2 * sizeof(std::uint64_t)),
+                                           16, kMaxRunPairs))
 {
     store_ = std::make_unique<RunStore>(memoryBytes, maxEntry(), scratchEnd_);
 }
@@ -467,11 +473,6 @@ CdxKeySorter::~CdxKeySorter() = default;
 std::size_t CdxKeySorter::maxEntry() const
 {
     return kEntryHead + recordBytes_ + kBlockSlack;
-}
-
-int CdxKeySorter::trailingPad() const
-{
-    return heap_.empty() ? 0 : keyLength_ - static_cast<int>(heap_.front()->keyEnd());
 }
 
 std::size_t CdxKeySorter::runs() const
@@ -653,28 +654,58 @@ void CdxKeySorter::siftDown(std::size_t at)
     }
 }
 
-rt::Result<const std::uint8_t*> CdxKeySorter::next()
+rt::Status CdxKeySorter::take(Sink& sink, const Reader& reader) const
 {
-    if (!finished_)
-        if (auto s = finish(); !s)
-            return s.failure();
-    if (started_ && !heap_.empty()) {
-        // Move the run of the pair handed out last to its next pair.
+    return sink.take(reader.pair(), keyLength_ - static_cast<int>(reader.keyEnd()));
+}
+
+// The rest of one run, from its current pair.
+rt::Status CdxKeySorter::drainOne(Sink& sink, Reader& reader) const
+{
+    for (;;) {
+        if (auto s = take(sink, reader); !s)
+            return s;
+        if (reader.done())
+            return {};
+        if (auto s = reader.advance(); !s)
+            return s;
+    }
+}
+
+rt::Status CdxKeySorter::drain(Sink& sink)
+{
+    if (auto s = finish(); !s)
+        return s;
+    // One run needs no merge, two a comparison per pair; more go through the heap.
+    if (heap_.size() == 1)
+        return drainOne(sink, *heap_.front());
+    if (heap_.size() == 2) {
+        Reader* a = heap_[0];
+        Reader* b = heap_[1];
+        for (;;) {
+            Reader* least = less(*b, *a) ? b : a;
+            if (auto s = take(sink, *least); !s)
+                return s;
+            if (least->done())
+                return drainOne(sink, least == a ? *b : *a);
+            if (auto s = least->advance(); !s)
+                return s;
+        }
+    }
+    while (!heap_.empty()) {
         Reader& reader = *heap_.front();
-        if (!reader.done()) {
-            if (auto s = reader.advance(); !s)
-                return s.failure();
-        } else {
+        if (auto s = take(sink, reader); !s)
+            return s;
+        if (reader.done()) {
             heap_.front() = heap_.back();
             heap_.pop_back();
+        } else if (auto s = reader.advance(); !s) {
+            return s;
         }
         if (heap_.size() > 1)
             siftDown(0);
     }
-    started_ = true;
-    if (heap_.empty())
-        return static_cast<const std::uint8_t*>(nullptr);
-    return heap_.front()->pair();
+    return {};
 }
 
 }  // namespace velm::xbase

@@ -18,7 +18,7 @@ namespace velm::xbase {
 
 class CdxKeySorter {
 public:
-    // The run being gathered: its pairs and their sort order.
+    // The run being gathered: its pairs and their sort order (two huge pages).
     static constexpr std::size_t kDefaultRunBytes = std::size_t{4} << 20;
     // Sorted runs kept in memory before they go to the scratch file.
     static constexpr std::size_t kDefaultMemoryBytes = std::size_t{4} << 20;
@@ -49,14 +49,24 @@ public:
     // only when a full run cannot be written to the scratch file.
     rt::Status add(std::string_view key, std::uint32_t recno);
 
+    // Receives the pairs in index order.
+    class Sink {
+    public:
+        // `pair` is the key's bytes followed by the record number big-endian, valid during
+        // the call and readable 16 bytes past its end; `trail` counts the pad bytes at the
+        // end of the key.
+        virtual rt::Status take(const std::uint8_t* pair, int trail) = 0;
+
+    protected:
+        ~Sink() = default;
+    };
+
     // Ends the adding: sorts and stores the last run and readies the merge.
     rt::Status finish();
-    // The next pair in index order (by key, then record number): the key's bytes followed
-    // by the record number big-endian, valid until the next call and readable 16 bytes past
-    // its end; nullptr after the last.
-    rt::Result<const std::uint8_t*> next();
-    // Pad bytes at the end of the key of the pair next() handed out last.
-    int trailingPad() const;
+    // Hands every pair to `sink` in index order (by key, then record number), merging the
+    // stored runs; stops at the first failure, the sink's or a run's that cannot be read
+    // back. Once only.
+    rt::Status drain(Sink& sink);
 
 private:
     class RunBlock;
@@ -70,6 +80,8 @@ private:
     rt::Status storeRun();
     bool less(const Reader& a, const Reader& b) const;
     void siftDown(std::size_t at);
+    rt::Status take(Sink& sink, const Reader& reader) const;
+    rt::Status drainOne(Sink& sink, Reader& reader) const;
 
     int keyLength_;
     char keyType_;
@@ -94,7 +106,6 @@ private:
     // current pair first.
     std::vector<std::unique_ptr<Reader>> readers_;
     std::vector<Reader*> heap_;
-    bool started_ = false;
     bool finished_ = false;
 };
 

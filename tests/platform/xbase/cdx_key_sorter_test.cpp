@@ -41,16 +41,23 @@ std::vector<Pair> shuffledPairs(std::uint32_t count, unsigned distinct, int keyL
 
 std::vector<Pair> drain(CdxKeySorter& sorter)
 {
-    std::vector<Pair> out;
-    const auto k = static_cast<std::size_t>(sorter.keyLength());
-    for (;;) {
-        auto pair = sorter.next();
-        EXPECT_TRUE(pair.ok()) << (pair ? "" : pair.error());
-        if (!pair || *pair == nullptr)
-            return out;
-        const std::uint8_t* p = *pair;
-        out.emplace_back(std::string(reinterpret_cast<const char*>(p), k), rt::getBe32(p + k));
-    }
+    struct Collect : CdxKeySorter::Sink {
+        std::size_t k;
+        char pad;
+        std::vector<Pair> out;
+        rt::Status take(const std::uint8_t* pair, int trail) override
+        {
+            std::string key(reinterpret_cast<const char*>(pair), k);
+            EXPECT_EQ(trail, static_cast<int>(k - (key.find_last_not_of(pad) + 1))) << "trailing pad bytes";
+            out.emplace_back(std::move(key), rt::getBe32(pair + k));
+            return {};
+        }
+    } collect;
+    collect.k = static_cast<std::size_t>(sorter.keyLength());
+    collect.pad = static_cast<char>(sorter.padByte());
+    auto drained = sorter.drain(collect);
+    EXPECT_TRUE(drained.ok()) << (drained ? "" : drained.error());
+    return std::move(collect.out);
 }
 
 std::vector<Pair> sorterWalk(CdxIndex& index, int tag)
