@@ -153,6 +153,7 @@ inline void copyBlocks(std::uint8_t* to, const std::uint8_t* from, std::size_t s
 }
 
 constexpr std::size_t kGatherPairs = 256;     // pairs copied into order at once
+constexpr std::size_t kGatherAhead = 32;      // pairs fetched ahead of their copy
 constexpr std::size_t kEntryHead = 2;         // shared bytes, stored bytes
 constexpr std::size_t kStoreChunk = std::size_t{2} << 20;  // memory of the store, taken at once
 constexpr std::size_t kSpillWindow = 64 * 1024;            // bytes written to the scratch file at once
@@ -576,8 +577,11 @@ rt::Status CdxKeySorter::storeRun()
     int previousEnd = -1;  // no pair before the first
     for (std::size_t base = 0; base < n; base += kGatherPairs) {
         const std::size_t m = std::min(kGatherPairs, n - base);
-        for (std::size_t j = 0; j < m; ++j)
+        for (std::size_t j = 0; j < m; ++j) {
+            if (base + j + kGatherAhead < n)
+                __builtin_prefetch(pairs + (sorted[base + j + kGatherAhead] & placeMask) * rb);
             copyBlocks(group + j * rb, pairs + (sorted[base + j] & placeMask) * rb, rb);
+        }
         for (std::size_t j = 0; j < m; ++j) {
             const std::uint8_t* pair = group + j * rb;
             const int keyEnd = k - cdx::trailingPad(pair, k, pad_);
