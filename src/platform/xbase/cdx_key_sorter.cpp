@@ -82,28 +82,24 @@ struct PrefixBits {
     }
 };
 
-// Turns each prefix in `items` into its sort number (the sort bits above the item's place
-// in the run) and sorts the numbers by their sort bits, least significant digit first, in
-// `Passes` passes of equal width; stable. Returns the array that holds the result
+// Puts each item's sort bits (taken from its prefix in `buffer`) above its place in the
+// run (in `items`) and sorts the items by their sort bits, least significant digit first,
+// in `Passes` passes of equal width; stable. Returns the array that holds the result
 // (`items` or `buffer`).
 template <int Passes>
 std::uint64_t* packAndSort(std::uint64_t* items, std::uint64_t* buffer, std::size_t n, const PrefixBits& bits,
                            int dropped, int placeBits)
 {
-    if constexpr (Passes == 0) {
-        // Every prefix alike: the run's order is the order of the items.
-        for (std::size_t i = 0; i < n; ++i)
-            items[i] = i;
-        return items;
-    }
+    if constexpr (Passes == 0)
+        return items;  // every prefix alike: the run's order is the order of the items
     const int sortBits = bits.bits - dropped;
     const int digitBits = (sortBits + Passes - 1) / Passes;
     const std::size_t buckets = std::size_t{1} << digitBits;
     const std::uint64_t mask = buckets - 1;
     std::vector<std::uint32_t> counts(Passes * buckets, 0);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint64_t v = bits.pack(items[i]) >> dropped;
-        items[i] = (v << placeBits) | i;
+        const std::uint64_t v = bits.pack(buffer[i]) >> dropped;
+        items[i] |= v << placeBits;
         for (int p = 0; p < Passes; ++p)
             ++counts[static_cast<std::size_t>(p) * buckets + ((v >> (p * digitBits)) & mask)];
     }
@@ -154,10 +150,11 @@ inline void copyBlocks(std::uint8_t* to, const std::uint8_t* from, std::size_t s
 
 constexpr std::size_t kGatherPairs = 256;     // pairs copied into order at once
 constexpr std::size_t kGatherAhead = 32;      // pairs fetched ahead of their copy
-constexpr std::size_t kEntryHead = 2;         // shared bytes, stored bytes
+constexpr std::size_t kEntryHead = 2;         // stored pair: shared bytes, stored bytes
+constexpr std::size_t kEntryFront = 1;        // pair of the run: bytes of the key without its padding
+constexpr std::size_t kItemBytes = 2 * sizeof(std::uint64_t);  // a pair's sort item and its room in the sort
 constexpr std::size_t kStoreChunk = std::size_t{2} << 20;  // memory of the store, taken at once
 constexpr std::size_t kSpillWindow = 64 * 1024;            // bytes written to the scratch file at once
-constexpr std::uint32_t kMaxRunPairs = std::uint32_t{1} << 28;
 
 std::string sortFailure(const std::string& why)
 {
@@ -166,28 +163,27 @@ std::string sortFailure(const std::string& why)
 
 }  // namespace
 
-// The run being gathered: its pairs in the order added, and two arrays of sort items (the
-// items and the radix sort's second buffer), in one block left uninitialised (each part is
-// filled before it is read).
+// The memory of the run being gathered, in one block left uninitialised (each part is
+// filled before it is read): sort items from the front, pair entries from the back, and
+// between them room for the radix sort's second array of items. `tail` bytes past the
+// end are readable, for entries copied in blocks of a fixed size.
 class CdxKeySorter::RunBlock {
 public:
-    RunBlock(std::size_t capacity, std::size_t recordBytes)
-        : capacity_(capacity), words_(2 * capacity + (capacity * recordBytes + kBlockSlack + 7) / 8),
-          memory_(LargeAllocator<std::uint64_t>().allocate(words_))
+    RunBlock(std::size_t bytes, std::size_t tail)
+        : words_((bytes + tail + 7) / 8), memory_(LargeAllocator<std::uint64_t>().allocate(words_)), bytes_(bytes)
     {}
     ~RunBlock() { LargeAllocator<std::uint64_t>().deallocate(memory_, words_); }
     RunBlock(const RunBlock&) = delete;
     RunBlock& operator=(const RunBlock&) = delete;
 
-    std::size_t capacity() const { return capacity_; }
+    std::size_t bytes() const { return bytes_; }
     std::uint64_t* items() { return memory_; }
-    std::uint64_t* spare() { return memory_ + capacity_; }
-    std::uint8_t* pairs() { return reinterpret_cast<std::uint8_t*>(memory_ + 2 * capacity_); }
+    std::uint8_t* base() { return reinterpret_cast<std::uint8_t*>(memory_); }
 
 private:
-    std::size_t capacity_;
     std::size_t words_;
     std::uint64_t* memory_;
+    std::size_t bytes_;
 };
 
 // A stored run: where its entries lie, in order.
@@ -460,15 +456,21 @@ CdxKeySorter::CdxKeySorter(int keyLength, char keyType, std::size_t runBytes, st
       keyType_(keyType),
       pad_(cdx::padByteFor(keyType)),
       recordBytes_(static_cast<std::size_t>(keyLength_) + 4),
-      // Per pair: its bytes and two sort items (the items and the radix sort's buffer).
-      runCapacity_(std::clamp<std::size_t>((runBytes - std::min(runBytes, kBlockSlack)) /
-                                               (recordBytes_ + 2 * sizeof(std::uint64_t)),
-                                           16, kMaxRunPairs))
+      // The block of a full run with its tail fills its huge pages exactly; it holds a few
+      // pairs at least.
+      runBytes_(std::max(runBytes - std::min(runBytes, blockTail()), 64 * (kItemBytes + kEntryFront + recordBytes_)))
 {
     store_ = std::make_unique<RunStore>(memoryBytes, maxEntry(), scratchEnd_);
 }
 
 CdxKeySorter::~CdxKeySorter() = default;
+
+// Bytes readable past a run's block: an entry of the run is copied as a whole pair and
+// the blocks copied past it.
+std::size_t CdxKeySorter::blockTail() const
+{
+    return kEntryFront + recordBytes_ + kBlockSlack;
+}
 
 // Room one stored pair needs: the entry and the blocks copied past it.
 std::size_t CdxKeySorter::maxEntry() const
@@ -484,124 +486,175 @@ std::size_t CdxKeySorter::runs() const
 void CdxKeySorter::expect(std::uint64_t pairs)
 {
     if (count_ == 0 && runs_.empty() && !block_) {
-        runCapacity_ = static_cast<std::size_t>(std::clamp<std::uint64_t>(pairs, 16, runCapacity_));
+        // Room for that many pairs of whole keys, up to the size of a run.
+        const std::uint64_t bytes = std::max<std::uint64_t>(pairs, 16) * (kItemBytes + kEntryFront + recordBytes_);
+        runBytes_ = static_cast<std::size_t>(std::min<std::uint64_t>(runBytes_, bytes));
         expected_ = true;
     }
 }
 
-// Gives the run room for one more pair: a larger block while the run is below its full
-// size (from the start when the number of pairs is known), else the run is stored.
-rt::Status CdxKeySorter::makeRoom()
+// Makes room in the run for an entry of `entryBytes`: a larger block while the run is
+// below its full size (from the start when the number of pairs is known), else the run
+// is stored.
+rt::Status CdxKeySorter::makeRoom(std::size_t entryBytes)
 {
-    const std::size_t capacity = capacity_;
-    if (count_ < capacity)
-        return {};
-    if (capacity == runCapacity_)
-        return storeRun();
-    const std::size_t grown =
-        expected_ ? runCapacity_ : std::min(runCapacity_, std::max<std::size_t>(capacity * 4, 4096));
-    auto block = std::make_unique<RunBlock>(grown, recordBytes_);
-    if (count_ > 0)
-        std::memcpy(block->pairs(), block_->pairs(), count_ * recordBytes_);
+    const std::size_t bytes = block_ ? block_->bytes() : 0;
+    if (bytes == runBytes_) {
+        if (auto status = storeRun(); !status)
+            return status;
+        if (fits(entryBytes))
+            return {};
+    }
+    std::size_t grown = expected_ ? runBytes_ : std::min(runBytes_, std::max<std::size_t>(bytes * 4, 64 * 1024));
+    while (grown < runBytes_ && kItemBytes * (count_ + 1) + (bytes - top_) + entryBytes > grown)
+        grown = std::min(runBytes_, grown * 4);
+    auto block = std::make_unique<RunBlock>(grown, blockTail());
+    // Items keep their place at the front; the entries move to the new end, and the items
+    // that point at them with them.
+    const std::size_t entries = bytes - top_;
+    const std::size_t shift = grown - bytes;
+    if (count_ > 0) {
+        std::memcpy(block->base() + (grown - entries), base_ + top_, entries);
+        for (std::size_t i = 0; i < count_; ++i)
+            block->items()[i] = items_[i] + shift;
+    }
     block_ = std::move(block);
-    pairs_ = block_->pairs();
-    capacity_ = block_->capacity();
+    base_ = block_->base();
+    items_ = block_->items();
+    blockBytes_ = grown;
+    top_ = grown - entries;
     return {};
 }
 
 rt::Status CdxKeySorter::add(std::string_view key, std::uint32_t recno)
 {
-    if (count_ == capacity_)
-        if (auto s = makeRoom(); !s)
-            return s;
-    std::uint8_t* pair = pairs_ + count_ * recordBytes_;
     const auto k = static_cast<std::size_t>(keyLength_);
     const std::size_t n = std::min(key.size(), k);
-    std::memcpy(pair, key.data(), n);
-    std::memset(pair + n, pad_, k - n);
-    rt::putBe32(pair + k, recno);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(key.data());
+    const std::size_t keyEnd = n - static_cast<std::size_t>(cdx::trailingPad(bytes, static_cast<int>(n), pad_));
+    const std::size_t entryBytes = kEntryFront + keyEnd + 4;
+    if (!fits(entryBytes))
+        if (auto s = makeRoom(entryBytes); !s)
+            return s;
+    top_ -= entryBytes;
+    std::uint8_t* entry = base_ + top_;
+    entry[0] = static_cast<std::uint8_t>(keyEnd);
+    std::memcpy(entry + kEntryFront, bytes, keyEnd);
+    rt::putBe32(entry + kEntryFront + keyEnd, recno);
+    items_[count_++] = top_;
     maxRecno_ = std::max(maxRecno_, recno);
-    ++count_;
     ++total_;
     return {};
 }
 
-// Sorts the run's items (sort bits above the pair's place in the run) into index order
+// The first 8 bytes of the pair an entry of the run holds (key padded, record number,
+// zeros) as a big-endian number.
+std::uint64_t CdxKeySorter::entryPrefix(const std::uint8_t* entry) const
+{
+    const std::size_t keyEnd = entry[0];
+    const std::uint8_t* key = entry + kEntryFront;
+    if (keyEnd >= 8)
+        return sortPrefix(key, 8);
+    const auto k = static_cast<std::size_t>(keyLength_);
+    std::uint8_t head[8];
+    for (std::size_t i = 0; i < 8; ++i)
+        head[i] = i < keyEnd ? key[i] : i < k ? pad_ : i < k + 4 ? key[keyEnd + (i - k)] : 0;
+    return sortPrefix(head, 8);
+}
+
+// Compares the pairs of two entries of the run: the keys as padded, then the record
+// numbers.
+bool CdxKeySorter::entryLess(const std::uint8_t* a, const std::uint8_t* b) const
+{
+    const std::size_t endA = a[0];
+    const std::size_t endB = b[0];
+    const std::size_t common = std::min(endA, endB);
+    if (const int c = std::memcmp(a + kEntryFront, b + kEntryFront, common); c != 0)
+        return c < 0;
+    // Past the shorter key come pad bytes: the first other byte of the longer key decides.
+    const std::uint8_t* longer = endA > endB ? a : b;
+    for (std::size_t i = common; i < std::max(endA, endB); ++i)
+        if (const std::uint8_t byte = longer[kEntryFront + i]; byte != pad_)
+            return (byte < pad_) == (longer == a);
+    return std::memcmp(a + kEntryFront + endA, b + kEntryFront + endB, 4) < 0;
+}
+
+// Sorts the run's items (sort bits above the place of the pair's entry) into index order
 // and stores the pairs in that order.
 rt::Status CdxKeySorter::storeRun()
 {
     const std::size_t n = count_;
-    const std::uint8_t* pairs = block_->pairs();
-    std::uint64_t* items = block_->items();
+    const std::uint8_t* base = base_;
+    std::uint64_t* items = items_;
+    // The prefixes go to the room after the items, which the sort then uses as its
+    // second array.
+    std::uint64_t* spare = items + n;
     std::uint64_t differs = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        items[i] = sortPrefix(pairs + i * recordBytes_, recordBytes_);
-        differs |= items[i] ^ items[0];
+        spare[i] = entryPrefix(base + items[i]);
+        differs |= spare[i] ^ spare[0];
     }
     const PrefixBits bits(differs);
-    const int placeBits = std::max(1, static_cast<int>(std::bit_width(n > 0 ? n - 1 : 0)));
+    const int placeBits = static_cast<int>(std::bit_width(blockBytes_));
     const int room = 64 - placeBits;
     const int dropped = std::max(0, bits.bits - room);
-    std::uint64_t* sorted = sortItems(items, block_->spare(), n, bits, dropped, placeBits);
+    std::uint64_t* sorted = sortItems(items, spare, n, bits, dropped, placeBits);
 
-    // Pairs equal in their sort bits: by their bytes (past the first 8 when those were
-    // sorted whole).
+    // Pairs equal in their sort bits (all of their first 8 bytes, when none were left
+    // out): by comparing them.
     const std::uint64_t placeMask = (std::uint64_t{1} << placeBits) - 1;
-    const bool whole = dropped == 0;
-    if (!whole || recordBytes_ > 8) {
-        const std::size_t from = whole ? 8 : 0;
-        const std::size_t rest = recordBytes_ - from;
-        auto bytesOf = [&](std::uint64_t item) { return pairs + (item & placeMask) * recordBytes_ + from; };
+    if (dropped > 0 || recordBytes_ > 8) {
+        auto entryOf = [&](std::uint64_t item) { return base + (item & placeMask); };
         for (std::size_t i = 0; i < n;) {
             std::size_t j = i + 1;
             while (j < n && (sorted[j] >> placeBits) == (sorted[i] >> placeBits))
                 ++j;
             if (j - i > 1)
-                std::sort(sorted + i, sorted + j, [&](std::uint64_t a, std::uint64_t b) {
-                    return std::memcmp(bytesOf(a), bytesOf(b), rest) < 0;
-                });
+                std::sort(sorted + i, sorted + j,
+                          [&](std::uint64_t a, std::uint64_t b) { return entryLess(entryOf(a), entryOf(b)); });
             i = j;
         }
     }
 
-    // Front-coded, in index order. The pairs are first copied in that order into a small
+    // Front-coded, in index order. The entries are first copied in that order into a small
     // buffer, in a loop of their own, so that their reads from all over the run overlap;
-    // its first slot keeps the last pair of the group before.
+    // its first slot keeps the last entry of the group before.
     Run& run = runs_.emplace_back();
     run.pairs = n;
     store_->beginRun(run);
-    const int k = keyLength_;
-    const std::size_t rb = recordBytes_;
-    gathered_.resize((kGatherPairs + 1) * rb + kBlockSlack);
-    std::uint8_t* const group = gathered_.data() + rb;
+    const std::size_t slot = kEntryFront + recordBytes_;
+    gathered_.resize((kGatherPairs + 1) * slot + kBlockSlack);
+    std::uint8_t* const group = gathered_.data() + slot;
     int previousEnd = -1;  // no pair before the first
-    for (std::size_t base = 0; base < n; base += kGatherPairs) {
-        const std::size_t m = std::min(kGatherPairs, n - base);
+    for (std::size_t first = 0; first < n; first += kGatherPairs) {
+        const std::size_t m = std::min(kGatherPairs, n - first);
         for (std::size_t j = 0; j < m; ++j) {
-            if (base + j + kGatherAhead < n)
-                __builtin_prefetch(pairs + (sorted[base + j + kGatherAhead] & placeMask) * rb);
-            copyBlocks(group + j * rb, pairs + (sorted[base + j] & placeMask) * rb, rb);
+            if (first + j + kGatherAhead < n)
+                __builtin_prefetch(base + (sorted[first + j + kGatherAhead] & placeMask));
+            copyBlocks(group + j * slot, base + (sorted[first + j] & placeMask), slot);
         }
         for (std::size_t j = 0; j < m; ++j) {
-            const std::uint8_t* pair = group + j * rb;
-            const int keyEnd = k - cdx::trailingPad(pair, k, pad_);
-            const int shared = previousEnd < 0 ? 0 : cdx::commonPrefix(pair, pair - rb, std::min(keyEnd, previousEnd));
+            const std::uint8_t* entry = group + j * slot;
+            const int keyEnd = entry[0];
+            const std::uint8_t* key = entry + kEntryFront;
+            const int shared = previousEnd < 0 ? 0 : cdx::commonPrefix(key, key - slot, std::min(keyEnd, previousEnd));
             const auto stored = static_cast<std::size_t>(keyEnd - shared);
             if (auto status = store_->room(); !status)
                 return status;
             std::uint8_t*& out = store_->out();
             out[0] = static_cast<std::uint8_t>(shared);
             out[1] = static_cast<std::uint8_t>(stored);
-            copyBlocks(out + kEntryHead, pair + shared, stored);
-            std::memcpy(out + kEntryHead + stored, pair + k, 4);
+            copyBlocks(out + kEntryHead, key + shared, stored);
+            std::memcpy(out + kEntryHead + stored, key + keyEnd, 4);
             out += kEntryHead + stored + 4;
             previousEnd = keyEnd;
         }
-        std::memcpy(gathered_.data(), group + (m - 1) * rb, rb);
+        std::memcpy(gathered_.data(), group + (m - 1) * slot, slot);
     }
     if (auto status = store_->endRun(); !status)
         return status;
     count_ = 0;
+    top_ = blockBytes_;
     return {};
 }
 
@@ -613,8 +666,9 @@ rt::Status CdxKeySorter::finish()
         if (auto status = storeRun(); !status)
             return status;
     block_.reset();
-    pairs_ = nullptr;
-    capacity_ = 0;
+    base_ = nullptr;
+    items_ = nullptr;
+    blockBytes_ = top_ = 0;
     std::size_t inFile = 0;
     for (const Run& run : runs_)
         inFile += std::any_of(run.segments.begin(), run.segments.end(), [](const auto& s) { return s.inFile; });

@@ -75,8 +75,15 @@ private:
     class Reader;
 
     std::size_t maxEntry() const;
-    rt::Status makeRoom();
-    void sortRun();
+    std::size_t blockTail() const;
+    // Whether the run has room for one more pair whose entry takes `entryBytes`.
+    bool fits(std::size_t entryBytes) const
+    {
+        return 2 * sizeof(std::uint64_t) * (count_ + 1) + (blockBytes_ - top_) + entryBytes <= blockBytes_;
+    }
+    rt::Status makeRoom(std::size_t entryBytes);
+    std::uint64_t entryPrefix(const std::uint8_t* entry) const;
+    bool entryLess(const std::uint8_t* a, const std::uint8_t* b) const;
     rt::Status storeRun();
     bool less(const Reader& a, const Reader& b) const;
     void siftDown(std::size_t at);
@@ -87,15 +94,20 @@ private:
     char keyType_;
     std::uint8_t pad_;
     std::size_t recordBytes_;  // key + 4
-    std::size_t runCapacity_;  // pairs per run
+    std::size_t runBytes_;     // memory of a full run
     std::uint64_t total_ = 0;
     std::uint32_t maxRecno_ = 0;
     bool expected_ = false;  // expect() sized the run
 
-    std::unique_ptr<RunBlock> block_;  // the run being gathered
-    std::uint8_t* pairs_ = nullptr;    // its pairs
-    std::size_t capacity_ = 0;         // pairs it holds
-    std::size_t count_ = 0;            // pairs in it
+    // The run being gathered: items (each the place of a pair's entry) from the front of
+    // the block, entries (the key's length without trailing padding, those bytes, the
+    // record number big-endian) from its end down to top_.
+    std::unique_ptr<RunBlock> block_;
+    std::uint8_t* base_ = nullptr;
+    std::uint64_t* items_ = nullptr;
+    std::size_t blockBytes_ = 0;
+    std::size_t top_ = 0;
+    std::size_t count_ = 0;  // pairs in the run
 
     std::vector<std::uint8_t> gathered_;  // pairs of a run copied into index order, a group at a time
     std::unique_ptr<RunStore> store_;
