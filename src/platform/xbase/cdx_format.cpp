@@ -144,14 +144,22 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
     const int trailBits = page[22];
     const int kb = page[23];
     out.keyLength = keyLength;
-    out.clear();  // a failure below leaves no keys behind
-    if (count == 0)
+    // A failure leaves no keys behind. The buffers are sized below without being emptied
+    // first: every key and record number is written over, and what they held before need
+    // not be filled with zeros again for each leaf read.
+    if (count == 0) {
+        out.clear();
         return {};
+    }
     if (kb < 1 || kb > 8 || recBits + dupBits + trailBits != 8 * kb || recBits > 32 || dupBits > 8 ||
-        trailBits > 8)
+        trailBits > 8) {
+        out.clear();
         return rt::fail(rt::ErrorKind::Damaged, "invalid bit widths in a leaf page");
-    if (count * kb > kLeafSpace)
+    }
+    if (count * kb > kLeafSpace) {
+        out.clear();
         return rt::fail(rt::ErrorKind::Damaged, "too many keys in a leaf page");
+    }
     // The masks stored in the page are used only within the widths stated beside them, so
     // that no field reads the bits of another.
     const auto widthMask = [](int bits) { return bits >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << bits) - 1; };

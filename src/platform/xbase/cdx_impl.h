@@ -135,7 +135,13 @@ struct CdxIndex::Impl {
     std::size_t clockHand = 0;  // the slot of `cache` the clock looks at next
     std::size_t evictions = 0;  // pages let go by the clock since the handle was opened
     Page* newPage();
-    void trimCache();
+    // Called when an operation starts: lets clean pages go when more are held than kept.
+    void trimCache()
+    {
+        if (cache.size() > kCachePages + dirtyCount + decodedCount && !undo.active)
+            letPagesGo();
+    }
+    void letPagesGo();
     // Marks the page used now: leaves for one sweep of the clock, other pages for more.
     static void touch(Page& page)
     {
@@ -205,6 +211,8 @@ struct CdxIndex::Impl {
     void clearDecoded();
     void clearCache();
     rt::Result<const std::uint8_t*> page(std::uint32_t offset);
+    rt::Result<Page*> currentPage(std::uint32_t offset);  // page(), as its cache entry
+    rt::Result<Page*> storedEntry(std::uint32_t offset);  // storedPage(), as its cache entry
     // The cached page as it is, even when a decoded leaf holds newer entries for it (its
     // node header's attributes, links and page type are current, its count is not).
     rt::Result<const std::uint8_t*> storedPage(std::uint32_t offset);

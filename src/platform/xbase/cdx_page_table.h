@@ -1,9 +1,9 @@
 #pragma once
 // Where the index page cache finds a page: a hash table from page number to cached page,
 // open addressing with linear probing and deletion by shifting the following entries
-// back. Its size follows the pages held (at most half its slots are used), not the size
-// of the file; the page numbers sit in an array of their own, so that a probe touches no
-// page.
+// back. Its size follows the pages held (at most three quarters of its slots are used),
+// not the size of the file; a slot holds the page number beside the page, so that a probe
+// reads one cache line and no page.
 
 #include <algorithm>
 #include <cstddef>
@@ -17,13 +17,20 @@ class CdxPageTable {
 public:
     CdxPageTable() { reset(kMinSlots); }
 
+    // The page found last is remembered: a search finds its leaf on the way down and then
+    // reads it.
     Page* find(std::uint32_t number) const
     {
         const std::uint32_t key = number + 1;
+        if (last_.key == key)
+            return last_.page;
         for (std::size_t i = home(key);; i = (i + 1) & mask_) {
-            if (keys_[i] == key)
-                return pages_[i];
-            if (keys_[i] == 0)
+            const Slot& slot = slots_[i];
+            if (slot.key == key) {
+                last_ = slot;
+                return slot.page;
+            }
+            if (slot.key == 0)
                 return nullptr;
         }
     }
@@ -31,8 +38,8 @@ public:
     // `number` must not be in the table.
     void insert(std::uint32_t number, Page* page)
     {
-        if (2 * (count_ + 1) > keys_.size())
-            rehash(2 * keys_.size());
+        if (!roomFor(count_ + 1, slots_.size()))
+            rehash(2 * slots_.size());
         place(number + 1, page);
         ++count_;
     }
@@ -40,8 +47,8 @@ public:
     void erase(std::uint32_t number)
     {
         const std::uint32_t key = number + 1;
-        for (std::size_t i = home(key); keys_[i] != 0; i = (i + 1) & mask_)
-            if (keys_[i] == key) {
+        for (std::size_t i = home(key); slots_[i].key != 0; i = (i + 1) & mask_)
+            if (slots_[i].key == key) {
                 eraseAt(i);
                 return;
             }
@@ -49,47 +56,52 @@ public:
 
     // Slot by slot, for a walk over the held pages (the clock of the cache): the page in
     // the slot, or null for an empty one.
-    std::size_t slots() const { return keys_.size(); }
-    Page* at(std::size_t slot) const { return pages_[slot]; }
-    std::uint32_t numberAt(std::size_t slot) const { return keys_[slot] - 1; }
+    std::size_t slots() const { return slots_.size(); }
+    Page* at(std::size_t slot) const { return slots_[slot].page; }
+    std::uint32_t numberAt(std::size_t slot) const { return slots_[slot].key - 1; }
     // Empties the slot; an entry further on may move into it.
     void eraseAt(std::size_t slot)
     {
         std::size_t hole = slot;
-        for (std::size_t i = (hole + 1) & mask_; keys_[i] != 0; i = (i + 1) & mask_) {
+        for (std::size_t i = (hole + 1) & mask_; slots_[i].key != 0; i = (i + 1) & mask_) {
             // The entry at i may fill the hole when its home does not lie in (hole, i].
-            const std::size_t from = home(keys_[i]);
+            const std::size_t from = home(slots_[i].key);
             const bool between = hole <= i ? (hole < from && from <= i) : (hole < from || from <= i);
             if (!between) {
-                keys_[hole] = keys_[i];
-                pages_[hole] = pages_[i];
+                slots_[hole] = slots_[i];
                 hole = i;
             }
         }
-        keys_[hole] = 0;
-        pages_[hole] = nullptr;
+        slots_[hole] = Slot{};
         --count_;
+        last_ = Slot{};
     }
 
     std::size_t size() const { return count_; }
 
-    // Back to the fewest slots that hold `pages` pages and an eighth more at half load
-    // (never fewer than the pages held now need): the few pages an operation adds beyond
-    // `pages` do not make the table grow, and the next fit shrink it again.
+    // Back to the fewest slots that hold `pages` pages and an eighth more (never fewer than
+    // the pages held now need): the few pages an operation adds beyond `pages` do not make
+    // the table grow, and the next fit shrink it again.
     void fit(std::size_t pages)
     {
         const std::size_t room = std::max(pages + pages / 8, count_);
         std::size_t wanted = kMinSlots;
-        while (wanted < 2 * room)
+        while (!roomFor(room, wanted))
             wanted *= 2;
-        if (wanted < keys_.size())
+        if (wanted < slots_.size())
             rehash(wanted);
     }
 
     void clear() { reset(kMinSlots); }
 
 private:
+    struct Slot {
+        std::uint32_t key = 0;  // page number + 1; 0 marks an empty slot
+        Page* page = nullptr;
+    };
     static constexpr std::size_t kMinSlots = 64;
+
+    static bool roomFor(std::size_t pages, std::size_t slots) { return 4 * pages <= 3 * slots; }
 
     std::size_t home(std::uint32_t key) const
     {
@@ -99,17 +111,16 @@ private:
     void place(std::uint32_t key, Page* page)
     {
         std::size_t i = home(key);
-        while (keys_[i] != 0)
+        while (slots_[i].key != 0)
             i = (i + 1) & mask_;
-        keys_[i] = key;
-        pages_[i] = page;
+        slots_[i] = Slot{key, page};
     }
 
     void reset(std::size_t slots)
     {
-        keys_.assign(slots, 0);
-        pages_.assign(slots, nullptr);
+        slots_.assign(slots, Slot{});
         mask_ = slots - 1;
+        last_ = Slot{};
         int bits = 0;
         while ((std::size_t{1} << bits) < slots)
             ++bits;
@@ -119,20 +130,18 @@ private:
 
     void rehash(std::size_t slots)
     {
-        std::vector<std::uint32_t> keys;
-        std::vector<Page*> pages;
-        keys.swap(keys_);
-        pages.swap(pages_);
+        std::vector<Slot> old;
+        old.swap(slots_);
         const std::size_t count = count_;
         reset(slots);
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (keys[i] != 0)
-                place(keys[i], pages[i]);
+        for (const Slot& slot : old)
+            if (slot.key != 0)
+                place(slot.key, slot.page);
         count_ = count;
     }
 
-    std::vector<std::uint32_t> keys_;  // page number + 1; 0 marks an empty slot
-    std::vector<Page*> pages_;
+    std::vector<Slot> slots_;
+    mutable Slot last_;
     std::size_t mask_ = 0;
     int shift_ = 32;
     std::size_t count_ = 0;

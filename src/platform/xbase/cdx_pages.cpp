@@ -95,15 +95,15 @@ void CdxIndex::Impl::noteDecoded(std::uint32_t offset)
     }
 }
 
-// Called when an operation starts (nothing refers to a cached page then): lets clean
-// pages go until no more than kCachePages of them are held. The clock passes over the held
-// pages in the order of the table's slots; a page used since it last came by loses one of
-// its uses and stays, one without uses goes. What a clean page holds is in the file, and it
-// is read again when next needed. Pages that wait to be written or hold a decoded leaf
-// stay, beside the clean pages kept (a page of both kinds counts twice, so that a few more
-// clean ones may stay), and while a change that can be taken back is under way nothing
-// goes.
-void CdxIndex::Impl::trimCache()
+// Called when an operation starts (trimCache; nothing refers to a cached page then):
+// lets clean pages go until no more than kCachePages of them are held. The clock passes
+// over the held pages in the order of the table's slots; a page used since it last came
+// by loses one of its uses and stays, one without uses goes. What a clean page holds is in
+// the file, and it is read again when next needed. Pages that wait to be written or hold a
+// decoded leaf stay, beside the clean pages kept (a page of both kinds counts twice, so
+// that a few more clean ones may stay), and while a change that can be taken back is
+// under way nothing goes.
+void CdxIndex::Impl::letPagesGo()
 {
     const std::size_t kept = kCachePages + dirtyCount + decodedCount;
     if (cache.size() <= kept || undo.active)
@@ -160,23 +160,23 @@ void CdxIndex::Impl::clearCache()
     tookListedPages = false;
 }
 
-rt::Result<const std::uint8_t*> CdxIndex::Impl::page(std::uint32_t offset)
+rt::Result<CdxIndex::Impl::Page*> CdxIndex::Impl::currentPage(std::uint32_t offset)
 {
     Page* p = cached(offset);
     if (!p)
-        return storedPage(offset);
+        return storedEntry(offset);
     if (p->decoded && p->decoded->dirty)
         if (auto s = encodeDecoded(offset, *p->decoded); !s)
             return s.failure();
     touch(*p);
-    return static_cast<const std::uint8_t*>(p->data.data());
+    return p;
 }
 
-rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
+rt::Result<CdxIndex::Impl::Page*> CdxIndex::Impl::storedEntry(std::uint32_t offset)
 {
     if (Page* p = cached(offset)) {
         touch(*p);
-        return static_cast<const std::uint8_t*>(p->data.data());
+        return p;
     }
     if (readingSnapshot || snapshotBroken)
         if (auto s = leaveSnapshot(); !s)
@@ -192,7 +192,23 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
     fresh->dirty = false;
     touch(*fresh);
     cache.insert(offset / kPageSize, fresh);
-    return static_cast<const std::uint8_t*>(fresh->data.data());
+    return fresh;
+}
+
+rt::Result<const std::uint8_t*> CdxIndex::Impl::page(std::uint32_t offset)
+{
+    auto p = currentPage(offset);
+    if (!p)
+        return p.failure();
+    return static_cast<const std::uint8_t*>((*p)->data.data());
+}
+
+rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
+{
+    auto p = storedEntry(offset);
+    if (!p)
+        return p.failure();
+    return static_cast<const std::uint8_t*>((*p)->data.data());
 }
 
 rt::Result<const std::uint8_t*> CdxIndex::Impl::nodePage(std::uint32_t offset)
@@ -205,15 +221,18 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::nodePage(std::uint32_t offset)
 rt::Status CdxIndex::Impl::readLeaf(const CdxTree& tree, std::uint32_t offset, LeafKeys& out,
                                     NodeHeader& header)
 {
-    auto p = nodePage(offset);
-    if (!p)
-        return p.failure();
-    header = readNodeHeader(*p);
+    if (offset < kFirstNodeOffset || offset % kPageSize != 0)
+        return damaged("node offset " + std::to_string(offset) + " is invalid");
+    auto entry = currentPage(offset);
+    if (!entry)
+        return entry.failure();
+    Page* page = *entry;
+    const std::uint8_t* p = page->data.data();
+    header = readNodeHeader(p);
     if (!header.isLeaf())
         return damaged("a leaf link points to an interior page (page at " + std::to_string(offset) + ")");
-    if (auto s = decodeLeaf(*p, tree.keyLength, tree.pad, out); !s)
+    if (auto s = decodeLeaf(p, tree.keyLength, tree.pad, out); !s)
         return damaged(s.error() + " (page at " + std::to_string(offset) + ")");
-    Page* page = cached(offset);
     if (page->checked)
         return {};
     const auto where = [&] { return " (page at " + std::to_string(offset) + ")"; };

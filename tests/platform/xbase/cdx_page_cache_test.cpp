@@ -62,10 +62,10 @@ TEST(CdxPageTableTest, FindsWhatRandomInsertsAndErasesLeave)
                 table.eraseAt(slot);
             }
         ASSERT_NO_FATAL_FAILURE(expectSameAs(table, model, kNumbers));
-        ASSERT_LE(2 * table.size(), table.slots());
+        ASSERT_LE(4 * table.size(), 3 * table.slots());
         table.fit(64);  // shrinks only as far as the pages held allow
         ASSERT_NO_FATAL_FAILURE(expectSameAs(table, model, kNumbers));
-        ASSERT_LE(2 * table.size(), table.slots());
+        ASSERT_LE(4 * table.size(), 3 * table.slots());
     }
     // The first and the last page number of a 4 GB file.
     table.clear();
