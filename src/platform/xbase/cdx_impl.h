@@ -99,9 +99,6 @@ struct CdxIndex::Impl {
         bool grown = false;       // its parent's entry for it was raised: write it after the parent
         bool split = false;       // keys moved from it to new pages: write it before the parent
         bool lostRight = false;   // its right neighbour was unlinked: write it after the new one
-        // Sweeps of the cache's clock the page survives without being used again: set when
-        // it is used, one less each time the clock passes it, and it may go at 0.
-        std::uint8_t uses = 0;
         void clearWriteNotes()
         {
             role = Role::Node;
@@ -142,10 +139,11 @@ struct CdxIndex::Impl {
             letPagesGo();
     }
     void letPagesGo();
-    // Marks the page used now: leaves for one sweep of the clock, other pages for more.
-    static void touch(Page& page)
+    // Rounds of the clock a page used now survives without being used again: leaves one,
+    // other pages more.
+    static std::uint8_t usesOf(const Page& page)
     {
-        page.uses = (cdx::getLe16(page.data.data()) & cdx::kAttrLeaf) != 0 ? kLeafUses : kBranchUses;
+        return (cdx::getLe16(page.data.data()) & cdx::kAttrLeaf) != 0 ? kLeafUses : kBranchUses;
     }
     std::vector<std::uint32_t> dirtyPages;    // offsets of pages marked dirty
     std::size_t dirtyCount = 0;               // pages that are dirty now

@@ -2,8 +2,9 @@
 // Where the index page cache finds a page: a hash table from page number to cached page,
 // open addressing with linear probing and deletion by shifting the following entries
 // back. Its size follows the pages held (at most three quarters of its slots are used),
-// not the size of the file; a slot holds the page number beside the page, so that a probe
-// reads one cache line and no page.
+// not the size of the file; a slot holds the page number and the cache's count of uses
+// (see CdxIndex::Impl::letPagesGo) beside the page, so that a probe and the clock read
+// one cache line and no page.
 
 #include <algorithm>
 #include <cstddef>
@@ -15,32 +16,33 @@ namespace velm::xbase {
 template <class Page>
 class CdxPageTable {
 public:
+    struct Slot {
+        std::uint32_t key = 0;  // page number + 1; 0 marks an empty slot
+        std::uint8_t uses = 0;
+        Page* page = nullptr;
+    };
+
     CdxPageTable() { reset(kMinSlots); }
 
-    // The page found last is remembered: a search finds its leaf on the way down and then
-    // reads it.
     Page* find(std::uint32_t number) const
     {
-        const std::uint32_t key = number + 1;
-        if (last_.key == key)
-            return last_.page;
-        for (std::size_t i = home(key);; i = (i + 1) & mask_) {
-            const Slot& slot = slots_[i];
-            if (slot.key == key) {
-                last_ = slot;
-                return slot.page;
-            }
-            if (slot.key == 0)
-                return nullptr;
-        }
+        const std::size_t i = indexOf(number);
+        return i == kNone ? nullptr : slots_[i].page;
+    }
+
+    // The slot of the page, or null.
+    Slot* slotOf(std::uint32_t number)
+    {
+        const std::size_t i = indexOf(number);
+        return i == kNone ? nullptr : &slots_[i];
     }
 
     // `number` must not be in the table.
-    void insert(std::uint32_t number, Page* page)
+    void insert(std::uint32_t number, Page* page, std::uint8_t uses)
     {
         if (!roomFor(count_ + 1, slots_.size()))
             rehash(2 * slots_.size());
-        place(number + 1, page);
+        place(Slot{number + 1, uses, page});
         ++count_;
     }
 
@@ -57,7 +59,8 @@ public:
     // Slot by slot, for a walk over the held pages (the clock of the cache): the page in
     // the slot, or null for an empty one.
     std::size_t slots() const { return slots_.size(); }
-    Page* at(std::size_t slot) const { return slots_[slot].page; }
+    Slot& at(std::size_t slot) { return slots_[slot]; }
+    const Slot& at(std::size_t slot) const { return slots_[slot]; }
     std::uint32_t numberAt(std::size_t slot) const { return slots_[slot].key - 1; }
     // Empties the slot; an entry further on may move into it.
     void eraseAt(std::size_t slot)
@@ -74,7 +77,7 @@ public:
         }
         slots_[hole] = Slot{};
         --count_;
-        last_ = Slot{};
+        last_ = 0;
     }
 
     std::size_t size() const { return count_; }
@@ -95,10 +98,25 @@ public:
     void clear() { reset(kMinSlots); }
 
 private:
-    struct Slot {
-        std::uint32_t key = 0;  // page number + 1; 0 marks an empty slot
-        Page* page = nullptr;
-    };
+    static constexpr std::size_t kNone = ~std::size_t{0};
+
+    // The slot found last is remembered: a search finds its leaf on the way down and then
+    // reads it.
+    std::size_t indexOf(std::uint32_t number) const
+    {
+        const std::uint32_t key = number + 1;
+        if (slots_[last_].key == key)
+            return last_;
+        for (std::size_t i = home(key);; i = (i + 1) & mask_) {
+            if (slots_[i].key == key) {
+                last_ = i;
+                return i;
+            }
+            if (slots_[i].key == 0)
+                return kNone;
+        }
+    }
+
     static constexpr std::size_t kMinSlots = 64;
 
     static bool roomFor(std::size_t pages, std::size_t slots) { return 4 * pages <= 3 * slots; }
@@ -108,19 +126,19 @@ private:
         return static_cast<std::size_t>((key * 0x9E3779B1u) >> shift_) & mask_;
     }
 
-    void place(std::uint32_t key, Page* page)
+    void place(const Slot& entry)
     {
-        std::size_t i = home(key);
+        std::size_t i = home(entry.key);
         while (slots_[i].key != 0)
             i = (i + 1) & mask_;
-        slots_[i] = Slot{key, page};
+        slots_[i] = entry;
     }
 
     void reset(std::size_t slots)
     {
         slots_.assign(slots, Slot{});
         mask_ = slots - 1;
-        last_ = Slot{};
+        last_ = 0;
         int bits = 0;
         while ((std::size_t{1} << bits) < slots)
             ++bits;
@@ -136,12 +154,12 @@ private:
         reset(slots);
         for (const Slot& slot : old)
             if (slot.key != 0)
-                place(slot.key, slot.page);
+                place(slot);
         count_ = count;
     }
 
     std::vector<Slot> slots_;
-    mutable Slot last_;
+    mutable std::size_t last_ = 0;  // a slot index; its key is checked before use
     std::size_t mask_ = 0;
     int shift_ = 32;
     std::size_t count_ = 0;

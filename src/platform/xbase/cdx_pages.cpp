@@ -18,7 +18,6 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
         Page* page = sparePages.back();
         sparePages.pop_back();
         page->checked = false;
-        page->uses = kLeafUses;
         page->clearWriteNotes();
         return page;
     }
@@ -31,7 +30,6 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
             std::min(kMaxChunkPages, kFirstChunkPages << std::min<std::size_t>(pageChunks.size(), 16)));
     Page* page = &pageChunks[chunkIndex][chunkUsed++];
     page->checked = false;
-    page->uses = kLeafUses;
     page->clearWriteNotes();
     return page;
 }
@@ -41,7 +39,7 @@ CdxIndex::Impl::Page& CdxIndex::Impl::cacheSlot(std::uint32_t offset)
     if (Page* held = cached(offset))
         return *held;
     Page* page = newPage();
-    cache.insert(offset / kPageSize, page);
+    cache.insert(offset / kPageSize, page, kLeafUses);
     return *page;
 }
 
@@ -114,13 +112,14 @@ void CdxIndex::Impl::letPagesGo()
     const std::size_t limit = cache.slots() * (kBranchUses + 2);
     for (std::size_t step = 0; excess > 0 && step < limit; ++step) {
         clockHand &= cache.slots() - 1;
-        Page* page = cache.at(clockHand);
-        if (!page || page->dirty || page->decoded) {
+        auto& slot = cache.at(clockHand);
+        if (slot.uses > 0) {
+            --slot.uses;
             ++clockHand;
             continue;
         }
-        if (page->uses > 0) {
-            --page->uses;
+        Page* page = slot.page;
+        if (!page || page->dirty || page->decoded) {
             ++clockHand;
             continue;
         }
@@ -162,21 +161,22 @@ void CdxIndex::Impl::clearCache()
 
 rt::Result<CdxIndex::Impl::Page*> CdxIndex::Impl::currentPage(std::uint32_t offset)
 {
-    Page* p = cached(offset);
-    if (!p)
+    auto* slot = cache.slotOf(offset / kPageSize);
+    if (!slot)
         return storedEntry(offset);
+    Page* p = slot->page;
+    slot->uses = usesOf(*p);
     if (p->decoded && p->decoded->dirty)
         if (auto s = encodeDecoded(offset, *p->decoded); !s)
             return s.failure();
-    touch(*p);
     return p;
 }
 
 rt::Result<CdxIndex::Impl::Page*> CdxIndex::Impl::storedEntry(std::uint32_t offset)
 {
-    if (Page* p = cached(offset)) {
-        touch(*p);
-        return p;
+    if (auto* slot = cache.slotOf(offset / kPageSize)) {
+        slot->uses = usesOf(*slot->page);
+        return slot->page;
     }
     if (readingSnapshot || snapshotBroken)
         if (auto s = leaveSnapshot(); !s)
@@ -190,8 +190,7 @@ rt::Result<CdxIndex::Impl::Page*> CdxIndex::Impl::storedEntry(std::uint32_t offs
                                               ": cannot read the page at offset " + std::to_string(offset));
     }
     fresh->dirty = false;
-    touch(*fresh);
-    cache.insert(offset / kPageSize, fresh);
+    cache.insert(offset / kPageSize, fresh, usesOf(*fresh));
     return fresh;
 }
 

@@ -48,7 +48,7 @@ TEST(CdxPageTableTest, FindsWhatRandomInsertsAndErasesLeave)
             const std::uint32_t number = rng() % kNumbers;
             const bool held = model.contains(number);
             if (!held && rng() % 4 != 0) {
-                table.insert(number, &pages[number]);
+                table.insert(number, &pages[number], static_cast<std::uint8_t>(number % 3));
                 model[number] = &pages[number];
             } else if (held) {
                 table.erase(number);
@@ -56,7 +56,8 @@ TEST(CdxPageTableTest, FindsWhatRandomInsertsAndErasesLeave)
             }
         }
         for (std::size_t slot = rng() % table.slots(), n = 0; n < 200; ++n, slot = (slot + 1) % table.slots())
-            if (TablePage* page = table.at(slot); page && rng() % 2 == 0) {
+            if (TablePage* page = table.at(slot).page; page && rng() % 2 == 0) {
+                ASSERT_EQ(table.at(slot).uses, page->number % 3) << "the count of uses moves with its page";
                 ASSERT_EQ(table.numberAt(slot), page->number);
                 model.erase(page->number);
                 table.eraseAt(slot);
@@ -71,8 +72,8 @@ TEST(CdxPageTableTest, FindsWhatRandomInsertsAndErasesLeave)
     table.clear();
     TablePage first;
     TablePage last;
-    table.insert(0, &first);
-    table.insert(0xFFFFFFFFu / cdx::kPageSize, &last);
+    table.insert(0, &first, 0);
+    table.insert(0xFFFFFFFFu / cdx::kPageSize, &last, 0);
     EXPECT_EQ(table.find(0), &first);
     EXPECT_EQ(table.find(0xFFFFFFFFu / cdx::kPageSize), &last);
     EXPECT_EQ(table.find(1), nullptr);
