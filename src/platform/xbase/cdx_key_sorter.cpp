@@ -4,10 +4,12 @@
 // A pair is the key's bytes followed by the record number big-endian, so that comparing
 // the bytes compares (key, record number), the order of a tag's leaves.
 //
-// A run is sorted by a radix sort of one 64-bit number per pair: the bits of the pair's
-// first 8 bytes that differ anywhere in the run (bits every pair shares are left out, so
-// that a key with a common start or digits only costs few passes), above the pair's place
-// in the run. Pairs equal in those bits are put in order by comparing their bytes.
+// A run holds each pair as an entry: the length of the key without its trailing padding
+// (one byte), those bytes, the record number big-endian. It is sorted by a radix sort of
+// one 64-bit number per pair: the bits of the pair's first 8 bytes that differ anywhere in
+// the run (bits every pair shares are left out, so that a key with a common start or
+// digits only costs few passes), above the place of the pair's entry in the run. Pairs
+// equal in those bits are put in order by comparing them.
 //
 // A stored pair is: bytes shared with the key before it (one byte), bytes stored (one
 // byte), the stored bytes, the record number (4 bytes, big-endian). Trailing padding is
