@@ -285,11 +285,7 @@ void LeafBuilder::reset(int keyLength, std::uint8_t pad)
 
 bool LeafBuilder::tryAdd(const std::uint8_t* key, std::uint32_t recno)
 {
-    return tryAdd(key, recno, trailingPad(key, keyLength_, pad_));
-}
-
-bool LeafBuilder::tryAdd(const std::uint8_t* key, std::uint32_t recno, int trail)
-{
+    const int trail = trailingPad(key, keyLength_, pad_);
     int dup = 0;
     if (!keys_.empty()) {
         const int limit = keyLength_ - std::max(trail, static_cast<int>(trails_.back()));

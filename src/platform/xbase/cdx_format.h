@@ -189,8 +189,6 @@ public:
     // Adds the pair when it fits in one leaf together with those already added (an empty
     // builder always accepts). Returns false (and adds nothing) otherwise.
     bool tryAdd(const std::uint8_t* key, std::uint32_t recno);
-    // The same, with the key's trailing pad bytes counted by the caller.
-    bool tryAdd(const std::uint8_t* key, std::uint32_t recno, int trail);
     std::size_t size() const { return recnos_.size(); }
     bool empty() const { return recnos_.empty(); }
     const std::uint8_t* lastKey() const { return keys_.back(); }
