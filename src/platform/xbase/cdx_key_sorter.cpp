@@ -736,6 +736,8 @@ rt::Status CdxKeySorter::drain(Sink& sink)
 {
     if (auto s = finish(); !s)
         return s;
+    if (std::exchange(drained_, true))
+        return {};  // every pair was handed out
     // One run needs no merge, two a comparison per pair; more go through the heap.
     if (heap_.size() == 1)
         return drainOne(sink, *heap_.front());

@@ -65,7 +65,7 @@ public:
     rt::Status finish();
     // Hands every pair to `sink` in index order (by key, then record number), merging the
     // stored runs; stops at the first failure, the sink's or a run's that cannot be read
-    // back. Once only.
+    // back. Hands out nothing when called again.
     rt::Status drain(Sink& sink);
 
 private:
@@ -119,6 +119,7 @@ private:
     std::vector<std::unique_ptr<Reader>> readers_;
     std::vector<Reader*> heap_;
     bool finished_ = false;
+    bool drained_ = false;
 };
 
 }  // namespace velm::xbase

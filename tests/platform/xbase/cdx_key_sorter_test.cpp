@@ -192,6 +192,7 @@ TEST_F(CdxKeySorterTest, KeysAreCutOrPaddedToTheKeyLength)
     ASSERT_TRUE(sorter.add("AB", 1).ok());
     ASSERT_TRUE(sorter.add("LONG", 1).ok());
     EXPECT_EQ(drain(sorter), (std::vector<Pair>{{"AB  ", 1}, {"LONG", 1}, {"LONG", 2}}));
+    EXPECT_TRUE(drain(sorter).empty()) << "a second drain hands out nothing";
     CdxKeySorter empty(10, 'C');
     EXPECT_TRUE(drain(empty).empty());
 }
