@@ -185,6 +185,32 @@ TEST_F(CdxKeySorterTest, KeysDifferingInEveryBitSortByAllOfThem)
     EXPECT_EQ(drain(sorter), expected);
 }
 
+// A sink that refuses a pair stops the drain with its reason, from a run in memory and
+// from runs in the scratch file alike.
+TEST_F(CdxKeySorterTest, ASinkThatRefusesAPairStopsTheDrain)
+{
+    struct Refusing : CdxKeySorter::Sink {
+        int taken = 0;
+        rt::Status take(const std::uint8_t*, int) override
+        {
+            if (++taken == 100)
+                return rt::fail(rt::ErrorKind::IO, "disk full");
+            return {};
+        }
+    };
+    for (const std::size_t memory : {CdxKeySorter::kDefaultMemoryBytes, std::size_t{0}}) {
+        CdxKeySorter sorter(10, 'C', 4096, memory);
+        for (const auto& [key, recno] : shuffledPairs(1000, 300, 10, 5))
+            ASSERT_TRUE(sorter.add(key, recno).ok());
+        Refusing sink;
+        const auto drained = sorter.drain(sink);
+        ASSERT_FALSE(drained.ok());
+        EXPECT_TRUE(drained.is(rt::ErrorKind::IO));
+        EXPECT_EQ(drained.error(), "disk full");
+        EXPECT_EQ(sink.taken, 100);
+    }
+}
+
 TEST_F(CdxKeySorterTest, KeysAreCutOrPaddedToTheKeyLength)
 {
     CdxKeySorter sorter(4, 'C', 1);
