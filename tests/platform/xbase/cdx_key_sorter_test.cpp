@@ -103,17 +103,24 @@ TEST_F(CdxKeySorterTest, RunsMergeIntoIndexOrderFromMemoryAndTheScratchFile)
         unsigned distinct;
         std::size_t runBytes;     // small: many runs
         std::size_t memoryBytes;  // small: runs (or their ends) in the scratch file
+        std::size_t runs;         // runs expected; 0: several
     };
     constexpr auto kRun = CdxKeySorter::kDefaultRunBytes;
     constexpr auto kMemory = CdxKeySorter::kDefaultMemoryBytes;
     // A 3-byte key (the whole pair fits the sort prefix), a 10-byte key (the record
     // number ends the prefix), a 40-byte key with a long common start (ties in the prefix
     // are settled by the rest), one run only, runs of the smallest size, runs held in
-    // memory, and runs that begin in memory and end in the scratch file.
+    // memory, runs that begin in memory and end in the scratch file, and two runs (merged
+    // without the heap).
     const Case cases[] = {
-        {3, 5000, 50, 4096, 0},         {10, 20000, 3000, 64 * 1024, 0}, {40, 12000, 700, 100 * 1024, 0},
-        {10, 1000, 100, kRun, kMemory}, {12, 3000, 5, 1, 0},             {40, 12000, 700, 100 * 1024, kMemory},
-        {10, 20000, 20000, 64 * 1024, 16 * 1024},
+        {3, 5000, 50, 4096, 0, 0},
+        {10, 20000, 3000, 64 * 1024, 0, 0},
+        {40, 12000, 700, 100 * 1024, 0, 0},
+        {10, 1000, 100, kRun, kMemory, 1},
+        {12, 3000, 5, 1, 0, 0},
+        {40, 12000, 700, 100 * 1024, kMemory, 0},
+        {10, 20000, 20000, 64 * 1024, 16 * 1024, 0},
+        {10, 6000, 500, 100 * 1024, kMemory, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("key length " + std::to_string(c.keyLength) + ", run bytes " + std::to_string(c.runBytes) +
@@ -123,10 +130,10 @@ TEST_F(CdxKeySorterTest, RunsMergeIntoIndexOrderFromMemoryAndTheScratchFile)
         for (const auto& [key, recno] : pairs)
             ASSERT_TRUE(sorter.add(key, recno).ok());
         ASSERT_TRUE(sorter.finish().ok());
-        if (c.runBytes < kRun)
-            EXPECT_GT(sorter.runs(), 1u);
+        if (c.runs > 0)
+            EXPECT_EQ(sorter.runs(), c.runs);
         else
-            EXPECT_EQ(sorter.runs(), 1u);
+            EXPECT_GT(sorter.runs(), 2u);
         if (c.memoryBytes < kMemory)
             EXPECT_GT(sorter.scratchBytes(), 0u);
         else
