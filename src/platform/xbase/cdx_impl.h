@@ -110,14 +110,21 @@ struct CdxIndex::Impl {
     // follows the pages held. The pages live in chunks that are kept when the cache is
     // dropped.
     CdxPageTable<Page> cache;
-    std::vector<LargeVector<Page>> pageChunks;  // sizes double up to kMaxChunkPages
+    std::vector<LargeVector<Page>> pageChunks;  // sizes: see chunkPages
     std::size_t chunkIndex = 0;                 // the chunk new pages come from
     std::size_t chunkUsed = 0;                  // pages of it in use
     std::vector<Page*> sparePages;
+    // The first chunks double from 64 pages (an index of a few pages costs a few pages) up
+    // to half a megabyte, from the ordinary heap; the chunks after them fill one huge page
+    // of 2 MB each (see LargeAllocator), which a large cache needs about one of: a search
+    // over the cached pages then finds them in few entries of the address translation.
     static constexpr std::size_t kFirstChunkPages = 64;
-    // Chunks stay below a megabyte (ordinary heap, no huge pages), so that the cache's
-    // memory follows the pages it holds closely.
-    static constexpr std::size_t kMaxChunkPages = 1024;
+    static constexpr std::size_t kHeapChunks = 4;
+    static constexpr std::size_t kHugeChunkPages = (std::size_t{2} << 20) / sizeof(Page);
+    static constexpr std::size_t chunkPages(std::size_t chunk)
+    {
+        return chunk < kHeapChunks ? kFirstChunkPages << chunk : kHugeChunkPages;
+    }
     // Clean pages the cache keeps between operations (about 2.2 MB), so that its memory
     // stays the same however large the file grows. When an operation starts with more, the
     // clock (trimCache) lets them go one by one, those not used for the longest first; the

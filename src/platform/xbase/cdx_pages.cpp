@@ -26,8 +26,7 @@ CdxIndex::Impl::Page* CdxIndex::Impl::newPage()
         chunkUsed = 0;
     }
     if (chunkIndex == pageChunks.size())
-        pageChunks.emplace_back(
-            std::min(kMaxChunkPages, kFirstChunkPages << std::min<std::size_t>(pageChunks.size(), 16)));
+        pageChunks.emplace_back(chunkPages(pageChunks.size()));
     Page* page = &pageChunks[chunkIndex][chunkUsed++];
     page->checked = false;
     page->clearWriteNotes();
