@@ -133,8 +133,8 @@ struct CdxIndex::Impl {
     // clean ones, and a single operation may hold more.
     static constexpr std::size_t kCachePages = 4096;
     static constexpr std::uint8_t kLeafUses = 1;
-    // A page above the leaves outlasts 8 rounds of the clock (a walk over some ten thousand
-    // leaves): the seeks that follow find their way down cached.
+    // A page above the leaves outlasts 8 rounds of the clock (a walk over some thirty
+    // thousand leaves): the seeks that follow find their way down cached.
     static constexpr std::uint8_t kBranchUses = 8;
     std::size_t clockHand = 0;  // the slot of `cache` the clock looks at next
     std::size_t evictions = 0;  // pages let go by the clock since the handle was opened
