@@ -60,6 +60,18 @@ std::vector<Pair> drain(CdxKeySorter& sorter)
     return std::move(collect.out);
 }
 
+void addAll(CdxKeySorter& sorter, const std::vector<Pair>& pairs)
+{
+    for (const auto& [key, recno] : pairs)
+        ASSERT_TRUE(sorter.add(key, recno).ok());
+}
+
+std::vector<Pair> inIndexOrder(std::vector<Pair> pairs)
+{
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
 std::vector<Pair> sorterWalk(CdxIndex& index, int tag)
 {
     std::vector<Pair> out;
@@ -127,8 +139,7 @@ TEST_F(CdxKeySorterTest, RunsMergeIntoIndexOrderFromMemoryAndTheScratchFile)
                      ", memory " + std::to_string(c.memoryBytes));
         const auto pairs = shuffledPairs(c.pairs, c.distinct, c.keyLength, 7);
         CdxKeySorter sorter(c.keyLength, 'C', c.runBytes, c.memoryBytes);
-        for (const auto& [key, recno] : pairs)
-            ASSERT_TRUE(sorter.add(key, recno).ok());
+        addAll(sorter, pairs);
         ASSERT_TRUE(sorter.finish().ok());
         if (c.runs > 0)
             EXPECT_EQ(sorter.runs(), c.runs);
@@ -138,9 +149,7 @@ TEST_F(CdxKeySorterTest, RunsMergeIntoIndexOrderFromMemoryAndTheScratchFile)
             EXPECT_GT(sorter.scratchBytes(), 0u);
         else
             EXPECT_EQ(sorter.scratchBytes(), 0u);
-        auto expected = pairs;
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(drain(sorter), expected);
+        EXPECT_EQ(drain(sorter), inIndexOrder(pairs));
         EXPECT_TRUE(folderEmpty(scratchFolder())) << "the scratch file has no name";
     }
 }
@@ -164,11 +173,8 @@ TEST_F(CdxKeySorterTest, PaddingLeftOutOfStoredRunsComesBack)
         std::mt19937 rng(3);
         std::shuffle(pairs.begin(), pairs.end(), rng);
         CdxKeySorter sorter(12, type, 8 * 1024, 4 * 1024);
-        for (const auto& [key, recno] : pairs)
-            ASSERT_TRUE(sorter.add(key, recno).ok());
-        auto expected = pairs;
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(drain(sorter), expected);
+        addAll(sorter, pairs);
+        EXPECT_EQ(drain(sorter), inIndexOrder(pairs));
     }
 }
 
@@ -185,11 +191,8 @@ TEST_F(CdxKeySorterTest, KeysDifferingInEveryBitSortByAllOfThem)
         pairs.emplace_back(key, r);
     }
     CdxKeySorter sorter(16, 'C', 256 * 1024);
-    for (const auto& [key, recno] : pairs)
-        ASSERT_TRUE(sorter.add(key, recno).ok());
-    auto expected = pairs;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(drain(sorter), expected);
+    addAll(sorter, pairs);
+    EXPECT_EQ(drain(sorter), inIndexOrder(pairs));
 }
 
 // A sink that refuses a pair stops the drain with its reason, from a run in memory and
