@@ -1,7 +1,8 @@
-// Building tags from keys sorted in runs of bounded size: the runs spilled to the scratch
-// file merge into index order (ties by record number), unique tags keep the first record of
-// each key, trees of several levels come out valid, the scratch file leaves nothing behind,
-// and an index larger than the page cache reads right in exclusive and shared use.
+// Building tags from keys sorted in runs of bounded size: the runs, held in memory or in
+// the scratch file, merge into index order (ties by record number) with the padding left
+// out of them restored, a failing sink or scratch file stops the build, unique tags keep
+// the first record of each key, trees of several levels come out valid, and the scratch
+// file leaves nothing behind.
 
 #include "platform/xbase/cdx_index.h"
 #include "platform/runtime/os_faults.h"
@@ -299,59 +300,9 @@ TEST_F(CdxKeySorterTest, AFailingScratchFileStopsTheBuildAndLeavesTheIndexSound)
     ASSERT_TRUE((*index)->flush().ok());
     auto sorted = pairs;
     std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(walk(**index, 0), sorted);
+    EXPECT_EQ(sorterWalk(**index, 0), sorted);
     EXPECT_TRUE((*index)->check(5000).ok());
     EXPECT_TRUE(folderEmpty(scratchFolder()));
-}
-
-TEST_F(CdxKeySorterTest, IndexLargerThanThePageCacheReadsRight)
-{
-    // 40-byte keys that do not compress: about 7,300 leaves, more than the pages the cache keeps.
-    std::vector<Pair> pairs;
-    std::mt19937 rng(5);
-    for (std::uint32_t r = 1; r <= 80000; ++r) {
-        std::string key(40, ' ');
-        for (char& c : key)
-            c = static_cast<char>('A' + rng() % 26);
-        pairs.emplace_back(key, r);
-    }
-    const auto path = dataFolder() / "LARGE.CDX";
-    {
-        auto index = CdxIndex::create(path, CdxShare::Exclusive);
-        ASSERT_TRUE(index.ok());
-        CdxKeyBuffer keys(40, 'C');
-        for (const auto& [key, recno] : pairs)
-            keys.add(key, recno);
-        ASSERT_TRUE((*index)->addTag(CdxTagSpec{"KEY", "KEY", "", 40, 'C', false, false}, keys).ok());
-        ASSERT_TRUE((*index)->flush().ok());
-    }
-    auto sorted = pairs;
-    std::sort(sorted.begin(), sorted.end());
-    for (const CdxShare share : {CdxShare::Exclusive, CdxShare::Shared}) {
-        SCOPED_TRACE(share == CdxShare::Shared ? "shared" : "exclusive");
-        auto index = CdxIndex::open(path, share);
-        ASSERT_TRUE(index.ok());
-        EXPECT_EQ(sorterWalk(**index, 0), sorted);
-        CdxCursor cursor(**index, 0);
-        for (int i = 0; i < 3000; ++i) {
-            const Pair& wanted = pairs[static_cast<std::size_t>(rng() % pairs.size())];
-            auto found = cursor.seekPair(wanted.first, wanted.second);
-            ASSERT_TRUE(found.ok() && *found) << i;
-            EXPECT_EQ(cursor.recno(), wanted.second);
-        }
-        // Changes between reads: pages waiting to be written stay cached.
-        if (share == CdxShare::Exclusive) {
-            for (std::uint32_t r = 80001; r <= 80500; ++r) {
-                const std::string key = sorterPadded("NEW" + std::to_string(r), 40);
-                ASSERT_TRUE((*index)->insertKey(0, key, r).ok());
-                sorted.emplace_back(key, r);
-            }
-            std::sort(sorted.begin(), sorted.end());
-            EXPECT_EQ(sorterWalk(**index, 0), sorted);
-            ASSERT_TRUE((*index)->flush().ok());
-        }
-        EXPECT_TRUE((*index)->check(80500).ok());
-    }
 }
 
 }  // namespace

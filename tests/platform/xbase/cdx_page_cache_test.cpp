@@ -182,6 +182,38 @@ TEST_F(CdxPageCacheTest, AWalkOverTheWholeOrderKeepsTheCacheAtItsSizeAndTheSeeks
     EXPECT_LE(cache.cache.size(), kKept + 2);
 }
 
+// Walks and seeks over the order read right in exclusive and shared use, and keys added
+// in exclusive use between them are walked with the rest and written at the flush.
+TEST_F(CdxPageCacheTest, AnOrderLargerThanTheCacheReadsRightInBothUses)
+{
+    std::mt19937 rng(5);
+    for (const CdxShare share : {CdxShare::Exclusive, CdxShare::Shared}) {
+        SCOPED_TRACE(share == CdxShare::Shared ? "shared" : "exclusive");
+        auto index = openIndex(share);
+        ASSERT_TRUE(index);
+        EXPECT_TRUE(walkOrder(*index) == sorted_);
+        CdxCursor cursor(*index, 0);
+        for (int i = 0; i < 3000; ++i) {
+            const CachePair& wanted = pairs_[rng() % pairs_.size()];
+            auto found = cursor.seekPair(wanted.first, wanted.second);
+            ASSERT_TRUE(found.ok() && *found) << i;
+            EXPECT_EQ(cursor.recno(), wanted.second);
+        }
+        if (share == CdxShare::Exclusive) {
+            for (std::uint32_t r = 80001; r <= 80500; ++r) {
+                std::string key = "NEW" + std::to_string(r);
+                key.resize(40, ' ');
+                ASSERT_TRUE(index->insertKey(0, key, r).ok());
+                sorted_.emplace_back(key, r);
+            }
+            std::sort(sorted_.begin(), sorted_.end());
+            EXPECT_TRUE(walkOrder(*index) == sorted_);
+            ASSERT_TRUE(index->flush().ok());
+        }
+        EXPECT_TRUE(index->check(80500).ok());
+    }
+}
+
 // In exclusive use inserts keep their leaves decoded and splits leave changed pages; both
 // wait in memory until the flush, while walks let clean pages go around them.
 TEST_F(CdxPageCacheTest, PagesThatWaitToBeWrittenStayWhileCleanOnesGo)
