@@ -88,7 +88,6 @@ private:
     bool less(const Reader& a, const Reader& b) const;
     void siftDown(std::size_t at);
     rt::Status take(Sink& sink, const Reader& reader) const;
-    rt::Status drainOne(Sink& sink, Reader& reader) const;
 
     int keyLength_;
     char keyType_;
