@@ -455,7 +455,6 @@ private:
 
 CdxKeySorter::CdxKeySorter(int keyLength, char keyType, std::size_t runBytes, std::size_t memoryBytes)
     : keyLength_(std::clamp(keyLength, 1, cdx::kMaxKeyLength)),
-      keyType_(keyType),
       pad_(cdx::padByteFor(keyType)),
       recordBytes_(static_cast<std::size_t>(keyLength_) + 4),
       // The block of a full run with its tail fills its huge pages exactly; it holds a few
@@ -545,7 +544,6 @@ rt::Status CdxKeySorter::add(std::string_view key, std::uint32_t recno)
     rt::putBe32(entry + kEntryFront + keyEnd, recno);
     items_[count_++] = top_;
     maxRecno_ = std::max(maxRecno_, recno);
-    ++total_;
     return {};
 }
 

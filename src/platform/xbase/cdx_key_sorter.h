@@ -32,9 +32,7 @@ public:
     CdxKeySorter& operator=(const CdxKeySorter&) = delete;
 
     int keyLength() const { return keyLength_; }
-    char keyType() const { return keyType_; }
     std::uint8_t padByte() const { return pad_; }
-    std::uint64_t size() const { return total_; }
     // The largest record number added.
     std::uint32_t maxRecno() const { return maxRecno_; }
     // Sorted runs stored so far.
@@ -90,11 +88,9 @@ private:
     rt::Status take(Sink& sink, const Reader& reader) const;
 
     int keyLength_;
-    char keyType_;
     std::uint8_t pad_;
     std::size_t recordBytes_;  // key + 4
     std::size_t runBytes_;     // memory of a full run
-    std::uint64_t total_ = 0;
     std::uint32_t maxRecno_ = 0;
     bool expected_ = false;  // expect() sized the run
 
