@@ -83,7 +83,9 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
         return rt::fail(kind == rt::ErrorKind::Other ? rt::ErrorKind::IO : kind, failure.message);
     }
     // The record, which now carries its number, is locked again for the caller's writes.
-    if (!exams.GOTO(record) || !exams.RLOCK())
+    // Another station waiting for the table may have taken it the moment it was let go:
+    // it holds it only for its own append, so the lock is tried again as the table's was.
+    if (!exams.GOTO(record) || !data::retryLock([&exams] { return exams.RLOCK(); }, patience))
         return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
     return record;
 }
