@@ -717,14 +717,41 @@ rt::Status CdxKeySorter::take(Sink& sink, const Reader& reader) const
     return sink.take(reader.pair(), keyLength_ - static_cast<int>(reader.keyEnd()));
 }
 
+// The rest of one run, from its current pair.
+rt::Status CdxKeySorter::drainOne(Sink& sink, Reader& reader) const
+{
+    for (;;) {
+        if (auto s = take(sink, reader); !s)
+            return s;
+        if (reader.done())
+            return {};
+        if (auto s = reader.advance(); !s)
+            return s;
+    }
+}
+
 rt::Status CdxKeySorter::drain(Sink& sink)
 {
     if (auto s = finish(); !s)
         return s;
     if (std::exchange(drained_, true))
         return {};  // every pair was handed out
-    // The run of the least current pair hands it out and moves on; with one run left no
-    // comparison is made.
+    // One run needs no merge, two a comparison per pair; more go through the heap.
+    if (heap_.size() == 1)
+        return drainOne(sink, *heap_.front());
+    if (heap_.size() == 2) {
+        Reader* a = heap_[0];
+        Reader* b = heap_[1];
+        for (;;) {
+            Reader* least = less(*b, *a) ? b : a;
+            if (auto s = take(sink, *least); !s)
+                return s;
+            if (least->done())
+                return drainOne(sink, least == a ? *b : *a);
+            if (auto s = least->advance(); !s)
+                return s;
+        }
+    }
     while (!heap_.empty()) {
         Reader& reader = *heap_.front();
         if (auto s = take(sink, reader); !s)

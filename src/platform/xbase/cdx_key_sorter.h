@@ -86,6 +86,7 @@ private:
     bool less(const Reader& a, const Reader& b) const;
     void siftDown(std::size_t at);
     rt::Status take(Sink& sink, const Reader& reader) const;
+    rt::Status drainOne(Sink& sink, Reader& reader) const;
 
     int keyLength_;
     std::uint8_t pad_;
