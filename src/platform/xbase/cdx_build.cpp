@@ -80,13 +80,20 @@ private:
 // largest record number, so that an entry is final once written.
 class LeafWriter {
 public:
-    LeafWriter(int keyLength, std::uint32_t maxRecno)
-        : k_(keyLength), widths_(leafWidths(keyLength, maxRecno)), last_(static_cast<std::size_t>(keyLength) + 16)
+    LeafWriter(int keyLength, std::uint8_t pad, std::uint32_t maxRecno)
+        : k_(keyLength), pad_(pad), widths_(leafWidths(keyLength, maxRecno)),
+          last_(static_cast<std::size_t>(keyLength) + 16)
     {}
 
     int count() const { return count_; }
-    const std::uint8_t* lastKey() const { return last_.data(); }
     std::uint32_t lastRecno() const { return lastRecno_; }
+
+    // The key added last, with its padding.
+    const std::uint8_t* lastKey()
+    {
+        std::memset(last_.data() + lastEnd_, pad_, static_cast<std::size_t>(k_ - lastEnd_));
+        return last_.data();
+    }
 
     void reset()
     {
@@ -94,28 +101,28 @@ public:
         dataStart_ = static_cast<int>(kPageSize);
     }
 
-    // Adds the pair to the leaf in `page` when it fits (an empty leaf always takes it);
-    // `trail` counts the pad bytes at the end of the key. `key` may be read 15 bytes past
-    // its end.
-    bool tryAdd(std::uint8_t* page, const std::uint8_t* key, std::uint32_t recno, int trail)
+    // Adds the pair to the leaf in `page` when it fits (an empty leaf always takes it).
+    // `key` holds the key without its trailing padding, `keyEnd` bytes, and may be read 15
+    // bytes past them.
+    bool tryAdd(std::uint8_t* page, const std::uint8_t* key, int keyEnd, std::uint32_t recno)
     {
-        const int dup = count_ == 0 ? 0 : commonPrefix(key, last_.data(), k_ - std::max(trail, lastTrail_));
-        const int stored = k_ - dup - trail;
+        const int dup = count_ == 0 ? 0 : commonPrefix(key, last_.data(), std::min(keyEnd, lastEnd_));
+        const int stored = keyEnd - dup;
         const int entry = kLeafHeaderSize + count_ * widths_.kb;
         if (count_ > 0 && entry + widths_.kb + stored > dataStart_)
             return false;
         dataStart_ -= stored;
         std::memcpy(page + dataStart_, key + dup, static_cast<std::size_t>(stored));
         const std::uint64_t v = std::uint64_t{recno} | (std::uint64_t(dup) << widths_.recBits) |
-                                (std::uint64_t(trail) << (widths_.recBits + widths_.dupBits));
+                                (std::uint64_t(k_ - keyEnd) << (widths_.recBits + widths_.dupBits));
         if (std::endian::native == std::endian::little && entry + 8 <= dataStart_)
             std::memcpy(page + entry, &v, 8);  // the bytes past the entry are written over or cleared later
         else
             for (int b = 0; b < widths_.kb; ++b)
                 page[entry + b] = static_cast<std::uint8_t>(v >> (8 * b));
-        for (int b = 0; b < k_; b += 16)
+        for (int b = 0; b < keyEnd; b += 16)
             std::memcpy(last_.data() + b, key + b, 16);
-        lastTrail_ = trail;
+        lastEnd_ = keyEnd;
         lastRecno_ = recno;
         ++count_;
         return true;
@@ -131,9 +138,10 @@ public:
 
 private:
     int k_;
+    std::uint8_t pad_;
     LeafWidths widths_;
     std::vector<std::uint8_t> last_;  // the key added last, with room for blocks copied past it
-    int lastTrail_ = 0;
+    int lastEnd_ = 0;                 // its bytes without trailing padding
     std::uint32_t lastRecno_ = 0;
     int count_ = 0;
     int dataStart_ = static_cast<int>(kPageSize);
@@ -142,8 +150,8 @@ private:
 // The tree of the new tag, fed its pairs in index order.
 class TreeBuilder {
 public:
-    TreeBuilder(PageWriter& pages, int keyLength, std::uint32_t maxRecno)
-        : pages_(pages), k_(keyLength), leaf_(keyLength, maxRecno)
+    TreeBuilder(PageWriter& pages, int keyLength, std::uint8_t pad, std::uint32_t maxRecno)
+        : pages_(pages), k_(keyLength), leaf_(keyLength, pad, maxRecno)
     {}
 
     rt::Status start()
@@ -155,11 +163,11 @@ public:
         return {};
     }
 
-    // Adds the next pair; `trail` counts the pad bytes at the end of the key, which may be
-    // read 15 bytes past its end.
-    rt::Status add(const std::uint8_t* key, std::uint32_t recno, int trail)
+    // Adds the next pair: the key without its trailing padding (`keyEnd` bytes, readable
+    // 15 bytes past them) and its record number.
+    rt::Status add(const std::uint8_t* key, int keyEnd, std::uint32_t recno)
     {
-        if (leaf_.tryAdd(leafLevel_.page.data(), key, recno, trail))
+        if (leaf_.tryAdd(leafLevel_.page.data(), key, keyEnd, recno))
             return {};
         auto next = pages_.allocate();
         if (!next)
@@ -168,7 +176,7 @@ public:
             return s;
         leafLevel_.offset = *next;
         leaf_.reset();
-        leaf_.tryAdd(leafLevel_.page.data(), key, recno, trail);
+        leaf_.tryAdd(leafLevel_.page.data(), key, keyEnd, recno);
         return {};
     }
 
@@ -277,24 +285,25 @@ private:
 // number) of each key.
 class TagSink : public CdxKeySorter::Sink {
 public:
-    TagSink(TreeBuilder& tree, int keyLength, bool unique) : tree_(tree), k_(keyLength), unique_(unique) {}
+    TagSink(TreeBuilder& tree, bool unique) : tree_(tree), unique_(unique) {}
 
-    rt::Status take(const std::uint8_t* pair, int trail) override
+    rt::Status take(const std::uint8_t* key, int keyEnd, std::uint32_t recno) override
     {
-        const auto k = static_cast<std::size_t>(k_);
         if (unique_) {
-            if (!previous_.empty() && std::memcmp(previous_.data(), pair, k) == 0)
+            // Keys without their padding are alike exactly when the padded keys are.
+            if (previousEnd_ == keyEnd && std::memcmp(previous_.data(), key, static_cast<std::size_t>(keyEnd)) == 0)
                 return {};
-            previous_.assign(pair, pair + k);
+            previous_.assign(key, key + keyEnd);
+            previousEnd_ = keyEnd;
         }
-        return tree_.add(pair, getBe32(pair + k), trail);
+        return tree_.add(key, keyEnd, recno);
     }
 
 private:
     TreeBuilder& tree_;
-    int k_;
     bool unique_;
     std::vector<std::uint8_t> previous_;
+    int previousEnd_ = -1;  // no key yet
 };
 
 }  // namespace
@@ -311,10 +320,10 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
 
     const std::uint64_t headerOffset = fileEnd;
     PageWriter pages(file, headerOffset + kTagHeaderSize);
-    TreeBuilder tree(pages, k, keys.maxRecno());
+    TreeBuilder tree(pages, k, keys.padByte(), keys.maxRecno());
     if (auto s = tree.start(); !s)
         return s.failure();
-    TagSink sink(tree, k, spec.unique);
+    TagSink sink(tree, spec.unique);
     if (auto s = keys.drain(sink); !s)
         return s.failure();
     auto root = tree.finish();

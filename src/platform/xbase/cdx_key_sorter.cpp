@@ -1,5 +1,5 @@
-// Sorted runs of bounded size, stored front-coded in memory or in a scratch file, and
-// merged: see cdx_key_sorter.h.
+// Sorted runs of bounded size: one run handed out from where it was sorted, several
+// stored front-coded in a scratch file and merged; see cdx_key_sorter.h.
 //
 // A pair is the key's bytes followed by the record number big-endian, so that comparing
 // the bytes compares (key, record number), the order of a tag's leaves.
@@ -13,8 +13,7 @@
 //
 // A stored pair is: bytes shared with the key before it (one byte), bytes stored (one
 // byte), the stored bytes, the record number (4 bytes, big-endian). Trailing padding is
-// not stored. An entry never spans two windows of the store (a memory chunk or one write
-// to the scratch file), so that a reader finds each entry whole in memory.
+// not stored.
 
 #include "platform/xbase/cdx_key_sorter.h"
 
@@ -155,7 +154,6 @@ constexpr std::size_t kGatherAhead = 32;      // pairs fetched ahead of their co
 constexpr std::size_t kEntryHead = 2;         // stored pair: shared bytes, stored bytes
 constexpr std::size_t kEntryFront = 1;        // pair of the run: bytes of the key without its padding
 constexpr std::size_t kItemBytes = 2 * sizeof(std::uint64_t);  // a pair's sort item and its room in the sort
-constexpr std::size_t kStoreChunk = std::size_t{2} << 20;  // memory of the store, taken at once
 constexpr std::size_t kSpillWindow = 64 * 1024;            // bytes written to the scratch file at once
 
 std::string sortFailure(const std::string& why)
@@ -188,61 +186,50 @@ private:
     std::size_t bytes_;
 };
 
-// A stored run: where its entries lie, in order.
+// A stored run: where its entries lie in the scratch file, in order.
 struct CdxKeySorter::Run {
-    struct Segment {
-        bool inFile = false;
-        std::size_t chunk = 0;    // memory chunk (in memory)
-        std::uint64_t begin = 0;  // offset in the chunk or the scratch file
-        std::uint64_t end = 0;
-    };
-    std::vector<Segment> segments;
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
     std::uint64_t pairs = 0;
 };
 
-// Where stored runs go: memory chunks up to the memory budget, then the scratch file.
-// Entries are written into a window that always has room for a whole entry.
+// Where stored runs go: the scratch file, made when the first run is stored, written a
+// window at a time. A window always has room for a whole entry.
 class CdxKeySorter::RunStore {
 public:
-    RunStore(std::size_t memoryBytes, std::size_t maxEntry, std::uint64_t& scratchEnd)
-        : maxEntry_(maxEntry), scratchEnd_(scratchEnd)
-    {
-        chunkBytes_ = std::min(kStoreChunk, memoryBytes);
-        maxChunks_ = chunkBytes_ >= 2 * maxEntry ? memoryBytes / chunkBytes_ : 0;
-    }
-    ~RunStore()
-    {
-        for (const Chunk& chunk : chunks_)
-            LargeAllocator<std::uint8_t>().deallocate(chunk.data, chunkBytes_);
-    }
-    RunStore(const RunStore&) = delete;
-    RunStore& operator=(const RunStore&) = delete;
+    RunStore(std::size_t maxEntry, std::uint64_t& scratchEnd) : maxEntry_(maxEntry), scratchEnd_(scratchEnd) {}
 
-    void beginRun(Run& run)
+    rt::Status beginRun(Run& run)
     {
+        if (!scratch_.isOpen()) {
+            auto file = rt::OsFile::createScratch(rt::scratchFolder());
+            if (!file)
+                return rt::failAs(file.failure(), sortFailure(file.error()));
+            scratch_ = std::move(file.value());
+            window_.reset(new std::uint8_t[kSpillWindow]);
+        }
         run_ = &run;
-        at_ = end_ = nullptr;
+        run.begin = run.end = scratchEnd_;
+        at_ = window_.get();
+        return {};
     }
 
     // Makes room for one whole entry at out().
     rt::Status room()
     {
-        if (static_cast<std::size_t>(end_ - at_) >= maxEntry_)
+        if (static_cast<std::size_t>(window_.get() + kSpillWindow - at_) >= maxEntry_)
             return {};
-        if (auto status = closeWindow(); !status)
-            return status;
-        return openWindow();
+        return writeWindow();
     }
     std::uint8_t*& out() { return at_; }
 
     rt::Status endRun()
     {
-        auto status = closeWindow();
+        auto status = writeWindow();
         run_ = nullptr;
         return status;
     }
 
-    const std::uint8_t* chunk(std::size_t index) const { return chunks_[index].data; }
     rt::Status read(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) const
     {
         if (auto status = scratch_.readExact(offset, buffer, size); !status)
@@ -252,84 +239,25 @@ public:
     }
 
 private:
-    struct Chunk {
-        std::uint8_t* data;
-        std::size_t used;
-    };
-    enum class Window { None, Memory, File };
-
-    rt::Status openWindow()
+    rt::Status writeWindow()
     {
-        if (!chunks_.empty() && chunkBytes_ - chunks_.back().used >= maxEntry_) {
-            startMemoryWindow();
+        const auto used = static_cast<std::size_t>(at_ - window_.get());
+        at_ = window_.get();
+        if (used == 0)
             return {};
-        }
-        if (chunks_.size() < maxChunks_) {
-            chunks_.push_back({LargeAllocator<std::uint8_t>().allocate(chunkBytes_), 0});
-            startMemoryWindow();
-            return {};
-        }
-        if (!scratch_.isOpen()) {
-            auto file = rt::OsFile::createScratch(rt::scratchFolder());
-            if (!file)
-                return rt::failAs(file.failure(), sortFailure(file.error()));
-            scratch_ = std::move(file.value());
-        }
-        if (!spill_)
-            spill_.reset(new std::uint8_t[kSpillWindow]);
-        window_ = Window::File;
-        windowStart_ = spill_.get();
-        at_ = spill_.get();
-        end_ = spill_.get() + kSpillWindow;
-        return {};
-    }
-
-    void startMemoryWindow()
-    {
-        Chunk& chunk = chunks_.back();
-        window_ = Window::Memory;
-        windowStart_ = chunk.data + chunk.used;
-        at_ = windowStart_;
-        end_ = chunk.data + chunkBytes_;
-    }
-
-    rt::Status closeWindow()
-    {
-        const auto used = static_cast<std::size_t>(at_ - windowStart_);
-        const Window window = std::exchange(window_, Window::None);
-        at_ = end_ = nullptr;
-        if (window == Window::None || used == 0)
-            return {};
-        if (window == Window::Memory) {
-            Chunk& chunk = chunks_.back();
-            const std::size_t begin = chunk.used;
-            chunk.used += used;
-            run_->segments.push_back({false, chunks_.size() - 1, begin, chunk.used});
-            return {};
-        }
-        if (auto status = scratch_.writeAt(scratchEnd_, spill_.get(), used); !status)
+        if (auto status = scratch_.writeAt(scratchEnd_, window_.get(), used); !status)
             return rt::failAs(status.failure(), sortFailure(status.error()));
-        auto& segments = run_->segments;
-        if (!segments.empty() && segments.back().inFile && segments.back().end == scratchEnd_)
-            segments.back().end += used;
-        else
-            segments.push_back({true, 0, scratchEnd_, scratchEnd_ + used});
         scratchEnd_ += used;
+        run_->end = scratchEnd_;
         return {};
     }
 
     std::size_t maxEntry_;
     std::uint64_t& scratchEnd_;
-    std::size_t chunkBytes_ = 0;
-    std::size_t maxChunks_ = 0;
-    std::vector<Chunk> chunks_;
     rt::OsFile scratch_;
-    std::unique_ptr<std::uint8_t[]> spill_;
+    std::unique_ptr<std::uint8_t[]> window_;
     Run* run_ = nullptr;
-    Window window_ = Window::None;
-    std::uint8_t* windowStart_ = nullptr;
     std::uint8_t* at_ = nullptr;
-    std::uint8_t* end_ = nullptr;
 };
 
 // Reads one stored run back, a pair at a time: pair() holds the current pair whole, and
@@ -344,12 +272,10 @@ public:
         std::memset(pair_.data(), pad, k_);
         padBlock_.fill(pad);
         padWord_ = 0x0101010101010101ull * pad;
-        for (const Run::Segment& segment : run.segments)
-            if (segment.inFile) {
-                capacity_ = std::max(bufferBytes, 2 * maxEntry);
-                buffer_.reset(new std::uint8_t[capacity_ + kBlockSlack]);
-                break;
-            }
+        capacity_ = std::max(bufferBytes, 2 * maxEntry);
+        buffer_.reset(new std::uint8_t[capacity_ + kBlockSlack]);
+        at_ = end_ = buffer_.get();
+        fileAt_ = run.begin;
     }
 
     bool done() const { return left_ == 0; }
@@ -400,36 +326,20 @@ private:
         return prefix;
     }
 
-    // Brings the next whole entries into [at_, end_): the rest of the file segment being
-    // read, or the next segment.
+    // Brings the next whole entries of the run into [at_, end_), after those not read yet.
     rt::Status fill()
     {
-        for (;;) {
-            if (inFile_ && fileAt_ < fileEnd_) {
-                const auto rest = static_cast<std::size_t>(end_ - at_);
-                std::memmove(buffer_.get(), at_, rest);
-                const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(capacity_ - rest, fileEnd_ - fileAt_));
-                if (auto status = store_.read(fileAt_, buffer_.get() + rest, n); !status)
-                    return status;
-                fileAt_ += n;
-                at_ = buffer_.get();
-                end_ = at_ + rest + n;
-                return {};
-            }
-            if (at_ < end_ || segment_ >= run_.segments.size())
-                return {};
-            const Run::Segment& segment = run_.segments[segment_++];
-            inFile_ = segment.inFile;
-            if (inFile_) {
-                fileAt_ = segment.begin;
-                fileEnd_ = segment.end;
-                at_ = end_ = buffer_.get();
-            } else {
-                at_ = store_.chunk(segment.chunk) + segment.begin;
-                end_ = store_.chunk(segment.chunk) + segment.end;
-                return {};
-            }
-        }
+        if (fileAt_ >= run_.end)
+            return {};
+        const auto rest = static_cast<std::size_t>(end_ - at_);
+        std::memmove(buffer_.get(), at_, rest);
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(capacity_ - rest, run_.end - fileAt_));
+        if (auto status = store_.read(fileAt_, buffer_.get() + rest, n); !status)
+            return status;
+        fileAt_ += n;
+        at_ = buffer_.get();
+        end_ = at_ + rest + n;
+        return {};
     }
 
     const Run& run_;
@@ -443,17 +353,14 @@ private:
     std::uint64_t padWord_ = 0;
     std::size_t keyEnd_ = 0;          // bytes of the key before its trailing padding
     std::uint64_t prefix_ = 0;
-    std::size_t segment_ = 0;  // next segment
     const std::uint8_t* at_ = nullptr;
     const std::uint8_t* end_ = nullptr;
-    bool inFile_ = false;
-    std::uint64_t fileAt_ = 0;
-    std::uint64_t fileEnd_ = 0;
+    std::uint64_t fileAt_ = 0;  // next byte of the run to read
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t capacity_ = 0;
 };
 
-CdxKeySorter::CdxKeySorter(int keyLength, char keyType, std::size_t runBytes, std::size_t memoryBytes)
+CdxKeySorter::CdxKeySorter(int keyLength, char keyType, std::size_t runBytes)
     : keyLength_(std::clamp(keyLength, 1, cdx::kMaxKeyLength)),
       pad_(cdx::padByteFor(keyType)),
       recordBytes_(static_cast<std::size_t>(keyLength_) + 4),
@@ -461,7 +368,7 @@ CdxKeySorter::CdxKeySorter(int keyLength, char keyType, std::size_t runBytes, st
       // pairs at least.
       runBytes_(std::max(runBytes - std::min(runBytes, blockTail()), 64 * (kItemBytes + kEntryFront + recordBytes_)))
 {
-    store_ = std::make_unique<RunStore>(memoryBytes, maxEntry(), scratchEnd_);
+    store_ = std::make_unique<RunStore>(maxEntry(), scratchEnd_);
 }
 
 CdxKeySorter::~CdxKeySorter() = default;
@@ -481,7 +388,7 @@ std::size_t CdxKeySorter::maxEntry() const
 
 std::size_t CdxKeySorter::runs() const
 {
-    return runs_.size();
+    return runs_.size() + (sorted_ ? 1 : 0);
 }
 
 void CdxKeySorter::expect(std::uint64_t pairs)
@@ -579,9 +486,9 @@ bool CdxKeySorter::entryLess(const std::uint8_t* a, const std::uint8_t* b) const
     return std::memcmp(a + kEntryFront + endA, b + kEntryFront + endB, 4) < 0;
 }
 
-// Sorts the run's items (sort bits above the place of the pair's entry) into index order
-// and stores the pairs in that order.
-rt::Status CdxKeySorter::storeRun()
+// Sorts the run's items (sort bits above the place of the pair's entry) into index order;
+// returns the array that holds them (the items' or the room after them).
+const std::uint64_t* CdxKeySorter::sortRun()
 {
     const std::size_t n = count_;
     const std::uint8_t* base = base_;
@@ -602,7 +509,7 @@ rt::Status CdxKeySorter::storeRun()
 
     // Pairs equal in their sort bits (all of their first 8 bytes, when none were left
     // out): by comparing them.
-    const std::uint64_t placeMask = (std::uint64_t{1} << placeBits) - 1;
+    const std::uint64_t placeMask = placeMask_ = (std::uint64_t{1} << placeBits) - 1;
     if (dropped > 0 || recordBytes_ > 8) {
         auto entryOf = [&](std::uint64_t item) { return base + (item & placeMask); };
         for (std::size_t i = 0; i < n;) {
@@ -615,17 +522,23 @@ rt::Status CdxKeySorter::storeRun()
             i = j;
         }
     }
+    return sorted;
+}
 
-    // Front-coded, in index order. The entries are first copied in that order into a small
-    // buffer, in a loop of their own, so that their reads from all over the run overlap;
-    // its first slot keeps the last entry of the group before.
-    Run& run = runs_.emplace_back();
-    run.pairs = n;
-    store_->beginRun(run);
+// Hands the run's entries to `use` in the order of `sorted`, each copied whole (its
+// length byte, key bytes, record number) into a slot readable kBlockSlack bytes past the
+// entry. The entries are copied a group at a time, in a loop of their own, so that their
+// reads from all over the run overlap; the slot before the first of a group keeps the
+// last entry of the group before.
+template <class Use>
+rt::Status CdxKeySorter::inOrder(const std::uint64_t* sorted, Use&& use)
+{
+    const std::size_t n = count_;
+    const std::uint8_t* base = base_;
+    const std::uint64_t placeMask = placeMask_;
     const std::size_t slot = kEntryFront + recordBytes_;
     gathered_.resize((kGatherPairs + 1) * slot + kBlockSlack);
     std::uint8_t* const group = gathered_.data() + slot;
-    int previousEnd = -1;  // no pair before the first
     for (std::size_t first = 0; first < n; first += kGatherPairs) {
         const std::size_t m = std::min(kGatherPairs, n - first);
         for (std::size_t j = 0; j < m; ++j) {
@@ -633,24 +546,41 @@ rt::Status CdxKeySorter::storeRun()
                 __builtin_prefetch(base + (sorted[first + j + kGatherAhead] & placeMask));
             copyBlocks(group + j * slot, base + (sorted[first + j] & placeMask), slot);
         }
-        for (std::size_t j = 0; j < m; ++j) {
-            const std::uint8_t* entry = group + j * slot;
-            const int keyEnd = entry[0];
-            const std::uint8_t* key = entry + kEntryFront;
-            const int shared = previousEnd < 0 ? 0 : cdx::commonPrefix(key, key - slot, std::min(keyEnd, previousEnd));
-            const auto stored = static_cast<std::size_t>(keyEnd - shared);
-            if (auto status = store_->room(); !status)
+        for (std::size_t j = 0; j < m; ++j)
+            if (auto status = use(group + j * slot, slot); !status)
                 return status;
-            std::uint8_t*& out = store_->out();
-            out[0] = static_cast<std::uint8_t>(shared);
-            out[1] = static_cast<std::uint8_t>(stored);
-            copyBlocks(out + kEntryHead, key + shared, stored);
-            std::memcpy(out + kEntryHead + stored, key + keyEnd, 4);
-            out += kEntryHead + stored + 4;
-            previousEnd = keyEnd;
-        }
         std::memcpy(gathered_.data(), group + (m - 1) * slot, slot);
     }
+    return {};
+}
+
+// Sorts the run and stores its pairs front-coded, in index order.
+rt::Status CdxKeySorter::storeRun()
+{
+    const std::uint64_t* sorted = sortRun();
+    Run& run = runs_.emplace_back();
+    run.pairs = count_;
+    if (auto status = store_->beginRun(run); !status)
+        return status;
+    int previousEnd = -1;  // no pair before the first
+    auto status = inOrder(sorted, [&](const std::uint8_t* entry, std::size_t slot) -> rt::Status {
+        const int keyEnd = entry[0];
+        const std::uint8_t* key = entry + kEntryFront;
+        const int shared = previousEnd < 0 ? 0 : cdx::commonPrefix(key, key - slot, std::min(keyEnd, previousEnd));
+        const auto stored = static_cast<std::size_t>(keyEnd - shared);
+        if (auto status = store_->room(); !status)
+            return status;
+        std::uint8_t*& out = store_->out();
+        out[0] = static_cast<std::uint8_t>(shared);
+        out[1] = static_cast<std::uint8_t>(stored);
+        copyBlocks(out + kEntryHead, key + shared, stored);
+        std::memcpy(out + kEntryHead + stored, key + keyEnd, 4);
+        out += kEntryHead + stored + 4;
+        previousEnd = keyEnd;
+        return {};
+    });
+    if (!status)
+        return status;
     if (auto status = store_->endRun(); !status)
         return status;
     count_ = 0;
@@ -658,21 +588,41 @@ rt::Status CdxKeySorter::storeRun()
     return {};
 }
 
+// Hands the pairs of the one run, sorted where it was gathered, to `sink`.
+rt::Status CdxKeySorter::drainBlock(Sink& sink)
+{
+    auto status = inOrder(sorted_, [&](const std::uint8_t* entry, std::size_t) {
+        const int keyEnd = entry[0];
+        return sink.take(entry + kEntryFront, keyEnd, rt::getBe32(entry + kEntryFront + keyEnd));
+    });
+    releaseBlock();
+    return status;
+}
+
+void CdxKeySorter::releaseBlock()
+{
+    block_.reset();
+    base_ = nullptr;
+    items_ = nullptr;
+    sorted_ = nullptr;
+    blockBytes_ = top_ = count_ = 0;
+}
+
 rt::Status CdxKeySorter::finish()
 {
     if (finished_)
         return {};
+    if (runs_.empty() && count_ > 0) {
+        // Every pair fits the run: sorted where they are, handed out from there.
+        sorted_ = sortRun();
+        finished_ = true;
+        return {};
+    }
     if (count_ > 0)
         if (auto status = storeRun(); !status)
             return status;
-    block_.reset();
-    base_ = nullptr;
-    items_ = nullptr;
-    blockBytes_ = top_ = 0;
-    std::size_t inFile = 0;
-    for (const Run& run : runs_)
-        inFile += std::any_of(run.segments.begin(), run.segments.end(), [](const auto& s) { return s.inFile; });
-    const std::size_t bufferBytes = inFile > 0 ? kMergeBytes / inFile : 0;
+    releaseBlock();
+    const std::size_t bufferBytes = runs_.empty() ? 0 : kMergeBytes / runs_.size();
     for (const Run& run : runs_) {
         auto reader = std::make_unique<Reader>(run, *store_, keyLength_, pad_, maxEntry(), bufferBytes);
         if (reader->done())
@@ -714,7 +664,8 @@ void CdxKeySorter::siftDown(std::size_t at)
 
 rt::Status CdxKeySorter::take(Sink& sink, const Reader& reader) const
 {
-    return sink.take(reader.pair(), keyLength_ - static_cast<int>(reader.keyEnd()));
+    return sink.take(reader.pair(), static_cast<int>(reader.keyEnd()),
+                     rt::getBe32(reader.pair() + keyLength_));
 }
 
 // The rest of one run, from its current pair.
@@ -736,6 +687,8 @@ rt::Status CdxKeySorter::drain(Sink& sink)
         return s;
     if (std::exchange(drained_, true))
         return {};  // every pair was handed out
+    if (sorted_)
+        return drainBlock(sink);
     // One run needs no merge, two a comparison per pair; more go through the heap.
     if (heap_.size() == 1)
         return drainOne(sink, *heap_.front());

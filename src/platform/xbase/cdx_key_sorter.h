@@ -1,10 +1,11 @@
 #pragma once
 // The (key, record number) pairs of a tag being built, handed back in index order with
-// memory of a fixed size. Pairs gather in a run of at most `runBytes`; a full run is
-// sorted and stored front-coded (each key as the bytes it does not share with the key
-// before it, trailing padding left out), in memory up to `memoryBytes` and beyond that in
-// an unnamed scratch file in the scratch folder. The stored runs are merged as the pairs
-// are read back. The scratch file goes with the sorter, and with the process if it dies.
+// memory of a fixed size. Pairs gather in a run of at most `runBytes`. When every pair
+// fits one run, the run is sorted where it lies and handed out from there. Otherwise each
+// full run is sorted and stored front-coded (each key as the bytes it does not share with
+// the key before it, trailing padding left out) in an unnamed scratch file in the scratch
+// folder, and the stored runs are merged as the pairs are read back. The scratch file
+// goes with the sorter, and with the process if it dies.
 
 #include "platform/runtime/os_file.h"
 #include "platform/runtime/result.h"
@@ -18,15 +19,13 @@ namespace velm::xbase {
 
 class CdxKeySorter {
 public:
-    // The run being gathered: its pairs and their sort order (two huge pages).
-    static constexpr std::size_t kDefaultRunBytes = std::size_t{4} << 20;
-    // Sorted runs kept in memory before they go to the scratch file.
-    static constexpr std::size_t kDefaultMemoryBytes = std::size_t{4} << 20;
+    // The run being gathered: its pairs and their sort order (four huge pages). The whole
+    // of the sort's memory: runs stored go to the scratch file.
+    static constexpr std::size_t kDefaultRunBytes = std::size_t{8} << 20;
     // Read buffers of the merge, shared out among the runs in the scratch file.
     static constexpr std::size_t kMergeBytes = std::size_t{1} << 20;
 
-    CdxKeySorter(int keyLength, char keyType, std::size_t runBytes = kDefaultRunBytes,
-                 std::size_t memoryBytes = kDefaultMemoryBytes);
+    CdxKeySorter(int keyLength, char keyType, std::size_t runBytes = kDefaultRunBytes);
     ~CdxKeySorter();
     CdxKeySorter(const CdxKeySorter&) = delete;
     CdxKeySorter& operator=(const CdxKeySorter&) = delete;
@@ -35,7 +34,7 @@ public:
     std::uint8_t padByte() const { return pad_; }
     // The largest record number added.
     std::uint32_t maxRecno() const { return maxRecno_; }
-    // Sorted runs stored so far.
+    // Sorted runs: those stored so far, and after finish() the one run kept in memory.
     std::size_t runs() const;
     // Bytes of sorted runs written to the scratch file so far.
     std::uint64_t scratchBytes() const { return scratchEnd_; }
@@ -50,10 +49,10 @@ public:
     // Receives the pairs in index order.
     class Sink {
     public:
-        // `pair` is the key's bytes followed by the record number big-endian, valid during
-        // the call and readable 16 bytes past its end; `trail` counts the pad bytes at the
-        // end of the key.
-        virtual rt::Status take(const std::uint8_t* pair, int trail) = 0;
+        // `key` holds the key's first `keyEnd` bytes: the key without its trailing pad
+        // bytes (the rest of the key length is pad bytes). It is valid during the call and
+        // readable 16 bytes past `keyEnd`.
+        virtual rt::Status take(const std::uint8_t* key, int keyEnd, std::uint32_t recno) = 0;
 
     protected:
         ~Sink() = default;
@@ -82,7 +81,12 @@ private:
     rt::Status makeRoom(std::size_t entryBytes);
     std::uint64_t entryPrefix(const std::uint8_t* entry) const;
     bool entryLess(const std::uint8_t* a, const std::uint8_t* b) const;
+    const std::uint64_t* sortRun();
+    template <class Use>
+    rt::Status inOrder(const std::uint64_t* sorted, Use&& use);
     rt::Status storeRun();
+    rt::Status drainBlock(Sink& sink);
+    void releaseBlock();
     bool less(const Reader& a, const Reader& b) const;
     void siftDown(std::size_t at);
     rt::Status take(Sink& sink, const Reader& reader) const;
@@ -104,6 +108,8 @@ private:
     std::size_t blockBytes_ = 0;
     std::size_t top_ = 0;
     std::size_t count_ = 0;  // pairs in the run
+    std::uint64_t placeMask_ = 0;              // bits of an item that give its entry's place
+    const std::uint64_t* sorted_ = nullptr;    // the run's items in order, when it is the only run
 
     std::vector<std::uint8_t> gathered_;  // pairs of a run copied into index order, a group at a time
     std::unique_ptr<RunStore> store_;

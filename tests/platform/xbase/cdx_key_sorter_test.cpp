@@ -1,8 +1,8 @@
-// Building tags from keys sorted in runs of bounded size: the runs, held in memory or in
-// the scratch file, merge into index order (ties by record number) with the padding left
-// out of them restored, a failing sink or scratch file stops the build, unique tags keep
-// the first record of each key, trees of several levels come out valid, and the scratch
-// file leaves nothing behind.
+// Building tags from keys sorted in runs of bounded size: one run handed out from memory,
+// or runs stored in the scratch file and merged, come out in index order (ties by record
+// number) with the padding left out of them restored, a failing sink or scratch file
+// stops the build, unique tags keep the first record of each key, trees of several
+// levels come out valid, and the scratch file leaves nothing behind.
 
 #include "platform/xbase/cdx_index.h"
 #include "platform/runtime/os_faults.h"
@@ -46,11 +46,12 @@ std::vector<Pair> drain(CdxKeySorter& sorter)
         std::size_t k;
         char pad;
         std::vector<Pair> out;
-        rt::Status take(const std::uint8_t* pair, int trail) override
+        rt::Status take(const std::uint8_t* bytes, int keyEnd, std::uint32_t recno) override
         {
-            std::string key(reinterpret_cast<const char*>(pair), k);
-            EXPECT_EQ(trail, static_cast<int>(k - (key.find_last_not_of(pad) + 1))) << "trailing pad bytes";
-            out.emplace_back(std::move(key), rt::getBe32(pair + k));
+            std::string key(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(keyEnd));
+            EXPECT_TRUE(key.empty() || key.back() != pad) << "trailing pad bytes handed out";
+            key.resize(k, pad);
+            out.emplace_back(std::move(key), recno);
             return {};
         }
     } collect;
@@ -108,48 +109,43 @@ private:
     std::filesystem::path folder_;
 };
 
-TEST_F(CdxKeySorterTest, RunsMergeIntoIndexOrderFromMemoryAndTheScratchFile)
+TEST_F(CdxKeySorterTest, RunsMergeIntoIndexOrderFromTheScratchFile)
 {
     struct Case {
         int keyLength;
         std::uint32_t pairs;
         unsigned distinct;
-        std::size_t runBytes;     // small: many runs
-        std::size_t memoryBytes;  // small: runs (or their ends) in the scratch file
-        std::size_t runs;         // runs expected; 0: several
+        std::size_t runBytes;  // small: many runs
+        std::size_t runs;      // runs expected; 0: several
     };
     constexpr auto kRun = CdxKeySorter::kDefaultRunBytes;
-    constexpr auto kMemory = CdxKeySorter::kDefaultMemoryBytes;
     // A 3-byte key (the whole pair fits the sort prefix), a 10-byte key (the record
     // number ends the prefix), a 40-byte key with a long common start (ties in the prefix
-    // are settled by the rest), one run only, runs of the smallest size, runs held in
-    // memory, runs that begin in memory and end in the scratch file, and two runs (merged
-    // without the heap).
+    // are settled by the rest), one run only (handed out from memory), runs of the
+    // smallest size, and two runs (merged without the heap).
     const Case cases[] = {
-        {3, 5000, 50, 4096, 0, 0},
-        {10, 20000, 3000, 64 * 1024, 0, 0},
-        {40, 12000, 700, 100 * 1024, 0, 0},
-        {10, 1000, 100, kRun, kMemory, 1},
-        {12, 3000, 5, 1, 0, 0},
-        {40, 12000, 700, 100 * 1024, kMemory, 0},
-        {10, 20000, 20000, 64 * 1024, 16 * 1024, 0},
-        {10, 6000, 500, 100 * 1024, kMemory, 2},
+        {3, 5000, 50, 4096, 0},
+        {10, 20000, 3000, 64 * 1024, 0},
+        {40, 12000, 700, 100 * 1024, 0},
+        {10, 1000, 100, kRun, 1},
+        {40, 20000, 20000, kRun, 1},
+        {12, 3000, 5, 1, 0},
+        {10, 6000, 500, 100 * 1024, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("key length " + std::to_string(c.keyLength) + ", run bytes " + std::to_string(c.runBytes) +
-                     ", memory " + std::to_string(c.memoryBytes));
+        SCOPED_TRACE("key length " + std::to_string(c.keyLength) + ", run bytes " + std::to_string(c.runBytes));
         const auto pairs = shuffledPairs(c.pairs, c.distinct, c.keyLength, 7);
-        CdxKeySorter sorter(c.keyLength, 'C', c.runBytes, c.memoryBytes);
+        CdxKeySorter sorter(c.keyLength, 'C', c.runBytes);
         addAll(sorter, pairs);
         ASSERT_TRUE(sorter.finish().ok());
         if (c.runs > 0)
             EXPECT_EQ(sorter.runs(), c.runs);
         else
             EXPECT_GT(sorter.runs(), 2u);
-        if (c.memoryBytes < kMemory)
-            EXPECT_GT(sorter.scratchBytes(), 0u);
+        if (c.runs == 1)
+            EXPECT_EQ(sorter.scratchBytes(), 0u) << "one run stays where it was sorted";
         else
-            EXPECT_EQ(sorter.scratchBytes(), 0u);
+            EXPECT_GT(sorter.scratchBytes(), 0u);
         EXPECT_EQ(drain(sorter), inIndexOrder(pairs));
         EXPECT_TRUE(folderEmpty(scratchFolder())) << "the scratch file has no name";
     }
@@ -173,7 +169,7 @@ TEST_F(CdxKeySorterTest, PaddingLeftOutOfStoredRunsComesBack)
             std::replace(key.begin(), key.end(), ' ', pad);
         std::mt19937 rng(3);
         std::shuffle(pairs.begin(), pairs.end(), rng);
-        CdxKeySorter sorter(12, type, 8 * 1024, 4 * 1024);
+        CdxKeySorter sorter(12, type, 8 * 1024);
         addAll(sorter, pairs);
         EXPECT_EQ(drain(sorter), inIndexOrder(pairs));
     }
@@ -202,15 +198,15 @@ TEST_F(CdxKeySorterTest, ASinkThatRefusesAPairStopsTheDrain)
 {
     struct Refusing : CdxKeySorter::Sink {
         int taken = 0;
-        rt::Status take(const std::uint8_t*, int) override
+        rt::Status take(const std::uint8_t*, int, std::uint32_t) override
         {
             if (++taken == 100)
                 return rt::fail(rt::ErrorKind::IO, "disk full");
             return {};
         }
     };
-    for (const std::size_t memory : {CdxKeySorter::kDefaultMemoryBytes, std::size_t{0}}) {
-        CdxKeySorter sorter(10, 'C', 4096, memory);
+    for (const std::size_t runBytes : {CdxKeySorter::kDefaultRunBytes, std::size_t{4096}}) {
+        CdxKeySorter sorter(10, 'C', runBytes);
         for (const auto& [key, recno] : shuffledPairs(1000, 300, 10, 5))
             ASSERT_TRUE(sorter.add(key, recno).ok());
         Refusing sink;
@@ -234,22 +230,30 @@ TEST_F(CdxKeySorterTest, KeysAreCutOrPaddedToTheKeyLength)
     EXPECT_TRUE(drain(empty).empty());
 }
 
-TEST_F(CdxKeySorterTest, TagsBuiltFromSpilledRunsAreValidTreesOfSeveralLevels)
+TEST_F(CdxKeySorterTest, TagsBuiltFromOneRunOrSpilledRunsAreValidTreesOfSeveralLevels)
 {
     // 30,000 ten-byte keys fill about 750 leaves, which need two levels of interior nodes.
     const auto pairs = shuffledPairs(30000, 9000, 10, 11);
     auto index = CdxIndex::create(dataFolder() / "BUILD.CDX", CdxShare::Exclusive);
     ASSERT_TRUE(index.ok()) << index.error();
-    for (const bool unique : {false, true}) {
-        CdxTagSpec spec{unique ? "ONCE" : "ALL", "FIELD", "", 10, 'C', unique, false};
-        CdxKeySorter sorter(10, 'C', 32 * 1024, 64 * 1024);
-        for (const auto& [key, recno] : pairs)
-            ASSERT_TRUE(sorter.add(key, recno).ok());
-        ASSERT_TRUE(sorter.finish().ok());
-        ASSERT_GT(sorter.runs(), 10u);
-        ASSERT_GT(sorter.scratchBytes(), 0u);
-        ASSERT_TRUE((*index)->addTag(spec, sorter).ok());
-    }
+    // Tags 0 and 1 from runs in the scratch file, 2 and 3 from one run in memory.
+    for (const std::size_t runBytes : {std::size_t{32 * 1024}, CdxKeySorter::kDefaultRunBytes})
+        for (const bool unique : {false, true}) {
+            const bool spilled = runBytes < CdxKeySorter::kDefaultRunBytes;
+            const std::string name = std::string(unique ? "ONCE" : "ALL") + (spilled ? "" : "MEM");
+            CdxTagSpec spec{name, "FIELD", "", 10, 'C', unique, false};
+            CdxKeySorter sorter(10, 'C', runBytes);
+            for (const auto& [key, recno] : pairs)
+                ASSERT_TRUE(sorter.add(key, recno).ok());
+            ASSERT_TRUE(sorter.finish().ok());
+            if (spilled) {
+                ASSERT_GT(sorter.runs(), 10u);
+                ASSERT_GT(sorter.scratchBytes(), 0u);
+            } else {
+                ASSERT_EQ(sorter.runs(), 1u);
+            }
+            ASSERT_TRUE((*index)->addTag(spec, sorter).ok());
+        }
     ASSERT_TRUE((*index)->flush().ok());
     index->reset();
     auto reopened = CdxIndex::open(dataFolder() / "BUILD.CDX", CdxShare::Exclusive);
@@ -261,8 +265,10 @@ TEST_F(CdxKeySorterTest, TagsBuiltFromSpilledRunsAreValidTreesOfSeveralLevels)
     for (const Pair& p : sorted)
         if (firsts.empty() || firsts.back().first != p.first)
             firsts.push_back(p);
-    EXPECT_EQ(sorterWalk(**reopened, 0), sorted);
-    EXPECT_EQ(sorterWalk(**reopened, 1), firsts);
+    for (const int tag : {0, 2}) {
+        EXPECT_EQ(sorterWalk(**reopened, tag), sorted);
+        EXPECT_EQ(sorterWalk(**reopened, tag + 1), firsts);
+    }
     EXPECT_TRUE((*reopened)->check(30000).ok());
     EXPECT_TRUE(folderEmpty(scratchFolder()));
 }
@@ -279,7 +285,7 @@ TEST_F(CdxKeySorterTest, AFailingScratchFileStopsTheBuildAndLeavesTheIndexSound)
     for (const rt::FileOp op : {rt::FileOp::Open, rt::FileOp::Write, rt::FileOp::Read}) {
         ScratchFault fault(op, scratchFolder());
         rt::ScopedFaultInjector injected(fault);
-        CdxKeySorter sorter(10, 'C', 4096, 0);
+        CdxKeySorter sorter(10, 'C', 4096);
         rt::Status added;
         for (const auto& [key, recno] : pairs)
             if (added = sorter.add(key, recno); !added)
