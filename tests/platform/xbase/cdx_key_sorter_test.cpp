@@ -4,9 +4,9 @@
 // stops the build, unique tags keep the first record of each key, trees of several
 // levels come out valid, and the scratch file leaves nothing behind.
 
-#include "platform/xbase/cdx_index.h"
-#include "platform/runtime/os_faults.h"
 #include "platform/xbase/cdx_key_sorter.h"
+#include "platform/runtime/os_faults.h"
+#include "platform/xbase/cdx_index.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -124,16 +124,13 @@ TEST_F(CdxKeySorterTest, RunsMergeIntoIndexOrderFromTheScratchFile)
     // are settled by the rest), one run only (handed out from memory), runs of the
     // smallest size, and two runs (merged without the heap).
     const Case cases[] = {
-        {3, 5000, 50, 4096, 0},
-        {10, 20000, 3000, 64 * 1024, 0},
-        {40, 12000, 700, 100 * 1024, 0},
-        {10, 1000, 100, kRun, 1},
-        {40, 20000, 20000, kRun, 1},
-        {12, 3000, 5, 1, 0},
+        {3, 5000, 50, 4096, 0},         {10, 20000, 3000, 64 * 1024, 0}, {40, 12000, 700, 100 * 1024, 0},
+        {10, 1000, 100, kRun, 1},       {40, 20000, 20000, kRun, 1},     {12, 3000, 5, 1, 0},
         {10, 6000, 500, 100 * 1024, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("key length " + std::to_string(c.keyLength) + ", run bytes " + std::to_string(c.runBytes));
+        SCOPED_TRACE("key length " + std::to_string(c.keyLength) + ", run bytes " +
+                     std::to_string(c.runBytes));
         const auto pairs = shuffledPairs(c.pairs, c.distinct, c.keyLength, 7);
         CdxKeySorter sorter(c.keyLength, 'C', c.runBytes);
         addAll(sorter, pairs);
@@ -153,26 +150,28 @@ TEST_F(CdxKeySorterTest, RunsMergeIntoIndexOrderFromTheScratchFile)
 
 // Keys whose trailing bytes equal the pad byte, keys of pad bytes only and keys that end
 // inside a key before them come back whole, for a character and a numeric key (whose pad
-// byte is zero).
-TEST_F(CdxKeySorterTest, PaddingLeftOutOfStoredRunsComesBack)
+// byte is zero), from stored runs and from one run kept in memory.
+TEST_F(CdxKeySorterTest, PaddingLeftOutOfRunsComesBack)
 {
-    for (const char type : {'C', 'N'}) {
-        SCOPED_TRACE(std::string("key type ") + type);
-        CdxKeySorter probe(12, type);
-        const char pad = static_cast<char>(probe.padByte());
-        std::vector<std::string> keys = {std::string(12, pad), "ABCDEFGHIJKL", "ABC", "ABCDEFGH",
-                                         std::string("AB") + pad + "D", "ABCDEFGHIJK", "B", std::string(1, pad) + "Z"};
-        std::vector<Pair> pairs;
-        for (std::uint32_t r = 1; r <= 3000; ++r)
-            pairs.emplace_back(sorterPadded(keys[r % keys.size()], 12), r);
-        for (auto& [key, recno] : pairs)
-            std::replace(key.begin(), key.end(), ' ', pad);
-        std::mt19937 rng(3);
-        std::shuffle(pairs.begin(), pairs.end(), rng);
-        CdxKeySorter sorter(12, type, 8 * 1024);
-        addAll(sorter, pairs);
-        EXPECT_EQ(drain(sorter), inIndexOrder(pairs));
-    }
+    for (const char type : {'C', 'N'})
+        for (const std::size_t runBytes : {std::size_t{8 * 1024}, CdxKeySorter::kDefaultRunBytes}) {
+            SCOPED_TRACE(std::string("key type ") + type + ", run bytes " + std::to_string(runBytes));
+            CdxKeySorter probe(12, type);
+            const char pad = static_cast<char>(probe.padByte());
+            std::vector<std::string> keys = {
+                std::string(12, pad),          "ABCDEFGHIJKL", "ABC", "ABCDEFGH",
+                std::string("AB") + pad + "D", "ABCDEFGHIJK",  "B",   std::string(1, pad) + "Z"};
+            std::vector<Pair> pairs;
+            for (std::uint32_t r = 1; r <= 3000; ++r)
+                pairs.emplace_back(sorterPadded(keys[r % keys.size()], 12), r);
+            for (auto& [key, recno] : pairs)
+                std::replace(key.begin(), key.end(), ' ', pad);
+            std::mt19937 rng(3);
+            std::shuffle(pairs.begin(), pairs.end(), rng);
+            CdxKeySorter sorter(12, type, runBytes);
+            addAll(sorter, pairs);
+            EXPECT_EQ(drain(sorter), inIndexOrder(pairs));
+        }
 }
 
 // Keys of any bytes differ in more bits of their start than a sort number holds beside
