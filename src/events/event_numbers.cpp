@@ -1,10 +1,21 @@
 #include "events/event_numbers.h"
 
+#include "data/lock_retry.h"
 #include "data/table_messages.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
+#include <chrono>
+
 namespace velm::events {
+
+namespace {
+
+// How long the new event's record lock is tried again after the table lock went: another
+// station's append holds the table only for a moment.
+constexpr std::chrono::milliseconds kRecordLockPatience = std::chrono::seconds(5);
+
+}  // namespace
 
 bool eventNumberExists(data::VASTAMM& events, std::string_view number)
 {
@@ -41,15 +52,17 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
         return rt::fail(rt::ErrorKind::IO, reason);
     }
     const std::uint32_t record = events.RECNO();
-    // The table lock goes (writing the new record to disk); the record, which now carries
-    // its number, stays locked. A refused write leaves no record behind, also none that
-    // waits in memory for a later write.
+    // Releasing the locks writes the new record to disk. A refused write leaves no record
+    // behind, also none that waits in memory for a later write.
     if (!events.VANUM(*checked) || !events.UNLOCK()) {
         const rt::ErrorKind kind =
             events.statusKind() == rt::ErrorKind::Other ? rt::ErrorKind::IO : events.statusKind();
         return dbs::abandonRecord(events, {data::tableErrorText("QMSTAMM.DBF", events), kind}, 0, true);
     }
-    if (!events.GOTO(record) || !events.RLOCK())
+    // The record, which now carries its number, is locked again for the caller's writes.
+    // Another station waiting for the table may have taken it the moment it was let go:
+    // it holds it only for its own append, so the lock is tried again for a while.
+    if (!events.GOTO(record) || !data::retryLock([&events] { return events.RLOCK(); }, kRecordLockPatience))
         return rt::fail(rt::ErrorKind::Locked, data::tableErrorText("QMSTAMM.DBF", rt::ErrorKind::Locked));
     return record;
 }

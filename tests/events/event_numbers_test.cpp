@@ -2,6 +2,7 @@
 
 #include "event_test_support.h"
 #include "support/fault_plan.h"
+#include "support/locks_taken_after_sync.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,21 @@ TEST_F(EventNumbers, AppendRefusesAPresentOrInvalidNumberAndKeepsTheNewRecordLoc
     otherStation.GOTO(2);
     EXPECT_FALSE(otherStation.RLOCK());
     EXPECT_EQ(otherStation.VANUM(), "S000000043");
+}
+
+// The event is written before its record is locked again for the caller; a station that
+// takes the table at that moment holds it only for its own append.
+TEST_F(EventNumbers, ARecordLockRefusedForAMomentAfterTheWriteIsTriedAgain)
+{
+    data::VASTAMM events(host->dataHost());
+    LocksTakenAfterSync busy("QMSTAMM.DBF", 2);
+    rt::ScopedFaultInjector faults(busy);
+    auto appended = events::appendEventRecord(events, "S000000043");
+    ASSERT_TRUE(appended.ok()) << appended.error();
+    EXPECT_EQ(busy.left(), 0) << "the record lock was refused";
+    EXPECT_EQ(events.RECNO(), *appended);
+    EXPECT_TRUE(events.isLocked(*appended));
+    EXPECT_EQ(events.VANUM(), "S000000043");
 }
 
 // The disk refuses the new record at the release of the table lock: the failure names the

@@ -1,7 +1,7 @@
 #include "exams/exam_numbering.h"
 
 #include "exam_test_support.h"
-#include "platform/runtime/os_faults.h"
+#include "support/locks_taken_after_sync.h"
 
 #include <set>
 
@@ -45,36 +45,12 @@ TEST_F(ExamNumbering, TwoStationsAddingAtOnceGetTwoNumbers)
     EXPECT_EQ(numbers, (std::multiset<std::string>{"001", "002"}));
 }
 
-// Refuses the first `times` lock calls on APRSTAMM.DBF that follow its sync at the commit,
-// as if another station took the table lock the moment the new exam's was let go.
-class LockTakenAfterCommit : public rt::FaultInjector {
-public:
-    explicit LockTakenAfterCommit(int times) : left_(times) {}
-    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
-    {
-        if (path.filename() != "APRSTAMM.DBF")
-            return std::nullopt;
-        if (op == rt::FileOp::Sync)
-            armed_ = true;
-        if (op == rt::FileOp::Lock && armed_ && left_ > 0) {
-            --left_;
-            return rt::fail(rt::ErrorKind::Locked, "locked by another station");
-        }
-        return std::nullopt;
-    }
-    int left() const { return left_; }
-
-private:
-    bool armed_ = false;
-    int left_;
-};
-
 // The exam is written and counted before its record is locked again for the caller; a
 // station that takes the table at that moment holds it only for its own append.
 TEST_F(ExamNumbering, ARecordLockRefusedForAMomentAfterTheCommitIsTriedAgain)
 {
     data::PRSTAMM exams(dataHost());
-    LockTakenAfterCommit busy(2);
+    LocksTakenAfterSync busy("APRSTAMM.DBF", 2);
     rt::ScopedFaultInjector faults(busy);
     auto added = exams::appendNewExam(exams, dataHost(), {"0000000101", "A"});
     ASSERT_TRUE(added) << added.error();
