@@ -34,7 +34,8 @@ public:
     std::uint8_t padByte() const { return pad_; }
     // The largest record number added.
     std::uint32_t maxRecno() const { return maxRecno_; }
-    // Sorted runs: those stored so far, and after finish() the one run kept in memory.
+    // Sorted runs: those stored so far, and the one run kept in memory from finish() until
+    // it is drained.
     std::size_t runs() const;
     // Bytes of sorted runs written to the scratch file so far.
     std::uint64_t scratchBytes() const { return scratchEnd_; }
