@@ -11,7 +11,15 @@
 //   velm_engine_workload build [records] [rounds]
 // Appends the records once, then builds the two tags `rounds` times (9 when not given),
 // each time into a new index file, and prints each round's milliseconds and the median.
+//
+//   velm_engine_workload walk [records]
+// Appends the records and builds the two tags (200000 records when not given), then walks
+// each order whole: the key count of the 10- and the 40-character order, the position of
+// the last key of each (counted leaf by leaf from the end) and, with the table closed,
+// the structural check of the index file (CdxIndex::check). Prints each step's milliseconds with the peak and the current resident
+// memory after it.
 
+#include "platform/xbase/cdx_index.h"
 #include "platform/xbase/table.h"
 #include "../scratch_folder.h"
 #include "../spread_key.h"
@@ -140,10 +148,64 @@ int buildRounds(int records, int rounds)
     return 0;
 }
 
+void printWalkStep(const char* step, double ms)
+{
+    std::printf("%-18s %9.1f ms  peak KiB %7ld  resident KiB %7ld\n", step, ms, peakKilobytes(),
+                residentKilobytes());
+}
+
+int walkOrders(int records)
+{
+    velm::bench::ScratchFolder folder;
+    const auto path = folder.path() / "WALK.DBF";
+    createTable(path);
+    auto table = openExclusive(path);
+    auto start = Clock::now();
+    appendRecords(*table, records);
+    printWalkStep("append", millisecondsSince(start));
+    start = Clock::now();
+    check(table->orderCreate(OrderSpec{"KEY10", "KEY10", "", false, false, {}}));
+    check(table->orderCreate(OrderSpec{"KEY40", "KEY40", "", false, false, {}}));
+    printWalkStep("build", millisecondsSince(start));
+    for (const char* order : {"KEY10", "KEY40"}) {
+        check(table->setOrder(order));
+        start = Clock::now();
+        auto keys = table->keyCount();
+        const double countMs = millisecondsSince(start);
+        if (!keys || *keys != static_cast<std::uint64_t>(records)) {
+            std::fprintf(stderr, "count of %s: %s\n", order, keys ? std::to_string(*keys).c_str() : keys.error().c_str());
+            return 1;
+        }
+        printWalkStep((std::string("count ") + order).c_str(), countMs);
+        check(table->goBottom());
+        start = Clock::now();
+        auto position = table->keyPosition();
+        const double positionMs = millisecondsSince(start);
+        if (!position || *position != static_cast<std::uint64_t>(records)) {
+            std::fprintf(stderr, "position in %s: %s\n", order,
+                         position ? std::to_string(*position).c_str() : position.error().c_str());
+            return 1;
+        }
+        printWalkStep((std::string("position ") + order).c_str(), positionMs);
+    }
+    table.reset();
+    auto index = CdxIndex::open(folder.path() / "WALK.CDX", CdxShare::Exclusive);
+    if (!index) {
+        std::fprintf(stderr, "%s\n", index.error().c_str());
+        return 1;
+    }
+    start = Clock::now();
+    check((*index)->check(static_cast<std::uint32_t>(records)));
+    printWalkStep("check", millisecondsSince(start));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "walk")
+        return walkOrders(argc > 2 ? std::atoi(argv[2]) : 200000);
     if (argc > 1 && std::string(argv[1]) == "build")
         return buildRounds(argc > 2 ? std::atoi(argv[2]) : 200000, argc > 3 ? std::max(1, std::atoi(argv[3])) : 9);
     const int records = argc > 1 ? std::atoi(argv[1]) : 200000;
