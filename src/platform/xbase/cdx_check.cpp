@@ -15,6 +15,7 @@
 
 #include "platform/xbase/cdx_impl.h"
 
+#include <array>
 #include <functional>
 
 namespace velm::xbase {
@@ -39,7 +40,24 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
     if (!root)
         return root.failure();
 
-    std::vector<std::vector<std::uint32_t>> levels;
+    // Each level's nodes are met left to right, so its sibling links are checked on the
+    // way: a node's left link leads to the node met before it on its level, that node's
+    // right link to it, and the last node's right link nowhere. The first fault of each
+    // level is reported once the walk found nothing worse, the upper levels first. With
+    // every level's links sound, the chain of leaves is the tree's leaves in order, so
+    // a count along it gives the keys counted here.
+    struct LevelLinks {
+        std::uint32_t last = kNoPage;  // the node met last on the level
+        std::uint32_t lastRight = kNoPage;
+        std::uint32_t fault = kNoPage;  // the first node with a wrong link
+        bool met = false;
+        void note(std::uint32_t node)
+        {
+            if (fault == kNoPage)
+                fault = node;
+        }
+    };
+    std::array<LevelLinks, kMaxTreeDepth> levels;
     int leafDepth = -1;
     std::vector<std::uint8_t> previousKey(static_cast<std::size_t>(k));
     std::uint32_t previousRecno = 0;
@@ -68,6 +86,7 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
                                                                            const Range& range) -> rt::Status {
         if (depth >= kMaxTreeDepth)
             return rt::fail("tree too deep" + at(offset));
+        trimDuringWalk();  // the nodes above hold their entries as copies
         auto p = nodePage(offset);
         if (!p)
             return p.failure();
@@ -78,9 +97,14 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
         const NodeHeader h = readNodeHeader(*p);
         if (h.isRoot() != (depth == 0))
             return rt::fail("wrong root flag" + at(offset));
-        if (levels.size() <= static_cast<std::size_t>(depth))
-            levels.resize(depth + 1);
-        levels[depth].push_back(offset);
+        LevelLinks& level = levels[static_cast<std::size_t>(depth)];
+        if (level.met && level.lastRight != offset)
+            level.note(level.last);
+        if (h.left != (level.met ? level.last : kNoPage))
+            level.note(offset);
+        level.met = true;
+        level.last = offset;
+        level.lastRight = h.right;
 
         if (h.isLeaf()) {
             if (leafDepth < 0)
@@ -136,23 +160,12 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
     if (auto s = walk(*root, 0, Range{}); !s)
         return s;
 
-    for (const auto& nodes : levels) {
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
-            auto p = nodePage(nodes[i]);
-            if (!p)
-                return p.failure();
-            const NodeHeader h = readNodeHeader(*p);
-            const std::uint32_t left = i > 0 ? nodes[i - 1] : kNoPage;
-            const std::uint32_t right = i + 1 < nodes.size() ? nodes[i + 1] : kNoPage;
-            if (h.left != left || h.right != right)
-                return rt::fail("broken sibling links" + at(nodes[i]));
-        }
+    for (LevelLinks& level : levels) {
+        if (level.met && level.lastRight != kNoPage)
+            level.note(level.last);
+        if (level.fault != kNoPage)
+            return rt::fail("broken sibling links" + at(level.fault));
     }
-    auto counted = count(tree);
-    if (!counted)
-        return counted.failure();
-    if (*counted != total)
-        return rt::fail("key count along the leaves differs from the tree");
     if (keys != nullptr)
         *keys = total;
     return {};

@@ -87,6 +87,9 @@ public:
                 s_.positioned = false;
                 return rightwards ? Move::OffEnd : Move::OffStart;
             }
+            // The cursor keeps its leaf decoded, not the page: a walk inside one lock
+            // (a read batch) stays within the cache's size.
+            m_.trimDuringWalk();
             if (!rightwards && origin != kNoPage) {
                 auto neighbour = m_.leftNeighbour(origin, next);
                 if (!neighbour)

@@ -145,6 +145,21 @@ struct CdxIndex::Impl {
         if (cache.size() > kCachePages + dirtyCount + decodedCount && !undo.active)
             letPagesGo();
     }
+    // Called by a walk over a whole order (a key count, an ordinal, the structural check, a
+    // cursor crossing to the next leaf) at a point where it holds no page: once it has read
+    // kWalkPages clean pages beyond those kept, the clock lets the excess go, so that an
+    // order larger than the cache does not fill memory for the length of one operation.
+    // Nothing above the walk may hold a page either (callers keep decoded copies and page
+    // numbers only); pages that wait to be written or hold a decoded leaf stay, and
+    // nothing goes while a change that can be taken back is under way, as in trimCache.
+    void trimDuringWalk()
+    {
+        if (cache.size() > kCachePages + kWalkPages + dirtyCount + decodedCount && !undo.active)
+            letPagesGo();
+    }
+    // Pages a walk reads between two trims (about 128 KB): a trim clears a batch of them,
+    // and the page table, sized for an eighth more than the pages kept, does not grow.
+    static constexpr std::size_t kWalkPages = 256;
     void letPagesGo();
     // Rounds of the clock a page used now survives without being used again: leaves one,
     // other pages more.

@@ -747,6 +747,7 @@ rt::Result<std::uint64_t> CdxIndex::Impl::ordinal(const CdxTree& tree, CdxLeafPo
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
         if (guard > pageLimit())
             return damaged("leaf sibling links form a loop");
+        trimDuringWalk();
         auto neighbour = leftNeighbour(at, offset);
         if (!neighbour)
             return neighbour.failure();
@@ -771,6 +772,7 @@ rt::Result<std::uint64_t> CdxIndex::Impl::count(const CdxTree& tree)
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
         if (guard > pageLimit())
             return damaged("leaf sibling links form a loop");
+        trimDuringWalk();
         auto q = nodePage(offset);
         if (!q)
             return q.failure();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
@@ -296,6 +297,57 @@ TEST_F(DamagedInputCdx, SiblingLinksLeadingBackEndTheWalkWithDamage)
             EXPECT_NE(fault, "endless walk") << c.what;
             EXPECT_NE(fault.find("PEOPLE.CDX"), std::string::npos) << c.what << ": " << fault;
         }
+    }
+}
+
+// The check names the first node whose sibling links disagree with the tree: on the
+// upper level first, and on one level the leftmost.
+TEST_F(DamagedInputCdx, TheCheckNamesTheFirstNodeWithWrongSiblingLinks)
+{
+    const Bytes sound = soundIndex(path_, 3000);
+    const TagPages pages = pagesOf(path_, 0);
+    const auto& leaf = pages.leaves;
+    ASSERT_GE(leaf.size(), 12u);
+    std::vector<std::uint32_t> nodes;  // the level below the root, above the leaves
+    {
+        auto index = CdxIndex::open(path_, CdxShare::Exclusive);
+        ASSERT_TRUE(index.ok());
+        const std::uint8_t* root = *(*index)->impl().nodePage(pages.root);
+        for (int i = 0; i < cdx::readNodeHeader(root).count; ++i)
+            nodes.push_back(cdx::interiorChild(root, 20, i));
+    }
+    ASSERT_GE(nodes.size(), 2u);
+    ASSERT_EQ(std::count(leaf.begin(), leaf.end(), nodes[0]), 0) << "the tag needs a level between root and leaves";
+    struct Link {
+        std::uint32_t page;
+        int at;  // 4 left, 8 right
+        std::uint32_t target;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Link> links;
+        std::uint32_t named;
+    };
+    const Case cases[] = {
+        {"first leaf with a left neighbour", {{leaf[0], 4, leaf[1]}}, leaf[0]},
+        {"a right link that skips a leaf", {{leaf[5], 8, leaf[7]}}, leaf[5]},
+        {"a left link that skips a leaf", {{leaf[5], 4, leaf[3]}}, leaf[5]},
+        {"last leaf with a right neighbour", {{leaf.back(), 8, leaf[0]}}, leaf.back()},
+        {"two faults on one level", {{leaf[9], 8, cdx::kNoPage}, {leaf[4], 4, leaf[2]}}, leaf[4]},
+        {"faults on two levels", {{leaf[1], 4, leaf[3]}, {nodes[0], 8, cdx::kNoPage}}, nodes[0]},
+    };
+    for (const Case& c : cases) {
+        Bytes damaged = sound;
+        for (const Link& link : c.links)
+            putLe32At(damaged, link.page + link.at, link.target);
+        writeAll(path_, damaged);
+        auto index = CdxIndex::open(path_, CdxShare::Exclusive);
+        ASSERT_TRUE(index.ok()) << c.what;
+        const rt::Status check = (*index)->check(3000);
+        ASSERT_FALSE(check.ok()) << c.what;
+        EXPECT_NE(check.error().find("broken sibling links (page at " + std::to_string(c.named) + ")"),
+                  std::string::npos)
+            << c.what << ": " << check.error();
     }
 }
 

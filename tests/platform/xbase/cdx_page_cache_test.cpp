@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <unordered_map>
 
@@ -243,6 +244,120 @@ TEST_F(CdxPageCacheTest, PagesThatWaitToBeWrittenStayWhileCleanOnesGo)
     ASSERT_TRUE(reopened);
     EXPECT_TRUE(walkOrder(*reopened) == sorted_);
     EXPECT_TRUE(reopened->check().ok());
+}
+
+// The most pages the handle ever held at once: pages let go are handed out again before
+// a chunk gives a new one.
+std::size_t pagesHandedOut(const CdxIndex::Impl& impl)
+{
+    std::size_t pages = impl.chunkUsed;
+    for (std::size_t chunk = 0; chunk < impl.chunkIndex && chunk < impl.pageChunks.size(); ++chunk)
+        pages += impl.pageChunks[chunk].size();
+    return pages;
+}
+
+// A key count, the position of the last key (counted leaf by leaf from the end), the
+// structural check and a cursor walk inside one read lock each read every leaf of the
+// order in one operation; each gives its answer with the cache held near its size all
+// the way, in both uses.
+TEST_F(CdxPageCacheTest, WalksOverTheWholeOrderInOneOperationKeepTheCacheAtItsSize)
+{
+    struct Walk {
+        const char* what;
+        std::function<void(CdxIndex&)> run;
+    };
+    const Walk walks[] = {
+        {"key count", [](CdxIndex& index) { EXPECT_EQ(*index.keyCount(0), 80000u); }},
+        {"position of the last key",
+         [](CdxIndex& index) {
+             CdxCursor cursor(index, 0);
+             ASSERT_TRUE(cursor.last().ok());
+             EXPECT_EQ(*cursor.position(false), 80000u);
+         }},
+        {"check", [](CdxIndex& index) { EXPECT_TRUE(index.check(80000).ok()); }},
+        {"walk inside one read lock",
+         [&](CdxIndex& index) {
+             CdxReadLock lock(index);
+             ASSERT_TRUE(lock.ok());
+             EXPECT_TRUE(walkOrder(index) == sorted_);
+         }},
+    };
+    for (const CdxShare share : {CdxShare::Exclusive, CdxShare::Shared})
+        for (const Walk& walk : walks) {
+            SCOPED_TRACE(std::string(walk.what) + (share == CdxShare::Shared ? ", shared" : ", exclusive"));
+            auto index = openIndex(share);
+            ASSERT_TRUE(index);
+            walk.run(*index);
+            EXPECT_GT(index->impl().evictions, 0u);
+            EXPECT_LE(pagesHandedOut(index->impl()), kKept + CdxIndex::Impl::kWalkPages + 1);
+        }
+}
+
+// Keys inserted one by one into leaves with room wait there as decoded forms, newer than
+// their pages, which stay clean until the form is encoded (keys of 20 bytes: leaves of
+// fewer than 16 keys are not kept decoded); keys that split leaves leave changed pages.
+// A count, a position and a check that let clean pages go as they pass keep both kinds,
+// and the flush writes every key.
+TEST_F(CdxPageCacheTest, AWalkThatLetsPagesGoKeepsTheChangesNotWrittenYet)
+{
+    const auto path = dataFolder() / "SHORT.CDX";
+    std::mt19937 rng(23);
+    std::vector<CachePair> pairs;
+    const auto shortKey = [&] { return spreadCacheKey(rng).substr(0, 20); };
+    {
+        auto created = CdxIndex::create(path, CdxShare::Exclusive);
+        ASSERT_TRUE(created.ok());
+        CdxKeyBuffer keys(20, 'C');
+        for (std::uint32_t r = 1; r <= 200000; ++r) {  // about 10,000 full leaves
+            pairs.emplace_back(shortKey(), r);
+            keys.add(pairs.back().first, r);
+        }
+        ASSERT_TRUE((*created)->addTag(CdxTagSpec{"KEY", "KEY", "", 20, 'C', false, false}, keys).ok());
+        ASSERT_TRUE((*created)->flush().ok());
+    }
+    constexpr std::uint32_t kRecords = 200500;
+    std::vector<CachePair> sorted;
+    {
+        auto opened = CdxIndex::open(path, CdxShare::Exclusive);
+        ASSERT_TRUE(opened.ok());
+        CdxIndex& index = **opened;
+        // Room in 3,000 leaves, written; 1,500 of the keys back in, kept decoded; 500 new
+        // keys, most of which split a full leaf.
+        for (std::size_t i = 0; i < 3000; ++i)
+            ASSERT_TRUE(*index.deleteKey(0, pairs[i * 33].first, pairs[i * 33].second));
+        ASSERT_TRUE(index.flush().ok());
+        for (std::size_t i = 0; i < 3000; i += 2)
+            ASSERT_TRUE(index.insertKey(0, pairs[i * 33].first, pairs[i * 33].second).ok());
+        for (std::uint32_t r = 200001; r <= kRecords; ++r) {
+            pairs.emplace_back(shortKey(), r);
+            ASSERT_TRUE(index.insertKey(0, pairs.back().first, r).ok());
+        }
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (i % 33 != 0 || i >= 3000 * 33 || (i / 33) % 2 == 0)
+                sorted.push_back(pairs[i]);
+        std::sort(sorted.begin(), sorted.end());
+        CdxIndex::Impl& impl = index.impl();
+        std::size_t newerThanCleanPage = 0;
+        for (std::size_t slot = 0; slot < impl.cache.slots(); ++slot)
+            if (const auto* page = impl.cache.at(slot).page;
+                page && !page->dirty && page->decoded && page->decoded->dirty)
+                ++newerThanCleanPage;
+        ASSERT_GT(newerThanCleanPage, 500u);
+        ASSERT_GT(impl.dirtyCount, 500u);
+        const std::size_t evictions = impl.evictions;
+        EXPECT_EQ(*index.keyCount(0), sorted.size());
+        EXPECT_GT(impl.evictions, evictions) << "the count let pages go";
+        CdxCursor cursor(index, 0);
+        ASSERT_TRUE(cursor.last().ok());
+        EXPECT_EQ(*cursor.position(false), sorted.size());
+        EXPECT_TRUE(index.check(kRecords).ok());
+        EXPECT_TRUE(walkOrder(index) == sorted);
+        ASSERT_TRUE(index.flush().ok());
+    }
+    auto reopened = CdxIndex::open(path, CdxShare::Exclusive);
+    ASSERT_TRUE(reopened.ok());
+    EXPECT_TRUE(walkOrder(**reopened) == sorted);
+    EXPECT_TRUE((*reopened)->check(kRecords).ok());
 }
 
 TEST_F(CdxPageCacheTest, ACacheFullFromAWalkSeesAnotherHandlesChange)
