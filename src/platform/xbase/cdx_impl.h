@@ -130,7 +130,8 @@ struct CdxIndex::Impl {
     // clock (trimCache) lets them go one by one, those not used for the longest first; the
     // pages above the leaves are kept longer (kBranchUses), as every search passes them.
     // Pages that wait to be written or hold a decoded leaf stay until written, beside the
-    // clean ones, and a single operation may hold more.
+    // clean ones. A single operation may hold more: the pages it reads until its end, or
+    // in a walk over a whole order until the walk's next trim (trimDuringWalk).
     static constexpr std::size_t kCachePages = 4096;
     static constexpr std::uint8_t kLeafUses = 1;
     // A page above the leaves outlasts 8 rounds of the clock (a walk over some thirty

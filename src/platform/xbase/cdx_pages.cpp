@@ -93,13 +93,14 @@ void CdxIndex::Impl::noteDecoded(std::uint32_t offset)
 }
 
 // Called when an operation starts (trimCache) or at a safe point of a long walk
-// (trimDuringWalk); nothing refers to a cached page then. Lets clean pages go until no more than kCachePages of them are held. The clock passes
-// over the held pages in the order of the table's slots; a page used since it last came
-// by loses one of its uses and stays, one without uses goes. What a clean page holds is in
-// the file, and it is read again when next needed. Pages that wait to be written or hold a
-// decoded leaf stay, beside the clean pages kept (a page of both kinds counts twice, so
-// that a few more clean ones may stay), and while a change that can be taken back is
-// under way nothing goes.
+// (trimDuringWalk); nothing refers to a cached page then. Lets clean pages go until no
+// more than kCachePages of them are held. The clock passes over the held pages in the
+// order of the table's slots; a page used since it last came by loses one of its uses and
+// stays, one without uses goes. What a clean page holds is in the file, and it is read
+// again when next needed. Pages that wait to be written or hold a decoded leaf stay,
+// beside the clean pages kept (a page of both kinds counts twice, so that a few more
+// clean ones may stay), and while a change that can be taken back is under way nothing
+// goes.
 void CdxIndex::Impl::letPagesGo()
 {
     const std::size_t kept = kCachePages + dirtyCount + decodedCount;
