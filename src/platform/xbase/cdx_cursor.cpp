@@ -186,12 +186,19 @@ private:
 // Runs one cursor operation as an index read (indexRead). When a read on the cached pages
 // has to be redone under the lock, the cursor starts again from the pair it stood on: the
 // state is put back as a leaf of that one pair and an unknown generation, so that prepare()
-// seeks the pair again in the index as it is now.
+// seeks the pair again in the index as it is now. Inside a lock held around many
+// operations (a read batch) no operation is the outermost, whose start trims the cache:
+// each one starts as a walk's step does (the cursor holds no page between operations).
 template <class Op>
 auto CdxCursor::cursorRead(Op op) -> decltype(op())
 {
+    CdxIndex::Impl& impl = index_->impl();
     return indexRead(
-        index_->impl(), op,
+        impl,
+        [&] {
+            impl.trimDuringWalk();
+            return op();
+        },
         [&] {
             const State& s = *state_;
             saved_.positioned = s.positioned;

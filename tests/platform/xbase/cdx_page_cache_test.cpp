@@ -257,9 +257,9 @@ std::size_t pagesHandedOut(const CdxIndex::Impl& impl)
 }
 
 // A key count, the position of the last key (counted leaf by leaf from the end), the
-// structural check and a cursor walk inside one read lock each read every leaf of the
-// order in one operation; each gives its answer with the cache held near its size all
-// the way, in both uses.
+// structural check, and a cursor walk or seeks inside one read lock each read every leaf
+// of the order in one operation; each gives its answer with the cache held near its size
+// all the way, in both uses.
 TEST_F(CdxPageCacheTest, WalksOverTheWholeOrderInOneOperationKeepTheCacheAtItsSize)
 {
     struct Walk {
@@ -281,6 +281,14 @@ TEST_F(CdxPageCacheTest, WalksOverTheWholeOrderInOneOperationKeepTheCacheAtItsSi
              ASSERT_TRUE(lock.ok());
              EXPECT_TRUE(walkOrder(index) == sorted_);
          }},
+        {"seeks inside one read lock",
+         [&](CdxIndex& index) {
+             CdxReadLock lock(index);
+             ASSERT_TRUE(lock.ok());
+             CdxCursor cursor(index, 0);
+             for (std::size_t i = 0; i < sorted_.size(); i += 7)
+                 ASSERT_TRUE(*cursor.seekPair(sorted_[i].first, sorted_[i].second)) << i;
+         }},
     };
     for (const CdxShare share : {CdxShare::Exclusive, CdxShare::Shared})
         for (const Walk& walk : walks) {
@@ -289,7 +297,8 @@ TEST_F(CdxPageCacheTest, WalksOverTheWholeOrderInOneOperationKeepTheCacheAtItsSi
             ASSERT_TRUE(index);
             walk.run(*index);
             EXPECT_GT(index->impl().evictions, 0u);
-            EXPECT_LE(pagesHandedOut(index->impl()), kKept + CdxIndex::Impl::kWalkPages + 1);
+            // Beyond the walk's pages: those one step reads (a seek reads a page on every level).
+            EXPECT_LE(pagesHandedOut(index->impl()), kKept + CdxIndex::Impl::kWalkPages + cdx::kMaxTreeDepth);
         }
 }
 
