@@ -7,6 +7,11 @@
 
 namespace velm::data {
 
+// How long the append of a new event or exam tries a lock that another station's append
+// holds only for a moment: the exam table's lock, and the new record's lock taken again
+// after the table lock went.
+inline constexpr std::chrono::milliseconds kAppendLockPatience = std::chrono::seconds(5);
+
 template <class Attempt>
 bool retryLock(Attempt attempt, std::chrono::milliseconds patience)
 {

@@ -5,17 +5,7 @@
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
-#include <chrono>
-
 namespace velm::events {
-
-namespace {
-
-// How long the new event's record lock is tried again after the table lock went: another
-// station's append holds the table only for a moment.
-constexpr std::chrono::milliseconds kRecordLockPatience = std::chrono::seconds(5);
-
-}  // namespace
 
 bool eventNumberExists(data::VASTAMM& events, std::string_view number)
 {
@@ -62,7 +52,7 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
     // The record, which now carries its number, is locked again for the caller's writes.
     // Another station waiting for the table may have taken it the moment it was let go:
     // it holds it only for its own append, so the lock is tried again for a while.
-    if (!events.GOTO(record) || !data::retryLock([&events] { return events.RLOCK(); }, kRecordLockPatience))
+    if (!events.GOTO(record) || !data::retryLock([&events] { return events.RLOCK(); }, data::kAppendLockPatience))
         return rt::fail(rt::ErrorKind::Locked, data::tableErrorText("QMSTAMM.DBF", rt::ErrorKind::Locked));
     return record;
 }

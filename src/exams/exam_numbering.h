@@ -4,6 +4,7 @@
 // two numbers ("001" and "002"), never one number twice.
 
 #include "data/data_host.h"
+#include "data/lock_retry.h"
 #include "data/prstamm.h"
 #include "platform/runtime/result.h"
 
@@ -23,6 +24,6 @@ struct NewExam {
 // and locked for the caller's further writes. While another station holds the table lock
 // it tries again until `patience` has passed, then fails with the kind Locked.
 rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHost& host, const NewExam& exam,
-                                        std::chrono::milliseconds patience = std::chrono::seconds(5));
+                                        std::chrono::milliseconds patience = data::kAppendLockPatience);
 
 }  // namespace velm::exams
