@@ -4,11 +4,13 @@
 #include "platform/runtime/settings.h"
 #include "platform/xbase/cdx_index.h"
 #include "platform/xbase/table.h"
+#include "platform/xbase/table_internal.h"
 #include "platform/xbase/workarea.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -92,6 +94,14 @@ protected:
         ASSERT_TRUE(status) << status.error();
     }
 
+    // A walk that meets more records than the table holds goes round in circles; how many it
+    // meets before that depends on nothing but the table (a table filled for a given time
+    // holds as many records as the machine wrote).
+    static bool walkedInCircles(Table& table, const std::vector<std::uint32_t>& recnos)
+    {
+        return recnos.size() > std::size_t{table.lastRec()} + 1;
+    }
+
     // Record numbers in the current order from the top (honouring scope, filter, deleted).
     static std::vector<std::uint32_t> walk(Table& table)
     {
@@ -100,7 +110,7 @@ protected:
         while (!table.eof()) {
             recnos.push_back(table.recNo());
             EXPECT_TRUE(table.skip(1));
-            if (recnos.size() > 100000)
+            if (walkedInCircles(table, recnos))
                 break;
         }
         return recnos;
@@ -125,14 +135,37 @@ protected:
             EXPECT_EQ(*keys, count) << "order " << order;
             EXPECT_EQ(walk(table).size(), count) << "order " << order;
         }
-        const auto indexPath = table.orderInfo(1)->indexFile;
-        auto index = CdxIndex::open(indexPath, CdxShare::Shared, true);
-        ASSERT_TRUE(index) << index.error();
         // Keys of uncounted records lie within the file's whole records.
         const auto fileRecords =
             static_cast<std::uint32_t>((dbfSize - table.headerLength()) / table.recordLength());
-        auto check = (*index)->check(uncountedTail ? fileRecords : count);
-        EXPECT_TRUE(check) << check.error();
+        std::vector<std::filesystem::path> indexFiles;
+        for (int order = 1; order <= table.orderCount(); ++order)
+            if (const auto info = table.orderInfo(order);
+                info && std::find(indexFiles.begin(), indexFiles.end(), info->indexFile) == indexFiles.end())
+                indexFiles.push_back(info->indexFile);
+        for (const auto& indexPath : indexFiles) {
+            SCOPED_TRACE(indexPath.filename().string());
+            auto index = CdxIndex::open(indexPath, CdxShare::Shared, true);
+            ASSERT_TRUE(index) << index.error();
+            declareKeyTypes(table, indexPath, **index);
+            auto check = (*index)->check(uncountedTail ? fileRecords : count);
+            EXPECT_TRUE(check) << check.error();
+        }
+    }
+
+    // The index file does not store its tags' key types: a table derives them from the key
+    // expressions, and an index opened on its own takes every tag as character keys, whose
+    // trailing padding is blanks, not the zero bytes of numeric, date and logical keys.
+    static void declareKeyTypes(Table& table, const std::filesystem::path& indexPath, CdxIndex& index)
+    {
+        for (int order = 1; order <= table.orderCount(); ++order) {
+            const auto info = table.orderInfo(order);
+            if (!info || info->indexFile != indexPath)
+                continue;
+            auto tag = index.findTag(info->name);
+            ASSERT_TRUE(tag && *tag >= 0) << info->name;
+            ASSERT_TRUE(index.setKeyType(*tag, cdxKeyType(info->keyType)));
+        }
     }
 
     static std::vector<std::uint32_t> walkBackwards(Table& table)
@@ -142,7 +175,7 @@ protected:
         while (!table.bof() && !table.eof()) {
             recnos.push_back(table.recNo());
             EXPECT_TRUE(table.skip(-1));
-            if (recnos.size() > 100000)
+            if (walkedInCircles(table, recnos))
                 break;
         }
         return recnos;

@@ -390,5 +390,81 @@ TEST_F(TableIndexTest, SeekLastFindsTheLastEntryOfARunInSharedUse)
     expectConsistent(*reader);
 }
 
+
+// A numeric tag over negative, zero, blank and decimal values, with long runs of equal
+// keys across leaves: built at once over a filled table, and kept by two shared handles
+// writing record by record (appends and changed values). The structural check passes and
+// the order walks the values ascending, equal values by record number.
+TEST_F(TableIndexTest, NumericTagsOrderNegativeZeroBlankAndDecimalValues)
+{
+    const std::vector<FieldValue> values = {-1234567.125, -0.5, 0.0, FieldValue{}, 0.001, -0.001, 2.5,
+                                            999999.999,   -2.5, 0.0, 12.25,        FieldValue{}, -7.0};
+    const auto valueOf = [&](int i) { return values[static_cast<std::size_t>(i * 7 % 13)]; };
+    const auto expectAscending = [&](Table& table, std::uint32_t count) {
+        expectConsistent(table);
+        const auto structure = table.checkStructure();
+        EXPECT_TRUE(structure) << structure.error();
+        ASSERT_TRUE(table.setOrder("AMOUNT"));
+        std::vector<std::pair<double, std::uint32_t>> seen;
+        ASSERT_TRUE(table.goTop());
+        while (!table.eof()) {
+            seen.emplace_back(number(table.fieldGet("AMOUNT")), table.recNo());
+            ASSERT_TRUE(table.skip(1));
+        }
+        ASSERT_EQ(seen.size(), count);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    };
+    struct Case {
+        const char* name;
+        bool tagFirst;  // the tag exists before the records: keys go in one by one
+    };
+    for (const Case c : {Case{"built over the records", false}, Case{"kept record by record", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.tagFirst ? "KEPT.DBF" : "BUILT.DBF";
+        create(name, {{"AMOUNT", 'N', 12, 3}, {"NOTE", 'C', 20, 0}});
+        constexpr int kRecords = 2000;
+        if (c.tagFirst) {
+            auto table = open(name);
+            addOrder(*table, "AMOUNT", "AMOUNT");
+            table.reset();
+            auto writer = open(name, true);
+            auto other = open(name, true);
+            ASSERT_TRUE(writer && other);
+            for (int i = 0; i < kRecords; ++i) {
+                Table& table = i % 3 == 0 ? *other : *writer;
+                ASSERT_TRUE(table.append());
+                if (const FieldValue v = valueOf(i); !std::holds_alternative<std::monostate>(v)) {
+                    ASSERT_TRUE(table.fieldPut("AMOUNT", v));
+                }
+                ASSERT_TRUE(table.fieldPut("NOTE", "Satz " + std::to_string(i)));
+                ASSERT_TRUE(table.commit());
+                table.unlock();
+            }
+            // Changed values move keys across the runs of equal ones, a blank among them.
+            for (std::uint32_t recno = 5; recno <= kRecords; recno += 11) {
+                Table& table = recno % 2 ? *other : *writer;
+                ASSERT_TRUE(table.goTo(recno));
+                ASSERT_TRUE(table.rlock(recno));
+                ASSERT_TRUE(table.fieldPut("AMOUNT", recno % 3 ? FieldValue{-0.25 * recno} : FieldValue{0.0}));
+                ASSERT_TRUE(table.commit());
+                table.unlock();
+            }
+            expectAscending(*writer, kRecords);
+            expectAscending(*other, kRecords);
+        } else {
+            auto table = open(name);
+            for (int i = 0; i < kRecords; ++i) {
+                ASSERT_TRUE(table->append());
+                if (const FieldValue v = valueOf(i); !std::holds_alternative<std::monostate>(v)) {
+                    ASSERT_TRUE(table->fieldPut("AMOUNT", v));
+                }
+            }
+            ASSERT_TRUE(table->commit());
+            addOrder(*table, "AMOUNT", "AMOUNT");
+            expectAscending(*table, kRecords);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velm::xbase::test
