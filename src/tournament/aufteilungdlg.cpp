@@ -199,6 +199,7 @@ bool AUFTEILUNGDLG::onPayerRow(bool removing)
 
 void AUFTEILUNGDLG::lookUpRider(bool local)
 {
+    forgetLookUpOfAnotherPerson();
     const std::string typed = controlText("RPNR");
     std::unique_ptr<data::tournament::TournamentServer> riders;
     if (rt::AllTrim(typed).empty()) {
@@ -248,12 +249,28 @@ void AUFTEILUNGDLG::READARCHIV(dbs::DbServer& riders)
     CSTRASSE = rider.street;
     CPLZ = rider.postcode;
     CORT = rider.place;
+    addressKey_ = rt::AllTrim(controlText("RPNR"));
+    addressName_ = rt::AllTrim(controlText("NAME"));
+}
+
+void AUFTEILUNGDLG::forgetLookUpOfAnotherPerson()
+{
+    if (rt::AllTrim(controlText("RPNR")) == addressKey_ && rt::AllTrim(controlText("NAME")) == addressName_)
+        return;
+    CSTRASSE.clear();
+    CPLZ.clear();
+    CORT.clear();
+    CPRUEFUNG.clear();
+    LLOCAL = false;
+    addressKey_.clear();
+    addressName_.clear();
 }
 
 void AUFTEILUNGDLG::SPEICHERN()
 {
     if (!list_)
         return;
+    forgetLookUpOfAnotherPerson();
     fees::SplitShare share{.participant = controlText("RPNR"),
                            .name = controlText("NAME"),
                            .postcode = CPLZ,
@@ -293,9 +310,13 @@ void AUFTEILUNGDLG::EDIT()
     LNEU = false;
     setControlText("NAME", rt::AllTrim(dbs::asText(list_->FIELDGET("NAME"))));
     setControlText("RPNR", rt::AllTrim(dbs::asText(list_->FIELDGET("RPNR"))));
+    // The row's own address; the competitions of an earlier look-up are not this row's.
+    forgetLookUpOfAnotherPerson();
     CPLZ = fees::text(*list_, "PLZ");
     CORT = fees::text(*list_, "ORT");
     CSTRASSE = fees::text(*list_, "STRASSE");
+    addressKey_ = rt::AllTrim(controlText("RPNR"));
+    addressName_ = rt::AllTrim(controlText("NAME"));
     setControlText("TEILSCHECK", figure(*list_, "SCHECK"));
     setControlText("TEILBAR", figure(*list_, "BAR"));
     setChanging(true, true);
@@ -317,6 +338,8 @@ void AUFTEILUNGDLG::BLANKSLE()
     CORT.clear();
     CPLZ.clear();
     CSTRASSE.clear();
+    addressKey_.clear();
+    addressName_.clear();
 }
 
 void AUFTEILUNGDLG::DELETE()

@@ -80,6 +80,9 @@ private:
     // Looks a rider up in REITER.DBF (`local` false) or the event's riders.
     void lookUpRider(bool local);
     void READARCHIV(dbs::DbServer& riders);
+    // Drops what the last look-up brought (address, competitions, the event-rider mark)
+    // once the key or the name shown is no longer that rider's: a new person starts clean.
+    void forgetLookUpOfAnotherPerson();
     bool onPayerRow(bool removing);
     std::uint32_t currentRecord() const;
     void backTo(std::uint32_t record);
@@ -89,6 +92,8 @@ private:
     std::uint32_t payerRecord_ = 0;
     std::string payerName_;
     std::uint32_t changing_ = 0;
+    // Key and name of the person whose address (and competitions) the members hold.
+    std::string addressKey_, addressName_;
     std::unique_ptr<dbs::DbServer> list_;
     std::unique_ptr<gui::ServerRowSource> source_;
     std::vector<gui::ColumnSpec> columns_;

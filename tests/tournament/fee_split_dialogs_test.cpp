@@ -26,7 +26,9 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace velm::tournament {
 namespace {
@@ -262,6 +264,72 @@ TEST_F(FeeSplitDialogs, ARiderOfTheEventBringsAddressAndCompetitionsIntoItsSplit
     dialog.ARCHIVLOKAL();
     EXPECT_EQ(dialog.controlText("NAME"), "Von Hand");
     EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+}
+
+// The payer is also a rider of the event: taking him with "L" is refused on saving. The
+// user then types another person over the fields; the row saved for that person holds
+// nothing of the rider looked up before, and its competition dialog opens empty.
+TEST_F(FeeSplitDialogs, AnotherPersonTypedAfterALookUpGetsACleanRow)
+{
+    for (const char* name : {"RT", "REITER"})
+        ASSERT_TRUE(data::tournament::createFromLayout(*data::tournament::findTable(name), dataFolder(), event()).ok());
+    auto riders = open("RT");
+    std::string competitions(198, ' ');
+    competitions.replace(8, 2, "02");
+    add(*riders, {{"RPNR", "V000001"},
+                  {"NAME", "Muster"},
+                  {"STRA", "Weg 1"},
+                  {"PLZ", "12345"},
+                  {"ORT", "Stadt"},
+                  {"PRUEF", competitions}});
+    riders.reset();
+
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    dialog.showModeless();
+    dialog.activateWindow();
+    QApplication::processEvents();
+    const auto typeInto = [&](const char* field, const char* text) {
+        QLineEdit* edit = dialog.edit(field);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    typeInto("RPNR", "V000001");
+    QTest::mouseClick(qobject_cast<QPushButton*>(dialog.control("ARCHIVLOKAL")), Qt::LeftButton);
+    EXPECT_EQ(dialog.controlText("NAME"), "Muster");
+    typeInto("TEILBAR", "20");
+    QTest::keyClick(dialog.edit("TEILBAR"), Qt::Key_Return);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+    EXPECT_EQ(boxes.boxes[0].text, "Ein Teilnehmer kann nicht auf sich selbst aufgeteilt werden.");
+
+    typeInto("RPNR", "7654321");
+    typeInto("NAME", "Berger,Tom");
+    typeInto("TEILBAR", "20");
+    QTest::keyClick(dialog.edit("TEILBAR"), Qt::Key_Return);
+    EXPECT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+
+    const auto rows = splitRows();
+    ASSERT_EQ(rows.size(), 2u);
+    const std::uint32_t row = rows[1];
+    EXPECT_EQ(field(*payments, row, "RPNR"), "7654321");
+    EXPECT_EQ(field(*payments, row, "NAME"), "Berger,Tom");
+    for (const char* name : {"PLZ", "ORT", "STRASSE", "PRUEFUNG"})
+        EXPECT_EQ(rt::AllTrim(field(*payments, row, name)), "") << name;
+
+    bool opened = false;
+    whenModal([&](QWidget* modal) {
+        auto* competitionDialog = qobject_cast<GELDPRUEFUNG*>(modal);
+        ASSERT_NE(competitionDialog, nullptr);
+        opened = true;
+        EXPECT_EQ(competitionDialog->NPLAETZE, 0);
+        EXPECT_FALSE(competitionDialog->control("TXT")->isVisible());
+        competitionDialog->BEENDEN();
+    });
+    dialog.ODB()->GOTO(row);
+    dialog.PRUEFUNG();
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(FeeSplitDialogs, AnArchiveRiderStoredScrambledBringsHisAddressInPlain)
