@@ -126,6 +126,16 @@ void XMLBASE::MAKEDBPATHNEU(std::string_view path, std::string_view sourceFile)
         sourceFile_ = s;
 }
 
+std::string XMLBASE::shownTarget() const
+{
+    return rt::FileSpec(FULLPATH()).shownPath();
+}
+
+std::string XMLBASE::shownSource() const
+{
+    return rt::FileSpec(SOURCEFILE()).shownPath();
+}
+
 void XMLBASE::report(const std::string& text, bool force)
 {
     const auto now = std::chrono::steady_clock::now();
@@ -145,13 +155,13 @@ rt::Status XMLBASE::OPENDBF()
     auto server = std::make_unique<dbs::DbServer>();
     if (!server->open(dbs::OpenSpec{nativeOf(source), true, true, "DBFCDX"}))
         return rt::fail(server->statusKind(),
-                        "The table " + source + " cannot be opened: " + server->STATUS());
+                        "The table " + shownSource() + " cannot be opened: " + server->STATUS());
     std::vector<XmlField> fields;
     for (int i = 1; i <= server->FCOUNT(); ++i) {
         const auto info = server->fieldInfo(i);
         if (std::string_view("CNDLM").find(info.type) == std::string_view::npos)
             return rt::fail(rt::ErrorKind::Invalid,
-                            "The field " + info.name + " of " + source + " has the type " +
+                            "The field " + info.name + " of " + shownSource() + " has the type " +
                                 std::string(1, info.type) +
                                 ", which the converter cannot write (only C, N, D, L, M).");
         fields.push_back({info.name, info.type, info.length, info.decimals});
@@ -160,7 +170,7 @@ rt::Status XMLBASE::OPENDBF()
     CDATASETNAME = dataSetNameOf(sourceFile_);
     auto codePage = dbs::storedCodePage(server->filePath());
     if (!codePage)
-        return rt::failAs(codePage.failure(), "The table " + source + " cannot be read: " + codePage.error());
+        return rt::failAs(codePage.failure(), "The table " + shownSource() + " cannot be read: " + codePage.error());
     ansi_ = *codePage == dbs::TableCodePage::Ansi;
     server_ = std::move(server);
     return {};
@@ -220,7 +230,7 @@ rt::Status XMLBASE::openOutput()
     output->temporary += ".tmp";
     auto file = rt::OsFile::create(output->temporary, true);
     if (!file)
-        return rt::failAs(file.failure(), "The file " + full + " cannot be created: " + file.error());
+        return rt::failAs(file.failure(), "The file " + shownTarget() + " cannot be created: " + file.error());
     output->file = std::move(file.value());
     output_ = std::move(output);
     indent_ = 0;
@@ -247,7 +257,7 @@ rt::Status XMLBASE::writeLine(std::string_view programText, int step)
     output_->pending.clear();
     if (auto written = output_->file.writeAt(output_->offset, bytes.data(), bytes.size()); !written)
         return rt::failAs(written.failure(),
-                          "The file " + FULLPATH() + " cannot be written: " + written.error());
+                          "The file " + shownTarget() + " cannot be written: " + written.error());
     output_->offset += bytes.size();
     return {};
 }
@@ -266,7 +276,7 @@ rt::Status XMLBASE::finishOutput()
         done = rt::renameFile(output_->temporary, output_->target);
     if (!done) {
         rt::Status failure =
-            rt::failAs(done.failure(), "The file " + FULLPATH() + " cannot be written: " + done.error());
+            rt::failAs(done.failure(), "The file " + shownTarget() + " cannot be written: " + done.error());
         dropOutput();
         return failure;
     }
@@ -303,7 +313,7 @@ std::string XMLBASE::fieldValue(int position, const XmlField& field) const
 rt::Status XMLBASE::CREATEPAGE()
 {
     if (!server_ || !server_->isOpen())
-        return rt::fail(rt::ErrorKind::Invalid, "The table " + SOURCEFILE() + " is not open.");
+        return rt::fail(rt::ErrorKind::Invalid, "The table " + shownSource() + " is not open.");
     if (auto opened = openOutput(); !opened)
         return opened;
     auto fail = [this](rt::Status status) {
@@ -348,7 +358,7 @@ rt::Status XMLBASE::CREATEPAGE()
                 continue;
             if (field.type == 'M' && !server_->STATUS().empty())
                 return fail(rt::fail(server_->statusKind(), "The memo field " + field.name + " of " +
-                                                                SOURCEFILE() +
+                                                                shownSource() +
                                                                 " cannot be read: " + server_->STATUS()));
             if (const auto at = forbiddenControl(value); at != std::string::npos) {
                 char code[8];
@@ -356,7 +366,7 @@ rt::Status XMLBASE::CREATEPAGE()
                 return fail(
                     rt::fail(rt::ErrorKind::Invalid,
                              "The field " + field.name + " of record " + std::to_string(server_->RECNO()) +
-                                 " of " + SOURCEFILE() + " holds the control character " + code +
+                                 " of " + shownSource() + " holds the control character " + code +
                                  ", which an XML document cannot hold. The document was not written."));
             }
             line = "<" + field.name + ">" + escape(value) + "</" + field.name + ">";

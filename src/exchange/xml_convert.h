@@ -68,6 +68,9 @@ public:
     void FILENAME(std::string_view name) { fileName_ = std::string(name); }
     std::string FULLPATH() const { return filePath_ + fileName_; }
     std::string SOURCEFILE() const { return filePath_ + sourceFile_; }
+    // The two files as the user's system names them, for messages.
+    std::string shownTarget() const;
+    std::string shownSource() const;
 
     // Progress texts ("Processing  record n of m", "Loading Data", ...), at most every 50 ms.
     void OOWNER(StatusSink sink) { status_ = std::move(sink); }

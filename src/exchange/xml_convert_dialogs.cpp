@@ -84,6 +84,21 @@ std::string setting(std::string_view key)
     return GETINISTRING(kXmlConvertSection, key, kXmlConvertSettings);
 }
 
+// A setting that cannot be stored is said at once: the choice would be gone next time.
+bool stored(QWidget* owner, std::string_view key, std::string_view value)
+{
+    const rt::Status written = storeSetting(kXmlConvertSection, key, kXmlConvertSettings, value);
+    if (!written)
+        gui::showMessageBox({owner, std::string(kErrorCaption), written.error(), gui::MsgIcon::Stop});
+    return written.ok();
+}
+
+// The input folder as the edit shows it (native, ending in "/") and as the settings keep it.
+std::string shownFolder(const std::string& folder)
+{
+    return folder.empty() ? folder : rt::FileSpec(ADDBACKSLASH(folder)).shownPath();
+}
+
 void unsupported(QWidget* owner)
 {
     gui::showMessageBox({owner, std::string(kErrorCaption), std::string(kUnsupportedText)});
@@ -155,6 +170,7 @@ void MAINDIALOG::POSTINIT()
         gui::addComboItem(combo, kind.text, gui::toQt(kind.value));
     for (const auto& [key, edit] : kSettingsControls)
         setControlText(edit, setting(key));
+    setControlText("SLEINPUTPATH", shownFolder(controlText("SLEINPUTPATH")));
     combo->setCurrentIndex(combo->findData(gui::toQt(setting("ConvType"))));
 
     statusBar_ = new QStatusBar(this);
@@ -194,11 +210,13 @@ void MAINDIALOG::GETFILENAME(int kind)
         return;
     chosenFile_ = answer.path;
     const rt::FileSpec chosen(answer.path);
-    setControlText("SLEINPUTPATH", ADDBACKSLASH(chosen.drive() + chosen.path()));
+    const std::string folder = ADDBACKSLASH(chosen.drive() + chosen.path());
+    setControlText("SLEINPUTPATH", shownFolder(folder));
     setControlText("SLEINPUTFILE", chosen.fileName() + chosen.extension());
     setControlText("SLEOUTPUT", chosen.fileName() + ".XML");
     for (const auto& [key, edit] : kSettingsControls)
-        PUTINISTRING(kXmlConvertSection, key, kXmlConvertSettings, controlText(edit));
+        if (!stored(this, key, edit == std::string_view("SLEINPUTPATH") ? folder : controlText(edit)))
+            return;
 }
 
 void MAINDIALOG::done(int result)
@@ -218,7 +236,8 @@ void MAINDIALOG::OKBUTTON()
 {
     enableControls(false);
     const std::string kind = conversionKind();
-    PUTINISTRING(kXmlConvertSection, "ConvType", kXmlConvertSettings, kind);
+    // The conversion runs also when its kind cannot be kept for next time (that was said).
+    (void)stored(this, "ConvType", kind);
     XMLBASE engine(controlText("SLEINPUTPATH"), controlText("SLEINPUTFILE"), controlText("SLEOUTPUT"));
     bool declined = false;
     attach(engine, *this, declined);

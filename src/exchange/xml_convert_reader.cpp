@@ -403,7 +403,7 @@ struct TableFill final : DocumentVisitor {
     rt::Status failure(const std::string& what) const
     {
         return rt::fail(server.statusKind(),
-                        "The new table " + server.filePath().string() + " " + what + ": " + server.STATUS());
+                        "The new table " + rt::FileSpec(server.filePath()).fullPath() + " " + what + ": " + server.STATUS());
     }
 
     dbs::DbServer& server;
@@ -436,20 +436,20 @@ rt::Status XMLBASE::READPAGE()
     const rt::FileSpec spec(full);
     const auto document = spec.find();
     if (!document)
-        return rt::fail(rt::ErrorKind::NotFound, "The file " + full + " does not exist.");
+        return rt::fail(rt::ErrorKind::NotFound, "The file " + shownTarget() + " does not exist.");
 
     report("Loading Data Headers", true);
     DocumentCheck check;
-    if (auto checked = DocumentWalk(*document, full).run(check); !checked)
+    if (auto checked = DocumentWalk(*document, shownTarget()).run(check); !checked)
         return checked;
     const auto target = targetTableFor(check.name);
     if (target.empty())
-        return rt::fail(rt::ErrorKind::Invalid, "The table name \"" + check.name + "\" of " + full +
+        return rt::fail(rt::ErrorKind::Invalid, "The table name \"" + check.name + "\" of " + shownTarget() +
                                                     " does not begin with four letters, digits or \"_\".");
     const auto existing = rt::findExisting(target);
     const std::filesystem::path finalPath = existing ? *existing : target;
     if (existing && !(replace_ && replace_(finalPath)))
-        return rt::fail(rt::ErrorKind::InUse, "The table " + finalPath.string() + " exists and was kept.");
+        return rt::fail(rt::ErrorKind::InUse, "The table " + rt::FileSpec(finalPath).fullPath() + " exists and was kept.");
 
     fields_ = check.fields;
     CDATASETNAME = check.name;
@@ -470,11 +470,11 @@ rt::Status XMLBASE::READPAGE()
     if (auto created = dbs::recreateTable(temporary, layout); !created) {
         dropTemporary();
         return rt::failAs(created.failure(),
-                          "The table " + target.string() + " cannot be created: " + created.error());
+                          "The table " + rt::FileSpec(target).fullPath() + " cannot be created: " + created.error());
     }
     server_ = std::make_unique<dbs::DbServer>();
     if (!server_->open(dbs::OpenSpec{temporary, false, false, "DBFCDX"})) {
-        rt::Status failure = rt::fail(server_->statusKind(), "The table " + target.string() +
+        rt::Status failure = rt::fail(server_->statusKind(), "The table " + rt::FileSpec(target).fullPath() +
                                                                  " cannot be opened: " + server_->STATUS());
         dropTemporary();
         return failure;
@@ -482,7 +482,7 @@ rt::Status XMLBASE::READPAGE()
     report("Loading Data", true);
     TableFill fill(*server_,
                    [this](std::uint32_t count) { report("Loading Data - item : " + std::to_string(count)); });
-    rt::Status filled = DocumentWalk(*document, full).run(fill);
+    rt::Status filled = DocumentWalk(*document, shownTarget()).run(fill);
     if (filled && !server_->COMMIT())
         filled = fill.failure("cannot be written");
     CLOSE();
@@ -509,7 +509,7 @@ rt::Status XMLBASE::READPAGE()
     if (auto swapped = rt::swapFiles(swaps); !swapped) {
         dropTemporary();
         return rt::failAs(swapped.failure(),
-                          "The table " + finalPath.string() + " cannot be replaced: " + swapped.error());
+                          "The table " + rt::FileSpec(finalPath).fullPath() + " cannot be replaced: " + swapped.error());
     }
     for (const auto& swap : swaps)
         (void)rt::removeFile(swap.backup);

@@ -1,6 +1,7 @@
 // The converter's settings file and its three profile functions.
 #include "exchange/xml_convert_settings.h"
 
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/os_file.h"
 #include "platform/runtime/strings.h"
 #include "platform/win/profile.h"
@@ -25,10 +26,25 @@ std::filesystem::path settingsFile(std::string_view fileName)
     return name.has_parent_path() ? name : win::applicationDataFolder() / name;
 }
 
+rt::Status storeSetting(std::string_view section, std::string_view key, std::string_view fileName,
+                        std::string_view value)
+{
+    const std::filesystem::path file = settingsFile(fileName);
+    const std::string failed = "The settings cannot be written to " + rt::FileSpec(file).shownPath();
+    // The application-data folder of a fresh account is made here; a folder named by the
+    // caller is the caller's.
+    if (file.parent_path() == win::applicationDataFolder())
+        if (auto made = win::makeUserFolder(file.parent_path()); !made)
+            return rt::failAs(made.failure(), failed + ": " + made.error());
+    if (!win::writePrivateProfileString(section, key, value, file))
+        return rt::fail(rt::ErrorKind::IO, failed + ".");
+    return {};
+}
+
 bool PUTINISTRING(std::string_view section, std::string_view key, std::string_view fileName,
                   std::string_view value)
 {
-    return win::writePrivateProfileString(section, key, value, settingsFile(fileName));
+    return storeSetting(section, key, fileName, value).ok();
 }
 
 std::string GETINISTRING(std::string_view section, std::string_view key, std::string_view fileName,

@@ -179,8 +179,7 @@ bool ERRWAR::WRITELOGFILE()
     const rt::FileSpec target(*SLOGFILENAME);
     const std::filesystem::path native = target.nativePath();
     // The folder is made when the first log is written (with the application-data folder).
-    const std::filesystem::path folder = native.parent_path();
-    if (!rt::makeFolder(folder.parent_path(), 0700) || !rt::makeFolder(folder, 0700))
+    if (!win::makeUserFolder(native.parent_path()))
         return false;
     auto file = rt::OsFile::create(native, false);
     if (!file)

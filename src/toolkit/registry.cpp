@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <system_error>
 
 namespace velm::toolkit {
 namespace {
@@ -261,8 +260,8 @@ public:
 private:
     bool replaceFile(const std::string& content) const
     {
-        std::error_code ec;
-        fs::create_directories(file_.parent_path(), ec);
+        if (!win::makeUserFolder(file_.parent_path()))
+            return false;
         return rt::replaceFile(file_, content, rt::ReplaceOptions{0600}).ok();
     }
 
@@ -276,9 +275,8 @@ class StoreLock {
 public:
     StoreLock()
     {
-        std::error_code ec;
-        if (fs::create_directories(registryFolder(), ec))
-            fs::permissions(registryFolder(), fs::perms::owner_all, fs::perm_options::replace, ec);
+        // A folder that cannot be made leaves the lock unheld; the write after it fails then.
+        (void)win::makeUserFolder(registryFolder());
         if (auto lock = rt::FolderLock::acquire(registryFolder()))
             lock_.emplace(std::move(*lock));
     }

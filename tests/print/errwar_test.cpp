@@ -21,7 +21,8 @@ class ErrwarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        win::userFolders().applicationData = appData.path() / "Velm";
+        // A fresh account: neither the configuration folder nor its folder of the programs exists.
+        win::userFolders().applicationData = appData.path() / ".config" / "velm";
         // 15 March, 14:30:05 local time.
         const auto moment = QDateTime(QDate(2026, 3, 15), QTime(14, 30, 5)).toMSecsSinceEpoch();
         rt::setClock(
@@ -110,7 +111,7 @@ TEST_F(ErrwarTest, ShowingAnErrorWritesItsLogAndNamesItInTheBox)
 
     const std::string expectedName = GETERRORLOGFILEPATH() + "0315143005_" + GETCOMPNAME() + ".ERR";
     EXPECT_EQ(reporter.SLOGFILENAME, expectedName);
-    const auto logFile = appData.path() / "Velm" / "ErrorLog" / ("0315143005_" + GETCOMPNAME() + ".ERR");
+    const auto logFile = win::applicationDataFolder() / "ErrorLog" / ("0315143005_" + GETCOMPNAME() + ".ERR");
     EXPECT_EQ(readFile(logFile),
               "Fehlercode : E-CCR-504\r\nIn Methode:CRW:Init\r\nFunktion:PEOpenPrintJob"
               "\r\nFehlertext:Der angegebene Report befindet sich nicht im Pfad");
@@ -144,7 +145,7 @@ TEST_F(ErrwarTest, WarningsNotesAndUnloggedReportersWriteNoLog)
     unlogged.SHOW();
     EXPECT_FALSE(unlogged.SLOGFILENAME);
     EXPECT_EQ(boxes.boxes[1].text.find("Protokoll"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(appData.path() / "Velm" / "ErrorLog"));
+    EXPECT_FALSE(std::filesystem::exists(win::applicationDataFolder() / "ErrorLog"));
 
     // The same reporter shown again with a note has only the note's elements.
     ERRWAR reused;

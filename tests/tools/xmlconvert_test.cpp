@@ -94,7 +94,8 @@ protected:
     void SetUp() override
     {
         test::guiApplication();
-        win::userFolders().applicationData = settingsFolder_.path();
+        // A fresh account: the application-data folder is not there yet.
+        win::userFolders().applicationData = settingsFolder_ / ".config" / "velm";
     }
     void TearDown() override { win::userFolders().applicationData.clear(); }
 
@@ -132,7 +133,9 @@ protected:
 TEST_F(XmlConvertProgram, ANewUserConvertsATableToXmlAndBackAndFindsTheChoicesAgain)
 {
     makeHorses(data_ / "HORSES.DBF");
+    // The settings keep the folder as the converter names it; the edit shows it natively.
     const std::string folder = programPath(data_.path()) + "\\";
+    const std::string shown = programPath(data_.path()) + "/";
     {
         MAINDIALOG dialog;
         dialog.showModeless();
@@ -152,12 +155,12 @@ TEST_F(XmlConvertProgram, ANewUserConvertsATableToXmlAndBackAndFindsTheChoicesAg
             ASSERT_EQ(openRequests_[0].filters.size(), 1u);
             EXPECT_EQ(openRequests_[0].filters[0].pattern, "*.dbf");
             EXPECT_EQ(dialog.controlText("SLEINPUTFILE"), "");
-            EXPECT_FALSE(fs::exists(settingsFolder_ / "XmlConvert.ini"));
+            EXPECT_FALSE(fs::exists(win::applicationDataFolder()));
         }
         {  // A chosen table fills the three edits and the settings at once.
             gui::ScopedStandardDialogHooks hooks(openAnswering(programPath(data_ / "HORSES.DBF")));
             click(dialog, "PBINPUT");
-            EXPECT_EQ(dialog.controlText("SLEINPUTPATH"), folder);
+            EXPECT_EQ(dialog.controlText("SLEINPUTPATH"), shown);
             EXPECT_EQ(dialog.controlText("SLEINPUTFILE"), "HORSES.DBF");
             EXPECT_EQ(dialog.controlText("SLEOUTPUT"), "HORSES.XML");
             EXPECT_EQ(setting("SourcePath"), folder);
@@ -216,11 +219,31 @@ TEST_F(XmlConvertProgram, ANewUserConvertsATableToXmlAndBackAndFindsTheChoicesAg
 
     // The next start shows the last choices.
     MAINDIALOG reopened;
-    EXPECT_EQ(reopened.controlText("SLEINPUTPATH"), folder);
+    EXPECT_EQ(reopened.controlText("SLEINPUTPATH"), shown);
     EXPECT_EQ(reopened.controlText("SLEINPUTFILE"), "HORSES.DBF");
     EXPECT_EQ(reopened.controlText("SLEOUTPUT"), "HORSES.XML");
     EXPECT_EQ(reopened.conversionKind(), "4");
     EXPECT_EQ(gui::fromQt(reopened.control<QComboBox>("COMBOCONVTYPE")->currentText()), "MYSQL -> DBF");
+}
+
+// Settings that cannot be written are said in a box naming the file; the choice still fills
+// the edits.
+TEST_F(XmlConvertProgram, SettingsThatCannotBeWrittenAreReported)
+{
+    makeHorses(data_ / "HORSES.DBF");
+    std::ofstream(settingsFolder_ / "plain") << "a file where the folder should be";
+    win::userFolders().applicationData = settingsFolder_ / "plain" / "velm";
+    MAINDIALOG dialog;
+    test::BoxRecorder boxes;
+    gui::ScopedStandardDialogHooks hooks(openAnswering(programPath(data_ / "HORSES.DBF")));
+    click(dialog, "PBINPUT");
+    EXPECT_EQ(dialog.controlText("SLEINPUTFILE"), "HORSES.DBF");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error");
+    EXPECT_NE(boxes.boxes[0].text.find("The settings cannot be written to " +
+                                       programPath(settingsFolder_ / "plain" / "velm" / "XmlConvert.ini")),
+              std::string::npos)
+        << boxes.boxes[0].text;
 }
 
 TEST_F(XmlConvertProgram, ARefusedDocumentIsNamedInABoxAndLeavesNoTable)
@@ -241,7 +264,9 @@ TEST_F(XmlConvertProgram, ARefusedDocumentIsNamedInABoxAndLeavesNoTable)
     click(dialog, "OKBUTTON");
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].caption, "Error");
-    EXPECT_NE(boxes.boxes[0].text.find("RIDERS.XML, line 8"), std::string::npos) << boxes.boxes[0].text;
+    // The file is named as the system names it, without a Windows separator.
+    EXPECT_NE(boxes.boxes[0].text.find(programPath(data_ / "RIDERS.XML") + ", line 8"), std::string::npos)
+        << boxes.boxes[0].text;
     EXPECT_EQ(filesIn(data_.path()), filesBefore);
     EXPECT_TRUE(dialog.control("OKBUTTON")->isEnabled());
     // The status line no longer shows the step that failed.

@@ -333,6 +333,17 @@ fs::path FileSpec::nativePath() const
     return resolveForWrite(native);
 }
 
+std::string FileSpec::shownPath() const
+{
+    std::string shown = fromUtf8(nativePath().string());
+    const bool folder = !windowsPath_.empty() && (windowsPath_.back() == '\\' || windowsPath_.back() == '/');
+    while (shown.size() > 1 && shown.back() == '/')
+        shown.pop_back();
+    if (folder && shown != "/")
+        shown += '/';
+    return shown;
+}
+
 bool FileSpec::exists() const
 {
     return find().has_value();

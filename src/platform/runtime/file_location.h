@@ -64,6 +64,10 @@ public:
     std::string fullPath() const;
     // The existing entry when found, else the path resolved for writing.
     std::filesystem::path nativePath() const;
+    // The native path as program text, for a field or message the user reads
+    // ("/home/anna/xc/BRKA.XML" for "/home/anna/xc\BRKA.XML"); a folder named with a
+    // trailing separator keeps one "/".
+    std::string shownPath() const;
 
     bool exists() const;
     std::optional<std::filesystem::path> find() const;

@@ -157,6 +157,19 @@ Status makeFolder(const fs::path& folder, unsigned mode)
     return osError("Cannot create the folder", folder, error);
 }
 
+Status makeFolders(const fs::path& folder, unsigned mode)
+{
+    fs::path made;
+    for (const fs::path& part : folder) {
+        made /= part;
+        if (made == made.root_path())
+            continue;
+        if (auto status = makeFolder(made, mode); !status)
+            return status;
+    }
+    return {};
+}
+
 Status ensurePrivateFolder(const fs::path& folder)
 {
     if (auto injected = faults::check(FileOp::MakeFolder, folder))

@@ -48,6 +48,9 @@ Status removeFile(const std::filesystem::path& path);
 Status syncFolder(const std::filesystem::path& folder);
 // Creates a folder with the given permission bits; success when it exists already.
 Status makeFolder(const std::filesystem::path& folder, unsigned mode = 0755);
+// Creates a folder and every missing folder above it, each new one with the given bits;
+// folders that exist keep theirs. Success when the whole path is there already.
+Status makeFolders(const std::filesystem::path& folder, unsigned mode = 0755);
 // A folder of this user that no one else may enter: created with mode 0700 when missing;
 // an existing one must be a real folder (not a symbolic link) owned by this user, and
 // loses any rights of group and others. A folder under a shared parent such as /tmp can

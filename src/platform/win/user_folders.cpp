@@ -1,5 +1,7 @@
 #include "platform/win/user_folders.h"
 
+#include "platform/runtime/file_system.h"
+
 #include <pwd.h>
 #include <unistd.h>
 #include <system_error>
@@ -33,6 +35,11 @@ std::filesystem::path applicationDataFolder()
     if (home.empty())
         return std::filesystem::path("/tmp") / ("velm-" + std::to_string(::geteuid())) / "config";
     return home / ".config" / "velm";
+}
+
+rt::Status makeUserFolder(const std::filesystem::path& folder)
+{
+    return rt::makeFolders(folder, 0700);
 }
 
 std::filesystem::path documentsFolder()

@@ -7,6 +7,8 @@
 // names for the user running the program; no environment variable is read, so every
 // program of the system finds the same folders whatever it was started with.
 
+#include "platform/runtime/result.h"
+
 #include <filesystem>
 #include <string>
 
@@ -24,10 +26,14 @@ UserFolders& userFolders();
 // names none.
 std::filesystem::path homeFolder();
 
-// The user's application-data folder of the system's programs (not created here): the
-// registry stand-in, the sibling programs' settings files (XmlConvert.ini) and the error
-// log live here. "<home>/.config/velm"; without a home folder a per-user folder under /tmp.
+// The user's application-data folder of the system's programs: the registry stand-in,
+// the sibling programs' settings files (XmlConvert.ini) and the error log live here.
+// "<home>/.config/velm"; without a home folder a per-user folder under /tmp. A fresh
+// account has none: a writer makes it with makeUserFolder first.
 std::filesystem::path applicationDataFolder();
+// Makes `folder` (the application-data folder or one inside it) with every missing folder
+// above it, before a file is written there; the folders made here are private to the user.
+rt::Status makeUserFolder(const std::filesystem::path& folder);
 // The user's documents folder: "<home>/Documents" when it exists, else the home folder
 // (/tmp without one).
 std::filesystem::path documentsFolder();
