@@ -55,7 +55,7 @@ bool MAINSERVER::DELETEUNIQUE()
     GOTOP();
     // The moves above clear STATUS(); the refusal is what the caller must read there.
     if (refused)
-        setStatus(refused->message, refused->kind);
+        setStatus(*refused);
     return !refused;
 }
 

@@ -1,6 +1,7 @@
 #include "data/table_messages.h"
 
 #include "platform/dbserver/dbserver.h"
+#include "platform/runtime/os_error.h"
 
 #include <array>
 
@@ -48,14 +49,29 @@ std::string tableErrorText(std::string_view table, rt::ErrorKind kind)
     return "Die Tabelle " + std::string(table) + " " + std::string(textsOf(kind).sentence);
 }
 
+std::string tableErrorText(std::string_view table, const rt::Error& error)
+{
+    if (error.systemError == 0)
+        return tableErrorText(table, error.kind);
+    return "Die Tabelle " + std::string(table) + " kann nicht benutzt werden: " +
+           rt::systemErrorText(error.systemError) + ".";
+}
+
 std::string tableErrorText(std::string_view table, const dbs::DbServer& server)
 {
-    return tableErrorText(table, server.statusKind());
+    return tableErrorText(table, server.failure());
 }
 
 std::string tableErrorLine(std::string_view table, rt::ErrorKind kind)
 {
     return std::string(table) + ": " + std::string(textsOf(kind).phrase);
+}
+
+std::string tableErrorLine(std::string_view table, const rt::Error& error)
+{
+    if (error.systemError == 0)
+        return tableErrorLine(table, error.kind);
+    return std::string(table) + ": " + rt::systemErrorText(error.systemError);
 }
 
 }  // namespace velm::data

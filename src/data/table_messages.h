@@ -18,10 +18,17 @@ namespace velm::data {
 // "Die Tabelle X wird an einem anderen Arbeitsplatz benutzt."
 std::string tableErrorText(std::string_view table, rt::ErrorKind kind);
 
+// The sentence for a failure: by its system error when the operating system gave one
+// ("Die Tabelle X kann nicht benutzt werden: keine Berechtigung (Zugriff verweigert)."),
+// otherwise by its kind.
+std::string tableErrorText(std::string_view table, const rt::Error& error);
+
 // The sentence for the last failure of an open or a write of this server's table.
 std::string tableErrorText(std::string_view table, const dbs::DbServer& server);
 
 // A line of a list of tables: "X: in Benutzung an einem anderen Arbeitsplatz".
 std::string tableErrorLine(std::string_view table, rt::ErrorKind kind);
+// The same for a failure, by its system error when it has one ("X: keine Berechtigung ...").
+std::string tableErrorLine(std::string_view table, const rt::Error& error);
 
 }  // namespace velm::data

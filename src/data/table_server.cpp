@@ -51,7 +51,7 @@ TableServer::TableServer(const ServerDecl& decl, TableChoice choice, const OpenA
       indexBuilt_(choice.indexBuilt), tableCreated_(choice.tableCreated)
 {
     if (choice.failure)
-        setStatus(choice.failure->message, choice.failure->kind);
+        setStatus(*choice.failure);
     else
         openChosen(args);
     if (decl_.POSTINIT)

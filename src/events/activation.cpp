@@ -1,7 +1,11 @@
 #include "events/activation.h"
 
+#include "data/apr.h"
 #include "data/copy_fields.h"
+#include "data/data_host.h"
+#include "data/table_messages.h"
 #include "data/vastamm.h"
+#include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
 
 namespace velm::events {
@@ -9,34 +13,65 @@ namespace {
 
 constexpr std::uint32_t kLastPlainRecord = 9990;
 
+// Opens the results table of the event numbered `number`, creating it when missing, as
+// the start-up check after the activation would. An event whose results cannot be kept is
+// not made active: the refusal names the table and says why.
+rt::Status resultsTableUsable(const data::DataHost& host, const std::string& number)
+{
+    if (!data::isValidEventNumber(number))
+        return {};
+    const data::FixedDataHost eventHost(host.CDATAPATH(), number);
+    data::APR results(eventHost);
+    if (results.isOpen())
+        return {};
+    const rt::Error cause = results.failure();
+    return rt::failAs(cause, activationRefusedText(number, data::tableErrorLine(number + "APR.DBF", cause)));
+}
+
 }  // namespace
+
+std::string activationRefusedText(std::string_view number, std::string_view reason)
+{
+    return "Die Veranstaltung " + std::string(number) +
+           " kann nicht aktiviert werden: ihre Ergebnistabelle kann nicht ge\xF6"
+           "ffnet oder angelegt werden.\n" +
+           std::string(reason) + "\nDie bisher aktive Veranstaltung bleibt aktiv.";
+}
 
 rt::Status SETVA(EventHost& host, std::uint32_t record)
 {
     {
         data::VASTAMM events(host.dataHost());
         data::VASTAMMLOC active(host.dataHost());
+        const auto refuse = [](const rt::Error& error) {
+            toolkit::STOPBOXFAILURE(error);
+            return error;
+        };
         if (!events.isOpen())
-            return rt::fail(rt::ErrorKind::IO, "QMSTAMM.DBF: " + events.STATUS());
+            return refuse(events.failure());
         if (!active.isOpen())
-            return rt::fail(rt::ErrorKind::IO, "QMSTAMMLOC.DBF: " + active.STATUS());
+            return refuse(active.failure());
         if (record == 0 || !events.GOTO(record) || events.eof() || events.RECNO() != record)
             return rt::fail(rt::ErrorKind::NotFound,
                             "QMSTAMM.DBF: no event at record " + std::to_string(record));
+        if (auto usable = resultsTableUsable(host.dataHost(), rt::AllTrim(events.VANUM())); !usable) {
+            toolkit::STOPBOX(usable.error());
+            return usable;
+        }
         if (active.LASTREC() == 0) {
             if (!active.APPEND())
-                return rt::fail(rt::ErrorKind::IO, "QMSTAMMLOC.DBF: " + active.STATUS());
+                return refuse(active.failure());
         } else if (!active.GOTO(1) || !active.RLOCK()) {
             toolkit::DATENSATZBELEGT();
             return rt::fail(rt::ErrorKind::Locked, "QMSTAMMLOC.DBF: record 1 is locked");
         }
         const bool written = data::COPYFIELDS(events, active) && active.LWEB(events.WEB()) && active.COMMIT();
-        const std::string reason = active.STATUS();
+        const rt::Error reason = active.failure();
         // After a refused write the release only frees the lock; the refusal is the answer.
         if (!active.UNLOCK() && written)
-            return rt::fail(rt::ErrorKind::IO, "QMSTAMMLOC.DBF: " + active.STATUS());
+            return refuse(active.failure());
         if (!written)
-            return rt::fail(rt::ErrorKind::IO, "QMSTAMMLOC.DBF: " + reason);
+            return refuse(reason);
     }
     host.clearActiveJudges();
     host.CHECKTABLES();

@@ -6,6 +6,8 @@
 #include "platform/runtime/result.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace velm::events {
 
@@ -13,7 +15,12 @@ namespace velm::events {
 // written only under its lock: when another station holds it, the record-in-use box is
 // shown and nothing changes (ErrorKind::Locked). The course leader's web address, WEB in
 // the event table, is copied into LWEB of the active record, where the report file reads
-// it. A record number that names no event changes nothing (ErrorKind::NotFound).
+// it. A record number that names no event changes nothing (ErrorKind::NotFound). An event
+// whose results table cannot be opened or created is not made active: a stop box says why
+// and the active event stays as it was. Any other refused open or write is shown too.
 rt::Status SETVA(EventHost& host, std::uint32_t record);
+
+// The refusal of an activation whose results table cannot be kept; `reason` names the table.
+std::string activationRefusedText(std::string_view number, std::string_view reason);
 
 }  // namespace velm::events

@@ -1,6 +1,9 @@
 #include "events/activation.h"
 
 #include "event_test_support.h"
+#include "support/fault_plan.h"
+
+#include <cerrno>
 
 namespace velm::test {
 namespace {
@@ -55,6 +58,40 @@ TEST_F(Activation, ALockedActiveRecordIsReportedAndLeftAsItWas)
     EXPECT_EQ(fileBytes(dataFolder() / "QMSTAMMLOC.DBF"), before);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(host->checks, 0);
+}
+
+// A data folder that takes no new files (its tables writable): the new event's results
+// table cannot be made, so the event is not made active and the active record stays.
+TEST_F(Activation, AnEventWhoseResultsTableCannotBeMadeIsRefusedAndTheActiveEventStays)
+{
+    const std::uint32_t record = addEvent({{"VANUM", "S222333444"}, {"VABEZ", "Neu"}});
+    {
+        data::VASTAMMLOC active(host->dataHost());
+        ASSERT_TRUE(active.APPEND());
+        EXPECT_TRUE(active.VANUM("S000000001"));
+        EXPECT_TRUE(active.COMMIT());
+        EXPECT_TRUE(active.UNLOCK());
+    }
+    const std::string before = fileBytes(dataFolder() / "QMSTAMMLOC.DBF");
+
+    FaultPlan plan;
+    plan.failEvery(rt::FileOp::Open, "S222333444APR.DBF", EACCES);
+    BoxRecorder boxes;
+    rt::Status activated;
+    {
+        rt::ScopedFaultInjector faults(plan);
+        activated = events::SETVA(*host, record);
+    }
+    EXPECT_FALSE(activated.ok());
+    EXPECT_EQ(fileBytes(dataFolder() / "QMSTAMMLOC.DBF"), before);
+    EXPECT_EQ(host->checks, 0);
+    EXPECT_FALSE(host->judgesCleared);
+    EXPECT_FALSE(std::filesystem::exists(dataFolder() / "S222333444APR.DBF"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
+    EXPECT_EQ(boxes.boxes[0].text,
+              events::activationRefusedText("S222333444",
+                                            "S222333444APR.DBF: keine Berechtigung (Zugriff verweigert)"));
 }
 
 TEST_F(Activation, ARecordNumberWithoutAnEventChangesNothing)

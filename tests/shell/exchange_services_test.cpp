@@ -3,6 +3,7 @@
 #include "data/dbinterface.h"
 #include "events/event_file_reader.h"
 #include "platform/gui/standard_dialogs.h"
+#include "platform/runtime/os_error.h"
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
 #include "shell/judges_tables.h"
@@ -10,6 +11,7 @@
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <fstream>
 
 namespace velm::test {
@@ -25,8 +27,7 @@ public:
     std::optional<rt::Error> before(rt::FileOp op, const fs::path& path) override
     {
         if (path.parent_path() == folder_ && (op == rt::FileOp::Open || op == rt::FileOp::Rename))
-            return rt::fail(rt::ErrorKind::ReadOnly,
-                            "Cannot create \"" + path.string() + "\": Permission denied");
+            return rt::osError("Anlegen", path, EACCES);
         return std::nullopt;
     }
 
@@ -95,7 +96,7 @@ TEST_F(ExchangeCommands, AFolderThatRefusesTheFileGetsAStopBoxAndNoFile)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
     EXPECT_NE(boxes.boxes[0].text.find(output.string() + "/AEXS000000001.XML"), std::string::npos);
-    EXPECT_NE(boxes.boxes[0].text.find("Permission denied"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find("keine Berechtigung"), std::string::npos) << boxes.boxes[0].text;
     EXPECT_EQ(boxes.boxes[0].text.find("erfolgt"), std::string::npos);
     EXPECT_EQ(filesIn(output), 0u);
 }

@@ -1,5 +1,7 @@
 #include "support/fault_plan.h"
 
+#include "platform/runtime/os_error.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -59,10 +61,12 @@ std::optional<rt::Error> FaultPlan::before(rt::FileOp op, const fs::path& path)
         remember(path);
     if (auto it = failing_.find(op); it != failing_.end()) {
         const std::string name = path.filename().string();
-        if (name.size() >= it->second.size() &&
-            name.compare(name.size() - it->second.size(), it->second.size(), it->second) == 0) {
+        const std::string& suffix = it->second.suffix;
+        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
             failedOnce_ = true;
             failedOn_ = std::string(opName(op)) + " " + path.filename().string();
+            if (it->second.systemError != 0)
+                return rt::osError(opName(op), path, it->second.systemError);
             return rt::fail(rt::ErrorKind::IO, "injected fault on \"" + path.string() + "\"");
         }
     }

@@ -19,8 +19,12 @@ public:
 
     // Makes the `n`-th (1-based) operation that changes files fail with an IO error.
     void failChangeNumber(int n) { failAt_ = n; }
-    // Makes every operation `op` on a file whose name ends with `suffix` fail.
-    void failEvery(rt::FileOp op, std::string suffix) { failing_[op] = std::move(suffix); }
+    // Makes every operation `op` on a file whose name ends with `suffix` fail: with an IO
+    // error, or as the operating system fails with `systemError` (EACCES, ENOSPC, ...).
+    void failEvery(rt::FileOp op, std::string suffix, int systemError = 0)
+    {
+        failing_[op] = {std::move(suffix), systemError};
+    }
     bool failed() const { return failedOnce_; }
     // The operation and file of the last injected failure ("write PEOPLE.CDX").
     const std::string& failedOn() const { return failedOn_; }
@@ -40,7 +44,11 @@ private:
     int changes_ = 0;
     bool failedOnce_ = false;
     std::string failedOn_;
-    std::map<rt::FileOp, std::string> failing_;
+    struct Failing {
+        std::string suffix;
+        int systemError = 0;
+    };
+    std::map<rt::FileOp, Failing> failing_;
     // Content at the last sync of every file written since; nullopt: it did not exist.
     std::map<std::filesystem::path, std::optional<std::string>> snapshots_;
 };

@@ -191,18 +191,22 @@ rt::Error DbServer::failure() const
     // A server that refused an operation always holds its reason; the fallback is for a
     // caller asking after a success.
     const std::string reason = status_.empty() ? std::string("Unbekannter Fehler.") : status_;
-    return rt::fail(statusKind_, file.empty() ? reason : file + ": " + reason);
+    rt::Error error = rt::fail(statusKind_, file.empty() ? reason : file + ": " + reason);
+    error.systemError = statusSystemError_;
+    return error;
 }
 
 void DbServer::fail(std::string message, rt::ErrorKind kind)
 {
     status_ = std::move(message);
     statusKind_ = kind;
+    statusSystemError_ = 0;
 }
 
 void DbServer::fail(const rt::Error& error)
 {
     fail(error.message, error.kind);
+    statusSystemError_ = error.systemError;
 }
 
 void DbServer::afterMove(Notice notice)

@@ -181,6 +181,7 @@ protected:
     {
         fail(std::move(message), kind);
     }
+    void setStatus(const rt::Error& error) { fail(error); }
     void beginReadRun() override;
     void endReadRun() override;
 
@@ -191,6 +192,7 @@ private:
     {
         status_.clear();
         statusKind_ = rt::ErrorKind::Other;
+        statusSystemError_ = 0;
     }
     bool check(const rt::Status& status);
     void afterMove(Notice notice);
@@ -200,6 +202,7 @@ private:
     std::filesystem::path path_;
     std::string status_;
     rt::ErrorKind statusKind_ = rt::ErrorKind::Other;
+    int statusSystemError_ = 0;  // errno behind STATUS(), 0 when none
     int concurrency_ = ccOptimistic;
     bool found_ = false;
     // Scope bounds as set, per order (the table keeps a scope with its order).

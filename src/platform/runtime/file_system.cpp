@@ -38,13 +38,13 @@ Status copyOwnership(const fs::path& temporary, const fs::path& target, const Re
     struct stat existing {};
     if (::stat(target.c_str(), &existing) != 0) {
         if (errno != ENOENT)
-            return osError("Cannot read the permissions of", target, errno);
+            return osError("Lesen der Rechte", target, errno);
         if (::chmod(temporary.c_str(), options.newFileMode) != 0)
-            return osError("Cannot set the permissions of", temporary, errno);
+            return osError("Setzen der Rechte", temporary, errno);
         return {};
     }
     if (::chmod(temporary.c_str(), existing.st_mode & 07777) != 0)
-        return osError("Cannot set the permissions of", temporary, errno);
+        return osError("Setzen der Rechte", temporary, errno);
     if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
         (void)::chown(temporary.c_str(), existing.st_uid, existing.st_gid);  // keeps the owner when allowed
     return {};
@@ -58,13 +58,13 @@ Status syncFolder(const fs::path& folder)
         return *injected;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return osError("Cannot open the folder", folder, errno);
+        return osError("\xD6""ffnen des Ordners", folder, errno);
     const int result = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     // Some file systems (network shares among them) refuse to sync a folder: nothing to do.
     if (result != 0 && error != EINVAL && error != ENOTSUP)
-        return osError("Cannot flush the folder", folder, error);
+        return osError("Sichern des Ordners", folder, error);
     return {};
 }
 
@@ -73,7 +73,7 @@ Status renameFile(const fs::path& from, const fs::path& to)
     if (auto injected = faults::check(FileOp::Rename, to))
         return *injected;
     if (::rename(from.c_str(), to.c_str()) != 0)
-        return osError("Cannot rename to", to, errno);
+        return osError("Umbenennen in", to, errno);
     return syncFolder(folderOf(to));
 }
 
@@ -85,7 +85,7 @@ Status renameOnly(const fs::path& from, const fs::path& to)
     if (auto injected = faults::check(FileOp::Rename, to))
         return *injected;
     if (::rename(from.c_str(), to.c_str()) != 0)
-        return osError("Cannot rename to", to, errno);
+        return osError("Umbenennen in", to, errno);
     return {};
 }
 
@@ -140,7 +140,7 @@ Status removeFile(const fs::path& path)
     if (auto injected = faults::check(FileOp::Remove, path))
         return *injected;
     if (::unlink(path.c_str()) != 0)
-        return osError("Cannot remove", path, errno);
+        return osError("L\xF6schen", path, errno);
     return {};
 }
 
@@ -154,7 +154,7 @@ Status makeFolder(const fs::path& folder, unsigned mode)
     struct stat st {};
     if (error == EEXIST && ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return {};
-    return osError("Cannot create the folder", folder, error);
+    return osError("Anlegen des Ordners", folder, error);
 }
 
 Status makeFolders(const fs::path& folder, unsigned mode)
@@ -175,16 +175,16 @@ Status ensurePrivateFolder(const fs::path& folder)
     if (auto injected = faults::check(FileOp::MakeFolder, folder))
         return *injected;
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return osError("Cannot create the folder", folder, errno);
+        return osError("Anlegen des Ordners", folder, errno);
     struct stat st {};
     if (::lstat(folder.c_str(), &st) != 0)
-        return osError("Cannot examine the folder", folder, errno);
+        return osError("Pr\xFC""fen des Ordners", folder, errno);
     if (!S_ISDIR(st.st_mode))
         return fail(ErrorKind::Invalid, "\"" + folder.string() + "\" is not a folder");
     if (st.st_uid != ::geteuid())
         return fail(ErrorKind::Invalid, "The folder \"" + folder.string() + "\" belongs to another user");
     if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        return osError("Cannot make the folder private", folder, errno);
+        return osError("Sch\xFCtzen des Ordners", folder, errno);
     return {};
 }
 

@@ -1,10 +1,14 @@
 #pragma once
-// Errors of the OS gateway: the action, the file and errno's text, with the kind that
-// errno stands for.
+// Errors of the OS gateway: the action, the file and the German text of errno, with the
+// kind that errno stands for. The one table of German texts for the operating system's
+// error numbers lives here; every program of the family shows its system errors through it.
 
 #include "platform/runtime/result.h"
 
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
 
 namespace velm::rt {
 
@@ -12,7 +16,19 @@ namespace velm::rt {
 // a read-only file system -> ReadOnly, a lock held elsewhere -> Locked, else IO.
 ErrorKind kindOfErrno(int error);
 
-// "<what> "<path>": <strerror(error)>", of the kind errno stands for.
-Error osError(const char* what, const std::filesystem::path& path, int error);
+// The German text of an operating-system error number ("keine Berechtigung", "kein
+// Speicherplatz mehr auf dem Datentr\xE4ger"); an unknown number gives "Systemfehler <n>".
+std::string systemErrorText(int error);
+// The same for an error code of the standard library (its system or generic category);
+// an empty text for success.
+std::string systemErrorText(const std::error_code& error);
+
+// The German reason of an error for a message box: the system error's text when the
+// operating system gave one, otherwise the short name of its kind.
+std::string reasonText(const Error& error);
+
+// "<action> von "<path>" nicht m\xF6glich: <German text of errno>", of the kind errno
+// stands for and carrying errno. `action` is a German noun ("Anlegen", "Schreiben").
+Error osError(const char* action, const std::filesystem::path& path, int error);
 
 }  // namespace velm::rt

@@ -115,27 +115,27 @@ Result<OsFile> OsFile::openAs(const std::filesystem::path& path, int flags, Open
 
 Result<OsFile> OsFile::open(const std::filesystem::path& path, OpenMode mode)
 {
-    return openAs(path, mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR, mode, "Cannot open");
+    return openAs(path, mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR, mode, "\xD6""ffnen");
 }
 
 Result<OsFile> OsFile::create(const std::filesystem::path& path, bool truncate)
 {
-    return openAs(path, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0), OpenMode::ReadWrite, "Cannot create");
+    return openAs(path, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0), OpenMode::ReadWrite, "Anlegen");
 }
 
 Result<OsFile> OsFile::createNew(const std::filesystem::path& path)
 {
-    return openAs(path, O_RDWR | O_CREAT | O_EXCL, OpenMode::ReadWrite, "Cannot create");
+    return openAs(path, O_RDWR | O_CREAT | O_EXCL, OpenMode::ReadWrite, "Anlegen");
 }
 
 Result<OsFile> OsFile::openFolder(const std::filesystem::path& path)
 {
-    return openAs(path, O_RDONLY | O_DIRECTORY, OpenMode::ReadOnly, "Cannot open the folder");
+    return openAs(path, O_RDONLY | O_DIRECTORY, OpenMode::ReadOnly, "\xD6""ffnen des Ordners");
 }
 
 Result<OsFile> OsFile::createScratch(const std::filesystem::path& folder)
 {
-    if (auto unnamed = openAs(folder, O_RDWR | O_TMPFILE | O_EXCL, OpenMode::ReadWrite, "Cannot create a file in"))
+    if (auto unnamed = openAs(folder, O_RDWR | O_TMPFILE | O_EXCL, OpenMode::ReadWrite, "Anlegen einer Datei in"))
         return unnamed;
     // No unnamed files on this file system: a named one whose name goes at once.
     static std::atomic<unsigned> scratchNumber{0};
@@ -146,7 +146,7 @@ Result<OsFile> OsFile::createScratch(const std::filesystem::path& folder)
         if (!named && named.is(ErrorKind::InUse) && attempt < 100)
             continue;
         if (named && ::unlink(path.c_str()) != 0)
-            return osError("Cannot remove the scratch file", path, errno);
+            return osError("L\xF6schen der Hilfsdatei", path, errno);
         return named;
     }
 }
@@ -171,7 +171,7 @@ Result<std::size_t> OsFile::readAt(std::uint64_t offset, void* buffer, std::size
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return osError("Cannot read", path_, errno);
+            return osError("Lesen", path_, errno);
         }
         if (n == 0)
             break;
@@ -186,8 +186,8 @@ Status OsFile::readExact(std::uint64_t offset, void* buffer, std::size_t size) c
     if (!read)
         return read.failure();
     if (*read != size)
-        return fail(ErrorKind::Damaged, "Cannot read \"" + path_.string() + "\": the file ends at byte " +
-                                            std::to_string(offset + *read) + ", before byte " +
+        return fail(ErrorKind::Damaged, "Lesen von \"" + path_.string() + "\" nicht m\xF6glich: die Datei endet bei Byte " +
+                                            std::to_string(offset + *read) + ", vor Byte " +
                                             std::to_string(offset + size));
     return {};
 }
@@ -203,7 +203,7 @@ Status OsFile::writeAt(std::uint64_t offset, const void* buffer, std::size_t siz
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return osError("Cannot write", path_, errno);
+            return osError("Schreiben", path_, errno);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -216,7 +216,7 @@ Result<std::uint64_t> OsFile::size() const
 {
     struct stat st {};
     if (::fstat(fd_, &st) != 0)
-        return osError("Cannot read the size of", path_, errno);
+        return osError("Lesen der Gr\xF6\xDF""e", path_, errno);
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -225,7 +225,7 @@ Status OsFile::truncate(std::uint64_t size)
     if (auto injected = faults::check(FileOp::Truncate, path_))
         return *injected;
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
-        return osError("Cannot truncate", path_, errno);
+        return osError("K\xFCrzen", path_, errno);
     unsynced_ = true;
     faults::noteWritten(path_);
     return {};
@@ -238,7 +238,7 @@ Status OsFile::sync()
     if (auto injected = faults::check(FileOp::Sync, path_))
         return *injected;
     if (::fdatasync(fd_) != 0)
-        return osError("Cannot flush", path_, errno);
+        return osError("Sichern auf den Datentr\xE4ger", path_, errno);
     unsynced_ = false;
     faults::noteSynced(path_);
     return {};
@@ -263,7 +263,7 @@ Status OsFile::lock(std::uint64_t offset, std::uint64_t length, bool exclusive, 
         return {};
     if (isConflict(error))
         return fail(ErrorKind::Locked, "\"" + path_.string() + "\" is locked by another user");
-    return osError("Cannot lock", path_, error);
+    return osError("Sperren", path_, error);
 }
 
 void OsFile::unlock(std::uint64_t offset, std::uint64_t length)
@@ -275,7 +275,7 @@ Result<bool> OsFile::isLockedByOther(std::uint64_t offset, std::uint64_t length,
 {
     struct flock fl = lockRange(exclusive ? F_WRLCK : F_RDLCK, offset, length);
     if (::fcntl(fd_, F_OFD_GETLK, &fl) != 0)
-        return osError("Cannot test the locks of", path_, errno);
+        return osError("Pr\xFC""fen der Sperren", path_, errno);
     return fl.l_type != F_UNLCK;
 }
 
@@ -292,7 +292,7 @@ Result<OsMapping> OsFile::mapShared(std::uint64_t offset, std::size_t length, bo
     void* base = ::mmap(nullptr, baseLength, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd_,
                         static_cast<off_t>(start));
     if (base == MAP_FAILED)
-        return osError("Cannot map", path_, errno);
+        return osError("Einblenden", path_, errno);
     return OsMapping(base, baseLength, static_cast<std::uint8_t*>(base) + (offset - start), length, offset,
                      writable);
 }
@@ -304,7 +304,7 @@ Status OsFile::writeMapped(OsMapping& view, std::uint64_t offset, const void* bu
     if (!view.writable() || offset < view.fileOffset() || offset - view.fileOffset() + size > view.size())
         return fail(ErrorKind::Invalid, "\"" + path_.string() + "\": the write lies outside its mapping");
     if (!view.store(static_cast<std::size_t>(offset - view.fileOffset()), buffer, size))
-        return fail(ErrorKind::IO, "Cannot write \"" + path_.string() + "\": the file was cut short");
+        return fail(ErrorKind::IO, "Schreiben von \"" + path_.string() + "\" nicht m\xF6glich: die Datei wurde gek\xFCrzt");
     unsynced_ = true;
     faults::noteWritten(path_);
     return {};
@@ -333,7 +333,7 @@ Status OsFile::lockWhole(bool exclusive, bool wait)
             continue;
         if (errno == EWOULDBLOCK)
             return fail(ErrorKind::InUse, "\"" + path_.string() + "\" is in use by another program");
-        return osError("Cannot lock", path_, errno);
+        return osError("Sperren", path_, errno);
     }
 }
 

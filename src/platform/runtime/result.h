@@ -30,6 +30,10 @@ std::string_view kindName(ErrorKind kind);
 struct Error {
     std::string message;
     ErrorKind kind = ErrorKind::Other;
+    // The operating system's error number behind it (errno), 0 when it did not come from
+    // the operating system. Kept through failAs, so that a box can say the cause in German
+    // (os_error.h, systemErrorText).
+    int systemError = 0;
 };
 
 namespace detail {
@@ -107,7 +111,7 @@ inline Error fail(ErrorKind kind, std::string message)
 // A new message for an error that keeps the kind of its cause ("Tabelle X: " + cause).
 inline Error failAs(const Error& cause, std::string message)
 {
-    return Error{std::move(message), cause.kind};
+    return Error{std::move(message), cause.kind, cause.systemError};
 }
 
 }  // namespace velm::rt

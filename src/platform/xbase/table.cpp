@@ -234,15 +234,14 @@ void Table::readRecordCount()
     const std::uint32_t inHeader = impl_->header.recordCount;
     impl_->count = std::min(inHeader, inFile);
     if (inHeader > inFile)
-        markDamaged("the header counts " + std::to_string(inHeader) + " records, the file holds " +
-                    std::to_string(inFile) + " whole records");
+        markDamaged(recordCountDamage(inHeader, inFile));
 }
 
 // Damage makes the table read-only: a change could not keep an untrusted index current,
 // and nothing may write over what a repair still needs.
 void Table::markDamaged(const std::string& reason)
 {
-    const std::string line = "Table \"" + impl_->dbf.path().filename().string() + "\": " + reason;
+    const std::string line = "Tabelle \"" + impl_->dbf.path().filename().string() + "\": " + reason;
     if (impl_->damage.find(line) != std::string::npos)
         return;
     impl_->damage += (impl_->damage.empty() ? "" : "\n") + line;

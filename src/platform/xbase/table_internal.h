@@ -48,6 +48,13 @@ constexpr int kHeaderWaitMs = 10000;
 constexpr unsigned kAppendsPerHeaderLock = 8;
 }  // namespace lockscheme
 
+// The damage of a header that counts more records than the file holds.
+inline std::string recordCountDamage(std::uint32_t inHeader, std::uint32_t inFile)
+{
+    return "der Kopf z\xE4hlt " + std::to_string(inHeader) + " Datens\xE4tze, die Datei enth\xE4lt " +
+           std::to_string(inFile) + " vollst\xE4ndige";
+}
+
 struct Table::OpenIndex {
     std::unique_ptr<CdxIndex> cdx;
     std::filesystem::path path;

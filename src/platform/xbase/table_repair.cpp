@@ -132,8 +132,7 @@ rt::Status Table::checkStructure()
     if (!inHeader)
         return inHeader.failure();
     if (*inHeader > fileRecordCount())
-        markDamaged("the header counts " + std::to_string(*inHeader) + " records, the file holds " +
-                    std::to_string(fileRecordCount()) + " whole records");
+        markDamaged(recordCountDamage(*inHeader, fileRecordCount()));
     for (auto& index : impl_->indexes) {
         CdxReadLock lock(*index->cdx);
         if (!lock.ok())
@@ -186,7 +185,7 @@ rt::Status Table::repairFiles(std::string& report)
     auto copies = backUp(files);
     if (!copies)
         return copies.failure();
-    report = "Table \"" + name + "\": backup in";
+    report = "Tabelle \"" + name + "\": gesichert in";
     for (const auto& copy : *copies)
         report += " \"" + copy.filename().string() + "\"";
 
@@ -203,12 +202,13 @@ rt::Status Table::repairFiles(std::string& report)
     if (*inHeader != inFile) {
         if (auto status = writeHeaderCount(); !status)
             return status;
-        report += "; record count " + std::to_string(*inHeader) + " -> " + std::to_string(inFile);
+        report += "; Zahl der Datens\xE4tze " + std::to_string(*inHeader) + " -> " + std::to_string(inFile);
         const std::uint64_t whole =
             impl_->header.headerLength + static_cast<std::uint64_t>(inFile) * impl_->header.recordLength;
         const auto size = impl_->dbf.size();
         if (*inHeader > inFile && size && *size > whole + 1)
-            report += " (the incomplete record " + std::to_string(inFile + 1) + " is kept in the backup)";
+            report += " (der unvollst\xE4ndige Datensatz " + std::to_string(inFile + 1) +
+                      " bleibt in der Sicherung erhalten)";
     }
     if (index) {
         if (auto status = openStructuralIndex(); !status)
@@ -220,7 +220,7 @@ rt::Status Table::repairFiles(std::string& report)
                 return status;
             if (auto status = markStructuralIndex(impl_->dbf, impl_->header, false); !status)
                 return status;
-            report += "; index \"" + index->filename().string() + "\" removed";
+            report += "; Index \"" + index->filename().string() + "\" entfernt";
         } else {
             impl_->damage.clear();
             impl_->warning.clear();
@@ -229,7 +229,7 @@ rt::Status Table::repairFiles(std::string& report)
                 order->damage.clear();
             if (auto status = rebuildIndexes(); !status)
                 return status;
-            report += "; index \"" + index->filename().string() + "\" rebuilt";
+            report += "; Index \"" + index->filename().string() + "\" neu aufgebaut";
         }
     } else if (impl_->structuralMissing) {
         // Which tags the lost index held is not known here: the header stops naming it, and
@@ -237,8 +237,8 @@ rt::Status Table::repairFiles(std::string& report)
         if (auto status = markStructuralIndex(impl_->dbf, impl_->header, false); !status)
             return status;
         impl_->structuralMissing = false;
-        report += "; the missing index \"" + companionPath(impl_->dbf.path(), "cdx").filename().string() +
-                  "\" is built again by the program";
+        report += "; der fehlende Index \"" + companionPath(impl_->dbf.path(), "cdx").filename().string() +
+                  "\" wird vom Programm neu angelegt";
     }
     impl_->damage.clear();
     impl_->warning.clear();

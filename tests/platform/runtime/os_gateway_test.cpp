@@ -2,6 +2,7 @@
 // safe replace under every injected failure.
 
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/os_error.h"
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/os_file.h"
 #include "support/fault_plan.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,38 @@ TEST(OsFileTest, FailuresCarryTheirKind)
     ASSERT_TRUE(file->lockWhole(false));
     EXPECT_TRUE(other->lockWhole(false));
     EXPECT_TRUE(other->lockWhole(true).is(ErrorKind::InUse));
+}
+
+// The system errors a user meets on a data folder reach the message in German, and the
+// error number stays with the error through a wrapping message.
+TEST(OsErrorTest, SystemErrorsReadInGerman)
+{
+    const struct {
+        int error;
+        const char* text;
+        ErrorKind kind;
+    } cases[] = {
+        {EACCES, "keine Berechtigung (Zugriff verweigert)", ErrorKind::ReadOnly},
+        {ENOSPC, "kein Speicherplatz mehr auf dem Datentr\xE4ger", ErrorKind::IO},
+        {EROFS, "der Datentr\xE4ger ist schreibgesch\xFCtzt", ErrorKind::ReadOnly},
+        {ENOENT, "Datei oder Ordner nicht vorhanden", ErrorKind::NotFound},
+        {EAGAIN, "von einem anderen Programm gesperrt", ErrorKind::Locked},
+        {EXDEV, "Systemfehler 18", ErrorKind::IO},
+    };
+    for (const auto& c : cases) {
+        const Error error = osError("Anlegen", "/daten/A.DBF", c.error);
+        EXPECT_EQ(error.message, std::string("Anlegen von \"/daten/A.DBF\" nicht m\xF6glich: ") + c.text);
+        EXPECT_EQ(error.kind, c.kind) << c.text;
+        EXPECT_EQ(reasonText(failAs(error, "A.DBF: " + error.message)), c.text);
+        EXPECT_EQ(systemErrorText(std::error_code(c.error, std::generic_category())), c.text);
+    }
+    EXPECT_EQ(reasonText(fail(ErrorKind::Locked, "record lock")), "gesperrt");
+
+    TempDir folder;
+    auto opened = OsFile::open(folder / "missing.dbf", OpenMode::ReadOnly);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.failure().systemError, ENOENT);
+    EXPECT_EQ(opened.error().find("Cannot"), std::string::npos) << opened.error();
 }
 
 TEST(OsFileTest, SyncsOnlyWhatTheHandleWrote)
