@@ -10,6 +10,7 @@
 #include "support/fault_plan.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QDateEdit>
 #include <QTime>
 #include <QTimeEdit>
@@ -118,6 +119,41 @@ TEST_F(ExamMasterData, TheExamDateIsTypedFromTheKeyboardAndAnImpossibleOneIsRefu
     exams.GOTO(exams.LASTREC());
     EXPECT_EQ(exams.DATUM(), day2);
     EXPECT_EQ(exams.DATISO(), "2026-05-12");
+}
+
+TEST_F(ExamMasterData, EverySaveIsRefusedWithTheMessageWhileAnImpossibleDateIsShown)
+{
+    const std::uint32_t exam = addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}});
+    setDate(exam, day2);
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATAEDIT(exam);
+    dialog.show();
+    dialog.activateWindow();
+    gui::processPendingEvents();
+    dialog.datePicker()->setFocus(Qt::OtherFocusReason);
+    gui::processPendingEvents();
+    typeIntoFocus("31.02.2010");
+    auto* save = dialog.control("SPEICHERN");
+    for (int click = 1; click <= 3; ++click) {
+        SCOPED_TRACE(click);
+        QTest::mouseClick(save, Qt::LeftButton);
+        gui::processPendingEvents();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>(click, gui::kInvalidDateText));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.dialogResult(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.datePicker());
+    }
+    const auto storedDate = [&] {
+        data::PRSTAMM exams(dataHost());
+        exams.GOTO(exam);
+        return exams.DATUM();
+    };
+    EXPECT_EQ(storedDate(), day2);
+    typeIntoFocus("11.5.26");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(dialog.dialogResult(), 1);
+    EXPECT_EQ(storedDate(), day1);
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "DATISO"), "2026-05-11");
 }
 
 TEST_F(ExamMasterData, FirstExamIsNumbered001AndABadgeTypeWithoutSequenceGetsOneLabel)

@@ -279,17 +279,17 @@ void DateField::cancelTyping()
 
 void DateField::refuse()
 {
-    // One message for one refusal, also where a focus change asks twice (a form that takes
-    // the field's value as it loses the focus asks before the field itself).
-    if (std::exchange(refusalShown_, true)) {
-        lineEdit()->selectAll();
-        return;
+    // One message for one attempt: a form that takes the field's value as the field loses
+    // the focus asks before the field itself, and a button clicked to leave the field asks
+    // again as it acts. The next attempt, later, is told anew.
+    if (!std::exchange(refusalShown_, true)) {
+        showMessageBox({.owner = window(),
+                        .caption = kInvalidDateCaption,
+                        .text = kInvalidDateText,
+                        .icon = MsgIcon::Stop,
+                        .buttons = MsgButtons::Ok});
+        QTimer::singleShot(0, this, [this] { refusalShown_ = false; });
     }
-    showMessageBox({.owner = window(),
-                    .caption = kInvalidDateCaption,
-                    .text = kInvalidDateText,
-                    .icon = MsgIcon::Stop,
-                    .buttons = MsgButtons::Ok});
     lineEdit()->selectAll();
 }
 
@@ -297,6 +297,17 @@ void DateField::forwardToEdit(QKeyEvent* event)
 {
     QCoreApplication::sendEvent(lineEdit(), event);
     event->accept();
+}
+
+bool takePendingDates(const QWidget* window)
+{
+    for (DateField* field : window->findChildren<DateField*>()) {
+        if (field->isTyping() && !field->commitTyping()) {
+            field->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace velm::gui

@@ -30,6 +30,13 @@ inline constexpr const char* kInvalidDateCaption = "Datum";
 // does not have.
 std::optional<rt::Date> typedDate(std::string_view text);
 
+class DateField;
+
+// Takes the pending entries of the window's date fields, as a button of the window does
+// before it acts. False, after the message, when an entry is no date: the focus goes to its
+// field, and the button's action must not run.
+bool takePendingDates(const QWidget* window);
+
 class DateField : public QDateEdit {
     Q_OBJECT
 
@@ -41,7 +48,8 @@ public:
 
     // Takes a pending entry as the date. False, after the message, when it is no date; the
     // entry then stays for correction. A form that reads the field as it loses the focus
-    // calls this first; the message is shown once for one refusal.
+    // calls this first; the message is shown once for one attempt (all asks of one turn of
+    // the event loop), and anew for every later one.
     bool commitTyping();
 
     void stepBy(int steps) override;
@@ -56,7 +64,7 @@ protected:
     QValidator::State validate(QString& input, int& pos) const override;
 
 private:
-    bool takeEntry();  // commitTyping for a key or click of the user: a refusal is told anew
+    bool takeEntry();  // commitTyping for a key or click in the field: a refusal is told anew
     void beginTyping(bool clear);
     void endTyping();
     void cancelTyping();

@@ -212,7 +212,12 @@ void ControlSet::build(QWidget* surface, const DialogSpec& spec,
             widget->hide();
         if (auto* button = qobject_cast<QPushButton*>(widget); button && onButton) {
             const std::string name(control.name);
-            QObject::connect(button, &QPushButton::clicked, surface, [onButton, name] { onButton(name); });
+            // A button acts on what the form shows: a date still being typed is taken first,
+            // and one that is no date keeps the button from acting.
+            QObject::connect(button, &QPushButton::clicked, surface, [onButton, name, button] {
+                if (takePendingDates(button->window()))
+                    onButton(name);
+            });
         }
         controls_.push_back(
             BuiltControl{&control, widget,
