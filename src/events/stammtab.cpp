@@ -8,12 +8,14 @@
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
+#include "toolkit/field_fit.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/list_controls.h"
 #include "toolkit/message_boxes.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -278,7 +280,7 @@ bool STAMMTAB::SPEICHERNDATA()
         toolkit::STOPBOX(kWrongNumberText);
         return false;
     }
-    if (!PRUEFEDATEN() || !OSRV)
+    if (!PRUEFEDATEN() || !OSRV || !textsFit())
         return false;
     if (LNEU) {
         auto appended = appendEventRecord(*OSRV, number);
@@ -301,6 +303,22 @@ bool STAMMTAB::SPEICHERNDATA()
         return false;
     }
     NRECNO = OSRV->RECNO();
+    return true;
+}
+
+bool STAMMTAB::textsFit()
+{
+    for (const RecordField& entry : recordFields()) {
+        if (entry.kind != FieldControl::Text)
+            continue;
+        EventPage* source = page(entry.page);
+        if (toolkit::fitsField(*OSRV, entry.field, source->text(entry.control)))
+            continue;
+        // The text stays as typed, in front of the user, for shortening.
+        control<QTabWidget>("TABCONTROL1")->setCurrentWidget(source);
+        source->edit(entry.control)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
     return true;
 }
 

@@ -75,6 +75,9 @@ private:
     std::string trainerLetter() const;
     // The value a save writes for one field of the table.
     std::string fieldValue(int page, std::string_view control, std::string_view field, int kind) const;
+    // Whether every text fits its field whole; the first that does not is shown, after its
+    // message, for shortening.
+    bool textsFit();
 
     const data::DataHost& host_;
     std::filesystem::path iniFile_;

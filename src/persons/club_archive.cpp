@@ -2,7 +2,7 @@
 
 #include "data/text_helpers.h"
 #include "persons/key_holder.h"
-#include "persons/typing_limit.h"
+#include "toolkit/typing_limit.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
@@ -215,8 +215,8 @@ const gui::MethodTable<VEREINEDIT>& VEREINEDIT::methods()
 VEREINEDIT::VEREINEDIT(QWidget* owner, const data::DataHost& host)
     : ResourceDialog(kClubForm, owner, gui::DialogMode::Modal), host_(host)
 {
-    limitTyping(toolkit::bindEdit<toolkit::SLE>(controls(), "VNAME", nullptr), 35);
-    limitTyping(toolkit::bindEdit<toolkit::SLE>(controls(), "VSCHL", nullptr), 9);
+    toolkit::limitTyping(toolkit::bindEdit<toolkit::SLE>(controls(), "VNAME", nullptr), 35);
+    toolkit::limitTyping(toolkit::bindEdit<toolkit::SLE>(controls(), "VSCHL", nullptr), 9);
     setCaption("Verein");
     POSTINIT();
 }

@@ -7,7 +7,7 @@
 #include "data/scrambler.h"
 #include "data/text_helpers.h"
 #include "persons/key_holder.h"
-#include "persons/typing_limit.h"
+#include "toolkit/typing_limit.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
@@ -142,7 +142,7 @@ _RICHTERDATEN::_RICHTERDATEN(QWidget* owner, const data::DataHost& host)
     : ResourceDialog(kForm, owner, gui::DialogMode::Modal), host_(host)
 {
     for (const JudgeField& field : kFields)
-        limitTyping(toolkit::bindEdit<toolkit::SLE>(controls(), field.control, nullptr), field.limit);
+        toolkit::limitTyping(toolkit::bindEdit<toolkit::SLE>(controls(), field.control, nullptr), field.limit);
     nations_ = new toolkit::MYCOMBOBOX(this);
     nations_->setEditable(false);
     nations_->setProperty(gui::kSortedProperty, true);

@@ -14,13 +14,14 @@
 #include "persons/club_archive.h"
 #include "persons/date_picker.h"
 #include "persons/participant_archive.h"
-#include "persons/typing_limit.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
+#include "toolkit/field_fit.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sle.h"
+#include "toolkit/typing_limit.h"
 
 namespace velm::persons {
 
@@ -190,13 +191,14 @@ VAREITER::VAREITER(QWidget* owner, const data::DataHost& host)
         QLineEdit* bound = edit.keySchemeEdit
                                ? toolkit::bindEdit<toolkit::SLE>(controls(), edit.control, nullptr)
                                : control<QLineEdit>(edit.control);
-        limitTyping(bound, edit.limit);
+        toolkit::limitTyping(bound, edit.limit);
     }
-    // The person number is kept in capitals as it is typed.
+    // The person number is kept in capitals as it is typed. The text is the one the edit
+    // holds now: the typing limit may already have undone the edit being told.
     auto* number = control<QLineEdit>("RPNR");
-    connect(number, &QLineEdit::textEdited, number, [number](const QString& text) {
+    connect(number, &QLineEdit::textEdited, number, [number] {
         const int cursor = number->cursorPosition();
-        number->setText(text.toUpper());
+        number->setText(number->text().toUpper());
         number->setCursorPosition(cursor);
     });
     allowEmptyDate(birthDate());
@@ -444,6 +446,12 @@ void VAREITER::SPEICHERN()
     }
     if (!IDOK())
         return;
+    for (const EditField& edit : kEditFields) {
+        if (!toolkit::fitsField(*OSRV, edit.field, controlText(edit.control))) {
+            control(edit.control)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     // A new participant is added while the exam's record is held, so that no station
     // deletes the exam in between; an exam found deleted ends the dialog.
     data::PRSTAMM exams(host_);

@@ -1,48 +1,64 @@
 #include "toolkit/typing_limit.h"
 
+#include "toolkit/message_boxes.h"
+
 #include <QLineEdit>
 #include <QObject>
+#include <algorithm>
 
 namespace velm::toolkit {
 namespace {
 
 // Follows the edit's text so that an edit by the user can be compared with the text it
-// replaced.
+// replaced. The edit tells of a change twice (the edit of the user, then the change of
+// the text); the order of the two, and a change made while the first is told (the limit's
+// own undoing among them), must not matter, so the text followed is always the one the
+// edit holds.
 class TypingLimit : public QObject {
 public:
-    TypingLimit(QLineEdit* edit, int limit)
-        : QObject(edit), edit_(edit), limit_(limit), current_(edit->text())
+    TypingLimit(QLineEdit* edit, int limit) : QObject(edit), edit_(edit), limit_(limit), shown_(edit->text())
     {
-        // The text before a user's edit is the last one seen, whichever of the two
-        // signals of that edit comes first.
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-            if (text == current_)
-                return;
-            before_ = current_;
-            current_ = text;
-        });
-        connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { refuseIfTooLong(text); });
+        connect(edit, &QLineEdit::textChanged, this, [this] { follow(); });
+        connect(edit, &QLineEdit::textEdited, this, [this] { refuseIfTooLong(); });
     }
 
 private:
-    void refuseIfTooLong(const QString& text)
+    void follow()
     {
-        const QString previous = text == current_ ? before_ : current_;
-        if (text.size() <= limit_ || text.size() <= previous.size())
+        const QString now = edit_->text();
+        if (now == shown_)
             return;
-        const int cursor = edit_->cursorPosition() - static_cast<int>(text.size() - previous.size());
-        const QString kept = previous;
-        edit_->setText(kept);
-        edit_->setCursorPosition(std::max(0, cursor));
+        before_ = shown_;
+        shown_ = now;
+    }
+
+    void refuseIfTooLong()
+    {
+        follow();
+        const QString previous = before_;
+        const qsizetype grown = shown_.size() - previous.size();
+        if (shown_.size() <= limit_ || grown <= 0)
+            return;
+        const int cursor = std::max(0, edit_->cursorPosition() - static_cast<int>(grown));
+        edit_->setText(previous);
+        edit_->setCursorPosition(cursor);
+        if (grown > 1)
+            (void)STOPBOX(tooLongPasteText(limit_));
     }
 
     QLineEdit* edit_;
     int limit_;
     QString before_;
-    QString current_;
+    QString shown_;
 };
 
 }  // namespace
+
+std::string tooLongPasteText(int limit)
+{
+    return "Der eingef\xFCgte Text ist zu lang: dieses Feld nimmt h\xF6" "chstens " + std::to_string(limit) +
+           " Zeichen auf. Der Text wurde nicht \xFC" "bernommen.";
+}
 
 void limitTyping(QLineEdit* edit, int limit)
 {

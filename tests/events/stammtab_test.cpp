@@ -5,11 +5,13 @@
 #include "event_test_support.h"
 #include "events/load_vastamm.h"
 #include "events/stammtab_fields.h"
+#include "platform/gui/date_field.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
+#include "toolkit/field_fit.h"
 #include "toolkit/ini_file.h"
 
 #include <QApplication>
@@ -17,6 +19,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
 
 namespace velm::test {
 namespace {
@@ -310,12 +314,64 @@ TEST_F(Stammtab, TypingStopsAtTheLimitButAStoredLongerValueStaysWhole)
     auto dialog = dialogFor(server, false, true);
     QLineEdit* plz = dialog->page(1)->edit("ODCOPLZ");
     plz->setFocus();
-    for (int key = 0; key < 12; ++key)
-        pressKey(plz, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
-    EXPECT_EQ(plz->text().size(), 10);
+    for (const char c : std::string_view("12345678901234567"))
+        pressKey(plz, Qt::Key_0 + (c - '0'), Qt::NoModifier, QString(QChar::fromLatin1(c)));
+    EXPECT_EQ(plz->text(), QStringLiteral("1234567890"));
     plz->setText(QString(14, u'9'));
     pressKey(plz, Qt::Key_Backspace);
     EXPECT_EQ(plz->text().size(), 13);
+}
+
+TEST_F(Stammtab, ATextLongerThanItsFieldIsRefusedWithAMessageAndNotCut)
+{
+    data::VASTAMM server(host->dataHost());
+    auto dialog = dialogFor(server, false, true);
+    fillValid(*dialog);
+    dialog->show();
+    // A template may hold more than the field stores.
+    dialog->page(3)->setText("ODCRPLZ", "12345678901234567");
+    BoxRecorder boxes;
+    EXPECT_FALSE(dialog->SPEICHERNDATA());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, toolkit::tooLongForFieldText("12345678901234567", 10));
+    EXPECT_EQ(recordCount(), 0);
+    EXPECT_EQ(dialog->control<QTabWidget>("TABCONTROL1")->currentWidget(), dialog->page(3));
+    EXPECT_EQ(dialog->page(3)->text("ODCRPLZ"), "12345678901234567");
+    dialog->page(3)->setText("ODCRPLZ", "1234567890");
+    EXPECT_TRUE(dialog->SPEICHERNDATA());
+}
+
+TEST_F(Stammtab, EverySaveIsRefusedWithTheMessageWhileAnImpossibleBeginIsShown)
+{
+    const std::uint32_t record = addEvent({{"VANUM", "S000000042"},
+                                           {"BTRNUM", "12345"},
+                                           {"LVBNUM", "2700000"},
+                                           {"BEGINN", "2027-05-15"},
+                                           {"ENDE", "2027-05-16"}});
+    data::VASTAMM server(host->dataHost());
+    server.GOTO(record);
+    ASSERT_TRUE(server.RLOCK());
+    auto dialog = dialogFor(server, true, false);
+    dialog->show();
+    dialog->activateWindow();
+    gui::processPendingEvents();
+    QDateEdit* begin = dialog->page(1)->datePicker("ODCBEGINN");
+    begin->setFocus(Qt::OtherFocusReason);
+    gui::processPendingEvents();
+    typeIntoFocus("31.02.2010");
+    BoxRecorder boxes;
+    for (int click = 1; click <= 3; ++click) {
+        SCOPED_TRACE(click);
+        QTest::mouseClick(dialog->control("SPEICHERN"), Qt::LeftButton);
+        gui::processPendingEvents();
+        ASSERT_EQ(boxes.boxes.size(), static_cast<std::size_t>(click));
+        EXPECT_EQ(boxes.boxes.back().text, gui::kInvalidDateText);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), begin);
+    }
+    EXPECT_TRUE(server.UNLOCK());
+    server.CLOSE();
+    EXPECT_EQ(eventField(record, "BEGINN"), "2027-05-15");
 }
 
 TEST(FederationKey, ReadsItsLeadingDigits)

@@ -1,0 +1,123 @@
+// The typing limit of the edits: what the user types, pastes or drops never makes the text
+// longer than the limit; a pasted text that does not fit is refused whole with a message;
+// a longer text the program shows stays whole and can only be shortened.
+
+#include "toolkit/typing_limit.h"
+
+#include "platform/gui/event_pump.h"
+#include "platform/gui/gui_test_app.h"
+#include "support/box_recorder.h"
+#include "toolkit/sle.h"
+#include "toolkit/sle_numeric.h"
+
+#include <gtest/gtest.h>
+#include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
+#include <functional>
+#include <memory>
+
+namespace velm::test {
+namespace {
+
+class TypingLimit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        guiApplication();
+        form = std::make_unique<QDialog>();
+        form->show();
+    }
+
+    // Types each character of the text as a key press into the edit.
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        for (const QChar c : text)
+            pressKey(edit, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A'),
+                     Qt::NoModifier, QString(c));
+    }
+
+    static void paste(QLineEdit* edit, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        pressKey(edit, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    std::unique_ptr<QDialog> form;
+};
+
+// Each kind of edit the dialogs limit: the plain edit, the key-scheme edit and the numeric edit.
+const std::function<QLineEdit*(QWidget*)> kEdits[] = {
+    [](QWidget* parent) { return new QLineEdit(parent); },
+    [](QWidget* parent) { return new toolkit::SLE(parent); },
+    [](QWidget* parent) { return new toolkit::SLENUMERIC(parent, nullptr); },
+};
+
+TEST_F(TypingLimit, TypingStopsAtTheLimitWhateverIsTypedAfterIt)
+{
+    for (const auto& make : kEdits) {
+        for (const auto& [limit, typed, shown] : {std::tuple{1, "123", "1"}, std::tuple{9, "12345678913", "123456789"},
+                                                  std::tuple{10, "12345678901234567", "1234567890"}}) {
+            QLineEdit* edit = make(form.get());
+            toolkit::limitTyping(edit, limit);
+            edit->setFocus();
+            type(edit, QString::fromLatin1(typed));
+            EXPECT_EQ(edit->text(), QString::fromLatin1(shown)) << typed;
+            delete edit;
+        }
+    }
+}
+
+TEST_F(TypingLimit, TypingOverASelectionAtTheLimitReplacesIt)
+{
+    auto* edit = new QLineEdit(form.get());
+    toolkit::limitTyping(edit, 5);
+    type(edit, QStringLiteral("12345"));
+    edit->setSelection(1, 2);
+    type(edit, QStringLiteral("9"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1945"));
+    type(edit, QStringLiteral("87"));
+    EXPECT_EQ(edit->text(), QStringLiteral("19845"));
+    EXPECT_EQ(edit->cursorPosition(), 3);
+}
+
+TEST_F(TypingLimit, APasteThatDoesNotFitIsRefusedWholeWithAMessage)
+{
+    for (const auto& make : kEdits) {
+        QLineEdit* edit = make(form.get());
+        toolkit::limitTyping(edit, 10);
+        type(edit, QStringLiteral("12"));
+        BoxRecorder boxes;
+        paste(edit, QStringLiteral("123456789"));
+        EXPECT_EQ(edit->text(), QStringLiteral("12"));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, toolkit::tooLongPasteText(10));
+        // Twice in a row, so that a limit that lost track of the text shows as well.
+        paste(edit, QStringLiteral("123456789"));
+        EXPECT_EQ(edit->text(), QStringLiteral("12"));
+        EXPECT_EQ(boxes.boxes.size(), 2u);
+        paste(edit, QStringLiteral("34567890"));
+        EXPECT_EQ(edit->text(), QStringLiteral("1234567890"));
+        EXPECT_EQ(boxes.boxes.size(), 2u);
+        delete edit;
+    }
+}
+
+TEST_F(TypingLimit, ALongerTextOfTheProgramStaysWholeAndCanOnlyBeShortened)
+{
+    auto* edit = new QLineEdit(form.get());
+    toolkit::limitTyping(edit, 10);
+    edit->setText(QStringLiteral("12345678901234"));
+    EXPECT_EQ(edit->text().size(), 14);
+    edit->end(false);
+    pressKey(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text().size(), 13);
+    type(edit, QStringLiteral("56"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1234567890123"));
+    pressKey(edit, Qt::Key_Home);
+    type(edit, QStringLiteral("7"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1234567890123"));
+}
+
+}  // namespace
+}  // namespace velm::test
