@@ -26,22 +26,31 @@ const std::array<gui::ColumnSpec, 8> kEntryImportViewColumns{{
 }  // namespace
 
 STARTPLAETZE::STARTPLAETZE(const data::DataHost& host, QWidget* parent)
-    : gui::DataWindow(parent), grid_(new gui::DataGrid(this))
+    : gui::DataWindow(parent), host_(host), grid_(new gui::DataGrid(this))
 {
     setCaption(kStartPlacesCaption);
-    if (const auto* table = data::tournament::findTable("VAPR")) {
-        data::OpenArgs args;
-        args.readOnly = true;
-        ODB = std::make_unique<data::tournament::TournamentServer>(*table, host, args);
-        ODB->SETORDER(0);
-        ODB->GOTOP();
-        rows_ = std::make_unique<gui::ServerRowSource>(*ODB);
-        grid_->setSource(rows_.get(), kEntryImportViewColumns);
-    }
     grid_->setReadOnly(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(grid_);
+    reread();
+}
+
+void STARTPLAETZE::reread()
+{
+    grid_->setSource(nullptr, {});
+    rows_.reset();
+    ODB.reset();
+    const auto* table = data::tournament::findTable("VAPR");
+    if (!table)
+        return;
+    data::OpenArgs args;
+    args.readOnly = true;
+    ODB = std::make_unique<data::tournament::TournamentServer>(*table, host_, args);
+    ODB->SETORDER(0);
+    ODB->GOTOP();
+    rows_ = std::make_unique<gui::ServerRowSource>(*ODB);
+    grid_->setSource(rows_.get(), kEntryImportViewColumns);
 }
 
 STARTPLAETZE::~STARTPLAETZE()

@@ -1,7 +1,8 @@
 #pragma once
 // The start places of the active event after an entry-file import: a window with the
 // event's starter table in a read-only grid, one row per start place (competition number,
-// rider, nation, horse, head number and the import's XINFO).
+// rider, nation, horse, head number and the import's XINFO). One window serves every
+// import of a session: the host rereads the open one.
 
 #include "data/data_host.h"
 #include "platform/dbserver/dbserver.h"
@@ -24,10 +25,14 @@ public:
     explicit STARTPLAETZE(const data::DataHost& host, QWidget* parent = nullptr);
     ~STARTPLAETZE() override;
 
+    // Opens the starter table anew and shows what it holds now (after another import).
+    void reread();
+
     dbs::DbServer& server() { return *ODB; }
     gui::DataGrid& grid() { return *grid_; }
 
 private:
+    const data::DataHost& host_;
     std::unique_ptr<dbs::DbServer> ODB;
     std::unique_ptr<gui::ServerRowSource> rows_;
     gui::DataGrid* grid_ = nullptr;

@@ -21,6 +21,8 @@ bool startTurnier(VELMTURNIERWINDOW& window)
         settings.DESTROY();
     }
     state._CDATAPATH = state.CDATAPATH;
+    // The program version the result file names, as Velm gives it.
+    state.NVERSION = shell::kProgramVersion;
     if (!shell::dataFolderReachable(state))
         return false;
     shell::loadActiveEvent(state, window.dataHost());

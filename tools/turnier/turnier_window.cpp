@@ -17,8 +17,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 namespace velm::turnier {
 namespace {
@@ -132,8 +130,7 @@ void VELMTURNIERWINDOW::closeEvent(QCloseEvent* event)
 void VELMTURNIERWINDOW::GELDERFASSUNG()
 {
     if (feeCapture_) {
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(feeCapture_->parentWidget()))
-            mdiArea()->setActiveSubWindow(frame);
+        bringToFront(feeCapture_);
         return;
     }
     feeCapture_ = new tournament::GELDERFASSUNG(*this);
@@ -160,7 +157,7 @@ public:
     EntryFileHost(VELMTURNIERWINDOW& window, const data::DataHost& data) : window_(window), data_(data) {}
 
     const data::DataHost& dataHost() const override { return data_; }
-    void MSGSETINFO(std::string_view text, double) override { window_.setStatusMessage(text); }
+    void MSGSETINFO(std::string_view text, double seconds) override { window_.setStatusMessage(text, seconds); }
     data::DBINTERFACE OPENDBINTERFACE() override { return {}; }
     void INFOBOX(std::string_view text, std::string_view caption) override
     {
@@ -191,8 +188,8 @@ void VELMTURNIERWINDOW::NENNUNGSDATEIEINLESEN()
 void VELMTURNIERWINDOW::readEntryFile(const std::filesystem::path& file)
 {
     EntryFileHost host(*this, dataHost_);
-    exchange::EntryImportDialogs dialogs(this,
-                                         [this](std::string_view text, double) { setStatusMessage(text); });
+    exchange::EntryImportDialogs dialogs(
+        this, [this](std::string_view text, double seconds) { setStatusMessage(text, seconds); });
     exchange::XMLPARSER reader(file, host, {});
     reader.setEntryImportUi(&dialogs);
     const rt::Status read = reader.READDATA(1);
@@ -203,6 +200,17 @@ void VELMTURNIERWINDOW::readEntryFile(const std::filesystem::path& file)
         return;
     }
     toolkit::INFOBOX(exchange::outcomeText(reader.entryOutcome), std::string_view("Nennungsdatei"));
+    showStartPlaces();
+}
+
+void VELMTURNIERWINDOW::showStartPlaces()
+{
+    for (gui::DataWindow* child : children())
+        if (auto* view = qobject_cast<exchange::STARTPLAETZE*>(child)) {
+            view->reread();
+            bringToFront(view);
+            return;
+        }
     addChild(new exchange::STARTPLAETZE(dataHost_));
 }
 

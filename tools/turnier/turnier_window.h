@@ -47,6 +47,9 @@ public:
     void NENNUNGSDATEIEINLESEN();
     // The entry file's import without the file chooser, for the command above and tests.
     void readEntryFile(const std::filesystem::path& file);
+    // The start places of the active event: the open window reread and brought to the
+    // front, or a new one.
+    void showStartPlaces();
     // Menu "Ergebnisse".
     void ERGEBNISSEBERECHNEN();
     void TEILUNGNACHLEISTUNG();

@@ -1,5 +1,7 @@
 #include "platform/gui/shell_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,6 +34,10 @@ ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
     });
 
     message_ = new QLabel(this);
+    message_->setWordWrap(true);
+    messageTimer_ = new QTimer(this);
+    messageTimer_->setSingleShot(true);
+    connect(messageTimer_, &QTimer::timeout, message_, &QLabel::clear);
     clock_ = new QLabel(this);
     clock_->setObjectName(QStringLiteral("clock"));
     statusBar()->addWidget(message_, 1);
@@ -161,6 +167,12 @@ DataWindow* ShellWindow::activeChild() const
     return sub ? qobject_cast<DataWindow*>(sub->widget()) : nullptr;
 }
 
+void ShellWindow::bringToFront(DataWindow* child)
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
+        mdi_->setActiveSubWindow(frame);
+}
+
 std::vector<DataWindow*> ShellWindow::children() const
 {
     std::vector<DataWindow*> list;
@@ -240,9 +252,21 @@ void ShellWindow::setToolBarVisible(bool visible)
         appliedBar_->setVisible(visible);
 }
 
-void ShellWindow::setStatusMessage(std::string_view text)
+void ShellWindow::setStatusMessage(std::string_view text, double seconds)
 {
     message_->setText(toQt(text));
+    fitMessage();
+    messageTimer_->stop();
+    if (seconds > 0)
+        messageTimer_->start(static_cast<int>(std::min(seconds, 86400.0) * 1000));
+}
+
+void ShellWindow::fitMessage()
+{
+    // The status bar gives its widgets the height they ask for at least: a wrapped text asks
+    // for the lines it needs at the label's width.
+    const int width = message_->width();
+    message_->setMinimumHeight(width > 0 && !message_->text().isEmpty() ? message_->heightForWidth(width) : 0);
 }
 
 std::string ShellWindow::statusMessage() const
@@ -252,6 +276,8 @@ std::string ShellWindow::statusMessage() const
 
 bool ShellWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == message_ && event->type() == QEvent::Resize)
+        fitMessage();
     // Accelerator keys of the showing menu, for any widget inside this window (as the
     // Windows message loop translates them before the focused control sees the key).
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {

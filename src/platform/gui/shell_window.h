@@ -40,6 +40,8 @@ public:
     // Adds a child window as MDI subwindow and shows it.
     QMdiSubWindow* addChild(DataWindow* child);
     DataWindow* activeChild() const;
+    // Makes a child window the active one, in front of the others.
+    void bringToFront(DataWindow* child);
     std::vector<DataWindow*> children() const;
     QMdiArea* mdiArea() const { return mdi_; }
 
@@ -53,7 +55,9 @@ public:
     void setToolBarVisible(bool visible);
     bool toolBarVisible() const { return toolBarVisible_; }
 
-    void setStatusMessage(std::string_view text);
+    // The status line's message; with `seconds` above 0 it goes after that time unless
+    // another message took its place. A text wider than the line wraps onto more lines.
+    void setStatusMessage(std::string_view text, double seconds = 0);
     std::string statusMessage() const;
     QLabel* clockLabel() const { return clock_; }
 
@@ -75,6 +79,7 @@ private:
     void hookMenu(Menu* menu);
     void fillWindowList(QMenu* menu);
     void updateClock();
+    void fitMessage();
 
     QMdiArea* mdi_ = nullptr;
     std::unique_ptr<Menu> menu_;
@@ -83,6 +88,7 @@ private:
     QLabel* message_ = nullptr;
     QLabel* clock_ = nullptr;
     QTimer* clockTimer_ = nullptr;
+    QTimer* messageTimer_ = nullptr;
     std::vector<QAction*> windowListActions_;
     bool toolBarVisible_ = true;
 };

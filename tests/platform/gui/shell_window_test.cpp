@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -377,6 +378,39 @@ TEST_F(ShellWindowTest, ToolBarTipsAndStatusTextsComeFromTheTables)
     shell->setStatusMessage("Daten gespeichert");
     EXPECT_EQ(shell->statusMessage(), "Daten gespeichert");
     EXPECT_FALSE(shell->clockLabel()->text().isEmpty());
+}
+
+// A hint given for some seconds goes after them; one given without stays. A hint wider than
+// the status line wraps, so none of it is cut.
+TEST_F(ShellWindowTest, ATimedStatusMessageGoesAndALongOneIsShownWhole)
+{
+    const std::string hint =
+        "Sie k\xF6nnen durch Doppelklick oder 'Enter' in der Spalte 'PrNum' die Pr\xFC"
+        "fungsnummer \xFC"
+        "berschreiben, falls diese von Ihrer Dunaperfassung abweicht";
+    shell->setStatusMessage(hint, 0.5);
+    QLabel* line = nullptr;
+    for (QLabel* label : shell->statusBar()->findChildren<QLabel*>())
+        if (label != shell->clockLabel())
+            line = label;
+    ASSERT_NE(line, nullptr);
+    // Whole at this width, and still after the window was made narrower.
+    for (int width : {420, 300}) {
+        shell->resize(width, 300);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QRect needed = line->fontMetrics().boundingRect(QRect(0, 0, line->contentsRect().width(), 10000),
+                                                              Qt::TextWordWrap, line->text());
+        EXPECT_LE(needed.height(), line->contentsRect().height()) << width;
+        EXPECT_LE(needed.width(), line->contentsRect().width()) << width;
+    }
+    EXPECT_EQ(shell->statusMessage(), hint);
+    QTRY_VERIFY_WITH_TIMEOUT(shell->statusMessage().empty(), 3000);
+
+    shell->setStatusMessage("Daten gespeichert", 0.2);
+    shell->setStatusMessage("Datei eingelesen");
+    QTest::qWait(400);
+    EXPECT_EQ(shell->statusMessage(), "Datei eingelesen");
 }
 
 }  // namespace

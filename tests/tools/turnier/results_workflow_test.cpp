@@ -31,6 +31,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -287,6 +288,12 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
     EXPECT_NE(boxes.boxes.back().text.find(file.string()), std::string::npos);
 
     const std::string written = readFile(file);
+    // The program names its version there as Velm does.
+    char version[16];
+    std::snprintf(version, sizeof version, "%.2f", shell::kProgramVersion);
+    EXPECT_NE(written.find("Software=\"DAVAZADO\" SoftwareVersion=\"" + std::string(version) + "\""),
+              std::string::npos)
+        << written.substr(0, 300);
     EXPECT_EQ(withoutGenerated(written),
               withoutGenerated(readFile(fs::path(VELM_TURNIER_FIXTURES) / "result_workflow_jumping.xml")));
     QFile xml(QString::fromStdString(file.string()));

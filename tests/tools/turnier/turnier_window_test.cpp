@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTest>
 #include <QTimer>
 #include <fstream>
 
@@ -188,7 +189,9 @@ TEST_F(TurnierEntryFile, NennungenReadsTheChosenFileThroughTheMappingDialogAndSh
     });
     poll.start();
     ASSERT_TRUE(window.dispatchCommand(command::kEntryFile));
-    gui::setStandardDialogHooks(previous);
+    // The mapping dialog's hint is shown whole while it is open, and goes again.
+    EXPECT_NE(window.statusMessage().find("Ihrer Dunaperfassung abweicht"), std::string::npos);
+    QTRY_VERIFY_WITH_TIMEOUT(window.statusMessage().empty(), 8000);
 
     EXPECT_NE(header.find("nennung.xml"), std::string::npos);
     ASSERT_FALSE(boxes.boxes.empty());
@@ -200,6 +203,16 @@ TEST_F(TurnierEntryFile, NennungenReadsTheChosenFileThroughTheMappingDialogAndSh
     EXPECT_EQ(view->server().LASTREC(), 1u);
     EXPECT_EQ(dbs::asText(view->server().FIELDGET("PRNUM")), "04");
     EXPECT_EQ(dbs::asText(view->server().FIELDGET("RPNR")), "F200001");
+
+    // A second import shows its start places in the same window.
+    poll.start();
+    ASSERT_TRUE(window.dispatchCommand(command::kEntryFile));
+    gui::setStandardDialogHooks(previous);
+    int views = 0;
+    for (gui::DataWindow* child : window.children())
+        views += qobject_cast<exchange::STARTPLAETZE*>(child) != nullptr;
+    EXPECT_EQ(views, 1);
+    EXPECT_EQ(window.mdiArea()->activeSubWindow()->widget(), view);
 }
 
 }  // namespace
