@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -33,6 +36,23 @@ ToolRun run(const std::vector<std::string>& args)
     std::ostringstream out, err;
     const int code = runTablesTool(args, out, err);
     return {code, out.str(), err.str()};
+}
+
+// The shipped program on a command line, as an office runs it: its texts come as UTF-8.
+ToolRun runProgram(const std::vector<std::string>& args)
+{
+    const char* bin = std::getenv("VELM_TEST_BIN");
+    if (bin == nullptr)
+        return {-1, {}, "VELM_TEST_BIN not set: run the test through ctest"};
+    QStringList arguments;
+    for (const std::string& arg : args)
+        arguments << QString::fromStdString(arg);
+    QProcess program;
+    program.start(QString::fromStdString((fs::path(bin) / "VelmTables").string()), arguments);
+    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit)
+        return {-1, {}, "VelmTables did not end"};
+    return {program.exitCode(), program.readAllStandardOutput().toStdString(),
+            program.readAllStandardError().toStdString()};
 }
 
 std::map<std::string, std::string> snapshot(const fs::path& folder)
@@ -67,6 +87,8 @@ TEST(TablesTool, ASampleFolderChecksCleanForEveryTable)
     std::set<std::string> expected;
     for (const auto& table : tt::tournamentTables())
         expected.insert(upper(tt::fileNameFor(table, "S000000001").value() + ": OK"));
+    expected.insert(upper("Gepr\xFC"
+                          "fte Veranstaltungen: S000000001"));
     EXPECT_EQ(lines, expected);
 }
 
@@ -181,13 +203,88 @@ TEST(TablesTool, ATableWhoseIndexIsMissingIsNamedAndNotRebuilt)
     const ToolRun check = run({"check", folder.string(), "--event", "S000000001"});
     EXPECT_EQ(check.code, 1);
     EXPECT_NE(check.out.find("PR.DBF: BESCH"), std::string::npos) << check.out;
-    EXPECT_NE(check.out.find("\"PR.CDX\" is missing"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("\"PR.CDX\" fehlt"), std::string::npos) << check.out;
     EXPECT_NE(check.out.find("NOTIFY.DBF: OK"), std::string::npos) << check.out;
     // Create leaves it for the repair and says so.
     const ToolRun create = run({"create", folder.string(), "--event", "S000000001"});
     EXPECT_EQ(create.code, 1);
     EXPECT_NE(create.out.find("PR.DBF: vorhanden, BESCH"), std::string::npos) << create.out;
     EXPECT_EQ(snapshot(folder), before);
+}
+
+// A check names the folder it cannot check, as create does, and sample says that a file is
+// no folder; nothing is made.
+TEST(TablesTool, AFolderThatIsNotThereOrAFileIsRefusedByEveryCommand)
+{
+    test::TempDir root;
+    const fs::path missing = root / "nowhere";
+    const fs::path file = root / "afile.txt";
+    std::ofstream(file) << "kept";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"check", missing.string()}, "Der Ordner " + missing.string() + " ist nicht vorhanden."},
+        {{"check", missing.string(), "--event", "S000000001"}, "Der Ordner " + missing.string() + " ist nicht vorhanden."},
+        {{"create", missing.string()}, "Der Ordner " + missing.string() + " ist nicht vorhanden."},
+        {{"list", missing.string()}, "Der Ordner " + missing.string() + " ist nicht vorhanden."},
+        {{"check", file.string()}, file.string() + " ist kein Ordner."},
+        {{"create", file.string()}, file.string() + " ist kein Ordner."},
+        {{"sample", file.string()}, file.string() + " ist kein Ordner."},
+        {{"sample", (missing / "new").string()},
+         "Der Ordner " + (missing / "new").string() + " kann nicht angelegt werden: der Ordner " + missing.string() +
+             " ist nicht vorhanden."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ToolRun result = runProgram(c.args);
+        EXPECT_EQ(result.code, 2) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err.rfind(c.message + "\n", 0), 0u) << result.err;
+        EXPECT_FALSE(fs::exists(missing));
+        EXPECT_EQ(snapshot(root.path()).size(), 1u);
+    }
+}
+
+// Without --event the check takes every event the folder holds: those of VA.DBF and those
+// that only a per-event file names. A truncated riders table is found and named in German.
+TEST(TablesTool, ACheckWithoutEventChecksTheTablesOfEveryEventOfTheFolder)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(runProgram({"sample", folder.string()}).code, 0);
+    // An event that only its horses table names, and a file that only looks like one.
+    fs::copy_file(folder / "S000000001pf.dbf", folder / "S000000002pf.dbf");
+    fs::copy_file(folder / "S000000001pf.cdx", folder / "S000000002pf.cdx");
+    std::ofstream(folder / "Notizen.txt") << "kept";
+    const auto riders = folder / "S000000001rt.dbf";
+    fs::resize_file(riders, fs::file_size(riders) - 300);
+    const auto before = snapshot(folder);
+
+    const ToolRun check = runProgram({"check", folder.string()});
+    EXPECT_EQ(check.code, 1) << check.out << check.err;
+    EXPECT_NE(check.out.find("S000000001rt.dbf: BESCH\xC3\x84"
+                             "DIGT: "),
+              std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("S000000002pf.dbf: OK\n"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("S000000002rt.dbf: fehlt\n"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("PR.DBF: OK\n"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("Gepr\xC3\xBC"
+                             "fte Veranstaltungen: S000000001, S000000002\n"),
+              std::string::npos)
+        << check.out;
+    EXPECT_EQ(snapshot(folder), before);
+
+    // A folder without any event says so.
+    test::TempDir empty;
+    const ToolRun none = runProgram({"check", empty.path().string()});
+    EXPECT_EQ(none.code, 0) << none.err;
+    EXPECT_NE(none.out.find("Gepr\xC3\xBC"
+                            "fte Veranstaltungen: keine"),
+              std::string::npos)
+        << none.out;
 }
 
 }  // namespace

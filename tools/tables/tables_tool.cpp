@@ -7,9 +7,11 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/strings.h"
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <system_error>
 
 namespace velm::tables {
@@ -78,15 +80,22 @@ const char* creationText(const tt::TournamentTable& table)
                                  "ffnet";
 }
 
-// The table's path, or nothing for a table named after the event when no event is given.
-std::optional<fs::path> pathOf(const tt::TournamentTable& table, const Command& command)
+// The table's path for the event, or nothing for a table named after the event when no
+// event is given.
+std::optional<fs::path> pathFor(const tt::TournamentTable& table, const Command& command,
+                                const std::string& eventNumber)
 {
-    if (table.rule == tt::FileRule::PerEvent && command.eventNumber.empty())
+    if (table.rule == tt::FileRule::PerEvent && eventNumber.empty())
         return std::nullopt;
-    auto path = tt::pathIn(table, command.folder, command.eventNumber, command.localeCode);
+    auto path = tt::pathIn(table, command.folder, eventNumber, command.localeCode);
     if (!path)
         return std::nullopt;
     return *path;
+}
+
+std::optional<fs::path> pathOf(const tt::TournamentTable& table, const Command& command)
+{
+    return pathFor(table, command, command.eventNumber);
 }
 
 int list(const Command& command, std::ostream& out)
@@ -102,7 +111,18 @@ int list(const Command& command, std::ostream& out)
 }
 
 const char* const kDamagedText = "BESCH\xC4"
-                                 "DIGT ";
+                                 "DIGT: ";
+const char* const kCheckedEventsText = "Gepr\xFC"
+                                       "fte Veranstaltungen: ";
+const char* const kNoEventText = "keine (der Ordner enth\xE4lt keine Veranstaltung)";
+
+// A message of several lines under the table's line: its further lines indented.
+std::string indented(std::string text)
+{
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3))
+        text.insert(at + 1, "  ");
+    return text;
+}
 
 // Opens the table read-only as every station does and tells what is wrong with it: empty
 // when it opens sound, else the server's message (a damaged table, a missing index).
@@ -110,29 +130,74 @@ std::string faultOf(const fs::path& table)
 {
     dbs::DbServer server(dbs::OpenSpec{table, true, true});
     if (!server.isOpen())
-        return "FEHLER " + server.STATUS();
+        return indented("FEHLER: " + server.STATUS());
     if (server.isDamaged())
-        return kDamagedText + server.damage();
+        return indented(kDamagedText + server.damage());
     return {};
+}
+
+// The event numbers of the folder: those of the event table's records and those that
+// name a per-event table found in the folder ("S000000001GEB.DBF").
+std::set<std::string> eventsOfFolder(const Command& command)
+{
+    std::set<std::string> events;
+    if (const auto table = tt::pathIn(*tt::findTable("VA"), command.folder, {}))
+        if (const auto found = dbs::findFile(*table)) {
+            dbs::DbServer settings(dbs::OpenSpec{*found, true, true});
+            if (settings.isOpen() && settings.FIELDPOS("VNR") != 0)
+                for (settings.GOTOP(); !settings.eof(); settings.SKIP(1))
+                    if (const std::string number = rt::AllTrim(dbs::asText(settings.FIELDGET("VNR")));
+                        data::isValidEventNumber(number))
+                        events.insert(number);
+        }
+    constexpr std::size_t kNumberLength = 10;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(command.folder, error)) {
+        const std::string name = rt::Upper(entry.path().filename().string());
+        const std::string number = name.substr(0, kNumberLength);
+        if (name.size() <= kNumberLength || !data::isValidEventNumber(number))
+            continue;
+        for (const auto& table : tt::tournamentTables())
+            if (table.rule == tt::FileRule::PerEvent && name.substr(kNumberLength) == rt::Upper(table.fileLiteral))
+                events.insert(number);
+    }
+    return events;
+}
+
+// Reports one table OK, damaged or missing; whether it is sound or missing.
+bool checkTable(const fs::path& path, std::ostream& out)
+{
+    const auto found = dbs::findFile(path);
+    if (!found) {
+        out << path.filename().string() << ": fehlt\n";
+        return true;
+    }
+    const std::string fault = faultOf(*found);
+    out << found->filename().string() << ": " << (fault.empty() ? "OK" : fault) << '\n';
+    return fault.empty();
 }
 
 int check(const Command& command, std::ostream& out)
 {
+    std::vector<std::string> events;
+    if (!command.eventNumber.empty())
+        events.push_back(command.eventNumber);
+    else
+        for (const std::string& number : eventsOfFolder(command))
+            events.push_back(number);
     int result = kOk;
     for (const auto& table : tt::tournamentTables()) {
-        const auto path = pathOf(table, command);
-        if (!path)
-            continue;
-        const auto found = dbs::findFile(*path);
-        if (!found) {
-            out << path->filename().string() << ": fehlt\n";
-            continue;
+        const bool perEvent = table.rule == tt::FileRule::PerEvent;
+        for (std::size_t i = 0; i < (perEvent ? events.size() : 1); ++i) {
+            const auto path = pathFor(table, command, perEvent ? events[i] : std::string());
+            if (path && !checkTable(*path, out))
+                result = kTableFault;
         }
-        const std::string fault = faultOf(*found);
-        out << found->filename().string() << ": " << (fault.empty() ? "OK" : fault) << '\n';
-        if (!fault.empty())
-            result = kTableFault;
     }
+    out << kCheckedEventsText;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        out << (i ? ", " : "") << events[i];
+    out << (events.empty() ? kNoEventText : "") << '\n';
     return result;
 }
 
@@ -240,12 +305,31 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
     return result;
 }
 
-bool isEmptyFolder(const fs::path& folder)
+// Why the folder cannot serve the command, or nothing: sample fills a new folder (in a
+// folder that is there) or an empty one, every other command works on a folder that is
+// there.
+std::optional<std::string> folderRefusal(const Command& command)
 {
+    const std::string name = command.folder.string();
     std::error_code error;
-    if (!fs::exists(folder, error))
-        return true;
-    return fs::is_directory(folder, error) && fs::is_empty(folder, error);
+    const fs::file_status status = fs::status(command.folder, error);
+    if (!fs::exists(status)) {
+        if (command.verb != "sample")
+            return "Der Ordner " + name + " ist nicht vorhanden.";
+        fs::path full = fs::absolute(command.folder, error).lexically_normal();
+        if (!full.has_filename())
+            full = full.parent_path();  // "NEU/" names the folder NEU
+        const fs::path parent = full.parent_path();
+        if (!fs::is_directory(parent, error))
+            return "Der Ordner " + name + " kann nicht angelegt werden: der Ordner " + parent.string() +
+                   " ist nicht vorhanden.";
+        return std::nullopt;
+    }
+    if (!fs::is_directory(status))
+        return name + " ist kein Ordner.";
+    if (command.verb == "sample" && !fs::is_empty(command.folder, error))
+        return "Der Ordner " + name + " ist nicht leer.";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -257,15 +341,15 @@ int runTablesTool(const std::vector<std::string>& args, std::ostream& out, std::
         err << kUsageText;
         return kUsage;
     }
+    if (const auto refusal = folderRefusal(*command)) {
+        err << *refusal << '\n' << kUsageText;
+        return kUsage;
+    }
     if (command->verb == "list")
         return list(*command, out);
     if (command->verb == "check")
         return check(*command, out);
     if (command->verb == "sample") {
-        if (!isEmptyFolder(command->folder)) {
-            err << "Der Ordner " << command->folder.string() << " ist nicht leer.\n" << kUsageText;
-            return kUsage;
-        }
         if (auto status = rt::makeFolder(command->folder); !status) {
             err << status.error() << '\n';
             return kTableFault;
@@ -276,11 +360,6 @@ int runTablesTool(const std::vector<std::string>& args, std::ostream& out, std::
             return kTableFault;
         }
         return result;
-    }
-    std::error_code error;
-    if (!fs::is_directory(command->folder, error)) {
-        err << "Der Ordner " << command->folder.string() << " ist nicht vorhanden.\n" << kUsageText;
-        return kUsage;
     }
     return create(*command, out, err, false);
 }

@@ -4,14 +4,18 @@
 //   VelmTables list|check|create|sample FOLDER [--event S000000001] [--locale DE]
 //
 // list    every tournament table with its file name, who creates it and whether it is there;
-// check   opens every table present read-only and reports it OK or damaged; changes nothing;
+// check   opens every table present read-only and reports it OK or damaged; changes nothing.
+//         Without --event it checks the tables of every event the folder holds (the events
+//         of VA.DBF and those that name a per-event file in it) and names them at the end;
 // create  runs the create-when-missing steps of the tables this program creates;
 // sample  fills a new, empty folder with every table and a few rows.
-// Tables named after the event are left out when no event number is given. The locale
-// code (letters and digits only) names the list catalogue; without one it is "Listdef.dbf".
+// Apart from check, tables named after the event are left out when no event number is
+// given. The locale code (letters and digits only) names the list catalogue; without one it
+// is "Listdef.dbf".
 //
 // Exit codes: 0 done; 1 a table is damaged or could not be made; 2 bad arguments, an
-// invalid event number or a non-empty folder for sample (nothing touched).
+// invalid event number, a folder that is not there (or a file), or a non-empty folder for
+// sample (nothing touched).
 
 #include <ostream>
 #include <string>

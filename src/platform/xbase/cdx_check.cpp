@@ -236,17 +236,17 @@ rt::Status CdxIndex::checkRoot(int tag, std::optional<std::uint32_t> recordCount
     if (!tree)
         return tree.failure();
     const auto damaged = [](const std::string& what, std::uint32_t offset) {
-        return rt::fail(rt::ErrorKind::Damaged, "root: " + what + at(offset));
+        return rt::fail(rt::ErrorKind::Damaged, "Wurzelseite: " + what + " (Seite bei " + std::to_string(offset) + ")");
     };
     auto root = m.rootOf(*tree);
     if (!root)
-        return rt::fail(rt::ErrorKind::Damaged, "root: " + root.error());
+        return rt::fail(rt::ErrorKind::Damaged, "Wurzelseite: " + root.error());
     auto p = m.nodePage(*root);
     if (!p)
         return damaged(p.error(), *root);
     const NodeHeader h = readNodeHeader(*p);
     if (!h.isRoot())
-        return damaged("not marked as root", *root);
+        return damaged("nicht als Wurzel markiert", *root);
     const int k = tree->keyLength;
     if (h.isLeaf()) {
         LeafKeys leaf;
@@ -254,23 +254,23 @@ rt::Status CdxIndex::checkRoot(int tag, std::optional<std::uint32_t> recordCount
             return damaged(s.error(), *root);
         for (std::size_t i = 0; i < leaf.size(); ++i) {
             if (recordCount && (leaf.recnos[i] == 0 || leaf.recnos[i] > *recordCount))
-                return damaged("record number " + std::to_string(leaf.recnos[i]) + " out of range", *root);
+                return damaged("Satznummer " + std::to_string(leaf.recnos[i]) + " au\xDF" "erhalb der Tabelle", *root);
             if (i > 0 &&
                 comparePairs(leaf.key(i - 1), leaf.recnos[i - 1], leaf.key(i), leaf.recnos[i], k) >= 0)
-                return damaged("keys out of order", *root);
+                return damaged("Schl\xFCssel in falscher Reihenfolge", *root);
         }
         return {};
     }
     if (h.count == 0 || h.count > maxInteriorKeys(k))
-        return damaged("invalid key count", *root);
+        return damaged("ung\xFCltige Schl\xFCsselanzahl", *root);
     InteriorEntries entries;
     readInterior(*p, k, h.count, entries);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (recordCount && entries.recnos[i] > *recordCount)
-            return damaged("record number " + std::to_string(entries.recnos[i]) + " out of range", *root);
+            return damaged("Satznummer " + std::to_string(entries.recnos[i]) + " au\xDF" "erhalb der Tabelle", *root);
         if (i > 0 && comparePairs(entries.key(i - 1), entries.recnos[i - 1], entries.key(i),
                                   entries.recnos[i], k) >= 0)
-            return damaged("keys out of order", *root);
+            return damaged("Schl\xFCssel in falscher Reihenfolge", *root);
     }
     return {};
 }

@@ -222,14 +222,14 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
         return fileSize.failure();
     const std::uint64_t size = *fileSize;
     if (size < kTagHeaderSize + kPageSize)
-        return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: file too short");
+        return rt::fail(rt::ErrorKind::Damaged, "Index " + name + " ist besch\xE4" "digt: die Datei ist zu kurz");
     if (size % kPageSize != 0)
         return rt::fail(rt::ErrorKind::Damaged,
-                        "index " + name + " is damaged: size is not a multiple of 512");
+                        "Index " + name + " ist besch\xE4" "digt: die Gr\xF6\xDF" "e ist kein Vielfaches von 512");
     if (share == CdxShare::Exclusive) {
         // Nobody else writes: the size just taken holds.
         if (auto s = impl->readState(impl->freeHead, impl->counter); !s)
-            return rt::fail(rt::ErrorKind::Damaged, "index " + name + " is damaged: " + s.error());
+            return rt::fail(rt::ErrorKind::Damaged, "Index " + name + " ist besch\xE4" "digt: " + s.error());
         impl->fileEnd = size;
         impl->stateKnown = true;
     }
@@ -245,7 +245,7 @@ rt::Result<std::unique_ptr<CdxIndex>> CdxIndex::open(const std::filesystem::path
             return s.is(rt::ErrorKind::Damaged)
                        ? s.failure()
                        : rt::fail(s.is(rt::ErrorKind::IO) ? rt::ErrorKind::IO : rt::ErrorKind::Damaged,
-                                  "index " + name + " is damaged: " + s.error());
+                                  "Index " + name + " ist besch\xE4" "digt: " + s.error());
     }
     return index;
 }

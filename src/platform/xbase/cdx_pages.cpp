@@ -252,7 +252,7 @@ rt::Status CdxIndex::Impl::readLeaf(const CdxTree& tree, std::uint32_t offset, L
 
 rt::Error CdxIndex::Impl::damaged(const std::string& what) const
 {
-    return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\" is damaged: " + what);
+    return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\" ist besch\xE4" "digt: " + what);
 }
 
 rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)

@@ -246,7 +246,7 @@ void Table::markDamaged(const std::string& reason)
         return;
     impl_->damage += (impl_->damage.empty() ? "" : "\n") + line;
     impl_->readOnly = true;
-    impl_->warning = impl_->damage + " (read-only until repaired)";
+    impl_->warning = impl_->damage + " (nur lesbar bis zur Reparatur)";
 }
 
 Table::~Table()

@@ -230,8 +230,8 @@ rt::Status Table::openStructuralIndex()
         // table is gone, and record order would stand in for them unnoticed.
         if (impl_->header.flags & dbf::kFlagStructuralIndex) {
             impl_->structuralMissing = true;
-            markDamaged("its index file \"" + structuralPath(impl_->dbf.path()).filename().string() +
-                        "\" is missing");
+            markDamaged("ihre Indexdatei \"" + structuralPath(impl_->dbf.path()).filename().string() +
+                        "\" fehlt");
         }
         return {};
     }
@@ -239,7 +239,7 @@ rt::Status Table::openStructuralIndex()
     if (auto status = openIndexFile(*found, true, false); !status) {
         if (!status.is(rt::ErrorKind::Damaged))
             return status;
-        markDamaged("index \"" + name + "\": " + status.error());
+        markDamaged("Index \"" + name + "\": " + status.error());
         return {};
     }
     CdxIndex& cdx = *impl_->indexes.front()->cdx;
@@ -275,7 +275,7 @@ rt::Status markStructuralIndex(rt::OsFile& file, DbfHeader& header, bool present
 void Table::markOrderDamaged(Order& order, const std::string& reason)
 {
     order.damage = reason;
-    markDamaged("index \"" + order.index->path.filename().string() + "\", tag " + order.info.name + ": " +
+    markDamaged("Index \"" + order.index->path.filename().string() + "\", Tag " + order.info.name + ": " +
                 reason);
 }
 
@@ -312,7 +312,7 @@ rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
     const std::string name = found->filename().string();
     if (check.is(rt::ErrorKind::Locked) || check.is(rt::ErrorKind::IO))
         return check.failure();
-    return rt::fail(rt::ErrorKind::Damaged, "Index \"" + name + "\" is damaged: " + check.error());
+    return rt::fail(rt::ErrorKind::Damaged, "Index \"" + name + "\" ist besch\xE4" "digt: " + check.error());
 }
 
 // Builds one tag from every record (deleted ones too) in one pass over the file.

@@ -36,10 +36,11 @@ rt::Status Table::positionOnKey()
     positionEof();
     const Order* order = currentOrder();
     return rt::fail(rt::ErrorKind::Damaged, "Index \"" + order->index->path.filename().string() +
-                                                "\" is damaged: order " + order->info.name +
-                                                " holds record number " + std::to_string(recno) +
-                                                ", the table \"" + impl_->dbf.path().filename().string() +
-                                                "\" has " + std::to_string(records) + " records");
+                                                "\" ist besch\xE4"
+                                                "digt: die Sortierung " +
+                                                order->info.name + " enth\xE4lt die Satznummer " + std::to_string(recno) +
+                                                ", die Tabelle \"" + impl_->dbf.path().filename().string() +
+                                                "\" hat " + std::to_string(records) + " Datens\xE4tze");
 }
 
 void Table::positionEof()

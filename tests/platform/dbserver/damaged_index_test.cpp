@@ -114,7 +114,7 @@ TEST_F(DamagedIndexThroughTheServer, IsReportedNamingTheFileAndTheWalkEnds)
         const std::string reported = openAndWalk();
         EXPECT_NE(reported, "endless walk");
         EXPECT_NE(reported.find("RIDER.CDX"), std::string::npos) << reported;
-        EXPECT_NE(reported.find("damaged"), std::string::npos) << reported;
+        EXPECT_NE(reported.find("besch\xE4" "digt"), std::string::npos) << reported;
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(DamagedIndexThroughTheServer, AMissingIndexFileIsReportedAndNotBuiltAgain
         dbs::DbServer riders({table()});
         ASSERT_TRUE(riders.isOpen());
         EXPECT_TRUE(riders.isDamaged());
-        EXPECT_NE(riders.STATUS().find("\"RIDER.CDX\" is missing"), std::string::npos) << riders.STATUS();
+        EXPECT_NE(riders.STATUS().find("\"RIDER.CDX\" fehlt"), std::string::npos) << riders.STATUS();
         EXPECT_FALSE(riders.SETORDER("NAME"));
         EXPECT_NE(riders.STATUS().find("RIDER.CDX"), std::string::npos) << riders.STATUS();
     }

@@ -152,7 +152,7 @@ TEST_F(TableTrustTest, KeysOfRecordsAnEmptyTableDoesNotHaveAreReported)
         auto table = open("NAMES.DBF", shared);
         ASSERT_TRUE(table);
         EXPECT_TRUE(table->damaged());
-        EXPECT_NE(table->damage().find("out of range"), std::string::npos) << table->damage();
+        EXPECT_NE(table->damage().find("au\xDF" "erhalb der Tabelle"), std::string::npos) << table->damage();
     }
     EXPECT_EQ(readFile(file("NAMES.DBF")), bytes);
     EXPECT_EQ(readFile(file("NAMES.CDX")), index);
@@ -170,8 +170,8 @@ TEST_F(TableTrustTest, AMissingStructuralIndexIsReportedAndRepairedOnlyOnRequest
         ASSERT_TRUE(table);
         EXPECT_TRUE(table->damaged());
         EXPECT_TRUE(table->readOnly());
-        EXPECT_NE(table->damage().find("\"NAMES.CDX\" is missing"), std::string::npos) << table->damage();
-        EXPECT_NE(table->openWarning().find("read-only"), std::string::npos);
+        EXPECT_NE(table->damage().find("\"NAMES.CDX\" fehlt"), std::string::npos) << table->damage();
+        EXPECT_NE(table->openWarning().find("nur lesbar"), std::string::npos);
         // Record order still reads; every order and every seek is refused with the reason.
         EXPECT_EQ(walk(*table), (std::vector<std::uint32_t>{1, 2, 3}));
         auto seek = table->seek(std::string("bert"));
