@@ -9,14 +9,15 @@ namespace velm::data {
 
 namespace {
 
-// Full paths compare as Windows compares them: made absolute against the current
-// directory, normalised, without regard to case.
+// Full paths made absolute against the current directory and normalised compare exactly:
+// the same path in other letter case names another file (as it does on a file system
+// that tells case apart).
 bool samePath(const std::filesystem::path& a, const std::filesystem::path& b)
 {
     std::error_code error;
     const auto fullA = std::filesystem::absolute(a, error).lexically_normal();
     const auto fullB = std::filesystem::absolute(b, error).lexically_normal();
-    return rt::Upper(fullA.string()) == rt::Upper(fullB.string());
+    return fullA == fullB;
 }
 
 std::string chosenDriver(const std::vector<std::string>& given, const char* declared)

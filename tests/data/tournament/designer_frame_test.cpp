@@ -15,6 +15,7 @@ namespace velm::data::tournament {
 namespace {
 
 constexpr const char* kDesignerFrameEvent = "S000000001";
+constexpr const char* kOwnName = "S000000001vapr.dbf";  // the table's own file name
 
 // The starter table's frame with PREINIT on every construction and an index list naming
 // "8064VAPR" in a folder each test chooses.
@@ -44,7 +45,7 @@ protected:
         std::filesystem::create_directories(dataFolder());
         std::filesystem::create_directories(listFolder());
         ASSERT_TRUE(createFromLayout(table_, dataFolder(), kDesignerFrameEvent));
-        ownFile_ = dataFolder() / (std::string(kDesignerFrameEvent) + "vapr.dbf");
+        ownFile_ = dataFolder() / kOwnName;
     }
 
     std::filesystem::path listFolder() const { return root() / "designer"; }
@@ -63,20 +64,23 @@ TEST_F(DesignerFrameTest, NORDERFollowsTheDefaultFileFlagAndTheIndexListFiles)
 {
     struct Case {
         const char* what;
-        bool namesOwnFile;
+        const char* named;           // the file name the caller passes, in the data folder
         const char* listFolderFile;  // the index-list file placed in the list's own folder
         const char* dataFolderFile;  // ... placed beside the table
         bool defaultFile;
         int order;
     };
     const Case cases[] = {
-        {"no file, no list file", false, nullptr, nullptr, false, 0},
-        {"no file, list file beside the table", false, nullptr, "8064VAPR.CDX", false, 1},
-        {"no file, list file in the list's folder only", false, "8064VAPR.CDX", nullptr, false, 0},
-        {"own file, list file in the list's folder", true, "8064vapr.cdx", nullptr, true, 1},
-        {"own file, no list file anywhere", true, nullptr, nullptr, true, 1},
-        {"own file, list file only beside the table", true, nullptr, "8064VAPR.CDX", true, 1},
-        {"no file, a list file without extension", false, nullptr, "8064VAPR", false, 1},
+        {"no file, no list file", nullptr, nullptr, nullptr, false, 0},
+        {"no file, list file beside the table", nullptr, nullptr, "8064VAPR.CDX", false, 1},
+        {"no file, list file in the list's folder only", nullptr, "8064VAPR.CDX", nullptr, false, 0},
+        {"own file, list file in the list's folder", kOwnName, "8064vapr.cdx", nullptr, true, 1},
+        {"own file, no list file anywhere", kOwnName, nullptr, nullptr, true, 1},
+        {"own file, list file only beside the table", kOwnName, nullptr, "8064VAPR.CDX", true, 1},
+        {"no file, a list file without extension", nullptr, nullptr, "8064VAPR", false, 1},
+        // The comparison is exact: the own path in other letter case is another file.
+        {"own file in other letter case, list file in the list's folder", "S000000001VAPR.DBF", "8064vapr.cdx",
+         nullptr, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,8 +94,8 @@ TEST_F(DesignerFrameTest, NORDERFollowsTheDefaultFileFlagAndTheIndexListFiles)
         testIndexList = {{"8064VAPR", listFolder().string() + "/", {}}};
 
         OpenArgs args;
-        if (c.namesOwnFile)
-            args = OpenArgs::named(ownFile_.string());
+        if (c.named)
+            args = OpenArgs::named((dataFolder() / c.named).string());
         TournamentServer server(table_, host_, args);
         ASSERT_TRUE(server.isOpen()) << server.STATUS();
         EXPECT_EQ(server.defaultFile(), c.defaultFile);
