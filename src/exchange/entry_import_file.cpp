@@ -134,11 +134,15 @@ public:
     }
 
 private:
+    // An attribute's value without any ";": the file's values never carry one, so that the
+    // horse list, which joins its columns with ";", keeps them apart.
     std::string value(const char* name) const
     {
         if (!*name)
             return {};
-        return fromQt(attributes_.value(QLatin1String(name)));
+        std::string text = fromQt(attributes_.value(QLatin1String(name)));
+        std::erase(text, ';');
+        return text;
     }
 
     template <std::size_t N>

@@ -4,7 +4,8 @@
 // athlete entries. The file is parsed as XML: an attribute is taken from the element it
 // belongs to, nested elements (a competition's prizes, an athlete's contact person, a
 // horse's owner) give their own attributes, and elements are found by nesting, not by
-// searching the text. Values come back as Windows-1252 text with entities decoded.
+// searching the text. Values come back as Windows-1252 text with entities decoded and
+// every ";" dropped.
 //
 // Rows keep the column order in which the import's lists number their values, so column
 // n of the documentation is element n - 1 here.

@@ -525,6 +525,28 @@ TEST_F(EntryImportTest, AthletesAreSoughtByTheirIdAndTheHorseListIsWrittenBeside
     EXPECT_FALSE(FEICREATEHORSESOLD(horses, scratchFolder() / "missing" / "entries.xml").ok());
 }
 
+// The file's values lose every ";": a venue name keeps its words, and a horse whose name
+// and owner held one still gives a horse-list line of exactly fifteen columns.
+TEST_F(EntryImportTest, ASemicolonInAValueIsDroppedSoTheHorseListKeepsItsColumns)
+{
+    const std::string file =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><HorseSport><ShowEntries>"
+        "<Show FEIID=\"2026_CI_0001\"><Venue Name=\"Reitanlage Nord; Halle 2\" Country=\"Germany;\"/>"
+        "<Athletes><Athlete FEIID=\"10012345\" FamilyName=\"MEIER\"/></Athletes>"
+        "<Horses><Horse FEIID=\"104AA01\" Name=\"ANTON; II\" Owner=\"Stall; Nord\" Color=\"Bay\"/></Horses>"
+        "</Show></ShowEntries></HorseSport>";
+    auto parsed = exchange::parseEntryFile(file);
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_EQ(parsed->header.CVENUENAME, "Reitanlage Nord Halle 2");
+    EXPECT_EQ(parsed->header.CCOUNTRY, "Germany");
+    ASSERT_EQ(parsed->horses.size(), 1u);
+    EXPECT_EQ(parsed->horses[0][exchange::kHorseName], "Anton Ii");
+
+    ASSERT_TRUE(exchange::FEICREATEHORSESOLD(parsed->horses, scratchFolder() / "entries.xml").ok());
+    EXPECT_EQ(fileBytes(scratchFolder() / "HORSE_entries.csv"),
+              "104AA01;;Anton Ii;;;;;;Bay;;;;;;Stall Nord\r\n");
+}
+
 TEST(EntryImportKeys, AgeClassesAndRiderNumbers)
 {
     EXPECT_EQ(exchange::GETAKL(18, 19, 22), "JUN");
