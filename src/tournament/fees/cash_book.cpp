@@ -38,19 +38,6 @@ std::string bookingDateText(const rt::Date& date)
     return dtos.substr(0, 4) + "-" + dtos.substr(4, 2) + "-" + dtos.substr(6, 2);
 }
 
-namespace {
-
-// How many records carry the booking key, and whether `record` is the first of them.
-bool firstHolderOf(dbs::DbServer& payments, const std::string& key, std::uint32_t record)
-{
-    KeptPosition kept(payments);
-    scopeTo(payments, kBookingKeyTag, key);
-    const auto holders = visibleRecords(payments);
-    return holders.empty() || *std::min_element(holders.begin(), holders.end()) == record;
-}
-
-}  // namespace
-
 std::string bookingTimestamp()
 {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -124,22 +111,16 @@ rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry
         return dbs::abandonRecord(payments, written.failure(), 0, true);
     (void)payments.UNLOCK();  // the record was committed (and checked) above
 
-    // Another station may have taken the same number between the look-up and the append.
-    for (int attempt = 0; attempt < kReservationAttempts && !firstHolderOf(payments, *key, record);
-         ++attempt) {
-        key = NEXTKABUKEY(payments, entry.participantKey);
-        if (!key)
-            return key.failure();
-        payments.GOTO(record);
-        if (!payments.RLOCK())
-            return rt::fail(payments.statusKind(), payments.STATUS());
-        if (auto written = dbs::RecordWrite(payments).put("BUKEY", dbs::FieldValue(*key)).commit(); !written) {
-            (void)payments.UNLOCK();  // frees the lock; the refused write is the answer
-            return written.failure();
-        }
-        (void)payments.UNLOCK();  // the record was committed (and checked) above
-    }
+    if (auto settled = settleBookingKey(payments, record, entry.participantKey); !settled)
+        return settled.failure();
     return record;
+}
+
+rt::Status settleBookingKey(dbs::DbServer& payments, std::uint32_t record, std::string_view participantKey)
+{
+    return settleReservedValue(
+        payments, record, kBookingKeyTag, "BUKEY", [&] { return NEXTKABUKEY(payments, participantKey); },
+        kReservationAttempts, "Es konnte keine freie Buchungsnummer reserviert werden.");
 }
 
 rt::Result<std::uint32_t> KABUDIREKTBUCHUNG(dbs::DbServer& payments, dbs::DbServer& riders,

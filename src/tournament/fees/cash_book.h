@@ -46,11 +46,18 @@ struct CashBookRider {
 // Whether the key is one of the cash book's ("KBX..."), which needs no rider.
 bool isCashBookKey(std::string_view participantKey);
 
-// Books an entry and returns its record number. A cash-book key writes the booking text +
+// Books an entry and returns its record number; a booking whose key cannot be settled
+// (settleBookingKey) is not kept. A cash-book key writes the booking text +
 // "[KASSE]" as the name; a rider's key (with `rider`) the rider's name and address and the
 // text as remark. Nothing is written when the append fails (the server's error is handed on).
 rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry& entry,
                                         const CashBookRider* rider = nullptr);
+
+// The read-back step of a booking's key: when an earlier booking carries the same key
+// (another station booked the same number meanwhile), the booking takes the next free one.
+// A booking that cannot take one (a refused lock or write) is marked deleted, so that no
+// two bookings keep one key, and the failure is the answer.
+rt::Status settleBookingKey(dbs::DbServer& payments, std::uint32_t record, std::string_view participantKey);
 
 // KABUDIREKTBUCHUNG: books the entry under a cash-book key, or under a rider's key that the
 // event's riders table (`riders`, any order) holds. A rider's key the table lacks books

@@ -26,14 +26,6 @@ std::string fortyDigits(const rt::Decimal& number)
     return padded.substr(padded.size() - kReceiptNumberWidth);
 }
 
-bool firstHolder(dbs::DbServer& accounts, const std::string& number, std::uint32_t record)
-{
-    KeptPosition kept(accounts);
-    scopeTo(accounts, kNumberTag, number);
-    const auto holders = visibleRecords(accounts);
-    return holders.empty() || *std::min_element(holders.begin(), holders.end()) == record;
-}
-
 }  // namespace
 
 std::string VORNULLENWEG(std::string_view text)
@@ -61,20 +53,10 @@ std::string READLAST(dbs::DbServer& accounts, std::string_view startNumber)
 
 rt::Status settleReceiptNumber(dbs::DbServer& accounts, std::uint32_t record, std::string_view startNumber)
 {
-    for (int attempt = 0; attempt < kSettleAttempts; ++attempt) {
-        accounts.GOTO(record);
-        const std::string number = dbs::asText(accounts.FIELDGET("SCHECKNUM"));
-        if (firstHolder(accounts, number, record))
-            return {};
-        const std::string next = READLAST(accounts, startNumber);
-        accounts.GOTO(record);
-        if (!accounts.RLOCK())
-            return rt::fail(accounts.statusKind(), accounts.STATUS());
-        if (auto written = dbs::RecordWrite(accounts).put("SCHECKNUM", dbs::FieldValue(next)).commitAndUnlock(record);
-            !written)
-            return written;
-    }
-    return rt::fail(rt::ErrorKind::Locked, "Es konnte keine freie Belegnummer reserviert werden.");
+    return settleReservedValue(
+        accounts, record, kNumberTag, "SCHECKNUM",
+        [&]() -> rt::Result<std::string> { return READLAST(accounts, startNumber); }, kSettleAttempts,
+        "Es konnte keine freie Belegnummer reserviert werden.");
 }
 
 rt::Result<std::uint32_t> GETCHECKNO(dbs::DbServer& accounts, std::string_view participant,

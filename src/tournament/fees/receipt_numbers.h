@@ -32,8 +32,8 @@ rt::Result<std::uint32_t> GETCHECKNO(dbs::DbServer& accounts, std::string_view p
                                      std::string_view startNumber);
 
 // The read-back step of a reservation: when an earlier record carries the same number, the
-// record takes the next free number (and is checked again). False when it could not be
-// locked.
+// record takes the next free number (and is checked again). A record that cannot take one
+// (a refused lock or write) is marked deleted and the failure is the answer.
 rt::Status settleReceiptNumber(dbs::DbServer& accounts, std::uint32_t record, std::string_view startNumber);
 
 }  // namespace velm::tournament::fees

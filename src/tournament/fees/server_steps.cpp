@@ -1,6 +1,9 @@
 #include "tournament/fees/server_steps.h"
 
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
+
+#include <algorithm>
 
 namespace velm::tournament::fees {
 
@@ -61,6 +64,51 @@ rt::Status lockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& reco
         taken.push_back(record);
     }
     return {};
+}
+
+namespace {
+
+// Whether no record before `record` carries `value` under the tag.
+bool firstHolderOf(dbs::DbServer& server, std::string_view tag, const std::string& value, std::uint32_t record)
+{
+    KeptPosition kept(server);
+    scopeTo(server, tag, value);
+    const auto holders = visibleRecords(server);
+    return holders.empty() || *std::min_element(holders.begin(), holders.end()) == record;
+}
+
+// Marks the record deleted after `failure`; the failure is the answer.
+rt::Error dropRecord(dbs::DbServer& server, std::uint32_t record, rt::Error failure)
+{
+    (void)server.discardPending();  // a refused rewrite was thrown away already
+    if (!server.GOTO(record) || (!server.isLocked(record) && !server.RLOCK())) {
+        failure.message += "\n" + server.STATUS();
+        return failure;
+    }
+    return dbs::abandonRecord(server, std::move(failure), record, true);
+}
+
+}  // namespace
+
+rt::Status settleReservedValue(dbs::DbServer& server, std::uint32_t record, std::string_view tag,
+                               std::string_view field, const std::function<rt::Result<std::string>()>& next,
+                               int attempts, std::string_view exhaustedText)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        server.GOTO(record);
+        if (firstHolderOf(server, tag, dbs::asText(server.FIELDGET(field)), record))
+            return {};
+        auto value = next();
+        if (!value)
+            return dropRecord(server, record, value.failure());
+        server.GOTO(record);
+        if (!server.RLOCK())
+            return dropRecord(server, record, rt::fail(server.statusKind(), server.STATUS()));
+        if (auto written = dbs::RecordWrite(server).put(field, dbs::FieldValue(*value)).commitAndUnlock(record);
+            !written)
+            return dropRecord(server, record, written.failure());
+    }
+    return dropRecord(server, record, rt::fail(rt::ErrorKind::Locked, std::string(exhaustedText)));
 }
 
 bool fitsField(const dbs::DbServer& server, std::string_view field, const rt::Decimal& amount)

@@ -8,6 +8,7 @@
 #include "platform/runtime/result.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,17 @@ std::vector<std::uint32_t> visibleRecords(dbs::DbServer& server);
 // Locks every record of the list; when one fails, releases those it took and gives the
 // server's Locked error.
 rt::Status lockAll(dbs::DbServer& server, const std::vector<std::uint32_t>& records);
+
+// The read-back step of a number or key that the new record `record` reserved by writing it
+// in `field` (which the tag `tag` orders): while an earlier record carries the same value
+// (another station took it meanwhile), the record takes the value `next` gives and is
+// checked again. When that cannot be done (the record cannot be locked or rewritten, `next`
+// gives none, or `attempts` rounds do not settle it, which answers `exhaustedText`), the
+// record is marked deleted, so that no two records keep one value, and the failure is the
+// answer, with what that clean-up could not do after it.
+rt::Status settleReservedValue(dbs::DbServer& server, std::uint32_t record, std::string_view tag,
+                               std::string_view field, const std::function<rt::Result<std::string>()>& next,
+                               int attempts, std::string_view exhaustedText);
 
 // Whether the amount, rounded to the N field's decimals, fits the field's width.
 bool fitsField(const dbs::DbServer& server, std::string_view field, const rt::Decimal& amount);

@@ -247,6 +247,53 @@ TEST_F(CashBook, AFailedWriteOfTheJournalOrTheCopyIsReported)
     }
 }
 
+// Makes the first write to the payments table fail; the writes after it go through.
+class FailFirstPaymentWrite : public rt::FaultInjector {
+public:
+    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+    {
+        if (failed || op != rt::FileOp::Write || !path.filename().string().ends_with("SCH.DBF"))
+            return std::nullopt;
+        failed = true;
+        return rt::Error{"injected fault", rt::ErrorKind::IO};
+    }
+    bool failed = false;
+};
+
+// Two stations booked the same number: the later booking moves on to the next one, and
+// when its rewrite is refused it is not kept, so that no two bookings hold one key.
+TEST_F(CashBook, ABookingWhoseDuplicateKeyCannotBeRewrittenIsNotKept)
+{
+    const auto bookings = [&](const char* key) {
+        scopeTo(*payments, "BRPNR", key);
+        auto records = visibleRecords(*payments);
+        payments->clearScope();
+        return records;
+    };
+    auto station = another(*payments);
+    const std::uint32_t theirs = add(*station, {{"RPNR", "KBX0001"}, {"BUKEY", "0001KBX0001"}});
+    const std::uint32_t ours = add(*payments, {{"RPNR", "KBX0001"}, {"BUKEY", "0001KBX0001"}});
+    {
+        FailFirstPaymentWrite refusing;
+        rt::ScopedFaultInjector faults(refusing);
+        const rt::Status settled = settleBookingKey(*payments, ours, kCashBookKey);
+        ASSERT_TRUE(refusing.failed);
+        EXPECT_FALSE(settled.ok());
+        EXPECT_NE(settled.error().find("injected fault"), std::string::npos) << settled.error();
+    }
+    EXPECT_EQ(bookings("0001KBX0001"), std::vector<std::uint32_t>{theirs});
+    EXPECT_TRUE(bookings("0002KBX0001").empty());
+    payments->GOTO(ours);
+    EXPECT_TRUE(payments->deleted());
+    EXPECT_FALSE(payments->isLocked(ours));
+
+    // Without a refusal the later booking takes the next number.
+    const std::uint32_t next = add(*payments, {{"RPNR", "KBX0001"}, {"BUKEY", "0001KBX0001"}});
+    ASSERT_TRUE(settleBookingKey(*payments, next, kCashBookKey).ok());
+    EXPECT_EQ(bookings("0001KBX0001"), std::vector<std::uint32_t>{theirs});
+    EXPECT_EQ(bookings("0002KBX0001"), std::vector<std::uint32_t>{next});
+}
+
 TEST_F(CashBook, TooLargeAnAmountWritesNothing)
 {
     CashEntry entry;
