@@ -129,7 +129,7 @@ void fillExams(const data::DataHost& host, int events, int perEvent)
 void fillResults(const fs::path& file, int participants)
 {
     if (!dbs::recreateTable(file, data::APR::LAYOUT()))
-        std::abort();
+        velm::bench::stop();
     dbs::OpenSpec spec{file};
     spec.shared = false;
     dbs::DbServer table(spec);

@@ -89,10 +89,12 @@ public:
             }
         }
         data::APR results(host_);
-        // Participants of the exams interleaved, as several exams are entered at once.
+        // Participants of the exams interleaved, as several exams are entered at once; the
+        // file lock lets the records reach the disk together.
+        require(results.FLOCK());
         for (int i = 0; i < kParticipantsPerExam; ++i) {
             for (int e = 1; e <= kExams; ++e) {
-                require(results.APPEND());
+                require(results.APPEND(false));
                 require(results.VANUM(kEvent));
                 require(results.PRNUM(number(e)));
                 require(results.ID("0000000100"));

@@ -81,7 +81,7 @@ struct DataFolder {
         const auto typesSeeded = data::seedIfCreated(types, data::badgeTypeSeedRows());
         const auto sequencesSeeded = data::seedIfCreated(sequences, data::markSequenceSeedRows());
         if (!typesSeeded.ok() || !*typesSeeded || !sequencesSeeded.ok() || !*sequencesSeeded)
-            std::abort();
+            velm::bench::stop();
         data::PRSTAMM exams(host);
         for (int exam = 1; exam <= kExams; ++exam) {
             require(exams.APPEND());
@@ -98,7 +98,7 @@ struct DataFolder {
         }
         data::APR results(host);
         if (!results.FLOCK())
-            std::abort();
+            velm::bench::stop();
         for (int i = 0; i < kResults; ++i) {
             require(results.APPEND(false));
             require(results.PRNUM(number(i % kExams + 1, 3)));

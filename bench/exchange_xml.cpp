@@ -5,11 +5,14 @@
 #include "data/apr.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
+#include "data/richterdb.h"
 #include "data/vastamm.h"
 #include "exchange/file_object.h"
 #include "exchange/report_reader.h"
 #include "exchange/velm_xml.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
+#include "scratch_folder.h"
 #include "velm_benchmark.h"
 
 #include <unistd.h>
@@ -27,25 +30,7 @@ using namespace velm;
 
 constexpr int kParticipants = 1000;
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velm-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using bench::ScratchFolder;
 
 class BenchHost : public exchange::ExchangeHost {
 public:
@@ -79,6 +64,19 @@ void fillEvent(const data::DataHost& host)
     require(sequences.XML4("CHK"));
     require(sequences.COMMIT());
     sequences.CLOSE();
+
+    // The exams' judge, in the judges table the start-up check creates.
+    require(dbs::ensureTable(host.CDATAPATH() / "RICHTER.DBF", data::RICHTERDB::LAYOUT()).ok());
+    data::RICHTERDB judges(host);
+    require(judges.APPEND());
+    require(judges.PNR("0000001"));
+    require(judges.VNAME("Rita"));
+    require(judges.NNAME("Richter"));
+    require(judges.SEX("2"));
+    require(judges.ORT("M\xFCnster"));
+    require(judges.COMMIT());
+    require(judges.UNLOCK());
+    judges.CLOSE();
 
     data::PRSTAMM exams(host);
     for (const char* number : {"001", "002"}) {
@@ -144,8 +142,10 @@ void BM_ReportFileOf1000Participants(benchmark::State& state)
     rt::FileSpec target(f.file);
     for (auto _ : state) {
         exchange::VELMXML writer(f.host);
-        if (!writer.WRITEXML(target).ok())
-            state.SkipWithError("the report file could not be written");
+        if (auto written = writer.WRITEXML(target); !written) {
+            state.SkipWithError(("the report file could not be written: " + written.error()).c_str());
+            return;
+        }
     }
     state.counters["bytes"] = static_cast<double>(fs::file_size(f.file));
 }
@@ -155,7 +155,8 @@ void BM_ReadReportFileOf1000Participants(benchmark::State& state)
 {
     Fixture& f = fixture();
     exchange::VELMXML writer(f.host);
-    (void)writer.WRITEXML(rt::FileSpec(f.file));
+    if (auto written = writer.WRITEXML(rt::FileSpec(f.file)); !written)
+        velm::bench::stop(written.error());
     std::size_t participations = 0;
     for (auto _ : state) {
         exchange::FILEOBJECT file(f.file);
@@ -164,10 +165,11 @@ void BM_ReadReportFileOf1000Participants(benchmark::State& state)
         file.GOTOP();
         auto report = exchange::parseEventReport(file.READSTR(static_cast<std::size_t>(size)));
         file.CLOSE();
-        if (!report)
+        if (!report) {
             state.SkipWithError(report.error().c_str());
-        else
-            participations = report->participations.size();
+            return;
+        }
+        participations = report->participations.size();
     }
     state.counters["participations"] = static_cast<double>(participations);
 }

@@ -39,11 +39,11 @@ std::unique_ptr<dbs::DbServer> openTable(const std::filesystem::path& folder, st
 {
     const auto* table = data::tournament::findTable(className);
     if (!table || !data::tournament::createFromLayout(*table, folder, kEvent))
-        std::abort();
+        velm::bench::stop();
     auto server = std::make_unique<dbs::DbServer>(
         dbs::OpenSpec{*data::tournament::pathIn(*table, folder, kEvent), true, false});
     if (!server->isOpen())
-        std::abort();
+        velm::bench::stop();
     return server;
 }
 
@@ -52,7 +52,7 @@ void fill(dbs::DbServer& table, int count, const Write& write)
 {
     table.CONCURRENCYCONTROL(dbs::ccNone);
     if (!table.FLOCK())
-        std::abort();
+        velm::bench::stop();
     for (int i = 0; i < count; ++i) {
         require(table.APPEND(false));
         write(table, i);
@@ -119,8 +119,10 @@ void BM_PreCaptureOverview(benchmark::State& state)
     const std::filesystem::path scratch = e.folder / "Temp";
     std::filesystem::create_directories(scratch);
     for (auto _ : state) {
-        if (!tournament::fees::MAKEDB2(scratch))
-            std::abort();
+        if (!tournament::fees::MAKEDB2(scratch)) {
+            state.SkipWithError("the scratch tables of the overview could not be made");
+            break;
+        }
         dbs::DbServer accounts(
             dbs::OpenSpec{scratch / std::string(tournament::fees::kScratchAccountFile), false, false});
         benchmark::DoNotOptimize(tournament::fees::GETABRECHNUNGSDATEN3(e.tables, accounts));

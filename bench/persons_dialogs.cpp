@@ -5,6 +5,7 @@
 
 #include "data/apr.h"
 #include "data/landdb.h"
+#include "data/prstamm.h"
 #include "data/richterdb.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
@@ -46,7 +47,7 @@ void fillTable(const data::DataHost& host, int count, Fill fill)
 {
     Server server(host);
     if (!server.FLOCK())
-        std::abort();
+        velm::bench::stop();
     for (int i = 0; i < count; ++i) {
         require(server.APPEND(false));
         fill(server, i);
@@ -63,10 +64,18 @@ struct DataFolder {
         host.setFolder(folder.path() / "DATA");
         if (!dbs::ensureTable(host.CDATAPATH() / "VEREIN.DBF", data::VE::LAYOUT()) ||
             !dbs::ensureTable(host.CDATAPATH() / "RICHTER.DBF", data::RICHTERDB::LAYOUT()))
-            std::abort();
+            velm::bench::stop();
         fillTable<data::LANDDB>(host, 3, [](data::LANDDB& s, int i) {
             require(s.LAND(i == 0 ? "Deutschland" : "Land " + std::to_string(i)));
             require(s.KURZ(i == 0 ? "D" : std::to_string(i)));
+        });
+        // The active event's exam the new participants join (a participant is saved while
+        // its exam's record is held).
+        fillTable<data::PRSTAMM>(host, 1, [](data::PRSTAMM& s, int) {
+            require(s.VANUM("S000000001"));
+            require(s.PRNUM("001"));
+            require(s.ID("0000000225"));
+            require(s.DATISO("2026-05-11"));
         });
         fillTable<data::APR>(host, 20000, [](data::APR& s, int i) {
             require(s.PRNUM(number(i % 50, 3)));
@@ -134,8 +143,10 @@ void BM_ParticipantDialogSaves(benchmark::State& state)
         dialog->noClubBox()->setChecked(true);
         state.ResumeTiming();
         dialog->SPEICHERN();
-        if (dialog->dialogResult() == 0)
-            state.SkipWithError("not saved");
+        if (dialog->dialogResult() == 0) {
+            state.SkipWithError("the participant was not saved");
+            return;
+        }
     }
 }
 VELM_BENCHMARK(BM_ParticipantDialogSaves)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,8 @@
 #include "platform/runtime/date.h"
 #include "platform/runtime/settings.h"
 #include "platform/xbase/table.h"
+#include "require.h"
+#include "scratch_folder.h"
 #include "velm_benchmark.h"
 
 #include <QWidget>
@@ -22,21 +24,7 @@ namespace {
 
 using namespace velm;
 
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "velm-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        path_ = pattern;
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using bench::ScratchFolder;
 
 // "TMPAPR.DBF" in the scratch folder with `count` participants, as the print filling leaves it.
 void fillScratchTable(int count)
@@ -46,14 +34,14 @@ void fillScratchTable(int count)
     for (const dbs::FieldDef& field : data::QMPTEMP::LAYOUT().fields)
         fields.push_back({field.name, field.type, field.length, field.decimals});
     if (!xbase::Table::create(file, fields, true))
-        std::abort();
+        velm::bench::stop();
     auto table = xbase::Table::open(file, xbase::OpenOptions{.shared = false});
     if (!table)
-        std::abort();
+        velm::bench::stop();
     for (int n = 1; n <= count; ++n) {
         xbase::Table& t = **table;
         if (!t.append())
-            std::abort();
+            velm::bench::stop();
         const std::pair<const char*, std::string> texts[] = {{"STARTNUM", std::to_string(n)},
                                                              {"VNAME", "J\xFCrgen"},
                                                              {"NNAME", "M\xFCller " + std::to_string(n)},
@@ -72,12 +60,12 @@ void fillScratchTable(int count)
                                                              {"FELD1", "7.5"}};
         for (const auto& [field, value] : texts)
             if (!t.fieldPut(field, value))
-                std::abort();
+                velm::bench::stop();
         if (!t.fieldPut("BESTANDEN", true) || !t.fieldPut("DATUM", *rt::Date::fromYmd(2026, 5, 9)))
-            std::abort();
+            velm::bench::stop();
     }
     if (!(*table)->commit())
-        std::abort();
+        velm::bench::stop();
 }
 
 std::string templatePath(const char* name)

@@ -62,10 +62,10 @@ std::unique_ptr<dbs::DbServer> openTable(const std::filesystem::path& folder, co
 {
     const auto path = folder / layout.fileName;
     if (!dbs::ensureTable(path, layout))
-        std::abort();
+        velm::bench::stop();
     auto table = std::make_unique<dbs::DbServer>(dbs::OpenSpec{path});
     if (!table->isOpen())
-        std::abort();
+        velm::bench::stop();
     table->SETORDER(1);
     return table;
 }
@@ -74,7 +74,7 @@ std::unique_ptr<dbs::DbServer> openTable(const std::filesystem::path& folder, co
 void add(dbs::DbServer& table, const std::map<std::string, std::string>& row)
 {
     if (!table.APPEND(false))
-        std::abort();
+        velm::bench::stop();
     for (const auto& [name, value] : row)
         require(table.FIELDPUT(name, dbs::FieldValue(value)));
 }
@@ -96,15 +96,16 @@ struct Event {
           teamResults(folder / "S000000001MS.DBF")
     {
         if (!dbs::ensureTable(teamResults, named(data::tournament::teamResultsLayout(), "S000000001MS.DBF")))
-            std::abort();
+            velm::bench::stop();
         riders->SETORDER(2);
         for (dbs::DbServer* table :
              {va.get(), pr.get(), pr1.get(), starters.get(), riders.get(), horses.get(), teams.get()}) {
             table->CONCURRENCYCONTROL(dbs::ccNone);
             if (!table->FLOCK())
-                std::abort();
+                velm::bench::stop();
         }
-        add(*va, {{"VNR", "000000001"},
+        // The event settings hold the full event number; PR and PR1 the number without "S".
+        add(*va, {{"VNR", "S000000001"},
                   {"BEGINN", "20260509"},
                   {"DAUER", "3"},
                   {"SHOW_ID", "2026_CI_0042"},
@@ -194,8 +195,13 @@ void computeAndExportJumpingEvent(benchmark::State& state)
             tournament::results::SPRINGERGEBNIS result(settings, entry, silent,
                                                        [&] { return event.openTeamResults(); });
             // The run holds the file lock (nobody else locks) and writes the competition once.
-            if (!tournament::results::computeStarters(result, entry).fileLocked)
-                std::abort();
+            const auto run = tournament::results::computeStarters(result, entry);
+            if (!run.fileLocked || !run.written || run.stopped) {
+                state.SkipWithError(("competition " + prnr + ": " +
+                                     (run.fileLocked ? entry.STATUS() : "the starters' file lock was refused"))
+                                        .c_str());
+                return;
+            }
         }
         entry.clearScope();
 
@@ -209,8 +215,10 @@ void computeAndExportJumpingEvent(benchmark::State& state)
         request.version = "1";
         request.folder = folder.path();
         auto file = writer.MAKEXML(request);
-        if (!file)
-            std::abort();
+        if (!file) {
+            state.SkipWithError(("the result file was not written: " + file.error()).c_str());
+            return;
+        }
         benchmark::DoNotOptimize(writer.lines().size());
     }
     state.counters["starters"] = kCompetitions * kStartersPerCompetition;

@@ -2,8 +2,9 @@
 // A temporary folder of its own for one benchmark program, removed with its contents at
 // the end.
 
+#include "require.h"
+
 #include <unistd.h>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -16,7 +17,7 @@ public:
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "velm-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
+            velm::bench::stop();
         path_ = pattern;
     }
     ~ScratchFolder()

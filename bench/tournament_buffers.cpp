@@ -30,19 +30,19 @@ void scopedFaultsPerStarter(benchmark::State& state)
     bench::ScratchFolder folder;
     const data::FixedDataHost host(folder.path(), kEvent);
     if (!data::tournament::createFromLayout(*data::tournament::findTable("VIHI"), folder.path(), kEvent))
-        std::abort();
+        velm::bench::stop();
     {
         data::tournament::VIHI faults(host);
         faults.CONCURRENCYCONTROL(dbs::ccNone);
         if (!faults.FLOCK())
-            std::abort();
+            velm::bench::stop();
         for (int starter = 0; starter < kStarters; ++starter)
             for (int obstacle = 1; obstacle <= kObstaclesPerStarter; ++obstacle) {
                 char head[8], number[8];
                 std::snprintf(head, sizeof head, "%04d", starter);
                 std::snprintf(number, sizeof number, "%03d", obstacle);
                 if (!faults.APPEND(false))
-                    std::abort();
+                    velm::bench::stop();
                 faults.PRNUM(dbs::FieldValue(std::string("05")));
                 faults.ABTEILUNG(dbs::FieldValue(std::string("1")));
                 faults.KOPFNR(dbs::FieldValue(std::string(head)));
@@ -83,8 +83,10 @@ void openListHelper(benchmark::State& state)
     const data::FixedDataHost host(folder.path(), kEvent);
     for (auto _ : state) {
         data::tournament::LIHELP helper(host);
-        if (!helper.isOpen())
-            std::abort();
+        if (!helper.isOpen()) {
+            state.SkipWithError(helper.STATUS().c_str());
+            break;
+        }
     }
     state.counters["opens/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

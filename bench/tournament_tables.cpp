@@ -39,10 +39,10 @@ void fill(dbs::DbServer& table, int count, const auto& write)
 {
     table.CONCURRENCYCONTROL(dbs::ccNone);
     if (!table.FLOCK())
-        std::abort();
+        velm::bench::stop();
     for (int i = 0; i < count; ++i) {
         if (!table.APPEND(false))
-            std::abort();
+            velm::bench::stop();
         write(i);
     }
     require(table.COMMIT());
@@ -54,7 +54,7 @@ void keyCountOfReadyStarters(benchmark::State& state)
     bench::ScratchFolder folder;
     const auto path = folder.path() / starterLayout().fileName;
     if (!dbs::ensureTable(path, starterLayout()))
-        std::abort();
+        velm::bench::stop();
     dbs::DbServer table(dbs::OpenSpec{path, state.range(1) != 0});
     const char* marks[] = {"-", " ", "X", " "};
     fill(table, kStarters, [&](int i) {
@@ -78,7 +78,7 @@ void competitionSeek(benchmark::State& state)
     bench::ScratchFolder folder;
     using namespace data::tournament;
     if (!createIfMissing(*findTable("PR"), folder.path(), ""))
-        std::abort();
+        velm::bench::stop();
     dbs::DbServer table(dbs::OpenSpec{folder.path() / "PR.DBF", false});
     // 20 events of 99 competitions each.
     fill(table, 20 * 99, [&](int i) {
@@ -107,7 +107,7 @@ void openStarterTable(benchmark::State& state)
     using namespace data::tournament;
     const std::string event = "S000000001";
     if (!createFromLayout(*findTable("VAPR"), folder.path(), event))
-        std::abort();
+        velm::bench::stop();
     {
         dbs::DbServer table(dbs::OpenSpec{folder.path() / (event + "vapr.dbf"), false});
         fill(table, 1000, [&](int i) {
@@ -124,7 +124,7 @@ void openStarterTable(benchmark::State& state)
     for (auto _ : state) {
         VAPR starters(host);
         if (!starters.isOpen())
-            std::abort();
+            velm::bench::stop();
         benchmark::DoNotOptimize(starters.RECNO());
     }
     state.counters["opens/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

@@ -106,19 +106,15 @@ std::unique_ptr<Table> openTable(const std::filesystem::path& path, bool shared)
     OpenOptions options;
     options.shared = shared;
     auto table = Table::open(path, options);
-    if (!table) {
-        std::fprintf(stderr, "%s\n", table.error().c_str());
-        std::abort();
-    }
+    if (!table)
+        velm::bench::stop(table.error());
     return std::move(table.value());
 }
 
 void check(const velm::rt::Status& status)
 {
-    if (!status) {
-        std::fprintf(stderr, "%s\n", status.error().c_str());
-        std::abort();
-    }
+    if (!status)
+        velm::bench::stop(status.error());
 }
 
 // Creates the table with `records` rows (every tenth marked deleted when asked) and,
@@ -154,7 +150,7 @@ void runAppends(benchmark::State& state, int keyLength, int use, bool indexed, i
         check(table->setOrder(indexed ? 1 : 0));
         state.ResumeTiming();
         if (use == kSharedBatch && !table->flock())
-            std::abort();
+            velm::bench::stop();
         for (int i = 0; i < records; ++i) {
             check(table->append());
             check(table->fieldPut(1, keyOf(i, keyLength)));
@@ -254,7 +250,7 @@ void BM_Seek(benchmark::State& state)
     for (auto _ : state) {
         auto found = table->seek(keys[next++ & 4095]);
         if (!found || !*found)
-            std::abort();
+            velm::bench::stop();
     }
     state.SetItemsProcessed(state.iterations());
 }

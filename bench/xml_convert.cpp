@@ -34,7 +34,7 @@ void makeTable(const std::filesystem::path& path)
                             {},
                             dbs::TableCodePage::Ansi};
     if (!dbs::recreateTable(path, layout))
-        std::abort();
+        velm::bench::stop();
     dbs::DbServer server(dbs::OpenSpec{path, false, false, "DBFCDX"});
     for (int i = 0; i < kRecords; ++i) {
         require(server.APPEND());
@@ -68,7 +68,7 @@ void BM_XmlToTable(benchmark::State& state)
     makeTable(folder.path() / "BIG.DBF");
     exchange::XMLBASE writer(folder.path().string() + "/", "BIG.DBF", "BIG.XML");
     if (!writer.OPENDBF() || !writer.CREATEPAGE())
-        std::abort();
+        velm::bench::stop();
     writer.CLOSE();
     for (auto _ : state) {
         exchange::XMLBASE reader(folder.path().string() + "/", "", "BIG.XML");
