@@ -168,8 +168,8 @@ DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record)
     (void)events.UNLOCK();  // the deletion was committed above
     events.CLOSE();
 
-    // The results table last, once the event is gone (a table left behind is kept aside when
-    // an event of that number is restored).
+    // The results table last, once the event is gone (a table left behind is put aside when
+    // an event of that number is made or restored).
     if (auto removed = results.remove(); !removed)
         toolkit::STOPBOX("Die Veranstaltung " + number +
                          " wurde gel\xF6scht, ihre Ergebnistabelle aber nicht entfernt: " +

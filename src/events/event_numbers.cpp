@@ -3,9 +3,83 @@
 #include "data/lock_retry.h"
 #include "data/table_messages.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
 
+#include <chrono>
+#include <optional>
+#include <system_error>
+
 namespace velm::events {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A results table of the number that a deleted event left in the data folder, put aside
+// for the new event; put back when the event is not made.
+class LeftResultsAside {
+public:
+    LeftResultsAside(const fs::path& dataFolder, std::string_view number)
+        : table_(dataFolder / (std::string(number) + "APR.DBF")),
+          index_(dataFolder / (std::string(number) + "APR.CDX"))
+    {}
+    LeftResultsAside(const LeftResultsAside&) = delete;
+    LeftResultsAside& operator=(const LeftResultsAside&) = delete;
+    ~LeftResultsAside()
+    {
+        if (!aside_.empty())
+            (void)rt::renameFile(aside_, table_);  // the event was not made: it is as it was
+    }
+
+    rt::Status putAside()
+    {
+        const auto left = rt::findExisting(table_);
+        if (!left)
+            return {};
+        const fs::path aside = keptAsideName(*left);
+        if (auto moved = rt::renameFile(*left, aside); !moved)
+            return rt::failAs(moved.failure(), "Die Ergebnistabelle " + left->filename().string() +
+                                                   " einer gel\xF6schten Veranstaltung kann nicht beiseitegelegt "
+                                                   "werden: " +
+                                                   moved.error());
+        table_ = *left;
+        aside_ = aside;
+        return {};
+    }
+
+    // The event is made: the table stays aside; its index, which belongs to it no more,
+    // goes, so that the new event's first open builds its own.
+    void keep()
+    {
+        if (aside_.empty())
+            return;
+        aside_.clear();
+        if (const auto stale = rt::findExisting(index_))
+            (void)rt::removeFile(*stale);  // a stale index left is refused by the next open, which names it
+    }
+
+private:
+    fs::path table_;
+    fs::path index_;
+    fs::path aside_;
+};
+
+}  // namespace
+
+fs::path keptAsideName(const fs::path& table)
+{
+    const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+    for (int attempt = 0;; ++attempt) {
+        fs::path candidate = table;
+        candidate.replace_extension(".alt" + std::to_string(stamp) +
+                                    (attempt ? "_" + std::to_string(attempt) : ""));
+        std::error_code error;
+        if (!fs::exists(candidate, error))
+            return candidate;
+    }
+}
 
 bool eventNumberExists(data::VASTAMM& events, std::string_view number)
 {
@@ -25,7 +99,7 @@ rt::Result<bool> eventNumberExists(const data::DataHost& host, std::string_view 
     return eventNumberExists(events, number);
 }
 
-rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number)
+rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number, LeftResults left)
 {
     auto checked = data::checkedEventNumber(number);
     if (!checked)
@@ -36,6 +110,12 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
         (void)events.UNLOCK();  // nothing was written: only the table lock goes
         return rt::fail(rt::ErrorKind::InUse, std::string(kNumberExistsText));
     }
+    LeftResultsAside leftResults(events.CDBFPATH(), *checked);
+    if (left == LeftResults::PutAside)
+        if (auto aside = leftResults.putAside(); !aside) {
+            (void)events.UNLOCK();  // nothing was written: only the table lock goes
+            return aside.failure();
+        }
     if (!events.APPEND(false)) {
         const std::string reason = data::tableErrorText("QMSTAMM.DBF", events);
         (void)events.UNLOCK();  // nothing was appended: only the table lock goes
@@ -52,6 +132,7 @@ rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_v
     // The record, which now carries its number, is locked again for the caller's writes.
     // Another station waiting for the table may have taken it the moment it was let go:
     // it holds it only for its own append, so the lock is tried again for a while.
+    leftResults.keep();  // the event is made
     if (!events.GOTO(record) || !data::retryLock([&events] { return events.RLOCK(); }, data::kAppendLockPatience))
         return rt::fail(rt::ErrorKind::Locked, data::tableErrorText("QMSTAMM.DBF", rt::ErrorKind::Locked));
     return record;

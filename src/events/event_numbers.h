@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -21,11 +22,23 @@ inline constexpr std::string_view kNumberExistsText = "Diese Veranstaltungsnumme
 bool eventNumberExists(data::VASTAMM& events, std::string_view number);
 rt::Result<bool> eventNumberExists(const data::DataHost& host, std::string_view number);
 
+// A name beside it for a results table ("<number>APR.DBF") that a deleted event left
+// behind (its removal failed): "<number>APR.alt<moment>", one no file holds yet.
+std::filesystem::path keptAsideName(const std::filesystem::path& table);
+
+// What the append does with a results table of the new number that a deleted event left
+// behind: puts it aside, so that the new event does not take over its rows, or leaves it
+// (a restore has put the event's own results table there already).
+enum class LeftResults { PutAside, Keep };
+
 // Appends the record of a new event with this number: the number must be valid and must
 // not be held yet (ErrorKind::Invalid, ErrorKind::InUse). The test and the append run
 // under the table lock; the new record carries the number and stays locked and current
-// when this returns. Returns its record number.
-rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number);
+// when this returns. Returns its record number. A results table of that number left behind
+// is renamed aside first (its stale index goes once the event is made); when it cannot
+// be, no event is made.
+rt::Result<std::uint32_t> appendEventRecord(data::VASTAMM& events, std::string_view number,
+                                            LeftResults left = LeftResults::PutAside);
 
 // The message when a new event was written part-way (restored from a backup, taken from
 // the federation's file): the reason the writing stopped, then what the data folder holds

@@ -17,7 +17,6 @@
 #include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
 
-#include <chrono>
 #include <fstream>
 #include <optional>
 #include <system_error>
@@ -73,20 +72,6 @@ rt::Status tableIsWhole(const fs::path& path)
 rt::Status refuse(std::string message)
 {
     return rt::fail(rt::ErrorKind::Invalid, std::move(message));
-}
-
-// A name for a results table of the same name that a deleted event left behind.
-fs::path keptAsideName(const fs::path& table)
-{
-    const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
-    for (int attempt = 0;; ++attempt) {
-        fs::path candidate = table;
-        candidate.replace_extension(".alt" + std::to_string(stamp) +
-                                    (attempt ? "_" + std::to_string(attempt) : ""));
-        std::error_code error;
-        if (!fs::exists(candidate, error))
-            return candidate;
-    }
 }
 
 // The name of a results table ("<number>APR.DBF") in the backup folder, if there is one.
@@ -255,7 +240,7 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
     }
 
     data::VASTAMM events(dataHost);
-    auto appended = appendEventRecord(events, set.number);
+    auto appended = appendEventRecord(events, set.number, LeftResults::Keep);
     if (!appended) {
         undoResults(withResults);
         if (appended.is(rt::ErrorKind::InUse))

@@ -155,6 +155,51 @@ TEST_F(Deletion, AResultsTableThatCannotBeRemovedIsNamedAfterTheEventIsDeleted)
         EXPECT_FALSE(examShown(exam));
 }
 
+// A new event under the number of a deleted event whose results table stayed does not take
+// that table over: it is put aside (kept, under another name) when the event is made, and
+// when it cannot be, no event is made.
+TEST_F(Deletion, ANewEventUnderTheNumberPutsTheResultsTableLeftBehindAside)
+{
+    {
+        FaultPlan faults;
+        faults.failEvery(rt::FileOp::Remove, "APR.DBF");
+        BoxRecorder boxes;
+        rt::ScopedFaultInjector guard(faults);
+        ASSERT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::Deleted);
+    }
+    const std::string left = fileBytes(dataFolder() / "S000000042APR.DBF");
+    const auto keptAside = [&] {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dataFolder()))
+            if (entry.path().filename().string().starts_with("S000000042APR.alt"))
+                found.push_back(entry.path());
+        return found;
+    };
+
+    {
+        FaultPlan faults;
+        faults.failEvery(rt::FileOp::Rename, "");
+        rt::ScopedFaultInjector guard(faults);
+        data::VASTAMM events(host->dataHost());
+        const auto refused = events::appendEventRecord(events, "S000000042");
+        ASSERT_FALSE(refused.ok());
+        EXPECT_NE(refused.error().find("S000000042APR.DBF"), std::string::npos) << refused.error();
+        EXPECT_FALSE(events.fileLocked());
+    }
+    EXPECT_FALSE(*events::eventNumberExists(host->dataHost(), "S000000042"));
+    EXPECT_EQ(fileBytes(dataFolder() / "S000000042APR.DBF"), left);
+    EXPECT_TRUE(keptAside().empty());
+
+    data::VASTAMM events(host->dataHost());
+    const auto made = events::appendEventRecord(events, "S000000042");
+    ASSERT_TRUE(made.ok()) << made.error();
+    EXPECT_FALSE(fs::exists(dataFolder() / "S000000042APR.DBF"));
+    EXPECT_FALSE(fs::exists(dataFolder() / "S000000042APR.CDX"));
+    const auto aside = keptAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fileBytes(aside.front()), left);
+}
+
 TEST_F(Deletion, TheActiveEventIsRefusedAlsoWhenOnlyTheDataFolderNamesIt)
 {
     {
