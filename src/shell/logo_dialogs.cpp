@@ -29,7 +29,9 @@ constexpr gui::DialogSpec kLogoDlg{
     .y = 25,
     .width = 100,
     .height = 133,
-    .style = gui::dialog_style::NoTitle,
+    // A child of the main window's client area, so that it stays under every dialog, with a
+    // window manager and without one.
+    .style = gui::dialog_style::NoTitle | gui::dialog_style::Child,
     .background = gui::Rgb{0, 150, 90},
     .controls = kLogoControls,
 };

@@ -369,7 +369,7 @@ void VELMSHELLWINDOW::SHELLWITHCENTREDBITMAP(std::optional<std::string_view> tex
 
 void VELMSHELLWINDOW::placeLogo()
 {
-    DUNAPMOVEWINDOW(this, OLOGO, 1, 0.5);
+    DUNAPMOVEWINDOW(OLOGO->parentWidget(), OLOGO, 1, 0.5);
 }
 
 void VELMSHELLWINDOW::updateLogo()
@@ -384,24 +384,18 @@ void VELMSHELLWINDOW::updateLogo()
     placeLogo();
 }
 
-void VELMSHELLWINDOW::moveEvent(QMoveEvent* event)
+bool VELMSHELLWINDOW::eventFilter(QObject* watched, QEvent* event)
 {
-    gui::ShellWindow::moveEvent(event);
-    if (OLOGO && OLOGO->isVisible())
+    if (event->type() == QEvent::Resize && OLOGO && watched == OLOGO->parentWidget() && !OLOGO->isHidden())
         placeLogo();
-}
-
-void VELMSHELLWINDOW::resizeEvent(QResizeEvent* event)
-{
-    gui::ShellWindow::resizeEvent(event);
-    if (OLOGO && OLOGO->isVisible())
-        placeLogo();
+    return gui::ShellWindow::eventFilter(watched, event);
 }
 
 void VELMSHELLWINDOW::INITLOGO()
 {
     delete OLOGO.data();
-    OLOGO = new LOGODLG(this);
+    // The logo lies in the client area, under the child windows and every dialog.
+    OLOGO = new LOGODLG(mdiArea()->viewport());
     OLOGO->showModeless();
     placeLogo();
 }

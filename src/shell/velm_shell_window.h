@@ -185,9 +185,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // The logo follows the main window when it moves or changes its size.
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // The logo is placed again when the client area changes its size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Child {

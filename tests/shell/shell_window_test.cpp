@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -341,9 +343,10 @@ TEST_F(ShellWindow, LogoShowsAndHidesOnceAndSitsOverTheClientArea)
 
     window->INITLOGO();
     ASSERT_TRUE(logoShown());
-    const QPoint expected = window->mapToGlobal(
-        centredPlace(window->rect().size(), window->OLOGO->frameGeometry().size(), 1, 0.5));
-    EXPECT_EQ(window->OLOGO->pos(), expected);
+    QWidget* client = window->mdiArea()->viewport();
+    EXPECT_EQ(window->OLOGO->parentWidget(), client);
+    const QSize logo = window->OLOGO->frameGeometry().size();
+    EXPECT_EQ(window->OLOGO->pos(), centredPlace(client->size(), logo, 1, 0.5));
 
     window->HIDELOGO();  // still flagged hidden: nothing
     EXPECT_TRUE(logoShown());
@@ -355,11 +358,43 @@ TEST_F(ShellWindow, LogoShowsAndHidesOnceAndSitsOverTheClientArea)
     window->SHOWLOGO();
     window->SHOWLOGO();
     EXPECT_TRUE(logoShown());
-    EXPECT_EQ(window->OLOGO->pos(), window->mapToGlobal(centredPlace(
-                                        QSize(900, 700), window->OLOGO->frameGeometry().size(), 1, 0.5)));
+    EXPECT_EQ(window->OLOGO->pos(), centredPlace(client->size(), logo, 1, 0.5));
+    // A shown logo follows the size of the client area.
+    window->resize(1000, 600);
+    EXPECT_EQ(window->OLOGO->pos(), centredPlace(client->size(), logo, 1, 0.5));
 
     window->close();
     EXPECT_EQ(window->OLOGO, nullptr);
+}
+
+// The logo is part of the main window's client area, never a window of its own: every
+// dialog lies above it, also one open while the logo is shown again (the event list, when
+// the event dialog it opened has closed), with a window manager and without one.
+TEST_F(ShellWindow, TheLogoLiesUnderEveryDialog)
+{
+    window->INITLOGO();
+    window->LHIDELOGO = false;
+    QPointer<QWidget> logo = window->OLOGO.data();
+    ASSERT_TRUE(logoShown());
+    bool checked = false;
+    test::ModalScript script({[&](QWidget* dialog) {
+        window->HIDELOGO();
+        window->SHOWLOGO();
+        EXPECT_TRUE(logoShown());
+        EXPECT_TRUE(dialog->isWindow());
+        EXPECT_FALSE(logo->isWindow());
+        EXPECT_EQ(logo->window(), window.get());
+        EXPECT_TRUE(window->mdiArea()->viewport()->isAncestorOf(logo));
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        EXPECT_FALSE(windows.contains(logo.data()));
+        checked = true;
+        qobject_cast<QDialog*>(dialog)->reject();
+        return true;
+    }});
+    ASSERT_TRUE(window->routeSymbol("HELPABOUT"));
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(logoShown());
 }
 
 TEST_F(ShellWindow, ReportFileGoesToTheChosenFolder)

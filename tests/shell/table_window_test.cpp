@@ -275,9 +275,9 @@ TEST_F(TableWindow, TheLogoStandsOnlyOnTheEmptyBackgroundAndFollowsTheMainWindow
     ASSERT_TRUE(logoShown());
 
     // The logo moves with the main window.
-    const QPoint before = window->OLOGO->pos();
+    const QPoint before = window->OLOGO->mapToGlobal(QPoint(0, 0));
     window->move(window->pos() + QPoint(30, 20));
-    EXPECT_EQ(window->OLOGO->pos(), before + QPoint(30, 20));
+    EXPECT_EQ(window->OLOGO->mapToGlobal(QPoint(0, 0)), before + QPoint(30, 20));
 
     QPointer<STDDATAWINDOW> first = openTable();
     QPointer<STDDATAWINDOW> second = openTable(true);

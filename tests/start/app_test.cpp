@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 #include <QMenuBar>
-#include <QPainter>
 #include <QThread>
 #include <QToolBar>
 #include <chrono>
@@ -61,15 +60,10 @@ private:
     fs::path guardFolder_;
 };
 
-// Saves the main window with the logo over it, for a look by eye.
+// Saves the main window with the logo in it, for a look by eye.
 void saveScreenshot(shell::VELMSHELLWINDOW& window, const char* file)
 {
-    QPixmap shot = window.grab();
-    if (window.OLOGO && window.OLOGO->isVisible()) {
-        QPainter painter(&shot);
-        painter.drawPixmap(window.mapFromGlobal(window.OLOGO->pos()), window.OLOGO->grab());
-    }
-    shot.save(QString::fromLocal8Bit(file));
+    window.grab().save(QString::fromLocal8Bit(file));
     if (shell::OMSGWND)
         shell::OMSGWND->grab().save(QString::fromLocal8Bit(file) + QStringLiteral("-status.png"));
     shell::HELPABOUT about(&window, window);

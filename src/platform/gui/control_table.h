@@ -61,6 +61,9 @@ enum : std::uint32_t {
     TopMost = 1u << 2,
     NoCloseBox = 1u << 3,
     Sizable = 1u << 4,  // a sizing border: the user may change the size
+    // A child window inside its owner (placed in the owner's coordinates): it moves with
+    // the owner and lies under every other window, dialogs of its own program included.
+    Child = 1u << 5,
 };
 }  // namespace dialog_style
 

@@ -20,7 +20,9 @@ ResourceDialog::ResourceDialog(const DialogSpec& spec, QWidget* owner, DialogMod
     setWindowTitle(toQt(spec.caption));
     setModal(mode == DialogMode::Modal);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
-    if (spec.style & dialog_style::NoTitle)
+    if (spec.style & dialog_style::Child)
+        flags = Qt::Widget;
+    else if (spec.style & dialog_style::NoTitle)
         flags = Qt::Tool | Qt::FramelessWindowHint;
     else {
         flags |= Qt::WindowTitleHint;
@@ -52,13 +54,15 @@ void ResourceDialog::place(QWidget* owner)
 {
     const QSize size = this->size();
     if (spec_.style & dialog_style::Centred) {
-        QRect area = owner ? QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size())
-                           : (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768));
+        // A child window counts in its owner's coordinates, a window in the screen's.
+        QRect area = !owner     ? (screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768))
+                     : isWindow() ? QRect(owner->mapToGlobal(QPoint(0, 0)), owner->size())
+                                  : owner->rect();
         move(area.center() - QPoint(size.width() / 2, size.height() / 2));
         return;
     }
     const QRect at = dialogUnitsToPixels(QRect(spec_.x, spec_.y, 0, 0), controls_.baseUnits());
-    move(owner ? owner->mapToGlobal(at.topLeft()) : at.topLeft());
+    move(owner && isWindow() ? owner->mapToGlobal(at.topLeft()) : at.topLeft());
 }
 
 int ResourceDialog::showModal()
