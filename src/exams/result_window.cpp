@@ -86,7 +86,7 @@ const gui::DialogSpec& resultForm()
              .x = 554, .y = 194, .width = 112, .height = 33, .font = kFontC, .style = style::Hidden},
             {.id = 156, .kind = ControlKind::FixedText, .name = "PFLICHTAV", .caption = "0.00", .x = 560, .y = 209,
              .width = 96, .height = 12, .style = style::Centred | style::Hidden, .textColour = gui::Rgb{255, 255, 0}},
-            {.id = 157, .kind = ControlKind::PushButton, .name = "DELETE", .caption = "Notenein\xE4ge zur\xFC" "cksetzen",
+            {.id = 157, .kind = ControlKind::PushButton, .name = "DELETE", .caption = "Noteneint\xE4ge zur\xFC" "cksetzen",
              .tooltip = "Setzt die Eintr\xE4ge zur\xFC" "ck Speichern nicht vergessen !", .x = 556, .y = 114,
              .width = 96, .height = 13},
             {.id = 170, .kind = ControlKind::CheckBox, .name = "FUEHRERSCHEINYES", .caption = "Kutschenf\xFChrerschein",

@@ -16,6 +16,7 @@
 #include "shell/exam_services.h"
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
+#include "support/help_documents.h"
 #include "support/temp_folders.h"
 #include "toolkit/sle_numeric.h"
 
@@ -113,6 +114,28 @@ TEST_F(ResultWindowRoad, GradesTypedAfterARenameGoToTheRenamedParticipant)
     for (results.GOTOP(); !results.eof(); results.SKIP())
         dressage[rt::AllTrim(results.NNAME())] = rt::AllTrim(results.FELD1());
     EXPECT_EQ(dressage, (std::map<std::string, std::string>{{"Meier", ""}, {"Zander", "7"}}));
+}
+
+// The handbook names the result window's buttons as the window shows them.
+TEST_F(ResultWindowRoad, TheHandbookNamesTheButtonsAsTheWindowShowsThem)
+{
+    BoxRecorder boxes;
+    window->CPRNUM = "001";
+    window->OPENPRUEFUNG();
+    auto* result = qobject_cast<exams::ERGDAT*>(window->activeChild());
+    ASSERT_TRUE(result);
+    const std::string handbook = readText(std::filesystem::path(VELM_HELP_SOURCES) / "VelmHB.md");
+    const std::pair<const char*, const char*> buttons[] = {
+        {"SPEICHERN", "Speichern"},
+        {"DELETE", "Noteneint\u00e4ge zur\u00fccksetzen"},
+    };
+    for (const auto& [name, caption] : buttons) {
+        const auto* button = qobject_cast<QPushButton*>(result->surface()->control(name));
+        ASSERT_TRUE(button) << name;
+        EXPECT_EQ(button->text(), QString::fromUtf8(caption)) << name;
+        const std::string named = "\u201e" + button->text().toStdString() + "\u201c";
+        EXPECT_NE(handbook.find(named), std::string::npos) << named;
+    }
 }
 
 }  // namespace
