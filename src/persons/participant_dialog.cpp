@@ -467,7 +467,10 @@ void VAREITER::SPEICHERN()
             return;
         }
     }
-    if (LNEU && !(OSRV->APPEND() && OSRV->RLOCK())) {
+    // The append locks the new record and keeps it out of the file until the commit below
+    // writes it with its fields: no station, and no start after a crash here, ever meets
+    // the blank record. (A further lock now would write it out blank.)
+    if (LNEU && !OSRV->APPEND()) {
         toolkit::STOPBOX(OSRV->STATUS());
         return;
     }

@@ -7,6 +7,7 @@
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
+#include "platform/dbserver/field_definition.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -257,14 +258,28 @@ bool rowNeedsFix(const std::string& id, const std::string& clubNumber)
            rt::RTrim(MAKEVNUMMER(rt::AllTrim(clubNumber))) != rt::RTrim(clubNumber);
 }
 
-// Every visible result row in record order, read one record at a time in one run.
+// An empty row of the results table is no participant: a record that never received a
+// participant's data (a station ended between its append and its fields, or another
+// program left it). It holds nothing but perhaps the identifier an earlier pass gave it.
+// The pass gives it no identifier and no archive person.
+bool emptyRow(const data::APR& results)
+{
+    for (int position = 1; position <= results.FCOUNT(); ++position)
+        if (rt::Upper(results.fieldInfo(position).name) != "TID" &&
+            !dbs::isEmptyValue(results.FIELDGET(position)))
+            return false;
+    return true;
+}
+
+// Every visible result row with a participant in record order, read one record at a time
+// in one run.
 std::vector<ResultRow> walkResultRows(data::APR& results)
 {
     std::vector<ResultRow> rows;
     dbs::DataServer::ReadRun run(results);
     long long running = 1;
     for (results.GOTOP(); !results.eof(); results.SKIP(1), ++running)
-        if (!results.deleted())
+        if (!results.deleted() && !emptyRow(results))
             rows.push_back({results.RECNO(), running, rt::RTrim(results.TID()),
                             rowNeedsFix(results.TID(), results.VNUMMER()), false});
     return rows;
@@ -301,11 +316,21 @@ std::optional<std::vector<FieldSlice>> slicesOf(const dbs::DbServer& table,
     return slices;
 }
 
-// Every visible result row in record order, read in blocks of whole records: the pass runs
-// at every start, and a big event's results read one at a time cost more than all the rest.
-// The rows are those the record walk meets (with deleted records hidden the running number
-// counts visible rows only, as the walk's steps do). Falls back to the walk when the
-// records cannot be read in blocks.
+// Whether a stored record image holds nothing but blanks outside the deletion flag and the
+// identifier: the empty row of emptyRow() as it lies in the file.
+bool emptyImage(std::string_view image, FieldSlice id)
+{
+    const auto blank = [](std::string_view part) {
+        return part.find_first_not_of(' ') == std::string_view::npos;
+    };
+    return blank(image.substr(1, id.offset - 1)) && blank(image.substr(id.offset + id.length));
+}
+
+// Every visible result row with a participant in record order, read in blocks of whole
+// records: the pass runs at every start, and a big event's results read one at a time cost
+// more than all the rest. The rows are those the record walk keeps (with deleted records
+// hidden the running number counts visible rows only, as the walk's steps do). Falls back
+// to the walk when the records cannot be read in blocks.
 std::vector<ResultRow> readResultRows(data::APR& results)
 {
     constexpr std::uint32_t kBlock = 512;
@@ -327,7 +352,7 @@ std::vector<ResultRow> readResultRows(data::APR& results)
         for (std::uint32_t index = 0; index < wanted; ++index) {
             const std::string_view image(images.data() + std::size_t(index) * length, length);
             const bool deleted = image[0] == '*';
-            if (!deleted) {
+            if (!deleted && !emptyImage(image, tid)) {
                 const std::string id = rt::RTrim(std::string(image.substr(tid.offset, tid.length)));
                 const std::string number(image.substr(clubNumber.offset, clubNumber.length));
                 rows.push_back({first + index, running, id, rowNeedsFix(id, number), false});

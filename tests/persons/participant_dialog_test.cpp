@@ -11,10 +11,14 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
 #include "platform/gui/text.h"
+#include "support/child_process.h"
 #include "support/fault_plan.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <chrono>
+#include <csignal>
+#include <fstream>
 
 namespace velm::test {
 namespace {
@@ -314,6 +318,52 @@ TEST_F(ParticipantDialog, ARecordLockedElsewhereShowsItsMessageAndSavesNothing)
     EXPECT_EQ(dialog->dialogResult(), 0);
     EXPECT_TRUE(elsewhere.UNLOCK());
     EXPECT_EQ(read<data::APR>(record, "VNAME"), "Anna");
+}
+
+// The number of records the header of a table file counts (what other stations see).
+std::uint32_t countedRecords(const std::filesystem::path& table)
+{
+    std::ifstream file(table, std::ios::binary);
+    unsigned char bytes[8] = {};
+    file.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+    return bytes[4] | bytes[5] << 8 | bytes[6] << 16 | std::uint32_t(bytes[7]) << 24;
+}
+
+// A station killed while it adds participants, at the moment the results table first
+// counts a new record: that record already carries the participant, so no nameless
+// participant is left for the other stations or the next start.
+TEST_F(ParticipantDialog, AStationKilledWhileAddingLeavesNoNamelessParticipant)
+{
+    const std::filesystem::path results = dataFolder() / "S000000001APR.DBF";
+    ASSERT_TRUE(data::APR(host).isOpen());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::uint32_t before = countedRecords(results);
+        const pid_t station = spawn([&] {
+            for (int added = 0;; ++added) {
+                auto dialog = open();
+                fillValid(*dialog, "Anna", ("Reiter" + std::to_string(added)).c_str());
+                dialog->SPEICHERN();
+                if (dialog->dialogResult() <= 0)
+                    return 1;
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        while (countedRecords(results) == before &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+            ;  // watched as closely as possible: the kill follows the first count at once
+        ::kill(station, SIGKILL);
+        EXPECT_EQ(waitFor(station), 128 + SIGKILL);
+        ASSERT_GT(countedRecords(results), before) << "the station added nobody";
+    }
+    data::APR stored(host);
+    ASSERT_TRUE(stored.isOpen());
+    std::uint32_t seen = 0;
+    for (stored.GOTOP(); !stored.eof(); stored.SKIP(), ++seen) {
+        EXPECT_FALSE(rt::AllTrim(stored.NNAME()).empty()) << "record " << stored.RECNO();
+        EXPECT_EQ(rt::AllTrim(stored.TID()).size(), 19u) << "record " << stored.RECNO();
+    }
+    EXPECT_GE(seen, 3u);
 }
 
 // A save the disk refuses: the reason naming the table is shown, no success follows, and the

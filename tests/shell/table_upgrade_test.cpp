@@ -181,6 +181,43 @@ std::string fileBytes(const fs::path& file)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Empty rows of the results table, as a station killed between the append of a new
+// participant and its fields left them (one also with the identifier an earlier pass gave
+// it): they are no participants, so the pass gives them no identifier and the archive no
+// nameless person; the participant beside them is archived as always.
+TEST_F(TableUpgrade, ResultsPassLeavesEmptyRowsOutOfTheArchive)
+{
+    data::FixedDataHost eventHost(dataFolder(), "S000000001");
+    {
+        data::APR results(eventHost);
+        for (const auto& [id, surname] : {std::pair{"", ""}, std::pair{"", "Meier"},
+                                          std::pair{"A000000000000000001", ""}}) {
+            ASSERT_TRUE(results.APPEND());
+            EXPECT_TRUE(results.TID(id));
+            EXPECT_TRUE(results.NNAME(surname));
+            EXPECT_TRUE(results.COMMIT());
+            EXPECT_TRUE(results.UNLOCK());
+        }
+    }
+    EXPECT_TRUE(shell::updateResultsAndArchive(eventHost).ok());
+
+    data::APR results(eventHost);
+    results.SETORDER(0);
+    std::vector<std::string> ids;
+    for (results.GOTOP(); !results.eof(); results.SKIP(1))
+        ids.push_back(rt::RTrim(results.TID()));
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[0], "");
+    EXPECT_EQ(ids[1].size(), 19u);
+    EXPECT_EQ(ids[2], "A000000000000000001");
+    data::TARCHIV archive(eventHost);
+    archive.SETORDER(0);
+    std::vector<std::pair<std::string, std::string>> archived;
+    for (archive.GOTOP(); !archive.eof(); archive.SKIP(1))
+        archived.emplace_back(rt::RTrim(archive.ID()), rt::RTrim(archive.NNAME()));
+    EXPECT_EQ(archived, (std::vector<std::pair<std::string, std::string>>{{ids[1], "Meier"}}));
+}
+
 // Rows with identifiers: the archive lacks some of them, out of ID order and one twice; a
 // deleted row is never archived. Each missing person is archived once, in the results' record
 // order, and a pass with nothing to do leaves every file as it was.
