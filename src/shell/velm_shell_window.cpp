@@ -369,7 +369,7 @@ void VELMSHELLWINDOW::SHELLWITHCENTREDBITMAP(std::optional<std::string_view> tex
 
 void VELMSHELLWINDOW::placeLogo()
 {
-    DUNAPMOVEWINDOW(OLOGO->parentWidget(), OLOGO, 1, 0.5);
+    DUNAPMOVEWINDOW(this, OLOGO, 1, 0.5);
 }
 
 void VELMSHELLWINDOW::updateLogo()

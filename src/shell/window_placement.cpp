@@ -30,8 +30,12 @@ void DUNAPMOVEWINDOW(QWidget* parent, QWidget* window, double horizontalFactor, 
         return;
     QPoint at =
         centredPlace(parent->rect().size(), window->frameGeometry().size(), horizontalFactor, verticalFactor);
+    // The place counts from the parent's area; a window lying in a widget inside the parent
+    // (not the parent itself) takes it in that widget's coordinates.
     if (window->isWindow())
         at = parent->mapToGlobal(at);
+    else if (window->parentWidget() != parent)
+        at = window->parentWidget()->mapFrom(parent, at);
     moveWindow(window, at);
 }
 

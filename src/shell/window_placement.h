@@ -2,8 +2,8 @@
 // Moving a window with its size kept: DUNAPMOVEWINDOW places it within the client area of a
 // parent, centred and shifted by two factors; DUNAPMOVEWINDOW2 slides it up and to the right
 // step by step. A top-level window is placed over the parent on the screen; a child window
-// counts from its parent's client area. Nothing clamps: a window larger than the area gets
-// a negative edge.
+// counts from the parent's client area, also when it lies in a widget inside the parent.
+// Nothing clamps: a window larger than the area gets a negative edge.
 
 #include <QPoint>
 #include <QSize>

@@ -343,10 +343,12 @@ TEST_F(ShellWindow, LogoShowsAndHidesOnceAndSitsOverTheClientArea)
 
     window->INITLOGO();
     ASSERT_TRUE(logoShown());
+    // Placed over the main window's area as always, lying in its client area.
     QWidget* client = window->mdiArea()->viewport();
     EXPECT_EQ(window->OLOGO->parentWidget(), client);
     const QSize logo = window->OLOGO->frameGeometry().size();
-    EXPECT_EQ(window->OLOGO->pos(), centredPlace(client->size(), logo, 1, 0.5));
+    const auto placed = [&] { return client->mapTo(window.get(), window->OLOGO->pos()); };
+    EXPECT_EQ(placed(), centredPlace(window->size(), logo, 1, 0.5));
 
     window->HIDELOGO();  // still flagged hidden: nothing
     EXPECT_TRUE(logoShown());
@@ -358,10 +360,10 @@ TEST_F(ShellWindow, LogoShowsAndHidesOnceAndSitsOverTheClientArea)
     window->SHOWLOGO();
     window->SHOWLOGO();
     EXPECT_TRUE(logoShown());
-    EXPECT_EQ(window->OLOGO->pos(), centredPlace(client->size(), logo, 1, 0.5));
-    // A shown logo follows the size of the client area.
+    EXPECT_EQ(placed(), centredPlace(QSize(900, 700), logo, 1, 0.5));
+    // A shown logo follows the size of the main window.
     window->resize(1000, 600);
-    EXPECT_EQ(window->OLOGO->pos(), centredPlace(client->size(), logo, 1, 0.5));
+    EXPECT_EQ(placed(), centredPlace(QSize(1000, 600), logo, 1, 0.5));
 
     window->close();
     EXPECT_EQ(window->OLOGO, nullptr);

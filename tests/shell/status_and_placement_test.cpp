@@ -90,6 +90,14 @@ TEST(WindowPlacement, ChildWindowsCountFromTheParentAndSlideUpRight)
     DUNAPMOVEWINDOW(&parent, &child, 1, 0.5);
     EXPECT_EQ(child.pos(), QPoint(200, 100));
 
+    // A window inside a widget of the parent is placed in the parent's area all the same.
+    QWidget inner(&parent);
+    inner.setGeometry(30, 70, 700, 500);
+    QWidget nested(&inner);
+    nested.resize(400, 200);
+    DUNAPMOVEWINDOW(&parent, &nested, 1, 0.5);
+    EXPECT_EQ(nested.pos(), QPoint(170, 30));
+
     DUNAPMOVEWINDOW2(&child, 10, 100, 50);
     EXPECT_EQ(child.pos(), QPoint(59, 91));
     DUNAPMOVEWINDOW2(&child, 0, 0, 0);
