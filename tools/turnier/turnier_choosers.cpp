@@ -24,7 +24,8 @@ const gui::ColumnSpec kEventRiderColumns[] = {
     {.field = "VNAME", .caption = "Verein", .width = 25, .readOnly = true},
 };
 const gui::ColumnSpec kFeeTypeColumns[] = {
-    {.field = "GEBSCHL", .caption = "Code", .width = 6, .readOnly = true},
+    // Four characters of capitals and digits ("WW00") are wider than four average ones.
+    {.field = "GEBSCHL", .caption = "Code", .width = 8, .readOnly = true},
     {.field = "GEBART", .caption = "Geb\xFChrenart", .width = 35, .readOnly = true},
     {.field = "GEBDM", .caption = "Betrag", .width = 10, .align = gui::ColumnAlign::Right, .readOnly = true},
 };

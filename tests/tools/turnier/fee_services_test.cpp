@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QStyle>
 #include <QTimer>
 #include <cstdlib>
 #include <map>
@@ -148,7 +149,15 @@ TEST_F(FeeServices, TheFeeTypeChooserGivesTheRecordTakenOrNone)
 {
     const auto takeSecondRow = [] {
         if (auto* chooser = qobject_cast<RecordChooser*>(QApplication::activeModalWidget())) {
-            EXPECT_EQ(chooser->grid()->model()->rowCount(), 15);
+            gui::DataGrid* grid = chooser->grid();
+            EXPECT_EQ(grid->model()->rowCount(), 15);
+            // Every code shows whole in its column (the view keeps a margin on both sides).
+            const int margins = (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) * 2;
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                const QString code = grid->model()->data(grid->model()->index(row, 0)).toString().trimmed();
+                EXPECT_LE(grid->fontMetrics().horizontalAdvance(code) + margins, grid->columnWidth(0))
+                    << code.toStdString();
+            }
             chooser->grid()->selectRow(1);
             chooser->take();
         }
