@@ -4,6 +4,7 @@
 #include "platform/report/pe_calls.h"
 #include "print/dlgdunapdruck.h"
 #include "print/printer_selection.h"
+#include "print/report_host.h"
 
 namespace velm::print {
 
@@ -65,8 +66,13 @@ bool CRWREP::PRINTTO(PrinterTriple printer, int copies)
     std::unique_ptr<WWPRINTINGDEVICE> device;
     if (printer.size() < 3) {
         device = std::make_unique<WWPRINTINGDEVICE>();
+        // The file printed into last in this session is offered again.
+        if (host_ && !host_->printFile.empty())
+            device->offerFile(host_->printFile);
         if (!device->SETUP())
             return false;
+        if (host_)
+            host_->printFile = device->OutputFile();
         printer = {device->Device(), device->Driver(), device->Port()};
         copies = device->Copies();
     } else {

@@ -1,6 +1,7 @@
 #include "print/printer_selection.h"
 
 #include "platform/gui/standard_dialogs.h"
+#include "platform/gui/text.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -17,6 +18,8 @@ bool WWPRINTINGDEVICE::SETUP()
     chosen.setCopyCount(settings.copyCount());
     chosen.setPageLayout(settings.pageLayout());
     chosen.setPrintRange(QPrinter::AllPages);
+    if (!OutputFile().empty())
+        chosen.setOutputFileName(settings.outputFileName());
     if (!gui::printDialog(QApplication::activeWindow(), chosen))
         return false;
     settings.setPrinterName(chosen.printerName());
@@ -27,6 +30,12 @@ bool WWPRINTINGDEVICE::SETUP()
     settings.setOutputFileName(chosen.outputFileName());
     takeChosenPrinter();
     return true;
+}
+
+void WWPRINTINGDEVICE::offerFile(const std::string& file)
+{
+    GetDevMode().setOutputFormat(QPrinter::PdfFormat);
+    GetDevMode().setOutputFileName(gui::toQt(file));
 }
 
 bool TXPRINTER::CALLPRINTER(int firstPage, int lastPage)

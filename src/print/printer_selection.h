@@ -23,6 +23,9 @@ public:
     // The print dialog; true when the user confirmed it and the device holds the chosen
     // printer. A cancelled dialog leaves the device as it was.
     bool SETUP();
+    // Printing into this file (a file name of the program's text) becomes what the dialog
+    // offers.
+    void offerFile(const std::string& file);
 
     bool LPAGES = false;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // What the print code needs of the main window, which lies above it: the window itself,
 // its open preview (OCRYSTAL), the export folders, the re-run of a request with another
-// template, the data folder, the locale and the user's rights. The main window implements
-// it; tests give a small host of their own. Texts are Windows-1252.
+// template, the data folder, the locale and the user's rights, and the print file chosen
+// this session. The main window implements it; tests give a small host of their own. Texts
+// are Windows-1252.
 
 #include <string>
 
@@ -32,6 +33,10 @@ public:
     // The open preview shows its first page (or ended before it did): a box that told the
     // user the report is being loaded can go.
     virtual void previewShowing() {}
+
+    // The file the print dialog last printed into during this session, offered by the
+    // next print dialog (empty: the last print went to a printer, or none was made).
+    std::string printFile;
 };
 
 }  // namespace velm::print

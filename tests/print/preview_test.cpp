@@ -247,6 +247,25 @@ TEST_F(PreviewTest, PrinterChoicePrintsIntoTheChosenFile)
     EXPECT_EQ(report::test::pdfPageCount(chosen), pages);
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(dialog->isVisible());
+
+    // The next print dialog of the session offers that file again, in this preview and in
+    // the next one.
+    for (int preview = 0; preview < 2; ++preview) {
+        QString offered;
+        gui::StandardDialogHooks looking;
+        looking.print = [&](QWidget*, QPrinter& printer) {
+            offered = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+            return false;
+        };
+        gui::ScopedStandardDialogHooks scopedLooking(looking);
+        if (preview == 1) {
+            delete host.preview.data();
+            dialog = openPreview(5);
+        }
+        dialog->callMethod("DRUCKEDIT");
+        EXPECT_EQ(offered.toStdString(), chosen.string()) << preview;
+    }
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 // A print that fails is shown at once, while the preview is still open: from the printer
