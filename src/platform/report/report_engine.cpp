@@ -331,6 +331,9 @@ bool ReportEngine::printOn(JobNumber number, QPrinter& printer, const PageSet& p
 {
     const std::string file = gui::chosenOutputFile(printer);
     const std::string target = file.empty() ? printerName : file;
+    // The spooler's job name, and the title of a PDF file printed to.
+    if (const ReportJob* job = find(number))
+        printer.setDocName(gui::toQt(job->title()));
     if (auto printed = printPages(printer, pages, target); !printed)
         return fail(number, pe_error::PrintFailed, printed.error());
     return true;
@@ -359,7 +362,7 @@ bool ReportEngine::deliver(JobNumber number, ReportJob& job)
     }
     case OutputKind::Export: {
         const std::filesystem::path target = rt::resolveForWrite(rt::toNativePath(job.exportOutput.fileName));
-        if (auto written = writeExport(*job.pages, job.exportOutput.format, target, job.reportFile); !written)
+        if (auto written = writeExport(*job.pages, job.exportOutput.format, target, job.title()); !written)
             return fail(number, pe_error::ExportFailed,
                         "export to " + job.exportOutput.fileName + ": " + written.error());
         return true;
@@ -602,7 +605,7 @@ void ReportEngine::exportFromPreview(JobNumber job)
     if (!getExportOptions(job, options))
         return;
     const std::filesystem::path target = rt::resolveForWrite(rt::toNativePath(options.fileName));
-    if (auto written = writeExport(*j.pages, *exportFormatFor(options.formatDllName), target, j.reportFile);
+    if (auto written = writeExport(*j.pages, *exportFormatFor(options.formatDllName), target, j.title());
         !written) {
         fail(job, pe_error::ExportFailed, "export to " + options.fileName + ": " + written.error());
         toolBarFailed(job, "PEExportTo");
@@ -670,10 +673,7 @@ bool ReportEngine::getReportTitle(JobNumber job, TextHandle& handle, std::int16_
     ReportJob* j = find(job);
     if (!j)
         return false;
-    std::string title = j->tpl.title;
-    if (title.empty())
-        title = rt::fromUtf8(j->tpl.file.stem().string());
-    handle = handOut(std::move(title), length);
+    handle = handOut(j->title(), length);
     return true;
 }
 

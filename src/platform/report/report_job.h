@@ -10,6 +10,7 @@
 #include "platform/report/report_export.h"
 #include "platform/report/report_layout.h"
 #include "platform/report/report_template.h"
+#include "platform/runtime/codepage.h"
 
 #include <QPointer>
 #include <QRect>
@@ -58,6 +59,15 @@ public:
 
     const std::string reportFile;
     ReportTemplate tpl;
+
+    // The report's title: the template's "title", or its file name without folder and
+    // extension when it has none. Exports and printed documents carry it as their name.
+    std::string title() const
+    {
+        if (!tpl.title.empty())
+            return tpl.title;
+        return rt::fromUtf8(tpl.file.stem().string());
+    }
 
     OutputKind output = OutputKind::None;
     WindowOutput windowOutput;

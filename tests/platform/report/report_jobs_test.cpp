@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 #include <QPrinter>
@@ -189,6 +190,66 @@ TEST_F(ReportJobs, ExportsLandAtTheGivenPathWithEveryPageAndEscapedText)
     EXPECT_TRUE(balanced && depth == 0);
     EXPECT_NE(rtf.find("J\\'fcrgen \\{x\\}"), std::string::npos);
     EXPECT_NE(rtf.find("<M\\'fcller & S\\'f6hne>"), std::string::npos);
+}
+
+// The document title of a PDF file as a reader shows it (UTF-8).
+std::string pdfTitle(const std::filesystem::path& file)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdfinfo"), {QString::fromStdString(file.string())});
+    EXPECT_TRUE(reader.waitForFinished(30000)) << "pdfinfo (poppler-utils) is needed";
+    const std::string info = reader.readAllStandardOutput().toStdString();
+    static const std::regex title("(^|\n)Title: *([^\n]*)");
+    std::smatch match;
+    return std::regex_search(info, match, title) ? match[2].str() : std::string();
+}
+
+// A PDF, exported or printed into a file, and an HTML export are named by the report's
+// title, or by the template's name when it has none; never by the template's path.
+TEST_F(ReportJobs, ExportsAndPrintedFilesCarryTheReportsTitle)
+{
+    makeParticipantTable(scratchFolder() / "TMPAPR.DBF", test::participants(3));
+    const std::string list = test::listTemplate("C:\\Temp\\TMPAPR.DBF");
+    const std::string titleLine = "title \"Teilnehmerliste\"\n";
+    const std::string umlautTitle =
+        "Pr\xC3\xBC"
+        "fungsliste";
+    std::string titled = list;
+    titled.replace(titled.find(titleLine), titleLine.size(), "title \"" + umlautTitle + "\"\n");
+    test::writeText(scratchFolder() / "titel.rpt", titled);
+    std::string untitled = list;
+    untitled.erase(untitled.find(titleLine), titleLine.size());
+    test::writeText(scratchFolder() / "ohne.rpt", untitled);
+
+    struct Case {
+        std::string report;
+        std::string title;  // UTF-8
+    } cases[] = {{"C:\\Temp\\titel.rpt", umlautTitle}, {"C:/Temp\\ohne.rpt", "ohne"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        auto run = [&](auto output) {
+            JobNumber job = PEOpenPrintJob(c.report);
+            ASSERT_GT(job, 0);
+            output(job);
+            ASSERT_EQ(PEStartPrintJob(job, true), 1) << errorText(job);
+            PEClosePrintJob(job);
+        };
+        run([&](JobNumber job) {
+            ASSERT_TRUE(PEExportTo(job, exportOptions("crxf_pdf.dll", "C:\\Temp\\x.pdf")));
+        });
+        EXPECT_EQ(pdfTitle(scratchFolder() / "x.pdf"), c.title);
+        run([&](JobNumber job) {
+            ASSERT_TRUE(PEExportTo(job, exportOptions("u2fhtml.dll", "C:\\Temp\\x.htm")));
+        });
+        EXPECT_NE(
+            test::readAll(scratchFolder() / "x.htm").find(std::string("<title>") + c.title + "</title>"),
+            std::string::npos);
+
+        const std::filesystem::path printed = scratchFolder() / "gedruckt.pdf";
+        ScopedPrinterHooks hooks(test::printerIntoFile(printed));
+        run([&](JobNumber job) { ASSERT_TRUE(PEOutputToPrinter(job, 1)); });
+        EXPECT_EQ(pdfTitle(printed), c.title);
+    }
 }
 
 TEST_F(ReportJobs, AnUnwritableExportFileGives541)
