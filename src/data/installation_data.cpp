@@ -93,7 +93,7 @@ const std::vector<SeedRow>& badgeTypeSeedRows()
         badgeType("0000000194", "WB 2", "Beispiel - Wertungsband bis 5", "BAND"),
         badgeType("0000000195", "WB 3", "Beispiel - Wertungsband bis 4", "BAND"),
         badgeType("0000000225", "FS5 KUTSCHE", "Beispiel - Kutschenf\xFChrerschein", "B"),
-        badgeType("0000000226", "LONGE", "Beispiel - Abzeichen ohne Notenfolge", ""),
+        badgeType("0000000106", "LONGE", "Beispiel - Abzeichen ohne Notenfolge", ""),
     };
     return rows;
 }

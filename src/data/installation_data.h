@@ -33,8 +33,10 @@ rt::Result<bool> seedIfCreated(TableServer& table, const std::vector<SeedRow>& r
 
 // Example badge types ("Abztyp.dbf"), one for each family of pass rules: a plain exam
 // with an average position, the sequences "A", "A19", "B19" and the vaulting sequence
-// "E", the three band types 193..195, the driving licence 225 (sequence "B") and 226
-// without a sequence. Minimums 5.00 (single grade), 6.00 (second) and 6.00 (average).
+// "E", the three band types 193..195, the driving licence 225 (sequence "B") and 106
+// without a sequence, which prints the general certificate (the numbers 226, 227, 231 and
+// 232 are badge types with certificates of their own). Minimums 5.00 (single grade), 6.00
+// (second) and 6.00 (average).
 const std::vector<SeedRow>& badgeTypeSeedRows();
 // The mark sequences ("NOTENFOLGE.DBF") those badge types name.
 const std::vector<SeedRow>& markSequenceSeedRows();

@@ -1,6 +1,11 @@
 #include "exams/model/certificate_choice.h"
 
+#include "data/installation_data.h"
+#include "platform/runtime/strings.h"
+
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace velm::exams {
 namespace {
@@ -94,6 +99,38 @@ TEST(CertificateChoice, EveryRuleInBothColumns)
         SCOPED_TRACE(std::string("\"") + c.sequence + "\" badge " + std::to_string(c.badge));
         EXPECT_EQ(GETURKUNDENAME(c.sequence, c.badge, c.licence), c.certificate);
         EXPECT_EQ(GETURKUNDENAME2(c.sequence, c.badge), c.blankForm);
+    }
+}
+
+// The example badge types of a fresh data folder print the certificate of their kind: the
+// type without a mark sequence the general one, and none of them the confirmation of the
+// carriage-driving licence A or B, which belongs to badge types 226 and 227.
+TEST(CertificateChoice, ExampleBadgeTypesPrintTheCertificateOfTheirKind)
+{
+    struct Expected {
+        std::string_view shortName;
+        std::string_view certificate;
+        std::string_view blankForm;
+    };
+    const Expected kExpected[] = {
+        {"BASIS", "BEST", "BEST-1"},  {"RA A", "ABZ4M", "ABZ4M-1"},  {"RA A19", "ABZ4M", "ABZ4M-1"},
+        {"RA B19", "ABZ2", "ABZ2-1"}, {"VOLTI E", "ABZ8", "ABZ8-1"}, {"WB 1", "BEST", "BEST-1"},
+        {"WB 2", "BEST", "BEST-1"},   {"WB 3", "BEST", "BEST-1"},    {"FS5 KUTSCHE", "ABZ2", "ABZ2-1"},
+        {"LONGE", "BEST", "BEST-1"},
+    };
+    const auto& examples = data::badgeTypeSeedRows();
+    ASSERT_EQ(examples.size(), std::size(kExpected));
+    for (const data::SeedRow& row : examples) {
+        std::map<std::string_view, std::string_view> column(row.begin(), row.end());
+        SCOPED_TRACE(std::string(column["KURZ"]));
+        const Expected* expected = nullptr;
+        for (const Expected& candidate : kExpected)
+            if (candidate.shortName == column["KURZ"])
+                expected = &candidate;
+        ASSERT_NE(expected, nullptr);
+        const double badge = rt::Val(column["ID"]);
+        EXPECT_EQ(GETURKUNDENAME(column["NOFOL"], badge, false), expected->certificate);
+        EXPECT_EQ(GETURKUNDENAME2(column["NOFOL"], badge), expected->blankForm);
     }
 }
 

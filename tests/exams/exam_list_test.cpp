@@ -36,7 +36,7 @@ TEST_F(ExamList, ListsTheActiveEventsExamsByNumberWithBadgeNameAndShortName)
 {
     addExam({{"VANUM", "S000000001"}, {"PRNUM", "010"}, {"ID", "0000000101"}});
     addExam({{"VANUM", "S000000002"}, {"PRNUM", "001"}, {"ID", "0000000101"}});
-    addExam({{"VANUM", "S000000001"}, {"PRNUM", "002"}, {"ID", "0000000226"}});
+    addExam({{"VANUM", "S000000001"}, {"PRNUM", "002"}, {"ID", "0000000106"}});
     addExam({{"VANUM", "S000000001"}, {"PRNUM", "003"}, {"ID", "0000009999"}});
     addExam({{"VANUM", "S000000001"}, {"PRNUM", "004"}, {"ID", "0000000101"}}, true);
     exams::PRUEFUNGEN list(nullptr, *host);

@@ -125,7 +125,7 @@ TEST_F(StartupCheck, CreatedBadgeTablesGetTheInstallationRowsWhoseSequencesAllEx
             EXPECT_GT(data::GETNOTENFOLGE(fixed, sequence), 0u) << sequence;
         }
     }
-    for (const char* id : {"0000000193", "0000000194", "0000000195", "0000000225", "0000000226"})
+    for (const char* id : {"0000000106", "0000000193", "0000000194", "0000000195", "0000000225"})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
     types.CLOSE();
 

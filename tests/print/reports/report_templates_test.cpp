@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace velm::report {
@@ -139,8 +140,30 @@ protected:
         return pages;
     }
 
+    // Lays the template out over the scratch table, as the preview and the printer get it.
+    std::shared_ptr<const PageSet> pagesOf(const std::string& name,
+                                           const std::string& printDate = "09.05.2026")
+    {
+        auto tpl = readTemplate(reportFolder() / (name + ".rpt"));
+        EXPECT_TRUE(tpl) << tpl.error();
+        if (!tpl)
+            return std::make_shared<PageSet>();
+        templates_.push_back(std::make_unique<ReportTemplate>(std::move(*tpl)));
+        auto data = ReportData::load(templates_.back()->tables);
+        EXPECT_TRUE(data) << data.error();
+        if (!data)
+            return std::make_shared<PageSet>();
+        auto layout = ReportLayout::prepare(*templates_.back(), **data, printDate);
+        EXPECT_TRUE(layout) << layout.error();
+        if (!layout)
+            return std::make_shared<PageSet>();
+        (*layout)->run();
+        return (*layout)->pages();
+    }
+
     ReportEngine engine_;
     ScopedPrintEngine inPlace_{engine_};
+    std::vector<std::unique_ptr<ReportTemplate>> templates_;
 };
 
 TEST_F(ReportTemplates, EveryTemplateIsInTheReportFolder)
@@ -238,6 +261,42 @@ std::vector<ExampleExam> exampleExams()
     return exams;
 }
 
+// A certificate, confirmation or blank form states a pass only for a participant who
+// passed: every such template, over a participant who passed and one who did not (the
+// blank forms are printed for both).
+TEST_F(ReportTemplates, NoFormStatesAPassForAParticipantWhoDidNotPass)
+{
+    fillScratchTable({{"Eva", "Klein", true}, {"Anna", "Zorn", false}});
+    const std::string passedSentence =
+        "die Pr\xFC"
+        "fung bestanden hat.";
+    const std::string failedSentence =
+        "die Pr\xFC"
+        "fung nicht bestanden hat.";
+    std::set<std::string> names(std::begin(kCertificates), std::end(kCertificates));
+    for (const ExampleExam& exam : exampleExams()) {
+        names.insert(exams::GETURKUNDENAME(exam.sequence, exam.badgeValue, false));
+        names.insert(exams::GETURKUNDENAME(exam.sequence, exam.badgeValue, true));
+        names.insert(exams::GETURKUNDENAME2(exam.sequence, exam.badgeValue));
+    }
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const auto pages = pagesOf(name);
+        ASSERT_EQ(pages->pages.size(), 2u);
+        for (const Page& page : pages->pages) {
+            std::vector<std::string> texts;
+            for (const PageElement& element : page.elements)
+                texts.push_back(element.text);
+            auto shows = [&](const std::string& text) {
+                return std::find(texts.begin(), texts.end(), text) != texts.end();
+            };
+            const bool failed = shows("Anna Zorn");
+            EXPECT_NE(failed, shows("Eva Klein"));
+            EXPECT_FALSE(shows(failed ? passedSentence : failedSentence)) << (failed ? "Zorn" : "Klein");
+        }
+    }
+}
+
 // A name longer than most: the participant's name must fit where the templates show it.
 const Row kLongName{"Maximiliane", "M\xFCller-L\xFC"
                                    "denscheidt",
@@ -251,17 +310,50 @@ TEST_F(ReportTemplates, NoTemplateOverflowsWithTheExampleTablesLongestTexts)
         std::vector<std::string> names(std::begin(kLists), std::end(kLists));
         names.insert(names.end(), std::begin(kCertificates), std::end(kCertificates));
         for (const std::string& name : names) {
-            auto tpl = readTemplate(reportFolder() / (name + ".rpt"));
-            ASSERT_TRUE(tpl) << tpl.error();
-            auto data = ReportData::load(tpl->tables);
-            ASSERT_TRUE(data) << data.error();
-            auto layout = ReportLayout::prepare(*tpl, **data, "09.05.2026");
-            ASSERT_TRUE(layout) << layout.error();
-            (*layout)->run();
-            for (const Overflow& overflow : findOverflows(*(*layout)->pages()))
+            for (const Overflow& overflow : findOverflows(*pagesOf(name)))
                 ADD_FAILURE() << name << ": \"" << rt::toUtf8(overflow.text) << "\" does not fit its "
                               << overflow.width << " x " << overflow.height << " mm";
         }
+    }
+}
+
+// The lists' head over the example exam with the most positions: the print date ends at
+// the right end of the list's rules, in portrait as in landscape, and every position label,
+// also "Durchschnitt" in the narrow mark columns of the landscape lists, is drawn at its own
+// size.
+TEST_F(ReportTemplates, ListHeadsPlaceTheDateAtTheRightEdgeAndDrawLabelsAtTheirSize)
+{
+    ExamTexts exam;
+    exam.labels = {"Dressur",     "Springen",  "Gel\xE4nde", "Theorie",   "Durchschnitt", "Pferdepflege",
+                   "Bodenarbeit", "Longieren", "Pflicht 1",  "Pflicht 2", "K\xFCr",       "Durchschnitt"};
+    fillScratchTable({kLongName}, exam);
+    const std::string printDate = "31.12.2099";
+    for (const char* name : kLists) {
+        SCOPED_TRACE(name);
+        const auto laidOut = pagesOf(name, printDate);
+        const PageSet& pages = *laidOut;
+        ASSERT_EQ(pages.pages.size(), 1u);
+        double rulesEnd = 0;
+        const PageElement* date = nullptr;
+        std::vector<std::string> labels;
+        for (const PageElement& element : pages.pages[0].elements) {
+            if (element.kind == PageElement::Line)
+                rulesEnd = std::max(rulesEnd, element.x + element.width);
+            if (element.kind != PageElement::Text)
+                continue;
+            if (element.text == printDate)
+                date = &element;
+            if (std::find(exam.labels.begin(), exam.labels.end(), element.text) != exam.labels.end()) {
+                labels.push_back(element.text);
+                EXPECT_DOUBLE_EQ(fitText(element, element.text).scale, 1.0) << rt::toUtf8(element.text);
+            }
+        }
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->align, Align::Right);
+        EXPECT_NEAR(date->x + date->width, rulesEnd, 0.01);
+        EXPECT_GT(rulesEnd, pages.setup.width - pages.setup.marginRight - 5);
+        if (std::string(name) != "teilnehmer")
+            EXPECT_EQ(labels.size(), exam.labels.size());
     }
 }
 
