@@ -8,6 +8,7 @@
 #include "persons/date_picker.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/text.h"
+#include "platform/gui/time_field.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
 
@@ -146,10 +147,12 @@ std::string dateOutsideEventText(const rt::Date& firstDay, const rt::Date& lastD
 PRSTAMMDAT::PRSTAMMDAT(QWidget* owner, ExamHost& host)
     : ResourceDialog(kExamMasterDialogForm, owner, gui::DialogMode::Modal), host_(host)
 {
-    auto* time = new QTimeEdit(this);
-    time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    auto* time = new gui::TimeField(this);
     time->setTime(QTime::currentTime());
     controls().replace("ZEIT", time);
+    // The table lists the controls in no order a user would follow; Tab goes down the form.
+    setTabSequence({"DATUM", "ZEIT", "RICHTER1", "AUSWAHL1", "RICHTER2", "AUSWAHL2", "RICHTER3", "AUSWAHL3",
+                    "RDELETE", "SPEICHERN", "ABBRUCH"});
     persons::allowEmptyDate(datePicker());
     for (int slot = 1; slot <= 3; ++slot) {
         QComboBox* box = judgeBox(slot);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QTime>
 #include <QTimeEdit>
 
@@ -154,6 +155,51 @@ TEST_F(ExamMasterData, EverySaveIsRefusedWithTheMessageWhileAnImpossibleDateIsSh
     EXPECT_EQ(dialog.dialogResult(), 1);
     EXPECT_EQ(storedDate(), day1);
     EXPECT_EQ(read<data::PRSTAMM>(exam, "DATISO"), "2026-05-11");
+}
+
+// The control of the dialog that holds the focus (a date or time field's own edit counts
+// as the field).
+std::string focusedControl(const QWidget* dialog)
+{
+    for (const QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+        if (widget->parentWidget() == dialog)
+            return widget->objectName().toStdString();
+    return {};
+}
+
+TEST_F(ExamMasterData, TabGoesDownTheFormAndOnlyTheFocusedFieldShowsASelection)
+{
+    const std::uint32_t exam = addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}});
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATAEDIT(exam);
+    dialog.show();
+    dialog.activateWindow();
+    gui::processPendingEvents();
+    dialog.datePicker()->setFocus(Qt::TabFocusReason);
+    gui::processPendingEvents();
+    const std::vector<std::string> order{"DATUM",    "ZEIT",     "RICHTER1", "AUSWAHL1", "RICHTER2", "AUSWAHL2",
+                                         "RICHTER3", "AUSWAHL3", "RDELETE",  "SPEICHERN", "ABBRUCH", "DATUM"};
+    std::vector<std::string> forward{focusedControl(&dialog)};
+    EXPECT_FALSE(dialog.timePicker()->findChild<QLineEdit*>()->hasSelectedText()) << "at the start";
+    for (std::size_t step = 1; step < order.size(); ++step) {
+        pressKey(QApplication::focusWidget(), Qt::Key_Tab);
+        gui::processPendingEvents();
+        forward.push_back(focusedControl(&dialog));
+        const auto* timeEdit = dialog.timePicker()->findChild<QLineEdit*>();
+        if (forward.back() != "ZEIT")
+            EXPECT_FALSE(timeEdit->hasSelectedText()) << "with the focus in " << forward.back();
+        const auto* dateEdit = dialog.datePicker()->findChild<QLineEdit*>();
+        if (forward.back() != "DATUM")
+            EXPECT_FALSE(dateEdit->hasSelectedText()) << "with the focus in " << forward.back();
+    }
+    EXPECT_EQ(forward, order);
+    std::vector<std::string> backward{focusedControl(&dialog)};
+    for (std::size_t step = 1; step < order.size(); ++step) {
+        pressKey(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        gui::processPendingEvents();
+        backward.push_back(focusedControl(&dialog));
+    }
+    EXPECT_EQ(backward, std::vector<std::string>(order.rbegin(), order.rend()));
 }
 
 TEST_F(ExamMasterData, FirstExamIsNumbered001AndABadgeTypeWithoutSequenceGetsOneLabel)

@@ -2,6 +2,7 @@
 
 #include "platform/gui/message_box.h"
 #include "platform/gui/text.h"
+#include "platform/gui/time_field.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -232,6 +233,7 @@ void DateField::focusOutEvent(QFocusEvent* event)
         return QWidget::focusOutEvent(event);
     }
     QDateEdit::focusOutEvent(event);
+    deselectOnLeaving(this, event);
 }
 
 bool DateField::focusNextPrevChild(bool next)

@@ -1,6 +1,7 @@
 #include "platform/gui/resource_dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -143,6 +144,34 @@ void ResourceDialog::setCaption(std::string_view caption)
 {
     setWindowTitle(toQt(caption));
     label_.caption = std::string(caption);
+}
+
+void ResourceDialog::setTabSequence(std::vector<std::string_view> names)
+{
+    tabSequence_ = std::move(names);
+}
+
+bool ResourceDialog::focusNextPrevChild(bool next)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    const auto holdsFocus = [focus](const QWidget* control) {
+        return control && focus && (control == focus || control->isAncestorOf(focus));
+    };
+    const auto count = static_cast<std::ptrdiff_t>(tabSequence_.size());
+    std::ptrdiff_t at = 0;
+    while (at < count && !holdsFocus(control(tabSequence_[at])))
+        ++at;
+    if (at == count)
+        return QDialog::focusNextPrevChild(next);
+    for (std::ptrdiff_t step = 1; step < count; ++step) {
+        QWidget* candidate = control(tabSequence_[(at + (next ? step : count - step)) % count]);
+        if (candidate && candidate->isVisible() && candidate->isEnabled() &&
+            (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }
 
 bool ResourceDialog::callMethod(std::string_view)

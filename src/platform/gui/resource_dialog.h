@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gui/control_table.h"
 #include "platform/gui/form_builder.h"
@@ -54,6 +55,11 @@ public:
 
     void setCaption(std::string_view caption);
 
+    // The controls Tab and Shift+Tab go through, in this order, for a form whose table
+    // does not list its controls as the form reads. Hidden and disabled controls and those
+    // without a Tab stop are passed over; the order goes round at either end.
+    void setTabSequence(std::vector<std::string_view> names);
+
     // Late-bound calls: the default knows no methods; a dialog class answers from its table.
     bool callMethod(std::string_view name) override;
     bool hasMethod(std::string_view name) const override;
@@ -68,6 +74,7 @@ protected:
     virtual void dialogClosing() {}
 
     void done(int result) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void place(QWidget* owner);
@@ -76,6 +83,7 @@ private:
     DialogMode mode_;
     ControlSet controls_;
     HyperLabel label_;
+    std::vector<std::string_view> tabSequence_;
     int result_ = 0;
     bool ending_ = false;
     bool explicitEnd_ = false;
