@@ -292,6 +292,13 @@ void DOALLEABRECHNUNG(const SettlementContext& context)
     const auto report = reportPath(context, kAllSheetsReport);
     if (!report)
         return;
+    // The report reads the per-PC working copy of the event settings: without it the run
+    // would book and gather for a print that cannot be made.
+    const fs::path settingsCopy = scratchFile(fees::kSettingsCopyFile);
+    if (!dbs::findFile(settingsCopy)) {
+        toolkit::STOPBOX(fees::missingSettingsCopyText(settingsCopy));
+        return;
+    }
     if (GETABRECHNUNGSDATEN(context) == kRunEnded) {
         toolkit::INFOBOX(kPrintCancelledText);
         return;
@@ -300,8 +307,11 @@ void DOALLEABRECHNUNG(const SettlementContext& context)
     // The organiser's bank account goes to the report unscrambled, in the private scratch
     // folder, and only until the report is made.
     const fs::path bankCopy = scratchFile(fees::kBankCopyFile);
-    if (auto copied = fees::writeBankCopy(scratchFile(fees::kSettingsCopyFile), bankCopy); !copied)
+    if (auto copied = fees::writeBankCopy(settingsCopy, bankCopy); !copied) {
+        progress.end();
         toolkit::STOPBOX(copied.error());
+        return;
+    }
     progress->SETDATA("Status:", kSettlementCommandsOpenPreview, "", "");
     context.host.MAKEGELDREPORT(context.window, *report);
     std::error_code ignored;

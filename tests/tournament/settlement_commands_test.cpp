@@ -222,6 +222,26 @@ TEST_F(SettlementCommands, AllSheetsBookBg01ThenGatherTheChosenWithTheBankCopy)
     EXPECT_NE(boxes.boxes.back().text.find("Vorerfassung"), std::string::npos);
 }
 
+// Without the per-PC working copy of the event settings, which the tournament program's
+// event master makes, the sheets of all participants stop at once with one message that
+// names it: nothing is booked, gathered or sent to the report.
+TEST_F(SettlementCommands, AllSheetsWithoutTheSettingsWorkingCopyStopWithOneMessage)
+{
+    add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Anton"}});
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();  // the options dialog must not come
+    });
+    DOALLEABRECHNUNG(context());
+    EXPECT_TRUE(host->calls.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("Die Arbeitskopie der Veranstaltungseinstellungen \"vaa.dbf\" fehlt"),
+              std::string::npos)
+        << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find("nicht enthalten"), std::string::npos);
+    EXPECT_TRUE(bookings().empty());
+}
+
 TEST_F(SettlementCommands, AFreeTextHoldsAtMost250Characters)
 {
     FREITXT editor(nullptr);

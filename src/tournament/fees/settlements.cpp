@@ -163,11 +163,20 @@ rt::Result<RunStatus> collectStatements(const std::vector<std::string>& particip
     return status;
 }
 
+std::string missingSettingsCopyText(const std::filesystem::path& settingsCopy)
+{
+    return "Die Arbeitskopie der Veranstaltungseinstellungen \"" + settingsCopy.filename().string() +
+           "\" fehlt im Ordner " + settingsCopy.parent_path().string() +
+           ". Sie wird von der Veranstaltungsverwaltung des Turnierprogramms angelegt, die in diesem "
+           "System nicht enthalten ist. Ohne sie k\xF6nnen die Kontobl\xE4tter aller Teilnehmer nicht "
+           "gedruckt werden.";
+}
+
 rt::Status writeBankCopy(const std::filesystem::path& settingsCopy, const std::filesystem::path& bankCopy)
 {
     const auto source = dbs::findFile(settingsCopy);
     if (!source)
-        return rt::fail(rt::ErrorKind::NotFound, settingsCopy.filename().string() + ": nicht gefunden");
+        return rt::fail(rt::ErrorKind::NotFound, missingSettingsCopyText(settingsCopy));
     std::error_code error;
     std::filesystem::remove(bankCopy, error);
     const std::filesystem::path bankIndex = dbs::indexPathFor(bankCopy);

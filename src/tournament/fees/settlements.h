@@ -65,10 +65,15 @@ rt::Result<RunStatus> collectStatements(const std::vector<std::string>& particip
 inline constexpr std::string_view kSettingsCopyFile = "vaa.dbf";
 inline constexpr std::string_view kBankCopyFile = "vaAdr.dbf";
 
+// The message when the per-PC working copy of the event settings (vaa.dbf in the scratch
+// folder) is missing: the tournament program's event master makes it, and that part is not
+// built here.
+std::string missingSettingsCopyText(const std::filesystem::path& settingsCopy);
+
 // The event-settings copy for the report of all account sheets: a copy of the scratch
 // settings copy (vaa.dbf) whose first record holds the bank fields VABLZ, VABANK and
 // VAKONTO unscrambled. It lies in the private scratch folder; the caller deletes it once
-// the report is made.
+// the report is made. A missing settings copy answers missingSettingsCopyText (NotFound).
 rt::Status writeBankCopy(const std::filesystem::path& settingsCopy, const std::filesystem::path& bankCopy);
 
 }  // namespace velm::tournament::fees
