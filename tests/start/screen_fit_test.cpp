@@ -133,8 +133,10 @@ TEST_F(ScreenFit, AStartAt144DpiFitsEveryWindowOnTheScreen)
         }
         for (const char* expected :
              {"window velm::shell::VELMSHELLWINDOW", "statusbar velm::shell::VELMSHELLWINDOW",
-              "window MsgWnd", "window LOGODLG"})
+              "window MsgWnd"})
             EXPECT_EQ(seen.count(expected), 1u) << expected;
+        // The logo lies in the main window's client area, not in a window of its own.
+        EXPECT_EQ(seen.count("window LOGODLG"), 0u);
     }
 }
 
