@@ -29,6 +29,11 @@ class ReportHost;
 
 namespace velm::tournament {
 
+inline constexpr std::string_view kPatchUnavailableText =
+    "Die \xDC"
+    "bernahme von Daten aus der aktiven Veranstaltung geh\xF6rt zum Turnierprogramm und ist in "
+    "diesem System nicht enthalten.";
+
 // What the choice among the event's riders gives (GELDREITERAUSWAHL): the rider's record
 // in the event's riders table (NRTRECNO) and, optionally, a payment of SCH to change
 // (NGELDRECNO); 0 for none.
@@ -145,8 +150,13 @@ public:
     // for the document type, the wait box over the window and the failure notice.
     virtual data::DocumentOpenHooks documentOpening() const { return {}; }
     virtual void GEBART() {}
-    // Updates the payments from the active event.
-    virtual void DOPATCH(bool report) { (void)report; }
+    // Updates the payments from the active event. That update belongs to the tournament
+    // program: a host without it answers so, and nothing is reported as updated.
+    virtual rt::Status DOPATCH(bool report)
+    {
+        (void)report;
+        return rt::fail(rt::ErrorKind::NotFound, std::string(kPatchUnavailableText));
+    }
 
     // The cash book: whether receipts print by default, and the number of the current cash
     // book (four characters).

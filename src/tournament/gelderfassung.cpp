@@ -380,9 +380,9 @@ void GELDERFASSUNG::DOPATCH(bool report)
     if (preCaptureDataSet_) {
         toolkit::INFOBOX(kPatchInPreCaptureText, kPatchInPreCaptureCaption);
     } else {
-        host_.DOPATCH(report);
+        const rt::Status patched = host_.DOPATCH(report);
         if (report)
-            toolkit::INFOBOX(kPatchDoneText);
+            toolkit::INFOBOX(patched ? std::string(kPatchDoneText) : patched.error());
     }
     rereadPayers();
     if (payments_)

@@ -56,7 +56,13 @@ public:
     void setLVORERFASSUNGFRAGE(bool ask) override { askPreCapture = ask; }
     void REMOVECHILD() override { ++removed; }
     void preCaptureEntry() override { ++preCaptureEntries; }
-    void DOPATCH(bool) override { ++patches; }
+    rt::Status DOPATCH(bool report) override
+    {
+        if (!patchAvailable)
+            return FeeCaptureHost::DOPATCH(report);
+        ++patches;
+        return {};
+    }
     data::DocumentOpenHooks documentOpening() const override
     {
         data::DocumentOpenHooks hooks;
@@ -76,6 +82,7 @@ public:
     int removed = 0;
     int preCaptureEntries = 0;
     int patches = 0;
+    bool patchAvailable = true;
     mutable std::vector<std::filesystem::path> opened;
 
 private:
@@ -330,6 +337,11 @@ TEST_F(FeeCaptureWindow, ThePreCaptureCommandIsAQueuedCallToTheHost)
     window.DOPATCH(true);
     EXPECT_EQ(host.patches, 1);
     EXPECT_EQ(shownBoxes(), std::vector<std::string>{"Scheck/Geldeinreichung w"});
+    // A host without the update (it belongs to the tournament program) reports none.
+    host.patchAvailable = false;
+    window.DOPATCH(true);
+    EXPECT_EQ(host.patches, 1);
+    EXPECT_EQ(shownBoxes(200), std::vector<std::string>{std::string(kPatchUnavailableText)});
 }
 
 TEST_F(FeeCaptureWindow, TheSplitListFollowsTheSelectedPayer)
