@@ -1,0 +1,405 @@
+// The handbook quotes the names of the windows, pages, fields, buttons and choices as Velm
+// shows them. Every „…“ quote of its source must be a text that one of the windows it
+// describes shows (without mnemonic marks), or one of the other texts listed here: file
+// names, values of the sample data, texts of Qt's own dialogs and the program's messages,
+// each message checked against the program's text where the test can reach it.
+
+#include "data/apr.h"
+#include "data/data_host.h"
+#include "data/prstamm.h"
+#include "events/event_deletion.h"
+#include "events/event_list.h"
+#include "events/event_numbers.h"
+#include "events/stammtab.h"
+#include "events/vanumdlg.h"
+#include "exams/badge_type_chooser.h"
+#include "exams/exam_list.h"
+#include "exams/exam_master_dialog.h"
+#include "exams/result_window.h"
+#include "persons/club_archive.h"
+#include "persons/judge_archive.h"
+#include "persons/judge_dialog.h"
+#include "persons/participant_archive.h"
+#include "persons/participant_dialog.h"
+#include "platform/gui/data_window.h"
+#include "platform/report/report_fixture.h"
+#include "platform/runtime/codepage.h"
+#include "platform/win/user_folders.h"
+#include "print/crw.h"
+#include "print/dlgdunapdruck.h"
+#include "print/druckwnd.h"
+#include "shell/check_tables.h"
+#include "shell/data_folder_change.h"
+#include "shell/exam_services.h"
+#include "shell/menus.h"
+#include "shell/reorganisation.h"
+#include "shell/report_print.h"
+#include "shell/velm_shell_window.h"
+#include "shell_test_support.h"
+#include "support/help_documents.h"
+#include "toolkit/judge_context_menu.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+namespace velm::shell {
+namespace {
+
+using Texts = std::set<std::string>;
+
+// The „…“ quotes of a Markdown text (UTF-8), in their order.
+std::vector<std::string> quotesOf(const std::string& markdown)
+{
+    static constexpr std::string_view kOpen = "\xE2\x80\x9E";   // „
+    static constexpr std::string_view kClose = "\xE2\x80\x9C";  // “
+    std::vector<std::string> quotes;
+    for (std::size_t open = markdown.find(kOpen); open != std::string::npos; open = markdown.find(kOpen, open)) {
+        const std::size_t start = open + kOpen.size();
+        const std::size_t close = markdown.find(kClose, start);
+        if (close == std::string::npos)
+            break;
+        quotes.push_back(markdown.substr(start, close - start));
+        open = close + kClose.size();
+    }
+    return quotes;
+}
+
+// A caption as the user reads it: without mnemonic marks and surrounding blanks, in UTF-8.
+std::string shown(const QString& caption)
+{
+    QString text;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) {
+            ++i;  // the marked letter, or the second "&" of "&&"
+        }
+        text += caption[i];
+    }
+    return text.trimmed().toStdString();
+}
+
+// Every text a window shows as it opens: its title, the captions of its buttons, labels, group boxes
+// and pages, what its fields hold when it opens, the entries of its lists, the headings of
+// its grids and its actions.
+void collectShownTexts(const QWidget& window, Texts& into)
+{
+    const auto add = [&](const QString& text) {
+        if (!text.trimmed().isEmpty())
+            into.insert(shown(text));
+    };
+    add(window.windowTitle());
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&window))
+            continue;  // hidden in this use of the window
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+            add(button->text());
+        else if (const auto* label = qobject_cast<const QLabel*>(widget))
+            add(label->text());
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(widget); edit && !edit->parentWidget()->inherits("QAbstractSpinBox") && !edit->parentWidget()->inherits("QComboBox"))
+            add(edit->text());
+        else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+            add(group->title());
+        else if (const auto* tabs = qobject_cast<const QTabWidget*>(widget))
+            for (int page = 0; page < tabs->count(); ++page)
+                add(tabs->tabText(page));
+        else if (const auto* box = qobject_cast<const QComboBox*>(widget))
+            for (int row = 0; row < box->count(); ++row)
+                add(box->itemText(row));
+        else if (const auto* view = qobject_cast<const QAbstractItemView*>(widget); view && view->model())
+            for (int column = 0; column < view->model()->columnCount(); ++column)
+                add(view->model()->headerData(column, Qt::Horizontal).toString());
+    }
+    for (const QAction* action : window.findChildren<QAction*>())
+        add(action->text());
+}
+
+// The texts of a window with each page of its page controls in turn.
+void collectTexts(QWidget& window, Texts& into)
+{
+    collectShownTexts(window, into);
+    for (QTabWidget* tabs : window.findChildren<QTabWidget*>())
+        for (int page = 0; page < tabs->count(); ++page) {
+            tabs->setCurrentIndex(page);
+            collectShownTexts(window, into);
+        }
+}
+
+void collectTexts(QWidget&& window, Texts& into)
+{
+    collectTexts(window, into);
+}
+
+// The texts of a menu's entries and of its tool bar's buttons.
+void collectTexts(const gui::MenuSpec& menu, Texts& into)
+{
+    for (const gui::MenuItemSpec& item : menu.items)
+        if (!item.text.empty())
+            into.insert(test::shownMenuText(item.text));
+    if (menu.toolBar)
+        for (const gui::ToolBarItemSpec& button : menu.toolBar->items)
+            if (!button.title.empty())
+                into.insert(rt::toUtf8(button.title));
+}
+
+// A quote that is no caption of a window. `program`: the program's own text (Windows-1252)
+// that holds it, where the test can reach it; empty for file names, values and the texts of
+// Qt's own dialogs.
+struct OtherText {
+    std::string_view quote;
+    std::string_view program{};
+};
+
+std::string plain(std::string_view programText)
+{
+    std::string text = rt::toUtf8(programText);
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+const std::vector<OtherText>& otherTexts()
+{
+    static const std::vector<OtherText> texts{
+        // The reading convention of the handbook's introduction.
+        {"Menü → Eintrag"},
+        // Files, folders, settings and values of the data.
+        {"Velm.ini"},
+        {"DATA"},
+        {"Abztyp.dbf"},
+        {"abztyp.dbf"},
+        {"NOTENFOLGE.DBF"},
+        {"[Datei]"},
+        {"ScramblerKey="},
+        {"AEX"},
+        {".XML"},
+        {"APR.DBF"},
+        {"APR.alt…"},
+        {"S123456789.zip"},
+        {"ErrorLog"},
+        {"AppsLocal/Report/Velm"},
+        {".cdx"},
+        {".fpt"},
+        {"S000000001", kSampleEventNumber},
+        {"Standard - Musterveranstaltung"},
+        {"BASIS"},
+        {"WB 3"},
+        {"Deutschland"},
+        {"TestVB - Bitte neu wählen"},
+        {"SMS,SM*"},
+        {"1 / 3"},
+        {"Mind. 5.00"},
+        {"bestanden"},
+        {"gepackt"},
+        {"!XTV"},
+        {"!!XRW!!"},
+        // Qt's own file and print dialogs.
+        {"Speichern unter"},
+        {"Öffnen"},
+        {"Auswählen"},
+        {"Bericht exportieren"},
+        {"Dateien des Typs"},
+        {"In PDF-Datei drucken"},
+        // Message boxes: their captions, buttons and texts.
+        {"Ja"},
+        {"Nein"},
+        {"Velm wird gestartet"},
+        {"Velm ist bereits gestartet."},
+        {"Velm wird jetzt eine Standardveranstaltung anlegen.", kSampleEventText},
+        {"Datenbank:", kCheckProgressText1},
+        {"Überprüfung", kCheckProgressText2},
+        {"Daten-Verzeichnis wählen", kChooseDataFolderCaption},
+        {"Ausgabepfad"},
+        {"Datenpfad ändern (Erfahrene Benutzer)", kChangeQuestionCaption},
+        {"Diese Veranstaltungsnummer ist bereits vorhanden", events::kNumberExistsText},
+        {"Einlesen nicht möglich!", events::kNoVelmFileCaption},
+        {"Sie haben keinen gültigen Landesverband ausgewählt", events::kNoFederationText},
+        {"ACHTUNG !"},
+        {"Sind Sie sicher ?"},
+        {"Der Datensatz ist in Bearbeitung"},
+        {"Ein anderer Bearbeiter benutzt diesen Datensatz", exams::kSaveLockedText},
+        {"Ausgabe in das Verzeichnis … erfolgt"},
+        {"Export auf Laufwerk … beendet."},
+        {"Diese Veranstaltung ist bereits vorhanden"},
+        {"Reorganisation abgeschlossen", kReorgDone},
+        {"Die Tabelle … ist beschädigt: … Soll sie jetzt repariert werden? Vorher werden ihre Dateien gesichert."},
+    };
+    return texts;
+}
+
+constexpr std::pair<const char*, const char*> kExams[] = {
+    {"001", "Beispiel - Basispass mit Durchschnitt BASIS"},
+    {"002", "Beispiel - Kutschenf\xFChrerschein FS5 KUTSCHE"},
+};
+
+class HandbookNames : public report::test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        print::engineUse() = {};
+        // Error logs go to the test's own folder.
+        win::userFolders().applicationData = root() / "AppData";
+        window = test::shellWindowOn(dataFolder(), programFolder());
+        installStartupServices(*services);
+        installExamServices(*services);
+        test::BoxRecorder boxes;
+        ASSERT_TRUE(runStartupCheck(*window));
+        // Two exams of the sample event, so that their result windows can open: one with
+        // grades and an average, one for the driving licence.
+        const data::FixedDataHost host(dataFolder(), "S000000001");
+        data::PRSTAMM exams(host);
+        for (const auto& [number, id, badge] : {std::tuple{"001", "0000000101", "BASIS"},
+                                                std::tuple{"002", "0000000225", "FS5 KUTSCHE"}}) {
+            ASSERT_TRUE(exams.APPEND());
+            ASSERT_TRUE(exams.VANUM("S000000001") && exams.PRNUM(number) && exams.ID(id) && exams.NOFOL(badge) &&
+                        exams.FELD1("Dressur") && exams.FELD2("Durchschnitt"));
+            ASSERT_TRUE(exams.COMMIT() && exams.UNLOCK());
+        }
+    }
+    void TearDown() override
+    {
+        window.reset();
+        print::engineUse() = {};
+        win::userFolders() = {};
+        EngineTest::TearDown();
+    }
+
+    // The texts of every window the handbook describes, built as the program builds them.
+    Texts windowTexts()
+    {
+        Texts texts{std::string(kPlainCaption)};
+        for (const gui::MenuSpec* menu : {&emptyShellMenuSpec(), &ergMenueSpec(), &toolkit::contextRichterAuswahlSpec()})
+            collectTexts(*menu, texts);
+        QWidget* owner = window.get();
+        const data::DataHost& host = window->dataHost();
+        ShellExamHost exams(*window);
+        collectTexts(events::VERANSTALTUNG(*window, owner), texts);
+        collectTexts(events::VANUMDLG(owner, host, nullptr), texts);
+        collectTexts(events::STAMMTAB(owner, host, programFolder() / "Velm.ini"), texts);
+        collectTexts(exams::PRUEFUNGEN(owner, exams), texts);
+        {
+            exams::ABZEICHENART chooser(owner, host);
+            chooser.SETUP();
+            collectTexts(chooser, texts);
+        }
+        collectTexts(exams::PRSTAMMDAT(owner, exams), texts);
+        {
+            persons::VAREITER participant(owner, host);
+            participant.SETUP(0);
+            collectTexts(participant, texts);
+        }
+        {
+            persons::AARCHIV archive(owner, host);
+            archive.SETUP();
+            collectTexts(archive, texts);
+        }
+        // The archives as the participant dialog and the exam master dialog open them, to
+        // choose a club or a judge.
+        {
+            persons::ARCHIVVEREIN clubs(owner, host);
+            clubs.SETUP();
+            clubs.SHOWAUSWAHL();
+            collectTexts(clubs, texts);
+        }
+        collectTexts(persons::VEREINEDIT(owner, host), texts);
+        {
+            persons::ARCHIVRICHTER judges(owner, host);
+            judges.SHOWAUSWAHL();
+            collectTexts(judges, texts);
+        }
+        collectTexts(persons::RICHTERDATEN(owner, host), texts);
+        // The print choice as a driving-licence exam offers it, with its confirmations.
+        {
+            print::DRUCKWND choice(owner);
+            choice.SHOWKFS();
+            collectTexts(choice, texts);
+        }
+        for (const auto& [number, name] : kExams) {
+            window->CPRNUM = number;
+            window->CPRBEZEICH = name;
+            window->OPENPRUEFUNG();
+            if (QWidget* result = window->activeChild())
+                collectTexts(*result, texts);
+        }
+        EXPECT_TRUE(previewTexts(texts)) << "the preview of a list did not open";
+        return texts;
+    }
+
+    // The preview of a list, as the print driver opens it; closed once its texts are read.
+    bool previewTexts(Texts& texts)
+    {
+        bool seen = false;
+        auto* timer = new QTimer(window.get());
+        QObject::connect(timer, &QTimer::timeout, [&, timer] {
+            auto* preview = qobject_cast<print::DLGDUNAPDRUCK*>(window->OCRYSTAL.data());
+            if (!preview || seen)
+                return;
+            seen = true;
+            timer->stop();
+            collectTexts(*preview, texts);
+            preview->control<QPushButton>("ENDE")->click();
+        });
+        timer->start(5);
+        ReportRequest request;
+        request.report = listReport(3);
+        window->_CRDRUCK(request);
+        delete timer;
+        return seen;
+    }
+
+    test::ScopedServices services;
+    std::unique_ptr<VELMSHELLWINDOW> window;
+};
+
+TEST_F(HandbookNames, EveryQuotedNameIsWhatAWindowShowsOrAListedText)
+{
+    const Texts shownTexts = windowTexts();
+    const std::string handbook = test::readText(std::filesystem::path(VELM_HELP_SOURCES) / "VelmHB.md");
+    const std::vector<std::string> quotes = quotesOf(handbook);
+    ASSERT_FALSE(quotes.empty()) << "the handbook quotes the names of the windows";
+    for (const std::string& quote : quotes) {
+        if (shownTexts.contains(quote))
+            continue;
+        const auto other = std::find_if(otherTexts().begin(), otherTexts().end(),
+                                        [&](const OtherText& text) { return text.quote == quote; });
+        if (other == otherTexts().end()) {
+            ADD_FAILURE() << "\xE2\x80\x9E" << quote << "\xE2\x80\x9C is shown by no window the handbook describes";
+            continue;
+        }
+        if (!other->program.empty())
+            EXPECT_NE(plain(other->program).find(quote), std::string::npos)
+                << quote << " is not in the program's text: " << plain(other->program);
+    }
+    for (const OtherText& text : otherTexts())
+        EXPECT_NE(std::find(quotes.begin(), quotes.end(), text.quote), quotes.end())
+            << text.quote << " is listed, but the handbook no longer quotes it";
+}
+
+TEST(HandbookQuotes, ACaptionIsReadWithoutItsMnemonicMarkAndEveryQuoteIsFound)
+{
+    test::shellApplication();
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Druckauswahl"));
+    new QPushButton(QStringLiteral("&Speichern"), &window);
+    new QPushButton(QStringLiteral("Drucken && Schlie\u00DFen"), &window);
+    Texts texts;
+    collectTexts(window, texts);
+    EXPECT_EQ(texts, (Texts{"Druckauswahl", "Speichern", "Drucken & Schlie\xC3\x9F" "en"}));
+    EXPECT_EQ(quotesOf("Klicken Sie auf \xE2\x80\x9E&Speichern\xE2\x80\x9C, dann auf \xE2\x80\x9E" "A \xE2\x80\xA6 B\xE2\x80\x9C."),
+              (std::vector<std::string>{"&Speichern", "A \xE2\x80\xA6 B"}));
+}
+
+}  // namespace
+}  // namespace velm::shell
