@@ -22,6 +22,7 @@
 #include "persons/participant_archive.h"
 #include "persons/participant_dialog.h"
 #include "platform/gui/data_window.h"
+#include "platform/gui/text.h"
 #include "platform/report/report_fixture.h"
 #include "platform/runtime/codepage.h"
 #include "platform/win/user_folders.h"
@@ -42,6 +43,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -66,7 +68,8 @@ std::vector<std::string> quotesOf(const std::string& markdown)
     static constexpr std::string_view kOpen = "\xE2\x80\x9E";   // „
     static constexpr std::string_view kClose = "\xE2\x80\x9C";  // “
     std::vector<std::string> quotes;
-    for (std::size_t open = markdown.find(kOpen); open != std::string::npos; open = markdown.find(kOpen, open)) {
+    for (std::size_t open = markdown.find(kOpen); open != std::string::npos;
+         open = markdown.find(kOpen, open)) {
         const std::size_t start = open + kOpen.size();
         const std::size_t close = markdown.find(kClose, start);
         if (close == std::string::npos)
@@ -80,14 +83,14 @@ std::vector<std::string> quotesOf(const std::string& markdown)
 // A caption as the user reads it: without mnemonic marks and surrounding blanks, in UTF-8.
 std::string shown(const QString& caption)
 {
-    QString text;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size()) {
-            ++i;  // the marked letter, or the second "&" of "&&"
-        }
-        text += caption[i];
-    }
-    return text.trimmed().toStdString();
+    return test::shownMenuText(gui::fromQt(caption.trimmed()));
+}
+
+// The edit inside a date field or a drop-down list, whose text the list or field gives.
+bool isPartOfAChoice(const QLineEdit& edit)
+{
+    const QWidget* owner = edit.parentWidget();
+    return qobject_cast<const QAbstractSpinBox*>(owner) || qobject_cast<const QComboBox*>(owner);
 }
 
 // Every text a window shows as it opens: its title, the captions of its buttons, labels, group boxes
@@ -107,7 +110,7 @@ void collectShownTexts(const QWidget& window, Texts& into)
             add(button->text());
         else if (const auto* label = qobject_cast<const QLabel*>(widget))
             add(label->text());
-        else if (const auto* edit = qobject_cast<const QLineEdit*>(widget); edit && !edit->parentWidget()->inherits("QAbstractSpinBox") && !edit->parentWidget()->inherits("QComboBox"))
+        else if (const auto* edit = qobject_cast<const QLineEdit*>(widget); edit && !isPartOfAChoice(*edit))
             add(edit->text());
         else if (const auto* group = qobject_cast<const QGroupBox*>(widget))
             add(group->title());
@@ -233,7 +236,8 @@ const std::vector<OtherText>& otherTexts()
         {"Export auf Laufwerk … beendet."},
         {"Diese Veranstaltung ist bereits vorhanden"},
         {"Reorganisation abgeschlossen", kReorgDone},
-        {"Die Tabelle … ist beschädigt: … Soll sie jetzt repariert werden? Vorher werden ihre Dateien gesichert."},
+        {"Die Tabelle … ist beschädigt: … Soll sie jetzt repariert werden? Vorher werden ihre Dateien "
+         "gesichert."},
     };
     return texts;
 }
@@ -260,11 +264,11 @@ protected:
         // grades and an average, one for the driving licence.
         const data::FixedDataHost host(dataFolder(), "S000000001");
         data::PRSTAMM exams(host);
-        for (const auto& [number, id, badge] : {std::tuple{"001", "0000000101", "BASIS"},
-                                                std::tuple{"002", "0000000225", "FS5 KUTSCHE"}}) {
+        for (const auto& [number, id, badge] :
+             {std::tuple{"001", "0000000101", "BASIS"}, std::tuple{"002", "0000000225", "FS5 KUTSCHE"}}) {
             ASSERT_TRUE(exams.APPEND());
-            ASSERT_TRUE(exams.VANUM("S000000001") && exams.PRNUM(number) && exams.ID(id) && exams.NOFOL(badge) &&
-                        exams.FELD1("Dressur") && exams.FELD2("Durchschnitt"));
+            ASSERT_TRUE(exams.VANUM("S000000001") && exams.PRNUM(number) && exams.ID(id) &&
+                        exams.NOFOL(badge) && exams.FELD1("Dressur") && exams.FELD2("Durchschnitt"));
             ASSERT_TRUE(exams.COMMIT() && exams.UNLOCK());
         }
     }
@@ -280,7 +284,8 @@ protected:
     Texts windowTexts()
     {
         Texts texts{std::string(kPlainCaption)};
-        for (const gui::MenuSpec* menu : {&emptyShellMenuSpec(), &ergMenueSpec(), &toolkit::contextRichterAuswahlSpec()})
+        for (const gui::MenuSpec* menu :
+             {&emptyShellMenuSpec(), &ergMenueSpec(), &toolkit::contextRichterAuswahlSpec()})
             collectTexts(*menu, texts);
         QWidget* owner = window.get();
         const data::DataHost& host = window->dataHost();
@@ -375,7 +380,8 @@ TEST_F(HandbookNames, EveryQuotedNameIsWhatAWindowShowsOrAListedText)
         const auto other = std::find_if(otherTexts().begin(), otherTexts().end(),
                                         [&](const OtherText& text) { return text.quote == quote; });
         if (other == otherTexts().end()) {
-            ADD_FAILURE() << "\xE2\x80\x9E" << quote << "\xE2\x80\x9C is shown by no window the handbook describes";
+            ADD_FAILURE() << "\xE2\x80\x9E" << quote
+                          << "\xE2\x80\x9C is shown by no window the handbook describes";
             continue;
         }
         if (!other->program.empty())
@@ -396,8 +402,11 @@ TEST(HandbookQuotes, ACaptionIsReadWithoutItsMnemonicMarkAndEveryQuoteIsFound)
     new QPushButton(QStringLiteral("Drucken && Schlie\u00DFen"), &window);
     Texts texts;
     collectTexts(window, texts);
-    EXPECT_EQ(texts, (Texts{"Druckauswahl", "Speichern", "Drucken & Schlie\xC3\x9F" "en"}));
-    EXPECT_EQ(quotesOf("Klicken Sie auf \xE2\x80\x9E&Speichern\xE2\x80\x9C, dann auf \xE2\x80\x9E" "A \xE2\x80\xA6 B\xE2\x80\x9C."),
+    EXPECT_EQ(texts, (Texts{"Druckauswahl", "Speichern",
+                            "Drucken & Schlie\xC3\x9F"
+                            "en"}));
+    EXPECT_EQ(quotesOf("Klicken Sie auf \xE2\x80\x9E&Speichern\xE2\x80\x9C, dann auf \xE2\x80\x9E"
+                       "A \xE2\x80\xA6 B\xE2\x80\x9C."),
               (std::vector<std::string>{"&Speichern", "A \xE2\x80\xA6 B"}));
 }
 

@@ -1,5 +1,6 @@
 // The handbook behind F1: the build renders it into the program folder, where the help
-// command opens it, with real text, and every menu path it names is one the program has.
+// command opens it, with real text and the pictures of the windows it names, and every menu
+// path it names is one the program has.
 
 #include "platform/gui/text.h"
 #include "shell/menus.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <QAction>
 
+#include <iterator>
+#include <regex>
 #include <set>
 
 namespace velm::shell {
@@ -31,6 +34,16 @@ TEST(HelpDocuments, TheHandbookIsInTheProgramFolderWithItsChapters)
                                "Veranstaltung einlagern", "Reorganisation der Daten", "beschädigt",
                                "Seite 1 von"})
         EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
+}
+
+TEST(HelpDocuments, TheHandbookEmbedsThePicturesOfTheWindowsItNames)
+{
+    const std::string markdown = test::readText(std::filesystem::path(VELM_HELP_SOURCES) / "VelmHB.md");
+    static const std::regex picture(R"(!\[[^\]]*\]\(([^)]+\.png)\))");
+    const auto named = std::distance(std::sregex_iterator(markdown.begin(), markdown.end(), picture),
+                                     std::sregex_iterator());
+    ASSERT_GT(named, 0) << "the handbook shows pictures of the windows";
+    EXPECT_EQ(test::pdfImageCount(test::builtProgramFolder() / kHandbook), named);
 }
 
 TEST(HelpDocuments, EveryMenuPathOfTheHandbookIsInTheMenus)

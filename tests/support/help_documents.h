@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,19 @@ inline std::string pdfText(const std::filesystem::path& pdf)
     QString text = QString::fromUtf8(reader.readAllStandardOutput());
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text.simplified().toStdString();
+}
+
+// The number of images a PDF file holds, as pdfimages (poppler-utils) lists them; -1 when
+// the file cannot be read.
+inline int pdfImageCount(const std::filesystem::path& pdf)
+{
+    QProcess lister;
+    lister.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), QString::fromStdString(pdf.string())});
+    if (!lister.waitForFinished(30000) || lister.exitStatus() != QProcess::NormalExit || lister.exitCode() != 0)
+        return -1;
+    // Two lines of headings, then one line per image.
+    const QStringList lines = QString::fromUtf8(lister.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return static_cast<int>(std::max<qsizetype>(lines.size() - 2, 0));
 }
 
 }  // namespace velm::test

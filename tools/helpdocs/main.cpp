@@ -1,5 +1,6 @@
-// VelmHelpDocs INPUT.md OUTPUT.pdf: renders one help document at build time. It runs on Qt's
-// offscreen platform, so a build machine needs no display.
+// VelmHelpDocs INPUT.md OUTPUT.pdf [PICTURES]: renders one help document at build time, with
+// the pictures it names taken from the folder PICTURES. It runs on Qt's offscreen platform, so
+// a build machine needs no display.
 
 #include "markdown_pdf.h"
 
@@ -13,8 +14,8 @@
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: VelmHelpDocs INPUT.md OUTPUT.pdf\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: VelmHelpDocs INPUT.md OUTPUT.pdf [PICTURES]\n");
         return 2;
     }
     // The platform switch goes in front of the program's own arguments, which Qt would
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
 
     const QString input = QString::fromLocal8Bit(argv[1]);
     const QString output = QString::fromLocal8Bit(argv[2]);
+    const QString pictures = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
     QFile source(input);
     if (!source.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "VelmHelpDocs: %s cannot be read\n", argv[1]);
@@ -37,7 +39,7 @@ int main(int argc, char* argv[])
     }
     // Written beside the target and renamed, so that a failed run leaves no half document.
     const QString partial = output + QStringLiteral(".part");
-    const velm::helpdocs::RenderResult result = velm::helpdocs::renderMarkdownToPdf(markdown, partial);
+    const velm::helpdocs::RenderResult result = velm::helpdocs::renderMarkdownToPdf(markdown, partial, pictures);
     if (!result.ok) {
         QFile::remove(partial);
         std::fprintf(stderr, "VelmHelpDocs: %s\n", result.error.toLocal8Bit().constData());
