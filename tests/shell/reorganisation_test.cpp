@@ -4,6 +4,7 @@
 #include "data/data_host.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/os_faults.h"
 #include "platform/runtime/os_file.h"
 #include "platform/runtime/strings.h"
 #include "platform/xbase/table_internal.h"
@@ -11,6 +12,7 @@
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
 #include "support/child_process.h"
+#include "support/fault_plan.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,32 @@ TEST_F(Reorganisation, ATableInUsePacksNone)
 // waits until the reorganisation holds the badge-type table, then keeps trying to open it.
 // It gets in only once that table has been packed, so the reorganisation is never left
 // half done.
+// Stops this process at its first change to a file of the table `stem` names ("Abztyp")
+// until `resume` is sent. The reorganisation holds every table before it packs the first,
+// so at that change the table is held, whatever the order of the packs; the station that
+// knocks sees it held there however slowly a loaded machine runs either process.
+class PauseAtFirstChange : public rt::FaultInjector {
+public:
+    PauseAtFirstChange(std::string stem, const Signal& resume) : stem_(rt::Upper(stem)), resume_(resume) {}
+
+    std::optional<rt::Error> before(rt::FileOp op, const fs::path& path) override
+    {
+        if (!paused_ && FaultPlan::changesFiles(op) && rt::Upper(path.filename().string()).starts_with(stem_)) {
+            paused_ = true;
+            resumed_ = resume_.wait(kPatienceMs);
+        }
+        return std::nullopt;
+    }
+    bool paused() const { return paused_; }
+    bool resumed() const { return resumed_; }
+
+private:
+    std::string stem_;
+    const Signal& resume_;
+    bool paused_ = false;
+    bool resumed_ = false;
+};
+
 TEST_F(Reorganisation, StationKnockingDuringTheReorganisationGetsInOnlyAfterItsTableIsPacked)
 {
     {
@@ -161,14 +189,16 @@ TEST_F(Reorganisation, StationKnockingDuringTheReorganisationGetsInOnlyAfterItsT
     }
     const std::uint32_t before = data::ABZEICHENTYP(*host).LASTREC();
     const fs::path badgeTypes = *dbs::findFile(dataFolder() / "Abztyp.dbf");
-    Signal go, end;
+    Signal go, seen, end;
     const pid_t station = spawn([&] {
         if (!go.wait())
             return 2;
         auto probe = rt::OsFile::open(badgeTypes, rt::OpenMode::ReadOnly);
         if (!probe)
             return 3;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // The reorganisation waits at its first change to the table until this station
+        // has seen the table held (or gives up after the patience).
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
         for (;;) {
             const auto held = probe->isLockedByOther(xbase::lockscheme::kInUse, 1, false);
             if (held && *held)
@@ -176,10 +206,11 @@ TEST_F(Reorganisation, StationKnockingDuringTheReorganisationGetsInOnlyAfterItsT
             if (std::chrono::steady_clock::now() > giveUp)
                 return 4;
         }
+        seen.send();
         while (std::chrono::steady_clock::now() < giveUp) {
             dbs::DbServer table(dbs::OpenSpec{badgeTypes});
             if (table.isOpen())
-                return end.wait() ? 0 : 5;
+                return table.LASTREC() != before - 1 ? 6 : end.wait() ? 0 : 5;
         }
         return 1;
     });
@@ -188,9 +219,14 @@ TEST_F(Reorganisation, StationKnockingDuringTheReorganisationGetsInOnlyAfterItsT
             go.send();
         return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::Yes : gui::MsgAnswer::Ok;
     });
-    EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Done);
+    PauseAtFirstChange pause("Abztyp", seen);
+    {
+        rt::ScopedFaultInjector pausing(pause);
+        EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Done);
+    }
     end.send();
-    EXPECT_EQ(waitFor(station), 0);
+    EXPECT_EQ(waitFor(station), 0);  // 6: the station got in before the pack
+    EXPECT_TRUE(pause.paused() && pause.resumed());
     for (const auto& box : boxes.boxes)
         EXPECT_EQ(box.text.find("Nicht alle"), std::string::npos) << box.text;
     EXPECT_EQ(data::ABZEICHENTYP(*host).LASTREC(), before - 1);

@@ -34,7 +34,7 @@ int stationWritingOnce(const fs::path& table, const std::string& name, const Sig
 {
     if (!go.wait())
         return 2;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
     while (std::chrono::steady_clock::now() < giveUp) {
         dbs::DbServer station(dbs::OpenSpec{table});
         if (!station.isOpen())

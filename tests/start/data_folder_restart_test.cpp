@@ -10,6 +10,7 @@
 #include "platform/win/profile.h"
 #include "shell/check_tables.h"
 #include "shell/data_folder_change.h"
+#include "support/child_process.h"
 #include "support/temp_folders.h"
 
 #include <fcntl.h>
@@ -42,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using velm::test::kPatience;
 
 std::string fileText(const fs::path& file)
 {
@@ -69,7 +71,7 @@ public:
         // A group with members left is still this test's: its number cannot be reused.
         if (!finished()) {
             ::kill(-group_, SIGKILL);
-            const auto deadline = Clock::now() + 10s;
+            const auto deadline = Clock::now() + kPatience;
             while (!finished() && Clock::now() < deadline) {
                 reapEnded();
                 std::this_thread::sleep_for(1ms);
@@ -375,7 +377,7 @@ TEST_F(DataFolderRestart, VelmEndsAndVelmRunStartsItAgainOnTheNewFolder)
     ASSERT_GT(first, 0);
 
     // The change ends the first instance after it has started VelmRun.
-    ASSERT_TRUE(processes.waitUntilEnded(first, 30s)) << "Velm did not end" << diagnostics();
+    ASSERT_TRUE(processes.waitUntilEnded(first, kPatience)) << "Velm did not end" << diagnostics();
     const auto restarterProcess = processes.waitForMember(restarter(), 0ms);
     ASSERT_TRUE(restarterProcess.has_value()) << "VelmRun is not running" << diagnostics();
     EXPECT_TRUE(guardFree());
@@ -385,11 +387,11 @@ TEST_F(DataFolderRestart, VelmEndsAndVelmRunStartsItAgainOnTheNewFolder)
     EXPECT_EQ(processes.exitCode(first, 0ms), 0);
 
     // VelmRun starts the Velm of its own folder, which comes up on the new folder and closes.
-    const auto second = processes.waitForMember(velm(), 30s);
+    const auto second = processes.waitForMember(velm(), kPatience);
     ASSERT_TRUE(second.has_value()) << "VelmRun started no Velm" << diagnostics();
-    EXPECT_EQ(processes.exitCode(*second, 30s), 0) << diagnostics();
-    EXPECT_EQ(processes.exitCode(*restarterProcess, 10s), 0) << diagnostics();
-    EXPECT_TRUE(processes.finishes(5s)) << "a process is left running";
+    EXPECT_EQ(processes.exitCode(*second, kPatience), 0) << diagnostics();
+    EXPECT_EQ(processes.exitCode(*restarterProcess, kPatience), 0) << diagnostics();
+    EXPECT_TRUE(processes.finishes(kPatience)) << "a process is left running";
 
     EXPECT_EQ(dataFilesEntry(), newFolder().string());
     EXPECT_EQ(upperCaseNames(newFolder()), upperCaseNames(dataFolder()));
@@ -405,14 +407,14 @@ TEST_F(DataFolderRestart, VelmRunWithoutVelmReportsAndEnds)
     ProcessGroup processes;
     const pid_t first = startChange(processes, newFolder());
     ASSERT_GT(first, 0);
-    ASSERT_TRUE(processes.waitUntilEnded(first, 30s)) << "Velm did not end" << diagnostics();
+    ASSERT_TRUE(processes.waitUntilEnded(first, kPatience)) << "Velm did not end" << diagnostics();
     const auto restarterProcess = processes.waitForMember(restarter(), 0ms);
     ASSERT_TRUE(restarterProcess.has_value()) << "VelmRun is not running" << diagnostics();
 
     // The program disappears before VelmRun gets to start it.
     fs::remove(velm());
     EXPECT_EQ(processes.exitCode(first, 0ms), 0);
-    EXPECT_EQ(processes.exitCode(*restarterProcess, 10s), 3) << diagnostics();
+    EXPECT_EQ(processes.exitCode(*restarterProcess, kPatience), 3) << diagnostics();
     EXPECT_TRUE(processes.finishes(1s)) << "something was started after all";
 
     const std::string output = fileText(this->output());
@@ -433,7 +435,7 @@ TEST_F(DataFolderRestart, AFolderVelmCannotWriteToIsRefused)
     ASSERT_GT(first, 0);
 
     // Refused, the program goes on (and then closes, as the test asks) without VelmRun.
-    ASSERT_TRUE(processes.waitUntilEnded(first, 30s)) << "Velm did not end" << diagnostics();
+    ASSERT_TRUE(processes.waitUntilEnded(first, kPatience)) << "Velm did not end" << diagnostics();
     EXPECT_EQ(processes.members().size(), 1u) << "VelmRun was started";
     EXPECT_EQ(processes.exitCode(first, 0ms), 0) << diagnostics();
     const std::string boxes = fileText(boxLog());

@@ -5,9 +5,16 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
 #include <functional>
 
 namespace velm::test {
+
+// How long a test waits for another process's event (a signal, a lock it sees) before it
+// fails. A passing test never waits this long: the waits end at the event, and the
+// patience only bounds a failing test on a machine as loaded as a test run makes it.
+inline constexpr int kPatienceMs = 120000;
+inline constexpr std::chrono::milliseconds kPatience{kPatienceMs};
 
 // Runs `body` in a child process; the child's exit code is its result (0 = fine).
 inline pid_t spawn(const std::function<int()>& body)
@@ -47,7 +54,7 @@ public:
         (void)::write(fds_[1], &byte, 1);
     }
     // Waits for one send(); false after `timeoutMs` without one.
-    bool wait(int timeoutMs = 20000) const
+    bool wait(int timeoutMs = kPatienceMs) const
     {
         pollfd fd{fds_[0], POLLIN, 0};
         if (::poll(&fd, 1, timeoutMs) != 1)

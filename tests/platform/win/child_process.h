@@ -3,6 +3,8 @@
 // standard input and output, read line by line with a time limit, killed and reaped by the
 // object at the latest.
 
+#include "support/child_process.h"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -23,11 +25,11 @@ public:
     int pid() const { return pid_; }
 
     // The next line of the child's output, or nothing at its end or after `timeout`.
-    std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::optional<std::string> readLine(std::chrono::milliseconds timeout = kPatience);
     void closeInput();
     void kill(int signal);
     // The exit code (128 + signal for a killed child), or nothing after `timeout`.
-    std::optional<int> wait(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    std::optional<int> wait(std::chrono::milliseconds timeout = kPatience);
 
 private:
     int pid_ = -1;

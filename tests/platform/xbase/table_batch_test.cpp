@@ -105,7 +105,7 @@ TEST_F(TableBatchTest, ReadBatchSeesAnotherProcessBetweenItsLockSessions)
     });
     ASSERT_TRUE(started.wait());
     int status = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(velm::test::kPatienceMs);
     while (std::chrono::steady_clock::now() < deadline) {
         if (!table->skip(1) || table->eof()) {
             ASSERT_TRUE(table->goTop());

@@ -316,27 +316,28 @@ TEST_F(TableSharingTest, AnAppendLoopLetsAWaitingAppenderIn)
         if (!opened)
             return 2;
         Table& table = **opened;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        // The loop runs until the other station got in; 5 when it ran out of patience first.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(velm::test::kPatienceMs);
         for (int seq = 1;; ++seq) {
             if (!table.append() || !table.fieldPut("WRITER", 1.0) || !table.fieldPut("SEQ", double(seq)) ||
                 !table.fieldPut("NAME", std::string("loop")))
                 return 3;
             if (seq == 100)
                 started.send();
-            if (seq % 32 == 0 && (stop.wait(0) || std::chrono::steady_clock::now() > end))
+            if (seq % 32 == 0 && stop.wait(0))
                 break;
+            if (seq % 32 == 0 && std::chrono::steady_clock::now() > end)
+                return 5;
         }
         return table.commit() ? 0 : 4;
     });
     ASSERT_TRUE(started.wait());
     auto table = open("SHARED.DBF", true);
     ASSERT_TRUE(table);
-    const auto start = std::chrono::steady_clock::now();
+    // Got in within its own patience while the loop still ran (the loop ends only on `stop`).
     const auto appended = table->append();
-    const auto waited = std::chrono::steady_clock::now() - start;
     stop.send();
     ASSERT_TRUE(appended) << appended.error();
-    EXPECT_LT(waited, std::chrono::seconds(5));
     const std::uint32_t recno = table->recNo();
     ASSERT_TRUE(table->fieldPut("WRITER", 2.0));
     ASSERT_TRUE(table->fieldPut("NAME", std::string("waiting")));
