@@ -381,7 +381,9 @@ TEST_F(HandbookNames, EveryQuotedNameIsWhatAWindowShowsOrAListedText)
                                         [&](const OtherText& text) { return text.quote == quote; });
         if (other == otherTexts().end()) {
             ADD_FAILURE() << "\xE2\x80\x9E" << quote
-                          << "\xE2\x80\x9C is shown by no window the handbook describes";
+                          << "\xE2\x80\x9C is shown by no window the handbook describes: write a name as the "
+                             "window shows it, and list any other quoted text (a file name, a value, a "
+                             "message) in otherTexts()";
             continue;
         }
         if (!other->program.empty())
