@@ -369,6 +369,11 @@ TEST_F(Stammtab, EverySaveIsRefusedWithTheMessageWhileAnImpossibleBeginIsShown)
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), begin);
     }
+    // The page's own button acts on the begin date too, and is held back the same way.
+    QTest::mouseClick(dialog->page(1)->control("OCCSETVAENDE"), Qt::LeftButton);
+    gui::processPendingEvents();
+    EXPECT_EQ(boxes.boxes.size(), 4u);
+    EXPECT_EQ(dialog->page(1)->datePicker("ODCENDE")->date(), QDate(2027, 5, 16));
     EXPECT_TRUE(server.UNLOCK());
     server.CLOSE();
     EXPECT_EQ(eventField(record, "BEGINN"), "2027-05-15");

@@ -2,8 +2,11 @@
 
 #include "event_test_support.h"
 #include "events/event_list.h"
+#include "platform/gui/event_pump.h"
+#include "platform/gui/keyboard.h"
 #include "platform/gui/standard_dialogs.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace velm::test {
@@ -72,6 +75,27 @@ TEST_F(NumberDialog, TypedNumbersAreCheckedForCompletenessAndDuplicates)
             EXPECT_TRUE(numberDialog->control("ANLEGEN")->isEnabled());
         }
     }
+}
+
+TEST_F(NumberDialog, ThePrefixTakesOneCharacterAndTheNumberNineAndTabGoesDownTheForm)
+{
+    auto numberDialog = dialog();
+    numberDialog->show();
+    numberDialog->activateWindow();
+    gui::processPendingEvents();
+    auto* alpha = numberDialog->control<QLineEdit>("ALPHA");
+    alpha->setFocus(Qt::OtherFocusReason);
+    alpha->end(false);
+    typeIntoFocus("12");  // after the "S" the dialog starts with
+    EXPECT_EQ(alpha->text(), QStringLiteral("S"));
+    typeIntoFocus("\t12345678913");
+    EXPECT_EQ(numberDialog->controlText("NUMMER"), "123456789");
+    std::vector<std::string> order;
+    for (int step = 0; step < 4; ++step) {
+        typeIntoFocus("\t");
+        order.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"ANLEGEN", "ABBRUCH", "LVIMPORT", "ALPHA"}));
 }
 
 TEST_F(NumberDialog, AFileIsReadThroughTheReaderAndItsNumberTaken)

@@ -14,6 +14,9 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+#include "platform/gui/time_field.h"
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -226,6 +229,37 @@ TEST_F(DateFieldTest, AFieldThatMayStayEmptyIsEmptiedByDeletingItsText)
     press(Qt::Key_Tab);
     EXPECT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(field->date(), kShown);
+}
+
+TEST_F(DateFieldTest, ZZTimeSelection)
+{
+    auto* plain = new QTimeEdit(form.get());
+    plain->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    plain->setGeometry(150, 10, 100, 24);
+    auto* mine = new gui::TimeField(form.get());
+    mine->setGeometry(150, 40, 100, 24);
+    plain->show(); mine->show();
+    settle();
+    for (QTimeEdit* t : {static_cast<QTimeEdit*>(plain), static_cast<QTimeEdit*>(mine)}) {
+        auto* le = t->findChild<QLineEdit*>();
+        QTest::mouseClick(le, Qt::LeftButton, {}, QPoint(5, 5));
+        settle();
+        std::printf("clicked: focus=%d sel='%s'\n", le->hasFocus(), le->selectedText().toStdString().c_str());
+        QTest::mouseDClick(le, Qt::LeftButton, {}, QPoint(5, 5));
+        settle();
+        std::printf("dclicked: sel='%s'\n", le->selectedText().toStdString().c_str());
+        QTest::mouseClick(after, Qt::LeftButton, {}, QPoint(5, 5));
+        settle();
+        std::printf("after click elsewhere: focus=%d sel='%s'\n", le->hasFocus(), le->selectedText().toStdString().c_str());
+        t->setFocus(Qt::TabFocusReason); settle();
+        std::printf("tab in: sel='%s'\n", le->selectedText().toStdString().c_str());
+        pressKey(le, Qt::Key_3, Qt::NoModifier, "3"); settle();
+        std::printf("typed: sel='%s' text=%s\n", le->selectedText().toStdString().c_str(), le->text().toStdString().c_str());
+        after->setFocus(Qt::TabFocusReason); settle();
+        std::printf("tab out: sel='%s'\n", le->selectedText().toStdString().c_str());
+        field->setFocus(Qt::BacktabFocusReason); settle();
+        std::printf("backtab out: sel='%s'\n", le->selectedText().toStdString().c_str());
+    }
 }
 
 }  // namespace
