@@ -8,9 +8,15 @@
 // records: 200000 when not given; folder: a new temporary folder, removed at the end.
 // Prints the milliseconds of each step and the peak resident memory (getrusage).
 //
-//   velm_engine_workload build [records] [rounds]
+//   velm_engine_workload build [records] [rounds] [folder]
 // Appends the records once, then builds the two tags `rounds` times (9 when not given),
-// each time into a new index file, and prints each round's milliseconds and the median.
+// each time into a new index file, and prints each round's milliseconds, processor time
+// and page faults, and the medians. With a folder that `table` filled, the process appends
+// nothing: its first round is the one-shot build of a fresh process (a reorganisation's, a
+// new table's), its later rounds the builds of a process that built before.
+//
+//   velm_engine_workload table folder [records]
+// Makes the table of `build` in the folder (BUILD.DBF) and ends.
 //
 //   velm_engine_workload walk [records]
 // Appends the records and builds the two tags (200000 records when not given), then walks
@@ -32,6 +38,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -102,6 +109,13 @@ std::unique_ptr<Table> openExclusive(const std::filesystem::path& path)
     return std::move(opened.value());
 }
 
+long minorFaults()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void createTable(const std::filesystem::path& path)
 {
     check(Table::create(path,
@@ -120,26 +134,40 @@ void appendRecords(Table& table, int records)
     check(table.commit());
 }
 
-int buildRounds(int records, int rounds)
+constexpr const char* kBuildTable = "BUILD.DBF";
+
+int makeBuildTable(const std::filesystem::path& folder, int records)
 {
-    velm::bench::ScratchFolder folder;
-    const auto path = folder.path() / "BUILD.DBF";
+    const auto path = folder / kBuildTable;
     createTable(path);
     appendRecords(*openExclusive(path), records);
+    return 0;
+}
+
+int buildRounds(int records, int rounds, const std::optional<std::filesystem::path>& tableFolder)
+{
+    velm::bench::ScratchFolder scratch;
+    const std::filesystem::path folder = tableFolder ? *tableFolder : scratch.path();
+    const auto path = folder / kBuildTable;
+    if (!tableFolder)
+        makeBuildTable(folder, records);
     std::vector<double> times;
     std::vector<double> cpuTimes;
     for (int round = 0; round < rounds; ++round) {
-        const auto index = folder.path() / ("B" + std::to_string(round) + ".CDX");
+        const auto index = scratch.path() / ("B" + std::to_string(round) + ".CDX");
         auto table = openExclusive(path);
         const auto start = Clock::now();
         const double cpuStart = cpuMilliseconds();
+        const long faultsBefore = minorFaults();
         check(table->orderCreate(OrderSpec{"KEY10", "KEY10", "", false, false, index}));
         check(table->orderCreate(OrderSpec{"KEY40", "KEY40", "", false, false, index}));
         times.push_back(millisecondsSince(start));
         cpuTimes.push_back(cpuMilliseconds() - cpuStart);
+        const long faults = minorFaults() - faultsBefore;
         table.reset();
         std::filesystem::remove(index);
-        std::printf("round %d  build %.1f ms  processor %.1f ms\n", round + 1, times.back(), cpuTimes.back());
+        std::printf("round %d  build %.1f ms  processor %.1f ms  page faults %ld\n", round + 1, times.back(),
+                    cpuTimes.back(), faults);
     }
     std::sort(times.begin(), times.end());
     std::sort(cpuTimes.begin(), cpuTimes.end());
@@ -207,7 +235,10 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string(argv[1]) == "walk")
         return walkOrders(argc > 2 ? std::atoi(argv[2]) : 200000);
     if (argc > 1 && std::string(argv[1]) == "build")
-        return buildRounds(argc > 2 ? std::atoi(argv[2]) : 200000, argc > 3 ? std::max(1, std::atoi(argv[3])) : 9);
+        return buildRounds(argc > 2 ? std::atoi(argv[2]) : 200000, argc > 3 ? std::max(1, std::atoi(argv[3])) : 9,
+                           argc > 4 ? std::optional<std::filesystem::path>(argv[4]) : std::nullopt);
+    if (argc > 2 && std::string(argv[1]) == "table")
+        return makeBuildTable(argv[2], argc > 3 ? std::atoi(argv[3]) : 200000);
     const int records = argc > 1 ? std::atoi(argv[1]) : 200000;
     velm::bench::ScratchFolder temporary;
     const std::filesystem::path folder = argc > 2 ? std::filesystem::path(argv[2]) : temporary.path();
