@@ -37,7 +37,7 @@ ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
     message_->setWordWrap(true);
     messageTimer_ = new QTimer(this);
     messageTimer_->setSingleShot(true);
-    connect(messageTimer_, &QTimer::timeout, message_, &QLabel::clear);
+    connect(messageTimer_, &QTimer::timeout, this, [this] { setStatusMessage({}); });
     clock_ = new QLabel(this);
     clock_->setObjectName(QStringLiteral("clock"));
     statusBar()->addWidget(message_, 1);

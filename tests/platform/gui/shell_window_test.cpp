@@ -406,6 +406,8 @@ TEST_F(ShellWindowTest, ATimedStatusMessageGoesAndALongOneIsShownWhole)
     }
     EXPECT_EQ(shell->statusMessage(), hint);
     QTRY_VERIFY_WITH_TIMEOUT(shell->statusMessage().empty(), 3000);
+    // The line is one line high again.
+    EXPECT_EQ(line->minimumHeight(), 0);
 
     shell->setStatusMessage("Daten gespeichert", 0.2);
     shell->setStatusMessage("Datei eingelesen");
