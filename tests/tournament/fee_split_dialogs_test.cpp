@@ -120,6 +120,23 @@ protected:
         return fees::text(table, name);
     }
 
+    // The event's riders table with one rider in "Weg 1, 12345 Stadt", entered in
+    // competition 5 with two places.
+    void addEventRider(const char* key, const char* name)
+    {
+        ASSERT_TRUE(
+            data::tournament::createFromLayout(*data::tournament::findTable("RT"), dataFolder(), event()).ok());
+        auto riders = open("RT");
+        std::string competitions(198, ' ');
+        competitions.replace(8, 2, "02");
+        add(*riders, {{"RPNR", key},
+                      {"NAME", name},
+                      {"STRA", "Weg 1"},
+                      {"PLZ", "12345"},
+                      {"ORT", "Stadt"},
+                      {"PRUEF", competitions}});
+    }
+
     // Types a participant's share and presses Enter in "Ant.Bar".
     static void typeShare(AUFTEILUNGDLG& dialog, const char* key, const char* name, const char* cheque,
                           const char* cash)
@@ -229,18 +246,7 @@ TEST_F(FeeSplitDialogs, APayerWithChequeIsSplitOntoTwoRidersGivenStartPlacesAndF
 
 TEST_F(FeeSplitDialogs, ARiderOfTheEventBringsAddressAndCompetitionsIntoItsSplitRow)
 {
-    const auto* riderTable = data::tournament::findTable("RT");
-    ASSERT_TRUE(data::tournament::createFromLayout(*riderTable, dataFolder(), event()).ok());
-    auto riders = open("RT");
-    std::string competitions(198, ' ');
-    competitions.replace(8, 2, "02");  // competition 5, two places
-    add(*riders, {{"RPNR", "3333333"},
-                  {"NAME", " Reiter Lokal "},
-                  {"STRA", "Weg 1"},
-                  {"PLZ", "12345"},
-                  {"ORT", "Stadt"},
-                  {"PRUEF", competitions}});
-    riders.reset();
+    ASSERT_NO_FATAL_FAILURE(addEventRider("3333333", " Reiter Lokal "));
 
     velm::test::BoxRecorder boxes;
     AUFTEILUNGDLG dialog(nullptr, *host, *payments);
@@ -271,18 +277,10 @@ TEST_F(FeeSplitDialogs, ARiderOfTheEventBringsAddressAndCompetitionsIntoItsSplit
 // nothing of the rider looked up before, and its competition dialog opens empty.
 TEST_F(FeeSplitDialogs, AnotherPersonTypedAfterALookUpGetsACleanRow)
 {
-    for (const char* name : {"RT", "REITER"})
-        ASSERT_TRUE(data::tournament::createFromLayout(*data::tournament::findTable(name), dataFolder(), event()).ok());
-    auto riders = open("RT");
-    std::string competitions(198, ' ');
-    competitions.replace(8, 2, "02");
-    add(*riders, {{"RPNR", "V000001"},
-                  {"NAME", "Muster"},
-                  {"STRA", "Weg 1"},
-                  {"PLZ", "12345"},
-                  {"ORT", "Stadt"},
-                  {"PRUEF", competitions}});
-    riders.reset();
+    // The name field looks the typed key up in the rider master, which the folder holds.
+    ASSERT_TRUE(data::tournament::createFromLayout(*data::tournament::findTable("REITER"), dataFolder(), event())
+                    .ok());
+    ASSERT_NO_FATAL_FAILURE(addEventRider("V000001", "Muster"));
 
     velm::test::BoxRecorder boxes;
     AUFTEILUNGDLG dialog(nullptr, *host, *payments);
