@@ -99,9 +99,9 @@ private:
 
 // After a write of the current record failed with `failure`: throws away the record's
 // pending writes and releases the lock `lock` (0: every lock, the table lock too). A record
-// this action appended that the file already holds (an append in shared use without the
-// table lock writes its blank record at once) is marked deleted first, so that no blank
-// record counts as data. The answer is `failure`, with what this clean-up could not do on
+// this action appended that the file already holds (a shared append holds its record back
+// until the record is written, but a lock call or an unlock in between writes it as it
+// stands) is marked deleted first, so that no blank record counts as data. The answer is `failure`, with what this clean-up could not do on
 // a line after it.
 [[nodiscard]] rt::Error abandonRecord(DbServer& server, rt::Error failure, std::uint32_t lock, bool appended);
 
