@@ -8,10 +8,13 @@
 #include "data/tournament/localisation_tables.h"
 #include "data/tournament/table_creation.h"
 #include "persons_fixture.h"
+#include "platform/gui/event_pump.h"
 #include "platform/gui/text.h"
 #include "support/fault_plan.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 #include <set>
@@ -78,6 +81,32 @@ TEST_F(JudgeDialog, ANewJudgeStartsAsDameFromGermanyAndIsSavedWithAPaddedNumber)
 // A new judge whose record the disk refuses at the release of the table lock: the reason
 // naming the table is shown, no success, and no judge is left, also when the disk takes
 // writes again before the dialog closes. A judge being edited keeps what it stored.
+TEST_F(JudgeDialog, TabGoesDownTheLeftColumnThenTheRightOneAndReachesTheSexAtItsChoice)
+{
+    auto dialog = open(true);
+    dialog->show();
+    dialog->activateWindow();
+    gui::processPendingEvents();
+    dialog->control("NNAME")->setFocus(Qt::TabFocusReason);
+    const std::vector<std::string> order{"NNAME", "VNAME", "VVNAME", "NVNAME",  "STRASSE",   "PLZ",
+                                         "ORT",   "TEL1",  "FAX",    "EMAIL",   "QUAL1",     "QUAL2",
+                                         "PNR",   "FEI_ID", "NF",    "RI",      "PC",        "ST",
+                                         "VT",    "TD",    "FEMALE", "SPEICHERN", "ABBRUCH", "NNAME"};
+    const auto walk = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        std::vector<std::string> names{QApplication::focusWidget()->objectName().toStdString()};
+        for (std::size_t step = 1; step < order.size(); ++step) {
+            QKeyEvent press(QEvent::KeyPress, key, modifiers);
+            QApplication::sendEvent(QApplication::focusWidget(), &press);
+            gui::processPendingEvents();
+            names.push_back(QApplication::focusWidget()->objectName().toStdString());
+        }
+        return names;
+    };
+    // A new judge is a lady: the sex is reached at "Dame", and the arrow keys choose.
+    EXPECT_EQ(walk(Qt::Key_Tab, Qt::NoModifier), order);
+    EXPECT_EQ(walk(Qt::Key_Backtab, Qt::ShiftModifier), std::vector<std::string>(order.rbegin(), order.rend()));
+}
+
 TEST_F(JudgeDialog, ASaveTheDiskRefusesIsReportedAndLeavesTheTableAsItWas)
 {
     for (const bool isNew : {true, false}) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScreen>
 
 #include "platform/gui/text.h"
@@ -146,6 +147,30 @@ void ResourceDialog::setCaption(std::string_view caption)
     label_.caption = std::string(caption);
 }
 
+namespace {
+
+// An unchecked radio button of a group that has a checked one: Tab reaches the group at its
+// checked button, the arrow keys move within it.
+bool passedOverInGroup(const QRadioButton* radio)
+{
+    if (!radio->autoExclusive() || radio->isChecked())
+        return false;
+    for (const QRadioButton* sibling : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (sibling != radio && sibling->autoExclusive() && sibling->isChecked())
+            return true;
+    return false;
+}
+
+bool takesTab(const QWidget* control)
+{
+    if (!control || !control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus))
+        return false;
+    const auto* radio = qobject_cast<const QRadioButton*>(control);
+    return !radio || !passedOverInGroup(radio);
+}
+
+}  // namespace
+
 void ResourceDialog::setTabSequence(std::vector<std::string_view> names)
 {
     tabSequence_ = std::move(names);
@@ -165,8 +190,7 @@ bool ResourceDialog::focusNextPrevChild(bool next)
         return QDialog::focusNextPrevChild(next);
     for (std::ptrdiff_t step = 1; step < count; ++step) {
         QWidget* candidate = control(tabSequence_[(at + (next ? step : count - step)) % count]);
-        if (candidate && candidate->isVisible() && candidate->isEnabled() &&
-            (candidate->focusPolicy() & Qt::TabFocus)) {
+        if (takesTab(candidate)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
