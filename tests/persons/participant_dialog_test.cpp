@@ -15,7 +15,10 @@
 #include "support/fault_plan.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -105,6 +108,38 @@ TEST_F(ParticipantDialog, TheBirthDateIsTypedInFormOrderAndAnImpossibleOneIsRefu
     const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
     ASSERT_GT(record, 0u);
     EXPECT_EQ(read<data::APR>(record, "GEBURT"), "1985-04-03");
+}
+
+TEST_F(ParticipantDialog, EverySaveIsRefusedWithTheMessageWhileAnImpossibleBirthDateIsShown)
+{
+    auto dialog = open();
+    fillValid(*dialog);
+    dialog->show();
+    dialog->activateWindow();
+    gui::processPendingEvents();
+    dialog->birthDate()->setFocus(Qt::OtherFocusReason);
+    gui::processPendingEvents();
+    typeIntoFocus("31.02.2010");
+    for (std::size_t click = 1; click <= 3; ++click) {
+        SCOPED_TRACE(click);
+        QTest::mouseClick(dialog->control("SPEICHERN"), Qt::LeftButton);
+        gui::processPendingEvents();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>(click, gui::kInvalidDateText));
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    EXPECT_EQ(count<data::APR>(), 0u);
+}
+
+TEST_F(ParticipantDialog, ThePersonNumberTakesSevenCapitalsAndNoMore)
+{
+    auto dialog = open();
+    auto* number = dialog->control<QLineEdit>("RPNR");
+    for (const char c : std::string_view("ab12cd3ef")) {
+        const QString text(QChar::fromLatin1(c));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, text);
+        QApplication::sendEvent(number, &press);
+    }
+    EXPECT_EQ(number->text(), QStringLiteral("AB12CD3"));
 }
 
 TEST_F(ParticipantDialog, EachMissingFieldIsNamedAndNothingIsWritten)
