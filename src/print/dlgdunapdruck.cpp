@@ -96,6 +96,11 @@ DLGDUNAPDRUCK::DLGDUNAPDRUCK(std::string_view title, CRWREP* job, QWidget* owner
     CONFIGREPORT(groupTree);
     job_->SHOWPRINTCONTROLS(true);
     showToolBarFailures(*job_, "dlgDunapDruck:Toolbar");
+    // The print dialogs of the report window's tool bar offer and keep the session's print
+    // file as "Drucker ändern" does.
+    if (host_)
+        report::PESetPrintFileMemory(jobNumber_, {[host = host_] { return host->printFile; },
+                                                  [host = host_](const std::string& file) { host->printFile = file; }});
     // Large enough to read a page, within the screen's free area.
     if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
         setGeometry(readablePreviewPlace(screen->availableGeometry()));

@@ -248,23 +248,46 @@ TEST_F(PreviewTest, PrinterChoicePrintsIntoTheChosenFile)
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(dialog->isVisible());
 
-    // The next print dialog of the session offers that file again, in this preview and in
-    // the next one.
+    // The next print dialog of the session offers that file again, "Drucker ändern" and the
+    // report window's own "Drucken", in this preview and in the next one.
+    QString offered;
+    gui::StandardDialogHooks looking;
+    looking.print = [&](QWidget*, QPrinter& printer) {
+        offered = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+        return false;
+    };
+    gui::ScopedStandardDialogHooks scopedLooking(looking);
+    const auto toolBarPrint = [&] {
+        report::PEGetWindowHandle(job->SIJOB)->findChild<QAction*>(QStringLiteral("print"))->trigger();
+    };
     for (int preview = 0; preview < 2; ++preview) {
-        QString offered;
-        gui::StandardDialogHooks looking;
-        looking.print = [&](QWidget*, QPrinter& printer) {
-            offered = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
-            return false;
-        };
-        gui::ScopedStandardDialogHooks scopedLooking(looking);
         if (preview == 1) {
             delete host.preview.data();
             dialog = openPreview(5);
         }
-        dialog->callMethod("DRUCKEDIT");
-        EXPECT_EQ(offered.toStdString(), chosen.string()) << preview;
+        for (const auto& [what, print] : {std::pair<const char*, std::function<void()>>{
+                                              "Drucker \xE4ndern", [&] { dialog->callMethod("DRUCKEDIT"); }},
+                                          {"Drucken", toolBarPrint}}) {
+            offered.clear();
+            print();
+            EXPECT_EQ(offered.toStdString(), chosen.string()) << what << " in preview " << preview;
+        }
     }
+
+    // A file chosen in the report window's print dialog is the one offered next.
+    const auto other = scratchFolder() / "Zweite Liste.pdf";
+    gui::StandardDialogHooks choosingOther;
+    choosingOther.print = [&](QWidget*, QPrinter& printer) {
+        printer.setOutputFileName(QString::fromStdString(other.string()));
+        return true;
+    };
+    {
+        gui::ScopedStandardDialogHooks scopedOther(choosingOther);
+        toolBarPrint();
+    }
+    EXPECT_EQ(report::test::pdfPageCount(other), 1);
+    dialog->callMethod("DRUCKEDIT");
+    EXPECT_EQ(offered.toStdString(), other.string());
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

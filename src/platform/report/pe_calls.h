@@ -178,5 +178,9 @@ inline void PESetFailureListener(JobNumber job, FailureListener listener)
 {
     printEngine().setFailureListener(job, std::move(listener));
 }
+inline void PESetPrintFileMemory(JobNumber job, PrintFileMemory memory)
+{
+    printEngine().setPrintFileMemory(job, std::move(memory));
+}
 
 }  // namespace velm::report

@@ -142,6 +142,14 @@ struct DeviceMode {
 // fails: the engine function that failed, after the job's error code and text are set.
 using FailureListener = std::function<void(std::string_view function)>;
 
+// The program's print file of the session for a job's preview print dialogs: `offered`
+// gives the file the dialog offers when the job names none (empty: none), `chosen` hears
+// what a confirmed dialog chose (empty: a printer).
+struct PrintFileMemory {
+    std::function<std::string()> offered;
+    std::function<void(const std::string& file)> chosen;
+};
+
 // A text the engine hands out through a handle (error text, formula text): the driver
 // learns the length first, then copies the text with PEGetHandleString.
 using TextHandle = std::uint32_t;
@@ -224,6 +232,13 @@ public:
     {
         (void)job;
         (void)listener;
+    }
+    // What the print dialogs of the job's preview window offer and tell (none: the job's
+    // own printer only).
+    virtual void setPrintFileMemory(JobNumber job, PrintFileMemory memory)
+    {
+        (void)job;
+        (void)memory;
     }
 };
 

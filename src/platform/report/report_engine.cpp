@@ -40,6 +40,24 @@ void pumpEvents()
         gui::processPendingEvents();
 }
 
+// A print dialog of a preview window with the program's print file of the session: offered
+// when the job names no file of its own, and told what the confirmed dialog chose.
+bool askWithPrintFileMemory(const PrintFileMemory& memory, QPrinter& printer,
+                            const std::function<bool(QPrinter&)>& dialog)
+{
+    if (memory.offered && gui::chosenOutputFile(printer).empty()) {
+        if (const std::string offered = memory.offered(); !offered.empty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(gui::toQt(offered));
+        }
+    }
+    if (!dialog(printer))
+        return false;
+    if (memory.chosen)
+        memory.chosen(gui::chosenOutputFile(printer));
+    return true;
+}
+
 }  // namespace
 
 ReportEngine::ReportEngine() = default;
@@ -569,7 +587,8 @@ void ReportEngine::printFromPreview(JobNumber job)
     QPrinter printer(QPrinter::HighResolution);
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
     setUpPrinter(printer, j.tpl.page, name, j.printer.copies, j.printer.outputFile);
-    if (!gui::printDialog(j.window, printer))
+    const auto dialog = [&j](QPrinter& chosen) { return gui::printDialog(j.window, chosen); };
+    if (!askWithPrintFileMemory(j.printFileMemory, printer, dialog))
         return;
     const std::string chosen = printer.printerName().isEmpty() ? name : gui::fromQt(printer.printerName());
     if (!printOn(job, printer, *j.pages, chosen))
@@ -584,7 +603,8 @@ void ReportEngine::printerSetupFromPreview(JobNumber job)
     QPrinter printer(QPrinter::HighResolution);
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
     setUpPrinter(printer, j.tpl.page, name, j.printer.copies, j.printer.outputFile);
-    if (!gui::printerSetupDialog(j.window, printer))
+    const auto dialog = [&j](QPrinter& chosen) { return gui::printerSetupDialog(j.window, chosen); };
+    if (!askWithPrintFileMemory(j.printFileMemory, printer, dialog))
         return;
     // What the set-up chose, a printer or a file, is what the job's next print uses.
     j.printer.outputFile = gui::chosenOutputFile(printer);
@@ -681,6 +701,12 @@ void ReportEngine::setFailureListener(JobNumber job, FailureListener listener)
 {
     if (ReportJob* j = find(job))
         j->failureListener = std::move(listener);
+}
+
+void ReportEngine::setPrintFileMemory(JobNumber job, PrintFileMemory memory)
+{
+    if (ReportJob* j = find(job))
+        j->printFileMemory = std::move(memory);
 }
 
 std::int16_t ReportEngine::getNPages(JobNumber job)

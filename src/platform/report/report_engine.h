@@ -70,6 +70,7 @@ public:
     bool setSelectionFormula(JobNumber job, std::string_view text) override;
     bool getReportTitle(JobNumber job, TextHandle& handle, std::int16_t& length) override;
     void setFailureListener(JobNumber job, FailureListener listener) override;
+    void setPrintFileMemory(JobNumber job, PrintFileMemory memory) override;
 
     bool isOpen() const { return open_; }
 

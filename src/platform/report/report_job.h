@@ -84,6 +84,7 @@ public:
     std::shared_ptr<const PageSet> pages;
     QPointer<PreviewWindow> window;
     FailureListener failureListener;
+    PrintFileMemory printFileMemory;
 };
 
 }  // namespace velm::report
