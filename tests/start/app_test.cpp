@@ -12,6 +12,7 @@
 #include "shell/msg_wnd.h"
 #include "shell/shell_test_support.h"
 #include "shell/velm_shell_window.h"
+#include "support/child_process.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace velm::start {
 namespace {
@@ -266,22 +266,42 @@ protected:
     }
     void TearDown() override
     {
-        for (const char* name :
-             {"TMPDIR", "VELM_TEST_BOX_LOG", "VELM_TEST_PROGRAM_FOLDER", "VELM_TEST_CLOSE_AFTER_START"})
+        for (const char* name : {"TMPDIR", "VELM_TEST_BOX_LOG", "VELM_TEST_PROGRAM_FOLDER",
+                                 "VELM_TEST_CLOSE_AFTER_START", "VELM_TEST_WINDOW_REPORT"})
             unsetenv(name);
         GuardedStart::TearDown();
     }
 
-    win::ProcessId start(const fs::path& folder, bool closeAfterStart)
+    // Starts Velm; with a report file it writes its windows there once its event loop runs
+    // (the test program's VELM_TEST_WINDOW_REPORT).
+    win::ProcessId start(const fs::path& folder, bool closeAfterStart, const fs::path& report = {})
     {
         setenv("VELM_TEST_PROGRAM_FOLDER", folder.c_str(), 1);
         if (closeAfterStart)
             setenv("VELM_TEST_CLOSE_AFTER_START", "1", 1);
         else
             unsetenv("VELM_TEST_CLOSE_AFTER_START");
+        if (report.empty())
+            unsetenv("VELM_TEST_WINDOW_REPORT");
+        else
+            setenv("VELM_TEST_WINDOW_REPORT", report.c_str(), 1);
         auto started = win::startProgram(program_);
         EXPECT_TRUE(started.ok());
         return started ? *started : -1;
+    }
+
+    // Waits until the started program's event loop runs (its report names the screens), or
+    // until it ends or the patience is over (false).
+    static bool waitUntilRunning(win::ProcessId program, const fs::path& report)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + test::kPatience;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            if (fileText(report).find("screen\t") != std::string::npos)
+                return true;
+            if (win::waitForProgram(program, std::chrono::milliseconds(20)).has_value())
+                return false;
+        }
+        return false;
     }
 
     // How many times a start showed the "already started" box; the first start's own
@@ -319,14 +339,12 @@ protected:
 TEST_F(ProgramProcesses, SecondStartIsRefusedAndAStartAfterAKillWorks)
 {
     const fs::path ini = programFolder() / "Velm.ini";
-    const win::ProcessId first = start(programFolder(), false);
+    const fs::path report = root() / "first-start.txt";
+    const win::ProcessId first = start(programFolder(), false, report);
     ASSERT_GT(first, 0);
-    for (int i = 0; i < 600 && !fs::exists(ini); ++i) {
-        ASSERT_FALSE(win::waitForProgram(first, std::chrono::milliseconds(50)).has_value())
-            << "the first start ended early";
-    }
+    // The first start has written its settings and holds the guard once its event loop runs.
+    ASSERT_TRUE(waitUntilRunning(first, report)) << "the first start did not come up";
     ASSERT_TRUE(fs::exists(ini));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string iniBefore = fileText(ini);
     const auto iniTime = fs::last_write_time(ini);
 
