@@ -101,17 +101,6 @@ void ArchiveGrid::refresh()
         rows_->NOTIFY(*table_, dbs::Notice::FileChange, 0);
 }
 
-void ArchiveGrid::reread()
-{
-    if (!rows_ || !table_)
-        return;
-    // Going to the record again reads it from the file; the rows are collected afresh.
-    const bool onRecord = !table_->eof() && table_->GOTO(table_->RECNO());
-    refresh();
-    if (!onRecord || rows_->currentRow() < 0)
-        table_->GOTOP();
-}
-
 void ArchiveGrid::close()
 {
     if (grid_)

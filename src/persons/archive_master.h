@@ -34,10 +34,6 @@ public:
     // Reads the table's rows again (after another server changed them) and shows its
     // current record.
     void refresh();
-    // Reads the table again as the file holds it now, with what other stations added,
-    // changed or deleted, and keeps its current record when that is still listed; otherwise
-    // the table goes to its first record.
-    void reread();
     // Closes the table with the grid (the grid's automatic close).
     void close();
 

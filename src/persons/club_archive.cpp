@@ -64,7 +64,6 @@ const gui::MethodTable<ARCHIVVEREIN>& ARCHIVVEREIN::methods()
         {"NEU", &ARCHIVVEREIN::NEU},
         {"BEARBEITEN", &ARCHIVVEREIN::BEARBEITEN},
         {"ENTFERNEN", &ARCHIVVEREIN::ENTFERNEN},
-        {"VUPDATE", &ARCHIVVEREIN::VUPDATE},
         {"ABBRUCH", &ARCHIVVEREIN::ABBRUCH},
     };
     return table;
@@ -183,12 +182,6 @@ void ARCHIVVEREIN::ENTFERNEN()
             toolkit::DATENSATZBELEGT();
         }
     }
-    browser()->setFocus();
-}
-
-void ARCHIVVEREIN::VUPDATE()
-{
-    archive().reread();
     browser()->setFocus();
 }
 

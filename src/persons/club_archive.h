@@ -38,9 +38,6 @@ public:
     void NEU();
     void BEARBEITEN();
     void ENTFERNEN();
-    // "Aktualisieren": lists the clubs as the table holds them now, so that clubs another
-    // station added, changed or deleted meanwhile show; the marked club stays marked.
-    void VUPDATE();
     void ABBRUCH();
 
     std::uint32_t NRECNO = 0;

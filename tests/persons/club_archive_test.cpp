@@ -4,7 +4,6 @@
 
 #include "persons_fixture.h"
 #include "support/fault_plan.h"
-#include "platform/gui/text.h"
 #include "toolkit/result_list.h"
 
 #include <QPushButton>
@@ -20,15 +19,6 @@ protected:
     std::uint32_t addClub(const char* name, const char* key)
     {
         return add<data::VE>({{"VNAME", name}, {"VSCHL", key}, {"VSUCHNAME", data::MAKESUCHNAME(name)}});
-    }
-
-    static std::vector<std::string> listedNames(const ARCHIVVEREIN& archive)
-    {
-        std::vector<std::string> names;
-        const auto* model = archive.browser()->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            names.push_back(rt::RTrim(gui::fromQt(model->index(row, 0).data().toString())));
-        return names;
     }
 };
 
@@ -167,41 +157,6 @@ TEST_F(Clubs, ASearchWithUmlautsFindsTheClubAndADoubleClickChoosesInBrowseMode)
     EXPECT_EQ(archive.dialogResult(), 1);
     EXPECT_EQ(rt::RTrim(archive.CVNAME), "Reitverein M\xFCnster-H\xE4ndorf");
     EXPECT_EQ(archive.CVSCHL, "123451002");
-}
-
-// Another station adds, renames and deletes clubs while the archive is open. A click on
-// "Aktualisieren" lists the clubs as the table holds them now and keeps the marked club
-// marked, with its new name; once that club is gone too, the first club is marked.
-TEST_F(Clubs, AktualisierenListsWhatAnotherStationChanged)
-{
-    const auto lindenhof = addClub("RV Lindenhof", "123451001");
-    const auto birke = addClub("RC Birke", "123451002");
-    ARCHIVVEREIN archive(nullptr, host);
-    archive.show();
-    ASSERT_TRUE(archive.ODB->GOTO(lindenhof));
-    ASSERT_EQ(listedNames(archive), (std::vector<std::string>{"RC Birke", "RV Lindenhof"}));
-    auto* update = archive.control<QPushButton>("VUPDATE");
-    ASSERT_TRUE(update->isVisible());
-
-    data::VE elsewhere(host);
-    ASSERT_TRUE(elsewhere.GOTO(lindenhof) && elsewhere.RLOCK());
-    ASSERT_TRUE(elsewhere.VNAME("RV Lindenhof e.V.") && elsewhere.VSUCHNAME("RV LINDENHOF E.V.") &&
-                elsewhere.COMMIT() && elsewhere.UNLOCK());
-    ASSERT_TRUE(elsewhere.GOTO(birke) && elsewhere.RLOCK());
-    ASSERT_TRUE(elsewhere.DELETE() && elsewhere.UNLOCK());
-    addClub("Reitclub Aachen", "123451003");
-
-    update->click();
-    EXPECT_EQ(listedNames(archive), (std::vector<std::string>{"Reitclub Aachen", "RV Lindenhof e.V."}));
-    EXPECT_EQ(archive.browser()->currentIndex().row(), 1);
-    EXPECT_EQ(rt::RTrim(archive.ODB->VNAME()), "RV Lindenhof e.V.");  // what "W\xE4hlen" hands back
-    EXPECT_TRUE(boxes.boxes.empty());
-
-    ASSERT_TRUE(elsewhere.GOTO(lindenhof) && elsewhere.RLOCK());
-    ASSERT_TRUE(elsewhere.DELETE() && elsewhere.UNLOCK());
-    update->click();
-    EXPECT_EQ(listedNames(archive), std::vector<std::string>{"Reitclub Aachen"});
-    EXPECT_EQ(archive.browser()->currentIndex().row(), 0);
 }
 
 TEST_F(Clubs, TheParticipantDialogsChooserShowsItsButtonAndHandsBackTheClub)
