@@ -78,6 +78,10 @@ TEST_F(PreviewTest, RendersIntoTheDialogWithTheCloseButtonFocused)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Teilnehmerliste"));  // the report's title
     EXPECT_EQ(dialog->controlText("TXTWAITCHARACTER"), "");
     EXPECT_TRUE(dialog->control("GRBCRYSTAL")->isHidden());
+    // The dialog's code is there for support, in white on the light tool bar, not as a label.
+    const QWidget* code = dialog->control("TXTDLGCODE");
+    EXPECT_EQ(code->palette().color(code->foregroundRole()), QColor(Qt::white));
+    EXPECT_GT(qGray(code->palette().color(code->backgroundRole()).rgb()), 200);
     EXPECT_TRUE(dialog->control("ENDE")->isEnabled());
     EXPECT_EQ(dialog->focusWidget(), dialog->control("ENDE"));
     for (const char* hidden : {"EXPORTWORD", "EXPORTHTM", "EXPORTPDF", "OPENREPORT"})
