@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+
 namespace velm::report {
 
 namespace {
@@ -53,6 +55,15 @@ constexpr double kSmallestScale = 0.5;
 constexpr double kSmallestPointSize = 4.0;
 // Measuring is not exact to the pixel: a text within this many millimetres fits.
 constexpr double kFitTolerance = 0.1;
+// A text keeps this many millimetres from the left and right edge of its box, so that the
+// texts of boxes side by side (the columns of a list) never touch, also when one of them
+// fills its box. A narrow box keeps at least half its width for the text.
+constexpr double kTextInset = 0.5;
+
+double textInset(const PageElement& element)
+{
+    return std::min(kTextInset, element.width / 4);
+}
 
 const QPaintDevice& measuringDevice()
 {
@@ -84,7 +95,7 @@ bool fitsAt(const PageElement& element, const QString& text, double scale)
     spec.pointSize *= scale;
     const QPaintDevice& device = measuringDevice();
     const QFontMetricsF metrics(fontFor(spec, kMeasurePixelsPerMm, device), &device);
-    const double boxWidth = element.width * kMeasurePixelsPerMm;
+    const double boxWidth = (element.width - 2 * textInset(element)) * kMeasurePixelsPerMm;
     const double room = 1e7;
     const QRectF needed = metrics.boundingRect(QRectF(0, 0, element.wrap ? boxWidth : room, room),
                                                element.wrap ? Qt::TextWordWrap : 0, text);
@@ -143,7 +154,8 @@ void paintPage(QPainter& painter, const PageSet& pages, std::size_t index, doubl
             font.pointSize *= fitText(element, text).scale;
             painter.setFont(fontFor(font, pixelsPerMm, *painter.device()));
             painter.setPen(Qt::black);
-            painter.drawText(rect(element), alignment(element), gui::toQt(text));
+            const double inset = textInset(element) * pixelsPerMm;
+            painter.drawText(rect(element).adjusted(inset, 0, -inset, 0), alignment(element), gui::toQt(text));
             break;
         }
         case PageElement::Line:

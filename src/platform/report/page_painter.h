@@ -11,9 +11,11 @@ class QPainter;
 
 namespace velm::report {
 
-// How a text element fits its box. A text wider or taller than its box is drawn smaller,
-// in steps of 5 % down to half its size and never below 4 pt, until it fits; a wrapping
-// element is first broken at blanks. `scale` is the factor its font is drawn with;
+// How a text element fits its box. A text keeps half a millimetre from the box's left and
+// right edge (a quarter of the width in a box narrower than 2 mm), so that texts side by side
+// never touch. A text wider or taller than that room is drawn smaller, in steps of 5 % down
+// to half its size and never below 4 pt, until it fits; a wrapping element is first broken
+// at blanks. `scale` is the factor its font is drawn with;
 // `fits` is false when it fits at no size (it is then drawn at the smallest, over the box).
 struct TextFit {
     double scale = 1.0;

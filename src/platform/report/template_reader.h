@@ -24,11 +24,13 @@
 //   printdate 0 0 40 5
 // Item options: bold italic underline, font "family" size, size N, left center right,
 // wrap, suppress (nothing shown when the value is empty), width N (lines and boxes).
-// A text that does not fit its item's box is shrunk, never cut: it is drawn smaller, in
-// steps of 5 % down to half its size (never below 4 pt), until it fits its width and
-// height; with "wrap" it is first broken into lines at blanks and shrunk only when a word
-// or the lines still do not fit. A text that fits at no size is drawn at the smallest and
-// counts as an overflow (findOverflows, page_painter.h); our templates have none.
+// A text keeps half a millimetre from the left and right edge of its item's box, so that
+// items side by side never touch. A text that does not fit is shrunk, never cut: it is
+// drawn smaller, in steps of 5 % down to half its size (never below 4 pt), until it fits
+// its width and height; with "wrap" it is first broken into lines at blanks and shrunk
+// only when a word or the lines still do not fit. A text that fits at no size is drawn at
+// the smallest and counts as an overflow (findOverflows, page_painter.h); our templates
+// have none.
 // Reopening a band adds items to it, so an including report states only what differs.
 
 #include "platform/report/report_template.h"

@@ -140,6 +140,30 @@ protected:
         return pages;
     }
 
+    // Prints the template over the scratch table into a PDF file; the text a reader copies
+    // out of it (UTF-8).
+    std::string pdfOf(const std::string& name)
+    {
+        const std::string file = rt::FileSpec(reportFolder() / (name + ".rpt")).fullPath();
+        const JobNumber job = PEOpenPrintJob(file);
+        EXPECT_GT(job, 0) << name;
+        if (job == 0)
+            return {};
+        ExportOptions options;
+        options.formatDllName = "crxf_pdf.dll";
+        options.destinationDllName = "u2ddisk.dll";
+        options.fileName = "C:\\Temp\\out.pdf";
+        EXPECT_TRUE(PEExportTo(job, options));
+        EXPECT_EQ(PEStartPrintJob(job, true), 1) << name << ": error " << PEGetErrorCode(job);
+        PEClosePrintJob(job);
+        QProcess reader;
+        reader.start(QStringLiteral("pdftotext"),
+                     {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                      QString::fromStdString((scratchFolder() / "out.pdf").string()), QStringLiteral("-")});
+        EXPECT_TRUE(reader.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+        return reader.readAllStandardOutput().toStdString();
+    }
+
     // Lays the template out over the scratch table, as the preview and the printer get it.
     std::shared_ptr<const PageSet> pagesOf(const std::string& name,
                                            const std::string& printDate = "09.05.2026")
@@ -357,17 +381,6 @@ TEST_F(ReportTemplates, ListHeadsPlaceTheDateAtTheRightEdgeAndDrawLabelsAtTheirS
     }
 }
 
-// The text of a PDF file (UTF-8), as a reader copies it out.
-std::string pdfText(const std::filesystem::path& file)
-{
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"),
-                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), QString::fromStdString(file.string()),
-                  QStringLiteral("-")});
-    EXPECT_TRUE(reader.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
-    return reader.readAllStandardOutput().toStdString();
-}
-
 // Every example badge type of a fresh data folder has a certificate, a blank form and a
 // confirmation of our own, and each prints into a PDF that names the participant.
 TEST_F(ReportTemplates, EveryExampleBadgeTypePrintsACertificateNamingTheParticipant)
@@ -382,23 +395,25 @@ TEST_F(ReportTemplates, EveryExampleBadgeTypePrintsACertificateNamingTheParticip
             names.push_back(exams::GETURKUNDENAME(exam.sequence, exam.badgeValue, true));
         for (const std::string& name : names) {
             ASSERT_FALSE(name.empty());
-            const std::string file = rt::FileSpec(reportFolder() / (name + ".rpt")).fullPath();
-            const JobNumber job = PEOpenPrintJob(file);
-            ASSERT_GT(job, 0) << name;
-            ExportOptions options;
-            options.formatDllName = "crxf_pdf.dll";
-            options.destinationDllName = "u2ddisk.dll";
-            options.fileName = "C:\\Temp\\urkunde.pdf";
-            EXPECT_TRUE(PEExportTo(job, options));
-            EXPECT_EQ(PEStartPrintJob(job, true), 1) << name << ": error " << PEGetErrorCode(job);
-            PEClosePrintJob(job);
-            const std::string text = pdfText(scratchFolder() / "urkunde.pdf");
+            const std::string text = pdfOf(name);
             EXPECT_NE(text.find("Maximiliane M\xC3\xBCller-L\xC3\xBC"
                                 "denscheidt"),
                       std::string::npos)
                 << name << ":\n"
                 << text;
         }
+    }
+}
+
+// A name drawn smaller to fit its column keeps a gap to the birth date in the next one:
+// a reader of the PDF sees two words, not "Maximiliane07.03.2001".
+TEST_F(ReportTemplates, ListColumnsStayApartWhenALongNameIsDrawnSmaller)
+{
+    fillScratchTable({kLongName});
+    for (const char* name : kLists) {
+        const std::string text = pdfOf(name);
+        EXPECT_NE(text.find("07.03.2001"), std::string::npos) << name << ":\n" << text;
+        EXPECT_EQ(text.find("Maximiliane07.03.2001"), std::string::npos) << name << ":\n" << text;
     }
 }
 
