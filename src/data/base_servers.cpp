@@ -46,9 +46,9 @@ bool MAINSERVER::DELETEUNIQUE()
     // would fail half-way or change a record another station is editing.
     std::optional<rt::Error> refused;
     if (!RLOCK()) {
-        refused = rt::fail(statusKind(), STATUS());
+        refused = statusError();
     } else if (!BLANKRECORD(*this) || !COMMIT() || !DELETE() || !COMMIT() || !UNLOCK()) {
-        refused = rt::fail(statusKind(), STATUS());
+        refused = statusError();
         (void)UNLOCK();  // releases the lock; the refused write is the answer
     }
     SETORDER(order);

@@ -6,6 +6,7 @@
 #include "events/packer_job.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/os_error.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/busy_pointer.h"
@@ -77,7 +78,7 @@ rt::Status copyResultsTable(const fs::path& results, const fs::path& target)
     fs::copy_file(results, target, fs::copy_options::overwrite_existing, error);
     (void)table.UNLOCK();  // nothing was written under the lock
     if (error)
-        return rt::fail(rt::ErrorKind::IO, name + ": " + error.message());
+        return rt::fail(rt::ErrorKind::IO, name + ": " + rt::systemErrorText(error));
     return {};
 }
 
@@ -97,7 +98,7 @@ rt::Status copyToTarget(const fs::path& archive, const fs::path& target)
         return {};
     const fs::path temporary = fs::path(target.string() + ".part");
     fs::copy_file(archive, temporary, fs::copy_options::overwrite_existing, error);
-    std::string reason = error ? error.message() : std::string();
+    std::string reason = error ? rt::systemErrorText(error) : std::string();
     if (!error)
         if (auto moved = rt::renameFile(temporary, target); !moved)
             reason = moved.error();
@@ -108,6 +109,32 @@ rt::Status copyToTarget(const fs::path& archive, const fs::path& target)
     }
     return {};
 }
+
+// What a backup puts into the backup folder (the copies of its tables and the archive)
+// goes when the backup ends, whatever its outcome; an archive that is itself the file the
+// user chose stays.
+class BackupStaging {
+public:
+    BackupStaging(fs::path folder, std::string_view number, fs::path archive)
+        : files_{folder / (std::string(number) + "APR.dbf"), folder / "APRSTAMM.DBF", folder / "QMSTAMM.DBF",
+                 std::move(archive)}
+    {}
+    ~BackupStaging()
+    {
+        std::error_code ignored;
+        for (const fs::path& file : files_)
+            if (kept_.empty() || !sameFile(file, kept_))
+                fs::remove(file, ignored);
+    }
+    BackupStaging(const BackupStaging&) = delete;
+    BackupStaging& operator=(const BackupStaging&) = delete;
+
+    void keep(const fs::path& file) { kept_ = file; }
+
+private:
+    std::vector<fs::path> files_;
+    fs::path kept_;
+};
 
 }  // namespace
 
@@ -161,6 +188,8 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
     const fs::path archive = backup / (trimmedNumber + ".zip");
 
     std::string failure;
+    bool done = false;
+    BackupStaging staging(backup, trimmedNumber, archive);
     if (auto copied = _VACOPYBACKUPFILES(host, number); !copied) {
         failure = copied.error();
     } else {
@@ -176,14 +205,12 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
         if (job.end != PackerJob::End::Finished) {
             failure = job.end == PackerJob::End::Cancelled ? std::string("Abbruch") : job.reason;
             std::error_code ignored;
-            fs::remove(archive, ignored);
             fs::remove(fs::path(archive.string() + ".part"), ignored);
         }
     }
     if (!progress.LCLOSE)
         progress.ENDDIALOG(0);
 
-    bool done = false;
     if (failure.empty()) {
         toolkit::SETHOURGLASS(window);
         host.setCaption("Kopiere " + target + "...");
@@ -192,9 +219,7 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
             failure = copied.error();
         } else {
             done = true;
-            std::error_code ignored;
-            if (!sameFile(archive, targetPath))
-                fs::remove(archive, ignored);
+            staging.keep(targetPath);
         }
     }
     toolkit::SETARROW(window);

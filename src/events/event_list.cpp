@@ -108,6 +108,9 @@ VERANSTALTUNG::VERANSTALTUNG(EventHost& host, QWidget* owner)
     connect(box, &QListWidget::currentRowChanged, this, [this](int row) { LISTBOXSELECT(row); });
     connect(box, &QListWidget::itemDoubleClicked, this, [this] { LISTBOXCLICK(); });
     OSRV = std::make_unique<data::VASTAMM>(host_.dataHost());
+    // An empty list says why when its table cannot be opened.
+    if (!OSRV->isOpen())
+        toolkit::STOPBOX(eventListUnusableText(data::tableErrorLine("QMSTAMM.DBF", OSRV->failure())));
     RELOADVA();
     VASETLBPOS();
 }

@@ -19,6 +19,15 @@ struct DBINTERFACE;
 
 namespace velm::events {
 
+// The hint of an event list that stays empty because its table does not open; `reason`
+// names the table and says why.
+inline std::string eventListUnusableText(std::string_view reason)
+{
+    return "Die Liste der Veranstaltungen bleibt leer: ihre Tabelle kann nicht ge\xF6"
+           "ffnet werden.\r\n" +
+           std::string(reason);
+}
+
 inline constexpr std::string_view kChooseToEditText =
     "Sie m\xFCssen erst eine Abzeichen-Veranstaltung ausw\xE4hlen um Daten zu \xE4ndern.";
 inline constexpr std::string_view kChooseToBackUpText =

@@ -1,9 +1,11 @@
 #include "events/packer_job.h"
 
 #include "platform/gui/event_pump.h"
+#include "platform/runtime/os_error.h"
 #include "platform/runtime/settings.h"
 #include "platform/win/process.h"
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <system_error>
@@ -23,7 +25,7 @@ bool writeCommandFile(const fs::path& file, const fs::path& archive, std::string
     fs::remove(file, error);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
-        reason = std::error_code(errno, std::generic_category()).message();
+        reason = rt::systemErrorText(errno);
         return false;
     }
     out << archive.string() << "\r\n";

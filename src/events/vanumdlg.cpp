@@ -130,7 +130,7 @@ void VANUMDLG::LVIMPORT()
         return;
     }
     if (!reader_) {
-        toolkit::INFOBOX(kNoVelmFileText, kNoVelmFileCaption);
+        toolkit::STOPBOX(kNoVelmFileText, kNoVelmFileCaption);
         enableControls(true);
         return;
     }
@@ -145,7 +145,7 @@ void VANUMDLG::LVIMPORT()
     if (!read) {
         // A refused number has been told by the check; any other failure says why here.
         if (!read.is(rt::ErrorKind::InUse))
-            toolkit::INFOBOX(read.error().empty() ? std::string(kNoVelmFileText) : read.error(),
+            toolkit::STOPBOX(read.error().empty() ? std::string(kNoVelmFileText) : read.error(),
                              kNoVelmFileCaption);
         enableControls(true);
         return;

@@ -142,6 +142,8 @@ void ERGDAT::SETDATA()
 
 void ERGDAT::TLNNEU()
 {
+    if (refusedAsReadOnly())
+        return;
     const int before = nameBox()->count() > 0 ? nameBox()->currentRow() + 1 : 0;
     const std::uint32_t beforeRecord = shownRecord_;
     std::uint32_t saved = 0;
@@ -195,6 +197,8 @@ void ERGDAT::TLNNEU()
 
 void ERGDAT::TLNEDIT()
 {
+    if (refusedAsReadOnly())
+        return;
     const int item = nameBox()->currentRow() + 1;
     if (item <= 0) {
         toolkit::INFOBOX(kChooseParticipantText);
@@ -228,6 +232,8 @@ void ERGDAT::TLNEDIT()
 
 void ERGDAT::TLNDELETE()
 {
+    if (refusedAsReadOnly())
+        return;
     if (nameBox()->currentRow() < 0) {
         toolkit::INFOBOX(kChooseParticipantText);
         return;
@@ -320,6 +326,8 @@ bool ERGDAT::writeGrades(std::uint32_t record, const GradeRecord& grades)
 
 void ERGDAT::SPEICHERN()
 {
+    if (refusedAsReadOnly())
+        return;
     const std::uint32_t record = shownRecord_;
     if (nameBox()->currentRow() < 0 || record == 0) {
         toolkit::STOPBOX(kNoParticipantText);

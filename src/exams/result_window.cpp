@@ -1,6 +1,7 @@
 #include "exams/result_window.h"
 
 #include "data/lookups.h"
+#include "data/table_messages.h"
 #include "exams/model/print_command.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/form_builder.h"
@@ -223,6 +224,30 @@ ERGDAT::ERGDAT(QWidget* parent, std::unique_ptr<ExamHost> host)
     OPR = std::make_unique<data::PRSTAMM>(host_->dataHost());
     OPR->SETORDER(2);
     OSERVER = std::make_unique<data::APR>(host_->dataHost());
+    if (!OSERVER->isOpen()) {
+        // A table that cannot be written may still be read: its results are shown, and
+        // nothing is offered that would write.
+        resultsRefused_ = OSERVER->failure();
+        data::OpenArgs readOnly;
+        readOnly.readOnly = true;
+        if (auto readable = std::make_unique<data::APR>(host_->dataHost(), readOnly); readable->isOpen())
+            OSERVER = std::move(readable);
+    }
+}
+
+std::string ERGDAT::resultsRefusal() const
+{
+    if (!resultsRefused_)
+        return {};
+    return data::tableErrorLine(host_->dataHost().CVANUMMER() + "APR.DBF", *resultsRefused_);
+}
+
+bool ERGDAT::refusedAsReadOnly()
+{
+    if (!resultsRefused_)
+        return false;
+    toolkit::STOPBOX(resultsReadOnlyText(resultsRefusal()));
+    return true;
 }
 
 ERGDAT::~ERGDAT()
@@ -332,11 +357,17 @@ int ERGDAT::GETSLEOBJECT(const QWidget* control) const
 
 void ERGDAT::SETUP()
 {
+    CPRNAME = host_->chosenExamName();
+    if (!OSERVER->isOpen()) {
+        // No empty exam is shown in place of results that cannot be read.
+        toolkit::STOPBOX(resultsUnreadableText(CPRNAME, resultsRefusal()));
+        gui::postCommand(this, [this] { FILECLOSE(); });
+        return;
+    }
     OSERVER->SETORDER(1);
     OSERVER->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(CPRNUMMER));
     OSERVER->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(CPRNUMMER));
     OSERVER->GOTOP();
-    CPRNAME = host_->chosenExamName();
     setText("INFO", "Abzeichenverwaltung - " + CPRNAME);
     ExamDefinition exam = readExamDefinition(host_->dataHost(), CPRNUMMER);
     CID = exam.CID;
@@ -351,6 +382,12 @@ void ERGDAT::SETUP()
         selectEntry(1);
         NCURRENTITEM = 1;
         showRecord(entryRecord(1));
+    }
+    if (resultsRefused_) {
+        for (const char* button : {"SPEICHERN", "DELETE"})
+            if (QWidget* control = this->control(button))
+                control->setEnabled(false);
+        toolkit::INFOBOX(resultsReadOnlyText(resultsRefusal()));
     }
 }
 

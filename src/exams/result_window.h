@@ -64,6 +64,20 @@ inline constexpr std::string_view kRecordInUseText =
 inline constexpr std::string_view kSaveFailedText = "Die Ergebnisse konnten nicht gespeichert werden.";
 inline constexpr std::string_view kExamWindowClosesText = "Das Fenster der Pr\xFC" "fung wird geschlossen.";
 
+// The results table of the exam does not open: `reason` names the table and says why.
+inline std::string resultsUnreadableText(std::string_view exam, std::string_view reason)
+{
+    return "Die Ergebnisse der Pr\xFC" "fung " + std::string(exam) + " k\xF6nnen nicht gelesen werden:\r\n" +
+           std::string(reason) + "\r\n" + std::string(kExamWindowClosesText);
+}
+// The results table opens for reading only: `reason` names the table and says why.
+inline std::string resultsReadOnlyText(std::string_view reason)
+{
+    return "Die Ergebnistabelle kann nur gelesen werden:\r\n" + std::string(reason) +
+           "\r\nDie Ergebnisse dieser Pr\xFC" "fung werden nur angezeigt; \xC4" "nderungen k\xF6nnen nicht "
+           "gespeichert werden.";
+}
+
 // What a write of the window found under the participant's record lock.
 enum class WriteCheck {
     Ready,            // locked; exam and participant are there
@@ -171,8 +185,15 @@ private:
     // user kept the stored values (then shown) or the record could not be locked again.
     bool confirmStoredValues(std::uint32_t record);
     void closeTables();
+    // The reason (naming the table) why the results table did not open for writing; empty
+    // when it did.
+    std::string resultsRefusal() const;
+    // True, after a stop box saying why, when the results table is open for reading only.
+    bool refusedAsReadOnly();
 
     std::unique_ptr<ExamHost> host_;
+    // Why the results table did not open for writing (it may then be open for reading).
+    std::optional<rt::Error> resultsRefused_;
     std::unique_ptr<GradeModel> model_;
     std::uint32_t shownRecord_ = 0;
     GradeRecord loadedGrades_;

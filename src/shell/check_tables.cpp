@@ -4,8 +4,11 @@
 #include "data/apr.h"
 #include "data/copy_fields.h"
 #include "data/installation_data.h"
+#include "data/landdb.h"
+#include "data/lvb1.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
+#include "data/table_messages.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
@@ -13,6 +16,9 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
+#include "platform/runtime/os_error.h"
+#include "platform/runtime/os_file.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "shell/active_event_judges.h"
@@ -83,20 +89,37 @@ public:
     void note(const Server& server, std::string_view what)
     {
         if (!server.isOpen())
-            add(std::string(what) + ": " + server.STATUS());
+            addUnopened(what, server.failure());
     }
-    void add(std::string problem) { problems_.push_back(std::move(problem)); }
-    void addDamaged(std::string problem) { damaged_.push_back(std::move(problem)); }
-    void addUnwritten(std::string problem) { unwritten_.push_back(std::move(problem)); }
-    void report() const
+    void addUnopened(std::string_view table, const rt::Error& error)
     {
-        std::string text;
-        const auto list = [&text](const char* heading, const std::vector<std::string>& lines) {
+        problems_.push_back(data::tableErrorLine(table, error));
+        unusable_.push_back(rt::Upper(std::string(table)));
+    }
+    void addDamaged(std::string_view table, std::string problem)
+    {
+        damaged_.push_back(std::move(problem));
+        unusable_.push_back(rt::Upper(std::string(table)));
+    }
+    void addUnwritten(std::string problem) { unwritten_.push_back(std::move(problem)); }
+    bool anyUnopened() const { return !problems_.empty(); }
+    // The file names (upper case) of the tables already named as unusable.
+    const std::vector<std::string>& unusable() const { return unusable_; }
+
+    // The whole report; `lead` goes first and `close` last, each as a paragraph of its own.
+    std::string text(std::string_view lead = {}, std::string_view close = {}) const
+    {
+        std::string text(lead);
+        const auto paragraph = [&text](std::string_view part) {
+            text += std::string(text.empty() ? "" : "\n\n") + std::string(part);
+        };
+        const auto list = [&paragraph](const char* heading, const std::vector<std::string>& lines) {
             if (lines.empty())
                 return;
-            text += std::string(text.empty() ? "" : "\n\n") + heading;
+            std::string part = heading;
             for (const auto& line : lines)
-                text += "\n" + line;
+                part += "\n" + line;
+            paragraph(part);
         };
         list(
             "Folgende Tabellen konnten nicht ge\xF6"
@@ -107,18 +130,26 @@ public:
             "digt und nur lesbar:",
             damaged_);
         list("Folgende Tabellen konnten nicht geschrieben werden:", unwritten_);
-        if (!text.empty())
-            STOPBOX(text);
+        if (!close.empty() && !text.empty())
+            paragraph(close);
+        return text;
+    }
+    void report(std::string_view lead = {}) const
+    {
+        if (const std::string all = text(lead); !all.empty())
+            STOPBOX(all);
     }
 
 private:
     std::vector<std::string> problems_;
     std::vector<std::string> damaged_;
     std::vector<std::string> unwritten_;
+    std::vector<std::string> unusable_;
 };
 
 // Opens and closes a table; a damaged one is offered for repair and named when it stays
-// damaged. Returns whether the table opened sound (or was repaired).
+// damaged, a table of no bytes is offered to be made anew. Returns whether the table opened
+// sound (or was repaired or made anew).
 // A table this open creates gets the installation's rows when `seedRows` are given.
 template <typename Server>
 bool openAndClose(const data::DataHost& host, TableProblems& problems, std::string_view what,
@@ -128,9 +159,12 @@ bool openAndClose(const data::DataHost& host, TableProblems& problems, std::stri
     std::string damage;
     {
         Server server(host);
-        problems.note(server, what);
-        if (!server.isOpen())
+        if (!server.isOpen()) {
+            if (dbs::isEmptyFile(server.tablePath()) && offerRenewal(server.tablePath(), what, server.layout()))
+                return openAndClose<Server>(host, problems, what, seedRows);
+            problems.note(server, what);
             return false;
+        }
         if (seedRows)
             if (auto seeded = data::seedIfCreated(server, *seedRows); !seeded)
                 problems.addUnwritten(seeded.error());
@@ -142,8 +176,24 @@ bool openAndClose(const data::DataHost& host, TableProblems& problems, std::stri
     }
     if (damage.empty() || offerRepair(path, what, damage))
         return true;
-    problems.addDamaged(std::string(what) + ": " + damage);
+    problems.addDamaged(what, std::string(what) + ": " + damage);
     return false;
+}
+
+// Whether new files can be made in the data folder: a probe file is created and removed
+// there. The reason when not.
+std::optional<rt::Error> dataFolderRefusesWrites(const fs::path& folder)
+{
+    const fs::path probe = folder / "acdfd.xxx";
+    auto file = rt::OsFile::createNew(probe);
+    if (!file) {
+        if (file.is(rt::ErrorKind::InUse))  // a probe left by another station: the folder takes files
+            return std::nullopt;
+        return file.failure();
+    }
+    file->close();
+    (void)rt::removeFile(probe);
+    return std::nullopt;
 }
 
 // The first record that is not marked deleted, whatever the run-time setting; the end of
@@ -188,7 +238,7 @@ void checkJudgesTable(VELMSHELLWINDOW& window, const fs::path& folder, TableProb
     }
     auto judges = OPENRICHTER(folder);
     if (!judges)
-        problems.add("RICHTER.DBF: " + judges.error());
+        problems.addUnopened("RICHTER.DBF", judges.failure());
 }
 
 }  // namespace
@@ -200,8 +250,7 @@ bool offerRepair(const fs::path& path, std::string_view what, const std::string&
     const std::string question = "Die Tabelle " + std::string(what) +
                                  " ist besch\xE4"
                                  "digt:\n" +
-                                 damage +
-                                 "\n\nSoll sie jetzt repariert werden? Vorher werden ihre Dateien gesichert.";
+                                 damage + "\n\n" + std::string(kRepairQuestion);
     if (!FRAGEBOX(question))
         return false;
     auto report = dbs::repairTable(path);
@@ -210,6 +259,19 @@ bool offerRepair(const fs::path& path, std::string_view what, const std::string&
         return false;
     }
     INFOBOX("Die Tabelle " + std::string(what) + " wurde repariert.\n" + *report);
+    return true;
+}
+
+bool offerRenewal(const fs::path& path, std::string_view what, const dbs::TableLayout& layout)
+{
+    if (!FRAGEBOX(emptyTableQuestion(what)))
+        return false;
+    auto report = dbs::renewEmptyTable(path, layout);
+    if (!report) {
+        STOPBOX("Die Tabelle " + std::string(what) + " konnte nicht neu angelegt werden:\n" + report.error());
+        return false;
+    }
+    INFOBOX("Die Tabelle " + std::string(what) + " wurde neu angelegt.\n" + *report);
     return true;
 }
 
@@ -232,7 +294,7 @@ bool checkFolderWritable(const fs::path& folder, std::string_view probeName)
     } else {
         error = std::make_error_code(std::errc::permission_denied);
     }
-    STOPBOX(error.message(), std::string_view());
+    STOPBOX(rt::systemErrorText(error), std::string_view());
     return false;
 }
 
@@ -318,17 +380,27 @@ bool fillActiveEventIfEmpty(const data::DataHost& host)
 
 void loadActiveEvent(ShellState& state, const data::DataHost& host)
 {
+    const auto load = [&state](data::VASTAMMLOC& active) {
+        goToFirstVisible(active);
+        state._CVANUMMER = trimmed(active.VANUM());
+        state._CVANAME = trimmed(active.VABEZ());
+        state._CVAORT = trimmed(active.OORT());
+        state._CVAPLZ = trimmed(active.OPLZ());
+        state._CVASTRASSE = trimmed(active.OSTRASSE());
+        state._CLVBNUM = trimmed(active.LVBNUM());
+        state._DBEGINN = dayOf(active.BEGINN());
+        state._DENDE = dayOf(active.ENDE());
+        active.CLOSE();
+    };
     data::VASTAMMLOC active(host);
-    goToFirstVisible(active);
-    state._CVANUMMER = trimmed(active.VANUM());
-    state._CVANAME = trimmed(active.VABEZ());
-    state._CVAORT = trimmed(active.OORT());
-    state._CVAPLZ = trimmed(active.OPLZ());
-    state._CVASTRASSE = trimmed(active.OSTRASSE());
-    state._CLVBNUM = trimmed(active.LVBNUM());
-    state._DBEGINN = dayOf(active.BEGINN());
-    state._DENDE = dayOf(active.ENDE());
-    active.CLOSE();
+    if (active.isOpen())
+        return load(active);
+    // A table that cannot be written may still be read: the active event is known, and
+    // with it the results table the check names.
+    data::OpenArgs readOnly;
+    readOnly.readOnly = true;
+    data::VASTAMMLOC readable(host, readOnly);
+    load(readable);
 }
 
 bool runStartupCheck(VELMSHELLWINDOW& window)
@@ -354,12 +426,15 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     checkJudgesTable(window, judgesFolder, problems);
     progress.advance();
     if (auto clubs = OPENVEREIN(judgesFolder); !clubs)
-        problems.add("VEREIN.DBF: " + clubs.error());
+        problems.addUnopened("VEREIN.DBF", clubs.failure());
     progress.advance();
 
     openAndClose<data::PRSTAMM>(host, problems, "APRSTAMM.DBF");
-    if (auto seeded = data::seedInstallationTables(host); !seeded)
-        problems.addUnwritten(seeded.error());
+    const bool countries = openAndClose<data::LANDDB>(host, problems, "LAND.DBF");
+    const bool federations = openAndClose<data::LVB1>(host, problems, "Lvbnum.dbf");
+    if (countries && federations)
+        if (auto seeded = data::seedInstallationTables(host); !seeded)
+            problems.addUnwritten(seeded.error());
     // Only a sound event table gets the sample event, and only a sound one gives it on.
     const bool eventsSound = openAndClose<data::VASTAMM>(host, problems, "QMSTAMM.DBF");
     if (eventsSound)
@@ -379,11 +454,23 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     // A results table is only ever named after a valid event number.
     if (data::isValidEventNumber(window._CVANUMMER))
         openAndClose<data::APR>(host, problems, window._CVANUMMER + "APR.DBF");
-    MODIFYTABLES(window, host);
+
+    // A data folder that takes no writes and holds tables that do not open cannot be
+    // worked with: the user is told so plainly, with every table, and the program ends.
+    const auto readOnly = dataFolderRefusesWrites(host.CDATAPATH());
+    if (readOnly && problems.anyUnopened()) {
+        progress.advance();
+        STOPBOX(problems.text(dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly)), kProgramEndsText));
+        window.FILEEXIT();
+        return false;
+    }
+    MODIFYTABLES(window, host, problems.unusable());
     if (const auto checked = CHECKABZTYP(host); !checked.failure.empty())
         problems.addUnwritten(checked.failure);
     progress.advance();
-    problems.report();
+    problems.report(readOnly ? dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly)) + " " +
+                                   std::string(kNoNewTablesText)
+                             : std::string());
     return true;
 }
 

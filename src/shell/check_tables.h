@@ -16,6 +16,9 @@
 namespace velm::data {
 class DataHost;
 }
+namespace velm::dbs {
+struct TableLayout;
+}
 
 namespace velm::shell {
 
@@ -41,6 +44,26 @@ inline constexpr std::string_view kMigrationProgressText1 =
     "fung";
 inline constexpr std::string_view kMigrationProgressText2 = "In Arbeit";
 
+inline constexpr std::string_view kProgramEndsText = "Velm wird beendet.";
+inline constexpr std::string_view kNoNewTablesText =
+    "Neue Tabellen (etwa die Ergebnistabelle einer neuen Veranstaltung), Sicherungen und Reparaturen "
+    "sind dort nicht m\xF6glich.";
+inline constexpr std::string_view kRepairQuestion =
+    "Soll sie jetzt repariert werden? Vorher werden die Dateien der Tabelle gesichert.";
+
+inline std::string emptyTableQuestion(std::string_view table)
+{
+    return "Die Tabelle " + std::string(table) +
+           " ist leer (0 Byte) und kann nicht benutzt werden.\n\nSoll sie jetzt neu angelegt werden? Die "
+           "leere Datei wird vorher gesichert.";
+}
+
+inline std::string dataFolderReadOnlyText(std::string_view folder, std::string_view reason)
+{
+    return "In den Datenordner " + std::string(folder) + " kann nicht geschrieben werden: " + std::string(reason) +
+           ".";
+}
+
 inline std::string dataFolderUnreachableText(std::string_view folder)
 {
     return "Der Datenordner " + std::string(folder) + " ist nicht erreichbar.\nVelm wird beendet.";
@@ -62,6 +85,9 @@ bool CHECKBCKPATH(const ShellState& state);
 // Asks whether a damaged table (`what` names it, `damage` says why) is to be repaired and
 // repairs it: exclusive use, a backup of its files first. Returns whether it was repaired.
 bool offerRepair(const std::filesystem::path& path, std::string_view what, const std::string& damage);
+// Asks whether a table of no bytes (`what` names it) is to be made anew with its layout and
+// does so: the empty file is kept as a backup first. Returns whether it was made anew.
+bool offerRenewal(const std::filesystem::path& path, std::string_view what, const dbs::TableLayout& layout);
 
 // Appends the sample event when the event table shows no record. True when it did; a
 // refused write is shown with the server's reason.
@@ -74,8 +100,8 @@ bool fillActiveEventIfEmpty(const data::DataHost& host);
 void loadActiveEvent(ShellState& state, const data::DataHost& host);
 
 // The whole check on the main window. False when a folder check failed (nothing else has
-// then been done); when the data folder is not reachable the main window is closed too,
-// which ends the program.
+// then been done); when the data folder is not reachable, or takes no writes while tables
+// in it do not open, the main window is closed too, which ends the program.
 bool runStartupCheck(VELMSHELLWINDOW& window);
 
 // Installs the check, the reorganisation and the data-folder change as services of the

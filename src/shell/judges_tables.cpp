@@ -29,7 +29,7 @@ rt::Result<std::unique_ptr<dbs::DbServer>> openFirstOrder(const fs::path& table,
     spec.shared = !exclusive;
     auto server = std::make_unique<dbs::DbServer>(spec);
     if (!server->isOpen())
-        return rt::fail(server->statusKind(), server->STATUS());
+        return server->statusError();
     server->SETORDER(1);
     server->GOTOP();
     return server;
@@ -50,7 +50,7 @@ rt::Status fillSearchNames(const fs::path& table)
     spec.shared = false;
     dbs::DbServer judges(spec);
     if (!judges.isOpen())
-        return rt::fail(judges.statusKind(), judges.STATUS());
+        return judges.statusError();
     for (judges.GOTOP(); !judges.eof(); judges.SKIP(1)) {
         if (judges.deleted())
             continue;

@@ -96,7 +96,9 @@ RecordFill badgeTypeConversion(bool keepOldId)
 
 class Upgrade {
 public:
-    Upgrade(const ShellState& state, const data::DataHost& host) : state_(state), host_(host) {}
+    Upgrade(const ShellState& state, const data::DataHost& host, const std::vector<std::string>& named)
+        : state_(state), host_(host), named_(named)
+    {}
 
     UpgradeOutcome run()
     {
@@ -164,13 +166,17 @@ private:
     void reportUnusable(std::initializer_list<const TableLook*> looks)
     {
         std::string text;
-        for (const TableLook* look : looks)
-            if (look && look->unusable())
+        for (const TableLook* look : looks) {
+            if (!look || !look->unusable())
+                continue;
+            outcome_ = UpgradeOutcome::Failed;
+            // A table the caller has named to the user already is not named twice.
+            if (std::find(named_.begin(), named_.end(), rt::Upper(look->table().filename().string())) ==
+                named_.end())
                 text += "\n" + look->problem();
-        if (text.empty())
-            return;
-        STOPBOX(std::string(kUpgradeDamagedText) + text);
-        outcome_ = UpgradeOutcome::Failed;
+        }
+        if (!text.empty())
+            STOPBOX(std::string(kUpgradeDamagedText) + text);
     }
 
     // Asks (a missing caption shows the default one), then rebuilds. False when the upgrade
@@ -218,6 +224,7 @@ private:
 
     const ShellState& state_;
     const data::DataHost& host_;
+    const std::vector<std::string>& named_;
     UpgradeOutcome outcome_ = UpgradeOutcome::Unchanged;
 };
 
@@ -236,9 +243,10 @@ std::string MAKEVNUMMER(std::string_view clubNumber)
     return text.substr(0, 5) + "10" + text.substr(5, 2);
 }
 
-UpgradeOutcome MODIFYTABLES(const ShellState& state, const data::DataHost& host)
+UpgradeOutcome MODIFYTABLES(const ShellState& state, const data::DataHost& host,
+                            const std::vector<std::string>& alreadyNamed)
 {
-    return Upgrade(state, host).run();
+    return Upgrade(state, host, alreadyNamed).run();
 }
 
 namespace {

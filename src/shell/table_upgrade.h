@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velm::shell {
 
@@ -34,8 +35,11 @@ std::string MAKEVNUMMER(std::string_view clubNumber);
 
 enum class UpgradeOutcome { Unchanged, Upgraded, Refused, Failed };
 
-// The upgrade of the tables and the results pass over the active event's results.
-UpgradeOutcome MODIFYTABLES(const ShellState& state, const data::DataHost& host);
+// The upgrade of the tables and the results pass over the active event's results. A table
+// that cannot be read is named in a stop box, unless its file name (upper case) is in
+// `alreadyNamed`: the start-up check has named it to the user already.
+UpgradeOutcome MODIFYTABLES(const ShellState& state, const data::DataHost& host,
+                            const std::vector<std::string>& alreadyNamed = {});
 
 // The results pass alone: every results record gets an identifier when it has none and a
 // nine-digit club number, and every participant the archive lacks is copied into it.

@@ -70,6 +70,7 @@ bool App::startUp()
     if (auto key = settings_->SETSCRAMBLERKEY(); !key) {
         toolkit::STOPBOX(key.error() + "\nVelm wird beendet.");
         window_->close();
+        stoppedByFatalMessage_ = true;
         return false;
     }
 
@@ -80,10 +81,12 @@ bool App::startUp()
     gui::processPendingEvents();
     window_->CHECKTABLES();
     gui::processPendingEvents();
-    // The check closes the main window when the program cannot go on (a data folder that
-    // is not reachable).
-    if (!window_->isVisible())
+    // The check closes the main window, after its stop box, when the program cannot go on
+    // (a data folder that is not reachable or cannot be used).
+    if (!window_->isVisible()) {
+        stoppedByFatalMessage_ = true;
         return false;
+    }
 
     window_->INITLOGO();
     window_->LHIDELOGO = false;

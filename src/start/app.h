@@ -43,6 +43,9 @@ public:
 
     // The whole life; returns when the main window has closed (or at once when refused).
     void START();
+    // The process's exit code after START: 0, or 1 when a fatal message stopped the start
+    // ("Velm wird beendet").
+    int exitCode() const { return stoppedByFatalMessage_ ? 1 : 0; }
 
     void INITIALIZE() {}
     // True when another process of this user holds the single-instance guard.
@@ -74,6 +77,7 @@ private:
     std::optional<std::filesystem::path> guardFolder_;
     std::unique_ptr<shell::VELMSHELLWINDOW> window_;
     std::unique_ptr<GLOBINIFILE> settings_;
+    bool stoppedByFatalMessage_ = false;
     bool closeWhenRunning_ = false;
     bool changeDataPathWhenRunning_ = false;
     std::function<void()> whenRunning_;

@@ -8,5 +8,5 @@ int main(int argc, char** argv)
     velm::start::App app;
     velm::start::configureProcess(app);
     app.START();
-    return 0;
+    return app.exitCode();
 }

@@ -16,11 +16,20 @@ BoxTextLookup& lookup()
     return current;
 }
 
+// A caption is one line in the title bar: a longer one (a search term put into it, say)
+// would widen the box past the main window. It is cut, and an ellipsis says so.
+std::string shortCaption(std::string_view caption)
+{
+    if (caption.size() <= kMaxCaptionLength)
+        return std::string(caption);
+    return std::string(caption.substr(0, kMaxCaptionLength - 1)) + "\x85";
+}
+
 gui::MsgAnswer showBox(std::string_view text, std::string_view caption, gui::MsgIcon icon,
                        gui::MsgButtons buttons)
 {
     gui::MessageBoxRequest request;
-    request.caption = std::string(caption);
+    request.caption = shortCaption(caption);
     request.text = std::string(text);
     request.icon = icon;
     request.buttons = buttons;

@@ -23,6 +23,8 @@ namespace velm::toolkit {
 using Caption = std::optional<std::string_view>;
 
 inline constexpr std::string_view kPlaceholder = "<<PLACEHOLDER>>";
+// The longest caption a box shows; a longer one is cut and ends in an ellipsis.
+inline constexpr std::size_t kMaxCaptionLength = 60;
 
 // The key code of a message number: 40 zeros, the number and the letter, cut to the last
 // 40 characters ("A" text, "B" caption, "C" caption by number).

@@ -135,7 +135,7 @@ TEST_F(BackupRestore, AnEventComesBackFieldByFieldInAnotherInstallation)
         EXPECT_EQ(host->heldChanges, (std::vector<bool>{true, false}));
     }
     EXPECT_TRUE(fs::exists(target));
-    EXPECT_FALSE(fs::exists(programFolder() / "BCKData" / "S000000042.zip"));
+    EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData")) << "the backup's copies of the tables are gone";
 
     auto other = otherInstallation();
     std::uint32_t restored = 0;
@@ -421,10 +421,25 @@ TEST_F(BackupRestore, AMissingKilledOrCancelledPackerLeavesNoArchiveAtTheTarget)
         EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
         EXPECT_EQ(boxes.boxes.back().text, events::kBackupCancelledText);
         EXPECT_FALSE(fs::exists(target));
-        EXPECT_FALSE(fs::exists(programFolder() / "BCKData" / "S000000042.zip"));
+        EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData")) << "no archive and no copy of a table stays";
         EXPECT_FALSE(fs::exists(scratchFolder() / "zip.out"));
         EXPECT_EQ(host->caption(), "VELM - Abzeichenbearbeitung");
     }
+}
+
+// The archive is complete but cannot reach the place the user chose: the reason is given in
+// German, and neither the archive nor the copies of the tables stay in the backup folder.
+TEST_F(BackupRestore, AnArchiveThatCannotReachItsTargetLeavesNothingBehind)
+{
+    const std::string unreachable = (root() / "Gone" / "S000000042.zip").string();
+    BoxRecorder boxes;
+    EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", unreachable));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, "Das Archiv kann nicht nach " + unreachable +
+                                       " kopiert werden: Datei oder Ordner nicht vorhanden");
+    EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
+    EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData"));
+    EXPECT_FALSE(fs::exists(root() / "Gone"));
 }
 
 }  // namespace

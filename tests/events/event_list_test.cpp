@@ -35,6 +35,20 @@ TEST_F(EventList, ListsEveryEventSortedAndHighlightsTheActiveOne)
     EXPECT_EQ(list.controlText("AKTIVEVA"), "S000000001 - Standard - Musterveranstaltung-11.05.2026");
 }
 
+// A table of no bytes: the empty list says why, naming the table.
+TEST_F(EventList, AListEmptyBecauseItsTableDoesNotOpenSaysWhy)
+{
+    data::VASTAMM(host->dataHost()).CLOSE();
+    std::ofstream(dataFolder() / "QMSTAMM.DBF", std::ios::binary | std::ios::trunc).flush();
+    BoxRecorder boxes;
+    events::VERANSTALTUNG list(*host, nullptr);
+    EXPECT_TRUE(items(list).empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
+    EXPECT_EQ(boxes.boxes[0].text, events::eventListUnusableText("QMSTAMM.DBF: besch\xE4"
+                                                                  "digt"));
+}
+
 TEST_F(EventList, ItsResultCarriesCommandAndRecordApart)
 {
     for (int record = 1; record <= 3; ++record)

@@ -152,8 +152,10 @@ TEST_F(NumberDialog, ARefusedFileShowsItsReasonAndLeavesTheDialogUsable)
         BoxRecorder boxes;
         numberDialog->LVIMPORT();
         std::vector<std::string> texts;
-        for (const auto& box : boxes.boxes)
+        for (const auto& box : boxes.boxes) {
             texts.push_back(box.text);
+            EXPECT_EQ(box.icon, gui::MsgIcon::Stop) << "a refusal is an error";
+        }
         EXPECT_EQ(texts, testCase.texts);
         EXPECT_TRUE(numberDialog->control("LVIMPORT")->isEnabled());
         EXPECT_TRUE(numberDialog->control("NUMMER")->isEnabled());

@@ -10,7 +10,9 @@
 #include "platform/gui/text.h"
 #include "toolkit/sle_numeric.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QListWidget>
 
 namespace velm::test {
@@ -67,6 +69,18 @@ protected:
         return texts;
     }
     static void choose(exams::ERGDAT& window, int row) { window.nameBox()->setCurrentRow(row); }
+    // Hands a window that is closing itself to Qt, which deletes it; true once it is gone.
+    static bool closesItself(std::unique_ptr<exams::ERGDAT> window)
+    {
+        QPointer<exams::ERGDAT> closing(window.release());
+        for (int turn = 0; turn < 5 && closing; ++turn) {
+            gui::processPendingEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        const bool gone = closing.isNull();
+        delete closing.data();
+        return gone;
+    }
 
     FakeExamHost* fake = nullptr;
 };

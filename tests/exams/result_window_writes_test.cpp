@@ -73,19 +73,6 @@ protected:
         return shown;
     }
 
-    // Hands a window that is closing itself to Qt, which deletes it; true once it is gone.
-    static bool closesItself(std::unique_ptr<exams::ERGDAT> window)
-    {
-        QPointer<exams::ERGDAT> closing(window.release());
-        for (int turn = 0; turn < 5 && closing; ++turn) {
-            gui::processPendingEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        const bool gone = closing.isNull();
-        delete closing.data();
-        return gone;
-    }
-
     std::vector<std::string> reportNames()
     {
         std::vector<std::string> names;

@@ -335,5 +335,59 @@ TEST_F(StartupCheck, InstalledAsTheMainWindowsStartupCheck)
     EXPECT_EQ(window->_CVANUMMER, "S000000001");
 }
 
+// A table of no bytes (a copy that stopped before it wrote anything) is named once, with
+// the offer to make it anew; the empty file is kept as a backup.
+class EmptyEventTable : public StartupCheck {
+protected:
+    void SetUp() override
+    {
+        StartupCheck::SetUp();
+        std::ofstream(dataFolder() / "QMSTAMM.DBF", std::ios::binary);
+    }
+    static std::vector<std::string> texts(const BoxRecorder& boxes)
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : boxes.boxes)
+            texts.push_back(box.text);
+        return texts;
+    }
+};
+
+TEST_F(EmptyEventTable, IsMadeAnewAfterConsentWithTheEmptyFileKept)
+{
+    BoxRecorder boxes;  // answers Yes
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    const auto shown = texts(boxes);
+    ASSERT_EQ(shown.size(), 3u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0], shell::emptyTableQuestion("QMSTAMM.DBF"));
+    EXPECT_NE(shown[1].find("QMSTAMM.DBF wurde neu angelegt"), std::string::npos) << shown[1];
+    EXPECT_NE(shown[1].find("QMSTAMM.DBF.1.bak"), std::string::npos) << shown[1];
+    EXPECT_EQ(shown[2], shell::kSampleEventText);
+    ASSERT_TRUE(fs::exists(dataFolder() / "QMSTAMM.DBF.1.bak"));
+    EXPECT_EQ(fs::file_size(dataFolder() / "QMSTAMM.DBF.1.bak"), 0u);
+    const auto fixed = host();
+    data::VASTAMM events(fixed);
+    ASSERT_TRUE(events.isOpen());
+    EXPECT_EQ(events.LASTREC(), 1u);
+    EXPECT_EQ(window->_CVANUMMER, "S000000001");
+}
+
+TEST_F(EmptyEventTable, DeclinedIsNamedOnceAndLeftAsItIs)
+{
+    BoxRecorder boxes([](const gui::MessageBoxRequest& request) {
+        return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::No : gui::MsgAnswer::Ok;
+    });
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    const auto shown = texts(boxes);
+    ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown[0], shell::emptyTableQuestion("QMSTAMM.DBF"));
+    EXPECT_NE(shown[1].find("QMSTAMM.DBF: besch\xE4"
+                            "digt"),
+              std::string::npos)
+        << shown[1];
+    EXPECT_EQ(fs::file_size(dataFolder() / "QMSTAMM.DBF"), 0u);
+    EXPECT_FALSE(fs::exists(dataFolder() / "QMSTAMM.DBF.1.bak"));
+}
+
 }  // namespace
 }  // namespace velm::test

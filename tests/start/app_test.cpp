@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace velm::start {
 namespace {
@@ -372,6 +373,78 @@ TEST_F(ProgramProcesses, SecondStartIsRefusedAndAStartAfterAKillWorks)
     EXPECT_EQ(*thirdEnd, 0);
     EXPECT_TRUE(fs::exists(ini));
     EXPECT_EQ(alreadyRunningBoxes(), 1);
+}
+
+// A start stopped by a fatal message ends the process with a code that says so, for the
+// script or service that started it.
+TEST_F(ProgramProcesses, AStartStoppedByAFatalMessageExitsNonZero)
+{
+    const fs::path unmounted = root() / "share" / "VELM" / "DATA";
+    {
+        std::ofstream ini(programFolder() / "Velm.ini");
+        ini << "[Datei]\nDataFiles=" << unmounted.string() << "\n";
+    }
+    const win::ProcessId process = start(programFolder(), true);
+    const auto end = win::waitForProgram(process, std::chrono::seconds(60));
+    ASSERT_TRUE(end.has_value()) << "the start did not end";
+    EXPECT_NE(*end, 0);
+    EXPECT_NE(boxLog().find("Velm wird beendet."), std::string::npos) << boxLog();
+}
+
+// Runs the test build of Velm as an ordinary user (root's rights dropped in the child when
+// the tests run as root, so that file modes apply); its exit code.
+std::optional<int> runUnprivileged(const fs::path& program)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(101);
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(102);
+    }
+    return win::waitForProgram(pid, std::chrono::seconds(60));
+}
+
+// A data folder whose files and folder are all read-only: the start names every table that
+// did not open, the installation's lists and the active event's results among them, says
+// plainly that the folder cannot be written, and ends with a code that says so.
+TEST_F(ProgramProcesses, ADataFolderThatCannotBeWrittenIsNamedWithEveryTableAndEndsTheStart)
+{
+    // A fresh data folder, made by the program itself.
+    const auto made = win::waitForProgram(start(programFolder(), true), std::chrono::seconds(60));
+    ASSERT_TRUE(made.has_value());
+    ASSERT_EQ(*made, 0) << boxLog();
+    ASSERT_TRUE(dbs::findFile(dataFolder() / "S000000001APR.DBF").has_value());
+    fs::remove(boxLog_);
+
+    using fs::perms;
+    for (const auto& entry : fs::recursive_directory_iterator(root()))
+        fs::permissions(entry.path(), entry.is_directory() ? perms::all : perms::owner_read | perms::owner_write |
+                                                                               perms::group_read | perms::group_write |
+                                                                               perms::others_read | perms::others_write);
+    fs::permissions(root(), perms::all);
+    fs::permissions(root() / "tmp", perms::all | perms::sticky_bit);
+    for (const auto& entry : fs::directory_iterator(dataFolder()))
+        fs::permissions(entry.path(), perms::owner_read | perms::group_read | perms::others_read);
+    fs::permissions(dataFolder(), perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                                      perms::others_read | perms::others_exec);
+    std::ofstream(boxLog_).flush();
+    fs::permissions(boxLog_, perms::all & ~(perms::owner_exec | perms::group_exec | perms::others_exec));
+
+    setenv("VELM_TEST_PROGRAM_FOLDER", programFolder().c_str(), 1);
+    setenv("VELM_TEST_CLOSE_AFTER_START", "1", 1);
+    const auto end = runUnprivileged(program_);
+    fs::permissions(dataFolder(), perms::owner_all);
+    ASSERT_TRUE(end.has_value()) << "the start did not end";
+    EXPECT_NE(*end, 0);
+    const std::string log = boxLog();
+    EXPECT_NE(log.find("In den Datenordner "), std::string::npos) << log;
+    EXPECT_NE(log.find(" kann nicht geschrieben werden: keine Berechtigung"), std::string::npos) << log;
+    for (const char* table : {"QMARCHIV.DBF", "Abztyp.dbf", "NOTENFOLGE.DBF", "RICHTER.DBF", "VEREIN.DBF",
+                              "APRSTAMM.DBF", "LAND.DBF", "Lvbnum.dbf", "QMSTAMM.DBF", "QMSTAMMLOC.DBF",
+                              "S000000001APR.DBF"})
+        EXPECT_NE(log.find(std::string("\n") + table + ": keine Berechtigung"), std::string::npos) << table;
+    EXPECT_NE(log.find("Velm wird beendet."), std::string::npos) << log;
 }
 
 }  // namespace

@@ -153,6 +153,20 @@ TEST_F(MessageBoxes, PlaceholderIsReplacedInTextAndCaption)
     EXPECT_EQ(recorder.boxes[2].caption, "Titel ");
 }
 
+// A long search term put into the caption (the judge archive's "not found" box) is cut, so
+// that the box stays narrower than the main window; the text keeps everything.
+TEST_F(MessageBoxes, ALongCaptionIsCutWithAnEllipsis)
+{
+    BoxRecorder recorder;
+    const std::string term(300, 'M');
+    STOPBOXPLATZHALTER("Suchbegriff nicht vorhanden", "", kPlaceholder, term, 143);
+    STOPBOX(term, std::string_view(term).substr(0, kMaxCaptionLength));
+    ASSERT_EQ(recorder.boxes.size(), 2u);
+    EXPECT_EQ(recorder.boxes[0].caption, std::string(kMaxCaptionLength - 1, 'M') + "\x85");
+    EXPECT_EQ(recorder.boxes[1].caption, std::string(kMaxCaptionLength, 'M'));
+    EXPECT_EQ(recorder.boxes[1].text, term);
+}
+
 TEST_F(MessageBoxes, RecordInUseBox)
 {
     BoxRecorder recorder;

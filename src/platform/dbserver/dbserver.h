@@ -56,6 +56,14 @@ public:
     // name ("RESULTS.DBF: ..."), with statusKind(). A write or lock that answered false
     // is reported through this.
     rt::Error failure() const;
+    // The last failure as it stands in STATUS(), with its kind and system error, without the
+    // file name in front.
+    rt::Error statusError() const
+    {
+        rt::Error error{status_, statusKind_};
+        error.systemError = statusSystemError_;
+        return error;
+    }
     const std::filesystem::path& filePath() const { return path_; }
     bool isShared() const;
     // Whether the open table is marked damaged (read-only until repaired), and why. Right

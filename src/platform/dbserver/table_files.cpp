@@ -2,6 +2,7 @@
 
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/os_error.h"
 #include "platform/runtime/os_file.h"
 #include "platform/xbase/dbf_header.h"
 #include "platform/xbase/table.h"
@@ -73,7 +74,7 @@ rt::Status removeFile(const std::filesystem::path& path)
     std::filesystem::remove(path, ec);
     if (ec)
         return rt::fail(rt::ErrorKind::IO,
-                        "Die Datei " + path.string() + " kann nicht gel\xf6scht werden: " + ec.message());
+                        "Die Datei " + path.string() + " kann nicht gel\xf6scht werden: " + rt::systemErrorText(ec));
     return {};
 }
 
@@ -274,6 +275,43 @@ rt::Status packTable(const std::filesystem::path& tablePath)
 rt::Result<std::string> repairTable(const std::filesystem::path& tablePath)
 {
     return xbase::Table::repair(tablePath);
+}
+
+bool isEmptyFile(const std::filesystem::path& tablePath)
+{
+    const auto path = findFile(tablePath);
+    std::error_code error;
+    return path && std::filesystem::is_regular_file(*path, error) && std::filesystem::file_size(*path, error) == 0 &&
+           !error;
+}
+
+rt::Result<std::string> renewEmptyTable(const std::filesystem::path& tablePath, const TableLayout& layout)
+{
+    const std::filesystem::path path = existingOrGiven(tablePath);
+    std::vector<std::filesystem::path> files{path};
+    std::string report = "Tabelle \"" + path.filename().string() + "\": die leere Datei ist gesichert in";
+    {
+        auto lock = rt::FolderLock::acquire(path.parent_path());
+        if (!lock)
+            return lock.failure();
+        if (!isEmptyFile(path))
+            return rt::fail(rt::ErrorKind::Invalid, "Die Tabelle " + path.filename().string() +
+                                                        " ist nicht mehr leer und wird nicht neu angelegt.");
+        if (const auto index = findFile(indexPathFor(path)))
+            files.push_back(*index);
+        auto backups = xbase::backupNames(files);
+        if (!backups)
+            return backups.failure();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (auto moved = rt::renameFile(files[i], (*backups)[i]); !moved)
+                return moved.failure();
+            report += " \"" + (*backups)[i].filename().string() + "\"";
+        }
+    }
+    auto created = ensureTable(path, layout);
+    if (!created)
+        return created.failure();
+    return report + "; die Tabelle wurde neu und leer angelegt";
 }
 
 rt::Status dropIndex(const std::filesystem::path& tablePath)

@@ -97,6 +97,16 @@ rt::Status packTable(const std::filesystem::path& tablePath);
 // beside them first. Returns what was done, for the user.
 rt::Result<std::string> repairTable(const std::filesystem::path& tablePath);
 
+// Whether the table at `tablePath` is there as a file of no bytes at all (a copy or a save
+// that stopped before it wrote anything): no table, and nothing in it to repair.
+bool isEmptyFile(const std::filesystem::path& tablePath);
+
+// Makes a table of no bytes anew with its layout: under the folder's lock the empty file
+// (with an index file beside it) is renamed to its backup name ("<file>.<n>.bak"), then the
+// table is created as a missing one is. A file that has meanwhile got content is left
+// alone (Invalid). Returns what was done, for the user.
+rt::Result<std::string> renewEmptyTable(const std::filesystem::path& tablePath, const TableLayout& layout);
+
 // Makes the table one without an index: erases its index file when there is one and clears
 // the header's mark of it, so that its owner builds the index again at the next open (a copy
 // of a table that leaves the index behind). Needs the table free: exclusive use.

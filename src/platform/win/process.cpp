@@ -1,5 +1,7 @@
 #include "platform/win/process.h"
 
+#include "platform/runtime/os_error.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,8 +89,8 @@ rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
     const int error =
         ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
     if (error != 0)
-        return rt::fail(rt::ErrorKind::IO, "The program \"" + program.string() +
-                                               "\" could not be started: " + std::strerror(error));
+        return rt::fail(rt::ErrorKind::IO, "Das Programm \"" + program.string() +
+                                               "\" kann nicht gestartet werden: " + rt::systemErrorText(error));
     return static_cast<ProcessId>(pid);
 }
 

@@ -173,9 +173,9 @@ std::string encodeHeader(const DbfHeader& header)
 
 rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSize, std::string_view fileName)
 {
-    const std::string where = "Table \"" + std::string(fileName) + "\": ";
+    const std::string where = "Tabelle \"" + std::string(fileName) + "\": ";
     if (bytes.size() < dbf::kHeaderSize || fileSize < dbf::kHeaderSize)
-        return rt::fail(rt::ErrorKind::Damaged, where + "the file is too short to be a dBase table");
+        return rt::fail(rt::ErrorKind::Damaged, where + "die Datei ist zu kurz f\xFCr eine dBase-Tabelle");
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     DbfHeader header;
     header.version = p[0];
@@ -193,15 +193,15 @@ rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSiz
     if (std::find(std::begin(kKnownVersions), std::end(kKnownVersions), header.version) ==
         std::end(kKnownVersions))
         return rt::fail(rt::ErrorKind::Damaged,
-                        where + "unknown table version byte " + std::to_string(header.version));
+                        where + "unbekannte Tabellenversion " + std::to_string(header.version));
     if (header.headerLength < dbf::kHeaderSize + dbf::kDescriptorSize + 1)
-        return rt::fail(rt::ErrorKind::Damaged, where + "the header length is impossible");
+        return rt::fail(rt::ErrorKind::Damaged, where + "die L\xE4nge des Kopfes ist unm\xF6glich");
     if (header.headerLength > fileSize)
-        return rt::fail(rt::ErrorKind::Damaged, where + "the header is longer than the file");
+        return rt::fail(rt::ErrorKind::Damaged, where + "der Kopf ist l\xE4nger als die Datei");
     if (header.recordLength < 2)
-        return rt::fail(rt::ErrorKind::Damaged, where + "the record length is impossible");
+        return rt::fail(rt::ErrorKind::Damaged, where + "die Satzl\xE4nge ist unm\xF6glich");
     if (bytes.size() < header.headerLength)
-        return rt::fail(rt::ErrorKind::Damaged, where + "the header could not be read");
+        return rt::fail(rt::ErrorKind::Damaged, where + "der Kopf konnte nicht gelesen werden");
 
     const bool vfp = header.isVisualFoxPro();
     int offset = 1;
@@ -228,25 +228,25 @@ rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSiz
         field.binary = vfp && (d[18] & 0x04);
         field.offset = offset;
         if (field.name.empty())
-            return rt::fail(rt::ErrorKind::Damaged, where + "a field has no name");
+            return rt::fail(rt::ErrorKind::Damaged, where + "ein Feld hat keinen Namen");
         if (field.length < 1)
-            return rt::fail(rt::ErrorKind::Damaged, where + "field \"" + field.name + "\" has length 0");
+            return rt::fail(rt::ErrorKind::Damaged, where + "Feld \"" + field.name + "\" hat die L\xE4nge 0");
         static constexpr std::string_view kKnownTypes = "CNFDLMIBYTGPWVQ0";
         if (kKnownTypes.find(field.type) == std::string_view::npos)
-            return rt::fail(rt::ErrorKind::Damaged, where + "field \"" + field.name +
-                                                        "\" has the unknown type \"" +
+            return rt::fail(rt::ErrorKind::Damaged, where + "Feld \"" + field.name +
+                                                        "\" hat den unbekannten Typ \"" +
                                                         std::string(1, field.type) + "\"");
         if (!names.insert(field.name).second)
-            return rt::fail(rt::ErrorKind::Damaged, where + "field \"" + field.name + "\" appears twice");
+            return rt::fail(rt::ErrorKind::Damaged, where + "Feld \"" + field.name + "\" kommt doppelt vor");
         offset += field.length;
         if (offset > header.recordLength)
-            return rt::fail(rt::ErrorKind::Damaged, where + "the fields are longer than the record");
+            return rt::fail(rt::ErrorKind::Damaged, where + "die Felder sind l\xE4nger als der Satz");
         header.fields.push_back(std::move(field));
     }
     if (header.fields.empty())
-        return rt::fail(rt::ErrorKind::Damaged, where + "the table has no fields");
+        return rt::fail(rt::ErrorKind::Damaged, where + "die Tabelle hat keine Felder");
     if (offset != header.recordLength)
-        return rt::fail(rt::ErrorKind::Damaged, where + "the record length does not match the fields");
+        return rt::fail(rt::ErrorKind::Damaged, where + "die Satzl\xE4nge passt nicht zu den Feldern");
     return header;
 }
 

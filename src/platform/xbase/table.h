@@ -452,4 +452,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The backup names of a table's files: "<file>.<n>.bak" with the first n free for all of
+// them, as the repair keeps its backups.
+rt::Result<std::vector<std::filesystem::path>> backupNames(const std::vector<std::filesystem::path>& files);
+
 }  // namespace velm::xbase

@@ -39,24 +39,18 @@ rt::Status copyFile(const std::filesystem::path& from, const std::filesystem::pa
     return copy->sync();
 }
 
-// Copies each file to "<file>.<n>.bak" with the first n free for all of them, the copies
-// on disk before anything is changed. Returns the copies' names.
+// Copies each file to its backup name (backupNames), the copies on disk before anything
+// is changed. Returns the copies' names.
 rt::Result<std::vector<std::filesystem::path>> backUp(const std::vector<std::filesystem::path>& files)
 {
-    for (int n = 1; n < 1000; ++n) {
-        std::vector<std::filesystem::path> copies;
-        for (const auto& file : files)
-            copies.push_back(file.string() + "." + std::to_string(n) + ".bak");
-        if (std::any_of(copies.begin(), copies.end(),
-                        [](const auto& copy) { return rt::findExisting(copy); }))
-            continue;
-        for (std::size_t i = 0; i < files.size(); ++i)
-            if (auto status = copyFile(files[i], copies[i]); !status)
-                return rt::failAs(status.failure(), "Backup \"" + copies[i].string() +
-                                                        "\" cannot be written: " + status.error());
-        return copies;
-    }
-    return rt::fail(rt::ErrorKind::IO, "No free name for a backup of \"" + files.front().string() + "\"");
+    auto copies = backupNames(files);
+    if (!copies)
+        return copies.failure();
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (auto status = copyFile(files[i], (*copies)[i]); !status)
+            return rt::failAs(status.failure(), "Die Sicherung \"" + (*copies)[i].string() +
+                                                    "\" kann nicht geschrieben werden: " + status.error());
+    return copies;
 }
 
 // Every entry of the tag stands for a record that has exactly that key and passes the FOR
@@ -243,6 +237,19 @@ rt::Status Table::repairFiles(std::string& report)
     impl_->damage.clear();
     impl_->warning.clear();
     return commit();
+}
+
+rt::Result<std::vector<std::filesystem::path>> backupNames(const std::vector<std::filesystem::path>& files)
+{
+    for (int n = 1; n < 1000; ++n) {
+        std::vector<std::filesystem::path> copies;
+        for (const auto& file : files)
+            copies.push_back(file.string() + "." + std::to_string(n) + ".bak");
+        if (std::none_of(copies.begin(), copies.end(), [](const auto& copy) { return rt::findExisting(copy); }))
+            return copies;
+    }
+    return rt::fail(rt::ErrorKind::IO,
+                    "Kein freier Name f\xFCr eine Sicherung von \"" + files.front().string() + "\"");
 }
 
 }  // namespace velm::xbase

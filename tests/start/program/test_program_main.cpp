@@ -168,5 +168,5 @@ int main(int argc, char** argv)
     start::configureProcess(app);
     applyTestSwitches(app);
     app.START();
-    return 0;
+    return app.exitCode();
 }
