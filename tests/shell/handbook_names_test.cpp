@@ -236,8 +236,14 @@ const std::vector<OtherText>& otherTexts()
         {"Export auf Laufwerk … beendet."},
         {"Diese Veranstaltung ist bereits vorhanden"},
         {"Reorganisation abgeschlossen", kReorgDone},
-        {"Die Tabelle … ist beschädigt: … Soll sie jetzt repariert werden? Vorher werden ihre Dateien "
-         "gesichert."},
+        {"Die Tabelle … ist beschädigt: … Soll sie jetzt repariert werden? Vorher werden die Dateien der "
+         "Tabelle gesichert."},
+        {"Soll sie jetzt neu angelegt werden? Die leere Datei wird vorher gesichert.",
+         "Soll sie jetzt neu angelegt werden? Die leere Datei wird vorher gesichert."},
+        {"keine Berechtigung (Zugriff verweigert)"},
+        {"Velm wird beendet.", kProgramEndsText},
+        {"BCKData"},
+        {"….1.bak"},
     };
     return texts;
 }
