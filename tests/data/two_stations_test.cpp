@@ -154,7 +154,7 @@ TEST_F(ServerTest, StationsMakingTheSameMissingTableAtOnceLoseNoRecord)
                 // the time and starves the station that builds the index. The waits grow
                 // and differ per station, so that on a busy machine the stations do not
                 // keep meeting each other in step.
-                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                const auto giveUp = std::chrono::steady_clock::now() + kPatience;
                 std::minstd_rand jitter(static_cast<unsigned>(station + 1));
                 int waitMs = 5;
                 std::string lastStatus;

@@ -1,6 +1,7 @@
 #include "platform/win/named_mutex.h"
 #include "platform/win/process.h"
 
+#include "support/child_process.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -90,8 +91,8 @@ TEST_F(RestarterTest, StartsVelmFromItsOwnFolderWhenNoInstanceRuns)
     installFakeVelm();
     auto pid = win::startProgram(restarter());
     ASSERT_TRUE(pid.ok()) << pid.error();
-    EXPECT_EQ(win::waitForProgram(*pid, 10s), 0);
-    EXPECT_EQ(waitForFile(marker(), 10s), (programFolder() / "Velm").string() + " 0");
+    EXPECT_EQ(win::waitForProgram(*pid, test::kPatience), 0);
+    EXPECT_EQ(waitForFile(marker(), test::kPatience), (programFolder() / "Velm").string() + " 0");
 }
 
 TEST_F(RestarterTest, WaitsUntilTheRunningInstanceHasEnded)
@@ -104,8 +105,8 @@ TEST_F(RestarterTest, WaitsUntilTheRunningInstanceHasEnded)
     EXPECT_FALSE(fs::exists(marker()));
 
     running.reset();  // the old instance ends
-    EXPECT_EQ(win::waitForProgram(*pid, 10s), 0);
-    EXPECT_TRUE(waitForFile(marker(), 10s).has_value());
+    EXPECT_EQ(win::waitForProgram(*pid, test::kPatience), 0);
+    EXPECT_TRUE(waitForFile(marker(), test::kPatience).has_value());
 }
 
 TEST_F(RestarterTest, GivesUpWhenTheInstanceDoesNotEnd)
@@ -114,7 +115,7 @@ TEST_F(RestarterTest, GivesUpWhenTheInstanceDoesNotEnd)
     auto running = holdGuard();
     auto pid = win::startProgram(restarter(), {"--timeout", "1"});
     ASSERT_TRUE(pid.ok()) << pid.error();
-    EXPECT_EQ(win::waitForProgram(*pid, 10s), 1);
+    EXPECT_EQ(win::waitForProgram(*pid, test::kPatience), 1);
     std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(fs::exists(marker()));
 }
@@ -123,7 +124,7 @@ TEST_F(RestarterTest, ReportsAMissingProgram)
 {
     auto pid = win::startProgram(restarter());
     ASSERT_TRUE(pid.ok()) << pid.error();
-    EXPECT_EQ(win::waitForProgram(*pid, 10s), 3);
+    EXPECT_EQ(win::waitForProgram(*pid, test::kPatience), 3);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/win/process.h"
 
+#include "support/child_process.h"
 #include "support/temp_folders.h"
 
 #include <fcntl.h>
@@ -43,7 +44,7 @@ TEST_F(ProcessTest, PassesArgumentsVerbatimWithoutAShell)
         out.string(), "two words", "$(touch " + (dir / "pwned").string() + ")", "; rm -rf /", "*", ""};
     auto pid = startProgram(program, args);
     ASSERT_TRUE(pid.ok()) << pid.error();
-    EXPECT_EQ(waitForProgram(*pid, std::chrono::seconds(10)), 7);
+    EXPECT_EQ(waitForProgram(*pid, test::kPatience), 7);
     EXPECT_EQ(readFile(out), "two words\n$(touch " + (dir / "pwned").string() + ")\n; rm -rf /\n*\n\n");
     EXPECT_FALSE(fs::exists(dir / "pwned"));
 }
@@ -80,7 +81,7 @@ TEST_F(ProcessTest, StartedProgramInheritsNoOpenFiles)
     auto pid = startProgram(program, {out.string()});
     ::close(fd);
     ASSERT_TRUE(pid.ok()) << pid.error();
-    EXPECT_EQ(waitForProgram(*pid, std::chrono::seconds(10)), 0);
+    EXPECT_EQ(waitForProgram(*pid, test::kPatience), 0);
     EXPECT_EQ(readFile(out), "clean\n");
 }
 
@@ -92,7 +93,7 @@ TEST_F(ProcessTest, WaitGivesUpAfterItsTimeout)
     ASSERT_TRUE(pid.ok());
     EXPECT_FALSE(waitForProgram(*pid, std::chrono::milliseconds(50)).has_value());
     ::kill(*pid, SIGKILL);
-    EXPECT_EQ(waitForProgram(*pid, std::chrono::seconds(10)), 128 + SIGKILL);
+    EXPECT_EQ(waitForProgram(*pid, test::kPatience), 128 + SIGKILL);
 }
 
 // A program started in a group of its own (the packer) is stopped together with what it
