@@ -4,7 +4,12 @@
 #include "persons/judge_archive.h"
 #include "platform/gui/text.h"
 
+#include "platform/gui/event_pump.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
+#include <QTimeEdit>
 
 namespace velm::test {
 namespace {
@@ -188,6 +193,46 @@ TEST_F(JudgeSlots, RemovingAndEmptyingSlotsStoresThemEmptyAndAnEditProposesTheEv
     edit.SPEICHERN();
     EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER2"), "Bernd Brand");
     EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR2"), "1000002");
+}
+
+// Keyboard only: Tab leads into a judge box, and the first letters of a name typed there
+// choose that judge of the event, with the same check as a choice made with the mouse.
+TEST_F(JudgeSlots, AJudgeIsChosenByTypingTheFirstLettersOfTheNameIntoItsBox)
+{
+    host->judges = {{"Anna Abel", "1000001"}, {"Bernd Brand", "1000002"}, {"Berta Busch", "1000004"}};
+    exams::PRSTAMMDAT dialog(nullptr, *host);
+    dialog.SETDATA(badgeTypeRecord("0000000101"), true);
+    dialog.show();
+    dialog.activateWindow();
+    dialog.timePicker()->setFocus(Qt::TabFocusReason);
+    gui::processPendingEvents();
+    auto type = [](std::string_view keys) {
+        for (const char key : keys) {
+            if (key == '\t')
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            else
+                QTest::keyClicks(QApplication::focusWidget(), QString(QChar::fromLatin1(key)));
+            gui::processPendingEvents();
+        }
+    };
+    type("\tBert");
+    EXPECT_EQ(QApplication::focusWidget(), dialog.judgeBox(1));
+    EXPECT_EQ(text(dialog, 1), "Berta Busch");
+    type("\t\tBert");  // past the "?" button into the LK box: she is Richter1 already
+    EXPECT_EQ(QApplication::focusWidget(), dialog.judgeBox(2));
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Dieser Richter ist bereits als Richter1 eingetragen"}));
+    EXPECT_EQ(text(dialog, 2), "");
+    // A box searches for the letters typed in quick succession; a pause starts a new name.
+    QTest::qWait(QApplication::keyboardInputInterval() + 100);
+    type("A");
+    EXPECT_EQ(text(dialog, 2), "Anna Abel");
+    dialog.SPEICHERN();
+    data::PRSTAMM exams(dataHost());
+    const std::uint32_t exam = exams.LASTREC();
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER1"), "Berta Busch");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR1"), "1000004");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER2"), "Anna Abel");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR2"), "1000001");
 }
 
 TEST_F(JudgeSlots, WithoutAnLkTheSaveAsksAgainAndTheEventKeepsNone)
