@@ -241,6 +241,23 @@ void checkJudgesTable(VELMSHELLWINDOW& window, const fs::path& folder, TableProb
         problems.addUnopened("RICHTER.DBF", judges.failure());
 }
 
+// Asks `question`; on Yes mends the table `what` by `mend` (which answers what it did, for
+// the user) and says how that went: "Die Tabelle X wurde <done>." or why it was not.
+template <typename Mend>
+bool askAndMend(const std::string& question, std::string_view what, std::string_view done, Mend mend)
+{
+    if (!FRAGEBOX(question))
+        return false;
+    const rt::Result<std::string> report = mend();
+    if (!report) {
+        STOPBOX("Die Tabelle " + std::string(what) + " konnte nicht " + std::string(done) + " werden:\n" +
+                report.error());
+        return false;
+    }
+    INFOBOX("Die Tabelle " + std::string(what) + " wurde " + std::string(done) + ".\n" + *report);
+    return true;
+}
+
 }  // namespace
 
 // Asks whether a damaged table is to be repaired and repairs it (exclusive use, a backup
@@ -251,28 +268,13 @@ bool offerRepair(const fs::path& path, std::string_view what, const std::string&
                                  " ist besch\xE4"
                                  "digt:\n" +
                                  damage + "\n\n" + std::string(kRepairQuestion);
-    if (!FRAGEBOX(question))
-        return false;
-    auto report = dbs::repairTable(path);
-    if (!report) {
-        STOPBOX("Die Tabelle " + std::string(what) + " konnte nicht repariert werden:\n" + report.error());
-        return false;
-    }
-    INFOBOX("Die Tabelle " + std::string(what) + " wurde repariert.\n" + *report);
-    return true;
+    return askAndMend(question, what, "repariert", [&path] { return dbs::repairTable(path); });
 }
 
 bool offerRenewal(const fs::path& path, std::string_view what, const dbs::TableLayout& layout)
 {
-    if (!FRAGEBOX(emptyTableQuestion(what)))
-        return false;
-    auto report = dbs::renewEmptyTable(path, layout);
-    if (!report) {
-        STOPBOX("Die Tabelle " + std::string(what) + " konnte nicht neu angelegt werden:\n" + report.error());
-        return false;
-    }
-    INFOBOX("Die Tabelle " + std::string(what) + " wurde neu angelegt.\n" + *report);
-    return true;
+    return askAndMend(emptyTableQuestion(what), what, "neu angelegt",
+                      [&] { return dbs::renewEmptyTable(path, layout); });
 }
 
 bool checkFolderWritable(const fs::path& folder, std::string_view probeName)

@@ -1,9 +1,11 @@
 // A result window whose results table does not open for writing: results that can be read
-// are shown for reading only, results that cannot be read are not shown as an empty exam.
+// are shown for reading only, results that cannot be read are not shown as an empty exam;
+// a disk that refuses the save is named in German.
 
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/os_faults.h"
 #include "result_window_fixture.h"
+#include "support/fault_plan.h"
 
 #include <QPushButton>
 #include <cerrno>
@@ -82,6 +84,28 @@ TEST_F(ResultWindow, AReadOnlyResultsTableIsShownForReadingAndNothingIsWritten)
     EXPECT_TRUE(window->isVisible());
     window.reset();
     EXPECT_EQ(bytesOf(results), before);
+}
+
+TEST_F(ResultWindow, AFullDiskIsNamedInGermanAndNothingIsReportedAsSaved)
+{
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    addParticipant("001", "Meier", "Anna");
+    auto window = open("001", "Basispass");
+    enterGrade(*window, 1, "7");
+    FaultPlan plan;
+    plan.failEvery(rt::FileOp::Write, "S000000001APR.DBF", ENOSPC);
+    BoxRecorder boxes;
+    {
+        rt::ScopedFaultInjector faults(plan);
+        window->SPEICHERN();
+    }
+    ASSERT_TRUE(plan.failed());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const std::string& text = boxes.boxes[0].text;
+    EXPECT_EQ(text.rfind(exams::kSaveFailedText, 0), 0u) << text;
+    EXPECT_NE(text.find("kein Speicherplatz mehr auf dem Datentr\xE4ger"), std::string::npos) << text;
+    EXPECT_EQ(text.find("No space"), std::string::npos) << text;
+    EXPECT_TRUE(fake->statusTexts.empty()) << "no success text after a failure";
 }
 
 }  // namespace

@@ -28,6 +28,26 @@ const char* opName(rt::FileOp op)
     return "?";
 }
 
+// The operation as the OS gateway names it in its messages.
+const char* actionName(rt::FileOp op)
+{
+    switch (op) {
+    case rt::FileOp::Open: return "\xD6" "ffnen";
+    case rt::FileOp::Read: return "Lesen";
+    case rt::FileOp::Write: return "Schreiben";
+    case rt::FileOp::Truncate: return "K\xFCrzen";
+    case rt::FileOp::Sync: return "Sichern auf den Datentr\xE4ger";
+    case rt::FileOp::Lock: return "Sperren";
+    case rt::FileOp::Rename: return "Umbenennen in";
+    case rt::FileOp::Remove: return "L\xF6schen";
+    case rt::FileOp::MakeFolder: return "Anlegen des Ordners";
+    case rt::FileOp::SyncFolder: return "Sichern des Ordners";
+    case rt::FileOp::Map: return "Einblenden";
+    case rt::FileOp::QueryFileSystem: return "Pr\xFC" "fen des Dateisystems";
+    }
+    return "Zugriff auf";
+}
+
 }  // namespace
 
 bool FaultPlan::changesFiles(rt::FileOp op)
@@ -66,7 +86,7 @@ std::optional<rt::Error> FaultPlan::before(rt::FileOp op, const fs::path& path)
             failedOnce_ = true;
             failedOn_ = std::string(opName(op)) + " " + path.filename().string();
             if (it->second.systemError != 0)
-                return rt::osError(opName(op), path, it->second.systemError);
+                return rt::osError(actionName(op), path, it->second.systemError);
             return rt::fail(rt::ErrorKind::IO, "injected fault on \"" + path.string() + "\"");
         }
     }
