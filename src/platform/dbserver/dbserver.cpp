@@ -657,9 +657,9 @@ rt::Status DbServer::readRecordImages(std::uint32_t first, std::uint32_t count, 
     const auto read = table.dbfFile().readAt(offset, images.data(), images.size());
     if (!read) {
         images.clear();
-        return rt::failAs(read.failure(), "Table \"" + table.path().filename().string() +
-                                              "\": records from " + std::to_string(first) +
-                                              " cannot be read: " + read.error());
+        return rt::failAs(read.failure(), "Tabelle \"" + table.path().filename().string() +
+                                              "\": Datens\xE4tze ab " + std::to_string(first) +
+                                              " k\xF6nnen nicht gelesen werden: " + read.error());
     }
     images.resize(*read / length * length);
     if (!table.isAnsi())

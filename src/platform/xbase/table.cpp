@@ -155,7 +155,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
 {
     const auto found = rt::findExisting(requested);
     if (!found)
-        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + requested.string() + "\" does not exist");
+        return rt::fail(rt::ErrorKind::NotFound, "Tabelle \"" + requested.string() + "\" ist nicht vorhanden");
     const auto& path = *found;
     impl_->shared = options.shared;
     impl_->readOnly = options.readOnly;
@@ -177,16 +177,16 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
         if (impl_->dbf.isNamedBy(path))
             break;
         if (attempt == kReopenAttempts)
-            return rt::fail(rt::ErrorKind::InUse, "Table \"" + name + "\" is being replaced");
+            return rt::fail(rt::ErrorKind::InUse, "Tabelle \"" + name + "\" wird gerade ersetzt");
         impl_->dbf.close();
     }
 
     const auto size = impl_->dbf.size();
     if (!size)
-        return rt::failAs(size.failure(), "Table \"" + name + "\" cannot be read: " + size.error());
+        return rt::failAs(size.failure(), "Tabelle \"" + name + "\" kann nicht gelesen werden: " + size.error());
     std::string head(std::min<std::uint64_t>(*size, 65535 + 32), '\0');
     if (auto read = impl_->dbf.readExact(0, head.data(), head.size()); !read)
-        return rt::failAs(read.failure(), "Table \"" + name + "\" cannot be read: " + read.error());
+        return rt::failAs(read.failure(), "Tabelle \"" + name + "\" kann nicht gelesen werden: " + read.error());
     auto header = decodeHeader(head, *size, name);
     if (!header)
         return header.failure();
@@ -444,8 +444,8 @@ rt::Status Table::readRecordAt(std::uint32_t recno, char* out) const
     }
     const std::uint64_t offset = impl_->header.headerLength + static_cast<std::uint64_t>(recno - 1) * length;
     if (auto read = impl_->dbf.readExact(offset, out, length); !read)
-        return rt::failAs(read.failure(), "Table \"" + impl_->dbf.path().filename().string() + "\": record " +
-                                              std::to_string(recno) + " cannot be read");
+        return rt::failAs(read.failure(), "Tabelle \"" + impl_->dbf.path().filename().string() + "\": Datensatz " +
+                                              std::to_string(recno) + " kann nicht gelesen werden");
     return {};
 }
 
@@ -621,7 +621,7 @@ rt::Status Table::requireWritable() const
         return rt::fail(rt::ErrorKind::Damaged, impl_->warning);
     if (impl_->readOnly)
         return rt::fail(rt::ErrorKind::ReadOnly,
-                        "Table \"" + impl_->dbf.path().filename().string() + "\" is open read-only" +
+                        "Tabelle \"" + impl_->dbf.path().filename().string() + "\" ist nur zum Lesen ge\xF6" "ffnet" +
                             (impl_->warning.empty() ? std::string() : " (" + impl_->warning + ")"));
     return {};
 }
@@ -701,8 +701,8 @@ rt::Status Table::fieldPut(std::string_view name, const FieldValue& value)
 {
     const int pos = fieldPos(name);
     if (pos == 0)
-        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + impl_->dbf.path().filename().string() +
-                                                     "\" has no field \"" + std::string(name) + "\"");
+        return rt::fail(rt::ErrorKind::NotFound, "Tabelle \"" + impl_->dbf.path().filename().string() +
+                                                     "\" hat kein Feld \"" + std::string(name) + "\"");
     return fieldPut(pos, value);
 }
 
@@ -723,7 +723,7 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
                                                         valueTypeName(value) + " value");
         if (!impl_->memo)
             return rt::fail(rt::ErrorKind::NotFound,
-                            "Table \"" + impl_->dbf.path().filename().string() + "\" has no memo file");
+                            "Tabelle \"" + impl_->dbf.path().filename().string() + "\" hat keine Memodatei");
         std::string stored = text ? *text : std::string();
         if (impl_->oem)
             rt::convertInPlace(stored.data(), stored.size(), rt::CodePage::Windows1252, impl_->codePage);
@@ -874,9 +874,9 @@ rt::Status Table::writePendingMemos()
         if (!block)
             return block.failure();
         if (!encodeMemoPointer(field, *block, impl_->record.data() + field.offset))
-            return rt::fail(rt::ErrorKind::Damaged, "Table \"" + impl_->dbf.path().filename().string() +
-                                                        "\" is damaged: memo field " + field.name +
-                                                        " is too short for block " + std::to_string(*block));
+            return rt::fail(rt::ErrorKind::Damaged, "Tabelle \"" + impl_->dbf.path().filename().string() +
+                                                        "\" ist besch\xE4" "digt: das Memofeld " + field.name +
+                                                        " ist zu kurz f\xFCr Block " + std::to_string(*block));
     }
     impl_->pendingMemos.clear();
     return {};
@@ -946,7 +946,7 @@ rt::Status Table::append(bool releaseLocks)
         setBlank();
         if (impl_->count >= lockscheme::kMaxRecords)
             return rt::fail(rt::ErrorKind::Other,
-                            "Table \"" + impl_->dbf.path().filename().string() + "\" is full");
+                            "Tabelle \"" + impl_->dbf.path().filename().string() + "\" ist voll");
         if (impl_->tail.empty()) {
             impl_->tailStart = impl_->count + 1;
             // Room for a whole batch and its end mark, so that the tail is never copied.
@@ -997,13 +997,13 @@ rt::Status Table::append(bool releaseLocks)
     const std::uint32_t recno = std::max(inHeader, inFile) + 1;
     if (recno > lockscheme::kMaxRecords)
         return refuse(rt::fail(rt::ErrorKind::Other,
-                               "Table \"" + impl_->dbf.path().filename().string() + "\" is full"));
+                               "Tabelle \"" + impl_->dbf.path().filename().string() + "\" ist voll"));
     // The new record's lock lies in the file lock's range: a station holding the file lock
     // (which may be batching appends of its own) keeps this append out.
     if (!impl_->dbf.lock(lockscheme::record(recno), 1, true))
-        return refuse(rt::fail(rt::ErrorKind::Locked, "Table \"" + impl_->dbf.path().filename().string() +
-                                                          "\": the new record " + std::to_string(recno) +
-                                                          " is locked by another user"));
+        return refuse(rt::fail(rt::ErrorKind::Locked, "Tabelle \"" + impl_->dbf.path().filename().string() +
+                                                          "\": der neue Datensatz " + std::to_string(recno) +
+                                                          " ist von einem anderen Benutzer gesperrt"));
     impl_->locks.insert(recno);
     // Records adopted above are counted by this append's header write.
     impl_->tailStart = recno;

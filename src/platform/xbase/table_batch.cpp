@@ -76,7 +76,7 @@ rt::Result<std::uint32_t> Table::storedRecordCount() const
     unsigned char bytes[4];
     if (auto read = impl_->dbf.readExact(4, bytes, 4); !read)
         return rt::failAs(read.failure(),
-                          "Table \"" + impl_->dbf.path().filename().string() + "\": header cannot be read");
+                          "Tabelle \"" + impl_->dbf.path().filename().string() + "\": der Kopf kann nicht gelesen werden");
     return rt::getLe32(bytes);
 }
 
@@ -278,8 +278,8 @@ rt::Status Table::endAppendBatch()
     if (!lockHeader())
         return uncountedWriteFailed(rt::fail(
             rt::ErrorKind::Locked,
-            "Table \"" + impl_->dbf.path().filename().string() +
-                "\": the record count cannot be written, the table header is locked by another user"));
+            "Tabelle \"" + impl_->dbf.path().filename().string() +
+                "\": die Zahl der Datens\xE4tze kann nicht geschrieben werden, der Kopf der Tabelle ist von einem anderen Benutzer gesperrt"));
     status = writeHeaderCount();
     unlockHeader();
     return status;

@@ -151,8 +151,8 @@ rt::Status Table::dropAppendsFrom(std::uint32_t first)
         positionEof();
     if (!result)
         return rt::failAs(result.failure(),
-                          "Table \"" + impl_->dbf.path().filename().string() +
-                              "\": appended records could not be taken back: " + result.error());
+                          "Tabelle \"" + impl_->dbf.path().filename().string() +
+                              "\": angeh\xE4ngte Datens\xE4tze konnten nicht zur\xFC" "ckgenommen werden: " + result.error());
     return {};
 }
 

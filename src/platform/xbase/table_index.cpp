@@ -130,8 +130,8 @@ rt::Status Table::setOrder(std::string_view tagName)
         if (auto status = requireStructuralIndex(); !status)
             return status;
     if (number == 0)
-        return rt::fail(rt::ErrorKind::NotFound, "Table \"" + impl_->dbf.path().filename().string() +
-                                                     "\" has no order \"" + std::string(tagName) + "\"");
+        return rt::fail(rt::ErrorKind::NotFound, "Tabelle \"" + impl_->dbf.path().filename().string() +
+                                                     "\" hat keine Sortierung \"" + std::string(tagName) + "\"");
     return setOrder(number);
 }
 
@@ -283,7 +283,7 @@ rt::Status Table::orderListAdd(const std::filesystem::path& indexFile)
 {
     const auto found = rt::findExisting(indexFile);
     if (!found)
-        return rt::fail(rt::ErrorKind::NotFound, "Index \"" + indexFile.string() + "\" does not exist");
+        return rt::fail(rt::ErrorKind::NotFound, "Index \"" + indexFile.string() + "\" ist nicht vorhanden");
     for (const auto& index : impl_->indexes)
         if (index->path == *found)
             return {};
@@ -344,7 +344,7 @@ rt::Status Table::buildOrder(Order& order, std::uint32_t recordCount)
         const std::size_t bytes = n * length;
         if (auto read = impl_->dbf.readExact(offset, block.data(), bytes); !read)
             return rt::failAs(read.failure(),
-                              "Table \"" + impl_->dbf.path().filename().string() + "\" cannot be read");
+                              "Tabelle \"" + impl_->dbf.path().filename().string() + "\" kann nicht gelesen werden");
         if (keyField >= 0) {
             for (std::uint32_t i = 0; i < n; ++i)
                 if (auto added = keys.add(std::string_view(block).substr(i * length + fieldOffset, fieldBytes), first + i);

@@ -181,8 +181,8 @@ public:
     static rt::Status refusal(const Table& table)
     {
         return rt::fail(rt::ErrorKind::Locked,
-                        "Table \"" + table.impl_->dbf.path().filename().string() +
-                            "\": cannot append, the table header is locked by another user");
+                        "Tabelle \"" + table.impl_->dbf.path().filename().string() +
+                            "\": Anh\xE4ngen nicht m\xF6glich, der Kopf der Tabelle ist von einem anderen Benutzer gesperrt");
     }
 
 private:

@@ -17,8 +17,8 @@ rt::Status Table::takeUseLocks()
     const bool exclusive = !impl_->shared;
     if (!impl_->dbf.lock(lockscheme::kInUse, 1, exclusive) || !impl_->dbf.lockWhole(exclusive))
         return rt::fail(rt::ErrorKind::InUse,
-                        exclusive ? "Table \"" + name + "\" cannot be opened exclusively: it is in use"
-                                  : "Table \"" + name + "\" is in exclusive use by another user");
+                        exclusive ? "Tabelle \"" + name + "\" kann nicht exklusiv ge\xF6" "ffnet werden: sie ist in Benutzung"
+                                  : "Tabelle \"" + name + "\" wird von einem anderen Benutzer exklusiv benutzt");
     if (exclusive)
         (void)impl_->dbf.lock(lockscheme::kFileStart, lockscheme::kFileLength, true);
     return {};

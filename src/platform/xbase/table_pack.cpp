@@ -64,7 +64,7 @@ rt::Result<std::uint32_t> copySurvivors(const rt::OsFile& from, const DbfHeader&
         const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(perBlock, count - first + 1));
         const std::uint64_t offset = header.headerLength + static_cast<std::uint64_t>(first - 1) * length;
         if (auto read = from.readExact(offset, block.data(), n * length); !read)
-            return rt::failAs(read.failure(), "Table \"" + name + "\" cannot be read: " + read.error());
+            return rt::failAs(read.failure(), "Tabelle \"" + name + "\" kann nicht gelesen werden: " + read.error());
         std::size_t kept = 0;
         for (std::uint32_t i = 0; i < n; ++i) {
             char* record = block.data() + i * length;
@@ -82,8 +82,8 @@ rt::Result<std::uint32_t> copySurvivors(const rt::OsFile& from, const DbfHeader&
                 if (!moved)
                     return moved.failure();
                 if (!encodeMemoPointer(*field, *moved, pointer))
-                    return rt::fail(rt::ErrorKind::Damaged, "Table \"" + name + "\" is damaged: memo field " +
-                                                                field->name + " is too short for block " +
+                    return rt::fail(rt::ErrorKind::Damaged, "Tabelle \"" + name + "\" ist besch\xE4" "digt: das Memofeld " +
+                                                                field->name + " ist zu kurz f\xFCr Block " +
                                                                 std::to_string(*moved));
             }
             if (kept != i)
@@ -181,7 +181,7 @@ rt::Status Table::pack(PackIndex indexMode)
     std::string head(oldHeader.headerLength, '\0');
     if (auto read = oldDbf.readExact(0, head.data(), head.size()); !read)
         return putBack(rt::failAs(
-            read.failure(), "Table \"" + dbfPath.filename().string() + "\" cannot be read: " + read.error()));
+            read.failure(), "Tabelle \"" + dbfPath.filename().string() + "\" kann nicht gelesen werden: " + read.error()));
     if (dropsStructural) {
         impl_->header.flags &= static_cast<unsigned char>(~dbf::kFlagStructuralIndex);
         head[28] = static_cast<char>(impl_->header.flags);

@@ -150,7 +150,7 @@ TEST_F(TableSharingTest, ExclusiveOpenFailsWhileAnotherProcessHasTheTableOpen)
     exclusive.shared = false;
     auto refused = Table::open(path, exclusive);
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find("in use"), std::string::npos);
+    EXPECT_NE(refused.error().find("in Benutzung"), std::string::npos);
     // Creating the table anew (replacing the file) is refused as well.
     EXPECT_FALSE(Table::create(path, {{"X", 'C', 1, 0}}, true));
 
