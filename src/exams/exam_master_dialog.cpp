@@ -9,6 +9,7 @@
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/text.h"
 #include "platform/gui/time_field.h"
+#include "platform/gui/user_choice.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
 
@@ -156,7 +157,7 @@ PRSTAMMDAT::PRSTAMMDAT(QWidget* owner, ExamHost& host)
     persons::allowEmptyDate(datePicker());
     for (int slot = 1; slot <= 3; ++slot) {
         QComboBox* box = judgeBox(slot);
-        connect(box, &QComboBox::activated, this, [this, box] { LISTBOXSELECT(box); });
+        gui::onUserChoice(box, [this, box] { LISTBOXSELECT(box); });
     }
     setCaption(
         "Abzeichenpr\xFC"
@@ -284,6 +285,9 @@ void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
 
 void PRSTAMMDAT::SPEICHERN()
 {
+    // A judge just typed into a box is checked before the save takes the boxes' judges.
+    for (int slot = 1; slot <= 3; ++slot)
+        gui::settleUserChoice(judgeBox(slot));
     if (host_.lkJudge().name.empty() && gui::fromQt(judgeBox(2)->currentText()).empty() &&
         !toolkit::FRAGEBOX(kNoLkQuestion))
         return;

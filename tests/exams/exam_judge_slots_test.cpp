@@ -196,7 +196,9 @@ TEST_F(JudgeSlots, RemovingAndEmptyingSlotsStoresThemEmptyAndAnEditProposesTheEv
 }
 
 // Keyboard only: Tab leads into a judge box, and the first letters of a name typed there
-// choose that judge of the event, with the same check as a choice made with the mouse.
+// choose that judge of the event. The check that no judge holds two slots looks at the judge
+// the letters found, not at those passed on the way: "Bert" passes "Bernd Brand", who is
+// Richter1 already, and chooses "Berta Busch". Enter saves with a judge just typed checked.
 TEST_F(JudgeSlots, AJudgeIsChosenByTypingTheFirstLettersOfTheNameIntoItsBox)
 {
     host->judges = {{"Anna Abel", "1000001"}, {"Bernd Brand", "1000002"}, {"Berta Busch", "1000004"}};
@@ -208,31 +210,34 @@ TEST_F(JudgeSlots, AJudgeIsChosenByTypingTheFirstLettersOfTheNameIntoItsBox)
     gui::processPendingEvents();
     auto type = [](std::string_view keys) {
         for (const char key : keys) {
+            QWidget* target = QApplication::focusWidget();
             if (key == '\t')
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTest::keyClick(target, Qt::Key_Tab);
+            else if (key == '\n')
+                QTest::keyClick(target, Qt::Key_Return);
             else
-                QTest::keyClicks(QApplication::focusWidget(), QString(QChar::fromLatin1(key)));
+                QTest::keyClicks(target, QString(QChar::fromLatin1(key)));
             gui::processPendingEvents();
         }
     };
-    type("\tBert");
-    EXPECT_EQ(QApplication::focusWidget(), dialog.judgeBox(1));
-    EXPECT_EQ(text(dialog, 1), "Berta Busch");
-    type("\t\tBert");  // past the "?" button into the LK box: she is Richter1 already
+    auto pause = [] { QTest::qWait(QApplication::keyboardInputInterval() + 100); };
+    type("\tBern\t");
+    EXPECT_EQ(text(dialog, 1), "Bernd Brand");
+    type("\tBert");  // past the "?" button into the LK box
     EXPECT_EQ(QApplication::focusWidget(), dialog.judgeBox(2));
+    pause();
+    EXPECT_EQ(text(dialog, 2), "Berta Busch");
+    EXPECT_TRUE(boxes.boxes.empty());
+    type("\t\tBern\n");  // Richter3 typed as Richter1 again, and Enter at once
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Dieser Richter ist bereits als Richter1 eingetragen"}));
-    EXPECT_EQ(text(dialog, 2), "");
-    // A box searches for the letters typed in quick succession; a pause starts a new name.
-    QTest::qWait(QApplication::keyboardInputInterval() + 100);
-    type("A");
-    EXPECT_EQ(text(dialog, 2), "Anna Abel");
-    dialog.SPEICHERN();
+    EXPECT_EQ(dialog.dialogResult(), 1);
     data::PRSTAMM exams(dataHost());
     const std::uint32_t exam = exams.LASTREC();
-    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER1"), "Berta Busch");
-    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR1"), "1000004");
-    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER2"), "Anna Abel");
-    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR2"), "1000001");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER1"), "Bernd Brand");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR1"), "1000002");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER2"), "Berta Busch");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RIRPNR2"), "1000004");
+    EXPECT_EQ(read<data::PRSTAMM>(exam, "RICHTER3"), "");
 }
 
 TEST_F(JudgeSlots, WithoutAnLkTheSaveAsksAgainAndTheEventKeepsNone)
