@@ -26,7 +26,7 @@ namespace {
 
 std::string at(std::uint32_t offset)
 {
-    return " (page at " + std::to_string(offset) + ")";
+    return " (Seite bei " + std::to_string(offset) + ")";
 }
 
 }  // namespace
@@ -85,18 +85,18 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
     std::function<rt::Status(std::uint32_t, int, const Range&)> walk = [&](std::uint32_t offset, int depth,
                                                                            const Range& range) -> rt::Status {
         if (depth >= kMaxTreeDepth)
-            return rt::fail("tree too deep" + at(offset));
+            return rt::fail("Baum zu tief" + at(offset));
         trimDuringWalk();  // the nodes above hold their entries as copies
         auto p = nodePage(offset);
         if (!p)
             return p.failure();
         const std::size_t slot = offset / kPageSize;
         if (slot >= seen.size() || seen[slot])
-            return rt::fail("page used twice" + at(offset));
+            return rt::fail("Seite doppelt benutzt" + at(offset));
         seen[slot] = true;
         const NodeHeader h = readNodeHeader(*p);
         if (h.isRoot() != (depth == 0))
-            return rt::fail("wrong root flag" + at(offset));
+            return rt::fail("falsche Wurzelmarke" + at(offset));
         LevelLinks& level = levels[static_cast<std::size_t>(depth)];
         if (level.met && level.lastRight != offset)
             level.note(level.last);
@@ -110,45 +110,45 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
             if (leafDepth < 0)
                 leafDepth = depth;
             if (leafDepth != depth)
-                return rt::fail("leaves at different depths" + at(offset));
+                return rt::fail("Bl\xE4tter in verschiedener Tiefe" + at(offset));
             if (auto s = decodeLeaf(*p, k, tree.pad, leaf); !s)
                 return rt::fail(s.error() + at(offset));
             if (leaf.size() == 0 && depth != 0)
-                return rt::fail("empty leaf" + at(offset));
+                return rt::fail("leeres Blatt" + at(offset));
             for (std::size_t i = 0; i < leaf.size(); ++i) {
                 const std::uint32_t r = leaf.recnos[i];
                 if (recordCount && (r == 0 || r > *recordCount))
-                    return rt::fail("record number " + std::to_string(r) + " out of range" + at(offset));
+                    return rt::fail("Satznummer " + std::to_string(r) + " au\xDF" "erhalb der Tabelle" + at(offset));
                 if (hasPrevious) {
                     const int c = comparePairs(previousKey.data(), previousRecno, leaf.key(i), r, k);
                     if (c >= 0)
-                        return rt::fail("keys out of order" + at(offset));
+                        return rt::fail("Schl\xFCssel in falscher Reihenfolge" + at(offset));
                     if (tree.unique && std::memcmp(previousKey.data(), leaf.key(i), k) == 0)
-                        return rt::fail("duplicate key in a unique tag" + at(offset));
+                        return rt::fail("doppelter Schl\xFCssel in einer eindeutigen Sortierung" + at(offset));
                 }
                 std::memcpy(previousKey.data(), leaf.key(i), static_cast<std::size_t>(k));
                 previousRecno = r;
                 hasPrevious = true;
             }
             if (leaf.size() > 0 && !range.within(leaf.key(leaf.size() - 1), leaf.recnos.back(), k))
-                return rt::fail("parent entry is below the last key of its leaf" + at(offset));
+                return rt::fail("der Eintrag der Elternseite liegt unter dem letzten Schl\xFCssel seines Blattes" + at(offset));
             if (leaf.size() > 0 && !range.above(leaf.key(0), leaf.recnos[0], k))
-                return rt::fail("a key lies at or below the parent entry before its leaf" + at(offset));
+                return rt::fail("ein Schl\xFCssel liegt nicht \xFC" "ber dem Eintrag der Elternseite vor seinem Blatt" + at(offset));
             total += leaf.size();
             return {};
         }
 
         if (h.count == 0 || h.count > maxKeys)
-            return rt::fail("invalid key count" + at(offset));
+            return rt::fail("ung\xFCltige Schl\xFCsselanzahl" + at(offset));
         InteriorEntries own;
         readInterior(*p, k, h.count, own);
         for (std::size_t i = 1; i < own.size(); ++i)
             if (comparePairs(own.key(i - 1), own.recnos[i - 1], own.key(i), own.recnos[i], k) >= 0)
-                return rt::fail("interior keys out of order" + at(offset));
+                return rt::fail("innere Schl\xFCssel in falscher Reihenfolge" + at(offset));
         if (!range.within(own.key(own.size() - 1), own.recnos.back(), k))
-            return rt::fail("parent entry is below the last key of its child" + at(offset));
+            return rt::fail("der Eintrag der Elternseite liegt unter dem letzten Schl\xFCssel ihres Kindes" + at(offset));
         if (!range.above(own.key(0), own.recnos[0], k))
-            return rt::fail("an entry lies at or below the parent entry before its node" + at(offset));
+            return rt::fail("ein Eintrag liegt nicht \xFC" "ber dem Eintrag der Elternseite vor seinem Knoten" + at(offset));
         for (std::size_t i = 0; i < own.size(); ++i) {
             const Range child{i > 0 ? own.key(i - 1) : range.lowKey,
                               i > 0 ? own.recnos[i - 1] : range.lowRecno, own.key(i), own.recnos[i]};
@@ -164,7 +164,7 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
         if (level.met && level.lastRight != kNoPage)
             level.note(level.last);
         if (level.fault != kNoPage)
-            return rt::fail("broken sibling links" + at(level.fault));
+            return rt::fail("zerrissene Verkettung der Nachbarseiten" + at(level.fault));
     }
     if (keys != nullptr)
         *keys = total;
@@ -188,10 +188,10 @@ rt::Status CdxIndex::Impl::checkFreeList(std::vector<bool>& seen)
     while (offset != 0 && offset != kNoPage) {
         auto p = nodePage(offset);
         if (!p)
-            return rt::fail("free list: " + p.error());
+            return rt::fail("Freiliste: " + p.error());
         const std::size_t slot = offset / kPageSize;
         if (slot >= seen.size() || seen[slot])
-            return rt::fail("free list reaches a used page" + at(offset));
+            return rt::fail("die Freiliste erreicht eine benutzte Seite" + at(offset));
         seen[slot] = true;
         offset = getLe32(*p);
     }
@@ -209,17 +209,17 @@ rt::Status CdxIndex::check(std::optional<std::uint32_t> recordCount)
     std::vector<bool> seen(static_cast<std::size_t>(m.fileEnd / kPageSize), false);
     seen[0] = seen[1] = true;
     if (auto s = m.checkTree(Impl::directory(), std::nullopt, seen, nullptr); !s)
-        return rt::fail("tag directory: " + s.error());
+        return rt::fail("Verzeichnis der Sortierungen: " + s.error());
     for (const CdxTagInfo& tag : m.tagList) {
         for (std::uint32_t half : {0u, 1u}) {
             const std::size_t slot = tag.headerOffset / kPageSize + half;
             if (slot >= seen.size() || seen[slot])
-                return rt::fail("tag " + tag.name + ": header page used twice");
+                return rt::fail("Sortierung " + tag.name + ": Kopfseite doppelt benutzt");
             seen[slot] = true;
         }
         const CdxTree tree{tag.headerOffset, tag.keyLength, padByteFor(tag.keyType), tag.unique};
         if (auto s = m.checkTree(tree, recordCount, seen, nullptr); !s)
-            return rt::fail("tag " + tag.name + ": " + s.error());
+            return rt::fail("Sortierung " + tag.name + ": " + s.error());
     }
     return m.checkFreeList(seen);
 }

@@ -52,19 +52,19 @@ rt::Status parseTagHeader(const std::uint8_t* data, std::uint64_t fileSize, TagH
     out.options = data[kHdrOptions];
     if (std::memcmp(data + kHdrPageSignature, "RCHB", 4) == 0 &&
         (getLe16(data + 16) != kTagHeaderSize || getLe16(data + 18) != kPageSize))
-        return rt::fail(rt::ErrorKind::Damaged, "index uses a page size other than 512 bytes");
+        return rt::fail(rt::ErrorKind::Damaged, "der Index hat eine andere Seitengr\xF6\xDF" "e als 512 Byte");
     if (out.keyLength < 1 || out.keyLength > kMaxKeyLength)
-        return rt::fail(rt::ErrorKind::Damaged, "invalid key length " + std::to_string(out.keyLength));
+        return rt::fail(rt::ErrorKind::Damaged, "ung\xFCltige Schl\xFCssell\xE4nge " + std::to_string(out.keyLength));
     if ((out.options & kOptCompact) == 0)
-        return rt::fail(rt::ErrorKind::Damaged, "tag is not in compact format");
+        return rt::fail(rt::ErrorKind::Damaged, "die Sortierung ist nicht im kompakten Format");
     if (out.root % kPageSize != 0 || out.root < kFirstNodeOffset ||
         std::uint64_t(out.root) + kPageSize > fileSize)
-        return rt::fail(rt::ErrorKind::Damaged, "root page offset out of range");
+        return rt::fail(rt::ErrorKind::Damaged, "die Lage der Wurzelseite liegt au\xDF" "erhalb der Datei");
     out.descending = getLe16(data + kHdrDescending) != 0;
     if (!poolText(data + kHdrPool, getLe16(data + kHdrKeyPos), getLe16(data + kHdrKeyLen), out.keyExpression))
-        return rt::fail(rt::ErrorKind::Damaged, "key expression outside the expression pool");
+        return rt::fail(rt::ErrorKind::Damaged, "der Schl\xFCsselausdruck liegt au\xDF" "erhalb seines Bereichs");
     if (!poolText(data + kHdrPool, getLe16(data + kHdrForPos), getLe16(data + kHdrForLen), out.forExpression))
-        return rt::fail(rt::ErrorKind::Damaged, "FOR expression outside the expression pool");
+        return rt::fail(rt::ErrorKind::Damaged, "der FOR-Ausdruck liegt au\xDF" "erhalb seines Bereichs");
     std::string collation(reinterpret_cast<const char*>(data + kHdrCollation), 8);
     collation.erase(collation.find_last_not_of('\0') + 1);
     out.foreignCollation = !collation.empty() && collation != "MACHINE";
@@ -154,11 +154,11 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
     if (kb < 1 || kb > 8 || recBits + dupBits + trailBits != 8 * kb || recBits > 32 || dupBits > 8 ||
         trailBits > 8) {
         out.clear();
-        return rt::fail(rt::ErrorKind::Damaged, "invalid bit widths in a leaf page");
+        return rt::fail(rt::ErrorKind::Damaged, "ung\xFCltige Bitbreiten in einer Blattseite");
     }
     if (count * kb > kLeafSpace) {
         out.clear();
-        return rt::fail(rt::ErrorKind::Damaged, "too many keys in a leaf page");
+        return rt::fail(rt::ErrorKind::Damaged, "zu viele Schl\xFCssel in einer Blattseite");
     }
     // The masks stored in the page are used only within the widths stated beside them, so
     // that no field reads the bits of another.
@@ -196,12 +196,12 @@ rt::Status decodeLeaf(const std::uint8_t* page, int keyLength, std::uint8_t pad,
         const int n = keyLength - dup - trail;
         if (n < 0) {
             out.clear();
-            return rt::fail(rt::ErrorKind::Damaged, "invalid key compression counts in a leaf page");
+            return rt::fail(rt::ErrorKind::Damaged, "ung\xFCltige Kompressionsangaben in einer Blattseite");
         }
         pos -= n;
         if (pos < entriesEnd) {
             out.clear();
-            return rt::fail(rt::ErrorKind::Damaged, "key data overlaps the entries of a leaf page");
+            return rt::fail(rt::ErrorKind::Damaged, "die Schl\xFCsseldaten \xFC" "berlappen die Eintr\xE4ge einer Blattseite");
         }
         for (int b = 0; b < dup; b += 16)
             std::memmove(dst + b, dst - keyLength + b, 16);

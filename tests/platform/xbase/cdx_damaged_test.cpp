@@ -204,7 +204,7 @@ TEST_F(DamagedInputCdx, IndexOfAnotherTableIsReported)
     ASSERT_TRUE(index.ok());
     auto fault = (*index)->check(1200);
     ASSERT_FALSE(fault.ok());
-    EXPECT_NE(fault.error().find("out of range"), std::string::npos) << fault.error();
+    EXPECT_NE(fault.error().find("au\xDF" "erhalb der Tabelle"), std::string::npos) << fault.error();
 }
 
 TEST_F(DamagedInputCdx, NotAnIndexAtAll)
@@ -345,7 +345,7 @@ TEST_F(DamagedInputCdx, TheCheckNamesTheFirstNodeWithWrongSiblingLinks)
         ASSERT_TRUE(index.ok()) << c.what;
         const rt::Status check = (*index)->check(3000);
         ASSERT_FALSE(check.ok()) << c.what;
-        EXPECT_NE(check.error().find("broken sibling links (page at " + std::to_string(c.named) + ")"),
+        EXPECT_NE(check.error().find("zerrissene Verkettung der Nachbarseiten (Seite bei " + std::to_string(c.named) + ")"),
                   std::string::npos)
             << c.what << ": " << check.error();
     }
