@@ -73,15 +73,15 @@ rt::Result<std::vector<std::pair<std::string, std::uint32_t>>> CdxIndex::Impl::r
     std::uint32_t offset = pos->leaf;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
         if (guard > pageLimit())
-            return damaged("tag directory has a sibling loop");
+            return damaged("das Verzeichnis der Sortierungen bildet eine Schleife");
         auto p = nodePage(offset);
         if (!p)
             return p.failure();
         const NodeHeader h = readNodeHeader(*p);
         if (!h.isLeaf())
-            return damaged("tag directory links to a non-leaf page");
+            return damaged("das Verzeichnis der Sortierungen verweist auf eine innere Seite");
         if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s)
-            return damaged("tag directory: " + s.error());
+            return damaged("Verzeichnis der Sortierungen: " + s.error());
         for (std::size_t i = 0; i < keys.size(); ++i) {
             std::string name(reinterpret_cast<const char*>(keys.key(i)), kTagNameLength);
             name.erase(name.find_last_not_of(std::string_view(" \0", 2)) + 1);
@@ -108,9 +108,9 @@ rt::Status CdxIndex::Impl::loadTags()
     std::memcpy(header.data() + kPageSize, *page1, kPageSize);
     TagHeader dir;
     if (auto s = parseTagHeader(header.data(), fileEnd, dir); !s)
-        return damaged("file header: " + s.error());
+        return damaged("Dateikopf: " + s.error());
     if (dir.keyLength != kTagNameLength)
-        return damaged("file header: not a compound index");
+        return damaged("Dateikopf: kein zusammengesetzter Index");
 
     auto entries = readDirectory();
     if (!entries)
@@ -118,10 +118,10 @@ rt::Status CdxIndex::Impl::loadTags()
     std::vector<CdxTagInfo> list;
     for (const auto& [name, offset] : *entries) {
         if (name.empty())
-            return damaged("tag directory holds an empty tag name");
+            return damaged("das Verzeichnis der Sortierungen enth\xE4lt einen leeren Namen");
         if (offset % kPageSize != 0 || offset < kFirstNodeOffset ||
             std::uint64_t(offset) + kTagHeaderSize > fileEnd)
-            return damaged("tag " + name + ": header offset out of range");
+            return damaged("Sortierung " + name + ": die Lage des Kopfes liegt au\xDF" "erhalb der Datei");
         auto a = page(offset);
         if (!a)
             return a.failure();
@@ -132,7 +132,7 @@ rt::Status CdxIndex::Impl::loadTags()
         std::memcpy(header.data() + kPageSize, *b, kPageSize);
         TagHeader th;
         if (auto s = parseTagHeader(header.data(), fileEnd, th); !s)
-            return damaged("tag " + name + ": " + s.error());
+            return damaged("Sortierung " + name + ": " + s.error());
         CdxTagInfo info;
         info.name = name;
         info.keyExpression = th.keyExpression;
@@ -151,7 +151,7 @@ rt::Status CdxIndex::Impl::loadTags()
               [](const CdxTagInfo& a, const CdxTagInfo& b) { return a.headerOffset < b.headerOffset; });
     for (std::size_t i = 1; i < list.size(); ++i)
         if (list[i].headerOffset == list[i - 1].headerOffset)
-            return damaged("two tags share one header");
+            return damaged("zwei Sortierungen teilen sich einen Kopf");
     tagList = std::move(list);
     tagsValid = true;
     return {};
@@ -435,12 +435,12 @@ rt::Status CdxIndex::dropTag(int tag)
         LeafKeys keys;
         for (std::uint32_t offset = pos->leaf, guard = 0; offset != kNoPage && dirKey.empty(); ++guard) {
             if (guard > m.pageLimit())
-                return m.damaged("tag directory has a sibling loop");
+                return m.damaged("das Verzeichnis der Sortierungen bildet eine Schleife");
             auto p = m.nodePage(offset);
             if (!p)
                 return p.failure();
             if (auto s = decodeLeaf(*p, kTagNameLength, 0x20, keys); !s)
-                return m.damaged("tag directory: " + s.error());
+                return m.damaged("Verzeichnis der Sortierungen: " + s.error());
             for (std::size_t i = 0; i < keys.size(); ++i)
                 if (keys.recnos[i] == header)
                     dirKey.assign(reinterpret_cast<const char*>(keys.key(i)), kTagNameLength);
@@ -448,7 +448,7 @@ rt::Status CdxIndex::dropTag(int tag)
         }
     }
     if (dirKey.empty())
-        return m.damaged("tag directory entry not found");
+        return m.damaged("der Eintrag im Verzeichnis der Sortierungen fehlt");
     std::vector<std::uint32_t> pages;
     const bool sound = m.collectPages(*tree, pages).ok();
     auto removed = m.erase(dir, reinterpret_cast<const std::uint8_t*>(dirKey.data()), header);

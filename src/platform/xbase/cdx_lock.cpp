@@ -32,7 +32,7 @@ rt::Status CdxIndex::Impl::lockByte(bool exclusive)
             if (!locked.is(rt::ErrorKind::Locked))
                 return locked;
             return rt::fail(rt::ErrorKind::Locked,
-                            "index " + path.filename().string() + " is locked by another user");
+                            "Index " + path.filename().string() + " ist von einem anderen Benutzer gesperrt");
         }
         if (exclusive && !announced)
             announced = file.lock(kWriteIntentOffset, 1, false, false).ok();
@@ -121,7 +121,7 @@ rt::Status CdxIndex::Impl::readState(std::uint32_t& head, std::uint32_t& count) 
         std::memcpy(bytes, words, sizeof bytes);
     } else if (auto read = file.readExact(kHdrFreeHead, bytes, sizeof bytes); !read) {
         // Also where the mapped page is gone: the file was cut short under us.
-        return rt::failAs(read.failure(), "index file is truncated");
+        return rt::failAs(read.failure(), "die Indexdatei ist gek\xFCrzt");
     }
     head = getLe32(bytes);
     count = getBe32(bytes + 4);
@@ -132,7 +132,7 @@ rt::Status CdxIndex::Impl::leaveSnapshot()
 {
     if (snapshotBroken)
         return rt::fail(rt::ErrorKind::Locked,
-                        "index " + path.filename().string() + " changed while it was read");
+                        "Index " + path.filename().string() + " wurde w\xE4hrend des Lesens ge\xE4ndert");
     readingSnapshot = false;
     if (auto locked = lockByte(false); !locked)
         return locked;
@@ -146,7 +146,7 @@ rt::Status CdxIndex::Impl::leaveSnapshot()
     // Pages read now could belong to a newer tree than the cached ones the read has used.
     snapshotBroken = true;
     return rt::fail(rt::ErrorKind::Locked,
-                    "index " + path.filename().string() + " changed while it was read");
+                    "Index " + path.filename().string() + " wurde w\xE4hrend des Lesens ge\xE4ndert");
 }
 
 void CdxIndex::Impl::mapHeader()
@@ -185,7 +185,7 @@ void CdxIndex::Impl::release()
 rt::Status CdxIndex::Impl::writable() const
 {
     if (readOnly)
-        return rt::fail(rt::ErrorKind::ReadOnly, "index " + path.filename().string() + " is open read-only");
+        return rt::fail(rt::ErrorKind::ReadOnly, "Index " + path.filename().string() + " ist nur zum Lesen ge\xF6" "ffnet");
     return {};
 }
 
@@ -200,7 +200,7 @@ CdxReadLock::~CdxReadLock()
 
 CdxWriteLock::CdxWriteLock(CdxIndex& index) : index_(index)
 {
-    status_ = index.readOnly() ? rt::Status(rt::fail(rt::ErrorKind::ReadOnly, "index is open read-only"))
+    status_ = index.readOnly() ? rt::Status(rt::fail(rt::ErrorKind::ReadOnly, "der Index ist nur zum Lesen ge\xF6" "ffnet"))
                                : index.acquire(true);
 }
 CdxWriteLock::~CdxWriteLock()

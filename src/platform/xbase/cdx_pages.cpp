@@ -182,12 +182,12 @@ rt::Result<CdxIndex::Impl::Page*> CdxIndex::Impl::storedEntry(std::uint32_t offs
         if (auto s = leaveSnapshot(); !s)
             return s.failure();
     if (offset % kPageSize != 0 || std::uint64_t(offset) + kPageSize > fileEnd)
-        return damaged("page offset " + std::to_string(offset) + " lies outside the file");
+        return damaged("die Seite bei " + std::to_string(offset) + " liegt au\xDF" "erhalb der Datei");
     Page* fresh = newPage();
     if (auto read = file.readExact(offset, fresh->data.data(), kPageSize); !read) {
         sparePages.push_back(fresh);
-        return rt::failAs(read.failure(), "index " + path.filename().string() +
-                                              ": cannot read the page at offset " + std::to_string(offset));
+        return rt::failAs(read.failure(), "Index " + path.filename().string() + ": die Seite bei " +
+                                              std::to_string(offset) + " kann nicht gelesen werden");
     }
     fresh->dirty = false;
     cache.insert(offset / kPageSize, fresh, usesOf(*fresh));
@@ -213,7 +213,7 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
 rt::Result<const std::uint8_t*> CdxIndex::Impl::nodePage(std::uint32_t offset)
 {
     if (offset < kFirstNodeOffset || offset % kPageSize != 0)
-        return damaged("node offset " + std::to_string(offset) + " is invalid");
+        return damaged("die Knotenlage " + std::to_string(offset) + " ist ung\xFCltig");
     return page(offset);
 }
 
@@ -221,7 +221,7 @@ rt::Status CdxIndex::Impl::readLeaf(const CdxTree& tree, std::uint32_t offset, L
                                     NodeHeader& header)
 {
     if (offset < kFirstNodeOffset || offset % kPageSize != 0)
-        return damaged("node offset " + std::to_string(offset) + " is invalid");
+        return damaged("die Knotenlage " + std::to_string(offset) + " ist ung\xFCltig");
     auto entry = currentPage(offset);
     if (!entry)
         return entry.failure();
@@ -229,21 +229,21 @@ rt::Status CdxIndex::Impl::readLeaf(const CdxTree& tree, std::uint32_t offset, L
     const std::uint8_t* p = page->data.data();
     header = readNodeHeader(p);
     if (!header.isLeaf())
-        return damaged("a leaf link points to an interior page (page at " + std::to_string(offset) + ")");
+        return damaged("ein Blattverweis zeigt auf eine innere Seite (Seite bei " + std::to_string(offset) + ")");
     if (auto s = decodeLeaf(p, tree.keyLength, tree.pad, out); !s)
-        return damaged(s.error() + " (page at " + std::to_string(offset) + ")");
+        return damaged(s.error() + " (Seite bei " + std::to_string(offset) + ")");
     if (page->checked)
         return {};
-    const auto where = [&] { return " (page at " + std::to_string(offset) + ")"; };
+    const auto where = [&] { return " (Seite bei " + std::to_string(offset) + ")"; };
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (out.recnos[i] == 0) {
             out.clear();
-            return damaged("a key holds record number 0" + where());
+            return damaged("ein Schl\xFCssel tr\xE4gt die Satznummer 0" + where());
         }
         if (i > 0 &&
             comparePairs(out.key(i - 1), out.recnos[i - 1], out.key(i), out.recnos[i], tree.keyLength) >= 0) {
             out.clear();
-            return damaged("keys out of order" + where());
+            return damaged("Schl\xFCssel in falscher Reihenfolge" + where());
         }
     }
     page->checked = true;
@@ -270,7 +270,7 @@ rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)
 rt::Result<std::uint8_t*> CdxIndex::Impl::mutableNode(std::uint32_t offset)
 {
     if (offset < kFirstNodeOffset || offset % kPageSize != 0)
-        return damaged("node offset " + std::to_string(offset) + " is invalid");
+        return damaged("die Knotenlage " + std::to_string(offset) + " ist ung\xFCltig");
     return mutablePage(offset);
 }
 
@@ -305,7 +305,7 @@ rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
     std::uint32_t offset = freeHead;
     for (std::uint64_t guard = 0; freedNow(offset); ++guard) {
         if (guard > pageLimit())
-            return damaged("the free page list forms a loop");
+            return damaged("die Liste der freien Seiten bildet eine Schleife");
         above = offset;
         offset = getLe32(cached(above)->data.data());
     }
@@ -316,10 +316,10 @@ rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
         // again before the caller has written it.
         auto p = mutableNode(offset);
         if (!p)
-            return damaged("the free page list leads to an invalid page");
+            return damaged("die Liste der freien Seiten f\xFChrt zu einer ung\xFCltigen Seite");
         const std::uint32_t next = getLe32(*p);
         if (getLe32(*p + 4) != 0 || getLe32(*p + 8) != 0 || next == offset)
-            return damaged("the free page list leads to a page in use (page at " + std::to_string(offset) +
+            return damaged("die Liste der freien Seiten f\xFChrt zu einer benutzten Seite (Seite bei " + std::to_string(offset) +
                            ")");
         putLe32(*p + 4, kNoPage);
         putLe32(*p + 8, kNoPage);

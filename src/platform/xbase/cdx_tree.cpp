@@ -117,7 +117,7 @@ rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget
     const int maxKeys = maxInteriorKeys(k);
     for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
         if (offset < kFirstNodeOffset || offset % kPageSize != 0)
-            return damaged("node offset " + std::to_string(offset) + " is invalid");
+            return damaged("die Knotenlage " + std::to_string(offset) + " ist ung\xFCltig");
         // A leaf's page type is current even while its decoded form holds newer keys.
         auto p = storedPage(offset);
         if (!p)
@@ -128,7 +128,7 @@ rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget
             return path;
         }
         if (h.count == 0 || h.count > maxKeys)
-            return damaged("interior page at " + std::to_string(offset) + " has an invalid key count");
+            return damaged("die innere Seite bei " + std::to_string(offset) + " hat eine ung\xFCltige Schl\xFCsselanzahl");
         int lo = 0;
         int hi = h.count;
         while (lo < hi) {
@@ -142,7 +142,7 @@ rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget
         path.steps.push_back({offset, index});
         offset = interiorChild(*p, k, index);
     }
-    return damaged("index tree is deeper than possible (damaged links)");
+    return damaged("der Indexbaum ist tiefer als m\xF6glich (besch\xE4" "digte Verweise)");
 }
 
 rt::Result<CdxLeafPos> CdxIndex::Impl::locate(const CdxTree& tree, const CdxTarget& target, LeafKeys& leaf,
@@ -162,7 +162,7 @@ rt::Result<CdxLeafPos> CdxIndex::Impl::locate(const CdxTree& tree, const CdxTarg
             return CdxLeafPos{};
         offset = header.right;
     }
-    return damaged("leaf sibling links form a loop");
+    return damaged("die Verkettung der Bl\xE4tter bildet eine Schleife");
 }
 
 rt::Result<CdxLeafPos> CdxIndex::Impl::firstLeaf(const CdxTree& tree)
@@ -183,13 +183,13 @@ rt::Result<CdxLeafPos> CdxIndex::Impl::lastLeaf(const CdxTree& tree)
     std::uint32_t offset = path->leaf;
     for (std::uint64_t guard = 0;; ++guard) {
         if (guard > pageLimit())
-            return damaged("leaf sibling links form a loop");
+            return damaged("die Verkettung der Bl\xE4tter bildet eine Schleife");
         auto p = nodePage(offset);
         if (!p)
             return p.failure();
         const NodeHeader h = readNodeHeader(*p);
         if (!h.isLeaf())
-            return damaged("a leaf link points to an interior page (page at " + std::to_string(offset) + ")");
+            return damaged("ein Blattverweis zeigt auf eine innere Seite (Seite bei " + std::to_string(offset) + ")");
         if (h.right == kNoPage)
             return CdxLeafPos{offset, 0};
         offset = h.right;
@@ -207,11 +207,11 @@ rt::Result<std::uint32_t> CdxIndex::Impl::leftNeighbour(std::uint32_t offset, st
         if (right == offset)
             return at;
         if (right == kNoPage)
-            return damaged("the left link of the page at " + std::to_string(offset) +
-                           " leads to a leaf that does not link back to it");
+            return damaged("der linke Verweis der Seite bei " + std::to_string(offset) +
+                           " f\xFChrt zu einem Blatt, das nicht zur\xFC" "ck verweist");
         at = right;
     }
-    return damaged("leaf sibling links form a loop");
+    return damaged("die Verkettung der Bl\xE4tter bildet eine Schleife");
 }
 
 rt::Result<bool> CdxIndex::Impl::insertDecoded(const CdxTree& tree, const CdxPath& path,
@@ -408,7 +408,7 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
         // belongs in, or to the last one): a leaf that takes none has been reached through
         // interior keys that do not match it.
         if (j == i)
-            return damaged("an interior key leads past its leaf (page at " + std::to_string(path->leaf) +
+            return damaged("ein innerer Schl\xFCssel f\xFChrt an seinem Blatt vorbei (Seite bei " + std::to_string(path->leaf) +
                            ")");
         i = j;
         if (merged.size() == n)
@@ -461,7 +461,7 @@ rt::Result<bool> CdxIndex::Impl::erase(const CdxTree& tree, const std::uint8_t* 
         return found.failure();
     const std::size_t index = *found;
     if (index == leaf.size())
-        return damaged("a key to delete for record " + std::to_string(recno) + " is missing");
+        return damaged("der zu l\xF6schende Schl\xFCssel des Datensatzes " + std::to_string(recno) + " fehlt");
     const bool last = index + 1 == leaf.size();
     leaf.erase(index);
     if (auto s = storeLeaf(tree, path, header, leaf, last); !s)
@@ -621,7 +621,7 @@ rt::Status CdxIndex::Impl::updateParents(const CdxTree& tree, const CdxPath& pat
         const NodeHeader header = readNodeHeader(*p);
         readInterior(*p, k, header.count, entries);
         if (index >= static_cast<int>(entries.size()))
-            return damaged("interior page changed during an update");
+            return damaged("eine innere Seite wurde w\xE4hrend einer \xC4nderung ge\xE4ndert");
         lastChanged = index + 1 == static_cast<int>(entries.size());
         const auto height = static_cast<std::uint8_t>(path.steps.size() - level);
         if (replacement.size() == 1)
@@ -746,7 +746,7 @@ rt::Result<std::uint64_t> CdxIndex::Impl::ordinal(const CdxTree& tree, CdxLeafPo
     std::uint32_t offset = readNodeHeader(*p).left;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
         if (guard > pageLimit())
-            return damaged("leaf sibling links form a loop");
+            return damaged("die Verkettung der Bl\xE4tter bildet eine Schleife");
         trimDuringWalk();
         auto neighbour = leftNeighbour(at, offset);
         if (!neighbour)
@@ -771,14 +771,14 @@ rt::Result<std::uint64_t> CdxIndex::Impl::count(const CdxTree& tree)
     std::uint32_t offset = first->leaf;
     for (std::uint64_t guard = 0; offset != kNoPage; ++guard) {
         if (guard > pageLimit())
-            return damaged("leaf sibling links form a loop");
+            return damaged("die Verkettung der Bl\xE4tter bildet eine Schleife");
         trimDuringWalk();
         auto q = nodePage(offset);
         if (!q)
             return q.failure();
         const NodeHeader h = readNodeHeader(*q);
         if (!h.isLeaf())
-            return damaged("leaf sibling link points to an interior page");
+            return damaged("ein Blattverweis zeigt auf eine innere Seite");
         total += h.count;
         offset = h.right;
     }

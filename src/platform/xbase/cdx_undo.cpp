@@ -53,12 +53,12 @@ rt::Status CdxIndex::rollBack()
     rt::Status result;
     const auto note = [&](rt::Status status) {
         if (result && !status)
-            result = rt::failAs(status.failure(), "index " + m.path.filename().string() +
-                                                      ": a failed change could not be taken back: " +
+            result = rt::failAs(status.failure(), "Index " + m.path.filename().string() +
+                                                      ": eine fehlgeschlagene \xC4nderung konnte nicht zur\xFC" "ckgenommen werden: " +
                                                       status.error());
     };
     if (m.undo.incomplete)
-        note(m.damaged("a page could not be read to be kept"));
+        note(m.damaged("eine Seite konnte zum Aufbewahren nicht gelesen werden"));
     // The pages the file may hold changed get their old bytes back, pages it did not have
     // before go with the end of the file, and the header its old free list and counter.
     for (const std::uint32_t offset : m.undo.written)

@@ -63,14 +63,14 @@ rt::Result<MemoFile> MemoFile::open(const std::filesystem::path& path, rt::OpenM
     memo.shared_ = shared;
     unsigned char header[8];
     if (auto read = memo.file_.readExact(0, header, 8); !read)
-        return rt::failAs(read.failure(), "Memo file \"" + path.string() + "\" is too short");
+        return rt::failAs(read.failure(), "Memodatei \"" + path.string() + "\" ist zu kurz");
     std::uint32_t blockSize = rt::getBe16(header + 6);
     if (blockSize == 0) {
         // Some writers store the size as a u32 at offset 4.
         blockSize = rt::getBe32(header + 4) & 0xFFFF;
     }
     if (blockSize == 0)
-        return rt::fail(rt::ErrorKind::Damaged, "Memo file \"" + path.string() + "\" has block size 0");
+        return rt::fail(rt::ErrorKind::Damaged, "Memodatei \"" + path.string() + "\" hat die Blockgr\xF6\xDF" "e 0");
     memo.blockSize_ = blockSize;
     memo.nextFree_ = rt::getBe32(header);
     return memo;
@@ -93,7 +93,7 @@ rt::Result<std::uint32_t> MemoFile::readNextFree() const
         return nextFree_;
     unsigned char bytes[4];
     if (auto read = file_.readExact(0, bytes, 4); !read)
-        return rt::failAs(read.failure(), "Memo file \"" + path().string() + "\": header cannot be read");
+        return rt::failAs(read.failure(), "Memodatei \"" + path().string() + "\": der Kopf kann nicht gelesen werden");
     return rt::getBe32(bytes);
 }
 
@@ -107,10 +107,10 @@ rt::Status MemoFile::writeNextFree(std::uint32_t nextFree)
 
 rt::Result<MemoFile::BlockHead> MemoFile::readHead(std::uint32_t block) const
 {
-    const std::string where = "Memo file \"" + path().string() + "\": ";
+    const std::string where = "Memodatei \"" + path().string() + "\": ";
     if (block < firstDataBlock())
         return rt::fail(rt::ErrorKind::Damaged,
-                        where + "block " + std::to_string(block) + " lies in the header");
+                        where + "Block " + std::to_string(block) + " liegt im Kopf");
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize_;
     const auto size = file_.size();
     if (!size)
@@ -119,11 +119,11 @@ rt::Result<MemoFile::BlockHead> MemoFile::readHead(std::uint32_t block) const
     unsigned char bytes[8];
     if (offset + 8 > fileSize || !file_.readExact(offset, bytes, 8))
         return rt::fail(rt::ErrorKind::Damaged,
-                        where + "block " + std::to_string(block) + " lies beyond the end");
+                        where + "Block " + std::to_string(block) + " liegt hinter dem Ende");
     BlockHead head{rt::getBe32(bytes), rt::getBe32(bytes + 4)};
     if (offset + 8 + head.length > fileSize)
         return rt::fail(rt::ErrorKind::Damaged,
-                        where + "the memo at block " + std::to_string(block) + " is longer than the file");
+                        where + "das Memo bei Block " + std::to_string(block) + " ist l\xE4nger als die Datei");
     return head;
 }
 
@@ -137,7 +137,7 @@ rt::Result<std::string> MemoFile::read(std::uint32_t block) const
     std::string data(head->length, '\0');
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize_ + 8;
     if (auto read = file_.readExact(offset, data.data(), data.size()); !read)
-        return rt::failAs(read.failure(), "Memo file \"" + path().string() + "\": read error");
+        return rt::failAs(read.failure(), "Memodatei \"" + path().string() + "\": Lesefehler");
     return data;
 }
 
@@ -158,7 +158,7 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
     AllocationLock lock(file_, shared_);
     if (!lock.ok())
         return rt::fail(rt::ErrorKind::Locked,
-                        "Memo file \"" + path().string() + "\" is locked by another user");
+                        "Memodatei \"" + path().string() + "\" ist von einem anderen Benutzer gesperrt");
     auto nextFreeRead = readNextFree();
     if (!nextFreeRead)
         return nextFreeRead.failure();
@@ -171,8 +171,8 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
     const std::uint64_t fileBlocks = (std::uint64_t{*fileSize} + blockSize_ - 1) / blockSize_;
     if (nextFree > fileBlocks)
         return rt::fail(rt::ErrorKind::Damaged,
-                        "Memo file \"" + path().string() + "\" is damaged: its next free block " +
-                            std::to_string(nextFree) + " lies beyond the end of the file");
+                        "Memodatei \"" + path().string() + "\" ist besch\xE4" "digt: ihr n\xE4" "chster freier Block " +
+                            std::to_string(nextFree) + " liegt hinter dem Ende der Datei");
 
     // The blocks of the old value, when it is readable; a damaged pointer is just dropped.
     std::uint32_t oldBlocks = 0;
@@ -185,8 +185,8 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
     const std::uint64_t oldEnd = std::uint64_t{oldBlock} + oldBlocks;
     if (oldBlock != 0 && oldEnd > nextFree)
         return rt::fail(rt::ErrorKind::Damaged,
-                        "Memo file \"" + path().string() + "\" is damaged: the memo at block " +
-                            std::to_string(oldBlock) + " reaches beyond its next free block");
+                        "Memodatei \"" + path().string() + "\" ist besch\xE4" "digt: das Memo bei Block " +
+                            std::to_string(oldBlock) + " reicht \xFC" "ber ihren n\xE4" "chsten freien Block");
     const bool oldAtTail = oldBlock != 0 && oldEnd == nextFree;
 
     if (data.empty()) {
@@ -206,7 +206,7 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
         target = std::max(nextFree, firstDataBlock());
     }
     if (std::uint64_t{target} + newBlocks > 0xFFFFFFFFu)
-        return rt::fail(rt::ErrorKind::Invalid, "Memo file \"" + path().string() + "\" is full");
+        return rt::fail(rt::ErrorKind::Invalid, "Memodatei \"" + path().string() + "\" ist voll");
     if (auto status = writeBlock(target, type, data); !status)
         return status.failure();
     const std::uint32_t end = target + newBlocks;

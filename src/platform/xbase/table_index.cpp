@@ -179,7 +179,7 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
         order->tag = static_cast<int>(i);
         auto key = compile(tag.keyExpression);
         if (!key)
-            return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " +
+            return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", Sortierung " +
                                                         tag.name + ": " + key.error());
         order->info.name = tag.name;
         order->info.keyExpression = tag.keyExpression;
@@ -190,20 +190,20 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
         order->info.keyType = key->type();
         order->info.keyLength = static_cast<int>(key->keyLength());
         if (order->info.keyLength != tag.keyLength)
-            return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " +
+            return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", Sortierung " +
                                                         tag.name +
-                                                        ": the key length does not match the key expression");
+                                                        ": die Schl\xFCssell\xE4nge passt nicht zum Schl\xFCsselausdruck");
         if (auto status = entry->cdx->setKeyType(static_cast<int>(i), cdxKeyType(key->type())); !status)
             return status;
         order->key = std::move(key.value());
         if (!tag.forExpression.empty()) {
             auto condition = compile(tag.forExpression);
             if (!condition)
-                return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " +
+                return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", Sortierung " +
                                                             tag.name + ": " + condition.error());
             if (condition->type() != ValueType::Logical)
-                return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", tag " +
-                                                            tag.name + ": the FOR condition is not logical");
+                return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", Sortierung " +
+                                                            tag.name + ": die FOR-Bedingung ist nicht logisch");
             order->condition = std::move(condition.value());
         }
         orders.push_back(std::move(order));
@@ -430,7 +430,7 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
                 index = open.get();
     }
     if (!index)
-        return rt::fail(rt::ErrorKind::IO, "Index \"" + indexPath.string() + "\" could not be opened");
+        return rt::fail(rt::ErrorKind::IO, "Index \"" + indexPath.string() + "\" konnte nicht ge\xF6" "ffnet werden");
     if (auto found = index->cdx->findTag(spec.tagName); found && *found >= 0)
         return rt::fail(rt::ErrorKind::Invalid, "Index \"" + indexPath.filename().string() +
                                                     "\" already has an order \"" +

@@ -365,7 +365,7 @@ TEST_F(DamagedInputCdx, LeafEntryWithoutRecordIsDamage)
     for (int b = 0; b < kb; ++b)
         damaged[at + b] = static_cast<std::uint8_t>(entry >> (8 * b));
     writeAll(path_, damaged);
-    EXPECT_NE(walkToEnd(path_, CdxShare::Exclusive, true).find("record number 0"), std::string::npos);
+    EXPECT_NE(walkToEnd(path_, CdxShare::Exclusive, true).find("Satznummer 0"), std::string::npos);
 }
 
 TEST_F(DamagedInputCdx, FreeListHeadAtAPageInUseIsNotHandedOut)
@@ -384,7 +384,7 @@ TEST_F(DamagedInputCdx, FreeListHeadAtAPageInUseIsNotHandedOut)
     }
     ASSERT_TRUE(refused.is(rt::ErrorKind::Damaged))
         << (refused.ok() ? "every insert taken" : refused.error());
-    EXPECT_NE(refused.error().find("free page list"), std::string::npos) << refused.error();
+    EXPECT_NE(refused.error().find("Liste der freien Seiten"), std::string::npos) << refused.error();
     // The page in use kept its keys.
     EXPECT_TRUE((*index)->checkTag(0).ok());
 }
