@@ -64,7 +64,7 @@ const gui::DialogSpec& resultForm()
         std::vector<gui::ControlSpec> list{
             {.id = 100, .kind = ControlKind::ListBox, .name = "NAMEBOX", .x = 6, .y = 16, .width = 138, .height = 311,
              .style = style::Sorted | style::Border | style::VerticalScroll},
-            {.id = 101, .kind = ControlKind::FixedText, .name = "VORNACHNAME", .x = 162,
+            {.id = 101, .kind = ControlKind::FixedText, .name = "VORNACHNAME", .caption = "Fixed Text", .x = 162,
              .y = 54, .width = 363, .height = 12, .font = kFontA},
             {.id = 102, .kind = ControlKind::FixedText, .name = "INFO", .caption = "Abzeichenverwaltung - Pr\xFC" "fungen",
              .x = 161, .y = 20, .width = 423, .height = 18, .font = kFontB, .style = style::Centred,

@@ -26,7 +26,7 @@ const gui::ControlSpec kParticipantArchiveControls[] = {
 // clang-format on
 
 const gui::DialogSpec kParticipantArchiveForm{.name = "AArchiv",
-                            .caption = "Teilnehmerarchiv",
+                            .caption = "Dialog Caption",
                             .width = 519,
                             .height = 274,
                             .font = gui::kShellDlgFont,

@@ -28,7 +28,7 @@ constexpr gui::Rgb kSearchDialogsBlue{0, 0, 255};
 // clang-format off
 const ControlSpec kFeedbackControls[] = {
     {.id = 100, .kind = ControlKind::ProgressBar, .name = "PROGRESSBAR", .x = 4, .y = 24, .width = 255, .height = 12},
-    {.id = 101, .kind = ControlKind::FixedText, .name = "INFO", .x = 3, .y = 3,
+    {.id = 101, .kind = ControlKind::FixedText, .name = "INFO", .caption = "Fixed Text", .x = 3, .y = 3,
      .width = 255, .height = 17, .style = style::Centred},
     {.id = 102, .kind = ControlKind::DefaultButton, .name = "PSHCANCEL", .caption = "&Abbruch", .x = 96,
      .y = 40, .width = 53, .height = 12},

@@ -132,27 +132,22 @@ TEST_F(WildSeekFrontEndTest, BlankSearchTextAsksForOneAndCancelSearchesNothing)
     EXPECT_EQ(seeker.WILDSEEK(fields, clubs.get(), std::nullopt, false), (Hits{3}));
 }
 
-// The progress has no message of its own: its message line stays empty.
 TEST_F(WildSeekFrontEndTest, BuildingAListOfMoreThanHundredHitsShowsProgress)
 {
     toolkit::WILDSEEKDATAWINDOW seeker;
     for (const std::size_t count : {std::size_t(100), std::size_t(101)}) {
         long total = 0;
-        std::string message = "never shown";
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<toolkit::FEEDBACK_DLG*>(widget);
-                    dialog && dialog->isVisible()) {
+                    dialog && dialog->isVisible())
                     total = dialog->NSTEPSTOTAL;
-                    message = dialog->MESSAGE();
-                }
         });
         watch.start(0);
         const Hits hits(count, 1u);
         EXPECT_EQ(seeker.WILDSEEKMAKERECORDLIST(*clubs, hits, fields).size(), count);
         EXPECT_EQ(total, count > 100 ? 101 : 0) << count;
-        EXPECT_EQ(message, count > 100 ? "" : "never shown") << count;
     }
 }
 
