@@ -236,8 +236,11 @@ void MAINDIALOG::OKBUTTON()
 {
     enableControls(false);
     const std::string kind = conversionKind();
-    // The conversion runs also when its kind cannot be kept for next time (that was said).
-    (void)stored(this, "ConvType", kind);
+    // A kind that cannot be kept stops the conversion after the box that said so.
+    if (!stored(this, "ConvType", kind)) {
+        enableControls(true);
+        return;
+    }
     XMLBASE engine(controlText("SLEINPUTPATH"), controlText("SLEINPUTFILE"), controlText("SLEOUTPUT"));
     bool declined = false;
     attach(engine, *this, declined);

@@ -227,7 +227,7 @@ TEST_F(XmlConvertProgram, ANewUserConvertsATableToXmlAndBackAndFindsTheChoicesAg
 }
 
 // Settings that cannot be written are said in a box naming the file; the choice still fills
-// the edits.
+// the edits, and Proceed stops after the box without converting.
 TEST_F(XmlConvertProgram, SettingsThatCannotBeWrittenAreReported)
 {
     makeHorses(data_ / "HORSES.DBF");
@@ -244,6 +244,14 @@ TEST_F(XmlConvertProgram, SettingsThatCannotBeWrittenAreReported)
                                        programPath(settingsFolder_ / "plain" / "velm" / "XmlConvert.ini")),
               std::string::npos)
         << boxes.boxes[0].text;
+
+    chooseKind(dialog, "DBF -> XML");
+    click(dialog, "OKBUTTON");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, boxes.boxes[0].text);
+    EXPECT_FALSE(fs::exists(data_ / "HORSES.XML"));
+    EXPECT_EQ(dialog.statusText(), "");
+    EXPECT_TRUE(dialog.control("OKBUTTON")->isEnabled());
 }
 
 TEST_F(XmlConvertProgram, ARefusedDocumentIsNamedInABoxAndLeavesNoTable)
