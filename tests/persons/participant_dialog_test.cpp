@@ -13,6 +13,7 @@
 #include "platform/gui/text.h"
 #include "support/child_process.h"
 #include "support/fault_plan.h"
+#include "toolkit/field_fit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -140,6 +141,37 @@ TEST_F(ParticipantDialog, ThePersonNumberTakesSevenCapitalsAndNoMore)
         QApplication::sendEvent(number, &press);
     }
     EXPECT_EQ(number->text(), QStringLiteral("AB12CD3"));
+}
+
+// The phone edits take more typed characters than their fields store: a number too long
+// for its field is refused with the message, keeps the focus and is not cut; shortened, it
+// is saved whole.
+TEST_F(ParticipantDialog, ATypedTextLongerThanItsFieldIsRefusedAndNotCut)
+{
+    auto dialog = open();
+    fillValid(*dialog);
+    dialog->show();
+    dialog->activateWindow();
+    gui::processPendingEvents();
+    dialog->control("TELEFON1")->setFocus(Qt::OtherFocusReason);
+    const std::string typed = "0049123456789012345678";  // 22 characters, the field stores 20
+    typeIntoFocus(typed);
+    ASSERT_EQ(dialog->controlText("TELEFON1"), typed);
+    dialog->control("VNAME")->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(dialog->control("SPEICHERN"), Qt::LeftButton);
+    gui::processPendingEvents();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{toolkit::tooLongForFieldText(typed, 20)});
+    EXPECT_EQ(dialog->dialogResult(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->control("TELEFON1"));
+    EXPECT_EQ(dialog->controlText("TELEFON1"), typed);
+    EXPECT_EQ(count<data::APR>(), 0u);
+
+    for (int key = 0; key < 2; ++key)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    dialog->SPEICHERN();
+    const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+    ASSERT_GT(record, 0u);
+    EXPECT_EQ(read<data::APR>(record, "TELEFON"), "00491234567890123456");
 }
 
 TEST_F(ParticipantDialog, EachMissingFieldIsNamedAndNothingIsWritten)
