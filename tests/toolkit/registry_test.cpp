@@ -175,6 +175,20 @@ TEST_F(RegistryTest, ForeignFileReadsAsAnEmptyRootAndIsKept)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not ours\nK\tA\n");
 }
 
+// A registry folder that cannot be made (a file stands in its path) takes no write: each
+// writing call answers that it could not write, and nothing reads as stored.
+TEST_F(RegistryTest, AFolderThatCannotBeMadeRefusesEveryWrite)
+{
+    std::ofstream(dir / "blocker") << "a file, not a folder";
+    setRegistryFolder(dir / "blocker" / "registry");
+    CLASS_HKCU registry;
+    EXPECT_EQ(registry.WRITESTRING("A", "v", "1"), regerror::kCantWrite);
+    EXPECT_EQ(registry.WRITEINT("A", "n", 1), regerror::kCantWrite);
+    EXPECT_EQ(registry.CREATEKEY("B"), regerror::kCantWrite);
+    EXPECT_EQ(registry.GETSTRING("A", "v"), "");
+    EXPECT_TRUE(fs::is_regular_file(dir / "blocker"));
+}
+
 // Without a folder of its own the registry lives in the user's application-data folder,
 // beside the other programs' settings files.
 TEST_F(RegistryTest, DefaultFolderIsTheUsersApplicationDataFolder)
