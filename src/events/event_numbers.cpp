@@ -30,7 +30,10 @@ public:
     ~LeftResultsAside()
     {
         if (!aside_.empty())
-            (void)rt::renameFile(aside_, table_);  // the event was not made: it is as it was
+            // The event was not made: the table goes back. Should that fail, it stays under
+            // its aside name, as the next new event of the number would put it: nothing is
+            // lost, and the refusal of the event is the answer the caller shows.
+            (void)rt::renameFile(aside_, table_);
     }
 
     rt::Status putAside()

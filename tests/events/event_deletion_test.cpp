@@ -156,8 +156,8 @@ TEST_F(Deletion, AResultsTableThatCannotBeRemovedIsNamedAfterTheEventIsDeleted)
 }
 
 // A new event under the number of a deleted event whose results table stayed does not take
-// that table over: it is put aside (kept, under another name) when the event is made, and
-// when it cannot be, no event is made.
+// that table over: it is put aside (kept, under another name) when the event is made; when
+// it cannot be, no event is made, and when the event's record is refused, it goes back.
 TEST_F(Deletion, ANewEventUnderTheNumberPutsTheResultsTableLeftBehindAside)
 {
     {
@@ -185,6 +185,20 @@ TEST_F(Deletion, ANewEventUnderTheNumberPutsTheResultsTableLeftBehindAside)
         ASSERT_FALSE(refused.ok());
         EXPECT_NE(refused.error().find("S000000042APR.DBF"), std::string::npos) << refused.error();
         EXPECT_FALSE(events.fileLocked());
+    }
+    EXPECT_FALSE(*events::eventNumberExists(host->dataHost(), "S000000042"));
+    EXPECT_EQ(fileBytes(dataFolder() / "S000000042APR.DBF"), left);
+    EXPECT_TRUE(keptAside().empty());
+
+    // Put aside, but the event's record is refused: the table goes back to its name.
+    {
+        data::VASTAMM events(host->dataHost());
+        BoxRecorder boxes;
+        bool refused = false;
+        EXPECT_TRUE(failingWrites("QMSTAMM.DBF", [&] {
+            refused = !events::appendEventRecord(events, "S000000042").ok();
+        }));
+        EXPECT_TRUE(refused);
     }
     EXPECT_FALSE(*events::eventNumberExists(host->dataHost(), "S000000042"));
     EXPECT_EQ(fileBytes(dataFolder() / "S000000042APR.DBF"), left);
