@@ -60,6 +60,36 @@ TEST_F(Activation, ALockedActiveRecordIsReportedAndLeftAsItWas)
     EXPECT_EQ(host->checks, 0);
 }
 
+// The callers leave the answer to the activation: a refused write of the active record,
+// the first one or one over an earlier event, is shown by it, and nothing follows.
+TEST_F(Activation, ARefusedWriteOfTheActiveRecordIsShownAndNothingFollows)
+{
+    const std::uint32_t record = addEvent({{"VANUM", "S000000042"}});
+    ASSERT_TRUE(data::VASTAMMLOC(host->dataHost()).isOpen());  // made, without records
+    for (const bool earlierEvent : {false, true}) {
+        SCOPED_TRACE(earlierEvent ? "over an earlier event" : "first active record");
+        if (earlierEvent) {
+            data::VASTAMMLOC active(host->dataHost());
+            ASSERT_TRUE(active.APPEND());
+            EXPECT_TRUE(active.VANUM("S000000001"));
+            EXPECT_TRUE(active.COMMIT());
+            EXPECT_TRUE(active.UNLOCK());
+        }
+        const std::string before = fileBytes(dataFolder() / "QMSTAMMLOC.DBF");
+
+        BoxRecorder boxes;
+        rt::Status activated;
+        EXPECT_TRUE(failingWrites("QMSTAMMLOC.DBF", [&] { activated = events::SETVA(*host, record); }));
+        EXPECT_FALSE(activated.ok());
+        EXPECT_EQ(fileBytes(dataFolder() / "QMSTAMMLOC.DBF"), before);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
+        EXPECT_NE(boxes.boxes[0].text.find("QMSTAMMLOC.DBF"), std::string::npos) << boxes.boxes[0].text;
+        EXPECT_EQ(host->checks, 0);
+        EXPECT_FALSE(host->judgesCleared);
+    }
+}
+
 // A data folder that takes no new files (its tables writable): the new event's results
 // table cannot be made, so the event is not made active and the active record stays.
 TEST_F(Activation, AnEventWhoseResultsTableCannotBeMadeIsRefusedAndTheActiveEventStays)
