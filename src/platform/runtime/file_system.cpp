@@ -180,9 +180,9 @@ Status ensurePrivateFolder(const fs::path& folder)
     if (::lstat(folder.c_str(), &st) != 0)
         return osError("Pr\xFC""fen des Ordners", folder, errno);
     if (!S_ISDIR(st.st_mode))
-        return fail(ErrorKind::Invalid, "\"" + folder.string() + "\" is not a folder");
+        return fail(ErrorKind::Invalid, "\"" + folder.string() + "\" ist kein Ordner");
     if (st.st_uid != ::geteuid())
-        return fail(ErrorKind::Invalid, "The folder \"" + folder.string() + "\" belongs to another user");
+        return fail(ErrorKind::Invalid, "Der Ordner \"" + folder.string() + "\" geh\xF6rt einem anderen Benutzer");
     if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
         return osError("Sch\xFCtzen des Ordners", folder, errno);
     return {};

@@ -262,7 +262,7 @@ Status OsFile::lock(std::uint64_t offset, std::uint64_t length, bool exclusive, 
     if (error == 0)
         return {};
     if (isConflict(error))
-        return fail(ErrorKind::Locked, "\"" + path_.string() + "\" is locked by another user");
+        return fail(ErrorKind::Locked, "\"" + path_.string() + "\" ist von einem anderen Benutzer gesperrt");
     return osError("Sperren", path_, error);
 }
 
@@ -284,7 +284,7 @@ Result<OsMapping> OsFile::mapShared(std::uint64_t offset, std::size_t length, bo
     if (auto injected = faults::check(FileOp::Map, path_))
         return *injected;
     if (writable && mode_ == OpenMode::ReadOnly)
-        return fail(ErrorKind::ReadOnly, "\"" + path_.string() + "\" is open read-only");
+        return fail(ErrorKind::ReadOnly, "\"" + path_.string() + "\" ist nur zum Lesen ge\xF6""ffnet");
     const auto pageSize = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
     const std::uint64_t start = offset / pageSize * pageSize;
     const std::size_t baseLength = static_cast<std::size_t>(offset - start) + length;
@@ -332,7 +332,7 @@ Status OsFile::lockWhole(bool exclusive, bool wait)
         if (errno == EINTR)
             continue;
         if (errno == EWOULDBLOCK)
-            return fail(ErrorKind::InUse, "\"" + path_.string() + "\" is in use by another program");
+            return fail(ErrorKind::InUse, "\"" + path_.string() + "\" wird von einem anderen Programm benutzt");
         return osError("Sperren", path_, errno);
     }
 }
