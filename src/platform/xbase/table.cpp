@@ -101,7 +101,7 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
 {
     if (auto status = validateFieldDefs(fields); !status)
         return rt::failAs(status.failure(),
-                          "Cannot create \"" + requested.string() + "\": " + status.error());
+                          "Anlegen von \"" + requested.string() + "\" nicht m\xF6glich: " + status.error());
     const auto path = rt::resolveForWrite(requested);
     const DbfHeader header = makeHeader(fields, ansi);
 
@@ -110,7 +110,7 @@ rt::Status Table::create(const std::filesystem::path& requested, const std::vect
         return file.failure();
     // Replacing a table needs it to be free: nobody may have it open.
     if (!file->lock(lockscheme::kInUse, 1, true) || !file->lockWhole(true))
-        return rt::fail(rt::ErrorKind::InUse, "Cannot create \"" + path.string() + "\": the table is in use");
+        return rt::fail(rt::ErrorKind::InUse, "Anlegen von \"" + path.string() + "\" nicht m\xF6glich: die Tabelle ist in Benutzung");
     if (auto status = file->truncate(0); !status)
         return status;
     return writeEmptyTable(*file, path, header, sync);
@@ -121,7 +121,7 @@ rt::Result<bool> Table::createNew(const std::filesystem::path& requested, const 
 {
     if (auto status = validateFieldDefs(fields); !status)
         return rt::failAs(status.failure(),
-                          "Cannot create \"" + requested.string() + "\": " + status.error());
+                          "Anlegen von \"" + requested.string() + "\" nicht m\xF6glich: " + status.error());
     const auto path = rt::resolveForWrite(requested);
     const DbfHeader header = makeHeader(fields, ansi);
 
@@ -133,7 +133,7 @@ rt::Result<bool> Table::createNew(const std::filesystem::path& requested, const 
     rt::OsFile& file = *made;
     // Held alone while the header is written, so that no one works on a half-made table.
     if (!file.lock(lockscheme::kInUse, 1, true))
-        return rt::fail(rt::ErrorKind::InUse, "Cannot create \"" + path.string() + "\": the table is in use");
+        return rt::fail(rt::ErrorKind::InUse, "Anlegen von \"" + path.string() + "\" nicht m\xF6glich: die Tabelle ist in Benutzung");
     if (auto status = writeEmptyTable(file, path, header, sync); !status)
         return status.failure();
     return true;
@@ -197,7 +197,7 @@ rt::Status Table::openFiles(const std::filesystem::path& requested, const OpenOp
     if (impl_->header.hasMemo()) {
         auto memoPath = rt::findExisting(companionPath(path, "fpt"));
         if (!memoPath)
-            return rt::fail(rt::ErrorKind::NotFound, "Memo file of table \"" + name + "\" is missing");
+            return rt::fail(rt::ErrorKind::NotFound, "Die Memodatei der Tabelle \"" + name + "\" fehlt");
         auto memo = MemoFile::open(
             *memoPath, impl_->readOnly ? rt::OpenMode::ReadOnly : rt::OpenMode::ReadWrite, impl_->shared);
         if (!memo)

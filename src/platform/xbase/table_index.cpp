@@ -275,7 +275,7 @@ rt::Status markStructuralIndex(rt::OsFile& file, DbfHeader& header, bool present
 void Table::markOrderDamaged(Order& order, const std::string& reason)
 {
     order.damage = reason;
-    markDamaged("Index \"" + order.index->path.filename().string() + "\", Tag " + order.info.name + ": " +
+    markDamaged("Index \"" + order.index->path.filename().string() + "\", Sortierung " + order.info.name + ": " +
                 reason);
 }
 

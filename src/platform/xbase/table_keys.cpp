@@ -173,7 +173,7 @@ rt::Status Table::writeChange(std::uint32_t recno)
         }
         // The tag holds keys this program does not build (another engine's collation, a
         // damaged page): it cannot be trusted.
-        markOrderDamaged(*change.order, "the old key of record " + std::to_string(recno) + " was not found");
+        markOrderDamaged(*change.order, "der alte Schl\xFCssel von Datensatz " + std::to_string(recno) + " fehlt");
         return abandon(rt::fail(rt::ErrorKind::Damaged, impl_->damage));
     }
 

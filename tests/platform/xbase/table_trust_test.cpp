@@ -234,7 +234,7 @@ TEST_F(TableTrustTest, AnOldKeyNotFoundMarksTheTagDamaged)
         auto written = table->commit();
         EXPECT_TRUE(written.is(rt::ErrorKind::Damaged)) << written.error();
         EXPECT_TRUE(table->damaged());
-        EXPECT_NE(table->damage().find("record 2"), std::string::npos);
+        EXPECT_NE(table->damage().find("Datensatz 2"), std::string::npos);
         EXPECT_TRUE(table->setOrder("NAME").is(rt::ErrorKind::Damaged));
         EXPECT_TRUE(table->append().is(rt::ErrorKind::Damaged));
     }

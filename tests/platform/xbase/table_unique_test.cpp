@@ -134,7 +134,7 @@ TEST_F(UniqueTagTest, AnOldKeyMissingFromAnOrdinaryTagIsStillDamage)
             ASSERT_TRUE(table->fieldPut("CODE", std::string("Q")));
             auto written = table->commit();
             EXPECT_TRUE(written.is(rt::ErrorKind::Damaged)) << written.error();
-            EXPECT_NE(table->damage().find("Tag NAME: the old key of record 2"), std::string::npos)
+            EXPECT_NE(table->damage().find("Sortierung NAME: der alte Schl\xFCssel von Datensatz 2 fehlt"), std::string::npos)
                 << table->damage();
             // Nothing of the change was written, not even the keys of the sound tags.
             EXPECT_EQ(readFile(file("CODES.DBF")), dbf);
