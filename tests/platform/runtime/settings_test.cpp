@@ -69,6 +69,33 @@ TEST(SettingsTest, PrivateFolderIsThisUsersOwnAndClosed)
     }
 }
 
+// A folder path is made down to its last folder, the new ones with the bits asked for;
+// folders already there keep theirs, and a file in the way stops it with the German reason.
+TEST(SettingsTest, FolderPathIsMadeWithTheBitsOnlyForNewFolders)
+{
+    test::TempDir root;
+    const auto existing = root.path() / "da";
+    ASSERT_EQ(::mkdir(existing.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(existing.c_str(), 0755), 0);
+    const auto deepest = existing / "a" / "b";
+    ASSERT_TRUE(makeFolders(existing / "a" / "b" / "", 0700));
+    EXPECT_EQ(modeOf(existing) & 0777, 0755u);
+    EXPECT_EQ(modeOf(existing / "a") & 0777, 0700u);
+    EXPECT_EQ(modeOf(deepest) & 0777, 0700u);
+    EXPECT_TRUE(makeFolders(deepest, 0700));  // all there already
+
+    const auto file = existing / "datei";
+    {
+        std::ofstream(file) << "x";
+    }
+    const Status blocked = makeFolders(file / "unter", 0700);
+    ASSERT_FALSE(blocked);
+    EXPECT_NE(blocked.error().find("Anlegen des Ordners von \"" + file.string() + "\" nicht m\xF6glich"),
+              std::string::npos)
+        << blocked.error();
+    EXPECT_FALSE(std::filesystem::exists(file / "unter"));
+}
+
 // The scratch folder is not taken over when its name under the shared parent is held by
 // something this user cannot trust: a fresh private folder serves instead.
 TEST(SettingsTest, ScratchFolderHeldBySomethingElseIsReplacedByAFreshPrivateOne)
