@@ -238,6 +238,27 @@ TEST_F(FileSpecTest, ExistsFindRemoveCopy)
     EXPECT_TRUE(fs::is_directory(dataFolder()));
 }
 
+// A path shown to the user is the native one as program text: "/" between its parts, its
+// letters in Windows-1252, and a folder named with a trailing separator keeps one "/".
+TEST_F(FileSpecTest, ShownPathsAreNativeInProgramText)
+{
+    const struct {
+        const char* windows;
+        const char* shown;
+    } cases[] = {
+        {"/Velm/xc\\BRKA.XML", "/Velm/xc/BRKA.XML"},
+        {"C:\\Velm\\xc\\", "/Velm/xc/"},
+        {"C:\\Velm\\xc", "/Velm/xc"},
+        {"\\", "/"},
+        {"C:\\Gr\xFC\xDF"
+         "e\\a.txt",
+         "/Gr\xFC\xDF"
+         "e/a.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileSpec(std::string_view(c.windows)).shownPath(), c.shown) << c.windows;
+}
+
 TEST_F(FileSpecTest, NativePathsKeepTheirUtf8Names)
 {
     fs::create_directories(root() /
