@@ -6,6 +6,7 @@
 #include "platform/runtime/byte_order.h"
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
 #include "platform/xbase/memo_file.h"
 #include "platform/xbase/table_internal.h"
 
@@ -134,8 +135,14 @@ rt::Result<bool> Table::createNew(const std::filesystem::path& requested, const 
     // Held alone while the header is written, so that no one works on a half-made table.
     if (!file.lock(lockscheme::kInUse, 1, true))
         return rt::fail(rt::ErrorKind::InUse, "Anlegen von \"" + path.string() + "\" nicht m\xF6glich: die Tabelle ist in Benutzung");
-    if (auto status = writeEmptyTable(file, path, header, sync); !status)
+    if (auto status = writeEmptyTable(file, path, header, sync); !status) {
+        // The file made here holds no table: it goes, so that the next open makes the table
+        // anew instead of refusing a file of zero bytes or a header without its memo file.
+        file.close();
+        if (auto removed = rt::removeFile(path); !removed)
+            return rt::failAs(status.failure(), status.error() + "\n" + removed.error());
         return status.failure();
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace velm::xbase::test {
 namespace {
@@ -105,6 +106,31 @@ TEST_F(TableFaultTest, CommitReportsAFailedSyncOfEveryFileItWrote)
         auto status = table->commit();
         EXPECT_TRUE(plan.failed());
         EXPECT_TRUE(status.is(rt::ErrorKind::IO)) << (status ? "success" : status.error());
+    }
+}
+
+// A new table whose header or memo file cannot be written leaves no file of its own behind:
+// the next open would refuse a file of zero bytes, or a header without its memo file.
+TEST_F(TableFaultTest, ANewTableThatCannotBeWrittenLeavesNoFile)
+{
+    const std::vector<FieldDef> fields{{"NAME", 'C', 20, 0}, {"NOTE", 'M', 10, 0}};
+    for (const auto& [op, suffix] : {std::pair{rt::FileOp::Write, ".DBF"}, std::pair{rt::FileOp::Sync, ".DBF"},
+                                     std::pair{rt::FileOp::Open, ".FPT"}}) {
+        SCOPED_TRACE(suffix);
+        const auto path = file("FRESH.DBF");
+        std::filesystem::remove(path);
+        FaultPlan plan;
+        std::optional<rt::ScopedFaultInjector> guard(std::in_place, plan);
+        plan.failEvery(op, suffix);
+        auto made = Table::createNew(path, fields, true);
+        guard.reset();
+        EXPECT_TRUE(plan.failed());
+        EXPECT_FALSE(made);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        // The next try makes the table whole.
+        auto again = Table::createNew(path, fields, true);
+        ASSERT_TRUE(again && *again) << (again ? "taken" : again.error());
+        EXPECT_TRUE(open("FRESH.DBF"));
     }
 }
 
