@@ -51,8 +51,9 @@ constexpr unsigned kAppendsPerHeaderLock = 8;
 // The damage of a header that counts more records than the file holds.
 inline std::string recordCountDamage(std::uint32_t inHeader, std::uint32_t inFile)
 {
-    return "der Kopf z\xE4hlt " + std::to_string(inHeader) + " Datens\xE4tze, die Datei enth\xE4lt " +
-           std::to_string(inFile) + " vollst\xE4ndige";
+    const std::string counted = std::to_string(inHeader) + (inHeader == 1 ? " Datensatz" : " Datens\xE4tze");
+    const std::string whole = std::to_string(inFile) + (inFile == 1 ? " vollst\xE4ndigen" : " vollst\xE4ndige");
+    return "der Kopf z\xE4hlt " + counted + ", die Datei enth\xE4lt nur " + whole;
 }
 
 struct Table::OpenIndex {

@@ -111,6 +111,9 @@ TEST_F(DamagedInputTest, TableCutInsideItsLastRecordIsRepairedOnlyOnRequestAfter
         ASSERT_TRUE(shared);
         EXPECT_TRUE(shared->damaged());
         EXPECT_NE(shared->damage().find("SAMPLE.DBF"), std::string::npos);
+        EXPECT_NE(shared->damage().find("der Kopf z\xE4hlt 40 Datens\xE4tze, die Datei enth\xE4lt nur 39 vollst\xE4ndige"),
+                  std::string::npos)
+            << shared->damage();
         EXPECT_EQ(shared->lastRec(), 39u);
         ASSERT_TRUE(shared->goTo(40));
         EXPECT_TRUE(shared->eof());
