@@ -1,5 +1,6 @@
 #pragma once
-// An environment variable set for a scope, for tests that show a program ignores it.
+// An environment variable set (or unset) for a scope and restored after it, for tests of
+// what a program takes from its environment.
 
 #include <cstdlib>
 #include <optional>
@@ -9,11 +10,15 @@ namespace velm::test {
 
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name)
+    // A value sets the variable for the scope, nothing unsets it.
+    ScopedEnvironment(const char* name, const std::optional<std::string>& value) : name_(name)
     {
         if (const char* old = std::getenv(name))
             old_ = old;
-        ::setenv(name, value.c_str(), 1);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnvironment()
     {

@@ -10,19 +10,27 @@
 namespace velm::rt {
 namespace {
 
-// The system's temp folder itself, not one named by the environment (TMPDIR): the
-// programs read no environment variable, and every program of one user shares this folder.
-std::filesystem::path defaultScratchFolder()
+// The system's temp folder: TMPDIR when it names an absolute folder (the desktop's
+// convention, which Qt's own temporary files follow too), else /tmp. This is the one
+// place that reads TMPDIR.
+std::filesystem::path systemTempFolder()
 {
-    return std::filesystem::path("/tmp") / ("velm-" + std::to_string(::getuid())) / "Temp";
+    return environmentFolder("TMPDIR").value_or("/tmp");
 }
 
-// A new folder "/tmp/velm-<uid>-XXXXXX" that only this user may enter, for when the
-// per-user name is held by a folder this user cannot trust (made by someone else, or not
-// a folder). Empty when none can be made.
+// The per-user folder under the system's temp folder: every program of one user started
+// with the same environment shares it.
+std::filesystem::path defaultScratchFolder()
+{
+    return systemTempFolder() / ("velm-" + std::to_string(::getuid())) / "Temp";
+}
+
+// A new folder "velm-<uid>-XXXXXX" under the system's temp folder that only this user may
+// enter, for when the per-user name is held by a folder this user cannot trust (made by
+// someone else, or not a folder). Empty when none can be made.
 std::filesystem::path freshPrivateFolder()
 {
-    std::string pattern = "/tmp/velm-" + std::to_string(::getuid()) + "-XXXXXX";
+    std::string pattern = (systemTempFolder() / ("velm-" + std::to_string(::getuid()) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr)
         return {};
     return std::filesystem::path(pattern) / "Temp";
@@ -36,6 +44,17 @@ RuntimeSettings makeDefaults()
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> environmentFolder(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/')
+        return std::nullopt;
+    std::filesystem::path folder = std::filesystem::path(value).lexically_normal();
+    if (!folder.has_filename() && folder != folder.root_path())
+        folder = folder.parent_path();
+    return folder;
+}
 
 std::filesystem::path trustedPrivateFolder(const std::filesystem::path& wanted)
 {

@@ -5,6 +5,7 @@
 // directory through this one object.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace velm::rt {
@@ -13,7 +14,8 @@ struct RuntimeSettings {
     // The folder the executable lives in ("program folder"); "Velm.ini" lies here.
     std::filesystem::path programFolder;
     // The folder the program calls "C:\Temp". On Linux a private per-user folder
-    // (mode 0700) under the system temp folder /tmp, created on first use.
+    // (mode 0700) "velm-<uid>/Temp" under the system temp folder (TMPDIR where it names an
+    // absolute folder, else /tmp), created on first use.
     std::filesystem::path scratchFolder;
 
     bool ansi = true;            // SetAnsi: tables created now are ANSI (Windows-1252) tables
@@ -34,11 +36,17 @@ RuntimeSettings& settings();
 // The scratch folder, created (mode 0700) when missing. Returns the path either way.
 std::filesystem::path scratchFolder();
 
-// The default scratch folder lies under /tmp, where anyone can make a folder of that
-// name first: `wanted` and its parent are used when they are real folders of this user
-// (made mode 0700 when missing, closed to others when found open); otherwise a fresh
-// private folder "/tmp/velm-<uid>-XXXXXX/Temp" is returned instead.
+// The default scratch folder lies under the system temp folder, where anyone may make a
+// folder of that name first: `wanted` and its parent are used when they are real folders
+// of this user (made mode 0700 when missing, closed to others when found open); otherwise
+// a fresh private folder "velm-<uid>-XXXXXX/Temp" beside it is returned instead.
 std::filesystem::path trustedPrivateFolder(const std::filesystem::path& wanted);
+
+// The absolute folder an environment variable of the desktop's conventions names (TMPDIR,
+// HOME, XDG_CONFIG_HOME), without "." parts and a trailing separator; nothing when it is
+// unset, empty or relative, which those conventions give no meaning. Only the platform's
+// folder lookups read these variables.
+std::optional<std::filesystem::path> environmentFolder(const char* name);
 
 // Restores the defaults above and a fresh scratch-folder choice; for tests.
 void resetSettings();

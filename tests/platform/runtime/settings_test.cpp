@@ -1,6 +1,5 @@
-// The default scratch folder is the system's temp folder's, whatever TMPDIR says: the
-// programs read no environment variable, and all of one user's programs share the folder,
-// which is used only while it is a private folder of this user.
+// The default scratch folder lies in the system's temp folder, TMPDIR where it names an
+// absolute folder, and is used only while it is a private folder of this user.
 
 #include "platform/runtime/settings.h"
 
@@ -17,14 +16,31 @@
 namespace velm::rt {
 namespace {
 
-TEST(SettingsTest, DefaultScratchFolderIgnoresTmpdir)
+TEST(SettingsTest, DefaultScratchFolderLiesInTheSystemsTempFolder)
 {
     test::TempDir elsewhere;
+    const std::string perUser = "velm-" + std::to_string(::getuid());
+    const struct {
+        std::optional<std::string> tmpdir;
+        std::filesystem::path folder;
+    } cases[] = {
+        {elsewhere.path().string(), elsewhere.path() / perUser / "Temp"},
+        {elsewhere.path().string() + "/", elsewhere.path() / perUser / "Temp"},
+        {std::nullopt, std::filesystem::path("/tmp") / perUser / "Temp"},
+        {"", std::filesystem::path("/tmp") / perUser / "Temp"},
+        {"relative", std::filesystem::path("/tmp") / perUser / "Temp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tmpdir.value_or("(unset)"));
+        const test::ScopedEnvironment tmpdir("TMPDIR", c.tmpdir);
+        resetSettings();
+        EXPECT_EQ(settings().scratchFolder, c.folder);
+    }
     {
         const test::ScopedEnvironment tmpdir("TMPDIR", elsewhere.path().string());
         resetSettings();
-        EXPECT_EQ(settings().scratchFolder,
-                  std::filesystem::path("/tmp") / ("velm-" + std::to_string(::getuid())) / "Temp");
+        EXPECT_EQ(scratchFolder(), elsewhere.path() / perUser / "Temp");
+        EXPECT_TRUE(std::filesystem::is_directory(elsewhere.path() / perUser / "Temp"));
     }
     resetSettings();
 }
