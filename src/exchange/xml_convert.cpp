@@ -5,9 +5,10 @@
 #include "exchange/text_conversions.h"
 #include "platform/dbserver/table_code_page.h"
 #include "platform/runtime/date.h"
-#include "platform/runtime/local_time.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/local_time.h"
+#include "platform/runtime/os_error.h"
 #include "platform/runtime/strings.h"
 
 #include <array>
@@ -94,6 +95,11 @@ std::string dataSetNameOf(std::string_view fileName)
     return name;
 }
 
+rt::Error failedBecause(const rt::Error& cause, const std::string& what)
+{
+    return rt::failAs(cause, what + ": " + rt::englishReasonText(cause) + ".");
+}
+
 struct XMLBASE::Output {
     rt::OsFile file;
     std::filesystem::path target;
@@ -154,8 +160,7 @@ rt::Status XMLBASE::OPENDBF()
     const std::string source = SOURCEFILE();
     auto server = std::make_unique<dbs::DbServer>();
     if (!server->open(dbs::OpenSpec{nativeOf(source), true, true, "DBFCDX"}))
-        return rt::fail(server->statusKind(),
-                        "The table " + shownSource() + " cannot be opened: " + server->STATUS());
+        return failedBecause(server->statusError(), "The table " + shownSource() + " cannot be opened");
     std::vector<XmlField> fields;
     for (int i = 1; i <= server->FCOUNT(); ++i) {
         const auto info = server->fieldInfo(i);
@@ -170,7 +175,7 @@ rt::Status XMLBASE::OPENDBF()
     CDATASETNAME = dataSetNameOf(sourceFile_);
     auto codePage = dbs::storedCodePage(server->filePath());
     if (!codePage)
-        return rt::failAs(codePage.failure(), "The table " + shownSource() + " cannot be read: " + codePage.error());
+        return failedBecause(codePage.failure(), "The table " + shownSource() + " cannot be read");
     ansi_ = *codePage == dbs::TableCodePage::Ansi;
     server_ = std::move(server);
     return {};
@@ -230,7 +235,7 @@ rt::Status XMLBASE::openOutput()
     output->temporary += ".tmp";
     auto file = rt::OsFile::create(output->temporary, true);
     if (!file)
-        return rt::failAs(file.failure(), "The file " + shownTarget() + " cannot be created: " + file.error());
+        return failedBecause(file.failure(), "The file " + shownTarget() + " cannot be created");
     output->file = std::move(file.value());
     output_ = std::move(output);
     indent_ = 0;
@@ -256,8 +261,7 @@ rt::Status XMLBASE::writeLine(std::string_view programText, int step)
     const std::string bytes = STR2UTF8(output_->pending);
     output_->pending.clear();
     if (auto written = output_->file.writeAt(output_->offset, bytes.data(), bytes.size()); !written)
-        return rt::failAs(written.failure(),
-                          "The file " + shownTarget() + " cannot be written: " + written.error());
+        return failedBecause(written.failure(), "The file " + shownTarget() + " cannot be written");
     output_->offset += bytes.size();
     return {};
 }
@@ -276,7 +280,7 @@ rt::Status XMLBASE::finishOutput()
         done = rt::renameFile(output_->temporary, output_->target);
     if (!done) {
         rt::Status failure =
-            rt::failAs(done.failure(), "The file " + shownTarget() + " cannot be written: " + done.error());
+            failedBecause(done.failure(), "The file " + shownTarget() + " cannot be written");
         dropOutput();
         return failure;
     }
@@ -357,9 +361,8 @@ rt::Status XMLBASE::CREATEPAGE()
             if (value.empty() && (field.type == 'N' || field.type == 'D' || field.type == 'L'))
                 continue;
             if (field.type == 'M' && !server_->STATUS().empty())
-                return fail(rt::fail(server_->statusKind(), "The memo field " + field.name + " of " +
-                                                                shownSource() +
-                                                                " cannot be read: " + server_->STATUS()));
+                return fail(failedBecause(server_->statusError(), "The memo field " + field.name + " of " +
+                                                                      shownSource() + " cannot be read"));
             if (const auto at = forbiddenControl(value); at != std::string::npos) {
                 char code[8];
                 std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(value[at]));

@@ -33,6 +33,11 @@ std::string ADDBACKSLASH(std::string_view folder);
 // every ".DBF" removed.
 std::string dataSetNameOf(std::string_view fileName);
 
+// A failure in the converter's own language: `what` ("The table X cannot be opened") and
+// the cause's reason in English, so that no message mixes two languages; the cause's kind
+// and system error are kept.
+rt::Error failedBecause(const rt::Error& cause, const std::string& what);
+
 // The code page of the table's text, as the document's <Table> names it (CodePage="...");
 // a document without it holds an ANSI table.
 inline constexpr std::string_view kAnsiCodePage = "1252";

@@ -84,15 +84,6 @@ std::string setting(std::string_view key)
     return GETINISTRING(kXmlConvertSection, key, kXmlConvertSettings);
 }
 
-// A setting that cannot be stored is said at once: the choice would be gone next time.
-bool stored(QWidget* owner, std::string_view key, std::string_view value)
-{
-    const rt::Status written = storeSetting(kXmlConvertSection, key, kXmlConvertSettings, value);
-    if (!written)
-        gui::showMessageBox({owner, std::string(kErrorCaption), written.error(), gui::MsgIcon::Stop});
-    return written.ok();
-}
-
 // The input folder as the edit shows it (native, ending in "/") and as the settings keep it.
 std::string shownFolder(const std::string& folder)
 {
@@ -168,6 +159,7 @@ void MAINDIALOG::POSTINIT()
     auto* combo = control<QComboBox>("COMBOCONVTYPE");
     for (const auto& kind : kConversionKinds)
         gui::addComboItem(combo, kind.text, gui::toQt(kind.value));
+    gui::widenToItems(combo);
     for (const auto& [key, edit] : kSettingsControls)
         setControlText(edit, setting(key));
     setControlText("SLEINPUTPATH", shownFolder(controlText("SLEINPUTPATH")));
@@ -215,8 +207,17 @@ void MAINDIALOG::GETFILENAME(int kind)
     setControlText("SLEINPUTFILE", chosen.fileName() + chosen.extension());
     setControlText("SLEOUTPUT", chosen.fileName() + ".XML");
     for (const auto& [key, edit] : kSettingsControls)
-        if (!stored(this, key, edit == std::string_view("SLEINPUTPATH") ? folder : controlText(edit)))
-            return;
+        keepSetting(key, edit == std::string_view("SLEINPUTPATH") ? folder : controlText(edit));
+}
+
+void MAINDIALOG::keepSetting(std::string_view key, std::string_view value)
+{
+    const rt::Status written = storeSetting(kXmlConvertSection, key, kXmlConvertSettings, value);
+    if (written || settingsWarned_)
+        return;
+    settingsWarned_ = true;
+    gui::showMessageBox({this, std::string(kWarningCaption),
+                         written.error() + "\n" + std::string(kChoicesNotKeptText), gui::MsgIcon::Warning});
 }
 
 void MAINDIALOG::done(int result)
@@ -236,11 +237,7 @@ void MAINDIALOG::OKBUTTON()
 {
     enableControls(false);
     const std::string kind = conversionKind();
-    // A kind that cannot be kept stops the conversion after the box that said so.
-    if (!stored(this, "ConvType", kind)) {
-        enableControls(true);
-        return;
-    }
+    keepSetting("ConvType", kind);
     XMLBASE engine(controlText("SLEINPUTPATH"), controlText("SLEINPUTFILE"), controlText("SLEOUTPUT"));
     bool declined = false;
     attach(engine, *this, declined);

@@ -30,6 +30,9 @@ inline constexpr ConversionKind kConversionKinds[] = {
 
 inline constexpr std::string_view kUnsupportedText = "Sorry, unsupported function";
 inline constexpr std::string_view kErrorCaption = "Error";
+// The box shown once when the settings file cannot be written; the dialog works on.
+inline constexpr std::string_view kWarningCaption = "Warning";
+inline constexpr std::string_view kChoicesNotKeptText = "Your choices will not be kept for the next start.";
 // The status line after a conversion that failed or that the user stopped, in place of
 // the last progress text.
 inline constexpr std::string_view kConversionFailedText = "Conversion failed";
@@ -67,9 +70,13 @@ protected:
 private:
     static const gui::MethodTable<MAINDIALOG>& methods();
     void enableControls(bool enabled);
+    // Stores one choice in the settings. The first one that cannot be stored is said in a
+    // box (the choices will not be kept); the dialog goes on without them.
+    void keepSetting(std::string_view key, std::string_view value);
 
     QStatusBar* statusBar_ = nullptr;
     bool converting_ = false;
+    bool settingsWarned_ = false;
     std::string chosenFile_;  // the last chosen file, as the program names it
 };
 

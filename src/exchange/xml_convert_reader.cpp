@@ -216,7 +216,7 @@ public:
     {
         auto file = rt::OsFile::open(path_, rt::OpenMode::ReadOnly);
         if (!file)
-            return rt::failAs(file.failure(), "The file " + name_ + " cannot be read: " + file.error());
+            return failedBecause(file.failure(), "The file " + name_ + " cannot be read");
         file_ = std::move(file.value());
         bool schemaDone = false;
         bool inRecord = false;
@@ -234,9 +234,12 @@ public:
                         return more;
                     continue;
                 }
+                // Qt's own description of the fault comes in the desktop's language; the
+                // converter's messages are English throughout.
                 return fault(xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError
                                  ? "the document ends too early"
-                                 : programText(xml_.errorString()));
+                                 : "the document is not well-formed XML (column " +
+                                       std::to_string(xml_.columnNumber()) + ")");
             }
             if (token == QXmlStreamReader::EndDocument)
                 break;
@@ -324,7 +327,7 @@ private:
         QByteArray chunk(static_cast<qsizetype>(kReadChunk), '\0');
         auto read = file_.readAt(offset_, chunk.data(), kReadChunk);
         if (!read)
-            return rt::failAs(read.failure(), "The file " + name_ + " cannot be read: " + read.error());
+            return failedBecause(read.failure(), "The file " + name_ + " cannot be read");
         offset_ += read.value();
         if (read.value() < kReadChunk)
             atEnd_ = true;
@@ -402,8 +405,8 @@ struct TableFill final : DocumentVisitor {
     }
     rt::Status failure(const std::string& what) const
     {
-        return rt::fail(server.statusKind(),
-                        "The new table " + rt::FileSpec(server.filePath()).fullPath() + " " + what + ": " + server.STATUS());
+        return failedBecause(server.statusError(),
+                             "The new table " + rt::FileSpec(server.filePath()).fullPath() + " " + what);
     }
 
     dbs::DbServer& server;
@@ -469,13 +472,13 @@ rt::Status XMLBASE::READPAGE()
     }
     if (auto created = dbs::recreateTable(temporary, layout); !created) {
         dropTemporary();
-        return rt::failAs(created.failure(),
-                          "The table " + rt::FileSpec(target).fullPath() + " cannot be created: " + created.error());
+        return failedBecause(created.failure(),
+                             "The table " + rt::FileSpec(target).fullPath() + " cannot be created");
     }
     server_ = std::make_unique<dbs::DbServer>();
     if (!server_->open(dbs::OpenSpec{temporary, false, false, "DBFCDX"})) {
-        rt::Status failure = rt::fail(server_->statusKind(), "The table " + rt::FileSpec(target).fullPath() +
-                                                                 " cannot be opened: " + server_->STATUS());
+        rt::Status failure = failedBecause(
+            server_->statusError(), "The table " + rt::FileSpec(target).fullPath() + " cannot be opened");
         dropTemporary();
         return failure;
     }
@@ -508,8 +511,8 @@ rt::Status XMLBASE::READPAGE()
     }
     if (auto swapped = rt::swapFiles(swaps); !swapped) {
         dropTemporary();
-        return rt::failAs(swapped.failure(),
-                          "The table " + rt::FileSpec(finalPath).fullPath() + " cannot be replaced: " + swapped.error());
+        return failedBecause(swapped.failure(),
+                             "The table " + rt::FileSpec(finalPath).fullPath() + " cannot be replaced");
     }
     for (const auto& swap : swaps)
         (void)rt::removeFile(swap.backup);

@@ -1,6 +1,7 @@
 // The converter's settings file and its three profile functions.
 #include "exchange/xml_convert_settings.h"
 
+#include "exchange/xml_convert.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/os_file.h"
 #include "platform/runtime/strings.h"
@@ -35,7 +36,7 @@ rt::Status storeSetting(std::string_view section, std::string_view key, std::str
     // caller is the caller's.
     if (file.parent_path() == win::applicationDataFolder())
         if (auto made = win::makeUserFolder(file.parent_path()); !made)
-            return rt::failAs(made.failure(), failed + ": " + made.error());
+            return failedBecause(made.failure(), failed);
     if (!win::writePrivateProfileString(section, key, value, file))
         return rt::fail(rt::ErrorKind::IO, failed + ".");
     return {};

@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <cstdlib>
 #include <fstream>
@@ -226,9 +228,9 @@ TEST_F(XmlConvertProgram, ANewUserConvertsATableToXmlAndBackAndFindsTheChoicesAg
     EXPECT_EQ(gui::fromQt(reopened.control<QComboBox>("COMBOCONVTYPE")->currentText()), "MYSQL -> DBF");
 }
 
-// Settings that cannot be written are said in a box naming the file; the choice still fills
-// the edits, and Proceed stops after the box without converting.
-TEST_F(XmlConvertProgram, SettingsThatCannotBeWrittenAreReported)
+// Settings that cannot be written are said once, in a box naming the file and saying that
+// the choices will not be kept; the choice still fills the edits, and Proceed converts.
+TEST_F(XmlConvertProgram, SettingsThatCannotBeWrittenAreSaidOnceAndTheConversionRuns)
 {
     makeHorses(data_ / "HORSES.DBF");
     std::ofstream(settingsFolder_ / "plain") << "a file where the folder should be";
@@ -239,19 +241,82 @@ TEST_F(XmlConvertProgram, SettingsThatCannotBeWrittenAreReported)
     click(dialog, "PBINPUT");
     EXPECT_EQ(dialog.controlText("SLEINPUTFILE"), "HORSES.DBF");
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].caption, "Error");
-    EXPECT_NE(boxes.boxes[0].text.find("The settings cannot be written to " +
-                                       programPath(settingsFolder_ / "plain" / "velm" / "XmlConvert.ini")),
-              std::string::npos)
-        << boxes.boxes[0].text;
+    EXPECT_EQ(boxes.boxes[0].caption, "Warning");
+    EXPECT_EQ(boxes.boxes[0].text, "The settings cannot be written to " +
+                                       programPath(settingsFolder_ / "plain" / "velm" / "XmlConvert.ini") +
+                                       ": the file already exists.\n"
+                                       "Your choices will not be kept for the next start.");
 
     chooseKind(dialog, "DBF -> XML");
     click(dialog, "OKBUTTON");
-    ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[1].text, boxes.boxes[0].text);
-    EXPECT_FALSE(fs::exists(data_ / "HORSES.XML"));
-    EXPECT_EQ(dialog.statusText(), "");
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(fs::exists(data_ / "HORSES.XML"));
+    EXPECT_EQ(dialog.statusText(), "Processing  record 3 of 3");
     EXPECT_TRUE(dialog.control("OKBUTTON")->isEnabled());
+
+    // The conversion's own outcome is reported as ever: here the failure of a table gone.
+    fs::remove(data_ / "HORSES.DBF");
+    click(dialog, "OKBUTTON");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].caption, "Error");
+    EXPECT_EQ(dialog.statusText(), "Conversion failed");
+}
+
+// The kind combo box shows each kind uncut.
+TEST_F(XmlConvertProgram, TheKindComboShowsEveryKindWhole)
+{
+    MAINDIALOG dialog;
+    dialog.showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* combo = dialog.control<QComboBox>("COMBOCONVTYPE");
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    for (int i = 0; i < combo->count(); ++i)
+        EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)), field.width())
+            << gui::fromQt(combo->itemText(i));
+    // It still ends before the buttons.
+    EXPECT_LT(combo->geometry().right(), dialog.control("OKBUTTON")->geometry().left());
+}
+
+// Every message of the converter is English from end to end: the reason of a table that is
+// not there, of a document that is not well-formed and of a folder that refuses the
+// document is said in the converter's language, not in the data layer's or Qt's.
+TEST_F(XmlConvertProgram, EveryMessageIsInOneLanguage)
+{
+    makeTable(data_ / "RIDERS.DBF", {{"NAME", 'C', 10, 0}}, {});
+    std::ofstream(data_ / "RIDERS.XML", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\r\n<ZODedoVuz>\r\n    <Table Name=\"RIDERS\">\r\n"
+           "        <Field Name=\"NAME\" type=\"string\"  len=\"10\" minOccurs=\"0\" />\r\n    </Table>\r\n"
+           "    <RIDERS>\r\n        <NAME>Anna</NOME>\r\n    </RIDERS>\r\n</ZODedoVuz>\r\n";
+    fs::create_directories(data_ / "BLOCKED.XML.tmp");
+    makeTable(data_ / "BLOCKED.DBF", {{"NAME", 'C', 10, 0}}, {});
+    const struct {
+        const char* table;
+        const char* kind;
+        std::string message;
+    } cases[] = {
+        {"NOPE.DBF", "DBF -> XML",
+         "The table " + programPath(data_ / "NOPE.DBF") + " cannot be opened: it is not there."},
+        {"RIDERS.DBF", "XML -> DBF",
+         programPath(data_ / "RIDERS.XML") + ", line 7: the document is not well-formed XML (column 25)."},
+        {"BLOCKED.DBF", "DBF -> XML",
+         "The file " + programPath(data_ / "BLOCKED.XML") + " cannot be created: the name is a folder."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        MAINDIALOG dialog;
+        {
+            gui::ScopedStandardDialogHooks hooks(openAnswering(programPath(data_ / c.table)));
+            click(dialog, "PBINPUT");
+        }
+        chooseKind(dialog, c.kind);
+        test::BoxRecorder boxes;
+        click(dialog, "OKBUTTON");
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, c.message);
+    }
 }
 
 TEST_F(XmlConvertProgram, ARefusedDocumentIsNamedInABoxAndLeavesNoTable)

@@ -47,6 +47,18 @@ int addComboItem(QComboBox* combo, std::string_view text, const QVariant& value)
     return row;
 }
 
+void widenToItems(QComboBox* combo)
+{
+    // The size hint of a box that adjusts to its contents holds the widest item's text with
+    // the frame, the arrow and the style's margins.
+    const auto policy = combo->sizeAdjustPolicy();
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int needed = combo->sizeHint().width();
+    combo->setSizeAdjustPolicy(policy);
+    if (needed > combo->width())
+        combo->resize(needed, combo->height());
+}
+
 QVariant listItemValue(const QListWidget* list, int row)
 {
     const QListWidgetItem* item = list->item(row);

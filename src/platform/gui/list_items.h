@@ -19,6 +19,10 @@ inline constexpr const char* kSortedProperty = "velmSorted";
 int addListItem(QListWidget* list, std::string_view text, const QVariant& value = {});
 int addComboItem(QComboBox* combo, std::string_view text, const QVariant& value = {});
 
+// Widens a combo box to the right, where needed, so that its widest item shows uncut in
+// its own font; a box wide enough keeps its width.
+void widenToItems(QComboBox* combo);
+
 QVariant listItemValue(const QListWidget* list, int row);
 std::string listItemText(const QListWidget* list, int row);
 

@@ -27,6 +27,11 @@ std::string systemErrorText(const std::error_code& error);
 // operating system gave one, otherwise the short name of its kind.
 std::string reasonText(const Error& error);
 
+// The same reason in English, for the programs whose texts are English (the table-to-XML
+// converter), so that none of their messages mixes two languages: "permission denied",
+// "no such file or folder"; without a system error what the kind says ("it is damaged").
+std::string englishReasonText(const Error& error);
+
 // "<action> von "<path>" nicht m\xF6glich: <German text of errno>", of the kind errno
 // stands for and carrying errno. `action` is a German noun ("Anlegen", "Schreiben").
 Error osError(const char* action, const std::filesystem::path& path, int error);
