@@ -245,6 +245,13 @@ TEST(TablesTool, AFolderThatIsNotThereOrAFileIsRefusedByEveryCommand)
         EXPECT_FALSE(fs::exists(missing));
         EXPECT_EQ(snapshot(root.path()).size(), 1u);
     }
+    // The usage the refusals end with says which folder sample makes.
+    EXPECT_NE(
+        run({}).err.find("sample  f\xFCllt einen leeren Ordner mit allen Tabellen und Beispielzeilen\n"
+                         "          (ohne --event f\xFCr die Veranstaltung S000000001); einen fehlenden "
+                         "Ordner\n          legt es an, wenn der \xFC"
+                         "bergeordnete vorhanden ist\n"),
+        std::string::npos);
 }
 
 // Without --event the check takes every event the folder holds: those of VA.DBF and those

@@ -30,8 +30,10 @@ const char* const kUsageText =
     "  check   pr\xFC"
     "ft die vorhandenen Tabellen, ohne etwas zu \xE4ndern\n"
     "  create  legt fehlende Tabellen an, die das Programm anlegt\n"
-    "  sample  f\xFCllt einen neuen, leeren Ordner mit allen Tabellen und Beispielzeilen\n"
-    "          (ohne --event f\xFCr die Veranstaltung S000000001)\n";
+    "  sample  f\xFCllt einen leeren Ordner mit allen Tabellen und Beispielzeilen\n"
+    "          (ohne --event f\xFCr die Veranstaltung S000000001); einen fehlenden Ordner\n"
+    "          legt es an, wenn der \xFC"
+    "bergeordnete vorhanden ist\n";
 
 // The event a sample folder is filled for when the command line names none.
 const char* const kSampleEventNumber = "S000000001";
