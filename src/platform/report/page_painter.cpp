@@ -142,9 +142,16 @@ void paintPage(QPainter& painter, const PageSet& pages, std::size_t index, doubl
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    auto rect = [&](const PageElement& e) {
-        return QRectF(origin.x() + e.x * pixelsPerMm, origin.y() + e.y * pixelsPerMm, e.width * pixelsPerMm,
-                      e.height * pixelsPerMm);
+    // Every device gets the page in the units its texts were fitted in, scaled onto the
+    // device: the screen at any zoom, the printer and the PDF lay each text out with the
+    // widths it was fitted with. Drawn at the screen's own small size, a font's widths are
+    // rounded to whole pixels and a fitted text grows out of its box.
+    const double scale = pixelsPerMm / kMeasurePixelsPerMm;
+    painter.translate(origin);
+    painter.scale(scale, scale);
+    const double perMm = kMeasurePixelsPerMm;
+    auto rect = [perMm](const PageElement& e) {
+        return QRectF(e.x * perMm, e.y * perMm, e.width * perMm, e.height * perMm);
     };
     for (const PageElement& element : pages.pages[index].elements) {
         switch (element.kind) {
@@ -152,16 +159,17 @@ void paintPage(QPainter& painter, const PageSet& pages, std::size_t index, doubl
             const std::string text = pages.textOf(element, index);
             FontSpec font = element.font;
             font.pointSize *= fitText(element, text).scale;
-            painter.setFont(fontFor(font, pixelsPerMm, *painter.device()));
+            painter.setFont(fontFor(font, perMm, *painter.device()));
             painter.setPen(Qt::black);
-            const double inset = textInset(element) * pixelsPerMm;
+            const double inset = textInset(element) * perMm;
             painter.drawText(rect(element).adjusted(inset, 0, -inset, 0), alignment(element), gui::toQt(text));
             break;
         }
         case PageElement::Line:
         case PageElement::Box: {
             QPen pen(Qt::black);
-            pen.setWidthF(std::max(element.lineWidth * pixelsPerMm, 0.5));
+            // At least half a pixel of the device.
+            pen.setWidthF(std::max(element.lineWidth * perMm, 0.5 / scale));
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
             QRectF r = rect(element);

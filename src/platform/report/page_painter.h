@@ -1,5 +1,6 @@
 #pragma once
-// Draws one page of a page set with a QPainter: for the preview, the printer and PDF.
+// Draws one page of a page set with a QPainter: one drawing for the preview, the printer and
+// the PDF.
 
 #include "platform/report/page_set.h"
 
@@ -34,7 +35,9 @@ struct Overflow {
 std::vector<Overflow> findOverflows(const PageSet& pages);
 
 // Draws page `index` with its top-left corner at `origin` (device pixels), `pixelsPerMm`
-// device pixels to the millimetre. Fonts keep their point sizes relative to the page.
+// device pixels to the millimetre. Fonts keep their point sizes relative to the page, and
+// every device, whatever its resolution, gets the same layout of the page's texts: the one
+// they were fitted with.
 void paintPage(QPainter& painter, const PageSet& pages, std::size_t index, double pixelsPerMm,
                QPointF origin = {});
 

@@ -13,12 +13,6 @@
 
 namespace velm::report {
 
-namespace {
-
-constexpr int kPdfResolution = 300;  // dots per inch of the PDF's drawing surface
-
-}  // namespace
-
 std::optional<ExportFormat> exportFormatFor(std::string_view formatDllName)
 {
     struct Library {

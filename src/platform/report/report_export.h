@@ -15,6 +15,8 @@ namespace velm::report {
 
 enum class ExportFormat { Pdf, Html, Rtf };
 
+inline constexpr int kPdfResolution = 300;  // dots per inch of the PDF's drawing surface
+
 // The format of an export library name (without regard to case): "crxf_pdf.dll" PDF,
 // "u2fhtml.dll" HTML, "u2fwordw.dll" and "u2frtf.dll" RTF; none for any other.
 std::optional<ExportFormat> exportFormatFor(std::string_view formatDllName);

@@ -10,12 +10,15 @@
 #include "platform/gui/gui_test_app.h"
 #include "platform/report/pe_calls.h"
 #include "platform/report/report_engine.h"
+#include "platform/report/report_export.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/file_location.h"
 #include "platform/xbase/table.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QProcess>
 #include <cstdlib>
 #include <fstream>
@@ -52,6 +55,7 @@ struct Row {
     const char* vname;
     const char* nname;
     bool passed;
+    const char* club = "RV Gr\xFCnwald & Co.";
 };
 
 // What the print filling takes from the exam: its name, the badge's printed name and the
@@ -96,7 +100,7 @@ protected:
                                                                  {"VNAME", row.vname},
                                                                  {"NNAME", row.nname},
                                                                  {"GEBURT", "2001-03-07"},
-                                                                 {"VEREIN", "RV Gr\xFCnwald & Co."},
+                                                                 {"VEREIN", row.club},
                                                                  {"PFERD", "Sternschnuppe"},
                                                                  {"VANAME",
                                                                   "Fr\xFChjahrspr\xFC"
@@ -414,6 +418,119 @@ TEST_F(ReportTemplates, ListColumnsStayApartWhenALongNameIsDrawnSmaller)
         const std::string text = pdfOf(name);
         EXPECT_NE(text.find("07.03.2001"), std::string::npos) << name << ":\n" << text;
         EXPECT_EQ(text.find("Maximiliane07.03.2001"), std::string::npos) << name << ":\n" << text;
+    }
+}
+
+// What a painter draws of a page's texts on a device of a given resolution (`dpi`, which
+// the fonts are made for) on which the page is drawn at `pixelsPerMm` (a preview's zoom):
+// each text with the place (mm on the page, its width as laid out) and the box it was
+// clipped to.
+struct DrawnText {
+    std::string text;
+    QRectF place;
+    QRectF clip;  // empty: not clipped
+};
+
+class TextRecordingDevice : public QPaintDevice {
+public:
+    TextRecordingDevice(int dpi, double pixelsPerMm, QSizeF pageMm)
+        : dpi_(dpi), pixelsPerMm_(pixelsPerMm), page_(pageMm), engine_(*this)
+    {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    double pixelsPerMm() const { return pixelsPerMm_; }
+
+    std::vector<DrawnText> texts;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return static_cast<int>(page_.width() * pixelsPerMm());
+        case PdmHeight: return static_cast<int>(page_.height() * pixelsPerMm());
+        case PdmWidthMM: return static_cast<int>(page_.width());
+        case PdmHeightMM: return static_cast<int>(page_.height());
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return dpi_;
+        case PdmNumColors: return std::numeric_limits<int>::max();
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(TextRecordingDevice& device) : QPaintEngine(AllFeatures), device_(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            const double perMm = device_.pixelsPerMm();
+            const QTransform toMm = painter()->combinedTransform() * QTransform::fromScale(1 / perMm, 1 / perMm);
+            const QRectF laidOut(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+            device_.texts.push_back({item.text().toStdString(), toMm.mapRect(laidOut),
+                                     painter()->hasClipping() ? toMm.mapRect(painter()->clipBoundingRect())
+                                                              : QRectF()});
+        }
+        Type type() const override { return User; }
+
+    private:
+        TextRecordingDevice& device_;
+    };
+
+    int dpi_;
+    double pixelsPerMm_;
+    QSizeF page_;
+    mutable Engine engine_;
+};
+
+// The preview draws a page as the PDF does: every text at the same place and with the same
+// width on the screen, at the preview's sizes, as in the PDF, and none wider than the box
+// that clips it. An over-wide club name is drawn smaller and whole on both.
+TEST_F(ReportTemplates, ThePreviewDrawsEveryTextAsThePdfDoes)
+{
+    Row row = kLongName;
+    row.club = "PSV Schwarzhof Coesfeld 46";
+    fillScratchTable({row});
+    const auto laidOut = pagesOf("Nachweis");
+    const PageSet& pages = *laidOut;
+    ASSERT_EQ(pages.pages.size(), 1u);
+    const auto draw = [&](int dpi, double pixelsPerMm) {
+        TextRecordingDevice device(dpi, pixelsPerMm, QSizeF(pages.setup.width, pages.setup.height));
+        QPainter painter(&device);
+        paintPage(painter, pages, 0, pixelsPerMm);
+        painter.end();
+        return device.texts;
+    };
+    const std::vector<DrawnText> pdf = draw(kPdfResolution, kPdfResolution / 25.4);
+    ASSERT_TRUE(std::any_of(pdf.begin(), pdf.end(), [](const DrawnText& drawn) {
+        return drawn.text == "PSV Schwarzhof Coesfeld 46";
+    }));
+    // The preview at the screen's own size, with the whole page in a small window and
+    // widened to a large screen.
+    for (const double pixelsPerMm : {96 / 25.4, 3.37, 6.4}) {
+        SCOPED_TRACE(pixelsPerMm);
+        const std::vector<DrawnText> preview = draw(96, pixelsPerMm);
+        ASSERT_EQ(preview.size(), pdf.size());
+        for (std::size_t k = 0; k < pdf.size(); ++k) {
+            SCOPED_TRACE(pdf[k].text);
+            EXPECT_EQ(preview[k].text, pdf[k].text);
+            EXPECT_NEAR(preview[k].place.left(), pdf[k].place.left(), 0.05);
+            EXPECT_NEAR(preview[k].place.right(), pdf[k].place.right(), 0.05);
+            EXPECT_NEAR(preview[k].place.top(), pdf[k].place.top(), 0.05);
+            for (const DrawnText* drawn : {&preview[k], &pdf[k]})
+                if (!drawn->clip.isEmpty())
+                    EXPECT_LE(drawn->place.right(), drawn->clip.right() + 0.05) << "cut by its box";
+        }
     }
 }
 
