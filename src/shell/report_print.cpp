@@ -101,9 +101,10 @@ void VELMSHELLWINDOW::_CRDRUCK(const ReportRequest& request)
     const bool ownerGiven = request.parent != nullptr;
     endOpenPreview(*this);
 
-    ShellReportHost host(*this);
-    host.setLoadBox(progress);
-    print::CRWREP job(&host,
+    // A request started while another one's preview is ending hands the box back after it.
+    const QPointer<QWidget> outerLoadBox = reports_.loadBox();
+    reports_.setLoadBox(progress);
+    print::CRWREP job(&reports_,
                       request.report.empty() ? std::nullopt : std::optional<std::string>(request.report));
     if (request.preview) {
         job.DUNAPDRUCK(request.report.empty() ? "Report" : request.report, parent, request.exportName, false,
@@ -143,6 +144,7 @@ void VELMSHELLWINDOW::_CRDRUCK(const ReportRequest& request)
 
     if (!request.preview)
         job.CLOSE();
+    reports_.setLoadBox(outerLoadBox);
 
     // The first failure of the request not shown yet is shown now; an error also writes
     // its log.

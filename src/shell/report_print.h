@@ -1,6 +1,8 @@
 #pragma once
 // The main window as the print code sees it (ReportHost): its open preview, export folders,
-// the re-run of a request with another template, the data folder.
+// the re-run of a request with another template, the data folder. The main window keeps
+// one for the program's run, so that the print file chosen in one preview is offered in
+// the next.
 
 #include "print/report_host.h"
 
@@ -45,6 +47,7 @@ public:
     // The load box ("Lade Druckausgabe...") goes away once the preview shows a page.
     void previewShowing() override;
     void setLoadBox(QWidget* box) { loadBox_ = box; }
+    QWidget* loadBox() const { return loadBox_; }
 
 private:
     VELMSHELLWINDOW& window_;

@@ -201,6 +201,9 @@ private:
 
     std::unique_ptr<data::DataHost> host_;
     std::unique_ptr<QPrinter> printer_;
+    // The print code's view of this window for the program's run: it keeps the file the
+    // print dialogs last printed into, which every later preview offers again.
+    ShellReportHost reports_{*this};
     std::optional<std::vector<Child>> children_;
 };
 

@@ -187,6 +187,42 @@ TEST_F(ReportPrintTest, ATemplateChosenInThePreviewIsPrintedAgainThroughCommand1
     EXPECT_EQ(window->CRWCREPORT, "");
 }
 
+// A PDF file chosen through "Drucker ändern" is offered by the print dialog of the next
+// preview, also after the first preview was closed, for as long as the program runs.
+TEST_F(ReportPrintTest, ThePrintFileChosenInOnePreviewIsOfferedInTheNext)
+{
+    const auto chosen = scratchFolder() / "druck_tl_1.pdf";
+    report::ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{}; },
+                                         .defaultPrinterName = [] { return std::string(); },
+                                         .beforePrint = {}});
+    std::vector<std::string> offered;
+    gui::StandardDialogHooks hooks;
+    hooks.print = hooks.printerSetup = [&](QWidget*, QPrinter& printer) {
+        offered.push_back(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName().toStdString()
+                                                                        : std::string());
+        printer.setPrinterName(QString());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(chosen.string()));
+        return true;
+    };
+    gui::ScopedStandardDialogHooks scopedHooks(hooks);
+    test::BoxRecorder boxes;
+    onEveryPreview([](print::DLGDUNAPDRUCK& preview) {
+        preview.callMethod("DRUCKEDIT");
+        close(preview);
+    });
+    const std::string report = listReport(5);
+    window->_CRDRUCK(request(report));
+    ASSERT_EQ(report::test::pdfPageCount(chosen), 1);
+    std::filesystem::remove(chosen);
+    window->_CRDRUCK(request(report));
+
+    EXPECT_EQ(titles.size(), 2u);
+    EXPECT_EQ(offered, (std::vector<std::string>{"", chosen.string()}));
+    EXPECT_EQ(report::test::pdfPageCount(chosen), 1);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(ReportPrintTest, AnExamsPrintChoiceAndPrintGoThroughTheDialogAndTheDriver)
 {
     ShellExamHost host(*window);
