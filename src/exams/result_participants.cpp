@@ -93,7 +93,7 @@ void ERGDAT::refuseWrite(WriteCheck check, std::string_view inUseText)
     case WriteCheck::Ready: break;
     case WriteCheck::InUse: toolkit::STOPBOX(inUseText); break;
     case WriteCheck::ParticipantGone: participantGone(withNothingSaved(data::kParticipantGoneText)); break;
-    case WriteCheck::ExamGone: examGone(false); break;
+    case WriteCheck::ExamGone: examGone(ExamGoneNotice::NothingSaved); break;
     case WriteCheck::Unreadable: toolkit::STOPBOX(withNothingSaved("APRSTAMM.DBF: " + OPR->STATUS())); break;
     }
 }
@@ -106,12 +106,35 @@ void ERGDAT::participantGone(std::string_view text)
     showRecord(0);
 }
 
-void ERGDAT::examGone(bool told)
+void ERGDAT::examGone(ExamGoneNotice notice)
 {
-    if (!told)
+    examGone_ = true;
+    switch (notice) {
+    case ExamGoneNotice::AlreadyTold: break;
+    case ExamGoneNotice::NothingSaved:
         toolkit::STOPBOX(withNothingSaved(data::kExamGoneText) + "\r\n" + std::string(kExamWindowClosesText));
+        break;
+    case ExamGoneNotice::Plain:
+        toolkit::STOPBOX(std::string(data::kExamGoneText) + "\r\n" + std::string(kExamWindowClosesText));
+        break;
+    }
     // The window of a deleted exam closes once the command that found it has returned.
     gui::postCommand(this, [this] { FILECLOSE(); });
+}
+
+bool ERGDAT::examDeleted()
+{
+    return examGone_ || data::examPresence(*OPR, model_->exam().recordNumber, host_->dataHost().CVANUMMER(),
+                                           CPRNUMMER) == data::Presence::Gone;
+}
+
+bool ERGDAT::examStillThere(ExamGoneNotice notice)
+{
+    if (!examDeleted())
+        return true;
+    if (!examGone_)
+        examGone(notice);
+    return false;
 }
 
 void ERGDAT::LISTBOXSELECT()
@@ -119,6 +142,14 @@ void ERGDAT::LISTBOXSELECT()
     const int item = nameBox()->currentRow() + 1;
     if (item <= 0)
         return;
+    if (examDeleted()) {
+        // Told once the list has finished reporting the selection.
+        if (!examGone_) {
+            examGone_ = true;
+            gui::postCommand(this, [this] { examGone(ExamGoneNotice::Plain); });
+        }
+        return;
+    }
     NCURRENTITEM = static_cast<std::uint32_t>(item);
     OSERVER->GOTO(entryRecord(item));
     if (data::participantPresence(*OSERVER, CPRNUMMER) == data::Presence::Gone) {
@@ -142,7 +173,7 @@ void ERGDAT::SETDATA()
 
 void ERGDAT::TLNNEU()
 {
-    if (refusedAsReadOnly())
+    if (!examStillThere() || refusedAsReadOnly())
         return;
     const int before = nameBox()->count() > 0 ? nameBox()->currentRow() + 1 : 0;
     const std::uint32_t beforeRecord = shownRecord_;
@@ -159,7 +190,7 @@ void ERGDAT::TLNNEU()
         examDeleted = dialog.examGone;
     }
     if (examDeleted) {
-        examGone(true);
+        examGone(ExamGoneNotice::AlreadyTold);
         return;
     }
     RELOADDATA();
@@ -197,7 +228,7 @@ void ERGDAT::TLNNEU()
 
 void ERGDAT::TLNEDIT()
 {
-    if (refusedAsReadOnly())
+    if (!examStillThere() || refusedAsReadOnly())
         return;
     const int item = nameBox()->currentRow() + 1;
     if (item <= 0) {
@@ -219,7 +250,7 @@ void ERGDAT::TLNEDIT()
         examDeleted = dialog.examGone;
     }
     if (examDeleted) {
-        examGone(true);
+        examGone(ExamGoneNotice::AlreadyTold);
         return;
     }
     RELOADDATA();
@@ -232,7 +263,7 @@ void ERGDAT::TLNEDIT()
 
 void ERGDAT::TLNDELETE()
 {
-    if (refusedAsReadOnly())
+    if (!examStillThere() || refusedAsReadOnly())
         return;
     if (nameBox()->currentRow() < 0) {
         toolkit::INFOBOX(kChooseParticipantText);
@@ -326,7 +357,7 @@ bool ERGDAT::writeGrades(std::uint32_t record, const GradeRecord& grades)
 
 void ERGDAT::SPEICHERN()
 {
-    if (refusedAsReadOnly())
+    if (!examStillThere(ExamGoneNotice::NothingSaved) || refusedAsReadOnly())
         return;
     const std::uint32_t record = shownRecord_;
     if (nameBox()->currentRow() < 0 || record == 0) {

@@ -499,6 +499,8 @@ bool ERGDAT::DISPATCH(unsigned message, std::uintptr_t wParam)
 
 void ERGDAT::DRUCK()
 {
+    if (!examStillThere())
+        return;
     PrintContext context;
     context.examNumber = CPRNUMMER;
     context.examName = CPRNAME;

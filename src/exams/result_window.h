@@ -9,10 +9,12 @@
 // Participants are added and edited in the participant dialog, removed after two
 // questions, and saved under a record lock: the save writes the grades, items, pass flag
 // and driving-licence flag of the participant the form shows, commits, unlocks and moves
-// on to the next participant. Other stations share the tables: every write first checks
-// under its lock that the exam and the participant are still there (a window whose exam
-// was deleted closes), and a save whose participant another station saved since the form
-// loaded it shows the values stored now and writes only when the user keeps the entries.
+// on to the next participant. Other stations share the tables: every command that works on
+// the exam (choosing, adding, editing, removing, saving a participant, printing) first
+// checks that the exam is still there, and a window whose exam was deleted says so and
+// closes; every write checks again under its lock that the exam and the participant are
+// still there, and a save whose participant another station saved since the form loaded
+// it shows the values stored now and writes only when the user keeps the entries.
 //
 // Calling order (the main window's): construct, set CPRNUMMER, show, SETUP.
 
@@ -176,7 +178,20 @@ private:
     // Tells the user why a write did not take place and refreshes or closes the window.
     void refuseWrite(WriteCheck check, std::string_view inUseText);
     void participantGone(std::string_view text);
-    void examGone(bool told);
+    // What the user is told when the window finds its exam deleted at another station.
+    enum class ExamGoneNotice {
+        AlreadyTold,   // a dialog of the command has said so
+        NothingSaved,  // a write was refused
+        Plain,         // a command that writes nothing
+    };
+    // Says that the exam is gone and closes the window once the command has returned.
+    void examGone(ExamGoneNotice notice);
+    // Whether another station has deleted the exam since the window opened (or the window
+    // is closing for that reason).
+    bool examDeleted();
+    // The check before every command that works on the exam: false, after the message and
+    // with the window closing, when the exam was deleted at another station.
+    bool examStillThere(ExamGoneNotice notice = ExamGoneNotice::Plain);
     // Writes the form's grades into the locked record, commits and unlocks; false with
     // the record put back as stored when a write failed.
     bool writeGrades(std::uint32_t record, const GradeRecord& grades);
@@ -198,6 +213,7 @@ private:
     std::uint32_t shownRecord_ = 0;
     GradeRecord loadedGrades_;
     bool closed_ = false;
+    bool examGone_ = false;  // told that the exam is gone; the window is closing
 };
 
 }  // namespace velm::exams

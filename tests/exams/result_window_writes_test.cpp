@@ -235,15 +235,15 @@ TEST_F(ResultWindowWrites, AnExamDeletedAtAnotherStationTakesNoGradesAndItsWindo
     EXPECT_TRUE(closesItself(std::move(window)));
 }
 
-TEST_F(ResultWindowWrites, NoParticipantIsAddedToAnExamDeletedAtAnotherStation)
+TEST_F(ResultWindowWrites, NoParticipantIsAddedToAnExamDeletedWhileTheDialogIsOpen)
 {
     addParticipant("001", "Abel", "Anna");
     auto window = open("001");
-    std::string failure;
-    ASSERT_EQ(exams::deleteExam(dataHost(), exam, failure), exams::ExamDeletion::Deleted) << failure;
-    whenModal([](QWidget* modal) {
+    whenModal([this](QWidget* modal) {
         auto* dialog = qobject_cast<persons::VAREITER*>(modal);
         ASSERT_TRUE(dialog);
+        std::string failure;
+        ASSERT_EQ(exams::deleteExam(dataHost(), exam, failure), exams::ExamDeletion::Deleted) << failure;
         fillAndSave(*dialog, "Carl", "Neu");
     });
     window->TLNNEU();
@@ -254,6 +254,66 @@ TEST_F(ResultWindowWrites, NoParticipantIsAddedToAnExamDeletedAtAnotherStation)
         EXPECT_NE(rt::AllTrim(results.NNAME()), "Neu");
     EXPECT_TRUE(closesItself(std::move(window)));
 }
+
+// A command of a window whose exam another station has deleted: what the user does, and
+// whether the exam had participants (a save in an empty list is the case where no
+// participant is chosen).
+struct CommandOnDeletedExam {
+    const char* name;
+    bool withParticipants;
+    std::function<void(exams::ERGDAT&)> command;
+    bool save;
+};
+
+void PrintTo(const CommandOnDeletedExam& command, std::ostream* out)
+{
+    *out << command.name;
+}
+
+class DeletedExamCommands : public ResultWindowWrites, public ::testing::WithParamInterface<CommandOnDeletedExam> {};
+
+// Every command that works on the exam says once that the exam is gone and closes the
+// window, without opening a dialog, asking a question or printing.
+TEST_P(DeletedExamCommands, SayTheExamIsGoneAndCloseTheWindow)
+{
+    const CommandOnDeletedExam& c = GetParam();
+    if (c.withParticipants) {
+        addParticipant("001", "Abel", "Anna");
+        addParticipant("001", "Brand", "Bea");
+    }
+    auto window = open("001");
+    std::string failure;
+    ASSERT_EQ(exams::deleteExam(dataHost(), exam, failure), exams::ExamDeletion::Deleted) << failure;
+    fake->printChoice = exams::PrintChoice::ParticipantList;
+    const auto dialogShown = cancelAnyDialog();
+    c.command(*window);
+    EXPECT_TRUE(closesItself(std::move(window)));
+    EXPECT_FALSE(*dialogShown);
+    const std::string gone = std::string(data::kExamGoneText) + "\r\n" +
+                             (c.save ? std::string(data::kNothingSavedText) + "\r\n" : std::string()) +
+                             std::string(exams::kExamWindowClosesText);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{gone}));
+    EXPECT_TRUE(fake->printed.empty());
+    EXPECT_TRUE(fake->statusTexts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeletedExamCommands,
+    ::testing::Values(
+        CommandOnDeletedExam{"ChooseParticipant", true, [](exams::ERGDAT& w) { w.nameBox()->setCurrentRow(1); },
+                             false},
+        CommandOnDeletedExam{"SaveShownParticipant", true,
+                             [](exams::ERGDAT& w) {
+                                 w.gradeEdit(1)->setTEXTVALUE("7");
+                                 w.SPEICHERN();
+                             },
+                             true},
+        CommandOnDeletedExam{"SaveWithoutParticipant", false, [](exams::ERGDAT& w) { w.SPEICHERN(); }, true},
+        CommandOnDeletedExam{"NewParticipant", false, [](exams::ERGDAT& w) { w.TLNNEU(); }, false},
+        CommandOnDeletedExam{"EditParticipant", true, [](exams::ERGDAT& w) { w.TLNEDIT(); }, false},
+        CommandOnDeletedExam{"RemoveParticipant", true, [](exams::ERGDAT& w) { w.TLNDELETE(); }, false},
+        CommandOnDeletedExam{"Print", true, [](exams::ERGDAT& w) { w.DRUCK(); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultWindowWrites, GradesAnotherStationSavedAreShownAndKeptUnlessTheUserKeepsTheEntries)
 {
