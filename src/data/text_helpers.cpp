@@ -1,5 +1,6 @@
 #include "data/text_helpers.h"
 
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
@@ -205,6 +206,13 @@ void WARTESEKUNDEN(double seconds)
 // ----------------------------------------------------------------------------------------
 // Documents
 
+std::string openDocumentFailedText(const std::filesystem::path& document)
+{
+    const rt::FileSpec file(document);
+    return std::string(kOpenDocumentFailedText) + "\r\n" +
+           std::string(file.exists() ? kOpenByHandText : kDocumentMissingText) + "\r\n" + file.shownPath();
+}
+
 bool OPENDOCUMENT(const std::filesystem::path& document, const DocumentOpenHooks& hooks)
 {
     std::function<void()> closeWait;
@@ -214,7 +222,7 @@ bool OPENDOCUMENT(const std::filesystem::path& document, const DocumentOpenHooks
 
     const bool started = hooks.shellOpen && hooks.shellOpen(document);
     if (!started && hooks.reportFailure)
-        hooks.reportFailure(kOpenDocumentFailedText, kOpenDocumentFailedCaption);
+        hooks.reportFailure(openDocumentFailedText(document), kOpenDocumentFailedCaption);
 
     if (closeWait)
         closeWait();

@@ -65,9 +65,16 @@ inline constexpr std::string_view kOpenDocumentWaitText =
 inline constexpr std::string_view kOpenDocumentFailedText =
     "Es konnte kein Programm f\xFCr dieses Dokument aufgerufen werden.";
 inline constexpr std::string_view kOpenDocumentFailedCaption = "Info";
+inline constexpr std::string_view kOpenByHandText = "\xD6" "ffnen Sie die Datei bitte von Hand:";
+inline constexpr std::string_view kDocumentMissingText = "Die Datei ist nicht vorhanden:";
+
+// The failure notice of a document whose program could not be started: it names the file,
+// so that the user can open it by hand, or says that the file is not there.
+std::string openDocumentFailedText(const std::filesystem::path& document);
 
 // Opens the document with its associated program and does not wait for that program.
-// Returns whether the start succeeded; a failure has already been reported to the user.
+// Returns whether the start succeeded; a failure has already been reported to the user
+// (openDocumentFailedText).
 bool OPENDOCUMENT(const std::filesystem::path& document, const DocumentOpenHooks& hooks);
 
 }  // namespace velm::data

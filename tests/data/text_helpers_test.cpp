@@ -1,10 +1,14 @@
 #include "data/text_helpers.h"
 
+#include "platform/runtime/file_location.h"
+#include "support/temp_folders.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <fstream>
 #include <set>
 #include <vector>
 
@@ -228,7 +232,7 @@ TEST(OpenDocument, AFailedStartIsReportedBeforeTheWaitDialogCloses)
                                         "ffnen",
                                         "open /help/file.xyz",
                                         "report Info: Es konnte kein Programm f\xFCr dieses Dokument "
-                                        "aufgerufen werden.",
+                                        "aufgerufen werden.\r\nDie Datei ist nicht vorhanden:\r\n/help/file.xyz",
                                         "close wait"}));
 
     // Without an open function (the GUI layers give it) the start fails in the same way.
@@ -238,6 +242,27 @@ TEST(OpenDocument, AFailedStartIsReportedBeforeTheWaitDialogCloses)
     none.reportFailure = [&](std::string_view, std::string_view caption) { reported = caption; };
     EXPECT_FALSE(OPENDOCUMENT("/help/Velm.pdf", none));
     EXPECT_EQ(reported, "Info");
+}
+
+class OpenDocumentFailure : public test::IsolatedFolders {};
+
+// A document whose program did not start is named, so that the user can open it by hand;
+// one that is not there is named as missing. The path is the one the user finds on the
+// disk: its folders with "/", its name's letters as they are (here an umlaut).
+TEST_F(OpenDocumentFailure, NamesTheDocumentToOpenByHand)
+{
+    const auto folder = programFolder() / "hilfe";
+    std::filesystem::create_directories(folder);
+    const auto handbook = folder / "Velm\xC3\xBC" "bersicht.pdf";  // UTF-8 on the disk
+    std::ofstream(handbook) << "%PDF";
+    const std::string shown = rt::FileSpec(programFolder()).shownPath() + "/hilfe/Velm\xFC" "bersicht.pdf";
+    EXPECT_EQ(openDocumentFailedText(handbook), "Es konnte kein Programm f\xFCr dieses Dokument aufgerufen "
+                                                "werden.\r\n\xD6" "ffnen Sie die Datei bitte von Hand:\r\n" +
+                                                    shown);
+    std::filesystem::remove(handbook);
+    EXPECT_EQ(openDocumentFailedText(handbook), "Es konnte kein Programm f\xFCr dieses Dokument aufgerufen "
+                                                "werden.\r\nDie Datei ist nicht vorhanden:\r\n" +
+                                                    shown);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // command opens it, with real text and the pictures of the windows it names, and every menu
 // path it names is one the program has.
 
+#include "data/text_helpers.h"
 #include "platform/gui/text.h"
+#include "platform/runtime/file_location.h"
 #include "shell/menus.h"
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
@@ -10,6 +12,8 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 
 #include <iterator>
 #include <regex>
@@ -84,6 +88,29 @@ TEST(HelpDocuments, F1OpensTheHandbookTheBuildShips)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(std::filesystem::equivalent(opened[0], test::builtProgramFolder() / kHandbook)) << opened[0];
     EXPECT_TRUE(boxes.boxes.empty()) << "no box says the document cannot be opened";
+}
+
+// Without a program for PDF files, F1 keeps the message and names the handbook the build
+// ships, so that the user can open it by hand.
+TEST(HelpDocuments, WithoutAViewerF1NamesTheHandbook)
+{
+    test::shellApplication();
+    test::ScopedServices services;
+    services->documentOpen.waitSeconds = 0;
+    services->documentOpen.shellOpen = [](const std::filesystem::path&) { return false; };
+    test::BoxRecorder boxes;
+    VELMSHELLWINDOW window;
+    window._CAPPLPATH = test::builtProgramFolder().string() + "/";
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&window, &f1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const std::string& text = boxes.boxes[0].text;
+    EXPECT_TRUE(text.starts_with(std::string(data::kOpenDocumentFailedText) + "\r\n" +
+                                 std::string(data::kOpenByHandText) + "\r\n"))
+        << text;
+    const std::string named = text.substr(text.rfind('\n') + 1);
+    EXPECT_TRUE(std::filesystem::equivalent(rt::toNativePath(named), test::builtProgramFolder() / kHandbook))
+        << named;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/dbserver/decimal_field.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/gui_test_app.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
@@ -458,7 +459,10 @@ TEST_F(PaymentDialog, HelpOpensThePaymentHelpOfTheProgramFolderAndTheHiddenButto
     ASSERT_EQ(host.opened.size(), 1u);
     EXPECT_EQ(host.opened[0], programFolder() / "help" / "DE" / "zahlungseingang.pdf");
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, data::kOpenDocumentFailedText);
+    // The message names the document the program looked for.
+    EXPECT_EQ(boxes.boxes[0].text, std::string(data::kOpenDocumentFailedText) + "\r\n" +
+                                       std::string(data::kDocumentMissingText) + "\r\n" +
+                                       rt::FileSpec(host.opened[0]).shownPath());
     EXPECT_TRUE(host.calls.empty());
 
     // The document as it lies in the folder, found without regard to case.
