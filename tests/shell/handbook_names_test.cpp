@@ -15,6 +15,7 @@
 #include "exams/badge_type_chooser.h"
 #include "exams/exam_list.h"
 #include "exams/exam_master_dialog.h"
+#include "exams/model/print_command.h"
 #include "exams/result_window.h"
 #include "persons/club_archive.h"
 #include "persons/judge_archive.h"
@@ -191,6 +192,8 @@ const std::vector<OtherText>& otherTexts()
         {"APR.alt…"},
         {"S123456789.zip"},
         {"ErrorLog"},
+        {"VelmHB.pdf"},
+        {"hilfe"},
         {"AppsLocal/Report/Velm"},
         {".cdx"},
         {".fpt"},
@@ -232,6 +235,8 @@ const std::vector<OtherText>& otherTexts()
         {"Sind Sie sicher ?"},
         {"Der Datensatz ist in Bearbeitung"},
         {"Ein anderer Bearbeiter benutzt diesen Datensatz", exams::kSaveLockedText},
+        {"Das Fenster der Prüfung wird geschlossen.", exams::kExamWindowClosesText},
+        {"Bitte legen Sie die richtige Urkunde in den Drucker und bestätigen Sie mit Ja", exams::kRightPaperQuestion},
         {"Ausgabe in das Verzeichnis … erfolgt"},
         {"Export auf Laufwerk … beendet."},
         {"Diese Veranstaltung ist bereits vorhanden"},
