@@ -230,14 +230,10 @@ TEST_F(PreviewTest, PrinterChangePrintsTheDialogsCopiesOnTheHookedPrinter)
 TEST_F(PreviewTest, PrinterChoicePrintsIntoTheChosenFile)
 {
     const auto chosen = scratchFolder() / "Liste aus Vorschau.pdf";
-    report::ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{}; },
-                                         .defaultPrinterName = [] { return std::string(); },
-                                         .beforePrint = {}});
+    report::ScopedPrinterHooks printers(report::test::noPrinters());
     gui::StandardDialogHooks dialogs;
     dialogs.print = [&](QWidget*, QPrinter& printer) {
-        printer.setPrinterName(QString());
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(chosen.string()));
+        report::test::choosePrintFile(printer, chosen);
         return true;
     };
     gui::ScopedStandardDialogHooks scopedDialogs(dialogs);

@@ -192,17 +192,13 @@ TEST_F(ReportPrintTest, ATemplateChosenInThePreviewIsPrintedAgainThroughCommand1
 TEST_F(ReportPrintTest, ThePrintFileChosenInOnePreviewIsOfferedInTheNext)
 {
     const auto chosen = scratchFolder() / "druck_tl_1.pdf";
-    report::ScopedPrinterHooks printers({.printerNames = [] { return std::vector<std::string>{}; },
-                                         .defaultPrinterName = [] { return std::string(); },
-                                         .beforePrint = {}});
+    report::ScopedPrinterHooks printers(report::test::noPrinters());
     std::vector<std::string> offered;
     gui::StandardDialogHooks hooks;
     hooks.print = hooks.printerSetup = [&](QWidget*, QPrinter& printer) {
         offered.push_back(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName().toStdString()
                                                                         : std::string());
-        printer.setPrinterName(QString());
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(chosen.string()));
+        report::test::choosePrintFile(printer, chosen);
         return true;
     };
     gui::ScopedStandardDialogHooks scopedHooks(hooks);

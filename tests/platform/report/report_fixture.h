@@ -102,6 +102,22 @@ inline std::string readAll(const std::filesystem::path& file)
 }
 
 // One printer "Halle", the default, whose prints go as PDF into `file`.
+// What a print dialog does when the user chooses "print to file" with this file.
+inline void choosePrintFile(QPrinter& printer, const std::filesystem::path& file)
+{
+    printer.setPrinterName(QString());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+}
+
+// A machine without any printer: prints go only into files the print dialog chose.
+inline PrinterHooks noPrinters()
+{
+    return {.printerNames = [] { return std::vector<std::string>{}; },
+            .defaultPrinterName = [] { return std::string(); },
+            .beforePrint = {}};
+}
+
 inline PrinterHooks printerIntoFile(const std::filesystem::path& file)
 {
     return {.printerNames = [] { return std::vector<std::string>{"Halle"}; },
