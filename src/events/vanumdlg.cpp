@@ -57,10 +57,6 @@ VANUMDLG::VANUMDLG(QWidget* owner, const data::DataHost& host, EventFileReader* 
     controls().replace("NUMMER", number);
     toolkit::limitTyping(control<QLineEdit>("ALPHA"), 1);
     toolkit::limitTyping(number, 9);
-    QWidget::setTabOrder(control("ALPHA"), number);
-    QWidget::setTabOrder(number, control("ANLEGEN"));
-    QWidget::setTabOrder(control("ANLEGEN"), control("ABBRUCH"));
-    QWidget::setTabOrder(control("ABBRUCH"), control("LVIMPORT"));
     for (const char* button : {"ANLEGEN", "ABBRUCH", "LVIMPORT"})
         control<QPushButton>(button)->setAutoDefault(false);
     setCaption("Bitte die Veranstaltungsnummer eingeben");

@@ -151,9 +151,6 @@ PRSTAMMDAT::PRSTAMMDAT(QWidget* owner, ExamHost& host)
     auto* time = new gui::TimeField(this);
     time->setTime(QTime::currentTime());
     controls().replace("ZEIT", time);
-    // The table lists the controls in no order a user would follow; Tab goes down the form.
-    setTabSequence({"DATUM", "ZEIT", "RICHTER1", "AUSWAHL1", "RICHTER2", "AUSWAHL2", "RICHTER3", "AUSWAHL3",
-                    "RDELETE", "SPEICHERN", "ABBRUCH"});
     persons::allowEmptyDate(datePicker());
     for (int slot = 1; slot <= 3; ++slot) {
         QComboBox* box = judgeBox(slot);

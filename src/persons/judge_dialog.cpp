@@ -147,11 +147,6 @@ _RICHTERDATEN::_RICHTERDATEN(QWidget* owner, const data::DataHost& host)
     nations_->setEditable(false);
     nations_->setProperty(gui::kSortedProperty, true);
     controls().replace("NF", nations_);
-    // The table lists the controls in the order they were added to the form; Tab goes down
-    // the person's data on the left, then down the right column, then to the buttons.
-    setTabSequence({"NNAME", "VNAME", "VVNAME", "NVNAME", "STRASSE", "PLZ", "ORT", "TEL1", "FAX", "EMAIL",
-                    "QUAL1", "QUAL2", "PNR", "FEI_ID", "NF", "RI", "PC", "ST", "VT", "TD", "MALE", "FEMALE",
-                    "SPEICHERN", "ABBRUCH"});
     setCaption("Richterdaten");
     POSTINIT();
 }

@@ -95,7 +95,7 @@ TEST_F(NumberDialog, ThePrefixTakesOneCharacterAndTheNumberNineAndTabGoesDownThe
         typeIntoFocus("\t");
         order.push_back(QApplication::focusWidget()->objectName().toStdString());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"ANLEGEN", "ABBRUCH", "LVIMPORT", "ALPHA"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"LVIMPORT", "ANLEGEN", "ABBRUCH", "ALPHA"}));
 }
 
 TEST_F(NumberDialog, AFileIsReadThroughTheReaderAndItsNumberTaken)

@@ -228,7 +228,7 @@ TEST_F(JudgeSlots, AJudgeIsChosenByTypingTheFirstLettersOfTheNameIntoItsBox)
     pause();
     EXPECT_EQ(text(dialog, 2), "Berta Busch");
     EXPECT_TRUE(boxes.boxes.empty());
-    type("\t\tBern\n");  // Richter3 typed as Richter1 again, and Enter at once
+    type("\t\t\tBern\n");  // past "?" and "Entf.": Richter3 typed as Richter1 again, and Enter at once
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Dieser Richter ist bereits als Richter1 eingetragen"}));
     EXPECT_EQ(dialog.dialogResult(), 1);
     data::PRSTAMM exams(dataHost());

@@ -177,8 +177,9 @@ TEST_F(ExamMasterData, TabGoesDownTheFormAndOnlyTheFocusedFieldShowsASelection)
     gui::processPendingEvents();
     dialog.datePicker()->setFocus(Qt::TabFocusReason);
     gui::processPendingEvents();
-    const std::vector<std::string> order{"DATUM",    "ZEIT",     "RICHTER1", "AUSWAHL1", "RICHTER2", "AUSWAHL2",
-                                         "RICHTER3", "AUSWAHL3", "RDELETE",  "SPEICHERN", "ABBRUCH", "DATUM"};
+    // Row by row: "Entf." stands left of the third judge.
+    const std::vector<std::string> order{"DATUM",   "ZEIT",     "RICHTER1", "AUSWAHL1",  "RICHTER2", "AUSWAHL2",
+                                         "RDELETE", "RICHTER3", "AUSWAHL3", "SPEICHERN", "ABBRUCH",  "DATUM"};
     std::vector<std::string> forward{focusedControl(&dialog)};
     EXPECT_FALSE(dialog.timePicker()->findChild<QLineEdit*>()->hasSelectedText()) << "at the start";
     for (std::size_t step = 1; step < order.size(); ++step) {

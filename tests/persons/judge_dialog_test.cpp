@@ -81,17 +81,19 @@ TEST_F(JudgeDialog, ANewJudgeStartsAsDameFromGermanyAndIsSavedWithAPaddedNumber)
 // A new judge whose record the disk refuses at the release of the table lock: the reason
 // naming the table is shown, no success, and no judge is left, also when the disk takes
 // writes again before the dialog closes. A judge being edited keeps what it stored.
-TEST_F(JudgeDialog, TabGoesDownTheLeftColumnThenTheRightOneAndReachesTheSexAtItsChoice)
+TEST_F(JudgeDialog, TabReadsTheFormRowByRowAndReachesTheSexAtItsChoice)
 {
     auto dialog = open(true);
     dialog->show();
     dialog->activateWindow();
     gui::processPendingEvents();
     dialog->control("NNAME")->setFocus(Qt::TabFocusReason);
-    const std::vector<std::string> order{"NNAME", "VNAME", "VVNAME", "NVNAME",  "STRASSE",   "PLZ",
-                                         "ORT",   "TEL1",  "FAX",    "EMAIL",   "QUAL1",     "QUAL2",
-                                         "PNR",   "FEI_ID", "NF",    "RI",      "PC",        "ST",
-                                         "VT",    "TD",    "FEMALE", "SPEICHERN", "ABBRUCH", "NNAME"};
+    // The rows of the name, the address beside the classification, the telephone numbers
+    // beside the sex, then the lines below; the numbers at the top right come round last.
+    const std::vector<std::string> order{"NNAME", "NF",    "VNAME", "VVNAME", "NVNAME",    "STRASSE", "PLZ",
+                                         "ORT",   "RI",    "PC",    "ST",     "VT",        "TD",      "TEL1",
+                                         "FAX",   "FEMALE", "EMAIL", "QUAL1", "QUAL2",     "SPEICHERN", "ABBRUCH",
+                                         "PNR",   "FEI_ID", "NNAME"};
     const auto walk = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         std::vector<std::string> names{QApplication::focusWidget()->objectName().toStdString()};
         for (std::size_t step = 1; step < order.size(); ++step) {

@@ -15,7 +15,9 @@
 #include "support/fault_plan.h"
 #include "toolkit/field_fit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,8 +84,8 @@ protected:
 };
 
 // The office enters the form by keyboard: the dialog opens on the first name, Tab goes
-// through the name fields to the birth date and on to the street, and a birth date typed
-// there is stored; an impossible one is refused and keeps the focus.
+// from the surname to the birth date beside it and on to the nobility title below, and a
+// birth date typed there is stored; an impossible one is refused and keeps the focus.
 TEST_F(ParticipantDialog, TheBirthDateIsTypedInFormOrderAndAnImpossibleOneIsRefused)
 {
     auto dialog = open();
@@ -92,7 +94,7 @@ TEST_F(ParticipantDialog, TheBirthDateIsTypedInFormOrderAndAnImpossibleOneIsRefu
     dialog->activateWindow();
     gui::processPendingEvents();
     EXPECT_EQ(QApplication::focusWidget(), dialog->control("VNAME"));
-    dialog->control("AKADEMIKER")->setFocus(Qt::OtherFocusReason);
+    dialog->control("NNAME")->setFocus(Qt::OtherFocusReason);
     typeIntoFocus("\t");
     ASSERT_EQ(QApplication::focusWidget(), dialog->birthDate());
 
@@ -103,7 +105,7 @@ TEST_F(ParticipantDialog, TheBirthDateIsTypedInFormOrderAndAnImpossibleOneIsRefu
     EXPECT_EQ(persons::pickerDate(dialog->birthDate()), *rt::Date::fromYmd(1990, 5, 17));
 
     typeIntoFocus("3.4.85\t");
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("STRA"));
+    EXPECT_EQ(QApplication::focusWidget(), dialog->control("ARISTO"));
     EXPECT_EQ(boxes.boxes.size(), 1u);
     dialog->SPEICHERN();
     const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
@@ -247,6 +249,40 @@ TEST_F(ParticipantDialog, ThePlaceholderClubIsRefusedAndTheTickStoresTheNoClubPa
     next->clubBox()->setCurrentIndex(index);
     emit next->clubBox()->activated(index);
     EXPECT_TRUE(next->noClubBox()->isChecked());
+}
+
+// A club is chosen in its box by typing its name, blanks and all; Alt+S then saves, also
+// when the user has opened the box's list meanwhile.
+TEST_F(ParticipantDialog, AClubNameTypedWithBlanksIsChosenAndAltSSaves)
+{
+    for (const auto& [club, key] : {std::pair{"PSV Wedel", "123451001"}, std::pair{"PSV Amt", "123451002"},
+                                    std::pair{"RFV Wiesbaden", "123451003"}})
+        add<data::APR>({{"PRNUM", "002"}, {"NNAME", "Vorhanden"}, {"VEREIN", club}, {"VNUMMER", key}});
+    for (const bool listOpen : {false, true}) {
+        SCOPED_TRACE(listOpen ? "with the list open" : "with the list closed");
+        auto dialog = open();
+        fillValid(*dialog, "Paul", listOpen ? "Offen" : "Zu");
+        dialog->noClubBox()->setChecked(false);
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QComboBox* clubs = dialog->clubBox();
+        clubs->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(clubs, QStringLiteral("PSV W"));
+        EXPECT_FALSE(clubs->view()->isVisible()) << "a blank opened the list";
+        if (listOpen) {
+            QTest::keyClick(clubs, Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(clubs->view()->isVisible());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(!dialog->isVisible());
+        EXPECT_FALSE(clubs->view()->isVisible());
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+        const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+        ASSERT_GT(record, 0u);
+        EXPECT_EQ(read<data::APR>(record, "VEREIN"), "PSV Wedel");
+        EXPECT_EQ(read<data::APR>(record, "VNUMMER"), "123451001");
+    }
 }
 
 TEST_F(ParticipantDialog, PersonNumbersMustHaveSevenCharactersAndBeFreeInTheExam)

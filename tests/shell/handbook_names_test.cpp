@@ -38,6 +38,7 @@
 #include "shell/report_print.h"
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
+#include "velm_windows.h"
 #include "support/help_documents.h"
 #include "toolkit/judge_context_menu.h"
 
@@ -253,44 +254,8 @@ const std::vector<OtherText>& otherTexts()
     return texts;
 }
 
-constexpr std::pair<const char*, const char*> kExams[] = {
-    {"001", "Beispiel - Basispass mit Durchschnitt BASIS"},
-    {"002", "Beispiel - Kutschenf\xFChrerschein FS5 KUTSCHE"},
-};
-
-class HandbookNames : public report::test::EngineTest {
+class HandbookNames : public VelmWindows {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        print::engineUse() = {};
-        // Error logs go to the test's own folder.
-        win::userFolders().applicationData = root() / "AppData";
-        window = test::shellWindowOn(dataFolder(), programFolder());
-        installStartupServices(*services);
-        installExamServices(*services);
-        test::BoxRecorder boxes;
-        ASSERT_TRUE(runStartupCheck(*window));
-        // Two exams of the sample event, so that their result windows can open: one with
-        // grades and an average, one for the driving licence.
-        const data::FixedDataHost host(dataFolder(), "S000000001");
-        data::PRSTAMM exams(host);
-        for (const auto& [number, id, badge] :
-             {std::tuple{"001", "0000000101", "BASIS"}, std::tuple{"002", "0000000225", "FS5 KUTSCHE"}}) {
-            ASSERT_TRUE(exams.APPEND());
-            ASSERT_TRUE(exams.VANUM("S000000001") && exams.PRNUM(number) && exams.ID(id) &&
-                        exams.NOFOL(badge) && exams.FELD1("Dressur") && exams.FELD2("Durchschnitt"));
-            ASSERT_TRUE(exams.COMMIT() && exams.UNLOCK());
-        }
-    }
-    void TearDown() override
-    {
-        window.reset();
-        print::engineUse() = {};
-        win::userFolders() = {};
-        EngineTest::TearDown();
-    }
-
     // The texts of every window the handbook describes, built as the program builds them.
     Texts windowTexts()
     {
@@ -298,57 +263,8 @@ protected:
         for (const gui::MenuSpec* menu :
              {&emptyShellMenuSpec(), &ergMenueSpec(), &toolkit::contextRichterAuswahlSpec()})
             collectTexts(*menu, texts);
-        QWidget* owner = window.get();
-        const data::DataHost& host = window->dataHost();
-        ShellExamHost exams(*window);
-        collectTexts(events::VERANSTALTUNG(*window, owner), texts);
-        collectTexts(events::VANUMDLG(owner, host, nullptr), texts);
-        collectTexts(events::STAMMTAB(owner, host, programFolder() / "Velm.ini"), texts);
-        collectTexts(exams::PRUEFUNGEN(owner, exams), texts);
-        {
-            exams::ABZEICHENART chooser(owner, host);
-            chooser.SETUP();
-            collectTexts(chooser, texts);
-        }
-        collectTexts(exams::PRSTAMMDAT(owner, exams), texts);
-        {
-            persons::VAREITER participant(owner, host);
-            participant.SETUP(0);
-            collectTexts(participant, texts);
-        }
-        {
-            persons::AARCHIV archive(owner, host);
-            archive.SETUP();
-            collectTexts(archive, texts);
-        }
-        // The archives as the participant dialog and the exam master dialog open them, to
-        // choose a club or a judge.
-        {
-            persons::ARCHIVVEREIN clubs(owner, host);
-            clubs.SETUP();
-            clubs.SHOWAUSWAHL();
-            collectTexts(clubs, texts);
-        }
-        collectTexts(persons::VEREINEDIT(owner, host), texts);
-        {
-            persons::ARCHIVRICHTER judges(owner, host);
-            judges.SHOWAUSWAHL();
-            collectTexts(judges, texts);
-        }
-        collectTexts(persons::RICHTERDATEN(owner, host), texts);
-        // The print choice as a driving-licence exam offers it, with its confirmations.
-        {
-            print::DRUCKWND choice(owner);
-            choice.SHOWKFS();
-            collectTexts(choice, texts);
-        }
-        for (const auto& [number, name] : kExams) {
-            window->CPRNUM = number;
-            window->CPRBEZEICH = name;
-            window->OPENPRUEFUNG();
-            if (QWidget* result = window->activeChild())
-                collectTexts(*result, texts);
-        }
+        forEachDialog([&](std::string_view, QWidget& dialog) { collectTexts(dialog, texts); });
+        forEachResultWindow([&](std::string_view, QWidget& result) { collectTexts(result, texts); });
         EXPECT_TRUE(previewTexts(texts)) << "the preview of a list did not open";
         return texts;
     }
@@ -374,9 +290,6 @@ protected:
         delete timer;
         return seen;
     }
-
-    test::ScopedServices services;
-    std::unique_ptr<VELMSHELLWINDOW> window;
 };
 
 TEST_F(HandbookNames, EveryQuotedNameIsWhatAWindowShowsOrAListedText)

@@ -11,6 +11,7 @@
 #include "shell/check_tables.h"
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
+#include "support/focus_chain.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,17 @@ protected:
     std::filesystem::path table;
     std::vector<gui::FileDialogRequest> requests;
 };
+
+// The table window opens in its form with the focus in the first field, and Tab goes down
+// the fields (see support/focus_chain.h).
+TEST_F(TableWindow, OpensInItsFirstFieldAndTabsDownTheForm)
+{
+    window->show();
+    STDDATAWINDOW* child = openTable();
+    ASSERT_NE(child, nullptr);
+    const std::string first = child->formEdit(1)->objectName().toStdString();
+    expectFocusChain(*child, first, {}, window.get(), false);
+}
 
 TEST_F(TableWindow, OpensTheChosenTableInFormViewAndShowsItsRowsInTheGrid)
 {

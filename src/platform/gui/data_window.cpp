@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/gui/resource_dialog.h"
+#include "platform/gui/tab_order.h"
 #include "platform/gui/text.h"
 
 namespace velm::gui {
@@ -124,6 +125,13 @@ bool DataWindow::callMethod(std::string_view name)
 bool DataWindow::hasMethod(std::string_view name) const
 {
     return sameSymbol(name, "CUT") || sameSymbol(name, "COPY") || sameSymbol(name, "PASTE");
+}
+
+bool DataWindow::focusNextPrevChild(bool next)
+{
+    if (moveTabFocus(this, next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void DataWindow::keyPressEvent(QKeyEvent* event)

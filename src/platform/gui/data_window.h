@@ -57,6 +57,8 @@ protected:
     // Escape inside the window: the Windows cancel command (IDCANCEL) reaching the window.
     virtual void cancelCommand() {}
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab follow the reading order of the window's controls (see tab_order.h).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void dropBinding();

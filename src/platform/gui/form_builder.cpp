@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/gui/date_field.h"
+#include "platform/gui/drop_down_keys.h"
 #include "platform/gui/images.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/method_target.h"
@@ -89,6 +90,7 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
     case ControlKind::ComboBox: {
         auto* combo = new QComboBox(surface);
         combo->setEditable(!(spec.style & style::DropDownList));
+        useWindowsDropDownKeys(combo);
         combo->setProperty(kSortedProperty, bool(spec.style & style::Sorted));
         return combo;
     }
@@ -270,6 +272,8 @@ void ControlSet::replace(std::string_view name, QWidget* widget)
         }
         widget->setObjectName(toQt(control.spec->name));
         widget->setProperty(kControlKindProperty, static_cast<int>(control.spec->kind));
+        if (auto* combo = qobject_cast<QComboBox*>(widget))
+            useWindowsDropDownKeys(combo);
         control.widget = widget;
         return;
     }

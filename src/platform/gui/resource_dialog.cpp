@@ -1,15 +1,14 @@
 #include "platform/gui/resource_dialog.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QScreen>
 
+#include "platform/gui/tab_order.h"
 #include "platform/gui/text.h"
 
 namespace velm::gui {
@@ -147,55 +146,23 @@ void ResourceDialog::setCaption(std::string_view caption)
     label_.caption = std::string(caption);
 }
 
-namespace {
-
-// An unchecked radio button of a group that has a checked one: Tab reaches the group at its
-// checked button, the arrow keys move within it.
-bool passedOverInGroup(const QRadioButton* radio)
-{
-    if (!radio->autoExclusive() || radio->isChecked())
-        return false;
-    for (const QRadioButton* sibling : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-        if (sibling != radio && sibling->autoExclusive() && sibling->isChecked())
-            return true;
-    return false;
-}
-
-bool takesTab(const QWidget* control)
-{
-    if (!control || !control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus))
-        return false;
-    const auto* radio = qobject_cast<const QRadioButton*>(control);
-    return !radio || !passedOverInGroup(radio);
-}
-
-}  // namespace
-
-void ResourceDialog::setTabSequence(std::vector<std::string_view> names)
-{
-    tabSequence_ = std::move(names);
-}
-
 bool ResourceDialog::focusNextPrevChild(bool next)
 {
-    const QWidget* focus = QApplication::focusWidget();
-    const auto holdsFocus = [focus](const QWidget* control) {
-        return control && focus && (control == focus || control->isAncestorOf(focus));
-    };
-    const auto count = static_cast<std::ptrdiff_t>(tabSequence_.size());
-    std::ptrdiff_t at = 0;
-    while (at < count && !holdsFocus(control(tabSequence_[at])))
-        ++at;
-    if (at == count)
+    // A dialog inside its owner's window leaves Tab to that window, which reads it as a block.
+    if (!isWindow())
         return QDialog::focusNextPrevChild(next);
-    for (std::ptrdiff_t step = 1; step < count; ++step) {
-        QWidget* candidate = control(tabSequence_[(at + (next ? step : count - step)) % count]);
-        if (takesTab(candidate)) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
+    if (moveTabFocus(this, next))
+        return true;
+    return QDialog::focusNextPrevChild(next);
+}
+
+void ResourceDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!opened_ && isWindow()) {
+        opened_ = true;
+        focusFirstInputField(this);
     }
-    return true;
 }
 
 bool ResourceDialog::callMethod(std::string_view)

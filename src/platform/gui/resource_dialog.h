@@ -55,11 +55,6 @@ public:
 
     void setCaption(std::string_view caption);
 
-    // The controls Tab and Shift+Tab go through, in this order, for a form whose table
-    // does not list its controls as the form reads. Hidden and disabled controls and those
-    // without a Tab stop are passed over; the order goes round at either end.
-    void setTabSequence(std::vector<std::string_view> names);
-
     // Late-bound calls: the default knows no methods; a dialog class answers from its table.
     bool callMethod(std::string_view name) override;
     bool hasMethod(std::string_view name) const override;
@@ -74,7 +69,12 @@ protected:
     virtual void dialogClosing() {}
 
     void done(int result) override;
+    // Tab and Shift+Tab follow the form's reading order (see tab_order.h), whatever order
+    // the table lists the controls in.
     bool focusNextPrevChild(bool next) override;
+    // The first time the dialog opens, the focus goes to its first input field unless the
+    // dialog's code has put it elsewhere.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void place(QWidget* owner);
@@ -83,8 +83,8 @@ private:
     DialogMode mode_;
     ControlSet controls_;
     HyperLabel label_;
-    std::vector<std::string_view> tabSequence_;
     int result_ = 0;
+    bool opened_ = false;
     bool ending_ = false;
     bool explicitEnd_ = false;
 };

@@ -1,0 +1,82 @@
+#include "platform/gui/drop_down_keys.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPointer>
+
+namespace velm::gui {
+
+namespace {
+
+// The shown, enabled button of the window whose mnemonic is the key (Alt with a letter).
+QAbstractButton* buttonOfMnemonic(const QWidget* window, const QKeySequence& key)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == key)
+            return button;
+    return nullptr;
+}
+
+class DropDownKeys : public QObject {
+public:
+    explicit DropDownKeys(QComboBox* box) : QObject(box), box_(box) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || box_->isEditable())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == box_)
+            return typedBlank(*key);
+        if (watched == box_->view())
+            return mnemonicWhileOpen(*key);
+        return false;
+    }
+
+private:
+    // A blank is a letter of the search, as any other typed character.
+    bool typedBlank(const QKeyEvent& key)
+    {
+        if (key.key() != Qt::Key_Space || (key.modifiers() & ~Qt::KeypadModifier))
+            return false;
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(box_, &letter);
+        return true;
+    }
+
+    bool mnemonicWhileOpen(const QKeyEvent& key)
+    {
+        const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+        const bool letterOrDigit = (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) ||
+                                   (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9);
+        if (modifiers != Qt::AltModifier || !letterOrDigit)
+            return false;
+        box_->hidePopup();
+        QPointer<QAbstractButton> button =
+            buttonOfMnemonic(box_->window(), QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key.key()))));
+        if (button) {
+            // The press runs once the list has closed, as the button's own mnemonic would.
+            button->setFocus(Qt::ShortcutFocusReason);
+            QMetaObject::invokeMethod(
+                button, [button] { if (button) button->click(); }, Qt::QueuedConnection);
+        }
+        return true;
+    }
+
+    QComboBox* box_;
+};
+
+}  // namespace
+
+void useWindowsDropDownKeys(QComboBox* box)
+{
+    auto* keys = new DropDownKeys(box);
+    box->installEventFilter(keys);
+    box->view()->installEventFilter(keys);
+}
+
+}  // namespace velm::gui

@@ -1,0 +1,158 @@
+// Tab goes through a dialog in the order its form reads, whatever order its table lists the
+// controls in; a dialog opens with the focus in its first input field; a drop-down list takes
+// typed blanks as part of the search, and Alt with a letter reaches the window's buttons
+// even while the list is open.
+
+#include <gtest/gtest.h>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/gui/gui_test_app.h"
+#include "platform/gui/method_target.h"
+#include "platform/gui/resource_dialog.h"
+#include "platform/gui/sample_dialog.h"
+#include "platform/gui/tab_order.h"
+#include "support/focus_chain.h"
+
+namespace velm::test {
+namespace {
+
+std::vector<std::size_t> orderOf(std::initializer_list<QRect> rects)
+{
+    const std::vector<QRect> all(rects);
+    return gui::readingOrder(all);
+}
+
+TEST(ReadingOrder, RowsTopToBottomAndLeftToRightColumnsWhereATallControlStandsBeside)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<QRect> rects;
+        std::vector<std::size_t> expected;
+    };
+    const Case cases[] = {
+        {"two rows, listed right to left", {{200, 0, 50, 10}, {0, 0, 50, 10}, {100, 20, 50, 10}, {0, 20, 50, 10}},
+         {1, 0, 3, 2}},
+        {"a tall list with a column of buttons beside it, listed from the bottom",
+         {{270, 230, 90, 15}, {20, 40, 240, 220}, {270, 36, 90, 15}, {270, 60, 90, 15}},
+         {1, 2, 3, 0}},
+        {"a button above the list's top reads first", {{20, 40, 240, 220}, {270, 10, 90, 15}, {270, 60, 90, 15}},
+         {1, 0, 2}},
+        {"a column of buttons left of a tall list", {{300, 0, 100, 200}, {0, 0, 80, 15}, {0, 30, 80, 15}}, {1, 2, 0}},
+        {"controls beside a tall one, once parted from it, read as rows among themselves",
+         {{0, 0, 50, 10}, {60, 0, 20, 10}, {0, 15, 50, 10}, {60, 15, 20, 10}, {120, 0, 50, 40}},
+         {0, 1, 2, 3, 4}},
+        {"neighbours that overlap by the slack still stand in separate rows",
+         {{0, 10 - gui::kReadingOrderSlack, 50, 10}, {60, 0, 50, 10}},
+         {1, 0}},
+        {"controls that overlap both ways are read by their top-left corners",
+         {{10, 5, 50, 50}, {0, 0, 50, 50}},
+         {1, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(orderOf(c.rects), c.expected) << c.what;
+}
+
+class TabOrder : public ::testing::Test {
+protected:
+    void SetUp() override { guiApplication(); }
+
+    static void open(QWidget& dialog)
+    {
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+};
+
+TEST_F(TabOrder, AListDialogOpensInItsListAndTabsDownTheButtonColumnBesideIt)
+{
+    // The table lists the buttons before and after the list in no order of the form.
+    SampleDialog dialog(nullptr);
+    open(dialog);
+    const std::vector<ChainControl> forward = walkFocusChain(&dialog);
+    EXPECT_EQ(namesOf(forward), (std::vector<std::string>{"LISTE", "NEU", "AENDERN", "OHNEMETHODE", "SUCHE", "OK",
+                                                          "ABBRUCH"}));
+    EXPECT_TRUE(followsReadingOrder(forward));
+    // Shift+Tab goes back the same way; a control shown later takes its place.
+    dialog.control("NURAKTIVE")->setEnabled(true);
+    std::vector<std::string> backward = namesOf(walkFocusChain(&dialog, false));
+    EXPECT_EQ(backward, (std::vector<std::string>{"LISTE", "ABBRUCH", "OK", "SUCHE", "NURAKTIVE", "OHNEMETHODE",
+                                                  "AENDERN", "NEU"}));
+}
+
+// clang-format off
+const gui::ControlSpec kFormControls[] = {
+    {.id = 1, .kind = gui::ControlKind::DefaultButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 120, .y = 85, .width = 50, .height = 14},
+    {.id = 2, .kind = gui::ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 175, .y = 85, .width = 50, .height = 14},
+    {.id = 3, .kind = gui::ControlKind::GroupBox, .name = "ORTGRUPPE", .caption = "Adresse", .x = 5, .y = 30, .width = 220, .height = 50},
+    {.id = 4, .kind = gui::ControlKind::Edit, .name = "ORT", .x = 60, .y = 60, .width = 100, .height = 12},
+    {.id = 5, .kind = gui::ControlKind::Edit, .name = "PLZ", .x = 10, .y = 60, .width = 40, .height = 12},
+    {.id = 6, .kind = gui::ControlKind::Edit, .name = "STRASSE", .x = 10, .y = 40, .width = 150, .height = 12},
+    {.id = 7, .kind = gui::ControlKind::ComboBox, .name = "VEREIN", .x = 165, .y = 40, .width = 55, .height = 60, .style = gui::style::DropDownList},
+    {.id = 8, .kind = gui::ControlKind::Edit, .name = "NAME", .x = 10, .y = 10, .width = 150, .height = 12},
+    {.id = 9, .kind = gui::ControlKind::Edit, .name = "VERBORGEN", .x = 165, .y = 10, .width = 50, .height = 12, .style = gui::style::Hidden},
+};
+// clang-format on
+
+const gui::DialogSpec kForm{.name = "FORM", .caption = "Form", .width = 230, .height = 105, .controls = kFormControls};
+
+class FormDialog : public gui::ResourceDialog {
+public:
+    FormDialog() : ResourceDialog(kForm, nullptr, gui::DialogMode::Modeless) {}
+    int saves = 0;
+    bool callMethod(std::string_view name) override
+    {
+        if (!gui::sameSymbol(name, "SPEICHERN"))
+            return false;
+        ++saves;
+        return true;
+    }
+};
+
+TEST_F(TabOrder, AFormOpensInItsFirstFieldAndReadsAGroupAsOneBlock)
+{
+    // The buttons come first in the table: Qt's order would open on "Speichern".
+    FormDialog dialog;
+    open(dialog);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.control("NAME"));
+    EXPECT_EQ(namesOf(walkFocusChain(&dialog)),
+              (std::vector<std::string>{"NAME", "STRASSE", "VEREIN", "PLZ", "ORT", "SPEICHERN", "ABBRUCH"}));
+}
+
+TEST_F(TabOrder, AFieldTheDialogsCodeFocusedBeforeOpeningKeepsTheFocus)
+{
+    FormDialog dialog;
+    dialog.control("ORT")->setFocus();
+    open(dialog);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.control("ORT"));
+}
+
+TEST_F(TabOrder, ADropDownListTakesABlankAsPartOfTheSearchAndAltLetterSavesWithTheListOpen)
+{
+    FormDialog dialog;
+    auto* clubs = dialog.control<QComboBox>("VEREIN");
+    clubs->addItems({QStringLiteral(" Bitte einen Verein ausw\u00E4hlen--->"), QStringLiteral("PSV Wedel"),
+                     QStringLiteral("PSV Amt"), QStringLiteral("RFV Wiesbaden")});
+    open(dialog);
+    clubs->setFocus();
+    QTest::keyClicks(clubs, QStringLiteral("PSV W"));
+    EXPECT_EQ(clubs->currentText(), QStringLiteral("PSV Wedel"));
+    EXPECT_FALSE(clubs->view()->isVisible()) << "a blank opened the list";
+    QTest::keyClick(clubs, Qt::Key_S, Qt::AltModifier);
+    QTRY_COMPARE(dialog.saves, 1);
+
+    // Opened with Alt+Down, the list closes on Alt+S and the save runs.
+    QTest::keyClick(clubs, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(clubs->view()->isVisible());
+    QTest::keyClick(clubs->view(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_FALSE(clubs->view()->isVisible());
+    QTRY_COMPARE(dialog.saves, 2);
+    EXPECT_EQ(clubs->currentText(), QStringLiteral("PSV Wedel"));
+}
+
+}  // namespace
+}  // namespace velm::test

@@ -1,0 +1,199 @@
+#pragma once
+// The Tab order of a window as the keyboard walks it, and its check against the places of
+// the controls on the screen.
+//
+// Reading order, as this check counts it: two controls stand in the same row when their
+// heights overlap by more than kRowSlack pixels, and in the same column when their widths
+// do. A control reads before another when it stands left of it in the same row, or above it
+// in the same column (not in the same row); controls in neither relation (a column of buttons
+// beside a list, say) may come in either order, so that a form read column by column passes
+// as well as one read row by row. The walk, taken round from a suitable start, must never
+// reach a control that reads before one it has already passed. The focus wraps round once
+// (from the last control to the first), so one start of the round is looked for.
+//
+// A control is the named widget of the form around the focused widget: the line edit inside
+// a date field or an editable box counts as the field, the tabs of a page control as the page
+// control; a page control stands where its tabs stand, and the fields of its page are
+// controls of their own, read after it. A group box's fields are controls like any other:
+// the frame is no control, and the check reads them by their places in the window.
+
+#include <QApplication>
+#include <algorithm>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velm::test {
+
+inline constexpr int kRowSlack = 3;
+
+struct ChainControl {
+    QWidget* widget = nullptr;
+    std::string name;
+    QRect rect;  // in the window's coordinates
+};
+
+// The control of the form a focused widget belongs to (see above).
+inline QWidget* controlOf(QWidget* focus, const QWidget* window)
+{
+    for (QWidget* widget = focus; widget && widget != window; widget = widget->parentWidget()) {
+        const QString name = widget->objectName();
+        if (!name.isEmpty() && !name.startsWith(QStringLiteral("qt_")))
+            return widget;
+    }
+    return focus;
+}
+
+inline ChainControl chainControl(QWidget* widget, const QWidget* window)
+{
+    ChainControl control{widget, widget->objectName().toStdString(), {}};
+    if (control.name.empty())
+        control.name = widget->metaObject()->className();
+    const QWidget* placed = widget;
+    if (auto* pages = qobject_cast<QTabWidget*>(widget))
+        placed = pages->tabBar();
+    control.rect = QRect(placed->mapTo(window, QPoint(0, 0)), placed->size());
+    return control;
+}
+
+// Walks Tab (or Shift+Tab) from the focused control until the focus comes back to it; stops
+// after `limit` steps or when the focus leaves the window or comes round without passing the
+// start.
+inline std::vector<ChainControl> walkFocusChain(QWidget* window, bool forward = true, int limit = 80)
+{
+    std::vector<ChainControl> chain;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !window->isAncestorOf(focus))
+        return chain;
+    QWidget* first = controlOf(focus, window);
+    chain.push_back(chainControl(first, window));
+    for (int step = 0; step < limit; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                        forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || !window->isAncestorOf(now))
+            break;
+        QWidget* control = controlOf(now, window);
+        if (control == first)
+            break;
+        const bool seen =
+            std::any_of(chain.begin(), chain.end(), [&](const ChainControl& c) { return c.widget == control; });
+        chain.push_back(chainControl(control, window));
+        if (seen)
+            break;
+    }
+    return chain;
+}
+
+inline std::vector<std::string> namesOf(const std::vector<ChainControl>& chain)
+{
+    std::vector<std::string> names;
+    for (const ChainControl& control : chain)
+        names.push_back(control.name);
+    return names;
+}
+
+inline int overlap(int from1, int length1, int from2, int length2)
+{
+    return std::min(from1 + length1, from2 + length2) - std::max(from1, from2);
+}
+
+// Whether `b` reads before `a` (see above).
+inline bool readsBefore(const QRect& b, const QRect& a)
+{
+    const bool sameRow = overlap(a.top(), a.height(), b.top(), b.height()) > kRowSlack;
+    const bool sameColumn = overlap(a.left(), a.width(), b.left(), b.width()) > kRowSlack;
+    if (sameRow)
+        return b.left() + b.width() <= a.left() + kRowSlack;
+    return sameColumn && b.top() + b.height() <= a.top() + kRowSlack;
+}
+
+// The first pair of the round from `start` that goes against the reading order, as a text;
+// empty when there is none.
+inline std::string firstStepBack(const std::vector<ChainControl>& chain, std::size_t start)
+{
+    const std::size_t count = chain.size();
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t j = i + 1; j < count; ++j) {
+            const ChainControl& earlier = chain[(start + i) % count];
+            const ChainControl& later = chain[(start + j) % count];
+            if (readsBefore(later.rect, earlier.rect))
+                return later.name + " reads before " + earlier.name;
+        }
+    return {};
+}
+
+// Checks the walk against the reading order; the message names the walk and the first
+// control out of order.
+inline ::testing::AssertionResult followsReadingOrder(const std::vector<ChainControl>& chain)
+{
+    std::string fault;
+    for (std::size_t start = 0; start < chain.size(); ++start) {
+        const std::string step = firstStepBack(chain, start);
+        if (step.empty())
+            return ::testing::AssertionSuccess();
+        if (fault.empty())
+            fault = step;
+    }
+    std::string walk;
+    for (const ChainControl& control : chain)
+        walk += (walk.empty() ? "" : " > ") + control.name;
+    return ::testing::AssertionFailure() << "Tab goes " << walk << ": " << fault;
+}
+
+// Every shown, enabled control that takes the focus by Tab is passed by the walk: the
+// named controls of the window that are not in the walk.
+inline std::vector<std::string> missedControls(const QWidget* window, const std::vector<ChainControl>& chain)
+{
+    std::vector<std::string> missed;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (qobject_cast<QTabBar*>(widget) || widget->objectName().isEmpty() ||
+            widget->objectName().startsWith(QStringLiteral("qt_")))
+            continue;
+        if (widget->inherits("QRadioButton"))
+            continue;  // a group of radio buttons is one stop: Tab meets its checked button
+        const QWidget* control = controlOf(widget, window);
+        if (std::none_of(chain.begin(), chain.end(), [&](const ChainControl& c) { return c.widget == control; }))
+            missed.push_back(widget->objectName().toStdString());
+    }
+    return missed;
+}
+
+// Shows the window (or the window `shown` that holds it), checks the control focused as it
+// opens and walks its Tab order both ways: every control that takes Tab is met once, in
+// reading order, Shift+Tab goes the same way back, and where `order` is given the walk is
+// exactly that. `shown` is hidden again when `closeAfter`.
+inline void expectFocusChain(QWidget& window, std::string_view firstField, const std::vector<std::string_view>& order = {},
+                             QWidget* shown = nullptr, bool closeAfter = true)
+{
+    QWidget& top = shown ? *shown : window;
+    top.show();
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    QWidget* focus = QApplication::focusWidget();
+    const std::string first =
+        focus && window.isAncestorOf(focus) ? controlOf(focus, &window)->objectName().toStdString() : "(no control)";
+    EXPECT_EQ(first, firstField) << "the control focused when the window opens";
+
+    const std::vector<ChainControl> forward = walkFocusChain(&window);
+    ASSERT_FALSE(forward.empty());
+    EXPECT_TRUE(followsReadingOrder(forward));
+    EXPECT_EQ(missedControls(&window, forward), std::vector<std::string>{}) << "controls that Tab never reaches";
+    if (!order.empty())
+        EXPECT_EQ(namesOf(forward), std::vector<std::string>(order.begin(), order.end()));
+    std::vector<std::string> backward = namesOf(walkFocusChain(&window, false));
+    if (!backward.empty())
+        std::reverse(backward.begin() + 1, backward.end());
+    EXPECT_EQ(backward, namesOf(forward)) << "Shift+Tab goes back the way Tab came";
+    if (closeAfter)
+        top.hide();
+}
+
+}  // namespace velm::test
