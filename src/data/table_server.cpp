@@ -52,7 +52,7 @@ TableServer::TableServer(const ServerDecl& decl, TableChoice choice, const OpenA
       indexBuilt_(choice.indexBuilt), tableCreated_(choice.tableCreated)
 {
     if (choice.failure)
-        setStatus(*choice.failure);
+        refuseOpen(*choice.failure);
     else
         openChosen(args);
     if (decl_.POSTINIT)

@@ -13,6 +13,7 @@ const char* opName(rt::FileOp op)
 {
     switch (op) {
     case rt::FileOp::Open: return "open";
+    case rt::FileOp::OpenForWrite: return "open for writing";
     case rt::FileOp::Read: return "read";
     case rt::FileOp::Write: return "write";
     case rt::FileOp::Truncate: return "truncate";
@@ -33,6 +34,7 @@ const char* actionName(rt::FileOp op)
 {
     switch (op) {
     case rt::FileOp::Open: return "\xD6" "ffnen";
+    case rt::FileOp::OpenForWrite: return "\xD6" "ffnen";
     case rt::FileOp::Read: return "Lesen";
     case rt::FileOp::Write: return "Schreiben";
     case rt::FileOp::Truncate: return "K\xFCrzen";

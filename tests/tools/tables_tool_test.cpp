@@ -191,7 +191,7 @@ TEST(TablesTool, ADamagedTableIsReportedAndLeftAsItIs)
     EXPECT_EQ(snapshot(folder.path()), before);
 }
 
-TEST(TablesTool, ATableWhoseIndexIsMissingIsNamedAndNotRebuilt)
+TEST(TablesTool, ATableWhoseIndexIsMissingIsNamedByTheCheckAndGetsItBuiltByCreate)
 {
     test::TempDir root;
     const fs::path folder = root / "sample";
@@ -205,11 +205,12 @@ TEST(TablesTool, ATableWhoseIndexIsMissingIsNamedAndNotRebuilt)
     EXPECT_NE(check.out.find("PR.DBF: BESCH"), std::string::npos) << check.out;
     EXPECT_NE(check.out.find("\"PR.CDX\" fehlt"), std::string::npos) << check.out;
     EXPECT_NE(check.out.find("NOTIFY.DBF: OK"), std::string::npos) << check.out;
-    // Create leaves it for the repair and says so.
-    const ToolRun create = run({"create", folder.string(), "--event", "S000000001"});
-    EXPECT_EQ(create.code, 1);
-    EXPECT_NE(create.out.find("PR.DBF: vorhanden, BESCH"), std::string::npos) << create.out;
     EXPECT_EQ(snapshot(folder), before);
+    // Create builds the tags again, as the program does with a table of its own.
+    const ToolRun create = run({"create", folder.string(), "--event", "S000000001"});
+    EXPECT_EQ(create.code, 0) << create.out;
+    EXPECT_NE(create.out.find("PR.DBF: vorhanden, Index aufgebaut"), std::string::npos) << create.out;
+    EXPECT_EQ(run({"check", folder.string(), "--event", "S000000001"}).code, 0);
 }
 
 // A check names the folder it cannot check, as create does, and sample says that a file is

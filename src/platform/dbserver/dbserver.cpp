@@ -113,8 +113,10 @@ bool DbServer::open(const OpenSpec& spec)
     auto area = xbase::WorkArea::open(spec.file, options);
     if (!area) {
         fail(area.failure());
+        openFailure_ = area.failure();
         return false;
     }
+    openFailure_.reset();
     impl_->area = std::move(*area);
     impl_->table = &impl_->area->table();
     path_ = impl_->table->path();
@@ -233,9 +235,34 @@ void DbServer::afterMove(Notice notice)
 
 #define VELM_REQUIRE_OPEN(result) \
     if (!impl_->table) {          \
-        fail(kNotOpen);           \
+        failNotOpen();            \
         return result;            \
     }
+
+void DbServer::failNotOpen()
+{
+    // A table that could not be opened is named with the reason, not as merely closed.
+    if (openFailure_)
+        fail(*openFailure_);
+    else
+        fail(kNotOpen);
+}
+
+bool DbServer::refuseReadOnlyLock()
+{
+    // A table opened read-only takes no lock (the system refuses a write lock on a file
+    // opened for reading): it is refused as such, not as one another station holds. A
+    // damaged table locks as before; its writes say why they are refused.
+    if (impl_->table->readOnly() && !impl_->table->damaged())
+        return check(impl_->table->requireWritable());
+    return true;
+}
+
+bool DbServer::checkKeyCounts()
+{
+    VELM_REQUIRE_OPEN(false)
+    return check(impl_->table->checkKeyCounts());
+}
 
 bool DbServer::check(const rt::Status& status)
 {
@@ -576,6 +603,8 @@ bool DbServer::RLOCK(std::uint32_t recordNumber)
         fail("Kein Datensatz zum Sperren.", rt::ErrorKind::NotFound);
         return false;
     }
+    if (!refuseReadOnlyLock())
+        return false;
     // Other locks of this server are kept; UNLOCK releases them.
     if (!impl_->table->rlock(recordNumber, false)) {
         fail("Der Datensatz wird gerade von einer anderen Station bearbeitet.", rt::ErrorKind::Locked);
@@ -604,6 +633,8 @@ bool DbServer::UNLOCK(std::uint32_t recordNumber)
 bool DbServer::FLOCK()
 {
     VELM_REQUIRE_OPEN(false)
+    if (!refuseReadOnlyLock())
+        return false;
     if (!impl_->table->flock()) {
         fail("Die Tabelle wird gerade von einer anderen Station bearbeitet.", rt::ErrorKind::Locked);
         return false;

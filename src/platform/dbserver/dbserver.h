@@ -70,6 +70,9 @@ public:
     // after such an open STATUS() holds the reason with the kind Damaged.
     bool isDamaged() const;
     std::string damage() const;
+    // The cheap check of the index against the records (xbase::Table::checkKeyCounts): false
+    // when a tag lacks entries, and the table is then marked damaged (isDamaged(), damage()).
+    bool checkKeyCounts();
     // The alias of the server's work area: the file's base name, numbered when taken.
     std::string ALIAS() const;
 
@@ -190,6 +193,13 @@ protected:
         fail(std::move(message), kind);
     }
     void setStatus(const rt::Error& error) { fail(error); }
+    // For subclasses whose own steps before the open failed: the server stays closed, and
+    // every operation on it answers with this reason.
+    void refuseOpen(const rt::Error& error)
+    {
+        fail(error);
+        openFailure_ = error;
+    }
     void beginReadRun() override;
     void endReadRun() override;
 
@@ -203,6 +213,10 @@ private:
         statusSystemError_ = 0;
     }
     bool check(const rt::Status& status);
+    // The answer of an operation on a closed server: why the open failed, when it did.
+    void failNotOpen();
+    // False, with the reason, for a lock on a table opened read-only.
+    bool refuseReadOnlyLock();
     void afterMove(Notice notice);
     bool autoLockForWrite();
 
@@ -211,6 +225,7 @@ private:
     std::string status_;
     rt::ErrorKind statusKind_ = rt::ErrorKind::Other;
     int statusSystemError_ = 0;  // errno behind STATUS(), 0 when none
+    std::optional<rt::Error> openFailure_;  // why the last open failed
     int concurrency_ = ccOptimistic;
     bool found_ = false;
     // Scope bounds as set, per order (the table keeps a scope with its order).

@@ -48,6 +48,10 @@ rt::Result<bool> buildTags(const std::filesystem::path& tablePath, const TableLa
         return table.failure();
     if (findFile(indexPathFor(tablePath)))
         return false;
+    // A damaged table gets no tags over records that cannot be trusted: it opens damaged
+    // and is offered for repair, after which the tags are built.
+    if ((*table)->damaged())
+        return false;
     const auto built = [&]() -> rt::Status {
         for (const auto& tag : layout.tags) {
             xbase::OrderSpec spec;
@@ -124,16 +128,6 @@ rt::Result<xbase::DbfHeader> readHeader(const std::filesystem::path& tablePath)
     return header;
 }
 
-// Whether the header says the table has a structural index. When that file is not there
-// the index was lost, not left out on purpose (a table dropped from its index no longer
-// says so): the table opens damaged and waits for the user's repair; nothing builds its
-// index behind the user's back.
-bool headerNamesIndex(const std::filesystem::path& tablePath)
-{
-    auto header = readHeader(tablePath);
-    return header && (header->flags & xbase::dbf::kFlagStructuralIndex) != 0;
-}
-
 }  // namespace
 
 rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tablePath)
@@ -167,7 +161,10 @@ rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath, co
     EnsureOutcome outcome;
     const std::filesystem::path path = existingOrGiven(tablePath);
     const auto tagsMissing = [&] {
-        return !layout.tags.empty() && !findFile(indexPathFor(path)) && !headerNamesIndex(path);
+        // The header's mark of a structural index does not count here: a table copied
+        // without its index file, or one whose index file was deleted, keeps the mark, and
+        // other dBase engines open it without the index and let the program build it.
+        return !layout.tags.empty() && !findFile(indexPathFor(path));
     };
     if (findFile(path) && !tagsMissing())
         return outcome;

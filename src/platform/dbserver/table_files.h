@@ -44,8 +44,9 @@ struct EnsureOutcome {
 };
 
 // Creates the table at `tablePath` with the layout's fields and code page when no file
-// is there, and, when the layout has tags and no index file is there, opens the table for
-// exclusive use and builds the tags in their order from the records. An existing table is
+// is there, and, when the layout has tags and no index file is there (whether or not the
+// header marks one), opens the table for exclusive use and builds the tags in their order
+// from the records; a damaged table is left for its repair. An existing table is
 // never changed, whatever its fields; the index file of an existing table is left alone,
 // while one found beside a table this call has just made (left from an old table) is
 // replaced by fresh tags. Several stations may do this at once: the creation and the tag

@@ -15,6 +15,9 @@ namespace velm::rt {
 
 enum class FileOp {
     Open,  // open or create a file
+    // open a file for writing, asked after Open (a read-only file or share refuses this
+    // one alone)
+    OpenForWrite,
     Read,
     Write,
     Truncate,

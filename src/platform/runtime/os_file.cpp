@@ -65,6 +65,9 @@ Result<int> openDescriptor(const std::filesystem::path& path, int flags, const c
 {
     if (auto injected = faults::check(FileOp::Open, path))
         return *injected;
+    if ((flags & O_ACCMODE) != O_RDONLY)
+        if (auto injected = faults::check(FileOp::OpenForWrite, path))
+            return *injected;
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0)
         return osError(what, path, errno);

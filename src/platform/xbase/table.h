@@ -149,9 +149,17 @@ public:
     // take changes until repaired.
     bool damaged() const;
     const std::string& damage() const;
+    // Whether the table takes changes; the reason when not (damaged, or opened read-only).
+    rt::Status requireWritable() const;
     // The full check: the header's count against the file, and every tag of every open
     // index walked completely. Marks what fails as damaged; Damaged when anything is.
     rt::Status checkStructure();
+    // The cheap check of the orders against the records, for a look at every start: each
+    // tag that holds one entry per record (no FOR condition, not UNIQUE) must hold at least
+    // as many entries as the header counts records; only the leaf pages' headers are read.
+    // Rows appended by a writer that keeps no index (another dBase tool) leave fewer. Marks
+    // such a tag damaged; Damaged when anything is.
+    rt::Status checkKeyCounts();
     const std::vector<FieldInfo>& fields() const;
     const DbfHeader& header() const;
     std::uint16_t headerLength() const;
@@ -371,7 +379,6 @@ private:
     rt::Status flushTail();
     std::uint32_t fileRecordCount() const;
     rt::Status refreshCount();
-    rt::Status requireWritable() const;
     rt::Status requireLockedForWrite() const;
     rt::Status requireExclusive(const char* what) const;
     void beginChange();

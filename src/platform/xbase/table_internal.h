@@ -56,6 +56,14 @@ inline std::string recordCountDamage(std::uint32_t inHeader, std::uint32_t inFil
     return "der Kopf z\xE4hlt " + counted + ", die Datei enth\xE4lt nur " + whole;
 }
 
+// The damage of a tag that holds fewer entries than the header counts records.
+inline std::string keyCountDamage(std::uint64_t keys, std::uint32_t records)
+{
+    return std::to_string(keys) + (keys == 1 ? " Eintrag" : " Eintr\xE4ge") + " f\xFCr " + std::to_string(records) +
+           (records == 1 ? " Datensatz" : " Datens\xE4tze") + ", " + std::to_string(records - keys) +
+           (records - keys == 1 ? " fehlt" : " fehlen");
+}
+
 struct Table::OpenIndex {
     std::unique_ptr<CdxIndex> cdx;
     std::filesystem::path path;

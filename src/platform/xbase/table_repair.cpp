@@ -152,6 +152,36 @@ rt::Status Table::checkStructure()
     return {};
 }
 
+rt::Status Table::checkKeyCounts()
+{
+    if (auto status = flush(); !status)
+        return status;
+    dropBatchLock();
+    for (auto& index : impl_->indexes) {
+        // Under the index's read lock every counted record has its keys: a writer adds
+        // the keys of a record before the header counts it.
+        CdxReadLock lock(*index->cdx);
+        if (!lock.ok())
+            return lock.status();
+        (void)refreshCount();
+        for (auto& order : impl_->orders) {
+            if (order->index != index.get() || !order->damage.empty() || order->info.unique ||
+                !order->info.forExpression.empty())
+                continue;
+            auto keys = index->cdx->keyCount(order->tag);
+            if (!keys && !keys.is(rt::ErrorKind::Damaged))
+                return keys.failure();
+            if (!keys)
+                markOrderDamaged(*order, keys.error());
+            else if (*keys < impl_->count)
+                markOrderDamaged(*order, keyCountDamage(*keys, impl_->count));
+        }
+    }
+    if (damaged())
+        return rt::fail(rt::ErrorKind::Damaged, impl_->damage);
+    return {};
+}
+
 rt::Result<std::string> Table::repair(const std::filesystem::path& path)
 {
     OpenOptions options;

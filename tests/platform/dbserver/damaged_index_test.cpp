@@ -118,7 +118,10 @@ TEST_F(DamagedIndexThroughTheServer, IsReportedNamingTheFileAndTheWalkEnds)
     }
 }
 
-TEST_F(DamagedIndexThroughTheServer, AMissingIndexFileIsReportedAndNotBuiltAgainBehindTheUser)
+// A table whose header still marks the index file that is gone (copied without it, or the
+// file deleted) is what other dBase engines open without the index, leaving the program
+// to build it: the open alone reports it, and the owner's step builds the tags again.
+TEST_F(DamagedIndexThroughTheServer, AMissingIndexFileIsReportedByTheOpenAndBuiltAgainByItsOwner)
 {
     std::filesystem::remove(index());
     {
@@ -129,14 +132,7 @@ TEST_F(DamagedIndexThroughTheServer, AMissingIndexFileIsReportedAndNotBuiltAgain
         EXPECT_FALSE(riders.SETORDER("NAME"));
         EXPECT_NE(riders.STATUS().find("RIDER.CDX"), std::string::npos) << riders.STATUS();
     }
-    // The owner's step that builds the index of a new table leaves this one for the repair.
     auto ensured = dbs::ensureTable(table(), riderLayout());
-    ASSERT_TRUE(ensured) << ensured.error();
-    EXPECT_FALSE(ensured->indexBuilt);
-    EXPECT_FALSE(std::filesystem::exists(index()));
-    // After the repair it is a table without an index, which the owner builds again.
-    ASSERT_TRUE(dbs::repairTable(table()));
-    ensured = dbs::ensureTable(table(), riderLayout());
     ASSERT_TRUE(ensured) << ensured.error();
     EXPECT_TRUE(ensured->indexBuilt);
     EXPECT_EQ(openAndWalk(), "");

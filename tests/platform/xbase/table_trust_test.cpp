@@ -251,5 +251,40 @@ TEST_F(TableTrustTest, AnOldKeyNotFoundMarksTheTagDamaged)
     expectRepairedAndSound();
 }
 
+// Rows another program appended without their keys: the count of each tag that holds one
+// entry per record shows them missing; a FOR or UNIQUE tag, which holds fewer entries by
+// its nature, is not counted. The repair puts the keys in.
+TEST_F(TableTrustTest, RowsAppendedWithoutTheirKeysAreFoundByTheCountOfAnOrdinaryTag)
+{
+    makeNames({"anna", "anna", "bert"});
+    {
+        auto table = open("NAMES.DBF", false);
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"ONCE", "NAME", "", true, false, {}}));
+        ASSERT_TRUE(table->orderCreate(OrderSpec{"B", "NAME", "NAME = 'b'", false, false, {}}));
+    }
+    {
+        auto table = open("NAMES.DBF");
+        EXPECT_TRUE(table->checkKeyCounts()) << table->damage();
+        EXPECT_FALSE(table->damaged());
+    }
+    std::string bytes = readFile(file("NAMES.DBF"));
+    const std::size_t headerLength =
+        static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+    bytes.resize(headerLength + 3 * 11);
+    bytes += " carl      \x1A";
+    bytes[4] = 4;
+    writeFile(file("NAMES.DBF"), bytes);
+    {
+        auto table = open("NAMES.DBF");
+        EXPECT_FALSE(table->damaged()) << "the open reads no more than the roots";
+        const rt::Status counted = table->checkKeyCounts();
+        EXPECT_TRUE(counted.is(rt::ErrorKind::Damaged));
+        EXPECT_EQ(table->damage(),
+                  "Tabelle \"NAMES.DBF\": Index \"NAMES.CDX\", Sortierung NAME: 3 Eintr\xE4ge f\xFCr 4 "
+                  "Datens\xE4tze, 1 fehlt");
+    }
+    expectRepairedAndSound();
+}
+
 }  // namespace
 }  // namespace velm::xbase::test
