@@ -8,10 +8,12 @@
 #include "data/lvb1.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
+#include "data/richterdb.h"
 #include "data/table_messages.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
+#include "data/ve.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/event_pump.h"
@@ -34,6 +36,7 @@
 
 #include <QPointer>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -101,6 +104,17 @@ public:
         damaged_.push_back(std::move(problem));
         unusable_.push_back(rt::Upper(std::string(table)));
     }
+    // A table whose index lacks rows stays writable: the rows are only not found.
+    void addIncompleteIndex(std::string_view table, std::string problem)
+    {
+        incomplete_.push_back(std::move(problem));
+        unusable_.push_back(rt::Upper(std::string(table)));
+    }
+    void addReadOnly(std::string_view table, const rt::Error& error)
+    {
+        readOnly_.push_back(data::tableErrorLine(table, error));
+        unusable_.push_back(rt::Upper(std::string(table)));
+    }
     void addUnwritten(std::string problem) { unwritten_.push_back(std::move(problem)); }
     bool anyUnopened() const { return !problems_.empty(); }
     // The file names (upper case) of the tables already named as unusable.
@@ -129,6 +143,8 @@ public:
             "Folgende Tabellen sind besch\xE4"
             "digt und nur lesbar:",
             damaged_);
+        list(kIncompleteIndexHeading.data(), incomplete_);
+        list("Folgende Tabellen k\xF6nnen nur gelesen werden:", readOnly_);
         list("Folgende Tabellen konnten nicht geschrieben werden:", unwritten_);
         if (!close.empty() && !text.empty())
             paragraph(close);
@@ -143,40 +159,74 @@ public:
 private:
     std::vector<std::string> problems_;
     std::vector<std::string> damaged_;
+    std::vector<std::string> incomplete_;
+    std::vector<std::string> readOnly_;
     std::vector<std::string> unwritten_;
     std::vector<std::string> unusable_;
 };
 
-// Opens and closes a table; a damaged one is offered for repair and named when it stays
-// damaged, a table of no bytes is offered to be made anew. Returns whether the table opened
-// sound (or was repaired or made anew).
-// A table this open creates gets the installation's rows when `seedRows` are given.
+// What a table needs besides its server: the installation's rows for a table the open
+// creates, and the creation step of a table its server does not create itself (the judges
+// and clubs tables), run before the open and again after a repair.
+struct TableSetup {
+    const std::vector<data::SeedRow>* seedRows = nullptr;
+    std::function<rt::Status()> create;
+};
+
+// The one path of every table through the check: made when missing, opened and closed; a
+// table of no bytes is offered to be made anew, a damaged one (its index lacking rows among
+// the damage) is offered for repair and named when it stays damaged, one that opens only
+// for reading is named as such, one that does not open at all with its reason. Returns
+// whether the table opened sound (or was repaired or made anew).
 template <typename Server>
-bool openAndClose(const data::DataHost& host, TableProblems& problems, std::string_view what,
-                  const std::vector<data::SeedRow>* seedRows = nullptr)
+bool checkTable(const data::DataHost& host, TableProblems& problems, std::string_view what,
+                const TableSetup& setup = {})
 {
+    if (setup.create)
+        // A damaged table is left to the open below, which names it and offers the repair.
+        if (auto made = setup.create(); !made && !made.is(rt::ErrorKind::Damaged)) {
+            problems.addUnopened(what, made.failure());
+            return false;
+        }
     fs::path path;
     std::string damage;
+    bool incompleteIndex = false;
     {
         Server server(host);
         if (!server.isOpen()) {
             if (dbs::isEmptyFile(server.tablePath()) && offerRenewal(server.tablePath(), what, server.layout()))
-                return openAndClose<Server>(host, problems, what, seedRows);
-            problems.note(server, what);
+                return checkTable<Server>(host, problems, what, setup);
+            data::OpenArgs readOnly;
+            readOnly.readOnly = true;
+            if (Server readable(host, readOnly); readable.isOpen() && !readable.isDamaged())
+                problems.addReadOnly(what, server.failure());
+            else
+                problems.note(server, what);
             return false;
         }
-        if (seedRows)
-            if (auto seeded = data::seedIfCreated(server, *seedRows); !seeded)
+        if (setup.seedRows)
+            if (auto seeded = data::seedIfCreated(server, *setup.seedRows); !seeded)
                 problems.addUnwritten(seeded.error());
+        incompleteIndex = !server.isDamaged() && !server.checkKeyCounts();
         if (server.isDamaged()) {
             path = server.filePath();
             damage = server.damage();
         }
         server.CLOSE();
     }
-    if (damage.empty() || offerRepair(path, what, damage))
+    if (damage.empty())
         return true;
-    problems.addDamaged(what, std::string(what) + ": " + damage);
+    if (offerRepair(path, what, damage)) {
+        // A repair that had to drop the index leaves the tags to the table's creation step.
+        if (setup.create)
+            if (auto made = setup.create(); !made)
+                problems.addUnwritten(std::string(what) + ": " + made.error());
+        return true;
+    }
+    if (incompleteIndex)
+        problems.addIncompleteIndex(what, std::string(what) + ": " + damage);
+    else
+        problems.addDamaged(what, std::string(what) + ": " + damage);
     return false;
 }
 
@@ -217,8 +267,11 @@ rt::Date dayOf(const std::string& stored)
     return data::TEXTZUDATUM(stored);
 }
 
-void checkJudgesTable(VELMSHELLWINDOW& window, const fs::path& folder, TableProblems& problems)
+// The judges table: an older layout is migrated first (with a progress dialog of its own),
+// then the table takes the path of every other table, its creation step included.
+void checkJudgesTable(VELMSHELLWINDOW& window, const data::DataHost& host, TableProblems& problems)
 {
+    const fs::path folder = host.startDataPath();
     if (judgesTableIsOld(folder)) {
         QPointer<toolkit::WARTE1> progress(new toolkit::WARTE1(&window));
         progress->HIDEABBRUCH();
@@ -236,9 +289,7 @@ void checkJudgesTable(VELMSHELLWINDOW& window, const fs::path& folder, TableProb
         if (!migrated)
             STOPBOX(migrated.error(), std::string_view());
     }
-    auto judges = OPENRICHTER(folder);
-    if (!judges)
-        problems.addUnopened("RICHTER.DBF", judges.failure());
+    checkTable<data::RICHTERDB>(host, problems, "RICHTER.DBF", {nullptr, [&folder] { return ensureJudgesTable(folder); }});
 }
 
 // Asks `question`; on Yes mends the table `what` by `mend` (which answers what it did, for
@@ -416,33 +467,32 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     const data::DataHost& host = window.dataHost();
     TableProblems problems;
 
-    openAndClose<data::TARCHIV>(host, problems, "QMARCHIV.DBF");
+    checkTable<data::TARCHIV>(host, problems, "QMARCHIV.DBF");
     CheckProgress progress(&window);
     progress.advance();
-    openAndClose<data::ABZEICHENTYP>(host, problems, "Abztyp.dbf", &data::badgeTypeSeedRows());
+    checkTable<data::ABZEICHENTYP>(host, problems, "Abztyp.dbf", {&data::badgeTypeSeedRows()});
     progress.advance();
-    openAndClose<data::NOTFOL>(host, problems, "NOTENFOLGE.DBF", &data::markSequenceSeedRows());
-    progress.advance();
-
-    const fs::path judgesFolder = host.startDataPath();
-    checkJudgesTable(window, judgesFolder, problems);
-    progress.advance();
-    if (auto clubs = OPENVEREIN(judgesFolder); !clubs)
-        problems.addUnopened("VEREIN.DBF", clubs.failure());
+    checkTable<data::NOTFOL>(host, problems, "NOTENFOLGE.DBF", {&data::markSequenceSeedRows()});
     progress.advance();
 
-    openAndClose<data::PRSTAMM>(host, problems, "APRSTAMM.DBF");
-    const bool countries = openAndClose<data::LANDDB>(host, problems, "LAND.DBF");
-    const bool federations = openAndClose<data::LVB1>(host, problems, "Lvbnum.dbf");
+    checkJudgesTable(window, host, problems);
+    progress.advance();
+    const fs::path clubsFolder = host.startDataPath();
+    checkTable<data::VE>(host, problems, "VEREIN.DBF", {nullptr, [&clubsFolder] { return ensureClubsTable(clubsFolder); }});
+    progress.advance();
+
+    checkTable<data::PRSTAMM>(host, problems, "APRSTAMM.DBF");
+    const bool countries = checkTable<data::LANDDB>(host, problems, "LAND.DBF");
+    const bool federations = checkTable<data::LVB1>(host, problems, "Lvbnum.dbf");
     if (countries && federations)
         if (auto seeded = data::seedInstallationTables(host); !seeded)
             problems.addUnwritten(seeded.error());
     // Only a sound event table gets the sample event, and only a sound one gives it on.
-    const bool eventsSound = openAndClose<data::VASTAMM>(host, problems, "QMSTAMM.DBF");
+    const bool eventsSound = checkTable<data::VASTAMM>(host, problems, "QMSTAMM.DBF");
     if (eventsSound)
         addSampleEventIfEmpty(host);
     progress.advance();
-    if (openAndClose<data::VASTAMMLOC>(host, problems, "QMSTAMMLOC.DBF") && eventsSound)
+    if (checkTable<data::VASTAMMLOC>(host, problems, "QMSTAMMLOC.DBF") && eventsSound)
         fillActiveEventIfEmpty(host);
     progress.advance();
 
@@ -455,7 +505,7 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
 
     // A results table is only ever named after a valid event number.
     if (data::isValidEventNumber(window._CVANUMMER))
-        openAndClose<data::APR>(host, problems, window._CVANUMMER + "APR.DBF");
+        checkTable<data::APR>(host, problems, window._CVANUMMER + "APR.DBF");
 
     // A data folder that takes no writes and holds tables that do not open cannot be
     // worked with: the user is told so plainly, with every table, and the program ends.

@@ -48,6 +48,8 @@ inline constexpr std::string_view kProgramEndsText = "Velm wird beendet.";
 inline constexpr std::string_view kNoNewTablesText =
     "Neue Tabellen (etwa die Ergebnistabelle einer neuen Veranstaltung), Sicherungen und Reparaturen "
     "sind dort nicht m\xF6glich.";
+inline constexpr std::string_view kIncompleteIndexHeading =
+    "Im Index folgender Tabellen fehlen Datens\xE4tze (sie erscheinen nicht in Listen und Suchen):";
 inline constexpr std::string_view kRepairQuestion =
     "Soll sie jetzt repariert werden? Vorher werden die Dateien der Tabelle gesichert.";
 

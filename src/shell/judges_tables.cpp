@@ -7,6 +7,9 @@
 #include "platform/runtime/strings.h"
 #include "shell/table_rebuild.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace velm::shell {
 
 namespace fs = std::filesystem;
@@ -48,9 +51,13 @@ rt::Status fillSearchNames(const fs::path& table)
 {
     dbs::OpenSpec spec{table};
     spec.shared = false;
+    spec.driver = "DBFNTX";  // the index file is missing, whatever the header says
     dbs::DbServer judges(spec);
     if (!judges.isOpen())
         return judges.statusError();
+    // Records that cannot be trusted are not written: the table waits for its repair.
+    if (judges.isDamaged())
+        return rt::fail(rt::ErrorKind::Damaged, judges.damage());
     for (judges.GOTOP(); !judges.eof(); judges.SKIP(1)) {
         if (judges.deleted())
             continue;
@@ -84,36 +91,50 @@ bool fillMigratedJudge(const dbs::DbServer& old, dbs::DbServer& judge)
 
 }  // namespace
 
-rt::Result<std::unique_ptr<dbs::DbServer>> OPENRICHTER(const fs::path& dataFolder, bool exclusive)
+rt::Status ensureJudgesTable(const fs::path& dataFolder)
 {
     const fs::path table = judgesPath(dataFolder);
     if (dbs::findFile(table) && !dbs::findFile(dbs::indexPathFor(table)))
         if (auto status = fillSearchNames(table); !status)
-            return status.failure();
+            return status;
     if (auto ensured = dbs::ensureTable(table, data::RICHTERDB::LAYOUT()); !ensured)
         return ensured.failure();
-    return openFirstOrder(table, exclusive);
+    return {};
+}
+
+rt::Status ensureClubsTable(const fs::path& dataFolder)
+{
+    if (auto ensured = dbs::ensureTable(clubsPath(dataFolder), data::VE::LAYOUT()); !ensured)
+        return ensured.failure();
+    return {};
+}
+
+rt::Result<std::unique_ptr<dbs::DbServer>> OPENRICHTER(const fs::path& dataFolder, bool exclusive)
+{
+    if (auto status = ensureJudgesTable(dataFolder); !status)
+        return status.failure();
+    return openFirstOrder(judgesPath(dataFolder), exclusive);
 }
 
 rt::Result<std::unique_ptr<dbs::DbServer>> OPENVEREIN(const fs::path& dataFolder, bool exclusive)
 {
-    const fs::path table = clubsPath(dataFolder);
-    if (auto ensured = dbs::ensureTable(table, data::VE::LAYOUT()); !ensured)
-        return ensured.failure();
-    return openFirstOrder(table, exclusive);
+    if (auto status = ensureClubsTable(dataFolder); !status)
+        return status.failure();
+    return openFirstOrder(clubsPath(dataFolder), exclusive);
 }
 
 bool judgesTableIsOld(const fs::path& dataFolder)
 {
-    const auto table = dbs::findFile(judgesPath(dataFolder));
-    if (!table)
+    // The header alone tells: no open, no lock, no look at the index.
+    const auto fields = dbs::readFields(judgesPath(dataFolder));
+    if (!fields)
         return false;
-    dbs::OpenSpec spec{*table};
-    dbs::DbServer judges(spec);
-    if (!judges.isOpen())
-        return false;
-    const int name = judges.FIELDPOS("NAME");
-    return (name != 0 && judges.fieldInfo(name).length < 165) || judges.FIELDPOS("EMAIL") == 0;
+    const auto field = [&fields](std::string_view name) {
+        return std::find_if(fields->begin(), fields->end(),
+                            [name](const dbs::FieldDef& f) { return rt::Upper(f.name) == name; });
+    };
+    const auto name = field("NAME");
+    return (name != fields->end() && name->length < 165) || field("EMAIL") == fields->end();
 }
 
 rt::Result<std::uint32_t> migrateJudgesTable(const fs::path& dataFolder,

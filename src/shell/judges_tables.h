@@ -14,6 +14,14 @@
 
 namespace velm::shell {
 
+// Makes sure the judges table and its index file exist in `dataFolder`: a missing table is
+// created, a missing index file is built after every record's SUCHNAME has been set to the
+// search name of the surname followed directly by that of the first name. A damaged table
+// is left as it is (Damaged), for its repair.
+rt::Status ensureJudgesTable(const std::filesystem::path& dataFolder);
+// The same for the clubs table (its index file is built without filling any field first).
+rt::Status ensureClubsTable(const std::filesystem::path& dataFolder);
+
 // Makes sure the judges table and its index file exist in `dataFolder` and opens it,
 // shared unless `exclusive`, in order 1 on the first record. A missing index file is built
 // after every record's SUCHNAME has been set to the search name of the surname followed

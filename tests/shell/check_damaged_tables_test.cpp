@@ -1,0 +1,319 @@
+// The start-up check on a data folder it made itself, whose judges and clubs tables (and
+// others) were then damaged as a crash, a copy or another program leaves them: each one is
+// named with the usual offer (a backup first), a missing index is simply built again, and
+// rows another dBase tool appended without their keys are found.
+
+#include "data/apr.h"
+#include "data/richterdb.h"
+#include "data/ve.h"
+#include "platform/dbserver/table_files.h"
+#include "platform/runtime/strings.h"
+#include "shell/check_tables.h"
+#include "shell/velm_shell_window.h"
+#include "shell_test_support.h"
+#include "support/refused_open.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytesOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::uint32_t le32(const std::string& bytes, std::size_t at)
+{
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+}
+
+void putLe32(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Appends rows as a dBase tool that keeps no index does: the records after the last one,
+// the end mark, the header's count; the index file is not touched. `field` of row n gets
+// `value(n)`, every other field stays blank.
+template <typename Value>
+void appendWithoutIndex(const fs::path& table, const std::string& field, int rows, Value value)
+{
+    std::string bytes = bytesOf(table);
+    const std::uint32_t count = le32(bytes, 4);
+    const std::size_t headerLength = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+    const std::size_t recordLength =
+        static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+    const auto fields = dbs::readFields(table);
+    ASSERT_TRUE(fields.ok());
+    std::size_t offset = 1;
+    std::size_t length = 0;
+    for (const auto& f : *fields) {
+        if (rt::Upper(f.name) == field) {
+            length = static_cast<std::size_t>(f.length);
+            break;
+        }
+        offset += static_cast<std::size_t>(f.length);
+    }
+    ASSERT_GT(length, 0u) << field;
+    bytes.resize(headerLength + count * recordLength);
+    for (int row = 0; row < rows; ++row) {
+        std::string record(recordLength, ' ');
+        const std::string text = value(row);
+        record.replace(offset, text.size(), text);
+        bytes += record;
+    }
+    bytes += '\x1A';
+    putLe32(bytes, 4, count + static_cast<std::uint32_t>(rows));
+    writeBytes(table, bytes);
+}
+
+bool anyBoxSays(const BoxRecorder& boxes, std::string_view part)
+{
+    for (const auto& box : boxes.boxes)
+        if (box.text.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string allTexts(const BoxRecorder& boxes)
+{
+    std::string all;
+    for (const auto& box : boxes.boxes)
+        all += box.text + "\n---\n";
+    return all;
+}
+
+gui::MsgAnswer declineQuestions(const gui::MessageBoxRequest& request)
+{
+    return request.buttons == gui::MsgButtons::YesNo ? gui::MsgAnswer::No : gui::MsgAnswer::Ok;
+}
+
+struct TableCase {
+    const char* table;
+    const char* index;
+    int tags;
+    const char* keyTag;    // the tag over the key field
+    const char* keyField;  // a field the rows written here fill
+    std::string (*key)(int row);
+};
+
+const TableCase kJudges{"RICHTER.DBF", "RICHTER.CDX", 4, "PNR", "PNR",
+                        [](int row) { return "9" + std::string(6 - std::to_string(row).size(), '0') + std::to_string(row); }};
+const TableCase kClubs{"VEREIN.DBF", "VEREIN.CDX", 2, "SCHL", "VSCHL",
+                       [](int row) { return "9" + std::string(8 - std::to_string(row).size(), '0') + std::to_string(row); }};
+
+// A data folder the start-up check has made.
+class StartedFolder : public IsolatedFolders {
+protected:
+    void SetUp() override
+    {
+        IsolatedFolders::SetUp();
+        window = shellWindowOn(dataFolder(), programFolder());
+        BoxRecorder boxes;
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        IsolatedFolders::TearDown();
+    }
+    std::unique_ptr<shell::VELMSHELLWINDOW> window;
+};
+
+class DamagedTable : public StartedFolder, public ::testing::WithParamInterface<TableCase> {
+protected:
+    void SetUp() override
+    {
+        StartedFolder::SetUp();
+        // Two rows written by the program.
+        appendRows(0, 2);
+        table = *dbs::findFile(dataFolder() / GetParam().table);
+        index = *dbs::findFile(dataFolder() / GetParam().index);
+    }
+
+    void appendRows(int first, int rows)
+    {
+        dbs::DbServer server(dbs::OpenSpec{dataFolder() / GetParam().table});
+        ASSERT_TRUE(server.isOpen()) << server.STATUS();
+        for (int row = first; row < first + rows; ++row) {
+            ASSERT_TRUE(server.APPEND());
+            ASSERT_TRUE(server.FIELDPUT(GetParam().keyField, dbs::FieldValue(GetParam().key(row))));
+            ASSERT_TRUE(server.UNLOCK());
+        }
+    }
+
+    // Whether the table opens sound with every tag of its layout.
+    void expectSound()
+    {
+        dbs::DbServer server(dbs::OpenSpec{table});
+        ASSERT_TRUE(server.isOpen()) << server.STATUS();
+        EXPECT_FALSE(server.isDamaged()) << server.damage();
+        EXPECT_EQ(server.ORDERCOUNT(), GetParam().tags);
+        EXPECT_TRUE(server.checkKeyCounts()) << server.STATUS();
+    }
+
+    // Whether the row of `row` is found through the key tag.
+    bool found(int row)
+    {
+        dbs::DbServer server(dbs::OpenSpec{table});
+        return server.SETORDER(std::string_view(GetParam().keyTag)) &&
+               server.SEEK(dbs::FieldValue(GetParam().key(row)));
+    }
+
+    std::string damagedQuestion() const
+    {
+        return std::string("Die Tabelle ") + GetParam().table + " ist besch\xE4" "digt";
+    }
+
+    fs::path table;
+    fs::path index;
+};
+
+TEST_P(DamagedTable, OfNoBytesIsMadeAnewWithItsTagsAfterConsent)
+{
+    writeBytes(table, "");
+    BoxRecorder boxes;  // answers Yes
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(anyBoxSays(boxes, shell::emptyTableQuestion(GetParam().table))) << allTexts(boxes);
+    EXPECT_TRUE(anyBoxSays(boxes, std::string(GetParam().table) + " wurde neu angelegt")) << allTexts(boxes);
+    EXPECT_EQ(fs::file_size(table.string() + ".1.bak"), 0u);
+    expectSound();
+}
+
+TEST_P(DamagedTable, CutInItsLastRecordIsRepairedAfterABackup)
+{
+    std::string cut = bytesOf(table);
+    cut.resize(cut.size() - 5);
+    writeBytes(table, cut);
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(anyBoxSays(boxes, damagedQuestion())) << allTexts(boxes);
+    EXPECT_EQ(bytesOf(table.string() + ".1.bak"), cut);
+    expectSound();
+    EXPECT_TRUE(found(0));
+}
+
+TEST_P(DamagedTable, WhoseHeaderCountsMoreRecordsIsNamedAndLeftAsItIsWhenDeclined)
+{
+    std::string bytes = bytesOf(table);
+    putLe32(bytes, 4, 50);
+    writeBytes(table, bytes);
+    BoxRecorder boxes(declineQuestions);
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(anyBoxSays(boxes, damagedQuestion() + ":\nTabelle")) << allTexts(boxes);
+    EXPECT_TRUE(anyBoxSays(boxes, "besch\xE4" "digt und nur lesbar:\n" + std::string(GetParam().table) + ": "))
+        << allTexts(boxes);
+    EXPECT_EQ(bytesOf(table), bytes);
+    EXPECT_FALSE(fs::exists(table.string() + ".1.bak"));
+}
+
+TEST_P(DamagedTable, WithRandomBytesInAnIndexPageIsNamedAndItsIndexRebuilt)
+{
+    std::string bytes = bytesOf(index);
+    ASSERT_GE(bytes.size(), 1536u);
+    std::mt19937 random(54);
+    for (std::size_t at = bytes.size() - 512; at < bytes.size(); ++at)
+        bytes[at] = static_cast<char>(random() & 0xFF);
+    writeBytes(index, bytes);
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(anyBoxSays(boxes, damagedQuestion())) << allTexts(boxes);
+    EXPECT_EQ(bytesOf(index.string() + ".1.bak"), bytes);
+    expectSound();
+    EXPECT_TRUE(found(1));
+}
+
+TEST_P(DamagedTable, WithoutItsIndexFileGetsItsTagsBuiltWithoutAQuestion)
+{
+    fs::remove(index);
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(boxes.boxes.empty()) << allTexts(boxes);
+    expectSound();
+    EXPECT_TRUE(found(0));
+    EXPECT_TRUE(found(1));
+}
+
+TEST_P(DamagedTable, WithRowsAppendedByAToolThatKeepsNoIndexIsRepairedSoThatTheRowsAreFound)
+{
+    appendWithoutIndex(table, GetParam().keyField, 300, [key = GetParam().key](int row) { return key(100 + row); });
+    ASSERT_FALSE(found(100));
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(anyBoxSays(boxes, damagedQuestion())) << allTexts(boxes);
+    EXPECT_TRUE(anyBoxSays(boxes, "2 Eintr\xE4ge f\xFCr 302 Datens\xE4tze, 300 fehlen")) << allTexts(boxes);
+    expectSound();
+    EXPECT_TRUE(found(100));
+    EXPECT_TRUE(found(399));
+}
+
+INSTANTIATE_TEST_SUITE_P(JudgesAndClubs, DamagedTable, ::testing::Values(kJudges, kClubs),
+                         [](const auto& info) { return std::string(info.param.tags == 4 ? "Judges" : "Clubs"); });
+
+// A judges table the system lets read but not write (mode 444 on a share), and one it does
+// not let open at all (mode 000).
+TEST_F(StartedFolder, AReadableTableIsNamedAsReadOnlyAndAnUnreadableOneWithItsReason)
+{
+    const std::string reason = "RICHTER.DBF: keine Berechtigung (Zugriff verweigert)";
+    {
+        RefusedOpen readOnly("RICHTER.DBF", rt::FileOp::OpenForWrite);
+        rt::ScopedFaultInjector faults(readOnly);
+        BoxRecorder boxes;
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+        ASSERT_EQ(boxes.boxes.size(), 1u) << allTexts(boxes);
+        EXPECT_EQ(boxes.boxes[0].text, "Folgende Tabellen k\xF6nnen nur gelesen werden:\n" + reason);
+    }
+    {
+        RefusedOpen unreadable("RICHTER.DBF", rt::FileOp::Open);
+        rt::ScopedFaultInjector faults(unreadable);
+        BoxRecorder boxes;
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+        ASSERT_EQ(boxes.boxes.size(), 1u) << allTexts(boxes);
+        EXPECT_EQ(boxes.boxes[0].text, "Folgende Tabellen konnten nicht ge\xF6" "ffnet werden:\n" + reason);
+    }
+}
+
+// The results table of the active event with rows another tool appended: named as damaged,
+// and, when the repair is declined, listed as a table whose index lacks rows.
+TEST_F(StartedFolder, AResultsTableWithRowsWithoutKeysIsNamedAndLeftAsItIsWhenTheRepairIsDeclined)
+{
+    const fs::path results = *dbs::findFile(dataFolder() / "S000000001APR.DBF");
+    appendWithoutIndex(results, "VANUM", 3, [](int) { return std::string("S000000001"); });
+    const fs::path index = *dbs::findFile(dataFolder() / "S000000001APR.CDX");
+    const std::string indexBefore = bytesOf(index);
+    BoxRecorder boxes(declineQuestions);
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(anyBoxSays(boxes, "Die Tabelle S000000001APR.DBF ist besch\xE4" "digt")) << allTexts(boxes);
+    EXPECT_TRUE(anyBoxSays(boxes, "0 Eintr\xE4ge f\xFCr 3 Datens\xE4tze, 3 fehlen")) << allTexts(boxes);
+    EXPECT_TRUE(anyBoxSays(boxes, std::string(shell::kIncompleteIndexHeading) + "\nS000000001APR.DBF"))
+        << allTexts(boxes);
+    // No repair: no backup, the index as it was (the table itself stays writable, and the
+    // upgrade's results pass gives the new rows their identifiers).
+    EXPECT_FALSE(fs::exists(results.string() + ".1.bak"));
+    EXPECT_EQ(bytesOf(index), indexBefore);
+}
+
+}  // namespace
+}  // namespace velm::test
