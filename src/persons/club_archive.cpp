@@ -2,6 +2,8 @@
 
 #include "data/text_helpers.h"
 #include "persons/key_holder.h"
+#include "persons/readable_table.h"
+#include "platform/gui/event_pump.h"
 #include "toolkit/typing_limit.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
@@ -84,13 +86,24 @@ void ARCHIVVEREIN::SETUP()
 {
     setCaption("Vereinsarchiv");
     // A new table on each call; the one bound before is closed with the grid's binding.
-    auto clubs = std::make_unique<data::VE>(host_);
+    auto opened = openReadable<data::VE>(host_);
+    if (!opened.readable()) {
+        // No empty list in place of clubs that cannot be read.
+        ODB = nullptr;
+        toolkit::STOPBOX(tableUnreadableText(opened.refusal()));
+        gui::postCommand(this, [this] { endDialog(0); });
+        return;
+    }
+    refusal_ = opened.refusal();
+    auto clubs = std::move(opened.server);
     ODB = clubs.get();
     archive().attach(std::move(clubs), {std::begin(kClubColumns), std::end(kClubColumns)});
     ODB->GOTOP();
     archive().refresh();
     control("AUSWAHL")->hide();
     browser()->setFocus();
+    if (!refusal_.empty())
+        toolkit::INFOBOX(tableReadOnlyText(refusal_));
 }
 
 void ARCHIVVEREIN::SHOWAUSWAHL()
@@ -174,12 +187,14 @@ void ARCHIVVEREIN::BEARBEITEN()
 void ARCHIVVEREIN::ENTFERNEN()
 {
     if (ODB && !ODB->eof() && toolkit::FRAGEBOX("Wollen Sie den markierten Verein entfernen", "Frage")) {
-        if (ODB->RLOCK()) {
+        if (!refusal_.empty()) {
+            toolkit::STOPBOX(tableReadOnlyText(refusal_));
+        } else if (ODB->RLOCK()) {
             (void)toolkit::deleteLockedRecord(*ODB);  // a refusal has been shown; the list is shown anew either way
             ODB->GOTOP();
             archive().refresh();
         } else {
-            toolkit::DATENSATZBELEGT();
+            toolkit::LOCKREFUSED(*ODB);
         }
     }
     browser()->setFocus();
@@ -225,7 +240,9 @@ VEREINEDIT::~VEREINEDIT() = default;
 
 void VEREINEDIT::POSTINIT()
 {
-    OVEREIN = std::make_unique<data::VE>(host_);
+    auto opened = openReadable<data::VE>(host_);
+    OVEREIN = std::move(opened.server);
+    refusal_ = opened.refusal();
     OVEREIN->SETORDER(2);
     OVEREIN->GOTOP();
 }
@@ -234,8 +251,10 @@ void VEREINEDIT::READDATA(std::uint32_t recordNumber)
 {
     LNEUERVEREIN = false;
     OVEREIN->GOTO(recordNumber);
-    if (!OVEREIN->RLOCK()) {
-        toolkit::DATENSATZBELEGT();
+    if (!refusal_.empty()) {
+        control("SPEICHERN")->setEnabled(false);  // the archive has said why
+    } else if (!OVEREIN->RLOCK()) {
+        toolkit::LOCKREFUSED(*OVEREIN);
         control("SPEICHERN")->setEnabled(false);
     }
     setControlText("VNAME", rt::AllTrim(OVEREIN->VNAME()));
@@ -269,13 +288,17 @@ void VEREINEDIT::SPEICHERN()
             "", 130);
         return;
     }
+    if (!refusal_.empty()) {
+        toolkit::STOPBOX(tableReadOnlyText(refusal_));
+        return;
+    }
     if (LNEUERVEREIN) {
         if (refuseTakenKey(key, 0))
             return;
         // The key test runs again under the table lock, so that no other station stores the
         // same key between the test and the append; the new record keeps the append's lock.
         if (!OVEREIN->FLOCK()) {
-            toolkit::DATENSATZBELEGT();
+            toolkit::LOCKREFUSED(*OVEREIN);
             return;
         }
         if (refuseTakenKey(key, 0)) {

@@ -57,6 +57,8 @@ private:
     void afterClubDialog();
 
     const data::DataHost& host_;
+    // Why the clubs table takes no writes (it is shown for reading only); empty normally.
+    std::string refusal_;
 };
 
 class VEREINEDIT : public gui::ResourceDialog {
@@ -85,6 +87,7 @@ private:
     bool refuseTakenKey(std::string_view key, std::uint32_t except);
 
     const data::DataHost& host_;
+    std::string refusal_;  // why the clubs table takes no writes; empty normally
 };
 
 }  // namespace velm::persons

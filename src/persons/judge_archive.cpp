@@ -5,6 +5,8 @@
 #include "data/scrambler.h"
 #include "data/text_helpers.h"
 #include "persons/judge_dialog.h"
+#include "persons/readable_table.h"
+#include "platform/gui/event_pump.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
@@ -148,7 +150,15 @@ void ARCHIVRICHTER::SETUP()
                toolkit::GETCAPTIONTEXT(" - Extra Recherche : Rechte Maustaste im Browser", 911));
     control("HILFE")->hide();
     control("VUPDATE")->hide();
-    auto judges = std::make_unique<data::RICHTERDB>(host_);
+    auto opened = openReadable<data::RICHTERDB>(host_);
+    if (!opened.readable()) {
+        // No empty list in place of judges that cannot be read.
+        toolkit::STOPBOX(tableUnreadableText(opened.refusal()));
+        gui::postCommand(this, [this] { endDialog(0); });
+        return;
+    }
+    refusal_ = opened.refusal();
+    auto judges = std::move(opened.server);
     judges->SETORDER(2);
     judges->GOTOP();
     ODB = judges.get();
@@ -159,6 +169,8 @@ void ARCHIVRICHTER::SETUP()
     browser()->freezeColumns(3);
     browser()->setFocus();
     browser()->setContextMenu(toolkit::CONTEXTRICHTERAUSWAHL());
+    if (!refusal_.empty())
+        toolkit::INFOBOX(tableReadOnlyText(refusal_));
 }
 
 void ARCHIVRICHTER::SHOWAUSWAHL()
@@ -274,8 +286,12 @@ void ARCHIVRICHTER::ENTFERNEN()
     if (!ODB || ODB->eof() ||
         !toolkit::FRAGEBOX("Wollen Sie den zur Zeit aktiven Datensatz entfernen ?", "Sind Sie sicher ?"))
         return;
+    if (!refusal_.empty()) {
+        toolkit::STOPBOX(tableReadOnlyText(refusal_));
+        return;
+    }
     if (!ODB->RLOCK()) {
-        toolkit::DATENSATZBELEGT();
+        toolkit::LOCKREFUSED(*ODB);
         return;
     }
     (void)toolkit::deleteLockedRecord(*ODB);  // a refusal has been shown; the list is shown anew either way

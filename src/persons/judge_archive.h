@@ -76,6 +76,8 @@ private:
     void showHits(const std::vector<std::uint32_t>& hits);
 
     const data::DataHost& host_;
+    // Why the judges table takes no writes (it is shown for reading only); empty normally.
+    std::string refusal_;
 };
 
 }  // namespace velm::persons

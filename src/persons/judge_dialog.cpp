@@ -7,6 +7,7 @@
 #include "data/scrambler.h"
 #include "data/text_helpers.h"
 #include "persons/key_holder.h"
+#include "persons/readable_table.h"
 #include "toolkit/typing_limit.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/list_items.h"
@@ -180,7 +181,9 @@ RICHTERDATEN::~RICHTERDATEN() = default;
 void RICHTERDATEN::SETDATA(bool isNew, const dbs::DbServer& archiveServer)
 {
     LNEU = isNew;
-    server_ = std::make_unique<data::RICHTERDB>(host_);
+    auto opened = openReadable<data::RICHTERDB>(host_);
+    server_ = std::move(opened.server);
+    refusal_ = opened.refusal();
     server_->GOTO(archiveServer.RECNO());
     if (!LNEU)
         READDATA();
@@ -257,7 +260,7 @@ bool RICHTERDATEN::appendUnderTableLock()
     // The number test runs again under the table lock, so that no other station stores the
     // same number between the test and the append; the new record keeps the append's lock.
     if (!server_->FLOCK()) {
-        toolkit::DATENSATZBELEGT();
+        toolkit::LOCKREFUSED(*server_);
         return false;
     }
     if (CHECKEXISTING()) {
@@ -305,13 +308,17 @@ void RICHTERDATEN::SPEICHERN()
         askForPseudoNumber();
         return;
     }
+    if (!refusal_.empty()) {
+        toolkit::STOPBOX(tableReadOnlyText(refusal_));
+        return;
+    }
     if (CHECKEXISTING())
         return;
     if (LNEU) {
         if (!appendUnderTableLock())
             return;
     } else if (!server_->RLOCK()) {
-        toolkit::DATENSATZBELEGT();
+        toolkit::LOCKREFUSED(*server_);
         endDialog(0);
         return;
     }
@@ -332,7 +339,7 @@ void RICHTERDATEN::ABBRUCH()
 
 void RICHTERDATEN::dialogClosing()
 {
-    if (server_) {
+    if (server_ && server_->isOpen()) {
         if (!server_->COMMIT())
             toolkit::STOPBOXSERVER(*server_);
         server_->CLOSE();

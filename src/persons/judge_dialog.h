@@ -72,6 +72,7 @@ private:
     std::string nationToStore() const;
 
     std::unique_ptr<data::RICHTERDB> server_;
+    std::string refusal_;  // why the judges table takes no writes; empty normally
     // The stored nation when the list has no entry of it: kept unless the user picks one.
     std::optional<std::string> unlistedNation_;
 };

@@ -150,6 +150,14 @@ void DATENSATZBELEGT()
     STOPBOXNR(kRecordInUseText, "", 159);
 }
 
+void LOCKREFUSED(const dbs::DbServer& server)
+{
+    if (server.statusKind() == rt::ErrorKind::Locked)
+        DATENSATZBELEGT();
+    else
+        STOPBOXSERVER(server);
+}
+
 std::string GETCAPTIONTEXT(std::string_view defaultCaption, long long number)
 {
     return GETBOXTEXT("CAPTION", boxKeyCode(number, 'C'), "", defaultCaption);

@@ -61,6 +61,9 @@ void STOPBOXPLATZHALTER(std::string_view text, std::optional<std::string_view> t
 gui::MsgAnswer SHOWINFOTEXT(std::string_view text, std::string_view caption, long long number);
 // The box shown when a record lock is refused.
 void DATENSATZBELEGT();
+// The box for a lock the server refused: DATENSATZBELEGT when another station holds the
+// record or the table, the server's own reason otherwise (a table that takes no writes).
+void LOCKREFUSED(const dbs::DbServer& server);
 
 // The box for a write, lock or open the data server refused: `what` (the action that
 // stopped, and what it had done before) above the server's reason, which names the table.

@@ -1,0 +1,106 @@
+// Judges and clubs tables the system refuses (a read-only file or share, a file without
+// read rights): the archives show what can be read with a note, or name the table with the
+// reason and close; a refused save names the reason, never a lock held elsewhere.
+
+#include "persons/club_archive.h"
+#include "persons/judge_archive.h"
+#include "persons/judge_dialog.h"
+#include "persons/readable_table.h"
+#include "persons_fixture.h"
+#include "support/refused_open.h"
+
+#include <optional>
+
+namespace velm::test {
+namespace {
+
+struct RefusedCase {
+    const char* table;
+    bool judges;
+};
+
+class RefusedArchive : public PersonsTest, public ::testing::WithParamInterface<RefusedCase> {
+protected:
+    void SetUp() override
+    {
+        PersonsTest::SetUp();
+        add<data::RICHTERDB>({{"PNR", "0000001"}, {"NNAME", "Erster"}, {"VNAME", "Emil"}, {"SUCHNAME", "ERSTER"}});
+        add<data::VE>({{"VSCHL", "123451067"}, {"VNAME", "RV Musterhausen"}, {"VSUCHNAME", "RVMUSTERHAUSEN"}});
+    }
+
+    std::string refusal() const { return std::string(GetParam().table) + ": keine Berechtigung (Zugriff verweigert)"; }
+
+    // The archive's rows, or none when it closed itself.
+    template <typename Archive>
+    int shownRows(Archive& archive)
+    {
+        if (!archive.ODB)
+            return -1;
+        return archive.browser()->model()->rowCount();
+    }
+
+    template <typename Archive>
+    void expectClosesItself(Archive& archive)
+    {
+        QTimer::singleShot(2000, &archive, [&archive] { archive.endDialog(7); });
+        EXPECT_EQ(archive.showModal(), 0) << "the archive closes instead of showing an empty list";
+    }
+};
+
+TEST_P(RefusedArchive, AReadOnlyTableIsListedWithANoteAndASaveNamesTheReason)
+{
+    RefusedOpen readOnly(GetParam().table, rt::FileOp::OpenForWrite);
+    std::optional<rt::ScopedFaultInjector> faults(std::in_place, readOnly);
+    if (GetParam().judges) {
+        persons::ARCHIVRICHTER archive(nullptr, host);
+        EXPECT_EQ(shownRows(archive), 1);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, persons::tableReadOnlyText(refusal()));
+        persons::RICHTERDATEN judge(nullptr, host);
+        judge.SETDATA(true, *archive.ODB);
+        judge.setControlText("PNR", "0000002");
+        judge.setControlText("NNAME", "Zweiter");
+        judge.SPEICHERN();
+        judge.ABBRUCH();
+    } else {
+        persons::ARCHIVVEREIN archive(nullptr, host);
+        EXPECT_EQ(shownRows(archive), 1);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, persons::tableReadOnlyText(refusal()));
+        persons::VEREINEDIT club(nullptr, host);
+        club.setControlText("VNAME", "RV Zweiter");
+        club.setControlText("VSCHL", "223451067");
+        club.SPEICHERN();
+        club.ABBRUCH();
+    }
+    // The save names the refusal; closing the dialog says nothing more.
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, persons::tableReadOnlyText(refusal()));
+    EXPECT_EQ(boxes.boxes[1].icon, gui::MsgIcon::Stop);
+    faults.reset();
+    EXPECT_EQ(count<data::RICHTERDB>() + count<data::VE>(), 2u);
+}
+
+TEST_P(RefusedArchive, AnUnreadableTableIsNamedWithItsReasonAndNoEmptyListIsShown)
+{
+    RefusedOpen unreadable(GetParam().table, rt::FileOp::Open);
+    rt::ScopedFaultInjector faults(unreadable);
+    if (GetParam().judges) {
+        persons::ARCHIVRICHTER archive(nullptr, host);
+        EXPECT_EQ(shownRows(archive), -1);
+        expectClosesItself(archive);
+    } else {
+        persons::ARCHIVVEREIN archive(nullptr, host);
+        EXPECT_EQ(shownRows(archive), -1);
+        expectClosesItself(archive);
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, persons::tableUnreadableText(refusal()));
+}
+
+INSTANTIATE_TEST_SUITE_P(JudgesAndClubs, RefusedArchive,
+                         ::testing::Values(RefusedCase{"RICHTER.DBF", true}, RefusedCase{"VEREIN.DBF", false}),
+                         [](const auto& info) { return std::string(info.param.judges ? "Judges" : "Clubs"); });
+
+}  // namespace
+}  // namespace velm::test
