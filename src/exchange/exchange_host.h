@@ -19,6 +19,8 @@ public:
     virtual const data::DataHost& dataHost() const = 0;
     // The status window's line, shown for that many seconds.
     virtual void MSGSETINFO(std::string_view text, double seconds) = 0;
+    // Takes the status window's line away at once (a step that stopped early).
+    virtual void MSGENDINFO() {}
     // Fresh, empty scratch copies of the event and exam tables and the lookup servers.
     virtual data::DBINTERFACE OPENDBINTERFACE() = 0;
     virtual void INFOBOX(std::string_view text, std::string_view caption) = 0;

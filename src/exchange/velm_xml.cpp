@@ -72,7 +72,8 @@ struct Judge {
 class ReportBuilder {
 public:
     explicit ReportBuilder(const data::DataHost& host)
-        : host_(host), event_(host), exams_(host), results_(host), judgesTable_(host), sequences_(host)
+        : host_(host), event_(host, readOnly()), exams_(host, readOnly()), results_(host, readOnly()),
+          judgesTable_(host, readOnly()), sequences_(host, readOnly())
     {
         event_.GOTO(1);
         exams_.SETORDER(2);
@@ -127,6 +128,15 @@ public:
     }
 
 private:
+    // The report only reads: a table that takes no writes (read-only file, read-only share)
+    // serves as well as any.
+    static data::OpenArgs readOnly()
+    {
+        data::OpenArgs args;
+        args.readOnly = true;
+        return args;
+    }
+
     void takeType(std::string_view id)
     {
         const std::string type = fiveDigitType(id);
@@ -320,6 +330,8 @@ VELMXML::VELMXML(ExchangeHost& owner)
     owner.processPendingEvents();
     auto collected = collectEventReport(owner.dataHost());
     if (!collected) {
+        // The caller names the reason; the line that says the export runs goes now.
+        owner.MSGENDINFO();
         built_ = collected.failure();
         return;
     }

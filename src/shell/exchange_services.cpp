@@ -28,6 +28,12 @@ void ShellExchangeHost::MSGSETINFO(std::string_view text, double seconds)
         OMSGWND->SETINFO(text, seconds);
 }
 
+void ShellExchangeHost::MSGENDINFO()
+{
+    if (OMSGWND)
+        OMSGWND->ENDE();
+}
+
 data::DBINTERFACE ShellExchangeHost::OPENDBINTERFACE()
 {
     return window_.OPENDBINTERFACE();

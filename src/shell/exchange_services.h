@@ -26,6 +26,7 @@ public:
 
     const data::DataHost& dataHost() const override;
     void MSGSETINFO(std::string_view text, double seconds) override;
+    void MSGENDINFO() override;
     data::DBINTERFACE OPENDBINTERFACE() override;
     void INFOBOX(std::string_view text, std::string_view caption) override;
     void beginWait(std::string_view text) override;

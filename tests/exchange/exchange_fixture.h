@@ -82,6 +82,7 @@ public:
     {
         statusTexts.push_back(std::string(text) + "|" + std::to_string(static_cast<long long>(seconds)));
     }
+    void MSGENDINFO() override { statusTexts.push_back("ended"); }
     data::DBINTERFACE OPENDBINTERFACE() override { return data::OPENDBINTERFACE(data_, scratch_); }
     void INFOBOX(std::string_view text, std::string_view caption) override
     {

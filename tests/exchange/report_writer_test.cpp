@@ -4,6 +4,7 @@
 #include "exchange_fixture.h"
 
 #include "support/fault_plan.h"
+#include "support/refused_open.h"
 
 namespace velm::test {
 namespace {
@@ -86,6 +87,42 @@ TEST_F(ReportWriter, AResultsTableHeldElsewhereWritesNoFileAndNamesTheTable)
     EXPECT_TRUE(writer.AXMLRECORD().empty());
     for (const std::string& status : host->statusTexts)
         EXPECT_EQ(status.find(exchange::kReportDoneText), std::string::npos) << status;
+}
+
+// The report written into the test's folder, with the writer's answer.
+rt::Status writeReport(exchange::ExchangeHost& host, const fs::path& folder)
+{
+    exchange::VELMXML writer(host);
+    rt::FileSpec file;
+    file.setPath(folder.string());
+    file.setFileName("AEXS000000001.XML");
+    return writer.WRITEXML(file);
+}
+
+// A results table the system refuses: for writing only (mode 444 on a share), the report,
+// which only reads, is written all the same; not at all (mode 000), the failure says why
+// and the status line that says the export runs goes.
+TEST_F(ReportWriter, AReadOnlyResultsTableIsReadAndTheFileWritten)
+{
+    writeReportFixture();
+    RefusedOpen readOnly("S000000001APR.DBF", rt::FileOp::OpenForWrite);
+    rt::ScopedFaultInjector faults(readOnly);
+    const rt::Status written = writeReport(*host, root());
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(fileBytes(root() / "AEXS000000001.XML"), fileBytes(fixtureFile("report_S000000001.xml")));
+}
+
+TEST_F(ReportWriter, AnUnreadableResultsTableIsNamedWithItsReasonAndTheStatusLineGoes)
+{
+    writeReportFixture();
+    RefusedOpen unreadable("S000000001APR.DBF", rt::FileOp::Open);
+    rt::ScopedFaultInjector faults(unreadable);
+    const rt::Status written = writeReport(*host, root());
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("S000000001APR.DBF"), std::string::npos) << written.error();
+    EXPECT_NE(written.error().find("keine Berechtigung"), std::string::npos) << written.error();
+    EXPECT_FALSE(fs::exists(root() / "AEXS000000001.XML"));
+    EXPECT_EQ(host->statusTexts, (std::vector<std::string>{"Xml-Exort in Arbeit. Bitte warten Sie.|60000", "ended"}));
 }
 
 TEST(ReportValues, AmpersandBecomesPlusAndMarkupIsEscapedPerValue)
