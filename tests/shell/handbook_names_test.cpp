@@ -17,6 +17,7 @@
 #include "exams/exam_master_dialog.h"
 #include "exams/model/print_command.h"
 #include "exams/result_window.h"
+#include "exchange/velm_xml.h"
 #include "persons/club_archive.h"
 #include "persons/judge_archive.h"
 #include "persons/judge_dialog.h"
@@ -185,6 +186,8 @@ const std::vector<OtherText>& otherTexts()
         {"Abztyp.dbf"},
         {"abztyp.dbf"},
         {"NOTENFOLGE.DBF"},
+        {"RICHTER.DBF"},
+        {"VEREIN.DBF"},
         {"[Datei]"},
         {"ScramblerKey="},
         {"AEX"},
@@ -248,6 +251,13 @@ const std::vector<OtherText>& otherTexts()
          "Soll sie jetzt neu angelegt werden? Die leere Datei wird vorher gesichert."},
         {"keine Berechtigung (Zugriff verweigert)"},
         {"Velm wird beendet.", kProgramEndsText},
+        {"… Einträge für … Datensätze, … fehlen"},
+        {"Im Index folgender Tabellen fehlen Datensätze (sie erscheinen nicht in Listen und Suchen):",
+         kIncompleteIndexHeading},
+        {"Folgende Tabellen können nur gelesen werden:"},
+        {"Die Tabelle kann nur gelesen werden: …"},
+        {"Die Tabelle kann nicht gelesen werden: …"},
+        {"Xml-Exort in Arbeit. Bitte warten Sie.", exchange::kReportRunningText},
         {"BCKData"},
         {"….1.bak"},
     };
