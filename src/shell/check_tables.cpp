@@ -116,7 +116,8 @@ public:
         unusable_.push_back(rt::Upper(std::string(table)));
     }
     void addUnwritten(std::string problem) { unwritten_.push_back(std::move(problem)); }
-    bool anyUnopened() const { return !problems_.empty(); }
+    // Whether a table did not open, or opened for reading only.
+    bool anyUnwritable() const { return !problems_.empty() || !readOnly_.empty(); }
     // The file names (upper case) of the tables already named as unusable.
     const std::vector<std::string>& unusable() const { return unusable_; }
 
@@ -507,10 +508,11 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     if (data::isValidEventNumber(window._CVANUMMER))
         checkTable<data::APR>(host, problems, window._CVANUMMER + "APR.DBF");
 
-    // A data folder that takes no writes and holds tables that do not open cannot be
-    // worked with: the user is told so plainly, with every table, and the program ends.
+    // A data folder that takes no writes and holds tables that do not open, or open for
+    // reading only, cannot be worked with: the user is told so plainly, with every table,
+    // and the program ends.
     const auto readOnly = dataFolderRefusesWrites(host.CDATAPATH());
-    if (readOnly && problems.anyUnopened()) {
+    if (readOnly && problems.anyUnwritable()) {
         progress.advance();
         STOPBOX(problems.text(dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly)), kProgramEndsText));
         window.FILEEXIT();
