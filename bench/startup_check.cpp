@@ -1,7 +1,9 @@
 // The data passes of the start-up check on a big office: 100 events, 2,000 exams,
-// 5,000 results of the active event and an archive of 50,000 (and 100,000) persons,
-// everything already in line, as at most starts. Target: under 50 ms, growing less than
-// linearly with the archive.
+// 5,000 results of the active event, 300 judges and clubs and an archive of 50,000 (and
+// 100,000) persons, everything already in line, as at most starts. Every table is opened
+// and its index counted against its records, as the check does. Target: under 50 ms,
+// growing less than linearly with the archive; the index count may cost at most as much
+// again as the rest.
 
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
@@ -9,13 +11,16 @@
 #include "data/installation_data.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
+#include "data/richterdb.h"
 #include "data/tarchiv.h"
 #include "data/vastamm.h"
+#include "data/ve.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/settings.h"
 #include "scratch_folder.h"
 #include "shell/active_event_judges.h"
 #include "shell/badge_type_check.h"
+#include "shell/judges_tables.h"
 #include "shell/shell_state.h"
 #include "shell/table_upgrade.h"
 #include "velm_benchmark.h"
@@ -37,6 +42,7 @@ constexpr int kEvents = 100;
 constexpr int kExamsPerEvent = 20;
 constexpr int kResults = 5000;
 constexpr int kActiveEvent = 50;
+constexpr int kJudgesAndClubs = 300;
 
 std::string padded(long long value, std::size_t width)
 {
@@ -129,6 +135,18 @@ public:
                        put(t, "VNAME", "Anna");
                        put(t, "VNUMMER", "123451067");
                    });
+        require(shell::ensureJudgesTable(data).ok());
+        require(shell::ensureClubsTable(data).ok());
+        appendRows(data / data::RICHTERDB::LAYOUT().fileName, kJudgesAndClubs, [](dbs::DbServer& t, long long n) {
+            put(t, "PNR", padded(n, 7));
+            put(t, "NNAME", "Richter" + std::to_string(n));
+            put(t, "SUCHNAME", "RICHTER" + std::to_string(n));
+        });
+        appendRows(data / data::VE::LAYOUT().fileName, kJudgesAndClubs, [](dbs::DbServer& t, long long n) {
+            put(t, "VSCHL", padded(n, 9));
+            put(t, "VNAME", "Verein " + std::to_string(n));
+            put(t, "VSUCHNAME", "VEREIN" + std::to_string(n));
+        });
         // Exams brought into line once, as the first start does.
         shell::CHECKABZTYP(host_);
         state_._CVANUMMER = eventNumber(kActiveEvent);
@@ -152,27 +170,46 @@ OfficeFolder& office(long long archived)
     return *folder;
 }
 
-// The passes of the check that read the tables' contents: opening each table, the upgrade
-// probes and results pass, the badge-type refresh and the active event's judges.
+// Opens a table as the check does: its index counted against its records, then closed.
+template <typename Server>
+void openAndCount(const data::DataHost& host, bool count = true)
+{
+    Server table(host);
+    if (count)
+        require(table.checkKeyCounts());
+    table.CLOSE();
+}
+
+// The passes of the check that read the tables' contents: opening each table with the
+// count of its index, the upgrade probes and results pass, the badge-type refresh and the
+// active event's judges.
 void BM_StartupCheck(benchmark::State& state)
 {
     OfficeFolder& folder = office(state.range(0));
     const data::DataHost& host = folder.host();
+    const bool count = state.range(1) != 0;
     for (auto _ : state) {
-        data::TARCHIV(host).CLOSE();
-        data::ABZEICHENTYP(host).CLOSE();
-        data::NOTFOL(host).CLOSE();
-        data::PRSTAMM(host).CLOSE();
-        data::VASTAMM(host).CLOSE();
-        data::VASTAMMLOC(host).CLOSE();
+        openAndCount<data::TARCHIV>(host, count);
+        openAndCount<data::ABZEICHENTYP>(host, count);
+        openAndCount<data::NOTFOL>(host, count);
+        openAndCount<data::RICHTERDB>(host, count);
+        openAndCount<data::VE>(host, count);
+        openAndCount<data::PRSTAMM>(host, count);
+        openAndCount<data::VASTAMM>(host, count);
+        openAndCount<data::VASTAMMLOC>(host, count);
         shell::GETRICHTERLK(folder.state(), host);
         shell::GETRICHTERSTANDARD(folder.state(), host);
-        data::APR(host).CLOSE();
+        openAndCount<data::APR>(host, count);
         benchmark::DoNotOptimize(shell::MODIFYTABLES(folder.state(), host));
         benchmark::DoNotOptimize(shell::CHECKABZTYP(host));
     }
 }
-VELM_BENCHMARK(BM_StartupCheck)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The second argument: 1 with the index count, 0 without it (the check before it had one).
+VELM_BENCHMARK(BM_StartupCheck)
+    ->Args({50000, 0})
+    ->Args({50000, 1})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // The passes one by one, to see where the time of the whole goes.
 void BM_OpenTables(benchmark::State& state)
@@ -189,6 +226,20 @@ void BM_OpenTables(benchmark::State& state)
     }
 }
 VELM_BENCHMARK(BM_OpenTables)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The count of every tag's entries against the records, the part the index check adds.
+void BM_IndexCounts(benchmark::State& state)
+{
+    const data::DataHost& host = office(state.range(0)).host();
+    for (auto _ : state) {
+        openAndCount<data::TARCHIV>(host);
+        openAndCount<data::RICHTERDB>(host);
+        openAndCount<data::VE>(host);
+        openAndCount<data::PRSTAMM>(host);
+        openAndCount<data::APR>(host);
+    }
+}
+VELM_BENCHMARK(BM_IndexCounts)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_ActiveEventJudges(benchmark::State& state)
 {
