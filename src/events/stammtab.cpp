@@ -32,7 +32,7 @@ const gui::ControlSpec kStammtabControls[] = {
     {.id = 101, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .x = 330, .y = 264,
      .width = 80, .height = 16},
     {.id = 102, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 414, .y = 264,
-     .width = 80, .height = 16},
+     .width = 80, .height = 16, .style = gui::style::Dismisses},
     {.id = 103, .kind = ControlKind::PushButton, .name = "VORLAGE", .caption = "Daten als Vorlage merken",
      .tooltip = "Alle Stammdaten als Vorlage speichern", .x = 14, .y = 264, .width = 110, .height = 16},
     {.id = 104, .kind = ControlKind::PushButton, .name = "READVORLAGE", .caption = "Vorlage \xFC" "bernehmen",

@@ -43,7 +43,7 @@ const gui::ControlSpec kExamMasterDialogControls[] = {
     {.id = 103, .kind = ControlKind::FixedText, .name = "AKTIVEVA", .caption = "Aktive Va", .x = 38, .y = 17,
      .width = 220, .height = 13, .font = kSans8, .style = style::Centred},
     {.id = 104, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 272, .y = 244,
-     .width = 94, .height = 20, .style = style::HyperLabelTip,
+     .width = 94, .height = 20, .style = style::HyperLabelTip | style::Dismisses,
      .description = "Bearbeitung dieser Pr\xFC" "fung ohne speichern beenden."},
     {.id = 105, .kind = ControlKind::FixedText, .name = "KURZ", .caption = "Kurz", .x = 17, .y = 50, .width = 53,
      .height = 13, .font = kBold8},

@@ -103,7 +103,7 @@ const gui::ControlSpec kParticipantDialogControls[] = {
      .y = 209, .width = 53, .height = 25, .style = style::HyperLabelTip,
      .description = "Daten speichern und Dialog beenden"},
     {.id = 116, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 360, .y = 209,
-     .width = 54, .height = 25, .style = style::HyperLabelTip,
+     .width = 54, .height = 25, .style = style::HyperLabelTip | style::Dismisses,
      .description = "Eintragungen verwerfen und Dialog beenden"},
     {.id = 132, .kind = ControlKind::Edit, .name = "PFERD", .x = 298, .y = 185, .width = 131, .height = 13,
      .style = style::Sunken},

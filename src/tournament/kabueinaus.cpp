@@ -43,7 +43,7 @@ const gui::ControlSpec kKabueinausControls[] = {
      .width = 60, .height = 9},
     {.id = 107, .kind = ControlKind::Edit, .name = "BETRAG", .x = 72, .y = 38, .width = 66, .height = 13},
     {.id = 108, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "&Abbruch", .x = 228, .y = 104,
-     .width = 53, .height = 16},
+     .width = 53, .height = 16, .style = style::Dismisses},
     {.id = 109, .kind = ControlKind::CheckBox, .name = "QUITTUNG", .caption = "Quittungsdruck", .x = 160, .y = 67,
      .width = 80, .height = 10},
     {.id = 110, .kind = ControlKind::ComboBox, .name = "BUCHART", .x = 8, .y = 21, .width = 272, .height = 80,

@@ -8,6 +8,7 @@
 #include "platform/gui/date_field.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
+#include "platform/gui/leaving.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "support/fault_plan.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -377,6 +379,34 @@ TEST_F(Stammtab, EverySaveIsRefusedWithTheMessageWhileAnImpossibleBeginIsShown)
     EXPECT_TRUE(server.UNLOCK());
     server.CLOSE();
     EXPECT_EQ(eventField(record, "BEGINN"), "2027-05-15");
+}
+
+// "Veranstaltung ändern" with an impossible begin date typed: "Abbruch" (clicked or by its
+// Alt+letter), the close box and Escape leave the dialog at once, without the date's
+// message, and store nothing.
+TEST_F(Stammtab, AbbruchLeavesTheDialogWhileAnImpossibleBeginIsShown)
+{
+    const std::uint32_t record = addEvent({{"VANUM", "S000000042"},
+                                           {"BTRNUM", "12345"},
+                                           {"LVBNUM", "2700000"},
+                                           {"BEGINN", "2027-05-15"},
+                                           {"ENDE", "2027-05-16"}});
+    for (const Leaving way : kEveryLeaving) {
+        SCOPED_TRACE(leavingName(way));
+        data::VASTAMM server(host->dataHost());
+        server.GOTO(record);
+        ASSERT_TRUE(server.RLOCK());
+        auto dialog = dialogFor(server, true, false);
+        BoxRecorder boxes;
+        typeIntoShownField(*dialog, *dialog->page(1)->datePicker("ODCBEGINN"), "31.02.2010");
+        leaveDialog(*dialog, *dialog->control<QPushButton>("ABBRUCH"), way);
+        EXPECT_TRUE(boxes.boxes.empty());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->dialogResult(), 0);
+        EXPECT_TRUE(server.UNLOCK());
+        server.CLOSE();
+        EXPECT_EQ(eventField(record, "BEGINN"), "2027-05-15");
+    }
 }
 
 TEST(FederationKey, ReadsItsLeadingDigits)

@@ -6,13 +6,15 @@
 #include "platform/gui/date_field.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
+#include "platform/gui/leaving.h"
 #include "platform/runtime/os_faults.h"
 #include "support/fault_plan.h"
 
 #include <QApplication>
-#include <QTest>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTime>
 #include <QTimeEdit>
 
@@ -155,6 +157,28 @@ TEST_F(ExamMasterData, EverySaveIsRefusedWithTheMessageWhileAnImpossibleDateIsSh
     EXPECT_EQ(dialog.dialogResult(), 1);
     EXPECT_EQ(storedDate(), day1);
     EXPECT_EQ(read<data::PRSTAMM>(exam, "DATISO"), "2026-05-11");
+}
+
+// "Abbruch" (clicked or by its Alt+letter), the close box and Escape leave the dialog at
+// once while an impossible exam date is typed, without the date's message; the exam keeps
+// its date.
+TEST_F(ExamMasterData, AbbruchLeavesTheDialogWhileAnImpossibleDateIsShown)
+{
+    const std::uint32_t exam = addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}});
+    setDate(exam, day2);
+    for (const Leaving way : kEveryLeaving) {
+        SCOPED_TRACE(leavingName(way));
+        exams::PRSTAMMDAT dialog(nullptr, *host);
+        dialog.SETDATAEDIT(exam);
+        typeIntoShownField(dialog, *dialog.datePicker(), "31.02.2010");
+        leaveDialog(dialog, *dialog.control<QPushButton>("ABBRUCH"), way);
+        EXPECT_TRUE(boxTexts().empty());
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.dialogResult(), 0);
+    }
+    data::PRSTAMM exams(dataHost());
+    exams.GOTO(exam);
+    EXPECT_EQ(exams.DATUM(), day2);
 }
 
 // The control of the dialog that holds the focus (a date or time field's own edit counts

@@ -10,6 +10,7 @@
 #include "platform/gui/date_field.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
+#include "platform/gui/leaving.h"
 #include "platform/gui/text.h"
 #include "support/child_process.h"
 #include "support/fault_plan.h"
@@ -131,6 +132,41 @@ TEST_F(ParticipantDialog, EverySaveIsRefusedWithTheMessageWhileAnImpossibleBirth
         EXPECT_TRUE(dialog->isVisible());
     }
     EXPECT_EQ(count<data::APR>(), 0u);
+}
+
+// "Abbruch" (clicked or by its Alt+letter), the close box and Escape leave the dialog at
+// once while an impossible birth date is typed, without the date's message and storing
+// nothing.
+TEST_F(ParticipantDialog, AbbruchLeavesTheDialogWhileAnImpossibleBirthDateIsShown)
+{
+    for (const Leaving way : kEveryLeaving) {
+        SCOPED_TRACE(leavingName(way));
+        auto dialog = open();
+        fillValid(*dialog);
+        typeIntoShownField(*dialog, *dialog->birthDate(), "31.02.2010");
+        leaveDialog(*dialog, *dialog->control<QPushButton>("ABBRUCH"), way);
+        EXPECT_TRUE(boxTexts().empty());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(dialog->dialogResult(), 0);
+    }
+    EXPECT_EQ(count<data::APR>(), 0u);
+}
+
+// A refused birth date is selected with Ctrl+A and typed over as in any field: the keys
+// bring no message back, and the date typed over it is taken as the field is left.
+TEST_F(ParticipantDialog, ARefusedBirthDateIsSelectedWithCtrlAAndTypedOver)
+{
+    auto dialog = open();
+    fillValid(*dialog);
+    typeIntoShownField(*dialog, *dialog->birthDate(), "31.02.2010\t");
+    ASSERT_EQ(boxTexts(), std::vector<std::string>{gui::kInvalidDateText});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    gui::processPendingEvents();
+    EXPECT_EQ(boxTexts().size(), 1u);
+    typeIntoFocus("3.4.85\t");
+    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->control("STRA"));
+    EXPECT_EQ(persons::pickerDate(dialog->birthDate()), *rt::Date::fromYmd(1985, 4, 3));
 }
 
 TEST_F(ParticipantDialog, ThePersonNumberTakesSevenCapitalsAndNoMore)

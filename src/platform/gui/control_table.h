@@ -50,6 +50,10 @@ enum : std::uint32_t {
     HyperLabelTip = 1u << 12,  // the hyper-label's description is the tooltip
     Flat = 1u << 13,
     VerticalScroll = 1u << 14,
+    // A button that ends the dialog and stores nothing ("Abbruch"): it acts without taking
+    // a date still being typed into a date field, and leaving a date field for it checks
+    // nothing, so that an impossible date never holds the user in the dialog.
+    Dismisses = 1u << 15,
 };
 }  // namespace style
 

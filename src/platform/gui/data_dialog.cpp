@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -378,9 +379,13 @@ bool ServerBinding::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Switching to another window or opening a menu is no end of the edit.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            // A date typed into the field is taken first; one it refuses is not written.
-            if (auto* date = qobject_cast<DateField*>(watched); date && !date->commitTyping())
-                return QObject::eventFilter(watched, event);
+            // A date typed into the field is taken first; one it refuses is not written. Left
+            // for a button that ends the dialog without storing, the field writes nothing.
+            if (auto* date = qobject_cast<DateField*>(watched)) {
+                const bool dismissed = date->isTyping() && isDismissing(QApplication::focusWidget());
+                if (dismissed || !date->commitTyping())
+                    return QObject::eventFilter(watched, event);
+            }
             for (Binding& binding : bindings_)
                 if (binding.control == watched) {
                     (void)commitControl(binding.name);  // a refused write has shown its message

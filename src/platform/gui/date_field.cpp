@@ -4,7 +4,8 @@
 #include "platform/gui/text.h"
 #include "platform/gui/time_field.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -26,7 +27,25 @@ bool allDigits(std::string_view text)
     return !text.empty();
 }
 
-// Keys that edit a pending entry as text.
+// A modifier pressed alone (Ctrl on its way to Ctrl+A, Shift before Shift+End): it neither
+// edits nor takes the entry.
+bool isModifierKey(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock: return true;
+    default: return false;
+    }
+}
+
+// Keys that select, move in and edit a pending entry as text, as in any edit.
 bool isEditingKey(const QKeyEvent* event)
 {
     switch (event->key()) {
@@ -36,7 +55,12 @@ bool isEditingKey(const QKeyEvent* event)
     case Qt::Key_Right:
     case Qt::Key_Home:
     case Qt::Key_End: return true;
-    default: return event->matches(QKeySequence::SelectAll);
+    default:
+        for (const auto standard : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                    QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+            if (event->matches(standard))
+                return true;
+        return false;
     }
 }
 
@@ -56,7 +80,38 @@ std::optional<QChar> typedCharacter(const QKeyEvent* event)
     return std::nullopt;
 }
 
+constexpr const char* kDismissingProperty = "velmDismisses";
+
+// The focus is going to a button that ends the dialog without storing: as a focus change
+// is told, the application already names the widget that receives the focus.
+bool focusGoesToDismissal()
+{
+    return isDismissing(QApplication::focusWidget());
+}
+
+// The key is the mnemonic (Alt+letter) of a button of the window that ends it without
+// storing.
+bool isDismissingShortcut(const QWidget* window, const QKeyEvent* key)
+{
+    const QKeySequence pressed(key->keyCombination());
+    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (isDismissing(button) && button->isVisible() && button->isEnabled() &&
+            QKeySequence::mnemonic(button->text()) == pressed)
+            return true;
+    return false;
+}
+
 }  // namespace
+
+void markDismissing(QWidget* button)
+{
+    button->setProperty(kDismissingProperty, true);
+}
+
+bool isDismissing(const QWidget* widget)
+{
+    return widget && widget->property(kDismissingProperty).toBool();
+}
 
 std::optional<rt::Date> typedDate(std::string_view text)
 {
@@ -150,7 +205,8 @@ bool DateField::event(QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool shortcut = (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) ||
                               (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
-        if (shortcut && !isEditingKey(key) && !takeEntry()) {
+        if (shortcut && !isModifierKey(key) && !isEditingKey(key) && !isDismissingShortcut(window(), key) &&
+            !takeEntry()) {
             event->accept();
             return true;
         }
@@ -178,6 +234,10 @@ void DateField::keyPressEvent(QKeyEvent* event)
     }
     if (!typing_)
         return QDateEdit::keyPressEvent(event);
+    if (isModifierKey(event)) {
+        event->accept();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Escape:
         cancelTyping();
@@ -219,9 +279,10 @@ void DateField::focusInEvent(QFocusEvent* event)
 
 void DateField::focusOutEvent(QFocusEvent* event)
 {
-    // The calendar's popup and a switch to another window leave the entry pending.
-    const bool leaves =
-        event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+    // The calendar's popup, a switch to another window and a button that ends the dialog
+    // without storing leave the entry pending.
+    const bool leaves = event->reason() != Qt::PopupFocusReason &&
+                        event->reason() != Qt::ActiveWindowFocusReason && !focusGoesToDismissal();
     if (typing_ && leaves && !commitTyping()) {
         QCoreApplication::sendEvent(lineEdit(), event);
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });

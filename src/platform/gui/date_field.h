@@ -8,8 +8,11 @@
 // in the usual forms ("15.05.2027", "15.5.27", "15052027", "150527"); an impossible day
 // such as 31.02.2010 or a text that is no date is refused with a message, and the focus
 // stays in the field with the text kept for correction. Escape drops the entry and shows
-// the date as before. Tab leaves the field for the next control of the form rather than
-// stepping through day, month and year.
+// the date as before. Leaving the field for a button that ends the dialog without storing
+// ("Abbruch") checks nothing: the dialog ends and the entry is dropped with it. Selecting,
+// moving and editing keys (Ctrl+A among them) work on the pending text as in any edit.
+// Tab leaves the field for the next control of the form rather than stepping through day,
+// month and year.
 
 #include "platform/runtime/date.h"
 
@@ -36,6 +39,11 @@ class DateField;
 // before it acts. False, after the message, when an entry is no date: the focus goes to its
 // field, and the button's action must not run.
 bool takePendingDates(const QWidget* window);
+
+// A button that ends its dialog and stores nothing ("Abbruch"): a date field left for it
+// keeps its entry pending without a check, and its mnemonic acts without taking the entry.
+void markDismissing(QWidget* button);
+bool isDismissing(const QWidget* widget);
 
 class DateField : public QDateEdit {
     Q_OBJECT

@@ -212,12 +212,16 @@ void ControlSet::build(QWidget* surface, const DialogSpec& spec,
             widget->lower();  // a frame drawn behind the controls it surrounds
         if (control.style & style::Hidden)
             widget->hide();
+        const bool dismisses = control.style & style::Dismisses;
+        if (dismisses)
+            markDismissing(widget);
         if (auto* button = qobject_cast<QPushButton*>(widget); button && onButton) {
             const std::string name(control.name);
             // A button acts on what the form shows: a date still being typed is taken first,
-            // and one that is no date keeps the button from acting.
-            QObject::connect(button, &QPushButton::clicked, surface, [onButton, name, button] {
-                if (takePendingDates(button->window()))
+            // and one that is no date keeps the button from acting. A button that ends the
+            // dialog and stores nothing uses no date and acts at once.
+            QObject::connect(button, &QPushButton::clicked, surface, [onButton, name, button, dismisses] {
+                if (dismisses || takePendingDates(button->window()))
                     onButton(name);
             });
         }

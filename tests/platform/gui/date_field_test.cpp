@@ -190,6 +190,35 @@ TEST_F(DateFieldTest, AClickElsewhereWithAnImpossibleDateBringsTheFocusBack)
     EXPECT_EQ(field->date(), kShown);
 }
 
+// After a refusal the entry is selected, moved in and typed over as in any edit: a modifier
+// on its way to a shortcut, Ctrl+A, Shift with the arrows or Home and End, copying, bring
+// no message back; the date typed over it is taken.
+TEST_F(DateFieldTest, SelectingAndMovingInARefusedEntryBringsNoMessage)
+{
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+        {Qt::Key_A, Qt::ControlModifier},   {Qt::Key_Home, Qt::ShiftModifier},
+        {Qt::Key_End, Qt::ShiftModifier},   {Qt::Key_Left, Qt::NoModifier},
+        {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_C, Qt::ControlModifier},
+        {Qt::Key_A, Qt::ControlModifier},
+    };
+    BoxRecorder boxes;
+    type("31.02.2010");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    for (const auto& [key, modifiers] : keys) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        settle();
+        EXPECT_EQ(boxes.boxes.size(), 1u) << QKeySequence(modifiers | key).toString().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+    EXPECT_EQ(field->findChild<QLineEdit*>()->selectedText(), QStringLiteral("31.02.2010"));
+    type("1.3.2027");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(field->date(), QDate(2027, 3, 1));
+    EXPECT_EQ(QApplication::focusWidget(), after);
+}
+
 TEST_F(DateFieldTest, EscapeDropsTheEntryAndBackspaceEditsTheShownDate)
 {
     BoxRecorder boxes;
