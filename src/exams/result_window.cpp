@@ -469,11 +469,17 @@ void ERGDAT::SLEUSERAKTION(toolkit::KeySchemeEdit& edit)
     render();
     if (outcome.beepAndRefocus) {
         toolkit::MessageBeep(kResultWindowInformationSound);
-        // After the key has been handled the focus goes back into the edit.
-        QPointer<QWidget> target = &edit;
-        gui::postCommand(this, [target] {
-            if (target)
-                target->setFocus();
+        // The focus goes back into the edit, with the marker selected to be typed over, once
+        // the key has been handled. The key posts focus moves of its own (Tab one on before
+        // this evaluation and one back after it), so this move is posted behind them.
+        QPointer<QLineEdit> target = &edit;
+        gui::postCommand(this, [this, target] {
+            gui::postCommand(this, [target] {
+                if (!target)
+                    return;
+                target->setFocus(Qt::OtherFocusReason);
+                target->selectAll();
+            });
         });
     }
     if (outcome.runPassRule)

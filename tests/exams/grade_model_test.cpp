@@ -267,6 +267,34 @@ TEST(Averages, PositiveGradesBeforeTheAveragePosition)
     EXPECT_EQ(model.position(3).text, "6.0");
 }
 
+// A grade above 10 is no grade: neither as typed (the evaluation that turns it into the
+// marker recomputes the averages first) nor as the marker counts it in an average.
+TEST(Averages, AGradeAboveTenCountsInNoAverage)
+{
+    struct Case {
+        std::vector<std::string> typed;  // positions 1 to 3; position 1 is left
+        const char* average;             // position 4 afterwards
+        Colour colour;
+    } cases[] = {
+        {{"12", "", ""}, "", Colour::Red},         // no grade at all: nothing to show
+        {{"12", "8", "7"}, "7.5", Colour::Brown},  // the two grades alone
+        {{"10,5", "8", "7"}, "7.5", Colour::Brown},
+        {{"10", "8", "7"}, "8.3", Colour::Brown},  // 10 is a grade
+    };
+    for (const Case& c : cases) {
+        GradeModel model(makeExam(kPlain, "M", upTo(4), {{4, "NDU"}}));
+        type(model, c.typed);
+        model.SLEUSERAKTION(1);
+        model.ERGEBNISOK();  // as the evaluation asks it to run
+        EXPECT_EQ(model.position(4).computedText, c.average) << c.typed[0];
+        EXPECT_EQ(model.position(4).computedColour, c.colour) << c.typed[0];
+    }
+    GradeModel vaulting(kVaulting);
+    type(vaulting, {"12", "7"});
+    vaulting.RECHNE();
+    EXPECT_EQ(vaulting.compulsoryAverageText(), "7.0 von 6.50");
+}
+
 TEST(Averages, CompulsoryAverageOfAVaultingExam)
 {
     GradeModel model(kVaulting);

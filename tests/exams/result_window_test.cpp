@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QTest>
 
 namespace velm::test {
 namespace {
@@ -71,6 +72,42 @@ TEST_F(ResultWindow, GradesEnteredWithEnterShowTheAverageAndTickThePassBox)
     EXPECT_TRUE(window->DISPATCH(273, exams::kPassRuleCommand));
     EXPECT_FALSE(window->passBox()->isChecked());
     EXPECT_FALSE(window->DISPATCH(273, 1174));
+}
+
+// 12 typed into "Dressur" and left with Tab or Enter: the marker takes its place, the cursor
+// stays in the field with the marker selected, so that the next key types over it, and the
+// average counts no invalid grade.
+TEST_F(ResultWindow, AGradeAboveTenKeepsTheCursorInItsFieldAndCountsInNoAverage)
+{
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    addParticipant("001", "Meier", "Anna");
+    auto window = open("001");
+    window->activateWindow();
+    gui::processPendingEvents();
+    toolkit::DWWNSLENUMERICVELM* dressage = window->gradeEdit(1);
+    for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Enter");
+        dressage->setFocus(Qt::TabFocusReason);
+        gui::processPendingEvents();
+        QTest::keyClicks(dressage, QStringLiteral("12"));
+        QTest::keyClick(dressage, leave);
+        gui::processPendingEvents();
+        EXPECT_EQ(dressage->TEXTVALUE(), "!!XRW!!");
+        EXPECT_EQ(QApplication::focusWidget(), dressage);
+        EXPECT_EQ(window->model().position(1).editColour, exams::Colour::Red);
+        EXPECT_EQ(gui::fromQt(window->computedText(4)->text()), "");
+        EXPECT_EQ(window->model().position(4).computedColour, exams::Colour::Red);
+        EXPECT_FALSE(window->passBox()->isChecked());
+        // The next key lands in the field and replaces the marker.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        EXPECT_EQ(dressage->TEXTVALUE(), "7");
+        QTest::keyClick(dressage, Qt::Key_Tab);
+        gui::processPendingEvents();
+        EXPECT_EQ(QApplication::focusWidget(), window->gradeEdit(2));
+        EXPECT_EQ(gui::fromQt(window->computedText(4)->text()), "7.0");
+        EXPECT_EQ(window->model().position(4).computedColour, exams::Colour::Brown);
+        window->DELETE();  // "Noteneintäge zurücksetzen" for the next round
+    }
 }
 
 // One save: the exam, what the user enters, the answers to the boxes and what is stored.

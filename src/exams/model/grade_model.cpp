@@ -11,6 +11,7 @@ namespace velm::exams {
 namespace {
 
 constexpr std::string_view kLicenceBadgeType = "0000000225";
+constexpr double kHighestGrade = 10;
 
 // The band types: each grade must lie in a band of its own badge type, and no averages
 // are computed for them.
@@ -154,6 +155,11 @@ double GradeModel::value(int p) const
     return data::gradeValue(position(p).text);
 }
 
+bool GradeModel::aboveHighestGrade(int p) const
+{
+    return rt::Val(data::cleanGradeText(position(p).text)) > kHighestGrade;
+}
+
 void GradeModel::setText(int p, std::string_view text)
 {
     at(p).text = std::string(text);
@@ -196,7 +202,7 @@ EvaluationOutcome GradeModel::SLEUSERAKTION(int p)
     const double v = rt::Val(cleaned);
     const PositionRole positionRole = role(p);
 
-    if (v > 10) {
+    if (v > kHighestGrade) {
         view.text = kAboveTenMarker;
         outcome.beepAndRefocus = true;
     } else {
@@ -241,12 +247,14 @@ void GradeModel::RECHNE()
 {
     if (bandType_)
         return;
+    // The grades above 0 count; one above 10 is no grade (its edit is about to show the
+    // marker) and counts as little as the marker itself.
     auto positiveSum = [&](std::uint32_t last, double& sum, int& count) {
         sum = 0;
         count = 0;
         for (std::uint32_t p = 1; p <= last; ++p) {
             const double v = value(p);
-            if (v > 0) {
+            if (v > 0 && !aboveHighestGrade(p)) {
                 sum += v;
                 ++count;
             }
