@@ -103,6 +103,43 @@ TEST_F(TypingLimit, APasteThatDoesNotFitIsRefusedWholeWithAMessage)
     }
 }
 
+// A paste only one character too long is refused with the message as well: over a full
+// field wholly selected, and over a selected character; a typed key beyond the limit is
+// still dropped without a word.
+TEST_F(TypingLimit, APasteOneCharacterTooLongGetsTheMessageAndATypedKeyNone)
+{
+    struct Case {
+        const char* held;
+        int selectionStart, selectionLength;
+        const char* pasted;
+    } cases[] = {
+        {"1234567890", 0, 10, "12345678901"},  // all selected, one more pasted
+        {"1234567890", 0, 1, "XY"},            // one character replaced by two
+        {"123456789", 9, 0, "XY"},             // at the end, one place left
+    };
+    for (const auto& make : kEdits) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.pasted);
+            QLineEdit* edit = make(form.get());
+            toolkit::limitTyping(edit, 10);
+            edit->setText(QString::fromLatin1(c.held));
+            edit->setFocus();
+            edit->setSelection(c.selectionStart, c.selectionLength);
+            BoxRecorder boxes;
+            paste(edit, QString::fromLatin1(c.pasted));
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.held));
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, toolkit::tooLongPasteText(10));
+            // A key typed beyond the limit is dropped silently.
+            edit->end(false);
+            type(edit, QStringLiteral("12"));
+            EXPECT_EQ(edit->text().size(), 10);
+            EXPECT_EQ(boxes.boxes.size(), 1u);
+            delete edit;
+        }
+    }
+}
+
 TEST_F(TypingLimit, ALongerTextOfTheProgramStaysWholeAndCanOnlyBeShortened)
 {
     auto* edit = new QLineEdit(form.get());
