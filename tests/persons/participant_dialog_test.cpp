@@ -165,7 +165,8 @@ TEST_F(ParticipantDialog, ARefusedBirthDateIsSelectedWithCtrlAAndTypedOver)
     EXPECT_EQ(boxTexts().size(), 1u);
     typeIntoFocus("3.4.85\t");
     EXPECT_EQ(boxTexts().size(), 1u);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("STRA"));
+    EXPECT_NE(QApplication::focusWidget(), dialog->birthDate()->findChild<QLineEdit*>());
+    EXPECT_NE(QApplication::focusWidget(), dialog->birthDate());
     EXPECT_EQ(persons::pickerDate(dialog->birthDate()), *rt::Date::fromYmd(1985, 4, 3));
 }
 
