@@ -165,6 +165,7 @@ public:
         // A new record holds its lock from the append on.
         if (created || lock(pr)) {
             RecordWrite locked(pr);
+            changed_ = false;
             if (created) {
                 put(pr, "PRNR", number);
                 put(pr, "VNR", *vnr);
@@ -184,7 +185,8 @@ public:
                 put(pr, "PALTERVON", rt::StrZero(rt::Val(event[kHorsesMinAge]), 2));
             if (rt::AllTrim(storedField(pr, "PALTERBIS")).empty())
                 put(pr, "PALTERBIS", rt::StrZero(rt::Val(event[kHorsesMaxAge]), 2));
-            if (finish(pr, locked))
+            // A known competition counts as changed only when one of its values did.
+            if (finish(pr, locked) && (created || changed_))
                 ++(created ? outcome.competitionsCreated : outcome.competitionsUpdated);
         }
         pr.GOTOP();
@@ -220,8 +222,9 @@ public:
         if (!lock(rt))
             return;
         RecordWrite locked(rt);
+        changed_ = false;
         put(rt, "FEINAT", update.nation);
-        if (finish(rt, locked))
+        if (finish(rt, locked) && changed_)
             ++outcome.ridersUpdated;
     }
 
@@ -243,11 +246,12 @@ public:
                 if (!lock(vapr))
                     continue;
                 RecordWrite locked(vapr);
+                changed_ = false;
                 std::string number = storedField(scratch, "PRNUM");
                 if (storedField(vapr, "SBEREIT") == "-")
                     number = parkedNumber(state, number);
                 put(vapr, "PRNUM", number);
-                if (finish(vapr, locked))
+                if (finish(vapr, locked) && changed_)
                     ++outcome.startPlacesUpdated;
                 continue;
             }
@@ -378,10 +382,21 @@ private:
     bool lock(dbs::DbServer& server) { return !failure_ && (server.RLOCK() || refused(server)); }
     bool append(dbs::DbServer& server) { return !failure_ && (server.APPEND() || refused(server)); }
 
+    // Writes one field and notes in changed_ whether its stored bytes differ afterwards:
+    // the new value compared with the stored one as the table keeps it (its code page,
+    // width, padding and number format), so that a value written again is no change.
     void put(dbs::DbServer& server, std::string_view name, std::string_view value)
     {
-        if (!failure_ && !server.FIELDPUT(name, dbs::FieldValue(std::string(value))))
+        if (failure_)
+            return;
+        const int position = server.FIELDPOS(name);
+        const std::string before = server.storedField(position);
+        if (!server.FIELDPUT(name, dbs::FieldValue(std::string(value)))) {
             note(server);
+            return;
+        }
+        if (server.storedField(position) != before)
+            changed_ = true;
     }
 
     void copyFields(const dbs::DbServer& from, dbs::DbServer& to)
@@ -405,6 +420,7 @@ private:
     const std::string& eventNumber_;
     ExchangeHost& host_;
     std::optional<rt::Error> failure_;
+    bool changed_ = false;  // a put of the record being written changed a stored value
 };
 
 rt::Result<std::unique_ptr<dbs::DbServer>> openScratch(const std::filesystem::path& path)

@@ -247,19 +247,45 @@ TEST_F(EntryImportTest, FileIntoEventCreatesCompetitionsRidersHorsesAndStartPlac
     EXPECT_EQ(outcome->locksRefused, 0);
 }
 
-TEST_F(EntryImportTest, SecondImportOfTheSameFileAddsNothing)
+// A second import of the same file adds nothing and changes nothing: the event's tables
+// stay byte for byte, and no competition or start place is counted as changed. Only a
+// stored value that differs from the file's is written and counted.
+TEST_F(EntryImportTest, SecondImportOfTheSameFileAddsAndChangesNothing)
 {
     ASSERT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
     const std::size_t starts = rows("S000000001vapr.dbf", {"PRNUM"}).size();
+    const auto before = eventTableBytes();
     auto again = importFile(fixtureFile("entries_2026_CI_0001.xml"));
     ASSERT_TRUE(again.ok()) << again.error();
     EXPECT_EQ(again->competitionsCreated, 0);
+    EXPECT_EQ(again->competitionsUpdated, 0);
     EXPECT_EQ(again->ridersAdded, 0);
+    EXPECT_EQ(again->ridersUpdated, 0);
     EXPECT_EQ(again->horsesAdded, 0);
     EXPECT_EQ(again->headNumbersGiven, 0);
     EXPECT_EQ(again->startPlacesAdded, 0);
-    EXPECT_EQ(again->startPlacesUpdated, static_cast<int>(starts));
+    EXPECT_EQ(again->startPlacesUpdated, 0);
+    EXPECT_NE(exchange::outcomeText(*again).find("ge\xE4ndert: 0\n"), std::string::npos);
+    EXPECT_EQ(eventTableBytes(), before);
     EXPECT_EQ(rows("S000000001vapr.dbf", {"PRNUM"}).size(), starts);
+
+    // One competition's name and one start place's competition changed meanwhile: the
+    // next import puts them back and counts exactly these two.
+    const auto changeFirstRecord = [&](const char* file, const char* name, const char* value) {
+        dbs::DbServer table(dbs::OpenSpec{dataFolder() / file});
+        ASSERT_TRUE(table.isOpen()) << table.STATUS();
+        table.GOTOP();
+        ASSERT_TRUE(table.RLOCK());
+        ASSERT_TRUE(table.FIELDPUT(name, dbs::FieldValue(std::string(value))));
+        ASSERT_TRUE(table.COMMIT() && table.UNLOCK());
+    };
+    ASSERT_NO_FATAL_FAILURE(changeFirstRecord("PR.DBF", "RNAME", "Anders"));
+    ASSERT_NO_FATAL_FAILURE(changeFirstRecord("S000000001vapr.dbf", "PRNUM", "99"));
+    auto third = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_TRUE(third.ok()) << third.error();
+    EXPECT_EQ(third->competitionsUpdated, 1);
+    EXPECT_EQ(third->startPlacesUpdated, 1);
+    EXPECT_EQ(rows("S000000001vapr.dbf", {"PRNUM"}).front().at("PRNUM"), "07");
     EXPECT_EQ(rows("S000000001pf.dbf", {"PFNAM"}).size(), 5u);
     EXPECT_EQ(rows("S000000001rt.dbf", {"RPNR"}).size(), 4u);
     EXPECT_EQ(rows("PR.DBF", {"PRNR"}).size(), 3u);
