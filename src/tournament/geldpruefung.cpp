@@ -156,7 +156,15 @@ void GELDPRUEFUNG::SPEICHERN()
         showRows();
         return;
     }
-    // What is typed but not added by Enter is not taken.
+    // A line typed but not yet added by Enter is added first, as Enter would; when it is
+    // refused (one of the two fields empty or 0), the refusal is said and the dialog stays
+    // open, so that nothing typed is lost unseen.
+    if (!rt::AllTrim(controlText("TEILSCHECK")).empty() || !rt::AllTrim(controlText("TEILBAR")).empty()) {
+        const bool taken = answer(rows_.add(controlText("TEILSCHECK"), controlText("TEILBAR")), false);
+        showRows();
+        if (!taken)
+            return;
+    }
     if (auto refused = rows_.totalRefusal()) {
         showRefusal(*refused);
         return;

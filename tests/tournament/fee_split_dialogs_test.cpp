@@ -510,6 +510,80 @@ TEST_F(FeeSplitDialogs, TheCompetitionDialogRefusesBadEntriesAndHandsNothingBack
     EXPECT_EQ(exchange.CPFANZ, "2");
 }
 
+// A competition and its start places typed, then "&Speichern" clicked without Enter: the
+// typed line is taken with the save. Reached as the user reaches it, from a split row.
+TEST_F(FeeSplitDialogs, SavingTheCompetitionsTakesTheLineTypedWithoutEnter)
+{
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    typeShare(dialog, "1111111", "Reiter Eins", "100", "");
+    const std::uint32_t row = splitRows().at(1);
+    dialog.ODB()->GOTO(row);
+    whenModal([](QWidget* modal) {
+        auto* competitions = qobject_cast<GELDPRUEFUNG*>(modal);
+        ASSERT_NE(competitions, nullptr);
+        QTest::keyClicks(competitions->edit("TEILSCHECK"), "05");
+        QTest::keyClicks(competitions->edit("TEILBAR"), "1");
+        QTest::mouseClick(qobject_cast<QPushButton*>(competitions->control("SPEICHERN")), Qt::LeftButton);
+        if (competitions->isVisible())
+            competitions->BEENDEN();  // the save did not end the dialog: the test fails below
+    });
+    dialog.PRUEFUNG();
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+    EXPECT_EQ(rt::RTrim(field(*payments, row, "PRUEFUNG")), "0501");
+    EXPECT_EQ(field(*payments, row, "PFANZ"), "1");
+}
+
+// A typed line that cannot be taken stops the save with the refusal Enter would give; the
+// dialog stays open and hands nothing back. A number the list holds gets the typed places.
+TEST_F(FeeSplitDialogs, SavingWithAnUnfinishedLineSaysWhatIsMissingOrMergesIt)
+{
+    struct Case {
+        const char* number;
+        const char* places;
+        const char* refusal;   // empty: the save ends the dialog
+        const char* assigned;  // the first slots handed back
+        const char* total;
+    };
+    const Case cases[] = {
+        {"05", "", "Sie haben keine oder eine ung\xFCltige Pferdeanzahl eingegeben", "", ""},
+        {"", "1",
+         "Sie haben keine oder eine ung\xFCltige Pr\xFC"
+         "fung eingegeben",
+         "", ""},
+        {"0", "3",
+         "Sie haben keine oder eine ung\xFCltige Pr\xFC"
+         "fung eingegeben",
+         "", ""},
+        {"3", "1", "", "03010502", "3"},
+        {"5", "4", "", "0506    ", "6"},
+        {"", "", "", "0502    ", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.number) + "/" + c.places);
+        velm::test::BoxRecorder boxes;
+        CompetitionExchange exchange{"0502" + std::string(392, ' '), "2", "Muster"};
+        GELDPRUEFUNG dialog(nullptr, exchange);
+        dialog.SETDATA();
+        dialog.setControlText("TEILSCHECK", c.number);
+        dialog.setControlText("TEILBAR", c.places);
+        dialog.SPEICHERN();
+        if (*c.refusal) {
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, c.refusal);
+            EXPECT_EQ(dialog.dialogResult(), 0);
+            EXPECT_EQ(exchange.CPRUEFUNG.substr(0, 4), "0502");
+            EXPECT_EQ(exchange.CPFANZ, "2");
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+            EXPECT_EQ(dialog.dialogResult(), 1);
+            EXPECT_EQ(exchange.CPRUEFUNG.substr(0, 8), c.assigned);
+            EXPECT_EQ(exchange.CPFANZ, c.total);
+        }
+    }
+}
+
 TEST_F(FeeSplitDialogs, TheFeeWindowOpensTheSplitAndTheCompetitionsOfAPayerOnly)
 {
     add(*payments, {{"RPNR", "1111111"},
