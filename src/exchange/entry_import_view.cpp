@@ -4,7 +4,9 @@
 #include "platform/gui/data_grid.h"
 #include "platform/gui/server_row_source.h"
 
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 namespace velm::exchange {
@@ -22,6 +24,8 @@ const std::array<gui::ColumnSpec, 8> kEntryImportViewColumns{{
     {.field = "FEI_UELN", .caption = "Pferd (ISO)", .width = 17},
 }};
 // clang-format on
+
+constexpr int kShownRows = 12;
 
 }  // namespace
 
@@ -51,6 +55,15 @@ void STARTPLAETZE::reread()
     ODB->GOTOP();
     rows_ = std::make_unique<gui::ServerRowSource>(*ODB);
     grid_->setSource(rows_.get(), kEntryImportViewColumns);
+}
+
+QSize STARTPLAETZE::sizeHint() const
+{
+    QSize size = grid_->fullSizeHint(kShownRows);
+    // The title bar holds the caption beside the icon and three buttons of its height.
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    size.setWidth(std::max(size.width(), fontMetrics().horizontalAdvance(windowTitle()) + 4 * titleBar));
+    return size;
 }
 
 STARTPLAETZE::~STARTPLAETZE()

@@ -28,6 +28,10 @@ public:
     // Opens the starter table anew and shows what it holds now (after another import).
     void reread();
 
+    // Wide enough for every column and for the caption, with about a dozen rows; the
+    // shell keeps the window within its free area.
+    QSize sizeHint() const override;
+
     dbs::DbServer& server() { return *ODB; }
     gui::DataGrid& grid() { return *grid_; }
 

@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/gui/frozen_columns.h"
@@ -249,12 +251,41 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent), model_(new GridModel(t
 void DataGrid::setSource(RowSource* source, std::span<const ColumnSpec> columns)
 {
     model_->setSource(source, columns);
-    const int charWidth = fontMetrics().averageCharWidth();
-    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-        setColumnWidth(i, columns[i].width * charWidth + 8);
+    fitColumns();
     refreshFrozenColumns();
     if (source)
         followSource(source->currentRow());
+}
+
+void DataGrid::fitColumns()
+{
+    const int charWidth = fontMetrics().averageCharWidth();
+    const int rows = model_->rowCount();
+    // The rows measured: those around the current row, which the grid shows first.
+    const int current = model_->source() ? std::max(0, model_->source()->currentRow()) : 0;
+    const int first = std::clamp(current - kMeasuredRows / 2, 0, std::max(0, rows - kMeasuredRows));
+    const int last = std::min(rows, first + kMeasuredRows);
+    const int gridLine = showGrid() ? 1 : 0;
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        const int declared = model_->column(column).width * charWidth + 8;
+        int needed = std::max(declared, horizontalHeader()->sectionSizeHint(column));
+        int longest = 0;
+        for (int row = first; row < last; ++row)
+            longest = std::max(longest, sizeHintForIndex(model_->index(row, column)).width() + gridLine);
+        needed = std::max(needed, std::min(longest, kWidestFit * charWidth));
+        setColumnWidth(column, needed);
+    }
+}
+
+QSize DataGrid::fullSizeHint(int rows) const
+{
+    const int frame = 2 * frameWidth();
+    const int width = frame + (verticalHeader()->isHidden() ? 0 : verticalHeader()->width()) +
+                      horizontalHeader()->length() + verticalScrollBar()->sizeHint().width();
+    const int height =
+        frame + (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height()) +
+        rows * verticalHeader()->defaultSectionSize() + horizontalScrollBar()->sizeHint().height();
+    return {width, height};
 }
 
 void DataGrid::setSortHandler(std::function<bool(int, std::string_view)> handler)

@@ -89,8 +89,17 @@ public:
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
 
+    // Shows the source with these columns. Each column is as wide as its declared number of
+    // average characters, its heading and the longest text of the rows around the current
+    // one (up to kWidestFit average characters), so that proportional text is not cut.
     void setSource(RowSource* source, std::span<const ColumnSpec> columns);
     GridModel* gridModel() const { return model_; }
+    static constexpr int kMeasuredRows = 40;
+    static constexpr int kWidestFit = 80;
+
+    // The size that shows every column and `rows` rows without scrolling sideways: the
+    // columns, the heading, the frame and the scroll bars.
+    QSize fullSizeHint(int rows) const;
     void setReadOnly(bool readOnly);
 
     // Sorting by column: a click on a column's header asks the handler to put the source in
@@ -129,6 +138,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void fitColumns();
     void followSource(int row);
     void refreshFrozenColumns();
 

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "platform/gui/data_grid.h"
 #include "platform/gui/gui_test_app.h"
@@ -240,6 +241,50 @@ TEST_F(DataGridTest, HeaderClickAsksForTheColumnsOrderAndTheGridFollows)
     EXPECT_EQ(shown(2, 0), QStringLiteral("Reiter 10"));
     EXPECT_EQ(shown(grid->currentIndex().row(), 0), QStringLiteral("Reiter 2"));
     EXPECT_EQ(grid->currentIndex().row(), source->currentRow());
+}
+
+// Every column shows its heading and its texts whole in a proportional font, however few
+// average characters it declares: wide capitals, a long fee name, a heading longer than its
+// column. Only a text far longer than any column is left to be cut.
+TEST(GridColumnWidths, ColumnsAreAsWideAsTheirHeadingAndLongestText)
+{
+    guiApplication();
+    const ColumnSpec columns[] = {
+        {.field = "CODE", .caption = "Code", .width = 4},
+        {.field = "GEBART", .caption = "Geb\xFChrenart", .width = 30},
+        {.field = "RPNR", .caption = "Reiter-Nummer der Veranstaltung", .width = 3},
+        {.field = "NOTIZ", .caption = "Notiz", .width = 10},
+        {.field = "OK", .caption = "OK", .width = 1, .checkBox = true},
+    };
+    const std::string endless(400, 'x');
+    ArrayRowSource rows({"CODE", "GEBART", "RPNR", "NOTIZ", "OK"},
+                        {{"WW00", "Pferdebox", "1", "kurz", "T"},
+                         {"MMWW", "Umrechnung 1 EUR in Landesw\xE4hrung", "12", endless, "F"},
+                         {"LK00", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "", "", "T"}});
+    gui::DataGrid grid;
+    grid.setSource(&rows, columns);
+    grid.show();
+    QCoreApplication::processEvents();
+
+    const int margins = (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) * 2;
+    const int widest = gui::DataGrid::kWidestFit * grid.fontMetrics().averageCharWidth();
+    for (int column = 0; column < 5; ++column) {
+        const int width = grid.columnWidth(column);
+        EXPECT_GE(width, grid.horizontalHeader()->sectionSizeHint(column)) << column;
+        for (int row = 0; row < 3; ++row) {
+            const QString text = grid.model()->index(row, column).data().toString();
+            const int needed = grid.fontMetrics().horizontalAdvance(text) + margins;
+            EXPECT_GE(width, std::min(needed, widest)) << text.toStdString();
+        }
+    }
+    EXPECT_LE(grid.columnWidth(3), widest + margins) << "an endless text does not make an endless column";
+    EXPECT_GE(grid.columnWidth(0), 4 * grid.fontMetrics().averageCharWidth() + 8)
+        << "never below the declared";
+
+    // The grid's full size shows every column without scrolling sideways.
+    grid.resize(grid.fullSizeHint(3));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST(GridPictureTest, PicturesFormatValues)

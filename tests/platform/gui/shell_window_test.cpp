@@ -351,6 +351,27 @@ TEST_F(ShellWindowTest, WindowMenuListsTheChildrenAndArrangesThem)
               qobject_cast<QWidget*>(second->parentWidget())->pos());
 }
 
+// A child window opens at its own size hint; one larger than the main window's free area
+// is shrunk to it and kept inside it.
+TEST_F(ShellWindowTest, AChildOpensAtItsSizeWithinTheFreeArea)
+{
+    class Sized : public gui::DataWindow {
+    public:
+        explicit Sized(QSize hint) : hint_(hint) {}
+        QSize sizeHint() const override { return hint_; }
+
+    private:
+        QSize hint_;
+    };
+    auto* fitting = new Sized(QSize(500, 300));
+    shell->addChild(fitting);
+    EXPECT_GE(fitting->width(), 500);
+    auto* large = new Sized(QSize(3000, 2000));
+    const QMdiSubWindow* sub = shell->addChild(large);
+    const QRect area = shell->mdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(sub->geometry())) << sub->geometry().width() << "x" << sub->geometry().height();
+}
+
 TEST_F(ShellWindowTest, ToolBarTipsAndStatusTextsComeFromTheTables)
 {
     QAction* veranstaltung = shell->shellMenu()->toolAction(32001);

@@ -8,6 +8,7 @@
 #include "exchange/entry_import_dialog.h"
 #include "exchange/entry_import_view.h"
 #include "platform/gui/application.h"
+#include "platform/gui/data_grid.h"
 #include "platform/gui/data_window.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/settings.h"
@@ -24,9 +25,11 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -172,6 +175,7 @@ TEST_F(TurnierEntryFile, NennungenReadsTheChosenFileThroughTheMappingDialogAndSh
 
     VELMTURNIERWINDOW window;
     ASSERT_TRUE(startTurnier(window));
+    window.resize(1200, 850);
     window.show();
     gui::StandardDialogHooks hooks;
     hooks.open = [&](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{true, file.string()}; };
@@ -199,6 +203,16 @@ TEST_F(TurnierEntryFile, NennungenReadsTheChosenFileThroughTheMappingDialogAndSh
         << boxes.boxes.back().text;
     auto* view = qobject_cast<exchange::STARTPLAETZE*>(window.mdiArea()->activeSubWindow()->widget());
     ASSERT_NE(view, nullptr);
+    // The window opens wide enough for every column and its caption, inside the main window.
+    QCoreApplication::processEvents();
+    const QMdiSubWindow* sub = window.mdiArea()->activeSubWindow();
+    EXPECT_GE(view->grid().viewport()->width(), view->grid().horizontalHeader()->length());
+    EXPECT_EQ(view->grid().horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(sub->width(), view->fontMetrics().horizontalAdvance(view->windowTitle()));
+    EXPECT_GE(view->grid().viewport()->height(), 5 * view->grid().verticalHeader()->defaultSectionSize());
+    for (int column = 0; column < view->grid().model()->columnCount(); ++column)
+        EXPECT_GE(view->grid().columnWidth(column), view->grid().horizontalHeader()->sectionSizeHint(column));
+    EXPECT_TRUE(window.mdiArea()->viewport()->rect().contains(sub->geometry()));
     view->server().GOTOP();
     EXPECT_EQ(view->server().LASTREC(), 1u);
     EXPECT_EQ(dbs::asText(view->server().FIELDGET("PRNUM")), "04");
