@@ -55,13 +55,6 @@ namespace {
 namespace fs = std::filesystem;
 using Row = std::map<std::string, std::string>;
 
-// The report folder the build fills: beside the program folder.
-fs::path builtReportFolder()
-{
-    const char* bin = std::getenv("VELM_TEST_BIN");
-    return bin ? fs::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm" : fs::path();
-}
-
 // Runs `action` on the modal dialog of type T once it is the active modal widget; dialogs
 // opened from within a modal one are answered by a further call made before the click.
 // A dialog that does not come within two seconds is a failure, and nothing waits on.

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QHeaderView>
 #include <QStyle>
 #include <QTimer>
 #include <cstdlib>
@@ -33,13 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The report folder the build fills: beside the program folder.
-fs::path builtServiceReportFolder()
-{
-    const char* bin = std::getenv("VELM_TEST_BIN");
-    return bin ? fs::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm" : fs::path();
-}
-
 class FeeServices : public TurnierFolders {
 protected:
     void SetUp() override
@@ -48,7 +42,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
         window = std::make_unique<VELMTURNIERWINDOW>();
         ASSERT_TRUE(startTurnier(*window));
-        window->state().CREPORTPATH = builtServiceReportFolder().string();
+        window->state().CREPORTPATH = builtReportFolder().string();
         // The fee tables are made when they are first used.
         EXPECT_EQ(window->GETGEBUEHR("LK00"), rt::Decimal());
         boxes.boxes.clear();  // the sample event's announcement
@@ -93,11 +87,11 @@ TEST_F(FeeServices, FeeAmountAndBalanceByTheAccountRule)
 
 TEST_F(FeeServices, TheAccountSheetIsWrittenAndPreviewedWithTheShippedTemplate)
 {
-    ASSERT_FALSE(builtServiceReportFolder().empty());
+    ASSERT_FALSE(builtReportFolder().empty());
     add("SCHECK", {{"RPNR", "1000001"}, {"NAME", "Muster"}, {"VEREIN", "RV Dorf"}, {"BAR", "20"}});
     add("NENNGB",
         {{"RPNR", "1000001"}, {"GEBART", "Box"}, {"RESDAT3", "L"}, {"ANZAHL", "1"}, {"GEBDM", "12.50"}});
-    const std::string report = (builtServiceReportFolder() / "rabr4.rpt").string();
+    const std::string report = (builtReportFolder() / "rabr4.rpt").string();
     ASSERT_TRUE(window->DRUCKABRECHNUNGREITER("1000001", window.get(), false, report).ok());
     EXPECT_EQ(window->reports().openPreview(), nullptr);
 
@@ -109,7 +103,9 @@ TEST_F(FeeServices, TheAccountSheetIsWrittenAndPreviewedWithTheShippedTemplate)
     lines.CLOSE();
 
     ASSERT_TRUE(window->DRUCKABRECHNUNGREITER("1000001", window.get(), true, report).ok());
-    EXPECT_NE(window->reports().openPreview(), nullptr);
+    ASSERT_NE(window->reports().openPreview(), nullptr);
+    // The preview is captioned with the report's title, not the template's name.
+    EXPECT_EQ(window->reports().openPreview()->windowTitle(), QStringLiteral("Kontoblatt"));
     EXPECT_TRUE(boxes.boxes.empty());
     window->reports().endPreviews();
 
@@ -117,13 +113,15 @@ TEST_F(FeeServices, TheAccountSheetIsWrittenAndPreviewedWithTheShippedTemplate)
     ASSERT_TRUE(dbs::recreateTable(rt::scratchFolder() / "vaAdr.dbf", data::tournament::eventSettingsLayout(),
                                    dbs::NewTable::Scratch)
                     .ok());
-    window->MAKEGELDREPORT(window.get(), (builtServiceReportFolder() / "rabr2.rpt").string());
-    EXPECT_NE(window->reports().openPreview(), nullptr);
+    window->MAKEGELDREPORT(window.get(), (builtReportFolder() / "rabr2.rpt").string());
+    ASSERT_NE(window->reports().openPreview(), nullptr);
+    EXPECT_EQ(window->reports().openPreview()->windowTitle(),
+              QStringLiteral("Kontobl\u00e4tter aller Teilnehmer"));
     EXPECT_TRUE(boxes.boxes.empty());
     window->reports().endPreviews();
 
     // A template that is not there is said, and nothing is shown.
-    window->REPORTDRUCK(window.get(), {(builtServiceReportFolder() / "fehlt.rpt").string()}, true);
+    window->REPORTDRUCK(window.get(), {(builtReportFolder() / "fehlt.rpt").string()}, true);
     EXPECT_EQ(window->reports().openPreview(), nullptr);
     EXPECT_EQ(boxes.boxes.size(), 1u);
 }
@@ -151,12 +149,19 @@ TEST_F(FeeServices, TheFeeTypeChooserGivesTheRecordTakenOrNone)
         if (auto* chooser = qobject_cast<RecordChooser*>(QApplication::activeModalWidget())) {
             gui::DataGrid* grid = chooser->grid();
             EXPECT_EQ(grid->model()->rowCount(), 15);
-            // Every code shows whole in its column (the view keeps a margin on both sides).
+            // Every code, fee name ("Umrechnung 1 EUR in Landeswährung" among them) and amount
+            // shows whole in its column (the view keeps a margin on both sides), and so does
+            // every heading.
             const int margins = (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) * 2;
-            for (int row = 0; row < grid->model()->rowCount(); ++row) {
-                const QString code = grid->model()->data(grid->model()->index(row, 0)).toString().trimmed();
-                EXPECT_LE(grid->fontMetrics().horizontalAdvance(code) + margins, grid->columnWidth(0))
-                    << code.toStdString();
+            for (int column = 0; column < grid->model()->columnCount(); ++column) {
+                EXPECT_LE(grid->horizontalHeader()->sectionSizeHint(column), grid->columnWidth(column));
+                for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                    const QString text =
+                        grid->model()->data(grid->model()->index(row, column)).toString().trimmed();
+                    EXPECT_LE(grid->fontMetrics().horizontalAdvance(text) + margins,
+                              grid->columnWidth(column))
+                        << text.toStdString();
+                }
             }
             chooser->grid()->selectRow(1);
             chooser->take();

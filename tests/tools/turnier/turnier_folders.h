@@ -12,9 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace velm::turnier {
+
+// The report folder the build fills: beside the program folder.
+inline std::filesystem::path builtReportFolder()
+{
+    const char* bin = std::getenv("VELM_TEST_BIN");
+    return bin ? std::filesystem::path(bin).parent_path() / "AppsLocal" / "Report" / "Velm"
+               : std::filesystem::path();
+}
 
 class TurnierFolders : public test::IsolatedFolders {
 protected:
