@@ -174,6 +174,17 @@ struct TableSetup {
     std::function<rt::Status()> create;
 };
 
+// A save cut by a crash left its record beyond the table's count: it is counted now, with
+// its keys, so that it shows from this start on (appends of any station write over such a
+// record and never count it). A table that is read-only, or another station appending at
+// this moment, leaves it for a later start; a refused write is named.
+void takeInCutAppends(dbs::DbServer& server, TableProblems& problems, std::string_view what)
+{
+    if (auto taken = server.takeInUncounted(); !taken && !taken.is(rt::ErrorKind::ReadOnly) &&
+                                               !taken.is(rt::ErrorKind::Locked))
+        problems.addUnwritten(data::tableErrorLine(what, taken.failure()));
+}
+
 // The one path of every table through the check: made when missing, opened and closed; a
 // table of no bytes is offered to be made anew, a damaged one (its index lacking rows among
 // the damage) is offered for repair and named when it stays damaged, one that opens only
@@ -212,6 +223,8 @@ bool checkTable(const data::DataHost& host, TableProblems& problems, std::string
         if (server.isDamaged()) {
             path = server.filePath();
             damage = server.damage();
+        } else {
+            takeInCutAppends(server, problems, what);
         }
         server.CLOSE();
     }

@@ -182,6 +182,13 @@ std::string DbServer::damage() const
     return impl_->table ? impl_->table->damage() : std::string();
 }
 
+rt::Result<std::vector<std::uint32_t>> DbServer::takeInUncounted()
+{
+    if (!impl_->table)
+        return rt::fail(rt::ErrorKind::Invalid, kNotOpen);
+    return impl_->table->takeInUncounted();
+}
+
 bool DbServer::isShared() const
 {
     return impl_->table && impl_->table->shared();

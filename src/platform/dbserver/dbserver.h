@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velm::dbs {
 
@@ -73,6 +74,11 @@ public:
     // The cheap check of the index against the records (xbase::Table::checkKeyCounts): false
     // when a tag lacks entries, and the table is then marked damaged (isDamaged(), damage()).
     bool checkKeyCounts();
+    // Counts the records a station killed while appending left beyond the table's count,
+    // with their keys (xbase::Table::takeInUncounted): the start-up check's step, so that a
+    // save cut by a crash shows at the next start; appends write over such records. The
+    // numbers of the records taken in; Locked while another station appends.
+    rt::Result<std::vector<std::uint32_t>> takeInUncounted();
     // The alias of the server's work area: the file's base name, numbered when taken.
     std::string ALIAS() const;
 

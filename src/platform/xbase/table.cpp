@@ -925,6 +925,28 @@ rt::Status Table::commit(CommitSync sync)
     return impl_->dbf.sync();
 }
 
+// Records beyond the header's count. Every writer appends and counts under the header lock
+// (this engine and the other engines of the Visual FoxPro lock scheme; this engine's batches
+// under the file lock keep every other appender out too), so a record found beyond the
+// count once the header lock is granted was left by a writer that died before counting it:
+// a save the user never saw finish. The rule:
+// - An append writes its record at the header's count + 1, over the first such record, as
+//   the other engines do (they number a new record after the count they read under the
+//   header lock and write over what lies there). It never counts a record it did not write:
+//   counted at another station's unrelated append, a cut save would come back unannounced,
+//   after the user has typed it again, or after a pass that adds what a table lacks (the
+//   participant archive's persons) has added it anew, and the table would hold it twice.
+// - Before that, it takes out the keys the dead writer may have given the records beyond
+//   the count (records go out before their keys, keys before the count), so that none of
+//   them points at the new record, and ends the file after the counted records: a run of
+//   them broken by the new record must not be counted by a later start either. It does so
+//   only once the new record's lock is granted: a station holding the file lock, whose
+//   batch may lie beyond the count, keeps it out. The keys an engine gives its own record
+//   at count + 1 are its own and stay.
+// - Counting such records is one explicit step, takeInUncounted(), which the start-up
+//   check runs: a cut save shows whole at the next start, or is written over and gone.
+// Opening and reading never count them (readRecordCount, refreshCount): records beyond
+// the count are passed by everywhere.
 rt::Status Table::append(bool releaseLocks)
 {
     if (auto status = requireWritable(); !status)
@@ -992,27 +1014,28 @@ rt::Status Table::append(bool releaseLocks)
         return failure;
     };
 
-    // The count from the file covers a writer that died after writing its record; such
-    // records are adopted: their keys are (re)inserted before the header counts them.
+    // The record goes at the header's count + 1 (see the rule above): a
+    // record beyond the count is written over, never counted by this append.
     const std::uint32_t inFile = fileRecordCount();
     auto stored = headerCountBeforeAppend(inFile);
     if (!stored)
         return refuse(stored.failure());
-    const std::uint32_t inHeader = *stored;
-    if (auto status = adoptOrphans(inHeader, inFile); !status)
-        return refuse(status);
-    const std::uint32_t recno = std::max(inHeader, inFile) + 1;
+    const std::uint32_t recno = *stored + 1;
     if (recno > lockscheme::kMaxRecords)
         return refuse(rt::fail(rt::ErrorKind::Other,
                                "Tabelle \"" + impl_->dbf.path().filename().string() + "\" ist voll"));
     // The new record's lock lies in the file lock's range: a station holding the file lock
-    // (which may be batching appends of its own) keeps this append out.
+    // (which may be batching appends of its own, beyond the count) keeps this append out
+    // before anything beyond the count is touched.
     if (!impl_->dbf.lock(lockscheme::record(recno), 1, true))
         return refuse(rt::fail(rt::ErrorKind::Locked, "Tabelle \"" + impl_->dbf.path().filename().string() +
                                                           "\": der neue Datensatz " + std::to_string(recno) +
                                                           " ist von einem anderen Benutzer gesperrt"));
+    if (auto status = dropUncounted(*stored, inFile); !status) {
+        impl_->dbf.unlock(lockscheme::record(recno), 1);
+        return refuse(status);
+    }
     impl_->locks.insert(recno);
-    // Records adopted above are counted by this append's header write.
     impl_->tailStart = recno;
     impl_->tail.assign(blank);
     impl_->count = recno;

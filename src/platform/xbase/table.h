@@ -14,8 +14,9 @@
 // is changed; the lock re-reads the record. An append locks the new record.
 //
 // An append writes memo -> record -> index -> header count, so a process killed in the
-// middle leaves at worst a record beyond the header's count, which the next append adopts
-// (with its keys). A change of a counted record writes memo -> index -> record: its key
+// middle leaves at worst a record beyond the header's count. The next append writes over
+// it (after taking out its keys); only takeInUncounted(), the start-up check's step,
+// counts it. A change of a counted record writes memo -> index -> record: its key
 // changes are worked out and checked first, and a failed index write or record write puts
 // the index files back, so that the record and its keys reach the files together or not
 // at all (the change is then dropped; table_keys.cpp). Opening never writes: records beyond the header's count stay invisible
@@ -160,6 +161,13 @@ public:
     // Rows appended by a writer that keeps no index (another dBase tool) leave fewer. Marks
     // such a tag damaged; Damaged when anything is.
     rt::Status checkKeyCounts();
+    // Takes in the records a writer left beyond the header's count when it died before
+    // counting them (appends never count them; see Table::append): from the count on, each
+    // whole record not marked deleted and not blank gets its keys and is counted; the first
+    // one that is not, or whose lock another user holds, ends the run, and what lies from
+    // there on stays beyond the count for the next append to write over. In shared use it
+    // runs under the header lock and the records' locks. The numbers of the records taken in.
+    rt::Result<std::vector<std::uint32_t>> takeInUncounted();
     const std::vector<FieldInfo>& fields() const;
     const DbfHeader& header() const;
     std::uint16_t headerLength() const;
@@ -432,7 +440,7 @@ private:
     rt::Status applyPendingKeys();
     rt::Result<std::uint32_t> storedRecordCount() const;
     rt::Result<std::uint32_t> headerCountBeforeAppend(std::uint32_t inFile) const;
-    rt::Status adoptOrphans(std::uint32_t inHeader, std::uint32_t inFile);
+    rt::Status dropUncounted(std::uint32_t inHeader, std::uint32_t inFile);
 
     // discarding (table_discard.cpp)
     rt::Status uncountedWriteFailed(rt::Status failure);

@@ -93,21 +93,6 @@ rt::Result<std::uint32_t> Table::headerCountBeforeAppend(std::uint32_t inFile) c
     return storedRecordCount();
 }
 
-// Records beyond the header's count were written by a writer that died before counting
-// them; their keys are (re)inserted before the count takes them in.
-rt::Status Table::adoptOrphans(std::uint32_t inHeader, std::uint32_t inFile)
-{
-    std::string image(impl_->header.recordLength, ' ');
-    for (std::uint32_t orphan = inHeader + 1; orphan <= inFile; ++orphan) {
-        if (!readRecordAt(orphan, image.data()))
-            continue;
-        (void)removeAllKeys(orphan, image);
-        if (auto status = insertAllKeys(orphan, image); !status)
-            return status;
-    }
-    return {};
-}
-
 // Starts buffering appends (exclusive use, or the file lock in shared use). In shared use
 // nobody else can append now (the new record's lock byte lies in our file lock), so the
 // count taken here stays ours.
@@ -115,14 +100,10 @@ rt::Status Table::beginAppendBatch()
 {
     dropBatchLock();
     if (!impl_->shared) {
-        // Records a killed writer left beyond the count are taken in with their keys, as
-        // in shared use; writing over them would leave their keys pointing at new records.
-        if (const std::uint32_t inFile = fileRecordCount(); inFile > impl_->count) {
-            if (auto status = adoptOrphans(impl_->count, inFile); !status)
-                return status;
-            impl_->count = inFile;
-            impl_->headerDirty = true;
-        }
+        // Records a killed writer left beyond the count go with their keys, as at a shared
+        // append (the rule beside Table::append); the batch writes over them.
+        if (auto status = dropUncounted(impl_->count, fileRecordCount()); !status)
+            return status;
         noteUncountedBase();
         startPendingKeys();
         impl_->appendBatch = true;
@@ -135,11 +116,9 @@ rt::Status Table::beginAppendBatch()
     auto inHeader = headerCountBeforeAppend(inFile);
     if (!inHeader)
         return inHeader.failure();
-    if (auto status = adoptOrphans(*inHeader, inFile); !status)
+    if (auto status = dropUncounted(*inHeader, inFile); !status)
         return status;
-    impl_->count = std::max(*inHeader, inFile);
-    if (impl_->count != *inHeader)
-        impl_->headerDirty = true;
+    impl_->count = *inHeader;
     noteUncountedBase();
     startPendingKeys();
     impl_->appendBatch = true;
@@ -252,10 +231,10 @@ rt::Status Table::applyPendingKeys()
 }
 
 // Writes the batch out in the order that keeps the files consistent for a crash at any
-// point: the records (a killed process leaves them beyond the count, adopted later), then
-// their keys (never ahead of the records), then the count. In exclusive use only the keys
-// go in (into the index pages in memory); records, pages and count follow at flush() in
-// the same order.
+// point: the records (a killed process leaves them beyond the count, for the next append
+// to write over or the start-up check to take in), then their keys (never ahead of the
+// records), then the count. In exclusive use only the keys go in (into the index pages in
+// memory); records, pages and count follow at flush() in the same order.
 rt::Status Table::endAppendBatch()
 {
     if (!impl_->appendBatch)

@@ -160,7 +160,7 @@ struct Table::Impl {
     std::size_t pendingRecords = 0;
     // Appends the header does not count yet (exclusive use, or an append batch under the
     // file lock): the count before the first of them, and whether the header then still had
-    // to be written (adopted records). discardPending() takes the count back to this, once a
+    // to be written. discardPending() takes the count back to this, once a
     // write of them failed (uncountedFailed).
     std::optional<std::uint32_t> uncountedBase;
     bool uncountedHeaderDirty = false;

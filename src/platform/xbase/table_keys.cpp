@@ -232,7 +232,7 @@ rt::Status Table::insertKeys(IndexGroup& group, std::uint32_t recno, const std::
     });
 }
 
-// The keys of a new record (or of one adopted after a writer died): queued with the append
+// The keys of a new record (or of one taken in after a writer died): queued with the append
 // batch, or inserted at once, all or none.
 rt::Status Table::insertAllKeys(std::uint32_t recno, const std::string& image)
 {
@@ -257,7 +257,7 @@ rt::Status Table::insertAllKeys(std::uint32_t recno, const std::string& image)
 // consistent for a process killed at any point, all under the header lock taken by
 // append(): memo values, the record (beyond the count, seen by nobody), its keys (a key of
 // an uncounted record is passed by), then the count. A writer killed before the count
-// leaves a record beyond it, which the next append adopts with its keys. A failed step
+// leaves a record beyond it, which the next append writes over (the rule beside append()). A failed step
 // takes back what this append wrote, so the files hold the table as it was before; the
 // append is then dropped and the handle stands at the end of the table.
 rt::Status Table::writeAppended(bool releaseLocks, bool keepHeader)
@@ -318,7 +318,7 @@ rt::Status Table::writeAppended(bool releaseLocks, bool keepHeader)
 }
 
 // Removes the keys a record may have; a key that is not there is no fault (the keys of a
-// record adopted after a writer died may never have been written).
+// record a writer left beyond the count may never have been written).
 rt::Status Table::removeAllKeys(std::uint32_t recno, const std::string& image)
 {
     dropBatchLock();

@@ -227,17 +227,22 @@ void TableBatchTest::checkOwnReadsAndChanges(bool shared)
 }
 
 // A writer killed after inserting the keys of its batch but before counting its records
-// leaves keys of records beyond the header's count. Those records do not exist for anyone
-// until an append takes them in: no walk, seek or count may show them.
-TEST_F(TableBatchTest, KeysOfUncountedRecordsStayHiddenUntilAnAppendTakesThemIn)
+// leaves keys of records beyond the header's count. Those records do not exist for anyone:
+// no walk, seek or count may show them. An append (shared, under the file lock or
+// exclusive) writes over them and never counts them, taking their keys out first; only the
+// start-up check's step takes them in, each with its keys once.
+TEST_F(TableBatchTest, RecordsBeyondTheCountAreWrittenOverByAnAppendAndTakenInOnlyOnRequest)
 {
     makeTable(10);
     std::string dbf = readFile(file("BATCH.DBF"));
     dbf[4] = 7;  // the header counts 7 of the 10 records
     const std::string cdx = readFile(file("BATCH.CDX"));
-    const std::string uncounted = batchNameOf(9 * 7919 % 100000);
-    for (const bool shared : {true, false}) {
-        SCOPED_TRACE(shared ? "shared" : "exclusive");
+    const std::string eighth = batchNameOf(8 * 7919 % 100000);
+    const std::string ninth = batchNameOf(9 * 7919 % 100000);
+    enum class Use { Shared, FileLock, Exclusive };
+    for (const Use use : {Use::Shared, Use::FileLock, Use::Exclusive}) {
+        SCOPED_TRACE(static_cast<int>(use));
+        const bool shared = use != Use::Exclusive;
         writeFile(file("BATCH.DBF"), dbf);
         writeFile(file("BATCH.CDX"), cdx);
         auto table = open("BATCH.DBF", shared);
@@ -261,22 +266,98 @@ TEST_F(TableBatchTest, KeysOfUncountedRecordsStayHiddenUntilAnAppendTakesThemIn)
             EXPECT_EQ(*position, 7u);
         }
         ASSERT_TRUE(table->setOrder("NAME"));
-        EXPECT_FALSE(seekName(*table, uncounted));
+        EXPECT_FALSE(seekName(*table, ninth));
         EXPECT_TRUE(table->eof());
-        auto soft = table->seek(uncounted, true);
+        auto soft = table->seek(ninth, true);
         ASSERT_TRUE(soft);
         EXPECT_TRUE(table->eof() || table->recNo() <= 7u) << table->recNo();
 
-        // The next append counts the records left behind, with their keys once each.
-        ASSERT_TRUE(table->flock());
+        // The next append takes the place of record 8; none of the three comes back.
+        if (use == Use::FileLock)
+            ASSERT_TRUE(table->flock());
         ASSERT_TRUE(table->append());
         ASSERT_TRUE(table->fieldPut("NAME", std::string("NEW")));
+        ASSERT_TRUE(table->commit());
         table->unlock();
         ASSERT_TRUE(table->flush());
-        EXPECT_EQ(table->lastRec(), 11u);
-        EXPECT_TRUE(seekName(*table, uncounted));
+        EXPECT_EQ(table->lastRec(), 8u);
+        EXPECT_FALSE(seekName(*table, eighth));
+        EXPECT_FALSE(seekName(*table, ninth));
+        EXPECT_TRUE(seekName(*table, "NEW"));
+        EXPECT_EQ(table->recNo(), 8u);
+        expectConsistent(*table);  // the file ends after the counted records again
+        table.reset();
+
+        // Taken in on request: 8 to 10 are counted, each found once by its key.
+        writeFile(file("BATCH.DBF"), dbf);
+        writeFile(file("BATCH.CDX"), cdx);
+        table = open("BATCH.DBF", shared);
+        ASSERT_TRUE(table);
+        auto taken = table->takeInUncounted();
+        ASSERT_TRUE(taken) << taken.error();
+        EXPECT_EQ(*taken, (std::vector<std::uint32_t>{8, 9, 10}));
+        EXPECT_EQ(table->lastRec(), 10u);
+        EXPECT_EQ(static_cast<unsigned char>(readFile(file("BATCH.DBF"))[4]), 10u);
+        ASSERT_TRUE(table->setOrder("NAME"));
+        EXPECT_TRUE(seekName(*table, ninth));
         EXPECT_EQ(table->recNo(), 9u);
         expectConsistent(*table);
+        auto again = table->takeInUncounted();
+        ASSERT_TRUE(again) << again.error();
+        EXPECT_TRUE(again->empty());
+    }
+}
+
+// The records taken in on request are a run from the count on: a blank record, one marked
+// deleted, or one whose lock another station holds (its file lock) ends it, and what lies
+// from there on stays beyond the count.
+TEST_F(TableBatchTest, TakingInStopsAtARecordThatIsBlankDeletedOrLockedElsewhere)
+{
+    makeTable(10);
+    std::uint32_t headerLength = 0;
+    std::uint32_t recordLength = 0;
+    {
+        auto table = open("BATCH.DBF", false);
+        ASSERT_TRUE(table);
+        headerLength = table->headerLength();
+        recordLength = table->recordLength();
+    }
+    const std::string made = readFile(file("BATCH.DBF"));
+    const std::string cdx = readFile(file("BATCH.CDX"));
+    struct Case {
+        const char* name;
+        char flag;         // the ninth record's deletion flag
+        bool blank;        // the ninth record's fields blank
+        bool lockedElsewhere;
+        std::vector<std::uint32_t> takenIn;
+    };
+    const Case cases[] = {
+        {"blank", ' ', true, false, {8}},
+        {"deleted", '*', false, false, {8}},
+        {"file lock elsewhere", ' ', false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string dbf = made;
+        dbf[4] = 7;
+        const std::size_t ninth = headerLength + 8u * recordLength;
+        dbf[ninth] = c.flag;
+        if (c.blank)
+            dbf.replace(ninth + 1, recordLength - 1, recordLength - 1, ' ');
+        writeFile(file("BATCH.DBF"), dbf);
+        writeFile(file("BATCH.CDX"), cdx);
+        auto other = open("BATCH.DBF", true);
+        ASSERT_TRUE(other);
+        if (c.lockedElsewhere)
+            ASSERT_TRUE(other->flock());
+        auto table = open("BATCH.DBF", true);
+        ASSERT_TRUE(table);
+        auto taken = table->takeInUncounted();
+        ASSERT_TRUE(taken) << taken.error();
+        EXPECT_EQ(*taken, c.takenIn);
+        EXPECT_EQ(table->lastRec(), 7u + c.takenIn.size());
+        other.reset();
+        expectConsistent(*table, true);
     }
 }
 

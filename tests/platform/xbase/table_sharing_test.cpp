@@ -387,8 +387,8 @@ TEST_F(TableSharingTest, WriterKilledDuringAppendsLeavesAConsistentTable)
         ::kill(child, SIGKILL);
         waitFor(child);
 
-        // Opening writes nothing; a record the writer had not counted yet stays invisible
-        // until the next append adopts it with its keys and goes on from there.
+        // Opening writes nothing; a record the writer had not counted yet stays invisible,
+        // and the next append writes over it after taking out its keys.
         {
             const std::string before = readFile(path);
             auto shared = open("SHARED.DBF", true);
