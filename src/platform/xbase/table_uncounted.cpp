@@ -55,6 +55,10 @@ rt::Result<std::vector<std::uint32_t>> Table::takeInUncounted()
         return status.failure();
     if (auto status = flush(); !status)
         return status.failure();
+    // The file holding no more records than this handle counts, the header counts them all
+    // (it only grows in shared use): nothing to take in, no lock needed.
+    if (fileRecordCount() <= impl_->count)
+        return std::vector<std::uint32_t>{};
     dropBatchLock();
     // Under the header lock no append is under way, and the locks of the records beyond
     // the count keep out a station that holds the file lock (its batch lies there).
