@@ -189,7 +189,8 @@ void takeInCutAppends(dbs::DbServer& server, TableProblems& problems, std::strin
 // table of no bytes is offered to be made anew, a damaged one (its index lacking rows among
 // the damage) is offered for repair and named when it stays damaged, one that opens only
 // for reading is named as such, one that does not open at all with its reason. Returns
-// whether the table opened sound (or was repaired or made anew).
+// whether the table opened sound (or was repaired or made anew); a sound table takes in
+// what a save cut by a crash left beyond its count.
 template <typename Server>
 bool checkTable(const data::DataHost& host, TableProblems& problems, std::string_view what,
                 const TableSetup& setup = {})
