@@ -12,11 +12,13 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/list_items.h"
 #include "platform/runtime/strings.h"
+#include "print/druckwnd.h"
 #include "shell/check_tables.h"
 #include "shell/exam_services.h"
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
 #include "support/help_documents.h"
+#include "support/keyboard.h"
 #include "support/temp_folders.h"
 #include "toolkit/sle_numeric.h"
 
@@ -24,6 +26,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <map>
 
 namespace velm::test {
@@ -114,6 +117,77 @@ TEST_F(ResultWindowRoad, GradesTypedAfterARenameGoToTheRenamedParticipant)
     for (results.GOTOP(); !results.eof(); results.SKIP())
         dressage[rt::AllTrim(results.NNAME())] = rt::AllTrim(results.FELD1());
     EXPECT_EQ(dressage, (std::map<std::string, std::string>{{"Meier", ""}, {"Zander", "7"}}));
+}
+
+// Every command of the result window from the keyboard alone: F10 or a lone Alt highlights
+// "Daten", Enter or Down opens it, the arrow keys choose, Enter runs; Ctrl+F4 closes the
+// window as it closes any MDI child.
+TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
+{
+    BoxRecorder boxes;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->CPRNUM = "001";
+    window->CPRBEZEICH = "Beispiel - Basispass mit Durchschnitt BASIS";
+    window->OPENPRUEFUNG();
+    QPointer<exams::ERGDAT> result = qobject_cast<exams::ERGDAT*>(window->activeChild());
+    ASSERT_TRUE(result);
+    result->nameBox()->setFocus();
+    // The offscreen platform activates no window when a dialog closes; a window system
+    // gives the activation back to the main window.
+    const auto dialogClosed = [this] { QApplication::setActiveWindow(window.get()); };
+
+    ModalScript add({participant("Anna", "Adler")});
+    typeKey(Qt::Key_F10);
+    typeKey(Qt::Key_Return);  // "Daten"
+    typeKey(Qt::Key_Return);  // "Neuer Teilnehmer"
+    EXPECT_TRUE(add.finished());
+    ASSERT_EQ(result->nameBox()->count(), 1);
+    dialogClosed();
+
+    ModalScript edit({participant("Anna", "Zander")});
+    tapAlt();
+    typeKey(Qt::Key_Down);
+    typeKey(Qt::Key_Down);    // "Teilnehmer bearbeiten"
+    typeKey(Qt::Key_Return);
+    EXPECT_TRUE(edit.finished());
+    EXPECT_EQ(gui::listItemText(result->nameBox(), 0), "Zander,Anna");
+    dialogClosed();
+
+    bool printChoice = false;
+    ModalScript print({[&printChoice](QWidget* modal) {
+        auto* choice = qobject_cast<print::DRUCKWND*>(modal);
+        if (choice) {
+            printChoice = true;
+            choice->ABBRUCH();
+        }
+        return choice != nullptr;
+    }});
+    typeKey(Qt::Key_F10);
+    typeKey(Qt::Key_Down);
+    typeKey(Qt::Key_Down);
+    typeKey(Qt::Key_Down);    // "Druckausgabe"
+    typeKey(Qt::Key_Right);   // "Listendruck"
+    typeKey(Qt::Key_Return);
+    EXPECT_TRUE(printChoice);
+    dialogClosed();
+
+    typeKey(Qt::Key_F10);
+    typeKey(Qt::Key_Return);
+    typeKey(Qt::Key_Up);      // the last item: "Erfassung schliessen"
+    typeKey(Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(result);
+
+    window->OPENPRUEFUNG();
+    result = qobject_cast<exams::ERGDAT*>(window->activeChild());
+    ASSERT_TRUE(result);
+    result->nameBox()->setFocus();
+    typeKey(Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 // The handbook names the result window's buttons as the window shows them.

@@ -19,6 +19,7 @@
 #include "platform/gui/dialog_registry.h"
 #include "platform/gui/resource_dialog.h"
 #include "platform/gui/text.h"
+#include "platform/gui/window_keys.h"
 
 namespace velm::gui {
 
@@ -48,6 +49,7 @@ ShellWindow::ShellWindow(QWidget* parent) : QMainWindow(parent)
     updateClock();
 
     qApp->installEventFilter(this);
+    new WindowKeys(*this, mdi_);  // owned by this window
 }
 
 ShellWindow::~ShellWindow()

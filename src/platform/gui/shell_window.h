@@ -6,6 +6,7 @@
 // that is showing: the active child's own menu while it has one, else the main menu. The
 // label's symbol then runs, in this order: a method of the active child window, a method
 // of the main window, a dialog class registered under the symbol; else nothing happens.
+// The menu bar and the MDI children answer the Windows keys (see WindowKeys).
 
 #include <QMainWindow>
 #include <QPointer>

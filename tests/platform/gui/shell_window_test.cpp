@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,11 +13,14 @@
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
+#include <tuple>
 
 #include "platform/gui/data_window.h"
 #include "platform/gui/dialog_registry.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/shell_window.h"
+#include "support/keyboard.h"
 
 namespace velm::test {
 namespace {
@@ -434,6 +438,143 @@ TEST_F(ShellWindowTest, ATimedStatusMessageGoesAndALongOneIsShownWhole)
     shell->setStatusMessage("Datei eingelesen");
     QTest::qWait(400);
     EXPECT_EQ(shell->statusMessage(), "Datei eingelesen");
+}
+
+// ---- The Windows keys of the menu bar and the MDI children ----------------------------
+
+class ShellWindowKeys : public ShellWindowTest {
+protected:
+    void SetUp() override
+    {
+        ShellWindowTest::SetUp();
+        shell->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    }
+    Child* openChild(const std::string& tag, bool ownMenu)
+    {
+        auto* child = new Child(log, tag, ownMenu);
+        shell->addChild(child);
+        child->edit->setFocus();
+        return child;
+    }
+    // The menu highlighted in the menu bar; empty when none is.
+    QString highlighted() const
+    {
+        QAction* action = shell->menuBar()->activeAction();
+        return action ? action->text() : QString();
+    }
+    // The item highlighted in the open menu; empty when no menu is open.
+    static QString openItem()
+    {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->activeAction() ? menu->activeAction()->text() : QString();
+    }
+};
+
+TEST_F(ShellWindowKeys, F10AndALoneAltPutTheFocusOnTheMenuBarAndEscapeTakesItBack)
+{
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"F10", [] { typeKey(Qt::Key_F10); }},
+        {"Alt", [] { tapAlt(); }},
+    };
+    Child* child = openChild("a", false);
+    for (const auto& [name, enter] : entries) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(QApplication::focusWidget(), child->edit);
+        enter();
+        EXPECT_EQ(QApplication::focusWidget(), shell->menuBar());
+        EXPECT_EQ(highlighted(), "&Stammdaten");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // highlighted, not opened
+        typeKey(Qt::Key_Right);
+        EXPECT_EQ(highlighted(), "System");
+        typeKey(Qt::Key_Left);
+        typeKey(Qt::Key_Return);
+        EXPECT_EQ(openItem(), "&Veranstaltung");
+        typeKey(Qt::Key_Escape);  // closes the menu, the bar keeps the focus
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(highlighted(), "&Stammdaten");
+        EXPECT_EQ(QApplication::focusWidget(), shell->menuBar());
+        typeKey(Qt::Key_Escape);  // back to the control that had the focus
+        EXPECT_EQ(QApplication::focusWidget(), child->edit);
+        EXPECT_EQ(highlighted(), QString());
+    }
+    typeKey(Qt::Key_F10);  // F10 once more leaves the bar as well
+    typeKey(Qt::Key_F10);
+    EXPECT_EQ(QApplication::focusWidget(), child->edit);
+    EXPECT_TRUE(log.calls.empty());
+}
+
+TEST_F(ShellWindowKeys, TheArrowKeysAndEnterRunTheItemsOfAChildsOwnMenu)
+{
+    Child* child = openChild("a", true);
+    typeKey(Qt::Key_F10);
+    EXPECT_EQ(highlighted(), "Daten");
+    typeKey(Qt::Key_Return);
+    EXPECT_EQ(openItem(), "Neuer Teilnehmer");
+    typeKey(Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), child->edit);
+
+    tapAlt();
+    typeKey(Qt::Key_Down);
+    typeKey(Qt::Key_Down);
+    EXPECT_EQ(openItem(), "Druckausgabe");
+    typeKey(Qt::Key_Right);
+    EXPECT_EQ(openItem(), "Listendruck");
+    typeKey(Qt::Key_Left);
+    typeKey(Qt::Key_Down);
+    EXPECT_EQ(openItem(), "Erfassung schliessen");
+    typeKey(Qt::Key_Return);
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"a:TLNNEU", "a:FILECLOSE"}));
+    EXPECT_EQ(QApplication::focusWidget(), child->edit);
+}
+
+TEST_F(ShellWindowKeys, AltWithALetterOpensOnlyAMenuThatMarksIt)
+{
+    Child* child = openChild("a", false);
+    typeKey(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(highlighted(), "&Stammdaten");
+    EXPECT_EQ(openItem(), "&Veranstaltung");
+    typeKey(Qt::Key_Escape);
+    typeKey(Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), child->edit);
+
+    openChild("b", true);  // "Daten" marks no letter
+    typeKey(Qt::Key_D, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(highlighted(), QString());
+}
+
+TEST_F(ShellWindowKeys, ControlF6AndControlTabMoveThroughTheChildrenAndControlF4ClosesOne)
+{
+    Child* a = openChild("a", false);
+    Child* b = openChild("b", true);
+    Child* c = openChild("c", false);
+    const std::tuple<Qt::Key, Qt::KeyboardModifiers, Child*> moves[] = {
+        {Qt::Key_F6, Qt::ControlModifier, a},
+        {Qt::Key_Tab, Qt::ControlModifier, b},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, a},
+        {Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, c},
+    };
+    for (const auto& [key, modifiers, expected] : moves) {
+        typeKey(key, modifiers);
+        EXPECT_EQ(shell->activeChild(), expected) << QKeySequence(key | modifiers).toString().toStdString();
+    }
+    typeKey(Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell->children(), (std::vector<gui::DataWindow*>{a, b}));
+
+    // In a dialog of its own the keys are the dialog's: the children stay.
+    QDialog dialog(shell.get());
+    auto* edit = new QLineEdit(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    typeKey(Qt::Key_F4, Qt::ControlModifier);
+    typeKey(Qt::Key_F10);
+    EXPECT_EQ(shell->children().size(), 2u);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 }  // namespace

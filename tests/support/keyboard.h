@@ -1,0 +1,33 @@
+#pragma once
+// Keys typed as the keyboard types them: into the open menu when one is open, else into
+// the control that has the focus, else into the active window; through Qt's shortcut
+// handling, as a real key press goes.
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace velm::test {
+
+inline QWidget* keyboardTarget()
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup;
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus;
+    return QApplication::activeWindow();
+}
+
+inline void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(keyboardTarget(), key, modifiers);
+}
+
+// Alt pressed and released with no other key between.
+inline void tapAlt()
+{
+    QTest::keyPress(keyboardTarget(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(keyboardTarget(), Qt::Key_Alt, Qt::NoModifier);
+}
+
+}  // namespace velm::test
