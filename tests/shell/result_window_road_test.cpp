@@ -134,9 +134,6 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     QPointer<exams::ERGDAT> result = qobject_cast<exams::ERGDAT*>(window->activeChild());
     ASSERT_TRUE(result);
     result->nameBox()->setFocus();
-    // The offscreen platform activates no window when a dialog closes; a window system
-    // gives the activation back to the main window.
-    const auto dialogClosed = [this] { QApplication::setActiveWindow(window.get()); };
 
     ModalScript add({participant("Anna", "Adler")});
     typeKey(Qt::Key_F10);
@@ -144,7 +141,6 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     typeKey(Qt::Key_Return);  // "Neuer Teilnehmer"
     EXPECT_TRUE(add.finished());
     ASSERT_EQ(result->nameBox()->count(), 1);
-    dialogClosed();
 
     ModalScript edit({participant("Anna", "Zander")});
     tapAlt();
@@ -153,7 +149,6 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     typeKey(Qt::Key_Return);
     EXPECT_TRUE(edit.finished());
     EXPECT_EQ(gui::listItemText(result->nameBox(), 0), "Zander,Anna");
-    dialogClosed();
 
     bool printChoice = false;
     ModalScript print({[&printChoice](QWidget* modal) {
@@ -171,7 +166,6 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     typeKey(Qt::Key_Right);   // "Listendruck"
     typeKey(Qt::Key_Return);
     EXPECT_TRUE(printChoice);
-    dialogClosed();
 
     typeKey(Qt::Key_F10);
     typeKey(Qt::Key_Return);

@@ -1,8 +1,9 @@
 #pragma once
-// Keys typed as the keyboard types them: into the open menu when one is open, else into
-// the control that has the focus, else into the active window; through Qt's shortcut
-// handling, as a real key press goes.
+// Keys typed as the keyboard types them: after what is pending (a window's activation), into
+// the open menu when one is open, else into the control that has the focus, else into the
+// active window; through Qt's shortcut handling, as a real key press goes.
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -11,6 +12,7 @@ namespace velm::test {
 
 inline QWidget* keyboardTarget()
 {
+    QCoreApplication::processEvents();
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup;
     if (QWidget* focus = QApplication::focusWidget())
@@ -20,14 +22,20 @@ inline QWidget* keyboardTarget()
 
 inline void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTest::keyClick(keyboardTarget(), key, modifiers);
+    QWidget* target = keyboardTarget();
+    if (!target)
+        return ADD_FAILURE() << "no window has the keyboard";
+    QTest::keyClick(target, key, modifiers);
 }
 
 // Alt pressed and released with no other key between.
 inline void tapAlt()
 {
-    QTest::keyPress(keyboardTarget(), Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyRelease(keyboardTarget(), Qt::Key_Alt, Qt::NoModifier);
+    QWidget* target = keyboardTarget();
+    if (!target)
+        return ADD_FAILURE() << "no window has the keyboard";
+    QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(target, Qt::Key_Alt, Qt::NoModifier);
 }
 
 }  // namespace velm::test

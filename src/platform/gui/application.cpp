@@ -25,13 +25,16 @@ Application::Application(int& argc, char** argv)
     app_->setWindowIcon(findIcon("VELM_ICO"));
     qtTranslation_ = installQtTranslation(*app_);
     app_->installEventFilter(&screenFitter_);
+    app_->installEventFilter(&ownerActivation_);
     g_instance = this;
 }
 
 Application::~Application()
 {
-    if (app_)
+    if (app_) {
         app_->removeEventFilter(&screenFitter_);
+        app_->removeEventFilter(&ownerActivation_);
+    }
     if (qtTranslation_)
         QCoreApplication::removeTranslator(qtTranslation_.get());
     if (g_instance == this)
