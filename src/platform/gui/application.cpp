@@ -25,7 +25,7 @@ Application::Application(int& argc, char** argv)
     app_->setWindowIcon(findIcon("VELM_ICO"));
     qtTranslation_ = installQtTranslation(*app_);
     app_->installEventFilter(&screenFitter_);
-    app_->installEventFilter(&ownerActivation_);
+    app_->installEventFilter(&windowActivation_);
     g_instance = this;
 }
 
@@ -33,7 +33,7 @@ Application::~Application()
 {
     if (app_) {
         app_->removeEventFilter(&screenFitter_);
-        app_->removeEventFilter(&ownerActivation_);
+        app_->removeEventFilter(&windowActivation_);
     }
     if (qtTranslation_)
         QCoreApplication::removeTranslator(qtTranslation_.get());

@@ -1,14 +1,14 @@
 #pragma once
 // The one owner of the QApplication. The program's start creates it first; everything
 // else reaches the running application through Application::instance(). Qt's own texts
-// are German from here on, every window is kept on the screen when it shows, and a closing
-// dialog gives the keyboard back to the window that opened it.
+// are German from here on, every window is kept on the screen and gets the keyboard when it
+// shows, and a closing dialog gives the keyboard back to the window that opened it.
 
 #include <QApplication>
 #include <QTranslator>
 #include <memory>
 
-#include "platform/gui/owner_activation.h"
+#include "platform/gui/window_activation.h"
 #include "platform/gui/screen_fit.h"
 
 namespace velm::gui {
@@ -37,7 +37,7 @@ private:
     QApplication* app_ = nullptr;
     std::unique_ptr<QTranslator> qtTranslation_;
     ScreenFitter screenFitter_;
-    OwnerActivation ownerActivation_;
+    WindowActivation windowActivation_;
 };
 
 }  // namespace velm::gui

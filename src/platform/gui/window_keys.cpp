@@ -15,8 +15,9 @@ namespace velm::gui {
 namespace {
 
 // The application's style with the menu bar's keyboard navigation switched on: Qt's menu bar
-// then takes the focus on a lone Alt, highlights its menus while it has it and hands the
-// focus back on Escape. Only the Windows style has it on by default.
+// then keeps the focus with the menu highlighted when Escape closes one of its menus, moves
+// through its menus with the arrow keys and hands the focus back on a second Escape. Only the
+// Windows style has it on by default.
 class MenuBarKeyStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -124,9 +125,17 @@ void WindowKeys::run(Key key)
 bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !isInWindow(watched))
+    if (type == QEvent::MouseButtonPress)
+        altAlone_ = false;
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) ||
+        !isInWindow(watched))
         return false;
-    const Key key = keyOf(*static_cast<QKeyEvent*>(event));
+    auto& keyEvent = *static_cast<QKeyEvent*>(event);
+    if (keyEvent.key() == Qt::Key_Alt)
+        return altKey(keyEvent);
+    if (type != QEvent::KeyRelease)  // Alt with a letter, or any other key: no lone Alt
+        altAlone_ = false;
+    const Key key = type == QEvent::KeyRelease ? Key::None : keyOf(keyEvent);
     if (key == Key::None)
         return false;
     if (type == QEvent::ShortcutOverride) {
@@ -136,6 +145,29 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
     }
     run(key);
     return true;
+}
+
+bool WindowKeys::altKey(QKeyEvent& event)
+{
+    // A lone Alt is recognised here, alike on every platform: Qt's menu bar looks for it only
+    // where the platform reports the Alt key's own press with the Alt modifier, which X11
+    // does not. Its own handling is kept out so that the bar does not switch twice.
+    switch (event.type()) {
+    case QEvent::ShortcutOverride:
+        event.accept();
+        return true;
+    case QEvent::KeyPress:
+        altAlone_ = !event.isAutoRepeat() && (event.modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+        return false;
+    case QEvent::KeyRelease:
+        if (!altAlone_ || event.isAutoRepeat())
+            return false;
+        altAlone_ = false;
+        toggleMenuBarFocus();
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace velm::gui

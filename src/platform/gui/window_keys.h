@@ -36,10 +36,12 @@ private:
     enum class Key { None, MenuBar, CloseChild, NextChild, PreviousChild };
     Key keyOf(const QKeyEvent& event) const;
     bool isInWindow(QObject* watched) const;
+    bool altKey(QKeyEvent& event);
     void run(Key key);
 
     QMainWindow& window_;
     QPointer<QMdiArea> mdi_;
+    bool altAlone_ = false;  // Alt is down and no other key or button came since
 };
 
 }  // namespace velm::gui
