@@ -134,6 +134,8 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     QPointer<exams::ERGDAT> result = qobject_cast<exams::ERGDAT*>(window->activeChild());
     ASSERT_TRUE(result);
     result->nameBox()->setFocus();
+    // After a dialog closed, the window system's word that the main window is active again.
+    const auto activationArrives = [] { QCoreApplication::processEvents(); };
 
     ModalScript add({participant("Anna", "Adler")});
     typeKey(Qt::Key_F10);
@@ -141,6 +143,7 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     typeKey(Qt::Key_Return);  // "Neuer Teilnehmer"
     EXPECT_TRUE(add.finished());
     ASSERT_EQ(result->nameBox()->count(), 1);
+    activationArrives();
 
     ModalScript edit({participant("Anna", "Zander")});
     tapAlt();
@@ -149,6 +152,7 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     typeKey(Qt::Key_Return);
     EXPECT_TRUE(edit.finished());
     EXPECT_EQ(gui::listItemText(result->nameBox(), 0), "Zander,Anna");
+    activationArrives();
 
     bool printChoice = false;
     ModalScript print({[&printChoice](QWidget* modal) {
@@ -166,6 +170,7 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     typeKey(Qt::Key_Right);   // "Listendruck"
     typeKey(Qt::Key_Return);
     EXPECT_TRUE(printChoice);
+    activationArrives();
 
     typeKey(Qt::Key_F10);
     typeKey(Qt::Key_Return);

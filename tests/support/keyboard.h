@@ -1,7 +1,7 @@
 #pragma once
-// Keys typed as the keyboard types them: after what is pending (a window's activation), into
-// the open menu when one is open, else into the control that has the focus, else into the
-// active window; through Qt's shortcut handling, as a real key press goes.
+// Keys typed as the keyboard types them: into the open menu when one is open, else into the
+// control that has the focus, else into the active window; through Qt's shortcut handling,
+// as a real key press goes.
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -12,7 +12,6 @@ namespace velm::test {
 
 inline QWidget* keyboardTarget()
 {
-    QCoreApplication::processEvents();
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup;
     if (QWidget* focus = QApplication::focusWidget())
