@@ -135,7 +135,9 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     ASSERT_TRUE(result);
     result->nameBox()->setFocus();
     // After a dialog closed, the window system's word that the main window is active again.
-    const auto activationArrives = [] { QCoreApplication::processEvents(); };
+    const auto activationArrives = [] {
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000));
+    };
 
     ModalScript add({participant("Anna", "Adler")});
     typeKey(Qt::Key_F10);
