@@ -28,11 +28,15 @@ bool WindowActivation::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::Show) {
         if (!widget->testAttribute(Qt::WA_ShowWithoutActivating) && !widget->isActiveWindow())
             widget->activateWindow();
-    } else if (widget->parentWidget() && (widget->isActiveWindow() || !QApplication::activeWindow())) {
+    } else if (widget->parentWidget()) {
         // Only the window that had the keyboard hands it on; another window closing in the
-        // background leaves the active one alone.
+        // background leaves the active one alone. A dialog closed before the window system
+        // answered its own activation still counts as having it while its owner is the active
+        // window: the owner asks again, so that the late answer does not leave no window
+        // active.
         QWidget* owner = widget->parentWidget()->window();
-        if (owner->isVisible() && !owner->isActiveWindow())
+        QWidget* active = QApplication::activeWindow();
+        if (owner->isVisible() && (widget->isActiveWindow() || !active || active == owner))
             owner->activateWindow();
     }
     return QObject::eventFilter(watched, event);
