@@ -17,6 +17,8 @@
 // controls of their own, read after it. A group box's fields are controls like any other:
 // the frame is no control, and the check reads them by their places in the window.
 
+#include <memory>
+#include <functional>
 #include <QApplication>
 #include <algorithm>
 #include <QTabBar>
@@ -194,6 +196,32 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
     EXPECT_EQ(backward, namesOf(forward)) << "Shift+Tab goes back the way Tab came";
     if (closeAfter)
         top.hide();
+}
+
+// A dialog of a focus-chain table: its name for the trace, how it is built, and the control
+// that has the focus when it opens.
+struct FocusWindow {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> build;
+    const char* firstField;
+};
+
+// A dialog that is built with no parent and no data.
+template <class Dialog>
+std::function<std::unique_ptr<QWidget>()> builtAlone()
+{
+    return [] { return std::make_unique<Dialog>(nullptr); };
+}
+
+// Builds each dialog of the table and checks where it opens and that Tab reads it in order.
+template <std::size_t N>
+void expectFocusChains(const FocusWindow (&windows)[N])
+{
+    for (const FocusWindow& window : windows) {
+        SCOPED_TRACE(window.name);
+        const std::unique_ptr<QWidget> dialog = window.build();
+        expectFocusChain(*dialog, window.firstField);
+    }
 }
 
 }  // namespace velm::test

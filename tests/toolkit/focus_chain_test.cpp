@@ -17,37 +17,21 @@
 namespace velm::toolkit {
 namespace {
 
-struct FocusWindow {
-    const char* name;
-    std::function<std::unique_ptr<QWidget>()> build;
-    const char* firstField;
-};
-
-template <class Dialog>
-std::function<std::unique_ptr<QWidget>()> builtAlone()
-{
-    return [] { return std::make_unique<Dialog>(nullptr); };
-}
-
 TEST(ToolkitFocusChain, EveryDialogOpensInItsFirstFieldAndTabsInReadingOrder)
 {
     test::guiApplication();
-    const FocusWindow windows[] = {
-        {"VONBIS", builtAlone<VONBIS>(), "VON"},
-        {"FRAGE3", builtAlone<FRAGE3>(), "STAT1"},
-        {"FRAGE32", builtAlone<FRAGE32>(), "STAT1"},
-        {"MSGBIG", builtAlone<MSGBIG>(), "OK"},
-        {"INFO2", builtAlone<INFO2>(), "OK"},
-        {"SUCHDLG", builtAlone<SUCHDLG>(), "SUCHE"},
-        {"SUCHEN", builtAlone<SUCHEN>(), "EINGABE"},
-        {"WILDSEEK_DLG", builtAlone<WILDSEEK_DLG>(), "SLE_SUCHEN"},
-        {"HILFEWS", builtAlone<HILFEWS>(), "HILFE"},
+    const test::FocusWindow windows[] = {
+        {"VONBIS", test::builtAlone<VONBIS>(), "VON"},
+        {"FRAGE3", test::builtAlone<FRAGE3>(), "STAT1"},
+        {"FRAGE32", test::builtAlone<FRAGE32>(), "STAT1"},
+        {"MSGBIG", test::builtAlone<MSGBIG>(), "OK"},
+        {"INFO2", test::builtAlone<INFO2>(), "OK"},
+        {"SUCHDLG", test::builtAlone<SUCHDLG>(), "SUCHE"},
+        {"SUCHEN", test::builtAlone<SUCHEN>(), "EINGABE"},
+        {"WILDSEEK_DLG", test::builtAlone<WILDSEEK_DLG>(), "SLE_SUCHEN"},
+        {"HILFEWS", test::builtAlone<HILFEWS>(), "HILFE"},
     };
-    for (const FocusWindow& window : windows) {
-        SCOPED_TRACE(window.name);
-        const std::unique_ptr<QWidget> dialog = window.build();
-        test::expectFocusChain(*dialog, window.firstField);
-    }
+    test::expectFocusChains(windows);
 }
 
 }  // namespace

@@ -16,32 +16,16 @@
 namespace velm::tournament {
 namespace {
 
-struct FocusWindow {
-    const char* name;
-    std::function<std::unique_ptr<QWidget>()> build;
-    const char* firstField;
-};
-
-template <class Dialog>
-std::function<std::unique_ptr<QWidget>()> builtAlone()
-{
-    return [] { return std::make_unique<Dialog>(nullptr); };
-}
-
 TEST(TournamentFocusChain, EveryDialogOpensInItsFirstFieldAndTabsInReadingOrder)
 {
     test::guiApplication();
-    const FocusWindow windows[] = {
-        {"NGEBUEHR", builtAlone<NGEBUEHR>(), "ANZAHL"},
-        {"_TEGELD", builtAlone<_TEGELD>(), "AUSWAHL"},
-        {"_GUTLASTFRAGE", builtAlone<_GUTLASTFRAGE>(), "ALLE"},
-        {"_ERGTELEIST", builtAlone<_ERGTELEIST>(), "DRUCK"},  // the bare form: its grids come with the data
+    const test::FocusWindow windows[] = {
+        {"NGEBUEHR", test::builtAlone<NGEBUEHR>(), "ANZAHL"},
+        {"_TEGELD", test::builtAlone<_TEGELD>(), "AUSWAHL"},
+        {"_GUTLASTFRAGE", test::builtAlone<_GUTLASTFRAGE>(), "ALLE"},
+        {"_ERGTELEIST", test::builtAlone<_ERGTELEIST>(), "DRUCK"},  // the bare form: its grids come with the data
     };
-    for (const FocusWindow& window : windows) {
-        SCOPED_TRACE(window.name);
-        const std::unique_ptr<QWidget> dialog = window.build();
-        test::expectFocusChain(*dialog, window.firstField);
-    }
+    test::expectFocusChains(windows);
 }
 
 }  // namespace
