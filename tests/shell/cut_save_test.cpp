@@ -23,6 +23,7 @@
 #include "support/child_process.h"
 #include "support/temp_folders.h"
 #include "toolkit/sle_numeric.h"
+#include "result_window_entry.h"
 
 #include <gtest/gtest.h>
 #include <QKeyEvent>
@@ -74,12 +75,7 @@ protected:
         shell::installExamServices(*services);
         BoxRecorder boxes;
         ASSERT_TRUE(shell::runStartupCheck(*window));
-        data::PRSTAMM exams(*host);
-        ASSERT_TRUE(exams.APPEND());
-        ASSERT_TRUE(exams.VANUM("S000000001") && exams.PRNUM("001") && exams.ID("0000000101") &&
-                    exams.NOFOL("BASIS") && exams.FELD1("Dressur") && exams.FELD2("Springen") &&
-                    exams.FELD3("Theorie") && exams.FELD4("Durchschnitt"));
-        ASSERT_TRUE(exams.COMMIT() && exams.UNLOCK());
+        addBasisExam001(*host);
     }
     void TearDown() override
     {
@@ -330,14 +326,7 @@ TEST_F(CutSave, GradesCutByACrashAreStoredWholeOrNotAtAll)
             if (!result)
                 std::_Exit(3);
             result->nameBox()->setCurrentRow(0);
-            for (const auto& [position, grade] : {std::pair{1, "7"}, std::pair{2, "8"}, std::pair{3, "6"}}) {
-                toolkit::DWWNSLENUMERICVELM* edit = result->gradeEdit(position);
-                edit->setFocus();
-                edit->setTEXTVALUE(grade);
-                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                QApplication::sendEvent(edit, &enter);
-                gui::processPendingEvents();
-            }
+            typeGrades(*result, {std::pair{1, "7"}, std::pair{2, "8"}, std::pair{3, "6"}});
             qobject_cast<QPushButton*>(result->surface()->control("SPEICHERN"))->click();
         });
         restartAndAppend("Lima" + std::to_string(n));

@@ -28,6 +28,7 @@
 #include "shell_test_support.h"
 #include "support/temp_folders.h"
 #include "toolkit/sle_numeric.h"
+#include "result_window_entry.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -177,14 +178,7 @@ TEST_F(ExamCommand, AnExamOfAnInstalledBadgeTypeIsAddedWithJudgesAndOpened)
     ASSERT_TRUE(window->dispatchCommand(14588));  // "Daten" -> "Neuer Teilnehmer"
     EXPECT_TRUE(participant.finished());
     ASSERT_EQ(result->nameBox()->count(), 1);
-    for (const auto& [position, grade] : {std::pair{1, "7"}, std::pair{2, "8,5"}, std::pair{3, "6"}}) {
-        toolkit::DWWNSLENUMERICVELM* edit = result->gradeEdit(position);
-        edit->setFocus();
-        edit->setTEXTVALUE(grade);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(edit, &enter);
-        gui::processPendingEvents();
-    }
+    typeGrades(*result, {std::pair{1, "7"}, std::pair{2, "8,5"}, std::pair{3, "6"}});
     EXPECT_TRUE(result->passBox()->isChecked());
     qobject_cast<QPushButton*>(result->surface()->control("SPEICHERN"))->click();
     EXPECT_TRUE(boxes.boxes.empty());
