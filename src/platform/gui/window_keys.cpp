@@ -1,23 +1,24 @@
 #include "platform/gui/window_keys.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMdiArea>
-#include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 namespace velm::gui {
 
 namespace {
 
-// The application's style with the menu bar's keyboard navigation switched on: Qt's menu bar
-// then keeps the focus with the menu highlighted when Escape closes one of its menus, moves
-// through its menus with the arrow keys and hands the focus back on a second Escape. Only the
-// Windows style has it on by default.
+// The application's style with the menu bar's keyboard navigation switched on: only then does
+// Qt's menu bar have a keyboard mode at all, in which it keeps the focus with a menu
+// highlighted, moves through its menus with the arrow keys, stays in that mode when Escape
+// closes one of its menus and hands the focus back on a second Escape. Only the Windows style
+// has it on by default.
+// The menu highlighted in that mode is drawn as an open one is: the Fusion style marks a menu
+// in the bar only while it is open, which would leave the user of F10 without a cue.
 class MenuBarKeyStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -28,13 +29,28 @@ public:
             return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuBarItem && item && widget && widget->hasFocus() &&
+            (item->state & State_Selected)) {
+            QStyleOptionMenuItem highlighted = *item;
+            highlighted.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &highlighted, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
 };
 
-// Sends a key to a widget as if typed there.
-void sendKey(QWidget* target, Qt::Key key)
+// What an event of the Alt key itself is built with so that it reports Alt held, as the
+// press of a lone Alt does. Qt 6 reports a modifier key's own event with that modifier
+// toggled (X11 gives the state from before the key), so the answer depends on the version.
+Qt::KeyboardModifiers modifiersForAltHeld()
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &press);
+    const QKeyEvent probe(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    return probe.modifiers() == Qt::AltModifier ? Qt::NoModifier : Qt::AltModifier;
 }
 
 }  // namespace
@@ -58,21 +74,16 @@ void WindowKeys::toggleMenuBarFocus()
     auto* bar = qobject_cast<QMenuBar*>(window_.menuWidget());
     if (!bar || !bar->isVisible() || !bar->isEnabled())
         return;
-    if (bar->hasFocus()) {  // leaves the bar as Escape does there
-        sendKey(bar, Qt::Key_Escape);
-        return;
-    }
-    const QList<QAction*> menus = bar->actions();
-    const auto first = std::find_if(menus.begin(), menus.end(), [](const QAction* action) {
-        return action->isVisible() && action->isEnabled() && action->menu();
-    });
-    if (first == menus.end())
-        return;
-    // Escape in a menu that the bar opened leaves the bar with the focus and that menu
-    // highlighted: the state F10 asks for, reached through the bar's own keys.
-    bar->setActiveAction(*first);
-    if (QMenu* menu = (*first)->menu(); menu->isVisible())
-        sendKey(menu, Qt::Key_Escape);
+    // Qt's menu bar switches its keyboard mode itself on a lone Alt that it sees through its
+    // filter on the window: on, it takes the focus with its first menu highlighted and
+    // remembers where the cursor was; off, it gives the focus back there. The two events of a
+    // lone Alt are handed straight to that filter, so no pop-up opens on the way and nothing
+    // else sees them (the filter is public on QObject, protected on QMenuBar).
+    QObject& barFilter = *bar;
+    QKeyEvent altDown(QEvent::ShortcutOverride, Qt::Key_Alt, modifiersForAltHeld());
+    QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    barFilter.eventFilter(&window_, &altDown);
+    barFilter.eventFilter(&window_, &altUp);
 }
 
 bool WindowKeys::isInWindow(QObject* watched) const
@@ -149,9 +160,9 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
 
 bool WindowKeys::altKey(QKeyEvent& event)
 {
-    // A lone Alt is recognised here, alike on every platform: Qt's menu bar looks for it only
-    // where the platform reports the Alt key's own press with the Alt modifier, which X11
-    // does not. Its own handling is kept out so that the bar does not switch twice.
+    // A lone Alt is recognised here, alike on every platform and whatever modifiers the
+    // platform reports with the Alt key's own press. The bar's own look-out for it is kept
+    // out, so that the bar does not switch twice.
     switch (event.type()) {
     case QEvent::ShortcutOverride:
         event.accept();

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QImage>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -463,6 +465,21 @@ protected:
         QAction* action = shell->menuBar()->activeAction();
         return action ? action->text() : QString();
     }
+    // Whether the bar draws its menu `action` in the highlight colour.
+    bool drawnHighlighted(QAction* action) const
+    {
+        QMenuBar* bar = shell->menuBar();
+        const QImage image = bar->grab().toImage();
+        const QRect area = bar->actionGeometry(action);
+        const QPalette& palette = bar->palette();
+        const QRgb highlights[] = {palette.color(QPalette::Active, QPalette::Highlight).rgb(),
+                                   palette.color(QPalette::Inactive, QPalette::Highlight).rgb()};
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (std::ranges::find(highlights, image.pixel(x, y)) != std::end(highlights))
+                    return true;
+        return false;
+    }
     // The item highlighted in the open menu; empty when no menu is open.
     static QString openItem()
     {
@@ -485,6 +502,7 @@ TEST_F(ShellWindowKeys, F10AndALoneAltPutTheFocusOnTheMenuBarAndEscapeTakesItBac
         EXPECT_EQ(QApplication::focusWidget(), shell->menuBar());
         EXPECT_EQ(highlighted(), "&Stammdaten");
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // highlighted, not opened
+        EXPECT_TRUE(drawnHighlighted(shell->menuBar()->activeAction()));  // and seen so
         typeKey(Qt::Key_Right);
         EXPECT_EQ(highlighted(), "System");
         typeKey(Qt::Key_Left);
@@ -497,6 +515,7 @@ TEST_F(ShellWindowKeys, F10AndALoneAltPutTheFocusOnTheMenuBarAndEscapeTakesItBac
         typeKey(Qt::Key_Escape);  // back to the control that had the focus
         EXPECT_EQ(QApplication::focusWidget(), child->edit);
         EXPECT_EQ(highlighted(), QString());
+        EXPECT_FALSE(drawnHighlighted(shell->menuBar()->actions().constFirst()));
     }
     typeKey(Qt::Key_F10);  // F10 once more leaves the bar as well
     typeKey(Qt::Key_F10);
