@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -34,6 +35,20 @@ inline void tapAlt()
     if (!target)
         return ADD_FAILURE() << "no window has the keyboard";
     QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(target, Qt::Key_Alt, Qt::NoModifier);
+}
+
+// Alt held down long enough for the keyboard to repeat it, then released.
+inline void holdAlt()
+{
+    QWidget* target = keyboardTarget();
+    if (!target)
+        return ADD_FAILURE() << "no window has the keyboard";
+    QTest::keyPress(target, Qt::Key_Alt, Qt::AltModifier);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier, QString(), true);
+        QApplication::sendEvent(target, &again);
+    }
     QTest::keyRelease(target, Qt::Key_Alt, Qt::NoModifier);
 }
 

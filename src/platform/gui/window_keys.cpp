@@ -168,7 +168,8 @@ bool WindowKeys::altKey(QKeyEvent& event)
         event.accept();
         return true;
     case QEvent::KeyPress:
-        altAlone_ = !event.isAutoRepeat() && (event.modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+        if (!event.isAutoRepeat())  // Alt held down repeats; it is still alone when released
+            altAlone_ = (event.modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
         return false;
     case QEvent::KeyRelease:
         if (!altAlone_ || event.isAutoRepeat())

@@ -493,6 +493,7 @@ TEST_F(ShellWindowKeys, F10AndALoneAltPutTheFocusOnTheMenuBarAndEscapeTakesItBac
     const std::pair<const char*, std::function<void()>> entries[] = {
         {"F10", [] { typeKey(Qt::Key_F10); }},
         {"Alt", [] { tapAlt(); }},
+        {"Alt held", [] { holdAlt(); }},
     };
     Child* child = openChild("a", false);
     for (const auto& [name, enter] : entries) {
