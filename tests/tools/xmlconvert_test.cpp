@@ -15,6 +15,7 @@
 #include "platform/runtime/file_location.h"
 #include "platform/win/user_folders.h"
 #include "support/box_recorder.h"
+#include "support/focus_chain.h"
 #include "support/temp_folders.h"
 #include "xmlconvert/xmlconvert_tool.h"
 
@@ -278,6 +279,16 @@ TEST_F(XmlConvertProgram, TheKindComboShowsEveryKindWhole)
             << gui::fromQt(combo->itemText(i));
     // It still ends before the buttons.
     EXPECT_LT(combo->geometry().right(), dialog.control("OKBUTTON")->geometry().left());
+}
+
+// The window opens in its first input field, the kind (the three path fields only show what
+// "..." chose), and Tab goes through its controls in reading order (see
+// support/focus_chain.h). The progress dialog is not walked: it shows one line of text and
+// has no control.
+TEST_F(XmlConvertProgram, TheWindowOpensInTheKindAndTabsInReadingOrder)
+{
+    MAINDIALOG dialog;
+    test::expectFocusChain(dialog, "COMBOCONVTYPE");
 }
 
 // Every message of the converter is English from end to end: the reason of a table that is
