@@ -179,9 +179,11 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
     top.show();
     top.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    // A window that has just become active gets its focus widget from the events that follow.
+    (void)QTest::qWaitFor([&] { return window.isAncestorOf(QApplication::focusWidget()); }, 1000);
     QWidget* focus = QApplication::focusWidget();
     const std::string first =
-        focus && window.isAncestorOf(focus) ? controlOf(focus, &window)->objectName().toStdString() : "(no control)";
+        focus && window.isAncestorOf(focus) ? chainControl(controlOf(focus, &window), &window).name : "(no control)";
     EXPECT_EQ(first, firstField) << "the control focused when the window opens";
 
     const std::vector<ChainControl> forward = walkFocusChain(&window);

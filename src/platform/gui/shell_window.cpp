@@ -18,6 +18,7 @@
 #include "platform/gui/data_window.h"
 #include "platform/gui/dialog_registry.h"
 #include "platform/gui/resource_dialog.h"
+#include "platform/gui/tab_order.h"
 #include "platform/gui/text.h"
 #include "platform/gui/window_keys.h"
 
@@ -144,6 +145,9 @@ void ShellWindow::fillWindowList(QMenu* menu)
 
 QMdiSubWindow* ShellWindow::addChild(DataWindow* child)
 {
+    // The control the window's own code put the focus on; the subwindow's activation would
+    // otherwise leave it on the first control Qt knows of, a button as often as not.
+    const bool focusChosen = child->focusWidget() != nullptr;
     QMdiSubWindow* sub = mdi_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(child->windowTitle());
@@ -158,6 +162,8 @@ QMdiSubWindow* ShellWindow::addChild(DataWindow* child)
     });
     sub->show();
     mdi_->setActiveSubWindow(sub);
+    if (QWidget* first = focusChosen ? nullptr : firstInputField(child))
+        first->setFocus(Qt::OtherFocusReason);
     applyMenu();
     emit childrenChanged();
     return sub;

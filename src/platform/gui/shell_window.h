@@ -38,7 +38,8 @@ public:
     // The menu whose items, tool bar and accelerators are active now.
     Menu* showingMenu() const;
 
-    // Adds a child window as MDI subwindow and shows it.
+    // Adds a child window as MDI subwindow and shows it, with the focus in its first input
+    // field (its list, for a list window) unless its own code has put the focus elsewhere.
     QMdiSubWindow* addChild(DataWindow* child);
     DataWindow* activeChild() const;
     // Makes a child window the active one, in front of the others.
