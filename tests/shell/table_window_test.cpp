@@ -110,8 +110,9 @@ TEST_F(TableWindow, OpensInItsFirstFieldAndTabsDownTheForm)
     window->show();
     STDDATAWINDOW* child = openTable();
     ASSERT_NE(child, nullptr);
-    const std::string first = child->formEdit(1)->objectName().toStdString();
-    expectFocusChain(*child, first, {}, window.get(), false);
+    expectFocusChain(*child, "QLineEdit", {}, window.get(), false);
+    // Both walks end where they began.
+    EXPECT_EQ(QApplication::focusWidget(), child->formEdit(1));
 }
 
 TEST_F(TableWindow, OpensTheChosenTableInFormViewAndShowsItsRowsInTheGrid)

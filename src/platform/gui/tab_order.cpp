@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -117,6 +118,15 @@ bool passedOverInGroup(const QRadioButton* radio)
     return false;
 }
 
+// The controls of the form a scroll area holds, in reading order: such an area is read as the
+// form it scrolls, not as one stop of its own. Empty for any other widget, and for an area
+// that scrolls no controls (a page preview).
+std::vector<QWidget*> scrolledForm(const QWidget* widget)
+{
+    const auto* scroll = qobject_cast<const QScrollArea*>(widget);
+    return scroll && scroll->widget() ? tabStops(scroll->widget()) : std::vector<QWidget*>{};
+}
+
 int depthOf(const QWidget* widget)
 {
     int depth = 0;
@@ -157,6 +167,8 @@ std::vector<QWidget*> tabStops(const QWidget* surface)
                 page.stops.insert(page.stops.end(), fields.begin(), fields.end());
             }
             placed.push_back(std::move(page));
+        } else if (std::vector<QWidget*> form = scrolledForm(child); !form.empty()) {
+            placed.push_back({child->geometry(), std::move(form)});
         } else if (child->focusPolicy() & Qt::TabFocus) {
             placed.push_back({child->geometry(), {child}});
         } else if (isFrame(child)) {

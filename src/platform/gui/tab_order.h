@@ -4,9 +4,10 @@
 // stands beside others, the form reads as columns: a band that no row line crosses is read
 // column by column (the classic cut of a page into rows and columns). A group box keeps the
 // controls it frames together, read as one block at its place; a page control is one stop (its
-// page tabs), followed by the controls of the page it shows. The order is taken from the
-// controls' places at the moment Tab is pressed, so controls that are shown, hidden or moved
-// later take their place without further work.
+// page tabs), followed by the controls of the page it shows; a scroll area that holds a form is
+// read as that form. The order is taken from the controls' places at the moment Tab is
+// pressed, so controls that are shown, hidden or moved later take their place without further
+// work.
 
 #include <QRect>
 #include <QWidget>
