@@ -10,10 +10,8 @@
 
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
-#include "exchange/entry_import_dialog.h"
 #include "exchange/entry_import_view.h"
 #include "platform/dbserver/dbserver.h"
-#include "platform/gui/data_window.h"
 #include "platform/gui/resource_dialog.h"
 #include "platform/runtime/strings.h"
 #include "shell/check_tables.h"
@@ -36,6 +34,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <deque>
@@ -148,7 +147,7 @@ protected:
 
 private:
     QTimer poll_;
-    QWidget* answered_ = nullptr;
+    QPointer<QWidget> answered_;  // the dialog of the last step, until it goes
     bool inStep_ = false;
     std::deque<Step> steps_;
 };
