@@ -190,8 +190,9 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
     ASSERT_FALSE(forward.empty());
     EXPECT_TRUE(followsReadingOrder(forward));
     EXPECT_EQ(missedControls(&window, forward), std::vector<std::string>{}) << "controls that Tab never reaches";
-    if (!order.empty())
+    if (!order.empty()) {
         EXPECT_EQ(namesOf(forward), std::vector<std::string>(order.begin(), order.end()));
+    }
     std::vector<std::string> backward = namesOf(walkFocusChain(&window, false));
     if (!backward.empty())
         std::reverse(backward.begin() + 1, backward.end());
