@@ -16,6 +16,7 @@
 
 #include "platform/gui/date_field.h"
 #include "platform/gui/drop_down_keys.h"
+#include "platform/gui/list_box_keys.h"
 #include "platform/gui/images.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/method_target.h"
@@ -85,6 +86,7 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
     case ControlKind::ListBox: {
         auto* list = new QListWidget(surface);
         list->setProperty(kSortedProperty, bool(spec.style & style::Sorted));
+        useWindowsListKeys(list);
         return list;
     }
     case ControlKind::ComboBox: {
@@ -278,6 +280,8 @@ void ControlSet::replace(std::string_view name, QWidget* widget)
         widget->setProperty(kControlKindProperty, static_cast<int>(control.spec->kind));
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             useWindowsDropDownKeys(combo);
+        if (auto* list = qobject_cast<QListWidget*>(widget))
+            useWindowsListKeys(list);
         control.widget = widget;
         return;
     }

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/fonts.h"
@@ -178,6 +179,42 @@ TEST_F(ResourceDialogTest, SortedListKeepsEachValueWithItsTextWithoutRegardToCas
     EXPECT_EQ(gui::listItemText(list, 3),
               "\xdc"
               "bung[S000000004]");
+}
+
+// A list shown with no item chosen, its caret on an item as the focus puts it there: the
+// first arrow key chooses an item, also at either end, where Qt's list alone chooses none.
+TEST_F(ResourceDialogTest, AListWithNothingChosenTakesTheFirstArrowKeyAsAChoice)
+{
+    struct Case {
+        int items;
+        int caret;  // -1: none; else the caret's row, nothing chosen
+        Qt::Key key;
+        int chosen;
+    };
+    const Case cases[] = {
+        {1, 0, Qt::Key_Down, 0}, {3, 0, Qt::Key_Up, 0},   {3, 0, Qt::Key_Down, 1},
+        {3, 0, Qt::Key_End, 2},  {3, 2, Qt::Key_Down, 2}, {3, -1, Qt::Key_Down, 0},
+    };
+    for (const Case& c : cases) {
+        SampleDialog dialog(nullptr);
+        auto* list = dialog.control<QListWidget>("LISTE");
+        for (int i = 0; i < c.items; ++i)
+            gui::addListItem(list, "Pr\xFC" "fung " + std::to_string(i), i);
+        list->setCurrentRow(-1);
+        if (c.caret >= 0)
+            list->selectionModel()->setCurrentIndex(list->model()->index(c.caret, 0), QItemSelectionModel::NoUpdate);
+        QTest::keyClick(list, c.key);
+        EXPECT_EQ(list->currentRow(), c.chosen) << c.items << " items, caret " << c.caret << ", key " << c.key;
+        EXPECT_EQ(list->selectedItems().size(), 1) << c.items << " items, caret " << c.caret << ", key " << c.key;
+    }
+    // Once an item is chosen the keys are the list's own.
+    SampleDialog dialog(nullptr);
+    auto* list = dialog.control<QListWidget>("LISTE");
+    for (int i = 0; i < 3; ++i)
+        gui::addListItem(list, "Pr\xFC" "fung " + std::to_string(i), i);
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 2);
 }
 
 TEST_F(ResourceDialogTest, WindowsFacesMapToInstalledMetricTwins)
