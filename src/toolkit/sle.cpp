@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "platform/gui/event_pump.h"
+#include "platform/gui/tab_order.h"
 #include "platform/gui/text.h"
 
 namespace velm::toolkit {
@@ -15,12 +16,6 @@ BeepHook& beepHook()
 {
     static BeepHook hook;
     return hook;
-}
-
-bool takesTabFocus(const QWidget* widget, const QWidget* scope)
-{
-    return widget->isEnabled() && widget->isVisible() && !widget->focusProxy() &&
-           (widget->focusPolicy() & Qt::TabFocus) && scope->isAncestorOf(widget);
 }
 
 bool plainKey(const QKeyEvent* event)
@@ -53,19 +48,10 @@ void moveFocusWithin(QWidget* scope, QWidget* from, bool forward)
     QWidget* start = QApplication::focusWidget();
     if (!start || !scope->isAncestorOf(start))
         start = from;
-    if (!start)
-        return;
-    // The focus chain is a ring through the whole window; the scope's controls lie on it.
-    QWidget* candidate = start;
-    for (int guard = 0; guard < 10000; ++guard) {
-        candidate = forward ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        if (!candidate || candidate == start)
-            return;
-        if (takesTabFocus(candidate, scope)) {
-            candidate->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
-    }
+    // A control of a form moves on by the numbers of the form's table, as the dialog's own
+    // keys do; any other in the order Tab takes.
+    if (!gui::moveFocusByNumber(start, forward))
+        gui::moveTabFocusFrom(scope, start, forward);
 }
 
 KeySchemeEdit::KeySchemeEdit(QWidget* focusScope, EditOwner* owner, const KeyScheme& scheme)

@@ -84,7 +84,8 @@ private:
 };
 
 // Moves the focus from the focused control of the scope (or `from`) to the next or
-// previous control of the scope that takes the focus by Tab, wrapping round.
+// previous control, wrapping round: by the numbers of its form's table, as the window
+// system moves a dialog's keys on; a control without a number in the order Tab takes.
 void moveFocusWithin(QWidget* scope, QWidget* from, bool forward);
 
 class SLE : public KeySchemeEdit {

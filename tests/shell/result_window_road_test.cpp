@@ -69,6 +69,22 @@ protected:
         };
     }
 
+    // Exam 001 opened in the active main window, the keyboard in its participant list.
+    exams::ERGDAT* openExamAtTheKeyboard()
+    {
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            return nullptr;
+        window->CPRNUM = "001";
+        window->CPRBEZEICH = "Beispiel - Basispass mit Durchschnitt BASIS";
+        window->OPENPRUEFUNG();
+        auto* result = qobject_cast<exams::ERGDAT*>(window->activeChild());
+        if (result)
+            result->nameBox()->setFocus();
+        return result;
+    }
+
     ScopedServices services;
     std::unique_ptr<shell::VELMSHELLWINDOW> window;
 };
@@ -112,15 +128,8 @@ TEST_F(ResultWindowRoad, GradesTypedAfterARenameGoToTheRenamedParticipant)
 TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
 {
     BoxRecorder boxes;
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->CPRNUM = "001";
-    window->CPRBEZEICH = "Beispiel - Basispass mit Durchschnitt BASIS";
-    window->OPENPRUEFUNG();
-    QPointer<exams::ERGDAT> result = qobject_cast<exams::ERGDAT*>(window->activeChild());
+    QPointer<exams::ERGDAT> result = openExamAtTheKeyboard();
     ASSERT_TRUE(result);
-    result->nameBox()->setFocus();
     // After a dialog closed, the window system's word that the main window is active again.
     const auto activationArrives = [] {
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000));
@@ -176,6 +185,42 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(result);
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// A participant's grades typed as the handbook gives the keys: the new participant's dialog
+// leaves the cursor in the first grade, Enter takes each grade and moves on to the next one
+// (the form's numbers put the twelve grades together, whatever stands beside them), and after
+// the last grade to "Speichern", which Space presses.
+TEST_F(ResultWindowRoad, GradesTypedWithEnterLeadOnToSpeichern)
+{
+    BoxRecorder boxes;
+    ASSERT_TRUE(openExamAtTheKeyboard());
+    ModalScript add({participant("Anna", "Adler")});
+    typeKey(Qt::Key_F10);
+    typeKey(Qt::Key_Return);
+    typeKey(Qt::Key_Return);  // "Neuer Teilnehmer"
+    ASSERT_TRUE(add.finished());
+    gui::processPendingEvents();
+    const auto focused = [] {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName().toStdString() : std::string();
+    };
+    EXPECT_EQ(focused(), "NOTE1");
+    for (const char* grade : {"7", "8", "6"}) {
+        QTest::keyClicks(QApplication::focusWidget(), grade);
+        typeKey(Qt::Key_Return);
+        gui::processPendingEvents();
+    }
+    ASSERT_EQ(focused(), "SPEICHERN");
+    typeKey(Qt::Key_Space);
+    gui::processPendingEvents();
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    const data::FixedDataHost host(dataFolder(), "S000000001");
+    data::APR results(host);
+    ASSERT_TRUE(results.GOTO(1));
+    EXPECT_EQ(rt::AllTrim(results.FELD1()) + "/" + rt::AllTrim(results.FELD2()) + "/" + rt::AllTrim(results.FELD3()),
+              "7/8/6");
 }
 
 // The handbook names the result window's buttons as the window shows them.

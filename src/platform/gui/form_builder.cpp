@@ -192,6 +192,7 @@ void ControlSet::build(QWidget* surface, const DialogSpec& spec,
         QWidget* widget = createWidget(control, surface, font_);
         widget->setObjectName(toQt(control.name));
         widget->setProperty(kControlKindProperty, static_cast<int>(control.kind));
+        widget->setProperty(kControlIdProperty, control.id);
         widget->setGeometry(
             dialogUnitsToPixels(QRect(control.x, control.y, control.width, control.height), base_));
         if (!control.font.isDefault())
@@ -278,6 +279,7 @@ void ControlSet::replace(std::string_view name, QWidget* widget)
         }
         widget->setObjectName(toQt(control.spec->name));
         widget->setProperty(kControlKindProperty, static_cast<int>(control.spec->kind));
+        widget->setProperty(kControlIdProperty, control.spec->id);
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             useWindowsDropDownKeys(combo);
         if (auto* list = qobject_cast<QListWidget*>(widget))

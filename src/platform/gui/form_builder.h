@@ -17,6 +17,8 @@ namespace velm::gui {
 
 // The dynamic property on every built widget that holds its ControlKind (as int).
 inline constexpr const char* kControlKindProperty = "velmControlKind";
+// The number the table gives a control (its resource id).
+inline constexpr const char* kControlIdProperty = "velmControlId";
 
 // Tip text of a control: its own tip, else (when the table says so) its hyper-label's
 // description, else none.

@@ -1,5 +1,7 @@
 #include "platform/gui/tab_order.h"
 
+#include "platform/gui/form_builder.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
@@ -204,10 +206,14 @@ bool takesTab(const QWidget* control)
 
 bool moveTabFocus(const QWidget* window, bool next)
 {
-    const std::vector<QWidget*> stops = tabStops(window);
-    const QWidget* focus = QApplication::focusWidget();
+    return moveTabFocusFrom(window, QApplication::focusWidget(), next);
+}
+
+bool moveTabFocusFrom(const QWidget* window, const QWidget* focus, bool next)
+{
     if (!focus)
         return false;
+    const std::vector<QWidget*> stops = tabStops(window);
     // The control that holds the focus: the focused widget itself, else the innermost control
     // around it (a page control holds the fields of its page, but they are stops of their own).
     std::ptrdiff_t at = -1;
@@ -226,6 +232,32 @@ bool moveTabFocus(const QWidget* window, bool next)
         return false;
     for (std::ptrdiff_t step = 1; step < count; ++step) {
         QWidget* candidate = stops[static_cast<std::size_t>((at + (next ? step : count - step)) % count)];
+        if (takesTab(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
+}
+
+bool moveFocusByNumber(const QWidget* from, bool next)
+{
+    const QWidget* surface = from ? from->parentWidget() : nullptr;
+    if (!surface || !from->property(kControlIdProperty).isValid())
+        return false;
+    std::vector<std::pair<int, QWidget*>> numbered;
+    for (QWidget* control : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QVariant id = control->property(kControlIdProperty);
+        if (id.isValid())
+            numbered.emplace_back(id.toInt(), control);
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto count = static_cast<std::ptrdiff_t>(numbered.size());
+    const auto at = std::find_if(numbered.begin(), numbered.end(), [from](const auto& n) { return n.second == from; });
+    const std::ptrdiff_t index = at - numbered.begin();
+    for (std::ptrdiff_t step = 1; step < count; ++step) {
+        QWidget* candidate = numbered[static_cast<std::size_t>((index + (next ? step : count - step)) % count)].second;
         if (takesTab(candidate)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;

@@ -38,6 +38,16 @@ bool takesTab(const QWidget* control);
 // Moves the focus to the next (or previous) control of the window's reading order; the order
 // goes round at either end. False when the focus is on no control of the order.
 bool moveTabFocus(const QWidget* window, bool next);
+// The same move from the given control, which need not hold the focus (a key handled after
+// the focus has left it moves on from where the key was typed).
+bool moveTabFocusFrom(const QWidget* window, const QWidget* from, bool next);
+
+// Moves the focus from a control of a form to the next (or previous) control of the same form
+// by the numbers its table gives them, going round at either end: the order in which a
+// dialog's own keys move on (Enter, Up and Down in the program's edits), as the window system
+// moves from control to control in the order the controls were made. False when `from` is no
+// numbered control of a form.
+bool moveFocusByNumber(const QWidget* from, bool next);
 
 // The first control of the reading order that takes input (not a push button, not a page
 // control's tabs) and takes the focus by Tab; null when the window has none.

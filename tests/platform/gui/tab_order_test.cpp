@@ -123,6 +123,25 @@ TEST_F(TabOrder, AFormOpensInItsFirstFieldAndReadsAGroupAsOneBlock)
               (std::vector<std::string>{"NAME", "STRASSE", "VEREIN", "PLZ", "ORT", "SPEICHERN", "ABBRUCH"}));
 }
 
+// The dialog's own keys (Enter, Up and Down in the program's edits) move on by the numbers of
+// the form's table, not by its reading order: over hidden and disabled controls, round at
+// either end.
+TEST_F(TabOrder, TheDialogsOwnKeysMoveOnByTheNumbersOfTheTable)
+{
+    FormDialog dialog;
+    open(dialog);
+    const auto moved = [&dialog](const char* from, bool next) {
+        EXPECT_TRUE(gui::moveFocusByNumber(dialog.control(from), next)) << from;
+        const QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName().toStdString() : std::string();
+    };
+    EXPECT_EQ(moved("ORT", true), "PLZ");        // reading order: ORT is the last field
+    EXPECT_EQ(moved("STRASSE", true), "VEREIN");
+    EXPECT_EQ(moved("NAME", true), "SPEICHERN");  // past the hidden field, round to the first
+    EXPECT_EQ(moved("SPEICHERN", false), "NAME");
+    EXPECT_FALSE(gui::moveFocusByNumber(&dialog, true));  // not a control of a form
+}
+
 TEST_F(TabOrder, AFieldTheDialogsCodeFocusedBeforeOpeningKeepsTheFocus)
 {
     FormDialog dialog;
