@@ -41,6 +41,10 @@ const gui::MethodTable<MSGWND>& methods()
 
 MSGWND::MSGWND(QWidget* owner) : ResourceDialog(kMsgWnd, owner, gui::DialogMode::Modeless)
 {
+    // A notice beside the work, as a tip is: shown without being activated and never given
+    // the keyboard, so that the window the user types in keeps it.
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::ToolTip);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     timer_ = new QTimer(this);
     timer_->setSingleShot(false);
     connect(timer_, &QTimer::timeout, this, &MSGWND::timerFired);

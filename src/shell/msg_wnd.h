@@ -1,6 +1,7 @@
 #pragma once
 // The status window: a small borderless window above the main window that shows a short
-// message and hides itself after a number of seconds, or at once with its button "X".
+// message and hides itself after a number of seconds, or at once with its button "X". It
+// never takes the keyboard from the window the user works in.
 // One instance lives for the whole process; it is hidden and shown, never closed.
 
 #include "platform/gui/resource_dialog.h"

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 #include <QElapsedTimer>
+#include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <fstream>
 #include <regex>
 
@@ -62,6 +65,25 @@ TEST_F(StatusWindow, ButtonXHidesAtOnceAndANewTextShowsItAgain)
     EXPECT_FALSE(status.isVisible());
     status.SETINFO("Speichern OK", 1);
     EXPECT_TRUE(status.isVisible());
+}
+
+// "Speichern OK" shows while the office types on: the status window takes neither the
+// keyboard nor the active window from the window the user works in.
+TEST_F(StatusWindow, ShowsWithoutTakingTheKeyboard)
+{
+    auto* field = new QLineEdit(ownerWindow.get());
+    ownerWindow->show();
+    ownerWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ownerWindow.get()));
+    field->setFocus();
+    MSGWND status(ownerWindow.get());
+    status.SETINFO("Speichern OK", 1);
+    QTest::qWait(50);
+    EXPECT_TRUE(status.isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), ownerWindow.get());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    EXPECT_EQ(field->text(), "7");
 }
 
 TEST(WindowPlacement, CentredPlaceScalesTheOffsetsByTheFactors)
