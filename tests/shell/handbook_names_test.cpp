@@ -221,10 +221,12 @@ const std::vector<OtherText>& otherTexts()
         {"Bericht exportieren"},
         {"Dateien des Typs"},
         {"In PDF-Datei drucken"},
+        {"Ausgabedatei"},
         // Message boxes: their captions, buttons and texts.
         {"Ja"},
         {"Nein"},
         {"Velm wird gestartet"},
+        {"Speichern OK", exams::kSavedText},
         {"Velm ist bereits gestartet."},
         {"Velm wird jetzt eine Standardveranstaltung anlegen.", kSampleEventText},
         {"Datenbank:", kCheckProgressText1},
