@@ -17,6 +17,7 @@
 #include "platform/gui/date_field.h"
 #include "platform/gui/drop_down_keys.h"
 #include "platform/gui/list_box_keys.h"
+#include "platform/gui/radio_group_keys.h"
 #include "platform/gui/images.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/method_target.h"
@@ -81,7 +82,11 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
         return button;
     }
     case ControlKind::CheckBox: return new QCheckBox(caption, surface);
-    case ControlKind::RadioButton: return new QRadioButton(caption, surface);
+    case ControlKind::RadioButton: {
+        auto* button = new QRadioButton(caption, surface);
+        useWindowsRadioKeys(button);
+        return button;
+    }
     case ControlKind::GroupBox: return new QGroupBox(caption, surface);
     case ControlKind::ListBox: {
         auto* list = new QListWidget(surface);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 #include "platform/gui/gui_test_app.h"
@@ -140,6 +141,39 @@ TEST_F(TabOrder, TheDialogsOwnKeysMoveOnByTheNumbersOfTheTable)
     EXPECT_EQ(moved("NAME", true), "SPEICHERN");  // past the hidden field, round to the first
     EXPECT_EQ(moved("SPEICHERN", false), "NAME");
     EXPECT_FALSE(gui::moveFocusByNumber(&dialog, true));  // not a control of a form
+}
+
+// clang-format off
+const gui::ControlSpec kChoiceControls[] = {
+    {.id = 1, .kind = gui::ControlKind::RadioButton, .name = "LISTE", .caption = "Liste", .x = 10, .y = 10, .width = 80, .height = 10},
+    {.id = 2, .kind = gui::ControlKind::RadioButton, .name = "ERGEBNIS", .caption = "Ergebnis", .x = 10, .y = 40, .width = 80, .height = 10},
+    {.id = 3, .kind = gui::ControlKind::RadioButton, .name = "URKUNDE", .caption = "Urkunde", .x = 10, .y = 25, .width = 80, .height = 10},
+    {.id = 4, .kind = gui::ControlKind::PushButton, .name = "DRUCK", .caption = "Druck", .x = 10, .y = 60, .width = 50, .height = 14},
+};
+// clang-format on
+
+// The arrow keys go round a group of option buttons, as on Windows: Up on the first option
+// chooses the last one (the table lists them in no order of the form).
+TEST_F(TabOrder, TheArrowKeysGoRoundAGroupOfOptions)
+{
+    const gui::DialogSpec form{.name = "CHOICE", .caption = "Wahl", .width = 100, .height = 80, .controls = kChoiceControls};
+    gui::ResourceDialog dialog(form, nullptr, gui::DialogMode::Modeless);
+    open(dialog);
+    auto* first = dialog.control<QRadioButton>("LISTE");
+    first->setChecked(true);
+    first->setFocus();
+    const auto checked = [&dialog] {
+        for (const char* name : {"LISTE", "URKUNDE", "ERGEBNIS"})
+            if (dialog.control<QRadioButton>(name)->isChecked() && dialog.control(name)->hasFocus())
+                return std::string(name);
+        return std::string();
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_EQ(checked(), "ERGEBNIS");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(checked(), "LISTE");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(checked(), "URKUNDE");  // within the group the buttons' own keys
 }
 
 TEST_F(TabOrder, AFieldTheDialogsCodeFocusedBeforeOpeningKeepsTheFocus)
