@@ -227,6 +227,7 @@ const std::vector<OtherText>& otherTexts()
         {"Nein"},
         {"Velm wird gestartet"},
         {"Speichern OK", exams::kSavedText},
+        {"Richterzuordnung nur 1 x möglich", exams::kJudgeTwiceCaption},
         {"Velm ist bereits gestartet."},
         {"Velm wird jetzt eine Standardveranstaltung anlegen.", kSampleEventText},
         {"Datenbank:", kCheckProgressText1},
