@@ -13,6 +13,7 @@
 #include "platform/report/report_fixture.h"
 #include "platform/report/report_printer.h"
 #include "support/box_recorder.h"
+#include "support/focus_chain.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -91,6 +92,15 @@ TEST_F(PreviewTest, RendersIntoTheDialogWithTheCloseButtonFocused)
     QWidget* preview = report::PEGetWindowHandle(job->SIJOB);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->parentWidget(), dialog);
+}
+
+// From the keyboard the preview reads as the other dialogs do: it opens on "Ende", as its own
+// code puts it there, and Tab goes through its tool bar in reading order and back.
+TEST_F(PreviewTest, TabsThroughItsControlsInReadingOrder)
+{
+    DLGDUNAPDRUCK* dialog = openPreview(120);
+    ASSERT_NE(dialog, nullptr);
+    test::expectFocusChain(*dialog, "ENDE", {}, nullptr, false);
 }
 
 // The generic preview that DLGOUTPUTTOWINDOW opens: it pages through its job, and ending it

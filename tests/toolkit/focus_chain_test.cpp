@@ -1,6 +1,7 @@
 // The toolkit's dialogs open with the focus in their first input field and Tab through their
 // controls in reading order (see support/focus_chain.h); those without a field open on their
-// first button.
+// first button. The notices without a control (WARTE, INFODLG2, and INFODIALOG until it shows
+// its button) have nothing to walk.
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "toolkit/question_dialogs.h"
 #include "toolkit/search_dialogs.h"
 #include "toolkit/search_term_dialogs.h"
+#include "toolkit/wait_dialogs.h"
 
 namespace velm::toolkit {
 namespace {
@@ -30,6 +32,7 @@ TEST(ToolkitFocusChain, EveryDialogOpensInItsFirstFieldAndTabsInReadingOrder)
         {"SUCHEN", test::builtAlone<SUCHEN>(), "EINGABE"},
         {"WILDSEEK_DLG", test::builtAlone<WILDSEEK_DLG>(), "SLE_SUCHEN"},
         {"HILFEWS", test::builtAlone<HILFEWS>(), "HILFE"},
+        {"WARTE1", test::builtAlone<WARTE1>(), "ABBRUCH"},
     };
     test::expectFocusChains(windows);
 }
