@@ -137,6 +137,20 @@ int depthOf(const QWidget* widget)
     return depth;
 }
 
+// Puts the focus on the first control after (or before) `order[at]` that takes Tab now,
+// going round at either end; leaves it where it is when no other control does.
+void focusNextTakingTab(const std::vector<QWidget*>& order, std::size_t at, bool next)
+{
+    const std::size_t count = order.size();
+    for (std::size_t step = 1; step < count; ++step) {
+        QWidget* candidate = order[(at + (next ? step : count - step)) % count];
+        if (takesTab(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
 bool takesInput(const QWidget* control)
 {
     return !qobject_cast<const QPushButton*>(control) && !qobject_cast<const QToolButton*>(control) &&
@@ -230,13 +244,7 @@ bool moveTabFocusFrom(const QWidget* window, const QWidget* focus, bool next)
     }
     if (at < 0)
         return false;
-    for (std::ptrdiff_t step = 1; step < count; ++step) {
-        QWidget* candidate = stops[static_cast<std::size_t>((at + (next ? step : count - step)) % count)];
-        if (takesTab(candidate)) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
+    focusNextTakingTab(stops, static_cast<std::size_t>(at), next);
     return true;
 }
 
@@ -253,16 +261,12 @@ bool moveFocusByNumber(const QWidget* from, bool next)
     }
     std::stable_sort(numbered.begin(), numbered.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    const auto count = static_cast<std::ptrdiff_t>(numbered.size());
-    const auto at = std::find_if(numbered.begin(), numbered.end(), [from](const auto& n) { return n.second == from; });
-    const std::ptrdiff_t index = at - numbered.begin();
-    for (std::ptrdiff_t step = 1; step < count; ++step) {
-        QWidget* candidate = numbered[static_cast<std::size_t>((index + (next ? step : count - step)) % count)].second;
-        if (takesTab(candidate)) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
+    std::vector<QWidget*> order;
+    order.reserve(numbered.size());
+    for (const auto& [id, control] : numbered)
+        order.push_back(control);
+    const auto at = std::find(order.begin(), order.end(), from);
+    focusNextTakingTab(order, static_cast<std::size_t>(at - order.begin()), next);
     return true;
 }
 
