@@ -565,6 +565,17 @@ TEST_F(ShellWindowKeys, AltWithALetterOpensOnlyAMenuThatMarksIt)
     EXPECT_EQ(highlighted(), QString());
 }
 
+// Alt released after a click is no lone Alt: the click keeps the menu bar out, as on Windows.
+TEST_F(ShellWindowKeys, AnAltPressWithAClickBetweenLeavesTheMenuBarAlone)
+{
+    Child* child = openChild("a", false);
+    QTest::keyPress(child->edit, Qt::Key_Alt, Qt::AltModifier);
+    QTest::mouseClick(child->edit, Qt::LeftButton, Qt::AltModifier);
+    QTest::keyRelease(child->edit, Qt::Key_Alt, Qt::NoModifier);
+    EXPECT_EQ(QApplication::focusWidget(), child->edit);
+    EXPECT_EQ(highlighted(), QString());
+}
+
 TEST_F(ShellWindowKeys, ControlF6AndControlTabMoveThroughTheChildrenAndControlF4ClosesOne)
 {
     Child* a = openChild("a", false);
