@@ -8,6 +8,7 @@
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/keyboard.h"
 #include "platform/gui/text.h"
+#include "platform/gui/time_field.h"
 #include "support/box_recorder.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimeEdit>
-#include "platform/gui/time_field.h"
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -260,35 +259,35 @@ TEST_F(DateFieldTest, AFieldThatMayStayEmptyIsEmptiedByDeletingItsText)
     EXPECT_EQ(field->date(), kShown);
 }
 
-TEST_F(DateFieldTest, ZZTimeSelection)
+// The time field beside a date (the exam's "Zeit"): Tab and Shift+Tab go to the next and
+// the previous control of the form, not through hours, minutes and seconds, also after a
+// digit typed over the hour; the field shows no selection once the focus has left it.
+TEST_F(DateFieldTest, TheTimeFieldTabsFromControlToControlAndDropsItsSelectionOnLeaving)
 {
-    auto* plain = new QTimeEdit(form.get());
-    plain->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    plain->setGeometry(150, 10, 100, 24);
-    auto* mine = new gui::TimeField(form.get());
-    mine->setGeometry(150, 40, 100, 24);
-    plain->show(); mine->show();
+    auto* time = new gui::TimeField(form.get());
+    time->setGeometry(150, 70, 100, 24);
+    time->setTime(QTime(14, 30, 5));
+    QWidget::setTabOrder(after, time);
+    QWidget::setTabOrder(time, save);
+    time->show();
+    auto* timeText = time->findChild<QLineEdit*>();
+    after->setFocus(Qt::OtherFocusReason);
     settle();
-    for (QTimeEdit* t : {static_cast<QTimeEdit*>(plain), static_cast<QTimeEdit*>(mine)}) {
-        auto* le = t->findChild<QLineEdit*>();
-        QTest::mouseClick(le, Qt::LeftButton, {}, QPoint(5, 5));
-        settle();
-        std::printf("clicked: focus=%d sel='%s'\n", le->hasFocus(), le->selectedText().toStdString().c_str());
-        QTest::mouseDClick(le, Qt::LeftButton, {}, QPoint(5, 5));
-        settle();
-        std::printf("dclicked: sel='%s'\n", le->selectedText().toStdString().c_str());
-        QTest::mouseClick(after, Qt::LeftButton, {}, QPoint(5, 5));
-        settle();
-        std::printf("after click elsewhere: focus=%d sel='%s'\n", le->hasFocus(), le->selectedText().toStdString().c_str());
-        t->setFocus(Qt::TabFocusReason); settle();
-        std::printf("tab in: sel='%s'\n", le->selectedText().toStdString().c_str());
-        pressKey(le, Qt::Key_3, Qt::NoModifier, "3"); settle();
-        std::printf("typed: sel='%s' text=%s\n", le->selectedText().toStdString().c_str(), le->text().toStdString().c_str());
-        after->setFocus(Qt::TabFocusReason); settle();
-        std::printf("tab out: sel='%s'\n", le->selectedText().toStdString().c_str());
-        field->setFocus(Qt::BacktabFocusReason); settle();
-        std::printf("backtab out: sel='%s'\n", le->selectedText().toStdString().c_str());
-    }
+
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), time);
+    EXPECT_FALSE(timeText->selectedText().isEmpty());
+    press(Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), save);
+    EXPECT_TRUE(timeText->selectedText().isEmpty());
+
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), time);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_TRUE(timeText->selectedText().isEmpty());
+    EXPECT_EQ(time->time(), QTime(1, 30, 5));
 }
 
 }  // namespace
