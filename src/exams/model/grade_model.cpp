@@ -155,11 +155,6 @@ double GradeModel::value(int p) const
     return data::gradeValue(position(p).text);
 }
 
-bool GradeModel::aboveHighestGrade(int p) const
-{
-    return rt::Val(data::cleanGradeText(position(p).text)) > kHighestGrade;
-}
-
 void GradeModel::setText(int p, std::string_view text)
 {
     at(p).text = std::string(text);
@@ -254,7 +249,7 @@ void GradeModel::RECHNE()
         count = 0;
         for (std::uint32_t p = 1; p <= last; ++p) {
             const double v = value(p);
-            if (v > 0 && !aboveHighestGrade(p)) {
+            if (v > 0 && v <= kHighestGrade) {
                 sum += v;
                 ++count;
             }

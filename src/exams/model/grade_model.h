@@ -153,8 +153,6 @@ private:
     void SETGRUENWA(int p);
     bool insideBand(double value) const;
     double value(int p) const;
-    // The grade as the evaluation reads it lies above 10: the marker takes its place.
-    bool aboveHighestGrade(int p) const;
 
     ExamDefinition exam_;
     std::array<PositionView, kPositions> positions_;
