@@ -7,7 +7,10 @@
 #include "platform/runtime/os_faults.h"
 #include "platform/runtime/strings.h"
 #include "shell/judges_tables.h"
+#include "shell/msg_wnd.h"
+#include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
+#include "support/refused_open.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +102,28 @@ TEST_F(ExchangeCommands, AFolderThatRefusesTheFileGetsAStopBoxAndNoFile)
     EXPECT_NE(boxes.boxes[0].text.find("keine Berechtigung"), std::string::npos) << boxes.boxes[0].text;
     EXPECT_EQ(boxes.boxes[0].text.find("erfolgt"), std::string::npos);
     EXPECT_EQ(filesIn(output), 0u);
+}
+
+// A results table the system refuses stops the report with a box that names the table; the
+// status window's line that says the export runs goes at once instead of standing for its
+// 60000 seconds.
+TEST_F(ExchangeCommands, AnUnreadableResultsTableIsNamedAndTheRunningLineGoes)
+{
+    shell::MSGWND status(window.get());
+    struct StatusWindowInUse {
+        explicit StatusWindowInUse(shell::MSGWND* window) { shell::OMSGWND = window; }
+        ~StatusWindowInUse() { shell::OMSGWND = nullptr; }
+    } inUse(&status);
+    RefusedOpen unreadable("S000000001APR.DBF", rt::FileOp::Open);
+    rt::ScopedFaultInjector faults(unreadable);
+    BoxRecorder boxes;
+    window->DOLVDTA();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
+    EXPECT_NE(boxes.boxes[0].text.find("S000000001APR.DBF"), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(boxes.boxes[0].text.find("erfolgt"), std::string::npos);
+    EXPECT_EQ(filesIn(output), 0u);
+    EXPECT_FALSE(status.isVisible()) << status.shownText();
 }
 
 TEST_F(ExchangeCommands, NewEventFilesAreReadThroughTheRegisteredHost)
