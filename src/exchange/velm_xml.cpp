@@ -324,27 +324,33 @@ rt::Result<EventReport> collectEventReport(const data::DataHost& host)
     return ReportBuilder(host).build();
 }
 
-VELMXML::VELMXML(ExchangeHost& owner)
+VELMXML::VELMXML(ExchangeHost& owner) : owner_(owner)
 {
-    owner.MSGSETINFO(kReportRunningText, 60000);
-    owner.processPendingEvents();
-    auto collected = collectEventReport(owner.dataHost());
+    owner_.MSGSETINFO(kReportRunningText, 60000);
+    owner_.processPendingEvents();
+    auto collected = collectEventReport(owner_.dataHost());
     if (!collected) {
         // The caller names the reason; the line that says the export runs goes now.
-        owner.MSGENDINFO();
+        owner_.MSGENDINFO();
         built_ = collected.failure();
         return;
     }
     report_ = std::move(collected.value());
     lines_ = composeReportLines(report_);
-    owner.MSGSETINFO(kReportDoneText, 1);
 }
 
 rt::Status VELMXML::WRITEXML(const rt::FileSpec& file) const
 {
     if (!built_)
         return built_;
-    return rt::replaceFile(file.nativePath(), reportFileBytes(lines_));
+    // The export is done once the file is in place; a refused write names its reason
+    // through the caller, and the line that says the export runs goes.
+    auto written = rt::replaceFile(file.nativePath(), reportFileBytes(lines_));
+    if (written)
+        owner_.MSGSETINFO(kReportDoneText, 1);
+    else
+        owner_.MSGENDINFO();
+    return written;
 }
 
 void VELMXML::DESTROY()

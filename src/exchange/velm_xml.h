@@ -23,8 +23,8 @@ rt::Result<EventReport> collectEventReport(const data::DataHost& host);
 
 class VELMXML {
 public:
-    // Builds the report, telling the user in the status window. When a table did not open
-    // there is no report: built() says why, and WRITEXML writes nothing.
+    // Builds the report, telling the user in the status window that the export runs. When
+    // a table did not open there is no report: built() says why, and WRITEXML writes nothing.
     explicit VELMXML(ExchangeHost& owner);
 
     const rt::Status& built() const { return built_; }
@@ -34,12 +34,14 @@ public:
 
     // Writes the file under a temporary name in its folder and renames it into place, so
     // that a failure leaves any earlier file of that name as it was and no partial one. Without
-    // a report (see built()) it writes nothing and answers built()'s failure.
+    // a report (see built()) it writes nothing and answers built()'s failure. The status
+    // window says the export is done only once the file is in place.
     rt::Status WRITEXML(const rt::FileSpec& file) const;
     // Drops the report; nothing is open any more.
     void DESTROY();
 
 private:
+    ExchangeHost& owner_;
     rt::Status built_;
     EventReport report_;
     std::vector<std::string> lines_;

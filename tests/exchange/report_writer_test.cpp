@@ -125,6 +125,17 @@ TEST_F(ReportWriter, AnUnreadableResultsTableIsNamedWithItsReasonAndTheStatusLin
     EXPECT_EQ(host->statusTexts, (std::vector<std::string>{"Xml-Exort in Arbeit. Bitte warten Sie.|60000", "ended"}));
 }
 
+// A file that cannot be written (its folder is gone): the status window never says the
+// export was done, and the line that says it runs goes.
+TEST_F(ReportWriter, ARefusedWriteLeavesNoDoneTextInTheStatusWindow)
+{
+    writeReportFixture();
+    const rt::Status written = writeReport(*host, root() / "gone");
+    ASSERT_FALSE(written.ok());
+    EXPECT_FALSE(fs::exists(root() / "gone"));
+    EXPECT_EQ(host->statusTexts, (std::vector<std::string>{"Xml-Exort in Arbeit. Bitte warten Sie.|60000", "ended"}));
+}
+
 TEST(ReportValues, AmpersandBecomesPlusAndMarkupIsEscapedPerValue)
 {
     const struct {
