@@ -71,9 +71,12 @@ struct Judge {
 
 class ReportBuilder {
 public:
+    // The report only reads: a table that takes no writes (read-only file, read-only share)
+    // serves as well as any.
     explicit ReportBuilder(const data::DataHost& host)
-        : host_(host), event_(host, readOnly()), exams_(host, readOnly()), results_(host, readOnly()),
-          judgesTable_(host, readOnly()), sequences_(host, readOnly())
+        : host_(host), event_(host, {.readOnly = true}), exams_(host, {.readOnly = true}),
+          results_(host, {.readOnly = true}), judgesTable_(host, {.readOnly = true}),
+          sequences_(host, {.readOnly = true})
     {
         event_.GOTO(1);
         exams_.SETORDER(2);
@@ -128,15 +131,6 @@ public:
     }
 
 private:
-    // The report only reads: a table that takes no writes (read-only file, read-only share)
-    // serves as well as any.
-    static data::OpenArgs readOnly()
-    {
-        data::OpenArgs args;
-        args.readOnly = true;
-        return args;
-    }
-
     void takeType(std::string_view id)
     {
         const std::string type = fiveDigitType(id);

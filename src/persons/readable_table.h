@@ -49,9 +49,7 @@ ReadableTable<Server> openReadable(const data::DataHost& host)
     if (table.server->isOpen())
         return table;
     table.refused = table.server->statusError();
-    data::OpenArgs readOnly;
-    readOnly.readOnly = true;
-    if (auto readable = std::make_unique<Server>(host, readOnly); readable->isOpen())
+    if (auto readable = std::make_unique<Server>(host, data::OpenArgs{.readOnly = true}); readable->isOpen())
         table.server = std::move(readable);
     return table;
 }

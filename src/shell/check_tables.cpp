@@ -209,9 +209,7 @@ bool checkTable(const data::DataHost& host, TableProblems& problems, std::string
         if (!server.isOpen()) {
             if (dbs::isEmptyFile(server.tablePath()) && offerRenewal(server.tablePath(), what, server.layout()))
                 return checkTable<Server>(host, problems, what, setup);
-            data::OpenArgs readOnly;
-            readOnly.readOnly = true;
-            if (Server readable(host, readOnly); readable.isOpen() && !readable.isDamaged())
+            if (Server readable(host, {.readOnly = true}); readable.isOpen() && !readable.isDamaged())
                 problems.addReadOnly(what, server.failure());
             else
                 problems.note(server, what);
@@ -465,9 +463,7 @@ void loadActiveEvent(ShellState& state, const data::DataHost& host)
         return load(active);
     // A table that cannot be written may still be read: the active event is known, and
     // with it the results table the check names.
-    data::OpenArgs readOnly;
-    readOnly.readOnly = true;
-    data::VASTAMMLOC readable(host, readOnly);
+    data::VASTAMMLOC readable(host, {.readOnly = true});
     load(readable);
 }
 
