@@ -5,10 +5,8 @@
 #include "data/ve.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
+#include "shell/table_look.h"
 #include "shell/table_rebuild.h"
-
-#include <algorithm>
-#include <string_view>
 
 namespace velm::shell {
 
@@ -125,16 +123,8 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENVEREIN(const fs::path& dataFolder
 
 bool judgesTableIsOld(const fs::path& dataFolder)
 {
-    // The header alone tells: no open, no lock, no look at the index.
-    const auto fields = dbs::readFields(judgesPath(dataFolder));
-    if (!fields)
-        return false;
-    const auto field = [&fields](std::string_view name) {
-        return std::find_if(fields->begin(), fields->end(),
-                            [name](const dbs::FieldDef& f) { return rt::Upper(f.name) == name; });
-    };
-    const auto name = field("NAME");
-    return (name != fields->end() && name->length < 165) || field("EMAIL") == fields->end();
+    const TableLook judges(judgesPath(dataFolder));
+    return judges.shorterThan("NAME", 165) || judges.lacks("EMAIL");
 }
 
 rt::Result<std::uint32_t> migrateJudgesTable(const fs::path& dataFolder,

@@ -11,6 +11,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "shell/table_look.h"
 #include "shell/table_rebuild.h"
 #include "toolkit/message_boxes.h"
 
@@ -39,44 +40,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kReplacedBadgeType = "0000000225";
-
-// What the upgrade needs to know of a table: whether it is there and readable, and its
-// fields, read from its header alone (the check runs at every start).
-class TableLook {
-public:
-    explicit TableLook(const fs::path& table) : table_(table), fields_(dbs::readFields(table)) {}
-
-    const fs::path& table() const { return table_; }
-    // Present but not readable as a table (damaged header, refused read).
-    bool unusable() const { return !fields_ && !fields_.is(rt::ErrorKind::NotFound); }
-    std::string problem() const
-    {
-        const std::string what = fields_.is(rt::ErrorKind::Damaged) ? "besch\xE4"
-                                                                      "digt"
-                                                                    : "nicht lesbar";
-        return table_.filename().string() + " ist " + what + ": " + fields_.error();
-    }
-    bool lacks(std::string_view field) const { return fields_ && !length(field); }
-    bool shorterThanNine(std::string_view field) const
-    {
-        const auto found = length(field);
-        return found && *found < 9;
-    }
-
-private:
-    std::optional<int> length(std::string_view field) const
-    {
-        if (!fields_)
-            return std::nullopt;
-        for (const auto& candidate : *fields_)
-            if (rt::Upper(candidate.name) == rt::Upper(field))
-                return candidate.length;
-        return std::nullopt;
-    }
-
-    fs::path table_;
-    rt::Result<std::vector<dbs::FieldDef>> fields_;
-};
 
 // Exams and results of the retired badge type 199 move to its successor; exams keep the old
 // identifier in KFSA.
@@ -114,7 +77,7 @@ public:
         // A damaged table is named for what it is before any question, and never rebuilt.
         reportUnusable({&events, &exams, &badgeTypes, &active, &archive, withResults ? &results : nullptr});
 
-        if (events.shorterThanNine("BTRNUM") &&
+        if (events.shorterThan("BTRNUM", 9) &&
             !rebuild(events.table(), data::VASTAMM::LAYOUT(), std::nullopt))
             return outcome_;
 
@@ -131,11 +94,11 @@ public:
             data::ABZEICHENTYP(host_).CLOSE();
         }
 
-        if (active.shorterThanNine("BTRNUM") &&
+        if (active.shorterThan("BTRNUM", 9) &&
             !rebuildWithoutQuestion(active.table(), data::VASTAMMLOC::LAYOUT()))
             return outcome_;
 
-        if (archive.lacks("VNUMMER") || archive.shorterThanNine("VNUMMER")) {
+        if (archive.lacks("VNUMMER") || archive.shorterThan("VNUMMER", 9)) {
             if (!rebuild(archive.table(), data::TARCHIV::LAYOUT(), kUpgradeParticipantsCaption))
                 return outcome_;
             if (!widenArchiveClubNumbers())
@@ -144,7 +107,7 @@ public:
 
         if (withResults) {
             const bool old = results.lacks("FELD12");
-            if (old || results.shorterThanNine("VNUMMER")) {
+            if (old || results.shorterThan("VNUMMER", 9)) {
                 if (!rebuild(results.table(), data::APR::LAYOUT(), kUpgradeParticipantsCaption,
                              old ? badgeTypeConversion(false) : RecordFill()))
                     return outcome_;
