@@ -229,6 +229,31 @@ TEST_P(DamagedTable, WhoseHeaderCountsMoreRecordsIsNamedAndLeftAsItIsWhenDecline
     EXPECT_FALSE(fs::exists(table.string() + ".1.bak"));
 }
 
+// Damaged and without its index file: no tags are built over records that cannot be
+// trusted, and nothing is written into them (the judges' search names) while the repair is
+// declined; agreed, the repair is followed by the tags.
+TEST_P(DamagedTable, WhoseHeaderCountsMoreRecordsAndWhoseIndexIsGoneGetsItsTagsOnlyAfterTheRepair)
+{
+    std::string bytes = bytesOf(table);
+    putLe32(bytes, 4, 50);
+    writeBytes(table, bytes);
+    fs::remove(index);
+    {
+        BoxRecorder boxes(declineQuestions);
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+        EXPECT_TRUE(anyBoxSays(boxes, damagedQuestion())) << allTexts(boxes);
+        EXPECT_EQ(bytesOf(table), bytes);
+        EXPECT_FALSE(dbs::findFile(index));
+    }
+    BoxRecorder boxes;  // answers Yes
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(anyBoxSays(boxes, damagedQuestion())) << allTexts(boxes);
+    EXPECT_EQ(bytesOf(table.string() + ".1.bak"), bytes);
+    expectSound();
+    EXPECT_TRUE(found(0));
+    EXPECT_TRUE(found(1));
+}
+
 TEST_P(DamagedTable, WithRandomBytesInAnIndexPageIsNamedAndItsIndexRebuilt)
 {
     std::string bytes = bytesOf(index);
