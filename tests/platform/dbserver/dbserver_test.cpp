@@ -247,6 +247,21 @@ TEST_F(DbServerTest, RecordLocksExcludeASecondServer)
     EXPECT_EQ(dbs::asText(second.FIELDGET("CLUB")), "X01");
 }
 
+// A table opened for reading takes no lock: a record or file lock is refused as such,
+// naming the table, never as one another station holds (nobody else holds one here).
+TEST_F(DbServerTest, ATableOpenedForReadingRefusesLocksAsReadOnly)
+{
+    DbServer reader({.file = table(), .readOnly = true});
+    ASSERT_TRUE(reader.isOpen()) << reader.STATUS();
+    reader.GOTO(2);
+    for (const bool fileLock : {false, true}) {
+        SCOPED_TRACE(fileLock ? "FLOCK" : "RLOCK");
+        EXPECT_FALSE(fileLock ? reader.FLOCK() : reader.RLOCK());
+        EXPECT_EQ(reader.statusKind(), rt::ErrorKind::ReadOnly);
+        EXPECT_NE(reader.STATUS().find("PERSON.DBF"), std::string::npos) << reader.STATUS();
+    }
+}
+
 TEST_F(DbServerTest, OptimisticModeLocksOnWriteAndReleasesOnCommit)
 {
     DbServer first(spec());
@@ -360,7 +375,11 @@ TEST_F(DbServerTest, ATableThatCannotOpenLeavesAClosedServerWithItsReason)
     EXPECT_FALSE(missing.isOpen());
     EXPECT_FALSE(missing.STATUS().empty());
     EXPECT_EQ(missing.statusKind(), rt::ErrorKind::NotFound);
+    const std::string reason = missing.STATUS();
     EXPECT_FALSE(missing.GOTOP());
+    // Every later operation answers with the reason of the failed open.
+    EXPECT_EQ(missing.STATUS(), reason);
+    EXPECT_EQ(missing.statusKind(), rt::ErrorKind::NotFound);
     EXPECT_TRUE(missing.eof());
     EXPECT_EQ(dbs::asText(missing.FIELDGET("NAME")), "");
     EXPECT_FALSE(missing.APPEND());
