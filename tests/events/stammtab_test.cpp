@@ -354,13 +354,8 @@ TEST_F(Stammtab, EverySaveIsRefusedWithTheMessageWhileAnImpossibleBeginIsShown)
     server.GOTO(record);
     ASSERT_TRUE(server.RLOCK());
     auto dialog = dialogFor(server, true, false);
-    dialog->show();
-    dialog->activateWindow();
-    gui::processPendingEvents();
     QDateEdit* begin = dialog->page(1)->datePicker("ODCBEGINN");
-    begin->setFocus(Qt::OtherFocusReason);
-    gui::processPendingEvents();
-    typeIntoFocus("31.02.2010");
+    typeIntoShownField(*dialog, *begin, "31.02.2010");
     BoxRecorder boxes;
     for (int click = 1; click <= 3; ++click) {
         SCOPED_TRACE(click);
