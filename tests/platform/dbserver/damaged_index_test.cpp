@@ -138,5 +138,32 @@ TEST_F(DamagedIndexThroughTheServer, AMissingIndexFileIsReportedByTheOpenAndBuil
     EXPECT_EQ(openAndWalk(), "");
 }
 
+// A damaged table (its header counts more records than the file holds) without its index
+// file gets no tags over records that cannot be trusted: the owner's step leaves it as it
+// is for the repair, after which the same step builds them.
+TEST_F(DamagedIndexThroughTheServer, ADamagedTableWithoutItsIndexGetsItsTagsOnlyAfterTheRepair)
+{
+    std::filesystem::remove(index());
+    const auto bytesOf = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string damaged = bytesOf(table());
+    damaged[5] = static_cast<char>(damaged[5] + 1);  // 256 records more than the file holds
+    std::ofstream(table(), std::ios::binary | std::ios::trunc) << damaged;
+
+    auto ensured = dbs::ensureTable(table(), riderLayout());
+    ASSERT_TRUE(ensured) << ensured.error();
+    EXPECT_FALSE(ensured->indexBuilt);
+    EXPECT_FALSE(std::filesystem::exists(index()));
+    EXPECT_EQ(bytesOf(table()), damaged);
+
+    ASSERT_TRUE(dbs::repairTable(table()));
+    ensured = dbs::ensureTable(table(), riderLayout());
+    ASSERT_TRUE(ensured) << ensured.error();
+    EXPECT_TRUE(ensured->indexBuilt);
+    EXPECT_EQ(openAndWalk(), "");
+}
+
 }  // namespace
 }  // namespace velm::test
