@@ -11,6 +11,7 @@
 #include "shell/check_tables.h"
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
+#include "support/fault_plan.h"
 #include "support/refused_open.h"
 #include "support/temp_folders.h"
 
@@ -292,6 +293,34 @@ TEST_P(DamagedTable, WithRowsAppendedByAToolThatKeepsNoIndexIsRepairedSoThatTheR
     expectSound();
     EXPECT_TRUE(found(100));
     EXPECT_TRUE(found(399));
+}
+
+// A save cut by a crash (its record written, not yet counted): the start is taken in with
+// its keys; a refused write of its keys is named among the tables not written, and the
+// record stays uncounted for a later start.
+TEST_P(DamagedTable, ASaveCutByACrashIsTakenInAtTheStartOrTheRefusedWriteNamed)
+{
+    appendWithoutIndex(table, GetParam().keyField, 1, [key = GetParam().key](int) { return key(2); });
+    std::string cut = bytesOf(table);
+    putLe32(cut, 4, 2);
+    writeBytes(table, cut);
+    {
+        FaultPlan refused;
+        refused.failEvery(rt::FileOp::Write, GetParam().index);
+        rt::ScopedFaultInjector faults(refused);
+        BoxRecorder boxes;
+        ASSERT_TRUE(shell::runStartupCheck(*window));
+        EXPECT_TRUE(anyBoxSays(boxes, "konnten nicht geschrieben werden:\n" + std::string(GetParam().table) + ": "))
+            << allTexts(boxes);
+    }
+    EXPECT_EQ(le32(bytesOf(table), 4), 2u);
+    EXPECT_FALSE(found(2));
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(boxes.boxes.empty()) << allTexts(boxes);
+    EXPECT_EQ(le32(bytesOf(table), 4), 3u);
+    expectSound();
+    EXPECT_TRUE(found(2));
 }
 
 INSTANTIATE_TEST_SUITE_P(JudgesAndClubs, DamagedTable, ::testing::Values(kJudges, kClubs),
