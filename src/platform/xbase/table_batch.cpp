@@ -81,11 +81,12 @@ rt::Result<std::uint32_t> Table::storedRecordCount() const
 }
 
 // The header's count for an append in shared use (under the header lock), given the whole
-// records the file holds. When those are exactly the records this handle counts, nobody
-// appended since the handle last knew the count, and the header holds that count: appends
-// only grow the file, and records are only taken away under exclusive use, which the
-// shared flock() of every shared handle keeps out. Only a file of another size needs the
-// header read (another writer appended, or one died before counting its records).
+// records the file holds. When those are exactly the records this handle counts, the header
+// holds that count: the file never holds fewer records than the header counts (an append
+// takes away only records beyond the count), and the header never counts fewer than a
+// handle last knew (counted records go only under exclusive use, which the shared flock()
+// of every shared handle keeps out). Only a file of another size needs the header read
+// (another writer appended, or one died before counting its records).
 rt::Result<std::uint32_t> Table::headerCountBeforeAppend(std::uint32_t inFile) const
 {
     if (inFile == impl_->count)
