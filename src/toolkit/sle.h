@@ -6,7 +6,8 @@
 //
 // Focus moves are posted: an owner operation called on a key runs while the focus is
 // still in the edit, and the focus moves afterwards. They go round the controls of the
-// edit's focus scope (the dialog, or the form surface of a data window) in tab order.
+// edit's focus scope (the dialog, or the form surface of a data window) by the numbers of
+// the form's table, as a dialog's own keys do (see moveFocusWithin).
 //
 // Members: SLE (the full scheme), SLE1 (Enter only moves; F2 posts kF2Notice to the
 // owner's window), SLE2 (Enter only reports; no arrows), DWSLE and DWSLE1 (as SLE on a

@@ -6,6 +6,7 @@
 #include "platform/gui/text.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/time_conversions.h"
+#include "toolkit/typed_character.h"
 
 namespace velm::toolkit {
 
@@ -70,7 +71,7 @@ bool MaskedEdit::filterEditingKey(QKeyEvent* event)
     const QString typed = event->text();
     if (typed.isEmpty())
         return false;  // navigation keys take their course
-    if (typed.at(0).unicode() < 0x20 || typed.at(0).unicode() == 0x7F)
+    if (!isTypedCharacter(typed.at(0)))
         return !(event->matches(QKeySequence::Copy) || event->matches(QKeySequence::SelectAll));
     const std::string ansi = gui::fromQt(typed.left(1));
     if (ansi.size() == 1 && mask_.apply(current, MaskKey::Character, ansi[0]))

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/grade_text.h"
+#include "toolkit/typed_character.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 
@@ -53,7 +54,7 @@ bool NumericEdit::filterEditingKey(QKeyEvent* event)
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
         return refuseAcceptedKey();
     const QString typed = event->text();
-    if (typed.isEmpty() || typed.at(0).unicode() < 0x20 || typed.at(0).unicode() == 0x7F)
+    if (typed.isEmpty() || !isTypedCharacter(typed.at(0)))
         return false;  // navigation and shortcuts take their course
     const std::string ansi = gui::fromQt(typed);
     if (ansi.size() != 1 || accepted_.find(ansi[0]) == std::string::npos)

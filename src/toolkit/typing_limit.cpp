@@ -1,6 +1,7 @@
 #include "toolkit/typing_limit.h"
 
 #include "toolkit/message_boxes.h"
+#include "toolkit/typed_character.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,7 +16,7 @@ namespace {
 bool typesCharacter(const QKeyEvent* key)
 {
     const QString text = key->text();
-    return text.size() == 1 && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F;
+    return text.size() == 1 && isTypedCharacter(text.at(0));
 }
 
 // A typed character that would make the text longer than the limit, and longer than it
