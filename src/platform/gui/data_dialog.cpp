@@ -1,6 +1,7 @@
 #include "platform/gui/data_dialog.h"
 
 #include "platform/gui/date_field.h"
+#include "platform/gui/dialog_buttons.h"
 
 #include <algorithm>
 

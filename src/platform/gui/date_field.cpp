@@ -1,5 +1,6 @@
 #include "platform/gui/date_field.h"
 
+#include "platform/gui/dialog_buttons.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text.h"
 #include "platform/gui/time_field.h"
@@ -80,8 +81,6 @@ std::optional<QChar> typedCharacter(const QKeyEvent* event)
     return std::nullopt;
 }
 
-constexpr const char* kDismissingProperty = "velmDismisses";
-
 // The focus is going to a button that ends the dialog without storing: as a focus change
 // is told, the application already names the widget that receives the focus.
 bool focusGoesToDismissal()
@@ -93,25 +92,10 @@ bool focusGoesToDismissal()
 // storing.
 bool isDismissingShortcut(const QWidget* window, const QKeyEvent* key)
 {
-    const QKeySequence pressed(key->keyCombination());
-    for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
-        if (isDismissing(button) && button->isVisible() && button->isEnabled() &&
-            QKeySequence::mnemonic(button->text()) == pressed)
-            return true;
-    return false;
+    return isDismissing(buttonOfMnemonic(window, QKeySequence(key->keyCombination())));
 }
 
 }  // namespace
-
-void markDismissing(QWidget* button)
-{
-    button->setProperty(kDismissingProperty, true);
-}
-
-bool isDismissing(const QWidget* widget)
-{
-    return widget && widget->property(kDismissingProperty).toBool();
-}
 
 std::optional<rt::Date> typedDate(std::string_view text)
 {

@@ -40,11 +40,6 @@ class DateField;
 // field, and the button's action must not run.
 bool takePendingDates(const QWidget* window);
 
-// A button that ends its dialog and stores nothing ("Abbruch"): a date field left for it
-// keeps its entry pending without a check, and its mnemonic acts without taking the entry.
-void markDismissing(QWidget* button);
-bool isDismissing(const QWidget* widget);
-
 class DateField : public QDateEdit {
     Q_OBJECT
 

@@ -1,5 +1,7 @@
 #include "platform/gui/drop_down_keys.h"
 
+#include "platform/gui/dialog_buttons.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -11,15 +13,6 @@
 namespace velm::gui {
 
 namespace {
-
-// The shown, enabled button of the window whose mnemonic is the key (Alt with a letter).
-QAbstractButton* buttonOfMnemonic(const QWidget* window, const QKeySequence& key)
-{
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-        if (button->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == key)
-            return button;
-    return nullptr;
-}
 
 class DropDownKeys : public QObject {
 public:

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "platform/gui/date_field.h"
+#include "platform/gui/dialog_buttons.h"
 #include "platform/gui/drop_down_keys.h"
 #include "platform/gui/list_box_keys.h"
 #include "platform/gui/radio_group_keys.h"
