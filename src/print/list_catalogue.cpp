@@ -45,19 +45,27 @@ const dbs::TableLayout& standardListLayout()
     return layout;
 }
 
+constexpr std::string_view kNoDataFolder = "Es ist kein Datenordner eingestellt.";
+
 bool isLetterOrDigit(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The failure of a list table, named with its file and the reason.
+std::string unopenable(const std::filesystem::path& file, std::string_view reason)
+{
+    return "Die Tabelle " + file.filename().string() +
+           " kann nicht ge\xF6"
+           "ffnet werden: " +
+           std::string(reason);
 }
 
 rt::Result<ListTable> openTable(const std::filesystem::path& file, bool shared)
 {
     auto table = std::make_unique<dbs::DbServer>(dbs::OpenSpec{.file = file, .shared = shared});
     if (!table->isOpen())
-        return rt::fail(table->statusKind(), "Die Tabelle " + file.filename().string() +
-                                                 " kann nicht ge\xF6"
-                                                 "ffnet werden: " +
-                                                 table->STATUS());
+        return rt::fail(table->statusKind(), unopenable(file, table->STATUS()));
     table->CONCURRENCYCONTROL(dbs::ccNone);
     table->GOTOP();
     return table;
@@ -112,10 +120,13 @@ rt::Result<ListTable> CREATELISTDEF(const std::filesystem::path& dataFolder, std
     auto file = listCatalogueFile(dataFolder, localeCode);
     if (!file)
         return file.failure();
+    // Without a data folder the catalogue would be made in the working folder.
+    if (dataFolder.empty())
+        return rt::fail(rt::ErrorKind::Invalid, unopenable(*file, kNoDataFolder));
     const std::filesystem::path base = dataFolder / "Listdef.DBF";
     auto made = dbs::ensureTable(*file, catalogueLayout());
     if (!made)
-        return made.failure();
+        return rt::failAs(made.failure(), unopenable(*file, made.error()));
     if (made->tableCreated && *file != base && !exclusive) {
         if (auto filled = fillFromBaseCatalogue(*file, base); !filled)
             return filled.failure();
@@ -126,8 +137,10 @@ rt::Result<ListTable> CREATELISTDEF(const std::filesystem::path& dataFolder, std
 rt::Result<ListTable> OPENLISTSTAT(const std::filesystem::path& dataFolder)
 {
     const std::filesystem::path file = dataFolder / "Liststat.DBF";
+    if (dataFolder.empty())
+        return rt::fail(rt::ErrorKind::Invalid, unopenable(file, kNoDataFolder));
     if (auto made = dbs::ensureTable(file, standardListLayout()); !made)
-        return made.failure();
+        return rt::failAs(made.failure(), unopenable(file, made.error()));
     return openTable(file, true);
 }
 

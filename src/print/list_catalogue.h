@@ -24,7 +24,8 @@ rt::Result<std::filesystem::path> listCatalogueFile(const std::filesystem::path&
                                                     std::string_view localeCode);
 
 // Opens the catalogue of the locale (exclusively when asked), creating it when missing,
-// on its first record.
+// on its first record. Every failure names the table and the reason; without a data
+// folder nothing is made.
 rt::Result<ListTable> CREATELISTDEF(const std::filesystem::path& dataFolder, std::string_view localeCode,
                                     bool exclusive = false);
 // Opens "Liststat.DBF" shared, creating it when missing, on its first record.

@@ -3,6 +3,7 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/images.h"
 #include "platform/gui/text.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
 
@@ -197,11 +198,26 @@ void LISTENBASE::setEnabled(std::string_view name, bool enabled)
         widget->setEnabled(enabled);
 }
 
+std::filesystem::path LISTENBASE::dataFolder() const
+{
+    const std::string folder = host_.dataFolder();
+    return folder.empty() ? std::filesystem::path() : rt::toNativePath(folder);
+}
+
+int LISTENBASE::Show()
+{
+    if (!isOpen()) {
+        toolkit::STOPBOX(openError_);
+        return 0;
+    }
+    return showModal();
+}
+
 void LISTENBASE::POSTINIT()
 {
     tree()->setRootIsDecorated(true);
     tree()->setIconSize({20, 20});
-    auto catalogue = CREATELISTDEF(host_.dataFolder(), host_.localeCode());
+    auto catalogue = CREATELISTDEF(dataFolder(), host_.localeCode());
     if (catalogue)
         catalogue_ = std::move(*catalogue);
     else
@@ -344,7 +360,7 @@ bool LISTENBASE::GETSTANDARDITEM(const std::vector<ListEntry>& lists)
 {
     standardName_.clear();
     selectedStandard_ = 0;
-    if (auto standards = OPENLISTSTAT(host_.dataFolder())) {
+    if (auto standards = OPENLISTSTAT(dataFolder())) {
         dbs::DbServer& table = **standards;
         for (bool moved = table.GOTOP(); moved && !table.eof(); moved = table.SKIP()) {
             if (fieldText(table, "Typ") == typ_ && fieldText(table, "DIS") == dis_) {
@@ -378,7 +394,7 @@ void LISTENBASE::STANDARDSETZEN()
     if (!catalogue_ || !catalogue_->GOTO(lastRecno_))
         return;
     const std::string fileName = fieldText(*catalogue_, "FileNam");
-    auto standards = OPENLISTSTAT(host_.dataFolder());
+    auto standards = OPENLISTSTAT(dataFolder());
     if (!standards) {
         toolkit::STOPBOX(standards.error());
         return;
@@ -418,7 +434,7 @@ void LISTENBASE::STANDARDLOESCHEN()
     if (!toolkit::FRAGEBOX("Wollen Sie die Festlegung der Standardliste f\xFCr Pr\xFC"
                            "fungsart l\xF6schen ?"))
         return;
-    auto standards = OPENLISTSTAT(host_.dataFolder());
+    auto standards = OPENLISTSTAT(dataFolder());
     if (!standards) {
         toolkit::STOPBOX(standards.error());
         return;

@@ -12,6 +12,7 @@
 #include "print/report_host.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,9 @@ struct ListEntry {
 class LISTENBASE : public gui::ResourceDialog {
     Q_OBJECT
 public:
-    // Opens the catalogue of the host's locale; when it cannot be opened (a locale code of
-    // other than letters and digits, a damaged file) the tree stays empty and isOpen() is
-    // false.
+    // Opens the catalogue of the host's locale in the host's data folder as it is now; when
+    // it cannot be opened (no data folder, a locale code of other than letters and digits, a
+    // damaged file) the tree stays empty and isOpen() is false.
     LISTENBASE(ReportHost& host, QWidget* owner = nullptr);
     ~LISTENBASE() override;
 
@@ -62,8 +63,10 @@ public:
     // A list-box click that names a control chooses, as "&Auswahl" does.
     void LISTBOXCLICK(std::string_view control);
 
-    // Runs the dialog modally; Result() is the chosen record number or 0.
-    int Show() { return showModal(); }
+    // Runs the dialog modally; Result() is the chosen record number or 0. Without its
+    // catalogue the dialog does not open: a box names the catalogue and why it could not be
+    // opened, and the result is 0.
+    int Show();
     int Result() const { return dialogResult(); }
 
     bool LPREVIEW = true;
@@ -91,6 +94,8 @@ protected:
 
 private:
     void POSTINIT();
+    // The host's data folder as a path of this system.
+    std::filesystem::path dataFolder() const;
     void selectionChanged();
     void doubleClicked(QTreeWidgetItem* item);
     void showDescription(std::string_view one, std::string_view two, std::string_view three);

@@ -233,8 +233,10 @@ std::optional<ChosenList> chooseList(FeeCaptureHost& host, QWidget* owner, std::
     if (!reportHost)
         return std::nullopt;
     const data::DataHost& tables = host.dataHost();
-    if (auto listed = ensureFeeLists(tables); !listed)
+    if (auto listed = ensureFeeLists(tables); !listed) {
         toolkit::STOPBOX(listed.error());
+        return std::nullopt;
+    }
     print::LISTENBASE lists(*reportHost, owner);
     lists.READDATA(type, discipline);
     if (lists.Show() <= 0)

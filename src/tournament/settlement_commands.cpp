@@ -326,8 +326,10 @@ void GUTLASTSCHRIFTEN(const SettlementContext& context)
     if (!reportHost)
         return;
     const data::DataHost& tables = context.host.dataHost();
-    if (auto listed = ensureFeeLists(tables); !listed)
+    if (auto listed = ensureFeeLists(tables); !listed) {
         toolkit::STOPBOX(listed.error());
+        return;
+    }
     print::LISTENBASE lists(*reportHost, context.window);
     lists.READDATA("FIN", "GL");
     if (lists.Show() <= 0)

@@ -11,8 +11,10 @@
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace velm::print {
@@ -317,6 +319,37 @@ TEST_F(ListenbaseTest, ALocaleCatalogueIsFilledFromTheGermanOne)
     EXPECT_EQ(texts(dialog.tree()), (QStringList{"Andere+", "  Bemerkungen"}));
     const dbs::DbServer en(dbs::OpenSpec{.file = dir / "ListdefEN.DBF"});
     EXPECT_EQ(en.LASTREC(), 6u);
+}
+
+// Without a data folder nothing is made in the working folder, and the selection does not
+// open: a box names the catalogue and the reason.
+TEST_F(ListenbaseTest, WithoutADataFolderTheCatalogueIsNamedWithTheReasonAndNothingIsMade)
+{
+    test::BoxRecorder boxes;
+    const test::TempDir working;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(working.path());
+    ListHost noFolder{std::filesystem::path()};
+    LISTENBASE dialog(noFolder);
+    EXPECT_FALSE(dialog.isOpen());
+    dialog.READDATA("FIN", "GL");
+    bool opened = false;
+    QTimer::singleShot(200, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = true;
+            modal->close();
+        }
+    });
+    EXPECT_EQ(dialog.Show(), 0);
+    QApplication::processEvents();
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Die Tabelle Listdef.DBF kann nicht ge\xF6"
+              "ffnet werden: Es ist kein Datenordner eingestellt.");
+    EXPECT_TRUE(std::filesystem::is_empty(working.path()));
+    EXPECT_FALSE(OPENLISTSTAT({}).ok());
 }
 
 TEST_F(ListenbaseTest, LocaleCodes)

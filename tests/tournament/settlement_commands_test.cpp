@@ -23,6 +23,7 @@
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_lists.h"
 #include "tournament/fees/account_statement.h"
+#include "tournament/fees/cash_book.h"
 #include "tournament/fees/event_accounts.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/fees/settlements.h"
@@ -220,6 +221,44 @@ TEST_F(SettlementCommands, AllSheetsBookBg01ThenGatherTheChosenWithTheBankCopy)
     DOALLEABRECHNUNG(context(true));
     EXPECT_TRUE(host->calls.empty());
     EXPECT_NE(boxes.boxes.back().text.find("Vorerfassung"), std::string::npos);
+}
+
+// A cash-book booking (key "KBX0001", account class "0010") is no participant: the sheets
+// of all participants neither count it in their page estimate nor make its sheet, and the
+// open items behind the global balancing leave it out, so it gets no balancing entry.
+TEST_F(SettlementCommands, TheCashBookIsNoParticipantOfTheRuns)
+{
+    threeAccounts();
+    {
+        data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), host->dataHost());
+        const fees::CashEntry income{.amount = dec("100.05"), .text = "Bareinnahme", .cashBookNumber = "0001"};
+        ASSERT_TRUE(fees::bookCashEntry(payments, income).ok());
+    }
+    const fs::path settings = scratchFolder() / "VAA.DBF";
+    ASSERT_TRUE(dbs::recreateTable(settings, data::tournament::eventSettingsLayout()).ok());
+    {
+        dbs::DbServer copy(dbs::OpenSpec{settings, false, false});
+        ASSERT_TRUE(copy.APPEND());
+        EXPECT_TRUE(copy.COMMIT());
+    }
+    QTimer::singleShot(0, [] {
+        auto* options = qobject_cast<TEGELD*>(QApplication::activeModalWidget());
+        ASSERT_NE(options, nullptr);
+        options->OK();  // no amounts: every participant
+    });
+    DOALLEABRECHNUNG(context());
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"sheet 1000001 rabr4.rpt", "sheet 1000002 rabr4.rpt",
+                                                     "sheet 1000003 rabr4.rpt", "all rabr2.rpt"}));
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes[0].text, "Dieser Report wird ca.          3 Seiten ben\xF6tigen. Ist der Drucker "
+                                   "bereit, und ausreichend Papier vorhanden ?");
+
+    host->calls.clear();
+    DOGLOBALKONTO(context());
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"sheet 1000001 rabr4.rpt", "sheet 1000002 rabr4.rpt",
+                                                     "sheet 1000003 rabr4.rpt"}));
+    for (const std::string& row : bookings())
+        EXPECT_EQ(row.find("KBX"), std::string::npos) << row;
 }
 
 // Without the per-PC working copy of the event settings, which the tournament program's

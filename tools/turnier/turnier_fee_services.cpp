@@ -105,7 +105,6 @@ rt::Status VELMTURNIERWINDOW::DRUCKABRECHNUNGREITER(std::string_view participant
 
 void VELMTURNIERWINDOW::REPORTDRUCK(QWidget* owner, const std::vector<std::string>& reportFiles, bool preview)
 {
-    reports_.setDataFolder(state_.CDATAPATH);
     reports_.print(owner ? owner : this, reportFiles, preview);
 }
 

@@ -1,5 +1,6 @@
 #include "turnier/turnier_reports.h"
 
+#include "data/data_host.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/method_target.h"
 #include "platform/gui/printing_device.h"
@@ -9,9 +10,18 @@
 
 namespace velm::turnier {
 
-TurnierReports::TurnierReports(QWidget* window, std::string dataFolder)
-    : window_(window), dataFolder_(std::move(dataFolder))
+TurnierReports::TurnierReports(QWidget* window, const data::DataHost& tables) : window_(window), tables_(tables)
 {}
+
+std::string TurnierReports::dataFolder() const
+{
+    return tables_.CDATAPATH().string();
+}
+
+std::string TurnierReports::localeCode() const
+{
+    return tables_.CLOCALE();
+}
 
 TurnierReports::~TurnierReports()
 {

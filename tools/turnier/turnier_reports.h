@@ -2,7 +2,9 @@
 // VelmTurnier's report output for the fee capture (REPORTDRUCK): each report template runs
 // as a job of the report engine, shown in the program's preview dialog or printed on the
 // standard printer. A preview's job lives until the next output starts, which ends the
-// previews still open. The print code sees this as its report host.
+// previews still open. The print code sees this as its report host: the data folder and
+// locale it names are the window's own at the moment they are asked for, so the list
+// selection finds the catalogue before anything has been printed.
 
 #include "print/report_host.h"
 
@@ -14,12 +16,15 @@
 namespace velm::print {
 class CRWREP;
 }
+namespace velm::data {
+class DataHost;
+}
 
 namespace velm::turnier {
 
 class TurnierReports : public print::ReportHost {
 public:
-    TurnierReports(QWidget* window, std::string dataFolder);
+    TurnierReports(QWidget* window, const data::DataHost& tables);
     ~TurnierReports() override;
 
     // Shows (preview) or prints each template in list order; a missing template and a
@@ -35,12 +40,12 @@ public:
     std::string wordExportFolder() const override { return {}; }
     std::string htmlExportFolder() const override { return {}; }
     void requestRerun(const std::string&) override {}
-    std::string dataFolder() const override { return dataFolder_; }
-    void setDataFolder(std::string folder) { dataFolder_ = std::move(folder); }
+    std::string dataFolder() const override;
+    std::string localeCode() const override;
 
 private:
     QWidget* window_;
-    std::string dataFolder_;
+    const data::DataHost& tables_;
     QPointer<QWidget> preview_;
     std::vector<std::unique_ptr<print::CRWREP>> jobs_;
 };

@@ -107,7 +107,7 @@ private:
     bool lateEntry_ = false;
     bool askPreCapture_ = true;
     QPointer<tournament::GELDERFASSUNG> feeCapture_;
-    TurnierReports reports_{this, {}};
+    TurnierReports reports_{this, dataHost_};
 };
 
 }  // namespace velm::turnier

@@ -27,6 +27,8 @@ public:
     ~PreviewWindow() override;
 
     void setPages(std::shared_ptr<const PageSet> pages);
+    // The laid-out pages the window shows (null before the engine set them).
+    const std::shared_ptr<const PageSet>& pages() const { return pages_; }
     // The page set grew or was finished: counts, page list and the first page.
     void refresh();
     void setProgress(std::uint32_t recordsRead, bool running);

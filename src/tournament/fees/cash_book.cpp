@@ -69,6 +69,11 @@ bool isCashBookKey(std::string_view participantKey)
     return participantKey.starts_with("KBX");
 }
 
+bool isCashBookRecord(const dbs::DbServer& payments)
+{
+    return rt::Decimal::leadingNumber(text(payments, "KTOCLASS")) == rt::Decimal::leadingNumber(kCashBookClass);
+}
+
 rt::Result<std::uint32_t> bookCashEntry(dbs::DbServer& payments, const CashEntry& entry,
                                         const CashBookRider* rider)
 {

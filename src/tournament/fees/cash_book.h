@@ -45,6 +45,10 @@ struct CashBookRider {
 
 // Whether the key is one of the cash book's ("KBX..."), which needs no rider.
 bool isCashBookKey(std::string_view participantKey);
+// Whether the payments record the server stands on is a cash-book booking: its account
+// class, read as a number, is the cash book's (10). The settlement runs leave such records
+// out: the cash book is no participant.
+bool isCashBookRecord(const dbs::DbServer& payments);
 
 // Books an entry and returns its record number; a booking whose key cannot be settled
 // (settleBookingKey) is not kept. A cash-book key writes the booking text +

@@ -34,7 +34,7 @@ rt::Result<std::vector<JournalRow>> readBookings(dbs::DbServer& payments)
     payments.SETORDER(0);
     for (std::uint32_t record : visibleRecords(payments)) {
         payments.GOTO(record);
-        if (text(payments, "KTOCLASS") != kCashBookClass)
+        if (!isCashBookRecord(payments))
             continue;
         auto amount = dbs::getDecimal(payments, "BAR");
         if (!amount)

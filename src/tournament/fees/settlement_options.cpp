@@ -9,12 +9,6 @@
 namespace velm::tournament::fees {
 namespace {
 
-bool isCashBookRow(const dbs::DbServer& payments)
-{
-    return rt::Decimal::leadingNumber(text(payments, "KTOCLASS")) ==
-           rt::Decimal::leadingNumber(kCashBookClass);
-}
-
 bool hasFee(dbs::DbServer& bookedFees, std::string_view participant, std::string_view code)
 {
     KeptPosition kept(bookedFees);
@@ -53,7 +47,7 @@ std::optional<SettlementSelection> evaluateSettlement(dbs::DbServer& payments,
         ++step;
         if (progress && !progress(step, steps, text(payments, "NAME")))
             return std::nullopt;
-        if (isCashBookRow(payments))
+        if (isCashBookRecord(payments))
             continue;
         const std::string key = text(payments, "RPNR");
         if (key == previous)

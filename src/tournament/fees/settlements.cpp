@@ -8,6 +8,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/account_statement.h"
+#include "tournament/fees/cash_book.h"
 #include "tournament/fees/payments_walk.h"
 #include "tournament/fees/server_steps.h"
 
@@ -102,7 +103,7 @@ rt::Result<RunStatus> GETABRECHNUNGSDATEN2(dbs::DbServer& payments, dbs::DbServe
     std::string previous;
     return walkPaymentsByKey(payments, progress,
                              [&](const std::string& key, const std::string& name) -> rt::Status {
-                                 if (key == previous)
+                                 if (key == previous || isCashBookRecord(payments))
                                      return {};
                                  previous = key;
                                  if (!range.contains(name))
@@ -125,7 +126,7 @@ std::vector<std::string> settlementParticipants(dbs::DbServer& payments, const N
     std::vector<std::string> participants;
     std::string previous;
     for (std::uint32_t record : walk) {
-        if (!payments.GOTO(record) || payments.eof())
+        if (!payments.GOTO(record) || payments.eof() || isCashBookRecord(payments))
             continue;
         const std::string key = text(payments, "RPNR");
         if (key.empty() || key == previous)

@@ -41,15 +41,17 @@ rt::Status UPDATEGUTLASTSCHRIFTENLISTE(dbs::DbServer& openItems, const std::file
                                        const dbs::DbServer& payments);
 
 // GETABRECHNUNGSDATEN2: for each participant of SCH in the range, makes the statement and
-// adds the open-items line. Ended through `progress`: the lines written so far stay.
+// adds the open-items line; cash-book bookings (isCashBookRecord) name no participant.
+// Ended through `progress`: the lines written so far stay.
 rt::Result<RunStatus> GETABRECHNUNGSDATEN2(dbs::DbServer& payments, dbs::DbServer& openItems,
                                            const std::filesystem::path& statementFile, const NameRange& range,
                                            const StatementMaker& makeStatement,
                                            const OverviewProgress& progress = {});
 
 // The participants whose account sheet the settlement run prints, in run order: each
-// participant of SCH once (at its first row), or, with a list of records (ARECNO from the
-// settlement options), the participants of those records; then only those in the range.
+// participant of SCH once (at its first row that is no cash-book booking), or, with a list
+// of records (ARECNO from the settlement options), the participants of those records; then
+// only those in the range. Their count is the run's page estimate.
 std::vector<std::string> settlementParticipants(dbs::DbServer& payments, const NameRange& range,
                                                 const std::vector<std::uint32_t>& records);
 

@@ -45,7 +45,8 @@ protected:
 
 TEST_F(TurnierReportOutput, AFailedPrintIsShownWithTheEnginesMessageAndIsNotDone)
 {
-    TurnierReports reports(nullptr, dataFolder().string());
+    const data::FixedDataHost tables(dataFolder());
+    TurnierReports reports(nullptr, tables);
 
     engine.failing.insert("PEOutputToPrinter");
     EXPECT_FALSE(reports.print(nullptr, {report_.string()}, false));
@@ -60,7 +61,8 @@ TEST_F(TurnierReportOutput, AFailedPrintIsShownWithTheEnginesMessageAndIsNotDone
 
 TEST_F(TurnierReportOutput, AMissingOrUnopenableTemplateIsSaidAndTheOthersStillRun)
 {
-    TurnierReports reports(nullptr, dataFolder().string());
+    const data::FixedDataHost tables(dataFolder());
+    TurnierReports reports(nullptr, tables);
     const std::string missing = (root() / "Fehlt.rpt").string();
     EXPECT_FALSE(reports.print(nullptr, {missing, report_.string()}, false));
     ASSERT_EQ(boxes.boxes.size(), 1u);
@@ -103,7 +105,8 @@ TEST_F(TurnierReportTitles, EveryShippedTemplateNamesItsReport)
     ASSERT_FALSE(shipped.empty());
     ASSERT_FALSE(builtReportFolder().empty()) << "VELM_TEST_BIN names the program folder";
 
-    TurnierReports reports(nullptr, dataFolder().string());
+    const data::FixedDataHost tables(dataFolder());
+    TurnierReports reports(nullptr, tables);
     for (auto& [name, title] : shipped) {
         print::CRWREP job(&reports, (builtReportFolder() / (name + ".rpt")).string());
         ASSERT_TRUE(job.ISVALID()) << name;

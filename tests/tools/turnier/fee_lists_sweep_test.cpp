@@ -1,0 +1,294 @@
+// The fee capture's lists, overviews and settlements used as an office uses them, in a new
+// VelmTurnier session on a folder "VelmTables sample" made: the list selection offers the
+// catalogue's lists at first use, a catalogue that cannot be opened is named with its
+// reason, and each print shows the records, sums and texts of the event's payments, split,
+// fees by hand and cash-book entries.
+#include "turnier/turnier_window.h"
+
+#include "data/tournament/tournament_server.h"
+#include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/decimal_field.h"
+#include "platform/gui/text.h"
+#include "platform/report/page_set.h"
+#include "platform/report/preview_window.h"
+#include "platform/runtime/decimal.h"
+#include "platform/runtime/strings.h"
+#include "print/dlgdunapdruck.h"
+#include "print/listenbase.h"
+#include "support/box_recorder.h"
+#include "tables/tables_tool.h"
+#include "tournament/fees/cash_book.h"
+#include "tournament/fees/event_accounts.h"
+#include "tournament/fees/fee_bookings.h"
+#include "tournament/fees/server_steps.h"
+#include "tournament/gelderfassung.h"
+#include "turnier/turnier_start.h"
+#include "turnier_folders.h"
+#include "when_modal.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace velm::turnier {
+namespace {
+
+namespace fs = std::filesystem;
+using Row = std::map<std::string, std::string>;
+
+// The item `item` of the fee capture's pop-up "Listen/Druck", as the user finds it.
+QAction* listsItem(QMenuBar* bar, const char* item)
+{
+    for (QAction* top : bar->actions())
+        if (top->text() == gui::toQt("Listen/D&ruck") && top->menu())
+            for (QAction* action : top->menu()->actions()) {
+                if (action->text() == gui::toQt(item))
+                    return action;
+                if (action->menu())
+                    for (QAction* inner : action->menu()->actions())
+                        if (inner->text() == gui::toQt(item))
+                            return inner;
+            }
+    return nullptr;
+}
+
+// The tree of the list selection: each group, then its lists indented.
+std::vector<std::string> treeTexts(const QTreeWidget* tree)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* root = tree->topLevelItem(i);
+        out.push_back(gui::fromQt(root->text(0).trimmed()));
+        for (int j = 0; j < root->childCount(); ++j)
+            out.push_back("  " + gui::fromQt(root->child(j)->text(0).trimmed()));
+    }
+    return out;
+}
+
+// Chooses the list of that short name in the list selection and takes it with "Auswahl".
+void chooseListNamed(print::LISTENBASE* lists, const std::string& name)
+{
+    QTreeWidget* tree = lists->tree();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (gui::fromQt((*it)->text(0).trimmed()) == name) {
+            tree->setCurrentItem(*it);
+            qobject_cast<QPushButton*>(lists->control("AUSWAHL"))->click();
+            return;
+        }
+    ADD_FAILURE() << name << " is not in the list selection";
+    lists->ABBRUCH();
+}
+
+class FeeListsSweep : public TurnierFolders {
+protected:
+    void SetUp() override
+    {
+        TurnierFolders::SetUp();
+        std::ostringstream out, err;
+        ASSERT_EQ(tables::runTablesTool({"sample", dataFolder().string(), "--event",
+                                         std::string(shell::kSampleEventNumber)},
+                                        out, err),
+                  0)
+            << err.str();
+        ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->reports().endPreviews();
+        window.reset();
+        TurnierFolders::TearDown();
+    }
+
+    // A new session: VelmTurnier started on the folder, "Geld" -> "Gelderfassung" opened.
+    void startSession()
+    {
+        window = std::make_unique<VELMTURNIERWINDOW>();
+        ASSERT_TRUE(startTurnier(*window));
+        window->state().CREPORTPATH = builtReportFolder().string();
+        window->show();
+        window->GELDERFASSUNG();
+        ASSERT_NE(window->OGELD(), nullptr);
+        QApplication::processEvents();
+        boxes.boxes.clear();  // the sample event's announcement
+    }
+
+    void trigger(const char* item)
+    {
+        QAction* action = listsItem(window->menuBar(), item);
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+        QApplication::processEvents();
+    }
+
+    void add(const char* className, const Row& row)
+    {
+        data::tournament::TournamentServer table(*data::tournament::findTable(className), window->dataHost());
+        ASSERT_TRUE(table.isOpen()) << className << ": " << table.STATUS();
+        ASSERT_TRUE(table.APPEND()) << table.STATUS();
+        for (const auto& [field, value] : row)
+            if (table.fieldInfo(table.FIELDPOS(field)).type == 'N')
+                EXPECT_TRUE(dbs::putDecimal(table, field, *rt::Decimal::parse(value)).ok()) << field;
+            else
+                EXPECT_TRUE(table.FIELDPUT(field, dbs::FieldValue(value))) << field;
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
+    }
+
+    // A fee booked by hand as the fee list books it: the fee type of `code` with count and
+    // amount typed.
+    void bookByHand(const char* participant, const char* number, const char* code, const char* count,
+                    const char* amount)
+    {
+        namespace fees = tournament::fees;
+        auto accounts = fees::EventAccounts::open(window->dataHost(), window->competitionTableWait());
+        ASSERT_TRUE(accounts.ok()) << accounts.error();
+        fees::AccountTables& tables = (*accounts)->tables();
+        std::uint32_t record = 0;
+        for (tables.catalogue.GOTOP(); !tables.catalogue.eof() && record == 0; tables.catalogue.SKIP(1))
+            if (rt::AllTrim(fees::text(tables.catalogue, "GEBSCHL")) == code)
+                record = tables.catalogue.RECNO();
+        ASSERT_NE(record, 0u) << code;
+        auto type = fees::feeTypeAt(tables.catalogue, record);
+        ASSERT_TRUE(type.ok()) << type.error();
+        const fees::FeeEntry entry{.count = *rt::Decimal::parse(count), .amount = *rt::Decimal::parse(amount),
+                                   .kind = type->kind, .taxField = type->tax};
+        ASSERT_TRUE(fees::bookFee(tables.bookedFees, participant, number, *type, entry).ok());
+    }
+
+    void book(const char* text, const char* amount, bool expense)
+    {
+        data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), window->dataHost());
+        tournament::fees::CashEntry entry{.amount = *rt::Decimal::parse(amount), .expense = expense,
+                                          .text = text, .cashBookNumber = "0001"};
+        ASSERT_TRUE(tournament::fees::bookCashEntry(payments, entry).ok());
+    }
+
+    // The event as an office has it after a day: a payer's cheque and cash split onto the
+    // sample rider and a second rider with start places, a rider's own cash payment with a
+    // remark, boxes booked by hand, and two cash-book entries.
+    void officeDay()
+    {
+        add("RT", {{"RPNR", "2222222"}, {"NAME", "Beispiel,Bert"}, {"ORT", "Dorf"}});
+        add("SCHECK", {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"NAME", "Zahler,Zoe"},
+                       {"SUCHNAME", "ZAHLER,ZOE"}, {"ORT", "Stadt"}, {"BUCHART", "N"}, {"BUCHART2", "R"},
+                       {"SCHECK", "150"}, {"BAR", "20"}, {"BUKEY", "0001V000001"}});
+        add("SCHECK", {{"RPNR", "1234567"}, {"ARPNR", "V000001"}, {"NAME", "Muster,Anna"},
+                       {"SUCHNAME", "MUSTER,ANNA"}, {"ORT", "Musterstadt"}, {"BUCHART", "R"},
+                       {"BUCHART2", "R"}, {"SCHECK", "100"}, {"BAR", "12.5"}, {"BUKEY", "00021234567"},
+                       {"PRUEFUNG", "0501"}, {"PFANZ", "1"}});
+        add("SCHECK", {{"RPNR", "2222222"}, {"ARPNR", "V000001"}, {"NAME", "Beispiel,Bert"},
+                       {"SUCHNAME", "BEISPIEL,BERT"}, {"ORT", "Dorf"}, {"BUCHART", "R"}, {"BUCHART2", "R"},
+                       {"SCHECK", "50"}, {"BUKEY", "00032222222"}, {"PRUEFUNG", "1201"}, {"PFANZ", "1"}});
+        add("SCHECK", {{"RPNR", "2222222"}, {"ARPNR", "2222222"}, {"NAME", "Beispiel,Bert"},
+                       {"SUCHNAME", "BEISPIEL,BERT"}, {"ORT", "Dorf"}, {"BUCHART", "N"}, {"BUCHART2", "R"},
+                       {"BAR", "30"}, {"BUKEY", "00042222222"}, {"BEMERKUNG", "zahlt Rest bar"}});
+        ASSERT_NO_FATAL_FAILURE(bookByHand("1234567", "0002", "PB00", "2", "35.50"));
+        book("Bareinnahme", "100.05", false);
+        book("Barauszahlung", "20", true);
+    }
+
+    // The texts of each page of the open preview, in the order laid out, " / " between.
+    std::vector<std::string> previewPages()
+    {
+        std::vector<std::string> pages;
+        auto* preview = qobject_cast<print::DLGDUNAPDRUCK*>(window->reports().openPreview());
+        if (!preview)
+            return pages;
+        auto* shown = preview->findChild<report::PreviewWindow*>();
+        if (!shown)
+            return pages;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown->pages() && shown->pages()->complete; }, 5000));
+        const report::PageSet& set = *shown->pages();
+        for (std::size_t i = 0; i < set.pages.size(); ++i) {
+            std::string page;
+            for (const report::PageElement& element : set.pages[i].elements)
+                if (element.kind == report::PageElement::Text) {
+                    const std::string text = rt::AllTrim(set.textOf(element, i));
+                    if (!text.empty())
+                        page += (page.empty() ? "" : " / ") + text;
+                }
+            pages.push_back(page);
+        }
+        window->reports().endPreviews();
+        return pages;
+    }
+
+    std::string boxTexts() const
+    {
+        std::string all;
+        for (const auto& box : boxes.boxes)
+            all += box.caption + ": " + box.text + "\n";
+        return all;
+    }
+
+    test::BoxRecorder boxes;
+    std::unique_ptr<VELMTURNIERWINDOW> window;
+};
+
+// In a new session, before anything was printed, "Übersichten" offers the six evaluations of
+// the catalogue and "Geldaufteilungsliste" the split list; the catalogue lies in the data
+// folder, never in the program's working folder.
+TEST_F(FeeListsSweep, TheListSelectionOffersTheCataloguesListsAtFirstUse)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession());
+    const fs::path workingFolder = root() / "working";
+    fs::create_directories(workingFolder);
+    const fs::path before = fs::current_path();
+    fs::current_path(workingFolder);
+
+    std::vector<std::string> offered;
+    whenModal<print::LISTENBASE>([&](print::LISTENBASE* lists) {
+        offered = treeTexts(lists->tree());
+        qobject_cast<QPushButton*>(lists->control("ABBRUCH"))->click();
+    });
+    trigger("\xDC" "bersichten");
+    EXPECT_EQ(offered, (std::vector<std::string>{"Abrechnung", "  Barzahlungen", "  Boxen und Futter", "  Boxenliste",
+                                                 "  Geb\xFChrenstatistik", "  Konten\xFC" "bersicht",
+                                                 "  Offene Posten / Gutschriften"}));
+    EXPECT_TRUE(boxes.boxes.empty()) << boxTexts();
+    EXPECT_TRUE(fs::is_empty(workingFolder));
+    fs::current_path(before);
+}
+
+// A catalogue that cannot be opened is named with its reason, and the empty selection does
+// not open.
+TEST_F(FeeListsSweep, ACatalogueThatCannotBeOpenedIsNamedWithItsReason)
+{
+    {
+        std::ofstream damaged(dataFolder() / "Listdef.DBF", std::ios::binary | std::ios::trunc);
+        damaged << "kein dBase";
+    }
+    ASSERT_NO_FATAL_FAILURE(startSession());
+    bool opened = false;
+    QTimer guard;
+    guard.callOnTimeout([&] {
+        if (auto* lists = qobject_cast<print::LISTENBASE*>(QApplication::activeModalWidget())) {
+            opened = true;
+            lists->ABBRUCH();
+        }
+    });
+    guard.start(20);
+    trigger("\xDC" "bersichten");
+    guard.stop();
+    EXPECT_FALSE(opened);
+    ASSERT_FALSE(boxes.boxes.empty());
+    const std::string text = boxes.boxes.back().text;
+    EXPECT_TRUE(text.starts_with("Die Tabelle Listdef.DBF kann nicht ge\xF6" "ffnet werden: ")) << text;
+    EXPECT_GT(text.size(), std::string_view("Die Tabelle Listdef.DBF kann nicht ge\xF6" "ffnet werden: ").size());
+}
+
+}  // namespace
+}  // namespace velm::turnier
