@@ -13,12 +13,14 @@
 #include "tournament/evaluation_choice_dialog.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_lists.h"
+#include "tournament/fee_messages.h"
 #include "tournament/fee_prints.h"
 #include "tournament/fee_progress.h"
 #include "tournament/fees/account_statement.h"
 #include "tournament/fees/event_accounts.h"
 #include "tournament/fees/fee_bookings.h"
 #include "tournament/fees/global_balancing.h"
+#include "tournament/fees/payer_operations.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/fees/settlements.h"
 #include "tournament/settlement_options_dialog.h"
@@ -158,6 +160,10 @@ void DOABRECHNUNG(const SettlementContext& context)
 {
     if (!context.payers || context.payers->eof())
         return;
+    if (auto refusal = fees::settlementRefusal(fees::payerRecordOf(*context.payers))) {
+        showRefusal(*refusal);
+        return;
+    }
     const std::string participant = fees::text(*context.payers, "RPNR");
     if (context.preCapture) {
         auto accounts = fees::EventAccounts::open(context.host.dataHost(), context.host.competitionTableWait());

@@ -224,8 +224,9 @@ TEST_F(SettlementCommands, AllSheetsBookBg01ThenGatherTheChosenWithTheBankCopy)
 }
 
 // A cash-book booking (key "KBX0001", account class "0010") is no participant: the sheets
-// of all participants neither count it in their page estimate nor make its sheet, and the
-// open items behind the global balancing leave it out, so it gets no balancing entry.
+// of all participants neither count it in their page estimate nor make its sheet, the open
+// items behind the global balancing leave it out, so it gets no balancing entry, and the
+// sheet of one participant refuses it as the other payer commands do.
 TEST_F(SettlementCommands, TheCashBookIsNoParticipantOfTheRuns)
 {
     threeAccounts();
@@ -259,6 +260,20 @@ TEST_F(SettlementCommands, TheCashBookIsNoParticipantOfTheRuns)
                                                      "sheet 1000003 rabr4.rpt"}));
     for (const std::string& row : bookings())
         EXPECT_EQ(row.find("KBX"), std::string::npos) << row;
+
+    // Nor has it an account sheet or a balance of its own.
+    for (const bool preCapture : {false, true}) {
+        host->calls.clear();
+        boxes.boxes.clear();
+        SettlementContext onCashBook = context(preCapture);
+        for (payers->GOTOP(); !payers->eof() && !fees::isCashBookRecord(*payers); payers->SKIP(1)) {
+        }
+        ASSERT_FALSE(payers->eof());
+        DOABRECHNUNG(onCashBook);
+        EXPECT_TRUE(host->calls.empty());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, "Dieses ist eine Kassen-Verwaltungsbuchung und kein Nenner");
+    }
 }
 
 // Without the per-PC working copy of the event settings, which the tournament program's

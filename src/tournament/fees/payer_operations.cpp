@@ -90,6 +90,13 @@ std::optional<Refusal> competitionsRefusal(const PayerRecord& record)
     return std::nullopt;
 }
 
+std::optional<Refusal> settlementRefusal(const PayerRecord& record)
+{
+    if (isCashBookBooking(record))
+        return cashBookRefusal();
+    return std::nullopt;
+}
+
 std::optional<Refusal> splitRefusal(const PayerRecord& record)
 {
     if (record.kind == "N")

@@ -29,6 +29,8 @@ PayerRecord payerRecordOf(const dbs::DbServer& payments);
 
 std::optional<Refusal> changeRefusal(const PayerRecord& record);                          // 847, 848
 std::optional<Refusal> competitionsRefusal(const PayerRecord& record);                    // 848
+// The account sheet (or balance) of one participant: a cash-book booking is no participant.
+std::optional<Refusal> settlementRefusal(const PayerRecord& record);                      // 848
 std::optional<Refusal> splitRefusal(const PayerRecord& record);                           // 865
 std::optional<Refusal> deleteRefusal(const PayerRecord& record, bool preCaptureDataSet);  // 842..844
 

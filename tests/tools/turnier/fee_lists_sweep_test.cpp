@@ -22,7 +22,12 @@
 #include "tournament/fees/event_accounts.h"
 #include "tournament/fees/fee_bookings.h"
 #include "tournament/fees/server_steps.h"
+#include "tournament/evaluation_choice_dialog.h"
 #include "tournament/gelderfassung.h"
+#include "tournament/settlement_options_dialog.h"
+#include "toolkit/browse_grid.h"
+#include "platform/runtime/settings.h"
+#include <QAbstractButton>
 #include "turnier/turnier_start.h"
 #include "turnier_folders.h"
 #include "when_modal.h"
@@ -39,6 +44,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace velm::turnier {
@@ -184,7 +190,8 @@ protected:
         add("RT", {{"RPNR", "2222222"}, {"NAME", "Beispiel,Bert"}, {"ORT", "Dorf"}});
         add("SCHECK", {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"NAME", "Zahler,Zoe"},
                        {"SUCHNAME", "ZAHLER,ZOE"}, {"ORT", "Stadt"}, {"BUCHART", "N"}, {"BUCHART2", "R"},
-                       {"SCHECK", "150"}, {"BAR", "20"}, {"BUKEY", "0001V000001"}});
+                       {"SCHECK", "150"}, {"BAR", "20"}, {"BUKEY", "0001V000001"},
+                       {"TIMESTAMP", "2026-12-15/09:30:00"}});
         add("SCHECK", {{"RPNR", "1234567"}, {"ARPNR", "V000001"}, {"NAME", "Muster,Anna"},
                        {"SUCHNAME", "MUSTER,ANNA"}, {"ORT", "Musterstadt"}, {"BUCHART", "R"},
                        {"BUCHART2", "R"}, {"SCHECK", "100"}, {"BAR", "12.5"}, {"BUKEY", "00021234567"},
@@ -194,7 +201,8 @@ protected:
                        {"SCHECK", "50"}, {"BUKEY", "00032222222"}, {"PRUEFUNG", "1201"}, {"PFANZ", "1"}});
         add("SCHECK", {{"RPNR", "2222222"}, {"ARPNR", "2222222"}, {"NAME", "Beispiel,Bert"},
                        {"SUCHNAME", "BEISPIEL,BERT"}, {"ORT", "Dorf"}, {"BUCHART", "N"}, {"BUCHART2", "R"},
-                       {"BAR", "30"}, {"BUKEY", "00042222222"}, {"BEMERKUNG", "zahlt Rest bar"}});
+                       {"BAR", "30"}, {"BUKEY", "00042222222"}, {"BEMERKUNG", "zahlt Rest bar"},
+                       {"TIMESTAMP", "2026-12-15/11:00:00"}});
         ASSERT_NO_FATAL_FAILURE(bookByHand("1234567", "0002", "PB00", "2", "35.50"));
         book("Bareinnahme", "100.05", false);
         book("Barauszahlung", "20", true);
@@ -216,7 +224,9 @@ protected:
             std::string page;
             for (const report::PageElement& element : set.pages[i].elements)
                 if (element.kind == report::PageElement::Text) {
-                    const std::string text = rt::AllTrim(set.textOf(element, i));
+                    std::string text = rt::AllTrim(set.textOf(element, i));
+                    if (std::regex_match(text, std::regex(R"(\d\d\.\d\d\.\d{4})")))
+                        text = "DATUM";  // today, the day of print and of the bookings
                     if (!text.empty())
                         page += (page.empty() ? "" : " / ") + text;
                 }
@@ -288,6 +298,110 @@ TEST_F(FeeListsSweep, ACatalogueThatCannotBeOpenedIsNamedWithItsReason)
     const std::string text = boxes.boxes.back().text;
     EXPECT_TRUE(text.starts_with("Die Tabelle Listdef.DBF kann nicht ge\xF6" "ffnet werden: ")) << text;
     EXPECT_GT(text.size(), std::string_view("Die Tabelle Listdef.DBF kann nicht ge\xF6" "ffnet werden: ").size());
+}
+
+// A day of the office: every list, overview and settlement of "Listen/Druck" shows the
+// day's records, sums and texts; the cash book stands in the cash journal alone.
+TEST_F(FeeListsSweep, EveryPrintOfTheDayShowsItsRecordsSumsAndTexts)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession());
+    ASSERT_NO_FATAL_FAILURE(officeDay());
+    // The fee capture opened again reads the day's records.
+    window->OGELD()->close();
+    QApplication::processEvents();
+    window->GELDERFASSUNG();
+    QApplication::processEvents();
+    boxes.boxes.clear();
+    const auto printed = [&](const std::function<void()>& command) {
+        command();
+        return previewPages();
+    };
+    const auto fromSelection = [&](const char* item, const char* list) {
+        return printed([&] {
+            whenModal<print::LISTENBASE>([list](print::LISTENBASE* lists) { chooseListNamed(lists, list); });
+            trigger(item);
+        });
+    };
+    const char* overviews = "\xDC" "bersichten";
+    using Pages = std::vector<std::string>;
+
+    // The open items: every participant's balance, the cash book none.
+    EXPECT_EQ(fromSelection(overviews, "Offene Posten / Gutschriften"),
+              Pages{"Offene Posten / Gutschriften / DATUM / Pers.-Nr. / Name / Ort / Offen / Guthaben / M / 1234567 / "
+                    "Muster,Anna / Musterstadt / 26.50 / B / 2222222 / Beispiel,Bert / Dorf / 65.00 / Z / V000001 / "
+                    "Zahler,Zoe / Stadt / 7.50 / Seite 1 von 1"});
+    const std::string boxes1 =
+        "Boxen / Strom / Wohnwagen - \xDC" "bersicht aller Teilnehmer / DATUM / Nr. / Reiter / Verein / "
+        "Geb\xFChr / Anz. / Betrag / Bemerkung / PB00 / 1234567 / Muster,Anna / Pferdebox / 2 / 35.50 / Seite 1 von 1";
+    EXPECT_EQ(fromSelection(overviews, "Boxenliste"), Pages{boxes1});
+    EXPECT_EQ(fromSelection(overviews, "Boxen und Futter"), Pages{boxes1});
+    // Cash payments of the payers; the cash book's entries carry an account class.
+    EXPECT_EQ(fromSelection(overviews, "Barzahlungen"),
+              Pages{"Bareing\xE4nge - \xDC" "bersicht aller Teilnehmer / DATUM / Name / Anschrift / Bemerkung / Bar / "
+                    "Zahler,Zoe / Stadt / 20.00 / Beispiel,Bert / Dorf / zahlt Rest bar / 30.00 / Seite 1 von 1"});
+    // The payer's own payments summed beside the shares of his split: the payer chosen in the
+    // list, and "Möchten Sie den aktiven Nennersatz verwenden ?" answered with yes.
+    gui::DataGrid* payers = window->OGELD()->payersGrid();
+    const auto choosePayer = [&](int row) {
+        payers->setCurrentIndex(payers->model()->index(row, 1));
+        return rt::AllTrim(tournament::fees::text(*window->OGELD()->OSRV(), "RPNR"));
+    };
+    for (int row = 0; row < payers->model()->rowCount() && choosePayer(row) != "V000001"; ++row) {
+    }
+    EXPECT_EQ(fromSelection("Geldaufteilungsliste", "Geldaufteilung"),
+              Pages{"Geldaufteilung - Auswertung / DATUM / Art / Nr. / Name / Scheck / Bar / Zahler / V000001 / "
+                    "Zahler,Zoe / 150.00 / 20.00 / Teilnehmer / 1234567 / Muster,Anna / 100.00 / 12.50 / Teilnehmer / "
+                    "2222222 / Beispiel,Bert / 50.00 / 0.00 / Seite 1 von 1"});
+    EXPECT_EQ(fromSelection("\xDC" "bersicht Bemerkungen im Geldeingang", "Bemerkungen"),
+              Pages{"Bemerkungen der Zahler / DATUM / Nr. / Name / Ort / Bar / Scheck / Bemerkung / 2222222 / "
+                    "Beispiel,Bert / Dorf / 30.00 / 0.00 / zahlt Rest bar / Seite 1 von 1"});
+    EXPECT_EQ(printed([&] { trigger("Kassen\xFC" "bersicht [Druck]"); }),
+              Pages{"Kassenjournal / DATUM / Datum / Buchung / Buchungstext / Einnahme / Ausgabe / Bestand / "
+                    "Kasse 0001 / DATUM / 0005KBX0001 / Bareinnahme / 100.05 / 100.05 / DATUM / 0006KBX0001 / "
+                    "Barauszahlung / 20.00 / 80.05 / Seite 1 von 1"});
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxTexts();
+    EXPECT_TRUE(boxes.boxes[0].text.starts_with("Dunap/Win wird jetzt alle")) << boxTexts();
+    EXPECT_EQ(boxes.boxes[1].text, "M\xF6" "chten Sie den aktiven Nennersatz verwenden ?");
+
+    // The sheet of one participant; the cash book's rows are refused as no participant.
+    boxes.boxes.clear();
+    std::map<std::string, Pages> sheets;
+    for (int row = 0; row < payers->model()->rowCount(); ++row) {
+        const std::string key = choosePayer(row);
+        sheets[key] = printed([&] { trigger("Abrechnung Einzelteilnehmer"); });
+    }
+    EXPECT_EQ(sheets["KBX0001"], Pages{});
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxTexts();  // the two cash-book rows
+    for (const auto& box : boxes.boxes)
+        EXPECT_EQ(box.text, "Dieses ist eine Kassen-Verwaltungsbuchung und kein Nenner");
+    const std::string muster =
+        "Muster,Anna / Musterstadt / 1234567 / Buchung / Anz. / Gutschrift / Lastschrift / Pferdebox / 2 / 71.00 / "
+        "Zahlungseingang / 1 / 112.50 / Nenngeld Prfg. 05 Dressurpr\xFC" "fung Kl. A / 1 / 15.00 / "
+        "LK-Abgabe Prfg. 05 / 1 / Kontostand / 26.50";
+    EXPECT_EQ(sheets["1234567"], Pages{"Kontoblatt / DATUM / " + muster + " / Seite 1 von 1"});
+    const std::string zoe =
+        "Zahler,Zoe / Stadt / V000001 / Buchung / Anz. / Gutschrift / Lastschrift / Aufteilung an Muster,Anna / 1 / "
+        "112.50 / Aufteilung an Beispiel,Bert / 1 / 50.00 / Zahlungseingang / 1 / 170.00 / Kontostand / 7.50";
+    EXPECT_EQ(sheets["V000001"], Pages{"Kontoblatt / DATUM / " + zoe + " / Seite 1 von 1"});
+
+    // The sheets of all participants: three pages, in participant order, without the cash book.
+    fs::copy_file(dataFolder() / "VAA.DBF", rt::scratchFolder() / "vaa.dbf", fs::copy_options::overwrite_existing);
+    boxes.boxes.clear();
+    const Pages all = printed([&] {
+        whenModal<tournament::TEGELD>([](tournament::TEGELD* options) { options->OK(); });
+        trigger("Abrechnung alle Teilnehmer");
+    });
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], "Abrechnung / DATUM / " + muster + " / Bankverbindung: / BLZ   Konto / Seite 1 von 3");
+    EXPECT_NE(all[1].find("/ 2222222 /"), std::string::npos) << all[1];
+    EXPECT_EQ(all[2], "Abrechnung / DATUM / " + zoe + " / Bankverbindung: / BLZ   Konto / Seite 3 von 3");
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_NE(boxes.boxes[0].text.find("ca.          3 Seiten"), std::string::npos) << boxTexts();
+
+    // The global balancing clears every participant: the open items are empty afterwards.
+    printed([&] { trigger("Globaler Kontoausgleich"); });
+    EXPECT_EQ(fromSelection(overviews, "Offene Posten / Gutschriften"),
+              Pages{"Offene Posten / Gutschriften / DATUM / Pers.-Nr. / Name / Ort / Offen / Guthaben / Seite 1 von 1"});
 }
 
 }  // namespace
