@@ -4,10 +4,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/gui/column_fit.h"
 #include "platform/gui/images.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text.h"
@@ -125,8 +127,21 @@ void CUSTOMLISTVIEW::addColumn(const ListColumn& column)
     const int n = static_cast<int>(symbols_.size());
     setColumnCount(n + 1);
     headerItem()->setText(n, gui::toQt(column.caption));
-    setColumnWidth(n, column.width * fontMetrics().averageCharWidth());
+    declaredWidths_.push_back(column.width * fontMetrics().averageCharWidth());
+    setColumnWidth(n, declaredWidths_.back());
     symbols_.push_back(rt::Upper(column.caption));
+}
+
+void CUSTOMLISTVIEW::fitColumns()
+{
+    const int last = std::min(topLevelItemCount(), gui::kMeasuredColumnRows);
+    for (int column = 0; column < columnCount(); ++column)
+        setColumnWidth(column, gui::fittedColumnWidth(*this, *header(), column, declaredWidths_[column], 0, last));
+}
+
+int CUSTOMLISTVIEW::fullWidth() const
+{
+    return 2 * frameWidth() + header()->length() + verticalScrollBar()->sizeHint().width();
 }
 
 void CUSTOMLISTVIEW::announcePrimaryColumn()
@@ -180,6 +195,7 @@ void CUSTOMLISTVIEW::LOADITEMS(const std::vector<ListRow>& rows, const IconRule&
         }
         addTopLevelItem(item);
     }
+    fitColumns();
     if (QTreeWidgetItem* first = topLevelItem(0)) {
         setCurrentItem(first);
         first->setSelected(true);
@@ -358,6 +374,8 @@ std::unique_ptr<LVDIALOGWINDOW> ARRAYBROWSER(QWidget* owner, const std::vector<L
     ARRAYBROWSER(*list, rows, columns, iconRule, largeIcons, smallIcons);
     if (!list->columnSymbols().empty())
         dialog->SETPRIMARYCOLUMN(list->columnSymbols().front());
+    // Wide enough for every column (the screen's free area limits it when it is shown).
+    dialog->resize(std::max(dialog->width(), list->fullWidth()), dialog->height());
     list->setGeometry(dialog->rect());
     list->show();
     return dialog;

@@ -72,10 +72,17 @@ public:
     static const dbs::FieldValue& itemValue(const QTreeWidgetItem& item, int column);
     static int itemIndex(const QTreeWidgetItem& item);
 
+    // The width that shows every column without scrolling sideways.
+    int fullWidth() const;
+
 private:
     void announcePrimaryColumn();
+    // Each column as wide as its declared width, its heading and the longest text of the
+    // rows shown first, so that a nine-digit key or a long name is not cut.
+    void fitColumns();
 
     std::vector<std::string> symbols_;
+    std::vector<int> declaredWidths_;  // pixels, by column
     std::vector<QIcon> smallIcons_;
 };
 

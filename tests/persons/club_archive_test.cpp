@@ -6,6 +6,7 @@
 #include "support/fault_plan.h"
 #include "toolkit/result_list.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 
 namespace velm::test {
@@ -157,6 +158,41 @@ TEST_F(Clubs, ASearchWithUmlautsFindsTheClubAndADoubleClickChoosesInBrowseMode)
     EXPECT_EQ(archive.dialogResult(), 1);
     EXPECT_EQ(rt::RTrim(archive.CVNAME), "Reitverein M\xFCnster-H\xE4ndorf");
     EXPECT_EQ(archive.CVSCHL, "123451002");
+}
+
+// The hit list of a search shows the nine-digit club key and long names whole: each column
+// is as wide as its heading and the longest text of the rows shown first, and the list as
+// wide as its columns.
+TEST_F(Clubs, TheHitListShowsKeysAndLongNamesWhole)
+{
+    for (int n = 1; n <= 16; ++n)
+        addClub(("Reit- und Fahrverein Schwarzhof-Coesfeld Abteilung " + std::to_string(n)).c_str(),
+                ("4000000" + std::string(n < 10 ? "0" : "") + std::to_string(n)).c_str());
+    ARCHIVVEREIN archive(nullptr, host);
+    bool shown = false;
+    whenModal([&shown](QWidget* modal) {
+        auto* list = qobject_cast<toolkit::LVDIALOGWINDOW*>(modal);
+        ASSERT_NE(list, nullptr);
+        shown = true;
+        EXPECT_EQ(list->windowTitle(), QString::fromUtf8("16 Auswahlm\xC3\xB6glichkeiten..."));
+        toolkit::CUSTOMLISTVIEW& view = *list->OLISTVIEW;
+        ASSERT_EQ(view.topLevelItemCount(), 16);
+        int columns = 0;
+        for (int column = 0; column < view.columnCount(); ++column) {
+            SCOPED_TRACE(view.headerItem()->text(column).toStdString());
+            EXPECT_GE(view.columnWidth(column), view.header()->sectionSizeHint(column));
+            for (int row = 0; row < view.topLevelItemCount(); ++row) {
+                const QModelIndex index = view.model()->index(row, column);
+                EXPECT_GE(view.columnWidth(column), view.sizeHintForIndex(index).width())
+                    << index.data().toString().toStdString();
+            }
+            columns += view.columnWidth(column);
+        }
+        EXPECT_GE(view.viewport()->width(), columns);
+        list->endDialog(2);
+    });
+    archive.SEARCHTERM("Schwarzhof");
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(Clubs, TheParticipantDialogsChooserShowsItsButtonAndHandsBackTheClub)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/gui/column_fit.h"
 #include "platform/gui/frozen_columns.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/message_box.h"
@@ -266,15 +267,10 @@ void DataGrid::fitColumns()
     const int first = std::clamp(current - kMeasuredRows / 2, 0, std::max(0, rows - kMeasuredRows));
     const int last = std::min(rows, first + kMeasuredRows);
     const int gridLine = showGrid() ? 1 : 0;
-    for (int column = 0; column < model_->columnCount(); ++column) {
-        const int declared = model_->column(column).width * charWidth + 8;
-        int needed = std::max(declared, horizontalHeader()->sectionSizeHint(column));
-        int longest = 0;
-        for (int row = first; row < last; ++row)
-            longest = std::max(longest, sizeHintForIndex(model_->index(row, column)).width() + gridLine);
-        needed = std::max(needed, std::min(longest, kWidestFit * charWidth));
-        setColumnWidth(column, needed);
-    }
+    for (int column = 0; column < model_->columnCount(); ++column)
+        setColumnWidth(column, fittedColumnWidth(*this, *horizontalHeader(), column,
+                                                 model_->column(column).width * charWidth + 8, first, last,
+                                                 gridLine));
 }
 
 QSize DataGrid::fullSizeHint(int rows) const

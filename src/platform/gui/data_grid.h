@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/column_fit.h"
 #include "platform/gui/method_target.h"
 #include "platform/gui/row_source.h"
 #include "platform/gui/row_window.h"
@@ -94,8 +95,8 @@ public:
     // one (up to kWidestFit average characters), so that proportional text is not cut.
     void setSource(RowSource* source, std::span<const ColumnSpec> columns);
     GridModel* gridModel() const { return model_; }
-    static constexpr int kMeasuredRows = 40;
-    static constexpr int kWidestFit = 80;
+    static constexpr int kMeasuredRows = kMeasuredColumnRows;
+    static constexpr int kWidestFit = kWidestColumnFit;
 
     // The size that shows every column and `rows` rows without scrolling sideways: the
     // columns, the heading, the frame and the scroll bars.

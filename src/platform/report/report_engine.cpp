@@ -11,6 +11,7 @@
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/date.h"
 #include "platform/runtime/file_location.h"
+#include "platform/win/user_folders.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -255,11 +256,16 @@ bool ReportEngine::getExportOptions(JobNumber job, ExportOptions& options)
     gui::FileDialogRequest request;
     request.owner = j->window ? j->window.data() : nullptr;
     request.caption = "Bericht exportieren";
+    // The user's documents folder (the home folder without one) at first, where the other
+    // exports go, then the folder saved into last.
+    request.folder =
+        rt::fromUtf8((lastExportFolder_.empty() ? win::documentsFolder() : lastExportFolder_).string());
     for (const Choice& choice : kChoices)
         request.filters.push_back({choice.description, choice.pattern});
     gui::FileDialogAnswer answer = gui::saveAsDialog(request);
     if (!answer.accepted || answer.path.empty())
         return fail(job, pe_error::Cancelled, "export cancelled");
+    lastExportFolder_ = rt::toNativePath(answer.path).parent_path();
     const Choice& chosen =
         kChoices[answer.filterIndex >= 1 && answer.filterIndex <= 3 ? answer.filterIndex - 1 : 0];
     options = ExportOptions{};

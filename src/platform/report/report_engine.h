@@ -4,6 +4,7 @@
 
 #include "platform/report/print_engine.h"
 
+#include <filesystem>
 #include <map>
 
 class QPrinter;
@@ -103,6 +104,8 @@ private:
 
     bool open_ = false;
     JobNumber lastJob_ = 0;
+    // The folder the export dialog saved into last this session; empty: none yet.
+    std::filesystem::path lastExportFolder_;
     std::map<JobNumber, std::unique_ptr<ReportJob>> jobs_;
     std::map<JobNumber, ErrorRecord> errors_;  // job 0: the last failed open
     std::map<TextHandle, std::string> handles_;

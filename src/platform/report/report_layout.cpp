@@ -112,6 +112,12 @@ std::string ReportLayout::valueText(const xbase::Expression& expression) const
     return {};
 }
 
+std::string ReportLayout::fieldText(std::string value) const
+{
+    const auto printed = tpl_.fieldTexts.find(value);
+    return printed == tpl_.fieldTexts.end() ? std::move(value) : printed->second;
+}
+
 std::vector<std::string> ReportLayout::groupKeys() const
 {
     std::vector<std::string> keys;
@@ -163,7 +169,7 @@ void ReportLayout::place(const Band& band)
         element.lineWidth = item.lineWidth;
         switch (item.kind) {
         case ItemKind::Text: element.text = item.content; break;
-        case ItemKind::Field:
+        case ItemKind::Field: element.text = fieldText(valueText(*itemExpressions_.at(&item))); break;
         case ItemKind::Formula: element.text = valueText(*itemExpressions_.at(&item)); break;
         case ItemKind::PageNumber: element.pageOfPages = true; break;
         case ItemKind::PrintDate: element.text = printDate_; break;

@@ -49,6 +49,8 @@ private:
     void closePage();
     void place(const Band& band);
     std::string valueText(const xbase::Expression& expression) const;
+    // A field's value as printed: in the template's own words where it names the value.
+    std::string fieldText(std::string value) const;
     std::vector<std::string> groupKeys() const;
     void finish();
 

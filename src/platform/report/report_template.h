@@ -85,6 +85,9 @@ struct ReportTemplate {
     std::vector<ReportTable> tables;               // the first is the one whose records make the detail lines
     std::string selection;                         // record selection; empty: every record
     std::map<std::string, NamedFormula> formulas;  // by upper-case name, without "@"
+    // What a field item prints in place of a stored value (exact, trailing blanks aside):
+    // a stored code such as "true" in the words of the report.
+    std::map<std::string, std::string> fieldTexts;
     Band reportHeader, pageHeader, detail, pageFooter, reportFooter;
     std::vector<ReportGroup> groups;  // outermost first
 };

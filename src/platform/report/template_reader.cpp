@@ -222,6 +222,12 @@ private:
             tpl_.formulas[formulaName] = NamedFormula{t[2].text, origin_};
             return {};
         }
+        if (keyword == "FIELDTEXT") {
+            if (t.size() != 3 || t[1].kind != Token::Quoted || t[2].kind != Token::Quoted || t[1].text.empty())
+                return invalid("fieldtext \"stored value\" \"printed text\" expected");
+            tpl_.fieldTexts[t[1].text] = t[2].text;
+            return {};
+        }
         if (keyword == "FONT") {
             std::size_t at = 1;
             return fontOptions(t, at, font_, true);

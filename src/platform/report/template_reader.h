@@ -10,6 +10,8 @@
 //   table "C:\Temp\TMPAPR.DBF" alias TMP    the first table gives the detail records
 //   select {!EMPTY(NNAME)}                  record selection, an xBase expression
 //   formula NAME {TRIM(VNAME)+" "+NNAME}    a named formula (a later one replaces it)
+//   fieldtext "false" "nicht bestanden"     a field whose value is exactly "false" (trailing
+//                                           blanks aside) prints "nicht bestanden"
 //   font "Arial" 10 bold                    font of the items that follow
 //   band pageheader height 25               reportheader pageheader detail pagefooter
 //                                           reportfooter, groupheader/groupfooter {expr};

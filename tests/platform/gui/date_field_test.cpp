@@ -12,6 +12,7 @@
 #include "support/box_recorder.h"
 
 #include <gtest/gtest.h>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -190,8 +191,8 @@ TEST_F(DateFieldTest, AClickElsewhereWithAnImpossibleDateBringsTheFocusBack)
 }
 
 // After a refusal the entry is selected, moved in and typed over as in any edit: a modifier
-// on its way to a shortcut, Ctrl+A, Shift with the arrows or Home and End, copying, bring
-// no message back; the date typed over it is taken.
+// on its way to a shortcut, Ctrl+A, Shift with the arrows or Home and End, copying, cutting,
+// pasting and undoing bring no message back; the date typed over it is taken.
 TEST_F(DateFieldTest, SelectingAndMovingInARefusedEntryBringsNoMessage)
 {
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
@@ -211,6 +212,29 @@ TEST_F(DateFieldTest, SelectingAndMovingInARefusedEntryBringsNoMessage)
         EXPECT_EQ(QApplication::focusWidget(), field);
     }
     EXPECT_EQ(field->findChild<QLineEdit*>()->selectedText(), QStringLiteral("31.02.2010"));
+
+    // Cut, Undo and Paste edit the entry as text: the pasted text lands in the field.
+    const struct {
+        Qt::Key key;
+        const char* shown;
+    } edits[] = {
+        {Qt::Key_X, ""},
+        {Qt::Key_Z, "31.02.2010"},
+        {Qt::Key_A, "31.02.2010"},
+        {Qt::Key_V, "1.3.2027"},
+        {Qt::Key_Z, "31.02.2010"},
+        {Qt::Key_A, "31.02.2010"},
+    };
+    for (const auto& edit : edits) {
+        const std::string name = QKeySequence(Qt::ControlModifier | edit.key).toString().toStdString();
+        if (edit.key == Qt::Key_V)
+            QApplication::clipboard()->setText(QStringLiteral("1.3.2027"));
+        QTest::keyClick(QApplication::focusWidget(), edit.key, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(boxes.boxes.size(), 1u) << name;
+        EXPECT_EQ(QApplication::focusWidget(), field) << name;
+        EXPECT_EQ(shownText(), QString::fromLatin1(edit.shown)) << name;
+    }
     type("1.3.2027");
     press(Qt::Key_Tab);
     EXPECT_EQ(boxes.boxes.size(), 1u);

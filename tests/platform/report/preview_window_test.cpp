@@ -3,6 +3,10 @@
 #include "platform/gui/standard_dialogs.h"
 #include "platform/report/preview_window.h"
 #include "platform/report/report_printer.h"
+#include "platform/runtime/codepage.h"
+#include "platform/runtime/file_location.h"
+#include "platform/win/user_folders.h"
+#include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -10,6 +14,7 @@
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QScreen>
+#include <QToolButton>
 #include <QToolBar>
 
 namespace velm::report {
@@ -186,6 +191,53 @@ TEST_F(Preview, ExportsThroughTheSaveDialogAndPrintsThroughThePrinterDialogs)
     EXPECT_EQ(setups, 1);
     action(preview, "print")->trigger();
     EXPECT_EQ(test::pdfPageCount(printed), 2);
+}
+
+// "Exportieren" opens its file dialog in the user's documents folder (in the home folder
+// where there is none), as the exports without a dialog do, and then in the folder saved
+// into last; not in the folder the program was started from.
+TEST_F(Preview, TheExportDialogStartsInTheDocumentsFolderAndThenInTheFolderSavedIntoLast)
+{
+    const struct {
+        const char* what;
+        bool documents;
+    } cases[] = {{"a home without a documents folder", false}, {"a home with its documents folder", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        velm::test::TempDir home;
+        const std::filesystem::path elsewhere = home.path() / "Ablage";
+        std::filesystem::create_directories(elsewhere);
+        if (c.documents)
+            std::filesystem::create_directories(home.path() / "Documents");
+        const velm::test::ScopedEnvironment homeVariable("HOME", home.path().string());
+        const velm::test::ScopedEnvironment configurationVariable("XDG_CONFIG_HOME", std::nullopt);
+        win::userFolders() = {};
+        // A session of its own: nothing exported yet.
+        ReportEngine session;
+        ScopedPrintEngine inPlace(session);
+        ASSERT_EQ(PEOpenEngine(), 1);
+
+        std::vector<std::string> folders;
+        gui::StandardDialogHooks answers;
+        answers.saveAs = [&](const gui::FileDialogRequest& request) {
+            folders.push_back(request.folder);
+            return gui::FileDialogAnswer{true, rt::fromUtf8((elsewhere / "Liste.htm").string()), false, 2};
+        };
+        gui::ScopedStandardDialogHooks dialogs(answers);
+        const JobNumber job = openPreview(3);
+        PreviewWindow* preview = window(job);
+        ASSERT_NE(preview, nullptr);
+        auto* button = qobject_cast<QToolButton*>(
+            preview->findChild<QToolBar*>()->widgetForAction(action(preview, "export")));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        button->click();
+        ASSERT_EQ(folders.size(), 2u);
+        EXPECT_EQ(rt::toNativePath(folders[0]), c.documents ? home.path() / "Documents" : home.path());
+        EXPECT_EQ(rt::toNativePath(folders[1]), elsewhere);
+        EXPECT_TRUE(std::filesystem::exists(elsewhere / "Liste.htm"));
+        PECloseEngine();
+    }
 }
 
 }  // namespace

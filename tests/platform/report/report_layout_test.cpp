@@ -92,6 +92,22 @@ TEST_F(ReportLayoutTest, PlacesFieldsInTheirBandLineBelowTheHeader)
     EXPECT_DOUBLE_EQ(footer.y, 297 - 10 - 8);
 }
 
+// A stored code prints in the template's words where a field shows exactly that value;
+// a value that only begins with it, and a formula, print as they are.
+TEST_F(ReportLayoutTest, AFieldTextReplacesTheStoredValueItNames)
+{
+    auto pages = layOut("VELMREPORT 1\n"
+                        "table \"C:\\Temp\\TMPAPR.DBF\"\n"
+                        "fieldtext \"false\" \"nicht bestanden\"\n"
+                        "formula N {NNAME}\n"
+                        "band detail height 6\n"
+                        "field 0 0 60 6 {NNAME}\n"
+                        "formula 60 0 60 6 @N\n",
+                        {{"Anna", "false"}, {"Bernd", "falsely"}});
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(texts(*pages, 0), (std::vector<std::string>{"nicht bestanden", "false", "falsely", "falsely"}));
+}
+
 TEST_F(ReportLayoutTest, ACertificateGivesOnePagePerSelectedRecord)
 {
     const std::string certificate =

@@ -78,6 +78,7 @@ TEST(TemplateReader, RefusesWhatIsNoTemplateOfOursNamingTheLine)
         {"VELMREPORT 1\nband middle\n", "line 2: unknown band"},
         {"VELMREPORT 1\nband detail\ntext 0 0 9 9 \"x\" sideways\n", "unknown item option 'sideways'"},
         {"VELMREPORT 1\nmargins 150 10 150 10\n", "no room"},
+        {"VELMREPORT 1\nfieldtext \"false\"\n", "line 2: fieldtext \"stored value\" \"printed text\" expected"},
         {"VELMREPORT 1\ntable \"a.dbf\"\ntable \"b\\A.DBF\"\n", "alias A used twice"},
     };
     for (const Case& c : cases) {

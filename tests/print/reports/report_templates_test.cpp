@@ -56,6 +56,7 @@ struct Row {
     const char* nname;
     bool passed;
     const char* club = "RV Gr\xFCnwald & Co.";
+    std::vector<std::string> marks = {};  // FELD1 .. as stored; empty: three grades
 };
 
 // What the print filling takes from the exam: its name, the badge's printed name and the
@@ -109,12 +110,13 @@ protected:
                                                                  {"PRFBEZ", exam.name},
                                                                  {"DRUBEZ", exam.badge},
                                                                  {"RICHTER1", "Hans Richter"},
-                                                                 {"RICHTER2", "Erika Muster"},
-                                                                 {"FELD1", "7.5"},
-                                                                 {"FELD2", "6.0"},
-                                                                 {"FELD3", row.passed ? "8.0" : "4.5"}};
+                                                                 {"RICHTER2", "Erika Muster"}};
             for (const auto& [field, value] : texts)
                 ASSERT_TRUE(t.fieldPut(field, value)) << field;
+            const std::vector<std::string> marks =
+                row.marks.empty() ? std::vector<std::string>{"7.5", "6.0", row.passed ? "8.0" : "4.5"} : row.marks;
+            for (std::size_t p = 0; p < marks.size(); ++p)
+                ASSERT_TRUE(t.fieldPut("FELD" + std::to_string(p + 1), marks[p]));
             for (std::size_t p = 0; p < exam.labels.size(); ++p)
                 ASSERT_TRUE(t.fieldPut("HEAD" + std::to_string(p + 1), exam.labels[p]));
             ASSERT_TRUE(t.fieldPut("BESTANDEN", row.passed));
@@ -145,8 +147,8 @@ protected:
     }
 
     // Prints the template over the scratch table into a PDF file; the text a reader copies
-    // out of it (UTF-8).
-    std::string pdfOf(const std::string& name)
+    // out of it (UTF-8), with `layout` in the lines the page shows.
+    std::string pdfOf(const std::string& name, bool layout = false)
     {
         const std::string file = rt::FileSpec(reportFolder() / (name + ".rpt")).fullPath();
         const JobNumber job = PEOpenPrintJob(file);
@@ -161,9 +163,12 @@ protected:
         EXPECT_EQ(PEStartPrintJob(job, true), 1) << name << ": error " << PEGetErrorCode(job);
         PEClosePrintJob(job);
         QProcess reader;
-        reader.start(QStringLiteral("pdftotext"),
-                     {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                      QString::fromStdString((scratchFolder() / "out.pdf").string()), QStringLiteral("-")});
+        QStringList arguments = {QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                 QString::fromStdString((scratchFolder() / "out.pdf").string()),
+                                 QStringLiteral("-")};
+        if (layout)
+            arguments.prepend(QStringLiteral("-layout"));
+        reader.start(QStringLiteral("pdftotext"), arguments);
         EXPECT_TRUE(reader.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
         return reader.readAllStandardOutput().toStdString();
     }
@@ -323,6 +328,89 @@ TEST_F(ReportTemplates, NoFormStatesAPassForAParticipantWhoDidNotPass)
             EXPECT_FALSE(shows(failed ? passedSentence : failedSentence)) << (failed ? "Zorn" : "Klein");
         }
     }
+}
+
+// The positions an example mark sequence marks as pass/fail items ("NSY"), from 1.
+std::vector<int> passFailPositions(const std::string& sequence)
+{
+    std::vector<int> positions;
+    for (const data::SeedRow& row : data::markSequenceSeedRows())
+        if (valueOf(row, "ID") == sequence)
+            for (int p = 1; p <= 12; ++p)
+                if (valueOf(row, "XML" + std::to_string(p)) == "NSY")
+                    positions.push_back(p);
+    return positions;
+}
+
+// The first line of a text that holds `needle` ("" when none does).
+std::string lineWith(const std::string& text, const std::string& needle)
+{
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(needle) != std::string::npos)
+            return line;
+    return {};
+}
+
+// Pass/fail items are stored as "true" and "false". Every template that prints the marks
+// says them in German: the confirmations beside the item's label in words, the result list
+// in its narrow mark column short; no template prints "true" or "false". Checked on the
+// PDF of every template an example exam with such an item prints, for a participant with
+// the item failed and one with it passed.
+TEST_F(ReportTemplates, PassFailItemsArePrintedInGerman)
+{
+    const std::set<std::string> confirmations = {"Bescheinigung", "KFSA", "KFSB", "FS5KFSA", "KFSA-1", "KFSB-1"};
+    std::set<std::string> checked;
+    for (const ExampleExam& exam : exampleExams()) {
+        const std::vector<int> items = passFailPositions(exam.sequence);
+        if (items.empty())
+            continue;
+        SCOPED_TRACE(exam.texts.name);
+        std::set<std::string> names(std::begin(kLists), std::end(kLists));
+        names.insert(std::begin(kCertificates), std::end(kCertificates));
+        names.insert(exams::GETURKUNDENAME(exam.sequence, exam.badgeValue, false));
+        names.insert(exams::GETURKUNDENAME2(exam.sequence, exam.badgeValue));
+        for (const bool itemPassed : {false, true}) {
+            Row row{"Anna", "Zorn", itemPassed};
+            for (std::size_t p = 1; p <= exam.texts.labels.size(); ++p) {
+                const bool item = std::find(items.begin(), items.end(), static_cast<int>(p)) != items.end();
+                row.marks.push_back(exam.texts.labels[p - 1].empty() ? ""
+                                    : item                           ? (itemPassed ? "true" : "false")
+                                                                     : "7.5");
+            }
+            fillScratchTable({row}, exam.texts);
+            for (const std::string& name : names) {
+                SCOPED_TRACE(name + (itemPassed ? ", item passed" : ", item failed"));
+                const std::string text = pdfOf(name, true);
+                EXPECT_EQ(text.find("true"), std::string::npos) << text;
+                EXPECT_EQ(text.find("false"), std::string::npos) << text;
+                if (text.find("7.5") == std::string::npos)
+                    continue;  // prints no marks
+                if (name == "Nachweis") {
+                    const std::string line = lineWith(text, "Zorn, Anna");
+                    EXPECT_NE(line.find(itemPassed ? " best. " : " n. best. "), std::string::npos) << text;
+                    if (itemPassed) {
+                        EXPECT_EQ(line.find("n. best."), std::string::npos) << text;
+                    }
+                    checked.insert(name);
+                } else {
+                    ASSERT_TRUE(confirmations.contains(name)) << "prints marks: add it here\n" << text;
+                    for (const int p : items) {
+                        const std::string line = lineWith(text, rt::toUtf8(exam.texts.labels[p - 1]));
+                        EXPECT_NE(line.find(itemPassed ? "bestanden" : "nicht bestanden"), std::string::npos)
+                            << text;
+                        if (itemPassed) {
+                            EXPECT_EQ(line.find("nicht"), std::string::npos) << text;
+                        }
+                    }
+                    checked.insert(name);
+                }
+            }
+        }
+    }
+    // The example tables hold items ("Bodenarbeit" of "RA A19", "Longieren" of "RA B19").
+    EXPECT_TRUE(checked.contains("Nachweis"));
+    EXPECT_TRUE(checked.contains("Bescheinigung"));
 }
 
 // A name longer than most: the participant's name must fit where the templates show it.
