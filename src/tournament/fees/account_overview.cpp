@@ -4,6 +4,7 @@
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/dbserver/table_files.h"
+#include "tournament/fees/cash_book.h"
 #include "tournament/fees/payments_walk.h"
 #include "tournament/fees/server_steps.h"
 
@@ -83,6 +84,9 @@ rt::Result<RunStatus> GETABRECHNUNGSDATEN3(AccountTables& tables, dbs::DbServer&
     Participant current;
     auto walked = walkPaymentsByKey(
         payments, progress, [&](const std::string& key, const std::string& name) -> rt::Status {
+            // The cash book is no participant.
+            if (isCashBookRecord(payments))
+                return {};
             if (key != current.key) {
                 if (!current.key.empty())
                     if (auto written = writeRow(tables, accounts, current, levy); !written)

@@ -233,6 +233,18 @@ TEST_F(AccountOverview, OneRowPerParticipantWithCreditOrDebt)
     EXPECT_EQ(text(*accounts, "PLZ"), "12345");
 }
 
+// A cash-book booking has no line of its own, however the key and name sort.
+TEST_F(AccountOverview, TheCashBookHasNoLine)
+{
+    add(*payments, {{"RPNR", "KBX0001"}, {"NAME", "Bareinnahme[KASSE]"}, {"BAR", "100.05"}, {"KTOCLASS", "0010"}});
+    add(*payments, {{"RPNR", "0000001"}, {"NAME", "Anfangsbestand[KASSE]"}, {"BAR", "50"}, {"KTOCLASS", "10"}});
+    AccountTables tables = accountTables();
+    ASSERT_EQ(*GETABRECHNUNGSDATEN3(tables, *accounts), RunStatus::Completed);
+    EXPECT_EQ(lines(), (std::vector<Line>{{"1111111", "Erste", "0.00", "-12.50"},
+                                          {"2222222", "Zweite", "20.00", "0.00"},
+                                          {"3333333", "Dritte", "0.00", "0.00"}}));
+}
+
 TEST_F(AccountOverview, AnEndedRunKeepsTheRowsWrittenSoFar)
 {
     AccountTables tables = accountTables();
