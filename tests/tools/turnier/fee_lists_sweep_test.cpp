@@ -273,6 +273,48 @@ TEST_F(FeeListsSweep, TheListSelectionOffersTheCataloguesListsAtFirstUse)
     fs::current_path(before);
 }
 
+// The standard list set in the selection is chosen when it opens again, and "Auswahl" takes
+// it; "Standard löschen" frees it again. Both are kept in "Liststat.DBF" of the data folder.
+TEST_F(FeeListsSweep, TheStandardListIsChosenWhenTheSelectionOpensAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(startSession());
+    const char* overviews = "\xDC" "bersichten";
+    std::string shown;
+    whenModal<print::LISTENBASE>([&](print::LISTENBASE* lists) {
+        QTreeWidget* tree = lists->tree();
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0).trimmed() == "Barzahlungen")
+                tree->setCurrentItem(*it);
+        shown = lists->controlText("BEZEICH1");
+        qobject_cast<QPushButton*>(lists->control("STANDARDSETZEN"))->click();
+        lists->ABBRUCH();
+    });
+    trigger(overviews);
+    EXPECT_EQ(shown, "Barzahlungen der Teilnehmer");
+    std::string current;
+    bool deleteOffered = false;
+    whenModal<print::LISTENBASE>([&](print::LISTENBASE* lists) {
+        current = gui::fromQt(lists->tree()->currentItem()->text(0).trimmed());
+        deleteOffered = lists->control("STANDARDLOESCHEN")->isEnabled();
+        qobject_cast<QPushButton*>(lists->control("STANDARDLOESCHEN"))->click();  // answered yes
+        lists->ABBRUCH();
+    });
+    trigger(overviews);
+    EXPECT_EQ(current, "Barzahlungen");
+    EXPECT_TRUE(deleteOffered);
+    EXPECT_TRUE(fs::exists(dataFolder() / "Liststat.DBF"));
+    current.clear();
+    whenModal<print::LISTENBASE>([&](print::LISTENBASE* lists) {
+        QTreeWidgetItem* item = lists->tree()->currentItem();
+        current = item ? gui::fromQt(item->text(0).trimmed()) : std::string();
+        deleteOffered = lists->control("STANDARDLOESCHEN")->isEnabled();
+        lists->ABBRUCH();
+    });
+    trigger(overviews);
+    EXPECT_EQ(current, "Abrechnung");  // the group, no list
+    EXPECT_FALSE(deleteOffered);
+}
+
 // A catalogue that cannot be opened is named with its reason, and the empty selection does
 // not open.
 TEST_F(FeeListsSweep, ACatalogueThatCannotBeOpenedIsNamedWithItsReason)
