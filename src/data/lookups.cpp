@@ -28,7 +28,7 @@ void scopeToActiveEvent(PRSTAMM& exams, const std::string& eventNumber)
 std::uint32_t GETNOTENFOLGE(const DataHost& host, std::string_view markSequenceId)
 {
     const std::string key = rt::Left(std::string(markSequenceId) + std::string(10, ' '), 10);
-    NOTFOL sequences(host);
+    NOTFOL sequences(host, OpenArgs::forReading());  // only read
     std::uint32_t found = 0;
     for (sequences.GOTOP(); !sequences.eof(); sequences.SKIP(1)) {
         if (sequences.ID() == key) {

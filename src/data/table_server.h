@@ -97,6 +97,13 @@ struct OpenArgs {
     // scratch folder); a name without folder lies in the current directory.
     static OpenArgs named(std::string_view windowsPath);
     static OpenArgs named(const rt::FileSpec& spec);
+    // The default table, opened for reading only.
+    static OpenArgs forReading()
+    {
+        OpenArgs args;
+        args.readOnly = true;
+        return args;
+    }
 };
 
 // What a PREINIT decided before the open: the folder and name of the table (CDBFPATH,

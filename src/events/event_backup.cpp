@@ -161,11 +161,12 @@ rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number)
     if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName))
         if (auto copied = copyResultsTable(*results, backup / resultsName); !copied)
             return copied;
-    data::PRSTAMM exams(host.dataHost());
+    // The exams and the event are only read: tables that can only be read serve.
+    data::PRSTAMM exams(host.dataHost(), data::OpenArgs::forReading());
     if (auto copied = copyEventRecords(exams, backup / "APRSTAMM.DBF", *checked, "APRSTAMM.DBF"); !copied)
         return copied;
     exams.CLOSE();
-    data::VASTAMM events(host.dataHost());
+    data::VASTAMM events(host.dataHost(), data::OpenArgs::forReading());
     if (auto copied = copyEventRecords(events, backup / "QMSTAMM.DBF", *checked, "QMSTAMM.DBF"); !copied)
         return copied;
     events.CLOSE();

@@ -16,6 +16,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -107,10 +108,12 @@ VERANSTALTUNG::VERANSTALTUNG(EventHost& host, QWidget* owner)
     QListWidget* box = list();
     connect(box, &QListWidget::currentRowChanged, this, [this](int row) { LISTBOXSELECT(row); });
     connect(box, &QListWidget::itemDoubleClicked, this, [this] { LISTBOXCLICK(); });
-    OSRV = std::make_unique<data::VASTAMM>(host_.dataHost());
-    // An empty list says why when its table cannot be opened.
-    if (!OSRV->isOpen())
-        toolkit::STOPBOX(eventListUnusableText(data::tableErrorLine("QMSTAMM.DBF", OSRV->failure())));
+    // A table that cannot be read or written is named now: an empty list says why, and the
+    // commands that write refuse at once.
+    auto opened = data::openReadable<data::VASTAMM>(host_.dataHost());
+    OSRV = std::move(opened.server);
+    access_ = opened.access;
+    toolkit::announceTableAccess(access_, data::kListStaysEmptyText);
     RELOADVA();
     VASETLBPOS();
 }
@@ -223,6 +226,8 @@ void VERANSTALTUNG::ZIPOUT()
 
 void VERANSTALTUNG::ZIPIN()
 {
+    if (toolkit::refuseTableWrite(access_))
+        return;
     finish(EventListResult::Command::Restore, 0);
 }
 
@@ -239,6 +244,8 @@ void VERANSTALTUNG::VAEDIT()
 
 void VERANSTALTUNG::VANEU()
 {
+    if (toolkit::refuseTableWrite(access_))
+        return;
     for (;;) {
         VANUMDLG dialog(this, host_.dataHost(), host_.eventFileReader());
         const int result = dialog.showModal();
@@ -339,6 +346,8 @@ void VERANSTALTUNG::VADELETE()
         toolkit::STOPBOX(kChooseToEditText);
         return;
     }
+    if (toolkit::refuseTableWrite(access_))
+        return;
     if (deleteEvent(host_, NRECNO) == DeletionOutcome::ActiveEvent)
         return;
     RELOADVA();

@@ -3,6 +3,7 @@
 // active one, and creates, edits and deletes events while it stays open; it ends with the
 // event to activate, or asks the main window to back up or restore an event.
 
+#include "data/table_access.h"
 #include "data/vastamm.h"
 #include "events/event_host.h"
 #include "platform/gui/resource_dialog.h"
@@ -18,15 +19,6 @@ struct DBINTERFACE;
 }
 
 namespace velm::events {
-
-// The hint of an event list that stays empty because its table does not open; `reason`
-// names the table and says why.
-inline std::string eventListUnusableText(std::string_view reason)
-{
-    return "Die Liste der Veranstaltungen bleibt leer: ihre Tabelle kann nicht ge\xF6"
-           "ffnet werden.\r\n" +
-           std::string(reason);
-}
 
 inline constexpr std::string_view kChooseToEditText =
     "Sie m\xFCssen erst eine Abzeichen-Veranstaltung ausw\xE4hlen um Daten zu \xE4ndern.";
@@ -90,6 +82,9 @@ private:
 
     EventHost& host_;
     EventListResult outcome_;
+    // Whether the events table takes writes, and why not: the commands that write say it at
+    // once.
+    data::TableAccess access_;
 };
 
 // FINDLISTITEM: the position, from 1, of the first item carrying the record number; 0 for

@@ -1,16 +1,24 @@
 #include "events/load_vastamm.h"
 
+#include "data/table_access.h"
 #include "data/table_messages.h"
 #include "data/vastamm.h"
 #include "events/stammtab.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 
 namespace velm::events {
 
 std::uint32_t LOADVASTAMM(EventHost& host, std::uint32_t record, bool isNew, QWidget* owner,
                           std::string_view newNumber)
 {
-    data::VASTAMM events(host.dataHost());
+    // A new event needs a table that takes writes; an event's master data is shown from one
+    // that can only be read (the dialog says why it offers no "Speichern"). What the table
+    // cannot give is refused at once, with its reason.
+    auto opened = data::openReadable<data::VASTAMM>(host.dataHost());
+    if ((isNew || !opened.readable()) && toolkit::refuseTableWrite(opened.access))
+        return 0;
+    data::VASTAMM& events = *opened.server;
     if (record > 0)
         events.GOTO(record);
     host.HIDELOGO();
@@ -22,8 +30,8 @@ std::uint32_t LOADVASTAMM(EventHost& host, std::uint32_t record, bool isNew, QWi
         if (isNew)
             dialog.SETVANUM(newNumber);
         else
-            locked = events.isOpen() && !events.eof() && events.RLOCK();
-        dialog.SETUP(&events, locked, isNew);
+            locked = opened.access.writable() && events.isOpen() && !events.eof() && events.RLOCK();
+        dialog.SETUP(&events, locked, isNew, opened.access);
         dialog.showModal();
         stored = dialog.NRECNO;
     }

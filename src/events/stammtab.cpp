@@ -12,6 +12,7 @@
 #include "toolkit/ini_file.h"
 #include "toolkit/list_controls.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -176,7 +177,7 @@ std::string STAMMTAB::trainerLetter() const
     return " ";
 }
 
-void STAMMTAB::SETUP(data::VASTAMM* server, bool locked, bool isNew)
+void STAMMTAB::SETUP(data::VASTAMM* server, bool locked, bool isNew, const data::TableAccess& access)
 {
     LNEU = isNew;
     fillCountries();
@@ -192,7 +193,10 @@ void STAMMTAB::SETUP(data::VASTAMM* server, bool locked, bool isNew)
     control<QPushButton>("READVORLAGE")->hide();
     loadRecord();
     if (!locked) {
-        toolkit::INFOBOX(kNotLockedText);
+        if (access.writable())
+            toolkit::INFOBOX(kNotLockedText);
+        else
+            toolkit::announceTableAccess(access);
         control<QPushButton>("SPEICHERN")->hide();
     }
 }

@@ -5,6 +5,7 @@
 // and afterwards commits, unlocks and closes the table.
 
 #include "data/data_host.h"
+#include "data/table_access.h"
 #include "data/vastamm.h"
 #include "events/event_pages.h"
 #include "platform/gui/resource_dialog.h"
@@ -42,8 +43,10 @@ public:
     STAMMTAB(QWidget* owner, const data::DataHost& host, std::filesystem::path iniFile);
 
     void SETVANUM(std::string_view number);
-    // Fills the pages from the server's current record, or with a new event's defaults.
-    void SETUP(data::VASTAMM* server, bool locked, bool isNew);
+    // Fills the pages from the server's current record, or with a new event's defaults. An
+    // event that is not locked is shown without "Speichern", saying why: the table's access
+    // when it takes no writes, a lock held elsewhere otherwise.
+    void SETUP(data::VASTAMM* server, bool locked, bool isNew, const data::TableAccess& access = {});
 
     void SPEICHERN();
     void ABBRUCH();

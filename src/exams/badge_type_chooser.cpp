@@ -1,5 +1,6 @@
 #include "exams/badge_type_chooser.h"
 
+#include "data/table_access.h"
 #include "data/text_helpers.h"
 #include "exams/dialog_fonts.h"
 #include "platform/gui/data_grid.h"
@@ -7,6 +8,7 @@
 #include "platform/gui/server_row_source.h"
 #include "platform/gui/text.h"
 #include "toolkit/edit_owner.h"
+#include "toolkit/table_access_boxes.h"
 
 #include <QLineEdit>
 #include <QValidator>
@@ -110,7 +112,15 @@ QLineEdit* ABZEICHENART::searchEdit() const
 
 void ABZEICHENART::SETUP()
 {
-    ODB = std::make_unique<data::ABZEICHENTYP>(host_);
+    // The chooser only reads: a table that can only be read serves; one that cannot be read is
+    // named, and the chooser closes instead of offering an empty list.
+    auto opened = data::openForReading<data::ABZEICHENTYP>(host_);
+    ODB = std::move(opened.server);
+    if (!opened.readable()) {
+        toolkit::announceTableAccess(opened.access);
+        gui::postCommand(this, [this] { endDialog(0); });
+        return;
+    }
     ODB->SETORDER(3);
     ODB->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(std::string("A   ")));
     ODB->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(std::string("Zzzz")));

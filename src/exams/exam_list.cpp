@@ -10,6 +10,7 @@
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 
 #include <QListWidget>
 #include <QSignalBlocker>
@@ -78,6 +79,9 @@ PRUEFUNGEN::PRUEFUNGEN(QWidget* owner, ExamHost& host)
     connect(list(), &QListWidget::itemDoubleClicked, this, [this] { LISTBOXCLICK(); });
     // POSTINIT
     setControlText("AKTIVEVA", "[" + host_.dataHost().CVANUMMER() + "]" + host_.activeEventName());
+    // An exams table that cannot be read or written is named now, not after a save.
+    access_ = data::tableAccess<data::PRSTAMM>(host_.dataHost());
+    toolkit::announceTableAccess(access_, data::kListStaysEmptyText);
     RELOADDATA();
 }
 
@@ -109,9 +113,10 @@ void PRUEFUNGEN::RELOADDATA()
 {
     const data::DataHost& data = host_.dataHost();
     const std::string event = data.CVANUMMER();
-    data::ABZEICHENTYP types(data);
+    // The list only reads: tables that can only be read are listed as well.
+    data::ABZEICHENTYP types(data, data::OpenArgs::forReading());
     types.SETORDER(1);
-    data::PRSTAMM exams(data);
+    data::PRSTAMM exams(data, data::OpenArgs::forReading());
     exams.SETORDER(1);
     exams.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(event));
     exams.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(event));
@@ -158,6 +163,8 @@ void PRUEFUNGEN::LISTBOXCLICK()
 
 void PRUEFUNGEN::PRNEU()
 {
+    if (toolkit::refuseTableWrite(access_))
+        return;
     int badgeType = 0;
     {
         ABZEICHENART chooser(this, host_.dataHost());
@@ -186,7 +193,7 @@ void PRUEFUNGEN::PREDIT()
 void PRUEFUNGEN::PRDELETE()
 {
     const std::uint32_t record = currentRecord();
-    if (record == 0)
+    if (record == 0 || toolkit::refuseTableWrite(access_))
         return;
     if (toolkit::FRAGEBOX(kDeleteExamQuestion) && toolkit::FRAGEBOX(kResultsLostQuestion)) {
         std::string failure;

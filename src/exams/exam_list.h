@@ -3,8 +3,11 @@
 // "001 - " + badge name + " " + short name. It opens the chosen exam (handing it to the
 // main window, which opens the result window once the list has ended), adds an exam
 // through the badge-type chooser and the master-data dialog, edits an exam's master data
-// and deletes an exam with all its results.
+// and deletes an exam with all its results. An exams table that cannot be read, or only
+// read, is named with its reason when the list opens; adding and deleting are then refused at
+// once.
 
+#include "data/table_access.h"
 #include "exams/exam_host.h"
 #include "platform/gui/resource_dialog.h"
 
@@ -53,6 +56,8 @@ private:
     std::uint32_t currentRecord() const;
 
     ExamHost& host_;
+    // Whether the exams table takes writes, and why not.
+    data::TableAccess access_;
 };
 
 // The exam list of the main window's menu command: shown modally over the host's window.

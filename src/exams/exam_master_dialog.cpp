@@ -7,11 +7,13 @@
 #include "exams/exam_numbering.h"
 #include "persons/date_picker.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/gui/event_pump.h"
 #include "platform/gui/text.h"
 #include "platform/gui/time_field.h"
 #include "platform/gui/user_choice.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -210,12 +212,19 @@ void PRSTAMMDAT::labelsFromSequence(std::uint32_t sequenceRecord)
     }
 }
 
+void PRSTAMMDAT::openTables()
+{
+    auto exams = data::openReadable<data::PRSTAMM>(host_.dataHost());
+    OSRV = std::move(exams.server);
+    access_ = exams.access;
+    ODB1 = std::make_unique<data::NOTFOL>(host_.dataHost(), data::OpenArgs::forReading());
+    ODB = std::make_unique<data::ABZEICHENTYP>(host_.dataHost(), data::OpenArgs::forReading());
+}
+
 void PRSTAMMDAT::SETDATA(std::uint32_t badgeTypeRecord, bool isNew)
 {
     LNEU = isNew;
-    OSRV = std::make_unique<data::PRSTAMM>(host_.dataHost());
-    ODB1 = std::make_unique<data::NOTFOL>(host_.dataHost());
-    ODB = std::make_unique<data::ABZEICHENTYP>(host_.dataHost());
+    openTables();
     ODB->GOTO(badgeTypeRecord);
     setControlText("KURZ", rt::AllTrim(ODB->KURZ()));
     setControlText("BEZEICH", rt::AllTrim(ODB->BEZEICH()));
@@ -239,10 +248,14 @@ void PRSTAMMDAT::SETDATA(std::uint32_t badgeTypeRecord, bool isNew)
 
 void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
 {
-    OSRV = std::make_unique<data::PRSTAMM>(host_.dataHost());
+    openTables();
     OSRV->GOTO(examRecord);
     fillJudgeBoxes();
-    if (!OSRV->RLOCK()) {
+    // An exams table that takes no writes is named now; "Speichern" then refuses with it.
+    if (!access_.writable()) {
+        if (!toolkit::announceTableAccess(access_))
+            gui::postCommand(this, [this] { endDialog(0); });
+    } else if (!OSRV->RLOCK()) {
         toolkit::STOPBOX(kExamLockedForEditText, kExamLockedForEditCaption);
         control("SPEICHERN")->hide();
     } else if (OSRV->deleted()) {
@@ -252,8 +265,6 @@ void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
         (void)OSRV->UNLOCK();  // nothing was written under the lock
     }
     ID = OSRV->ID();
-    ODB1 = std::make_unique<data::NOTFOL>(host_.dataHost());
-    ODB = std::make_unique<data::ABZEICHENTYP>(host_.dataHost());
     ODB->SETORDER(1);
     ODB->GOTOP();
     ODB->SEEK(dbs::FieldValue(ID));
@@ -282,6 +293,8 @@ void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
 
 void PRSTAMMDAT::SPEICHERN()
 {
+    if (toolkit::refuseTableWrite(access_))
+        return;
     // A judge just typed into a box is checked before the save takes the boxes' judges.
     for (int slot = 1; slot <= 3; ++slot)
         gui::settleUserChoice(judgeBox(slot));

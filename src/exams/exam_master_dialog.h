@@ -12,6 +12,7 @@
 #include "data/abzeichentyp.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
+#include "data/table_access.h"
 #include "exams/exam_host.h"
 #include "platform/gui/resource_dialog.h"
 
@@ -102,8 +103,13 @@ private:
     // Writes the exam's fields (without the judges) into the locked record.
     bool storeExamFields(const rt::Date& date);
     void takeFromArchive(int slot);
+    // Opens the exams table (OSRV) for writing, or for reading only, keeping the access; the
+    // badge types and mark sequences, which the dialog only reads, for reading.
+    void openTables();
 
     ExamHost& host_;
+    // Whether the exams table takes writes, and why not.
+    data::TableAccess access_;
 };
 
 }  // namespace velm::exams

@@ -1,6 +1,7 @@
 #include "exams/result_window.h"
 
 #include "data/lookups.h"
+#include "data/table_access.h"
 #include "data/table_messages.h"
 #include "exams/model/print_command.h"
 #include "platform/gui/event_pump.h"
@@ -223,28 +224,21 @@ ERGDAT::ERGDAT(QWidget* parent, std::unique_ptr<ExamHost> host)
     // POSTINIT: the tables stay open while the window lives.
     OPR = std::make_unique<data::PRSTAMM>(host_->dataHost());
     OPR->SETORDER(2);
-    OSERVER = std::make_unique<data::APR>(host_->dataHost());
-    if (!OSERVER->isOpen()) {
-        // A table that cannot be written may still be read: its results are shown, and
-        // nothing is offered that would write.
-        resultsRefused_ = OSERVER->failure();
-        data::OpenArgs readOnly;
-        readOnly.readOnly = true;
-        if (auto readable = std::make_unique<data::APR>(host_->dataHost(), readOnly); readable->isOpen())
-            OSERVER = std::move(readable);
-    }
+    // A table that cannot be written may still be read: its results are shown, and nothing
+    // is offered that would write.
+    auto results = data::openReadable<data::APR>(host_->dataHost());
+    OSERVER = std::move(results.server);
+    resultsAccess_ = results.access;
 }
 
 std::string ERGDAT::resultsRefusal() const
 {
-    if (!resultsRefused_)
-        return {};
-    return data::tableErrorLine(host_->dataHost().CVANUMMER() + "APR.DBF", *resultsRefused_);
+    return resultsAccess_.reason;
 }
 
 bool ERGDAT::refusedAsReadOnly()
 {
-    if (!resultsRefused_)
+    if (resultsAccess_.writable())
         return false;
     toolkit::STOPBOX(resultsReadOnlyText(resultsRefusal()));
     return true;
@@ -383,7 +377,7 @@ void ERGDAT::SETUP()
         NCURRENTITEM = 1;
         showRecord(entryRecord(1));
     }
-    if (resultsRefused_) {
+    if (!resultsAccess_.writable()) {
         for (const char* button : {"SPEICHERN", "DELETE"})
             if (QWidget* control = this->control(button))
                 control->setEnabled(false);

@@ -21,6 +21,7 @@
 #include "data/apr.h"
 #include "data/exam_presence.h"
 #include "data/prstamm.h"
+#include "data/table_access.h"
 #include "exams/exam_host.h"
 #include "exams/model/grade_model.h"
 #include "platform/gui/data_window.h"
@@ -207,8 +208,8 @@ private:
     bool refusedAsReadOnly();
 
     std::unique_ptr<ExamHost> host_;
-    // Why the results table did not open for writing (it may then be open for reading).
-    std::optional<rt::Error> resultsRefused_;
+    // Whether the results table takes writes, and why not (it may then be open for reading).
+    data::TableAccess resultsAccess_;
     std::unique_ptr<GradeModel> model_;
     std::uint32_t shownRecord_ = 0;
     GradeRecord loadedGrades_;

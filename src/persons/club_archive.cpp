@@ -2,8 +2,8 @@
 
 #include "data/text_helpers.h"
 #include "persons/key_holder.h"
-#include "persons/readable_table.h"
 #include "platform/gui/event_pump.h"
+#include "toolkit/table_access_boxes.h"
 #include "toolkit/typing_limit.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
@@ -86,15 +86,14 @@ void ARCHIVVEREIN::SETUP()
 {
     setCaption("Vereinsarchiv");
     // A new table on each call; the one bound before is closed with the grid's binding.
-    auto opened = openReadable<data::VE>(host_);
-    if (!opened.readable()) {
+    auto opened = data::openReadable<data::VE>(host_);
+    access_ = opened.access;
+    if (!toolkit::announceTableAccess(access_)) {
         // No empty list in place of clubs that cannot be read.
         ODB = nullptr;
-        toolkit::STOPBOX(tableUnreadableText(opened.refusal()));
         gui::postCommand(this, [this] { endDialog(0); });
         return;
     }
-    refusal_ = opened.refusal();
     auto clubs = std::move(opened.server);
     ODB = clubs.get();
     archive().attach(std::move(clubs), {std::begin(kClubColumns), std::end(kClubColumns)});
@@ -102,8 +101,6 @@ void ARCHIVVEREIN::SETUP()
     archive().refresh();
     control("AUSWAHL")->hide();
     browser()->setFocus();
-    if (!refusal_.empty())
-        toolkit::INFOBOX(tableReadOnlyText(refusal_));
 }
 
 void ARCHIVVEREIN::SHOWAUSWAHL()
@@ -169,6 +166,8 @@ void ARCHIVVEREIN::afterClubDialog()
 
 void ARCHIVVEREIN::NEU()
 {
+    if (toolkit::refuseTableWrite(access_))
+        return;
     VEREINEDIT club(this, host_);
     club.showModal();
     afterClubDialog();
@@ -186,10 +185,9 @@ void ARCHIVVEREIN::BEARBEITEN()
 
 void ARCHIVVEREIN::ENTFERNEN()
 {
-    if (ODB && !ODB->eof() && toolkit::FRAGEBOX("Wollen Sie den markierten Verein entfernen", "Frage")) {
-        if (!refusal_.empty()) {
-            toolkit::STOPBOX(tableReadOnlyText(refusal_));
-        } else if (ODB->RLOCK()) {
+    if (ODB && !ODB->eof() && !toolkit::refuseTableWrite(access_) &&
+        toolkit::FRAGEBOX("Wollen Sie den markierten Verein entfernen", "Frage")) {
+        if (ODB->RLOCK()) {
             (void)toolkit::deleteLockedRecord(*ODB);  // a refusal has been shown; the list is shown anew either way
             ODB->GOTOP();
             archive().refresh();
@@ -240,9 +238,9 @@ VEREINEDIT::~VEREINEDIT() = default;
 
 void VEREINEDIT::POSTINIT()
 {
-    auto opened = openReadable<data::VE>(host_);
+    auto opened = data::openReadable<data::VE>(host_);
     OVEREIN = std::move(opened.server);
-    refusal_ = opened.refusal();
+    access_ = opened.access;
     OVEREIN->SETORDER(2);
     OVEREIN->GOTOP();
 }
@@ -251,9 +249,8 @@ void VEREINEDIT::READDATA(std::uint32_t recordNumber)
 {
     LNEUERVEREIN = false;
     OVEREIN->GOTO(recordNumber);
-    if (!refusal_.empty()) {
-        control("SPEICHERN")->setEnabled(false);  // the archive has said why
-    } else if (!OVEREIN->RLOCK()) {
+    // A table that takes no writes refuses the save with its reason; no lock is taken then.
+    if (access_.writable() && !OVEREIN->RLOCK()) {
         toolkit::LOCKREFUSED(*OVEREIN);
         control("SPEICHERN")->setEnabled(false);
     }
@@ -275,6 +272,8 @@ bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
 
 void VEREINEDIT::SPEICHERN()
 {
+    if (toolkit::refuseTableWrite(access_))
+        return;
     const std::string name = controlText("VNAME");
     const std::string key = controlText("VSCHL");
     if (rt::AllTrim(name).empty()) {
@@ -286,10 +285,6 @@ void VEREINEDIT::SPEICHERN()
             "Der Vereinsschl\xFCssel fehlt oder ist falsch (9 Stellen). Bitte entnehmen Sie diesen "
             "ggf. dem Jahrbuch",
             "", 130);
-        return;
-    }
-    if (!refusal_.empty()) {
-        toolkit::STOPBOX(tableReadOnlyText(refusal_));
         return;
     }
     if (LNEUERVEREIN) {

@@ -5,13 +5,15 @@
 // and key; the club dialog enters or edits a club's name and its nine-character key, which
 // no other club may hold.
 //
-// Chooser calling order: construct, SETUP, SHOWAUSWAHL, show modally; with the result 1,
+// Chooser calling order: construct (which opens the table, lists the clubs and says once when
+// the table can only be read or not at all), SHOWAUSWAHL, show modally; with the result 1,
 // CVNAME and CVSCHL describe the chosen club.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "data/table_access.h"
 #include "data/ve.h"
 #include "persons/archive_master.h"
 
@@ -57,8 +59,8 @@ private:
     void afterClubDialog();
 
     const data::DataHost& host_;
-    // Why the clubs table takes no writes (it is shown for reading only); empty normally.
-    std::string refusal_;
+    // Whether the clubs table takes writes, and why not (it is then shown for reading only).
+    data::TableAccess access_;
 };
 
 class VEREINEDIT : public gui::ResourceDialog {
@@ -87,7 +89,7 @@ private:
     bool refuseTakenKey(std::string_view key, std::uint32_t except);
 
     const data::DataHost& host_;
-    std::string refusal_;  // why the clubs table takes no writes; empty normally
+    data::TableAccess access_;  // whether the clubs table takes writes, and why not
 };
 
 }  // namespace velm::persons

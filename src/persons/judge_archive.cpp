@@ -3,9 +3,9 @@
 #include <QTimer>
 
 #include "data/scrambler.h"
+#include "data/table_access.h"
 #include "data/text_helpers.h"
 #include "persons/judge_dialog.h"
-#include "persons/readable_table.h"
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -15,6 +15,7 @@
 #include "toolkit/message_boxes.h"
 #include "toolkit/record_writes.h"
 #include "toolkit/search_term_dialogs.h"
+#include "toolkit/table_access_boxes.h"
 #include "toolkit/wait_dialogs.h"
 #include "toolkit/wildseek_front_ends.h"
 
@@ -150,14 +151,13 @@ void ARCHIVRICHTER::SETUP()
                toolkit::GETCAPTIONTEXT(" - Extra Recherche : Rechte Maustaste im Browser", 911));
     control("HILFE")->hide();
     control("VUPDATE")->hide();
-    auto opened = openReadable<data::RICHTERDB>(host_);
-    if (!opened.readable()) {
+    auto opened = data::openReadable<data::RICHTERDB>(host_);
+    access_ = opened.access;
+    if (!toolkit::announceTableAccess(access_)) {
         // No empty list in place of judges that cannot be read.
-        toolkit::STOPBOX(tableUnreadableText(opened.refusal()));
         gui::postCommand(this, [this] { endDialog(0); });
         return;
     }
-    refusal_ = opened.refusal();
     auto judges = std::move(opened.server);
     judges->SETORDER(2);
     judges->GOTOP();
@@ -169,8 +169,6 @@ void ARCHIVRICHTER::SETUP()
     browser()->freezeColumns(3);
     browser()->setFocus();
     browser()->setContextMenu(toolkit::CONTEXTRICHTERAUSWAHL());
-    if (!refusal_.empty())
-        toolkit::INFOBOX(tableReadOnlyText(refusal_));
 }
 
 void ARCHIVRICHTER::SHOWAUSWAHL()
@@ -271,7 +269,7 @@ void ARCHIVRICHTER::editJudge(bool isNew)
 
 void ARCHIVRICHTER::NEU()
 {
-    if (ODB)
+    if (ODB && !toolkit::refuseTableWrite(access_))
         editJudge(true);
 }
 
@@ -283,13 +281,9 @@ void ARCHIVRICHTER::BEARBEITEN()
 
 void ARCHIVRICHTER::ENTFERNEN()
 {
-    if (!ODB || ODB->eof() ||
+    if (!ODB || ODB->eof() || toolkit::refuseTableWrite(access_) ||
         !toolkit::FRAGEBOX("Wollen Sie den zur Zeit aktiven Datensatz entfernen ?", "Sind Sie sicher ?"))
         return;
-    if (!refusal_.empty()) {
-        toolkit::STOPBOX(tableReadOnlyText(refusal_));
-        return;
-    }
     if (!ODB->RLOCK()) {
         toolkit::LOCKREFUSED(*ODB);
         return;

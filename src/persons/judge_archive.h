@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/richterdb.h"
+#include "data/table_access.h"
 #include "persons/archive_master.h"
 
 namespace velm::data {
@@ -77,7 +78,7 @@ private:
 
     const data::DataHost& host_;
     // Why the judges table takes no writes (it is shown for reading only); empty normally.
-    std::string refusal_;
+    data::TableAccess access_;
 };
 
 }  // namespace velm::persons

@@ -7,7 +7,6 @@
 #include "data/scrambler.h"
 #include "data/text_helpers.h"
 #include "persons/key_holder.h"
-#include "persons/readable_table.h"
 #include "toolkit/typing_limit.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/list_items.h"
@@ -16,6 +15,7 @@
 #include "toolkit/edit_binding.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sle.h"
+#include "toolkit/table_access_boxes.h"
 
 namespace velm::persons {
 
@@ -181,9 +181,9 @@ RICHTERDATEN::~RICHTERDATEN() = default;
 void RICHTERDATEN::SETDATA(bool isNew, const dbs::DbServer& archiveServer)
 {
     LNEU = isNew;
-    auto opened = openReadable<data::RICHTERDB>(host_);
+    auto opened = data::openReadable<data::RICHTERDB>(host_);
     server_ = std::move(opened.server);
-    refusal_ = opened.refusal();
+    access_ = opened.access;
     server_->GOTO(archiveServer.RECNO());
     if (!LNEU)
         READDATA();
@@ -303,13 +303,11 @@ bool RICHTERDATEN::writeRecord()
 
 void RICHTERDATEN::SPEICHERN()
 {
+    if (toolkit::refuseTableWrite(access_))
+        return;
     padPersonNumber();
     if (rt::AllTrim(controlText("PNR")).empty()) {
         askForPseudoNumber();
-        return;
-    }
-    if (!refusal_.empty()) {
-        toolkit::STOPBOX(tableReadOnlyText(refusal_));
         return;
     }
     if (CHECKEXISTING())

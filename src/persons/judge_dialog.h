@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "data/richterdb.h"
+#include "data/table_access.h"
 #include "platform/gui/resource_dialog.h"
 #include "toolkit/list_controls.h"
 
@@ -72,7 +73,7 @@ private:
     std::string nationToStore() const;
 
     std::unique_ptr<data::RICHTERDB> server_;
-    std::string refusal_;  // why the judges table takes no writes; empty normally
+    data::TableAccess access_;  // whether the judges table takes writes, and why not
     // The stored nation when the list has no entry of it: kept unless the user picks one.
     std::optional<std::string> unlistedNation_;
 };

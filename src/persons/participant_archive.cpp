@@ -1,9 +1,11 @@
 #include "persons/participant_archive.h"
 
 #include "data/text_helpers.h"
+#include "platform/gui/event_pump.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/record_writes.h"
 #include "toolkit/search_term_dialogs.h"
+#include "toolkit/table_access_boxes.h"
 
 namespace velm::persons {
 
@@ -72,7 +74,14 @@ AARCHIV::~AARCHIV() = default;
 
 AARCHIV& AARCHIV::SETUP()
 {
-    auto persons = std::make_unique<data::TARCHIV>(host_);
+    auto opened = data::openReadable<data::TARCHIV>(host_);
+    access_ = opened.access;
+    if (!toolkit::announceTableAccess(access_)) {
+        // No empty list in place of persons that cannot be read.
+        gui::postCommand(this, [this] { endDialog(0); });
+        return *this;
+    }
+    auto persons = std::move(opened.server);
     persons->GOTOP();
     ODB = persons.get();
     archive_.attach(std::move(persons), {std::begin(kColumns), std::end(kColumns)});
@@ -129,7 +138,7 @@ void AARCHIV::ABBRUCH()
 
 void AARCHIV::DELETE()
 {
-    if (!ODB)
+    if (!ODB || toolkit::refuseTableWrite(access_))
         return;
     ODB->SUSPENDNOTIFICATION();
     if (!ODB->eof() && toolkit::FRAGEBOX("Wollen Sie den Teilnehmer l\xF6schen ?") &&

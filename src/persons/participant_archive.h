@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/table_access.h"
 #include "data/tarchiv.h"
 #include "persons/archive_master.h"
 
@@ -48,6 +49,8 @@ private:
 
     const data::DataHost& host_;
     ArchiveGrid archive_;
+    // Whether the persons table takes writes, and why not (it is then shown for reading only).
+    data::TableAccess access_;
 };
 
 }  // namespace velm::persons

@@ -553,7 +553,6 @@ void VAREITER::ARCHIV()
 void VAREITER::VEREIN()
 {
     ARCHIVVEREIN clubs(this, host_);
-    clubs.SETUP();
     clubs.SHOWAUSWAHL();
     if (clubs.showModal() > 0)
         takeClub(clubs.CVNAME, clubs.CVSCHL);

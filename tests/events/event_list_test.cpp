@@ -3,8 +3,14 @@
 #include "event_test_support.h"
 #include "events/event_deletion.h"
 #include "platform/gui/list_items.h"
+#include "support/refused_open.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QListWidget>
+#include <QTimer>
+#include <fstream>
+#include <optional>
 
 namespace velm::test {
 namespace {
@@ -45,9 +51,75 @@ TEST_F(EventList, AListEmptyBecauseItsTableDoesNotOpenSaysWhy)
     EXPECT_TRUE(items(list).empty());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
-    EXPECT_EQ(boxes.boxes[0].text, events::eventListUnusableText("QMSTAMM.DBF: besch\xE4"
-                                                                  "digt"));
+    EXPECT_EQ(boxes.boxes[0].text, data::tableUnreadableText("QMSTAMM.DBF: besch\xE4"
+                                                              "digt",
+                                                              data::kListStaysEmptyText));
 }
+
+// The events table can only be read: damaged, its repair refused at the start (a header that
+// counts more records than the file holds), or a file the system lets read but not write. The
+// list says so when it opens and shows the events; "Neue Veranstaltung", deleting and restoring
+// are refused at once with the reason, before any dialog.
+struct ReadOnlyEvents {
+    const char* name;
+    bool damaged;  // else: a file of mode 444
+    const char* reason;
+};
+
+class ReadOnlyEventList : public EventList, public ::testing::WithParamInterface<ReadOnlyEvents> {};
+
+TEST_P(ReadOnlyEventList, SaysSoWhenItOpensAndRefusesEveryWriteAtOnce)
+{
+    addEvent({{"VANUM", "S000000001"}, {"VABEZ", "Standard - Musterveranstaltung"}});
+    std::optional<RefusedOpen> refused;
+    if (GetParam().damaged) {
+        const auto file = dataFolder() / "QMSTAMM.DBF";
+        std::fstream table(file, std::ios::binary | std::ios::in | std::ios::out);
+        table.seekp(4);
+        const char count[4] = {9, 0, 0, 0};  // one record stored, nine counted
+        table.write(count, 4);
+    } else {
+        refused.emplace("QMSTAMM.DBF", rt::FileOp::OpenForWrite);
+    }
+    std::optional<rt::ScopedFaultInjector> faults;
+    if (refused)
+        faults.emplace(*refused);
+    BoxRecorder boxes;
+    // A dialog that opens in place of the refusal is closed and counted.
+    int dialogsOpened = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&dialogsOpened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++dialogsOpened;
+            dialog->reject();
+        }
+    });
+    closer.start(20);
+    events::VERANSTALTUNG list(*host, nullptr);
+    EXPECT_EQ(items(list), (std::vector<std::string>{"Standard - Musterveranstaltung[S000000001]"}));
+    const std::string readOnly = data::tableReadOnlyText(GetParam().reason);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, readOnly);
+    EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Information);
+    list.VANEU();
+    list.list()->setCurrentRow(0);
+    list.VADELETE();
+    list.ZIPIN();
+    EXPECT_EQ(dialogsOpened, 0);
+    ASSERT_EQ(boxes.boxes.size(), 4u);
+    for (std::size_t box = 1; box < 4; ++box) {
+        EXPECT_EQ(boxes.boxes[box].text, readOnly);
+        EXPECT_EQ(boxes.boxes[box].icon, gui::MsgIcon::Stop);
+    }
+    EXPECT_EQ(list.outcome().command, events::EventListResult::Command::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(DamagedOrWriteProtected, ReadOnlyEventList,
+                         ::testing::Values(ReadOnlyEvents{"RepairRefused", true, "QMSTAMM.DBF: besch\xE4"
+                                                                                 "digt"},
+                                           ReadOnlyEvents{"Mode444", false,
+                                                          "QMSTAMM.DBF: keine Berechtigung (Zugriff verweigert)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EventList, ItsResultCarriesCommandAndRecordApart)
 {

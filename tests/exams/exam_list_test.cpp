@@ -2,9 +2,14 @@
 
 #include "exam_test_support.h"
 #include "platform/gui/list_items.h"
+#include "data/table_access.h"
 #include "support/fault_plan.h"
+#include "support/refused_open.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QListWidget>
+#include <QTimer>
 
 namespace velm::test {
 namespace {
@@ -68,6 +73,62 @@ TEST_F(ExamList, OpeningHandsNumberAndNameToTheMainWindowOrStopsWithoutAChoice)
     EXPECT_EQ(host->CPRNUM, "003");
     EXPECT_EQ(host->CPRBEZEICH, "");
 }
+
+// An exams table the system refuses: the list names the table and the reason when it opens
+// (empty when the table cannot be read, listing the exams when it can only be read), and
+// adding or deleting an exam is refused at once with the reason, before any dialog opens.
+struct RefusedExams {
+    const char* name;
+    rt::FileOp refused;  // Open: a file of mode 000; OpenForWrite: of mode 444
+};
+
+class RefusedExamList : public ExamList, public ::testing::WithParamInterface<RefusedExams> {};
+
+TEST_P(RefusedExamList, NamesTheTableWhenItOpensAndRefusesAddingAndDeletingAtOnce)
+{
+    addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}});
+    const bool readable = GetParam().refused == rt::FileOp::OpenForWrite;
+    RefusedOpen refused("APRSTAMM.DBF", GetParam().refused);
+    rt::ScopedFaultInjector faults(refused);
+    int dialogsOpened = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&dialogsOpened] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            ++dialogsOpened;
+            dialog->reject();
+        }
+    });
+    closer.start(20);
+    boxes.boxes.clear();
+    exams::PRUEFUNGEN list(nullptr, *host);
+    const data::TableAccess access{readable ? data::TableAccess::Level::ReadOnly : data::TableAccess::Level::Unreadable,
+                                   "APRSTAMM.DBF: keine Berechtigung (Zugriff verweigert)"};
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    if (readable) {
+        EXPECT_EQ(items(list), (std::vector<std::string>{"001 - Beispiel - Basispass mit Durchschnitt BASIS"}));
+        EXPECT_EQ(boxes.boxes[0].text, data::tableReadOnlyText(access.reason));
+    } else {
+        EXPECT_TRUE(items(list).empty());
+        EXPECT_EQ(boxes.boxes[0].text, data::tableUnreadableText(access.reason, data::kListStaysEmptyText));
+        EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
+    }
+    list.PRNEU();
+    EXPECT_EQ(dialogsOpened, 0) << "no badge-type chooser, no master data";
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].text, data::tableWriteRefusedText(access));
+    EXPECT_EQ(boxes.boxes[1].icon, gui::MsgIcon::Stop);
+    if (readable) {
+        list.list()->setCurrentRow(0);
+        list.PRDELETE();
+        ASSERT_EQ(boxes.boxes.size(), 3u) << "no question before the refusal";
+        EXPECT_EQ(boxes.boxes[2].text, data::tableWriteRefusedText(access));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UnreadableOrReadOnly, RefusedExamList,
+                         ::testing::Values(RefusedExams{"Mode000", rt::FileOp::Open},
+                                           RefusedExams{"Mode444", rt::FileOp::OpenForWrite}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct DeletionCase {
     const char* name;

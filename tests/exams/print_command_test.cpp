@@ -2,6 +2,7 @@
 
 #include "exam_tables.h"
 #include "exams/model/grade_model.h"
+#include "support/refused_open.h"
 
 #include <gtest/gtest.h>
 
@@ -452,6 +453,31 @@ TEST_F(Printing, ScratchTableThatCannotBeMadeStopsThePrint)
         EXPECT_TRUE(dialogs.prints.empty());
         EXPECT_TRUE(dialogs.questions.empty());
     }
+}
+
+// The print only reads the results: a results table the system lets read but not write prints
+// as any other; one that cannot be read stops the print, naming the table and the reason.
+TEST_F(Printing, AReadOnlyResultsTablePrintsAndAnUnreadableOneIsNamedWithItsReason)
+{
+    const std::string table = std::string(kEvent) + "APR.DBF";
+    {
+        RefusedOpen readOnly(table, rt::FileOp::OpenForWrite);
+        rt::ScopedFaultInjector faults(readOnly);
+        RecordingDialogs dialogs;
+        dialogs.choice = PrintChoice::ParticipantList;
+        exams::DRUCK(host, contextOf("001"), dialogs, {meier, meier});
+        EXPECT_TRUE(dialogs.stops.empty()) << (dialogs.stops.empty() ? "" : dialogs.stops[0]);
+        EXPECT_EQ(dialogs.prints.size(), 1u);
+    }
+    RefusedOpen unreadable(table, rt::FileOp::Open);
+    rt::ScopedFaultInjector faults(unreadable);
+    RecordingDialogs dialogs;
+    dialogs.choice = PrintChoice::ParticipantList;
+    exams::DRUCK(host, contextOf("001"), dialogs, {meier, meier});
+    ASSERT_EQ(dialogs.stops.size(), 1u);
+    EXPECT_NE(dialogs.stops[0].find(table), std::string::npos) << dialogs.stops[0];
+    EXPECT_NE(dialogs.stops[0].find("keine Berechtigung"), std::string::npos) << dialogs.stops[0];
+    EXPECT_TRUE(dialogs.prints.empty());
 }
 
 TEST_F(Printing, UnknownBadgeTypeGivesBlankCertificateTexts)

@@ -199,7 +199,6 @@ TEST_F(Clubs, TheParticipantDialogsChooserShowsItsButtonAndHandsBackTheClub)
 {
     addClub("RV Lindenhof", "123451001");
     ARCHIVVEREIN archive(nullptr, host);
-    archive.SETUP();
     archive.SHOWAUSWAHL();
     EXPECT_FALSE(archive.control("AUSWAHL")->isHidden());
     archive.ODB->GOTOP();

@@ -5,10 +5,12 @@
 #include "persons/club_archive.h"
 #include "persons/judge_archive.h"
 #include "persons/judge_dialog.h"
-#include "persons/readable_table.h"
+#include "persons/participant_dialog.h"
+#include "data/table_access.h"
 #include "persons_fixture.h"
 #include "support/refused_open.h"
 
+#include <QPushButton>
 #include <optional>
 
 namespace velm::test {
@@ -55,7 +57,7 @@ TEST_P(RefusedArchive, AReadOnlyTableIsListedWithANoteAndASaveNamesTheReason)
         persons::ARCHIVRICHTER archive(nullptr, host);
         EXPECT_EQ(shownRows(archive), 1);
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text, persons::tableReadOnlyText(refusal()));
+        EXPECT_EQ(boxes.boxes[0].text, data::tableReadOnlyText(refusal()));
         persons::RICHTERDATEN judge(nullptr, host);
         judge.SETDATA(true, *archive.ODB);
         judge.setControlText("PNR", "0000002");
@@ -66,7 +68,7 @@ TEST_P(RefusedArchive, AReadOnlyTableIsListedWithANoteAndASaveNamesTheReason)
         persons::ARCHIVVEREIN archive(nullptr, host);
         EXPECT_EQ(shownRows(archive), 1);
         ASSERT_EQ(boxes.boxes.size(), 1u);
-        EXPECT_EQ(boxes.boxes[0].text, persons::tableReadOnlyText(refusal()));
+        EXPECT_EQ(boxes.boxes[0].text, data::tableReadOnlyText(refusal()));
         persons::VEREINEDIT club(nullptr, host);
         club.setControlText("VNAME", "RV Zweiter");
         club.setControlText("VSCHL", "223451067");
@@ -75,7 +77,7 @@ TEST_P(RefusedArchive, AReadOnlyTableIsListedWithANoteAndASaveNamesTheReason)
     }
     // The save names the refusal; closing the dialog says nothing more.
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[1].text, persons::tableReadOnlyText(refusal()));
+    EXPECT_EQ(boxes.boxes[1].text, data::tableReadOnlyText(refusal()));
     EXPECT_EQ(boxes.boxes[1].icon, gui::MsgIcon::Stop);
     faults.reset();
     EXPECT_EQ(count<data::RICHTERDB>() + count<data::VE>(), 2u);
@@ -95,7 +97,36 @@ TEST_P(RefusedArchive, AnUnreadableTableIsNamedWithItsReasonAndNoEmptyListIsShow
         expectClosesItself(archive);
     }
     ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, persons::tableUnreadableText(refusal()));
+    EXPECT_EQ(boxes.boxes[0].text, data::tableUnreadableText(refusal()));
+}
+
+// The clubs table as the participant dialog's "Verein" button and the club dialog meet it
+// when it can only be read: one note when the archive opens, and "Speichern" says why.
+TEST_F(PersonsTest, AReadOnlyClubsTableIsNamedOnceByTheChooserAndAClubsSaveNamesTheReason)
+{
+    add<data::VE>({{"VSCHL", "123451067"}, {"VNAME", "RV Musterhausen"}, {"VSUCHNAME", "RVMUSTERHAUSEN"}});
+    const std::string reason = "VEREIN.DBF: keine Berechtigung (Zugriff verweigert)";
+    RefusedOpen readOnly("VEREIN.DBF", rt::FileOp::OpenForWrite);
+    rt::ScopedFaultInjector faults(readOnly);
+    {
+        persons::VAREITER participant(nullptr, host);
+        participant.SETUP(0);
+        boxes.boxes.clear();
+        whenModal([](QWidget* archive) { static_cast<gui::ResourceDialog*>(archive)->endDialog(0); });
+        participant.VEREIN();
+        ASSERT_EQ(boxes.boxes.size(), 1u) << "one note, not one for each set-up of the archive";
+        EXPECT_EQ(boxes.boxes[0].text, data::tableReadOnlyText(reason));
+        participant.ABBRUCH();
+    }
+    boxes.boxes.clear();
+    persons::ARCHIVVEREIN archive(nullptr, host);
+    persons::VEREINEDIT club(nullptr, host);
+    club.READDATA(archive.ODB->RECNO());
+    club.setControlText("VNAME", "RV Musterhausen-Nord");
+    club.control<QPushButton>("SPEICHERN")->click();
+    ASSERT_EQ(boxes.boxes.size(), 2u);  // the archive's note, then the save's refusal
+    EXPECT_EQ(boxes.boxes[1].text, data::tableReadOnlyText(reason));
+    EXPECT_EQ(boxes.boxes[1].icon, gui::MsgIcon::Stop);
 }
 
 INSTANTIATE_TEST_SUITE_P(JudgesAndClubs, RefusedArchive,

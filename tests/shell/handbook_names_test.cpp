@@ -7,6 +7,7 @@
 #include "data/apr.h"
 #include "data/data_host.h"
 #include "data/prstamm.h"
+#include "data/table_access.h"
 #include "events/event_deletion.h"
 #include "events/event_list.h"
 #include "events/event_numbers.h"
@@ -260,6 +261,7 @@ const std::vector<OtherText>& otherTexts()
         {"Folgende Tabellen können nur gelesen werden:"},
         {"Die Tabelle kann nur gelesen werden: …"},
         {"Die Tabelle kann nicht gelesen werden: …"},
+        {"Die Liste bleibt leer.", data::kListStaysEmptyText},
         {"Xml-Exort in Arbeit. Bitte warten Sie.", exchange::kReportRunningText},
         {"BCKData"},
         {"….1.bak"},

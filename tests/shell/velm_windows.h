@@ -110,7 +110,6 @@ protected:
         // choose a club or a judge.
         {
             persons::ARCHIVVEREIN clubs(owner, host);
-            clubs.SETUP();
             clubs.SHOWAUSWAHL();
             visit("Vereinsarchiv", clubs);
         }

@@ -21,7 +21,7 @@ ParticipantMarks marksOf(const data::DataHost& host, std::uint32_t record)
     ParticipantMarks marks;
     if (record == 0)
         return marks;
-    data::APR results(host);
+    data::APR results(host, data::OpenArgs::forReading());
     if (results.isOpen() && results.GOTO(record) && !results.eof()) {
         marks.badgeValue = rt::Val(results.ID());
         marks.licence = results.KFSA() == "1";

@@ -61,7 +61,8 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
     data::QMPTEMP report;
     if (!report.isOpen())
         return openFailure(report, "TMPAPR.DBF");
-    data::APR results(host_);
+    // The results are only read: a table that can only be read serves.
+    data::APR results(host_, data::OpenArgs::forReading());
     if (!results.isOpen())
         return openFailure(results, host_.CVANUMMER() + "APR.DBF");
 

@@ -1,0 +1,32 @@
+#include "data/table_access.h"
+
+#include "platform/dbserver/dbserver.h"
+
+namespace velm::data {
+
+std::string tableReadOnlyText(std::string_view reason)
+{
+    return "Die Tabelle kann nur gelesen werden:\r\n" + std::string(reason) +
+           "\r\nDie Eintr\xE4ge werden nur angezeigt; \xC4nderungen k\xF6nnen nicht gespeichert werden.";
+}
+
+std::string tableUnreadableText(std::string_view reason, std::string_view consequence)
+{
+    return "Die Tabelle kann nicht gelesen werden:\r\n" + std::string(reason) + "\r\n" + std::string(consequence);
+}
+
+std::string tableWriteRefusedText(const TableAccess& access)
+{
+    if (access.level == TableAccess::Level::Unreadable)
+        return tableUnreadableText(access.reason, "\xC4nderungen k\xF6nnen nicht gespeichert werden.");
+    return tableReadOnlyText(access.reason);
+}
+
+TableAccess accessOfOpened(const dbs::DbServer& server, std::string_view table)
+{
+    if (!server.isDamaged())
+        return {};
+    return {TableAccess::Level::ReadOnly, tableErrorLine(table, rt::ErrorKind::Damaged)};
+}
+
+}  // namespace velm::data

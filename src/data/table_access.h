@@ -1,0 +1,97 @@
+#pragma once
+// How far a window may use a table it opens: for writing; for reading only, when the system
+// refuses writes (a read-only file or share) or the table is marked damaged (its repair was
+// refused at the start); or not at all. A window learns this when it opens the table, says it
+// at once (toolkit/table_access_boxes.h) and refuses every write at once, instead of listing
+// nothing or failing at the end of a save.
+
+#include "data/data_host.h"
+#include "data/table_messages.h"
+#include "data/table_server.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace velm::data {
+
+struct TableAccess {
+    enum class Level { Writable, ReadOnly, Unreadable };
+    Level level = Level::Writable;
+    // The table and why it takes no writes or cannot be read
+    // ("APRSTAMM.DBF: keine Berechtigung (Zugriff verweigert)"); empty when it is writable.
+    std::string reason;
+
+    bool writable() const { return level == Level::Writable; }
+    bool readable() const { return level != Level::Unreadable; }
+};
+
+// What a window does when its table cannot be read, said below the reason.
+inline constexpr std::string_view kWindowClosesText = "Das Fenster wird geschlossen.";
+inline constexpr std::string_view kListStaysEmptyText = "Die Liste bleibt leer.";
+
+// "Die Tabelle kann nur gelesen werden:" above the reason, and that nothing is stored.
+std::string tableReadOnlyText(std::string_view reason);
+// "Die Tabelle kann nicht gelesen werden:" above the reason, and what the window does then.
+std::string tableUnreadableText(std::string_view reason, std::string_view consequence = kWindowClosesText);
+// The refusal of a write on a table of this access: read-only or unreadable, with the reason.
+std::string tableWriteRefusedText(const TableAccess& access);
+
+// The access a server gives that was opened for writing: writable, or read-only when the table
+// is marked damaged (it then opened for reading only). A closed server is not judged here.
+TableAccess accessOfOpened(const dbs::DbServer& server, std::string_view table);
+
+template <typename Server>
+struct ReadableTable {
+    std::unique_ptr<Server> server;  // open for writing or for reading; closed when unreadable
+    TableAccess access;
+
+    bool readable() const { return access.readable(); }
+};
+
+// Opens the table for writing or, when the system refuses that, for reading only; a table that
+// cannot even be read leaves the server closed. The access names the table by its file name.
+template <typename Server>
+ReadableTable<Server> openReadable(const DataHost& host)
+{
+    ReadableTable<Server> table{std::make_unique<Server>(host), {}};
+    const std::string name = table.server->CNAME();
+    if (table.server->isOpen()) {
+        table.access = accessOfOpened(*table.server, name);
+        return table;
+    }
+    const rt::Error refused = table.server->statusError();
+    auto readable = std::make_unique<Server>(host, OpenArgs::forReading());
+    if (readable->isOpen()) {
+        table.server = std::move(readable);
+        table.access = {TableAccess::Level::ReadOnly, tableErrorLine(name, refused)};
+    } else {
+        table.access = {TableAccess::Level::Unreadable, tableErrorLine(name, readable->statusError())};
+    }
+    return table;
+}
+
+// Opens a table the window only reads, for reading: a table the system lets read but not write
+// serves as well. One that cannot be read leaves the server closed, and the access says why;
+// the access of a table that opened says only that it takes no writes through this server.
+template <typename Server>
+ReadableTable<Server> openForReading(const DataHost& host)
+{
+    ReadableTable<Server> table{std::make_unique<Server>(host, OpenArgs::forReading()),
+                                {TableAccess::Level::ReadOnly, {}}};
+    if (!table.server->isOpen())
+        table.access = {TableAccess::Level::Unreadable,
+                        tableErrorLine(table.server->CNAME(), table.server->statusError())};
+    return table;
+}
+
+// The access to a table for a command that decides before it offers a write: the table is
+// opened as a window opens it and closed again.
+template <typename Server>
+TableAccess tableAccess(const DataHost& host)
+{
+    return openReadable<Server>(host).access;
+}
+
+}  // namespace velm::data

@@ -1,0 +1,27 @@
+#include "toolkit/table_access_boxes.h"
+
+#include "toolkit/message_boxes.h"
+
+namespace velm::toolkit {
+
+bool announceTableAccess(const data::TableAccess& access, std::string_view whenUnreadable)
+{
+    switch (access.level) {
+    case data::TableAccess::Level::Writable: return true;
+    case data::TableAccess::Level::ReadOnly: INFOBOX(data::tableReadOnlyText(access.reason)); return true;
+    case data::TableAccess::Level::Unreadable:
+        STOPBOX(data::tableUnreadableText(access.reason, whenUnreadable));
+        return false;
+    }
+    return false;
+}
+
+bool refuseTableWrite(const data::TableAccess& access)
+{
+    if (access.writable())
+        return false;
+    STOPBOX(data::tableWriteRefusedText(access));
+    return true;
+}
+
+}  // namespace velm::toolkit

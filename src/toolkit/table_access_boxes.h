@@ -1,0 +1,21 @@
+#pragma once
+// The boxes of a window whose table cannot be written or read (data/table_access.h): one box
+// when the window opens, naming the table and the reason, and a refusal of every write at
+// once. Every window that opens a table says this through these two calls.
+
+#include "data/table_access.h"
+
+#include <string_view>
+
+namespace velm::toolkit {
+
+// Says at once what a window may do with its table: nothing when it can be written, a note
+// when it can only be read, a stop box with `whenUnreadable` (what the window does then) when
+// it cannot be read. True when the table can be read.
+bool announceTableAccess(const data::TableAccess& access,
+                         std::string_view whenUnreadable = data::kWindowClosesText);
+
+// True, after a stop box naming the table and the reason, when the table takes no writes.
+bool refuseTableWrite(const data::TableAccess& access);
+
+}  // namespace velm::toolkit
