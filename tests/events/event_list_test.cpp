@@ -1,5 +1,6 @@
 #include "events/event_list.h"
 
+#include "data/table_access.h"
 #include "event_test_support.h"
 #include "events/event_deletion.h"
 #include "platform/gui/list_items.h"

@@ -52,6 +52,7 @@ public:
         return *examHost_;
     }
     VELMSHELLWINDOW& shell() { return *window; }
+    Refusal refusal() const { return std::get<1>(GetParam()); }
 
 private:
     std::unique_ptr<ShellExamHost> examHost_;
@@ -84,7 +85,10 @@ const WindowRow kRows[] = {
      }},
     {"Abzeichenart", "Abztyp.dbf", false,
      [](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
-         keepNew<exams::ABZEICHENART>(keep, nullptr, t.shell().dataHost())->SETUP();
+         auto chooser = keepNew<exams::ABZEICHENART>(keep, nullptr, t.shell().dataHost());
+         chooser->SETUP();
+         if (t.refusal() == Refusal::ReadOnly)
+             EXPECT_FALSE(chooser->ODB->eof()) << "the badge types are listed";
          return {};
      }},
     {"Richterarchiv", "RICHTER.DBF", true,
