@@ -157,6 +157,18 @@ std::optional<Competition> askCompetition(QWidget* owner, const char* caption)
     return Competition{rt::StrZero(number, 2), division};
 }
 
+// Puts the competitions table on the competition the user named; says so when the event
+// has no such competition ("5", "5A" as typed, without the blank of an undivided one).
+bool seekCompetition(dbs::DbServer& pr, const std::string& eventKey, const Competition& competition)
+{
+    if (pr.SEEK(dbs::FieldValue(eventKey + competition.number + competition.division)))
+        return true;
+    toolkit::STOPBOX("Die Pr\xFC"
+                     "fung " +
+                     competition.number + rt::AllTrim(competition.division) + " gibt es nicht.");
+    return false;
+}
+
 std::string eventKeyOr(const data::DataHost& host)
 {
     auto key = data::tournament::competitionEventKey(host.CVANUMMER());
@@ -342,15 +354,9 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     auto pr1 = openResultTable("PR1", host);
     if (!pr || !pr1)
         return;
-    const std::string key = eventKey + competition->number + competition->division;
-    if (!pr->SEEK(dbs::FieldValue(key))) {
-        toolkit::STOPBOX(
-            "Die Pr\xFC"
-            "fung " +
-            competition->number + competition->division + " gibt es nicht.");
+    if (!seekCompetition(*pr, eventKey, *competition))
         return;
-    }
-    pr1->SEEK(dbs::FieldValue(key));
+    pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division));
     auto text = [](dbs::DbServer& t, const char* f) { return rt::AllTrim(dbs::asText(t.FIELDGET(f))); };
 
     static const std::vector<gui::ControlSpec> controls = editControls({
@@ -450,6 +456,10 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
                                             "fung");
     if (!competition)
         return;
+    auto pr = openResultTable("PR", host);
+    auto pr1 = openResultTable("PR1", host);
+    if (!pr || !pr1 || !seekCompetition(*pr, eventKey, *competition))
+        return;
     toolkit::SUCHDLG count(owner);
     count.setCaption("Anzahl der Abteilungen (2-6)");
     count.SETSUCHWERT("2");
@@ -460,9 +470,6 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
         toolkit::STOPBOX("Es sind nur 2 bis 6 Abteilungen m\xF6glich.");
         return;
     }
-    auto pr1 = openResultTable("PR1", host);
-    if (!pr1)
-        return;
     pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division));
 
     results::RankedStarters ranked;

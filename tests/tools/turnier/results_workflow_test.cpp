@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -149,10 +150,12 @@ protected:
     void answerDialogs(std::deque<std::function<bool(QWidget*)>> steps)
     {
         steps_ = std::move(steps);
+        answered_ = nullptr;
         poll_.setInterval(10);
+        QObject::disconnect(&poll_, &QTimer::timeout, nullptr, nullptr);
         QObject::connect(&poll_, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || steps_.empty() || modal == answered_)
+            if (!modal || steps_.empty() || modal == answered_.data())
                 return;
             auto step = steps_.front();
             answered_ = modal;
@@ -199,7 +202,8 @@ protected:
 
     test::BoxRecorder boxes;
     QTimer poll_;
-    QWidget* answered_ = nullptr;
+    // The dialog answered last, while it lives: the next one may come up at its address.
+    QPointer<QWidget> answered_;
     std::deque<std::function<bool(QWidget*)>> steps_;
 };
 
@@ -318,6 +322,8 @@ TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
     const data::DataHost& host = window.dataHost();
     const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
     {
+        auto pr = open("PR", host);
+        add(*pr, {{"VNR", key}, {"PRNR", "07"}, {"ABTLG", " "}});
         auto pr1 = open("PR1", host);
         add(*pr1, {{"VNR", key}, {"PRNR", "07"}, {"ABTLG", " "}, {"PRART", "FVI"}});
         auto turnouts = open("VAFA", host);
@@ -530,6 +536,44 @@ TEST_F(SampleFolderExport, TheSampleEventsKindFiveCompetitionIsComputedAndExport
     EXPECT_EQ(participations[2].athlete, "10200003");
     EXPECT_EQ(participations[2].status, "EL");
     EXPECT_EQ(participations[2].results, (std::vector<Result>{{{"Status", "EL"}}}));
+}
+
+// A competition the event does not have, typed into "Ergebnisse berechnen…" or "Teilung nach
+// Leistung…", is named as typed and nothing further is asked; a number outside 1 to 99 is
+// refused.
+TEST_F(SampleFolderExport, ACompetitionTheEventDoesNotHaveIsNamedAsTyped)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    struct Case {
+        int command;
+        const char* typed;
+        const char* says;
+    };
+    const Case cases[] = {
+        {command::kComputeResults, "99", "Die Pr\xFC" "fung 99 gibt es nicht."},
+        {command::kComputeResults, "12a", "Die Pr\xFC" "fung 12A gibt es nicht."},
+        {command::kComputeResults, "0", "Bitte eine Pr\xFC" "fungsnummer von 1 bis 99 eingeben."},
+        {command::kDivision, "99", "Die Pr\xFC" "fung 99 gibt es nicht."},
+        {command::kDivision, "12A", "Die Pr\xFC" "fung 12A gibt es nicht."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " for command " + std::to_string(c.command));
+        boxes.boxes.clear();
+        std::deque<std::function<bool(QWidget*)>> steps{typeSearch(c.typed)};
+        int further = 0;
+        steps.push_back([&further](QWidget* modal) {
+            ++further;
+            modal->close();
+            return true;
+        });
+        answerDialogs(std::move(steps));
+        ASSERT_TRUE(window.dispatchCommand(c.command));
+        EXPECT_EQ(further, 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes.front().text, c.says);
+    }
 }
 
 // With the starters' index file gone the export stops with the table engine's message and
