@@ -374,6 +374,7 @@ std::string outcomeText(const EntryImportOutcome& outcome)
         std::to_string(outcome.competitionsCreated) +
         ", ge\xE4ndert: " + std::to_string(outcome.competitionsUpdated) +
         "\nReiter neu: " + std::to_string(outcome.ridersAdded) +
+        ", ge\xE4ndert: " + std::to_string(outcome.ridersUpdated) +
         "\nPferde neu: " + std::to_string(outcome.horsesAdded) +
         ", Kopfnummern vergeben: " + std::to_string(outcome.headNumbersGiven) +
         "\nStartpl\xE4tze neu: " + std::to_string(outcome.startPlacesAdded) +

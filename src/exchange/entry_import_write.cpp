@@ -163,6 +163,7 @@ public:
             created = true;
         }
         // A new record holds its lock from the append on.
+        bool written = false;  // the record was made, or one of its values changed
         if (created || lock(pr)) {
             RecordWrite locked(pr);
             changed_ = false;
@@ -185,21 +186,24 @@ public:
                 put(pr, "PALTERVON", rt::StrZero(rt::Val(event[kHorsesMinAge]), 2));
             if (rt::AllTrim(storedField(pr, "PALTERBIS")).empty())
                 put(pr, "PALTERBIS", rt::StrZero(rt::Val(event[kHorsesMaxAge]), 2));
-            // A known competition counts as changed only when one of its values did.
-            if (finish(pr, locked) && (created || changed_))
-                ++(created ? outcome.competitionsCreated : outcome.competitionsUpdated);
+            written = finish(pr, locked) && (created || changed_);
         }
         pr.GOTOP();
-        addDetails(*key, *vnr, number, event);
+        const bool detailsAdded = addDetails(*key, *vnr, number, event);
+        // A known competition counts as changed only when one of its values did, or when it
+        // got back the details record it had lost.
+        if (created ? written : (written || detailsAdded))
+            ++(created ? outcome.competitionsCreated : outcome.competitionsUpdated);
     }
 
-    // The competition's details record, when the event has none for it.
-    void addDetails(const std::string& key, const std::string& vnr, const std::string& number,
+    // The competition's details record, when the event has none for it; true when it was
+    // added.
+    bool addDetails(const std::string& key, const std::string& vnr, const std::string& number,
                     const EntryRow& event)
     {
         dbs::DbServer& pr1 = *tables_.PR1;
         if (failure_ || pr1.SEEK(key) || !append(pr1))
-            return;
+            return false;
         RecordWrite locked(pr1);
         const EntryDiscipline& discipline = disciplineOf(event[kDisciplineCode]);
         put(pr1, "PRNR", number);
@@ -207,7 +211,7 @@ public:
         put(pr1, "PRART", discipline.PRART);
         put(pr1, "FZYN", discipline.FZYN);
         put(pr1, "DATUM", dottedDate(event[kEventStartDate]));
-        (void)finish(pr1, locked);  // a failure is kept in failure_
+        return finish(pr1, locked);  // a failure is kept in failure_
     }
 
     void updateNation(const NationUpdate& update)

@@ -39,7 +39,8 @@ constexpr gui::FontSpec kArialBold{"Arial", 9, true, false};
 constexpr int kCompetitionsLength = 396;
 
 // The form "_NennDlg": payer data on the left, amounts and bank data on the right, the
-// buttons along the bottom.
+// buttons along the bottom. The amount labels are wide enough for "Scheckeingang/
+// Lastschrifteinzug :" on one line; the amount edits beside them still show ten digits.
 // clang-format off
 constexpr gui::ControlSpec kNenndlgControls[] = {
     {.id = 137, .kind = ControlKind::GroupBox, .name = "THEGROUPBOX1", .caption = "Nennerdaten", .x = 4, .y = 2,
@@ -71,25 +72,25 @@ constexpr gui::ControlSpec kNenndlgControls[] = {
     {.id = 139, .kind = ControlKind::RadioButton, .name = "INLAND", .caption = "Inland Umsatzsteuer", .x = 10,
      .y = 92, .width = 90, .height = 10, .font = kArial},
     {.id = 140, .kind = ControlKind::RadioButton, .name = "AUSLAND", .caption = "Ausland Steuerabzug", .x = 10,
-     .y = 104, .width = 90, .height = 10, .font = kArial},
+     .y = 104, .width = 100, .height = 10, .font = kArial},
     {.id = 147, .kind = ControlKind::CheckBox, .name = "GAST", .caption = "Gastreiter", .x = 110, .y = 80,
      .width = 70, .height = 10, .font = kArial},
     {.id = 118, .kind = ControlKind::GroupBox, .name = "GROUPBOX118", .caption = "Zahlungsdaten", .x = 198,
      .y = 2, .width = 196, .height = 118},
     {.id = 124, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT9", .caption = "Bareingang", .x = 204,
-     .y = 16, .width = 110, .height = 10, .font = kArial},
-    {.id = 105, .kind = ControlKind::Edit, .name = "BAR", .x = 318, .y = 14, .width = 70, .height = 12,
+     .y = 16, .width = 122, .height = 10, .font = kArial},
+    {.id = 105, .kind = ControlKind::Edit, .name = "BAR", .x = 330, .y = 14, .width = 58, .height = 12,
      .font = kArial},
     {.id = 123, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT8",
-     .caption = "Scheckeingang/Lastschrifteinzug :", .x = 204, .y = 32, .width = 110, .height = 10,
+     .caption = "Scheckeingang/Lastschrifteinzug :", .x = 204, .y = 32, .width = 122, .height = 10,
      .font = kArial},
-    {.id = 106, .kind = ControlKind::Edit, .name = "SCHECK", .x = 318, .y = 30, .width = 70, .height = 12,
+    {.id = 106, .kind = ControlKind::Edit, .name = "SCHECK", .x = 330, .y = 30, .width = 58, .height = 12,
      .font = kArial},
     {.id = 134, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT13", .caption = "W\xE4hrung 2", .x = 204,
      .y = 48, .width = 60, .height = 10, .font = kArial},
     {.id = 136, .kind = ControlKind::FixedText, .name = "WAEHRUNG", .caption = "EU", .x = 268, .y = 48,
      .width = 40, .height = 10, .font = kArial},
-    {.id = 107, .kind = ControlKind::Edit, .name = "EURO", .x = 318, .y = 46, .width = 70, .height = 12,
+    {.id = 107, .kind = ControlKind::Edit, .name = "EURO", .x = 330, .y = 46, .width = 58, .height = 12,
      .font = kArial},
     {.id = 129, .kind = ControlKind::FixedText, .name = "THEFIXEDTEXT11", .caption = "Schecknr.", .x = 204,
      .y = 64, .width = 60, .height = 10, .font = kArial},

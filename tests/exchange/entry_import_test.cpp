@@ -16,6 +16,7 @@
 #include "support/fault_plan.h"
 
 #include <climits>
+#include <functional>
 
 namespace velm::test {
 namespace {
@@ -268,28 +269,96 @@ TEST_F(EntryImportTest, SecondImportOfTheSameFileAddsAndChangesNothing)
     EXPECT_NE(exchange::outcomeText(*again).find("ge\xE4ndert: 0\n"), std::string::npos);
     EXPECT_EQ(eventTableBytes(), before);
     EXPECT_EQ(rows("S000000001vapr.dbf", {"PRNUM"}).size(), starts);
+}
 
-    // One competition's name and one start place's competition changed meanwhile: the
-    // next import puts them back and counts exactly these two.
-    const auto changeFirstRecord = [&](const char* file, const char* name, const char* value) {
+// A value the import keeps in a record the event already holds, changed meanwhile: the
+// next import puts it back, counts exactly that record in its line of the closing message
+// and adds nothing; the import after it counts nothing again.
+TEST_F(EntryImportTest, AStoredValueChangedMeanwhileIsCountedInItsLine)
+{
+    ASSERT_TRUE(importFile(fixtureFile("entries_2026_CI_0001.xml")).ok());
+    const auto imported = eventTableBytes();
+    const auto changeRecord = [&](const char* file, int record, const char* name, const char* value) {
         dbs::DbServer table(dbs::OpenSpec{dataFolder() / file});
         ASSERT_TRUE(table.isOpen()) << table.STATUS();
-        table.GOTOP();
+        ASSERT_TRUE(table.GOTO(record));
         ASSERT_TRUE(table.RLOCK());
         ASSERT_TRUE(table.FIELDPUT(name, dbs::FieldValue(std::string(value))));
         ASSERT_TRUE(table.COMMIT() && table.UNLOCK());
     };
-    ASSERT_NO_FATAL_FAILURE(changeFirstRecord("PR.DBF", "RNAME", "Anders"));
-    ASSERT_NO_FATAL_FAILURE(changeFirstRecord("S000000001vapr.dbf", "PRNUM", "99"));
-    auto third = importFile(fixtureFile("entries_2026_CI_0001.xml"));
-    ASSERT_TRUE(third.ok()) << third.error();
-    EXPECT_EQ(third->competitionsUpdated, 1);
-    EXPECT_EQ(third->startPlacesUpdated, 1);
-    EXPECT_EQ(rows("S000000001vapr.dbf", {"PRNUM"}).front().at("PRNUM"), "07");
-    EXPECT_EQ(rows("S000000001pf.dbf", {"PFNAM"}).size(), 5u);
-    EXPECT_EQ(rows("S000000001rt.dbf", {"RPNR"}).size(), 4u);
-    EXPECT_EQ(rows("PR.DBF", {"PRNR"}).size(), 3u);
-    EXPECT_EQ(rows("PR1.DBF", {"PRNR"}).size(), 2u);
+    // The details table keeps only the new competition's record: the known one lost its own.
+    const auto dropKnownCompetitionsDetails = [&] {
+        const auto details = rows("PR1.DBF", {"VNR", "PRNR", "PRART", "FZYN", "DATUM"});
+        std::filesystem::remove(dataFolder() / "PR1.DBF");
+        std::filesystem::remove(dataFolder() / "PR1.CDX");
+        std::vector<Record> kept;
+        for (const auto& row : details)
+            if (row.at("PRNR") != "05") {
+                kept.emplace_back();
+                for (const auto& [name, value] : row)
+                    kept.back()[name] = value;
+            }
+        ASSERT_EQ(kept.size(), details.size() - 1);
+        fillTable(dataFolder() / "PR1.DBF", data::tournament::competitionDetailsLayout(), kept);
+    };
+    using Outcome = exchange::EntryImportOutcome;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int Outcome::*counted;
+        const char* line;
+    } cases[] = {
+        {"a rider's nation", [&] { changeRecord("S000000001rt.dbf", 1, "FEINAT", "GER"); }, &Outcome::ridersUpdated,
+         "Reiter neu: 0, ge\xE4ndert: 1\n"},
+        {"a rider's nation emptied", [&] { changeRecord("S000000001rt.dbf", 1, "FEINAT", ""); },
+         &Outcome::ridersUpdated, "Reiter neu: 0, ge\xE4ndert: 1\n"},
+        {"a competition's name", [&] { changeRecord("PR.DBF", 1, "RNAME", "Anders"); },
+         &Outcome::competitionsUpdated, "fungen neu: 0, ge\xE4ndert: 1\n"},
+        {"a competition's rule", [&] { changeRecord("PR.DBF", 1, "RULE", "999"); }, &Outcome::competitionsUpdated,
+         "fungen neu: 0, ge\xE4ndert: 1\n"},
+        {"a competition's FEI mark", [&] { changeRecord("PR.DBF", 1, "FEI", ""); }, &Outcome::competitionsUpdated,
+         "fungen neu: 0, ge\xE4ndert: 1\n"},
+        {"a competition's emptied title", [&] { changeRecord("PR.DBF", 1, "PRFBEZ", ""); },
+         &Outcome::competitionsUpdated, "fungen neu: 0, ge\xE4ndert: 1\n"},
+        {"a competition's emptied prize money", [&] { changeRecord("PR.DBF", 3, "GELDP", ""); },
+         &Outcome::competitionsUpdated, "fungen neu: 0, ge\xE4ndert: 1\n"},
+        {"a competition's lost details", dropKnownCompetitionsDetails, &Outcome::competitionsUpdated,
+         "fungen neu: 0, ge\xE4ndert: 1\n"},
+        {"a start place's competition", [&] { changeRecord("S000000001vapr.dbf", 1, "PRNUM", "99"); },
+         &Outcome::startPlacesUpdated, "Startpl\xE4tze neu: 0, ge\xE4ndert: 1"},
+        {"a parked start place's competition", [&] { changeRecord("S000000001vapr.dbf", 3, "PRNUM", "07"); },
+         &Outcome::startPlacesUpdated, "Startpl\xE4tze neu: 0, ge\xE4ndert: 1"},
+        {"a horse's head number", [&] { changeRecord("S000000001pf.dbf", 2, "KOPFNR", ""); },
+         &Outcome::headNumbersGiven, "Kopfnummern vergeben: 1\n"},
+    };
+    int Outcome::*const counters[] = {&Outcome::competitionsCreated, &Outcome::competitionsUpdated,
+                                      &Outcome::ridersAdded,         &Outcome::ridersUpdated,
+                                      &Outcome::horsesAdded,         &Outcome::headNumbersGiven,
+                                      &Outcome::startPlacesAdded,    &Outcome::startPlacesUpdated,
+                                      &Outcome::locksRefused};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restoreEventTables(imported);
+        ASSERT_NO_FATAL_FAILURE(c.change());
+        auto again = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+        ASSERT_TRUE(again.ok()) << again.error();
+        for (int Outcome::*counter : counters)
+            EXPECT_EQ((*again).*counter, counter == c.counted ? 1 : 0);
+        const std::string text = exchange::outcomeText(*again);
+        EXPECT_NE(text.find(c.line), std::string::npos) << text;
+        EXPECT_EQ(rows("S000000001vapr.dbf", {"PRNUM"}).size(), 7u);
+        EXPECT_EQ(rows("S000000001pf.dbf", {"PFNAM"}).size(), 5u);
+        EXPECT_EQ(rows("S000000001rt.dbf", {"RPNR"}).size(), 4u);
+        EXPECT_EQ(rows("PR.DBF", {"PRNR"}).size(), 3u);
+        EXPECT_EQ(rows("PR1.DBF", {"PRNR"}).size(), 2u);
+
+        auto third = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+        ASSERT_TRUE(third.ok()) << third.error();
+        for (int Outcome::*counter : counters)
+            EXPECT_EQ((*third).*counter, 0);
+    }
+    // What was put back reads as the file says.
+    EXPECT_EQ(rows("S000000001rt.dbf", {"FEINAT"}).front().at("FEINAT"), "SUI");
 }
 
 // While another station holds a lock in the horse table the import cannot take its file

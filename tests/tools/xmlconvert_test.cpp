@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
@@ -29,6 +33,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -97,10 +102,16 @@ protected:
     void SetUp() override
     {
         test::guiApplication();
+        // The converter's application speaks the converter's language.
+        gui::Application::instance()->setLanguage(kXmlConvertLanguage);
         // A fresh account: the application-data folder is not there yet.
         win::userFolders().applicationData = settingsFolder_ / ".config" / "velm";
     }
-    void TearDown() override { win::userFolders().applicationData.clear(); }
+    void TearDown() override
+    {
+        win::userFolders().applicationData.clear();
+        gui::Application::instance()->setLanguage(gui::Language::German);
+    }
 
     // Answers the open dialog with `chosen` (empty: cancelled) and keeps the request.
     gui::StandardDialogHooks openAnswering(std::string chosen)
@@ -289,6 +300,65 @@ TEST_F(XmlConvertProgram, TheWindowOpensInTheKindAndTabsInReadingOrder)
 {
     MAINDIALOG dialog;
     test::expectFocusChain(dialog, "COMBOCONVTYPE");
+}
+
+// The standard dialogs speak the converter's language as well: the open dialog that "..."
+// shows (its title, filter, labels and buttons) and the question before a table is
+// replaced, both the real dialogs.
+TEST_F(XmlConvertProgram, ItsStandardDialogsAndButtonsAreEnglish)
+{
+    makeHorses(data_ / "HORSES.DBF");
+    MAINDIALOG dialog;
+    std::map<std::string, std::string> seen;
+    test::whenModal([&](QWidget* modal) {
+        auto* open = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(open, nullptr);
+        seen["title"] = open->windowTitle().toStdString();
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            if (auto* label = open->findChild<QLabel*>(name))
+                seen[name] = label->text().toStdString();
+        if (auto* types = open->findChild<QComboBox*>("fileTypeCombo"))
+            seen["filter"] = types->currentText().toStdString();
+        auto* buttons = open->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        for (QAbstractButton* button : buttons->buttons())
+            seen[buttons->standardButton(button) == QDialogButtonBox::Cancel ? "cancel" : "accept"] =
+                button->text().toStdString();
+        open->selectFile(gui::toQt(programPath(data_ / "HORSES.DBF")));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+    });
+    click(dialog, "PBINPUT");
+    EXPECT_EQ(seen, (std::map<std::string, std::string>{{"title", "Open"},
+                                                        {"lookInLabel", "Look in:"},
+                                                        {"fileNameLabel", "File &name:"},
+                                                        {"fileTypeLabel", "Files of type:"},
+                                                        {"filter", "dBase tables (*.dbf)"},
+                                                        {"accept", "&Open"},
+                                                        {"cancel", "Cancel"}}));
+    ASSERT_EQ(dialog.controlText("SLEINPUTFILE"), "HORSES.DBF");
+
+    {
+        test::BoxRecorder none;
+        chooseKind(dialog, "DBF -> XML");
+        click(dialog, "OKBUTTON");
+        chooseKind(dialog, "XML -> DBF");
+        click(dialog, "OKBUTTON");
+        ASSERT_TRUE(none.boxes.empty()) << none.boxes[0].text;
+    }
+    // Again: the table read before is there, and the real box asks.
+    std::vector<std::string> buttons;
+    test::whenModal([&](QWidget* modal) {
+        auto* question = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(question, nullptr);
+        for (QAbstractButton* button : question->buttons())
+            buttons.push_back(button->text().toStdString());
+        for (QAbstractButton* button : question->buttons())
+            if (question->buttonRole(button) == QMessageBox::NoRole)
+                button->click();
+    });
+    click(dialog, "OKBUTTON");
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(dialog.statusText(), std::string(exchange::kConversionStoppedText));
 }
 
 // Every message of the converter is English from end to end: the reason of a table that is

@@ -2,10 +2,15 @@
 // folder: a payer with a cheque split onto two riders, given start places and fees; the
 // refusals with their messages; and what a record held by another station leaves as it was.
 #include "tournament/aufteilungdlg.h"
+#include "tournament/auswahl.h"
+#include "tournament/evaluation_choice_dialog.h"
+#include "tournament/free_text_dialog.h"
 #include "tournament/gebuehrnenner.h"
 #include "tournament/gelderfassung.h"
 #include "tournament/geldpruefung.h"
+#include "tournament/kabueinaus.h"
 #include "tournament/nenndlg.h"
+#include "tournament/settlement_options_dialog.h"
 
 #include "data/text_helpers.h"
 #include "data/tournament/scrambled_fields.h"
@@ -17,6 +22,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
+#include "support/label_fit.h"
 #include "support/temp_folders.h"
 #include "toolkit/browse_grid.h"
 #include "tournament/fee_capture_host.h"
@@ -28,7 +34,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 namespace velm::tournament {
 namespace {
@@ -646,6 +655,73 @@ TEST_F(FeeSplitDialogs, TheFeeWindowOpensTheSplitAndTheCompetitionsOfAPayerOnly)
     });
     window.NENNERNEU();
     EXPECT_EQ(handedOver, window.CPRUEFUNG);
+}
+
+// Every label of the fee capture's windows and dialogs shows its whole text, in the font
+// it is drawn in and the place its window gives it: as each opens for the payer, and with
+// the parts shown that a choice in it shows.
+TEST_F(FeeSplitDialogs, EveryLabelOfTheFeeCaptureShowsItsWholeText)
+{
+    velm::test::BoxRecorder boxes;
+    CompetitionExchange exchange{"0502" + std::string(392, ' '), "2", " Muster "};
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> open;
+    } windows[] = {
+        {"GELDERFASSUNG", [&] { return std::make_unique<GELDERFASSUNG>(*host); }},
+        {"NENNDLG new",
+         [&] { return std::make_unique<NENNDLG>(nullptr, *host, false); }},
+        {"NENNDLG pre-capture",
+         [&] { return std::make_unique<NENNDLG>(nullptr, *host, true); }},
+        {"AUFTEILUNGDLG",
+         [&] {
+             auto split = std::make_unique<AUFTEILUNGDLG>(nullptr, *host, *payments);
+             split->SETDATAAUFTEILUNG();
+             return split;
+         }},
+        {"GELDPRUEFUNG",
+         [&] {
+             auto competitions = std::make_unique<GELDPRUEFUNG>(nullptr, exchange);
+             competitions->SETDATA();
+             return competitions;
+         }},
+        {"GEBUEHRNENNER", [&] { return std::make_unique<GEBUEHRNENNER>(nullptr, *host, "V000001", "0001"); }},
+        {"NGEBUEHR", [&] { return std::make_unique<NGEBUEHR>(nullptr); }},
+        {"KABUEINAUS", [&] { return std::make_unique<KABUEINAUS>(*host); }},
+        {"TEGELD",
+         [&] {
+             auto options = std::make_unique<TEGELD>(nullptr, *host);
+             options->control<QCheckBox>("AUSWAHL")->setChecked(true);  // shows the range
+             return options;
+         }},
+        {"_GUTLASTFRAGE", [&] { return std::make_unique<_GUTLASTFRAGE>(nullptr); }},
+        {"FREITXT", [&] { return std::make_unique<FREITXT>(nullptr); }},
+        {"AUSWAHL",
+         [&] {
+             auto banks = std::make_unique<AUSWAHL>(nullptr, host->dataHost(), "37040044");
+             banks->NEU();  // shows the new bank's fields
+             return banks;
+         }},
+    };
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.name);
+        const std::unique_ptr<QWidget> shown = window.open();
+        shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.get()));
+        velm::test::expectLabelsFit(*shown);
+        shown->hide();
+    }
+
+    // The payment dialog's amount edits, beside their wide labels, still show ten characters.
+    NENNDLG payment(nullptr, *host, false);
+    for (const char* name : {"BAR", "SCHECK", "EURO"}) {
+        auto* edit = payment.control<QLineEdit>(name);
+        ASSERT_NE(edit, nullptr) << name;
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(QStringLiteral("9999999.99")) + 2 * frame + 4,
+                  edit->width())
+            << name;
+    }
 }
 
 class PreCaptureFeeList : public FeeSplitDialogs {

@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv)
 {
-    velm::gui::Application application(argc, argv);
+    velm::gui::Application application(argc, argv, velm::xmlconvert::kXmlConvertLanguage);
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::ostringstream err;
     const int code = velm::xmlconvert::runXmlConvert(args, err);

@@ -11,9 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/application.h"
 #include "platform/runtime/result.h"
 
 namespace velm::xmlconvert {
+
+// The converter speaks English throughout, Qt's own dialogs and the message boxes' buttons
+// included: its application does not load Qt's German translation.
+inline constexpr gui::Language kXmlConvertLanguage = gui::Language::English;
 
 inline constexpr const char* kUsage = "Usage: VelmXmlConvert [--xsd SCHEMA.XSD TABLE.DBF...]\n";
 

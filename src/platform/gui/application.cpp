@@ -11,7 +11,7 @@ namespace {
 Application* g_instance = nullptr;
 }
 
-Application::Application(int& argc, char** argv)
+Application::Application(int& argc, char** argv, Language language)
 {
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         app_ = existing;
@@ -23,7 +23,7 @@ Application::Application(int& argc, char** argv)
     app_->setOrganizationName(QStringLiteral("Dunap"));
     app_->setQuitOnLastWindowClosed(false);
     app_->setWindowIcon(findIcon("VELM_ICO"));
-    qtTranslation_ = installQtTranslation(*app_);
+    setLanguage(language);
     app_->installEventFilter(&screenFitter_);
     app_->installEventFilter(&windowActivation_);
     g_instance = this;
@@ -44,6 +44,21 @@ Application::~Application()
 Application* Application::instance()
 {
     return g_instance;
+}
+
+void Application::setLanguage(Language language)
+{
+    language_ = language;
+    if (qtTranslation_)
+        QCoreApplication::removeTranslator(qtTranslation_.get());
+    qtTranslation_.reset();
+    if (language == Language::German)
+        qtTranslation_ = installQtTranslation(*app_);
+}
+
+Language Application::currentLanguage()
+{
+    return g_instance ? g_instance->language() : Language::German;
 }
 
 int Application::exec()

@@ -1,8 +1,9 @@
 #pragma once
 // The one owner of the QApplication. The program's start creates it first; everything
 // else reaches the running application through Application::instance(). Qt's own texts
-// are German from here on, every window is kept on the screen and gets the keyboard when it
-// shows, and a closing dialog gives the keyboard back to the window that opened it.
+// are in the program's language from here on (German unless the program chose English),
+// every window is kept on the screen and gets the keyboard when it shows, and a closing
+// dialog gives the keyboard back to the window that opened it.
 
 #include <QApplication>
 #include <QTranslator>
@@ -13,15 +14,25 @@
 
 namespace velm::gui {
 
+// The language of Qt's own texts (file dialogs, edit menus) and of the message boxes'
+// buttons. Velm and VelmTurnier speak German; VelmXmlConvert speaks English.
+enum class Language { German, English };
+
 class Application {
 public:
-    Application(int& argc, char** argv);
+    Application(int& argc, char** argv, Language language = Language::German);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     static Application* instance();
     QApplication* qt() const { return app_; }
+
+    Language language() const { return language_; }
+    // Qt's German translation is loaded for German and dropped for English.
+    void setLanguage(Language language);
+    // The language of the running application; German when there is none.
+    static Language currentLanguage();
 
     // Runs the event loop until the program ends; returns the exit code.
     int exec();
@@ -36,6 +47,7 @@ private:
     std::unique_ptr<QApplication> owned_;
     QApplication* app_ = nullptr;
     std::unique_ptr<QTranslator> qtTranslation_;
+    Language language_ = Language::German;
     ScreenFitter screenFitter_;
     WindowActivation windowActivation_;
 };

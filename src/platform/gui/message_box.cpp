@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <vector>
 
+#include "platform/gui/application.h"
 #include "platform/gui/text.h"
 
 namespace velm::gui {
@@ -45,18 +46,28 @@ QMessageBox::StandardButton standardButton(MsgAnswer answer)
     return QMessageBox::Ok;
 }
 
-// German button texts, as the Windows box shows them on a German system.
+// The button texts as the Windows box shows them on a German and on an English system.
+struct ButtonTexts {
+    MsgAnswer answer;
+    const char* german;
+    const char* english;
+};
+constexpr ButtonTexts kButtonTexts[] = {
+    {MsgAnswer::Ok, "OK", "OK"},
+    {MsgAnswer::Cancel, "Abbrechen", "Cancel"},
+    {MsgAnswer::Abort, "Abbrechen", "Abort"},
+    {MsgAnswer::Retry, "Wiederholen", "Retry"},
+    {MsgAnswer::Ignore, "Ignorieren", "Ignore"},
+    {MsgAnswer::Yes, "Ja", "Yes"},
+    {MsgAnswer::No, "Nein", "No"},
+};
+
 QString buttonText(MsgAnswer answer)
 {
-    switch (answer) {
-    case MsgAnswer::Ok: return QStringLiteral("OK");
-    case MsgAnswer::Cancel: return QStringLiteral("Abbrechen");
-    case MsgAnswer::Abort: return QStringLiteral("Abbrechen");
-    case MsgAnswer::Retry: return QStringLiteral("Wiederholen");
-    case MsgAnswer::Ignore: return QStringLiteral("Ignorieren");
-    case MsgAnswer::Yes: return QStringLiteral("Ja");
-    case MsgAnswer::No: return QStringLiteral("Nein");
-    }
+    const bool english = Application::currentLanguage() == Language::English;
+    for (const ButtonTexts& texts : kButtonTexts)
+        if (texts.answer == answer)
+            return QString::fromLatin1(english ? texts.english : texts.german);
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include "platform/gui/application.h"
 #include "platform/gui/text.h"
 
 namespace velm::gui {
@@ -39,7 +40,10 @@ FileDialogAnswer runFileDialog(const FileDialogRequest& request, QFileDialog::Ac
         dialog.selectFile(toQt(request.fileName));
     QCheckBox* readOnly = nullptr;
     if (request.offerReadOnly) {
-        readOnly = new QCheckBox(QStringLiteral("Schreibgeschützt öffnen"), &dialog);
+        readOnly = new QCheckBox(Application::currentLanguage() == Language::English
+                                     ? QStringLiteral("Open as read-only")
+                                     : QStringLiteral("Schreibgeschützt öffnen"),
+                                 &dialog);
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
             grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
     }
