@@ -1,5 +1,6 @@
 #include "tournament/result_commands.h"
 
+#include "data/tournament/repair_advice.h"
 #include "data/tournament/tournament_server.h"
 #include "exchange/result_export.h"
 #include "platform/gui/event_pump.h"
@@ -111,13 +112,16 @@ gui::DialogSpec formSpec(const char* name, const char* caption, const std::vecto
             .controls = controls};
 }
 
-// Tells that a table cannot be opened (or not in the order needed), with the server's message.
+// Tells that a table cannot be opened (or not in the order needed), with the server's
+// message, and for a damaged table how it is repaired.
 void tableFailed(const char* className, const dbs::DbServer& server, const std::string& consequence = {})
 {
+    const std::string repair =
+        server.isDamaged() ? "\r\n" + data::tournament::repairAdvice(server.filePath()) : std::string();
     toolkit::STOPBOX("Die Tabelle " + std::string(className) +
                      " kann nicht ge\xF6"
                      "ffnet werden.\r\n" +
-                     server.STATUS() + consequence);
+                     server.STATUS() + repair + consequence);
 }
 
 std::unique_ptr<data::tournament::TournamentServer> openResultTable(const char* className,

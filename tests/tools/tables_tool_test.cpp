@@ -1,11 +1,14 @@
 // VelmTables on temporary folders: a sample folder checks clean, create makes exactly the
 // tables the program creates and a second run changes nothing, bad arguments touch
-// nothing, and a damaged table is reported without being changed.
+// nothing, a damaged table is reported without being changed, and repair mends damaged
+// tables and lost indexes after backups, but only while no other program has them open.
 
 #include "tables/tables_tool.h"
 #include "data/tournament/competition_key.h"
 #include "data/tournament/event_lookups.h"
 #include "data/tournament/tournament_table.h"
+#include "platform/dbserver/dbserver.h"
+#include "platform/xbase/table.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -152,7 +156,7 @@ TEST(TablesTool, BadArgumentsGiveTheUsageAndTouchNothing)
     const std::vector<std::vector<std::string>> cases{
         {},
         {"list"},
-        {"repair", folder},
+        {"reparieren", folder},
         {"check", folder, "--event"},
         {"check", folder, "--evnt", "S000000001"},
         {"create", folder, "--event", "S00000001"},
@@ -230,6 +234,8 @@ TEST(TablesTool, AFolderThatIsNotThereOrAFileIsRefusedByEveryCommand)
         {{"check", missing.string(), "--event", "S000000001"}, "Der Ordner " + missing.string() + " ist nicht vorhanden."},
         {{"create", missing.string()}, "Der Ordner " + missing.string() + " ist nicht vorhanden."},
         {{"list", missing.string()}, "Der Ordner " + missing.string() + " ist nicht vorhanden."},
+        {{"repair", missing.string()}, "Der Ordner " + missing.string() + " ist nicht vorhanden."},
+        {{"repair", file.string()}, file.string() + " ist kein Ordner."},
         {{"check", file.string()}, file.string() + " ist kein Ordner."},
         {{"create", file.string()}, file.string() + " ist kein Ordner."},
         {{"sample", file.string()}, file.string() + " ist kein Ordner."},
@@ -293,6 +299,179 @@ TEST(TablesTool, ACheckWithoutEventChecksTheTablesOfEveryEventOfTheFolder)
                             "fte Veranstaltungen: keine"),
               std::string::npos)
         << none.out;
+}
+
+std::string readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The header's record count (bytes 4..7) set to `count`, the file left as it is.
+void setHeaderCount(const fs::path& table, std::uint32_t count)
+{
+    std::fstream file(table, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(4);
+    const char bytes[4] = {static_cast<char>(count & 0xFF), static_cast<char>((count >> 8) & 0xFF),
+                           static_cast<char>((count >> 16) & 0xFF), static_cast<char>(count >> 24)};
+    file.write(bytes, 4);
+}
+
+// The lines of a tool's output that begin with `start`.
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& start)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(start, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The tag names of a table's layout as the repair names them: "A, B, C".
+std::string layoutTagNames(const char* className)
+{
+    std::string names;
+    for (const auto& tag : tt::findTable(className)->layout().tags)
+        names += (names.empty() ? "" : ", ") + tag.name;
+    return names;
+}
+
+// A sample folder as the office meets it after a crash and a careless copy: the starters'
+// index deleted, PR1's index overwritten with random bytes, PR.DBF's header counting far
+// more records than the file holds. While another program has a table of the folder open
+// the repair changes nothing; then it backs up and repairs exactly those three tables, and
+// the check finds every table sound.
+TEST(TablesTool, RepairMendsLostAndDamagedIndexesAndACountAfterBackupsWhenNobodyHoldsATable)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(runProgram({"sample", folder.string()}).code, 0);
+    ASSERT_TRUE(fs::remove(folder / "S000000001vapr.cdx"));
+    {
+        const fs::path index = folder / "PR1.CDX";
+        std::string bytes = readAll(index);
+        std::mt19937 random(61);
+        for (char& byte : bytes)
+            byte = static_cast<char>(random() & 0xFF);
+        std::ofstream(index, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    setHeaderCount(folder / "PR.DBF", 10000);
+    ASSERT_EQ(runProgram({"check", folder.string()}).code, 1);
+    const auto before = snapshot(folder);
+
+    {
+        // VelmTurnier has the riders open (shared, as every station opens them).
+        dbs::DbServer riders(dbs::OpenSpec{folder / "S000000001rt.dbf"});
+        ASSERT_TRUE(riders.isOpen()) << riders.STATUS();
+        const ToolRun refused = runProgram({"repair", folder.string()});
+        EXPECT_EQ(refused.code, 2) << refused.out << refused.err;
+        EXPECT_EQ(refused.out, "");
+        EXPECT_NE(refused.err.find("\n  S000000001rt.dbf\n"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("Es wurde nichts ge\xC3\xA4ndert."), std::string::npos) << refused.err;
+        EXPECT_EQ(snapshot(folder), before);
+    }
+
+    const ToolRun repaired = runProgram({"repair", folder.string()});
+    EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+    EXPECT_EQ(repaired.err, "");
+    const std::vector<std::string> expected{
+        "Tabelle \"PR.DBF\": gesichert in \"PR.DBF.1.bak\" \"PR.CDX.1.bak\"; Zahl der Datens\xC3\xA4tze 10000 -> 2; "
+        "Index \"PR.CDX\" neu aufgebaut",
+        "Tabelle \"S000000001vapr.dbf\": gesichert in \"S000000001vapr.dbf.1.bak\"; der fehlende Index "
+        "\"S000000001vapr.cdx\" wurde mit den Sortierungen " +
+            layoutTagNames("VAPR") + " neu angelegt",
+        "Tabelle \"PR1.DBF\": gesichert in \"PR1.DBF.1.bak\" \"PR1.CDX.1.bak\"; Index \"PR1.CDX\" entfernt und mit "
+        "den Sortierungen " +
+            layoutTagNames("PR1") + " neu angelegt",
+    };
+    EXPECT_EQ(linesStartingWith(repaired.out, "Tabelle "), expected) << repaired.out;
+    EXPECT_NE(repaired.out.find("Die Sicherungen (*.bak) liegen neben den Tabellen im Ordner " + folder.string() +
+                                ".\nGepr\xC3\xBC"
+                                "fte Veranstaltungen: S000000001\n"),
+              std::string::npos)
+        << repaired.out;
+    // The backups hold the files as they were before the repair.
+    EXPECT_EQ(readAll(folder / "PR.DBF.1.bak"), before.at("PR.DBF"));
+    EXPECT_EQ(readAll(folder / "PR1.CDX.1.bak"), before.at("PR1.CDX"));
+    EXPECT_EQ(readAll(folder / "S000000001vapr.dbf.1.bak"), before.at("S000000001vapr.dbf"));
+
+    const ToolRun check = runProgram({"check", folder.string()});
+    EXPECT_EQ(check.code, 0) << check.out;
+    // The starters open writable and in their orders, as VelmTurnier opens them.
+    dbs::DbServer starters(dbs::OpenSpec{folder / "S000000001vapr.dbf"});
+    ASSERT_TRUE(starters.isOpen());
+    EXPECT_FALSE(starters.isDamaged()) << starters.damage();
+    EXPECT_TRUE(starters.SETORDER("VIERG")) << starters.STATUS();
+    dbs::DbServer competitions(dbs::OpenSpec{folder / "PR.DBF"});
+    EXPECT_EQ(competitions.LASTREC(), 2u);
+    EXPECT_TRUE(competitions.SETORDER(1));
+    starters.CLOSE();
+    competitions.CLOSE();
+
+    // A second repair finds nothing to do and changes nothing.
+    const auto repairedFiles = snapshot(folder);
+    const ToolRun again = runProgram({"repair", folder.string()});
+    EXPECT_EQ(again.code, 0) << again.out << again.err;
+    EXPECT_NE(again.out.find("Keine Tabelle musste repariert werden; es wurde nichts ge\xC3\xA4ndert.\n"),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(snapshot(folder), repairedFiles);
+}
+
+// Another engine gave the bank codes a UNIQUE tag and a tag with a FOR condition. The
+// repair rebuilds them as such engines keep them: the UNIQUE tag holds the first record of
+// each key, the FOR tag only the records its condition takes; the check then finds the
+// table sound.
+TEST(TablesTool, RepairRebuildsUniqueAndForTagsWithTheRecordsTheyTake)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(runProgram({"sample", folder.string()}).code, 0);
+    const fs::path banks = folder / "BLZ.DBF";
+    {
+        xbase::OpenOptions exclusive;
+        exclusive.shared = false;
+        auto table = xbase::Table::open(banks, exclusive);
+        ASSERT_TRUE(table) << table.error();
+        // Record 1 is the sample's bank, 12345678 in Musterstadt.
+        for (const auto& [code, place] : std::vector<std::pair<std::string, std::string>>{
+                 {"11111111", "Musterstadt"}, {"22222222", "Beispielort"}, {"33333333", "Musterstadt"}}) {
+            ASSERT_TRUE((*table)->append());
+            ASSERT_TRUE((*table)->fieldPut("BLZ", xbase::FieldValue(code)));
+            ASSERT_TRUE((*table)->fieldPut("ORT", xbase::FieldValue(place)));
+        }
+        ASSERT_TRUE((*table)->orderCreate(xbase::OrderSpec{"ORTU", "ORT", "", true, false, {}}));
+        ASSERT_TRUE((*table)->orderCreate(xbase::OrderSpec{"MUSTER", "BLZ", "ORT = \"Musterstadt\"", false, false, {}}));
+        ASSERT_TRUE((*table)->commit());
+    }
+    setHeaderCount(banks, 40);
+    ASSERT_EQ(runProgram({"check", folder.string()}).code, 1);
+
+    const ToolRun repaired = runProgram({"repair", folder.string()});
+    EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+    EXPECT_EQ(linesStartingWith(repaired.out, "Tabelle "),
+              std::vector<std::string>{"Tabelle \"BLZ.DBF\": gesichert in \"BLZ.DBF.1.bak\" \"BLZ.CDX.1.bak\"; Zahl "
+                                       "der Datens\xC3\xA4tze 40 -> 4; Index \"BLZ.CDX\" neu aufgebaut"})
+        << repaired.out;
+    EXPECT_EQ(runProgram({"check", folder.string()}).code, 0);
+
+    auto table = xbase::Table::open(banks);
+    ASSERT_TRUE(table) << table.error();
+    EXPECT_FALSE((*table)->damaged()) << (*table)->damage();
+    const auto walk = [&table](const char* order) {
+        std::vector<std::uint32_t> records;
+        EXPECT_TRUE((*table)->setOrder(order));
+        EXPECT_TRUE((*table)->goTop());
+        while (!(*table)->eof()) {
+            records.push_back((*table)->recNo());
+            EXPECT_TRUE((*table)->skip());
+        }
+        return records;
+    };
+    EXPECT_EQ(walk("ORTU"), (std::vector<std::uint32_t>{3, 1}));       // Beispielort, Musterstadt
+    EXPECT_EQ(walk("MUSTER"), (std::vector<std::uint32_t>{2, 1, 4}));  // 11111111, 12345678, 33333333
+    EXPECT_EQ(walk("BLZ"), (std::vector<std::uint32_t>{2, 1, 3, 4}));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "tables/tables_tool.h"
 
+#include "tables/tables_repair.h"
+#include "tables/tables_scope.h"
+
 #include "data/data_host.h"
 #include "data/tournament/localisation_tables.h"
 #include "data/tournament/table_creation.h"
@@ -11,7 +14,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <system_error>
 
 namespace velm::tables {
@@ -25,11 +27,15 @@ constexpr int kTableFault = 1;
 constexpr int kUsage = 2;
 
 const char* const kUsageText =
-    "Aufruf: VelmTables list|check|create|sample ORDNER [--event S000000001] [--locale DE]\n"
+    "Aufruf: VelmTables list|check|create|repair|sample ORDNER [--event S000000001] [--locale DE]\n"
     "  list    zeigt alle Turniertabellen\n"
     "  check   pr\xFC"
     "ft die vorhandenen Tabellen, ohne etwas zu \xE4ndern\n"
     "  create  legt fehlende Tabellen an, die das Programm anlegt\n"
+    "  repair  repariert, was check findet, und baut fehlende Indexdateien auf: nur wenn\n"
+    "          kein anderes Programm eine der Tabellen ge\xF6"
+    "ffnet hat; jede Tabelle wird\n"
+    "          vorher gesichert (DATEI.1.bak, DATEI.2.bak, ...)\n"
     "  sample  f\xFCllt einen leeren Ordner mit allen Tabellen und Beispielzeilen\n"
     "          (ohne --event f\xFCr die Veranstaltung S000000001); einen fehlenden Ordner\n"
     "          legt es an, wenn der \xFC"
@@ -38,20 +44,13 @@ const char* const kUsageText =
 // The event a sample folder is filled for when the command line names none.
 const char* const kSampleEventNumber = "S000000001";
 
-struct Command {
-    std::string verb;
-    fs::path folder;
-    std::string eventNumber;
-    std::string localeCode;  // names the list catalogue; empty: "Listdef.dbf"
-};
-
 std::optional<Command> parse(const std::vector<std::string>& args)
 {
     if (args.size() < 2 || args.size() % 2 != 0)
         return std::nullopt;
     Command command{args[0], args[1], {}, {}};
     if (command.verb != "list" && command.verb != "check" && command.verb != "create" &&
-        command.verb != "sample")
+        command.verb != "repair" && command.verb != "sample")
         return std::nullopt;
     for (std::size_t i = 2; i < args.size(); i += 2) {
         if (args[i] == "--event" && data::isValidEventNumber(args[i + 1]))
@@ -82,19 +81,6 @@ const char* creationText(const tt::TournamentTable& table)
                                  "ffnet";
 }
 
-// The table's path for the event, or nothing for a table named after the event when no
-// event is given.
-std::optional<fs::path> pathFor(const tt::TournamentTable& table, const Command& command,
-                                const std::string& eventNumber)
-{
-    if (table.rule == tt::FileRule::PerEvent && eventNumber.empty())
-        return std::nullopt;
-    auto path = tt::pathIn(table, command.folder, eventNumber, command.localeCode);
-    if (!path)
-        return std::nullopt;
-    return *path;
-}
-
 std::optional<fs::path> pathOf(const tt::TournamentTable& table, const Command& command)
 {
     return pathFor(table, command, command.eventNumber);
@@ -114,17 +100,6 @@ int list(const Command& command, std::ostream& out)
 
 const char* const kDamagedText = "BESCH\xC4"
                                  "DIGT: ";
-const char* const kCheckedEventsText = "Gepr\xFC"
-                                       "fte Veranstaltungen: ";
-const char* const kNoEventText = "keine (der Ordner enth\xE4lt keine Veranstaltung)";
-
-// A message of several lines under the table's line: its further lines indented.
-std::string indented(std::string text)
-{
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 3))
-        text.insert(at + 1, "  ");
-    return text;
-}
 
 // Opens the table read-only as every station does and tells what is wrong with it: empty
 // when it opens sound, else the server's message (a damaged table, a missing index).
@@ -136,34 +111,6 @@ std::string faultOf(const fs::path& table)
     if (server.isDamaged())
         return indented(kDamagedText + server.damage());
     return {};
-}
-
-// The event numbers of the folder: those of the event table's records and those that
-// name a per-event table found in the folder ("S000000001GEB.DBF").
-std::set<std::string> eventsOfFolder(const Command& command)
-{
-    std::set<std::string> events;
-    if (const auto table = tt::pathIn(*tt::findTable("VA"), command.folder, {}))
-        if (const auto found = dbs::findFile(*table)) {
-            dbs::DbServer settings(dbs::OpenSpec{*found, true, true});
-            if (settings.isOpen() && settings.FIELDPOS("VNR") != 0)
-                for (settings.GOTOP(); !settings.eof(); settings.SKIP(1))
-                    if (const std::string number = rt::AllTrim(dbs::asText(settings.FIELDGET("VNR")));
-                        data::isValidEventNumber(number))
-                        events.insert(number);
-        }
-    constexpr std::size_t kNumberLength = 10;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(command.folder, error)) {
-        const std::string name = rt::Upper(entry.path().filename().string());
-        const std::string number = name.substr(0, kNumberLength);
-        if (name.size() <= kNumberLength || !data::isValidEventNumber(number))
-            continue;
-        for (const auto& table : tt::tournamentTables())
-            if (table.rule == tt::FileRule::PerEvent && name.substr(kNumberLength) == rt::Upper(table.fileLiteral))
-                events.insert(number);
-    }
-    return events;
 }
 
 // Reports one table OK, damaged or missing; whether it is sound or missing.
@@ -181,25 +128,12 @@ bool checkTable(const fs::path& path, std::ostream& out)
 
 int check(const Command& command, std::ostream& out)
 {
-    std::vector<std::string> events;
-    if (!command.eventNumber.empty())
-        events.push_back(command.eventNumber);
-    else
-        for (const std::string& number : eventsOfFolder(command))
-            events.push_back(number);
+    const std::vector<std::string> events = checkedEvents(command);
     int result = kOk;
-    for (const auto& table : tt::tournamentTables()) {
-        const bool perEvent = table.rule == tt::FileRule::PerEvent;
-        for (std::size_t i = 0; i < (perEvent ? events.size() : 1); ++i) {
-            const auto path = pathFor(table, command, perEvent ? events[i] : std::string());
-            if (path && !checkTable(*path, out))
-                result = kTableFault;
-        }
-    }
-    out << kCheckedEventsText;
-    for (std::size_t i = 0; i < events.size(); ++i)
-        out << (i ? ", " : "") << events[i];
-    out << (events.empty() ? kNoEventText : "") << '\n';
+    for (const auto& checked : checkedTables(command, events))
+        if (!checkTable(checked.path, out))
+            result = kTableFault;
+    out << checkedEventsLine(events) << '\n';
     return result;
 }
 
@@ -351,6 +285,8 @@ int runTablesTool(const std::vector<std::string>& args, std::ostream& out, std::
         return list(*command, out);
     if (command->verb == "check")
         return check(*command, out);
+    if (command->verb == "repair")
+        return repairTables(*command, out, err);
     if (command->verb == "sample") {
         if (auto status = rt::makeFolder(command->folder); !status) {
             err << status.error() << '\n';

@@ -53,15 +53,9 @@ rt::Result<bool> buildTags(const std::filesystem::path& tablePath, const TableLa
     if ((*table)->damaged())
         return false;
     const auto built = [&]() -> rt::Status {
-        for (const auto& tag : layout.tags) {
-            xbase::OrderSpec spec;
-            spec.tagName = tag.name;
-            spec.keyExpression = tag.key;
-            spec.forExpression = tag.condition;
-            spec.unique = tag.unique;
+        for (const auto& spec : orderSpecsOf(layout))
             if (auto status = (*table)->orderCreate(spec); !status)
                 return status;
-        }
         return (*table)->commit();
     }();
     if (!built) {
@@ -83,6 +77,20 @@ rt::Status removeFile(const std::filesystem::path& path)
 }
 
 }  // namespace
+
+std::vector<xbase::OrderSpec> orderSpecsOf(const TableLayout& layout)
+{
+    std::vector<xbase::OrderSpec> specs;
+    for (const auto& tag : layout.tags) {
+        xbase::OrderSpec spec;
+        spec.tagName = tag.name;
+        spec.keyExpression = tag.key;
+        spec.forExpression = tag.condition;
+        spec.unique = tag.unique;
+        specs.push_back(std::move(spec));
+    }
+    return specs;
+}
 
 std::optional<std::filesystem::path> findFile(const std::filesystem::path& path)
 {

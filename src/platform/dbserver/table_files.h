@@ -12,6 +12,7 @@
 
 namespace velm::xbase {
 class Table;
+struct OrderSpec;
 }
 
 namespace velm::dbs {
@@ -31,6 +32,9 @@ std::optional<std::filesystem::path> findIndexFile(const std::filesystem::path& 
 // no record. For a look at a table's layout that must not cost an open. Fails with the
 // kind NotFound for a missing file and Damaged for a header that cannot be a table's.
 rt::Result<std::vector<FieldDef>> readFields(const std::filesystem::path& tablePath);
+
+// The layout's tags as the table layer creates them, in the layout's order.
+std::vector<xbase::OrderSpec> orderSpecsOf(const TableLayout& layout);
 
 // What a table created here is for. A kept table reaches the disk before the create
 // returns. A scratch table lies in the private per-user scratch folder and is deleted and

@@ -133,6 +133,13 @@ public:
     // builds it again). The file is never shortened: bytes of a partial last record stay
     // beyond the count and in the backup. Returns what was done, for the user.
     static rt::Result<std::string> repair(const std::filesystem::path& path);
+    // The same repair on this handle, which must hold the table exclusively (a tool that
+    // repairs a whole folder keeps each table held from its check to its repair). With
+    // `lostIndexTags` a structural index that is missing or whose tags cannot be read is
+    // built anew with these tags, in their order, right after the backup; without them its
+    // owner builds it. A table that lacks only its index file (its header not naming one)
+    // gets the tags built too, after the same backup.
+    rt::Result<std::string> repairHere(const std::vector<OrderSpec>& lostIndexTags = {});
 
     ~Table() override;
     Table(const Table&) = delete;
@@ -367,7 +374,8 @@ private:
     rt::Status requireStructuralIndex() const;
     void markDamaged(const std::string& reason);
     void markOrderDamaged(Order& order, const std::string& reason);
-    rt::Status repairFiles(std::string& report);
+    rt::Status repairFiles(std::string& report, const std::vector<OrderSpec>& lostIndexTags);
+    rt::Result<std::string> buildLostIndex(const std::vector<OrderSpec>& tags);
     rt::Status openIndexFile(const std::filesystem::path& path, bool structural, bool create);
     rt::Status rebuildIndexes();
     void closeIndexes();

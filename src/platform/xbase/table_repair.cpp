@@ -189,15 +189,35 @@ rt::Result<std::string> Table::repair(const std::filesystem::path& path)
     auto opened = open(path, options);
     if (!opened)
         return opened.failure();
-    Table& table = **opened;
+    return (*opened)->repairHere();
+}
+
+rt::Result<std::string> Table::repairHere(const std::vector<OrderSpec>& lostIndexTags)
+{
+    // A damaged table is what this is for: only the exclusive use is asked for.
+    if (impl_->shared)
+        return rt::fail(rt::ErrorKind::Invalid, "Die Reparatur braucht die Tabelle \"" +
+                                                    impl_->dbf.path().filename().string() + "\" f\xFCr sich allein");
     std::string report;
-    if (auto status = table.repairFiles(report); !status)
+    if (auto status = repairFiles(report, lostIndexTags); !status)
         return status.failure();
     return report;
 }
 
+// Builds the given tags into a new structural index; the words for the report.
+rt::Result<std::string> Table::buildLostIndex(const std::vector<OrderSpec>& tags)
+{
+    std::string names;
+    for (const auto& tag : tags) {
+        if (auto status = orderCreate(tag); !status)
+            return status.failure();
+        names += (names.empty() ? "" : ", ") + tag.tagName;
+    }
+    return " mit den Sortierungen " + names + " neu angelegt";
+}
+
 // Runs on a table this handle holds exclusively: back up, count the whole records, rebuild.
-rt::Status Table::repairFiles(std::string& report)
+rt::Status Table::repairFiles(std::string& report, const std::vector<OrderSpec>& lostIndexTags)
 {
     const std::string name = impl_->dbf.path().filename().string();
     std::vector<std::filesystem::path> files{impl_->dbf.path()};
@@ -234,35 +254,51 @@ rt::Status Table::repairFiles(std::string& report)
             report += " (der unvollst\xE4ndige Datensatz " + std::to_string(inFile + 1) +
                       " bleibt in der Sicherung erhalten)";
     }
+    const bool headerNamesIndex = (impl_->header.flags & dbf::kFlagStructuralIndex) != 0;
     if (index) {
         if (auto status = openStructuralIndex(); !status)
             return status;
+        // What the open finds wrong with the index is what is mended now.
+        impl_->damage.clear();
+        impl_->warning.clear();
+        impl_->readOnly = false;
         if (impl_->indexes.empty()) {
             // Tags that cannot be read cannot be rebuilt: the file goes (it is in the
-            // backup) and the table's owner builds its tags again.
+            // backup) and the given tags, or else the table's owner, build it again.
             if (auto status = rt::removeFile(*index); !status)
                 return status;
             if (auto status = markStructuralIndex(impl_->dbf, impl_->header, false); !status)
                 return status;
             report += "; Index \"" + index->filename().string() + "\" entfernt";
+            if (!lostIndexTags.empty()) {
+                auto built = buildLostIndex(lostIndexTags);
+                if (!built)
+                    return built.failure();
+                report += " und" + *built;
+            }
         } else {
-            impl_->damage.clear();
-            impl_->warning.clear();
-            impl_->readOnly = false;
             for (auto& order : impl_->orders)
                 order->damage.clear();
             if (auto status = rebuildIndexes(); !status)
                 return status;
             report += "; Index \"" + index->filename().string() + "\" neu aufgebaut";
         }
-    } else if (impl_->structuralMissing) {
+    } else if (headerNamesIndex || !lostIndexTags.empty()) {
         // Which tags the lost index held is not known here: the header stops naming it, and
-        // the table's owner builds its tags again as for a table without an index.
+        // the given tags, or else the table's owner, build it again as for a table without
+        // an index.
         if (auto status = markStructuralIndex(impl_->dbf, impl_->header, false); !status)
             return status;
         impl_->structuralMissing = false;
-        report += "; der fehlende Index \"" + companionPath(impl_->dbf.path(), "cdx").filename().string() +
-                  "\" wird vom Programm neu angelegt";
+        const std::string lost = companionPath(impl_->dbf.path(), "cdx").filename().string();
+        if (lostIndexTags.empty()) {
+            report += "; der fehlende Index \"" + lost + "\" wird vom Programm neu angelegt";
+        } else {
+            auto built = buildLostIndex(lostIndexTags);
+            if (!built)
+                return built.failure();
+            report += "; der fehlende Index \"" + lost + "\" wurde" + *built;
+        }
     }
     impl_->damage.clear();
     impl_->warning.clear();

@@ -578,8 +578,9 @@ TEST_F(SampleFolderExport, ACompetitionTheEventDoesNotHaveIsNamedAsTyped)
 
 // With the starters' index file gone the export stops with the table engine's message and
 // writes no file: read without its order the competition's scope would be lost and other
-// competitions' starters written under it.
-TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexStopsTheExportWithTheEnginesMessage)
+// competitions' starters written under it. The message names the repair with the data
+// folder; after "VelmTables repair" the starters open writable and the export runs.
+TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexStopsTheExportNamingTheRepairThatMendsIt)
 {
     VELMTURNIERWINDOW window;
     ASSERT_TRUE(startTurnier(window));
@@ -613,7 +614,27 @@ TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexStopsTheExportWithTheEng
     ASSERT_FALSE(boxes.boxes.empty());
     EXPECT_NE(boxes.boxes.back().text.find(engineSays), std::string::npos) << boxes.boxes.back().text;
     EXPECT_NE(boxes.boxes.back().text.find("VAPR"), std::string::npos);
+    const std::string advice = "Reparieren Sie die Tabelle mit \x84VelmTables repair " +
+                               fs::absolute(dataFolder()).string() + "\x93";
+    EXPECT_NE(boxes.boxes.back().text.find(advice), std::string::npos) << boxes.boxes.back().text;
     EXPECT_TRUE(fs::is_empty(folder));
+
+    // The command the message names, on the folder it names.
+    std::ostringstream out, err;
+    ASSERT_EQ(tables::runTablesTool({"repair", dataFolder().string()}, out, err), 0) << out.str() << err.str();
+    EXPECT_NE(out.str().find("Tabelle \"S000000001vapr.dbf\": gesichert in"), std::string::npos) << out.str();
+    {
+        data::tournament::TournamentServer starters(*data::tournament::findTable("VAPR"), host);
+        ASSERT_TRUE(starters.isOpen()) << starters.STATUS();
+        EXPECT_FALSE(starters.isDamaged()) << starters.damage();
+        EXPECT_TRUE(starters.SETORDER("VIERG")) << starters.STATUS();
+    }
+    const std::size_t shown = boxes.boxes.size();
+    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    for (std::size_t i = shown; i < boxes.boxes.size(); ++i)
+        EXPECT_EQ(boxes.boxes[i].text.find("VAPR"), std::string::npos) << boxes.boxes[i].text;
+    EXPECT_TRUE(fs::exists(folder / "2024_CI_0001_S.xml"));
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// What a command of VelmTables works on: its folder, event and locale, and the tables a
+// check (and a repair) takes: without an event those of every event the folder holds.
+
+#include "data/tournament/tournament_table.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velm::tables {
+
+struct Command {
+    std::string verb;
+    std::filesystem::path folder;
+    std::string eventNumber;
+    std::string localeCode;  // names the list catalogue; empty: "Listdef.dbf"
+};
+
+// The table's path in the command's folder for the event, or nothing for a table named
+// after the event when no event is given.
+std::optional<std::filesystem::path> pathFor(const data::tournament::TournamentTable& table,
+                                             const Command& command, const std::string& eventNumber);
+
+// The events a check takes: the command's event, or without one every event of the folder
+// (the numbers of the event table's records and those that name a per-event table found in
+// the folder, "S000000001GEB.DBF"), in order.
+std::vector<std::string> checkedEvents(const Command& command);
+
+struct CheckedTable {
+    const data::tournament::TournamentTable* table;
+    std::filesystem::path path;  // as the table is named; the file may be missing
+};
+
+// Every table a check looks at for these events, in the order of the table list: a table
+// named after the event once per event, every other table once.
+std::vector<CheckedTable> checkedTables(const Command& command, const std::vector<std::string>& events);
+
+// A message of several lines under a table's line: its further lines indented.
+std::string indented(std::string text);
+
+// The closing line of a check: the events it took, or that the folder holds none.
+std::string checkedEventsLine(const std::vector<std::string>& events);
+
+}  // namespace velm::tables
