@@ -589,6 +589,16 @@ TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexStopsTheExportNamingTheR
         auto va = open("VA", host);
         update(*va, [](dbs::DbServer& t) { return rt::AllTrim(dbs::asText(t.FIELDGET("VNR"))) == "S000000001"; },
                {{"ID_JMP", "2024_CI_0001_S"}, {"NF_JMP", "GER"}});
+        // The jumping competition goes to the export.
+        const std::string key = *data::tournament::competitionEventKey("S000000001");
+        const auto twelve = [&key](dbs::DbServer& t) {
+            return rt::AllTrim(dbs::asText(t.FIELDGET("VNR"))) == key &&
+                   rt::AllTrim(dbs::asText(t.FIELDGET("PRNR"))) == "12";
+        };
+        auto pr = open("PR", host);
+        update(*pr, twelve, {{"FEI", "1"}, {"FEI_ID", "2024_CI_0001_S_01"}, {"FEI_CODE", "CSI1*"}});
+        auto pr1 = open("PR1", host);
+        update(*pr1, twelve, {{"VNR", key}, {"PRNR", "12"}, {"ABTLG", " "}, {"PRART", "SPS"}});
     }
     const fs::path starters = dataFolder() / "S000000001vapr.dbf";
     ASSERT_TRUE(fs::exists(starters));
