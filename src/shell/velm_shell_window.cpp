@@ -144,6 +144,8 @@ VELMSHELLWINDOW::VELMSHELLWINDOW(QWidget* parent)
     LDEBUG = false;
     DEBUGWINDOW();
     resize(1024, 740);
+    // F1 opens the handbook from every window of Velm, over the window it was pressed in.
+    setHelp([this](QWidget* window) { openHandbook(window); });
     // A table window over the background hides the logo; the last one closed brings it back.
     connect(this, &gui::ShellWindow::childrenChanged, this, &VELMSHELLWINDOW::updateLogo);
 }
@@ -328,7 +330,12 @@ void VELMSHELLWINDOW::DEBUGWINDOW()
 
 void VELMSHELLWINDOW::HELPINDEX()
 {
-    const data::DocumentOpenHooks hooks = toolkit::documentOpenHooks(shellServices().documentOpen, this);
+    openHandbook(this);
+}
+
+void VELMSHELLWINDOW::openHandbook(QWidget* owner)
+{
+    const data::DocumentOpenHooks hooks = toolkit::documentOpenHooks(shellServices().documentOpen, owner);
     // Found without regard to case, as on Windows ("Hilfe\\velmhb.pdf" serves as well).
     data::OPENDOCUMENT(rt::FileSpec(_CAPPLPATH + "hilfe\\" + "VelmHB.pdf").nativePath(), hooks);
 }

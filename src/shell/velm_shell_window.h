@@ -113,6 +113,9 @@ public:
     void WINDOWTILE();
     void DEBUGWINDOW();
     void HELPINDEX();
+    // Opens the handbook, "hilfe\VelmHB.pdf" in the program folder, with its wait and
+    // failure boxes over `owner`.
+    void openHandbook(QWidget* owner);
     void DOZIP() {}
 
     void SHELLWITHMSGRADIENT(std::optional<std::string_view> text = std::nullopt);

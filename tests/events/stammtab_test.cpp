@@ -376,6 +376,37 @@ TEST_F(Stammtab, EverySaveIsRefusedWithTheMessageWhileAnImpossibleBeginIsShown)
     EXPECT_EQ(eventField(record, "BEGINN"), "2027-05-15");
 }
 
+// One attempt, one message: "Speichern" clicked or pressed with its Alt+letter while an
+// impossible begin date is typed shows the date's message once, as Tab out of the field does.
+// The box is shown for real, so that its own event loop runs as it does for the user.
+TEST_F(Stammtab, OneSaveAttemptShowsTheDateMessageOnce)
+{
+    const std::uint32_t record = addEvent({{"VANUM", "S000000042"},
+                                           {"BTRNUM", "12345"},
+                                           {"LVBNUM", "2700000"},
+                                           {"BEGINN", "2027-05-15"},
+                                           {"ENDE", "2027-05-16"}});
+    for (const Leaving way : {Leaving::Click, Leaving::Mnemonic}) {
+        SCOPED_TRACE(leavingName(way));
+        data::VASTAMM server(host->dataHost());
+        server.GOTO(record);
+        ASSERT_TRUE(server.RLOCK());
+        auto dialog = dialogFor(server, true, false);
+        typeIntoShownField(*dialog, *dialog->page(1)->datePicker("ODCBEGINN"), "31.02.2010");
+        test::ShownBoxes boxes;
+        leaveDialog(*dialog, *dialog->control<QPushButton>("SPEICHERN"), way);
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_TRUE(dialog->isVisible());
+        test::typeIntoFocus("\t");
+        gui::processPendingEvents();
+        EXPECT_EQ(boxes.boxes.size(), 2u) << "Tab out of the field is an attempt of its own";
+        dialog.reset();
+        EXPECT_TRUE(server.UNLOCK());
+        server.CLOSE();
+    }
+    EXPECT_EQ(eventField(record, "BEGINN"), "2027-05-15");
+}
+
 // "Veranstaltung ändern" with an impossible begin date typed: "Abbruch" (clicked or by its
 // Alt+letter), the close box and Escape leave the dialog at once, without the date's
 // message, and store nothing.

@@ -8,6 +8,7 @@
 #include "platform/gui/keyboard.h"
 #include "platform/gui/leaving.h"
 #include "platform/runtime/os_faults.h"
+#include "support/box_recorder.h"
 #include "support/fault_plan.h"
 
 #include <QApplication>
@@ -157,6 +158,29 @@ TEST_F(ExamMasterData, EverySaveIsRefusedWithTheMessageWhileAnImpossibleDateIsSh
     EXPECT_EQ(dialog.dialogResult(), 1);
     EXPECT_EQ(storedDate(), day1);
     EXPECT_EQ(read<data::PRSTAMM>(exam, "DATISO"), "2026-05-11");
+}
+
+// One attempt, one message: "Speichern" clicked or pressed with its Alt+letter while an
+// impossible date is typed shows the date's message once, as Tab out of the field does. The
+// box is shown for real, so that its own event loop runs as it does for the user.
+TEST_F(ExamMasterData, OneSaveAttemptShowsTheDateMessageOnce)
+{
+    const std::uint32_t exam = addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}});
+    setDate(exam, day2);
+    for (const Leaving way : {Leaving::Click, Leaving::Mnemonic}) {
+        SCOPED_TRACE(leavingName(way));
+        exams::PRSTAMMDAT dialog(nullptr, *host);
+        dialog.SETDATAEDIT(exam);
+        typeIntoShownField(dialog, *dialog.datePicker(), "31.02.2010");
+        test::ShownBoxes boxes;
+        leaveDialog(dialog, *dialog.control<QPushButton>("SPEICHERN"), way);
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.dialogResult(), 0);
+        test::typeIntoFocus("\t");
+        gui::processPendingEvents();
+        EXPECT_EQ(boxes.boxes.size(), 2u) << "Tab out of the field is an attempt of its own";
+    }
 }
 
 // "Abbruch" (clicked or by its Alt+letter), the close box and Escape leave the dialog at

@@ -3,6 +3,10 @@
 
 #include "platform/gui/message_box.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <vector>
 
@@ -23,6 +27,33 @@ public:
     std::vector<gui::MessageBoxRequest> boxes;
 
 private:
+    gui::ScopedMessageBoxHook hook_;
+};
+
+// Records every message box and shows it for real, as the user sees it: its own event loop
+// runs until the box is answered with its default button, as soon as it is open.
+class ShownBoxes {
+public:
+    ShownBoxes()
+        : hook_([this](const gui::MessageBoxRequest& request) {
+              boxes.push_back(request);
+              answerWhenOpen();
+              return gui::runMessageBox(request);
+          })
+    {}
+    std::vector<gui::MessageBoxRequest> boxes;
+
+private:
+    static void answerWhenOpen()
+    {
+        QTimer::singleShot(5, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && box->defaultButton())
+                box->defaultButton()->click();
+            else
+                answerWhenOpen();
+        });
+    }
     gui::ScopedMessageBoxHook hook_;
 };
 

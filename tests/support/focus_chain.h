@@ -16,6 +16,9 @@
 // control; a page control stands where its tabs stand, and the fields of its page are
 // controls of their own, read after it. A group box's fields are controls like any other:
 // the frame is no control, and the check reads them by their places in the window.
+//
+// The same walk checks the window's letters: no two captions shown as it opens mark the
+// same letter (Alt with a letter reaches one control only).
 
 #include <memory>
 #include <functional>
@@ -26,9 +29,12 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/gui/mnemonics.h"
 
 namespace velm::test {
 
@@ -172,6 +178,21 @@ inline std::vector<std::string> missedControls(const QWidget* window, const std:
 // opens and walks its Tab order both ways: every control that takes Tab is met once, in
 // reading order, Shift+Tab goes the same way back, and where `order` is given the walk is
 // exactly that. `shown` is hidden again when `closeAfter`.
+// Every letter the captions of the shown window mark is marked once.
+inline void expectUniqueMnemonics(const QWidget& window)
+{
+    std::map<QChar, QString> marked;
+    for (const gui::MarkedCaption& caption : gui::markedCaptions(&window)) {
+        if (!caption.control->isVisibleTo(&window))
+            continue;
+        if (auto* tabs = qobject_cast<QTabBar*>(caption.control); tabs && !tabs->isTabVisible(caption.tab))
+            continue;
+        const auto [first, added] = marked.emplace(caption.letter, caption.text);
+        EXPECT_TRUE(added) << "Alt+" << QString(caption.letter).toStdString() << " marks \""
+                           << first->second.toStdString() << "\" and \"" << caption.text.toStdString() << "\"";
+    }
+}
+
 inline void expectFocusChain(QWidget& window, std::string_view firstField, const std::vector<std::string_view>& order = {},
                              QWidget* shown = nullptr, bool closeAfter = true)
 {
@@ -185,6 +206,7 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
     const std::string first =
         focus && window.isAncestorOf(focus) ? chainControl(controlOf(focus, &window), &window).name : "(no control)";
     EXPECT_EQ(first, firstField) << "the control focused when the window opens";
+    expectUniqueMnemonics(window);
 
     const std::vector<ChainControl> forward = walkFocusChain(&window);
     ASSERT_FALSE(forward.empty());

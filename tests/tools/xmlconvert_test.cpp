@@ -357,7 +357,7 @@ TEST_F(XmlConvertProgram, ItsStandardDialogsAndButtonsAreEnglish)
                 button->click();
     });
     click(dialog, "OKBUTTON");
-    EXPECT_EQ(buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"&Yes", "&No"}));
     EXPECT_EQ(dialog.statusText(), std::string(exchange::kConversionStoppedText));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/message_boxes.h"
+#include "tournament/fee_help.h"
 #include "tournament/gelderfassung.h"
 #include "tournament/result_commands.h"
 #include "turnier/turnier_menu.h"
@@ -42,6 +43,16 @@ std::string iniPath(const shell::ShellState& state)
     return state._CAPPLPATH + "Velm.ini";
 }
 
+// The window's own help where it or a window that holds it has one (the fee capture's window
+// and its payment and settlement dialogs name theirs HILFE).
+gui::MethodTarget* ownHelp(QWidget* window)
+{
+    for (QWidget* widget = window; widget; widget = widget->parentWidget())
+        if (auto* target = dynamic_cast<gui::MethodTarget*>(widget); target && target->hasMethod("HILFE"))
+            return target;
+    return nullptr;
+}
+
 }  // namespace
 
 std::filesystem::path VELMTURNIERWINDOW::StateDataHost::CDATAPATH() const
@@ -61,6 +72,13 @@ VELMTURNIERWINDOW::VELMTURNIERWINDOW(QWidget* parent) : gui::ShellWindow(parent)
     for (int id : {command::kPreCaptureMode, command::kLateEntryMode})
         if (QAction* action = shellMenu()->itemAction(id))
             action->setCheckable(true);
+    // F1: the window's own help, else the fee capture's, the help VelmTurnier has.
+    setHelp([this](QWidget* window) {
+        if (gui::MethodTarget* help = ownHelp(window))
+            help->callMethod("HILFE");
+        else
+            tournament::openHelpDocument(*this, window, tournament::kHelpDocument);
+    });
 }
 
 VELMTURNIERWINDOW::~VELMTURNIERWINDOW() = default;

@@ -191,6 +191,8 @@ bool DateField::event(QEvent* event)
                               (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
         if (shortcut && !isModifierKey(key) && !isEditingKey(key) && !isDismissingShortcut(window(), key) &&
             !takeEntry()) {
+            // The key now comes as a key press of the field: it was told already.
+            refusedShortcut_ = key->keyCombination();
             event->accept();
             return true;
         }
@@ -200,6 +202,10 @@ bool DateField::event(QEvent* event)
 
 void DateField::keyPressEvent(QKeyEvent* event)
 {
+    if (std::exchange(refusedShortcut_, std::nullopt) == event->keyCombination()) {
+        event->accept();
+        return;
+    }
     if (isReadOnly())
         return QDateEdit::keyPressEvent(event);
     if (const auto c = typedCharacter(event)) {
@@ -329,6 +335,9 @@ void DateField::refuse()
     // One message for one attempt: a form that takes the field's value as the field loses
     // the focus asks before the field itself, and a button clicked to leave the field asks
     // again as it acts. The next attempt, later, is told anew.
+    // The attempt ends when the event loop turns after the message has gone: the box's own
+    // loop runs while it is open, and a click's release or the button's own check come
+    // after it within the same attempt.
     if (!std::exchange(refusalShown_, true)) {
         showMessageBox({.owner = window(),
                         .caption = kInvalidDateCaption,

@@ -76,6 +76,8 @@ private:
 
     bool typing_ = false;
     bool refusalShown_ = false;
+    // A shortcut key refused for a pending entry that is no date; its key press follows.
+    std::optional<QKeyCombination> refusedShortcut_;
 };
 
 }  // namespace velm::gui

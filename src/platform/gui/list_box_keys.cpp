@@ -3,8 +3,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 
-#include <algorithm>
-
 namespace velm::gui {
 
 namespace {
@@ -35,16 +33,16 @@ private:
                list_->selectedItems().isEmpty();
     }
 
-    // The row the key chooses from the caret, kept within the list; -1 for other keys.
+    // The row the first key chooses: Down and Home the first item, Up and End the last; -1
+    // for other keys. Where the caret stands plays no part: Qt puts it on the first item as
+    // the list takes the focus, so that Down from there would choose the second.
     int rowFor(int key) const
     {
-        const int last = list_->count() - 1;
-        const int caret = list_->currentRow();
         switch (key) {
-        case Qt::Key_Down: return caret < 0 ? 0 : std::min(caret + 1, last);
-        case Qt::Key_Up: return caret < 0 ? 0 : std::max(caret - 1, 0);
+        case Qt::Key_Down:
         case Qt::Key_Home: return 0;
-        case Qt::Key_End: return last;
+        case Qt::Key_Up:
+        case Qt::Key_End: return list_->count() - 1;
         default: return -1;
         }
     }

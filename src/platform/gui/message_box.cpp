@@ -1,5 +1,6 @@
 #include "platform/gui/message_box.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -46,7 +47,8 @@ QMessageBox::StandardButton standardButton(MsgAnswer answer)
     return QMessageBox::Ok;
 }
 
-// The button texts as the Windows box shows them on a German and on an English system.
+// The button texts as the Windows box shows them on a German and on an English system, with
+// their letters: Alt+J answers "Ja", Alt+N "Nein" (and J or N alone, as in the Windows box).
 struct ButtonTexts {
     MsgAnswer answer;
     const char* german;
@@ -54,12 +56,12 @@ struct ButtonTexts {
 };
 constexpr ButtonTexts kButtonTexts[] = {
     {MsgAnswer::Ok, "OK", "OK"},
-    {MsgAnswer::Cancel, "Abbrechen", "Cancel"},
-    {MsgAnswer::Abort, "Abbrechen", "Abort"},
-    {MsgAnswer::Retry, "Wiederholen", "Retry"},
-    {MsgAnswer::Ignore, "Ignorieren", "Ignore"},
-    {MsgAnswer::Yes, "Ja", "Yes"},
-    {MsgAnswer::No, "Nein", "No"},
+    {MsgAnswer::Cancel, "&Abbrechen", "Cancel"},
+    {MsgAnswer::Abort, "&Abbrechen", "&Abort"},
+    {MsgAnswer::Retry, "&Wiederholen", "&Retry"},
+    {MsgAnswer::Ignore, "&Ignorieren", "&Ignore"},
+    {MsgAnswer::Yes, "&Ja", "&Yes"},
+    {MsgAnswer::No, "&Nein", "&No"},
 };
 
 QString buttonText(MsgAnswer answer)
@@ -137,7 +139,9 @@ MsgAnswer runMessageBox(const MessageBoxRequest& request)
 {
     MsgAnswer escape = MsgAnswer::Ok;
     const bool escapes = escapeAnswer(request.buttons, &escape);
-    WindowsMessageBox box(escapes, request.owner);
+    // A box belongs to a window, as a Windows box to the window it is shown from: it stays
+    // over that window, and as it closes the keyboard goes back there (WindowActivation).
+    WindowsMessageBox box(escapes, request.owner ? request.owner : QApplication::activeWindow());
     box.setWindowTitle(toQt(request.caption));
     box.setText(windowsLines(request.text));
     box.setTextFormat(Qt::PlainText);

@@ -286,22 +286,43 @@ bool ShellWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == message_ && event->type() == QEvent::Resize)
         fitMessage();
-    // Accelerator keys of the showing menu, for any widget inside this window (as the
-    // Windows message loop translates them before the focused control sees the key).
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !QApplication::activePopupWidget()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->window() == this && !QApplication::activePopupWidget()) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (Menu* menu = showingMenu()) {
-                const int id = menu->commandForKey(key->keyCombination());
-                if (id != 0) {
-                    dispatchCommand(id);
-                    return true;
-                }
-            }
-        }
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (takesAccelerator(widget, key) || opensHelp(widget, key))
+            return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Accelerator keys of the showing menu, for any widget inside this window (as the Windows
+// message loop translates them before the focused control sees the key).
+bool ShellWindow::takesAccelerator(QWidget* widget, const QKeyEvent& key)
+{
+    if (widget->window() != this)
+        return false;
+    Menu* menu = showingMenu();
+    const int id = menu ? menu->commandForKey(key.keyCombination()) : 0;
+    if (id == 0)
+        return false;
+    dispatchCommand(id);
+    return true;
+}
+
+bool ShellWindow::opensHelp(QWidget* widget, const QKeyEvent& key)
+{
+    if (!help_ || key.keyCombination() != QKeyCombination(Qt::Key_F1))
+        return false;
+    // The windows this one owns, through any number of owners; a window without an owner
+    // belongs to the program as well (a box shown before any window was there).
+    QWidget* window = widget->window();
+    for (QWidget* owner = window; owner && owner != this;) {
+        if (qobject_cast<ShellWindow*>(owner))
+            return false;  // another main window's
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    }
+    help_(window);
+    return true;
 }
 
 }  // namespace velm::gui

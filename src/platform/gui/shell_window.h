@@ -7,9 +7,15 @@
 // label's symbol then runs, in this order: a method of the active child window, a method
 // of the main window, a dialog class registered under the symbol; else nothing happens.
 // The menu bar and the MDI children answer the Windows keys (see WindowKeys).
+//
+// F1 opens the help from every window of the program, as on Windows: in this window the
+// showing menu's F1 runs where that menu has one; anywhere else (a child window whose menu
+// has none, a dialog or message box this window owns, directly or through other windows)
+// the program's help set with setHelp runs, given the window the key was pressed in.
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,6 +23,7 @@
 #include "platform/gui/menu.h"
 #include "platform/gui/method_target.h"
 
+class QKeyEvent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -52,6 +59,10 @@ public:
     // Runs a symbol: active child's method, main window's method, dialog class.
     bool routeSymbol(std::string_view symbol);
 
+    // The help F1 opens where no menu of the window gives F1 a command (see above).
+    using HelpOpener = std::function<void(QWidget* window)>;
+    void setHelp(HelpOpener open) { help_ = std::move(open); }
+
     // Shows or hides the tool bar of whichever menu is showing; the choice holds across
     // menu changes until it is made again.
     void setToolBarVisible(bool visible);
@@ -77,6 +88,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool takesAccelerator(QWidget* widget, const QKeyEvent& key);
+    bool opensHelp(QWidget* widget, const QKeyEvent& key);
     void applyMenu();
     void hookMenu(Menu* menu);
     void fillWindowList(QMenu* menu);
@@ -93,6 +106,7 @@ private:
     QTimer* messageTimer_ = nullptr;
     std::vector<QAction*> windowListActions_;
     bool toolBarVisible_ = true;
+    HelpOpener help_;
 };
 
 }  // namespace velm::gui

@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include "platform/gui/application.h"
+#include "platform/gui/mnemonics.h"
 #include "platform/gui/text.h"
 
 namespace velm::gui {
@@ -47,6 +48,7 @@ FileDialogAnswer runFileDialog(const FileDialogRequest& request, QFileDialog::Ac
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
             grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
     }
+    makeMnemonicsUnique(&dialog);
     FileDialogAnswer answer;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return answer;
@@ -88,6 +90,7 @@ bool printerSetupDialog(QWidget* owner, QPrinter& printer)
     if (hooks().printerSetup)
         return hooks().printerSetup(owner, printer);
     QPrintDialog dialog(&printer, owner);
+    makeMnemonicsUnique(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -96,6 +99,7 @@ bool printDialog(QWidget* owner, QPrinter& printer)
     if (hooks().print)
         return hooks().print(owner, printer);
     QPrintDialog dialog(&printer, owner);
+    makeMnemonicsUnique(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/standard_dialogs.h"
+#include "support/focus_chain.h"
 
 namespace velm::test {
 namespace {
@@ -96,6 +99,75 @@ TEST_F(MessageBoxTest, YesNoBoxHasNoCancelAndGermanButtons)
     EXPECT_TRUE(texts.contains("Ja")) << texts.toStdString();
     EXPECT_TRUE(texts.contains("Nein"));
     EXPECT_EQ(texts.count(u'|'), 2);
+}
+
+// The buttons carry their letters as in the Windows box: Alt+J (or J alone) answers "Ja",
+// Alt+N "Nein", Alt+A "Abbrechen", each box's letters once.
+TEST_F(MessageBoxTest, TheButtonsAnswerToTheirLetters)
+{
+    struct Case {
+        MsgButtons buttons;
+        Qt::Key letter;
+        Qt::KeyboardModifiers modifiers;
+        MsgAnswer expected;
+        QString texts;
+    };
+    const Case cases[] = {
+        {MsgButtons::YesNo, Qt::Key_N, Qt::AltModifier, MsgAnswer::No, QStringLiteral("&Ja|&Nein|")},
+        {MsgButtons::YesNo, Qt::Key_J, Qt::AltModifier, MsgAnswer::Yes, QStringLiteral("&Ja|&Nein|")},
+        {MsgButtons::YesNo, Qt::Key_N, Qt::NoModifier, MsgAnswer::No, QStringLiteral("&Ja|&Nein|")},
+        {MsgButtons::YesNoCancel, Qt::Key_A, Qt::AltModifier, MsgAnswer::Cancel,
+         QStringLiteral("&Ja|&Nein|&Abbrechen|")},
+        {MsgButtons::AbortRetryIgnore, Qt::Key_I, Qt::AltModifier, MsgAnswer::Ignore,
+         QStringLiteral("&Abbrechen|&Wiederholen|&Ignorieren|")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts.toStdString());
+        QString texts;
+        MsgAnswer answer = MsgAnswer::Ok;
+        whenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            for (QAbstractButton* button : box->buttons())
+                texts += button->text() + u'|';
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+            QTest::keyClick(box, c.letter, c.modifiers);
+            (void)QTest::qWaitFor([box] { return !box->isVisible(); }, 1000);  // the button shows itself pressed
+            if (box->isVisible())
+                box->defaultButton()->click();
+        });
+        answer = gui::runMessageBox({nullptr, "Frage", "Weiter?", gui::MsgIcon::Question, c.buttons, 1});
+        EXPECT_EQ(answer, c.expected);
+        EXPECT_EQ(texts.size(), c.texts.size()) << texts.toStdString();
+        for (const QString& text : c.texts.split(u'|', Qt::SkipEmptyParts))
+            EXPECT_TRUE(texts.contains(text + u'|')) << texts.toStdString();
+    }
+}
+
+// Qt's print dialog in German marks D twice ("Ausgabe&datei", "&Drucken"): as the program shows
+// it, every letter is marked once, Alt+D presses "Drucken" and Alt+A leads to the file.
+TEST_F(MessageBoxTest, ThePrintDialogMarksEachLetterOnce)
+{
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    bool checked = false;
+    whenModal([&](QWidget* dialog) {
+        checked = true;
+        expectUniqueMnemonics(*dialog);
+        QAbstractButton* print = nullptr;
+        for (auto* button : dialog->findChildren<QPushButton*>())
+            if (button->text().remove(u'&') == QStringLiteral("Drucken"))
+                print = button;
+        ASSERT_NE(print, nullptr);
+        EXPECT_EQ(QKeySequence::mnemonic(print->text()), QKeySequence(Qt::AltModifier | Qt::Key_D));
+        // The file field takes the first letter free: Alt+A, as the handbook says.
+        QStringList captions;
+        for (const gui::MarkedCaption& caption : gui::markedCaptions(dialog))
+            captions << caption.text;
+        EXPECT_TRUE(captions.contains(QStringLiteral("&Ausgabedatei:"))) << captions.join(u'|').toStdString();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_FALSE(gui::printDialog(nullptr, printer));
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(MessageBoxTest, StandardDialogsAnswerThroughTheirHooks)

@@ -182,7 +182,8 @@ TEST_F(ResourceDialogTest, SortedListKeepsEachValueWithItsTextWithoutRegardToCas
 }
 
 // A list shown with no item chosen, its caret on an item as the focus puts it there: the
-// first arrow key chooses an item, also at either end, where Qt's list alone chooses none.
+// first Down or Home chooses the first item, the first Up or End the last, wherever the
+// caret stands (Qt's list alone would go from the caret, or choose nothing at either end).
 TEST_F(ResourceDialogTest, AListWithNothingChosenTakesTheFirstArrowKeyAsAChoice)
 {
     struct Case {
@@ -192,8 +193,9 @@ TEST_F(ResourceDialogTest, AListWithNothingChosenTakesTheFirstArrowKeyAsAChoice)
         int chosen;
     };
     const Case cases[] = {
-        {1, 0, Qt::Key_Down, 0}, {3, 0, Qt::Key_Up, 0},   {3, 0, Qt::Key_Down, 1},
-        {3, 0, Qt::Key_End, 2},  {3, 2, Qt::Key_Down, 2}, {3, -1, Qt::Key_Down, 0},
+        {1, 0, Qt::Key_Down, 0}, {1, 0, Qt::Key_Up, 0},   {3, 0, Qt::Key_Up, 2},   {3, 0, Qt::Key_Down, 0},
+        {3, 0, Qt::Key_End, 2},  {3, 2, Qt::Key_Home, 0}, {3, 2, Qt::Key_Down, 0}, {3, -1, Qt::Key_Down, 0},
+        {3, -1, Qt::Key_Up, 2},
     };
     for (const Case& c : cases) {
         SampleDialog dialog(nullptr);

@@ -17,7 +17,6 @@
 #include "shell/check_tables.h"
 #include "support/box_recorder.h"
 #include "support/focus_chain.h"
-#include "tables/tables_tool.h"
 #include "toolkit/search_term_dialogs.h"
 #include "tournament/auswahl.h"
 #include "tournament/fees/server_steps.h"
@@ -39,7 +38,6 @@
 
 #include <deque>
 #include <functional>
-#include <sstream>
 
 namespace velm::turnier {
 namespace {
@@ -53,13 +51,7 @@ protected:
     void SetUp() override
     {
         TurnierFolders::SetUp();
-        std::ostringstream out, err;
-        ASSERT_EQ(tables::runTablesTool({"sample", dataFolder().string(), "--event",
-                                         std::string(shell::kSampleEventNumber)},
-                                        out, err),
-                  0)
-            << err.str();
-        ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
+        ASSERT_NO_FATAL_FAILURE(withSampleFolder());
         window = std::make_unique<VELMTURNIERWINDOW>();
         ASSERT_TRUE(startTurnier(*window));
         window->resize(1200, 850);

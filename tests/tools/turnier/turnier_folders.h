@@ -9,11 +9,13 @@
 #include "shell/check_tables.h"
 #include "start/app.h"
 #include "support/temp_folders.h"
+#include "tables/tables_tool.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace velm::turnier {
 
@@ -34,6 +36,19 @@ protected:
         start::applyProgramRuntimeSettings(rt::settings());
         std::filesystem::create_directories(programFolder());
         std::filesystem::create_directories(dataFolder());
+    }
+
+    // The data folder as "VelmTables sample" makes it and Velm's start-up check completes it,
+    // with the sample event active. Call through ASSERT_NO_FATAL_FAILURE.
+    void withSampleFolder()
+    {
+        std::ostringstream out, err;
+        ASSERT_EQ(tables::runTablesTool({"sample", dataFolder().string(), "--event",
+                                         std::string(shell::kSampleEventNumber)},
+                                        out, err),
+                  0)
+            << err.str();
+        ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
     }
 
     // Call through ASSERT_NO_FATAL_FAILURE so that a failure ends the caller too.

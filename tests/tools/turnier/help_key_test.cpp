@@ -1,0 +1,95 @@
+// F1 in VelmTurnier's windows opens their help, pressed as the keyboard presses it: the
+// payment dialog its own ("zahlungseingang.pdf"); the main window, the fee capture's window
+// and every other window the fee capture's ("geldeingang.pdf"), the help VelmTurnier has.
+#include "turnier/turnier_window.h"
+
+#include "platform/gui/gui_test_app.h"
+#include "support/box_recorder.h"
+#include "tournament/gelderfassung.h"
+#include "tournament/gelderfassung_form.h"
+#include "tournament/nenndlg.h"
+#include "turnier/turnier_start.h"
+#include "turnier_folders.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+
+
+namespace velm::turnier {
+namespace {
+
+namespace fs = std::filesystem;
+
+// VelmTurnier's main window with the documents it opens recorded instead of handed to the
+// desktop.
+class RecordingTurnier : public VELMTURNIERWINDOW {
+public:
+    data::DocumentOpenHooks documentOpening() const override
+    {
+        data::DocumentOpenHooks hooks;
+        hooks.waitSeconds = 0;
+        hooks.shellOpen = [this](const fs::path& document) {
+            opened.push_back(document.filename().string());
+            return true;
+        };
+        return hooks;
+    }
+    mutable std::vector<std::string> opened;
+};
+
+class TurnierHelpKey : public TurnierFolders {
+protected:
+    void SetUp() override
+    {
+        TurnierFolders::SetUp();
+        ASSERT_NO_FATAL_FAILURE(withSampleFolder());
+        window = std::make_unique<RecordingTurnier>();
+        ASSERT_TRUE(startTurnier(*window));
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TurnierFolders::TearDown();
+    }
+
+    // Presses F1 where the keyboard is and returns the document it opened.
+    std::string pressF1()
+    {
+        const std::size_t before = window->opened.size();
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        QTest::keyClick(focus, Qt::Key_F1);
+        return window->opened.size() == before + 1 ? window->opened.back() : "(nothing)";
+    }
+
+    test::BoxRecorder boxes;
+    std::unique_ptr<RecordingTurnier> window;
+};
+
+TEST_F(TurnierHelpKey, F1OpensTheHelpOfEveryWindow)
+{
+    EXPECT_EQ(pressF1(), "geldeingang.pdf") << "the main window";
+    window->GELDERFASSUNG();
+    tournament::GELDERFASSUNG* fees = window->OGELD();
+    ASSERT_NE(fees, nullptr);
+    (void)QTest::qWaitFor([&] { return fees->isAncestorOf(QApplication::focusWidget()); }, 1000);
+    EXPECT_EQ(pressF1(), "geldeingang.pdf") << "the fee capture's window";
+
+    std::string payment;
+    test::whenModal([&](QWidget* dialog) {
+        (void)QTest::qWaitForWindowActive(dialog);
+        (void)QTest::qWaitFor([dialog] { return dialog->isAncestorOf(QApplication::focusWidget()); }, 1000);
+        payment = pressF1();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    qobject_cast<QAbstractButton*>(fees->control(tournament::geld::kNewPayer))->click();
+    EXPECT_EQ(payment, "zahlungseingang.pdf") << "the payment dialog";
+}
+
+}  // namespace
+}  // namespace velm::turnier
