@@ -27,6 +27,7 @@ void backUpEvent(EventHost& host, std::uint32_t record)
     gui::FileDialogRequest request;
     request.owner = host.ownerWindow();
     request.fileName = number + ".zip";
+    request.confirmOverwrite = false;  // the question below is the one asked
     const gui::FileDialogAnswer answer = gui::saveAsDialog(request);
     if (!answer.accepted || answer.path.empty())
         return;

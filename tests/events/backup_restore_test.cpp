@@ -11,8 +11,14 @@
 
 #include <zip.h>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <random>
 
 namespace velm::test {
 namespace {
@@ -329,6 +335,57 @@ TEST_F(BackupRestore, TheEventCommandAsksAndActivatesTheRestoredEvent)
     EXPECT_EQ(rt::RTrim(active.LWEB()), "www.lehrgang.de");
 }
 
+// Backing up over an archive that is there already asks one question, the program's: the
+// real file dialog, given the archive's name from the keyboard, does not ask its own first.
+TEST_F(BackupRestore, BackingUpOverAnExistingArchiveAsksOnce)
+{
+    std::ofstream(target, std::ios::binary) << "old archive";
+    // One timer chooses the archive's folder in the real file dialog and presses Return; a
+    // question the dialog then asks runs inside that timer's call, so a second timer answers
+    // it ("Ja") and notes it.
+    std::vector<QString> dialogQuestions;
+    bool named = false;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog || !dialog->isVisible() || named)
+                continue;
+            named = true;
+            // The folder of the archive; the dialog proposes its name.
+            dialog->setDirectory(QString::fromStdString((root() / "Stick").string()));
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->text(), "S000000042.zip");
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    });
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* question = qobject_cast<QMessageBox*>(widget); question && question->isVisible()) {
+                dialogQuestions.push_back(question->text());
+                QTest::keyClick(question, Qt::Key_J, Qt::AltModifier);
+                if (question->isVisible())
+                    question->button(QMessageBox::Yes)->click();
+            }
+        }
+    });
+    driver.start(50);
+    answerer.start(50);
+    BoxRecorder boxes;
+    events::backUpEvent(*host, record);
+    driver.stop();
+    answerer.stop();
+    EXPECT_TRUE(dialogQuestions.empty()) << dialogQuestions.front().toStdString();
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.front().text, events::kOverwriteQuestion);
+    EXPECT_EQ(std::count_if(boxes.boxes.begin(), boxes.boxes.end(),
+                            [](const auto& box) { return box.text == events::kOverwriteQuestion; }),
+              1);
+    EXPECT_NE(fileBytes(target), "old archive") << "the archive was written over";
+}
+
 TEST_F(BackupRestore, HostileArchivesChangeNothing)
 {
     // A sound set to build the hostile ones from.
@@ -391,6 +448,46 @@ TEST_F(BackupRestore, HostileArchivesChangeNothing)
     BoxRecorder boxes;
     EXPECT_EQ(events::DOIMPORT(*other, (root() / "Stick" / "cut.zip").string()), 0u);
     EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+}
+
+// A restore from a damaged archive says why: the packer's own reason, in German, stands in
+// the message under the packer's end, and nothing is added.
+TEST_F(BackupRestore, ARestoreFromADamagedArchiveShowsThePackersReason)
+{
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target));
+    }
+    const std::string whole = fileBytes(target);
+    ASSERT_GT(whole.size(), 1024u);
+    // Random bytes over the packed data of the first member, behind its local header.
+    std::string scrambled = whole;
+    std::mt19937 random(63);
+    for (std::size_t at = 80; at < 336; ++at)
+        scrambled[at] = static_cast<char>(random());
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"random bytes in a member's data", scrambled},
+        {"no archive at all", std::string(4096, 'x')},
+    };
+    auto other = otherInstallation();
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        const fs::path archive = root() / "Stick" / "damaged.zip";
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+        const auto dataBefore = folderBytes(root() / "Other" / "DATA");
+        BoxRecorder boxes;
+        EXPECT_EQ(events::DOIMPORT(*other, archive.string()), 0u);
+        ASSERT_EQ(boxes.boxes.size(), 3u);
+        const std::string& message = boxes.boxes[0].text;
+        const std::string ended = "Das Packprogramm hat seine Arbeit nicht beendet (Code 1).\n";
+        EXPECT_EQ(message.rfind(ended + "Das Archiv kann nicht gelesen werden: ", 0), 0u) << message;
+        EXPECT_EQ(message.find("VelmZip"), std::string::npos) << message;
+        EXPECT_EQ(boxes.boxes[1].text, events::kUnpackFailedText);
+        EXPECT_EQ(boxes.boxes[2].text, events::kImportAbortedText);
+        EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == dataBefore);
+        EXPECT_FALSE(fs::exists(scratchFolder() / "VelmZip.err"));
+    }
 }
 
 TEST_F(BackupRestore, AMissingKilledOrCancelledPackerLeavesNoArchiveAtTheTarget)

@@ -143,9 +143,21 @@ std::unique_ptr<Table> openTable(bool shared, bool readOnly, bool structuralInde
     options.readOnly = readOnly;
     options.structuralIndex = structuralIndex;
     auto opened = Table::open(Fixture::get().file("T.DBF"), options);
-    if (!opened)
+    if (!opened) {
+        requireReadableMessage(opened.error());
         return nullptr;
+    }
     return std::move(opened.value());
+}
+
+void requireReadableMessage(const std::string& message)
+{
+    static const std::string kGermanLetters = "\xE4\xF6\xFC\xC4\xD6\xDC\xDF";
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && kGermanLetters.find(c) == std::string::npos))
+            broken("the message shows bytes of the file: " + message);
+    }
 }
 
 void readRecord(Table& table)

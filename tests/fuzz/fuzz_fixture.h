@@ -42,6 +42,10 @@ private:
 // Opens the fixture's table ("T.DBF").
 std::unique_ptr<xbase::Table> openTable(bool shared, bool readOnly, bool structuralIndex);
 
+// A refusal's message shows no bytes of the damaged file: no control character and no
+// character outside ASCII but the German letters. One that does ends the run.
+void requireReadableMessage(const std::string& message);
+
 // Reads every field of the current record (memo errors are reported by the table).
 void readRecord(xbase::Table& table);
 

@@ -31,8 +31,10 @@ int fuzzCdx(const std::uint8_t* data, std::size_t size)
         auto table = openTable(shared, false, false);
         if (!table)
             continue;
-        if (!table->orderListAdd(fixture.file("X.CDX")))
+        if (auto added = table->orderListAdd(fixture.file("X.CDX")); !added) {
+            requireReadableMessage(added.error());
             continue;
+        }
         exercise(*table);
     }
     // The table's own index.

@@ -323,6 +323,51 @@ TEST_P(DamagedTable, ASaveCutByACrashIsTakenInAtTheStartOrTheRefusedWriteNamed)
     EXPECT_TRUE(found(2));
 }
 
+// A message about a damaged file: German, without bytes read from the file (no control
+// character but the line break, no character outside ASCII but the German letters, none of
+// the English words the table and expression layers used to say).
+void expectGermanWithoutFileBytes(const std::string& text)
+{
+    static const std::string kGermanLetters = "\xE4\xF6\xFC\xC4\xD6\xDC\xDF";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        ASSERT_TRUE(c == '\n' || (byte >= 0x20 && byte < 0x7F) || kGermanLetters.find(c) != std::string::npos)
+            << "byte " << int(byte) << " in: " << text;
+    }
+    for (const char* english : {"Expression", "expression", "unexpected", "character", "position", "unknown",
+                                " the ", " is ", " not ", " of "})
+        EXPECT_EQ(text.find(english), std::string::npos) << text;
+}
+
+// 512 random bytes over each page of a real index the start-up check made (the judges',
+// clubs' and exams' tables), the repair declined: the table is named as damaged in German,
+// and no message shows bytes of the file. Where the bytes hit a tag's expression, the
+// message says that the expression cannot be read.
+TEST_F(StartedFolder, RandomBytesInAnyPageOfAnIndexAreNamedInGermanWithoutBytesOfTheFile)
+{
+    int unreadableExpressions = 0;
+    for (const char* name : {"RICHTER.CDX", "VEREIN.CDX", "APRSTAMM.CDX"}) {
+        const fs::path index = *dbs::findFile(dataFolder() / name);
+        const std::string sound = bytesOf(index);
+        ASSERT_EQ(sound.size() % 512, 0u);
+        std::mt19937 random(63);
+        for (std::size_t page = 512; page < sound.size(); page += 512) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(page));
+            std::string bytes = sound;
+            for (std::size_t at = page; at < page + 512; ++at)
+                bytes[at] = static_cast<char>(random() & 0xFF);
+            writeBytes(index, bytes);
+            BoxRecorder boxes(declineQuestions);
+            ASSERT_TRUE(shell::runStartupCheck(*window));
+            for (const auto& box : boxes.boxes)
+                expectGermanWithoutFileBytes(box.text);
+            unreadableExpressions += anyBoxSays(boxes, "Der Ausdruck der Sortierung ");
+            writeBytes(index, sound);
+        }
+    }
+    EXPECT_GT(unreadableExpressions, 0) << "no page held a tag's expression";
+}
+
 INSTANTIATE_TEST_SUITE_P(JudgesAndClubs, DamagedTable, ::testing::Values(kJudges, kClubs),
                          [](const auto& info) { return std::string(info.param.tags == 4 ? "Judges" : "Clubs"); });
 

@@ -30,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <csignal>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -56,6 +57,49 @@ private:
     int n_;
     int writes_ = 0;
 };
+
+// Ends the process with SIGKILL at the first write to `table` after a write to its index
+// file: in the save of a new record, the write of the header's count, the record and its
+// keys being in their files.
+class KillBeforeTheCount : public rt::FaultInjector {
+public:
+    explicit KillBeforeTheCount(std::string table) : table_(rt::Upper(table))
+    {
+        index_ = table_.substr(0, table_.size() - 3) + "CDX";
+    }
+    std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override
+    {
+        if (op != rt::FileOp::Write)
+            return std::nullopt;
+        const std::string name = rt::Upper(path.filename().string());
+        if (name == index_)
+            keysWritten_ = true;
+        else if (name == table_ && keysWritten_)
+            ::raise(SIGKILL);
+        return std::nullopt;
+    }
+
+private:
+    std::string table_;
+    std::string index_;
+    bool keysWritten_ = false;
+};
+
+// How many whole records the file of a table holds beyond the count in its header.
+long recordsBeyondTheCount(const std::filesystem::path& table)
+{
+    std::ifstream in(table, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    if (bytes.size() < 12)
+        return -1;
+    const auto byte = [&](std::size_t at) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])); };
+    const std::uint32_t count = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+    const std::uint32_t headerLength = byte(8) | byte(9) << 8;
+    const std::uint32_t recordLength = byte(10) | byte(11) << 8;
+    if (recordLength == 0 || bytes.size() < headerLength)
+        return -1;
+    return static_cast<long>((bytes.size() - headerLength) / recordLength) - static_cast<long>(count);
+}
 
 // A row as the table file holds it (deleted rows too), with the fields a test reads.
 struct Row {
@@ -265,6 +309,35 @@ TEST_F(CutSave, ANewParticipantCutByACrashIsListedOnceAfterTheNextStartOrNowhere
     // The record, a key in each of two tags and the count in both tables at least.
     EXPECT_GE(writes, 8);
     EXPECT_TRUE(listedOnce && nowhere) << "both ends were met";
+}
+
+// The save killed when the participant's record and its keys are written, before the
+// header counts the record: the next start takes the record in with its keys, so that the
+// result window lists the participant and the archive holds him, once.
+TEST_F(CutSave, ASaveKilledBeforeItsCountIsTakenInByTheNextStart)
+{
+    ASSERT_GT(save(0, "Anna", "Adler"), 0u);
+    const pid_t station = spawn([&] {
+        BoxRecorder boxes;
+        KillBeforeTheCount kill(kResults);
+        rt::ScopedFaultInjector faults(kill);
+        save(0, "Jan", "Juliet");
+        return 0;
+    });
+    ASSERT_EQ(waitFor(station), 128 + SIGKILL) << "the save ended before its count was written";
+    ASSERT_EQ(recordsBeyondTheCount(dataFolder() / kResults), 1);
+    EXPECT_TRUE(named(kResults, "Juliet", Check::None).empty()) << "not counted before the start";
+
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    EXPECT_EQ(recordsBeyondTheCount(dataFolder() / kResults), 0);
+    EXPECT_EQ(named(kResults, "Juliet").size(), 1u);
+    EXPECT_EQ(named(kArchive, "Juliet").size(), 1u);
+    expectEveryIdOnce();
+    const auto names = listed();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Juliet,Jan"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Adler,Anna"), 1);
 }
 
 // An edited participant's save killed at each of its writes in turn: the participant and

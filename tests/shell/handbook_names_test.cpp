@@ -265,6 +265,8 @@ const std::vector<OtherText>& otherTexts()
         {"Die Tabelle kann nur gelesen werden: …"},
         {"Die Tabelle kann nicht gelesen werden: …"},
         {"Die Liste bleibt leer.", data::kListStaysEmptyText},
+        {"Der Ausdruck der Sortierung … kann nicht gelesen werden."},
+        {"Das Archiv kann nicht gelesen werden: …"},
         {"Xml-Exort in Arbeit. Bitte warten Sie.", exchange::kReportRunningText},
         {"BCKData"},
         {"….1.bak"},

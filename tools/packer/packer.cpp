@@ -31,18 +31,47 @@ bool isResultsTableName(std::string_view name)
     return std::all_of(name.begin(), name.begin() + 10, [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
-std::string zipError(zip_t* archive)
+// The libraries' reasons in German, for the user reads them in the main program's message.
+std::string zipErrorText(int code)
 {
-    return archive ? zip_strerror(archive) : "zip";
+    struct Reason {
+        int code;
+        const char* text;
+    };
+    static constexpr Reason kReasons[] = {
+        {ZIP_ER_MULTIDISK, "Archive aus mehreren Teilen werden nicht unterst\xFCtzt"},
+        {ZIP_ER_RENAME, "die fertige Datei kann nicht umbenannt werden"},
+        {ZIP_ER_CLOSE, "das Archiv kann nicht abgeschlossen werden"},
+        {ZIP_ER_SEEK, "Positionierfehler in der Datei"},
+        {ZIP_ER_READ, "Lesefehler"},
+        {ZIP_ER_WRITE, "Schreibfehler"},
+        {ZIP_ER_CRC, "die Pr\xFC" "fsumme einer Datei stimmt nicht"},
+        {ZIP_ER_NOENT, "die Datei ist nicht vorhanden"},
+        {ZIP_ER_EXISTS, "die Datei ist schon vorhanden"},
+        {ZIP_ER_OPEN, "die Datei kann nicht ge\xF6" "ffnet werden"},
+        {ZIP_ER_TMPOPEN, "die Zwischendatei kann nicht angelegt werden"},
+        {ZIP_ER_ZLIB, "die gepackten Daten k\xF6nnen nicht entpackt werden"},
+        {ZIP_ER_MEMORY, "zu wenig Arbeitsspeicher"},
+        {ZIP_ER_COMPNOTSUPP, "die Packart wird nicht unterst\xFCtzt"},
+        {ZIP_ER_EOF, "die Datei endet zu fr\xFCh"},
+        {ZIP_ER_NOZIP, "die Datei ist kein ZIP-Archiv"},
+        {ZIP_ER_INCONS, "das Archiv ist besch\xE4" "digt (seine Angaben widersprechen sich)"},
+        {ZIP_ER_REMOVE, "die Datei kann nicht gel\xF6scht werden"},
+        {ZIP_ER_ENCRNOTSUPP, "die Verschl\xFCsselung wird nicht unterst\xFCtzt"},
+        {ZIP_ER_RDONLY, "das Archiv kann nur gelesen werden"},
+        {ZIP_ER_NOPASSWD, "das Archiv ist verschl\xFCsselt"},
+        {ZIP_ER_WRONGPASSWD, "das Archiv ist verschl\xFCsselt"},
+        {ZIP_ER_COMPRESSED_DATA, "die gepackten Daten sind besch\xE4" "digt"},
+    };
+    for (const Reason& reason : kReasons)
+        if (reason.code == code)
+            return reason.text;
+    return "Fehler " + std::to_string(code) + " der ZIP-Bibliothek";
 }
 
-std::string openError(int code)
+std::string zipError(zip_t* archive)
 {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
+    return zipErrorText(archive ? zip_error_code_zip(zip_get_error(archive)) : ZIP_ER_INTERNAL);
 }
 
 fs::path partName(const fs::path& path)
@@ -82,7 +111,7 @@ Failure extractEntry(zip_t* archive, zip_uint64_t index, const fs::path& target,
 {
     zip_file_t* entry = zip_fopen_index(archive, index, 0);
     if (!entry)
-        return zipError(archive);
+        return "Das Archiv kann nicht gelesen werden: " + zipError(archive);
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     std::vector<char> buffer(1 << 16);
     std::uint64_t total = 0;
@@ -90,7 +119,7 @@ Failure extractEntry(zip_t* archive, zip_uint64_t index, const fs::path& target,
     for (;;) {
         const zip_int64_t read = zip_fread(entry, buffer.data(), buffer.size());
         if (read < 0) {
-            failure = zip_file_strerror(entry);
+            failure = "Das Archiv kann nicht gelesen werden: " + zipErrorText(zip_error_code_zip(zip_file_get_error(entry)));
             break;
         }
         if (read == 0)
@@ -139,11 +168,11 @@ Failure packBackupSet(const fs::path& backupFolder, const fs::path& archivePath)
     int code = 0;
     zip_t* archive = zip_open(temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive)
-        return "Das Archiv kann nicht angelegt werden: " + openError(code);
+        return "Das Archiv kann nicht angelegt werden: " + zipErrorText(code);
     for (const fs::path& member : members) {
         zip_source_t* source = zip_source_file(archive, member.c_str(), 0, -1);
         if (!source || zip_file_add(archive, member.filename().c_str(), source, ZIP_FL_OVERWRITE) < 0) {
-            const Failure failure = zipError(archive);
+            const Failure failure = "Das Archiv kann nicht angelegt werden: " + zipError(archive);
             if (source)
                 zip_source_free(source);
             zip_discard(archive);
@@ -152,7 +181,7 @@ Failure packBackupSet(const fs::path& backupFolder, const fs::path& archivePath)
         }
     }
     if (zip_close(archive) != 0) {
-        const Failure failure = zipError(archive);
+        const Failure failure = "Das Archiv kann nicht geschrieben werden: " + zipError(archive);
         zip_discard(archive);
         removeQuietly(temporary);
         return failure;
@@ -170,14 +199,14 @@ Failure unpackArchive(const fs::path& archivePath, const fs::path& backupFolder,
     int code = 0;
     zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive)
-        return "Das Archiv kann nicht gelesen werden: " + openError(code);
+        return "Das Archiv kann nicht gelesen werden: " + zipErrorText(code);
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     std::set<std::string> seen;
     std::vector<std::pair<zip_uint64_t, std::string>> entries;
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
         if (zip_stat_index(archive, index, 0, &stat) != 0) {
-            const Failure failure = zipError(archive);
+            const Failure failure = "Das Archiv kann nicht gelesen werden: " + zipError(archive);
             zip_discard(archive);
             return failure;
         }

@@ -15,7 +15,7 @@ rt::Result<TableCodePage> storedCodePage(const std::filesystem::path& table)
     if (!read)
         return rt::failAs(read.failure(), table.filename().string() + ": " + read.error());
     if (*read < sizeof bytes)
-        return rt::fail(rt::ErrorKind::Damaged, table.filename().string() + ": the table header is cut short");
+        return rt::fail(rt::ErrorKind::Damaged, table.filename().string() + ": der Tabellenkopf ist abgeschnitten");
     xbase::DbfHeader header;
     header.version = bytes[0];
     header.codePageMark = bytes[29];

@@ -32,6 +32,7 @@ FileDialogAnswer runFileDialog(const FileDialogRequest& request, QFileDialog::Ac
 {
     QFileDialog dialog(request.owner, toQt(request.caption), toQt(request.folder));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QStringList filters = nameFilters(request.filters);

@@ -25,6 +25,9 @@ struct FileDialogRequest {
     std::string fileName;  // proposed file name
     std::vector<FileFilter> filters;
     bool offerReadOnly = false;  // open: show the "read-only" check box
+    // save as: the dialog asks before an existing file is chosen; off where the caller
+    // asks its own question, so that the user is asked once
+    bool confirmOverwrite = true;
 };
 
 struct FileDialogAnswer {

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/os_error.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,9 +47,12 @@ private:
 
 class SpawnFileActions {
 public:
-    SpawnFileActions()
+    explicit SpawnFileActions(const std::filesystem::path& errorFile)
     {
         ::posix_spawn_file_actions_init(&actions_);
+        if (!errorFile.empty())
+            ::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, errorFile.c_str(),
+                                               O_WRONLY | O_CREAT | O_TRUNC, 0600);
         // Files opened without close-on-exec (and their locks) must not live on in the child.
         ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
     }
@@ -64,7 +68,8 @@ private:
 }  // namespace
 
 rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
-                                   const std::vector<std::string>& arguments, ProcessGroup group)
+                                   const std::vector<std::string>& arguments, ProcessGroup group,
+                                   const std::filesystem::path& errorFile)
 {
     if (!program.is_absolute())
         return rt::fail(rt::ErrorKind::Invalid,
@@ -84,7 +89,7 @@ rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
     argv.push_back(nullptr);
 
     SpawnAttributes attributes(group);
-    SpawnFileActions actions;
+    SpawnFileActions actions(errorFile);
     pid_t pid = -1;
     const int error =
         ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);

@@ -21,11 +21,14 @@ enum class ProcessGroup { Caller, Own };
 
 // Starts `program` with `arguments` (argument 0 is the program's path) in the current
 // folder and environment. The new process inherits no open file other than standard
-// input, output and error, so it holds none of this process's files or locks. Fails when
-// the path is not absolute, names no executable file, or the start fails.
+// input, output and error, so it holds none of this process's files or locks. With an
+// `errorFile`, the program's standard error goes into that file (made anew), for the
+// caller to read the program's own reason when it has ended. Fails when the path is not
+// absolute, names no executable file, or the start fails.
 rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments = {},
-                                   ProcessGroup group = ProcessGroup::Caller);
+                                   ProcessGroup group = ProcessGroup::Caller,
+                                   const std::filesystem::path& errorFile = {});
 
 // Waits up to `timeout` for a program started by startProgram to end and returns its exit
 // code (128 + signal number when a signal ended it), or nothing when it still runs.

@@ -36,7 +36,7 @@ public:
     rt::Result<std::uint32_t> allocate()
     {
         if (next_ + kPageSize > 0xFFFFFFFFull)
-            return rt::fail("index file would exceed 4 GB");
+            return rt::fail("die Indexdatei w\xFCrde gr\xF6\xDF" "er als 4 GB");
         if (next_ >= windowStart_ + window_.size()) {
             if (auto s = flush(); !s)
                 return s.failure();
@@ -195,7 +195,7 @@ public:
             if (isRoot)
                 return interior_[level].left;
         }
-        return rt::fail("index tree has no root");  // not reached: the top level has one node
+        return rt::fail("der Indexbaum hat keine Wurzel");  // not reached: the top level has one node
     }
 
 private:
@@ -228,7 +228,7 @@ private:
     {
         if (at == interior_.size()) {
             if (interior_.size() + 1 >= static_cast<std::size_t>(kMaxTreeDepth))
-                return rt::fail("index tree would be too deep");
+                return rt::fail("der Indexbaum w\xFCrde zu tief");
             auto offset = pages_.allocate();
             if (!offset)
                 return offset.failure();
@@ -312,9 +312,9 @@ rt::Result<std::uint32_t> CdxIndex::Impl::buildTag(const CdxTagSpec& spec, CdxKe
 {
     const int k = spec.keyLength;
     if (keys.keyLength() != k)
-        return rt::fail("keys for tag " + spec.name + " have the wrong length");
+        return rt::fail("die Schl\xFCssel der Sortierung " + spec.name + " haben die falsche L\xE4nge");
     if (fileEnd % kPageSize != 0)
-        return rt::fail("index file size is not a multiple of 512");
+        return rt::fail("die Gr\xF6\xDF" "e der Indexdatei ist kein Vielfaches von 512");
     if (auto s = keys.finish(); !s)
         return s.failure();
 

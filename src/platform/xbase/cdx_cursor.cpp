@@ -101,7 +101,7 @@ public:
             if (s_.leaf.size() > 0) {
                 s_.index = rightwards ? 0 : static_cast<int>(s_.leaf.size()) - 1;
                 if (from && !from->continuedBy(s_, rightwards)) {
-                    return m_.damaged("leaf sibling links break the key order (page at " +
+                    return m_.damaged("die Verkettung der Bl\xE4tter st\xF6rt die Reihenfolge der Schl\xFCssel (Seite bei " +
                                       std::to_string(next) + ")");
                 }
                 s_.positioned = true;
@@ -110,7 +110,7 @@ public:
             origin = next;
             next = rightwards ? s_.header.right : s_.header.left;
         }
-        return m_.damaged("leaf sibling links form a loop");
+        return m_.damaged("die Verkettung der Bl\xE4tter bildet eine Schleife");
     }
 
     rt::Result<Move> first()

@@ -15,6 +15,14 @@ using namespace cdx;
 
 namespace {
 
+// A tag name as dBase engines allow it: ASCII letters, digits and the underscore.
+bool isTagName(std::string_view name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
 // Writes a fresh file: header (directory) at 0 and an empty directory root leaf.
 rt::Status writeEmptyDirectory(rt::OsFile& file, std::uint32_t counter)
 {
@@ -119,6 +127,9 @@ rt::Status CdxIndex::Impl::loadTags()
     for (const auto& [name, offset] : *entries) {
         if (name.empty())
             return damaged("das Verzeichnis der Sortierungen enth\xE4lt einen leeren Namen");
+        // Bytes a damaged directory holds in place of a name are not shown.
+        if (!isTagName(name))
+            return damaged("das Verzeichnis der Sortierungen enth\xE4lt einen unlesbaren Namen");
         if (offset % kPageSize != 0 || offset < kFirstNodeOffset ||
             std::uint64_t(offset) + kTagHeaderSize > fileEnd)
             return damaged("Sortierung " + name + ": die Lage des Kopfes liegt au\xDF" "erhalb der Datei");
@@ -162,7 +173,7 @@ rt::Result<CdxTree> CdxIndex::Impl::tree(int tag)
     if (auto s = loadTags(); !s)
         return s.failure();
     if (tag < 0 || static_cast<std::size_t>(tag) >= tagList.size())
-        return rt::fail("index has no tag number " + std::to_string(tag + 1));
+        return rt::fail("der Index hat keine Sortierung Nummer " + std::to_string(tag + 1));
     const CdxTagInfo& info = tagList[static_cast<std::size_t>(tag)];
     return CdxTree{info.headerOffset, info.keyLength, padByteFor(info.keyType), info.unique};
 }
@@ -174,7 +185,7 @@ rt::Result<CdxTree> CdxIndex::Impl::changeableTree(int tag)
         return t;
     const CdxTagInfo& info = tagList[static_cast<std::size_t>(tag)];
     if (info.foreignCollation)
-        return rt::fail("tag " + info.name + " uses a collation this program cannot maintain");
+        return rt::fail("die Sortierung " + info.name + " benutzt eine Sortierfolge, die dieses Programm nicht pflegen kann");
     return t;
 }
 
@@ -301,7 +312,7 @@ rt::Status CdxIndex::setKeyType(int tag, char keyType)
         if (auto s = impl_->loadTags(); !s)
             return s;
         if (tag < 0 || static_cast<std::size_t>(tag) >= impl_->tagList.size())
-            return rt::fail("index has no tag number " + std::to_string(tag + 1));
+            return rt::fail("der Index hat keine Sortierung Nummer " + std::to_string(tag + 1));
         auto& info = impl_->tagList[static_cast<std::size_t>(tag)];
         info.keyType = keyType;
         impl_->keyTypes[info.headerOffset] = keyType;
@@ -315,18 +326,17 @@ namespace {
 rt::Status validateSpec(const CdxTagSpec& spec)
 {
     if (spec.name.empty() || spec.name.size() > static_cast<std::size_t>(kTagNameLength))
-        return rt::fail("tag name \"" + spec.name + "\" must have 1 to 10 characters");
-    for (char c : spec.name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_'))
-            return rt::fail("tag name \"" + spec.name + "\" contains an invalid character");
+        return rt::fail("der Name der Sortierung \"" + spec.name + "\" muss 1 bis 10 Zeichen lang sein");
+    if (!isTagName(spec.name))
+        return rt::fail("der Name der Sortierung \"" + spec.name + "\" enth\xE4lt ein unzul\xE4ssiges Zeichen");
     if (spec.keyLength < 1 || spec.keyLength > kMaxKeyLength)
-        return rt::fail("key of tag " + spec.name + " must be 1 to 240 bytes long");
+        return rt::fail("der Schl\xFCssel der Sortierung " + spec.name + " muss 1 bis 240 Byte lang sein");
     if (spec.keyExpression.empty() || spec.keyExpression.size() > kMaxExpressionText ||
         spec.forExpression.size() > kMaxExpressionText)
-        return rt::fail("expression of tag " + spec.name + " is empty or too long");
+        return rt::fail("der Ausdruck der Sortierung " + spec.name + " ist leer oder zu lang");
     if (spec.keyExpression.find('\0') != std::string::npos ||
         spec.forExpression.find('\0') != std::string::npos)
-        return rt::fail("expression of tag " + spec.name + " contains a NUL byte");
+        return rt::fail("der Ausdruck der Sortierung " + spec.name + " enth\xE4lt ein Nullbyte");
     return {};
 }
 
@@ -335,7 +345,7 @@ rt::Status validateSpec(const CdxTagSpec& spec)
 rt::Result<int> CdxIndex::addTag(const CdxTagSpec& spec, CdxKeyBuffer& keys)
 {
     if (keys.keyLength() != spec.keyLength)
-        return rt::fail("keys for tag " + spec.name + " have the wrong length");
+        return rt::fail("die Schl\xFCssel der Sortierung " + spec.name + " haben die falsche L\xE4nge");
     CdxKeySorter sorter(keys.keyLength(), keys.keyType());
     sorter.expect(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -351,7 +361,7 @@ rt::Result<int> CdxIndex::addTag(const CdxTagSpec& spec, CdxKeySorter& keys)
     if (auto s = validateSpec(spec); !s)
         return s.failure();
     if (keys.keyLength() != spec.keyLength)
-        return rt::fail("keys for tag " + spec.name + " have the wrong length");
+        return rt::fail("die Schl\xFCssel der Sortierung " + spec.name + " haben die falsche L\xE4nge");
     CdxOperation op(*impl_, true);
     if (!op.status())
         return op.status().failure();
@@ -360,7 +370,7 @@ rt::Result<int> CdxIndex::addTag(const CdxTagSpec& spec, CdxKeySorter& keys)
     const std::string name = rt::upperAscii(spec.name);
     for (const auto& t : impl_->tagList)
         if (t.name == name)
-            return rt::fail("index already has a tag " + name);
+            return rt::fail("der Index hat schon eine Sortierung " + name);
 
     auto header = impl_->buildTag(spec, keys);
     if (!header)
@@ -381,7 +391,7 @@ rt::Result<int> CdxIndex::addTag(const CdxTagSpec& spec, CdxKeySorter& keys)
     for (std::size_t i = 0; i < impl_->tagList.size(); ++i)
         if (impl_->tagList[i].headerOffset == *header)
             return static_cast<int>(i);
-    return rt::fail("new tag " + name + " not found in the directory");
+    return rt::fail("die neue Sortierung " + name + " fehlt im Verzeichnis der Sortierungen");
 }
 
 rt::Status CdxIndex::dropAllTags()
@@ -415,7 +425,7 @@ rt::Status CdxIndex::dropTag(int tag)
     if (auto s = impl_->writable(); !s)
         return s;
     if (!exclusive())
-        return rt::fail("a tag can only be removed in exclusive use");
+        return rt::fail("eine Sortierung kann nur bei exklusiver Benutzung entfernt werden");
     CdxOperation op(*impl_, true);
     if (!op.status())
         return op.status();
@@ -519,12 +529,12 @@ rt::Result<std::size_t> CdxIndex::insertSorted(int tag, const std::vector<KeyPai
     return changeKeys(*this, tag, [&](CdxTree& tree) -> rt::Result<std::size_t> {
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             if (pairs[i].first.size() != static_cast<std::size_t>(tree.keyLength))
-                return rt::fail("keys of a sorted run must have the key length");
+                return rt::fail("die Schl\xFCssel einer sortierten Folge m\xFCssen die Schl\xFCssell\xE4nge haben");
             if (i > 0) {
                 const int c =
                     std::memcmp(pairs[i - 1].first.data(), pairs[i].first.data(), pairs[i].first.size());
                 if (c > 0 || (c == 0 && pairs[i - 1].second > pairs[i].second))
-                    return rt::fail("the keys of a sorted run are out of order");
+                    return rt::fail("die Schl\xFCssel einer sortierten Folge sind nicht in Reihenfolge");
             }
         }
         return impl_->insertRun(tree, pairs);

@@ -158,7 +158,7 @@ constexpr std::size_t kSpillWindow = 64 * 1024;            // bytes written to t
 
 std::string sortFailure(const std::string& why)
 {
-    return "The keys of the new index order cannot be sorted: " + why;
+    return "Die Schl\xFCssel der neuen Sortierung k\xF6nnen nicht sortiert werden: " + why;
 }
 
 }  // namespace
@@ -233,7 +233,7 @@ public:
     rt::Status read(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) const
     {
         if (auto status = scratch_.readExact(offset, buffer, size); !status)
-            return rt::failAs(status.failure(), "The keys of the new index order cannot be read back: " +
+            return rt::failAs(status.failure(), "Die Schl\xFCssel der neuen Sortierung k\xF6nnen nicht zur\xFC" "ckgelesen werden: " +
                                                     status.error());
         return {};
     }
@@ -290,7 +290,7 @@ public:
             if (auto status = fill(); !status)
                 return status;
         if (at_ >= end_)
-            return rt::fail(rt::ErrorKind::Damaged, "The keys of the new index order are incomplete");
+            return rt::fail(rt::ErrorKind::Damaged, "Die Schl\xFCssel der neuen Sortierung sind unvollst\xE4ndig");
         const std::size_t shared = at_[0];
         const std::size_t stored = at_[1];
         std::uint8_t* key = pair_.data();

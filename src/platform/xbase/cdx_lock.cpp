@@ -54,7 +54,7 @@ rt::Status CdxIndex::Impl::acquire(bool exclusive, bool snapshot)
     }
     if (lockDepth > 0) {
         if (exclusive && !lockExclusive)
-            return rt::fail("index is locked for reading and cannot be changed now");
+            return rt::fail("der Index ist zum Lesen gesperrt und kann jetzt nicht ge\xE4ndert werden");
         ++lockDepth;
         return {};
     }

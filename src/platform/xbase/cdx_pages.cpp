@@ -336,7 +336,7 @@ rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
         return offset;
     }
     if (fileEnd + kPageSize > 0xFFFFFFFFull)
-        return rt::fail("index file is full (4 GB)");
+        return rt::fail("die Indexdatei ist voll (4 GB)");
     const auto atEnd = static_cast<std::uint32_t>(fileEnd);
     fileEnd += kPageSize;
     freshPage(atEnd);
@@ -358,12 +358,12 @@ rt::Status CdxIndex::Impl::encodeDecoded(std::uint32_t offset, DecodedLeaf& leaf
 {
     Page* page = cached(offset);
     if (!page)
-        return rt::fail("decoded leaf at " + std::to_string(offset) + " has no page");
+        return rt::fail("das gelesene Blatt bei " + std::to_string(offset) + " hat keine Seite");
     LeafBuilder& builder = decodedBuilder;
     builder.reset(leaf.keys.keyLength, leaf.pad);
     for (std::size_t i = 0; i < leaf.keys.size(); ++i)
         if (!builder.tryAdd(leaf.keys.key(i), leaf.keys.recnos[i]))
-            return rt::fail("decoded leaf at " + std::to_string(offset) + " no longer fits its page");
+            return rt::fail("das gelesene Blatt bei " + std::to_string(offset) + " passt nicht mehr in seine Seite");
     keepForUndo(offset, *page);
     std::uint8_t* p = page->data.data();
     NodeHeader h = readNodeHeader(p);

@@ -11,7 +11,7 @@ rt::Status CdxIndex::beginUndoable()
 {
     Impl& m = *impl_;
     if (m.undo.active)
-        return rt::fail("index " + m.path.filename().string() + ": a change is already under way");
+        return rt::fail("Index " + m.path.filename().string() + ": eine \xC4nderung ist schon im Gang");
     // What an earlier change left in memory goes out first: it is not part of this one.
     if (auto s = flush(); !s)
         return s;

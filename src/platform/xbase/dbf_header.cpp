@@ -3,6 +3,7 @@
 #include "platform/runtime/ascii_case.h"
 #include "platform/runtime/byte_order.h"
 #include "platform/runtime/date.h"
+#include "platform/xbase/file_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -56,50 +57,50 @@ rt::CodePage DbfHeader::codePage() const
 rt::Status validateFieldDefs(const std::vector<FieldDef>& defs)
 {
     if (defs.empty())
-        return rt::fail(rt::ErrorKind::Invalid, "A table needs at least one field");
+        return rt::fail(rt::ErrorKind::Invalid, "Eine Tabelle braucht mindestens ein Feld");
     if (defs.size() > 2046)
-        return rt::fail(rt::ErrorKind::Invalid, "Too many fields for one table");
+        return rt::fail(rt::ErrorKind::Invalid, "Zu viele Felder f\xFCr eine Tabelle");
     std::set<std::string> seen;
     std::size_t recordLength = 1;
     for (const auto& def : defs) {
         const std::string name = rt::upperAscii(def.name);
         if (name.empty() || name.size() > 10)
             return rt::fail(rt::ErrorKind::Invalid,
-                            "Invalid field name \"" + def.name + "\" (1 to 10 characters)");
+                            "Ung\xFCltiger Feldname \"" + def.name + "\" (1 bis 10 Zeichen)");
         if (!std::isalpha(static_cast<unsigned char>(name[0])) && name[0] != '_')
-            return rt::fail(rt::ErrorKind::Invalid, "Invalid field name \"" + def.name + "\"");
+            return rt::fail(rt::ErrorKind::Invalid, "Ung\xFCltiger Feldname \"" + def.name + "\"");
         for (char c : name)
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
-                return rt::fail(rt::ErrorKind::Invalid, "Invalid field name \"" + def.name + "\"");
+                return rt::fail(rt::ErrorKind::Invalid, "Ung\xFCltiger Feldname \"" + def.name + "\"");
         if (!seen.insert(name).second)
-            return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\" appears twice");
+            return rt::fail(rt::ErrorKind::Invalid, "Das Feld \"" + def.name + "\" kommt doppelt vor");
         const char type = rt::upperAscii(def.type);
         int length = def.length;
         switch (type) {
         case 'C':
             if (length < 1 || length > 65535)
                 return rt::fail(rt::ErrorKind::Invalid,
-                                "Field \"" + def.name + "\": length must be 1 to 65535");
+                                "Feld \"" + def.name + "\": die L\xE4nge muss 1 bis 65535 sein");
             break;
         case 'N':
         case 'F':
             if (length < 1 || length > 20)
-                return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\": length must be 1 to 20");
+                return rt::fail(rt::ErrorKind::Invalid, "Feld \"" + def.name + "\": die L\xE4nge muss 1 bis 20 sein");
             if (def.decimals < 0 || (def.decimals > 0 && def.decimals > length - 2))
                 return rt::fail(rt::ErrorKind::Invalid,
-                                "Field \"" + def.name + "\": invalid number of decimals");
+                                "Feld \"" + def.name + "\": ung\xFCltige Zahl der Nachkommastellen");
             break;
         case 'D':
         case 'L':
         case 'M': length = fixedLength(type); break;
         default:
-            return rt::fail(rt::ErrorKind::Invalid, "Field \"" + def.name + "\": type \"" +
-                                                        std::string(1, def.type) + "\" cannot be created");
+            return rt::fail(rt::ErrorKind::Invalid, "Feld \"" + def.name + "\": der Typ \"" +
+                                                        std::string(1, def.type) + "\" kann nicht angelegt werden");
         }
         recordLength += static_cast<std::size_t>(length);
     }
     if (recordLength > 65535)
-        return rt::fail(rt::ErrorKind::Invalid, "The record of the table would be longer than 65535 bytes");
+        return rt::fail(rt::ErrorKind::Invalid, "Der Datensatz der Tabelle w\xFCrde l\xE4nger als 65535 Byte");
     return {};
 }
 
@@ -229,15 +230,19 @@ rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSiz
         field.offset = offset;
         if (field.name.empty())
             return rt::fail(rt::ErrorKind::Damaged, where + "ein Feld hat keinen Namen");
+        // The name of a field in a damaged header may be any bytes: it is quoted only when
+        // it can be read.
+        const std::string shown =
+            isReadableFileText(field.name) ? "Feld \"" + field.name + "\"" : std::string("ein Feld mit unlesbarem Namen");
         if (field.length < 1)
-            return rt::fail(rt::ErrorKind::Damaged, where + "Feld \"" + field.name + "\" hat die L\xE4nge 0");
+            return rt::fail(rt::ErrorKind::Damaged, where + shown + " hat die L\xE4nge 0");
         static constexpr std::string_view kKnownTypes = "CNFDLMIBYTGPWVQ0";
         if (kKnownTypes.find(field.type) == std::string_view::npos)
-            return rt::fail(rt::ErrorKind::Damaged, where + "Feld \"" + field.name +
-                                                        "\" hat den unbekannten Typ \"" +
-                                                        std::string(1, field.type) + "\"");
+            return rt::fail(rt::ErrorKind::Damaged,
+                            where + shown + " hat einen unbekannten Typ (Code " +
+                                std::to_string(static_cast<unsigned char>(field.type)) + ")");
         if (!names.insert(field.name).second)
-            return rt::fail(rt::ErrorKind::Damaged, where + "Feld \"" + field.name + "\" kommt doppelt vor");
+            return rt::fail(rt::ErrorKind::Damaged, where + shown + " kommt doppelt vor");
         offset += field.length;
         if (offset > header.recordLength)
             return rt::fail(rt::ErrorKind::Damaged, where + "die Felder sind l\xE4nger als der Satz");

@@ -27,10 +27,10 @@ constexpr int kMaxDepth = 200;
 const char* typeName(ValueType type)
 {
     switch (type) {
-    case ValueType::Character: return "Character";
-    case ValueType::Numeric: return "Numeric";
-    case ValueType::Date: return "Date";
-    case ValueType::Logical: return "Logical";
+    case ValueType::Character: return "Zeichen";
+    case ValueType::Numeric: return "Numerisch";
+    case ValueType::Date: return "Datum";
+    case ValueType::Logical: return "Logisch";
     }
     return "?";
 }
@@ -91,7 +91,7 @@ public:
             if (child >= 0)
                 node.depth = std::max(node.depth, program_.nodes[child].depth + 1);
         if (node.depth > kMaxDepth)
-            return fail("the expression is nested too deeply");
+            return fail("der Ausdruck ist zu tief verschachtelt");
         program_.nodes.push_back(node);
         return static_cast<std::int32_t>(program_.nodes.size() - 1);
     }
@@ -107,8 +107,8 @@ public:
         const ValueType actual = node(call.args[arg]).type;
         if (actual == type)
             return true;
-        fail("argument " + std::to_string(arg + 1) + " of " + call.name + "() must be " + typeName(type) +
-             ", not " + typeName(actual));
+        fail("Argument " + std::to_string(arg + 1) + " von " + call.name + "() muss vom Typ " + typeName(type) +
+             " sein, nicht " + typeName(actual));
         return false;
     }
     // A literal whole number (optionally negated), as the lengths of STR() and PADR() must be.
@@ -121,13 +121,13 @@ public:
         else if (n.op == Op::Negate && node(n.a).op == Op::ConstNumber)
             value = -node(n.a).number;
         else {
-            fail("argument " + std::to_string(arg + 1) + " of " + call.name +
-                 "() must be a number written in the expression");
+            fail("Argument " + std::to_string(arg + 1) + " von " + call.name +
+                 "() muss eine im Ausdruck geschriebene Zahl sein");
             return false;
         }
         if (value < low || value > high) {
-            fail("argument " + std::to_string(arg + 1) + " of " + call.name + "() must lie between " +
-                 std::to_string(low) + " and " + std::to_string(high));
+            fail("Argument " + std::to_string(arg + 1) + " von " + call.name + "() muss zwischen " +
+                 std::to_string(low) + " und " + std::to_string(high) + " liegen");
             return false;
         }
         out = static_cast<int>(value);
@@ -158,8 +158,8 @@ private:
     {
         const Token& t = peek();
         if (t.kind == Tok::End)
-            return fail("the expression ends too early");
-        return fail("unexpected '" + t.text + "' at position " + std::to_string(t.position + 1));
+            return fail("der Ausdruck endet zu fr\xFCh");
+        return fail("unerwartetes \"" + t.text + "\" an Stelle " + std::to_string(t.position + 1));
     }
 
     std::int32_t parseOr();
@@ -390,8 +390,8 @@ std::int32_t buildIif(Compiler& c, const Call& call)
     const Node& yes = c.node(call.args[1]);
     const Node& no = c.node(call.args[2]);
     if (yes.type != no.type)
-        return c.fail(call.name + "() needs the same type in both branches, not " + typeName(yes.type) +
-                      " and " + typeName(no.type));
+        return c.fail(call.name + "() braucht in beiden Zweigen denselben Typ, nicht " + typeName(yes.type) +
+                      " und " + typeName(no.type));
     Node n;
     n.op = Op::Iif;
     n.type = yes.type;
@@ -484,7 +484,7 @@ std::string Compiler::compile()
         return lexed.error;
     tokens_ = std::move(lexed.tokens);
     if (peek().kind == Tok::End)
-        return "the expression is empty";
+        return "der Ausdruck ist leer";
     const std::int32_t root = parseOr();
     if (root >= 0 && peek().kind != Tok::End)
         unexpected();
@@ -499,7 +499,7 @@ std::int32_t Compiler::logicalPair(Op op, std::int32_t a, std::int32_t b, const 
     if (a < 0 || b < 0)
         return -1;
     if (node(a).type != ValueType::Logical || node(b).type != ValueType::Logical)
-        return fail(std::string(word) + " needs Logical operands, not " + typeName(node(a).type) + " and " +
+        return fail(std::string(word) + " braucht logische Operanden, nicht " + typeName(node(a).type) + " und " +
                     typeName(node(b).type));
     Node n;
     n.op = op;
@@ -530,14 +530,14 @@ std::int32_t Compiler::parseNot()
 {
     const Nesting nesting(*this);
     if (nesting.tooDeep())
-        return fail("the expression is nested too deeply");
+        return fail("der Ausdruck ist zu tief verschachtelt");
     if (!accept(Tok::Not))
         return parseRelation();
     const std::int32_t operand = parseNot();
     if (operand < 0)
         return -1;
     if (node(operand).type != ValueType::Logical)
-        return fail(std::string(".NOT. needs a Logical operand, not ") + typeName(node(operand).type));
+        return fail(std::string(".NOT. braucht einen logischen Operanden, nicht ") + typeName(node(operand).type));
     Node n;
     n.op = Op::Not;
     n.type = ValueType::Logical;
@@ -579,7 +579,7 @@ std::int32_t Compiler::relation(Tok op, std::int32_t a, std::int32_t b, std::siz
 {
     const ValueType ta = node(a).type;
     const ValueType tb = node(b).type;
-    const std::string where = " at position " + std::to_string(position + 1);
+    const std::string where = " an Stelle " + std::to_string(position + 1);
     Node n;
     n.type = ValueType::Logical;
     n.width = 1;
@@ -587,13 +587,13 @@ std::int32_t Compiler::relation(Tok op, std::int32_t a, std::int32_t b, std::siz
     n.b = b;
     if (op == Tok::Contains) {
         if (ta != ValueType::Character || tb != ValueType::Character)
-            return fail(std::string("$ needs Character operands, not ") + typeName(ta) + " and " +
+            return fail(std::string("$ braucht Operanden vom Typ Zeichen, nicht ") + typeName(ta) + " und " +
                         typeName(tb) + where);
         n.op = Op::Contains;
         return add(n);
     }
     if (ta != tb)
-        return fail(std::string("cannot compare ") + typeName(ta) + " with " + typeName(tb) + where);
+        return fail(std::string("Typ ") + typeName(ta) + " kann nicht mit Typ " + typeName(tb) + " verglichen werden" + where);
     n.op = Op::Compare;
     switch (op) {
     case Tok::Equal: n.relation = Relation::Equal; break;
@@ -648,8 +648,8 @@ std::int32_t Compiler::arithmetic(Tok op, std::int32_t a, std::int32_t b, std::s
                          : op == Tok::Slash ? "/"
                                             : "%";
     auto mismatch = [&] {
-        return fail(std::string("cannot apply ") + symbol + " to " + typeName(ta) + " and " + typeName(tb) +
-                    " at position " + std::to_string(position + 1));
+        return fail(std::string(symbol) + " ist auf " + typeName(ta) + " und " + typeName(tb) +
+                    " nicht anwendbar an Stelle " + std::to_string(position + 1));
     };
 
     Node n;
@@ -708,7 +708,7 @@ std::int32_t Compiler::parseUnary()
 {
     const Nesting nesting(*this);
     if (nesting.tooDeep())
-        return fail("the expression is nested too deeply");
+        return fail("der Ausdruck ist zu tief verschachtelt");
     if (peek().kind == Tok::Minus || peek().kind == Tok::Plus) {
         const Token op = peek();
         ++pos_;
@@ -716,8 +716,8 @@ std::int32_t Compiler::parseUnary()
         if (operand < 0)
             return -1;
         if (node(operand).type != ValueType::Numeric)
-            return fail("unary " + op.text + " needs a Numeric operand, not " + typeName(node(operand).type) +
-                        " at position " + std::to_string(op.position + 1));
+            return fail("Vorzeichen " + op.text + " braucht einen numerischen Operanden, nicht " + typeName(node(operand).type) +
+                        " an Stelle " + std::to_string(op.position + 1));
         if (op.kind == Tok::Plus)
             return operand;
         Node n = node(operand);
@@ -741,7 +741,7 @@ std::int32_t Compiler::parsePrimary()
         const char* begin = token.text.data();
         const char* end = begin + token.text.size();
         if (std::from_chars(begin, end, n.number).ec != std::errc())
-            return fail("cannot read the number " + token.text);
+            return fail("die Zahl " + token.text + " kann nicht gelesen werden");
         const auto dot = token.text.find('.');
         n.decimals = dot == std::string::npos ? 0 : static_cast<int>(token.text.size() - dot - 1);
         n.width = numericWidth(kDefaultNumericWidth, n.decimals);
@@ -771,7 +771,7 @@ std::int32_t Compiler::parsePrimary()
         if (inner < 0)
             return -1;
         if (!accept(Tok::RParen))
-            return peek().kind == Tok::End ? fail("a closing parenthesis is missing") : unexpected();
+            return peek().kind == Tok::End ? fail("eine schlie\xDF" "ende Klammer fehlt") : unexpected();
         return inner;
     }
     case Tok::Identifier: {
@@ -787,11 +787,11 @@ std::int32_t Compiler::parsePrimary()
         if (token.text == "FIELD" || token.text == "_FIELD")
             return fieldNode(source_, true, field.text, {});
         if (token.text == "M" || token.text == "MEMVAR")
-            return fail("memory variables cannot be used in an expression (" + token.text + "->" +
+            return fail("Speichervariablen k\xF6nnen in einem Ausdruck nicht benutzt werden (" + token.text + "->" +
                         field.text + ")");
         const RecordSource* aliased = source_.resolveAlias(token.text);
         if (!aliased)
-            return fail("alias " + token.text + " is not in use");
+            return fail("der Alias " + token.text + " ist nicht in Benutzung");
         return fieldNode(*aliased, aliased == &source_, field.text, token.text);
     }
     default: return unexpected();
@@ -812,20 +812,20 @@ std::int32_t Compiler::parseCall(const Token& nameToken)
             if (accept(Tok::RParen))
                 break;
             if (!accept(Tok::Comma))
-                return peek().kind == Tok::End ? fail("a closing parenthesis is missing") : unexpected();
+                return peek().kind == Tok::End ? fail("eine schlie\xDF" "ende Klammer fehlt") : unexpected();
         }
     }
     const FunctionEntry* entry = findFunction(nameToken.text);
     if (!entry)
-        return fail("unknown function " + nameToken.text + "()");
+        return fail("unbekannte Funktion " + nameToken.text + "()");
     call.name = std::string(entry->name);
     const int count = static_cast<int>(call.args.size());
     if (count < entry->minArgs || count > entry->maxArgs) {
         std::string expected = entry->minArgs == entry->maxArgs
                                    ? std::to_string(entry->minArgs)
-                                   : std::to_string(entry->minArgs) + " to " + std::to_string(entry->maxArgs);
-        return fail(call.name + "() takes " + expected + " argument" + (entry->maxArgs == 1 ? "" : "s") +
-                    ", not " + std::to_string(count));
+                                   : std::to_string(entry->minArgs) + " bis " + std::to_string(entry->maxArgs);
+        return fail(call.name + "() nimmt " + expected + (entry->maxArgs == 1 ? " Argument" : " Argumente") +
+                    ", nicht " + std::to_string(count));
     }
     return entry->build(*this, call);
 }
@@ -883,15 +883,15 @@ std::int32_t Compiler::fieldNode(const RecordSource& source, bool primary, const
             blank = '\0';
             break;
         default:
-            return fail("field " + shown + " of type " + std::string(1, n.fieldType) +
-                        " cannot be used in an expression");
+            return fail("das Feld " + shown + " vom Typ " + std::string(1, n.fieldType) +
+                        " kann in einem Ausdruck nicht benutzt werden");
         }
         n.poolOffset = static_cast<std::uint32_t>(program_.pool.size());
         n.poolLength = static_cast<std::uint32_t>(n.fieldLength);
         program_.pool.append(n.fieldLength, blank);
         return add(n);
     }
-    return fail("unknown field " + shown);
+    return fail("unbekanntes Feld " + shown);
 }
 
 // Every node that builds text gets its own slot in the scratch area.
@@ -912,7 +912,7 @@ rt::Result<std::unique_ptr<Expression::Program>> compileProgram(std::string_view
     program->primary = &source;
     Compiler compiler(text, source, *program);
     if (std::string error = compiler.compile(); !error.empty())
-        return rt::fail("Expression \"" + std::string(text) + "\": " + error);
+        return rt::fail("Ausdruck \"" + std::string(text) + "\": " + error);
 
     std::size_t scratch = 0;
     for (Node& n : program->nodes) {

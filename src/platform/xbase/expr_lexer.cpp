@@ -57,7 +57,7 @@ LexResult tokenize(std::string_view text)
 {
     LexResult result;
     auto fail = [&](std::size_t at, std::string message) {
-        result.error = std::move(message) + " at position " + std::to_string(at + 1);
+        result.error = std::move(message) + " an Stelle " + std::to_string(at + 1);
         return result;
     };
 
@@ -106,14 +106,14 @@ LexResult tokenize(std::string_view text)
                 if (i == end + 1)
                     continue;
             }
-            return fail(start, "unknown operator or value beginning with '.'");
+            return fail(start, "unbekannter Operator oder Wert, der mit \".\" beginnt");
         }
 
         if (c == '\'' || c == '"' || c == '[') {
             const char close = c == '[' ? ']' : c;
             const std::size_t end = text.find(close, i + 1);
             if (end == std::string_view::npos)
-                return fail(start, "text literal without closing " + std::string(1, close));
+                return fail(start, "Text ohne schlie\xDF" "endes " + std::string(1, close));
             result.tokens.push_back({Tok::String, std::string(text.substr(i + 1, end - i - 1)), start});
             i = end + 1;
             continue;
@@ -129,7 +129,7 @@ LexResult tokenize(std::string_view text)
             }
         }
         if (!matched)
-            return fail(start, "unexpected character '" + std::string(1, c) + "'");
+            return fail(start, "unerwartetes Zeichen \"" + std::string(1, c) + "\"");
     }
     result.tokens.push_back({Tok::End, "", text.size()});
     return result;

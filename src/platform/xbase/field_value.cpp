@@ -31,8 +31,8 @@ std::int64_t readI64(const unsigned char* p)
 
 rt::Status mismatch(const FieldInfo& field, const FieldValue& value)
 {
-    return rt::fail("Field \"" + field.name + "\" (type " + std::string(1, field.type) + ") cannot take a " +
-                    valueTypeName(value) + " value");
+    return rt::fail("Das Feld \"" + field.name + "\" (Typ " + std::string(1, field.type) + ") nimmt keinen Wert vom Typ " +
+                    valueTypeName(value) + " auf");
 }
 
 }  // namespace
@@ -41,10 +41,10 @@ std::string valueTypeName(const FieldValue& value)
 {
     switch (value.index()) {
     case 0: return "NIL";
-    case 1: return "text";
-    case 2: return "numeric";
-    case 3: return "logical";
-    default: return "date";
+    case 1: return "Zeichen";
+    case 2: return "Numerisch";
+    case 3: return "Logisch";
+    default: return "Datum";
     }
 }
 
@@ -208,8 +208,8 @@ rt::Status encodeField(const FieldInfo& field, const FieldValue& value, char* ou
         return {};
     }
     default:
-        return rt::fail("Field \"" + field.name + "\" of type " + std::string(1, field.type) +
-                        " can only be read");
+        return rt::fail("Das Feld \"" + field.name + "\" vom Typ " + std::string(1, field.type) +
+                        " kann nur gelesen werden");
     }
 }
 

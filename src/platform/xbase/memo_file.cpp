@@ -154,7 +154,7 @@ rt::Status MemoFile::writeBlock(std::uint32_t block, std::uint32_t type, std::st
 rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_view data, std::uint32_t type)
 {
     if (data.size() > 0x7FFFFFF0u)
-        return rt::fail("Memo value is too long");
+        return rt::fail("Der Memotext ist zu lang");
     AllocationLock lock(file_, shared_);
     if (!lock.ok())
         return rt::fail(rt::ErrorKind::Locked,

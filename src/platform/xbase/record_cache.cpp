@@ -36,7 +36,7 @@ bool RecordCache::find(std::uint32_t recno, char* out) const
 rt::Status RecordCache::load(const rt::OsFile& file, std::uint32_t recno, std::uint32_t limit, char* out)
 {
     if (recno == 0 || recno > limit)
-        return rt::fail(rt::ErrorKind::Invalid, "record " + std::to_string(recno) + " is not in the table");
+        return rt::fail(rt::ErrorKind::Invalid, "Datensatz " + std::to_string(recno) + " ist nicht in der Tabelle");
     const std::uint32_t number = (recno - 1) / perBlock_;
     const std::uint32_t first = number * perBlock_ + 1;
     const std::uint32_t count = std::min(perBlock_, limit - first + 1);
@@ -49,7 +49,7 @@ rt::Status RecordCache::load(const rt::OsFile& file, std::uint32_t recno, std::u
     block.first = first;
     block.count = count;
     empty_ = false;
-    return find(recno, out) ? rt::Status{} : rt::fail("record block does not hold its record");
+    return find(recno, out) ? rt::Status{} : rt::fail("der Satzblock enth\xE4lt seinen Datensatz nicht");
 }
 
 void RecordCache::update(std::uint32_t recno, const char* data)

@@ -638,20 +638,20 @@ rt::Status Table::requireLockedForWrite() const
     if (auto status = requireWritable(); !status)
         return status;
     if (impl_->eof || impl_->recno < 1 || impl_->recno > impl_->count)
-        return rt::fail(rt::ErrorKind::NotFound, "There is no record to change (end of file)");
+        return rt::fail(rt::ErrorKind::NotFound, "Es gibt keinen Datensatz zum \xC4ndern (Dateiende)");
     if (impl_->shared && !impl_->fileLocked && !impl_->locks.count(impl_->recno))
-        return rt::fail(rt::ErrorKind::Invalid, "Record " + std::to_string(impl_->recno) + " of table \"" +
+        return rt::fail(rt::ErrorKind::Invalid, "Datensatz " + std::to_string(impl_->recno) + " der Tabelle \"" +
                                                     impl_->dbf.path().filename().string() +
-                                                    "\" is not locked");
+                                                    "\" ist nicht gesperrt");
     return {};
 }
 
 rt::Status Table::requireExclusive(const char* what) const
 {
     if (impl_->shared)
-        return rt::fail(rt::ErrorKind::Invalid, std::string(what) + " needs the table \"" +
+        return rt::fail(rt::ErrorKind::Invalid, std::string(what) + " braucht die Tabelle \"" +
                                                     impl_->dbf.path().filename().string() +
-                                                    "\" in exclusive use");
+                                                    "\" in exklusiver Benutzung");
     return requireWritable();
 }
 
@@ -716,7 +716,7 @@ rt::Status Table::fieldPut(std::string_view name, const FieldValue& value)
 rt::Status Table::fieldPut(int pos, const FieldValue& value)
 {
     if (pos < 1 || pos > fieldCount())
-        return rt::fail(rt::ErrorKind::NotFound, "Field position " + std::to_string(pos) + " does not exist");
+        return rt::fail(rt::ErrorKind::NotFound, "Die Feldposition " + std::to_string(pos) + " gibt es nicht");
     if (auto status = requireLockedForWrite(); !status)
         return status;
     if (auto status = loadRecord(); !status)
@@ -726,8 +726,8 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
     if (field.type == 'M') {
         const auto* text = std::get_if<std::string>(&value);
         if (!text && !std::holds_alternative<std::monostate>(value))
-            return rt::fail(rt::ErrorKind::Invalid, "Memo field \"" + field.name + "\" cannot take a " +
-                                                        valueTypeName(value) + " value");
+            return rt::fail(rt::ErrorKind::Invalid, "Das Memofeld \"" + field.name + "\" nimmt keinen Wert vom Typ " +
+                                                        valueTypeName(value) + " auf");
         if (!impl_->memo)
             return rt::fail(rt::ErrorKind::NotFound,
                             "Tabelle \"" + impl_->dbf.path().filename().string() + "\" hat keine Memodatei");
@@ -765,17 +765,17 @@ rt::Status Table::fieldPut(int pos, const FieldValue& value)
 rt::Status Table::fieldPutStored(int pos, std::string_view stored)
 {
     if (pos < 1 || pos > fieldCount())
-        return rt::fail(rt::ErrorKind::NotFound, "Field position " + std::to_string(pos) + " does not exist");
+        return rt::fail(rt::ErrorKind::NotFound, "Die Feldposition " + std::to_string(pos) + " gibt es nicht");
     const auto& field = impl_->header.fields[static_cast<std::size_t>(pos - 1)];
     if ((field.type != 'N' && field.type != 'F') || stored.size() != static_cast<std::size_t>(field.length))
         return rt::fail(rt::ErrorKind::Invalid,
-                        "Field \"" + field.name + "\" cannot store \"" + std::string(stored) + "\"");
+                        "Das Feld \"" + field.name + "\" kann \"" + std::string(stored) + "\" nicht speichern");
     const bool numeric = std::all_of(stored.begin(), stored.end(), [](char c) {
         return c == ' ' || c == '-' || c == '.' || (c >= '0' && c <= '9');
     });
     if (!numeric)
         return rt::fail(rt::ErrorKind::Invalid,
-                        "Field \"" + field.name + "\" cannot store \"" + std::string(stored) + "\"");
+                        "Das Feld \"" + field.name + "\" kann \"" + std::string(stored) + "\" nicht speichern");
     if (auto status = requireLockedForWrite(); !status)
         return status;
     if (auto status = loadRecord(); !status)

@@ -6,6 +6,7 @@
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/file_location.h"
 #include "platform/xbase/cdx_key_sorter.h"
+#include "platform/xbase/file_text.h"
 #include "platform/xbase/key_encoding.h"
 #include "platform/xbase/table.h"
 #include "platform/xbase/table_internal.h"
@@ -23,6 +24,21 @@ constexpr std::size_t kScanBytes = 1u << 20;
 std::filesystem::path structuralPath(const std::filesystem::path& table)
 {
     return companionPath(table, "cdx");
+}
+
+// A tag whose expression does not compile against this table: an index of another table
+// (its expression names fields this one lacks) or one whose header is damaged. The
+// compiler's reason quotes the expression, so it is given only for an expression of
+// printable characters; bytes of a damaged header are never shown.
+rt::Status unreadableExpression(const std::filesystem::path& index, const std::string& tag,
+                                const std::string& expression, const std::string& reason)
+{
+    const std::string where = "Index \"" + index.filename().string() + "\": ";
+    if (!isReadableFileText(expression))
+        return rt::fail(rt::ErrorKind::Damaged,
+                        where + "Der Ausdruck der Sortierung " + tag + " kann nicht gelesen werden.");
+    return rt::fail(rt::ErrorKind::Damaged, where + "Der Ausdruck der Sortierung " + tag +
+                                                " passt nicht zur Tabelle: " + reason);
 }
 
 }  // namespace
@@ -103,7 +119,7 @@ rt::Status Table::setOrder(int order)
         if (auto status = requireStructuralIndex(); !status)
             return status;
     if (order < 0 || order > orderCount())
-        return rt::fail(rt::ErrorKind::NotFound, "Order " + std::to_string(order) + " does not exist");
+        return rt::fail(rt::ErrorKind::NotFound, "Die Sortierung " + std::to_string(order) + " gibt es nicht");
     if (order > 0 && !impl_->orders[static_cast<std::size_t>(order - 1)]->damage.empty())
         return rt::fail(
             rt::ErrorKind::Damaged,
@@ -179,8 +195,7 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
         order->tag = static_cast<int>(i);
         auto key = compile(tag.keyExpression);
         if (!key)
-            return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", Sortierung " +
-                                                        tag.name + ": " + key.error());
+            return unreadableExpression(path, tag.name, tag.keyExpression, key.error());
         order->info.name = tag.name;
         order->info.keyExpression = tag.keyExpression;
         order->info.forExpression = tag.forExpression;
@@ -199,8 +214,7 @@ rt::Status Table::openIndexFile(const std::filesystem::path& path, bool structur
         if (!tag.forExpression.empty()) {
             auto condition = compile(tag.forExpression);
             if (!condition)
-                return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", Sortierung " +
-                                                            tag.name + ": " + condition.error());
+                return unreadableExpression(path, tag.name, tag.forExpression, condition.error());
             if (condition->type() != ValueType::Logical)
                 return rt::fail(rt::ErrorKind::Damaged, "Index \"" + path.filename().string() + "\", Sortierung " +
                                                             tag.name + ": die FOR-Bedingung ist nicht logisch");
@@ -235,11 +249,10 @@ rt::Status Table::openStructuralIndex()
         }
         return {};
     }
-    const std::string name = found->filename().string();
     if (auto status = openIndexFile(*found, true, false); !status) {
         if (!status.is(rt::ErrorKind::Damaged))
             return status;
-        markDamaged("Index \"" + name + "\": " + status.error());
+        markDamaged(status.error());  // it names the index file
         return {};
     }
     CdxIndex& cdx = *impl_->indexes.front()->cdx;
@@ -383,12 +396,12 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
     if (auto status = requireWritable(); !status)
         return status;
     if (impl_->shared && !impl_->fileLocked)
-        return rt::fail(rt::ErrorKind::Invalid, "Creating an order needs the table \"" +
+        return rt::fail(rt::ErrorKind::Invalid, "Das Anlegen einer Sortierung braucht die Tabelle \"" +
                                                     impl_->dbf.path().filename().string() +
-                                                    "\" in exclusive use");
+                                                    "\" in exklusiver Benutzung");
     if (spec.tagName.empty() || spec.tagName.size() > 10)
         return rt::fail(rt::ErrorKind::Invalid,
-                        "Invalid order name \"" + spec.tagName + "\" (1 to 10 characters)");
+                        "Ung\xFCltiger Name der Sortierung \"" + spec.tagName + "\" (1 bis 10 Zeichen)");
     if (auto status = flush(); !status)
         return status;
     dropBatchLock();
@@ -398,9 +411,9 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
         return key.failure();
     if (key->keyLength() < 1 || key->keyLength() > static_cast<std::size_t>(cdx::kMaxKeyLength))
         return rt::fail(rt::ErrorKind::Invalid,
-                        "The key of order \"" + spec.tagName + "\" (" + spec.keyExpression + ") is " +
-                            std::to_string(key->keyLength()) + " bytes long; at most " +
-                            std::to_string(cdx::kMaxKeyLength) + " are possible");
+                        "Der Schl\xFCssel der Sortierung \"" + spec.tagName + "\" (" + spec.keyExpression + ") ist " +
+                            std::to_string(key->keyLength()) + " Byte lang; h\xF6" "chstens " +
+                            std::to_string(cdx::kMaxKeyLength) + " sind m\xF6glich");
     std::optional<Expression> condition;
     if (!spec.forExpression.empty()) {
         auto compiled = compile(spec.forExpression);
@@ -408,7 +421,7 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
             return compiled.failure();
         if (compiled->type() != ValueType::Logical)
             return rt::fail(rt::ErrorKind::Invalid,
-                            "The FOR condition \"" + spec.forExpression + "\" is not logical");
+                            "Die FOR-Bedingung \"" + spec.forExpression + "\" ist nicht logisch");
         condition = std::move(compiled.value());
     }
 
@@ -492,7 +505,7 @@ rt::Status Table::rebuildIndexes()
 
 rt::Status Table::reindex()
 {
-    if (auto status = requireExclusive("Reindexing"); !status)
+    if (auto status = requireExclusive("Das Neuaufbauen der Sortierungen"); !status)
         return status;
     if (auto status = flush(); !status)
         return status;
@@ -508,7 +521,7 @@ rt::Result<std::string> Table::seekKeyBytes(const Order& order, const FieldValue
     const auto mismatch = [&] {
         return rt::fail(
             rt::ErrorKind::Invalid,
-            "Order \"" + order.info.name + "\" cannot be searched with a " + valueTypeName(value) + " value");
+            "In der Sortierung \"" + order.info.name + "\" kann nicht mit einem Wert vom Typ " + valueTypeName(value) + " gesucht werden");
     };
     unsigned char bytes[8];
     switch (order.info.keyType) {
@@ -586,7 +599,7 @@ rt::Result<bool> Table::seek(const FieldValue& value, bool soft, bool last)
         if (auto status = requireStructuralIndex(); !status)
             return status.failure();
     if (!order)
-        return rt::fail(rt::ErrorKind::Invalid, "Seek needs a controlling order");
+        return rt::fail(rt::ErrorKind::Invalid, "Die Suche braucht eine f\xFChrende Sortierung");
     auto key = seekKeyBytes(*order, value);
     if (!key)
         return key.failure();
@@ -636,7 +649,7 @@ rt::Status Table::setScope(const FieldValue& top, const FieldValue& bottom)
         if (auto status = requireStructuralIndex(); !status)
             return status;
     if (!order)
-        return rt::fail(rt::ErrorKind::Invalid, "A scope needs a controlling order");
+        return rt::fail(rt::ErrorKind::Invalid, "Ein Bereich braucht eine f\xFChrende Sortierung");
     CdxScope scope;
     if (!std::holds_alternative<std::monostate>(top)) {
         auto key = seekKeyBytes(*order, top);

@@ -17,7 +17,7 @@ rt::Status Table::setFilter(std::string_view condition)
         return compiled.failure();
     if (compiled->type() != ValueType::Logical)
         return rt::fail(rt::ErrorKind::Invalid,
-                        "The filter \"" + std::string(condition) + "\" is not a logical expression");
+                        "Der Filter \"" + std::string(condition) + "\" ist kein logischer Ausdruck");
     impl_->filterExpression = std::make_unique<Expression>(std::move(compiled.value()));
     impl_->filter = [this] {
         const Value value = impl_->filterExpression->evaluate();
@@ -40,7 +40,7 @@ void Table::clearFilter()
 
 rt::Status Table::zap()
 {
-    if (auto status = requireExclusive("Zap"); !status)
+    if (auto status = requireExclusive("Das Leeren"); !status)
         return status;
     if (auto status = flush(); !status)
         return status;
@@ -66,7 +66,7 @@ rt::Status Table::zap()
 rt::Status Table::dropStructuralIndex()
 {
     if (impl_->shared)
-        return requireExclusive("Dropping the index");
+        return requireExclusive("Das Entfernen des Index");
     // A table damaged only by its missing index may let go of it.
     if (!impl_->structuralMissing)
         if (auto status = requireWritable(); !status)

@@ -108,7 +108,7 @@ rt::Result<std::uint32_t> copySurvivors(const rt::OsFile& from, const DbfHeader&
 
 rt::Status Table::pack(PackIndex indexMode)
 {
-    if (auto status = requireExclusive("Pack"); !status)
+    if (auto status = requireExclusive("Das Packen"); !status)
         return status;
     if (auto status = requireWritable(); !status)
         return status;

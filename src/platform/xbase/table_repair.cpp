@@ -103,15 +103,15 @@ rt::Status compareOrderWithRecords(Table& table, const Table::Order& order, std:
         if (recno < 1 || recno > count || !included[recno] || seen[recno] ||
             std::memcmp(cursor.key().data(), expected.data() + recno * length, length) != 0)
             return rt::fail(rt::ErrorKind::Damaged,
-                            "the entry of record " + std::to_string(recno) + " does not match the record");
+                            "der Eintrag des Datensatzes " + std::to_string(recno) + " passt nicht zum Datensatz");
         seen[recno] = true;
         ++entries;
     }
     // A unique tag holds at most one entry per key value, and none for a value whose entry
     // went with its holder's change (no other record takes it over before a reindex).
     if (order.info.unique ? entries > wanted : entries != wanted)
-        return rt::fail(rt::ErrorKind::Damaged, "the tag holds " + std::to_string(entries) +
-                                                    " entries, the records give " + std::to_string(wanted));
+        return rt::fail(rt::ErrorKind::Damaged, "die Sortierung h\xE4lt " + std::to_string(entries) +
+                                                    " Eintr\xE4ge, die Datens\xE4tze ergeben " + std::to_string(wanted));
     return {};
 }
 

@@ -47,7 +47,7 @@ FieldValue toFieldValue(const Value& value)
 
 rt::Error noArea()
 {
-    return rt::fail("No table is open in the selected work area");
+    return rt::fail("Im gew\xE4hlten Arbeitsbereich ist keine Tabelle ge\xF6" "ffnet");
 }
 
 }  // namespace
@@ -65,12 +65,12 @@ rt::Result<std::unique_ptr<WorkArea>> WorkArea::openAs(const std::filesystem::pa
 {
     const std::string driver = rt::upperAscii(options.driver.empty() ? "DBFCDX" : options.driver);
     if (driver != "DBFCDX" && driver != "DBFNTX")
-        return rt::fail("Unknown database driver \"" + options.driver + "\"");
+        return rt::fail("Unbekannter Datenbanktreiber \"" + options.driver + "\"");
     std::string alias = rt::upperAscii(options.alias);
     if (alias.empty())
         alias = rt::upperAscii(path.stem().string());
     if (findArea(alias))
-        return rt::fail("Alias \"" + alias + "\" is already in use");
+        return rt::fail("Der Alias \"" + alias + "\" ist schon in Benutzung");
 
     OpenOptions open;
     open.shared = options.shared;
@@ -117,7 +117,7 @@ void WorkArea::close()
 rt::Status WorkArea::setRelation(WorkArea& child, std::string_view keyExpression, bool selective)
 {
     if (&child == this)
-        return rt::fail("A work area cannot be related to itself");
+        return rt::fail("Ein Arbeitsbereich kann nicht mit sich selbst verkn\xFCpft werden");
     auto key = table_->compile(keyExpression);
     if (!key)
         return key.failure();
@@ -214,7 +214,7 @@ rt::Status DbCreate(const std::filesystem::path& path, const std::vector<FieldDe
 {
     const std::string name = rt::upperAscii(driver.empty() ? std::string_view("DBFCDX") : driver);
     if (name != "DBFCDX" && name != "DBFNTX")
-        return rt::fail("Unknown database driver \"" + std::string(driver) + "\"");
+        return rt::fail("Unbekannter Datenbanktreiber \"" + std::string(driver) + "\"");
     return Table::create(path, fields, rt::settings().ansi);
 }
 
@@ -253,7 +253,7 @@ int Select()
 rt::Status DbSelectArea(int number)
 {
     if (number < 0)
-        return rt::fail("Invalid work area number " + std::to_string(number));
+        return rt::fail("Ung\xFCltige Nummer des Arbeitsbereichs " + std::to_string(number));
     // 0 selects the lowest free area, as the run time does.
     registry().current = number == 0 ? registry().freeNumber() : number;
     return {};
@@ -263,7 +263,7 @@ rt::Status DbSelectArea(std::string_view alias)
 {
     WorkArea* area = findArea(alias);
     if (!area)
-        return rt::fail("Alias \"" + std::string(alias) + "\" is not in use");
+        return rt::fail("Der Alias \"" + std::string(alias) + "\" ist nicht in Benutzung");
     registry().current = area->number();
     return {};
 }
@@ -484,7 +484,7 @@ rt::Status DbEval(const std::function<rt::Status()>& block, std::string_view con
         if (!compiled)
             return compiled.failure();
         if (compiled->type() != ValueType::Logical)
-            return rt::fail("The condition \"" + std::string(condition) + "\" is not logical");
+            return rt::fail("Die Bedingung \"" + std::string(condition) + "\" ist nicht logisch");
         test = std::move(compiled.value());
     }
     // One index read lock over the moves and the condition instead of one per step; it is
@@ -520,7 +520,7 @@ rt::Status DbSetRelation(std::string_view childAlias, std::string_view keyExpres
         return noArea();
     WorkArea* child = findArea(childAlias);
     if (!child || !child->isOpen())
-        return rt::fail("Alias \"" + std::string(childAlias) + "\" is not in use");
+        return rt::fail("Der Alias \"" + std::string(childAlias) + "\" ist nicht in Benutzung");
     return parent->setRelation(*child, keyExpression, selective);
 }
 

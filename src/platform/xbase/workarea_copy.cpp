@@ -122,7 +122,7 @@ rt::Status DbApp(const std::filesystem::path& sourcePath, const std::vector<std:
 {
     Table* target = selectedAreaTable();
     if (!target)
-        return rt::fail("No table is open in the selected work area");
+        return rt::fail("Im gew\xE4hlten Arbeitsbereich ist keine Tabelle ge\xF6" "ffnet");
     OpenOptions options;
     options.shared = true;
     options.readOnly = true;
@@ -157,10 +157,10 @@ rt::Status DbCopyStruct(const std::filesystem::path& target, const std::vector<s
 {
     Table* source = selectedAreaTable();
     if (!source)
-        return rt::fail("No table is open in the selected work area");
+        return rt::fail("Im gew\xE4hlten Arbeitsbereich ist keine Tabelle ge\xF6" "ffnet");
     const auto defs = structureOf(*source, fields);
     if (defs.empty())
-        return rt::fail("None of the named fields exists");
+        return rt::fail("Keines der genannten Felder ist vorhanden");
     return Table::create(target, defs, rt::settings().ansi);
 }
 
@@ -169,14 +169,14 @@ rt::Status DbCopy(const std::filesystem::path& targetPath, const std::vector<std
 {
     Table* source = selectedAreaTable();
     if (!source)
-        return rt::fail("No table is open in the selected work area");
+        return rt::fail("Im gew\xE4hlten Arbeitsbereich ist keine Tabelle ge\xF6" "ffnet");
     std::optional<Expression> test;
     if (!condition.empty()) {
         auto compiled = source->compile(condition);
         if (!compiled)
             return compiled.failure();
         if (compiled->type() != ValueType::Logical)
-            return rt::fail("The condition \"" + std::string(condition) + "\" is not logical");
+            return rt::fail("Die Bedingung \"" + std::string(condition) + "\" ist nicht logisch");
         test = std::move(compiled.value());
     }
     if (auto status = DbCopyStruct(targetPath, fields); !status)

@@ -85,6 +85,18 @@ TEST_F(ProcessTest, StartedProgramInheritsNoOpenFiles)
     EXPECT_EQ(readFile(out), "clean\n");
 }
 
+// The error output goes into the file given, made anew; the standard output does not.
+TEST_F(ProcessTest, ErrorOutputGoesIntoTheFileGiven)
+{
+    const fs::path errors = dir / "program.err";
+    std::ofstream(errors) << "left from an earlier run, longer than what follows\n";
+    const fs::path program = script("complains", "echo written >&1\necho \"VelmZip: kaputt\" >&2\nexit 1\n");
+    auto pid = startProgram(program, {}, ProcessGroup::Own, errors);
+    ASSERT_TRUE(pid.ok()) << pid.error();
+    EXPECT_EQ(waitForProgram(*pid, test::kPatience), 1);
+    EXPECT_EQ(readFile(errors), "VelmZip: kaputt\n");
+}
+
 TEST_F(ProcessTest, WaitGivesUpAfterItsTimeout)
 {
     // exec: the sleep is the started process itself, so killing it leaves no child behind

@@ -760,7 +760,7 @@ TEST_F(CdxIndexTest, ForeignCollationTagIsReadOnly)
     EXPECT_EQ(walk(*index, 0).size(), 2u);
     auto refused = index->insertKey(0, "C", 3);
     ASSERT_FALSE(refused.ok());
-    EXPECT_NE(refused.error().find("collation"), std::string::npos);
+    EXPECT_NE(refused.error().find("Sortierfolge"), std::string::npos);
 }
 
 }  // namespace

@@ -295,7 +295,7 @@ TEST_F(CdxKeySorterTest, AFailingScratchFileStopsTheBuildAndLeavesTheIndexSound)
             added = tag.failure();
         }
         EXPECT_TRUE(added.is(rt::ErrorKind::IO)) << added.error();
-        EXPECT_NE(added.error().find("keys of the new index order"), std::string::npos) << added.error();
+        EXPECT_NE(added.error().find("Schl\xFCssel der neuen Sortierung"), std::string::npos) << added.error();
         EXPECT_EQ((*index)->tags()->size(), 0u);
     }
     CdxKeySorter sorter(10, 'C', 4096);

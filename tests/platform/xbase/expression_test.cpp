@@ -241,44 +241,44 @@ TEST_F(ExpressionTest, ComparisonsFollowTheNonExactRulesExceptDoubleEquals)
 TEST_F(ExpressionTest, RefusesWhatItCannotEvaluateWithAMessageNamingTheExpression)
 {
     const Case cases[] = {
-        {"FOO(NAME)", "unknown function FOO()"},
-        {"DEL()", "unknown function DEL()"},
-        {"NICHTDA", "unknown field NICHTDA"},
-        {"_FIELD->NICHTDA", "unknown field NICHTDA"},
-        {"KLUB->NAME", "unknown field KLUB->NAME"},
-        {"XY->NAME", "alias XY is not in use"},
-        {"M->NAME", "memory variables"},
-        {"NOTIZ", "field NOTIZ of type M cannot be used"},
-        {"NAME+1", "cannot apply + to Character and Numeric"},
-        {"GEBDAT+GEBDAT", "cannot apply + to Date and Date"},
-        {"NAME*2", "cannot apply * to Character and Numeric"},
-        {"NAME = 1", "cannot compare Character with Numeric"},
-        {"1 $ NAME", "$ needs Character operands"},
-        {"NAME .AND. AKTIV", ".AND. needs Logical operands"},
-        {".NOT. NAME", ".NOT. needs a Logical operand"},
-        {"-NAME", "unary - needs a Numeric operand"},
-        {"IIF(AKTIV,1,'a')", "same type in both branches"},
-        {"IIF(NAME,1,2)", "argument 1 of IIF() must be Logical"},
-        {"SUBSTR(1,2)", "argument 1 of SUBSTR() must be Character"},
-        {"DTOS(NAME)", "argument 1 of DTOS() must be Date"},
-        {"SUBSTR(NAME)", "SUBSTR() takes 2 to 3 arguments, not 1"},
-        {"UPPER()", "UPPER() takes 1 argument, not 0"},
-        {"STR(BETRAG,LEN(NAME))", "argument 2 of STR() must be a number written in the expression"},
-        {"STR(BETRAG,0)", "argument 2 of STR() must lie between 1 and 255"},
-        {"UPPER(NAME", "closing parenthesis is missing"},
-        {"(NAME", "closing parenthesis is missing"},
-        {"'abc", "text literal without closing '"},
-        {"[abc", "text literal without closing ]"},
-        {"", "the expression is empty"},
-        {"NAME NAME", "unexpected 'NAME' at position 6"},
-        {"NAME +", "the expression ends too early"},
-        {".X.", "unknown operator"},
-        {"NAME & 1", "unexpected character '&'"},
+        {"FOO(NAME)", "unbekannte Funktion FOO()"},
+        {"DEL()", "unbekannte Funktion DEL()"},
+        {"NICHTDA", "unbekanntes Feld NICHTDA"},
+        {"_FIELD->NICHTDA", "unbekanntes Feld NICHTDA"},
+        {"KLUB->NAME", "unbekanntes Feld KLUB->NAME"},
+        {"XY->NAME", "der Alias XY ist nicht in Benutzung"},
+        {"M->NAME", "Speichervariablen"},
+        {"NOTIZ", "das Feld NOTIZ vom Typ M kann in einem Ausdruck nicht benutzt werden"},
+        {"NAME+1", "+ ist auf Zeichen und Numerisch nicht anwendbar"},
+        {"GEBDAT+GEBDAT", "+ ist auf Datum und Datum nicht anwendbar"},
+        {"NAME*2", "* ist auf Zeichen und Numerisch nicht anwendbar"},
+        {"NAME = 1", "Typ Zeichen kann nicht mit Typ Numerisch verglichen werden"},
+        {"1 $ NAME", "$ braucht Operanden vom Typ Zeichen"},
+        {"NAME .AND. AKTIV", ".AND. braucht logische Operanden"},
+        {".NOT. NAME", ".NOT. braucht einen logischen Operanden"},
+        {"-NAME", "Vorzeichen - braucht einen numerischen Operanden"},
+        {"IIF(AKTIV,1,'a')", "in beiden Zweigen denselben Typ"},
+        {"IIF(NAME,1,2)", "Argument 1 von IIF() muss vom Typ Logisch sein"},
+        {"SUBSTR(1,2)", "Argument 1 von SUBSTR() muss vom Typ Zeichen sein"},
+        {"DTOS(NAME)", "Argument 1 von DTOS() muss vom Typ Datum sein"},
+        {"SUBSTR(NAME)", "SUBSTR() nimmt 2 bis 3 Argumente, nicht 1"},
+        {"UPPER()", "UPPER() nimmt 1 Argument, nicht 0"},
+        {"STR(BETRAG,LEN(NAME))", "Argument 2 von STR() muss eine im Ausdruck geschriebene Zahl sein"},
+        {"STR(BETRAG,0)", "Argument 2 von STR() muss zwischen 1 und 255 liegen"},
+        {"UPPER(NAME", "eine schlie\xDF" "ende Klammer fehlt"},
+        {"(NAME", "eine schlie\xDF" "ende Klammer fehlt"},
+        {"'abc", "Text ohne schlie\xDF" "endes '"},
+        {"[abc", "Text ohne schlie\xDF" "endes ]"},
+        {"", "der Ausdruck ist leer"},
+        {"NAME NAME", "unerwartetes \"NAME\" an Stelle 6"},
+        {"NAME +", "der Ausdruck endet zu fr\xFCh"},
+        {".X.", "unbekannter Operator"},
+        {"NAME & 1", "unerwartetes Zeichen \"&\""},
     };
     for (const auto& c : cases) {
         auto compiled = Expression::compile(c.expression, area_);
         ASSERT_FALSE(compiled.ok()) << c.expression;
-        EXPECT_EQ(compiled.error().rfind("Expression \"" + c.expression + "\": ", 0), 0u) << compiled.error();
+        EXPECT_EQ(compiled.error().rfind("Ausdruck \"" + c.expression + "\": ", 0), 0u) << compiled.error();
         EXPECT_NE(compiled.error().find(c.expected), std::string::npos)
             << c.expression << " -> " << compiled.error();
     }
@@ -294,7 +294,7 @@ TEST_F(ExpressionTest, DeepNestingIsRefusedInsteadOfExhaustingTheStack)
     for (const auto& text : {parentheses, chain, negations}) {
         auto compiled = Expression::compile(text, area_);
         ASSERT_FALSE(compiled.ok());
-        EXPECT_NE(compiled.error().find("nested too deeply"), std::string::npos);
+        EXPECT_NE(compiled.error().find("zu tief verschachtelt"), std::string::npos);
     }
     const std::string moderate = std::string(40, '(') + "NAME" + std::string(40, ')') + "+NAME";
     EXPECT_TRUE(Expression::compile(moderate, area_).ok());

@@ -323,7 +323,7 @@ TEST_F(TableIndexTest, BadOrderDefinitionsAreRefused)
     spec.tagName = "OTHER";
     auto refused = shared->orderCreate(spec);
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find("exclusive"), std::string::npos);
+    EXPECT_NE(refused.error().find("exklusiver Benutzung"), std::string::npos);
 }
 
 }  // namespace

@@ -304,7 +304,7 @@ TEST_F(TableTest, ReadOnlyAndUnlockedWritesAreRefused)
     ASSERT_TRUE(shared->goTop());
     auto refused = shared->fieldPut(1, 2.0);
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find("not locked"), std::string::npos);
+    EXPECT_NE(refused.error().find("nicht gesperrt"), std::string::npos);
 }
 
 // Callers decide on the kind of a failed open: missing, in use elsewhere, or damaged.

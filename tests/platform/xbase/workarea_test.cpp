@@ -210,7 +210,7 @@ TEST_F(WorkAreaTest, PackRemovesDeletedRecordsAndRebuildsOrDropsTheIndex)
     use(file("RICHTER.DBF"), "RIC", true);
     auto refused = DbPack();
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find("exclusive"), std::string::npos);
+    EXPECT_NE(refused.error().find("exklusiver Benutzung"), std::string::npos);
     ASSERT_TRUE(DbCloseArea());
 
     const auto memoBefore = std::filesystem::file_size(file("RICHTER.FPT"));
