@@ -3,6 +3,10 @@
 // first arrow key in a list shown with nothing chosen chooses its first (Up: its last) entry,
 // and a message box hands the keyboard back to the window it was shown over.
 
+#include "data/richterdb.h"
+#include "data/vastamm.h"
+#include "data/tarchiv.h"
+#include "data/ve.h"
 #include "exams/result_window.h"
 #include "shell/menus.h"
 #include "support/help_documents.h"
@@ -102,6 +106,48 @@ TEST_F(WindowKeys, TheFirstArrowKeyInTheExamListChoosesTheFirstOrTheLastExam)
         QTest::keyClick(exams, Qt::Key_Return);
         EXPECT_EQ(window->CPRNUM, number) << "Enter opens the exam chosen";
     }
+}
+
+// The event list and the archives open with an entry already chosen (the active event, the
+// archive's first record), unlike the exam list: there the first Down moves on to the second
+// entry, as in any list with a current entry.
+TEST_F(WindowKeys, TheEventListAndTheArchivesOpenOnTheirFirstEntryAndDownMovesOn)
+{
+    {
+        const data::FixedDataHost host(dataFolder(), "S000000001");
+        data::VASTAMM events(host);
+        ASSERT_TRUE(events.APPEND());
+        ASSERT_TRUE(events.VANUM("S000000002") && events.VABEZ("Zweite Veranstaltung"));
+        ASSERT_TRUE(events.COMMIT() && events.UNLOCK());
+        data::TARCHIV persons(host);
+        data::VE clubs(host);
+        data::RICHTERDB judges(host);
+        for (const auto& [id, name] :
+             {std::pair{"B000000000000000002", "Abel"}, std::pair{"D000000000000000004", "Brand"}}) {
+            ASSERT_TRUE(persons.APPEND());
+            ASSERT_TRUE(persons.ID(id) && persons.NNAME(name) && persons.COMMIT() && persons.UNLOCK());
+            ASSERT_TRUE(clubs.APPEND());
+            ASSERT_TRUE(clubs.VNAME(name) && clubs.COMMIT() && clubs.UNLOCK());
+            ASSERT_TRUE(judges.APPEND());
+            ASSERT_TRUE(judges.NAME(name) && judges.COMMIT() && judges.UNLOCK());
+        }
+    }
+    std::vector<std::string> checked;
+    forEachDialog([&checked](std::string_view name, QWidget& dialog) {
+        if (name != "Veranstaltungsauswahl" && name.find("archiv") == std::string_view::npos)
+            return;
+        SCOPED_TRACE(std::string(name));
+        checked.emplace_back(name);
+        auto* list = dialog.findChild<QAbstractItemView*>();
+        ASSERT_NE(list, nullptr);
+        QWidget* focus = focusAfterOpening(dialog, dialog);
+        ASSERT_EQ(list->model()->rowCount(), 2);
+        EXPECT_EQ(list->currentIndex().row(), 0) << "the first entry is chosen on opening";
+        QTest::keyClick(focus, Qt::Key_Down);
+        EXPECT_EQ(list->currentIndex().row(), 1);
+        dialog.hide();
+    });
+    EXPECT_EQ(checked.size(), 4u);
 }
 
 // A message box over the result window ("Teilnehmer entfernen" with no participant chosen)
