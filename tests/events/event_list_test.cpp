@@ -4,6 +4,7 @@
 #include "event_test_support.h"
 #include "events/event_deletion.h"
 #include "platform/gui/list_items.h"
+#include "support/dialog_closer.h"
 #include "support/refused_open.h"
 
 #include <QApplication>
@@ -86,16 +87,7 @@ TEST_P(ReadOnlyEventList, SaysSoWhenItOpensAndRefusesEveryWriteAtOnce)
     if (refused)
         faults.emplace(*refused);
     BoxRecorder boxes;
-    // A dialog that opens in place of the refusal is closed and counted.
-    int dialogsOpened = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&dialogsOpened] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            ++dialogsOpened;
-            dialog->reject();
-        }
-    });
-    closer.start(20);
+    DialogCloser dialogs;
     events::VERANSTALTUNG list(*host, nullptr);
     EXPECT_EQ(items(list), (std::vector<std::string>{"Standard - Musterveranstaltung[S000000001]"}));
     const std::string readOnly = data::tableReadOnlyText(GetParam().reason);
@@ -106,7 +98,7 @@ TEST_P(ReadOnlyEventList, SaysSoWhenItOpensAndRefusesEveryWriteAtOnce)
     list.list()->setCurrentRow(0);
     list.VADELETE();
     list.ZIPIN();
-    EXPECT_EQ(dialogsOpened, 0);
+    EXPECT_EQ(dialogs.opened, 0);
     ASSERT_EQ(boxes.boxes.size(), 4u);
     for (std::size_t box = 1; box < 4; ++box) {
         EXPECT_EQ(boxes.boxes[box].text, readOnly);

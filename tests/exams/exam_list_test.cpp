@@ -4,6 +4,7 @@
 #include "platform/gui/list_items.h"
 #include "data/table_access.h"
 #include "support/fault_plan.h"
+#include "support/dialog_closer.h"
 #include "support/refused_open.h"
 
 #include <QApplication>
@@ -90,15 +91,7 @@ TEST_P(RefusedExamList, NamesTheTableWhenItOpensAndRefusesAddingAndDeletingAtOnc
     const bool readable = GetParam().refused == rt::FileOp::OpenForWrite;
     RefusedOpen refused("APRSTAMM.DBF", GetParam().refused);
     rt::ScopedFaultInjector faults(refused);
-    int dialogsOpened = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&dialogsOpened] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            ++dialogsOpened;
-            dialog->reject();
-        }
-    });
-    closer.start(20);
+    DialogCloser dialogs;
     boxes.boxes.clear();
     exams::PRUEFUNGEN list(nullptr, *host);
     const data::TableAccess access{readable ? data::TableAccess::Level::ReadOnly : data::TableAccess::Level::Unreadable,
@@ -113,7 +106,7 @@ TEST_P(RefusedExamList, NamesTheTableWhenItOpensAndRefusesAddingAndDeletingAtOnc
         EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
     }
     list.PRNEU();
-    EXPECT_EQ(dialogsOpened, 0) << "no badge-type chooser, no master data";
+    EXPECT_EQ(dialogs.opened, 0) << "no badge-type chooser, no master data";
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[1].text, data::tableWriteRefusedText(access));
     EXPECT_EQ(boxes.boxes[1].icon, gui::MsgIcon::Stop);

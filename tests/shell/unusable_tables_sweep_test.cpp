@@ -7,6 +7,7 @@
 
 #include "events/event_backup.h"
 #include "exams/result_window.h"
+#include "support/dialog_closer.h"
 #include "support/refused_open.h"
 #include "toolkit/message_boxes.h"
 #include "velm_windows.h"
@@ -25,6 +26,7 @@ namespace velm::shell {
 namespace {
 
 using velm::test::BoxRecorder;
+using velm::test::DialogCloser;
 using velm::test::RefusedOpen;
 
 enum class Refusal { Unreadable, ReadOnly };
@@ -153,16 +155,7 @@ TEST_P(UnusableTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAWriteAtOnc
     };
     rt::ScopedFaultInjector faults(refused);
     BoxRecorder boxes;
-    // A dialog that opens in place of a refusal is counted and closed.
-    int dialogsOpened = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&dialogsOpened] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            ++dialogsOpened;
-            dialog->reject();
-        }
-    });
-    closer.start(20);
+    DialogCloser dialogs;
 
     std::shared_ptr<QObject> keep;
     const std::function<void()> write = row.open(*this, keep);
@@ -181,7 +174,7 @@ TEST_P(UnusableTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAWriteAtOnc
     if (!write)
         return;  // the window writes nothing, or closed itself
     write();
-    EXPECT_EQ(dialogsOpened, 0) << "the write is refused before any dialog";
+    EXPECT_EQ(dialogs.opened, 0) << "the write is refused before any dialog";
     ASSERT_EQ(boxes.boxes.size(), 2u) << texts();
     EXPECT_TRUE(names(boxes.boxes[1])) << boxes.boxes[1].text;
     EXPECT_EQ(boxes.boxes[1].icon, gui::MsgIcon::Stop);
