@@ -17,7 +17,6 @@
 #include "print/dlgdunapdruck.h"
 #include "print/listenbase.h"
 #include "support/box_recorder.h"
-#include "tables/tables_tool.h"
 #include "tournament/fees/cash_book.h"
 #include "tournament/fees/event_accounts.h"
 #include "tournament/fees/fee_bookings.h"
@@ -101,13 +100,7 @@ protected:
     void SetUp() override
     {
         TurnierFolders::SetUp();
-        std::ostringstream out, err;
-        ASSERT_EQ(tables::runTablesTool({"sample", dataFolder().string(), "--event",
-                                         std::string(shell::kSampleEventNumber)},
-                                        out, err),
-                  0)
-            << err.str();
-        ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
+        ASSERT_NO_FATAL_FAILURE(withSampleFolder());
     }
 
     void TearDown() override
