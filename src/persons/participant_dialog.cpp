@@ -156,6 +156,13 @@ constexpr std::string_view kArchiveLockedText =
     "Bitte versuchen Sie es sp\xE4ter noch einmal";
 constexpr std::string_view kHomeCountry = "Deutschland";
 
+// The note of a dialog whose participant archive takes no writes (or cannot be read).
+std::string archiveNotKeptText(std::string_view reason)
+{
+    return "Das Teilnehmerarchiv kann nicht fortgeschrieben werden:\r\n" + std::string(reason) +
+           "\r\nDer Teilnehmer wird in der Pr\xFC" "fung gespeichert, aber nicht ins Archiv \xFC" "bernommen.";
+}
+
 bool blank(std::string_view text)
 {
     return rt::AllTrim(text).empty();
@@ -239,6 +246,11 @@ void VAREITER::POSTINIT()
     fillChoices(sexBox(), ASEX);
     OSRV = std::make_unique<data::APR>(host_);
     READVEREIN();
+    // The participant is saved into the exam's results table all the same; the archive that
+    // cannot take the person is named now, not after the save.
+    archiveAccess_ = data::openReadable<data::TARCHIV>(host_).access;
+    if (!archiveAccess_.writable())
+        toolkit::INFOBOX(archiveNotKeptText(archiveAccess_.reason));
 }
 
 void VAREITER::READVEREIN()
@@ -512,6 +524,8 @@ bool VAREITER::writeParticipant()
 
 void VAREITER::updateArchive()
 {
+    if (!archiveAccess_.writable())
+        return;  // said when the dialog opened
     data::TARCHIV archive(host_);
     archive.SETORDER(3);
     archive.GOTOP();

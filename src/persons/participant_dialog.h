@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "data/apr.h"
+#include "data/table_access.h"
 #include "persons/choice_lists.h"
 #include "platform/gui/resource_dialog.h"
 
@@ -107,6 +108,8 @@ private:
     std::string newPersonId() const;
 
     const data::DataHost& host_;
+    // Whether the participant archive takes the saved person; said once when the dialog opens.
+    data::TableAccess archiveAccess_;
 };
 
 }  // namespace velm::persons

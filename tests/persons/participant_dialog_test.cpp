@@ -14,6 +14,7 @@
 #include "platform/gui/text.h"
 #include "support/child_process.h"
 #include "support/fault_plan.h"
+#include "support/refused_open.h"
 #include "toolkit/field_fit.h"
 
 #include <QAbstractItemView>
@@ -397,6 +398,34 @@ TEST_F(ParticipantDialog, ATypedNewParticipantGetsAnIdentifierAndAnArchiveRecord
     EXPECT_EQ(read<data::TARCHIV>(1, "ID"), tid);
     EXPECT_EQ(read<data::TARCHIV>(1, "SUCHNAME"), "MUELLERANNA");
     EXPECT_EQ(read<data::TARCHIV>(1, "ORT"), "Lindenhof");
+}
+
+// An archive that can only be read (444) or not at all (000) is named with its reason once,
+// when the dialog opens; the participant is saved into the exam all the same, and the save
+// says nothing more about the archive.
+TEST_F(ParticipantDialog, AnArchiveThatTakesNoWritesIsNamedOnceWhenTheDialogOpens)
+{
+    for (const rt::FileOp refusedOp : {rt::FileOp::OpenForWrite, rt::FileOp::Open}) {
+        SCOPED_TRACE(refusedOp == rt::FileOp::Open ? "unreadable" : "read-only");
+        boxes.boxes.clear();
+        std::uint32_t record = 0;
+        {
+            RefusedOpen refused("QMARCHIV.DBF", refusedOp);
+            rt::ScopedFaultInjector faults(refused);
+            auto dialog = open();
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_NE(boxes.boxes[0].text.find("Teilnehmerarchiv"), std::string::npos) << boxes.boxes[0].text;
+            EXPECT_NE(boxes.boxes[0].text.find("QMARCHIV.DBF"), std::string::npos) << boxes.boxes[0].text;
+            EXPECT_NE(boxes.boxes[0].text.find("keine Berechtigung"), std::string::npos) << boxes.boxes[0].text;
+            fillValid(*dialog);
+            dialog->SPEICHERN();
+            record = static_cast<std::uint32_t>(dialog->dialogResult());
+            EXPECT_EQ(boxes.boxes.size(), 1u) << "the save adds no second message";
+        }
+        ASSERT_GT(record, 0u);
+        EXPECT_EQ(read<data::APR>(record, "NNAME"), "M\xFCller");
+        EXPECT_EQ(count<data::TARCHIV>(), 0u);
+    }
 }
 
 TEST_F(ParticipantDialog, AnArchivePersonTwiceInOneExamIsRefusedAndInAnotherUpdatesTheArchive)
