@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace velm::test {
@@ -25,6 +26,15 @@ public:
           })
     {}
     std::vector<gui::MessageBoxRequest> boxes;
+
+    // Every box so far as "caption: text", one a line, for a failure message.
+    std::string captionsAndTexts() const
+    {
+        std::string all;
+        for (const auto& box : boxes)
+            all += box.caption + ": " + box.text + "\n";
+        return all;
+    }
 
 private:
     gui::ScopedMessageBoxHook hook_;

@@ -1,5 +1,7 @@
 #include "tables/tables_repair.h"
 
+#include "tables/tables_tool.h"
+
 #include "platform/dbserver/table_files.h"
 #include "platform/dbserver/table_repair.h"
 
@@ -11,10 +13,6 @@ namespace {
 
 namespace tt = data::tournament;
 namespace fs = std::filesystem;
-
-constexpr int kSound = 0;
-constexpr int kNotRepaired = 1;
-constexpr int kInUse = 2;
 
 // A table the check found wrong, held from the check to its repair.
 struct HeldTable {
@@ -72,9 +70,9 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
             err << "  " << name << '\n';
         err << "Es wurde nichts ge\xE4ndert. Beenden Sie die Programme, die den Ordner benutzen (auch an "
                "anderen Arbeitspl\xE4tzen), und rufen Sie die Reparatur erneut auf.\n";
-        return kInUse;
+        return kExitRefused;
     }
-    int result = found.unopened.empty() ? kSound : kNotRepaired;
+    int result = found.unopened.empty() ? kExitDone : kExitTableFault;
     for (const std::string& line : found.unopened)
         err << line << " (kann nicht repariert werden)\n";
     for (HeldTable& held : found.toRepair) {
@@ -82,7 +80,7 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         auto report = held.repair.repair(held.table->layout());
         if (!report) {
             err << name << ": kann nicht repariert werden: " << indented(report.error()) << '\n';
-            result = kNotRepaired;
+            result = kExitTableFault;
             continue;
         }
         out << *report << '\n';
@@ -91,7 +89,7 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
             err << name << ": nach der Reparatur weiter besch\xE4"
                            "digt: "
                 << indented(fault ? *fault : fault.error()) << '\n';
-            result = kNotRepaired;
+            result = kExitTableFault;
         }
     }
     if (found.toRepair.empty())

@@ -22,9 +22,6 @@ namespace {
 namespace tt = data::tournament;
 namespace fs = std::filesystem;
 
-constexpr int kOk = 0;
-constexpr int kTableFault = 1;
-constexpr int kUsage = 2;
 
 const char* const kUsageText =
     "Aufruf: VelmTables list|check|create|repair|sample ORDNER [--event S000000001] [--locale DE]\n"
@@ -95,7 +92,7 @@ int list(const Command& command, std::ostream& out)
         const char* presence = !path ? "" : dbs::findFile(*path) ? "  vorhanden" : "  fehlt";
         out << table.className << "  " << name << "  " << creationText(table) << presence << '\n';
     }
-    return kOk;
+    return kExitDone;
 }
 
 const char* const kDamagedText = "BESCH\xC4"
@@ -129,10 +126,10 @@ bool checkTable(const fs::path& path, std::ostream& out)
 int check(const Command& command, std::ostream& out)
 {
     const std::vector<std::string> events = checkedEvents(command);
-    int result = kOk;
+    int result = kExitDone;
     for (const auto& checked : checkedTables(command, events))
         if (!checkTable(checked.path, out))
-            result = kTableFault;
+            result = kExitTableFault;
     out << checkedEventsLine(events) << '\n';
     return result;
 }
@@ -204,7 +201,7 @@ rt::Status addSampleRows(const Command& command)
 
 int create(const Command& command, std::ostream& out, std::ostream& err, bool everyTable)
 {
-    int result = kOk;
+    int result = kExitDone;
     for (const auto& table : tt::tournamentTables()) {
         if (!everyTable && table.creation == tt::TableCreation::Never)
             continue;
@@ -221,7 +218,7 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
         const std::string name = path->filename().string();
         if (!made) {
             err << name << ": " << made.error() << '\n';
-            result = kTableFault;
+            result = kExitTableFault;
             continue;
         }
         out << name << ": " << (made->tableCreated ? "angelegt" : "vorhanden");
@@ -234,7 +231,7 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
             if (const auto found = dbs::findFile(*path))
                 if (const std::string fault = faultOf(*found); !fault.empty()) {
                     out << ", " << fault;
-                    result = kTableFault;
+                    result = kExitTableFault;
                 }
         out << '\n';
     }
@@ -275,11 +272,11 @@ int runTablesTool(const std::vector<std::string>& args, std::ostream& out, std::
     const auto command = parse(args);
     if (!command) {
         err << kUsageText;
-        return kUsage;
+        return kExitRefused;
     }
     if (const auto refusal = folderRefusal(*command)) {
         err << *refusal << '\n' << kUsageText;
-        return kUsage;
+        return kExitRefused;
     }
     if (command->verb == "list")
         return list(*command, out);
@@ -290,12 +287,12 @@ int runTablesTool(const std::vector<std::string>& args, std::ostream& out, std::
     if (command->verb == "sample") {
         if (auto status = rt::makeFolder(command->folder); !status) {
             err << status.error() << '\n';
-            return kTableFault;
+            return kExitTableFault;
         }
         const int result = create(*command, out, err, true);
         if (auto status = addSampleRows(*command); !status) {
             err << status.error() << '\n';
-            return kTableFault;
+            return kExitTableFault;
         }
         return result;
     }

@@ -29,6 +29,11 @@
 
 namespace velm::tables {
 
+// The exit codes above, for every command.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitTableFault = 1;
+inline constexpr int kExitRefused = 2;
+
 int runTablesTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace velm::tables

@@ -180,14 +180,6 @@ protected:
         return all;
     }
 
-    std::string boxTexts() const
-    {
-        std::string all;
-        for (const auto& box : boxes.boxes)
-            all += box.caption + ": " + box.text + "\n";
-        return all;
-    }
-
     test::BoxRecorder boxes;
     std::unique_ptr<VELMTURNIERWINDOW> window;
 };
@@ -218,8 +210,8 @@ TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAnd
         click(payment->control("SPEICHERN"));
         EXPECT_TRUE(payment->isVisible());
         refusedFirst = boxes.boxes.size() == 1 && boxes.boxes[0].caption == "IBAN";
-        EXPECT_TRUE(refusedFirst) << boxTexts();
-        EXPECT_EQ(boxTexts().find("DE89"), std::string::npos) << "the IBAN stays out of messages";
+        EXPECT_TRUE(refusedFirst) << boxes.captionsAndTexts();
+        EXPECT_EQ(boxes.captionsAndTexts().find("DE89"), std::string::npos) << "the IBAN stays out of messages";
         EXPECT_TRUE(rows("SCHECK", {"RPNR"}).empty());
         type(*payment, "IBAN", "DE89370400440532013000");
         click(payment->control("SPEICHERN"));
@@ -299,7 +291,7 @@ TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAnd
     });
     click(fees->control(tournament::geld::kEditSplit));
     EXPECT_EQ(caption, "Geldaufteilung: Muster, Max - Verf\xFCgbar: Scheck:  150.00 - Bar :   20.00");
-    EXPECT_TRUE(boxes.boxes.empty()) << boxTexts();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
 
     EXPECT_EQ(rows("SCHECK", {"RPNR", "ARPNR", "BUCHART", "NAME", "SCHECK", "BAR", "PRUEFUNG", "PFANZ"}),
               (std::vector<Row>{{{"RPNR", "V000001"},
@@ -373,7 +365,7 @@ TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAnd
     QAction* settleOne = menuItem(window->menuBar(), "Listen/D&ruck", "Abrechnung Einzelteilnehmer");
     ASSERT_NE(settleOne, nullptr);
     settleOne->trigger();
-    EXPECT_TRUE(boxes.boxes.empty()) << boxTexts();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
     // The preview of the sheet: one page for the one rider.
     auto* preview = qobject_cast<print::DLGDUNAPDRUCK*>(window->reports().openPreview());
     ASSERT_NE(preview, nullptr);

@@ -229,14 +229,6 @@ protected:
         return pages;
     }
 
-    std::string boxTexts() const
-    {
-        std::string all;
-        for (const auto& box : boxes.boxes)
-            all += box.caption + ": " + box.text + "\n";
-        return all;
-    }
-
     test::BoxRecorder boxes;
     std::unique_ptr<VELMTURNIERWINDOW> window;
 };
@@ -261,7 +253,7 @@ TEST_F(FeeListsSweep, TheListSelectionOffersTheCataloguesListsAtFirstUse)
     EXPECT_EQ(offered, (std::vector<std::string>{"Abrechnung", "  Barzahlungen", "  Boxen und Futter", "  Boxenliste",
                                                  "  Geb\xFChrenstatistik", "  Konten\xFC" "bersicht",
                                                  "  Offene Posten / Gutschriften"}));
-    EXPECT_TRUE(boxes.boxes.empty()) << boxTexts();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
     EXPECT_TRUE(fs::is_empty(workingFolder));
     fs::current_path(before);
 }
@@ -394,8 +386,8 @@ TEST_F(FeeListsSweep, EveryPrintOfTheDayShowsItsRecordsSumsAndTexts)
               Pages{"Kassenjournal / DATUM / Datum / Buchung / Buchungstext / Einnahme / Ausgabe / Bestand / "
                     "Kasse 0001 / DATUM / 0005KBX0001 / Bareinnahme / 100.05 / 100.05 / DATUM / 0006KBX0001 / "
                     "Barauszahlung / 20.00 / 80.05 / Seite 1 von 1"});
-    ASSERT_EQ(boxes.boxes.size(), 2u) << boxTexts();
-    EXPECT_TRUE(boxes.boxes[0].text.starts_with("Dunap/Win wird jetzt alle")) << boxTexts();
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    EXPECT_TRUE(boxes.boxes[0].text.starts_with("Dunap/Win wird jetzt alle")) << boxes.captionsAndTexts();
     EXPECT_EQ(boxes.boxes[1].text, "M\xF6" "chten Sie den aktiven Nennersatz verwenden ?");
 
     // The sheet of one participant; the cash book's rows are refused as no participant.
@@ -406,7 +398,7 @@ TEST_F(FeeListsSweep, EveryPrintOfTheDayShowsItsRecordsSumsAndTexts)
         sheets[key] = printed([&] { trigger("Abrechnung Einzelteilnehmer"); });
     }
     EXPECT_EQ(sheets["KBX0001"], Pages{});
-    ASSERT_EQ(boxes.boxes.size(), 2u) << boxTexts();  // the two cash-book rows
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();  // the two cash-book rows
     for (const auto& box : boxes.boxes)
         EXPECT_EQ(box.text, "Dieses ist eine Kassen-Verwaltungsbuchung und kein Nenner");
     const std::string muster =
@@ -431,7 +423,7 @@ TEST_F(FeeListsSweep, EveryPrintOfTheDayShowsItsRecordsSumsAndTexts)
     EXPECT_NE(all[1].find("/ 2222222 /"), std::string::npos) << all[1];
     EXPECT_EQ(all[2], "Abrechnung / DATUM / " + zoe + " / Bankverbindung: / BLZ   Konto / Seite 3 von 3");
     ASSERT_FALSE(boxes.boxes.empty());
-    EXPECT_NE(boxes.boxes[0].text.find("ca.          3 Seiten"), std::string::npos) << boxTexts();
+    EXPECT_NE(boxes.boxes[0].text.find("ca.          3 Seiten"), std::string::npos) << boxes.captionsAndTexts();
 
     // The global balancing clears every participant: the open items are empty afterwards.
     printed([&] { trigger("Globaler Kontoausgleich"); });
