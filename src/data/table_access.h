@@ -30,6 +30,8 @@ struct TableAccess {
 // What a window does when its table cannot be read, said below the reason.
 inline constexpr std::string_view kWindowClosesText = "Das Fenster wird geschlossen.";
 inline constexpr std::string_view kListStaysEmptyText = "Die Liste bleibt leer.";
+// Below a table a dialog reads for one of its choice lists (countries, federations).
+inline constexpr std::string_view kChoiceStaysEmptyText = "Die Auswahlliste bleibt leer.";
 
 // "Die Tabelle kann nur gelesen werden:" above the reason, and that nothing is stored.
 std::string tableReadOnlyText(std::string_view reason);

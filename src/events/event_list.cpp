@@ -226,7 +226,7 @@ void VERANSTALTUNG::ZIPOUT()
 
 void VERANSTALTUNG::ZIPIN()
 {
-    if (toolkit::refuseTableWrite(access_))
+    if (refusesEventsAndExams())
         return;
     finish(EventListResult::Command::Restore, 0);
 }
@@ -346,12 +346,18 @@ void VERANSTALTUNG::VADELETE()
         toolkit::STOPBOX(kChooseToEditText);
         return;
     }
-    if (toolkit::refuseTableWrite(access_))
+    if (refusesEventsAndExams())
         return;
     if (deleteEvent(host_, NRECNO) == DeletionOutcome::ActiveEvent)
         return;
     RELOADVA();
     VASETLBPOS();
+}
+
+bool VERANSTALTUNG::refusesEventsAndExams() const
+{
+    return toolkit::refuseTableWrite(access_) ||
+           toolkit::refuseTableWrite(data::tableAccess<data::PRSTAMM>(host_.dataHost()));
 }
 
 void VERANSTALTUNG::CLOSEDB()

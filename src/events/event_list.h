@@ -79,6 +79,9 @@ private:
     // Adds the event and its exams read from the federation's file; its record number, 0
     // when nothing or not all was written (a message has said why and what was).
     std::uint32_t addImportedEvent(data::DBINTERFACE& imported);
+    // Deleting and restoring an event write its exams as well: true, after a box naming the
+    // table and the reason, when the events or the exams table takes no writes.
+    bool refusesEventsAndExams() const;
 
     EventHost& host_;
     EventListResult outcome_;

@@ -1,9 +1,11 @@
 #include "events/event_pages.h"
 
 #include "data/lvb1.h"
+#include "data/table_access.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
 #include "toolkit/sle.h"
+#include "toolkit/table_access_boxes.h"
 #include "toolkit/typing_limit.h"
 
 #include <QComboBox>
@@ -378,11 +380,17 @@ bool EventPage::hasMethod(std::string_view name) const
 void EventPage::fillFederations(const data::DataHost& host)
 {
     QComboBox* box = combo("ODCLVBOX");
-    data::LVB1 federations(host);
-    for (federations.GOTOP(); !federations.eof(); federations.SKIP())
-        gui::addComboItem(box, "[" + federations.KVSCHL() + "]-" + federations.VBNAME(),
-                          gui::toQt(federations.VSCHL()));
-    federations.CLOSE();
+    // The page only reads the federations: a table that can only be read serves, one that
+    // cannot be read is named, and the list stays empty.
+    auto opened = data::openForReading<data::LVB1>(host);
+    if (!opened.readable()) {
+        toolkit::announceTableAccess(opened.access, data::kChoiceStaysEmptyText);
+    } else {
+        data::LVB1& federations = *opened.server;
+        for (federations.GOTOP(); !federations.eof(); federations.SKIP())
+            gui::addComboItem(box, "[" + federations.KVSCHL() + "]-" + federations.VBNAME(),
+                              gui::toQt(federations.VSCHL()));
+    }
     box->setCurrentIndex(-1);
 }
 

@@ -1,6 +1,7 @@
 #include "events/stammtab.h"
 
 #include "data/landdb.h"
+#include "data/table_access.h"
 #include "data/table_messages.h"
 #include "data/text_helpers.h"
 #include "events/event_numbers.h"
@@ -113,10 +114,14 @@ void STAMMTAB::SETVANUM(std::string_view number)
 
 void STAMMTAB::fillCountries()
 {
-    data::LANDDB countries(host_);
-    for (countries.GOTOP(); !countries.eof(); countries.SKIP())
-        ALAND.emplace_back(countries.LAND(), countries.KURZ());
-    countries.CLOSE();
+    // The dialog only reads the countries: a table that can only be read serves, one that
+    // cannot be read is named, and the lists stay empty.
+    auto countries = data::openForReading<data::LANDDB>(host_);
+    if (!countries.readable())
+        toolkit::announceTableAccess(countries.access, data::kChoiceStaysEmptyText);
+    else
+        for (countries.server->GOTOP(); !countries.server->eof(); countries.server->SKIP())
+            ALAND.emplace_back(countries.server->LAND(), countries.server->KURZ());
     for (auto [pageNumber, name] : {std::pair{1, "ODCOLAND"}, std::pair{3, "ODCRLAND"}}) {
         QComboBox* box = page(pageNumber)->combo(name);
         for (const auto& [country, code] : ALAND)

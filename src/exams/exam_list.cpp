@@ -82,6 +82,9 @@ PRUEFUNGEN::PRUEFUNGEN(QWidget* owner, ExamHost& host)
     // An exams table that cannot be read or written is named now, not after a save.
     access_ = data::tableAccess<data::PRSTAMM>(host_.dataHost());
     toolkit::announceTableAccess(access_, data::kListStaysEmptyText);
+    // The badge types name each exam's badge; a table of them that cannot be read is named too.
+    if (const auto types = data::openForReading<data::ABZEICHENTYP>(host_.dataHost()); !types.readable())
+        toolkit::announceTableAccess(types.access, kExamsWithoutBadgesText);
     RELOADDATA();
 }
 

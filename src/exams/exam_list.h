@@ -31,6 +31,9 @@ inline constexpr std::string_view kExamInUseText =
 inline constexpr std::string_view kResultsInUseText =
     "Ein oder mehrere Ergebnisse k\xF6nnen nicht gel\xF6scht werden.";
 inline constexpr std::string_view kResultsInUseCaption = "Der Vorgang wird abgebrochen";
+// Below a badge-type table that cannot be read.
+inline constexpr std::string_view kExamsWithoutBadgesText =
+    "Die Pr\xFC" "fungen werden ohne ihr Abzeichen aufgef\xFChrt.";
 
 class PRUEFUNGEN : public gui::ResourceDialog {
     Q_OBJECT

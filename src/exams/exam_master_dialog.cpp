@@ -217,14 +217,33 @@ void PRSTAMMDAT::openTables()
     auto exams = data::openReadable<data::PRSTAMM>(host_.dataHost());
     OSRV = std::move(exams.server);
     access_ = exams.access;
-    ODB1 = std::make_unique<data::NOTFOL>(host_.dataHost(), data::OpenArgs::forReading());
-    ODB = std::make_unique<data::ABZEICHENTYP>(host_.dataHost(), data::OpenArgs::forReading());
+    auto sequences = data::openForReading<data::NOTFOL>(host_.dataHost());
+    auto types = data::openForReading<data::ABZEICHENTYP>(host_.dataHost());
+    ODB1 = std::move(sequences.server);
+    ODB = std::move(types.server);
+    referenceAccess_ = {};
+    for (const data::TableAccess* reference : {&types.access, &sequences.access})
+        if (!reference->readable()) {
+            referenceAccess_ = *reference;
+            break;
+        }
+}
+
+bool PRSTAMMDAT::closesWithoutReferenceTables()
+{
+    if (referenceAccess_.readable())
+        return false;
+    toolkit::announceTableAccess(referenceAccess_);
+    gui::postCommand(this, [this] { endDialog(0); });
+    return true;
 }
 
 void PRSTAMMDAT::SETDATA(std::uint32_t badgeTypeRecord, bool isNew)
 {
     LNEU = isNew;
     openTables();
+    if (closesWithoutReferenceTables())
+        return;
     ODB->GOTO(badgeTypeRecord);
     setControlText("KURZ", rt::AllTrim(ODB->KURZ()));
     setControlText("BEZEICH", rt::AllTrim(ODB->BEZEICH()));
@@ -249,6 +268,8 @@ void PRSTAMMDAT::SETDATA(std::uint32_t badgeTypeRecord, bool isNew)
 void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
 {
     openTables();
+    if (closesWithoutReferenceTables())
+        return;
     OSRV->GOTO(examRecord);
     fillJudgeBoxes();
     // An exams table that takes no writes is named now; "Speichern" then refuses with it.
@@ -293,7 +314,7 @@ void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
 
 void PRSTAMMDAT::SPEICHERN()
 {
-    if (toolkit::refuseTableWrite(access_))
+    if (toolkit::refuseTableWrite(access_) || toolkit::refuseTableWrite(referenceAccess_))
         return;
     // A judge just typed into a box is checked before the save takes the boxes' judges.
     for (int slot = 1; slot <= 3; ++slot)

@@ -106,10 +106,15 @@ private:
     // Opens the exams table (OSRV) for writing, or for reading only, keeping the access; the
     // badge types and mark sequences, which the dialog only reads, for reading.
     void openTables();
+    // Names a badge-type or mark-sequence table that cannot be read and closes the dialog:
+    // without them the exam has neither its badge nor its grade positions. True when it did.
+    bool closesWithoutReferenceTables();
 
     ExamHost& host_;
     // Whether the exams table takes writes, and why not.
     data::TableAccess access_;
+    // The badge types or mark sequences that cannot be read, and why; writable when both can.
+    data::TableAccess referenceAccess_;
 };
 
 }  // namespace velm::exams

@@ -8,6 +8,7 @@
 #include "data/data_host.h"
 #include "data/exam_presence.h"
 #include "data/landdb.h"
+#include "data/table_access.h"
 #include "data/lookups.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
@@ -21,6 +22,7 @@
 #include "toolkit/field_fit.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sle.h"
+#include "toolkit/table_access_boxes.h"
 #include "toolkit/typing_limit.h"
 
 namespace velm::persons {
@@ -274,10 +276,17 @@ void VAREITER::READVEREIN()
 void VAREITER::fillCountries()
 {
     std::vector<Choice> countries;
-    data::LANDDB table(host_);
-    dbs::DataServer::ReadRun run(table);
-    for (table.GOTOP(); !table.eof(); table.SKIP())
-        countries.push_back({rt::RTrim(table.LAND()), table.KURZ()});
+    // The dialog only reads the countries: a table that can only be read serves, one that
+    // cannot be read is named, and the list stays empty.
+    auto opened = data::openForReading<data::LANDDB>(host_);
+    if (!opened.readable()) {
+        toolkit::announceTableAccess(opened.access, data::kChoiceStaysEmptyText);
+    } else {
+        data::LANDDB& table = *opened.server;
+        dbs::DataServer::ReadRun run(table);
+        for (table.GOTOP(); !table.eof(); table.SKIP())
+            countries.push_back({rt::RTrim(table.LAND()), table.KURZ()});
+    }
     fillChoices(countryBox(), countries);
 }
 

@@ -1,0 +1,257 @@
+// The tables a window reads beside its own (countries, regional federations, badge types, mark
+// sequences) and the tables a command writes beside the window's own (an event's exams, when
+// the event is deleted or restored), on a table the system will not let the program read (a
+// file of mode 000) and on one it lets read but not write (mode 444). A window that only reads
+// the table works from one that can only be read and says nothing; one that cannot be read is
+// named with the reason in one box when the window opens. A command that writes the table is
+// refused at once, before any question or dialog, with a box naming table and reason, and
+// nothing is written. Tests run as root, whom file modes do not stop, so the OS gateway's test
+// hook refuses the opens.
+
+#include "data/notfol.h"
+#include "data/vastamm.h"
+#include "events/event_command.h"
+#include "platform/gui/list_items.h"
+#include "support/dialog_closer.h"
+#include "support/refused_open.h"
+#include "velm_windows.h"
+
+#include <QComboBox>
+#include <QListWidget>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace velm::shell::reference_tables {
+namespace {
+
+using velm::test::BoxRecorder;
+using velm::test::DialogCloser;
+using velm::test::RefusedOpen;
+
+enum class Refusal { Unreadable, ReadOnly };
+
+class UnusableReferenceTables;
+
+// Opens the row's window (kept alive in `keep`) and hands back the command that writes, or
+// none when the window only reads the refused table.
+using Opener =
+    std::function<std::function<void()>(UnusableReferenceTables& test, std::shared_ptr<QObject>& keep)>;
+
+struct TableRow {
+    const char* window;  // as the user knows it
+    const char* table;   // the table refused, as the program names it
+    // The window reads the table when it opens (else only its command touches it).
+    bool readWhenOpening;
+    Opener open;
+    // Runs after the refusal has ended: what the refused command left in the data folder.
+    std::function<void(UnusableReferenceTables& test)> after = {};
+};
+
+constexpr const char* kOtherEvent = "S000000002";
+
+class UnusableReferenceTables : public VelmWindows,
+                                public ::testing::WithParamInterface<std::tuple<TableRow, Refusal>> {
+public:
+    ShellExamHost& examHost()
+    {
+        if (!examHost_)
+            examHost_ = std::make_unique<ShellExamHost>(*window);
+        return *examHost_;
+    }
+    VELMSHELLWINDOW& shell() { return *window; }
+    Refusal refusal() const { return std::get<1>(GetParam()); }
+    bool readOnly() const { return refusal() == Refusal::ReadOnly; }
+    std::filesystem::path iniFile() const { return programFolder() / "Velm.ini"; }
+
+    // A badge type whose mark sequence names grade positions.
+    std::uint32_t badgeTypeWithSequence()
+    {
+        data::ABZEICHENTYP types(shell().dataHost(), data::OpenArgs::forReading());
+        for (types.GOTOP(); !types.eof(); types.SKIP())
+            if (!rt::AllTrim(types.NOFOL()).empty())
+                return types.RECNO();
+        return 0;
+    }
+
+    // A second event, not the active one, with one exam: the one the event list deletes.
+    std::uint32_t addOtherEvent()
+    {
+        data::VASTAMM events(shell().dataHost());
+        EXPECT_TRUE(events.APPEND());
+        EXPECT_TRUE(events.VANUM(kOtherEvent) && events.VABEZ("Zweite Veranstaltung") &&
+                    events.BEGINN("20260601") && events.ENDE("20260601") && events.COMMIT() && events.UNLOCK());
+        const std::uint32_t record = events.RECNO();
+        data::PRSTAMM exams(shell().dataHost());
+        EXPECT_TRUE(exams.APPEND());
+        EXPECT_TRUE(exams.VANUM(kOtherEvent) && exams.PRNUM("001") && exams.ID("0000000101") &&
+                    exams.COMMIT() && exams.UNLOCK());
+        return record;
+    }
+
+    // Whether the second event and its exam are still in the data folder.
+    void expectOtherEventKept()
+    {
+        int events = 0;
+        int exams = 0;
+        data::VASTAMM eventTable(shell().dataHost(), data::OpenArgs::forReading());
+        for (eventTable.GOTOP(); !eventTable.eof(); eventTable.SKIP())
+            events += !eventTable.deleted() && rt::AllTrim(eventTable.VANUM()) == kOtherEvent;
+        data::PRSTAMM examTable(shell().dataHost(), data::OpenArgs::forReading());
+        for (examTable.GOTOP(); !examTable.eof(); examTable.SKIP())
+            exams += !examTable.deleted() && rt::AllTrim(examTable.VANUM()) == kOtherEvent;
+        EXPECT_EQ(events, 1) << "the event stays";
+        EXPECT_EQ(exams, 1) << "its exam stays";
+    }
+
+private:
+    std::unique_ptr<ShellExamHost> examHost_;
+};
+
+template <typename Window, typename... Args>
+std::shared_ptr<Window> keepNew(std::shared_ptr<QObject>& keep, Args&&... args)
+{
+    auto made = std::make_shared<Window>(std::forward<Args>(args)...);
+    keep = made;
+    return made;
+}
+
+// The event master data of a new event: its country lists and its regional federations.
+std::function<void()> newEventMasterData(UnusableReferenceTables& t, std::shared_ptr<QObject>& keep,
+                                         const char* combo, int pageNumber)
+{
+    auto master = keepNew<events::STAMMTAB>(keep, nullptr, t.shell().dataHost(), t.iniFile());
+    master->SETUP(nullptr, true, true);
+    if (t.readOnly())
+        EXPECT_GT(master->page(pageNumber)->combo(combo)->count(), 0) << "the choices are listed";
+    return {};
+}
+
+// The exam master data of a new exam of a badge type with a mark sequence.
+std::function<void()> newExamMasterData(UnusableReferenceTables& t, std::shared_ptr<QObject>& keep)
+{
+    const std::uint32_t badgeType = t.badgeTypeWithSequence();
+    EXPECT_GT(badgeType, 0u);
+    auto master = keepNew<exams::PRSTAMMDAT>(keep, nullptr, t.examHost());
+    master->SETDATA(badgeType, true);
+    if (t.readOnly()) {
+        EXPECT_FALSE(master->labelText(1).empty()) << "the grade positions are named";
+        return {};
+    }
+    return [master] { master->SPEICHERN(); };
+}
+
+const TableRow kRows[] = {
+    {"Veranstaltung Stammdaten", "LAND.DBF", true,
+     [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) {
+         return newEventMasterData(t, keep, "ODCOLAND", 1);
+     }},
+    {"Veranstaltung Stammdaten", "Lvbnum.dbf", true,
+     [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) {
+         return newEventMasterData(t, keep, "ODCLVBOX", 1);
+     }},
+    {"Teilnehmerdaten", "LAND.DBF", true,
+     [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
+         auto participant = keepNew<persons::VAREITER>(keep, nullptr, t.shell().dataHost());
+         participant->SETUP(0);
+         if (t.readOnly())
+             EXPECT_GT(participant->countryBox()->count(), 0) << "the countries are listed";
+         return {};
+     }},
+    {"Pr\xFC" "fungsauswahl", "Abztyp.dbf", true,
+     [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
+         auto list = keepNew<exams::PRUEFUNGEN>(keep, nullptr, t.examHost());
+         EXPECT_EQ(list->list()->count(), 2) << "the exams are listed";
+         if (t.readOnly())
+             EXPECT_NE(gui::listItemText(list->list(), 0).find("BASIS"), std::string::npos)
+                 << gui::listItemText(list->list(), 0);
+         return {};
+     }},
+    {"Abzeichenpr\xFC" "fung Stammdaten", "NOTENFOLGE.DBF", true, newExamMasterData},
+    {"Abzeichenpr\xFC" "fung Stammdaten", "Abztyp.dbf", true,
+     [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
+         auto master = keepNew<exams::PRSTAMMDAT>(keep, nullptr, t.examHost());
+         master->SETDATAEDIT(1);
+         if (t.readOnly()) {
+             EXPECT_EQ(master->controlText("KURZ"), "BASIS") << "the exam's badge is named";
+             return {};
+         }
+         return [master] { master->SPEICHERN(); };
+     }},
+    {"Veranstaltungsauswahl: L\xF6schen", "APRSTAMM.DBF", false,
+     [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
+         auto list = keepNew<events::VERANSTALTUNG>(keep, t.shell(), nullptr);
+         return [list] { list->VADELETE(); };
+     },
+     [](UnusableReferenceTables& t) { t.expectOtherEventKept(); }},
+    {"Veranstaltungsauswahl: Import", "APRSTAMM.DBF", false,
+     [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
+         auto list = keepNew<events::VERANSTALTUNG>(keep, t.shell(), nullptr);
+         return [list, &t] {
+             list->ZIPIN();
+             if (list->outcome().command == events::EventListResult::Command::Restore)
+                 events::restoreEvent(t.shell());
+         };
+     }},
+};
+
+TEST_P(UnusableReferenceTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAWriteAtOnce)
+{
+    const auto& [row, refusal] = GetParam();
+    const bool unreadable = refusal == Refusal::Unreadable;
+    const std::uint32_t otherEvent = addOtherEvent();
+    RefusedOpen refused(rt::Upper(row.table), unreadable ? rt::FileOp::Open : rt::FileOp::OpenForWrite,
+                        dataFolder());
+    // The table and the system's reason, in one box.
+    auto names = [&row](const gui::MessageBoxRequest& box) {
+        return box.text.find(row.table) != std::string::npos &&
+               box.text.find("keine Berechtigung (Zugriff verweigert)") != std::string::npos;
+    };
+    std::optional<rt::ScopedFaultInjector> faults(std::in_place, refused);
+    BoxRecorder boxes;
+    DialogCloser dialogs;
+
+    std::shared_ptr<QObject> keep;
+    const std::function<void()> write = row.open(*this, keep);
+    if (auto* list = dynamic_cast<events::VERANSTALTUNG*>(keep.get()))
+        list->NRECNO = otherEvent;
+    const std::size_t whenOpening = row.readWhenOpening && unreadable ? 1 : 0;
+    ASSERT_EQ(boxes.boxes.size(), whenOpening)
+        << (whenOpening ? "one box when the window opens:\n" : "a table only read serves as it is:\n")
+        << boxes.captionsAndTexts();
+    if (whenOpening)
+        EXPECT_TRUE(names(boxes.boxes[0])) << boxes.boxes[0].text;
+    if (write) {
+        write();
+        EXPECT_EQ(dialogs.opened, 0) << "the write is refused before any dialog";
+        ASSERT_EQ(boxes.boxes.size(), whenOpening + 1) << "one refusal, before any question:\n"
+                                                       << boxes.captionsAndTexts();
+        EXPECT_TRUE(names(boxes.boxes.back())) << boxes.boxes.back().text;
+        EXPECT_EQ(boxes.boxes.back().icon, gui::MsgIcon::Stop);
+    }
+    keep.reset();
+    faults.reset();
+    if (row.after)
+        row.after(*this);
+}
+
+std::string rowName(const ::testing::TestParamInfo<std::tuple<TableRow, Refusal>>& info)
+{
+    std::string name;
+    for (const char* part : {std::get<0>(info.param).window, std::get<0>(info.param).table})
+        for (const char* c = part; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+    return name + (std::get<1>(info.param) == Refusal::Unreadable ? "Unreadable" : "ReadOnly");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTable, UnusableReferenceTables,
+                         ::testing::Combine(::testing::ValuesIn(kRows),
+                                            ::testing::Values(Refusal::Unreadable, Refusal::ReadOnly)),
+                         rowName);
+
+}  // namespace
+}  // namespace velm::shell::reference_tables
