@@ -3,6 +3,7 @@
 #include "data/abzeichentyp.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
+#include "data/table_messages.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::data {
@@ -85,10 +86,14 @@ std::uint32_t GETPRSATZ(const DataHost& host, std::string_view examNumber)
 namespace {
 
 // Walks the badge types from the top and hands the first whose ID reads as `id` to `take`.
+// The table is only read: one the system lets read but not write serves. One that cannot
+// be read fails with the table's name and the reason.
 template <typename Take>
-void withBadgeType(const DataHost& host, double id, Take take)
+rt::Status withBadgeType(const DataHost& host, double id, Take take)
 {
-    ABZEICHENTYP types(host);
+    ABZEICHENTYP types(host, OpenArgs::forReading());
+    if (!types.isOpen())
+        return rt::failAs(types.statusError(), tableErrorLine(types.CNAME(), types.statusError()));
     for (types.GOTOP(); !types.eof(); types.SKIP(1)) {
         if (rt::Val(types.ID()) == id) {
             take(types);
@@ -96,26 +101,31 @@ void withBadgeType(const DataHost& host, double id, Take take)
         }
     }
     types.CLOSE();
+    return {};
 }
 
 }  // namespace
 
-std::array<std::string, 4> GETABZDRUBEZ(const DataHost& host, double badgeTypeId)
+rt::Result<std::array<std::string, 4>> GETABZDRUBEZ(const DataHost& host, double badgeTypeId)
 {
     std::array<std::string, 4> texts{" ", " ", " ", " "};
-    withBadgeType(host, badgeTypeId, [&](const ABZEICHENTYP& type) {
+    const rt::Status read = withBadgeType(host, badgeTypeId, [&](const ABZEICHENTYP& type) {
         texts = {rt::AllTrim(type.KURZ()), rt::AllTrim(type.DRUBEZ()), rt::AllTrim(type.BEZEICH()),
                  rt::AllTrim(type.NOFOL())};
     });
+    if (!read)
+        return read.failure();
     return texts;
 }
 
-std::array<double, 3> GETABZVALIDATE(const DataHost& host, double badgeTypeId)
+rt::Result<std::array<double, 3>> GETABZVALIDATE(const DataHost& host, double badgeTypeId)
 {
     std::array<double, 3> minimums{0, 0, 0};
-    withBadgeType(host, badgeTypeId, [&](const ABZEICHENTYP& type) {
+    const rt::Status read = withBadgeType(host, badgeTypeId, [&](const ABZEICHENTYP& type) {
         minimums = {type.NOTEMIN(), type.NOTESP(), type.NOTEAV()};
     });
+    if (!read)
+        return read.failure();
     return minimums;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Lookups over the badge types, mark sequences and exams. Each opens its own server,
 // reads the table's current content and closes it again; none moves a server of the
-// caller. A table that cannot be opened answers like a table without a match.
+// caller. The exam and mark-sequence lookups answer a table that cannot be opened like a
+// table without a match; the badge-type lookups, whose answers decide passes and print
+// certificates, fail with the table's name and the reason.
 
 #include "data/data_host.h"
 #include "platform/dbserver/data_server.h"
@@ -32,11 +34,11 @@ std::uint32_t GETPRSATZ(const DataHost& host, std::string_view examNumber);
 
 // KURZ, DRUBEZ, BEZEICH and NOFOL (trimmed) of the first badge type whose ID reads as
 // this number; four single blanks when none.
-std::array<std::string, 4> GETABZDRUBEZ(const DataHost& host, double badgeTypeId);
+rt::Result<std::array<std::string, 4>> GETABZDRUBEZ(const DataHost& host, double badgeTypeId);
 
 // NOTEMIN, NOTESP and NOTEAV (in this order) of the first badge type whose ID reads as
 // this number; three zeros when none.
-std::array<double, 3> GETABZVALIDATE(const DataHost& host, double badgeTypeId);
+rt::Result<std::array<double, 3>> GETABZVALIDATE(const DataHost& host, double badgeTypeId);
 
 // The program's message when an event has used all exam numbers.
 extern const char* const kNoFurtherExamNumberMessage;

@@ -222,7 +222,8 @@ ERGDAT::ERGDAT(QWidget* parent, std::unique_ptr<ExamHost> host)
     connect(nameBox(), &QListWidget::currentRowChanged, this, [this] { LISTBOXSELECT(); });
     setCaption("");
     // POSTINIT: the tables stay open while the window lives.
-    OPR = std::make_unique<data::PRSTAMM>(host_->dataHost());
+    // The exams table is only read here (is the exam still there?): a read-only one serves.
+    OPR = std::make_unique<data::PRSTAMM>(host_->dataHost(), data::OpenArgs::forReading());
     OPR->SETORDER(2);
     // A table that cannot be written may still be read: its results are shown, and nothing
     // is offered that would write.
@@ -238,9 +239,9 @@ std::string ERGDAT::resultsRefusal() const
 
 bool ERGDAT::refusedAsReadOnly()
 {
-    if (resultsAccess_.writable())
+    if (writeRefusal_.empty())
         return false;
-    toolkit::STOPBOX(resultsReadOnlyText(resultsRefusal()));
+    toolkit::STOPBOX(writeRefusal_);
     return true;
 }
 
@@ -364,6 +365,10 @@ void ERGDAT::SETUP()
     OSERVER->GOTOP();
     setText("INFO", "Abzeichenverwaltung - " + CPRNAME);
     ExamDefinition exam = readExamDefinition(host_->dataHost(), CPRNUMMER);
+    if (!resultsAccess_.writable())
+        writeRefusal_ = resultsReadOnlyText(resultsRefusal());
+    else if (!exam.unreadable.empty())
+        writeRefusal_ = examDefinitionUnreadableText(exam.unreadable);
     CID = exam.CID;
     CNOTENFOLGE = exam.CNOTENFOLGE;
     DDATUM = exam.DATUM;
@@ -377,11 +382,11 @@ void ERGDAT::SETUP()
         NCURRENTITEM = 1;
         showRecord(entryRecord(1));
     }
-    if (!resultsAccess_.writable()) {
+    if (!writeRefusal_.empty()) {
         for (const char* button : {"SPEICHERN", "DELETE"})
             if (QWidget* control = this->control(button))
                 control->setEnabled(false);
-        toolkit::INFOBOX(resultsReadOnlyText(resultsRefusal()));
+        toolkit::INFOBOX(writeRefusal_);
     }
 }
 

@@ -81,6 +81,15 @@ inline std::string resultsReadOnlyText(std::string_view reason)
            "gespeichert werden.";
 }
 
+// A table the exam's definition is read from (exams, mark sequences, badge types) cannot be
+// read: without its minimums and codes no pass can be decided, so the results are only shown.
+inline std::string examDefinitionUnreadableText(std::string_view reason)
+{
+    return "Eine Tabelle der Pr\xFC" "fung kann nicht gelesen werden:\r\n" + std::string(reason) +
+           "\r\nDie Ergebnisse dieser Pr\xFC" "fung werden nur angezeigt; \xC4" "nderungen k\xF6nnen nicht "
+           "gespeichert werden.";
+}
+
 // What a write of the window found under the participant's record lock.
 enum class WriteCheck {
     Ready,            // locked; exam and participant are there
@@ -204,12 +213,15 @@ private:
     // The reason (naming the table) why the results table did not open for writing; empty
     // when it did.
     std::string resultsRefusal() const;
-    // True, after a stop box saying why, when the results table is open for reading only.
+    // True, after a stop box saying why, when the window takes no writes: the results table
+    // is open for reading only, or the exam's definition could not be read.
     bool refusedAsReadOnly();
 
     std::unique_ptr<ExamHost> host_;
     // Whether the results table takes writes, and why not (it may then be open for reading).
     data::TableAccess resultsAccess_;
+    // Why the window takes no writes, as said when it opened; empty when it takes them.
+    std::string writeRefusal_;
     std::unique_ptr<GradeModel> model_;
     std::uint32_t shownRecord_ = 0;
     GradeRecord loadedGrades_;

@@ -96,7 +96,7 @@ HeldTables holdAll(const std::vector<fs::path>& tables)
         if (!held.is(rt::ErrorKind::InUse) && !held.is(rt::ErrorKind::Locked))
             result.onlyInUse = false;
         refused.emplace_back(refusalHeading(held.kind()),
-                             data::tableErrorLine(table.filename().string(), held.kind()));
+                             data::tableErrorLine(table.filename().string(), held.failure()));
     }
     if (refused.empty())
         return result;
@@ -227,7 +227,7 @@ ReorgOutcome DOREORG(VELMSHELLWINDOW& window)
         if (!repairedOrNamed(table, failures))
             continue;
         if (auto status = table.pack(); !status)
-            failures += "\n" + data::tableErrorLine(table.path().filename().string(), status.kind());
+            failures += "\n" + data::tableErrorLine(table.path().filename().string(), status.failure());
         table.release();
     }
     if (withResults)

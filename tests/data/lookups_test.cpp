@@ -7,6 +7,7 @@
 #include "platform/dbserver/array_server.h"
 #include "platform/runtime/strings.h"
 #include "server_fixture.h"
+#include "support/refused_open.h"
 
 namespace velm::test {
 namespace {
@@ -151,14 +152,27 @@ TEST_F(Lookups, BadgeTypeTextsAndMinimums)
         add("0000000193", "Zweiter", 9.0);
     }
     using Texts = std::array<std::string, 4>;
-    EXPECT_EQ(data::GETABZDRUBEZ(host, 193), (Texts{"RA 4", "Druck", "Name", "E"}));
-    EXPECT_EQ(data::GETABZDRUBEZ(host, 194), (Texts{" ", " ", " ", " "}));
+    EXPECT_EQ(data::GETABZDRUBEZ(host, 193).value(), (Texts{"RA 4", "Druck", "Name", "E"}));
+    EXPECT_EQ(data::GETABZDRUBEZ(host, 194).value(), (Texts{" ", " ", " ", " "}));
     // 0 matches the first row, in ID order, whose ID is blank or not a number.
-    EXPECT_EQ(data::GETABZDRUBEZ(host, 0)[0], "Leer");
+    EXPECT_EQ(data::GETABZDRUBEZ(host, 0).value()[0], "Leer");
 
     using Minimums = std::array<double, 3>;
-    EXPECT_EQ(data::GETABZVALIDATE(host, 193), (Minimums{5.0, 6.5, 7.25}));
-    EXPECT_EQ(data::GETABZVALIDATE(host, 194), (Minimums{0, 0, 0}));
+    EXPECT_EQ(data::GETABZVALIDATE(host, 193).value(), (Minimums{5.0, 6.5, 7.25}));
+    EXPECT_EQ(data::GETABZVALIDATE(host, 194).value(), (Minimums{0, 0, 0}));
+
+    // A badge-type table the system lets read but not write is read as any other; one it
+    // will not let read is named with the reason, never taken for one without the type.
+    {
+        RefusedOpen readOnly("ABZTYP.DBF", rt::FileOp::OpenForWrite);
+        rt::ScopedFaultInjector faults(readOnly);
+        EXPECT_EQ(data::GETABZVALIDATE(host, 193).value(), (Minimums{5.0, 6.5, 7.25}));
+        EXPECT_EQ(data::GETABZDRUBEZ(host, 193).value()[0], "RA 4");
+    }
+    RefusedOpen unreadable("ABZTYP.DBF", rt::FileOp::Open);
+    rt::ScopedFaultInjector faults(unreadable);
+    for (const std::string& error : {data::GETABZVALIDATE(host, 193).error(), data::GETABZDRUBEZ(host, 193).error()})
+        EXPECT_EQ(error, "Abztyp.dbf: keine Berechtigung (Zugriff verweigert)");
 }
 
 TEST(BuildNameBlock, JoinsTheTrimmedParts)

@@ -480,6 +480,33 @@ TEST_F(Printing, AReadOnlyResultsTablePrintsAndAnUnreadableOneIsNamedWithItsReas
     EXPECT_TRUE(dialogs.prints.empty());
 }
 
+// Certificates name their badge type: a badge-type table the system lets read but not write
+// serves; one it will not let read stops the print with the table and the reason, instead of
+// certificates without the badge's name.
+TEST_F(Printing, CertificatesFromABadgeTypeTableThatCanOnlyBeReadOrNotAtAll)
+{
+    {
+        RefusedOpen readOnly("ABZTYP.DBF", rt::FileOp::OpenForWrite);
+        rt::ScopedFaultInjector faults(readOnly);
+        RecordingDialogs dialogs;
+        dialogs.choice = PrintChoice::PassedCertificates;
+        exams::DRUCK(host, contextOf("002"), dialogs, {0, 0});
+        EXPECT_TRUE(dialogs.stops.empty()) << (dialogs.stops.empty() ? "" : dialogs.stops[0]);
+        EXPECT_EQ(dialogs.prints.size(), 1u);
+        const auto rows = reportRows({"KURZ"});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].at("KURZ"), "RA4");
+    }
+    RefusedOpen unreadable("ABZTYP.DBF", rt::FileOp::Open);
+    rt::ScopedFaultInjector faults(unreadable);
+    RecordingDialogs dialogs;
+    dialogs.choice = PrintChoice::PassedCertificates;
+    exams::DRUCK(host, contextOf("002"), dialogs, {0, 0});
+    ASSERT_EQ(dialogs.stops.size(), 1u);
+    EXPECT_EQ(dialogs.stops[0], "Abztyp.dbf: keine Berechtigung (Zugriff verweigert)");
+    EXPECT_TRUE(dialogs.prints.empty());
+}
+
 TEST_F(Printing, UnknownBadgeTypeGivesBlankCertificateTexts)
 {
     addParticipant({"001", "0000000999", "Fremd", true});

@@ -267,6 +267,7 @@ const std::vector<OtherText>& otherTexts()
         {"Folgende Tabellen können nur gelesen werden:"},
         {"Die Tabelle kann nur gelesen werden: …"},
         {"Die Tabelle kann nicht gelesen werden: …"},
+        {"Eine Tabelle der Prüfung kann nicht gelesen werden: …"},
         {"Die Liste bleibt leer.", data::kListStaysEmptyText},
         {"Die Auswahlliste bleibt leer.", data::kChoiceStaysEmptyText},
         {"Der Ausdruck der Sortierung … kann nicht gelesen werden."},

@@ -2,11 +2,15 @@
 // file of mode 000) and on one it lets read but not write (mode 444): the window names the
 // table and the reason in one box when it opens, and a write command is refused at once with
 // a box naming them, before any dialog. A window that only reads a table works from one that
-// can only be read and says nothing. Tests run as root, whom file modes do not stop, so the
-// OS gateway's test hook refuses the opens.
+// can only be read and says nothing of it. A command that asks first (the reorganisation)
+// asks, then names the table. Tests run as root, whom file modes do not stop, so the OS
+// gateway's test hook refuses the opens.
 
 #include "events/event_backup.h"
 #include "exams/result_window.h"
+#include "platform/gui/standard_dialogs.h"
+#include "shell/exchange_services.h"
+#include "shell/reorganisation.h"
 #include "support/dialog_closer.h"
 #include "support/refused_open.h"
 #include "toolkit/message_boxes.h"
@@ -14,12 +18,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace velm::shell {
@@ -55,10 +61,18 @@ public:
     }
     VELMSHELLWINDOW& shell() { return *window; }
     Refusal refusal() const { return std::get<1>(GetParam()); }
+    std::filesystem::path reportFolder() { return root() / "Meldedatei"; }
+    ShellServices& shellServices() { return *services; }
 
 private:
     std::unique_ptr<ShellExamHost> examHost_;
 };
+
+// Names the row in a failure message by its window and table.
+void PrintTo(const WindowRow& row, std::ostream* out)
+{
+    *out << row.window << " / " << row.table;
+}
 
 template <typename Window, typename... Args>
 std::shared_ptr<Window> keepNew(std::shared_ptr<QObject>& keep, Args&&... args)
@@ -66,6 +80,25 @@ std::shared_ptr<Window> keepNew(std::shared_ptr<QObject>& keep, Args&&... args)
     auto made = std::make_shared<Window>(std::forward<Args>(args)...);
     keep = made;
     return made;
+}
+
+// The result window of the sample's first exam; its write command enters a participant.
+std::function<void()> openResultWindow(UnusableTables& t, std::shared_ptr<QObject>&)
+{
+    t.shell().CPRNUM = kSampleExams[0].first;
+    t.shell().CPRBEZEICH = kSampleExams[0].second;
+    t.shell().OPENPRUEFUNG();
+    auto* results = qobject_cast<exams::ERGDAT*>(t.shell().activeChild());
+    if (!results || !results->OSERVER->isOpen())
+        return {};
+    if (t.refusal() == Refusal::ReadOnly) {
+        // The exam's definition is read whole from tables that can only be read.
+        const exams::ExamDefinition& exam = results->model().exam();
+        EXPECT_TRUE(exam.found && exam.sequenceFound && exam.unreadable.empty()) << exam.unreadable;
+        EXPECT_GT(exam.NNOTEMIN + exam.NNOTESG + exam.NNOTEAV, 0) << "the badge type's minimums";
+    }
+    QPointer<exams::ERGDAT> window(results);
+    return [window] { window->TLNNEU(); };
 }
 
 const WindowRow kRows[] = {
@@ -115,17 +148,10 @@ const WindowRow kRows[] = {
              return {};
          return [archive] { archive->DELETE(); };
      }},
-    {"Ergebnisfenster", "S000000001APR.DBF", true,
-     [](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
-         t.shell().CPRNUM = kSampleExams[0].first;
-         t.shell().CPRBEZEICH = kSampleExams[0].second;
-         t.shell().OPENPRUEFUNG();
-         auto* results = qobject_cast<exams::ERGDAT*>(t.shell().activeChild());
-         if (!results || !results->OSERVER->isOpen())
-             return {};
-         QPointer<exams::ERGDAT> window(results);
-         return [window] { window->TLNNEU(); };
-     }},
+    {"Ergebnisfenster", "S000000001APR.DBF", true, openResultWindow},
+    {"Ergebnisfenster", "APRSTAMM.DBF", false, openResultWindow},
+    {"Ergebnisfenster", "NOTENFOLGE.DBF", false, openResultWindow},
+    {"Ergebnisfenster", "Abztyp.dbf", false, openResultWindow},
     {"Datensicherung", "APRSTAMM.DBF", false,
      [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
          std::filesystem::create_directories(t.shell().backupFolder());
@@ -138,6 +164,68 @@ const WindowRow kRows[] = {
          std::filesystem::create_directories(t.shell().backupFolder());
          if (auto copied = events::_VACOPYBACKUPFILES(t.shell(), "S000000001"); !copied)
              toolkit::STOPBOX(copied.error());
+         return {};
+     }},
+    {"Veranstaltung Stammdaten", "QMSTAMM.DBF", true,
+     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
+         // The master data dialog opens from a table that can only be read, to show the
+         // event, and offers no "Speichern"; from one that cannot be read it does not open.
+         bool shown = false;
+         bool saveOffered = false;
+         QTimer probe;
+         QObject::connect(&probe, &QTimer::timeout, [&] {
+             if (auto* dialog = qobject_cast<events::STAMMTAB*>(QApplication::activeModalWidget())) {
+                 shown = true;
+                 auto* save = dialog->findChild<QPushButton*>("SPEICHERN");
+                 saveOffered = save && !save->isHidden();
+             }
+         });
+         probe.start(5);
+         EXPECT_EQ(t.shell().LOADVASTAMM(1, false, nullptr, ""), 0u);
+         EXPECT_EQ(shown, t.refusal() == Refusal::ReadOnly);
+         EXPECT_FALSE(saveOffered);
+         return {};
+     }},
+    {"Reorganisation", "QMSTAMM.DBF", true,
+     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
+         EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
+         return {};
+     }},
+    {"Reorganisation", "S000000001APR.DBF", true,
+     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
+         EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
+         return {};
+     }},
+    {"Reorganisation", "APRSTAMM.DBF", true,
+     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
+         EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
+         return {};
+     }},
+    {"Reorganisation", "QMARCHIV.DBF", true,
+     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
+         EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
+         return {};
+     }},
+    {"Reorganisation", "LAND.DBF", true,
+     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
+         EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
+         return {};
+     }},
+    {"Reorganisation", "Abztyp.dbf", true,
+     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
+         EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
+         return {};
+     }},
+    {"Meldedatei", "S000000001APR.DBF", false,
+     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
+         installExchangeServices(t.shellServices());
+         gui::StandardDialogHooks hooks;
+         hooks.folder = [&t](const gui::FolderDialogRequest&) { return t.reportFolder().string(); };
+         gui::ScopedStandardDialogHooks dialogs(std::move(hooks));
+         std::filesystem::create_directories(t.reportFolder());
+         t.shell().DOLVDTA();
+         EXPECT_EQ(std::filesystem::exists(t.reportFolder() / "AEXS000000001.XML"),
+                   t.refusal() == Refusal::ReadOnly);
          return {};
      }},
 };
@@ -159,6 +247,14 @@ TEST_P(UnusableTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAWriteAtOnc
 
     std::shared_ptr<QObject> keep;
     const std::function<void()> write = row.open(*this, keep);
+    // What the window says, without the question a command asks before it begins.
+    auto notices = [&boxes] {
+        std::vector<gui::MessageBoxRequest> said;
+        for (const auto& box : boxes.boxes)
+            if (box.buttons != gui::MsgButtons::YesNo)
+                said.push_back(box);
+        return said;
+    };
     auto texts = [&boxes] {
         std::string all;
         for (const auto& box : boxes.boxes)
@@ -166,18 +262,20 @@ TEST_P(UnusableTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAWriteAtOnc
         return all;
     };
     if (!unreadable && !row.writes) {
-        EXPECT_TRUE(boxes.boxes.empty()) << "a table that is only read serves as it is:\n" << texts();
+        for (const auto& box : boxes.boxes)
+            EXPECT_TRUE(box.text.find(row.table) == std::string::npos && box.icon != gui::MsgIcon::Stop)
+                << "a table that is only read serves as it is:\n" << texts();
         return;
     }
-    ASSERT_EQ(boxes.boxes.size(), 1u) << "one box when the window opens:\n" << texts();
-    EXPECT_TRUE(names(boxes.boxes[0])) << boxes.boxes[0].text;
+    ASSERT_EQ(notices().size(), 1u) << "one box when the window opens:\n" << texts();
+    EXPECT_TRUE(names(notices()[0])) << notices()[0].text;
     if (!write)
         return;  // the window writes nothing, or closed itself
     write();
     EXPECT_EQ(dialogs.opened, 0) << "the write is refused before any dialog";
-    ASSERT_EQ(boxes.boxes.size(), 2u) << texts();
-    EXPECT_TRUE(names(boxes.boxes[1])) << boxes.boxes[1].text;
-    EXPECT_EQ(boxes.boxes[1].icon, gui::MsgIcon::Stop);
+    ASSERT_EQ(notices().size(), 2u) << texts();
+    EXPECT_TRUE(names(notices()[1])) << notices()[1].text;
+    EXPECT_EQ(notices()[1].icon, gui::MsgIcon::Stop);
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<WindowRow, Refusal>>& info)

@@ -3,6 +3,7 @@
 #include "data/lookups.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
+#include "data/table_access.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::exams {
@@ -26,11 +27,14 @@ void readMasterRecord(const data::PRSTAMM& exam, ExamDefinition& definition)
 
 void readMarkSequence(const data::DataHost& host, ExamDefinition& definition)
 {
-    const std::uint32_t record = data::GETNOTENFOLGE(host, definition.CNOTENFOLGE);
-    if (record == 0)
+    auto opened = data::openForReading<data::NOTFOL>(host);
+    if (!opened.readable()) {
+        definition.unreadable = opened.access.reason;
         return;
-    data::NOTFOL sequences(host);
-    if (!sequences.isOpen() || !sequences.GOTO(record))
+    }
+    data::NOTFOL& sequences = *opened.server;
+    const std::uint32_t record = data::GETNOTENFOLGE(host, definition.CNOTENFOLGE);
+    if (record == 0 || !sequences.GOTO(record))
         return;
     definition.sequenceFound = true;
     // A table the program created itself lacks the codes of positions 10 to 12; they read
@@ -46,9 +50,12 @@ ExamDefinition readExamDefinition(const data::DataHost& host, std::string_view e
 {
     ExamDefinition definition;
     {
-        data::PRSTAMM exams(host);
-        if (!exams.isOpen())
+        auto opened = data::openForReading<data::PRSTAMM>(host);
+        if (!opened.readable()) {
+            definition.unreadable = opened.access.reason;
             return definition;
+        }
+        data::PRSTAMM& exams = *opened.server;
         exams.SETORDER(2);
         if (exams.SEEK(dbs::FieldValue(host.CVANUMMER() + std::string(examNumber))))
             readMasterRecord(exams, definition);
@@ -57,10 +64,16 @@ ExamDefinition readExamDefinition(const data::DataHost& host, std::string_view e
     if (!definition.found)
         return definition;
     readMarkSequence(host, definition);
+    if (!definition.unreadable.empty())
+        return definition;
     const auto minimums = data::GETABZVALIDATE(host, rt::Val(definition.CID));
-    definition.NNOTEMIN = minimums[0];
-    definition.NNOTESG = minimums[1];
-    definition.NNOTEAV = minimums[2];
+    if (!minimums) {
+        definition.unreadable = minimums.error();
+        return definition;
+    }
+    definition.NNOTEMIN = minimums.value()[0];
+    definition.NNOTESG = minimums.value()[1];
+    definition.NNOTEAV = minimums.value()[2];
     return definition;
 }
 

@@ -29,11 +29,16 @@ struct ExamDefinition {
     std::string DATISO;
     std::string ZEIT;
     std::array<std::string, 3> judges;  // RICHTER1 .. RICHTER3, trimmed
+    // The table the definition could not be read from and why ("Abztyp.dbf: keine
+    // Berechtigung ..."); empty when every table was read. The definition is then not whole:
+    // its minimums and codes must not decide a pass.
+    std::string unreadable;
 };
 
 // Reads the exam numbered `examNumber` of the active event (key event number + exam
 // number). An exam that is not there gives a definition with found false, empty texts and
-// minimums 0; a badge type that is not there gives minimums 0.
+// minimums 0; a badge type that is not there gives minimums 0. A table that cannot be read
+// is named in `unreadable`.
 ExamDefinition readExamDefinition(const data::DataHost& host, std::string_view examNumber);
 
 }  // namespace velm::exams

@@ -35,8 +35,9 @@ class BadgeTypes {
 public:
     explicit BadgeTypes(const data::DataHost& host) : host_(host) {}
 
-    // KURZ, DRUBEZ, BEZEICH and NOFOL, trimmed; single blanks for an unknown badge type.
-    const std::array<std::string, 4>& operator()(double badgeValue)
+    // KURZ, DRUBEZ, BEZEICH and NOFOL, trimmed; single blanks for an unknown badge type;
+    // the table's name and the reason when the badge types cannot be read.
+    const rt::Result<std::array<std::string, 4>>& operator()(double badgeValue)
     {
         auto found = known_.find(badgeValue);
         if (found == known_.end())
@@ -46,7 +47,7 @@ public:
 
 private:
     const data::DataHost& host_;
-    std::map<double, std::array<std::string, 4>> known_;
+    std::map<double, rt::Result<std::array<std::string, 4>>> known_;
 };
 
 }  // namespace
@@ -99,6 +100,16 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
         const bool admitted = admit == Admit::All || admit == Admit::OneRecord ||
                               (admit == Admit::Passed && passed) || (admit == Admit::NotPassed && !passed) ||
                               (admit == Admit::PassedLicence && passed && results.KFSA() == "1");
+        // A certificate names its badge type: one that cannot be read stops the print before
+        // a certificate without it is filled.
+        const rt::Result<std::array<std::string, 4>>* badgeType = nullptr;
+        if (admitted && certificate) {
+            badgeType = &badgeTypes(rt::Val(results.ID()));
+            if (!*badgeType) {
+                status = badgeType->failure();
+                break;
+            }
+        }
         if (admitted) {
             if (!report.APPEND()) {
                 status = openFailure(report, "TMPAPR.DBF");
@@ -110,11 +121,11 @@ rt::Status ReportFilling::fill(Admit admit, Kind kind, std::uint32_t record, dou
                 report.RICHTER1(judges[0]) && report.RICHTER2(judges[1]) && report.RICHTER3(judges[2]);
             for (int p = 1; written && p <= 12; ++p)
                 written = report.FIELDPUT("HEAD" + std::to_string(p), dbs::FieldValue(headings[p - 1]));
-            if (written && certificate) {
-                const auto& badgeType = badgeTypes(rt::Val(results.ID()));
+            if (written && badgeType) {
+                const std::array<std::string, 4>& texts = badgeType->value();
                 written = report.GEBURT(displayDate(data::TEXTZUDATUM(results.GEBURT()))) &&
-                          report.KURZ(badgeType[0]) && report.DRUBEZ(badgeType[1]) &&
-                          report.PRFBEZ(badgeType[2]) && report.NOFOL(badgeType[3]);
+                          report.KURZ(texts[0]) && report.DRUBEZ(texts[1]) && report.PRFBEZ(texts[2]) &&
+                          report.NOFOL(texts[3]);
             } else if (written) {
                 written = report.PRFBEZ(context_.examName);
             }
