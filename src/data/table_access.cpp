@@ -29,4 +29,21 @@ TableAccess accessOfOpened(const dbs::DbServer& server, std::string_view table)
     return {TableAccess::Level::ReadOnly, tableErrorLine(table, rt::ErrorKind::Damaged)};
 }
 
+TableAccess accessAfterRefusal(std::string_view table, const rt::Error& refused, const dbs::DbServer& readable)
+{
+    if (readable.isOpen())
+        return {TableAccess::Level::ReadOnly, tableErrorLine(table, refused)};
+    return {TableAccess::Level::Unreadable, tableErrorLine(table, readable.statusError())};
+}
+
+TableAccess fileAccess(const std::filesystem::path& table)
+{
+    const std::string name = table.filename().string();
+    const dbs::DbServer writable(dbs::OpenSpec{.file = table});
+    if (writable.isOpen())
+        return accessOfOpened(writable, name);
+    const dbs::DbServer readable(dbs::OpenSpec{.file = table, .readOnly = true});
+    return accessAfterRefusal(name, writable.statusError(), readable);
+}
+
 }  // namespace velm::data

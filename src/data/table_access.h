@@ -9,6 +9,7 @@
 #include "data/table_messages.h"
 #include "data/table_server.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,14 @@ std::string tableWriteRefusedText(const TableAccess& access);
 // is marked damaged (it then opened for reading only). A closed server is not judged here.
 TableAccess accessOfOpened(const dbs::DbServer& server, std::string_view table);
 
+// The access of a table the system refused to open for writing (`refused`), judged by the
+// open for reading that followed: read-only when that one opened, else unreadable.
+TableAccess accessAfterRefusal(std::string_view table, const rt::Error& refused, const dbs::DbServer& readable);
+
+// The access to a table file a command is about to remove or replace, opened plain (nothing
+// is created or built, as its server would on a missing index) and closed again.
+TableAccess fileAccess(const std::filesystem::path& table);
+
 template <typename Server>
 struct ReadableTable {
     std::unique_ptr<Server> server;  // open for writing or for reading; closed when unreadable
@@ -63,14 +72,10 @@ ReadableTable<Server> openReadable(const DataHost& host)
         table.access = accessOfOpened(*table.server, name);
         return table;
     }
-    const rt::Error refused = table.server->statusError();
     auto readable = std::make_unique<Server>(host, OpenArgs::forReading());
-    if (readable->isOpen()) {
+    table.access = accessAfterRefusal(name, table.server->statusError(), *readable);
+    if (readable->isOpen())
         table.server = std::move(readable);
-        table.access = {TableAccess::Level::ReadOnly, tableErrorLine(name, refused)};
-    } else {
-        table.access = {TableAccess::Level::Unreadable, tableErrorLine(name, readable->statusError())};
-    }
     return table;
 }
 

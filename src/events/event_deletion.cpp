@@ -1,6 +1,7 @@
 #include "events/event_deletion.h"
 
 #include "data/prstamm.h"
+#include "data/table_access.h"
 #include "data/table_messages.h"
 #include "data/text_helpers.h"
 #include "data/vastamm.h"
@@ -9,6 +10,7 @@
 #include "platform/runtime/file_system.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 
 #include <filesystem>
 #include <optional>
@@ -41,6 +43,17 @@ bool isActiveEvent(const EventHost& host, std::string_view number)
         active.isOpen() && active.GOTO(1) && !active.eof() && sameNumber(number, active.VANUM());
     active.CLOSE();
     return shared;
+}
+
+// Whether the event's results table, which goes with it, takes writes; an event without one
+// has nothing to refuse (and gets none made by the check).
+data::TableAccess resultsTableAccess(const data::DataHost& host, std::string_view number)
+{
+    const std::string event = rt::AllTrim(number);
+    const fs::path table = host.CDATAPATH() / (event + "APR.DBF");
+    if (!data::isValidEventNumber(event) || !rt::findExisting(table))
+        return {};
+    return data::fileAccess(table);
 }
 
 // The results table of the event, held in exclusive use while the deletion runs.
@@ -100,6 +113,9 @@ DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record)
         toolkit::STOPBOX(kDeleteActiveText);
         return DeletionOutcome::ActiveEvent;
     }
+    // A results table that takes no writes cannot be deleted: said now, before the questions.
+    if (toolkit::refuseTableWrite(resultsTableAccess(host.dataHost(), number)))
+        return DeletionOutcome::Refused;
     const std::string details = number + " - " + rt::AllTrim(events.VABEZ()) + " [" +
                                 dayText(events.BEGINN()) + " - " + dayText(events.ENDE()) +
                                 "] gel\xF6scht werden ?\r\n" +

@@ -33,7 +33,8 @@ bool belongsToActiveEvent(const data::PRSTAMM& exam, const ShellState& state)
 template <typename Visit>
 void forEachActiveExam(const ShellState& state, const data::DataHost& host, Visit visit)
 {
-    data::PRSTAMM exams(host);
+    // The exams are only read: a table that can only be read serves.
+    data::PRSTAMM exams(host, data::OpenArgs::forReading());
     if (!exams.isOpen())
         return;
     // Only the active event's exams are read: the tag VANUM+ID scoped to the event finds

@@ -1,6 +1,7 @@
 #include "shell/active_event_judges.h"
 #include "data/data_host.h"
 #include "data/prstamm.h"
+#include "support/refused_open.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,18 @@ TEST_F(ActiveEventJudges, JudgesOfTheFirstExamOfABadgeType)
     state.NDRUCKPRRECNO = 0;
     EXPECT_EQ(shell::GETRICHTER(state, *host, 6), (std::vector<std::vector<std::string>>{{"XX", "XX"}}));
     EXPECT_EQ(state.NDRUCKPRRECNO, 0u);
+}
+
+TEST_F(ActiveEventJudges, AnExamsTableThatCanOnlyBeReadGivesTheSameJudges)
+{
+    addExams({{"S000000001", "0000000005", {{"Erste", "1"}, {"Zweite", "2"}}}});
+    RefusedOpen readOnly("APRSTAMM.DBF", rt::FileOp::OpenForWrite);
+    rt::ScopedFaultInjector faults(readOnly);
+    shell::GETRICHTERLK(state, *host);
+    shell::GETRICHTERSTANDARD(state, *host);
+    EXPECT_EQ(state._ARICHTERVA, (std::vector<shell::JudgeEntry>{{"Erste", "1"}, {"Zweite", "2"}}));
+    EXPECT_EQ(state._RILK, "Zweite");
+    EXPECT_EQ(state._RISTD, "Erste");
 }
 
 TEST_F(ActiveEventJudges, ChosenJudgeIsAddedUnlessItsNumberIsListed)

@@ -8,6 +8,7 @@
 // nothing is written. Tests run as root, whom file modes do not stop, so the OS gateway's test
 // hook refuses the opens.
 
+#include "data/apr.h"
 #include "data/notfol.h"
 #include "data/vastamm.h"
 #include "events/event_command.h"
@@ -89,6 +90,8 @@ public:
         EXPECT_TRUE(exams.APPEND());
         EXPECT_TRUE(exams.VANUM(kOtherEvent) && exams.PRNUM("001") && exams.ID("0000000101") &&
                     exams.COMMIT() && exams.UNLOCK());
+        // Its results table, which goes with it.
+        EXPECT_TRUE(data::APR(data::FixedDataHost(dataFolder(), kOtherEvent)).isOpen());
         return record;
     }
 
@@ -182,6 +185,12 @@ const TableRow kRows[] = {
          return [master] { master->SPEICHERN(); };
      }},
     {"Veranstaltungsauswahl: L\xF6schen", "APRSTAMM.DBF", false,
+     [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
+         auto list = keepNew<events::VERANSTALTUNG>(keep, t.shell(), nullptr);
+         return [list] { list->VADELETE(); };
+     },
+     [](UnusableReferenceTables& t) { t.expectOtherEventKept(); }},
+    {"Veranstaltungsauswahl: L\xF6schen", "S000000002APR.DBF", false,
      [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
          auto list = keepNew<events::VERANSTALTUNG>(keep, t.shell(), nullptr);
          return [list] { list->VADELETE(); };
