@@ -35,7 +35,6 @@
 #include "toolkit/wait_dialogs.h"
 
 #include <QPointer>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <system_error>
@@ -344,23 +343,24 @@ bool offerRenewal(const fs::path& path, std::string_view what, const dbs::TableL
 bool checkFolderWritable(const fs::path& folder, std::string_view probeName)
 {
     const fs::path probe = folder / std::string(probeName);
-    {
-        std::ofstream file(probe, std::ios::binary | std::ios::trunc);
-        if (file) {
-            file.close();
-            std::error_code ignored;
-            fs::remove(probe, ignored);
-            return true;
-        }
+    auto created = rt::OsFile::create(probe, true);
+    if (created) {
+        created->close();
+        (void)rt::removeFile(probe);  // a probe left behind harms nothing
+        return true;
     }
     std::error_code error;
+    std::string reason;
     if (!fs::exists(folder, error)) {
         if (fs::create_directory(folder, error) && !error)
             return true;
+        reason = rt::systemErrorText(error);
     } else {
-        error = std::make_error_code(std::errc::permission_denied);
+        const rt::Error& refused = created.failure();
+        reason = refused.systemError != 0 ? rt::systemErrorText(refused.systemError) : refused.message;
     }
-    STOPBOX(rt::systemErrorText(error), std::string_view());
+    // The folder is named: the bare reason would not say which folder the program needs.
+    STOPBOX(folderNotWritableText(folder.string(), reason), std::string_view());
     return false;
 }
 

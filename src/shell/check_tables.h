@@ -66,6 +66,11 @@ inline std::string dataFolderReadOnlyText(std::string_view folder, std::string_v
            ".";
 }
 
+inline std::string folderNotWritableText(std::string_view folder, std::string_view reason)
+{
+    return "In den Ordner " + std::string(folder) + " kann nicht geschrieben werden: " + std::string(reason) + ".";
+}
+
 inline std::string dataFolderUnreachableText(std::string_view folder)
 {
     return "Der Datenordner " + std::string(folder) + " ist nicht erreichbar.\nVelm wird beendet.";
@@ -78,7 +83,7 @@ bool dataFolderReachable(const ShellState& state);
 
 // Whether `folder` can be written to: a probe file is created and removed; when that fails
 // the folder is created. A folder that is neither writable nor creatable is reported in a
-// stop box with the system's text and an empty caption.
+// stop box naming the folder and the system's reason, with an empty caption.
 bool checkFolderWritable(const std::filesystem::path& folder, std::string_view probeName);
 // The scratch folder ("C:\Temp", probe "acdfg.xxx") and the backup folder (probe "acdfi.xxx").
 bool CHECKTEMP();

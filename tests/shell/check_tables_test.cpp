@@ -12,6 +12,7 @@
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
 #include "startup_check_support.h"
+#include "support/refused_open.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -280,16 +281,33 @@ TEST_F(StartupCheck, ValuesOfTheActiveEventAreTrimmedAndAnEmptyDayBecomesToday)
     EXPECT_EQ(window->caption().back(), 'o');
 }
 
-TEST_F(StartupCheck, UnwritableBackupFolderStopsTheCheckWithOneBoxAndNoTable)
+TEST_F(StartupCheck, UnwritableBackupFolderStopsTheCheckWithOneBoxNamingItAndNoTable)
 {
-    window->_CBACKUPPATH = (programFolder() / "missing" / "BCKData").string();
-    window->_CVANAME = "bisher";
-    BoxRecorder boxes;
-    EXPECT_FALSE(shell::runStartupCheck(*window));
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].caption, "");
-    EXPECT_FALSE(exists("QMARCHIV.DBF"));
-    EXPECT_EQ(window->_CVANAME, "bisher");
+    // A folder that cannot be made, and one the system will not let the program write to
+    // (a program folder the user may only read: the test hook refuses the probe file).
+    const fs::path missing = programFolder() / "missing" / "BCKData";
+    const fs::path refused = programFolder() / "BCKData";
+    fs::create_directories(refused);
+    for (const fs::path& backup : {missing, refused}) {
+        SCOPED_TRACE(backup.string());
+        window->_CBACKUPPATH = backup.string();
+        window->_CVANAME = "bisher";
+        RefusedOpen probe("ACDFI.XXX", rt::FileOp::Open, refused);
+        rt::ScopedFaultInjector faults(probe);
+        BoxRecorder boxes;
+        EXPECT_FALSE(shell::runStartupCheck(*window));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, "");
+        if (backup == refused)
+            EXPECT_EQ(boxes.boxes[0].text,
+                      shell::folderNotWritableText(backup.string(), "keine Berechtigung (Zugriff verweigert)"));
+        else
+            EXPECT_EQ(boxes.boxes[0].text.rfind("In den Ordner " + backup.string() + " kann nicht geschrieben werden: ", 0),
+                      0u)
+                << boxes.boxes[0].text;
+        EXPECT_FALSE(exists("QMARCHIV.DBF"));
+        EXPECT_EQ(window->_CVANAME, "bisher");
+    }
 }
 
 TEST_F(StartupCheck, OlderJudgesTableIsMigratedAndIndexedOnTheWay)

@@ -272,6 +272,7 @@ const std::vector<OtherText>& otherTexts()
         {"Die Auswahlliste bleibt leer.", data::kChoiceStaysEmptyText},
         {"Der Ausdruck der Sortierung … kann nicht gelesen werden."},
         {"Das Archiv kann nicht gelesen werden: …"},
+        {"In den Ordner … kann nicht geschrieben werden: …"},
         {"Xml-Exort in Arbeit. Bitte warten Sie.", exchange::kReportRunningText},
         {"BCKData"},
         {"….1.bak"},
