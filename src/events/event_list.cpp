@@ -285,6 +285,10 @@ std::uint32_t VERANSTALTUNG::addImportedEvent(data::DBINTERFACE& imported)
 {
     if (!imported.OVA || !imported.OVA->isOpen() || imported.OVA->eof())
         return 0;
+    // The exams follow the event: an exams table that takes no writes is named before the
+    // event is written, so that no event is left without its exams.
+    if (imported.OPRSTAMM && toolkit::refuseTableWrite(data::tableAccess<data::PRSTAMM>(host_.dataHost())))
+        return 0;
     data::VASTAMM events(host_.dataHost());
     auto appended = appendEventRecord(events, imported.OVA->VANUM());
     if (!appended) {

@@ -4,7 +4,10 @@
 #include "event_test_support.h"
 #include "events/event_list.h"
 #include "events/vanumdlg.h"
+#include "data/table_access.h"
+#include "data/vastamm.h"
 #include "support/fault_plan.h"
+#include "support/refused_open.h"
 #include "toolkit/message_boxes.h"
 
 namespace velm::test {
@@ -102,6 +105,7 @@ TEST_F(FederationFile, AnExamThatCannotBeWrittenIsToldWithWhatTheEventHolds)
     int result = 0;
     readInDialog(kEventFile, number, result);
     ASSERT_EQ(result, 2);
+    data::PRSTAMM(host->dataHost()).CLOSE();  // the exams table with its index, as the start leaves it
     FaultPlan faults;
     faults.failEvery(rt::FileOp::Write, "APRSTAMM.DBF");
     events::VERANSTALTUNG list(*host, nullptr);
@@ -120,6 +124,30 @@ TEST_F(FederationFile, AnExamThatCannotBeWrittenIsToldWithWhatTheEventHolds)
     data::PRSTAMM exams(host->dataHost());
     for (exams.GOTOP(); !exams.eof(); exams.SKIP(1))
         EXPECT_NE(exams.VANUM(), "S123456789");
+}
+
+// An exams table that takes no writes is named before anything is written: no event is left
+// without its exams.
+TEST_F(FederationFile, AnExamsTableThatTakesNoWritesIsNamedBeforeTheEventIsWritten)
+{
+    std::string number;
+    int result = 0;
+    readInDialog(kEventFile, number, result);
+    ASSERT_EQ(result, 2);
+    data::PRSTAMM(host->dataHost()).CLOSE();  // the exams table with its index, as the start leaves it
+    RefusedOpen readOnly("APRSTAMM.DBF", rt::FileOp::OpenForWrite);
+    events::VERANSTALTUNG list(*host, nullptr);
+    BoxRecorder boxes;
+    {
+        rt::ScopedFaultInjector guard(readOnly);
+        EXPECT_EQ(list.IMPORTXMLDB(number), 0u);
+    }
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].text,
+              data::tableReadOnlyText("APRSTAMM.DBF: keine Berechtigung (Zugriff verweigert)"));
+    data::VASTAMM events(host->dataHost());
+    for (events.GOTOP(); !events.eof(); events.SKIP(1))
+        EXPECT_NE(rt::AllTrim(events.VANUM()), "S123456789");
 }
 
 TEST_F(FederationFile, ARefusedFileIsToldInOneMessage)
