@@ -2,6 +2,7 @@
 
 #include "data/apr.h"
 #include "data/prstamm.h"
+#include "data/table_messages.h"
 
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ ExamDeletion deleteExam(const data::DataHost& host, std::uint32_t examRecord, st
     }
     const std::string examNumber = exams.PRNUM();
     data::APR results(host);
+    if (!results.isOpen()) {
+        // Without its results table the exam is kept: its results would stay behind.
+        failure = data::tableErrorText(results.CNAME(), results);
+        (void)exams.UNLOCK();  // nothing was written: only the exam's lock was taken
+        return ExamDeletion::WriteFailed;
+    }
     std::vector<std::uint32_t> locked;
     if (!lockResults(results, examNumber, locked)) {
         (void)exams.UNLOCK();  // nothing was written: only the exam's lock was taken

@@ -1,6 +1,7 @@
 #include "exams/exam_list.h"
 
 #include "data/abzeichentyp.h"
+#include "data/apr.h"
 #include "data/prstamm.h"
 #include "exams/badge_type_chooser.h"
 #include "exams/dialog_fonts.h"
@@ -196,7 +197,10 @@ void PRUEFUNGEN::PREDIT()
 void PRUEFUNGEN::PRDELETE()
 {
     const std::uint32_t record = currentRecord();
-    if (record == 0 || toolkit::refuseTableWrite(access_))
+    // The exam's results go with it: a results table that takes no writes is named now, before
+    // the questions, as an exams table that takes none is.
+    if (record == 0 || toolkit::refuseTableWrite(access_) ||
+        toolkit::refuseTableWrite(data::tableAccess<data::APR>(host_.dataHost())))
         return;
     if (toolkit::FRAGEBOX(kDeleteExamQuestion) && toolkit::FRAGEBOX(kResultsLostQuestion)) {
         std::string failure;

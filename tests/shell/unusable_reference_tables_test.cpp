@@ -95,6 +95,24 @@ public:
         return record;
     }
 
+    // A participant in the active event's first exam: the result the exam list deletes with it.
+    void addResult()
+    {
+        data::APR results(shell().dataHost());
+        EXPECT_TRUE(results.APPEND());
+        EXPECT_TRUE(results.VANUM("S000000001") && results.PRNUM(kSampleExams[0].first) &&
+                    results.NNAME("Erste") && results.COMMIT() && results.UNLOCK());
+    }
+
+    // Whether the active event's first exam and its participant are still in the data folder.
+    void expectExamKept()
+    {
+        data::PRSTAMM exams(shell().dataHost(), data::OpenArgs::forReading());
+        EXPECT_TRUE(exams.GOTO(1) && !exams.deleted() && exams.PRNUM() == kSampleExams[0].first);
+        data::APR results(shell().dataHost(), data::OpenArgs::forReading());
+        EXPECT_TRUE(results.GOTO(1) && !results.deleted() && results.PRNUM() == kSampleExams[0].first);
+    }
+
     // Whether the second event and its exam are still in the data folder.
     void expectOtherEventKept()
     {
@@ -196,6 +214,13 @@ const TableRow kRows[] = {
          return [list] { list->VADELETE(); };
      },
      [](UnusableReferenceTables& t) { t.expectOtherEventKept(); }},
+    {"Pr\xFC" "fungsauswahl: L\xF6schen", "S000000001APR.DBF", false,
+     [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
+         auto list = keepNew<exams::PRUEFUNGEN>(keep, nullptr, t.examHost());
+         list->list()->setCurrentRow(0);
+         return [list] { list->PRDELETE(); };
+     },
+     [](UnusableReferenceTables& t) { t.expectExamKept(); }},
     {"Veranstaltungsauswahl: Import", "APRSTAMM.DBF", false,
      [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
          auto list = keepNew<events::VERANSTALTUNG>(keep, t.shell(), nullptr);
@@ -212,6 +237,7 @@ TEST_P(UnusableReferenceTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAW
     const auto& [row, refusal] = GetParam();
     const bool unreadable = refusal == Refusal::Unreadable;
     const std::uint32_t otherEvent = addOtherEvent();
+    addResult();
     RefusedOpen refused(rt::Upper(row.table), unreadable ? rt::FileOp::Open : rt::FileOp::OpenForWrite,
                         dataFolder());
     // The table and the system's reason, in one box.
