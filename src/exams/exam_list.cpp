@@ -2,6 +2,7 @@
 
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
+#include "data/notfol.h"
 #include "data/prstamm.h"
 #include "exams/badge_type_chooser.h"
 #include "exams/dialog_fonts.h"
@@ -168,6 +169,11 @@ void PRUEFUNGEN::LISTBOXCLICK()
 void PRUEFUNGEN::PRNEU()
 {
     if (toolkit::refuseTableWrite(access_))
+        return;
+    // A new exam takes its grade positions from its mark sequence: a table of them that cannot
+    // be read refuses it now, before the badge type is chosen.
+    if (const auto sequences = data::openForReading<data::NOTFOL>(host_.dataHost());
+        !sequences.readable() && toolkit::refuseTableWrite(sequences.access))
         return;
     int badgeType = 0;
     {

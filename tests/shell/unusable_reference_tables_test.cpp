@@ -214,6 +214,13 @@ const TableRow kRows[] = {
          return [list] { list->VADELETE(); };
      },
      [](UnusableReferenceTables& t) { t.expectOtherEventKept(); }},
+    {"Pr\xFC" "fungsauswahl: Abzeichen hinzuf\xFCgen", "NOTENFOLGE.DBF", false,
+     [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
+         auto list = keepNew<exams::PRUEFUNGEN>(keep, nullptr, t.examHost());
+         if (t.readOnly())
+             return {};  // the mark sequences are only read: the exam master data serves (above)
+         return [list] { list->PRNEU(); };
+     }},
     {"Pr\xFC" "fungsauswahl: L\xF6schen", "S000000001APR.DBF", false,
      [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
          auto list = keepNew<exams::PRUEFUNGEN>(keep, nullptr, t.examHost());
