@@ -13,6 +13,7 @@
 #include "data/vastamm.h"
 #include "events/event_command.h"
 #include "platform/gui/list_items.h"
+#include "refused_table_rows.h"
 #include "support/dialog_closer.h"
 #include "support/refused_open.h"
 #include "velm_windows.h"
@@ -20,7 +21,6 @@
 #include <QComboBox>
 #include <QListWidget>
 
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,9 +31,9 @@ namespace {
 
 using velm::test::BoxRecorder;
 using velm::test::DialogCloser;
+using velm::test::keepNew;
 using velm::test::RefusedOpen;
-
-enum class Refusal { Unreadable, ReadOnly };
+using velm::test::Refusal;
 
 class UnusableReferenceTables;
 
@@ -131,14 +131,6 @@ public:
 private:
     std::unique_ptr<ShellExamHost> examHost_;
 };
-
-template <typename Window, typename... Args>
-std::shared_ptr<Window> keepNew(std::shared_ptr<QObject>& keep, Args&&... args)
-{
-    auto made = std::make_shared<Window>(std::forward<Args>(args)...);
-    keep = made;
-    return made;
-}
 
 // The event master data of a new event: its country lists and its regional federations.
 std::function<void()> newEventMasterData(UnusableReferenceTables& t, std::shared_ptr<QObject>& keep,
@@ -245,8 +237,7 @@ TEST_P(UnusableReferenceTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAW
     const bool unreadable = refusal == Refusal::Unreadable;
     const std::uint32_t otherEvent = addOtherEvent();
     addResult();
-    RefusedOpen refused(rt::Upper(row.table), unreadable ? rt::FileOp::Open : rt::FileOp::OpenForWrite,
-                        dataFolder());
+    RefusedOpen refused(rt::Upper(row.table), velm::test::refusedOpen(refusal), dataFolder());
     // The table and the system's reason, in one box.
     auto names = [&row](const gui::MessageBoxRequest& box) {
         return box.text.find(row.table) != std::string::npos &&
@@ -282,12 +273,8 @@ TEST_P(UnusableReferenceTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAW
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<TableRow, Refusal>>& info)
 {
-    std::string name;
-    for (const char* part : {std::get<0>(info.param).window, std::get<0>(info.param).table})
-        for (const char* c = part; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c)))
-                name += *c;
-    return name + (std::get<1>(info.param) == Refusal::Unreadable ? "Unreadable" : "ReadOnly");
+    const auto& [row, refusal] = info.param;
+    return velm::test::refusalTestName({row.window, row.table}, refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTable, UnusableReferenceTables,
