@@ -358,6 +358,11 @@ void STAMMTAB::VORLAGE()
         default: value = page(key.page)->text(key.control); break;
         }
         ini.SETSTRING(key.section, key.key, value);
+        // A settings file the user may not write keeps no template: said, not left silent.
+        if (!ini.lastWriteSucceeded()) {
+            toolkit::STOPBOX(templateNotSavedText(iniFile_.string()));
+            return;
+        }
     }
 }
 

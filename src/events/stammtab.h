@@ -31,6 +31,10 @@ inline constexpr std::string_view kNoFederationText =
     "Sie haben keinen g\xFCltigen Landesverband ausgew\xE4hlt";
 inline constexpr std::string_view kShortMemberNumberText =
     "Die Betriebsnummer fehlt oder hat zu wenig Zeichen (min. 5)!";
+inline std::string templateNotSavedText(std::string_view iniFile)
+{
+    return "Die Vorlage konnte nicht in " + std::string(iniFile) + " gespeichert werden.";
+}
 inline constexpr std::string_view kTemplateQuestion =
     "Velm wird diese Veranstaltungsdaten jetzt speichern und als Vorlage f\xFCr weitere Veranstaltungen "
     "verf\xFCgbar machen. Bitte stellen Sie sicher, dass alle von Ihnen auch zuk\xFCnftig verwendeten "

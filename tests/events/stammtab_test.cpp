@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <cerrno>
+
 namespace velm::test {
 namespace {
 
@@ -291,6 +293,21 @@ TEST_F(Stammtab, TheFiftyFourTemplateKeysComeBackIntoTheirControls)
     EXPECT_EQ(rt::RTrim(target->page(5)->selectedText("ODCSEX")), "Herr");
     EXPECT_TRUE(target->page(5)->radio("OCCTRAINER0")->isChecked());
     EXPECT_EQ(target->page(1)->text("ODCVANUM"), "S000000043");
+}
+
+TEST_F(Stammtab, ATemplateTheSettingsFileRefusesIsNamedNotLeftSilent)
+{
+    data::VASTAMM server(host->dataHost());
+    auto source = dialogFor(server, false, true);
+    fillValid(*source);
+    FaultPlan refused;
+    refused.failEvery(rt::FileOp::Rename, "Velm.ini", EACCES);
+    rt::ScopedFaultInjector faults(refused);
+    BoxRecorder boxes;
+    source->VORLAGE();
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[1].text, events::templateNotSavedText(ini().string()));
+    EXPECT_EQ(boxes.boxes[1].icon, gui::MsgIcon::Stop);
 }
 
 TEST_F(Stammtab, WithoutATemplateTheKeysAreCreatedEmpty)
