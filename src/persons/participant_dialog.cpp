@@ -292,6 +292,7 @@ void VAREITER::fillCountries()
 
 void VAREITER::selectCountry(std::string_view storedCode)
 {
+    shownCountry_ = storedCode;
     // Codes compare without their blanks: "A" stored in a field of three finds "A   ".
     int index = findChoiceValue(countryBox(), storedCode, true);
     if (index < 0)
@@ -527,8 +528,15 @@ bool VAREITER::writeParticipant()
             return false;
     return OSRV->GEBURT(data::DATUMZUTEXT(pickerDate(birthDate()))) && OSRV->VEREIN(CVEREINNAME) &&
            OSRV->VNUMMER(CVNUMMER) &&
-           OSRV->LAND(countryBox()->currentText().isEmpty() ? std::string("D-") : selectedValue(countryBox())) &&
+           OSRV->LAND(savedCountry()) &&
            OSRV->SEX(selectedValue(sexBox()));
+}
+
+std::string VAREITER::savedCountry() const
+{
+    if (countryBox()->count() == 0 && !rt::EmptyText(shownCountry_))
+        return shownCountry_;  // the countries could not be read (said when the dialog opened)
+    return countryBox()->currentText().isEmpty() ? std::string("D-") : selectedValue(countryBox());
 }
 
 void VAREITER::updateArchive()

@@ -100,6 +100,8 @@ private:
     void refillClubs(std::string_view selectKey);
     // Puts the form into the locked record; false when a field could not be written.
     bool writeParticipant();
+    // The country code the form saves: the chosen one, the home country without a choice.
+    std::string savedCountry() const;
     void updateArchive();
     std::uint32_t examRecordNumber() const;
     // Under the lock of the edited record: reports and sets examGone or participantGone
@@ -110,6 +112,9 @@ private:
     const data::DataHost& host_;
     // Whether the participant archive takes the saved person; said once when the dialog opens.
     data::TableAccess archiveAccess_;
+    // The country code last shown from a record: saved again as it is while the countries
+    // cannot be listed (their table could not be read), instead of the home country.
+    std::string shownCountry_;
 };
 
 }  // namespace velm::persons

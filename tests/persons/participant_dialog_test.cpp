@@ -4,6 +4,7 @@
 #include "persons/participant_dialog.h"
 
 #include "data/prstamm.h"
+#include "data/table_access.h"
 #include "data/text_helpers.h"
 #include "persons/date_picker.h"
 #include "persons_fixture.h"
@@ -84,6 +85,28 @@ protected:
         return static_cast<std::uint32_t>(dialog->dialogResult());
     }
 };
+
+// The countries cannot be read: the dialog says so when it opens, and a save keeps the
+// participant's stored country instead of putting the home country in its place.
+TEST_F(ParticipantDialog, AStoredCountryIsKeptWhenTheCountriesCannotBeRead)
+{
+    const std::uint32_t record = add<data::APR>({{"PRNUM", "001"},
+                                                 {"VNAME", "Anna"},
+                                                 {"NNAME", "Meier"},
+                                                 {"PLZ", "1"},
+                                                 {"ORT", "X"},
+                                                 {"LAND", "A"},
+                                                 {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    RefusedOpen unreadable("LAND.DBF", rt::FileOp::Open);
+    rt::ScopedFaultInjector faults(unreadable);
+    auto dialog = open(record);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].text, data::tableUnreadableText("LAND.DBF: keine Berechtigung (Zugriff verweigert)",
+                                                             data::kChoiceStaysEmptyText));
+    dialog->SPEICHERN();
+    ASSERT_EQ(static_cast<std::uint32_t>(dialog->dialogResult()), record) << boxes.captionsAndTexts();
+    EXPECT_EQ(rt::AllTrim(read<data::APR>(record, "LAND")), "A");
+}
 
 // The office enters the form by keyboard: the dialog opens on the first name, Tab goes
 // from the surname to the birth date beside it and on to the nobility title below, and a
