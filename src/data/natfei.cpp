@@ -32,10 +32,13 @@ NATFEI::NATFEI(const DataHost& host, const OpenArgs& args) : MAINSERVER(DECL(), 
 
 std::vector<NationItem> nationList(const DataHost& host)
 {
+    NATFEI nations(host, OpenArgs::forReading());
+    return nationList(nations);
+}
+
+std::vector<NationItem> nationList(NATFEI& nations)
+{
     std::vector<NationItem> items{{"---", "   "}};
-    OpenArgs readOnly;
-    readOnly.readOnly = true;
-    NATFEI nations(host, readOnly);
     if (!nations.isOpen())
         return items;
     dbs::DataServer::ReadRun run(nations);

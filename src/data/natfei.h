@@ -35,5 +35,7 @@ struct NationItem {
 // item per live record of "NF.DBF" in the order the table opens in. A missing or
 // unreadable table gives the first item alone; the table is only read.
 std::vector<NationItem> nationList(const DataHost& host);
+// The same list from a server the caller opened (a closed one gives the first item alone).
+std::vector<NationItem> nationList(NATFEI& nations);
 
 }  // namespace velm::data

@@ -11,6 +11,7 @@
 #include "platform/dbserver/record_write.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
+#include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
 #include "toolkit/message_boxes.h"
@@ -154,7 +155,12 @@ _RICHTERDATEN::_RICHTERDATEN(QWidget* owner, const data::DataHost& host)
 
 void _RICHTERDATEN::POSTINIT()
 {
-    for (const data::NationItem& nation : data::nationList(host_))
+    // The nations are only read. Many data folders have no table of them; one that is there
+    // but cannot be read is named, and the list offers the blank nation alone.
+    auto nations = data::openForReading<data::NATFEI>(host_);
+    if (!nations.readable() && rt::findExisting(nations.server->tablePath()))
+        toolkit::announceTableAccess(nations.access, data::kChoiceStaysEmptyText);
+    for (const data::NationItem& nation : data::nationList(*nations.server))
         gui::addComboItem(nations_, nation.text, gui::toQt(nation.code));
 }
 

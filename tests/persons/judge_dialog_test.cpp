@@ -10,7 +10,9 @@
 #include "persons_fixture.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/text.h"
+#include "data/table_access.h"
 #include "support/fault_plan.h"
+#include "support/refused_open.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -285,6 +287,32 @@ TEST_F(JudgeDialog, ANationMissingFromTheListIsKeptAsStored)
     dialog->SPEICHERN();
     ASSERT_EQ(dialog->dialogResult(), 1);
     EXPECT_EQ(read<data::RICHTERDB>(judge, "NF"), "GER");
+}
+
+// A nations table the system lets read but not write serves the list; one it will not let
+// read is named when the dialog opens, and the judge's stored nation is kept.
+TEST_F(JudgeDialog, ANationsTableThatCannotBeReadIsNamedAndOneThatCanOnlyBeReadServes)
+{
+    const auto judge = add<data::RICHTERDB>({{"PNR", "0000003"}, {"NF", "AUT"}});
+    for (const rt::FileOp refused : {rt::FileOp::OpenForWrite, rt::FileOp::Open}) {
+        const bool unreadable = refused == rt::FileOp::Open;
+        SCOPED_TRACE(unreadable ? "unreadable" : "read-only");
+        boxes.boxes.clear();
+        RefusedOpen nations("NF.DBF", refused);
+        rt::ScopedFaultInjector faults(nations);
+        auto dialog = open(false, judge);
+        EXPECT_EQ(dialog->nationBox()->count(), unreadable ? 1 : 3);
+        if (unreadable) {
+            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+            EXPECT_EQ(boxes.boxes[0].text, data::tableUnreadableText("NF.DBF: keine Berechtigung (Zugriff verweigert)",
+                                                                     data::kChoiceStaysEmptyText));
+        } else {
+            EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        }
+        dialog->SPEICHERN();
+        ASSERT_EQ(dialog->dialogResult(), 1) << boxes.captionsAndTexts();
+        EXPECT_EQ(read<data::RICHTERDB>(judge, "NF"), "AUT");
+    }
 }
 
 TEST_F(JudgeDialog, AJudgeLockedElsewhereIsNotWritten)

@@ -190,6 +190,7 @@ const std::vector<OtherText>& otherTexts()
         {"LAND.DBF"},
         {"APRSTAMM.DBF"},
         {"Lvbnum.dbf"},
+        {"NF.DBF"},
         {"RICHTER.DBF"},
         {"VEREIN.DBF"},
         {"S000000001vapr.dbf"},
