@@ -3,10 +3,12 @@
 #include "data/apr.h"
 #include "data/copy_fields.h"
 #include "data/data_host.h"
+#include "data/table_access.h"
 #include "data/table_messages.h"
 #include "data/vastamm.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 
 namespace velm::events {
 namespace {
@@ -42,15 +44,18 @@ rt::Status SETVA(EventHost& host, std::uint32_t record)
 {
     {
         data::VASTAMM events(host.dataHost());
-        data::VASTAMMLOC active(host.dataHost());
         const auto refuse = [](const rt::Error& error) {
             toolkit::STOPBOXFAILURE(error);
             return error;
         };
         if (!events.isOpen())
             return refuse(events.failure());
-        if (!active.isOpen())
-            return refuse(active.failure());
+        // The active event is written into a table of its own: one that takes no writes (a
+        // read-only file, a refused repair) or cannot be read is named as every window names it.
+        auto opened = data::openReadable<data::VASTAMMLOC>(host.dataHost());
+        if (toolkit::refuseTableWrite(opened.access))
+            return rt::fail(rt::ErrorKind::ReadOnly, opened.access.reason);
+        data::VASTAMMLOC& active = *opened.server;
         if (record == 0 || !events.GOTO(record) || events.eof() || events.RECNO() != record)
             return rt::fail(rt::ErrorKind::NotFound,
                             "QMSTAMM.DBF: no event at record " + std::to_string(record));

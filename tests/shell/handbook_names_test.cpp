@@ -191,6 +191,7 @@ const std::vector<OtherText>& otherTexts()
         {"APRSTAMM.DBF"},
         {"Lvbnum.dbf"},
         {"NF.DBF"},
+        {"QMSTAMMLOC.DBF"},
         {"RICHTER.DBF"},
         {"VEREIN.DBF"},
         {"S000000001vapr.dbf"},

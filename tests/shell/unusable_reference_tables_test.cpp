@@ -11,6 +11,7 @@
 #include "data/apr.h"
 #include "data/notfol.h"
 #include "data/vastamm.h"
+#include "events/activation.h"
 #include "events/event_command.h"
 #include "platform/gui/list_items.h"
 #include "refused_table_rows.h"
@@ -111,6 +112,14 @@ public:
         EXPECT_TRUE(exams.GOTO(1) && !exams.deleted() && exams.PRNUM() == kSampleExams[0].first);
         data::APR results(shell().dataHost(), data::OpenArgs::forReading());
         EXPECT_TRUE(results.GOTO(1) && !results.deleted() && results.PRNUM() == kSampleExams[0].first);
+    }
+
+    // Whether the sample event is still the active one, for this station and in the data folder.
+    void expectActiveEventKept()
+    {
+        EXPECT_EQ(shell().dataHost().CVANUMMER(), "S000000001");
+        data::VASTAMMLOC active(shell().dataHost(), data::OpenArgs::forReading());
+        EXPECT_TRUE(active.GOTO(1) && rt::AllTrim(active.VANUM()) == "S000000001");
     }
 
     // Whether the second event and its exam are still in the data folder.
@@ -220,6 +229,12 @@ const TableRow kRows[] = {
          return [list] { list->PRDELETE(); };
      },
      [](UnusableReferenceTables& t) { t.expectExamKept(); }},
+    {"Veranstaltungsauswahl: Auswahl", "QMSTAMMLOC.DBF", false,
+     [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
+         auto list = keepNew<events::VERANSTALTUNG>(keep, t.shell(), nullptr);
+         return [&t, list] { (void)events::SETVA(t.shell(), list->NRECNO); };
+     },
+     [](UnusableReferenceTables& t) { t.expectActiveEventKept(); }},
     {"Veranstaltungsauswahl: Import", "APRSTAMM.DBF", false,
      [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
          auto list = keepNew<events::VERANSTALTUNG>(keep, t.shell(), nullptr);
@@ -263,6 +278,8 @@ TEST_P(UnusableReferenceTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAW
         ASSERT_EQ(boxes.boxes.size(), whenOpening + 1) << "one refusal, before any question:\n"
                                                        << boxes.captionsAndTexts();
         EXPECT_TRUE(names(boxes.boxes.back())) << boxes.boxes.back().text;
+        // In the words every window uses for a table that takes no writes.
+        EXPECT_EQ(boxes.boxes.back().text.rfind("Die Tabelle kann ", 0), 0u) << boxes.boxes.back().text;
         EXPECT_EQ(boxes.boxes.back().icon, gui::MsgIcon::Stop);
     }
     keep.reset();
