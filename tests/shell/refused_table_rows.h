@@ -1,9 +1,11 @@
 #pragma once
 // What the table-driven tests over windows on refused tables share: the two refusals (a file
-// of mode 000, one of mode 444) as a parameter, a window kept alive while its write command
-// runs, and a readable test name made of a row's names and its refusal.
+// of mode 000, one of mode 444) as a parameter, the fixture of Velm's windows with a row and a
+// refusal, a window kept alive while its write command runs, and a readable test name made of
+// a row's names and its refusal.
 
 #include "platform/runtime/os_faults.h"
+#include "velm_windows.h"
 
 #include <QObject>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace velm::test {
@@ -23,6 +26,26 @@ inline rt::FileOp refusedOpen(Refusal refusal)
 {
     return refusal == Refusal::Unreadable ? rt::FileOp::Open : rt::FileOp::OpenForWrite;
 }
+
+// Velm's windows on the sample folder, with a row of windows and a refusal as the parameter.
+template <typename Row>
+class RefusedTableWindows : public shell::VelmWindows,
+                            public ::testing::WithParamInterface<std::tuple<Row, Refusal>> {
+public:
+    // The exam services as the main window hands them to the exam windows.
+    shell::ShellExamHost& examHost()
+    {
+        if (!examHost_)
+            examHost_ = std::make_unique<shell::ShellExamHost>(*window);
+        return *examHost_;
+    }
+    shell::VELMSHELLWINDOW& shell() { return *window; }
+    Refusal refusal() const { return std::get<1>(this->GetParam()); }
+    bool readOnly() const { return refusal() == Refusal::ReadOnly; }
+
+private:
+    std::unique_ptr<shell::ShellExamHost> examHost_;
+};
 
 // Makes the window and keeps it in `keep`, which outlives the write command the test runs.
 template <typename Window, typename... Args>

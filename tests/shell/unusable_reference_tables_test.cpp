@@ -55,18 +55,8 @@ struct TableRow {
 
 constexpr const char* kOtherEvent = "S000000002";
 
-class UnusableReferenceTables : public VelmWindows,
-                                public ::testing::WithParamInterface<std::tuple<TableRow, Refusal>> {
+class UnusableReferenceTables : public test::RefusedTableWindows<TableRow> {
 public:
-    ShellExamHost& examHost()
-    {
-        if (!examHost_)
-            examHost_ = std::make_unique<ShellExamHost>(*window);
-        return *examHost_;
-    }
-    VELMSHELLWINDOW& shell() { return *window; }
-    Refusal refusal() const { return std::get<1>(GetParam()); }
-    bool readOnly() const { return refusal() == Refusal::ReadOnly; }
     std::filesystem::path iniFile() const { return programFolder() / "Velm.ini"; }
 
     // A badge type whose mark sequence names grade positions.
@@ -136,9 +126,6 @@ public:
         EXPECT_EQ(events, 1) << "the event stays";
         EXPECT_EQ(exams, 1) << "its exam stays";
     }
-
-private:
-    std::unique_ptr<ShellExamHost> examHost_;
 };
 
 // The event master data of a new event: its country lists and its regional federations.

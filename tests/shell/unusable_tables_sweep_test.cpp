@@ -12,6 +12,7 @@
 #include "shell/exchange_services.h"
 #include "shell/reorganisation.h"
 #include "support/dialog_closer.h"
+#include "refused_table_rows.h"
 #include "support/refused_open.h"
 #include "toolkit/message_boxes.h"
 #include "velm_windows.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,9 +33,9 @@ namespace {
 
 using velm::test::BoxRecorder;
 using velm::test::DialogCloser;
+using velm::test::keepNew;
 using velm::test::RefusedOpen;
-
-enum class Refusal { Unreadable, ReadOnly };
+using velm::test::Refusal;
 
 class UnusableTables;
 
@@ -50,36 +50,16 @@ struct WindowRow {
     Opener open;
 };
 
-class UnusableTables : public VelmWindows,
-                       public ::testing::WithParamInterface<std::tuple<WindowRow, Refusal>> {
+class UnusableTables : public test::RefusedTableWindows<WindowRow> {
 public:
-    ShellExamHost& examHost()
-    {
-        if (!examHost_)
-            examHost_ = std::make_unique<ShellExamHost>(*window);
-        return *examHost_;
-    }
-    VELMSHELLWINDOW& shell() { return *window; }
-    Refusal refusal() const { return std::get<1>(GetParam()); }
     std::filesystem::path reportFolder() { return root() / "Meldedatei"; }
     ShellServices& shellServices() { return *services; }
-
-private:
-    std::unique_ptr<ShellExamHost> examHost_;
 };
 
 // Names the row in a failure message by its window and table.
 void PrintTo(const WindowRow& row, std::ostream* out)
 {
     *out << row.window << " / " << row.table;
-}
-
-template <typename Window, typename... Args>
-std::shared_ptr<Window> keepNew(std::shared_ptr<QObject>& keep, Args&&... args)
-{
-    auto made = std::make_shared<Window>(std::forward<Args>(args)...);
-    keep = made;
-    return made;
 }
 
 // The result window of the sample's first exam; its write command enters a participant.
@@ -99,6 +79,14 @@ std::function<void()> openResultWindow(UnusableTables& t, std::shared_ptr<QObjec
     }
     QPointer<exams::ERGDAT> window(results);
     return [window] { window->TLNNEU(); };
+}
+
+// The reorganisation asks, then names the table it could not have and packs nothing; the
+// command is itself the write.
+std::function<void()> reorganise(UnusableTables& t, std::shared_ptr<QObject>&)
+{
+    EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
+    return {};
 }
 
 const WindowRow kRows[] = {
@@ -186,36 +174,12 @@ const WindowRow kRows[] = {
          EXPECT_FALSE(saveOffered);
          return {};
      }},
-    {"Reorganisation", "QMSTAMM.DBF", true,
-     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
-         EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
-         return {};
-     }},
-    {"Reorganisation", "S000000001APR.DBF", true,
-     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
-         EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
-         return {};
-     }},
-    {"Reorganisation", "APRSTAMM.DBF", true,
-     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
-         EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
-         return {};
-     }},
-    {"Reorganisation", "QMARCHIV.DBF", true,
-     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
-         EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
-         return {};
-     }},
-    {"Reorganisation", "LAND.DBF", true,
-     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
-         EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
-         return {};
-     }},
-    {"Reorganisation", "Abztyp.dbf", true,
-     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
-         EXPECT_EQ(DOREORG(t.shell()), ReorgOutcome::TablesUnusable);
-         return {};
-     }},
+    {"Reorganisation", "QMSTAMM.DBF", true, reorganise},
+    {"Reorganisation", "S000000001APR.DBF", true, reorganise},
+    {"Reorganisation", "APRSTAMM.DBF", true, reorganise},
+    {"Reorganisation", "QMARCHIV.DBF", true, reorganise},
+    {"Reorganisation", "LAND.DBF", true, reorganise},
+    {"Reorganisation", "Abztyp.dbf", true, reorganise},
     {"Meldedatei", "S000000001APR.DBF", false,
      [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
          installExchangeServices(t.shellServices());
@@ -234,8 +198,7 @@ TEST_P(UnusableTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAWriteAtOnc
 {
     const auto& [row, refusal] = GetParam();
     const bool unreadable = refusal == Refusal::Unreadable;
-    RefusedOpen refused(rt::Upper(row.table), unreadable ? rt::FileOp::Open : rt::FileOp::OpenForWrite,
-                        dataFolder());
+    RefusedOpen refused(rt::Upper(row.table), test::refusedOpen(refusal), dataFolder());
     // The table and the system's reason, in one box.
     auto names = [&row](const gui::MessageBoxRequest& box) {
         return box.text.find(row.table) != std::string::npos &&
@@ -280,12 +243,8 @@ TEST_P(UnusableTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAWriteAtOnc
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<WindowRow, Refusal>>& info)
 {
-    std::string name;
-    for (const char* part : {std::get<0>(info.param).window, std::get<0>(info.param).table})
-        for (const char* c = part; *c; ++c)
-            if (std::isalnum(static_cast<unsigned char>(*c)))
-                name += *c;
-    return name + (std::get<1>(info.param) == Refusal::Unreadable ? "Unreadable" : "ReadOnly");
+    const WindowRow& row = std::get<0>(info.param);
+    return test::refusalTestName({row.window, row.table}, std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, UnusableTables,
