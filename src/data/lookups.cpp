@@ -28,8 +28,15 @@ void scopeToActiveEvent(PRSTAMM& exams, const std::string& eventNumber)
 
 std::uint32_t GETNOTENFOLGE(const DataHost& host, std::string_view markSequenceId)
 {
-    const std::string key = rt::Left(std::string(markSequenceId) + std::string(10, ' '), 10);
     NOTFOL sequences(host, OpenArgs::forReading());  // only read
+    const std::uint32_t found = GETNOTENFOLGE(sequences, markSequenceId);
+    sequences.CLOSE();
+    return found;
+}
+
+std::uint32_t GETNOTENFOLGE(NOTFOL& sequences, std::string_view markSequenceId)
+{
+    const std::string key = rt::Left(std::string(markSequenceId) + std::string(10, ' '), 10);
     std::uint32_t found = 0;
     for (sequences.GOTOP(); !sequences.eof(); sequences.SKIP(1)) {
         if (sequences.ID() == key) {
@@ -37,7 +44,6 @@ std::uint32_t GETNOTENFOLGE(const DataHost& host, std::string_view markSequenceI
             break;
         }
     }
-    sequences.CLOSE();
     return found;
 }
 

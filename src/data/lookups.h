@@ -15,9 +15,13 @@
 
 namespace velm::data {
 
+class NOTFOL;
+
 // Record number in "NOTENFOLGE.DBF" of the first row whose ID equals the identifier padded
 // or cut to ten characters; 0 when none.
 std::uint32_t GETNOTENFOLGE(const DataHost& host, std::string_view markSequenceId);
+// The same on a mark-sequence table the caller opened; moves that server (0 when it is closed).
+std::uint32_t GETNOTENFOLGE(NOTFOL& sequences, std::string_view markSequenceId);
 
 // The exam number a new exam of the active event gets: the highest in use plus one, three
 // digits. At "999" no further number exists: the result is an error with the program's

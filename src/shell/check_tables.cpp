@@ -349,16 +349,13 @@ bool checkFolderWritable(const fs::path& folder, std::string_view probeName)
         (void)rt::removeFile(probe);  // a probe left behind harms nothing
         return true;
     }
+    // A folder that is not there is made; one that is there refused the probe.
     std::error_code error;
-    std::string reason;
-    if (!fs::exists(folder, error)) {
-        if (fs::create_directory(folder, error) && !error)
-            return true;
-        reason = rt::systemErrorText(error);
-    } else {
-        const rt::Error& refused = created.failure();
-        reason = refused.systemError != 0 ? rt::systemErrorText(refused.systemError) : refused.message;
-    }
+    const rt::Status made = fs::exists(folder, error) ? rt::Status(created.failure()) : rt::makeFolder(folder);
+    if (made)
+        return true;
+    const rt::Error& refused = made.failure();
+    const std::string reason = refused.systemError != 0 ? rt::systemErrorText(refused.systemError) : refused.message;
     // The folder is named: the bare reason would not say which folder the program needs.
     STOPBOX(folderNotWritableText(folder.string(), reason), std::string_view());
     return false;

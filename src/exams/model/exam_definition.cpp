@@ -33,7 +33,7 @@ void readMarkSequence(const data::DataHost& host, ExamDefinition& definition)
         return;
     }
     data::NOTFOL& sequences = *opened.server;
-    const std::uint32_t record = data::GETNOTENFOLGE(host, definition.CNOTENFOLGE);
+    const std::uint32_t record = data::GETNOTENFOLGE(sequences, definition.CNOTENFOLGE);
     if (record == 0 || !sequences.GOTO(record))
         return;
     definition.sequenceFound = true;
