@@ -474,5 +474,24 @@ TEST(TablesTool, RepairRebuildsUniqueAndForTagsWithTheRecordsTheyTake)
     EXPECT_EQ(walk("BLZ"), (std::vector<std::uint32_t>{2, 1, 3, 4}));
 }
 
+// A table that is no dBase table at all cannot be held for the check, let alone repaired:
+// the repair names it, ends with 1 and says nothing of sound tables; it changes nothing.
+TEST(TablesTool, ATableTheRepairCannotOpenIsNamedAndNothingIsCalledSound)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(runProgram({"sample", folder.string()}).code, 0);
+    std::ofstream(folder / "BLZ.DBF", std::ios::binary | std::ios::trunc) << "kein dBase";
+    const auto before = snapshot(folder);
+
+    const ToolRun repaired = runProgram({"repair", folder.string()});
+    EXPECT_EQ(repaired.code, 1) << repaired.out << repaired.err;
+    EXPECT_TRUE(repaired.err.starts_with("BLZ.DBF: ")) << repaired.err;
+    EXPECT_NE(repaired.err.find("(kann nicht repariert werden)\n"), std::string::npos) << repaired.err;
+    EXPECT_EQ(repaired.out, "Es wurde nichts ge\xC3\xA4ndert.\nGepr\xC3\xBC"
+                            "fte Veranstaltungen: S000000001\n");
+    EXPECT_EQ(snapshot(folder), before);
+}
+
 }  // namespace
 }  // namespace velm::tables

@@ -93,7 +93,10 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
         }
     }
     if (found.toRepair.empty())
-        out << "Keine Tabelle musste repariert werden; es wurde nichts ge\xE4ndert.\n";
+        // A table that could not even be held for its check is no sound one: the lines above
+        // name it, and nothing was changed.
+        out << (found.unopened.empty() ? "Keine Tabelle musste repariert werden; es wurde nichts ge\xE4ndert.\n"
+                                       : "Es wurde nichts ge\xE4ndert.\n");
     else
         out << "Die Sicherungen (*.bak) liegen neben den Tabellen im Ordner " << command.folder.string() << ".\n";
     out << checkedEventsLine(events) << '\n';
