@@ -5,6 +5,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/strings.h"
+#include "tournament/fees/cash_book.h"
 #include "tournament/fees/server_steps.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@ namespace {
 constexpr std::string_view kSplitOrder = "BSRT";         // SCH: BUCHART2 + ARPNR
 constexpr std::string_view kPayerFeesOrder = "GBICODE";  // NGB: RPNR
 constexpr std::string_view kUpperBoundOfAll = "ZZZZZZZZZZZZZZZ";
-
-bool isCashBookBooking(const PayerRecord& record)
-{
-    return record.key.starts_with("KBX");
-}
 
 Refusal cashBookRefusal()
 {
@@ -78,21 +74,21 @@ std::optional<Refusal> changeRefusal(const PayerRecord& record)
                        "Dieses ist ein aufgeteilter Teilnehmer. Bitte bearbeiten Sie diesen \xFC"
                        "ber die Starterdaten (rechte Liste -Bearbeiten-).",
                        ""};
-    if (isCashBookBooking(record))
+    if (isCashBookKey(record.key))
         return cashBookRefusal();
     return std::nullopt;
 }
 
 std::optional<Refusal> competitionsRefusal(const PayerRecord& record)
 {
-    if (isCashBookBooking(record))
+    if (isCashBookKey(record.key))
         return cashBookRefusal();
     return std::nullopt;
 }
 
 std::optional<Refusal> settlementRefusal(const PayerRecord& record)
 {
-    if (isCashBookBooking(record))
+    if (isCashBookKey(record.key))
         return cashBookRefusal();
     return std::nullopt;
 }
