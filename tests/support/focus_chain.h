@@ -174,10 +174,6 @@ inline std::vector<std::string> missedControls(const QWidget* window, const std:
     return missed;
 }
 
-// Shows the window (or the window `shown` that holds it), checks the control focused as it
-// opens and walks its Tab order both ways: every control that takes Tab is met once, in
-// reading order, Shift+Tab goes the same way back, and where `order` is given the walk is
-// exactly that. `shown` is hidden again when `closeAfter`.
 // Every letter the captions of the shown window mark is marked once.
 inline void expectUniqueMnemonics(const QWidget& window)
 {
@@ -193,6 +189,10 @@ inline void expectUniqueMnemonics(const QWidget& window)
     }
 }
 
+// Shows the window (or the window `shown` that holds it), checks the control focused as it
+// opens and its letters, and walks its Tab order both ways: every control that takes Tab is
+// met once, in reading order, Shift+Tab goes the same way back, and where `order` is given
+// the walk is exactly that. `shown` is hidden again when `closeAfter`.
 inline void expectFocusChain(QWidget& window, std::string_view firstField, const std::vector<std::string_view>& order = {},
                              QWidget* shown = nullptr, bool closeAfter = true)
 {
