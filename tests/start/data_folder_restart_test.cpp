@@ -419,7 +419,10 @@ TEST_F(DataFolderRestart, VelmRunWithoutVelmReportsAndEnds)
 
     const std::string output = fileText(this->output());
     EXPECT_EQ(occurrences(output, "VelmRun: "), 1) << output;
-    EXPECT_NE(output.find(velm().string() + "\" cannot be found"), std::string::npos) << output;
+    // In German, as UTF-8 on the console.
+    EXPECT_NE(output.find(velm().string() + "\" ist nicht vorhanden oder kann nicht ausgef\xC3\xBChrt werden"),
+              std::string::npos)
+        << output;
     // The entry stays changed: the stop box told the user to start Velm by hand.
     EXPECT_EQ(dataFilesEntry(), newFolder().string());
     EXPECT_EQ(upperCaseNames(newFolder()), (std::set<std::string>{"ABZTYP.CDX", "ABZTYP.DBF"}));

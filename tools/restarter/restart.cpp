@@ -1,5 +1,6 @@
 #include "restart.h"
 
+#include "platform/runtime/codepage.h"
 #include "platform/win/named_mutex.h"
 #include "platform/win/process.h"
 
@@ -88,7 +89,7 @@ int runRestarter(int argc, char** argv, RestartOptions options)
     std::string message;
     const auto result = restart(options, message);
     if (!message.empty())
-        std::fprintf(stderr, "VelmRun: %s\n", message.c_str());
+        std::fprintf(stderr, "VelmRun: %s\n", rt::toUtf8(message).c_str());  // the console reads UTF-8
     switch (result) {
     case RestartResult::Started: return 0;
     case RestartResult::StillRunning: return 1;

@@ -1,23 +1,18 @@
 #include "platform/win/named_mutex.h"
 
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/os_error.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 namespace velm::win {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string describe(const fs::path& path, const char* what)
-{
-    return std::string(what) + " \"" + path.string() + "\": " + std::strerror(errno);
-}
 
 std::string lockFileName(std::string_view name)
 {
@@ -64,11 +59,11 @@ rt::Result<NamedMutex> NamedMutex::createOwned(std::string_view name)
 rt::Result<NamedMutex> NamedMutex::createOwned(std::string_view name, const fs::path& folder)
 {
     if (name.empty())
-        return rt::fail("A named guard needs a name");
+        return rt::fail(rt::ErrorKind::Invalid, "Eine benannte Sperre braucht einen Namen");
     const fs::path file = folder / lockFileName(name);
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return rt::fail(describe(file, "Cannot open the guard file"));
+        return rt::osError("\xD6" "ffnen der Sperrdatei", file, errno);
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
@@ -82,8 +77,7 @@ rt::Result<NamedMutex> NamedMutex::createOwned(std::string_view name, const fs::
     ::close(fd);
     if (error == EAGAIN || error == EACCES)
         return NamedMutex(-1);
-    errno = error;
-    return rt::fail(describe(file, "Cannot lock the guard file"));
+    return rt::osError("Sperren der Sperrdatei", file, error);
 }
 
 NamedMutex::NamedMutex(NamedMutex&& other) noexcept : fd_(other.fd_)

@@ -51,18 +51,28 @@ public:
     {
         ::posix_spawn_file_actions_init(&actions_);
         if (!errorFile.empty())
-            ::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, errorFile.c_str(),
-                                               O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            keep(::posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, errorFile.c_str(),
+                                                    O_WRONLY | O_CREAT | O_TRUNC, 0600));
         // Files opened without close-on-exec (and their locks) must not live on in the child.
-        ::posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
+        keep(::posix_spawn_file_actions_addclosefrom_np(&actions_, 3));
     }
+    // The first action that could not be set up (an error number), 0 when all are: the
+    // program must not start without them.
     ~SpawnFileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
     SpawnFileActions(const SpawnFileActions&) = delete;
     SpawnFileActions& operator=(const SpawnFileActions&) = delete;
     const posix_spawn_file_actions_t* get() const { return &actions_; }
+    int error() const { return error_; }
 
 private:
+    void keep(int error)
+    {
+        if (error_ == 0)
+            error_ = error;
+    }
+
     posix_spawn_file_actions_t actions_;
+    int error_ = 0;
 };
 
 }  // namespace
@@ -73,11 +83,11 @@ rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
 {
     if (!program.is_absolute())
         return rt::fail(rt::ErrorKind::Invalid,
-                        "The program \"" + program.string() + "\" is not given with its full path");
+                        "Das Programm \"" + program.string() + "\" ist nicht mit seinem vollen Pfad angegeben");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(program, ec) || ::access(program.c_str(), X_OK) != 0)
-        return rt::fail(rt::ErrorKind::NotFound,
-                        "The program \"" + program.string() + "\" cannot be found or run");
+        return rt::fail(rt::ErrorKind::NotFound, "Das Programm \"" + program.string() +
+                                                     "\" ist nicht vorhanden oder kann nicht ausgef\xFChrt werden");
 
     std::vector<std::string> args;
     args.reserve(arguments.size() + 1);
@@ -91,8 +101,9 @@ rt::Result<ProcessId> startProgram(const std::filesystem::path& program,
     SpawnAttributes attributes(group);
     SpawnFileActions actions(errorFile);
     pid_t pid = -1;
-    const int error =
-        ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), argv.data(), environ);
+    const int error = actions.error() != 0 ? actions.error()
+                                           : ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
+                                                           argv.data(), environ);
     if (error != 0)
         return rt::fail(rt::ErrorKind::IO, "Das Programm \"" + program.string() +
                                                "\" kann nicht gestartet werden: " + rt::systemErrorText(error));

@@ -122,9 +122,19 @@ TEST_F(NamedMutexTest, DefaultFolderIsTheSameWhateverTheEnvironmentSays)
     EXPECT_EQ(before, fs::path("/tmp") / ("velm-" + std::to_string(::geteuid())) / "guard");
 }
 
-TEST_F(NamedMutexTest, EmptyNameIsAnError)
+// A guard that cannot be made is refused with a German reason naming its file.
+TEST_F(NamedMutexTest, AGuardThatCannotBeMadeIsRefusedInGerman)
 {
-    EXPECT_FALSE(NamedMutex::createOwned("", dir.path()).ok());
+    auto unnamed = NamedMutex::createOwned("", dir.path());
+    ASSERT_FALSE(unnamed.ok());
+    EXPECT_EQ(unnamed.error(), "Eine benannte Sperre braucht einen Namen");
+
+    auto nowhere = NamedMutex::createOwned(kVelmMutexName, dir / "gone");
+    ASSERT_FALSE(nowhere.ok());
+    EXPECT_TRUE(nowhere.is(rt::ErrorKind::NotFound)) << nowhere.error();
+    EXPECT_EQ(nowhere.error().rfind("\xD6" "ffnen der Sperrdatei von \"" + (dir / "gone").string() + "/", 0), 0u)
+        << nowhere.error();
+    EXPECT_NE(nowhere.error().find("nicht m\xF6glich: "), std::string::npos) << nowhere.error();
 }
 
 class MutexFolderTest : public ::testing::Test {

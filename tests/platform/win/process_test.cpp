@@ -49,23 +49,34 @@ TEST_F(ProcessTest, PassesArgumentsVerbatimWithoutAShell)
     EXPECT_FALSE(fs::exists(dir / "pwned"));
 }
 
+// The refusal names the program and says why, in German.
 TEST_F(ProcessTest, RefusesWhatCannotBeStarted)
 {
     const fs::path plain = script("plain", "exit 0\n", false);
+    const fs::path runnable = script("runnable", "exit 0\n");
     struct Case {
         const char* what;
         fs::path program;
+        fs::path errorFile;
         rt::ErrorKind kind;
+        std::string message;
     } cases[] = {
-        {"relative path", fs::path("VelmRun"), rt::ErrorKind::Invalid},
-        {"missing file", dir / "missing", rt::ErrorKind::NotFound},
-        {"not executable", plain, rt::ErrorKind::NotFound},
-        {"a folder", dir.path(), rt::ErrorKind::NotFound},
+        {"relative path", fs::path("VelmRun"), {}, rt::ErrorKind::Invalid,
+         "Das Programm \"VelmRun\" ist nicht mit seinem vollen Pfad angegeben"},
+        {"missing file", dir / "missing", {}, rt::ErrorKind::NotFound,
+         "Das Programm \"" + (dir / "missing").string() +
+             "\" ist nicht vorhanden oder kann nicht ausgef\xFChrt werden"},
+        {"not executable", plain, {}, rt::ErrorKind::NotFound, "kann nicht ausgef\xFChrt werden"},
+        {"a folder", dir.path(), {}, rt::ErrorKind::NotFound, "kann nicht ausgef\xFChrt werden"},
+        {"an error file in a folder that is not there", runnable, dir / "gone" / "program.err",
+         rt::ErrorKind::IO, "Das Programm \"" + runnable.string() + "\" kann nicht gestartet werden: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto pid = startProgram(c.program);
-        EXPECT_TRUE(pid.is(c.kind));
+        auto pid = startProgram(c.program, {}, ProcessGroup::Caller, c.errorFile);
+        ASSERT_FALSE(pid.ok());
+        EXPECT_TRUE(pid.is(c.kind)) << pid.error();
+        EXPECT_NE(pid.error().find(c.message), std::string::npos) << pid.error();
     }
 }
 
