@@ -57,10 +57,10 @@ rt::Result<std::unique_ptr<ReportData>> ReportData::load(const std::vector<Repor
             rt::toNativePath(wanted.location),
             xbase::OpenOptions{.shared = true, .readOnly = true, .structuralIndex = false});
         if (!opened)
-            return rt::failAs(opened.failure(), "table " + wanted.location + ": " + opened.error());
+            return rt::failAs(opened.failure(), "Tabelle " + wanted.location + ": " + opened.error());
         xbase::Table& table = **opened;
         if (table.damaged())
-            return rt::fail(rt::ErrorKind::Damaged, "table " + wanted.location + ": " + table.damage());
+            return rt::fail(rt::ErrorKind::Damaged, "Tabelle " + wanted.location + ": " + table.damage());
 
         auto memory = std::make_unique<MemoryTable>(*data, wanted.alias, wanted.location);
         std::vector<int> sourceIndex;
@@ -77,7 +77,7 @@ rt::Result<std::unique_ptr<ReportData>> ReportData::load(const std::vector<Repor
 
         if (!structureOnly) {
             if (auto status = table.goTop(); !status)
-                return rt::failAs(status.failure(), "table " + wanted.location + ": " + status.error());
+                return rt::failAs(status.failure(), "Tabelle " + wanted.location + ": " + status.error());
             while (!table.eof()) {
                 if (!table.deleted()) {
                     for (int index : sourceIndex)
@@ -85,7 +85,7 @@ rt::Result<std::unique_ptr<ReportData>> ReportData::load(const std::vector<Repor
                     memory->recordNumbers_.push_back(table.recNo());
                 }
                 if (auto status = table.skip(1); !status)
-                    return rt::failAs(status.failure(), "table " + wanted.location + ": " + status.error());
+                    return rt::failAs(status.failure(), "Tabelle " + wanted.location + ": " + status.error());
             }
         }
         data->tables_.push_back(std::move(memory));

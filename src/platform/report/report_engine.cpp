@@ -91,11 +91,11 @@ JobNumber ReportEngine::nextJobNumber()
 JobNumber ReportEngine::openPrintJob(std::string_view reportFile)
 {
     if (!open_)
-        return fail(0, pe_error::EngineNotOpen, "the engine is not open"), 0;
+        return fail(0, pe_error::EngineNotOpen, "die Druckausgabe ist nicht ge\xF6" "ffnet"), 0;
     const std::string name(reportFile);
     auto found = rt::findExisting(rt::toNativePath(name));
     if (name.empty() || !found || std::filesystem::is_directory(*found))
-        return fail(0, pe_error::TemplateMissing, "report " + name + " not found"), 0;
+        return fail(0, pe_error::TemplateMissing, "der Bericht " + name + " ist nicht vorhanden"), 0;
     auto tpl = readTemplate(*found);
     if (!tpl) {
         const std::int16_t code =
@@ -104,7 +104,7 @@ JobNumber ReportEngine::openPrintJob(std::string_view reportFile)
     }
     JobNumber number = nextJobNumber();
     if (number == 0)
-        return fail(0, pe_error::PrintFailed, "too many open jobs"), 0;
+        return fail(0, pe_error::PrintFailed, "zu viele offene Druckauftr\xE4ge"), 0;
     jobs_[number] = std::make_unique<ReportJob>(name, std::move(*tpl));
     errors_.erase(number);
     return number;
@@ -127,10 +127,10 @@ bool ReportEngine::logonSqlServerWithPrivateInfo(std::string_view, const void*)
 ReportJob* ReportEngine::find(JobNumber job)
 {
     if (!open_)
-        return fail(job, pe_error::EngineNotOpen, "the engine is not open"), nullptr;
+        return fail(job, pe_error::EngineNotOpen, "die Druckausgabe ist nicht ge\xF6" "ffnet"), nullptr;
     auto it = jobs_.find(job);
     if (it == jobs_.end())
-        return fail(job, pe_error::UnknownJob, "no open job " + std::to_string(job)), nullptr;
+        return fail(job, pe_error::UnknownJob, "kein offener Druckauftrag " + std::to_string(job)), nullptr;
     return it->second.get();
 }
 
@@ -140,7 +140,7 @@ PreviewWindow* ReportEngine::previewOf(JobNumber job)
     if (!j)
         return nullptr;
     if (!j->window)
-        return fail(job, pe_error::NoWindow, "the job has no preview window"), nullptr;
+        return fail(job, pe_error::NoWindow, "der Druckauftrag hat kein Vorschaufenster"), nullptr;
     return j->window.data();
 }
 
@@ -171,11 +171,11 @@ bool ReportEngine::outputToWindow(JobNumber job, std::string_view title, int lef
     if (!j)
         return false;
     if (j->started)
-        return fail(job, pe_error::StartedTwice, "the job has already run");
+        return fail(job, pe_error::StartedTwice, "der Druckauftrag ist schon gelaufen");
     if (width <= 0 || height <= 0)
-        return fail(job, pe_error::BadArgument, "window size must be positive");
+        return fail(job, pe_error::BadArgument, "die Fenstergr\xF6\xDF" "e muss positiv sein");
     if (!QCoreApplication::instance())
-        return fail(job, pe_error::NoWindow, "no GUI to show a window in");
+        return fail(job, pe_error::NoWindow, "es gibt keine Oberfl\xE4" "che, auf der ein Fenster erscheinen kann");
     j->output = OutputKind::Window;
     j->windowOutput = WindowOutput{std::string(title), QRect(left, top, width, height),
                                    style == 0 || (style & kWindowVisible) != 0, parent, parent != nullptr};
@@ -188,11 +188,11 @@ bool ReportEngine::outputToPrinter(JobNumber job, std::int16_t copies)
     if (!j)
         return false;
     if (j->started)
-        return fail(job, pe_error::StartedTwice, "the job has already run");
+        return fail(job, pe_error::StartedTwice, "der Druckauftrag ist schon gelaufen");
     if (j->printer.printerName.empty() && j->printer.outputFile.empty()) {
         std::string name = defaultPrinterName();
         if (name.empty())
-            return fail(job, pe_error::NoDefaultPrinter, "no default printer is set");
+            return fail(job, pe_error::NoDefaultPrinter, "es ist kein Standarddrucker eingestellt");
         j->printer.printerName = name;
     }
     j->printer.copies = copies > 0 ? copies : 1;
@@ -210,7 +210,7 @@ bool ReportEngine::selectPrinter(JobNumber job, std::string_view, std::string_vi
     const bool intoFile = mode && !mode->outputFile.empty();
     std::string name = findPrinter(device);
     if (name.empty() && !intoFile)
-        return fail(job, pe_error::UnknownPrinter, "no printer \"" + std::string(device) + "\"");
+        return fail(job, pe_error::UnknownPrinter, "den Drucker \"" + std::string(device) + "\" gibt es nicht");
     j->printer.printerName = name;
     j->printer.outputFile = intoFile ? mode->outputFile : std::string();
     if (mode) {
@@ -226,15 +226,15 @@ bool ReportEngine::exportTo(JobNumber job, const ExportOptions& options)
     if (!j)
         return false;
     if (j->started)
-        return fail(job, pe_error::StartedTwice, "the job has already run");
+        return fail(job, pe_error::StartedTwice, "der Druckauftrag ist schon gelaufen");
     auto format = exportFormatFor(options.formatDllName);
     if (!format)
-        return fail(job, pe_error::ExportFormat, "export format " + options.formatDllName + " not supported");
+        return fail(job, pe_error::ExportFormat, "das Exportformat " + options.formatDllName + " wird nicht unterst\xFCtzt");
     if (!rt::equalsNoCaseAscii(options.destinationDllName, "u2ddisk.dll") || options.destinationType != 0)
         return fail(job, pe_error::ExportFormat,
-                    "export destination " + options.destinationDllName + " not supported");
+                    "das Exportziel " + options.destinationDllName + " wird nicht unterst\xFCtzt");
     if (options.fileName.empty())
-        return fail(job, pe_error::BadArgument, "export without a file name");
+        return fail(job, pe_error::BadArgument, "Export ohne Dateinamen");
     j->exportOutput = ExportOutput{*format, options.fileName};
     j->output = OutputKind::Export;
     return true;
@@ -264,7 +264,7 @@ bool ReportEngine::getExportOptions(JobNumber job, ExportOptions& options)
         request.filters.push_back({choice.description, choice.pattern});
     gui::FileDialogAnswer answer = gui::saveAsDialog(request);
     if (!answer.accepted || answer.path.empty())
-        return fail(job, pe_error::Cancelled, "export cancelled");
+        return fail(job, pe_error::Cancelled, "Export abgebrochen");
     lastExportFolder_ = rt::toNativePath(answer.path).parent_path();
     const Choice& chosen =
         kChoices[answer.filterIndex >= 1 && answer.filterIndex <= 3 ? answer.filterIndex - 1 : 0];
@@ -340,7 +340,7 @@ bool ReportEngine::layOut(JobNumber number, ReportJob& job)
             job.status = pe_status::Cancelled;
             if (job.window)
                 job.window->setProgress(job.layout->recordsRead(), false);
-            return fail(number, pe_error::Cancelled, "cancelled while laying out");
+            return fail(number, pe_error::Cancelled, "beim Aufbau der Seiten abgebrochen");
         }
     }
     if (job.window) {
@@ -388,7 +388,7 @@ bool ReportEngine::deliver(JobNumber number, ReportJob& job)
         const std::filesystem::path target = rt::resolveForWrite(rt::toNativePath(job.exportOutput.fileName));
         if (auto written = writeExport(*job.pages, job.exportOutput.format, target, job.title()); !written)
             return fail(number, pe_error::ExportFailed,
-                        "export to " + job.exportOutput.fileName + ": " + written.error());
+                        "Export nach " + job.exportOutput.fileName + ": " + written.error());
         return true;
     }
     case OutputKind::Window:
@@ -403,15 +403,15 @@ bool ReportEngine::startPrintJob(JobNumber job, bool)
     if (!j)
         return false;
     if (j->started)
-        return fail(job, pe_error::StartedTwice, "the job has already run");
+        return fail(job, pe_error::StartedTwice, "der Druckauftrag ist schon gelaufen");
     if (j->output == OutputKind::None)
-        return fail(job, pe_error::NoOutput, "no output chosen");
+        return fail(job, pe_error::NoOutput, "keine Ausgabe gew\xE4hlt");
     if (j->output == OutputKind::Window && j->windowOutput.hadParent && !j->windowOutput.parent)
-        return fail(job, pe_error::NoWindow, "the preview's parent window is gone");
+        return fail(job, pe_error::NoWindow, "das Fenster, in dem die Vorschau erscheinen sollte, ist geschlossen");
     j->started = true;
     if (j->cancelRequested) {
         j->status = pe_status::Cancelled;
-        return fail(job, pe_error::Cancelled, "cancelled before the start");
+        return fail(job, pe_error::Cancelled, "vor dem Start abgebrochen");
     }
     j->status = pe_status::InProgress;
     if (!prepare(job, *j)) {
@@ -503,7 +503,7 @@ bool ReportEngine::showFirstPage(JobNumber job)
     if (!window)
         return false;
     if (window->pageCount() == 0)
-        return fail(job, pe_error::BadPageNumber, "no page laid out");
+        return fail(job, pe_error::BadPageNumber, "keine Seite aufgebaut");
     return window->showPage(1);
 }
 
@@ -513,7 +513,7 @@ bool ReportEngine::showNextPage(JobNumber job)
     if (!window)
         return false;
     if (window->currentPage() >= window->pageCount())
-        return fail(job, pe_error::AtLastPage, "already on the last page");
+        return fail(job, pe_error::AtLastPage, "schon auf der letzten Seite");
     return window->showPage(window->currentPage() + 1);
 }
 
@@ -523,7 +523,7 @@ bool ReportEngine::showPreviousPage(JobNumber job)
     if (!window)
         return false;
     if (window->currentPage() <= 1)
-        return fail(job, pe_error::AtFirstPage, "already on the first page");
+        return fail(job, pe_error::AtFirstPage, "schon auf der ersten Seite");
     return window->showPage(window->currentPage() - 1);
 }
 
@@ -533,7 +533,7 @@ bool ReportEngine::showLastPage(JobNumber job)
     if (!window)
         return false;
     if (window->pageCount() == 0)
-        return fail(job, pe_error::BadPageNumber, "no page laid out");
+        return fail(job, pe_error::BadPageNumber, "keine Seite aufgebaut");
     return window->showPage(window->pageCount());
 }
 
@@ -544,7 +544,7 @@ bool ReportEngine::showNthPage(JobNumber job, std::int16_t page)
         return false;
     if (!window->showPage(page))
         return fail(job, pe_error::BadPageNumber,
-                    "page " + std::to_string(page) + " of " + std::to_string(window->pageCount()));
+                    "keine Seite " + std::to_string(page) + " von " + std::to_string(window->pageCount()));
     return true;
 }
 
@@ -563,7 +563,7 @@ bool ReportEngine::zoomPreviewWindow(JobNumber job, std::int16_t level)
     if (!window)
         return false;
     if (level < 0 || level > 2)
-        return fail(job, pe_error::BadArgument, "zoom level " + std::to_string(level));
+        return fail(job, pe_error::BadArgument, "ung\xFCltige Vergr\xF6\xDF" "erungsstufe " + std::to_string(level));
     window->setZoomLevel(level);
     return true;
 }
@@ -574,10 +574,10 @@ bool ReportEngine::printWindow(JobNumber job, bool)
         return false;
     ReportJob& j = *jobs_.at(job);
     if (!j.pages || !j.pages->complete)
-        return fail(job, pe_error::PrintFailed, "the report is not laid out yet");
+        return fail(job, pe_error::PrintFailed, "der Bericht ist noch nicht aufgebaut");
     std::string name = j.printer.printerName.empty() ? defaultPrinterName() : j.printer.printerName;
     if (name.empty() && j.printer.outputFile.empty())
-        return fail(job, pe_error::NoDefaultPrinter, "no default printer is set");
+        return fail(job, pe_error::NoDefaultPrinter, "es ist kein Standarddrucker eingestellt");
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(printer, j.tpl.page, name, j.printer.copies, j.printer.outputFile);
     return printOn(job, printer, *j.pages, name);
@@ -633,7 +633,7 @@ void ReportEngine::exportFromPreview(JobNumber job)
     const std::filesystem::path target = rt::resolveForWrite(rt::toNativePath(options.fileName));
     if (auto written = writeExport(*j.pages, *exportFormatFor(options.formatDllName), target, j.title());
         !written) {
-        fail(job, pe_error::ExportFailed, "export to " + options.fileName + ": " + written.error());
+        fail(job, pe_error::ExportFailed, "Export nach " + options.fileName + ": " + written.error());
         toolBarFailed(job, "PEExportTo");
     }
 }
@@ -721,7 +721,7 @@ std::int16_t ReportEngine::getNPages(JobNumber job)
     if (!j)
         return -1;
     if (!j->pages || !j->pages->complete)
-        return fail(job, pe_error::NoOutput, "the report is not laid out"), -1;
+        return fail(job, pe_error::NoOutput, "der Bericht ist nicht aufgebaut"), -1;
     return static_cast<std::int16_t>(std::min<std::size_t>(j->pages->pages.size(), 0x7FFF));
 }
 
@@ -739,7 +739,7 @@ bool ReportEngine::getNthTableLocation(JobNumber job, std::int16_t table, TableL
     if (!j)
         return false;
     if (table < 0 || static_cast<std::size_t>(table) >= j->tpl.tables.size())
-        return fail(job, pe_error::BadArgument, "no table " + std::to_string(table));
+        return fail(job, pe_error::BadArgument, "keine Tabelle " + std::to_string(table));
     location.location = j->tpl.tables[static_cast<std::size_t>(table)].location;
     return true;
 }
@@ -750,11 +750,11 @@ bool ReportEngine::setNthTableLocation(JobNumber job, std::int16_t table, const 
     if (!j)
         return false;
     if (table < 0 || static_cast<std::size_t>(table) >= j->tpl.tables.size())
-        return fail(job, pe_error::BadArgument, "no table " + std::to_string(table));
+        return fail(job, pe_error::BadArgument, "keine Tabelle " + std::to_string(table));
     if (location.location.empty() || location.location.size() > 255)
-        return fail(job, pe_error::BadArgument, "table location empty or longer than 255 characters");
+        return fail(job, pe_error::BadArgument, "der Ort der Tabelle ist leer oder l\xE4nger als 255 Zeichen");
     if (j->started)
-        return fail(job, pe_error::StartedTwice, "the job has already run");
+        return fail(job, pe_error::StartedTwice, "der Druckauftrag ist schon gelaufen");
     j->tpl.tables[static_cast<std::size_t>(table)].location = location.location;
     return true;
 }
@@ -765,7 +765,7 @@ bool ReportEngine::getNthTableType(JobNumber job, std::int16_t table, TableType&
     if (!j)
         return false;
     if (table < 0 || static_cast<std::size_t>(table) >= j->tpl.tables.size())
-        return fail(job, pe_error::BadArgument, "no table " + std::to_string(table));
+        return fail(job, pe_error::BadArgument, "keine Tabelle " + std::to_string(table));
     type = TableType{"xbase", "dBase (DBF/CDX/FPT)", 1};
     return true;
 }
@@ -777,7 +777,7 @@ bool ReportEngine::getFormula(JobNumber job, std::string_view name, TextHandle& 
         return false;
     auto it = j->tpl.formulas.find(rt::upperAscii(name));
     if (it == j->tpl.formulas.end())
-        return fail(job, pe_error::UnknownFormula, "no formula @" + std::string(name));
+        return fail(job, pe_error::UnknownFormula, "keine Formel @" + std::string(name));
     handle = handOut(it->second.text, length);
     return true;
 }
@@ -789,9 +789,9 @@ bool ReportEngine::setFormula(JobNumber job, std::string_view name, std::string_
         return false;
     auto it = j->tpl.formulas.find(rt::upperAscii(name));
     if (it == j->tpl.formulas.end())
-        return fail(job, pe_error::UnknownFormula, "no formula @" + std::string(name));
+        return fail(job, pe_error::UnknownFormula, "keine Formel @" + std::string(name));
     if (j->started)
-        return fail(job, pe_error::StartedTwice, "the job has already run");
+        return fail(job, pe_error::StartedTwice, "der Druckauftrag ist schon gelaufen");
     it->second.text = std::string(text);
     it->second.origin = "@" + it->first + " as set";
     return true;
@@ -804,7 +804,7 @@ bool ReportEngine::checkFormula(JobNumber job, std::string_view name)
         return false;
     auto it = j->tpl.formulas.find(rt::upperAscii(name));
     if (it == j->tpl.formulas.end())
-        return fail(job, pe_error::UnknownFormula, "no formula @" + std::string(name));
+        return fail(job, pe_error::UnknownFormula, "keine Formel @" + std::string(name));
     auto data = ReportData::load(j->tpl.tables, true);
     if (!data)
         return fail(job, tableErrorCode(data.failure()), data.error());
@@ -829,7 +829,7 @@ bool ReportEngine::setSelectionFormula(JobNumber job, std::string_view text)
     if (!j)
         return false;
     if (j->started)
-        return fail(job, pe_error::StartedTwice, "the job has already run");
+        return fail(job, pe_error::StartedTwice, "der Druckauftrag ist schon gelaufen");
     std::string selection(text);
     if (selection.find_first_not_of(' ') == std::string::npos)
         selection.clear();

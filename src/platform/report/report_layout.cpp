@@ -35,7 +35,7 @@ rt::Result<std::unique_ptr<ReportLayout>> ReportLayout::prepare(const ReportTemp
         if (!selection)
             return selection.failure();
         if ((*selection)->type() != xbase::ValueType::Logical)
-            return rt::fail(rt::ErrorKind::Invalid, "selection {" + tpl.selection + "} is not a condition");
+            return rt::fail(rt::ErrorKind::Invalid, "die Auswahl {" + tpl.selection + "} ist keine Bedingung");
         layout->selection_ = *selection;
     }
     for (const ReportGroup& group : tpl.groups) {
@@ -79,7 +79,7 @@ rt::Status ReportLayout::compileBand(const Band& band)
             if (known == formulas_.end()) {
                 auto formula = tpl_.formulas.find(item.content);
                 if (formula == tpl_.formulas.end())
-                    return rt::fail(rt::ErrorKind::NotFound, item.origin + ": no formula @" + item.content);
+                    return rt::fail(rt::ErrorKind::NotFound, item.origin + ": keine Formel @" + item.content);
                 auto expression =
                     compile(formula->second.text, formula->second.origin + " (@" + item.content + ")");
                 if (!expression)

@@ -79,15 +79,15 @@ rt::Status printPages(QPrinter& printer, const PageSet& pages, const std::string
         hooks().beforePrint(printer, printerName);
     QPainter painter;
     if (!painter.begin(&printer))
-        return rt::fail(rt::ErrorKind::IO, "printer \"" + printerName + "\" could not be started");
+        return rt::fail(rt::ErrorKind::IO, "der Drucker \"" + printerName + "\" kann nicht beginnen");
     const double pixelsPerMm = printer.resolution() / 25.4;
     for (std::size_t index = 0; index < pages.pages.size(); ++index) {
         if (index > 0 && !printer.newPage())
-            return rt::fail(rt::ErrorKind::IO, "the printer refused a new page");
+            return rt::fail(rt::ErrorKind::IO, "der Drucker nimmt keine neue Seite an");
         paintPage(painter, pages, index, pixelsPerMm);
     }
     if (!painter.end())
-        return rt::fail(rt::ErrorKind::IO, "the printer did not finish the job");
+        return rt::fail(rt::ErrorKind::IO, "der Drucker hat den Auftrag nicht beendet");
     return {};
 }
 

@@ -31,7 +31,7 @@ TEST(EngineCalls, ReachTheEngineInPlaceAndRecordErrorsPerJob)
     JobInfo info;
     EXPECT_EQ(PEGetJobStatus(42, info), pe_status::Unknown);
     EXPECT_EQ(PEGetErrorCode(42), pe_error::UnknownJob);
-    EXPECT_NE(errorText(42).find("42"), std::string::npos);
+    EXPECT_EQ(errorText(42), "kein offener Druckauftrag 42");
     EXPECT_FALSE(PEClosePrintJob(42));
 
     PECloseEngine();
@@ -51,7 +51,7 @@ TEST(EngineCalls, HandOutATextOnceAndCutItToTheBuffer)
     ASSERT_TRUE(PEGetErrorText(7, handle, length));
     char small[5] = {'x', 'x', 'x', 'x', 'x'};
     ASSERT_TRUE(PEGetHandleString(handle, small, 4));
-    EXPECT_STREQ(small, "no ");                         // three bytes and the terminating zero
+    EXPECT_STREQ(small, "kei");                         // three bytes and the terminating zero
     EXPECT_EQ(small[4], 'x');                           // nothing written past the given length
     EXPECT_FALSE(PEGetHandleString(handle, small, 4));  // the handle is spent
 }

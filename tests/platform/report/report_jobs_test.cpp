@@ -107,17 +107,19 @@ TEST_F(ReportJobs, StartingReportsTablesFormulasAndOutputsThatDoNotWork)
     test::writeText(scratchFolder() / "formel.rpt", test::listTemplate("C:\\Temp\\TMPAPR.DBF") +
                                                         "formula NAME {NNAME}\nfield 0 0 9 9 @NAME\n");
 
-    auto startFails = [&](const std::string& file, std::int16_t code) {
+    // The engine's text, shown in parentheses under the print's message, names the table in German.
+    auto startFails = [&](const std::string& file, std::int16_t code, const std::string& text) {
         JobNumber job = PEOpenPrintJob(file);
         ASSERT_GT(job, 0) << file;
         ASSERT_TRUE(PEExportTo(job, exportOptions("u2fhtml.dll", "C:\\Temp\\x.htm")));
         EXPECT_EQ(PEStartPrintJob(job, true), 0) << file;
         EXPECT_EQ(PEGetErrorCode(job), code) << file << ": " << errorText(job);
+        EXPECT_EQ(errorText(job).rfind(text, 0), 0u) << errorText(job);
         JobInfo info;
         EXPECT_EQ(PEGetJobStatus(job, info), pe_status::Failed);
     };
-    startFails("C:\\Temp\\ohne.rpt", pe_error::TableMissing);
-    startFails("C:\\Temp\\kaputt.rpt", pe_error::TableDamaged);
+    startFails("C:\\Temp\\ohne.rpt", pe_error::TableMissing, "Tabelle C:\\Temp\\FEHLT.DBF: ");
+    startFails("C:\\Temp\\kaputt.rpt", pe_error::TableDamaged, "Tabelle C:\\Temp\\DAMAGED.DBF: ");
 
     JobNumber job = PEOpenPrintJob("C:\\Temp\\formel.rpt");
     EXPECT_TRUE(PECheckFormula(job, "name"));
@@ -126,6 +128,7 @@ TEST_F(ReportJobs, StartingReportsTablesFormulasAndOutputsThatDoNotWork)
     EXPECT_EQ(PEGetErrorCode(job), pe_error::FormulaError);
     EXPECT_FALSE(PESetFormula(job, "UNBEKANNT", "1"));
     EXPECT_EQ(PEGetErrorCode(job), pe_error::UnknownFormula);
+    EXPECT_EQ(errorText(job), "keine Formel @UNBEKANNT");
     EXPECT_EQ(PEStartPrintJob(job, true), 0);
     EXPECT_EQ(PEGetErrorCode(job), pe_error::NoOutput);
     ASSERT_TRUE(PEExportTo(job, exportOptions("u2fhtml.dll", "C:\\Temp\\x.htm")));
