@@ -136,6 +136,21 @@ std::unique_ptr<data::tournament::TournamentServer> openResultTable(const char* 
     return server;
 }
 
+// The table a command writes, open; one marked damaged opened for reading only and is refused
+// at once, before anything is asked, with its damage and the way to repair it.
+std::unique_ptr<data::tournament::TournamentServer> openWrittenResultTable(const char* className,
+                                                                     const data::DataHost& host)
+{
+    auto server = openResultTable(className, host);
+    if (server && server->isDamaged()) {
+        toolkit::STOPBOX("Die Tabelle " + std::string(className) +
+                         " kann nur gelesen werden.\r\n" + server->damage() + "\r\n" +
+                         data::tournament::repairAdvice(server->filePath()));
+        return nullptr;
+    }
+    return server;
+}
+
 // The competition the user names ("5", "5A"): PRNR with two digits and the division.
 struct Competition {
     std::string number;
@@ -361,6 +376,9 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     if (!seekCompetition(*pr, eventKey, *competition))
         return;
     pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division));
+    auto starters = openWrittenResultTable("VAPR", host);
+    if (!starters)
+        return;
     auto text = [](dbs::DbServer& t, const char* f) { return rt::AllTrim(dbs::asText(t.FIELDGET(f))); };
 
     static const std::vector<gui::ControlSpec> controls = editControls({
@@ -413,9 +431,6 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     settings.CMAEI = rt::Upper(form.get("MAEI"));
     settings.CSTREICH = form.get("STREICH");
 
-    auto starters = openResultTable("VAPR", host);
-    if (!starters)
-        return;
     const std::string scope = competition->number + competition->division;
     // Without its order the scope would not hold: every competition's starters would be
     // computed with this competition's settings.
@@ -464,6 +479,14 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
     auto pr1 = openResultTable("PR1", host);
     if (!pr || !pr1 || !seekCompetition(*pr, eventKey, *competition))
         return;
+    pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division));
+    results::RankedStarters ranked;
+    ranked.CPRART = rt::AllTrim(dbs::asText(pr1->FIELDGET("PRART")));
+    // A driving competition's starters are its turnouts (work area "VPF").
+    const bool driving = results::isDrivingCompetition(ranked.CPRART);
+    auto starters = openWrittenResultTable(driving ? "VAFA" : "VAPR", host);
+    if (!starters)
+        return;
     toolkit::SUCHDLG count(owner);
     count.setCaption("Anzahl der Abteilungen (2-6)");
     count.SETSUCHWERT("2");
@@ -474,16 +497,7 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
         toolkit::STOPBOX("Es sind nur 2 bis 6 Abteilungen m\xF6glich.");
         return;
     }
-    pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division));
-
-    results::RankedStarters ranked;
     ranked.NABTLEIST = static_cast<int>(divisions);
-    ranked.CPRART = rt::AllTrim(dbs::asText(pr1->FIELDGET("PRART")));
-    // A driving competition's starters are its turnouts (work area "VPF").
-    const bool driving = results::isDrivingCompetition(ranked.CPRART);
-    auto starters = openResultTable(driving ? "VAFA" : "VAPR", host);
-    if (!starters)
-        return;
     const std::string scope = competition->number + competition->division;
     const rt::Status read = driving ? rankTurnouts(*starters, scope, ranked) : rankStarters(*starters, scope, ranked);
     if (!read) {

@@ -576,6 +576,52 @@ TEST_F(SampleFolderExport, ACompetitionTheEventDoesNotHaveIsNamedAsTyped)
     }
 }
 
+// A starters table marked damaged (its header counts more records than the file holds) opens
+// for reading only: "Ergebnisse berechnen…" and "Teilung nach Leistung…", which write it,
+// refuse it at once, before their settings or the division count are asked, naming the
+// damage and the repair with the data folder; nothing is written.
+TEST_F(SampleFolderExport, TheResultCommandsRefuseADamagedStartersTableAtOnceNamingTheRepair)
+{
+    const fs::path starters = dataFolder() / "S000000001vapr.dbf";
+    {
+        std::fstream file(starters, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4);
+        const char count[4] = {50, 0, 0, 0};
+        file.write(count, 4);
+    }
+    const auto contents = [&starters] {
+        std::ifstream in(starters, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string before = contents();
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    for (const int command : {command::kComputeResults, command::kDivision}) {
+        SCOPED_TRACE(command);
+        boxes.boxes.clear();
+        std::deque<std::function<bool(QWidget*)>> steps{typeSearch("5")};
+        int further = 0;
+        steps.push_back([&further](QWidget* modal) {
+            ++further;
+            modal->close();
+            return true;
+        });
+        answerDialogs(std::move(steps));
+        ASSERT_TRUE(window.dispatchCommand(command));
+        EXPECT_EQ(further, 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        const std::string& text = boxes.boxes.front().text;
+        EXPECT_TRUE(text.starts_with("Die Tabelle VAPR kann nur gelesen werden.\r\nTabelle \"S000000001vapr.dbf\": "))
+            << text;
+        EXPECT_NE(text.find("Reparieren Sie die Tabelle mit \x84VelmTables repair " +
+                            fs::absolute(dataFolder()).string() + "\x93"),
+                  std::string::npos)
+            << text;
+    }
+    EXPECT_EQ(contents(), before);
+}
+
 // With the starters' index file gone the export stops with the table engine's message and
 // writes no file: read without its order the competition's scope would be lost and other
 // competitions' starters written under it. The message names the repair with the data
