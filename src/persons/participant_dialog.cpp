@@ -250,7 +250,7 @@ void VAREITER::POSTINIT()
     READVEREIN();
     // The participant is saved into the exam's results table all the same; the archive that
     // cannot take the person is named now, not after the save.
-    archiveAccess_ = data::openReadable<data::TARCHIV>(host_).access;
+    archiveAccess_ = data::tableAccess<data::TARCHIV>(host_);
     if (!archiveAccess_.writable())
         toolkit::INFOBOX(archiveNotKeptText(archiveAccess_.reason));
 }
@@ -451,7 +451,8 @@ bool VAREITER::PRUEFNAME(std::string_view personNumber)
 
 std::string VAREITER::newPersonId() const
 {
-    data::TARCHIV archive(host_);
+    // The archive is only searched: one that can only be read still keeps its identifiers.
+    data::TARCHIV archive(host_, data::OpenArgs::forReading());
     archive.SETORDER(3);
     return data::MAKEUNIQUEID(0, [&archive](std::string_view id) {
         return archive.isOpen() && archive.SEEK(dbs::FieldValue(std::string(id)));
@@ -591,7 +592,8 @@ void VAREITER::VEREIN()
 
 void VAREITER::READARCHIV(std::uint32_t archiveRecord)
 {
-    data::TARCHIV archive(host_);
+    // The chosen person is only read: an archive that can only be read hands it over as well.
+    data::TARCHIV archive(host_, data::OpenArgs::forReading());
     archive.GOTO(archiveRecord);
     if (archiveRecord > 0) {
         CTID = rt::AllTrim(archive.ID());

@@ -7,6 +7,7 @@
 #include "data/table_access.h"
 #include "data/text_helpers.h"
 #include "persons/date_picker.h"
+#include "persons/participant_archive.h"
 #include "persons_fixture.h"
 #include "platform/gui/date_field.h"
 #include "platform/gui/event_pump.h"
@@ -449,6 +450,41 @@ TEST_F(ParticipantDialog, AnArchiveThatTakesNoWritesIsNamedOnceWhenTheDialogOpen
         EXPECT_EQ(read<data::APR>(record, "NNAME"), "M\xFCller");
         EXPECT_EQ(count<data::TARCHIV>(), 0u);
     }
+}
+
+// An archive that can only be read still hands over the person chosen in it ("Archiv" and
+// "Auswahl"): the form takes the person, and the save links the participant to it.
+TEST_F(ParticipantDialog, APersonChosenFromAnArchiveThatCanOnlyBeReadFillsTheForm)
+{
+    add<data::TARCHIV>({{"ID", "2025010100000000007"},
+                        {"VNAME", "Berta"},
+                        {"NNAME", "Sch\xF6n"},
+                        {"PLZ", "5"},
+                        {"ORT", "Alt"},
+                        {"GEBURT", "1980-02-03"},
+                        {"SEX", "W"},
+                        {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    RefusedOpen readOnly("QMARCHIV.DBF", rt::FileOp::OpenForWrite);
+    rt::ScopedFaultInjector faults(readOnly);
+    auto dialog = open();
+    bool chosen = false;
+    whenModal([&chosen](QWidget* modal) {
+        auto* archive = qobject_cast<persons::AARCHIV*>(modal);
+        ASSERT_NE(archive, nullptr);
+        chosen = archive->ODB && !archive->ODB->eof();
+        archive->AUSWAHL();
+    });
+    dialog->ARCHIV();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(dialog->CTID, "2025010100000000007");
+    EXPECT_EQ(dialog->controlText("NNAME"), "Sch\xF6n");
+    EXPECT_EQ(dialog->controlText("ORT"), "Alt");
+    EXPECT_EQ(persons::selectedValue(dialog->sexBox()), "W");
+    dialog->SPEICHERN();
+    const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+    ASSERT_GT(record, 0u) << boxes.captionsAndTexts();
+    EXPECT_EQ(read<data::APR>(record, "TID"), "2025010100000000007");
+    EXPECT_EQ(read<data::APR>(record, "NNAME"), "Sch\xF6n");
 }
 
 TEST_F(ParticipantDialog, AnArchivePersonTwiceInOneExamIsRefusedAndInAnotherUpdatesTheArchive)
