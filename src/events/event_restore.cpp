@@ -12,6 +12,7 @@
 #include "platform/gui/event_pump.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/os_error.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/busy_pointer.h"
 #include "toolkit/info_dialogs.h"
@@ -55,7 +56,7 @@ rt::Status tableIsWhole(const fs::path& path)
     std::error_code error;
     const std::uint64_t size = fs::file_size(path, error);
     if (error)
-        return rt::fail(rt::ErrorKind::IO, name + ": " + error.message());
+        return rt::fail(rt::ErrorKind::IO, name + ": " + rt::systemErrorText(error));
     // dBase header: record count (bytes 4-7), header length (8-9), record length (10-11).
     unsigned char head[12] = {};
     std::ifstream in(path, std::ios::binary);
@@ -195,7 +196,7 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
         fs::copy_file(set.results, temporary, fs::copy_options::overwrite_existing, error);
         if (error) {
             (void)exams.UNLOCK();  // nothing written yet
-            toolkit::STOPBOX(set.number + "APR.DBF: " + error.message());
+            toolkit::STOPBOX(set.number + "APR.DBF: " + rt::systemErrorText(error));
             return 0;
         }
         // The copy comes without an index: its header stops naming one, so that the next open

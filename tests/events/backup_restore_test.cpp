@@ -6,6 +6,7 @@
 #include "event_test_support.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/file_location.h"
+#include "platform/runtime/os_error.h"
 #include "platform/runtime/os_faults.h"
 #include "toolkit/info_dialogs.h"
 
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <cstdlib>
 #include <random>
 
@@ -488,6 +490,29 @@ TEST_F(BackupRestore, ARestoreFromADamagedArchiveShowsThePackersReason)
         EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == dataBefore);
         EXPECT_FALSE(fs::exists(scratchFolder() / "VelmZip.err"));
     }
+}
+
+// The results table cannot be copied into the data folder (a folder stands where its copy
+// goes): the message names the table with the system's reason in German, and nothing of
+// the event is added.
+TEST_F(BackupRestore, AResultsTableThatCannotBeCopiedIsNamedWithAGermanReason)
+{
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::DOEXPORT(*host, "S000000042", target));
+    }
+    auto other = otherInstallation();
+    const fs::path inTheWay = root() / "Other" / "DATA" / "S000000042APR.DBF.part";
+    fs::create_directories(inTheWay);
+    std::ofstream(inTheWay / "kept.txt") << "kept";
+    const auto before = folderBytes(root() / "Other" / "DATA");
+    BoxRecorder boxes;
+    EXPECT_EQ(events::DOIMPORT(*other, target), 0u);
+    ASSERT_FALSE(boxes.boxes.empty());
+    // The system refuses a copy onto a folder as an invalid argument.
+    EXPECT_EQ(boxes.boxes[0].text, "S000000042APR.DBF: " + rt::systemErrorText(EINVAL));
+    EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
+    EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == before);
 }
 
 TEST_F(BackupRestore, AMissingKilledOrCancelledPackerLeavesNoArchiveAtTheTarget)
