@@ -85,7 +85,6 @@ void ARCHIVVEREIN::POSTINIT()
 void ARCHIVVEREIN::SETUP()
 {
     setCaption("Vereinsarchiv");
-    // A new table on each call; the one bound before is closed with the grid's binding.
     auto opened = data::openReadable<data::VE>(host_);
     access_ = opened.access;
     if (!toolkit::announceTableAccess(access_)) {

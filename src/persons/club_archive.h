@@ -28,7 +28,6 @@ class ARCHIVVEREIN : public _ARCHIVE_MASTER {
 public:
     ARCHIVVEREIN(QWidget* owner, const data::DataHost& host);
 
-    void SETUP();
     void SHOWAUSWAHL();
     void AUSWAHL();
     void EDIT();
@@ -56,6 +55,9 @@ protected:
 private:
     static const gui::MethodTable<ARCHIVVEREIN>& methods();
     void POSTINIT();
+    // Opens the table and lists the clubs, saying once when the table can only be read or not
+    // at all; run by the constructor alone, so that the note never comes twice.
+    void SETUP();
     void afterClubDialog();
 
     const data::DataHost& host_;

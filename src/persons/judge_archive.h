@@ -31,7 +31,6 @@ class ARCHIVRICHTER : public _ARCHIVE_MASTER {
 public:
     ARCHIVRICHTER(QWidget* owner, const data::DataHost& host);
 
-    void SETUP();
     void SHOWAUSWAHL();
     void AUSWAHL();
     void EDIT();
@@ -71,13 +70,16 @@ protected:
 
 private:
     static const gui::MethodTable<ARCHIVRICHTER>& methods();
+    // Opens the table and lists the judges, saying once when the table can only be read or not
+    // at all; run by the constructor alone, so that the note never comes twice.
+    void SETUP();
     void showAllBySurname();
     void editJudge(bool isNew);
     void runSelection(QualificationScope scope);
     void showHits(const std::vector<std::uint32_t>& hits);
 
     const data::DataHost& host_;
-    // Why the judges table takes no writes (it is shown for reading only); empty normally.
+    // Whether the judges table takes writes, and why not (it is then shown for reading only).
     data::TableAccess access_;
 };
 
