@@ -126,11 +126,11 @@ Status swapFiles(const std::vector<FileSwap>& files)
     std::string undoErrors;
     for (auto it = done.rbegin(); it != done.rend(); ++it)
         if (auto undone = renameOnly(it->to, it->from); !undone)
-            undoErrors += "; \"" + it->to.string() + "\" keeps what was \"" + it->from.string() + "\" (" +
+            undoErrors += "; \"" + it->to.string() + "\" enth\xE4lt noch, was \"" + it->from.string() + "\" war (" +
                           undone.error() + ")";
     if (!undoErrors.empty())
         return failAs(status.failure(),
-                      status.error() + "; the old files could not all be put back" + undoErrors);
+                      status.error() + "; die alten Dateien konnten nicht alle zur\xFC" "ckgestellt werden" + undoErrors);
     (void)syncFolder(folderOf(files.front().target));
     return status;
 }

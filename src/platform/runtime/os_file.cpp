@@ -305,7 +305,7 @@ Status OsFile::writeMapped(OsMapping& view, std::uint64_t offset, const void* bu
     if (auto injected = faults::check(FileOp::Write, path_))
         return *injected;
     if (!view.writable() || offset < view.fileOffset() || offset - view.fileOffset() + size > view.size())
-        return fail(ErrorKind::Invalid, "\"" + path_.string() + "\": the write lies outside its mapping");
+        return fail(ErrorKind::Invalid, "\"" + path_.string() + "\": der Schreibvorgang liegt au\xDF" "erhalb des abgebildeten Bereichs");
     if (!view.store(static_cast<std::size_t>(offset - view.fileOffset()), buffer, size))
         return fail(ErrorKind::IO, "Schreiben von \"" + path_.string() + "\" nicht m\xF6glich: die Datei wurde gek\xFCrzt");
     unsynced_ = true;

@@ -123,8 +123,8 @@ rt::Status Table::setOrder(int order)
     if (order > 0 && !impl_->orders[static_cast<std::size_t>(order - 1)]->damage.empty())
         return rt::fail(
             rt::ErrorKind::Damaged,
-            "Order \"" + impl_->orders[static_cast<std::size_t>(order - 1)]->info.name +
-                "\" cannot be used: " + impl_->orders[static_cast<std::size_t>(order - 1)]->damage);
+            "Die Sortierung \"" + impl_->orders[static_cast<std::size_t>(order - 1)]->info.name +
+                "\" kann nicht benutzt werden: " + impl_->orders[static_cast<std::size_t>(order - 1)]->damage);
     if (auto status = flushRecord(); !status)
         return status;
     impl_->order = order;
@@ -445,8 +445,8 @@ rt::Status Table::orderCreate(const OrderSpec& spec)
     if (!index)
         return rt::fail(rt::ErrorKind::IO, "Index \"" + indexPath.string() + "\" konnte nicht ge\xF6" "ffnet werden");
     if (auto found = index->cdx->findTag(spec.tagName); found && *found >= 0)
-        return rt::fail(rt::ErrorKind::Invalid, "Index \"" + indexPath.filename().string() +
-                                                    "\" already has an order \"" +
+        return rt::fail(rt::ErrorKind::Invalid, "Der Index \"" + indexPath.filename().string() +
+                                                    "\" hat schon eine Sortierung \"" +
                                                     rt::upperAscii(spec.tagName) + "\"");
 
     auto order = std::make_unique<Order>();

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace velm::rt {
 namespace {
@@ -115,6 +116,32 @@ TEST(OsFileTest, SyncsOnlyWhatTheHandleWrote)
     ASSERT_TRUE(file->writeAt(2, "xy", 2));
     EXPECT_TRUE(file->sync().is(ErrorKind::IO));
     EXPECT_TRUE(file->unsynced());  // still owed: the next sync tries again
+}
+
+// A swap whose undo fails too says so in German, naming the file that keeps the old one.
+TEST(SwapFilesTest, AnUndoThatFailsIsNamedInGerman)
+{
+    TempDir folder;
+    writeGatewayFile(folder / "T.DBF", "old");
+    writeGatewayFile(folder / "T.NEW", "new");
+    // The first rename (the target to its backup) goes through, every later one is refused.
+    struct LaterRenamesRefused : FaultInjector {
+        int renames = 0;
+        std::optional<Error> before(FileOp op, const fs::path& path) override
+        {
+            if (op != FileOp::Rename || ++renames == 1)
+                return std::nullopt;
+            return osError("Umbenennen in", path, EACCES);
+        }
+    } refused;
+    ScopedFaultInjector installed(refused);
+    const auto swapped = swapFiles({{folder / "T.DBF", folder / "T.NEW", folder / "T.BAK"}});
+    ASSERT_FALSE(swapped);
+    EXPECT_NE(swapped.error().find("; die alten Dateien konnten nicht alle zur\xFC" "ckgestellt werden; \"" +
+                                   (folder / "T.BAK").string() + "\" enth\xE4lt noch, was \"" +
+                                   (folder / "T.DBF").string() + "\" war ("),
+              std::string::npos)
+        << swapped.error();
 }
 
 class SafeReplaceTest : public ::testing::Test {

@@ -317,7 +317,9 @@ TEST_F(TableIndexTest, BadOrderDefinitionsAreRefused)
     EXPECT_FALSE(table->orderCreate(spec));
     spec.tagName = "NAME";
     ASSERT_TRUE(table->orderCreate(spec));
-    EXPECT_FALSE(table->orderCreate(spec));  // the name exists
+    auto twice = table->orderCreate(spec);  // the name exists
+    ASSERT_FALSE(twice);
+    EXPECT_EQ(twice.error(), "Der Index \"PEOPLE.CDX\" hat schon eine Sortierung \"NAME\"");
     table.reset();
     auto shared = open("PEOPLE.DBF", true);
     spec.tagName = "OTHER";

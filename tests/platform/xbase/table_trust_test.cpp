@@ -235,7 +235,9 @@ TEST_F(TableTrustTest, AnOldKeyNotFoundMarksTheTagDamaged)
         EXPECT_TRUE(written.is(rt::ErrorKind::Damaged)) << written.error();
         EXPECT_TRUE(table->damaged());
         EXPECT_NE(table->damage().find("Datensatz 2"), std::string::npos);
-        EXPECT_TRUE(table->setOrder("NAME").is(rt::ErrorKind::Damaged));
+        const auto refused = table->setOrder("NAME");
+        EXPECT_TRUE(refused.is(rt::ErrorKind::Damaged));
+        EXPECT_EQ(refused.error().rfind("Die Sortierung \"NAME\" kann nicht benutzt werden: ", 0), 0u) << refused.error();
         EXPECT_TRUE(table->append().is(rt::ErrorKind::Damaged));
     }
     // The next open does not see it and rebuilds nothing; the full check finds it.
