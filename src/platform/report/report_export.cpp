@@ -47,7 +47,7 @@ rt::Result<std::string> pdfDocument(const PageSet& pages, std::string_view title
                                          QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (!painter.begin(&writer))
-            return rt::fail(rt::ErrorKind::IO, "die PDF-Datei kann nicht begonnen werden");
+            return rt::fail(rt::ErrorKind::IO, "die PDF-Datei kann nicht angelegt werden");
         const double pixelsPerMm = kPdfResolution / 25.4;
         for (std::size_t index = 0; index < pages.pages.size(); ++index) {
             if (index > 0)

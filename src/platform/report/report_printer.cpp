@@ -79,7 +79,7 @@ rt::Status printPages(QPrinter& printer, const PageSet& pages, const std::string
         hooks().beforePrint(printer, printerName);
     QPainter painter;
     if (!painter.begin(&printer))
-        return rt::fail(rt::ErrorKind::IO, "der Drucker \"" + printerName + "\" kann nicht beginnen");
+        return rt::fail(rt::ErrorKind::IO, "der Drucker \"" + printerName + "\" kann den Druck nicht beginnen");
     const double pixelsPerMm = printer.resolution() / 25.4;
     for (std::size_t index = 0; index < pages.pages.size(); ++index) {
         if (index > 0 && !printer.newPage())

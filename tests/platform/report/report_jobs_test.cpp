@@ -261,6 +261,8 @@ TEST_F(ReportJobs, AnUnwritableExportFileGives541)
     ASSERT_TRUE(PEExportTo(job, exportOptions("u2fhtml.dll", "C:\\Temp\\kein\\ordner\\x.htm")));
     EXPECT_EQ(PEStartPrintJob(job, true), 0);
     EXPECT_EQ(PEGetErrorCode(job), pe_error::ExportFailed);
+    // In German, naming the file as the program gave it.
+    EXPECT_EQ(errorText(job).rfind("Export nach C:\\Temp\\kein\\ordner\\x.htm: ", 0), 0u) << errorText(job);
 }
 
 TEST_F(ReportJobs, PicturesBesideTheTemplateAreDrawnAndAMissingOneIsAnError)
