@@ -334,7 +334,8 @@ std::uint32_t VAREITER::examRecordNumber() const
 
 void VAREITER::checkPresence()
 {
-    data::PRSTAMM exams(host_);
+    // The exam is only looked up: an exams table that can only be read answers as well.
+    data::PRSTAMM exams(host_, data::OpenArgs::forReading());
     const data::Presence exam = data::examPresence(exams, examRecordNumber(), host_.CVANUMMER(), CPRNUMMER);
     if (exam == data::Presence::Present && data::participantPresence(*OSRV, CPRNUMMER) == data::Presence::Present)
         return;

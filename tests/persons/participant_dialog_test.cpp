@@ -548,6 +548,27 @@ TEST_F(ParticipantDialog, ARecordLockedElsewhereShowsItsMessageAndSavesNothing)
     EXPECT_EQ(read<data::APR>(record, "VNAME"), "Anna");
 }
 
+// Editing a participant only reads the exams table (is the exam still there?): one the
+// system lets read but not write serves, and the edit is saved into the results table.
+TEST_F(ParticipantDialog, AnEditIsSavedWhileTheExamsTableCanOnlyBeRead)
+{
+    const auto record = addStored();
+    RefusedOpen readOnly("APRSTAMM.DBF", rt::FileOp::OpenForWrite);
+    rt::ScopedFaultInjector faults(readOnly);
+    // As the result window opens it: with the exam's record, which the window has read.
+    auto dialog = std::make_unique<VAREITER>(nullptr, host);
+    dialog->CPRNUMMER = "001";
+    dialog->CID = "0000000042";
+    dialog->examRecord = 1;
+    dialog->SETUP(record);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    EXPECT_FALSE(dialog->control("SPEICHERN")->isHidden());
+    dialog->setControlText("VNAME", "Berta");
+    dialog->SPEICHERN();
+    EXPECT_EQ(dialog->dialogResult(), static_cast<int>(record)) << boxes.captionsAndTexts();
+    EXPECT_EQ(read<data::APR>(record, "VNAME"), "Berta");
+}
+
 // The number of records the header of a table file counts (what other stations see).
 std::uint32_t countedRecords(const std::filesystem::path& table)
 {
