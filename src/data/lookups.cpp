@@ -72,7 +72,7 @@ std::string BUILDNAMEBLOCK(const dbs::DataServer& person)
 
 std::uint32_t GETPRSATZ(const DataHost& host, std::string_view examNumber)
 {
-    PRSTAMM exams(host);
+    PRSTAMM exams(host, OpenArgs::forReading());  // only read
     scopeToActiveEvent(exams, host.CVANUMMER());
     std::uint32_t found = 0;
     int examined = 0;

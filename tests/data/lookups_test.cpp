@@ -91,6 +91,12 @@ TEST_F(Lookups, GetPrSatzFindsOnlyTheActiveEventsExactNumber)
     EXPECT_EQ(data::GETPRSATZ(host, "003"), 2u);
     EXPECT_EQ(data::GETPRSATZ(host, "7"), 0u);
     EXPECT_EQ(data::GETPRSATZ(host, "008"), 0u);
+    {
+        // The lookup only reads: an exams table the system lets read but not write serves.
+        RefusedOpen readOnly("APRSTAMM.DBF", rt::FileOp::OpenForWrite);
+        rt::ScopedFaultInjector faults(readOnly);
+        EXPECT_EQ(data::GETPRSATZ(host, "003"), 2u);
+    }
     host.setEventNumber("S000000002");
     EXPECT_EQ(data::GETPRSATZ(host, "007"), 1u);
 }

@@ -1,9 +1,11 @@
 #include "packer/packer.h"
 
+#include "platform/runtime/os_error.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -119,6 +121,29 @@ TEST_F(Packer, AHostileOrDamagedArchiveIsRefusedWholeAndTheCommandFileStays)
     EXPECT_NE(packer::runCommandFile(unpack, backup()), "");
     EXPECT_TRUE(fs::exists(unpack));
     EXPECT_TRUE(fs::is_empty(backup()));
+}
+
+}  // namespace
+}  // namespace velm::test
+
+namespace velm::test {
+namespace {
+
+// The packer's reasons reach the user in the restore's message box: the system's reason is
+// given in German, as everywhere in the program.
+TEST_F(Packer, TheSystemsReasonIsGivenInGerman)
+{
+    const packer::Failure missing = packer::packBackupSet(root / "nicht-da", root / "a.zip");
+    EXPECT_NE(missing.find("kann nicht gelesen werden: " + rt::systemErrorText(ENOENT)), std::string::npos) << missing;
+
+    // A folder with a file in it stands where the archive goes: the rename is refused.
+    write(backup() / "APRSTAMM.DBF", "x");
+    fs::create_directories(root / "Ziel.zip" / "belegt");
+    const packer::Failure blocked = packer::packBackupSet(backup(), root / "Ziel.zip");
+    EXPECT_EQ(blocked.rfind("Das Archiv kann nicht geschrieben werden: ", 0), 0u) << blocked;
+    for (const packer::Failure& failure : {missing, blocked})
+        for (const char* english : {"such file", "irectory", "not empty"})
+            EXPECT_EQ(failure.find(english), std::string::npos) << failure;
 }
 
 }  // namespace

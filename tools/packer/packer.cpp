@@ -1,5 +1,7 @@
 #include "packer/packer.h"
 
+#include "platform/runtime/os_error.h"
+
 #include <zip.h>
 
 #include <sys/stat.h>
@@ -160,7 +162,7 @@ Failure packBackupSet(const fs::path& backupFolder, const fs::path& archivePath)
             members.push_back(entry.path());
     }
     if (error)
-        return "Der Ordner " + backupFolder.string() + " kann nicht gelesen werden: " + error.message();
+        return "Der Ordner " + backupFolder.string() + " kann nicht gelesen werden: " + rt::systemErrorText(error);
     std::sort(members.begin(), members.end());
 
     const fs::path temporary = partName(archivePath);
@@ -189,7 +191,7 @@ Failure packBackupSet(const fs::path& backupFolder, const fs::path& archivePath)
     fs::rename(temporary, archivePath, error);
     if (error) {
         removeQuietly(temporary);
-        return "Das Archiv kann nicht geschrieben werden: " + error.message();
+        return "Das Archiv kann nicht geschrieben werden: " + rt::systemErrorText(error);
     }
     return {};
 }
@@ -233,7 +235,7 @@ Failure unpackArchive(const fs::path& archivePath, const fs::path& backupFolder,
             fs::rename(written[at], backupFolder / entries[at].second, error);
             if (error)
                 failure =
-                    "Die Datei " + entries[at].second + " kann nicht geschrieben werden: " + error.message();
+                    "Die Datei " + entries[at].second + " kann nicht geschrieben werden: " + rt::systemErrorText(error);
         }
     }
     for (const fs::path& part : written)

@@ -6,6 +6,7 @@
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/dbserver/table_files.h"
+#include "platform/runtime/os_error.h"
 #include "platform/runtime/strings.h"
 #include "tournament/fees/account_statement.h"
 #include "tournament/fees/cash_book.h"
@@ -183,7 +184,7 @@ rt::Status writeBankCopy(const std::filesystem::path& settingsCopy, const std::f
     const std::filesystem::path bankIndex = dbs::indexPathFor(bankCopy);
     std::filesystem::remove(bankIndex, error);
     if (!std::filesystem::copy_file(*source, bankCopy, error))
-        return rt::fail(rt::ErrorKind::IO, std::string(kBankCopyFile) + ": " + error.message());
+        return rt::fail(rt::ErrorKind::IO, std::string(kBankCopyFile) + ": " + rt::systemErrorText(error));
     // The index of the copy goes with it, so that the table opens as the original does.
     if (const auto index = dbs::findFile(dbs::indexPathFor(*source)))
         std::filesystem::copy_file(*index, bankIndex, error);
