@@ -9,19 +9,20 @@ namespace {
 using gui::ControlKind;
 namespace style = gui::style;
 
+// The question stands above the edit, in the dialog itself: a caption alone is cut short by
+// a window manager's title bar, or not shown at all without one. Two lines of it fit.
 // clang-format off
 const gui::ControlSpec kSuchDialogControls[] = {
-    {.id = 100, .kind = ControlKind::FixedText, .name = "PREFIX", .caption = "V", .x = 20, .y = 16, .width = 8,
+    {.id = 106, .kind = ControlKind::FixedText, .name = "FRAGE", .x = 15, .y = 4, .width = 159, .height = 18},
+    {.id = 100, .kind = ControlKind::FixedText, .name = "PREFIX", .caption = "V", .x = 15, .y = 26, .width = 8,
      .height = 12},
-    {.id = 101, .kind = ControlKind::Edit, .name = "SUCHE1", .x = 32, .y = 15, .width = 134, .height = 12,
+    {.id = 101, .kind = ControlKind::Edit, .name = "SUCHE1", .x = 24, .y = 25, .width = 150, .height = 12,
      .style = style::Hidden | style::Password},
-    {.id = 102, .kind = ControlKind::GroupBox, .name = "THEGROUPBOX1", .x = 15, .y = 4, .width = 159,
-     .height = 31},
-    {.id = 103, .kind = ControlKind::Edit, .name = "SUCHE", .x = 29, .y = 14, .width = 133, .height = 13},
-    {.id = 104, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "&Abbruch", .x = 109, .y = 43,
+    {.id = 103, .kind = ControlKind::Edit, .name = "SUCHE", .x = 24, .y = 24, .width = 150, .height = 13},
+    {.id = 104, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "&Abbruch", .x = 109, .y = 45,
      .width = 53, .height = 14},
-    {.id = 105, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "&OK", .x = 31, .y = 44,
-     .width = 53, .height = 13},
+    {.id = 105, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "&OK", .x = 31, .y = 45,
+     .width = 53, .height = 14},
 };
 // clang-format on
 
@@ -30,7 +31,7 @@ const gui::DialogSpec kSuchDialogForm{.name = "_SuchDialog",
                                       .x = 108,
                                       .y = 25,
                                       .width = 194,
-                                      .height = 69,
+                                      .height = 66,
                                       .font = gui::kShellDlgFont,
                                       .controls = kSuchDialogControls};
 
@@ -63,7 +64,15 @@ _SUCHDIALOG::_SUCHDIALOG(QWidget* owner) : ResourceDialog(kSuchDialogForm, owner
 
 SUCHDLG::SUCHDLG(QWidget* owner) : _SUCHDIALOG(owner)
 {
-    setCaption(kSuchDlgCaption);
+    _SUCHDIALOG::setCaption(kSuchDlgCaption);
+    // The caption's text is cut short ("Suchbegrif"); the question in the dialog is whole.
+    setControlText("FRAGE", kSuchDlgQuestion);
+}
+
+void SUCHDLG::setCaption(std::string_view caption)
+{
+    _SUCHDIALOG::setCaption(caption);
+    setControlText("FRAGE", caption);
 }
 
 const gui::MethodTable<SUCHDLG>& SUCHDLG::methods()

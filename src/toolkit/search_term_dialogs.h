@@ -1,7 +1,8 @@
 #pragma once
 // Modal dialogs that ask for one line of text, as a rule a search term.
 //
-// SUCHDLG (on its form class _SUCHDIALOG) is the one the archive dialogs use: "&OK" (also
+// SUCHDLG (on its form class _SUCHDIALOG) is the one the archive dialogs use: the question
+// stands above the edit (a caption the caller sets is the question too); "&OK" (also
 // Enter in the edit) stores the edit's text, as typed, in CSUCHE and ends with 1;
 // "&Abbruch", Escape and the close box end with 0 and leave CSUCHE as it was. SUCHEN is the
 // simpler sibling with CTXT. Callers take every result but 1 as cancelled.
@@ -18,6 +19,8 @@ namespace velm::toolkit {
 // caption-text hook hands back unchanged.
 inline constexpr std::string_view kSuchDlgCaption = "Bitte Ihren Suchbegrif";
 inline constexpr long long kSuchDlgCaptionNumber = 1279;
+// The question SUCHDLG asks in its form until a caller sets its own.
+inline constexpr std::string_view kSuchDlgQuestion = "Bitte Ihren Suchbegriff eingeben:";
 
 class _SUCHDIALOG : public gui::ResourceDialog {
     Q_OBJECT
@@ -29,6 +32,9 @@ class SUCHDLG : public _SUCHDIALOG {
     Q_OBJECT
 public:
     explicit SUCHDLG(QWidget* owner = nullptr);
+
+    // The caption and the question above the edit.
+    void setCaption(std::string_view caption) override;
 
     void ABBRUCH();
     void OK();

@@ -39,13 +39,13 @@ const gui::ControlSpec kErgteleistControls[] = {
 // clang-format on
 
 const gui::DialogSpec kErgteleistForm{.name = "_ERGTELEIST",
-                            .caption = "Teilung nach Leistung",
-                            .x = 12,
-                            .y = 22,
-                            .width = 420,
-                            .height = 271,
-                            .font = gui::kShellDlgFont,
-                            .controls = kErgteleistControls};
+                                      .caption = "Teilung nach Leistung",
+                                      .x = 12,
+                                      .y = 22,
+                                      .width = 420,
+                                      .height = 271,
+                                      .font = gui::kShellDlgFont,
+                                      .controls = kErgteleistControls};
 
 const std::vector<dbs::FieldInfo> kColumns = {
     {"Platz", 'C', 3, 0}, {"KoNr", 'C', 4, 0}, {"Pferd", 'C', 33, 0}};
@@ -171,6 +171,9 @@ void ERGTELEIST::DRUCK()
 {
     if (auto written = model_.DRUCK(); !written) {
         toolkit::STOPBOX(written.error());
+        // Starters gone meanwhile: this division can no longer be stored.
+        if (written.is(rt::ErrorKind::NotFound))
+            endDialog(0);
         return;
     }
     endDialog(1);

@@ -4,14 +4,16 @@
 #include "data/tournament/tournament_server.h"
 #include "exchange/result_export.h"
 #include "platform/gui/event_pump.h"
-#include "platform/gui/resource_dialog.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/search_term_dialogs.h"
 #include "toolkit/wait_dialogs.h"
 #include "tournament/ergteleist.h"
+#include "tournament/result_forms.h"
+#include "tournament/results/competition_kind.h"
 #include "tournament/results/competition_run.h"
 #include "tournament/results/jumping_result.h"
+#include "tournament/results/mark_results.h"
 
 #include <QApplication>
 
@@ -26,92 +28,6 @@
 namespace velm::tournament {
 namespace {
 
-using gui::ControlKind;
-
-// A form of labelled edits with "&OK" and "Ab&bruch"; the labels and names live as long as
-// the program (string literals).
-struct EditField {
-    const char* name;
-    const char* label;
-};
-
-std::vector<gui::ControlSpec> editControls(std::initializer_list<EditField> fields)
-{
-    std::vector<gui::ControlSpec> controls;
-    int id = 100, y = 6;
-    for (const EditField& f : fields) {
-        controls.push_back({.id = id++,
-                            .kind = ControlKind::FixedText,
-                            .caption = f.label,
-                            .x = 6,
-                            .y = y + 2,
-                            .width = 110,
-                            .height = 9});
-        controls.push_back({.id = id++,
-                            .kind = ControlKind::Edit,
-                            .name = f.name,
-                            .x = 120,
-                            .y = y,
-                            .width = 90,
-                            .height = 12});
-        y += 15;
-    }
-    controls.push_back({.id = id++,
-                        .kind = ControlKind::DefaultButton,
-                        .name = "OK",
-                        .caption = "&OK",
-                        .x = 40,
-                        .y = y + 4,
-                        .width = 53,
-                        .height = 14});
-    controls.push_back({.id = id++,
-                        .kind = ControlKind::PushButton,
-                        .name = "ABBRUCH",
-                        .caption = "Ab&bruch",
-                        .x = 120,
-                        .y = y + 4,
-                        .width = 53,
-                        .height = 14});
-    return controls;
-}
-
-class EditForm : public gui::ResourceDialog {
-public:
-    EditForm(const gui::DialogSpec& spec, QWidget* owner)
-        : ResourceDialog(spec, owner, gui::DialogMode::Modal)
-    {}
-    void set(std::string_view name, std::string_view value) { setControlText(name, value); }
-    std::string get(std::string_view name) const { return rt::AllTrim(controlText(name)); }
-    bool callMethod(std::string_view name) override
-    {
-        if (gui::sameSymbol(name, "OK"))
-            endDialog(1);
-        else if (gui::sameSymbol(name, "ABBRUCH"))
-            endDialog(0);
-        else
-            return ResourceDialog::callMethod(name);
-        return true;
-    }
-    bool hasMethod(std::string_view name) const override
-    {
-        return gui::sameSymbol(name, "OK") || gui::sameSymbol(name, "ABBRUCH") ||
-               ResourceDialog::hasMethod(name);
-    }
-};
-
-gui::DialogSpec formSpec(const char* name, const char* caption, const std::vector<gui::ControlSpec>& controls)
-{
-    const int rows = static_cast<int>(controls.size() - 2) / 2;
-    return {.name = name,
-            .caption = caption,
-            .x = 40,
-            .y = 30,
-            .width = 220,
-            .height = 6 + rows * 15 + 26,
-            .font = gui::kShellDlgFont,
-            .controls = controls};
-}
-
 // Tells that a table cannot be opened (or not in the order needed), with the server's
 // message, and for a damaged table how it is repaired.
 void tableFailed(const char* className, const dbs::DbServer& server, const std::string& consequence = {})
@@ -125,7 +41,7 @@ void tableFailed(const char* className, const dbs::DbServer& server, const std::
 }
 
 std::unique_ptr<data::tournament::TournamentServer> openResultTable(const char* className,
-                                                              const data::DataHost& host)
+                                                                    const data::DataHost& host)
 {
     auto server =
         std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable(className), host);
@@ -139,13 +55,12 @@ std::unique_ptr<data::tournament::TournamentServer> openResultTable(const char* 
 // The table a command writes, open; one marked damaged opened for reading only and is refused
 // at once, before anything is asked, with its damage and the way to repair it.
 std::unique_ptr<data::tournament::TournamentServer> openWrittenResultTable(const char* className,
-                                                                     const data::DataHost& host)
+                                                                           const data::DataHost& host)
 {
     auto server = openResultTable(className, host);
     if (server && server->isDamaged()) {
-        toolkit::STOPBOX("Die Tabelle " + std::string(className) +
-                         " kann nur gelesen werden.\r\n" + server->damage() + "\r\n" +
-                         data::tournament::repairAdvice(server->filePath()));
+        toolkit::STOPBOX("Die Tabelle " + std::string(className) + " kann nur gelesen werden.\r\n" +
+                         server->damage() + "\r\n" + data::tournament::repairAdvice(server->filePath()));
         return nullptr;
     }
     return server;
@@ -182,9 +97,10 @@ bool seekCompetition(dbs::DbServer& pr, const std::string& eventKey, const Compe
 {
     if (pr.SEEK(dbs::FieldValue(eventKey + competition.number + competition.division)))
         return true;
-    toolkit::STOPBOX("Die Pr\xFC"
-                     "fung " +
-                     competition.number + rt::AllTrim(competition.division) + " gibt es nicht.");
+    toolkit::STOPBOX(
+        "Die Pr\xFC"
+        "fung " +
+        competition.number + rt::AllTrim(competition.division) + " gibt es nicht.");
     return false;
 }
 
@@ -257,20 +173,13 @@ struct ExportTable {
     bool required;
 };
 constexpr ExportTable kExportTables[] = {
-    {"VA", "VA", 0, nullptr, true},
-    {"PR", "PR", 1, nullptr, true},
-    {"PR1", "PR1", 1, nullptr, true},
-    {"VPR", "VAPR", 0, "VIERG", true},
-    {"VPRMA", "VAPR", 1, nullptr, true},
-    {"RT", "RT", 2, nullptr, true},
-    {"PF", "PF", 1, nullptr, true},
-    {"MSSTAMM", "MSSTAMM", 1, nullptr, true},
-    {"AUFG", "AUFG", 1, nullptr, false},
-    {"VAFORM", "VAFORM", 1, nullptr, false},
-    {"VAOF", "VAOF", 1, nullptr, false},
-    {"VIHI", "VIHI", 0, "VNUMMER", false},
-    {"VAFA", "VAFA", 1, nullptr, false},
-    {"PRXTP", "PRXTP", 1, nullptr, false},
+    {"VA", "VA", 0, nullptr, true},      {"PR", "PR", 1, nullptr, true},
+    {"PR1", "PR1", 1, nullptr, true},    {"VPR", "VAPR", 0, "VIERG", true},
+    {"VPRMA", "VAPR", 1, nullptr, true}, {"RT", "RT", 2, nullptr, true},
+    {"PF", "PF", 1, nullptr, true},      {"MSSTAMM", "MSSTAMM", 1, nullptr, true},
+    {"AUFG", "AUFG", 1, nullptr, false}, {"VAFORM", "VAFORM", 1, nullptr, false},
+    {"VAOF", "VAOF", 1, nullptr, false}, {"VIHI", "VIHI", 0, "VNUMMER", false},
+    {"VAFA", "VAFA", 1, nullptr, false}, {"PRXTP", "PRXTP", 1, nullptr, false},
 };
 
 using ExportServers = std::map<std::string, std::unique_ptr<data::tournament::TournamentServer>>;
@@ -304,12 +213,14 @@ std::optional<ExportServers> openExportTables(const data::DataHost& host)
 
 // The riders of a competition with a result, in result order (VIERG of a second work area
 // on the starters file); a starters file without that order stops the division.
-rt::Status rankStarters(const dbs::DbServer& starters, const std::string& scope, results::RankedStarters& ranked)
+rt::Status rankStarters(const dbs::DbServer& starters, const std::string& scope,
+                        results::RankedStarters& ranked)
 {
     dbs::DbServer ranking(dbs::OpenSpec{starters.filePath()});
     if (!ranking.isOpen() || !ranking.SETORDER("VIERG"))
-        return rt::fail(rt::ErrorKind::IO, "Die Starter k\xF6nnen nicht in Ergebnisfolge gelesen werden.\r\n" +
-                                               ranking.STATUS());
+        return rt::fail(
+            rt::ErrorKind::IO,
+            "Die Starter k\xF6nnen nicht in Ergebnisfolge gelesen werden.\r\n" + ranking.STATUS());
     ranking.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
     ranking.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
     for (ranking.GOTOP(); !ranking.eof(); ranking.SKIP()) {
@@ -332,7 +243,8 @@ rt::Status rankStarters(const dbs::DbServer& starters, const std::string& scope,
 rt::Status rankTurnouts(dbs::DbServer& turnouts, const std::string& scope, results::RankedStarters& ranked)
 {
     if (!turnouts.SETORDER(1))
-        return rt::fail(rt::ErrorKind::IO, "Die Gespanne k\xF6nnen nicht gelesen werden.\r\n" + turnouts.STATUS());
+        return rt::fail(rt::ErrorKind::IO,
+                        "Die Gespanne k\xF6nnen nicht gelesen werden.\r\n" + turnouts.STATUS());
     turnouts.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
     turnouts.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
     struct Placed {
@@ -347,7 +259,8 @@ rt::Status rankTurnouts(dbs::DbServer& turnouts, const std::string& scope, resul
             placed.push_back({turnouts.RECNO(), static_cast<int>(rt::Val(place)), place});
     }
     turnouts.clearScope();
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.place < b.place; });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.place < b.place; });
     for (const Placed& p : placed) {
         ranked.ARECNO0.push_back(p.record);
         ranked.ASORTSTRING0.push_back(rt::StrZero(p.place, 4));
@@ -357,6 +270,43 @@ rt::Status rankTurnouts(dbs::DbServer& turnouts, const std::string& scope, resul
     return {};
 }
 
+// Why the results of a competition whose PRART is `prart` are not computed: its kind,
+// named, is one no computation handles, or it has none.
+std::string notComputedKind(const Competition& competition, const std::string& prart)
+{
+    const std::string number = competition.number + rt::AllTrim(competition.division);
+    const std::string code = rt::AllTrim(prart);
+    const results::CompetitionKind kind = results::competitionKind(prart);
+    std::string text;
+    if (kind == results::CompetitionKind::None)
+        text =
+            "F\xFCr die Pr\xFC"
+            "fung " +
+            number +
+            " ist keine Pr\xFC"
+            "fungsart eingetragen (PRART in PR1.DBF).";
+    else if (kind == results::CompetitionKind::Unknown)
+        text =
+            "Die Pr\xFC"
+            "fung " +
+            number +
+            " hat die Pr\xFC"
+            "fungsart \x84" +
+            code + "\x93, die VelmTurnier nicht kennt.";
+    else
+        text =
+            "Die Pr\xFC"
+            "fung " +
+            number + " ist eine " + results::kindName(kind) +
+            " (Pr\xFC"
+            "fungsart \x84" +
+            code + "\x93).";
+    return text +
+           "\r\nIhre Ergebnisse berechnet VelmTurnier nur f\xFCr Spring- und Dressurpr\xFC"
+           "fungen; "
+           "es wurde nichts gespeichert.";
+}
+
 }  // namespace
 
 void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
@@ -364,72 +314,52 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     const std::string eventKey = eventKeyOr(host);
     if (eventKey.empty())
         return;
-    const auto competition = askCompetition(owner,
-                                            "Ergebnisse berechnen: Pr\xFC"
-                                            "fung");
-    if (!competition)
+    // The tables are opened before anything is asked: a starters table that cannot be
+    // written is refused at once.
+    auto starters = openWrittenResultTable("VAPR", host);
+    if (!starters)
         return;
     auto pr = openResultTable("PR", host);
     auto pr1 = openResultTable("PR1", host);
     if (!pr || !pr1)
         return;
-    if (!seekCompetition(*pr, eventKey, *competition))
+    const auto competition = askCompetition(owner,
+                                            "Ergebnisse berechnen: Pr\xFC"
+                                            "fung");
+    if (!competition || !seekCompetition(*pr, eventKey, *competition))
         return;
-    pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division));
-    auto starters = openWrittenResultTable("VAPR", host);
-    if (!starters)
-        return;
-    auto text = [](dbs::DbServer& t, const char* f) { return rt::AllTrim(dbs::asText(t.FIELDGET(f))); };
+    const std::string prart =
+        pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division))
+            ? dbs::asText(pr1->FIELDGET("PRART"))
+            : std::string();
 
-    static const std::vector<gui::ControlSpec> controls = editControls({
-        {"FEHLERZEITYN", "Fehler, dann Zeit (J/N)"},
-        {"ANZUM",
-         "Anzahl Uml\xE4"
-         "ufe"},
-        {"STECHYN", "Stechen (J/N)"},
-        {"ANZSTECH", "Anzahl Stechen"},
-        {"SPEZIAL", "Sonderart (0-10)"},
-        {"ZEIT1", "Erlaubte Zeit Umlauf 1"},
-        {"ZEIT2", "Erlaubte Zeit Umlauf 2"},
-        {"STECHZEIT1", "Erlaubte Zeit Stechen 1"},
-        {"STECHZEIT2", "Erlaubte Zeit Stechen 2"},
-        {"STECHZEIT3", "Erlaubte Zeit Stechen 3"},
-        {"ZEITPUNKTE", "Zeitfehler je Sekunde"},
-        {"STECHPUNKTE", "Zeitfehler je Sek. Stechen"},
-        {"MAEI", "Mannschaft (M)"},
-        {"STREICH",
-         "Mannschaftsgr\xF6\xDF"
-         "e"},
-    });
-    static const gui::DialogSpec spec = formSpec("_ERGBERECHNEN", "Ergebnisse berechnen", controls);
-    EditForm form(spec, owner);
-    form.set("FEHLERZEITYN", "J");
-    form.set("ANZUM", "1");
-    form.set("STECHYN", text(*pr1, "STECHYN"));
-    form.set("ANZSTECH", text(*pr1, "STECHYN") == "J" ? "1" : "");
-    form.set("SPEZIAL", text(*pr1, "SPEZIAL"));
-    form.set("ZEITPUNKTE", "1");
-    form.set("STECHPUNKTE", "1");
-    form.set("MAEI", text(*pr, "MAEI"));
-    form.set("STREICH", text(*pr, "STREICH"));
-    if (form.showModal() != 1)
-        return;
-
+    // The computation of the competition's kind, with its own settings; a kind no class
+    // computes is refused before anything is written.
     results::CompetitionSettings settings;
-    settings.CFEHLERZEITYN = rt::Upper(form.get("FEHLERZEITYN"));
-    settings.CANZUM = form.get("ANZUM");
-    settings.CSTECHYN = rt::Upper(form.get("STECHYN"));
-    settings.CANZSTECH = form.get("ANZSTECH");
-    settings.NSPEZIAL = rt::Val(form.get("SPEZIAL"));
-    settings.CZEIT1 = form.get("ZEIT1");
-    settings.CZEIT2 = form.get("ZEIT2");
-    settings.CSTECHZEIT1 = form.get("STECHZEIT1");
-    settings.CSTECHZEIT2 = form.get("STECHZEIT2");
-    settings.CSTECHZEIT3 = form.get("STECHZEIT3");
-    settings.CZEITPUNKTE = form.get("ZEITPUNKTE");
-    settings.CSTECHPUNKTE = form.get("STECHPUNKTE");
-    settings.CMAEI = rt::Upper(form.get("MAEI"));
-    settings.CSTREICH = form.get("STREICH");
+    BoxSink sink;
+    const results::TeamTableOpener teams = [&host] {
+        auto table = std::make_unique<data::tournament::TournamentServer>(
+            *data::tournament::findTable("MSERGEBNIS"), host);
+        return std::unique_ptr<dbs::DbServer>(std::move(table));
+    };
+    std::unique_ptr<results::ResultComputation> result;
+    switch (results::competitionKind(prart)) {
+    case results::CompetitionKind::Jumping:
+        if (!askJumpingSettings(owner, *pr, *pr1, settings))
+            return;
+        result = std::make_unique<results::SPRINGERGEBNIS>(settings, *starters, sink, teams);
+        break;
+    case results::CompetitionKind::Dressage:
+        if (!askDressageSettings(owner, *pr, *pr1, settings))
+            return;
+        // One judge's mark, with its mark-based jump-off; or the marks of a panel.
+        if (rt::Val(settings.CANZAHLRICHTER) == 1)
+            result = std::make_unique<results::WNERGEBNIS>(settings, *starters, sink, teams);
+        else
+            result = std::make_unique<results::WNSERGEBNIS>(settings, *starters, sink, teams);
+        break;
+    default: toolkit::STOPBOX(notComputedKind(*competition, prart)); return;
+    }
 
     const std::string scope = competition->number + competition->division;
     // Without its order the scope would not hold: every competition's starters would be
@@ -440,13 +370,7 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     }
     starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
     starters->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
-    BoxSink sink;
-    results::SPRINGERGEBNIS result(settings, *starters, sink, [&host] {
-        auto table = std::make_unique<data::tournament::TournamentServer>(
-            *data::tournament::findTable("MSERGEBNIS"), host);
-        return std::unique_ptr<dbs::DbServer>(std::move(table));
-    });
-    const results::ComputationRun run = results::computeStarters(result, *starters);
+    const results::ComputationRun run = results::computeStarters(*result, *starters);
     if (!run.written) {
         toolkit::STOPBOX("Die Ergebnisse konnten nicht gespeichert werden.\r\n" + starters->STATUS());
         return;
@@ -454,8 +378,8 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     if (run.stopped) {
         // The team table's box was shown; a run stopped on the way says how far it came.
         if (run.stored > 0)
-            toolkit::STOPBOX("Die Berechnung wurde abgebrochen: Ergebnisse von " + std::to_string(run.stored) +
-                             " Startern gespeichert.");
+            toolkit::STOPBOX("Die Berechnung wurde abgebrochen: Ergebnisse von " +
+                             std::to_string(run.stored) + " Startern gespeichert.");
         return;
     }
     std::string message = "Ergebnisse von " + std::to_string(run.stored) + " Startern berechnet.";
@@ -470,23 +394,38 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
     const std::string eventKey = eventKeyOr(host);
     if (eventKey.empty())
         return;
+    // Both starters tables the division may write (the riders' and, when the event has
+    // one, the driving turnouts') are opened before anything is asked: one that cannot be
+    // written is refused at once.
+    auto riders = openWrittenResultTable("VAPR", host);
+    if (!riders)
+        return;
+    std::unique_ptr<data::tournament::TournamentServer> turnouts;
+    if (isInFolder(*data::tournament::findTable("VAFA"), host)) {
+        turnouts = openWrittenResultTable("VAFA", host);
+        if (!turnouts)
+            return;
+    }
+    auto pr = openResultTable("PR", host);
+    auto pr1 = openResultTable("PR1", host);
+    if (!pr || !pr1)
+        return;
     const auto competition = askCompetition(owner,
                                             "Teilung nach Leistung: Pr\xFC"
                                             "fung");
-    if (!competition)
-        return;
-    auto pr = openResultTable("PR", host);
-    auto pr1 = openResultTable("PR1", host);
-    if (!pr || !pr1 || !seekCompetition(*pr, eventKey, *competition))
+    if (!competition || !seekCompetition(*pr, eventKey, *competition))
         return;
     pr1->SEEK(dbs::FieldValue(eventKey + competition->number + competition->division));
     results::RankedStarters ranked;
     ranked.CPRART = rt::AllTrim(dbs::asText(pr1->FIELDGET("PRART")));
     // A driving competition's starters are its turnouts (work area "VPF").
     const bool driving = results::isDrivingCompetition(ranked.CPRART);
-    auto starters = openWrittenResultTable(driving ? "VAFA" : "VAPR", host);
-    if (!starters)
-        return;
+    if (driving && !turnouts) {
+        turnouts = openWrittenResultTable("VAFA", host);
+        if (!turnouts)
+            return;
+    }
+    dbs::DbServer& starters = driving ? *turnouts : *riders;
     toolkit::SUCHDLG count(owner);
     count.setCaption("Anzahl der Abteilungen (2-6)");
     count.SETSUCHWERT("2");
@@ -499,7 +438,8 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
     }
     ranked.NABTLEIST = static_cast<int>(divisions);
     const std::string scope = competition->number + competition->division;
-    const rt::Status read = driving ? rankTurnouts(*starters, scope, ranked) : rankStarters(*starters, scope, ranked);
+    const rt::Status read =
+        driving ? rankTurnouts(starters, scope, ranked) : rankStarters(starters, scope, ranked);
     if (!read) {
         toolkit::STOPBOX(read.error());
         return;
@@ -511,9 +451,9 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
         return;
     }
     // Only this competition's starters are presented when the division is stored.
-    starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
-    starters->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
-    ERGTELEIST dialog(owner, ranked, *starters);
+    starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
+    starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
+    ERGTELEIST dialog(owner, ranked, starters);
     dialog.showModal();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/text.h"
+#include "support/label_fit.h"
 #include "toolkit/search_term_dialogs.h"
 
 namespace velm::toolkit {
@@ -26,6 +27,37 @@ TEST_F(SearchTermDialogTest, FormShowsOneEditUnderItsCaption)
     SUCHEN other;
     EXPECT_EQ(other.windowTitle(), QStringLiteral("Bitte Suchbegriff"));
     EXPECT_EQ(other.control("OK")->toolTip(), QStringLiteral("Eingabe verwenden und Dialog beenden."));
+}
+
+// The question stands in the dialog above the edit, whole, also where a window manager cuts
+// the caption or none shows it: the default one, and each the programs set as the caption.
+TEST_F(SearchTermDialogTest, TheQuestionStandsWholeAboveTheEdit)
+{
+    SUCHDLG plain;
+    EXPECT_EQ(plain.controlText("FRAGE"), "Bitte Ihren Suchbegriff eingeben:");
+    const char* const questions[] = {
+        "Ergebnisse berechnen: Pr\xFC"
+        "fung",
+        "Teilung nach Leistung: Pr\xFC"
+        "fung",
+        "Anzahl der Abteilungen (2-6)",
+        "Gew\xFCnschte Abteilung",
+        "Bitte die Anzahl Startpl\xE4tze je Pr\xFC"
+        "fung",
+        "Bemerkung (max 100 Zeichen)",
+        "Eingabe SMS,SM* = SMS 'oder' SM*",
+    };
+    for (const char* question : questions) {
+        SUCHDLG dialog;
+        dialog.setCaption(question);
+        dialog.show();
+        EXPECT_EQ(dialog.controlText("FRAGE"), question);
+        EXPECT_EQ(dialog.windowTitle(), gui::toQt(question));
+        auto* label = dialog.control("FRAGE");
+        auto* edit = dialog.control("SUCHE");
+        EXPECT_LE(label->geometry().bottom(), edit->geometry().top()) << question;
+        test::expectLabelsFit(dialog);
+    }
 }
 
 TEST_F(SearchTermDialogTest, PresetTermComesBackUntrimmedThroughOk)

@@ -53,7 +53,8 @@ public:
     void setControlText(std::string_view name, std::string_view text);
     std::string controlText(std::string_view name) const;
 
-    void setCaption(std::string_view caption);
+    // A dialog that repeats its caption inside its form says so here.
+    virtual void setCaption(std::string_view caption);
 
     // Late-bound calls: the default knows no methods; a dialog class answers from its table.
     bool callMethod(std::string_view name) override;

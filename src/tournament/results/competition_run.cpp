@@ -5,7 +5,7 @@
 
 namespace velm::tournament::results {
 
-ComputationRun computeStarters(SPRINGERGEBNIS& result, dbs::DbServer& starters)
+ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starters)
 {
     ComputationRun run;
     std::vector<std::uint32_t> records;
@@ -37,8 +37,7 @@ ComputationRun computeStarters(SPRINGERGEBNIS& result, dbs::DbServer& starters)
             ++run.skipped;  // another station enters this starter's result
             continue;
         }
-        result.SETZEZEITFEHLER();
-        result.SPEICHERN();
+        result.computeStarter();
         starters.GOTO(record);
         if (!run.fileLocked) {
             run.written = starters.COMMIT() && run.written;

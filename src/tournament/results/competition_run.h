@@ -1,6 +1,7 @@
 #pragma once
-// One run of the result computation over the starters of a competition: time faults and
-// sort key of every starter the table shows (its order and scope as the caller set them).
+// One run of the result computation over the starters of a competition: the result of every
+// starter the table shows (its order and scope as the caller set them), by the computation
+// of the competition's kind (show jumping: time faults and sort key; marks: sort key).
 //
 // When no other station holds a lock in the starters table the run holds the table's file
 // lock, so the starters reach the disk in one write at its end; otherwise it writes starter
@@ -9,7 +10,7 @@
 // team competition whose team table cannot be opened writes no starter.
 
 #include "platform/dbserver/dbserver.h"
-#include "tournament/results/jumping_result.h"
+#include "tournament/results/result_computation.h"
 
 namespace velm::tournament::results {
 
@@ -24,6 +25,6 @@ struct ComputationRun {
     bool stopped = false;
 };
 
-ComputationRun computeStarters(SPRINGERGEBNIS& result, dbs::DbServer& starters);
+ComputationRun computeStarters(ResultComputation& result, dbs::DbServer& starters);
 
 }  // namespace velm::tournament::results

@@ -1,8 +1,8 @@
 #include "tournament/results/division.h"
 
+#include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "platform/runtime/time_conversions.h"
-#include "platform/dbserver/record_write.h"
 
 #include <algorithm>
 #include <set>
@@ -99,6 +99,7 @@ void PerformanceDivision::TEIL_KAY(RankedStarters& ranked)
             if (cell.record == 0)
                 break;
             starters_.GOTO(cell.record);
+            identities_[cell.record] = identityOfCurrent();
             list.ARECNO.push_back(cell.record);
             list.APLATZ.push_back(place3(cell.place));
             list.ASORTSTRING.push_back(cell.key);
@@ -180,8 +181,41 @@ std::vector<std::string> PerformanceDivision::competitionsOfStarters()
     return {seen.begin(), seen.end()};
 }
 
+std::string PerformanceDivision::identityOfCurrent() const
+{
+    std::string identity;
+    for (const char* field : {"PRNUM", "ABTEILUNG", driving_ ? "RUENUM" : "KOPFNR", "RPNR"})
+        identity += dbs::asText(starters_.FIELDGET(field));
+    return identity;
+}
+
+std::vector<std::string> PerformanceDivision::startersGone()
+{
+    std::vector<std::string> gone;
+    for (const DivisionList& list : lists_)
+        for (std::size_t i = 0; i < list.ARECNO.size(); ++i) {
+            const std::uint32_t record = list.ARECNO[i];
+            if (!starters_.GOTO(record) || starters_.deleted() || identityOfCurrent() != identities_[record])
+                gone.push_back(rt::AllTrim(list.AKOPFNR[i]));
+        }
+    return gone;
+}
+
 rt::Status PerformanceDivision::DRUCK()
 {
+    // A record that no longer holds its listed starter is never written: the division of
+    // the others would then be stored with a gap, so nothing is.
+    if (const std::vector<std::string> gone = startersGone(); !gone.empty()) {
+        std::string names;
+        for (const std::string& head : gone)
+            names += (names.empty() ? "" : ", ") + head;
+        return rt::fail(
+            rt::ErrorKind::NotFound,
+            std::string(driving_ ? "Diese Gespanne" : "Diese Starter") +
+                " gibt es nicht mehr, eine andere Station hat sie gel\xF6scht: " + names +
+                ".\r\nDie Teilung wurde nicht gespeichert; bitte rufen Sie die Teilung nach Leistung "
+                "neu auf.");
+    }
     // Only the divided competition loses its places and prize money, whatever else the work
     // area presents.
     const std::vector<std::string> competitions = competitionsOfStarters();

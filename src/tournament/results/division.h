@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,17 +64,27 @@ public:
     // Writes the divisions: TLPLATZ and GEWINN of every starter of the divided competition
     // are cleared first, then TEILABT and TLPLATZ written for every starter in a list.
     // Records another station holds are left as they are. A refused write stops the run with
-    // the server's failure (the starters written before it keep their new values).
+    // the server's failure (the starters written before it keep their new values). When a
+    // listed starter's record no longer holds that starter (another station deleted it, or
+    // its record was given to another), nothing is written and the failure names the
+    // starters that are gone.
     rt::Status DRUCK();
 
 private:
     void TEIL_KAY(RankedStarters& ranked);
     std::vector<std::string> competitionsOfStarters();
+    // Who the current record holds: competition, division, head number (driving: back
+    // number) and rider, as the table's first order keys it.
+    std::string identityOfCurrent() const;
+    // The head numbers (turnouts) of the listed starters whose records no longer hold them.
+    std::vector<std::string> startersGone();
 
     dbs::DbServer& starters_;
     bool driving_ = false;
     int divisions_ = 2;
     std::array<DivisionList, kMaxDivisions> lists_;
+    // The starter each listed record held when it was divided.
+    std::map<std::uint32_t, std::string> identities_;
 };
 
 }  // namespace velm::tournament::results

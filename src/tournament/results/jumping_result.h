@@ -31,6 +31,13 @@ public:
     void STECHEN2FEHLER() { jumpOff(2, false); }
     void STECHEN3FEHLER() { jumpOff(3, false); }
 
+    // SETZEZEITFEHLER, then SPEICHERN.
+    void computeStarter() override
+    {
+        SETZEZEITFEHLER();
+        SPEICHERN();
+    }
+
     std::string GETMANNSCHAFTUMLAUF(int round) const override;
     std::string GETMANNSCHAFTSTECHEN(int jumpOff) const { return GETMANNSCHAFTUMLAUF(jumpOff + 2); }
     // Gives members marked in MUMLAUF the worst result of the round among the unmarked

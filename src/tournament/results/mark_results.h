@@ -32,6 +32,7 @@ public:
     void SPEICHERN() { store(true); }
     // The same without the median tie-break.
     void SPEICHERNALT() { store(false); }
+    void computeStarter() override { SPEICHERN(); }
     std::string GETMANNSCHAFTUMLAUF(int round) const override;
 
 protected:
@@ -47,6 +48,7 @@ public:
     using MarkResultBase::MarkResultBase;
 
     void SPEICHERN();
+    void computeStarter() override { SPEICHERN(); }
     std::string GETMANNSCHAFTUMLAUF(int round) const override;
 
 protected:

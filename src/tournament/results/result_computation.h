@@ -38,6 +38,10 @@ public:
     // The key pieces of the last computation (individual or team).
     const SortKey& sortKey() const { return key_; }
 
+    // Computes and writes the result of the starter the table stands on, as the class does
+    // for a starter whose faults, times or marks were entered (with the team after it).
+    virtual void computeStarter() = 0;
+
     // Team results of the starter's team (members: equal PRNUM + ABTEILUNG + MANUM).
     // The round entry of the current starter: faults figure, time figure, record number.
     virtual std::string GETMANNSCHAFTUMLAUF(int round) const = 0;

@@ -119,6 +119,23 @@ protected:
         };
     }
 
+    // The details record of competition `number` of the sample event, of the given kind.
+    void competitionKind(const char* number, const char* prart)
+    {
+        data::tournament::TournamentServer details(*data::tournament::findTable("PR1"), window->dataHost());
+        ASSERT_TRUE(details.isOpen()) << details.STATUS();
+        ASSERT_TRUE(details.APPEND()) << details.STATUS();
+        const std::string key = *data::tournament::competitionEventKey(window->dataHost().CVANUMMER());
+        for (const auto& [field, value] : {std::pair<const char*, std::string>{"VNR", key},
+                                           {"PRNR", number},
+                                           {"ABTLG", " "},
+                                           {"PRART", prart},
+                                           {"ANZRI", "3"}})
+            EXPECT_TRUE(details.FIELDPUT(field, dbs::FieldValue(value))) << field;
+        ASSERT_TRUE(details.COMMIT()) << details.STATUS();
+        ASSERT_TRUE(details.UNLOCK());
+    }
+
     static void press(QWidget* button)
     {
         auto* pushButton = qobject_cast<QAbstractButton*>(button);
@@ -172,7 +189,8 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
 
     withModalDialogs({walk("Zahlungseingang - Nenner: Bearbeiten", "RPNR")},
                      [&] { press(fees->control(tournament::geld::kEditPayer)); });
-    withModalDialogs({walk("Geldaufteilung", "RPNR")}, [&] { press(fees->control(tournament::geld::kEditSplit)); });
+    withModalDialogs({walk("Geldaufteilung", "RPNR")},
+                     [&] { press(fees->control(tournament::geld::kEditSplit)); });
     withModalDialogs({walk("Pr\xFC"
                            "fungen des Nenners",
                            "TEILSCHECK")},
@@ -183,10 +201,12 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
                            "DATUM")},
                      [&] { press(fees->control(tournament::geld::kCashIncome)); });
     // The choosers of the archive's riders, the event's riders and the fee types.
-    withModalDialogs({walk("Reiterarchiv - Auswahl", "velm::gui::DataGrid")}, [&] { window->PARCHIVREITER(fees); });
+    withModalDialogs({walk("Reiterarchiv - Auswahl", "velm::gui::DataGrid")},
+                     [&] { window->PARCHIVREITER(fees); });
     withModalDialogs({walk("Reiter der Veranstaltung - Auswahl", "velm::gui::DataGrid")},
                      [&] { window->GELDREITERAUSWAHL(fees); });
-    withModalDialogs({walk("Geb\xFChrenarten - Auswahl", "velm::gui::DataGrid")}, [&] { window->GEBARTGELD(fees); });
+    withModalDialogs({walk("Geb\xFChrenarten - Auswahl", "velm::gui::DataGrid")},
+                     [&] { window->GEBARTGELD(fees); });
 
     // Opened from within the dialogs above, built as those build them.
     const test::FocusWindow dialogs[] = {
@@ -194,9 +214,10 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
          [&] { return std::make_unique<tournament::GEBUEHRNENNER>(fees, *window, payer, bookingNumber); },
          "GEBUEHR"},
         {"Bankauswahl",
-         [&] { return std::make_unique<tournament::AUSWAHL>(fees, window->dataHost(), "12345678"); }, "BANKAUSWAHL"},
-        {"Parameter f\xFCr Abrechnungsausgabe", [&] { return std::make_unique<tournament::TEGELD>(fees, *window); },
-         "AUSWAHL"},
+         [&] { return std::make_unique<tournament::AUSWAHL>(fees, window->dataHost(), "12345678"); },
+         "BANKAUSWAHL"},
+        {"Parameter f\xFCr Abrechnungsausgabe",
+         [&] { return std::make_unique<tournament::TEGELD>(fees, *window); }, "AUSWAHL"},
         // With "Teilnehmerkreis einschränken" ticked the name range shows.
         {"Parameter f\xFCr Abrechnungsausgabe: Bereich",
          [&] {
@@ -214,10 +235,11 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
 // of the menu "Ergebnisse".
 TEST_F(TurnierFocusChain, TheEntryFileAndResultDialogsOpenInTheirFirstFieldAndTabInReadingOrder)
 {
-    withModalDialogs({walk("Nennungsdatei: Pr\xFC"
-                           "fungen",
-                           "BROWSER")},
-                     [&] { window->readEntryFile(fs::path(VELM_EXCHANGE_FIXTURES) / "entries_2026_CI_0001.xml"); });
+    withModalDialogs(
+        {walk("Nennungsdatei: Pr\xFC"
+              "fungen",
+              "BROWSER")},
+        [&] { window->readEntryFile(fs::path(VELM_EXCHANGE_FIXTURES) / "entries_2026_CI_0001.xml"); });
     window->showStartPlaces();
     QApplication::processEvents();
     auto* startPlaces = qobject_cast<exchange::STARTPLAETZE*>(window->mdiArea()->activeSubWindow()->widget());
@@ -227,22 +249,29 @@ TEST_F(TurnierFocusChain, TheEntryFileAndResultDialogsOpenInTheirFirstFieldAndTa
         test::expectFocusChain(*startPlaces, "velm::gui::DataGrid", {}, window.get(), false);
     }
 
-    withModalDialogs({answerSearch("5"), walk("Ergebnisse berechnen", "FEHLERZEITYN")},
+    // The settings of a jumping competition, and those of a dressage competition.
+    ASSERT_NO_FATAL_FAILURE(competitionKind("12", "SP "));
+    ASSERT_NO_FATAL_FAILURE(competitionKind("05", "DS "));
+    withModalDialogs({answerSearch("12"), walk("Ergebnisse berechnen", "FEHLERZEITYN")},
+                     [&] { window->ERGEBNISSEBERECHNEN(); });
+    withModalDialogs({answerSearch("5"), walk("Ergebnisse berechnen (Dressur)", "ANZRI")},
                      [&] { window->ERGEBNISSEBERECHNEN(); });
     withModalDialogs({walk("Internationaler Ergebnisexport", "KIND")}, [&] { window->ERGEBNISEXPORT(); });
 }
 
-// "Teilung nach Leistung" with its divisions: four starters of the sample event's competition
-// 5 are entered with their times, computed by "Ergebnisse berechnen" and divided in two.
+// "Teilung nach Leistung" with its divisions: four starters of the sample event's jumping
+// competition 12 are entered with their times, computed by "Ergebnisse berechnen" and divided
+// in two.
 TEST_F(TurnierFocusChain, TheDivisionByPerformanceWithItsStartersTabsInReadingOrder)
 {
+    ASSERT_NO_FATAL_FAILURE(competitionKind("12", "SP "));
     {
         data::tournament::TournamentServer starters(*data::tournament::findTable("VAPR"), window->dataHost());
         ASSERT_TRUE(starters.isOpen()) << starters.STATUS();
         const char* times[] = {"70", "68.5", "75", "71"};
         for (int i = 0; i < 4; ++i) {
             ASSERT_TRUE(starters.APPEND()) << starters.STATUS();
-            for (const auto& [field, value] : {std::pair<const char*, std::string>{"PRNUM", "05"},
+            for (const auto& [field, value] : {std::pair<const char*, std::string>{"PRNUM", "12"},
                                                {"ABTEILUNG", " "},
                                                {"KOPFNR", rt::StrZero(i + 1, 4)},
                                                {"RPNR", "1234567"},
@@ -254,7 +283,7 @@ TEST_F(TurnierFocusChain, TheDivisionByPerformanceWithItsStartersTabsInReadingOr
             ASSERT_TRUE(starters.UNLOCK());
         }
     }
-    withModalDialogs({answerSearch("5"),
+    withModalDialogs({answerSearch("12"),
                       [](QWidget* modal) {
                           auto* form = qobject_cast<gui::ResourceDialog*>(modal);
                           ASSERT_NE(form, nullptr);
@@ -265,7 +294,7 @@ TEST_F(TurnierFocusChain, TheDivisionByPerformanceWithItsStartersTabsInReadingOr
     ASSERT_FALSE(boxes.boxes.empty());
     ASSERT_EQ(boxes.boxes.back().text, "Ergebnisse von 4 Startern berechnet.");
 
-    withModalDialogs({answerSearch("5"), answerSearch("2"), walk("Teilung nach Leistung", "ABT1")},
+    withModalDialogs({answerSearch("12"), answerSearch("2"), walk("Teilung nach Leistung", "ABT1")},
                      [&] { window->TEILUNGNACHLEISTUNG(); });
 }
 

@@ -16,13 +16,14 @@
 #include "shell/check_tables.h"
 #include "start/app.h"
 #include "support/box_recorder.h"
+#include "support/label_fit.h"
 #include "support/temp_folders.h"
+#include "tables/tables_tool.h"
 #include "toolkit/search_term_dialogs.h"
 #include "tournament/ergteleist.h"
 #include "turnier/turnier_menu.h"
 #include "turnier/turnier_start.h"
 #include "turnier_folders.h"
-#include "tables/tables_tool.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -165,13 +166,16 @@ protected:
         poll_.start();
     }
 
-    static std::function<bool(QWidget*)> typeSearch(const char* text)
+    // Types `text` into the search-term dialog; with a question, that dialog asks it.
+    static std::function<bool(QWidget*)> typeSearch(const char* text, const char* question = nullptr)
     {
-        return [text](QWidget* modal) {
+        return [text, question](QWidget* modal) {
             auto* dialog = qobject_cast<toolkit::SUCHDLG*>(modal);
             EXPECT_NE(dialog, nullptr) << "a search-term dialog for " << text;
             if (!dialog)
                 return false;
+            if (question)
+                EXPECT_EQ(dialog->controlText("FRAGE"), question);
             dialog->SETSUCHWERT(text);
             dialog->OK();
             return true;
@@ -216,7 +220,10 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
     jumpingCompetition(host);
 
     // "Ergebnisse berechnen…": competition 5, time allowed 72 seconds.
-    answerDialogs({typeSearch("5"), fillForm({{"ZEIT1", "72"}})});
+    answerDialogs({typeSearch("5",
+                              "Ergebnisse berechnen: Pr\xFC"
+                              "fung"),
+                   fillForm({{"ZEIT1", "72"}})});
     ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
     ASSERT_FALSE(boxes.boxes.empty());
     EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 10 Startern berechnet.");
@@ -229,6 +236,8 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
         const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
         auto pr = open("PR", host);
         add(*pr, {{"VNR", key}, {"PRNR", "06"}, {"ABTLG", " "}, {"MAEI", "M"}, {"STREICH", "2"}});
+        auto pr1 = open("PR1", host);
+        add(*pr1, {{"VNR", key}, {"PRNR", "06"}, {"ABTLG", " "}, {"PRART", "SP "}});
         auto starters = open("VAPR", host);
         const char* times[] = {"70", "71", "65", "80"};
         for (int i = 0; i < 4; ++i)
@@ -256,7 +265,10 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
 
     // "Teilung nach Leistung…": two divisions; the best starter of division 1 moves to 2.
     bool moved = false;
-    answerDialogs({typeSearch("5"), typeSearch("2"),
+    answerDialogs({typeSearch("5",
+                              "Teilung nach Leistung: Pr\xFC"
+                              "fung"),
+                   typeSearch("2", "Anzahl der Abteilungen (2-6)"),
                    [&](QWidget* modal) {
                        auto* dialog = qobject_cast<tournament::ERGTELEIST*>(modal);
                        EXPECT_NE(dialog, nullptr);
@@ -372,7 +384,8 @@ protected:
         TurnierFolders::SetUp();
         fs::create_directories(root() / "export");
         std::ostringstream out, err;
-        ASSERT_EQ(tables::runTablesTool({"sample", dataFolder().string(), "--event", "S000000001"}, out, err), 0)
+        ASSERT_EQ(tables::runTablesTool({"sample", dataFolder().string(), "--event", "S000000001"}, out, err),
+                  0)
             << err.str();
         ASSERT_NO_FATAL_FAILURE(withActiveSampleEvent());
     }
@@ -381,8 +394,7 @@ protected:
     // or into a new record when none does.
     void update(dbs::DbServer& table, const std::function<bool(dbs::DbServer&)>& found, const Row& fields)
     {
-        for (table.GOTOP(); !table.eof() && !found(table); table.SKIP()) {
-        }
+        for (table.GOTOP(); !table.eof() && !found(table); table.SKIP()) {}
         if (table.eof()) {
             add(table, fields);
             return;
@@ -435,15 +447,27 @@ TEST_F(SampleFolderExport, TheSampleEventsKindFiveCompetitionIsComputedAndExport
         auto riders = open("RT", host);
         auto horses = open("PF", host);
         auto starters = open("VAPR", host);
-        add(*riders, {{"RPNR", "1234568"}, {"NAME", "Beispiel,Bernd"}, {"FEINR", "10200002"}, {"FEINAT", "GER"}});
-        add(*riders, {{"RPNR", "1234569"}, {"NAME", "Probe,Clara"}, {"FEINR", "10200003"}, {"FEINAT", "AUT"}});
+        add(*riders,
+            {{"RPNR", "1234568"}, {"NAME", "Beispiel,Bernd"}, {"FEINR", "10200002"}, {"FEINAT", "GER"}});
+        add(*riders,
+            {{"RPNR", "1234569"}, {"NAME", "Probe,Clara"}, {"FEINR", "10200003"}, {"FEINAT", "AUT"}});
         add(*horses, {{"KOPFNR", "0002"}, {"PFNAM", "Gustav"}, {"RPNR", "1234568"}, {"FEINR2", "106XY02"}});
         add(*horses, {{"KOPFNR", "0003"}, {"PFNAM", "Hera"}, {"RPNR", "1234569"}, {"FEINR2", "106XY03"}});
-        update(*riders, [&](dbs::DbServer& t) { return text(t, "RPNR") == "1234567"; }, {{"FEINR", "10200001"}});
-        update(*horses, [&](dbs::DbServer& t) { return text(t, "KOPFNR") == "0001"; }, {{"FEINR2", "106XY01"}});
+        update(*riders, [&](dbs::DbServer& t) { return text(t, "RPNR") == "1234567"; },
+               {{"FEINR", "10200001"}});
+        update(*horses, [&](dbs::DbServer& t) { return text(t, "KOPFNR") == "0001"; },
+               {{"FEINR2", "106XY01"}});
         const Row starts[] = {
-            {{"KOPFNR", "0001"}, {"RPNR", "1234567"}, {"SBEREIT", "\x11"}, {"ZEIT1", "70.5"}, {"FEHLER", "4"}},
-            {{"KOPFNR", "0002"}, {"RPNR", "1234568"}, {"SBEREIT", "\x11"}, {"ZEIT1", "75.25"}, {"FEHLER", "0"}},
+            {{"KOPFNR", "0001"},
+             {"RPNR", "1234567"},
+             {"SBEREIT", "\x11"},
+             {"ZEIT1", "70.5"},
+             {"FEHLER", "4"}},
+            {{"KOPFNR", "0002"},
+             {"RPNR", "1234568"},
+             {"SBEREIT", "\x11"},
+             {"ZEIT1", "75.25"},
+             {"FEHLER", "0"}},
             {{"KOPFNR", "0003"}, {"RPNR", "1234569"}, {"SBEREIT", "\x12"}, {"AUSGRUND", "1"}},
         };
         for (Row start : starts) {
@@ -517,7 +541,8 @@ TEST_F(SampleFolderExport, TheSampleEventsKindFiveCompetitionIsComputedAndExport
             participations.back().results.push_back(result);
         }
     }
-    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString() << " in line " << reader.lineNumber();
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString() << " in line "
+                                    << reader.lineNumber();
     EXPECT_EQ(show, "2024_CI_0001");
     EXPECT_TRUE(officials);
     EXPECT_EQ(competition, "2024_CI_0001_S_01");
@@ -538,6 +563,277 @@ TEST_F(SampleFolderExport, TheSampleEventsKindFiveCompetitionIsComputedAndExport
     EXPECT_EQ(participations[2].results, (std::vector<Result>{{{"Status", "EL"}}}));
 }
 
+// A dressage starter: head number, rider number, name and federation id, the judges' marks
+// (H, C, M as far as given) and faults a show-jumping computation would rank by.
+struct DressageStart {
+    const char* head;
+    const char* rider;
+    const char* name;
+    const char* fei;
+    std::vector<const char*> marks;
+    const char* faults;
+};
+
+class DressageCompetitions : public SampleFolderExport {
+protected:
+    // Competition `number` of the sample event as a dressage competition ("DS ") of the
+    // given panel, test "A5" of 10 points, with its starters ready to start. The event and
+    // the competition carry their federation fields, so that the export takes them.
+    void dressageCompetition(const data::DataHost& host, const std::string& number, const char* judges,
+                             const std::vector<DressageStart>& starts)
+    {
+        const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+        auto text = [](dbs::DbServer& t, const char* name) {
+            return rt::AllTrim(dbs::asText(t.FIELDGET(name)));
+        };
+        const auto thisOne = [&](dbs::DbServer& t) {
+            return text(t, "VNR") == key && text(t, "PRNR") == number;
+        };
+        auto va = open("VA", host);
+        update(*va, [&](dbs::DbServer& t) { return text(t, "VNR") == "S000000001"; },
+               {{"SHOW_ID", "2024_CI_0001"},
+                {"VEN_NAME", "Reitverein Musterstadt"},
+                {"VEN_LAND", "GER"},
+                {"ID_DRE", "2024_CI_0001_D"},
+                {"NF_DRE", "GER"}});
+        auto pr = open("PR", host);
+        update(*pr, thisOne,
+               {{"VNR", key},
+                {"PRNR", number},
+                {"ABTLG", " "},
+                {"FEI", "1"},
+                {"FEI_ID", "2024_CI_0001_D_" + number},
+                {"FEI_CODE", "CDI1*"},
+                {"PRFBEZ",
+                 "Dressurpr\xFC"
+                 "fung Kl. A"}});
+        auto pr1 = open("PR1", host);
+        update(*pr1, thisOne,
+               {{"VNR", key},
+                {"PRNR", number},
+                {"ABTLG", " "},
+                {"PRART", "DS "},
+                {"ANZRI", judges},
+                {"AUFGABE", "A5"},
+                {"MAXPKT1", "10"}});
+        auto riders = open("RT", host);
+        auto horses = open("PF", host);
+        auto starters = open("VAPR", host);
+        for (const DressageStart& start : starts) {
+            add(*riders,
+                {{"RPNR", start.rider}, {"NAME", start.name}, {"FEINR", start.fei}, {"FEINAT", "GER"}});
+            add(*horses, {{"KOPFNR", start.head},
+                          {"PFNAM", std::string("Pferd ") + start.head},
+                          {"FEINR2", std::string("106DR") + start.head}});
+            Row row{{"PRNUM", number},     {"ABTEILUNG", " "},  {"KOPFNR", start.head},
+                    {"RPNR", start.rider}, {"SBEREIT", "\x11"}, {"FEHLER", start.faults}};
+            const char* const judgeFields[] = {"DRE_H", "DRE_C", "DRE_M"};
+            for (std::size_t j = 0; j < start.marks.size(); ++j)
+                row[judgeFields[j]] = start.marks[j];
+            add(*starters, row);
+        }
+    }
+
+    // The head numbers of the competition's starters with a result, in result order.
+    std::vector<std::string> resultOrder(const data::DataHost& host, const std::string& number)
+    {
+        auto starters = open("VAPR", host);
+        EXPECT_TRUE(starters->SETORDER("VIERG")) << starters->STATUS();
+        starters->ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(number + " "));
+        starters->ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(number + " "));
+        std::vector<std::string> heads;
+        for (starters->GOTOP(); !starters->eof(); starters->SKIP())
+            if (!rt::EmptyText(dbs::asText(starters->FIELDGET("ERGVISUMME"))))
+                heads.push_back(rt::AllTrim(dbs::asText(starters->FIELDGET("KOPFNR"))));
+        return heads;
+    }
+
+    // Answers the settings form of a dressage competition: it shows the panel, the test and
+    // the maximum points of the competition, every label whole, and no jumping setting.
+    std::function<bool(QWidget*)> confirmDressageForm(const char* judges)
+    {
+        return [judges](QWidget* modal) {
+            auto* form = qobject_cast<gui::ResourceDialog*>(modal);
+            EXPECT_NE(form, nullptr);
+            if (!form)
+                return false;
+            EXPECT_EQ(form->control("ZEIT1"), nullptr) << "the jumping settings were asked";
+            EXPECT_EQ(rt::AllTrim(form->controlText("ANZRI")), judges);
+            EXPECT_EQ(rt::AllTrim(form->controlText("AUFGABE")), "A5");
+            EXPECT_EQ(rt::AllTrim(form->controlText("MAXPKT1")), "10");
+            test::expectLabelsFit(*form);
+            return form->callMethod("OK");
+        };
+    }
+};
+
+// A dressage competition is ranked by its judges' marks, the higher sum first, whatever its
+// starters' faults: a panel of three by their sum, one judge by the mark at H. The division
+// by performance deals out that order, and the dressage result file lists it.
+TEST_F(DressageCompetitions, AreRankedByTheJudgesMarksAndDividedAndExportedInThatOrder)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    const data::DataHost& host = window.dataHost();
+    struct Case {
+        const char* number;
+        const char* judges;
+        std::vector<DressageStart> starts;
+        std::vector<std::string> ranked;
+    };
+    const Case cases[] = {
+        {"05",
+         "3",
+         {{"0101", "200001", "Alpha,Anna", "10300001", {"7.0", "7.5", "8.0"}, "8"},
+          {"0102", "200002", "Beta,Bernd", "10300002", {"6.0", "6.0", "6.5"}, "0"},
+          {"0103", "200003", "Gamma,Clara", "10300003", {"8.5", "8.0", "8.5"}, "4"}},
+         {"0103", "0101", "0102"}},
+        {"07",
+         "1",
+         {{"0201", "200011", "Delta,Dora", "10300011", {"6.5"}, "0"},
+          {"0202", "200012", "Epsilon,Emil", "10300012", {"7.8"}, "8"},
+          {"0203", "200013", "Zeta,Zora", "10300013", {"7.1"}, "4"}},
+         {"0202", "0203", "0201"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("competition ") + c.number);
+        dressageCompetition(host, c.number, c.judges, c.starts);
+        boxes.boxes.clear();
+        answerDialogs({typeSearch(c.number), confirmDressageForm(c.judges)});
+        ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+        ASSERT_FALSE(boxes.boxes.empty());
+        EXPECT_EQ(boxes.boxes.back().text, "Ergebnisse von 3 Startern berechnet.");
+        EXPECT_EQ(resultOrder(host, c.number), c.ranked);
+    }
+
+    // "Teilung nach Leistung…" of the panel's competition into two divisions: the best and
+    // the third open and follow in division 1, the second alone in division 2.
+    std::vector<std::vector<std::string>> shown(2);
+    answerDialogs({typeSearch("5"), typeSearch("2"), [&](QWidget* modal) {
+                       auto* dialog = qobject_cast<tournament::ERGTELEIST*>(modal);
+                       EXPECT_NE(dialog, nullptr);
+                       if (!dialog)
+                           return false;
+                       for (int d = 1; d <= 2; ++d)
+                           for (const std::string& head : dialog->divisions().division(d).AKOPFNR)
+                               shown[static_cast<std::size_t>(d - 1)].push_back(rt::AllTrim(head));
+                       QTimer::singleShot(0, dialog, [dialog] { dialog->DRUCK(); });
+                       return true;
+                   }});
+    ASSERT_TRUE(window.dispatchCommand(command::kDivision));
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{"0103", "0102"}, {"0101"}}));
+    auto stored = [&](const char* head) {
+        return starterField(host, head, "TEILABT") + "/" + starterField(host, head, "TLPLATZ");
+    };
+    EXPECT_EQ(stored("0103"), "1/1");
+    EXPECT_EQ(stored("0102"), "1/2");
+    EXPECT_EQ(stored("0101"), "2/1");
+
+    // "Internationaler Ergebnisexport…" of the dressage event: both competitions, each in
+    // its result order.
+    const fs::path folder = root() / "export";
+    answerDialogs({fillForm({{"KIND", "DRE"}, {"FOLDER", folder.string()}})});
+    ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    const fs::path file = folder / "2024_CI_0001_D.xml";
+    ASSERT_TRUE(fs::exists(file)) << (boxes.boxes.empty() ? "" : boxes.boxes.back().text);
+    QFile xml(QString::fromStdString(file.string()));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    QXmlStreamReader reader(&xml);
+    std::vector<std::string> athletes;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"Athlete")
+            athletes.push_back(reader.attributes().value(QLatin1String("FEIID")).toString().toStdString());
+    }
+    ASSERT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(athletes, (std::vector<std::string>{"10300003", "10300001", "10300002", "10300012", "10300013",
+                                                  "10300011"}));
+}
+
+// A competition of a kind no computation handles (eventing, driving), of a kind the program
+// does not know, without a kind, or without details record is refused after the competition
+// is named, naming the kind; no settings are asked and no starter's result changes.
+TEST_F(SampleFolderExport, ACompetitionOfAKindNotComputedIsRefusedNamingItsKind)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    const data::DataHost& host = window.dataHost();
+    const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
+    const std::string tail =
+        "\r\nIhre Ergebnisse berechnet VelmTurnier nur f\xFCr Spring- und Dressurpr\xFC"
+        "fungen; es wurde nichts "
+        "gespeichert.";
+    struct Case {
+        const char* number;
+        std::optional<std::string> prart;  // none: no details record
+        std::string says;
+    };
+    const Case cases[] = {
+        {"21", "VI ",
+         "Die Pr\xFC"
+         "fung 21 ist eine Vielseitigkeitspr\xFC"
+         "fung (Pr\xFC"
+         "fungsart \x84VI\x93)."},
+        {"22", "FVI",
+         "Die Pr\xFC"
+         "fung 22 ist eine Fahrpr\xFC"
+         "fung (Pr\xFC"
+         "fungsart \x84"
+         "FVI\x93)."},
+        {"23", "XY ",
+         "Die Pr\xFC"
+         "fung 23 hat die Pr\xFC"
+         "fungsart \x84XY\x93, die VelmTurnier nicht kennt."},
+        {"24", "   ",
+         "F\xFCr die Pr\xFC"
+         "fung 24 ist keine Pr\xFC"
+         "fungsart eingetragen (PRART in PR1.DBF)."},
+        {"25", std::nullopt,
+         "F\xFCr die Pr\xFC"
+         "fung 25 ist keine Pr\xFC"
+         "fungsart eingetragen (PRART in PR1.DBF)."},
+    };
+    const std::string earlier = "9" + std::string(80, '1');
+    for (const Case& c : cases) {
+        auto pr = open("PR", host);
+        add(*pr, {{"VNR", key}, {"PRNR", c.number}, {"ABTLG", " "}});
+        if (c.prart) {
+            auto pr1 = open("PR1", host);
+            add(*pr1, {{"VNR", key}, {"PRNR", c.number}, {"ABTLG", " "}, {"PRART", *c.prart}});
+        }
+        auto starters = open("VAPR", host);
+        add(*starters, {{"PRNUM", c.number},
+                        {"ABTEILUNG", " "},
+                        {"KOPFNR", "0001"},
+                        {"RPNR", "100001"},
+                        {"ZEIT1", "70"},
+                        {"FEHLER", "4"},
+                        {"DRE_H", "7.5"},
+                        {"ERGVISUMME", earlier}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        boxes.boxes.clear();
+        int further = 0;
+        answerDialogs({typeSearch(c.number), [&further](QWidget* modal) {
+                           ++further;
+                           modal->close();
+                           return true;
+                       }});
+        ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+        EXPECT_EQ(further, 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_EQ(boxes.boxes.front().text, c.says + tail);
+        auto starters = open("VAPR", host);
+        starters->SETORDER(1);
+        ASSERT_TRUE(starters->SEEK(dbs::FieldValue(std::string(c.number) + " 0001")));
+        EXPECT_EQ(rt::RTrim(dbs::asText(starters->FIELDGET("ERGVISUMME"))), earlier);
+        EXPECT_EQ(rt::AllTrim(dbs::asText(starters->FIELDGET("ZEITFEHL1"))), "");
+    }
+}
+
 // A competition the event does not have, typed into "Ergebnisse berechnen…" or "Teilung nach
 // Leistung…", is named as typed and nothing further is asked; a number outside 1 to 99 is
 // refused.
@@ -552,11 +848,21 @@ TEST_F(SampleFolderExport, ACompetitionTheEventDoesNotHaveIsNamedAsTyped)
         const char* says;
     };
     const Case cases[] = {
-        {command::kComputeResults, "99", "Die Pr\xFC" "fung 99 gibt es nicht."},
-        {command::kComputeResults, "12a", "Die Pr\xFC" "fung 12A gibt es nicht."},
-        {command::kComputeResults, "0", "Bitte eine Pr\xFC" "fungsnummer von 1 bis 99 eingeben."},
-        {command::kDivision, "99", "Die Pr\xFC" "fung 99 gibt es nicht."},
-        {command::kDivision, "12A", "Die Pr\xFC" "fung 12A gibt es nicht."},
+        {command::kComputeResults, "99",
+         "Die Pr\xFC"
+         "fung 99 gibt es nicht."},
+        {command::kComputeResults, "12a",
+         "Die Pr\xFC"
+         "fung 12A gibt es nicht."},
+        {command::kComputeResults, "0",
+         "Bitte eine Pr\xFC"
+         "fungsnummer von 1 bis 99 eingeben."},
+        {command::kDivision, "99",
+         "Die Pr\xFC"
+         "fung 99 gibt es nicht."},
+        {command::kDivision, "12A",
+         "Die Pr\xFC"
+         "fung 12A gibt es nicht."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " for command " + std::to_string(c.command));
@@ -576,50 +882,68 @@ TEST_F(SampleFolderExport, ACompetitionTheEventDoesNotHaveIsNamedAsTyped)
     }
 }
 
-// A starters table marked damaged (its header counts more records than the file holds) opens
-// for reading only: "Ergebnisse berechnen…" and "Teilung nach Leistung…", which write it,
-// refuse it at once, before their settings or the division count are asked, naming the
-// damage and the repair with the data folder; nothing is written.
-TEST_F(SampleFolderExport, TheResultCommandsRefuseADamagedStartersTableAtOnceNamingTheRepair)
+// A starters table marked damaged opens for reading only: "Ergebnisse berechnen…" and
+// "Teilung nach Leistung…", which write it, refuse it at once, before anything is asked (the
+// competition neither), naming the damage and the repair with the data folder; nothing is
+// written. The damages: a header that counts more records than the file holds, and an index
+// file that is gone.
+TEST_F(SampleFolderExport, TheResultCommandsRefuseADamagedStartersTableBeforeAskingAnything)
 {
     const fs::path starters = dataFolder() / "S000000001vapr.dbf";
-    {
-        std::fstream file(starters, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(4);
-        const char count[4] = {50, 0, 0, 0};
-        file.write(count, 4);
-    }
-    const auto contents = [&starters] {
-        std::ifstream in(starters, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), {});
+    std::optional<fs::path> index;
+    for (const auto& entry : fs::directory_iterator(dataFolder()))
+        if (rt::Upper(entry.path().filename().string()) == "S000000001VAPR.CDX")
+            index = entry.path();
+    ASSERT_TRUE(index);
+    const std::string sound = readFile(starters), soundIndex = readFile(*index);
+    struct Damage {
+        const char* what;
+        std::function<void()> apply;
     };
-    const std::string before = contents();
-    VELMTURNIERWINDOW window;
-    ASSERT_TRUE(startTurnier(window));
-    window.show();
-    for (const int command : {command::kComputeResults, command::kDivision}) {
-        SCOPED_TRACE(command);
-        boxes.boxes.clear();
-        std::deque<std::function<bool(QWidget*)>> steps{typeSearch("5")};
-        int further = 0;
-        steps.push_back([&further](QWidget* modal) {
-            ++further;
-            modal->close();
-            return true;
-        });
-        answerDialogs(std::move(steps));
-        ASSERT_TRUE(window.dispatchCommand(command));
-        EXPECT_EQ(further, 0);
-        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
-        const std::string& text = boxes.boxes.front().text;
-        EXPECT_TRUE(text.starts_with("Die Tabelle VAPR kann nur gelesen werden.\r\nTabelle \"S000000001vapr.dbf\": "))
-            << text;
-        EXPECT_NE(text.find("Reparieren Sie die Tabelle mit \x84VelmTables repair " +
-                            fs::absolute(dataFolder()).string() + "\x93"),
-                  std::string::npos)
-            << text;
+    const Damage damages[] = {
+        {"a header counting 50 records",
+         [&] {
+             std::fstream file(starters, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(4);
+             const char count[4] = {50, 0, 0, 0};
+             file.write(count, 4);
+         }},
+        {"the index file deleted", [&] { fs::remove(*index); }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        {
+            std::ofstream(starters, std::ios::binary | std::ios::trunc) << sound;
+            std::ofstream(*index, std::ios::binary | std::ios::trunc) << soundIndex;
+        }
+        damage.apply();
+        const std::string before = readFile(starters);
+        VELMTURNIERWINDOW window;
+        ASSERT_TRUE(startTurnier(window));
+        window.show();
+        for (const int command : {command::kComputeResults, command::kDivision}) {
+            SCOPED_TRACE(command);
+            boxes.boxes.clear();
+            int asked = 0;
+            answerDialogs({[&asked](QWidget* modal) {
+                ++asked;
+                modal->close();
+                return true;
+            }});
+            ASSERT_TRUE(window.dispatchCommand(command));
+            EXPECT_EQ(asked, 0);
+            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+            const std::string& text = boxes.boxes.front().text;
+            EXPECT_TRUE(text.starts_with(
+                "Die Tabelle VAPR kann nur gelesen werden.\r\nTabelle \"S000000001vapr.dbf\": "))
+                << text;
+            EXPECT_NE(text.find("Reparieren Sie die Tabelle mit \x84VelmTables repair " +
+                                fs::absolute(dataFolder()).string() + "\x93"),
+                      std::string::npos)
+                << text;
+        }
+        EXPECT_EQ(readFile(starters), before);
     }
-    EXPECT_EQ(contents(), before);
 }
 
 // With the starters' index file gone the export stops with the table engine's message and
@@ -633,7 +957,8 @@ TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexStopsTheExportNamingTheR
     const data::DataHost& host = window.dataHost();
     {
         auto va = open("VA", host);
-        update(*va, [](dbs::DbServer& t) { return rt::AllTrim(dbs::asText(t.FIELDGET("VNR"))) == "S000000001"; },
+        update(*va,
+               [](dbs::DbServer& t) { return rt::AllTrim(dbs::asText(t.FIELDGET("VNR"))) == "S000000001"; },
                {{"ID_JMP", "2024_CI_0001_S"}, {"NF_JMP", "GER"}});
         // The jumping competition goes to the export.
         const std::string key = *data::tournament::competitionEventKey("S000000001");
@@ -677,7 +1002,8 @@ TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexStopsTheExportNamingTheR
 
     // The command the message names, on the folder it names.
     std::ostringstream out, err;
-    ASSERT_EQ(tables::runTablesTool({"repair", dataFolder().string()}, out, err), 0) << out.str() << err.str();
+    ASSERT_EQ(tables::runTablesTool({"repair", dataFolder().string()}, out, err), 0)
+        << out.str() << err.str();
     EXPECT_NE(out.str().find("Tabelle \"S000000001vapr.dbf\": gesichert in"), std::string::npos) << out.str();
     {
         data::tournament::TournamentServer starters(*data::tournament::findTable("VAPR"), host);

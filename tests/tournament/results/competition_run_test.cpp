@@ -4,6 +4,7 @@
 #include "tournament/results/competition_run.h"
 #include "platform/runtime/strings.h"
 #include "starters_fixture.h"
+#include "tournament/results/jumping_result.h"
 
 #include <filesystem>
 #include <functional>

@@ -5,6 +5,8 @@
 
 #include "platform/runtime/strings.h"
 
+#include <functional>
+
 namespace velm::tournament::results::test {
 namespace {
 
@@ -162,6 +164,53 @@ TEST_F(Division, StoringClearsOnlyTheDividedCompetitionAndWritesDivisionAndPlace
     // The record the other station held keeps everything.
     EXPECT_EQ(field(ranked.ARECNO0[3], "TEILABT"), "");
     EXPECT_EQ(field(ranked.ARECNO0[3], "GEWINN"), "50");
+}
+
+// The division shown, another station changes the starters table: a listed starter deleted,
+// or a listed record that holds another starter now (as a pack that renumbered the records
+// leaves it). Storing then writes nothing, and names the starters that are gone.
+TEST_F(Division, StoringWritesNothingWhenAListedStarterIsGone)
+{
+    struct Case {
+        const char* what;
+        std::function<void(dbs::DbServer& otherStation, std::uint32_t record)> change;
+    };
+    const Case cases[] = {
+        {"deleted",
+         [](dbs::DbServer& other, std::uint32_t record) {
+             ASSERT_TRUE(other.GOTO(record) && other.RLOCK());
+             ASSERT_TRUE(other.DELETE());
+             ASSERT_TRUE(other.COMMIT());
+             ASSERT_TRUE(other.UNLOCK());
+         }},
+        {"another starter in its record",
+         [](dbs::DbServer& other, std::uint32_t record) {
+             ASSERT_TRUE(other.GOTO(record) && other.RLOCK());
+             ASSERT_TRUE(other.FIELDPUT("KOPFNR", dbs::FieldValue(std::string("K99"))));
+             ASSERT_TRUE(other.COMMIT());
+             ASSERT_TRUE(other.UNLOCK());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(SetUp());
+        RankedStarters ranked = rank(keys(4), 2, 0);
+        PerformanceDivision division(ranked, *starters_);
+        {
+            dbs::DbServer otherStation(dbs::OpenSpec{starters_->filePath()});
+            ASSERT_NO_FATAL_FAILURE(c.change(otherStation, ranked.ARECNO0[2]));
+        }
+        const rt::Status stored = division.DRUCK();
+        ASSERT_FALSE(stored.ok());
+        EXPECT_EQ(stored.error(),
+                  "Diese Starter gibt es nicht mehr, eine andere Station hat sie gel\xF6scht: K3.\r\n"
+                  "Die Teilung wurde nicht gespeichert; bitte rufen Sie die Teilung nach Leistung neu auf.");
+        for (std::uint32_t record : ranked.ARECNO0) {
+            EXPECT_EQ(field(record, "TEILABT"), "") << record;
+            EXPECT_EQ(rt::AllTrim(field(record, "TLPLATZ")), "9") << record;
+            EXPECT_EQ(field(record, "GEWINN"), "50") << record;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,230 @@
+#include "tournament/result_forms.h"
+
+#include "platform/runtime/strings.h"
+#include "toolkit/message_boxes.h"
+
+namespace velm::tournament {
+
+using gui::ControlKind;
+
+std::vector<gui::ControlSpec> editControls(std::initializer_list<EditField> fields)
+{
+    std::vector<gui::ControlSpec> controls;
+    int id = 100, y = 6;
+    for (const EditField& f : fields) {
+        controls.push_back({.id = id++,
+                            .kind = ControlKind::FixedText,
+                            .caption = f.label,
+                            .x = 6,
+                            .y = y + 2,
+                            .width = 110,
+                            .height = 9});
+        controls.push_back({.id = id++,
+                            .kind = ControlKind::Edit,
+                            .name = f.name,
+                            .x = 120,
+                            .y = y,
+                            .width = 90,
+                            .height = 12});
+        y += 15;
+    }
+    controls.push_back({.id = id++,
+                        .kind = ControlKind::DefaultButton,
+                        .name = "OK",
+                        .caption = "&OK",
+                        .x = 40,
+                        .y = y + 4,
+                        .width = 53,
+                        .height = 14});
+    controls.push_back({.id = id++,
+                        .kind = ControlKind::PushButton,
+                        .name = "ABBRUCH",
+                        .caption = "Ab&bruch",
+                        .x = 120,
+                        .y = y + 4,
+                        .width = 53,
+                        .height = 14});
+    return controls;
+}
+
+EditForm::EditForm(const gui::DialogSpec& spec, QWidget* owner)
+    : ResourceDialog(spec, owner, gui::DialogMode::Modal)
+{}
+
+void EditForm::set(std::string_view name, std::string_view value)
+{
+    setControlText(name, value);
+}
+
+std::string EditForm::get(std::string_view name) const
+{
+    return rt::AllTrim(controlText(name));
+}
+
+bool EditForm::callMethod(std::string_view name)
+{
+    if (gui::sameSymbol(name, "OK"))
+        endDialog(1);
+    else if (gui::sameSymbol(name, "ABBRUCH"))
+        endDialog(0);
+    else
+        return ResourceDialog::callMethod(name);
+    return true;
+}
+
+bool EditForm::hasMethod(std::string_view name) const
+{
+    return gui::sameSymbol(name, "OK") || gui::sameSymbol(name, "ABBRUCH") || ResourceDialog::hasMethod(name);
+}
+
+gui::DialogSpec formSpec(const char* name, const char* caption, const std::vector<gui::ControlSpec>& controls)
+{
+    const int rows = static_cast<int>(controls.size() - 2) / 2;
+    return {.name = name,
+            .caption = caption,
+            .x = 40,
+            .y = 30,
+            .width = 220,
+            .height = 6 + rows * 15 + 26,
+            .font = gui::kShellDlgFont,
+            .controls = controls};
+}
+
+namespace {
+
+std::string trimmedField(dbs::DbServer& table, const char* name)
+{
+    return rt::AllTrim(dbs::asText(table.FIELDGET(name)));
+}
+
+bool yes(const std::string& answer)
+{
+    return rt::Upper(rt::Left(answer, 1)) == "J";
+}
+
+std::string yesNo(bool value)
+{
+    return value ? "J" : "N";
+}
+
+}  // namespace
+
+bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
+                        results::CompetitionSettings& settings)
+{
+    static const std::vector<gui::ControlSpec> controls = editControls({
+        {"FEHLERZEITYN", "Fehler, dann Zeit (J/N)"},
+        {"ANZUM",
+         "Anzahl Uml\xE4"
+         "ufe"},
+        {"STECHYN", "Stechen (J/N)"},
+        {"ANZSTECH", "Anzahl Stechen"},
+        {"SPEZIAL", "Sonderart (0-10)"},
+        {"ZEIT1", "Erlaubte Zeit Umlauf 1"},
+        {"ZEIT2", "Erlaubte Zeit Umlauf 2"},
+        {"STECHZEIT1", "Erlaubte Zeit Stechen 1"},
+        {"STECHZEIT2", "Erlaubte Zeit Stechen 2"},
+        {"STECHZEIT3", "Erlaubte Zeit Stechen 3"},
+        {"ZEITPUNKTE", "Zeitfehler je Sekunde"},
+        {"STECHPUNKTE", "Zeitfehler je Sek. Stechen"},
+        {"MAEI", "Mannschaft (M)"},
+        {"STREICH",
+         "Mannschaftsgr\xF6\xDF"
+         "e"},
+    });
+    static const gui::DialogSpec spec = formSpec("_ERGBERECHNEN", "Ergebnisse berechnen", controls);
+    EditForm form(spec, owner);
+    form.set("FEHLERZEITYN", "J");
+    form.set("ANZUM", "1");
+    form.set("STECHYN", trimmedField(pr1, "STECHYN"));
+    form.set("ANZSTECH", trimmedField(pr1, "STECHYN") == "J" ? "1" : "");
+    form.set("SPEZIAL", trimmedField(pr1, "SPEZIAL"));
+    form.set("ZEITPUNKTE", "1");
+    form.set("STECHPUNKTE", "1");
+    form.set("MAEI", trimmedField(pr, "MAEI"));
+    form.set("STREICH", trimmedField(pr, "STREICH"));
+    if (form.showModal() != 1)
+        return false;
+    settings.CFEHLERZEITYN = rt::Upper(form.get("FEHLERZEITYN"));
+    settings.CANZUM = form.get("ANZUM");
+    settings.CSTECHYN = rt::Upper(form.get("STECHYN"));
+    settings.CANZSTECH = form.get("ANZSTECH");
+    settings.NSPEZIAL = rt::Val(form.get("SPEZIAL"));
+    settings.CZEIT1 = form.get("ZEIT1");
+    settings.CZEIT2 = form.get("ZEIT2");
+    settings.CSTECHZEIT1 = form.get("STECHZEIT1");
+    settings.CSTECHZEIT2 = form.get("STECHZEIT2");
+    settings.CSTECHZEIT3 = form.get("STECHZEIT3");
+    settings.CZEITPUNKTE = form.get("ZEITPUNKTE");
+    settings.CSTECHPUNKTE = form.get("STECHPUNKTE");
+    settings.CMAEI = rt::Upper(form.get("MAEI"));
+    settings.CSTREICH = form.get("STREICH");
+    return true;
+}
+
+bool askDressageSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
+                         results::CompetitionSettings& settings)
+{
+    static const std::vector<gui::ControlSpec> controls = editControls({
+        {"ANZRI", "Anzahl Richter (1-5)"},
+        {"AUFGABE", "Aufgabe"},
+        {"MAXPKT1",
+         "H\xF6"
+         "chstpunktzahl"},
+        {"FEIKUER",
+         "K\xFC"
+         "r (J/N)"},
+        {"FEICOMP", "FEI-Wertung in % (J/N)"},
+        {"AUFSTEIGEND", "Kleinste Summe vorn (J/N)"},
+        {"STECHWN", "Stechen mit Wertnote (J/N)"},
+        {"MAEI", "Mannschaft (M)"},
+        {"STREICH",
+         "Mannschaftsgr\xF6\xDF"
+         "e"},
+        {"MAEIMANN", "Nur Bester z\xE4hlt (X)"},
+    });
+    static const gui::DialogSpec spec =
+        formSpec("_ERGBERECHNENDRESSUR", "Ergebnisse berechnen (Dressur)", controls);
+    EditForm form(spec, owner);
+    const std::string judges = trimmedField(pr1, "ANZRI");
+    form.set("ANZRI", judges.empty() ? "1" : judges);
+    form.set("AUFGABE", trimmedField(pr1, "AUFGABE"));
+    form.set("MAXPKT1", trimmedField(pr1, "MAXPKT1"));
+    form.set("FEIKUER", yesNo(trimmedField(pr1, "FEIKUER") == "X"));
+    form.set("FEICOMP", "N");
+    form.set("AUFSTEIGEND", "N");
+    form.set("STECHWN", yesNo(trimmedField(pr1, "STECHYN") == "J"));
+    form.set("MAEI", trimmedField(pr, "MAEI"));
+    form.set("STREICH", trimmedField(pr, "STREICH"));
+    form.set("MAEIMANN", trimmedField(pr, "MAEIMANN"));
+    for (;;) {
+        if (form.showModal() != 1)
+            return false;
+        const double panel = rt::Val(form.get("ANZRI"));
+        if (!(panel >= 1 && panel <= 5) || panel != static_cast<int>(panel)) {
+            toolkit::STOPBOX("Bitte 1 bis 5 Richter angeben.");
+            continue;
+        }
+        if (yes(form.get("FEICOMP")) && !(rt::Val(form.get("MAXPKT1")) > 0)) {
+            toolkit::STOPBOX(
+                "F\xFCr die FEI-Wertung in Prozent wird die H\xF6"
+                "chstpunktzahl gebraucht.");
+            continue;
+        }
+        break;
+    }
+    settings.CANZAHLRICHTER = form.get("ANZRI");
+    settings.CAUFGABE = rt::Upper(form.get("AUFGABE"));
+    settings.NMAXPKT1 = rt::Val(form.get("MAXPKT1"));
+    settings.LFEIKUER = yes(form.get("FEIKUER"));
+    settings.LFEICOMP = yes(form.get("FEICOMP"));
+    // "J": the smaller marks sum ranks first; otherwise the larger.
+    settings.CFEHLERZEITYN = yes(form.get("AUFSTEIGEND")) ? "J" : "";
+    settings.NSTECHWN = yes(form.get("STECHWN")) ? 1 : 0;
+    settings.CMAEI = rt::Upper(form.get("MAEI"));
+    settings.CSTREICH = form.get("STREICH");
+    settings.CMAEIMANN = form.get("MAEIMANN");
+    return true;
+}
+
+}  // namespace velm::tournament

@@ -1,0 +1,53 @@
+#pragma once
+// The forms of VelmTurnier's result commands: labelled edits with "&OK" and "Ab&bruch", and
+// the settings of a competition's computation by its kind, prefilled from the competition
+// (PR) and its details (PR1).
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/gui/resource_dialog.h"
+#include "tournament/results/competition_settings.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QWidget;
+
+namespace velm::tournament {
+
+// One row of a form; name and label live as long as the program (string literals).
+struct EditField {
+    const char* name;
+    const char* label;
+};
+
+// The controls of a form: a label and an edit per field, then "&OK" and "Ab&bruch".
+std::vector<gui::ControlSpec> editControls(std::initializer_list<EditField> fields);
+// The dialog of such controls, as high as its rows need.
+gui::DialogSpec formSpec(const char* name, const char* caption,
+                         const std::vector<gui::ControlSpec>& controls);
+
+class EditForm : public gui::ResourceDialog {
+public:
+    EditForm(const gui::DialogSpec& spec, QWidget* owner);
+    void set(std::string_view name, std::string_view value);
+    // The edit's text without leading and trailing blanks.
+    std::string get(std::string_view name) const;
+    bool callMethod(std::string_view name) override;
+    bool hasMethod(std::string_view name) const override;
+};
+
+// Show jumping: faults and time, rounds, jump-offs, special kind, times allowed, time
+// faults and team. False when the user cancels.
+bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
+                        results::CompetitionSettings& settings);
+// Judged by marks (dressage): the panel (ANZRI), the test (AUFGABE), its maximum points
+// (MAXPKT1), freestyle (FEIKUER), the federation's percentage rule, the order, the
+// mark-based jump-off of one judge (STECHYN) and the team. A panel of other than 1 to 5
+// judges, or the percentage rule without maximum points, is refused and asked again.
+// False when the user cancels.
+bool askDressageSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
+                         results::CompetitionSettings& settings);
+
+}  // namespace velm::tournament
