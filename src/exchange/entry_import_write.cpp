@@ -72,21 +72,25 @@ struct EntryDiscipline {
     const char* PRART;
     const char* FZYN;
 };
-// PRART and FZYN of a new competition by the event's discipline; "E" is eventing of the
-// international entries, other codes are dressage.
+// PRART and FZYN of a new competition by the event's discipline. The federation's files
+// code eventing "C" (the reader notes the eventing event under that code too); "E" is taken
+// as eventing as well. A discipline none of these names gets no kind: taken as dressage,
+// its competitions would be computed by the judges' marks and exported as dressage.
 constexpr EntryDiscipline kEntryDisciplines[] = {
     {"D", "DS ", ""},
     {"S", "SP ", "X"},
+    {"C", "VI ", "X"},
     {"E", "VI ", "X"},
     {"A", "FVI", "X"},
 };
+constexpr EntryDiscipline kNoDiscipline = {"", "   ", ""};
 
 const EntryDiscipline& disciplineOf(std::string_view code)
 {
     for (const EntryDiscipline& discipline : kEntryDisciplines)
         if (code == discipline.code)
             return discipline;
-    return kEntryDisciplines[0];
+    return kNoDiscipline;
 }
 
 std::string dottedDate(std::string_view text)

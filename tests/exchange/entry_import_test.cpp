@@ -271,6 +271,38 @@ TEST_F(EntryImportTest, SecondImportOfTheSameFileAddsAndChangesNothing)
     EXPECT_EQ(rows("S000000001vapr.dbf", {"PRNUM"}).size(), starts);
 }
 
+// A new competition's kind follows its event's discipline: dressage, jumping, eventing
+// (coded "C" by the federation, or "E") and driving; a discipline the tournament program has
+// no kind for (vaulting) gets none, rather than being taken for dressage.
+TEST_F(EntryImportTest, ANewCompetitionsKindFollowsItsEventsDiscipline)
+{
+    const auto saved = eventTableBytes();
+    const std::string file = fileBytes(fixtureFile("entries_2026_CI_0001.xml"));
+    const std::string jumping = "DisciplineCode=\"S\"";
+    ASSERT_NE(file.find(jumping), std::string::npos);
+    const struct {
+        const char* code;
+        const char* prart;
+        const char* fzyn;
+    } cases[] = {
+        {"D", "DS", ""}, {"S", "SP", "X"}, {"C", "VI", "X"}, {"E", "VI", "X"}, {"A", "FVI", "X"}, {"V", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        restoreEventTables(saved);
+        std::string changed = file;
+        changed.replace(changed.find(jumping), jumping.size(), "DisciplineCode=\"" + std::string(c.code) + "\"");
+        const auto path = scratchFolder() / "entries.xml";
+        writeBytes(path, changed);
+        ASSERT_TRUE(importFile(path).ok());
+        const auto details = rows("PR1.DBF", {"PRNR", "PRART", "FZYN"});
+        ASSERT_FALSE(details.empty());
+        EXPECT_EQ(details[0].at("PRNR"), "07");
+        EXPECT_EQ(details[0].at("PRART"), c.prart);
+        EXPECT_EQ(details[0].at("FZYN"), c.fzyn);
+    }
+}
+
 // A value the import keeps in a record the event already holds, changed meanwhile: the
 // next import puts it back, counts exactly that record in its line of the closing message
 // and adds nothing; the import after it counts nothing again.
