@@ -134,7 +134,7 @@ TEST_F(TableUpgrade, DamagedTableIsNamedAsDamagedBeforeAnyQuestionAndNotRebuilt)
                                                      "digt"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("unbekannte Tabellenversion 60"), std::string::npos) << text;
+    EXPECT_NE(text.find("die Tabellenversion ist unbekannt"), std::string::npos) << text;
     EXPECT_EQ(text.find("verwendet"), std::string::npos) << text;
     EXPECT_EQ(fs::file_size(events), size);
     for (const auto& entry : fs::directory_iterator(dataFolder()))

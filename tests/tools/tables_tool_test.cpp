@@ -376,7 +376,8 @@ TEST(TablesTool, RepairMendsLostAndDamagedIndexesAndACountAfterBackupsWhenNobody
     EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
     EXPECT_EQ(repaired.err, "");
     const std::vector<std::string> expected{
-        "Tabelle \"PR.DBF\": gesichert in \"PR.DBF.1.bak\" \"PR.CDX.1.bak\"; Zahl der Datens\xC3\xA4tze 10000 -> 2; "
+        "Tabelle \"PR.DBF\": gesichert in \"PR.DBF.1.bak\" \"PR.CDX.1.bak\"; Zahl der Datens\xC3\xA4tze auf 2 gesetzt (die "
+        "vollst\xC3\xA4ndigen der Datei); "
         "Index \"PR.CDX\" neu aufgebaut",
         "Tabelle \"S000000001vapr.dbf\": gesichert in \"S000000001vapr.dbf.1.bak\"; der fehlende Index "
         "\"S000000001vapr.cdx\" wurde mit den Sortierungen " +
@@ -452,7 +453,8 @@ TEST(TablesTool, RepairRebuildsUniqueAndForTagsWithTheRecordsTheyTake)
     EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
     EXPECT_EQ(linesStartingWith(repaired.out, "Tabelle "),
               std::vector<std::string>{"Tabelle \"BLZ.DBF\": gesichert in \"BLZ.DBF.1.bak\" \"BLZ.CDX.1.bak\"; Zahl "
-                                       "der Datens\xC3\xA4tze 40 -> 4; Index \"BLZ.CDX\" neu aufgebaut"})
+                                       "der Datens\xC3\xA4tze auf 4 gesetzt (die vollst\xC3\xA4ndigen der Datei); "
+                                       "Index \"BLZ.CDX\" neu aufgebaut"})
         << repaired.out;
     EXPECT_EQ(runProgram({"check", folder.string()}).code, 0);
 

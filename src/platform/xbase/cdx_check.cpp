@@ -22,15 +22,6 @@ namespace velm::xbase {
 
 using namespace cdx;
 
-namespace {
-
-std::string at(std::uint32_t offset)
-{
-    return " (Seite bei " + std::to_string(offset) + ")";
-}
-
-}  // namespace
-
 rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uint32_t> recordCount,
                                      std::vector<bool>& seen, std::uint64_t* keys)
 {
@@ -85,18 +76,18 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
     std::function<rt::Status(std::uint32_t, int, const Range&)> walk = [&](std::uint32_t offset, int depth,
                                                                            const Range& range) -> rt::Status {
         if (depth >= kMaxTreeDepth)
-            return rt::fail("Baum zu tief" + at(offset));
+            return rt::fail("Baum zu tief");
         trimDuringWalk();  // the nodes above hold their entries as copies
         auto p = nodePage(offset);
         if (!p)
             return p.failure();
         const std::size_t slot = offset / kPageSize;
         if (slot >= seen.size() || seen[slot])
-            return rt::fail("Seite doppelt benutzt" + at(offset));
+            return rt::fail("Seite doppelt benutzt");
         seen[slot] = true;
         const NodeHeader h = readNodeHeader(*p);
         if (h.isRoot() != (depth == 0))
-            return rt::fail("falsche Wurzelmarke" + at(offset));
+            return rt::fail("falsche Wurzelmarke");
         LevelLinks& level = levels[static_cast<std::size_t>(depth)];
         if (level.met && level.lastRight != offset)
             level.note(level.last);
@@ -110,45 +101,45 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
             if (leafDepth < 0)
                 leafDepth = depth;
             if (leafDepth != depth)
-                return rt::fail("Bl\xE4tter in verschiedener Tiefe" + at(offset));
+                return rt::fail("Bl\xE4tter in verschiedener Tiefe");
             if (auto s = decodeLeaf(*p, k, tree.pad, leaf); !s)
-                return rt::fail(s.error() + at(offset));
+                return rt::fail(s.error());
             if (leaf.size() == 0 && depth != 0)
-                return rt::fail("leeres Blatt" + at(offset));
+                return rt::fail("leeres Blatt");
             for (std::size_t i = 0; i < leaf.size(); ++i) {
                 const std::uint32_t r = leaf.recnos[i];
                 if (recordCount && (r == 0 || r > *recordCount))
-                    return rt::fail("Satznummer " + std::to_string(r) + " au\xDF" "erhalb der Tabelle" + at(offset));
+                    return rt::fail("eine Satznummer au\xDF" "erhalb der Tabelle");
                 if (hasPrevious) {
                     const int c = comparePairs(previousKey.data(), previousRecno, leaf.key(i), r, k);
                     if (c >= 0)
-                        return rt::fail("Schl\xFCssel in falscher Reihenfolge" + at(offset));
+                        return rt::fail("Schl\xFCssel in falscher Reihenfolge");
                     if (tree.unique && std::memcmp(previousKey.data(), leaf.key(i), k) == 0)
-                        return rt::fail("doppelter Schl\xFCssel in einer eindeutigen Sortierung" + at(offset));
+                        return rt::fail("doppelter Schl\xFCssel in einer eindeutigen Sortierung");
                 }
                 std::memcpy(previousKey.data(), leaf.key(i), static_cast<std::size_t>(k));
                 previousRecno = r;
                 hasPrevious = true;
             }
             if (leaf.size() > 0 && !range.within(leaf.key(leaf.size() - 1), leaf.recnos.back(), k))
-                return rt::fail("der Eintrag der Elternseite liegt unter dem letzten Schl\xFCssel seines Blattes" + at(offset));
+                return rt::fail("der Eintrag der Elternseite liegt unter dem letzten Schl\xFCssel seines Blattes");
             if (leaf.size() > 0 && !range.above(leaf.key(0), leaf.recnos[0], k))
-                return rt::fail("ein Schl\xFCssel liegt nicht \xFC" "ber dem Eintrag der Elternseite vor seinem Blatt" + at(offset));
+                return rt::fail("ein Schl\xFCssel liegt nicht \xFC" "ber dem Eintrag der Elternseite vor seinem Blatt");
             total += leaf.size();
             return {};
         }
 
         if (h.count == 0 || h.count > maxKeys)
-            return rt::fail("ung\xFCltige Schl\xFCsselanzahl" + at(offset));
+            return rt::fail("ung\xFCltige Schl\xFCsselanzahl");
         InteriorEntries own;
         readInterior(*p, k, h.count, own);
         for (std::size_t i = 1; i < own.size(); ++i)
             if (comparePairs(own.key(i - 1), own.recnos[i - 1], own.key(i), own.recnos[i], k) >= 0)
-                return rt::fail("innere Schl\xFCssel in falscher Reihenfolge" + at(offset));
+                return rt::fail("innere Schl\xFCssel in falscher Reihenfolge");
         if (!range.within(own.key(own.size() - 1), own.recnos.back(), k))
-            return rt::fail("der Eintrag der Elternseite liegt unter dem letzten Schl\xFCssel ihres Kindes" + at(offset));
+            return rt::fail("der Eintrag der Elternseite liegt unter dem letzten Schl\xFCssel ihres Kindes");
         if (!range.above(own.key(0), own.recnos[0], k))
-            return rt::fail("ein Eintrag liegt nicht \xFC" "ber dem Eintrag der Elternseite vor seinem Knoten" + at(offset));
+            return rt::fail("ein Eintrag liegt nicht \xFC" "ber dem Eintrag der Elternseite vor seinem Knoten");
         for (std::size_t i = 0; i < own.size(); ++i) {
             const Range child{i > 0 ? own.key(i - 1) : range.lowKey,
                               i > 0 ? own.recnos[i - 1] : range.lowRecno, own.key(i), own.recnos[i]};
@@ -164,7 +155,7 @@ rt::Status CdxIndex::Impl::checkTree(const CdxTree& tree, std::optional<std::uin
         if (level.met && level.lastRight != kNoPage)
             level.note(level.last);
         if (level.fault != kNoPage)
-            return rt::fail("zerrissene Verkettung der Nachbarseiten" + at(level.fault));
+            return rt::fail("zerrissene Verkettung der Nachbarseiten");
     }
     if (keys != nullptr)
         *keys = total;
@@ -191,7 +182,7 @@ rt::Status CdxIndex::Impl::checkFreeList(std::vector<bool>& seen)
             return rt::fail("Freiliste: " + p.error());
         const std::size_t slot = offset / kPageSize;
         if (slot >= seen.size() || seen[slot])
-            return rt::fail("die Freiliste erreicht eine benutzte Seite" + at(offset));
+            return rt::fail("die Freiliste erreicht eine benutzte Seite");
         seen[slot] = true;
         offset = getLe32(*p);
     }
@@ -235,42 +226,42 @@ rt::Status CdxIndex::checkRoot(int tag, std::optional<std::uint32_t> recordCount
     auto tree = m.tree(tag);
     if (!tree)
         return tree.failure();
-    const auto damaged = [](const std::string& what, std::uint32_t offset) {
-        return rt::fail(rt::ErrorKind::Damaged, "Wurzelseite: " + what + " (Seite bei " + std::to_string(offset) + ")");
+    const auto damaged = [](const std::string& what) {
+        return rt::fail(rt::ErrorKind::Damaged, "Wurzelseite: " + what);
     };
     auto root = m.rootOf(*tree);
     if (!root)
         return rt::fail(rt::ErrorKind::Damaged, "Wurzelseite: " + root.error());
     auto p = m.nodePage(*root);
     if (!p)
-        return damaged(p.error(), *root);
+        return damaged(p.error());
     const NodeHeader h = readNodeHeader(*p);
     if (!h.isRoot())
-        return damaged("nicht als Wurzel markiert", *root);
+        return damaged("nicht als Wurzel markiert");
     const int k = tree->keyLength;
     if (h.isLeaf()) {
         LeafKeys leaf;
         if (auto s = decodeLeaf(*p, k, tree->pad, leaf); !s)
-            return damaged(s.error(), *root);
+            return damaged(s.error());
         for (std::size_t i = 0; i < leaf.size(); ++i) {
             if (recordCount && (leaf.recnos[i] == 0 || leaf.recnos[i] > *recordCount))
-                return damaged("Satznummer " + std::to_string(leaf.recnos[i]) + " au\xDF" "erhalb der Tabelle", *root);
+                return damaged("eine Satznummer au\xDF" "erhalb der Tabelle");
             if (i > 0 &&
                 comparePairs(leaf.key(i - 1), leaf.recnos[i - 1], leaf.key(i), leaf.recnos[i], k) >= 0)
-                return damaged("Schl\xFCssel in falscher Reihenfolge", *root);
+                return damaged("Schl\xFCssel in falscher Reihenfolge");
         }
         return {};
     }
     if (h.count == 0 || h.count > maxInteriorKeys(k))
-        return damaged("ung\xFCltige Schl\xFCsselanzahl", *root);
+        return damaged("ung\xFCltige Schl\xFCsselanzahl");
     InteriorEntries entries;
     readInterior(*p, k, h.count, entries);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (recordCount && entries.recnos[i] > *recordCount)
-            return damaged("Satznummer " + std::to_string(entries.recnos[i]) + " au\xDF" "erhalb der Tabelle", *root);
+            return damaged("eine Satznummer au\xDF" "erhalb der Tabelle");
         if (i > 0 && comparePairs(entries.key(i - 1), entries.recnos[i - 1], entries.key(i),
                                   entries.recnos[i], k) >= 0)
-            return damaged("Schl\xFCssel in falscher Reihenfolge", *root);
+            return damaged("Schl\xFCssel in falscher Reihenfolge");
     }
     return {};
 }

@@ -101,8 +101,7 @@ public:
             if (s_.leaf.size() > 0) {
                 s_.index = rightwards ? 0 : static_cast<int>(s_.leaf.size()) - 1;
                 if (from && !from->continuedBy(s_, rightwards)) {
-                    return m_.damaged("die Verkettung der Bl\xE4tter st\xF6rt die Reihenfolge der Schl\xFCssel (Seite bei " +
-                                      std::to_string(next) + ")");
+                    return m_.damaged("die Verkettung der Bl\xE4tter st\xF6rt die Reihenfolge der Schl\xFCssel");
                 }
                 s_.positioned = true;
                 return Move::Ok;

@@ -54,7 +54,7 @@ rt::Status parseTagHeader(const std::uint8_t* data, std::uint64_t fileSize, TagH
         (getLe16(data + 16) != kTagHeaderSize || getLe16(data + 18) != kPageSize))
         return rt::fail(rt::ErrorKind::Damaged, "der Index hat eine andere Seitengr\xF6\xDF" "e als 512 Byte");
     if (out.keyLength < 1 || out.keyLength > kMaxKeyLength)
-        return rt::fail(rt::ErrorKind::Damaged, "ung\xFCltige Schl\xFCssell\xE4nge " + std::to_string(out.keyLength));
+        return rt::fail(rt::ErrorKind::Damaged, "ung\xFCltige Schl\xFCssell\xE4nge");
     if ((out.options & kOptCompact) == 0)
         return rt::fail(rt::ErrorKind::Damaged, "die Sortierung ist nicht im kompakten Format");
     if (out.root % kPageSize != 0 || out.root < kFirstNodeOffset ||

@@ -182,12 +182,12 @@ rt::Result<CdxIndex::Impl::Page*> CdxIndex::Impl::storedEntry(std::uint32_t offs
         if (auto s = leaveSnapshot(); !s)
             return s.failure();
     if (offset % kPageSize != 0 || std::uint64_t(offset) + kPageSize > fileEnd)
-        return damaged("die Seite bei " + std::to_string(offset) + " liegt au\xDF" "erhalb der Datei");
+        return damaged("eine Seite liegt au\xDF" "erhalb der Datei");
     Page* fresh = newPage();
     if (auto read = file.readExact(offset, fresh->data.data(), kPageSize); !read) {
         sparePages.push_back(fresh);
-        return rt::failAs(read.failure(), "Index " + path.filename().string() + ": die Seite bei " +
-                                              std::to_string(offset) + " kann nicht gelesen werden");
+        return rt::failAs(read.failure(),
+                          "Index " + path.filename().string() + ": eine Seite kann nicht gelesen werden");
     }
     fresh->dirty = false;
     cache.insert(offset / kPageSize, fresh, usesOf(*fresh));
@@ -213,7 +213,7 @@ rt::Result<const std::uint8_t*> CdxIndex::Impl::storedPage(std::uint32_t offset)
 rt::Result<const std::uint8_t*> CdxIndex::Impl::nodePage(std::uint32_t offset)
 {
     if (offset < kFirstNodeOffset || offset % kPageSize != 0)
-        return damaged("die Knotenlage " + std::to_string(offset) + " ist ung\xFCltig");
+        return damaged("ein Verweis zeigt auf keine Seite");
     return page(offset);
 }
 
@@ -221,7 +221,7 @@ rt::Status CdxIndex::Impl::readLeaf(const CdxTree& tree, std::uint32_t offset, L
                                     NodeHeader& header)
 {
     if (offset < kFirstNodeOffset || offset % kPageSize != 0)
-        return damaged("die Knotenlage " + std::to_string(offset) + " ist ung\xFCltig");
+        return damaged("ein Verweis zeigt auf keine Seite");
     auto entry = currentPage(offset);
     if (!entry)
         return entry.failure();
@@ -229,21 +229,20 @@ rt::Status CdxIndex::Impl::readLeaf(const CdxTree& tree, std::uint32_t offset, L
     const std::uint8_t* p = page->data.data();
     header = readNodeHeader(p);
     if (!header.isLeaf())
-        return damaged("ein Blattverweis zeigt auf eine innere Seite (Seite bei " + std::to_string(offset) + ")");
+        return damaged("ein Blattverweis zeigt auf eine innere Seite");
     if (auto s = decodeLeaf(p, tree.keyLength, tree.pad, out); !s)
-        return damaged(s.error() + " (Seite bei " + std::to_string(offset) + ")");
+        return damaged(s.error());
     if (page->checked)
         return {};
-    const auto where = [&] { return " (Seite bei " + std::to_string(offset) + ")"; };
     for (std::size_t i = 0; i < out.size(); ++i) {
         if (out.recnos[i] == 0) {
             out.clear();
-            return damaged("ein Schl\xFCssel tr\xE4gt die Satznummer 0" + where());
+            return damaged("ein Schl\xFCssel tr\xE4gt die Satznummer 0");
         }
         if (i > 0 &&
             comparePairs(out.key(i - 1), out.recnos[i - 1], out.key(i), out.recnos[i], tree.keyLength) >= 0) {
             out.clear();
-            return damaged("Schl\xFCssel in falscher Reihenfolge" + where());
+            return damaged("Schl\xFCssel in falscher Reihenfolge");
         }
     }
     page->checked = true;
@@ -270,7 +269,7 @@ rt::Result<std::uint8_t*> CdxIndex::Impl::mutablePage(std::uint32_t offset)
 rt::Result<std::uint8_t*> CdxIndex::Impl::mutableNode(std::uint32_t offset)
 {
     if (offset < kFirstNodeOffset || offset % kPageSize != 0)
-        return damaged("die Knotenlage " + std::to_string(offset) + " ist ung\xFCltig");
+        return damaged("ein Verweis zeigt auf keine Seite");
     return mutablePage(offset);
 }
 
@@ -319,8 +318,7 @@ rt::Result<std::uint32_t> CdxIndex::Impl::allocatePage()
             return damaged("die Liste der freien Seiten f\xFChrt zu einer ung\xFCltigen Seite");
         const std::uint32_t next = getLe32(*p);
         if (getLe32(*p + 4) != 0 || getLe32(*p + 8) != 0 || next == offset)
-            return damaged("die Liste der freien Seiten f\xFChrt zu einer benutzten Seite (Seite bei " + std::to_string(offset) +
-                           ")");
+            return damaged("die Liste der freien Seiten f\xFChrt zu einer benutzten Seite");
         putLe32(*p + 4, kNoPage);
         putLe32(*p + 8, kNoPage);
         if (above == kNoPage)
@@ -358,12 +356,12 @@ rt::Status CdxIndex::Impl::encodeDecoded(std::uint32_t offset, DecodedLeaf& leaf
 {
     Page* page = cached(offset);
     if (!page)
-        return rt::fail("das gelesene Blatt bei " + std::to_string(offset) + " hat keine Seite");
+        return rt::fail("ein gelesenes Blatt hat keine Seite");
     LeafBuilder& builder = decodedBuilder;
     builder.reset(leaf.keys.keyLength, leaf.pad);
     for (std::size_t i = 0; i < leaf.keys.size(); ++i)
         if (!builder.tryAdd(leaf.keys.key(i), leaf.keys.recnos[i]))
-            return rt::fail("das gelesene Blatt bei " + std::to_string(offset) + " passt nicht mehr in seine Seite");
+            return rt::fail("ein gelesenes Blatt passt nicht mehr in seine Seite");
     keepForUndo(offset, *page);
     std::uint8_t* p = page->data.data();
     NodeHeader h = readNodeHeader(p);

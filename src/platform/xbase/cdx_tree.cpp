@@ -117,7 +117,7 @@ rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget
     const int maxKeys = maxInteriorKeys(k);
     for (int depth = 0; depth < kMaxTreeDepth; ++depth) {
         if (offset < kFirstNodeOffset || offset % kPageSize != 0)
-            return damaged("die Knotenlage " + std::to_string(offset) + " ist ung\xFCltig");
+            return damaged("ein Verweis zeigt auf keine Seite");
         // A leaf's page type is current even while its decoded form holds newer keys.
         auto p = storedPage(offset);
         if (!p)
@@ -128,7 +128,7 @@ rt::Result<CdxPath> CdxIndex::Impl::descend(const CdxTree& tree, const CdxTarget
             return path;
         }
         if (h.count == 0 || h.count > maxKeys)
-            return damaged("die innere Seite bei " + std::to_string(offset) + " hat eine ung\xFCltige Schl\xFCsselanzahl");
+            return damaged("eine innere Seite hat eine ung\xFCltige Schl\xFCsselanzahl");
         int lo = 0;
         int hi = h.count;
         while (lo < hi) {
@@ -189,7 +189,7 @@ rt::Result<CdxLeafPos> CdxIndex::Impl::lastLeaf(const CdxTree& tree)
             return p.failure();
         const NodeHeader h = readNodeHeader(*p);
         if (!h.isLeaf())
-            return damaged("ein Blattverweis zeigt auf eine innere Seite (Seite bei " + std::to_string(offset) + ")");
+            return damaged("ein Blattverweis zeigt auf eine innere Seite");
         if (h.right == kNoPage)
             return CdxLeafPos{offset, 0};
         offset = h.right;
@@ -207,8 +207,7 @@ rt::Result<std::uint32_t> CdxIndex::Impl::leftNeighbour(std::uint32_t offset, st
         if (right == offset)
             return at;
         if (right == kNoPage)
-            return damaged("der linke Verweis der Seite bei " + std::to_string(offset) +
-                           " f\xFChrt zu einem Blatt, das nicht zur\xFC" "ck verweist");
+            return damaged("der linke Verweis eines Blattes f\xFChrt zu einem Blatt, das nicht zur\xFC" "ck verweist");
         at = right;
     }
     return damaged("die Verkettung der Bl\xE4tter bildet eine Schleife");
@@ -408,8 +407,7 @@ rt::Result<std::size_t> CdxIndex::Impl::insertRun(const CdxTree& tree,
         // belongs in, or to the last one): a leaf that takes none has been reached through
         // interior keys that do not match it.
         if (j == i)
-            return damaged("ein innerer Schl\xFCssel f\xFChrt an seinem Blatt vorbei (Seite bei " + std::to_string(path->leaf) +
-                           ")");
+            return damaged("ein innerer Schl\xFCssel f\xFChrt an seinem Blatt vorbei");
         i = j;
         if (merged.size() == n)
             continue;

@@ -193,8 +193,7 @@ rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSiz
                                                        0x43, 0x63, 0x83, 0x87, 0x8B, 0xCB, 0xF5, 0xFB};
     if (std::find(std::begin(kKnownVersions), std::end(kKnownVersions), header.version) ==
         std::end(kKnownVersions))
-        return rt::fail(rt::ErrorKind::Damaged,
-                        where + "unbekannte Tabellenversion " + std::to_string(header.version));
+        return rt::fail(rt::ErrorKind::Damaged, where + "die Tabellenversion ist unbekannt");
     if (header.headerLength < dbf::kHeaderSize + dbf::kDescriptorSize + 1)
         return rt::fail(rt::ErrorKind::Damaged, where + "die L\xE4nge des Kopfes ist unm\xF6glich");
     if (header.headerLength > fileSize)
@@ -238,9 +237,7 @@ rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSiz
             return rt::fail(rt::ErrorKind::Damaged, where + shown + " hat die L\xE4nge 0");
         static constexpr std::string_view kKnownTypes = "CNFDLMIBYTGPWVQ0";
         if (kKnownTypes.find(field.type) == std::string_view::npos)
-            return rt::fail(rt::ErrorKind::Damaged,
-                            where + shown + " hat einen unbekannten Typ (Code " +
-                                std::to_string(static_cast<unsigned char>(field.type)) + ")");
+            return rt::fail(rt::ErrorKind::Damaged, where + shown + " hat einen unbekannten Typ");
         if (!names.insert(field.name).second)
             return rt::fail(rt::ErrorKind::Damaged, where + shown + " kommt doppelt vor");
         offset += field.length;

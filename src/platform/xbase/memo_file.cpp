@@ -109,8 +109,7 @@ rt::Result<MemoFile::BlockHead> MemoFile::readHead(std::uint32_t block) const
 {
     const std::string where = "Memodatei \"" + path().string() + "\": ";
     if (block < firstDataBlock())
-        return rt::fail(rt::ErrorKind::Damaged,
-                        where + "Block " + std::to_string(block) + " liegt im Kopf");
+        return rt::fail(rt::ErrorKind::Damaged, where + "ein Memo liegt im Kopf der Datei");
     const std::uint64_t offset = static_cast<std::uint64_t>(block) * blockSize_;
     const auto size = file_.size();
     if (!size)
@@ -118,12 +117,10 @@ rt::Result<MemoFile::BlockHead> MemoFile::readHead(std::uint32_t block) const
     const std::uint64_t fileSize = *size;
     unsigned char bytes[8];
     if (offset + 8 > fileSize || !file_.readExact(offset, bytes, 8))
-        return rt::fail(rt::ErrorKind::Damaged,
-                        where + "Block " + std::to_string(block) + " liegt hinter dem Ende");
+        return rt::fail(rt::ErrorKind::Damaged, where + "ein Memo liegt hinter dem Ende der Datei");
     BlockHead head{rt::getBe32(bytes), rt::getBe32(bytes + 4)};
     if (offset + 8 + head.length > fileSize)
-        return rt::fail(rt::ErrorKind::Damaged,
-                        where + "das Memo bei Block " + std::to_string(block) + " ist l\xE4nger als die Datei");
+        return rt::fail(rt::ErrorKind::Damaged, where + "ein Memo ist l\xE4nger als die Datei");
     return head;
 }
 
@@ -171,8 +168,8 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
     const std::uint64_t fileBlocks = (std::uint64_t{*fileSize} + blockSize_ - 1) / blockSize_;
     if (nextFree > fileBlocks)
         return rt::fail(rt::ErrorKind::Damaged,
-                        "Memodatei \"" + path().string() + "\" ist besch\xE4" "digt: ihr n\xE4" "chster freier Block " +
-                            std::to_string(nextFree) + " liegt hinter dem Ende der Datei");
+                        "Memodatei \"" + path().string() +
+                            "\" ist besch\xE4" "digt: ihr n\xE4" "chster freier Block liegt hinter dem Ende der Datei");
 
     // The blocks of the old value, when it is readable; a damaged pointer is just dropped.
     std::uint32_t oldBlocks = 0;
@@ -185,8 +182,8 @@ rt::Result<std::uint32_t> MemoFile::write(std::uint32_t oldBlock, std::string_vi
     const std::uint64_t oldEnd = std::uint64_t{oldBlock} + oldBlocks;
     if (oldBlock != 0 && oldEnd > nextFree)
         return rt::fail(rt::ErrorKind::Damaged,
-                        "Memodatei \"" + path().string() + "\" ist besch\xE4" "digt: das Memo bei Block " +
-                            std::to_string(oldBlock) + " reicht \xFC" "ber ihren n\xE4" "chsten freien Block");
+                        "Memodatei \"" + path().string() +
+                            "\" ist besch\xE4" "digt: ein Memo reicht \xFC" "ber ihren n\xE4" "chsten freien Block");
     const bool oldAtTail = oldBlock != 0 && oldEnd == nextFree;
 
     if (data.empty()) {

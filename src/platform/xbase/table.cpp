@@ -241,7 +241,7 @@ void Table::readRecordCount()
     const std::uint32_t inHeader = impl_->header.recordCount;
     impl_->count = std::min(inHeader, inFile);
     if (inHeader > inFile)
-        markDamaged(recordCountDamage(inHeader, inFile));
+        markDamaged(recordCountDamage(inFile));
 }
 
 // Damage makes the table read-only: a change could not keep an untrusted index current,
@@ -883,7 +883,7 @@ rt::Status Table::writePendingMemos()
         if (!encodeMemoPointer(field, *block, impl_->record.data() + field.offset))
             return rt::fail(rt::ErrorKind::Damaged, "Tabelle \"" + impl_->dbf.path().filename().string() +
                                                         "\" ist besch\xE4" "digt: das Memofeld " + field.name +
-                                                        " ist zu kurz f\xFCr Block " + std::to_string(*block));
+                                                        " ist zu kurz f\xFCr die Lage seines Memos");
     }
     impl_->pendingMemos.clear();
     return {};

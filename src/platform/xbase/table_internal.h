@@ -48,12 +48,13 @@ constexpr int kHeaderWaitMs = 10000;
 constexpr unsigned kAppendsPerHeaderLock = 8;
 }  // namespace lockscheme
 
-// The damage of a header that counts more records than the file holds.
-inline std::string recordCountDamage(std::uint32_t inHeader, std::uint32_t inFile)
+// The damage of a header that counts more records than the file holds. The header's count
+// is not shown: a damaged header may hold any number there; the whole records are counted
+// from the file's length.
+inline std::string recordCountDamage(std::uint32_t inFile)
 {
-    const std::string counted = std::to_string(inHeader) + (inHeader == 1 ? " Datensatz" : " Datens\xE4tze");
-    const std::string whole = std::to_string(inFile) + (inFile == 1 ? " vollst\xE4ndigen" : " vollst\xE4ndige");
-    return "der Kopf z\xE4hlt " + counted + ", die Datei enth\xE4lt nur " + whole;
+    return "der Kopf z\xE4hlt mehr Datens\xE4tze, als die Datei enth\xE4lt (" + std::to_string(inFile) +
+           (inFile == 1 ? " vollst\xE4ndigen)" : " vollst\xE4ndige)");
 }
 
 // The damage of a tag that holds fewer entries than the header counts records.

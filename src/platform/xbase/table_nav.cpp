@@ -38,9 +38,9 @@ rt::Status Table::positionOnKey()
     return rt::fail(rt::ErrorKind::Damaged, "Index \"" + order->index->path.filename().string() +
                                                 "\" ist besch\xE4"
                                                 "digt: die Sortierung " +
-                                                order->info.name + " enth\xE4lt die Satznummer " + std::to_string(recno) +
-                                                ", die Tabelle \"" + impl_->dbf.path().filename().string() +
-                                                "\" hat " + std::to_string(records) + " Datens\xE4tze");
+                                                order->info.name + " enth\xE4lt eine Satznummer au\xDF" "erhalb der Tabelle \"" +
+                                                impl_->dbf.path().filename().string() + "\" (" + std::to_string(records) +
+                                                " Datens\xE4tze)");
 }
 
 void Table::positionEof()

@@ -83,8 +83,7 @@ rt::Result<std::uint32_t> copySurvivors(const rt::OsFile& from, const DbfHeader&
                     return moved.failure();
                 if (!encodeMemoPointer(*field, *moved, pointer))
                     return rt::fail(rt::ErrorKind::Damaged, "Tabelle \"" + name + "\" ist besch\xE4" "digt: das Memofeld " +
-                                                                field->name + " ist zu kurz f\xFCr Block " +
-                                                                std::to_string(*moved));
+                                                                field->name + " ist zu kurz f\xFCr die Lage seines Memos");
             }
             if (kept != i)
                 std::memcpy(block.data() + kept * length, record, length);

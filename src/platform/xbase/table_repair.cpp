@@ -102,8 +102,7 @@ rt::Status compareOrderWithRecords(Table& table, const Table::Order& order, std:
         const std::uint32_t recno = cursor.recno();
         if (recno < 1 || recno > count || !included[recno] || seen[recno] ||
             std::memcmp(cursor.key().data(), expected.data() + recno * length, length) != 0)
-            return rt::fail(rt::ErrorKind::Damaged,
-                            "der Eintrag des Datensatzes " + std::to_string(recno) + " passt nicht zum Datensatz");
+            return rt::fail(rt::ErrorKind::Damaged, "ein Eintrag passt nicht zu seinem Datensatz");
         seen[recno] = true;
         ++entries;
     }
@@ -126,7 +125,7 @@ rt::Status Table::checkStructure()
     if (!inHeader)
         return inHeader.failure();
     if (*inHeader > fileRecordCount())
-        markDamaged(recordCountDamage(*inHeader, fileRecordCount()));
+        markDamaged(recordCountDamage(fileRecordCount()));
     for (auto& index : impl_->indexes) {
         CdxReadLock lock(*index->cdx);
         if (!lock.ok())
@@ -246,7 +245,8 @@ rt::Status Table::repairFiles(std::string& report, const std::vector<OrderSpec>&
     if (*inHeader != inFile) {
         if (auto status = writeHeaderCount(); !status)
             return status;
-        report += "; Zahl der Datens\xE4tze " + std::to_string(*inHeader) + " -> " + std::to_string(inFile);
+        // The header's old count is not repeated: a damaged header may hold any number.
+        report += "; Zahl der Datens\xE4tze auf " + std::to_string(inFile) + " gesetzt (die vollst\xE4ndigen der Datei)";
         const std::uint64_t whole =
             impl_->header.headerLength + static_cast<std::uint64_t>(inFile) * impl_->header.recordLength;
         const auto size = impl_->dbf.size();

@@ -300,9 +300,10 @@ TEST_F(DamagedInputCdx, SiblingLinksLeadingBackEndTheWalkWithDamage)
     }
 }
 
-// The check names the first node whose sibling links disagree with the tree: on the
-// upper level first, and on one level the leftmost.
-TEST_F(DamagedInputCdx, TheCheckNamesTheFirstNodeWithWrongSiblingLinks)
+// The check finds sibling links that disagree with the tree, on every level, and names the
+// fault without the page's place in the file (a damaged file's offsets mean nothing to the
+// user).
+TEST_F(DamagedInputCdx, TheCheckFindsWrongSiblingLinksOnEveryLevel)
 {
     const Bytes sound = soundIndex(path_, 3000);
     const TagPages pages = pagesOf(path_, 0);
@@ -326,15 +327,14 @@ TEST_F(DamagedInputCdx, TheCheckNamesTheFirstNodeWithWrongSiblingLinks)
     struct Case {
         const char* what;
         std::vector<Link> links;
-        std::uint32_t named;
     };
     const Case cases[] = {
-        {"first leaf with a left neighbour", {{leaf[0], 4, leaf[1]}}, leaf[0]},
-        {"a right link that skips a leaf", {{leaf[5], 8, leaf[7]}}, leaf[5]},
-        {"a left link that skips a leaf", {{leaf[5], 4, leaf[3]}}, leaf[5]},
-        {"last leaf with a right neighbour", {{leaf.back(), 8, leaf[0]}}, leaf.back()},
-        {"two faults on one level", {{leaf[9], 8, cdx::kNoPage}, {leaf[4], 4, leaf[2]}}, leaf[4]},
-        {"faults on two levels", {{leaf[1], 4, leaf[3]}, {nodes[0], 8, cdx::kNoPage}}, nodes[0]},
+        {"first leaf with a left neighbour", {{leaf[0], 4, leaf[1]}}},
+        {"a right link that skips a leaf", {{leaf[5], 8, leaf[7]}}},
+        {"a left link that skips a leaf", {{leaf[5], 4, leaf[3]}}},
+        {"last leaf with a right neighbour", {{leaf.back(), 8, leaf[0]}}},
+        {"two faults on one level", {{leaf[9], 8, cdx::kNoPage}, {leaf[4], 4, leaf[2]}}},
+        {"faults on two levels", {{leaf[1], 4, leaf[3]}, {nodes[0], 8, cdx::kNoPage}}},
     };
     for (const Case& c : cases) {
         Bytes damaged = sound;
@@ -345,9 +345,7 @@ TEST_F(DamagedInputCdx, TheCheckNamesTheFirstNodeWithWrongSiblingLinks)
         ASSERT_TRUE(index.ok()) << c.what;
         const rt::Status check = (*index)->check(3000);
         ASSERT_FALSE(check.ok()) << c.what;
-        EXPECT_NE(check.error().find("zerrissene Verkettung der Nachbarseiten (Seite bei " + std::to_string(c.named) + ")"),
-                  std::string::npos)
-            << c.what << ": " << check.error();
+        EXPECT_EQ(check.error(), "Sortierung NAME: zerrissene Verkettung der Nachbarseiten") << c.what;
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include "table_fixture.h"
 
+#include <cctype>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 
@@ -111,7 +113,7 @@ TEST_F(DamagedInputTest, TableCutInsideItsLastRecordIsRepairedOnlyOnRequestAfter
         ASSERT_TRUE(shared);
         EXPECT_TRUE(shared->damaged());
         EXPECT_NE(shared->damage().find("SAMPLE.DBF"), std::string::npos);
-        EXPECT_NE(shared->damage().find("der Kopf z\xE4hlt 40 Datens\xE4tze, die Datei enth\xE4lt nur 39 vollst\xE4ndige"),
+        EXPECT_NE(shared->damage().find("der Kopf z\xE4hlt mehr Datens\xE4tze, als die Datei enth\xE4lt (39 vollst\xE4ndige)"),
                   std::string::npos)
             << shared->damage();
         EXPECT_EQ(shared->lastRec(), 39u);
@@ -322,6 +324,138 @@ TEST_F(DamagedInputTest, RandomBytesInIndexPagesAreReportedNotRebuiltOnOpen)
         }
         writeFile(file("SAMPLE.CDX"), index);
     }
+}
+
+// The figures a message shows, in order (runs of digits).
+std::vector<std::string> figuresIn(const std::string& message)
+{
+    std::vector<std::string> figures;
+    for (std::size_t at = 0; at < message.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(message[at]))) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end])))
+            ++end;
+        figures.push_back(message.substr(at, end - at));
+        at = end;
+    }
+    return figures;
+}
+
+void putLe(std::string& bytes, std::size_t at, std::uint32_t value, int width)
+{
+    for (int i = 0; i < width; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void putBe32(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
+}
+
+// A damaged file may hold any number where a length, an offset, a count, a record or block
+// number or a version byte belongs: the message names what is wrong without it. Each case
+// writes a recognisable figure into one place of the sample's files and provokes the message
+// that place gives; the only figures the message may show are those the system counted
+// itself (the records the file holds).
+TEST_F(DamagedInputTest, MessagesAboutDamageShowNoFigureReadFromTheFile)
+{
+    makeSample();
+    const std::string dbf = readFile(file("SAMPLE.DBF"));
+    const std::string cdx = readFile(file("SAMPLE.CDX"));
+    const std::string fpt = readFile(file("SAMPLE.FPT"));
+    const std::size_t headerLength = static_cast<unsigned char>(dbf[8]) | static_cast<unsigned char>(dbf[9]) << 8;
+    const std::size_t recordLength = static_cast<unsigned char>(dbf[10]) | static_cast<unsigned char>(dbf[11]) << 8;
+    std::uint32_t nameTag = 0;
+    {
+        auto index = CdxIndex::open(file("SAMPLE.CDX"), CdxShare::Exclusive);
+        ASSERT_TRUE(index) << index.error();
+        auto tags = (*index)->tags();
+        ASSERT_TRUE(tags) << tags.error();
+        nameTag = tags->front().headerOffset;
+    }
+    const std::uint32_t nameRoot = static_cast<unsigned char>(cdx[nameTag]) |
+                                   static_cast<unsigned char>(cdx[nameTag + 1]) << 8 |
+                                   static_cast<unsigned char>(cdx[nameTag + 2]) << 16 |
+                                   static_cast<unsigned char>(cdx[nameTag + 3]) << 24;
+    // The memo pointer of record `recno` (the last field, ten characters).
+    const auto memoPointerAt = [&](std::uint32_t recno) { return headerLength + recno * recordLength - 10; };
+
+    // What the damaged table says: the open's refusal, else its damage, else the full check.
+    const auto onOpen = [this]() -> std::string {
+        auto table = Table::open(file("SAMPLE.DBF"), OpenOptions{});
+        if (!table)
+            return table.error();
+        if ((*table)->damaged())
+            return (*table)->damage();
+        auto checked = (*table)->checkStructure();
+        return checked ? std::string() : checked.error();
+    };
+    const auto readingRecordOne = [this]() -> std::string {
+        auto table = open("SAMPLE.DBF", false);
+        EXPECT_TRUE(table->goTo(1));
+        (void)table->fieldGet("NOTES");
+        return table->lastReadError();
+    };
+    const auto writingAMemo = [this]() -> std::string {
+        auto table = open("SAMPLE.DBF", false);
+        EXPECT_TRUE(table->goTo(2));
+        EXPECT_TRUE(table->fieldPut("NOTES", std::string(700, 'w')));
+        auto written = table->commit();
+        return written ? std::string() : written.error();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(std::string& dbf, std::string& cdx, std::string& fpt)> damage;
+        std::function<std::string()> message;
+        std::vector<std::string> counted;  // figures the system counted, which may be shown
+    };
+    const std::vector<Case> cases{
+        {"the version byte", [](std::string& d, std::string&, std::string&) { d[0] = 0x3C; }, onOpen, {}},
+        {"a field's type", [](std::string& d, std::string&, std::string&) { d[32 + 11] = 'Z'; }, onOpen, {}},
+        {"the header's record count",
+         [](std::string& d, std::string&, std::string&) { putLe(d, 4, 3987654321u, 4); }, onOpen, {"40"}},
+        {"a tag's key length",
+         [&](std::string&, std::string& c, std::string&) { putLe(c, nameTag + 12, 21232, 2); }, onOpen, {}},
+        {"a root's right neighbour",
+         [&](std::string&, std::string& c, std::string&) { putLe(c, nameRoot + 8, 0x00707000u, 4); }, onOpen, {}},
+        {"a root's left neighbour",
+         [&](std::string&, std::string& c, std::string&) { putLe(c, nameRoot + 4, 0x00707000u, 4); }, onOpen, {}},
+        {"records the index names beyond the table",
+         [&](std::string& d, std::string&, std::string&) {
+             d.resize(headerLength + 3 * recordLength);
+             putLe(d, 4, 3, 4);
+         },
+         onOpen, {}},
+        {"a memo block beyond the file",
+         [&](std::string& d, std::string&, std::string&) { d.replace(memoPointerAt(1), 10, "   7654321"); },
+         readingRecordOne, {}},
+        {"a memo block inside the memo header",
+         [&](std::string& d, std::string&, std::string&) { d.replace(memoPointerAt(1), 10, "         1"); },
+         readingRecordOne, {}},
+        {"the memo file's next free block",
+         [](std::string&, std::string&, std::string& f) { putBe32(f, 0, 0x02345678u); }, writingAMemo, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damagedDbf = dbf, damagedCdx = cdx, damagedFpt = fpt;
+        c.damage(damagedDbf, damagedCdx, damagedFpt);
+        writeFile(file("SAMPLE.DBF"), damagedDbf);
+        writeFile(file("SAMPLE.CDX"), damagedCdx);
+        writeFile(file("SAMPLE.FPT"), damagedFpt);
+        std::string message = c.message();
+        ASSERT_FALSE(message.empty());
+        // The folder's path is the test's, not the file's.
+        for (std::size_t at; (at = message.find(dataFolder().string())) != std::string::npos;)
+            message.erase(at, dataFolder().string().size());
+        EXPECT_EQ(figuresIn(message), c.counted) << message;
+    }
+    writeFile(file("SAMPLE.DBF"), dbf);
+    writeFile(file("SAMPLE.CDX"), cdx);
+    writeFile(file("SAMPLE.FPT"), fpt);
 }
 
 TEST_F(DamagedInputTest, IndexOfAnotherTableIsNotTrusted)
