@@ -175,8 +175,10 @@ template <typename Server>
 void openAndCount(const data::DataHost& host, bool count = true)
 {
     Server table(host);
-    if (count)
-        require(table.checkKeyCounts());
+    if (count) {
+        const auto checked = table.checkForDamage();
+        require(checked.ok() && checked->sound());
+    }
     table.CLOSE();
 }
 

@@ -184,6 +184,30 @@ void takeInCutAppends(dbs::DbServer& server, TableProblems& problems, std::strin
         problems.addUnwritten(data::tableErrorLine(what, taken.failure()));
 }
 
+// Makes a table whose file is gone as the check makes a missing one: its creation step, the
+// open through its server, the rows a new table gets. What was made, for the user.
+template <typename Server>
+rt::Result<std::string> makeAsMissing(const data::DataHost& host, const TableSetup& setup)
+{
+    if (setup.create)
+        if (auto made = setup.create(); !made)
+            return made.failure();
+    Server server(host);
+    if (!server.isOpen())
+        return server.failure();
+    std::string made = "neu angelegt wie eine fehlende Tabelle";
+    if (setup.seedRows) {
+        auto seeded = data::seedIfCreated(server, *setup.seedRows);
+        if (!seeded)
+            return seeded.failure();
+        if (*seeded)
+            made += ", mit " + std::to_string(setup.seedRows->size()) + " Beispielzeilen";
+    }
+    if (!server.CLOSE())
+        return server.failure();
+    return made;
+}
+
 // The one path of every table through the check: made when missing, opened and closed; a
 // table of no bytes is offered to be made anew, a damaged one (its index lacking rows among
 // the damage) is offered for repair and named when it stays damaged, one that opens only
@@ -206,7 +230,8 @@ bool checkTable(const data::DataHost& host, TableProblems& problems, std::string
     {
         Server server(host);
         if (!server.isOpen()) {
-            if (dbs::isEmptyFile(server.tablePath()) && offerRenewal(server.tablePath(), what, server.layout()))
+            if (dbs::isEmptyFile(server.tablePath()) &&
+                offerRenewal(server.tablePath(), what, [&] { return makeAsMissing<Server>(host, setup); }))
                 return checkTable<Server>(host, problems, what, setup);
             if (Server readable(host, {.readOnly = true}); readable.isOpen() && !readable.isDamaged())
                 problems.addReadOnly(what, server.failure());
@@ -217,10 +242,12 @@ bool checkTable(const data::DataHost& host, TableProblems& problems, std::string
         if (setup.seedRows)
             if (auto seeded = data::seedIfCreated(server, *setup.seedRows); !seeded)
                 problems.addUnwritten(seeded.error());
-        incompleteIndex = !server.isDamaged() && !server.checkKeyCounts();
-        if (server.isDamaged()) {
+        // A count that could not be read (another station holding the index for long) leaves
+        // the table as it opened: the next start counts again.
+        if (const auto checked = server.checkForDamage(); checked && !checked->sound()) {
             path = server.filePath();
-            damage = server.damage();
+            damage = checked->damage;
+            incompleteIndex = checked->finding == dbs::TableFinding::IndexLacksRows;
         } else {
             takeInCutAppends(server, problems, what);
         }
@@ -334,10 +361,11 @@ bool offerRepair(const fs::path& path, std::string_view what, const std::string&
     return askAndMend(question, what, "repariert", [&path] { return dbs::repairTable(path); });
 }
 
-bool offerRenewal(const fs::path& path, std::string_view what, const dbs::TableLayout& layout)
+bool offerRenewal(const fs::path& path, std::string_view what,
+                  const std::function<rt::Result<std::string>()>& makeAnew)
 {
     return askAndMend(emptyTableQuestion(what), what, "neu angelegt",
-                      [&] { return dbs::renewEmptyTable(path, layout); });
+                      [&] { return dbs::renewEmptyTable(path, makeAnew); });
 }
 
 bool checkFolderWritable(const fs::path& folder, std::string_view probeName)

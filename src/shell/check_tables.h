@@ -7,17 +7,16 @@
 // mark-sequence data. It runs at every start and after activation, restore and
 // reorganisation.
 
+#include "platform/runtime/result.h"
 #include "shell/shell_state.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace velm::data {
 class DataHost;
-}
-namespace velm::dbs {
-struct TableLayout;
 }
 
 namespace velm::shell {
@@ -92,9 +91,11 @@ bool CHECKBCKPATH(const ShellState& state);
 // Asks whether a damaged table (`what` names it, `damage` says why) is to be repaired and
 // repairs it: exclusive use, a backup of its files first. Returns whether it was repaired.
 bool offerRepair(const std::filesystem::path& path, std::string_view what, const std::string& damage);
-// Asks whether a table of no bytes (`what` names it) is to be made anew with its layout and
-// does so: the empty file is kept as a backup first. Returns whether it was made anew.
-bool offerRenewal(const std::filesystem::path& path, std::string_view what, const dbs::TableLayout& layout);
+// Asks whether a table of no bytes (`what` names it) is to be made anew and does so: the
+// empty file is kept as a backup first, then `makeAnew` makes the table as a missing one is
+// made and answers what it made. Returns whether it was made anew.
+bool offerRenewal(const std::filesystem::path& path, std::string_view what,
+                  const std::function<rt::Result<std::string>()>& makeAnew);
 
 // Appends the sample event when the event table shows no record. True when it did; a
 // refused write is shown with the server's reason.

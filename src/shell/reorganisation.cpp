@@ -88,7 +88,7 @@ HeldTables holdAll(const std::vector<fs::path>& tables)
     HeldTables result;
     std::vector<std::pair<std::string_view, std::string>> refused;
     for (const fs::path& table : tables) {
-        auto held = dbs::ExclusiveTable::hold(table);
+        auto held = dbs::ExclusiveTable::hold(table, dbs::HeldIndex::Open);
         if (held) {
             result.held.push_back(std::move(held.value()));
             continue;
@@ -119,24 +119,30 @@ HeldTables holdAll(const std::vector<fs::path>& tables)
     return result;
 }
 
-// A held table whose header counts records its file does not hold is offered for repair,
-// as at start (its files are backed up first), and held again when repaired. Otherwise it
-// is named in `failures` and not packed. False when the table is not to be packed.
+// A held table that the check of the start-up finds damaged (its index lacking rows among
+// the damage) is offered for repair, as at start (its files are backed up first), and held
+// again when repaired. Otherwise it is named in `failures` and not packed. False when the
+// table is not to be packed.
 bool repairedOrNamed(dbs::ExclusiveTable& table, std::string& failures)
 {
-    const std::string damage = table.damage();
-    if (damage.empty())
-        return true;
     const fs::path path = table.path();
     const std::string name = path.filename().string();
+    auto checked = table.check();
+    if (!checked) {
+        failures += "\n" + data::tableErrorLine(name, checked.failure());
+        return false;
+    }
+    if (checked->sound())
+        return true;
     table.release();  // the repair takes the table for itself
-    if (offerRepair(path, name, damage)) {
-        auto again = dbs::ExclusiveTable::hold(path);
-        if (again && again->damage().empty()) {
+    if (offerRepair(path, name, checked->damage)) {
+        auto again = dbs::ExclusiveTable::hold(path, dbs::HeldIndex::Open);
+        auto rechecked = again ? again->check() : rt::Result<dbs::TableCheck>(again.failure());
+        if (rechecked && rechecked->sound()) {
             table = std::move(again.value());
             return true;
         }
-        failures += "\n" + data::tableErrorLine(name, again ? rt::ErrorKind::Damaged : again.kind());
+        failures += "\n" + data::tableErrorLine(name, rechecked ? rt::ErrorKind::Damaged : rechecked.kind());
         return false;
     }
     failures += "\n" + data::tableErrorLine(name, rt::ErrorKind::Damaged);

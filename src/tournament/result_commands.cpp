@@ -52,15 +52,25 @@ std::unique_ptr<data::tournament::TournamentServer> openResultTable(const char* 
     return server;
 }
 
-// The table a command writes, open; one marked damaged opened for reading only and is refused
-// at once, before anything is asked, with its damage and the way to repair it.
+// The table a command writes, open and checked as every check of a table looks at it; one
+// that is damaged (its index lacking rows another dBase tool appended among the damage) is
+// refused at once, before anything is asked, with its damage and the way to repair it.
 std::unique_ptr<data::tournament::TournamentServer> openWrittenResultTable(const char* className,
                                                                            const data::DataHost& host)
 {
     auto server = openResultTable(className, host);
-    if (server && server->isDamaged()) {
-        toolkit::STOPBOX("Die Tabelle " + std::string(className) + " kann nur gelesen werden.\r\n" +
-                         server->damage() + "\r\n" + data::tournament::repairAdvice(server->filePath()));
+    if (!server)
+        return nullptr;
+    const auto checked = server->checkForDamage();
+    if (!checked) {
+        toolkit::STOPBOX("Die Tabelle " + std::string(className) + " kann nicht gepr\xFC" "ft werden.\r\n" +
+                         checked.error());
+        return nullptr;
+    }
+    if (!checked->sound()) {
+        toolkit::STOPBOX("Die Tabelle " + std::string(className) +
+                         " kann nur gelesen werden.\r\n" + checked->damage + "\r\n" +
+                         data::tournament::repairAdvice(server->filePath()));
         return nullptr;
     }
     return server;

@@ -13,6 +13,7 @@
 #include "shell_test_support.h"
 #include "support/fault_plan.h"
 #include "support/refused_open.h"
+#include "support/rows_without_keys.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -53,41 +54,6 @@ void putLe32(std::string& bytes, std::size_t at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// Appends rows as a dBase tool that keeps no index does: the records after the last one,
-// the end mark, the header's count; the index file is not touched. `field` of row n gets
-// `value(n)`, every other field stays blank.
-template <typename Value>
-void appendWithoutIndex(const fs::path& table, const std::string& field, int rows, Value value)
-{
-    std::string bytes = bytesOf(table);
-    const std::uint32_t count = le32(bytes, 4);
-    const std::size_t headerLength = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
-    const std::size_t recordLength =
-        static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
-    const auto fields = dbs::readFields(table);
-    ASSERT_TRUE(fields.ok());
-    std::size_t offset = 1;
-    std::size_t length = 0;
-    for (const auto& f : *fields) {
-        if (rt::Upper(f.name) == field) {
-            length = static_cast<std::size_t>(f.length);
-            break;
-        }
-        offset += static_cast<std::size_t>(f.length);
-    }
-    ASSERT_GT(length, 0u) << field;
-    bytes.resize(headerLength + count * recordLength);
-    for (int row = 0; row < rows; ++row) {
-        std::string record(recordLength, ' ');
-        const std::string text = value(row);
-        record.replace(offset, text.size(), text);
-        bytes += record;
-    }
-    bytes += '\x1A';
-    putLe32(bytes, 4, count + static_cast<std::uint32_t>(rows));
-    writeBytes(table, bytes);
 }
 
 bool anyBoxSays(const BoxRecorder& boxes, std::string_view part)
@@ -172,7 +138,9 @@ protected:
         ASSERT_TRUE(server.isOpen()) << server.STATUS();
         EXPECT_FALSE(server.isDamaged()) << server.damage();
         EXPECT_EQ(server.ORDERCOUNT(), GetParam().tags);
-        EXPECT_TRUE(server.checkKeyCounts()) << server.STATUS();
+        const auto checked = server.checkForDamage();
+        ASSERT_TRUE(checked) << checked.error();
+        EXPECT_TRUE(checked->sound()) << checked->damage;
     }
 
     // Whether the row of `row` is found through the key tag.
@@ -284,7 +252,7 @@ TEST_P(DamagedTable, WithoutItsIndexFileGetsItsTagsBuiltWithoutAQuestion)
 
 TEST_P(DamagedTable, WithRowsAppendedByAToolThatKeepsNoIndexIsRepairedSoThatTheRowsAreFound)
 {
-    appendWithoutIndex(table, GetParam().keyField, 300, [key = GetParam().key](int row) { return key(100 + row); });
+    appendWithoutKeys(table, 300, GetParam().keyField, [key = GetParam().key](int row) { return key(100 + row); });
     ASSERT_FALSE(found(100));
     BoxRecorder boxes;
     ASSERT_TRUE(shell::runStartupCheck(*window));
@@ -300,7 +268,7 @@ TEST_P(DamagedTable, WithRowsAppendedByAToolThatKeepsNoIndexIsRepairedSoThatTheR
 // record stays uncounted for a later start.
 TEST_P(DamagedTable, ASaveCutByACrashIsTakenInAtTheStartOrTheRefusedWriteNamed)
 {
-    appendWithoutIndex(table, GetParam().keyField, 1, [key = GetParam().key](int) { return key(2); });
+    appendWithoutKeys(table, 1, GetParam().keyField, [key = GetParam().key](int) { return key(2); });
     std::string cut = bytesOf(table);
     putLe32(cut, 4, 2);
     writeBytes(table, cut);
@@ -399,7 +367,7 @@ TEST_F(StartedFolder, AReadableTableIsNamedAsReadOnlyAndAnUnreadableOneWithItsRe
 TEST_F(StartedFolder, AResultsTableWithRowsWithoutKeysIsNamedAndLeftAsItIsWhenTheRepairIsDeclined)
 {
     const fs::path results = *dbs::findFile(dataFolder() / "S000000001APR.DBF");
-    appendWithoutIndex(results, "VANUM", 3, [](int) { return std::string("S000000001"); });
+    appendWithoutKeys(results, 3, "VANUM", [](int) { return std::string("S000000001"); });
     const fs::path index = *dbs::findFile(dataFolder() / "S000000001APR.CDX");
     const std::string indexBefore = bytesOf(index);
     BoxRecorder boxes(declineQuestions);

@@ -1,6 +1,7 @@
 #include "shell/check_tables.h"
 #include "data/abzeichentyp.h"
 #include "data/data_host.h"
+#include "data/installation_data.h"
 #include "data/lookups.h"
 #include "data/notfol.h"
 #include "data/prstamm.h"
@@ -405,6 +406,24 @@ TEST_F(EmptyEventTable, DeclinedIsNamedOnceAndLeftAsItIs)
         << shown[1];
     EXPECT_EQ(fs::file_size(dataFolder() / "QMSTAMM.DBF"), 0u);
     EXPECT_FALSE(fs::exists(dataFolder() / "QMSTAMM.DBF.1.bak"));
+}
+
+// A badge-type table of no bytes is made anew as a missing one is made: with the example
+// badge types a new table gets, and the message names them.
+TEST_F(StartupCheck, BadgeTypeTableOfNoBytesIsMadeAnewWithTheExampleBadgeTypesOfANewOne)
+{
+    std::ofstream(dataFolder() / "Abztyp.dbf", std::ios::binary);
+    BoxRecorder boxes;  // answers Yes
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    const std::string made = "Abztyp.dbf wurde neu angelegt.\nTabelle \"Abztyp.dbf\": die leere Datei ist gesichert in "
+                             "\"Abztyp.dbf.1.bak\"; neu angelegt wie eine fehlende Tabelle, mit " +
+                             std::to_string(data::badgeTypeSeedRows().size()) + " Beispielzeilen";
+    EXPECT_TRUE(std::any_of(boxes.boxes.begin(), boxes.boxes.end(),
+                            [&made](const auto& box) { return box.text.find(made) != std::string::npos; }))
+        << boxes.boxes.size();
+    EXPECT_EQ(fs::file_size(dataFolder() / "Abztyp.dbf.1.bak"), 0u);
+    const auto fixed = host();
+    EXPECT_EQ(data::ABZEICHENTYP(fixed).LASTREC(), data::badgeTypeSeedRows().size());
 }
 
 }  // namespace

@@ -197,6 +197,8 @@ const std::vector<OtherText>& otherTexts()
         {"S000000001vapr.dbf"},
         {"PR1.DBF"},
         {"VelmTables repair"},
+        {"VelmTables check"},
+        {"VelmTables create"},
         {"[Datei]"},
         {"ScramblerKey="},
         {"AEX"},

@@ -2,6 +2,7 @@
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
 #include "data/data_host.h"
+#include "data/prstamm.h"
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/os_faults.h"
@@ -13,6 +14,7 @@
 #include "shell_test_support.h"
 #include "support/child_process.h"
 #include "support/fault_plan.h"
+#include "support/rows_without_keys.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -299,6 +301,32 @@ TEST_F(Reorganisation, ATableCountingRecordsItsFileDoesNotHoldIsRepairedAfterThe
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
         EXPECT_FALSE(data::ABZEICHENTYP(*host).isDamaged());
     }
+}
+
+// Rows another dBase tool appended to the exams, without their keys: the reorganisation looks
+// at its tables as the start does, so it names the exams as damaged and offers the repair
+// before it packs them (the repair backs the table up first); afterwards the exams' index
+// holds every row.
+TEST_F(Reorganisation, ATableWhoseIndexLacksRowsIsRepairedAfterTheQuestionAndThenPacked)
+{
+    const fs::path exams = *dbs::findFile(dataFolder() / "APRSTAMM.DBF");
+    appendWithoutKeys(exams, 2, "VANUM", [](int) { return std::string("S000000001"); });
+    BoxRecorder boxes;  // answers Yes
+    EXPECT_EQ(shell::DOREORG(*window), shell::ReorgOutcome::Done);
+    const auto says = [&boxes](const std::string& part) {
+        return std::any_of(boxes.boxes.begin(), boxes.boxes.end(),
+                           [&part](const auto& box) { return box.text.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(says(exams.filename().string() + " ist besch\xE4" "digt:\n"));
+    EXPECT_TRUE(says(" Datens\xE4tze, 2 fehlen"));
+    EXPECT_FALSE(says("Nicht alle Tabellen"));
+    EXPECT_TRUE(fs::exists(exams.string() + ".1.bak"));
+    data::PRSTAMM packed(*host);
+    ASSERT_TRUE(packed.isOpen()) << packed.STATUS();
+    const auto checked = packed.checkForDamage();
+    ASSERT_TRUE(checked) << checked.error();
+    EXPECT_TRUE(checked->sound()) << checked->damage;
+    EXPECT_EQ(packed.LASTREC(), 2u);
 }
 
 }  // namespace

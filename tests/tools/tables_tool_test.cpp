@@ -9,6 +9,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/xbase/table.h"
+#include "support/rows_without_keys.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -493,6 +494,82 @@ TEST(TablesTool, ATableTheRepairCannotOpenIsNamedAndNothingIsCalledSound)
     EXPECT_EQ(repaired.out, "Es wurde nichts ge\xC3\xA4ndert.\nGepr\xC3\xBC"
                             "fte Veranstaltungen: S000000001\n");
     EXPECT_EQ(snapshot(folder), before);
+}
+
+// Rows another dBase tool appended to the horses, riders, starters and competition details
+// (python-dbf, say) leave the indexes without their keys, so that no list or search shows
+// them. The check names each such table with the count Velm's start names (so many entries
+// for so many records, so many missing), ends with 1 and changes nothing; the repair
+// rebuilds each index after a backup, and the check then finds every table sound.
+TEST(TablesTool, RowsAppendedWithoutTheirKeysAreNamedByTheCheckAndMendedByTheRepair)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(run({"sample", folder.string()}).code, 0);
+    const std::vector<std::string> tables{"S000000001pf.dbf", "S000000001rt.dbf", "S000000001vapr.dbf", "PR1.DBF"};
+    for (const std::string& table : tables)
+        test::appendWithoutKeys(folder / table, 1);
+    const auto before = snapshot(folder);
+
+    const ToolRun check = run({"check", folder.string()});
+    EXPECT_EQ(check.code, 1) << check.out;
+    for (const std::string& table : tables) {
+        const auto lines = linesStartingWith(check.out, table + ": ");
+        ASSERT_EQ(lines.size(), 1u) << table << "\n" << check.out;
+        EXPECT_TRUE(lines[0].starts_with(table + ": BESCH\xC4" "DIGT: Tabelle \"" + table + "\": Index \""))
+            << lines[0];
+        EXPECT_NE(lines[0].find(" Eintr"), std::string::npos) << lines[0];
+        EXPECT_TRUE(lines[0].ends_with(", 1 fehlt")) << lines[0];
+    }
+    EXPECT_NE(check.out.find("PR.DBF: OK\n"), std::string::npos) << check.out;
+    EXPECT_EQ(snapshot(folder), before);
+
+    const ToolRun repaired = run({"repair", folder.string()});
+    EXPECT_EQ(repaired.code, 0) << repaired.out << repaired.err;
+    EXPECT_EQ(linesStartingWith(repaired.out, "Tabelle ").size(), tables.size()) << repaired.out;
+    for (const std::string& table : tables)
+        EXPECT_EQ(readAll(folder / (table + ".1.bak")), before.at(table)) << table;
+    EXPECT_EQ(run({"check", folder.string()}).code, 0);
+}
+
+// A table of no bytes (a copy that stopped before it wrote anything) is no table the repair
+// can hold. One this program creates, the fee catalogue, is made anew after a backup of the
+// empty file, as create makes a missing one (its fifteen default rows with it), and its line
+// says so; one only the tournament program creates (the riders) is named and left as it is.
+TEST(TablesTool, RepairMakesATableOfNoBytesAnewAsCreateMakesAMissingOne)
+{
+    test::TempDir root;
+    const fs::path folder = root / "sample";
+    ASSERT_EQ(run({"sample", folder.string()}).code, 0);
+    const fs::path catalogue = folder / "S000000001GEB.DBF";
+    const fs::path riders = folder / "S000000001rt.dbf";
+    fs::resize_file(catalogue, 0);
+    fs::resize_file(riders, 0);
+
+    const ToolRun repaired = run({"repair", folder.string()});
+    EXPECT_EQ(repaired.code, 1) << repaired.out << repaired.err;
+    EXPECT_EQ(linesStartingWith(repaired.out, "Tabelle "),
+              std::vector<std::string>{"Tabelle \"S000000001GEB.DBF\": die leere Datei ist gesichert in "
+                                       "\"S000000001GEB.DBF.1.bak\" \"S000000001GEB.CDX.1.bak\"; neu angelegt, wie "
+                                       "create eine fehlende Tabelle anlegt (Index aufgebaut, 15 Zeilen)"})
+        << repaired.out;
+    EXPECT_EQ(repaired.err, "S000000001rt.dbf: ist leer (0 Byte); diese Tabelle legt das Turnierprogramm an, nicht "
+                            "dieses Programm (kann nicht repariert werden)\n");
+    EXPECT_NE(repaired.out.find("Die Sicherungen (*.bak) liegen neben den Tabellen"), std::string::npos)
+        << repaired.out;
+    EXPECT_EQ(fs::file_size(folder / "S000000001GEB.DBF.1.bak"), 0u);
+    EXPECT_EQ(fs::file_size(riders), 0u);
+
+    // The catalogue holds what create puts into a new one.
+    test::TempDir fresh;
+    ASSERT_EQ(run({"create", fresh.path().string(), "--event", "S000000001"}).code, 0);
+    dbs::DbServer renewed(dbs::OpenSpec{catalogue, true, true});
+    dbs::DbServer created(dbs::OpenSpec{fresh / "S000000001GEB.DBF", true, true});
+    ASSERT_TRUE(renewed.isOpen()) << renewed.STATUS();
+    EXPECT_EQ(renewed.LASTREC(), created.LASTREC());
+    EXPECT_EQ(renewed.ORDERCOUNT(), created.ORDERCOUNT());
+    const ToolRun check = run({"check", folder.string()});
+    EXPECT_NE(check.out.find("S000000001GEB.DBF: OK\n"), std::string::npos) << check.out;
 }
 
 }  // namespace

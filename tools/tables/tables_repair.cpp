@@ -4,6 +4,7 @@
 
 #include "platform/dbserver/table_files.h"
 #include "platform/dbserver/table_repair.h"
+#include "platform/runtime/result.h"
 
 #include <set>
 #include <vector>
@@ -20,10 +21,11 @@ struct HeldTable {
     dbs::TableRepair repair;
 };
 
-// What the check of the whole scope found: the tables to repair (held), those another
-// program has open, those that cannot even be opened for the repair.
+// What the check of the whole scope found: the tables to repair (held), the files of no
+// bytes, those another program has open, those that cannot even be opened for the repair.
 struct Survey {
     std::vector<HeldTable> toRepair;
+    std::vector<CheckedTable> empty;
     std::vector<std::string> inUse;
     std::vector<std::string> unopened;
 };
@@ -35,10 +37,15 @@ Survey survey(const Command& command, const std::vector<std::string>& events)
 {
     Survey found;
     std::set<fs::path> seen;
-    for (const auto& [table, path] : checkedTables(command, events)) {
+    for (const auto& [table, path, event] : checkedTables(command, events)) {
         const auto file = dbs::findFile(path);
         if (!file || !seen.insert(*file).second)
             continue;
+        // A file of no bytes is no table to hold; nobody can have it open as one.
+        if (dbs::isEmptyFile(*file)) {
+            found.empty.push_back({table, *file, event});
+            continue;
+        }
         const std::string name = file->filename().string();
         auto held = dbs::TableRepair::hold(*file);
         if (!held) {
@@ -55,6 +62,46 @@ Survey survey(const Command& command, const std::vector<std::string>& events)
             found.toRepair.push_back({table, std::move(*held)});
     }
     return found;
+}
+
+// Whether a table is sound after its repair, as its full check (`fault`) finds it; names it
+// in `err` when it is not.
+bool soundAfterRepair(const std::string& name, const rt::Result<std::string>& fault, std::ostream& err)
+{
+    if (fault && fault->empty())
+        return true;
+    err << name << ": nach der Reparatur weiter besch\xE4"
+                   "digt: "
+        << indented(fault ? *fault : fault.error()) << '\n';
+    return false;
+}
+
+// Makes a table of no bytes anew as create makes a missing one (with the rows it puts into a
+// new one), after its backup; one line says what was done. A table this program does not
+// create is left as it is. Whether the table is sound afterwards.
+bool renewEmpty(const Command& command, const CheckedTable& empty, std::ostream& out, std::ostream& err)
+{
+    const std::string name = empty.path.filename().string();
+    if (empty.table->creation == tt::TableCreation::Never) {
+        err << name << ": ist leer (0 Byte); diese Tabelle legt das Turnierprogramm an, nicht dieses Programm "
+                       "(kann nicht repariert werden)\n";
+        return false;
+    }
+    auto report = dbs::renewEmptyTable(empty.path, [&]() -> rt::Result<std::string> {
+        auto made = tt::createIfMissing(*empty.table, command.folder, empty.eventNumber);
+        if (!made)
+            return made.failure();
+        const std::string details = creationDetails(*made);
+        return std::string("neu angelegt, wie create eine fehlende Tabelle anlegt") +
+               (details.empty() ? "" : " (" + details + ")");
+    });
+    if (!report) {
+        err << name << ": kann nicht neu angelegt werden: " << indented(report.error()) << '\n';
+        return false;
+    }
+    out << *report << '\n';
+    auto held = dbs::TableRepair::hold(empty.path);
+    return soundAfterRepair(name, held ? held->fault() : rt::Result<std::string>(held.failure()), err);
 }
 
 }  // namespace
@@ -75,6 +122,12 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
     int result = found.unopened.empty() ? kExitDone : kExitTableFault;
     for (const std::string& line : found.unopened)
         err << line << " (kann nicht repariert werden)\n";
+    bool backedUp = !found.toRepair.empty();
+    for (const CheckedTable& empty : found.empty) {
+        if (!renewEmpty(command, empty, out, err))
+            result = kExitTableFault;
+        backedUp = backedUp || !dbs::isEmptyFile(empty.path);  // the empty file went to its backup
+    }
     for (HeldTable& held : found.toRepair) {
         const std::string name = held.repair.path().filename().string();
         auto report = held.repair.repair(held.table->layout());
@@ -84,19 +137,15 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
             continue;
         }
         out << *report << '\n';
-        auto fault = held.repair.fault();
-        if (!fault || !fault->empty()) {
-            err << name << ": nach der Reparatur weiter besch\xE4"
-                           "digt: "
-                << indented(fault ? *fault : fault.error()) << '\n';
+        if (!soundAfterRepair(name, held.repair.fault(), err))
             result = kExitTableFault;
-        }
     }
-    if (found.toRepair.empty())
-        // A table that could not even be held for its check is no sound one: the lines above
-        // name it, and nothing was changed.
-        out << (found.unopened.empty() ? "Keine Tabelle musste repariert werden; es wurde nichts ge\xE4ndert.\n"
-                                       : "Es wurde nichts ge\xE4ndert.\n");
+    if (!backedUp)
+        // A table that could not even be held for its check, or a table of no bytes this
+        // program does not make, is no sound one: the lines above name it, and nothing was
+        // changed.
+        out << (result == kExitDone ? "Keine Tabelle musste repariert werden; es wurde nichts ge\xE4ndert.\n"
+                                    : "Es wurde nichts ge\xE4ndert.\n");
     else
         out << "Die Sicherungen (*.bak) liegen neben den Tabellen im Ordner " << command.folder.string() << ".\n";
     out << checkedEventsLine(events) << '\n';

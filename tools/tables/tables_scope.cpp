@@ -67,11 +67,21 @@ std::vector<CheckedTable> checkedTables(const Command& command, const std::vecto
     std::vector<CheckedTable> tables;
     for (const auto& table : tt::tournamentTables()) {
         const bool perEvent = table.rule == tt::FileRule::PerEvent;
-        for (std::size_t i = 0; i < (perEvent ? events.size() : 1); ++i)
-            if (const auto path = pathFor(table, command, perEvent ? events[i] : std::string()))
-                tables.push_back({&table, *path});
+        for (std::size_t i = 0; i < (perEvent ? events.size() : 1); ++i) {
+            const std::string event = perEvent ? events[i] : std::string();
+            if (const auto path = pathFor(table, command, event))
+                tables.push_back({&table, *path, event});
+        }
     }
     return tables;
+}
+
+std::string creationDetails(const tt::CreationOutcome& made)
+{
+    std::string details = made.indexBuilt ? "Index aufgebaut" : "";
+    if (made.rowsAdded > 0)
+        details += (details.empty() ? "" : ", ") + std::to_string(made.rowsAdded) + " Zeilen";
+    return details;
 }
 
 std::string indented(std::string text)

@@ -2,6 +2,7 @@
 // What a command of VelmTables works on: its folder, event and locale, and the tables a
 // check (and a repair) takes: without an event those of every event the folder holds.
 
+#include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
 
 #include <filesystem>
@@ -31,11 +32,16 @@ std::vector<std::string> checkedEvents(const Command& command);
 struct CheckedTable {
     const data::tournament::TournamentTable* table;
     std::filesystem::path path;  // as the table is named; the file may be missing
+    std::string eventNumber;     // the event a per-event table is named after; else empty
 };
 
 // Every table a check looks at for these events, in the order of the table list: a table
 // named after the event once per event, every other table once.
 std::vector<CheckedTable> checkedTables(const Command& command, const std::vector<std::string>& events);
+
+// What a create step made besides the table file, as the tool's lines say it: "Index
+// aufgebaut, 15 Zeilen"; empty when it made nothing else.
+std::string creationDetails(const data::tournament::CreationOutcome& made);
 
 // A message of several lines under a table's line: its further lines indented.
 std::string indented(std::string text);

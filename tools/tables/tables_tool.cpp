@@ -98,15 +98,19 @@ int list(const Command& command, std::ostream& out)
 const char* const kDamagedText = "BESCH\xC4"
                                  "DIGT: ";
 
-// Opens the table read-only as every station does and tells what is wrong with it: empty
-// when it opens sound, else the server's message (a damaged table, a missing index).
+// Opens the table read-only as every station does and looks at it as Velm's start-up check
+// looks at its own tables: empty when it is sound, else what is wrong (a damaged table, a
+// missing index, an index that lacks rows another dBase tool appended).
 std::string faultOf(const fs::path& table)
 {
     dbs::DbServer server(dbs::OpenSpec{table, true, true});
     if (!server.isOpen())
         return indented("FEHLER: " + server.STATUS());
-    if (server.isDamaged())
-        return indented(kDamagedText + server.damage());
+    const auto checked = server.checkForDamage();
+    if (!checked)
+        return indented("FEHLER: " + checked.error());
+    if (!checked->sound())
+        return indented(kDamagedText + checked->damage);
     return {};
 }
 
@@ -222,10 +226,8 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
             continue;
         }
         out << name << ": " << (made->tableCreated ? "angelegt" : "vorhanden");
-        if (made->indexBuilt)
-            out << ", Index aufgebaut";
-        if (made->rowsAdded > 0)
-            out << ", " << made->rowsAdded << " Zeilen";
+        if (const std::string details = creationDetails(*made); !details.empty())
+            out << ", " << details;
         // A table that is there but damaged (its index lost, say) is left for the repair.
         if (!made->tableCreated)
             if (const auto found = dbs::findFile(*path))

@@ -265,10 +265,18 @@ bool DbServer::refuseReadOnlyLock()
     return true;
 }
 
-bool DbServer::checkKeyCounts()
+rt::Result<TableCheck> DbServer::checkForDamage()
 {
-    VELM_REQUIRE_OPEN(false)
-    return check(impl_->table->checkKeyCounts());
+    if (!impl_->table)
+        return rt::fail(rt::ErrorKind::Invalid, kNotOpen);
+    auto checked = checkOpenedTable(*impl_->table);
+    if (!checked)
+        fail(checked.failure());
+    else if (!checked->sound())
+        fail(checked->damage, rt::ErrorKind::Damaged);
+    else
+        succeed();
+    return checked;
 }
 
 bool DbServer::check(const rt::Status& status)

@@ -9,6 +9,7 @@
 // table opens read-only and says so (isDamaged(), damage()).
 
 #include "platform/dbserver/data_server.h"
+#include "platform/dbserver/table_check.h"
 #include "platform/runtime/result.h"
 
 #include <filesystem>
@@ -71,9 +72,10 @@ public:
     // after such an open STATUS() holds the reason with the kind Damaged.
     bool isDamaged() const;
     std::string damage() const;
-    // The cheap check of the index against the records (xbase::Table::checkKeyCounts): false
-    // when a tag lacks entries, and the table is then marked damaged (isDamaged(), damage()).
-    bool checkKeyCounts();
+    // The one look for damage every check takes (table_check.h): what the open found, else
+    // each tag's entries counted against the records. What it finds marks this server's
+    // table damaged (isDamaged(), damage()). A read that fails sets STATUS() and fails.
+    rt::Result<TableCheck> checkForDamage();
     // Counts the records a station killed while appending left beyond the table's count,
     // with their keys (xbase::Table::takeInUncounted): the start-up check's step, so that a
     // save cut by a crash shows at the next start; appends write over such records. The

@@ -213,7 +213,7 @@ rt::Status recreateTable(const std::filesystem::path& tablePath, const TableLayo
     return createFrom(path, layout, kind);
 }
 
-rt::Result<ExclusiveTable> ExclusiveTable::hold(const std::filesystem::path& tablePath)
+rt::Result<ExclusiveTable> ExclusiveTable::hold(const std::filesystem::path& tablePath, HeldIndex index)
 {
     const auto path = findFile(tablePath);
     if (!path)
@@ -221,7 +221,7 @@ rt::Result<ExclusiveTable> ExclusiveTable::hold(const std::filesystem::path& tab
                         "Die Tabelle " + tablePath.string() + " ist nicht vorhanden.");
     xbase::OpenOptions options;
     options.shared = false;
-    options.structuralIndex = false;
+    options.structuralIndex = index == HeldIndex::Open;
     auto table = xbase::Table::open(*path, options);
     if (!table)
         return table.failure();
@@ -262,6 +262,14 @@ std::string ExclusiveTable::damage() const
     return table_ ? table_->damage() : std::string();
 }
 
+rt::Result<TableCheck> ExclusiveTable::check()
+{
+    if (!table_)
+        return rt::fail(rt::ErrorKind::Invalid,
+                        "Die Tabelle " + path_.string() + " wird nicht mehr gehalten.");
+    return checkOpenedTable(*table_);
+}
+
 void ExclusiveTable::release()
 {
     table_.reset();
@@ -290,7 +298,8 @@ bool isEmptyFile(const std::filesystem::path& tablePath)
            !error;
 }
 
-rt::Result<std::string> renewEmptyTable(const std::filesystem::path& tablePath, const TableLayout& layout)
+rt::Result<std::string> renewEmptyTable(const std::filesystem::path& tablePath,
+                                        const std::function<rt::Result<std::string>()>& create)
 {
     const std::filesystem::path path = existingOrGiven(tablePath);
     std::vector<std::filesystem::path> files{path};
@@ -313,10 +322,10 @@ rt::Result<std::string> renewEmptyTable(const std::filesystem::path& tablePath, 
             report += " \"" + (*backups)[i].filename().string() + "\"";
         }
     }
-    auto created = ensureTable(path, layout);
+    auto created = create();
     if (!created)
-        return created.failure();
-    return report + "; die Tabelle wurde neu und leer angelegt";
+        return rt::failAs(created.failure(), report + "; " + created.error());
+    return report + "; " + *created;
 }
 
 rt::Status dropIndex(const std::filesystem::path& tablePath)

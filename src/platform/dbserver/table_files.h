@@ -2,10 +2,12 @@
 // Whole-table steps that need no open server: creating a missing table and its index tags
 // from a layout, packing, and removing the index file so that the next open rebuilds it.
 
+#include "platform/dbserver/table_check.h"
 #include "platform/dbserver/table_layout.h"
 #include "platform/runtime/result.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,13 +65,20 @@ rt::Result<EnsureOutcome> ensureTable(const std::filesystem::path& tablePath, co
 rt::Status recreateTable(const std::filesystem::path& tablePath, const TableLayout& layout,
                          NewTable kind = NewTable::Kept);
 
-// A table held for exclusive use (its index file not opened) for whole-table steps that must
-// let nobody in between a check and the step: while it lives, every other open of the table,
-// at this station or another, is refused.
+// Whether a table held for exclusive use has its index file open.
+enum class HeldIndex {
+    Closed,  // the table's records alone: its index is neither read nor checked
+    Open,    // with its index, so that check() looks at the tags too
+};
+
+// A table held for exclusive use for whole-table steps that must let nobody in between a
+// check and the step: while it lives, every other open of the table, at this station or
+// another, is refused.
 class ExclusiveTable {
 public:
     // Fails with the kind of the refusal: NotFound, InUse, Damaged, ...
-    static rt::Result<ExclusiveTable> hold(const std::filesystem::path& tablePath);
+    static rt::Result<ExclusiveTable> hold(const std::filesystem::path& tablePath,
+                                           HeldIndex index = HeldIndex::Closed);
 
     ExclusiveTable(ExclusiveTable&&) noexcept;
     ExclusiveTable& operator=(ExclusiveTable&&) noexcept;
@@ -77,8 +86,12 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     // Why the held table cannot be trusted (its header counts records its file does not
-    // hold); empty when it is sound. A damaged table is held read-only and not packed.
+    // hold; with its index open, what the open found wrong with the index); empty when it
+    // is sound. A damaged table is held read-only and not packed.
     std::string damage() const;
+    // The check every look for damage takes (table_check.h); with the index open it counts
+    // the tags' entries against the records too.
+    rt::Result<TableCheck> check();
     // Removes the records marked deleted and erases the index file (the next open rebuilds it).
     rt::Status pack();
     // Erases the index file and clears the header's mark of it (see dropIndex below).
@@ -106,11 +119,13 @@ rt::Result<std::string> repairTable(const std::filesystem::path& tablePath);
 // that stopped before it wrote anything): no table, and nothing in it to repair.
 bool isEmptyFile(const std::filesystem::path& tablePath);
 
-// Makes a table of no bytes anew with its layout: under the folder's lock the empty file
-// (with an index file beside it) is renamed to its backup name ("<file>.<n>.bak"), then the
-// table is created as a missing one is. A file that has meanwhile got content is left
-// alone (Invalid). Returns what was done, for the user.
-rt::Result<std::string> renewEmptyTable(const std::filesystem::path& tablePath, const TableLayout& layout);
+// Makes a table of no bytes anew: under the folder's lock the empty file (with an index
+// file beside it) is renamed to its backup name ("<file>.<n>.bak"); then `create` makes the
+// table as its owner makes a missing one (with the rows a new one gets) and answers, for
+// the user, what it made. A file that has meanwhile got content is left alone (Invalid).
+// Returns what was done, for the user.
+rt::Result<std::string> renewEmptyTable(const std::filesystem::path& tablePath,
+                                        const std::function<rt::Result<std::string>()>& create);
 
 // Makes the table one without an index: erases its index file when there is one and clears
 // the header's mark of it, so that its owner builds the index again at the next open (a copy

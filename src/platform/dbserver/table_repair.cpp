@@ -1,5 +1,6 @@
 #include "platform/dbserver/table_repair.h"
 
+#include "platform/dbserver/table_check.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/xbase/table.h"
 
@@ -28,6 +29,12 @@ TableRepair::~TableRepair() = default;
 
 rt::Result<std::string> TableRepair::fault()
 {
+    // What every check finds first, in its words; then the deeper walk of every tag.
+    auto first = checkOpenedTable(*table_);
+    if (!first)
+        return first.failure();
+    if (!first->sound())
+        return first->damage;
     auto checked = table_->checkStructure();
     if (checked)
         return std::string();

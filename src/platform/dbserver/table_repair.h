@@ -31,10 +31,10 @@ public:
     ~TableRepair();
 
     const std::filesystem::path& path() const { return path_; }
-    // The full check: the header's count against the file, every tag walked and held
-    // against the records (one key per record its FOR condition takes, one per key value
-    // in a UNIQUE tag). What is wrong, one line per fault; empty when the table is sound.
-    // A read that fails is a failure, not a fault.
+    // The full check: the check every look for damage takes (table_check.h), then every
+    // tag walked and held against the records (one key per record its FOR condition takes,
+    // one per key value in a UNIQUE tag). What is wrong, one line per fault; empty when the
+    // table is sound. A read that fails is a failure, not a fault.
     rt::Result<std::string> fault();
     // Whether the table has no index file while `layout` gives it tags.
     bool lacksIndex(const TableLayout& layout) const;

@@ -17,6 +17,7 @@
 #include "start/app.h"
 #include "support/box_recorder.h"
 #include "support/label_fit.h"
+#include "support/rows_without_keys.h"
 #include "support/temp_folders.h"
 #include "tables/tables_tool.h"
 #include "toolkit/search_term_dialogs.h"
@@ -885,8 +886,9 @@ TEST_F(SampleFolderExport, ACompetitionTheEventDoesNotHaveIsNamedAsTyped)
 // A starters table marked damaged opens for reading only: "Ergebnisse berechnen…" and
 // "Teilung nach Leistung…", which write it, refuse it at once, before anything is asked (the
 // competition neither), naming the damage and the repair with the data folder; nothing is
-// written. The damages: a header that counts more records than the file holds, and an index
-// file that is gone.
+// written. The damages: a header that counts more records than the file holds, an index
+// file that is gone, and rows another dBase tool appended without their keys (found by the
+// one check of a table for damage, which names the rows the index lacks).
 TEST_F(SampleFolderExport, TheResultCommandsRefuseADamagedStartersTableBeforeAskingAnything)
 {
     const fs::path starters = dataFolder() / "S000000001vapr.dbf";
@@ -899,6 +901,7 @@ TEST_F(SampleFolderExport, TheResultCommandsRefuseADamagedStartersTableBeforeAsk
     struct Damage {
         const char* what;
         std::function<void()> apply;
+        std::string named = {};  // a part of the damage the message names
     };
     const Damage damages[] = {
         {"a header counting 50 records",
@@ -909,6 +912,8 @@ TEST_F(SampleFolderExport, TheResultCommandsRefuseADamagedStartersTableBeforeAsk
              file.write(count, 4);
          }},
         {"the index file deleted", [&] { fs::remove(*index); }},
+        {"two rows appended without their keys", [&] { test::appendWithoutKeys(starters, 2); },
+         " Datens\xE4tze, 2 fehlen"},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
@@ -941,6 +946,7 @@ TEST_F(SampleFolderExport, TheResultCommandsRefuseADamagedStartersTableBeforeAsk
                                 fs::absolute(dataFolder()).string() + "\x93"),
                       std::string::npos)
                 << text;
+            EXPECT_NE(text.find(damage.named), std::string::npos) << text;
         }
         EXPECT_EQ(readFile(starters), before);
     }
