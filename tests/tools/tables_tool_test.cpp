@@ -533,9 +533,10 @@ TEST(TablesTool, RowsAppendedWithoutTheirKeysAreNamedByTheCheckAndMendedByTheRep
 }
 
 // A table of no bytes (a copy that stopped before it wrote anything) is no table the repair
-// can hold. One this program creates, the fee catalogue, is made anew after a backup of the
-// empty file, as create makes a missing one (its fifteen default rows with it), and its line
-// says so; one only the tournament program creates (the riders) is named and left as it is.
+// can hold. One this program creates, the fee catalogue or the station notices, is made anew
+// after a backup of the empty file, as create makes a missing one (the catalogue's fifteen
+// default rows, the notices' one row with it), and its line says so; one only the tournament
+// program creates (the riders) is named and left as it is.
 TEST(TablesTool, RepairMakesATableOfNoBytesAnewAsCreateMakesAMissingOne)
 {
     test::TempDir root;
@@ -544,14 +545,18 @@ TEST(TablesTool, RepairMakesATableOfNoBytesAnewAsCreateMakesAMissingOne)
     const fs::path catalogue = folder / "S000000001GEB.DBF";
     const fs::path riders = folder / "S000000001rt.dbf";
     fs::resize_file(catalogue, 0);
+    fs::resize_file(folder / "NOTIFY.DBF", 0);
     fs::resize_file(riders, 0);
 
     const ToolRun repaired = run({"repair", folder.string()});
     EXPECT_EQ(repaired.code, 1) << repaired.out << repaired.err;
     EXPECT_EQ(linesStartingWith(repaired.out, "Tabelle "),
-              std::vector<std::string>{"Tabelle \"S000000001GEB.DBF\": die leere Datei ist gesichert in "
-                                       "\"S000000001GEB.DBF.1.bak\" \"S000000001GEB.CDX.1.bak\"; neu angelegt, wie "
-                                       "create eine fehlende Tabelle anlegt (Index aufgebaut, 15 Zeilen)"})
+              (std::vector<std::string>{
+                  "Tabelle \"S000000001GEB.DBF\": die leere Datei ist gesichert in \"S000000001GEB.DBF.1.bak\" "
+                  "\"S000000001GEB.CDX.1.bak\"; neu angelegt, wie create eine fehlende Tabelle anlegt (Index "
+                  "aufgebaut, 15 Zeilen)",
+                  "Tabelle \"NOTIFY.DBF\": die leere Datei ist gesichert in \"NOTIFY.DBF.1.bak\"; neu angelegt, wie "
+                  "create eine fehlende Tabelle anlegt (1 Zeile)"}))
         << repaired.out;
     EXPECT_EQ(repaired.err, "S000000001rt.dbf: ist leer (0 Byte); diese Tabelle legt das Turnierprogramm an, nicht "
                             "dieses Programm (kann nicht repariert werden)\n");

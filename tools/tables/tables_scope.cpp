@@ -80,7 +80,8 @@ std::string creationDetails(const tt::CreationOutcome& made)
 {
     std::string details = made.indexBuilt ? "Index aufgebaut" : "";
     if (made.rowsAdded > 0)
-        details += (details.empty() ? "" : ", ") + std::to_string(made.rowsAdded) + " Zeilen";
+        details += (details.empty() ? "" : ", ") + std::to_string(made.rowsAdded) +
+                   (made.rowsAdded == 1 ? " Zeile" : " Zeilen");
     return details;
 }
 
