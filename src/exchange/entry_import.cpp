@@ -71,8 +71,8 @@ public:
 private:
     bool note(const std::string& status)
     {
-        failure_ = rt::Error{std::string(kScratchWriteFailedText) + name_ + ": " + status,
-                             server.statusKind()};
+        failure_ =
+            rt::Error{std::string(kScratchWriteFailedText) + name_ + ": " + status, server.statusKind()};
         return false;
     }
 
@@ -104,7 +104,7 @@ public:
                 continue;  // national riders come from the national federation's data
             if (const KnownRider* known = lists_.riderByFeiId(feiId15(athlete[kAthleteFeiId]))) {
                 athlete[kAthleteNfId] = known->number;
-                plan.nations.push_back({known->record, athlete[kCompetingFor]});
+                plan.nations.push_back({known->record, known->number, athlete[kCompetingFor]});
                 continue;
             }
             const std::string number = newRiderNumber(athlete[kAthleteFeiId], taken);
@@ -382,6 +382,10 @@ std::string outcomeText(const EntryImportOutcome& outcome)
     if (outcome.locksRefused > 0)
         text += "\n" + std::to_string(outcome.locksRefused) +
                 " Datens\xE4tze waren an einer anderen Station gesperrt und wurden nicht geschrieben.";
+    if (outcome.recordsGone > 0)
+        text +=
+            "\n" + std::to_string(outcome.recordsGone) +
+            " Datens\xE4tze hat eine andere Station inzwischen gel\xF6scht; sie wurden nicht geschrieben.";
     return text;
 }
 

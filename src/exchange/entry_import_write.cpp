@@ -9,6 +9,7 @@
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace velm::exchange {
@@ -77,11 +78,7 @@ struct EntryDiscipline {
 // as eventing as well. A discipline none of these names gets no kind: taken as dressage,
 // its competitions would be computed by the judges' marks and exported as dressage.
 constexpr EntryDiscipline kEntryDisciplines[] = {
-    {"D", "DS ", ""},
-    {"S", "SP ", "X"},
-    {"C", "VI ", "X"},
-    {"E", "VI ", "X"},
-    {"A", "FVI", "X"},
+    {"D", "DS ", ""}, {"S", "SP ", "X"}, {"C", "VI ", "X"}, {"E", "VI ", "X"}, {"A", "FVI", "X"},
 };
 constexpr EntryDiscipline kNoDiscipline = {"", "   ", ""};
 
@@ -160,7 +157,9 @@ public:
             return;
         bool created = false;
         if (known) {
-            pr.GOTO(known->record);
+            if (!stillHolds(pr, known->record,
+                            [&] { return rt::AllTrim(storedField(pr, "FEI_ID")) == known->feiId; }))
+                return;
         } else if (!pr.SEEK(*key)) {
             if (!append(pr))
                 return;
@@ -223,10 +222,8 @@ public:
         dbs::DbServer& rt = *tables_.RT;
         if (failure_)
             return;
-        if (!rt.GOTO(update.record)) {
-            ++outcome.locksRefused;
+        if (!stillHolds(rt, update.record, [&] { return storedField(rt, "RPNR") == update.number; }))
             return;
-        }
         if (!lock(rt))
             return;
         RecordWrite locked(rt);
@@ -245,12 +242,15 @@ public:
             host_.processPendingEvents();
             const std::string xinfo = rt::PadR(storedField(scratch, "XINFO"), 15);
             const char state = xinfo[3];
-            const std::string key = startPlaceKey(xinfo, storedField(scratch, "RPNR"), storedField(scratch, "FEI_UELN"));
+            const std::string key =
+                startPlaceKey(xinfo, storedField(scratch, "RPNR"), storedField(scratch, "FEI_UELN"));
             if (const KnownStartPlace* known = lists_.startByKey(key)) {
-                if (!vapr.GOTO(known->record)) {
-                    ++outcome.locksRefused;
+                const auto sameStart = [&] {
+                    return startPlaceKey(rt::PadR(storedField(vapr, "XINFO"), 15), storedField(vapr, "RPNR"),
+                                         storedField(vapr, "FEI_UELN")) == known->key;
+                };
+                if (!stillHolds(vapr, known->record, sameStart))
                     continue;
-                }
                 if (!lock(vapr))
                     continue;
                 RecordWrite locked(vapr);
@@ -285,7 +285,9 @@ public:
                 continue;
             const KnownHorse* other = lists_.horseByFeiId(horseId);
             std::vector<dbs::FieldValue> copy;
-            if (other && pf.GOTO(other->record))
+            // The other rider's horse, while its record still holds it (else the file's).
+            if (other && pf.GOTO(other->record) && !pf.deleted() &&
+                storedFeiId15(rt::PadR(storedField(pf, "FEINR2"), 15)) == other->feiId15)
                 for (int position = 1; position <= pf.FCOUNT(); ++position)
                     copy.push_back(pf.FIELDGET(position));
             if (!append(pf))
@@ -428,6 +430,17 @@ private:
     const std::string& eventNumber_;
     ExchangeHost& host_;
     std::optional<rt::Error> failure_;
+    // The record of a known entry still holds it: another station may have deleted it while
+    // the import asked (a pack needs the table to itself, which the import holds open). One
+    // that does not is counted and left alone, so that nothing lands on another entry.
+    bool stillHolds(dbs::DbServer& table, std::uint32_t record, const std::function<bool()>& same)
+    {
+        if (table.GOTO(record) && !table.deleted() && same())
+            return true;
+        ++outcome.recordsGone;
+        return false;
+    }
+
     bool changed_ = false;  // a put of the record being written changed a stored value
 };
 

@@ -19,6 +19,7 @@ struct CompetitionWrite {
 
 struct NationUpdate {
     std::uint32_t record = 0;  // of the event's riders table
+    std::string number;        // the rider's RPNR in that record, as stored
     std::string nation;
 };
 

@@ -80,12 +80,12 @@ const gui::ControlSpec kListenbaseControls[] = {
 // clang-format on
 
 const gui::DialogSpec kListenbaseForm{.name = "ListenBase",
-                            .caption = "Listenauswahl",
-                            .width = 358,
-                            .height = 266,
-                            .font = gui::kShellDlgFont,
-                            .style = gui::dialog_style::Centred,
-                            .controls = kListenbaseControls};
+                                      .caption = "Listenauswahl",
+                                      .width = 358,
+                                      .height = 266,
+                                      .font = gui::kShellDlgFont,
+                                      .style = gui::dialog_style::Centred,
+                                      .controls = kListenbaseControls};
 
 constexpr std::string_view kChooseFirst = "Sie m\xFCssen erst eine Liste ausw\xE4hlen";
 
@@ -356,6 +356,30 @@ void LISTENBASE::LISTBOXCLICK(std::string_view control)
         AUSWAHL();
 }
 
+bool LISTENBASE::holdsStandard(const dbs::DbServer& table) const
+{
+    return !table.deleted() && fieldText(table, "Typ") == typ_ && fieldText(table, "DIS") == dis_ &&
+           rt::AllTrim(fieldText(table, "FileNam")) == standardName_;
+}
+
+std::uint32_t LISTENBASE::findStandard(dbs::DbServer& table) const
+{
+    for (bool moved = table.GOTOP(); moved && !table.eof(); moved = table.SKIP())
+        if (holdsStandard(table))
+            return table.RECNO();
+    return 0;
+}
+
+void LISTENBASE::standardGone()
+{
+    toolkit::STOPBOX(
+        "Die Standardliste \x84" + standardName_ +
+        "\x93 hat eine andere Station inzwischen ge\xE4ndert oder entfernt; sie wird neu gelesen.");
+    const std::vector<ListEntry> lists = lists_;
+    if (!GETSTANDARDITEM(lists))
+        setEnabled("STANDARDSETZEN", true);
+}
+
 bool LISTENBASE::GETSTANDARDITEM(const std::vector<ListEntry>& lists)
 {
     standardName_.clear();
@@ -440,10 +464,23 @@ void LISTENBASE::STANDARDLOESCHEN()
         return;
     }
     dbs::DbServer& table = **standards;
-    if (selectedStandard_ == 0 || !table.GOTO(selectedStandard_))
+    if (selectedStandard_ == 0)
         return;
+    // The standard list shown is found by what it is, not by the record it had when the
+    // dialog looked it up: another station may have removed it meanwhile, or packed the
+    // table, or given its record to another pair's standard list.
+    const std::uint32_t record = findStandard(table);
+    if (record == 0 || !table.GOTO(record)) {
+        standardGone();
+        return;
+    }
     if (!table.RLOCK()) {
         showRefusal(table);
+        return;
+    }
+    if (!holdsStandard(table)) {     // changed between the look-up and the lock
+        (void)table.UNLOCK(record);  // nothing was written
+        standardGone();
         return;
     }
     // The record stays in the table as a free one.

@@ -100,6 +100,11 @@ private:
     void doubleClicked(QTreeWidgetItem* item);
     void showDescription(std::string_view one, std::string_view two, std::string_view three);
     void setEnabled(std::string_view name, bool enabled);
+    // The record of Liststat.DBF holding the pair's standard list as it was looked up.
+    bool holdsStandard(const dbs::DbServer& table) const;
+    std::uint32_t findStandard(dbs::DbServer& table) const;
+    // Says that the standard list shown is no longer stored so, and looks it up again.
+    void standardGone();
     static const gui::MethodTable<LISTENBASE>& methods();
 
     ReportHost& host_;

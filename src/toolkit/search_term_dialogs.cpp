@@ -13,7 +13,7 @@ namespace style = gui::style;
 // a window manager's title bar, or not shown at all without one. Two lines of it fit.
 // clang-format off
 const gui::ControlSpec kSuchDialogControls[] = {
-    {.id = 106, .kind = ControlKind::FixedText, .name = "FRAGE", .x = 15, .y = 4, .width = 159, .height = 18},
+    {.id = 106, .kind = ControlKind::FixedText, .name = "FRAGE", .x = 24, .y = 4, .width = 150, .height = 18},
     {.id = 100, .kind = ControlKind::FixedText, .name = "PREFIX", .caption = "V", .x = 15, .y = 26, .width = 8,
      .height = 12},
     {.id = 101, .kind = ControlKind::Edit, .name = "SUCHE1", .x = 24, .y = 25, .width = 150, .height = 12,

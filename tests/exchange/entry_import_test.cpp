@@ -37,6 +37,8 @@ public:
     {
         shown = competitions;
         shownFile = fileName;
+        if (whileAsked)
+            whileAsked();
         if (cancel)
             return std::nullopt;
         return competitions;
@@ -44,6 +46,7 @@ public:
 
     bool answer = true;
     bool cancel = false;
+    std::function<void()> whileAsked;  // what another station does while the mapping is shown
     std::vector<std::string> questions;
     std::vector<EntryRow> shown;
     std::string shownFile;
@@ -285,13 +288,15 @@ TEST_F(EntryImportTest, ANewCompetitionsKindFollowsItsEventsDiscipline)
         const char* prart;
         const char* fzyn;
     } cases[] = {
-        {"D", "DS", ""}, {"S", "SP", "X"}, {"C", "VI", "X"}, {"E", "VI", "X"}, {"A", "FVI", "X"}, {"V", "", ""},
+        {"D", "DS", ""},  {"S", "SP", "X"},  {"C", "VI", "X"},
+        {"E", "VI", "X"}, {"A", "FVI", "X"}, {"V", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         restoreEventTables(saved);
         std::string changed = file;
-        changed.replace(changed.find(jumping), jumping.size(), "DisciplineCode=\"" + std::string(c.code) + "\"");
+        changed.replace(changed.find(jumping), jumping.size(),
+                        "DisciplineCode=\"" + std::string(c.code) + "\"");
         const auto path = scratchFolder() / "entries.xml";
         writeBytes(path, changed);
         ASSERT_TRUE(importFile(path).ok());
@@ -301,6 +306,43 @@ TEST_F(EntryImportTest, ANewCompetitionsKindFollowsItsEventsDiscipline)
         EXPECT_EQ(details[0].at("PRART"), c.prart);
         EXPECT_EQ(details[0].at("FZYN"), c.fzyn);
     }
+}
+
+// While the mapping is shown another station deletes the competition the file updates and
+// the rider whose nation it writes: the import writes neither record, says so in its closing
+// text, and writes the rest.
+TEST_F(EntryImportTest, RecordsAnotherStationDeletesWhileTheMappingIsShownAreNotWritten)
+{
+    const auto deleteFirst = [&](const char* file) {
+        dbs::DbServer table(dbs::OpenSpec{dataFolder() / file});
+        ASSERT_TRUE(table.isOpen()) << table.STATUS();
+        ASSERT_TRUE(table.GOTO(1) && table.RLOCK());
+        ASSERT_TRUE(table.DELETE());
+        ASSERT_TRUE(table.COMMIT() && table.UNLOCK());
+    };
+    ui.whileAsked = [&] {
+        deleteFirst("PR.DBF");
+        deleteFirst("S000000001rt.dbf");
+    };
+    auto outcome = importFile(fixtureFile("entries_2026_CI_0001.xml"));
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(outcome->recordsGone, 2);
+    EXPECT_EQ(outcome->competitionsUpdated, 0);
+    EXPECT_EQ(outcome->competitionsCreated, 1);
+    EXPECT_NE(exchange::outcomeText(*outcome).find(
+                  "\n2 Datens\xE4tze hat eine andere Station inzwischen gel\xF6scht; "
+                  "sie wurden nicht geschrieben."),
+              std::string::npos)
+        << exchange::outcomeText(*outcome);
+    const auto recordOne = [&](const char* file, const char* name) {
+        dbs::DbServer table(dbs::OpenSpec{dataFolder() / file});
+        EXPECT_TRUE(table.GOTO(1));
+        EXPECT_TRUE(table.deleted());
+        return field(table, name);
+    };
+    EXPECT_EQ(recordOne("PR.DBF", "RULE"), "");
+    EXPECT_EQ(recordOne("PR.DBF", "FEI"), "");
+    EXPECT_EQ(recordOne("S000000001rt.dbf", "FEINAT"), "");
 }
 
 // A value the import keeps in a record the event already holds, changed meanwhile: the
@@ -340,16 +382,16 @@ TEST_F(EntryImportTest, AStoredValueChangedMeanwhileIsCountedInItsLine)
         int Outcome::*counted;
         const char* line;
     } cases[] = {
-        {"a rider's nation", [&] { changeRecord("S000000001rt.dbf", 1, "FEINAT", "GER"); }, &Outcome::ridersUpdated,
-         "Reiter neu: 0, ge\xE4ndert: 1\n"},
+        {"a rider's nation", [&] { changeRecord("S000000001rt.dbf", 1, "FEINAT", "GER"); },
+         &Outcome::ridersUpdated, "Reiter neu: 0, ge\xE4ndert: 1\n"},
         {"a rider's nation emptied", [&] { changeRecord("S000000001rt.dbf", 1, "FEINAT", ""); },
          &Outcome::ridersUpdated, "Reiter neu: 0, ge\xE4ndert: 1\n"},
         {"a competition's name", [&] { changeRecord("PR.DBF", 1, "RNAME", "Anders"); },
          &Outcome::competitionsUpdated, "fungen neu: 0, ge\xE4ndert: 1\n"},
-        {"a competition's rule", [&] { changeRecord("PR.DBF", 1, "RULE", "999"); }, &Outcome::competitionsUpdated,
-         "fungen neu: 0, ge\xE4ndert: 1\n"},
-        {"a competition's FEI mark", [&] { changeRecord("PR.DBF", 1, "FEI", ""); }, &Outcome::competitionsUpdated,
-         "fungen neu: 0, ge\xE4ndert: 1\n"},
+        {"a competition's rule", [&] { changeRecord("PR.DBF", 1, "RULE", "999"); },
+         &Outcome::competitionsUpdated, "fungen neu: 0, ge\xE4ndert: 1\n"},
+        {"a competition's FEI mark", [&] { changeRecord("PR.DBF", 1, "FEI", ""); },
+         &Outcome::competitionsUpdated, "fungen neu: 0, ge\xE4ndert: 1\n"},
         {"a competition's emptied title", [&] { changeRecord("PR.DBF", 1, "PRFBEZ", ""); },
          &Outcome::competitionsUpdated, "fungen neu: 0, ge\xE4ndert: 1\n"},
         {"a competition's emptied prize money", [&] { changeRecord("PR.DBF", 3, "GELDP", ""); },
@@ -363,11 +405,10 @@ TEST_F(EntryImportTest, AStoredValueChangedMeanwhileIsCountedInItsLine)
         {"a horse's head number", [&] { changeRecord("S000000001pf.dbf", 2, "KOPFNR", ""); },
          &Outcome::headNumbersGiven, "Kopfnummern vergeben: 1\n"},
     };
-    int Outcome::*const counters[] = {&Outcome::competitionsCreated, &Outcome::competitionsUpdated,
-                                      &Outcome::ridersAdded,         &Outcome::ridersUpdated,
-                                      &Outcome::horsesAdded,         &Outcome::headNumbersGiven,
-                                      &Outcome::startPlacesAdded,    &Outcome::startPlacesUpdated,
-                                      &Outcome::locksRefused};
+    int Outcome::*const counters[] = {
+        &Outcome::competitionsCreated, &Outcome::competitionsUpdated, &Outcome::ridersAdded,
+        &Outcome::ridersUpdated,       &Outcome::horsesAdded,         &Outcome::headNumbersGiven,
+        &Outcome::startPlacesAdded,    &Outcome::startPlacesUpdated,  &Outcome::locksRefused};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         restoreEventTables(imported);
@@ -516,8 +557,8 @@ TEST_F(EntryImportTest, AFailedWriteOfTheEventTablesIsReportedWithWhatWasWritten
             ASSERT_TRUE(plan.failed());
             ASSERT_FALSE(outcome.ok());
             const std::string& message = outcome.error();
-            EXPECT_TRUE(message.starts_with("Die Nennungen konnten nicht vollst\xE4ndig gespeichert werden: " +
-                                            std::string(table)))
+            EXPECT_TRUE(message.starts_with(
+                "Die Nennungen konnten nicht vollst\xE4ndig gespeichert werden: " + std::string(table)))
                 << message;
             EXPECT_NE(message.find("Bis dahin geschrieben:\nPr\xFC"
                                    "fungen neu: "),
@@ -625,9 +666,10 @@ TEST_F(EntryImportTest, AthletesAreSoughtByTheirIdAndTheHorseListIsWrittenBeside
             entry[static_cast<std::size_t>(slot)] = value;
         return entry;
     };
-    const std::vector<EntryRow> athletes{row(exchange::kAthleteSlots, {{exchange::kAthleteFeiId, "10012345"}}),
-                                         row(exchange::kAthleteSlots, {{exchange::kAthleteFeiId, "1"}}),
-                                         row(exchange::kAthleteSlots, {{exchange::kAthleteFeiId, "1"}})};
+    const std::vector<EntryRow> athletes{
+        row(exchange::kAthleteSlots, {{exchange::kAthleteFeiId, "10012345"}}),
+        row(exchange::kAthleteSlots, {{exchange::kAthleteFeiId, "1"}}),
+        row(exchange::kAthleteSlots, {{exchange::kAthleteFeiId, "1"}})};
     EXPECT_EQ(exchange::SEEKATHLETE(athletes, "1"), 1u);
     EXPECT_EQ(exchange::SCANATHLETE(athletes, "1"), 2u);
     EXPECT_EQ(exchange::SCANATHLETE(athletes, "10012345"), 1u);
@@ -636,10 +678,20 @@ TEST_F(EntryImportTest, AthletesAreSoughtByTheirIdAndTheHorseListIsWrittenBeside
 
     using namespace exchange;
     const std::vector<EntryRow> horses{
-        row(kHorseSlots, {{kHorseFeiId, "104AA01"}, {kHorseNfId, "DE 43131 123456"}, {kHorseName, "O&Aposneill"},
-                          {kHorseGender, "Male"}, {kStallion, "false"}, {kHorseBirthDate, "2015-03-01"},
-                          {kBirthCountry, "GER"}, {kColor, "Bay"}, {kPony, "false"}, {kBreeder, "Zucht"},
-                          {kSire, "Vater"}, {kDam, "Mutter"}, {kSireOfDam, "Muttervater"}, {kOwner, "Stall Nord"},
+        row(kHorseSlots, {{kHorseFeiId, "104AA01"},
+                          {kHorseNfId, "DE 43131 123456"},
+                          {kHorseName, "O&Aposneill"},
+                          {kHorseGender, "Male"},
+                          {kStallion, "false"},
+                          {kHorseBirthDate, "2015-03-01"},
+                          {kBirthCountry, "GER"},
+                          {kColor, "Bay"},
+                          {kPony, "false"},
+                          {kBreeder, "Zucht"},
+                          {kSire, "Vater"},
+                          {kDam, "Mutter"},
+                          {kSireOfDam, "Muttervater"},
+                          {kOwner, "Stall Nord"},
                           {kUeln, "not listed"}}),
         row(kHorseSlots, {{kHorseFeiId, "104BB02"}, {kHorseName, "D&aposArtagnan"}})};
     writeBytes(scratchFolder() / "HORSE_entries.csv", "old list, longer than the new one ...........");

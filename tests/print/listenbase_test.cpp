@@ -4,6 +4,8 @@
 
 #include "print/listenbase.h"
 
+#include "platform/xbase/table.h"
+
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 
 namespace velm::print {
 namespace {
@@ -291,6 +294,65 @@ TEST_F(ListenbaseTest, ARefusedLockKeepsTheStandardListWhenRemoving)
     EXPECT_NE(boxes.boxes[1].text.find("gerade bearbeitet"), std::string::npos);
     EXPECT_EQ(standards(), (std::vector<std::string>{"FIN|GL|ABC"}));
     EXPECT_TRUE(dialog.control("STANDARDLOESCHEN")->isEnabled());
+}
+
+// The dialog shows the pair's standard list; before "Standardliste löschen" another station
+// changes Liststat.DBF, which no one holds open between look-ups. The removal acts on the
+// standard list shown, wherever it is now, and never on another pair's; one that is gone is
+// said so and looked up again.
+TEST_F(ListenbaseTest, RemovingTheStandardListFindsItAfterAnotherStationChangedTheTable)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& table)> change;
+        std::vector<std::string> after;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"packed: the standard list moved to the first record",
+         [](const std::filesystem::path& file) {
+             auto table = xbase::Table::open(file, {.shared = false});
+             ASSERT_TRUE(table) << table.error();
+             ASSERT_TRUE((*table)->goTo(1));
+             ASSERT_TRUE((*table)->deleteRecord());
+             ASSERT_TRUE((*table)->commit());
+             ASSERT_TRUE((*table)->pack());
+         },
+         {"XXX|XXX|"},
+         false},
+        {"removed, and its record given to another pair's standard list",
+         [](const std::filesystem::path& file) {
+             dbs::DbServer other(dbs::OpenSpec{.file = file});
+             ASSERT_TRUE(other.GOTO(2) && other.RLOCK());
+             writeFields(other, {{"Typ", "SCH"}, {"DIS", "AUF"}, {"FileNam", "X1"}});
+         },
+         {"XXX|XXX|", "SCH|AUF|X1"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        addLists(kFeeLists);
+        addStandard("XXX", "XXX", "");
+        addStandard("FIN", "GL", "ABC");
+        LISTENBASE dialog(host);
+        dialog.READDATA("FIN", "GL");
+        ASSERT_TRUE(dialog.control("STANDARDLOESCHEN")->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(c.change(dir / "Liststat.DBF"));
+        test::BoxRecorder boxes;  // yes to the question
+        dialog.STANDARDLOESCHEN();
+        EXPECT_EQ(standards(), c.after);
+        ASSERT_EQ(boxes.boxes.size(), c.gone ? 2u : 1u) << boxes.captionsAndTexts();
+        if (c.gone) {
+            EXPECT_EQ(boxes.boxes[1].text,
+                      "Die Standardliste \x84"
+                      "ABC\x93 hat eine andere Station inzwischen "
+                      "ge\xE4ndert oder entfernt; sie wird neu gelesen.");
+            EXPECT_FALSE(dialog.control("STANDARDLOESCHEN")->isEnabled());
+            EXPECT_TRUE(dialog.control("STANDARDSETZEN")->isEnabled());
+        }
+    }
 }
 
 TEST_F(ListenbaseTest, OnlineSwitchesNeedTheFirstRight)

@@ -211,8 +211,8 @@ rt::Status PerformanceDivision::DRUCK()
             names += (names.empty() ? "" : ", ") + head;
         return rt::fail(
             rt::ErrorKind::NotFound,
-            std::string(driving_ ? "Diese Gespanne" : "Diese Starter") +
-                " gibt es nicht mehr, eine andere Station hat sie gel\xF6scht: " + names +
+            std::string(driving_ ? "Folgende Gespanne" : "Folgende Starter") +
+                " hat eine andere Station inzwischen gel\xF6scht: " + names +
                 ".\r\nDie Teilung wurde nicht gespeichert; bitte rufen Sie die Teilung nach Leistung "
                 "neu auf.");
     }

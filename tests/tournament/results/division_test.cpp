@@ -203,7 +203,7 @@ TEST_F(Division, StoringWritesNothingWhenAListedStarterIsGone)
         const rt::Status stored = division.DRUCK();
         ASSERT_FALSE(stored.ok());
         EXPECT_EQ(stored.error(),
-                  "Diese Starter gibt es nicht mehr, eine andere Station hat sie gel\xF6scht: K3.\r\n"
+                  "Folgende Starter hat eine andere Station inzwischen gel\xF6scht: K3.\r\n"
                   "Die Teilung wurde nicht gespeichert; bitte rufen Sie die Teilung nach Leistung neu auf.");
         for (std::uint32_t record : ranked.ARECNO0) {
             EXPECT_EQ(field(record, "TEILABT"), "") << record;
