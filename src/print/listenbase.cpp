@@ -3,6 +3,7 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/images.h"
 #include "platform/gui/text.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
@@ -249,7 +250,7 @@ LISTENBASE& LISTENBASE::READDATA(std::string_view firstCode, std::string_view se
     }
     const auto sortKey = [](const ListEntry& e) { return e.groupNumber + e.group + e.shortName; };
     std::stable_sort(lists_.begin(), lists_.end(),
-                     [&](const ListEntry& a, const ListEntry& b) { return sortKey(a) < sortKey(b); });
+                     [&](const ListEntry& a, const ListEntry& b) { return rt::collate(sortKey(a), sortKey(b)) < 0; });
 
     QTreeWidget* view = tree();
     const QIcon icon = folderIcon();

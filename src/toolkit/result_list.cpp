@@ -13,6 +13,7 @@
 #include "platform/gui/images.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/text.h"
+#include "platform/runtime/collation.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::toolkit {
@@ -48,7 +49,7 @@ int compareValues(const dbs::FieldValue& a, const dbs::FieldValue& b)
         return a.index() < b.index() ? -1 : 1;
     auto order = [](const auto& x, const auto& y) { return x < y ? -1 : (y < x ? 1 : 0); };
     if (auto* text = std::get_if<std::string>(&a))
-        return order(*text, std::get<std::string>(b));
+        return rt::collate(*text, std::get<std::string>(b));
     if (auto* number = std::get_if<double>(&a))
         return order(*number, std::get<double>(b));
     if (auto* logical = std::get_if<bool>(&a))

@@ -2,6 +2,7 @@
 
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
+#include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -116,8 +117,7 @@ void KABUEINAUS::FILLAUSWAHL(const std::vector<fees::CashBookChoice>& choices)
     const QString typed = texts->currentText();
     texts->clear();
     for (const fees::CashBookChoice& choice : choices)
-        texts->addItem(gui::toQt(choice.text), static_cast<int>(choice.kind));
-    texts->model()->sort(0);
+        gui::addComboItem(texts, choice.text, static_cast<int>(choice.kind));
     texts->setEditText(typed);
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/gui/text.h"
+#include "platform/runtime/collation.h"
 
 namespace velm::gui {
 
@@ -12,10 +13,11 @@ namespace {
 
 int sortedRow(int count, const QString& text, const std::function<QString(int)>& textAt)
 {
+    const std::string shown = fromQt(text);
     int low = 0, high = count;
     while (low < high) {  // after equal texts, so equal names keep their order of insertion
         const int mid = (low + high) / 2;
-        if (QString::compare(textAt(mid), text, Qt::CaseInsensitive) <= 0)
+        if (rt::collate(fromQt(textAt(mid)), shown) <= 0)
             low = mid + 1;
         else
             high = mid;

@@ -1,8 +1,8 @@
 #pragma once
 // Items of list and combo boxes as the program uses them: a display text (Windows-1252)
-// and a value. A sorted box keeps its items in order of their texts without regard to
-// case, as a Windows sorted list box does, and every item keeps its value wherever the sort
-// puts it.
+// and a value. A sorted box keeps its items in the order of their texts as a German reader
+// expects it (rt::collate: without regard to case, umlauts with their base letters), as a
+// Windows sorted list box does, and every item keeps its value wherever the sort puts it.
 
 #include <QVariant>
 #include <string>

@@ -22,7 +22,7 @@ namespace {
 // signal mask as it was and the guarded access needs no system call.
 thread_local sigjmp_buf* guardedAccess = nullptr;
 struct sigaction previousHandler {};
-std::once_flag installed;
+std::once_flag busHandlerInstalled;
 
 void onBusError(int signal, siginfo_t* info, void* context)
 {
@@ -47,7 +47,7 @@ void onBusError(int signal, siginfo_t* info, void* context)
 
 void installBusHandler()
 {
-    std::call_once(installed, [] {
+    std::call_once(busHandlerInstalled, [] {
         struct sigaction action {};
         action.sa_sigaction = onBusError;
         action.sa_flags = SA_SIGINFO | SA_NODEFER;

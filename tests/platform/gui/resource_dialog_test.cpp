@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/fonts.h"
@@ -161,24 +165,32 @@ TEST_F(ResourceDialogTest, EnterRunsTheDefaultButton)
     EXPECT_EQ(dialog.calls, (std::vector<std::string>{"OK"}));
 }
 
-TEST_F(ResourceDialogTest, SortedListKeepsEachValueWithItsTextWithoutRegardToCase)
+// A sorted box orders its items as a German reader expects (case aside, an umlaut with its
+// base letter: "Ärmelkanal" under A, not after Z), and each item keeps its value.
+TEST_F(ResourceDialogTest, SortedListKeepsEachValueWithItsTextInGermanOrder)
 {
     SampleDialog dialog(nullptr);
     auto* list = dialog.control<QListWidget>("LISTE");
-    gui::addListItem(list, "sommerturnier[S000000002]", 2);
-    gui::addListItem(list, "Abzeichen[S000000001]", 1);
-    gui::addListItem(list, "Sommerturnier[S000000003]", 3);
-    gui::addListItem(list,
-                     "\xdc"
-                     "bung[S000000004]",
-                     4);
-    ASSERT_EQ(list->count(), 4);
-    EXPECT_EQ(gui::listItemText(list, 0), "Abzeichen[S000000001]");
-    EXPECT_EQ(gui::listItemValue(list, 1).toInt(), 2);
-    EXPECT_EQ(gui::listItemValue(list, 2).toInt(), 3);
-    EXPECT_EQ(gui::listItemText(list, 3),
-              "\xdc"
-              "bung[S000000004]");
+    QComboBox combo;
+    combo.setProperty(gui::kSortedProperty, true);
+    const std::vector<std::pair<std::string, int>> added = {
+        {"sommerturnier[S000000002]", 2}, {"Abzeichen[S000000001]", 1}, {"Sommerturnier[S000000003]", 3},
+        {"\xDC" "bung[S000000004]", 4},    {"\xC4rmelkanal[S000000005]", 5}, {"Wedekind[S000000006]", 6},
+        {"\xD6zt\xFCrk[S000000007]", 7},
+    };
+    for (const auto& [text, value] : added) {
+        gui::addListItem(list, text, value);
+        gui::addComboItem(&combo, text, value);
+    }
+    const std::vector<int> order = {1, 5, 7, 2, 3, 4, 6};
+    ASSERT_EQ(list->count(), static_cast<int>(order.size()));
+    ASSERT_EQ(combo.count(), static_cast<int>(order.size()));
+    for (std::size_t row = 0; row < order.size(); ++row) {
+        const int r = static_cast<int>(row);
+        EXPECT_EQ(gui::listItemValue(list, r).toInt(), order[row]) << gui::listItemText(list, r);
+        EXPECT_EQ(combo.itemData(r).toInt(), order[row]) << gui::fromQt(combo.itemText(r));
+    }
+    EXPECT_EQ(gui::listItemText(list, 1), "\xC4rmelkanal[S000000005]");
 }
 
 // A list shown with no item chosen, its caret on an item as the focus puts it there: the
