@@ -1,11 +1,13 @@
 // A result window whose results table does not open for writing: results that can be read
 // are shown for reading only, results that cannot be read are not shown as an empty exam;
-// a disk that refuses the save is named in German.
+// a disk that refuses the save is named in German; an exam whose minimums cannot be read
+// shows none and decides no pass.
 
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/os_faults.h"
 #include "result_window_fixture.h"
 #include "support/fault_plan.h"
+#include "support/refused_open.h"
 
 #include <QPushButton>
 #include <cerrno>
@@ -106,6 +108,48 @@ TEST_F(ResultWindow, AFullDiskIsNamedInGermanAndNothingIsReportedAsSaved)
     EXPECT_NE(text.find("kein Speicherplatz mehr auf dem Datentr\xE4ger"), std::string::npos) << text;
     EXPECT_EQ(text.find("No space"), std::string::npos) << text;
     EXPECT_TRUE(fake->statusTexts.empty()) << "no success text after a failure";
+}
+
+// The badge types cannot be read: the window names the table, shows no minimum (not
+// "Mind. 0.00"), colours no grade against one and decides no pass; the pass box shows
+// what was stored.
+TEST_F(ResultWindow, WithoutItsMinimumsTheWindowShowsNoneAndDecidesNoPass)
+{
+    struct Case {
+        const char* badgeType;
+        const char* sequence;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"0000000102", "A", {"Dressur", "Springen", "Gel\xE4nde", "Theorie", "Durchschnitt"}},
+        {"0000000105", "E", {"Pflicht 1", "Pflicht 2", "K\xFCr", "Durchschnitt"}},
+    };
+    int exam = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        const std::string number = "00" + std::to_string(++exam);
+        addExamOf(number.c_str(), c.badgeType, c.sequence, c.labels);
+        // Grades far below the example minimums (5.00 / 6.00 / 6.00), stored as not passed.
+        addParticipant(number.c_str(), "Meier", "Anna", {{"FELD1", "2"}, {"FELD2", "2"}, {"FELD3", "2"},
+                                                          {"FELD4", "2"}});
+        RefusedOpen unreadable("ABZTYP.DBF", rt::FileOp::Open);
+        rt::ScopedFaultInjector faults(unreadable);
+        BoxRecorder boxes;
+        auto window = open(number.c_str());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_NE(boxes.boxes[0].text.find("Abztyp.dbf: keine Berechtigung"), std::string::npos)
+            << boxes.boxes[0].text;
+        ASSERT_EQ(window->controlText("VORNACHNAME"), "Anna Meier");
+        for (int p = 1; p <= exams::kPositions; ++p) {
+            EXPECT_FALSE(window->controlShown("MIN" + std::to_string(p))) << p;
+            EXPECT_EQ(window->model().position(p).editColour, exams::Colour::None) << p;
+        }
+        EXPECT_EQ(window->controlText("PFLICHTAV").find("von"), std::string::npos)
+            << window->controlText("PFLICHTAV");
+        EXPECT_FALSE(window->passBox()->isChecked()) << "no pass decided from minimums of 0";
+        enterGrade(*window, 1, "3");
+        EXPECT_FALSE(window->passBox()->isChecked());
+    }
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ void GradeModel::LOOKDURCHSCHNITT()
 {
     // The roles were read once; each run repeats what it shows, which for a second minimum
     // at position 1 is the bare number in MIN1.
-    if (exam_.sequenceFound && secondMinimumPosition_ == 1) {
+    if (exam_.sequenceFound && secondMinimumPosition_ == 1 && minimumsKnown()) {
         at(1).minimumShown = true;
         at(1).minimumText = minimumText(exam_.NNOTESG);
     }
@@ -131,7 +131,7 @@ void GradeModel::LOOKDURCHSCHNITT()
 
 void GradeModel::SETMINMAXNOTE()
 {
-    if (!hasMarkSequence())
+    if (!hasMarkSequence() || !minimumsKnown())
         return;
     for (std::uint32_t p = 1; p <= kPositions; ++p) {
         PositionView& view = at(p);
@@ -200,6 +200,8 @@ EvaluationOutcome GradeModel::SLEUSERAKTION(int p)
     if (v > kHighestGrade) {
         view.text = kAboveTenMarker;
         outcome.beepAndRefocus = true;
+    } else if (!minimumsKnown()) {
+        // Nothing to measure the grade against: it keeps its plain colour.
     } else {
         if (bandType_) {
             if (v > 6) {
@@ -270,7 +272,11 @@ void GradeModel::RECHNE()
         int count = 0;
         positiveSum(secondMinimumPosition_ - 1, sum, count);
         const std::string required = minimumText(exam_.NNOTEAV);
-        if (count == 0) {
+        if (!minimumsKnown()) {
+            // The average is shown without a minimum it could be measured against.
+            compulsoryText_ = count == 0 ? std::string("0.0") : averageText(sum, count);
+            compulsoryColour_ = Colour::None;
+        } else if (count == 0) {
             compulsoryReached_ = false;
             compulsoryText_ = "0.0 von " + required;
             compulsoryColour_ = Colour::Red;
@@ -289,6 +295,8 @@ void GradeModel::RECHNE()
 
 bool GradeModel::ERGEBNISOK()
 {
+    if (!minimumsKnown())
+        return passTicked_;
     ruleRunning_ = true;
     for (PositionView& view : positions_)
         view.passed = true;

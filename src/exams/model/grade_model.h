@@ -96,6 +96,10 @@ public:
     std::uint32_t NSG() const { return secondMinimumPosition_; }
     bool isBandType() const { return bandType_; }
     bool hasMarkSequence() const;
+    // Whether the exam's codes and minimums were read (a table of them may not be readable).
+    // Without them no minimum is shown, no grade is coloured against one and no pass is
+    // decided: the pass box shows what was stored.
+    bool minimumsKnown() const { return exam_.unreadable.empty(); }
     bool LAVOK() const { return averageReached_; }
     bool LVOLTI() const { return vaulting_; }
     bool LVOLTIPFLICHT() const { return compulsoryReached_; }
