@@ -35,6 +35,12 @@ std::string withNothingSaved(std::string_view text)
 
 }  // namespace
 
+int ERGDAT::chosenEntry() const
+{
+    const QList<QListWidgetItem*> chosen = nameBox()->selectedItems();
+    return chosen.isEmpty() ? 0 : nameBox()->row(chosen.front()) + 1;
+}
+
 void ERGDAT::selectEntry(int item)
 {
     QListWidget* list = nameBox();
@@ -139,9 +145,40 @@ bool ERGDAT::examStillThere(ExamGoneNotice notice)
 
 void ERGDAT::LISTBOXSELECT()
 {
-    const int item = nameBox()->currentRow() + 1;
-    if (item <= 0)
+    if (!inputUnsaved()) {
+        showChosen();
         return;
+    }
+    // The question about the entries is asked once the list has finished reporting the
+    // choice.
+    if (!choicePending_) {
+        choicePending_ = true;
+        gui::postCommand(this, [this] {
+            choicePending_ = false;
+            showChosen();
+        });
+    }
+}
+
+void ERGDAT::showChosen()
+{
+    const int item = chosenEntry();
+    const std::uint32_t record = entryRecord(item);
+    if (item > 0 && record == shownRecord_)
+        return;
+    if (!mayLeaveForm()) {
+        // The participant shown stays chosen, with what was typed.
+        const int shown = entryOf(shownRecord_);
+        selectEntry(shown);
+        NCURRENTITEM = static_cast<std::uint32_t>(shown);
+        return;
+    }
+    if (item <= 0) {
+        // The user took the choice away: no participant is shown, so that no save goes to one.
+        NCURRENTITEM = 0;
+        showRecord(0);
+        return;
+    }
     if (examDeleted()) {
         // Told once the list has finished reporting the selection.
         if (!examGone_) {
@@ -151,7 +188,7 @@ void ERGDAT::LISTBOXSELECT()
         return;
     }
     NCURRENTITEM = static_cast<std::uint32_t>(item);
-    OSERVER->GOTO(entryRecord(item));
+    OSERVER->GOTO(record);
     if (data::participantPresence(*OSERVER, CPRNUMMER) == data::Presence::Gone) {
         // Removed at another station since the list was filled: the list is filled anew
         // once the list has finished reporting the selection.
@@ -159,6 +196,30 @@ void ERGDAT::LISTBOXSELECT()
         return;
     }
     SETDATA();
+}
+
+bool ERGDAT::inputUnsaved()
+{
+    if (shownRecord_ == 0 || !loadedInput_ || !writeRefusal_.empty())
+        return false;
+    takeInput();
+    return model_->input() != *loadedInput_;
+}
+
+bool ERGDAT::mayLeaveForm()
+{
+    if (!inputUnsaved())
+        return true;
+    gui::MessageBoxRequest question;
+    question.caption = "Frage";
+    question.text = unsavedInputQuestion(controlText("VORNACHNAME"));
+    question.icon = gui::MsgIcon::Question;
+    question.buttons = gui::MsgButtons::YesNoCancel;
+    switch (gui::showMessageBox(question)) {
+    case gui::MsgAnswer::Yes: return saveShown();
+    case gui::MsgAnswer::No: return true;
+    default: return false;
+    }
 }
 
 void ERGDAT::SETDATA()
@@ -169,13 +230,16 @@ void ERGDAT::SETDATA()
     loadedGrades_ = readGradeRecord(*OSERVER);
     model_->load(loadedGrades_);
     render();
+    loadedInput_.reset();
+    if (shownRecord_ != 0)
+        loadedInput_ = model_->input();
 }
 
 void ERGDAT::TLNNEU()
 {
-    if (!examStillThere() || refusedAsReadOnly())
+    if (!examStillThere() || refusedAsReadOnly() || !mayLeaveForm())
         return;
-    const int before = nameBox()->count() > 0 ? nameBox()->currentRow() + 1 : 0;
+    const int before = chosenEntry();
     const std::uint32_t beforeRecord = shownRecord_;
     std::uint32_t saved = 0;
     bool examDeleted = false;
@@ -219,9 +283,12 @@ void ERGDAT::TLNNEU()
         gradeEdit(1)->setFocus();
         return;
     }
-    if (before > 0) {
-        selectEntry(before);
-        showRecord(beforeRecord);
+    if (beforeRecord != 0) {
+        // The participant shown before is chosen again, wherever the list now has it.
+        const int again = entryOf(beforeRecord);
+        selectEntry(again);
+        NCURRENTITEM = static_cast<std::uint32_t>(again);
+        showRecord(again > 0 ? beforeRecord : 0);
     }
     gradeEdit(1)->setFocus();
 }
@@ -230,11 +297,15 @@ void ERGDAT::TLNEDIT()
 {
     if (!examStillThere() || refusedAsReadOnly())
         return;
-    const int item = nameBox()->currentRow() + 1;
+    const int item = chosenEntry();
     if (item <= 0) {
         toolkit::INFOBOX(kChooseParticipantText);
         return;
     }
+    // The participant is shown anew after the dialog: what was typed for it is saved or
+    // dropped first.
+    if (!mayLeaveForm())
+        return;
     const std::uint32_t record = entryRecord(item);
     bool examDeleted = false;
     {
@@ -265,28 +336,38 @@ void ERGDAT::TLNDELETE()
 {
     if (!examStillThere() || refusedAsReadOnly())
         return;
-    if (nameBox()->currentRow() < 0) {
+    const int item = chosenEntry();
+    if (item <= 0) {
         toolkit::INFOBOX(kChooseParticipantText);
         return;
     }
+    bool removed = false;
     if (toolkit::FRAGEBOX(kDeleteParticipantQuestion) && toolkit::FRAGEBOX(kSureQuestion)) {
-        const std::uint32_t record = entryRecord(nameBox()->currentRow() + 1);
+        const std::uint32_t record = entryRecord(item);
         const WriteCheck check = lockForWrite(record);
-        if (check != WriteCheck::Ready) {
+        if (check == WriteCheck::InUse) {
+            toolkit::STOPBOX(kParticipantInUseText);
+        } else if (check != WriteCheck::Ready) {
             refuseWrite(check, kParticipantInUseText);
             return;
-        }
-        if (!OSERVER->DELETE() || !OSERVER->COMMIT()) {
+        } else if (!OSERVER->DELETE() || !OSERVER->COMMIT()) {
             // The deletion mark is thrown away: the record stays as the file holds it.
             toolkit::STOPBOX(
                 dbs::abandonRecord(*OSERVER, {OSERVER->STATUS(), OSERVER->statusKind()}, record, false)
                     .message);
-        } else if (!OSERVER->UNLOCK(record)) {
-            toolkit::STOPBOX(OSERVER->STATUS());
+        } else {
+            removed = true;
+            if (!OSERVER->UNLOCK(record))
+                toolkit::STOPBOX(OSERVER->STATUS());
         }
     }
+    // A participant kept is no longer shown: what was typed for it is saved or dropped first.
+    if (!removed && !mayLeaveForm())
+        return;
     RELOADDATA();
-    // The table stands at its end now: an empty record is shown and nothing is selected.
+    // Whatever the answers, an empty record is shown and nothing is chosen, so that no save
+    // goes to a participant the list does not show as chosen.
+    NCURRENTITEM = 0;
     showRecord(0);
 }
 
@@ -355,50 +436,62 @@ bool ERGDAT::writeGrades(std::uint32_t record, const GradeRecord& grades)
     return false;
 }
 
-void ERGDAT::SPEICHERN()
+bool ERGDAT::saveShown()
 {
     if (!examStillThere(ExamGoneNotice::NothingSaved) || refusedAsReadOnly())
-        return;
+        return false;
     const std::uint32_t record = shownRecord_;
-    if (nameBox()->currentRow() < 0 || record == 0) {
+    if (chosenEntry() == 0 || record == 0) {
         toolkit::STOPBOX(kNoParticipantText);
-        return;
+        return false;
     }
     takeInput();
-    model_->setLicenceTicked(licenceBox()->isChecked());
     model_->prepareSave();
     render();
     if (const int invalid = model_->firstInvalidPosition(); invalid > 0) {
         toolkit::STOPBOX(invalidGradeText(*model_, invalid));
         gradeEdit(invalid)->setFocus();
-        return;
+        return false;
     }
     const WriteCheck check = lockForWrite(record);
     if (check != WriteCheck::Ready) {
         refuseWrite(check, kSaveLockedText);
-        return;
+        return false;
     }
     if (!confirmStoredValues(record))
-        return;
+        return false;
     switch (model_->checkPassTick()) {
     case PassTickCheck::AskNotPassed:
         if (!toolkit::FRAGEBOX(kAskNotPassedText)) {
             (void)OSERVER->UNLOCK(record);  // nothing was written under the lock
-            return;
+            return false;
         }
         break;
     case PassTickCheck::TickRefused: toolkit::STOPBOX(kTickRefusedText); break;
     case PassTickCheck::Agreed: break;
     }
-    if (!writeGrades(record, model_->recordToSave()))
-        return;
+    const GradeRecord saved = model_->recordToSave();
+    if (!writeGrades(record, saved))
+        return false;
+    // What the form holds now is stored.
+    loadedGrades_ = saved;
+    loadedInput_ = model_->input();
+    return true;
+}
 
+void ERGDAT::SPEICHERN()
+{
+    const std::uint32_t record = shownRecord_;
+    if (!saveShown())
+        return;
     RELOADDATA();
     model_->clearAfterSave();
     render();
     NCURRENTITEM = static_cast<std::uint32_t>(entryOf(record));
     SETLISTBOX();
     DELETE();
+    // The entries are cleared on the way to the next participant, not given up by the user.
+    loadedInput_.reset();
     // The list moves on to the next participant as a Down key would move it.
     QListWidget* list = nameBox();
     QApplication::postEvent(list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
@@ -411,7 +504,7 @@ void ERGDAT::SPEICHERN()
     } else if (count == static_cast<int>(NCURRENTITEM)) {
         selectEntry(static_cast<int>(NCURRENTITEM));
     }
-    showRecord(entryRecord(list->currentRow() + 1));
+    showRecord(entryRecord(chosenEntry()));
     host_->MSGWND(kSavedText, 1);
 }
 

@@ -219,7 +219,9 @@ ERGDAT::ERGDAT(QWidget* parent, std::unique_ptr<ExamHost> host)
             computedText(p)->setAutoFillBackground(true);
     }
     connect(passBox(), &QCheckBox::clicked, this, [this] { BUTTONCLICK(passBox()); });
-    connect(nameBox(), &QListWidget::currentRowChanged, this, [this] { LISTBOXSELECT(); });
+    // The choice is the highlighted entry: the caret Qt puts on an entry as the list takes
+    // the focus chooses nothing.
+    connect(nameBox(), &QListWidget::itemSelectionChanged, this, [this] { LISTBOXSELECT(); });
     setCaption("");
     // POSTINIT: the tables stay open while the window lives.
     // The exams table is only read here (is the exam still there?): a read-only one serves.
@@ -419,6 +421,9 @@ void ERGDAT::takeInput()
     for (int p = 1; p <= kPositions; ++p)
         if (model_->position(p).editShown)
             model_->setText(p, gradeEdit(p)->TEXTVALUE());
+    // The box has no handler of its own; what it shows is the user's.
+    if (model_->licenceBoxShown())
+        model_->setLicenceTicked(licenceBox()->isChecked());
 }
 
 void ERGDAT::render()
@@ -536,7 +541,7 @@ void ERGDAT::DRUCK()
     // The single certificate is the participant the form shows.
     PrintPosition position;
     position.currentRecord = shownRecord_;
-    position.selectedRecord = nameBox()->currentRow() >= 0 ? shownRecord_ : 0;
+    position.selectedRecord = chosenEntry() > 0 ? shownRecord_ : 0;
     exams::DRUCK(host_->dataHost(), context, dialogs, position);
 }
 
@@ -560,6 +565,12 @@ void ERGDAT::closeTables()
 
 void ERGDAT::closeEvent(QCloseEvent* event)
 {
+    // Entries not yet saved are not dropped without a question; a window whose exam is gone
+    // has nowhere to save them.
+    if (!closed_ && !examGone_ && !mayLeaveForm()) {
+        event->ignore();
+        return;
+    }
     DataWindow::closeEvent(event);
     if (!event->isAccepted() || closed_)
         return;

@@ -9,7 +9,11 @@
 // Participants are added and edited in the participant dialog, removed after two
 // questions, and saved under a record lock: the save writes the grades, items, pass flag
 // and driving-licence flag of the participant the form shows, commits, unlocks and moves
-// on to the next participant. Other stations share the tables: every command that works on
+// on to the next participant. The participant chosen is the highlighted entry of the list
+// (an entry the list only marks with its caret, as it takes the focus, is not chosen); the
+// form shows that participant or, with none chosen, an empty record, which no save takes.
+// Entries typed but not saved are not given up without a question (another participant,
+// a new one, editing, removing, closing). Other stations share the tables: every command that works on
 // the exam (choosing, adding, editing, removing, saving a participant, printing) first
 // checks that the exam is still there, and a window whose exam was deleted says so and
 // closes; every write checks again under its lock that the exam and the participant are
@@ -66,6 +70,13 @@ inline constexpr std::string_view kRecordInUseText =
     "Dieser Datensatz wird zur Zeit von einer anderen Station bearbeitet";
 inline constexpr std::string_view kSaveFailedText = "Die Ergebnisse konnten nicht gespeichert werden.";
 inline constexpr std::string_view kExamWindowClosesText = "Das Fenster der Pr\xFC" "fung wird geschlossen.";
+
+// Asked before typed, unsaved entries would be given up (another participant chosen, a new
+// one, closing): Ja saves, Nein drops them, Abbrechen stays with them.
+inline std::string unsavedInputQuestion(std::string_view participant)
+{
+    return "Die Eingaben f\xFCr " + std::string(participant) + " sind noch nicht gespeichert. Jetzt speichern?";
+}
 
 // The results table of the exam does not open: `reason` names the table and says why.
 inline std::string resultsUnreadableText(std::string_view exam, std::string_view reason)
@@ -149,6 +160,8 @@ public:
     const GradeModel& model() const { return *model_; }
     // The record of the results table whose values the form shows; 0 for none.
     std::uint32_t shownRecord() const { return shownRecord_; }
+    // The entry (1-based) the user chose, highlighted in the list; 0 for none.
+    int chosenEntry() const;
 
     std::string CPRNUMMER;
     std::string CPRNAME;
@@ -182,6 +195,20 @@ private:
     int entryOf(std::uint32_t record) const;
     // Moves the results table to the record and shows it.
     void showRecord(std::uint32_t record);
+    // Shows the participant of the entry chosen now (an empty record for none), once the
+    // user has answered for the entries not yet saved; otherwise the shown participant's
+    // entry is chosen again.
+    void showChosen();
+    // Whether the form holds entries for the shown participant that differ from those
+    // loaded or last saved.
+    bool inputUnsaved();
+    // Asks, when the form holds unsaved entries, whether to save them: true when the form
+    // may be given up (saved, or dropped with "Nein"); false for "Abbrechen" or a save that
+    // did not take place, and the form stays as it is.
+    bool mayLeaveForm();
+    // Writes the form's entries into the participant shown; false, after saying why, when
+    // nothing was written.
+    bool saveShown();
     // Locks the participant's record for a write and checks under the lock that it and
     // the exam are still there; anything but Ready leaves the record unlocked.
     WriteCheck lockForWrite(std::uint32_t record);
@@ -225,6 +252,9 @@ private:
     std::unique_ptr<GradeModel> model_;
     std::uint32_t shownRecord_ = 0;
     GradeRecord loadedGrades_;
+    // The form's input as loaded or last saved; none while no participant is shown.
+    std::optional<FormInput> loadedInput_;
+    bool choicePending_ = false;  // the list's choice is shown once the list has reported it
     bool closed_ = false;
     bool examGone_ = false;  // told that the exam is gone; the window is closing
 };

@@ -7,6 +7,7 @@
 #include "events/load_vastamm.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/application.h"
+#include "platform/gui/data_window.h"
 #include "platform/gui/dialog_registry.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/images.h"
@@ -250,6 +251,14 @@ void VELMSHELLWINDOW::FILEEXIT()
 
 void VELMSHELLWINDOW::closeEvent(QCloseEvent* event)
 {
+    // The child windows close first, as each closes for its user: one holding entries not
+    // yet saved asks, and an answer that keeps it open keeps the program running.
+    for (gui::DataWindow* child : children()) {
+        if (!child->closeWindow()) {
+            event->ignore();
+            return;
+        }
+    }
     _ARICHTERVA.reset();
     HBACKBITMAP = QPixmap();
     if (OLOGO) {

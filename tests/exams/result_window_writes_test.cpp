@@ -214,9 +214,8 @@ TEST_F(ResultWindowWrites, ChoosingAParticipantRemovedAtAnotherStationRefreshesT
     gui::processPendingEvents();
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(data::kParticipantGoneText)}));
     EXPECT_EQ(entries(*window), (std::vector<std::string>{"Abel,Anna"}));
-    // The form shows the entry the list selects, or nothing when it selects none.
-    const int row = window->nameBox()->currentRow();
-    EXPECT_EQ(window->shownRecord(), row < 0 ? 0u : abel);
+    // The form shows the entry chosen in the list, or nothing when none is chosen.
+    EXPECT_EQ(window->shownRecord(), window->chosenEntry() == 0 ? 0u : abel);
 }
 
 TEST_F(ResultWindowWrites, AnExamDeletedAtAnotherStationTakesNoGradesAndItsWindowCloses)

@@ -178,6 +178,7 @@ std::string plain(std::string_view programText)
 
 const std::vector<OtherText>& otherTexts()
 {
+    static const std::string unsavedInput = exams::unsavedInputQuestion("\x85");
     static const std::vector<OtherText> texts{
         // The reading convention of the handbook's introduction.
         {"Menü → Eintrag"},
@@ -236,6 +237,8 @@ const std::vector<OtherText>& otherTexts()
         // Message boxes: their captions, buttons and texts.
         {"Ja"},
         {"Nein"},
+        {"Abbrechen"},
+        {"Die Eingaben f\xC3\xBCr \xE2\x80\xA6 sind noch nicht gespeichert. Jetzt speichern?", unsavedInput},
         {"Velm wird gestartet"},
         {"Speichern OK", exams::kSavedText},
         {"Richterzuordnung nur 1 x möglich", exams::kJudgeTwiceCaption},

@@ -223,6 +223,43 @@ TEST_F(ResultWindowRoad, GradesTypedWithEnterLeadOnToSpeichern)
               "7/8/6");
 }
 
+// Grades typed and not saved hold the program open until the user has answered for them:
+// "Abbrechen" keeps the main window and the result window with the grades, "Ja" saves them
+// and the program ends.
+TEST_F(ResultWindowRoad, EndingTheProgramAsksForGradesNotYetSaved)
+{
+    BoxRecorder boxes;
+    QPointer<exams::ERGDAT> result = openExamAtTheKeyboard();
+    ASSERT_TRUE(result);
+    ModalScript add({participant("Anna", "Adler")});
+    ASSERT_TRUE(window->dispatchCommand(14588));  // "Neuer Teilnehmer"
+    ASSERT_TRUE(add.finished());
+    typeGrades(*result, {std::pair{1, "7"}});
+
+    std::vector<gui::MsgAnswer> answers = {gui::MsgAnswer::Cancel, gui::MsgAnswer::Yes};
+    BoxRecorder answered([&answers](const gui::MessageBoxRequest&) {
+        const gui::MsgAnswer answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    });
+    window->FILEEXIT();
+    ASSERT_EQ(answered.boxes.size(), 1u);
+    EXPECT_EQ(answered.boxes[0].text, exams::unsavedInputQuestion("Anna Adler"));
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->gradeEdit(1)->TEXTVALUE(), "7");
+
+    window->FILEEXIT();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(answered.boxes.size(), 2u);
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(window->isVisible());
+    const data::FixedDataHost host(dataFolder(), "S000000001");
+    data::APR results(host);
+    ASSERT_TRUE(results.GOTO(1));
+    EXPECT_EQ(rt::AllTrim(results.FELD1()), "7");
+}
+
 // The handbook names the result window's buttons as the window shows them.
 TEST_F(ResultWindowRoad, TheHandbookNamesTheButtonsAsTheWindowShowsThem)
 {

@@ -166,6 +166,21 @@ void GradeModel::setItemChecked(int p, bool checked)
     at(p).text = checked ? "true" : "false";
 }
 
+FormInput GradeModel::input() const
+{
+    FormInput input;
+    for (int p = 1; p <= kPositions; ++p) {
+        const PositionView& view = position(p);
+        if (view.editShown)
+            input.texts[p - 1] = view.text;
+        if (view.checkShown)
+            input.checked[p - 1] = view.checked;
+    }
+    input.passTicked = passTicked_;
+    input.licenceTicked = licenceTicked_;
+    return input;
+}
+
 void GradeModel::SETROTWA(int p)
 {
     at(p).editColour = Colour::Red;

@@ -65,6 +65,17 @@ struct GradeRecord {
     std::string KFSA;  // "1" when marked for the driving licence
 };
 
+// What the user can change in the form: the texts of the grade edits shown, the item check
+// boxes shown, the pass box and the driving-licence box. Two equal snapshots mean that the
+// user has changed nothing a save would write.
+struct FormInput {
+    std::array<std::string, kPositions> texts;
+    std::array<bool, kPositions> checked{};
+    bool passTicked = false;
+    bool licenceTicked = false;
+    friend bool operator==(const FormInput&, const FormInput&) = default;
+};
+
 // The question or refusal a save leads to when the pass box and the pass rule disagree.
 enum class PassTickCheck {
     Agreed,        // nothing to ask
@@ -119,6 +130,8 @@ public:
     void setLicenceTicked(bool ticked) { licenceTicked_ = ticked; }
     // An item check box was clicked: its position's edit holds "true" or "false".
     void setItemChecked(int p, bool checked);
+    // The user's input as the model holds it now.
+    FormInput input() const;
 
     // SLEUSERAKTION: evaluates the grade of position p (1 .. 12) as its edit is left.
     EvaluationOutcome SLEUSERAKTION(int p);
