@@ -40,7 +40,7 @@ const gui::ControlSpec kControls[] = {
     {.id = 118, .kind = ControlKind::FixedText, .caption = "Nachname", .x = 10, .y = 50, .width = 78, .height = 12},
     {.id = 115, .kind = ControlKind::FixedText, .caption = "PK-Nummer", .x = 249, .y = 22, .width = 50,
      .height = 9},
-    {.id = 128, .kind = ControlKind::FixedText, .caption = "FEI_ID", .x = 304, .y = 22, .width = 60, .height = 9},
+    {.id = 128, .kind = ControlKind::FixedText, .caption = "FEI-ID", .x = 304, .y = 22, .width = 60, .height = 9},
     {.id = 117, .kind = ControlKind::FixedText, .caption = "Vorname", .x = 10, .y = 66, .width = 78, .height = 12},
     {.id = 116, .kind = ControlKind::FixedText, .caption = "vor Vorname", .x = 10, .y = 82, .width = 78,
      .height = 12},

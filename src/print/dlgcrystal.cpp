@@ -67,8 +67,6 @@ const gui::ControlSpec kControls[] = {
      .height = 197},
     {.id = 119, .kind = ControlKind::PushButton, .name = "PSHINFO", .caption = "&Info", .x = 440, .y = 24,
      .width = 53, .height = 12},
-    {.id = 120, .kind = ControlKind::FixedText, .name = "TXTDLGCODE", .caption = "CRW01", .x = 472, .y = 6,
-     .width = 32, .height = 11, .style = style::Centred, .textColour = gui::Rgb{128, 128, 128}},
 };
 // clang-format on
 

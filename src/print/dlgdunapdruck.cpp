@@ -36,10 +36,6 @@ const gui::ControlSpec kDlgdunapdruckControls[] = {
      .width = 20, .height = 12, .font = kDlgdunapdruckSystemBold, .style = style::Centred},
     {.id = 104, .kind = ControlKind::GroupBox, .name = "GRBCRYSTAL", .caption = "F\xFCr Crystal", .x = 9, .y = 9,
      .width = 492, .height = 210, .style = style::Sunken},
-    // The dialog's code, for support, drawn in the standard colour 7 (white): it stays out of
-    // the user's way on the dialog's light background.
-    {.id = 105, .kind = ControlKind::FixedText, .name = "TXTDLGCODE", .caption = "CRW02", .x = 472, .y = 6,
-     .width = 32, .height = 11, .style = style::Centred, .textColour = gui::Rgb{255, 255, 255}},
     {.id = 106, .kind = ControlKind::PushButton, .name = "DRUCKEDIT", .caption = "&Drucker \xE4ndern",
      .tooltip = "Ausgabe auf einem anderen Drucker/\xC4ndern der Parameter", .x = 173, .y = 3, .width = 69,
      .height = 13},

@@ -378,7 +378,7 @@ void GELDERFASSUNG::VAVORERFASSUNG()
 void GELDERFASSUNG::DOPATCH(bool report)
 {
     if (preCaptureDataSet_) {
-        toolkit::INFOBOX(kPatchInPreCaptureText, kPatchInPreCaptureCaption);
+        toolkit::INFOBOX(kPatchInPreCaptureText);
     } else {
         const rt::Status patched = host_.DOPATCH(report);
         if (report)

@@ -46,7 +46,6 @@ inline constexpr std::string_view kCashHelpFile = "meldestelleoptionen.pdf";
 inline constexpr std::string_view kPatchInPreCaptureText =
     "Diese Funktion ist f\xFCr die Vorerfassung nicht mehr verf\xFC"
     "gbar";
-inline constexpr std::string_view kPatchInPreCaptureCaption = "XRW2000";
 inline constexpr std::string_view kPatchDoneText = "Scheck/Geldeinreichung wurde aktualisiert";
 
 class GELDERFASSUNG : public gui::DataWindow {

@@ -43,7 +43,7 @@ TEST_F(ResultWindow, TheBadgeTypeDecidesTheLicenceAndVaultingBoxesAndAnExamWitho
     addExamOf("003", "0000000226", "", {"Best./n.Bestanden"});
     auto licence = open("001");
     EXPECT_TRUE(licence->controlShown("FUEHRERSCHEINYES"));
-    EXPECT_TRUE(licence->nameBox()->count() == 0 && licence->controlText("VORNACHNAME") == "Fixed Text");
+    EXPECT_TRUE(licence->nameBox()->count() == 0 && licence->controlText("VORNACHNAME").empty());
     auto vaulting = open("002");
     EXPECT_TRUE(vaulting->controlShown("VOLTIBOX"));
     EXPECT_TRUE(vaulting->controlShown("PFLICHTAV"));

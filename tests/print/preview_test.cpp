@@ -14,6 +14,7 @@
 #include "platform/report/report_printer.h"
 #include "support/box_recorder.h"
 #include "support/focus_chain.h"
+#include "support/internal_names.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -79,10 +80,8 @@ TEST_F(PreviewTest, RendersIntoTheDialogWithTheCloseButtonFocused)
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Teilnehmerliste"));  // the report's title
     EXPECT_EQ(dialog->controlText("TXTWAITCHARACTER"), "");
     EXPECT_TRUE(dialog->control("GRBCRYSTAL")->isHidden());
-    // The dialog's code is there for support, in white on the light tool bar, not as a label.
-    const QWidget* code = dialog->control("TXTDLGCODE");
-    EXPECT_EQ(code->palette().color(code->foregroundRole()), QColor(Qt::white));
-    EXPECT_GT(qGray(code->palette().color(code->backgroundRole()).rgb()), 200);
+    // Its button bar shows no code of the form beside the buttons.
+    test::expectNoInternalNames(*dialog);
     EXPECT_TRUE(dialog->control("ENDE")->isEnabled());
     EXPECT_EQ(dialog->focusWidget(), dialog->control("ENDE"));
     for (const char* hidden : {"EXPORTWORD", "EXPORTHTM", "EXPORTPDF", "OPENREPORT"})
@@ -116,6 +115,8 @@ TEST_F(PreviewTest, GenericPreviewPagesThroughItsJobAndClosesItWhenEnded)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->LERRFLAG);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Liste"));
+    // Its page buttons show their arrows alone, and no code of the form stands beside them.
+    test::expectNoInternalNames(*dialog);
     EXPECT_EQ(report::PEGetWindowHandle(job->SIJOB)->parentWidget(), dialog);
     EXPECT_EQ(job->NDISPLAYPAGEN, 1);
     EXPECT_EQ(dialog->controlText("TXTPAGE").rfind("Seite 1 von ", 0), 0u) << dialog->controlText("TXTPAGE");

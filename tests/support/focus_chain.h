@@ -18,7 +18,8 @@
 // the frame is no control, and the check reads them by their places in the window.
 //
 // The same walk checks the window's letters: no two captions shown as it opens mark the
-// same letter (Alt with a letter reaches one control only).
+// same letter (Alt with a letter reaches one control only), and that none of its texts is
+// one of the program's internal names (support/internal_names.h).
 
 #include <memory>
 #include <functional>
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "platform/gui/mnemonics.h"
+#include "support/internal_names.h"
 
 namespace velm::test {
 
@@ -207,6 +209,7 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
         focus && window.isAncestorOf(focus) ? chainControl(controlOf(focus, &window), &window).name : "(no control)";
     EXPECT_EQ(first, firstField) << "the control focused when the window opens";
     expectUniqueMnemonics(window);
+    expectNoInternalNames(window);
 
     const std::vector<ChainControl> forward = walkFocusChain(&window);
     ASSERT_FALSE(forward.empty());

@@ -344,6 +344,21 @@ TEST_F(FeeCaptureWindow, ThePreCaptureCommandIsAQueuedCallToTheHost)
     EXPECT_EQ(shownBoxes(200), std::vector<std::string>{std::string(kPatchUnavailableText)});
 }
 
+// In a pre-capture data set the update from the active event is refused in a box whose
+// caption says what kind of box it is, not a code of the program.
+TEST_F(FeeCaptureWindow, ThePatchIsRefusedInAPreCaptureDataSetInAnInformationBox)
+{
+    constexpr std::string_view kPreCaptureEvent = "SA00000001";
+    makeTables(kPreCaptureEvent);
+    TestHost host(dataFolder(), kPreCaptureEvent);
+    GELDERFASSUNG window(host);
+    window.DOPATCH(true);
+    EXPECT_EQ(host.patches, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, kPatchInPreCaptureText);
+    EXPECT_EQ(boxes.boxes[0].caption, "Information");
+}
+
 TEST_F(FeeCaptureWindow, TheSplitListFollowsTheSelectedPayer)
 {
     makeTables(kGelderfassungEvent);

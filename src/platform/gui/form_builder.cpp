@@ -33,6 +33,10 @@ QColor toColor(const Rgb& rgb)
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
+// The form designer's text of a new label: the window fills such a label in, and until it
+// does the label shows nothing rather than the placeholder.
+constexpr std::string_view kDesignerPlaceholder = "Fixed Text";
+
 QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& font)
 {
     const QString caption = toQt(spec.caption);
@@ -40,7 +44,8 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
     switch (spec.kind) {
     case ControlKind::FixedText: {
         auto* label = new QLabel(surface);
-        label->setText((spec.style & style::NoPrefix) ? caption : withoutMnemonic(caption));
+        if (spec.caption != kDesignerPlaceholder)
+            label->setText((spec.style & style::NoPrefix) ? caption : withoutMnemonic(caption));
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
         Qt::Alignment align = Qt::AlignTop;
@@ -75,7 +80,9 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
     }
     case ControlKind::PushButton:
     case ControlKind::DefaultButton: {
-        auto* button = new QPushButton(caption, surface);
+        // A button with a picture shows the picture in place of its caption, as a bitmap
+        // button does: the caption of such a form is a name for the designer, not a text.
+        auto* button = new QPushButton(spec.image.empty() ? caption : QString(), surface);
         button->setDefault(spec.kind == ControlKind::DefaultButton);
         button->setFlat(spec.style & style::Flat);
         if (!spec.image.empty())
