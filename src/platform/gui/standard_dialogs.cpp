@@ -1,8 +1,10 @@
 #include "platform/gui/standard_dialogs.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -28,9 +30,77 @@ QStringList nameFilters(const std::vector<FileFilter>& filters)
     return list;
 }
 
+// The extensions of a filter's patterns ("*.htm *.html" -> htm, html); none for "*.*".
+QStringList extensionsOf(const FileFilter& filter)
+{
+    QStringList extensions;
+    for (const QString& pattern : toQt(filter.pattern).split(u' ', Qt::SkipEmptyParts)) {
+        const QString extension = pattern.startsWith(QStringLiteral("*.")) ? pattern.mid(2) : QString();
+        if (!extension.isEmpty() && !extension.contains(u'*') && !extension.contains(u'?'))
+            extensions << extension;
+    }
+    return extensions;
+}
+
+// The file dialog of the program. Saving, it gives a typed name the chosen type's
+// extension when the name does not end in one of that type's extensions ("export" with
+// "PDF (*.pdf)" becomes "export.pdf"), and asks before replacing a file of that name, as
+// it asks for a name typed whole.
+class FileDialog : public QFileDialog {
+public:
+    explicit FileDialog(const FileDialogRequest& request)
+        : QFileDialog(request.owner, toQt(request.caption), toQt(request.folder)), filters_(request.filters)
+    {}
+
+    // The file chosen, its extension added.
+    QString chosenFile() const { return extended_.isEmpty() ? selectedFiles().value(0) : extended_; }
+
+    void accept() override
+    {
+        extended_.clear();
+        const QStringList files = selectedFiles();
+        if (acceptMode() != AcceptSave || files.size() != 1) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString typed = files.front();
+        const QString file = withChosenExtension(typed);
+        const QFileInfo info(file);
+        if (file == typed || info.isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        if (info.exists() && !testOption(DontConfirmOverwrite) &&
+            QMessageBox::warning(this, windowTitle(),
+                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            return;
+        extended_ = file;
+        QDialog::accept();
+    }
+
+private:
+    QString withChosenExtension(const QString& file) const
+    {
+        const QFileInfo info(file);
+        const auto chosen = nameFilters().indexOf(selectedNameFilter());
+        if (info.isDir() || info.fileName().isEmpty() || chosen < 0 ||
+            static_cast<std::size_t>(chosen) >= filters_.size())
+            return file;
+        const QStringList extensions = extensionsOf(filters_[static_cast<std::size_t>(chosen)]);
+        for (const QString& extension : extensions)
+            if (info.fileName().endsWith(u'.' + extension, Qt::CaseInsensitive))
+                return file;
+        return extensions.isEmpty() ? file : file + u'.' + extensions.front();
+    }
+
+    std::vector<FileFilter> filters_;
+    QString extended_;
+};
+
 FileDialogAnswer runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(request.owner, toQt(request.caption), toQt(request.folder));
+    FileDialog dialog(request);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setAcceptMode(mode);
@@ -51,10 +121,10 @@ FileDialogAnswer runFileDialog(const FileDialogRequest& request, QFileDialog::Ac
     }
     makeMnemonicsUnique(&dialog);
     FileDialogAnswer answer;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenFile().isEmpty())
         return answer;
     answer.accepted = true;
-    answer.path = fromQt(QDir::toNativeSeparators(dialog.selectedFiles().front()));
+    answer.path = fromQt(QDir::toNativeSeparators(dialog.chosenFile()));
     answer.readOnly = readOnly && readOnly->isChecked();
     answer.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return answer;
