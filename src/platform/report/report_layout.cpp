@@ -31,7 +31,7 @@ rt::Result<std::unique_ptr<ReportLayout>> ReportLayout::prepare(const ReportTemp
     layout->pages_->setup = tpl.page;
 
     if (!tpl.selection.empty()) {
-        auto selection = layout->compile(tpl.selection, "selection");
+        auto selection = layout->compile(tpl.selection, "die Auswahl {" + tpl.selection + "}");
         if (!selection)
             return selection.failure();
         if ((*selection)->type() != xbase::ValueType::Logical)
@@ -39,7 +39,7 @@ rt::Result<std::unique_ptr<ReportLayout>> ReportLayout::prepare(const ReportTemp
         layout->selection_ = *selection;
     }
     for (const ReportGroup& group : tpl.groups) {
-        auto expression = layout->compile(group.expression, "group");
+        auto expression = layout->compile(group.expression, "die Gruppe {" + group.expression + "}");
         if (!expression)
             return expression.failure();
         layout->groupExpressions_.push_back(*expression);

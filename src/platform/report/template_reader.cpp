@@ -30,7 +30,7 @@ rt::Result<std::string> readWholeFile(const std::filesystem::path& file)
     if (!size)
         return size.failure();
     if (*size > 4u * 1024 * 1024)
-        return rt::fail(rt::ErrorKind::Invalid, file.string() + ": too large for a report");
+        return rt::fail(rt::ErrorKind::Invalid, file.string() + ": zu gro\xDF f\xFCr einen Bericht");
     std::string text(static_cast<std::size_t>(*size), '\0');
     if (auto read = opened->readExact(0, text.data(), text.size()); !read)
         return read.failure();
@@ -64,7 +64,7 @@ rt::Result<std::vector<Token>> tokenize(std::string_view line)
                 text += line[i++];
             }
             if (!closed)
-                return rt::fail(rt::ErrorKind::Invalid, "text without closing quote");
+                return rt::fail(rt::ErrorKind::Invalid, "Text ohne schlie\xDF" "endes Anf\xFChrungszeichen");
             tokens.push_back({Token::Quoted, rt::fromUtf8(text)});
         } else if (c == '{') {
             std::size_t start = ++i;
@@ -87,7 +87,7 @@ rt::Result<std::vector<Token>> tokenize(std::string_view line)
                 ++i;
             }
             if (depth != 0)
-                return rt::fail(rt::ErrorKind::Invalid, "expression without closing brace");
+                return rt::fail(rt::ErrorKind::Invalid, "Ausdruck ohne schlie\xDF" "ende geschweifte Klammer");
             std::string_view inner = line.substr(start, i - 1 - start);
             while (!inner.empty() && inner.front() == ' ')
                 inner.remove_prefix(1);
@@ -160,11 +160,11 @@ public:
                 if (line.starts_with("\xEF\xBB\xBF"))
                     line.remove_prefix(3);
                 if (line != kFirstLine)
-                    return rt::fail(rt::ErrorKind::Invalid, name + ", line 1: not a report template (\"" +
-                                                                std::string(kFirstLine) + "\" expected)");
+                    return rt::fail(rt::ErrorKind::Invalid, name + ", Zeile 1: keine Berichtsvorlage (\"" +
+                                                                std::string(kFirstLine) + "\" erwartet)");
                 continue;
             }
-            origin_ = name + ", line " + std::to_string(lineNo);
+            origin_ = name + ", Zeile " + std::to_string(lineNo);
             auto status = statement(line, file, depth);
             if (!status)
                 return rt::failAs(status.failure(), origin_ + ": " + status.error());
@@ -191,7 +191,7 @@ private:
         const std::vector<Token>& t = *tokens;
         std::string keyword = rt::upperAscii(t[0].text);
         if (t[0].kind != Token::Word)
-            return invalid("a statement begins with a word");
+            return invalid("eine Anweisung beginnt mit einem Wort");
 
         if (keyword == "INCLUDE")
             return include(t, file, depth);
@@ -203,19 +203,19 @@ private:
             return table(t);
         if (keyword == "TITLE") {
             if (t.size() != 2 || t[1].kind != Token::Quoted)
-                return invalid("title \"text\" expected");
+                return invalid("title \"Text\" erwartet");
             tpl_.title = t[1].text;
             return {};
         }
         if (keyword == "SELECT") {
             if (t.size() != 2 || t[1].kind != Token::Braced)
-                return invalid("select {expression} expected");
+                return invalid("select {Ausdruck} erwartet");
             tpl_.selection = t[1].text;
             return {};
         }
         if (keyword == "FORMULA" && t.size() == 3 && t[1].kind == Token::Word && !number(t[1])) {
             if (t[2].kind != Token::Braced)
-                return invalid("formula NAME {expression} expected");
+                return invalid("formula NAME {Ausdruck} erwartet");
             std::string formulaName = rt::upperAscii(t[1].text);
             if (formulaName.starts_with("@"))
                 formulaName.erase(0, 1);
@@ -224,7 +224,7 @@ private:
         }
         if (keyword == "FIELDTEXT") {
             if (t.size() != 3 || t[1].kind != Token::Quoted || t[2].kind != Token::Quoted || t[1].text.empty())
-                return invalid("fieldtext \"stored value\" \"printed text\" expected");
+                return invalid("fieldtext \"gespeicherter Wert\" \"gedruckter Text\" erwartet");
             tpl_.fieldTexts[t[1].text] = t[2].text;
             return {};
         }
@@ -237,22 +237,22 @@ private:
         for (const ItemWord& word : kItemWords)
             if (keyword == word.word)
                 return item(t, word.kind, file);
-        return invalid("unknown statement '" + t[0].text + "'");
+        return invalid("unbekannte Anweisung '" + t[0].text + "'");
     }
 
     rt::Status include(const std::vector<Token>& t, const std::filesystem::path& file, int depth)
     {
         if (t.size() != 2 || t[1].kind != Token::Quoted)
-            return invalid("include \"file\" expected");
+            return invalid("include \"Datei\" erwartet");
         if (depth >= kMaxIncludeDepth)
-            return invalid("includes nested too deep (an include of itself?)");
+            return invalid("zu tief verschachtelte Einbindungen (bindet eine Datei sich selbst ein?)");
         std::filesystem::path wanted = file.parent_path() / rt::toUtf8(t[1].text);
         auto found = rt::findExisting(wanted);
         if (!found)
-            return rt::fail(rt::ErrorKind::Invalid, "included file \"" + t[1].text + "\" is missing");
+            return rt::fail(rt::ErrorKind::Invalid, "die eingebundene Datei \"" + t[1].text + "\" fehlt");
         auto text = readWholeFile(*found);
         if (!text)
-            return rt::failAs(text.failure(), "included file: " + text.error());
+            return rt::failAs(text.failure(), "eingebundene Datei: " + text.error());
         std::string saved = origin_;
         auto status = read(*text, *found, depth + 1);
         origin_ = saved;
@@ -287,23 +287,23 @@ private:
             } else if (word == "LANDSCAPE") {
                 tpl_.page.landscape = true;
             } else {
-                return invalid("page: unknown size or orientation '" + t[at].text + "'");
+                return invalid("page: unbekannte Gr\xF6\xDF" "e oder Ausrichtung '" + t[at].text + "'");
             }
         }
         if (tpl_.page.width <= 0 || tpl_.page.height <= 0)
-            return invalid("page: size must be positive");
+            return invalid("page: die Gr\xF6\xDF" "e muss positiv sein");
         return {};
     }
 
     rt::Status margins(const std::vector<Token>& t)
     {
         if (t.size() != 5)
-            return invalid("margins top right bottom left expected");
+            return invalid("margins oben rechts unten links erwartet");
         double values[4];
         for (int i = 0; i < 4; ++i) {
             auto value = number(t[i + 1]);
             if (!value || *value < 0)
-                return invalid("margins: '" + t[i + 1].text + "' is no size");
+                return invalid("margins: '" + t[i + 1].text + "' ist keine Gr\xF6\xDF" "e");
             values[i] = *value;
         }
         tpl_.page.marginTop = values[0];
@@ -316,12 +316,12 @@ private:
     rt::Status table(const std::vector<Token>& t)
     {
         if (t.size() < 2 || t[1].kind != Token::Quoted)
-            return invalid("table \"location\" expected");
+            return invalid("table \"Ort\" erwartet");
         ReportTable table{t[1].text, {}};
         if (t.size() == 4 && rt::upperAscii(t[2].text) == "ALIAS" && t[3].kind == Token::Word) {
             table.alias = rt::upperAscii(t[3].text);
         } else if (t.size() != 2) {
-            return invalid("table \"location\" [alias NAME] expected");
+            return invalid("table \"Ort\" [alias NAME] erwartet");
         } else {
             std::string base = table.location;
             if (auto slash = base.find_last_of("\\/:"); slash != std::string::npos)
@@ -331,10 +331,10 @@ private:
             table.alias = rt::upperAscii(base);
         }
         if (table.location.size() > 255)
-            return invalid("table location longer than 255 characters");
+            return invalid("der Ort der Tabelle ist l\xE4nger als 255 Zeichen");
         for (const ReportTable& known : tpl_.tables)
             if (known.alias == table.alias)
-                return invalid("alias " + table.alias + " used twice");
+                return invalid("der Alias " + table.alias + " ist zweimal vergeben");
         tpl_.tables.push_back(std::move(table));
         return {};
     }
@@ -342,12 +342,12 @@ private:
     rt::Status band(const std::vector<Token>& t)
     {
         if (t.size() < 2)
-            return invalid("band kind expected");
+            return invalid("band: Art des Bereichs erwartet");
         std::string kind = rt::upperAscii(t[1].text);
         std::size_t at = 2;
         if (kind == "GROUPHEADER" || kind == "GROUPFOOTER") {
             if (t.size() < 3 || t[2].kind != Token::Braced)
-                return invalid("band " + t[1].text + " {expression} expected");
+                return invalid("band " + t[1].text + " {Ausdruck} erwartet");
             ReportGroup* group = nullptr;
             for (ReportGroup& known : tpl_.groups)
                 if (known.expression == t[2].text)
@@ -367,7 +367,7 @@ private:
         } else if (kind == "REPORTFOOTER") {
             band_ = &tpl_.reportFooter;
         } else {
-            return invalid("unknown band '" + t[1].text + "'");
+            return invalid("unbekannter Bereich '" + t[1].text + "'");
         }
         for (; at < t.size(); ++at) {
             std::string word = rt::upperAscii(t[at].text);
@@ -376,7 +376,7 @@ private:
             } else if (word == "NEWPAGE") {
                 band_->newPageBefore = true;
             } else {
-                return invalid("band: unknown option '" + t[at].text + "'");
+                return invalid("band: unbekannte Angabe '" + t[at].text + "'");
             }
         }
         return {};
@@ -405,12 +405,12 @@ private:
             } else if (word == "FONT") {
                 continue;
             } else if (whole) {
-                return invalid("font: unknown option '" + t[at].text + "'");
+                return invalid("font: unbekannte Angabe '" + t[at].text + "'");
             } else {
                 return {};
             }
             if (font.pointSize <= 0 || font.pointSize > 200)
-                return invalid("font: size out of range");
+                return invalid("font: die Schriftgr\xF6\xDF" "e liegt nicht zwischen 0 und 200");
         }
         return {};
     }
@@ -418,9 +418,9 @@ private:
     rt::Status item(const std::vector<Token>& t, ItemKind kind, const std::filesystem::path& file)
     {
         if (!band_)
-            return invalid("item outside a band");
+            return invalid("Element au\xDF" "erhalb eines Bereichs");
         if (t.size() < 5)
-            return invalid("item needs x y width height");
+            return invalid("ein Element braucht x y Breite H\xF6he");
         ReportItem item;
         item.kind = kind;
         item.font = font_;
@@ -429,38 +429,38 @@ private:
         for (int i = 0; i < 4; ++i) {
             auto value = number(t[i + 1]);
             if (!value)
-                return invalid("'" + t[i + 1].text + "' is no position or size");
+                return invalid("'" + t[i + 1].text + "' ist keine Position oder Gr\xF6\xDF" "e");
             *box[i] = *value;
         }
         std::size_t at = 5;
         switch (kind) {
         case ItemKind::Text:
             if (at >= t.size() || t[at].kind != Token::Quoted)
-                return invalid("\"text\" expected");
+                return invalid("\"Text\" erwartet");
             item.content = t[at++].text;
             break;
         case ItemKind::Image: {
             if (at >= t.size() || t[at].kind != Token::Quoted)
-                return invalid("\"picture file\" expected");
+                return invalid("\"Bilddatei\" erwartet");
             // Pictures lie beside the template that names them; only the file name counts.
             const std::string& name = t[at++].text;
             const std::string fileName = name.substr(name.find_last_of("\\/:") + 1);
             auto found = rt::findExisting(file.parent_path() / rt::toUtf8(fileName));
             if (!found)
-                return invalid("picture \"" + name + "\" is missing");
+                return invalid("das Bild \"" + name + "\" fehlt");
             item.content = found->string();
             break;
         }
         case ItemKind::Field:
             if (at >= t.size() || t[at].kind == Token::Quoted)
-                return invalid("{expression} or field name expected");
+                return invalid("{Ausdruck} oder Feldname erwartet");
             item.content = t[at++].text;
             if (item.content.starts_with("@"))
                 item.kind = ItemKind::Formula;
             break;
         case ItemKind::Formula:
             if (at >= t.size() || t[at].kind != Token::Word)
-                return invalid("@NAME expected");
+                return invalid("@NAME erwartet");
             item.content = t[at++].text;
             break;
         default: break;
@@ -489,7 +489,7 @@ private:
                 if (auto status = fontOptions(t, at, item.font, false); !status)
                     return status;
                 if (at == before)
-                    return invalid("unknown item option '" + t[at].text + "'");
+                    return invalid("unbekannte Angabe '" + t[at].text + "'");
                 continue;
             }
             ++at;
@@ -517,7 +517,7 @@ rt::Result<ReportTemplate> parseTemplate(std::string_view utf8Text, const std::f
         std::swap(tpl.page.width, tpl.page.height);
     if (tpl.page.marginLeft + tpl.page.marginRight >= tpl.page.width ||
         tpl.page.marginTop + tpl.page.marginBottom >= tpl.page.height)
-        return rt::fail(rt::ErrorKind::Invalid, "margins leave no room on the page");
+        return rt::fail(rt::ErrorKind::Invalid, "die R\xE4nder lassen auf der Seite keinen Platz");
     return tpl;
 }
 

@@ -95,7 +95,8 @@ TEST_F(ReportJobs, OpeningRefusesMissingAndForeignTemplates)
         EXPECT_EQ(PEOpenPrintJob(c.file), 0) << c.file;
         EXPECT_EQ(PEGetErrorCode(0), c.code) << c.file;
     }
-    EXPECT_NE(errorText(0).find("line 3"), std::string::npos) << errorText(0);
+    EXPECT_NE(errorText(0).find("kaputt.rpt, Zeile 3: unbekannte Anweisung 'wobble'"), std::string::npos)
+        << errorText(0);
 }
 
 TEST_F(ReportJobs, StartingReportsTablesFormulasAndOutputsThatDoNotWork)
@@ -295,7 +296,7 @@ TEST_F(ReportJobs, PicturesBesideTheTemplateAreDrawnAndAMissingOneIsAnError)
 
     auto missing = load("fehlt.png");
     ASSERT_FALSE(missing);
-    EXPECT_NE(missing.error().find("bild.rpt, line 5: picture \"fehlt.png\" is missing"), std::string::npos)
+    EXPECT_NE(missing.error().find("bild.rpt, Zeile 5: das Bild \"fehlt.png\" fehlt"), std::string::npos)
         << missing.error();
 }
 

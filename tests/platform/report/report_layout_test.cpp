@@ -180,10 +180,13 @@ TEST_F(ReportLayoutTest, FormulasThatDoNotCompileOrDoNotExistAreRefused)
         const char* expected;
     };
     const Case cases[] = {
-        {"field 0 0 9 9 {NOSUCHFIELD}\n", rt::ErrorKind::Invalid, "t.rpt, line 5"},
-        {"field 0 0 9 9 {SHELL(\"rm\")}\n", rt::ErrorKind::Invalid, "line 5"},  // no calls out of expressions
+        {"field 0 0 9 9 {NOSUCHFIELD}\n", rt::ErrorKind::Invalid, "t.rpt, Zeile 5"},
+        {"field 0 0 9 9 {SHELL(\"rm\")}\n", rt::ErrorKind::Invalid, "Zeile 5"},  // no calls out of expressions
         {"formula 0 0 9 9 @MISSING\n", rt::ErrorKind::NotFound, "@MISSING"},
         {"formula 0 0 9 9 @BROKEN\n", rt::ErrorKind::Invalid, "@BROKEN"},
+        // A selection or a group that does not compile is named as such.
+        {"select {NOSUCHFIELD}\n", rt::ErrorKind::Invalid, "die Auswahl {NOSUCHFIELD}: "},
+        {"band groupheader {NOSUCHFIELD}\n", rt::ErrorKind::Invalid, "die Gruppe {NOSUCHFIELD}: "},
     };
     for (const Case& c : cases) {
         auto tpl = parseTemplate(

@@ -61,31 +61,43 @@ TEST(TemplateReader, ReadsPageTablesFormulasBandsAndItems)
     EXPECT_DOUBLE_EQ(tpl->detail.items[2].lineWidth, 0.5);
 }
 
+// A template that is damaged or was edited wrongly is refused with a German message naming
+// its file and line, which the failed print shows.
 TEST(TemplateReader, RefusesWhatIsNoTemplateOfOursNamingTheLine)
 {
     struct Case {
         const char* text;
-        const char* expected;  // part of the message
+        const char* message;
     };
     const Case cases[] = {
-        {"{\\rtf1 something else}\n", "line 1"},
-        {"VELMREPORT 2\n", "line 1"},
-        {"VELMREPORT 1\npage A4\nfrobnicate 1 2\n", "line 3: unknown statement"},
-        {"VELMREPORT 1\ntext 0 0 10 10 \"x\"\n", "line 2: item outside a band"},
-        {"VELMREPORT 1\nband detail\ntext 0 0 10 10 \"open\n", "line 3: text without closing quote"},
-        {"VELMREPORT 1\nband detail\nfield 0 0 10 10 {TRIM(X\n", "line 3: expression without closing brace"},
-        {"VELMREPORT 1\nband detail\nfield 0 zero 10 10 {X}\n", "line 3: 'zero' is no position"},
-        {"VELMREPORT 1\nband middle\n", "line 2: unknown band"},
-        {"VELMREPORT 1\nband detail\ntext 0 0 9 9 \"x\" sideways\n", "unknown item option 'sideways'"},
-        {"VELMREPORT 1\nmargins 150 10 150 10\n", "no room"},
-        {"VELMREPORT 1\nfieldtext \"false\"\n", "line 2: fieldtext \"stored value\" \"printed text\" expected"},
-        {"VELMREPORT 1\ntable \"a.dbf\"\ntable \"b\\A.DBF\"\n", "alias A used twice"},
+        {"{\\rtf1 something else}\n", "bad.rpt, Zeile 1: keine Berichtsvorlage (\"VELMREPORT 1\" erwartet)"},
+        {"VELMREPORT 2\n", "bad.rpt, Zeile 1: keine Berichtsvorlage (\"VELMREPORT 1\" erwartet)"},
+        {"VELMREPORT 1\npage A4\nfrobnicate 1 2\n", "bad.rpt, Zeile 3: unbekannte Anweisung 'frobnicate'"},
+        {"VELMREPORT 1\ntext 0 0 10 10 \"x\"\n", "bad.rpt, Zeile 2: Element au\xDF" "erhalb eines Bereichs"},
+        {"VELMREPORT 1\nband detail\ntext 0 0 10 10 \"open\n",
+         "bad.rpt, Zeile 3: Text ohne schlie\xDF" "endes Anf\xFChrungszeichen"},
+        {"VELMREPORT 1\nband detail\nfield 0 0 10 10 {TRIM(X\n",
+         "bad.rpt, Zeile 3: Ausdruck ohne schlie\xDF" "ende geschweifte Klammer"},
+        {"VELMREPORT 1\nband detail\nfield 0 zero 10 10 {X}\n",
+         "bad.rpt, Zeile 3: 'zero' ist keine Position oder Gr\xF6\xDF" "e"},
+        {"VELMREPORT 1\nband detail\nfield 0 0 10\n", "bad.rpt, Zeile 3: ein Element braucht x y Breite H\xF6he"},
+        {"VELMREPORT 1\nband middle\n", "bad.rpt, Zeile 2: unbekannter Bereich 'middle'"},
+        {"VELMREPORT 1\nband detail\ntext 0 0 9 9 \"x\" sideways\n",
+         "bad.rpt, Zeile 3: unbekannte Angabe 'sideways'"},
+        {"VELMREPORT 1\npage B7\n", "bad.rpt, Zeile 2: page: unbekannte Gr\xF6\xDF" "e oder Ausrichtung 'B7'"},
+        {"VELMREPORT 1\nmargins 150 10 150 10\n", "die R\xE4nder lassen auf der Seite keinen Platz"},
+        {"VELMREPORT 1\nfont \"Arial\" 900\n",
+         "bad.rpt, Zeile 2: font: die Schriftgr\xF6\xDF" "e liegt nicht zwischen 0 und 200"},
+        {"VELMREPORT 1\nfieldtext \"false\"\n",
+         "bad.rpt, Zeile 2: fieldtext \"gespeicherter Wert\" \"gedruckter Text\" erwartet"},
+        {"VELMREPORT 1\ntable \"a.dbf\"\ntable \"b\\A.DBF\"\n", "bad.rpt, Zeile 3: der Alias A ist zweimal vergeben"},
+        {"VELMREPORT 1\nband detail\nimage 0 0 9 9 \"logo.png\"\n", "bad.rpt, Zeile 3: das Bild \"logo.png\" fehlt"},
     };
     for (const Case& c : cases) {
         auto tpl = parseTemplate(c.text, "/tmp/bad.rpt");
         ASSERT_FALSE(tpl) << c.text;
         EXPECT_TRUE(tpl.is(rt::ErrorKind::Invalid)) << c.text;
-        EXPECT_NE(tpl.error().find(c.expected), std::string::npos) << c.text << " gave: " << tpl.error();
+        EXPECT_EQ(tpl.error(), c.message) << c.text;
     }
 }
 
@@ -119,12 +131,12 @@ TEST_F(TemplateIncludes, AMissingOrEndlessIncludeIsAnError)
     test::writeText(root() / "lost.rpt", "VELMREPORT 1\ninclude \"nowhere.rpt\"\n");
     auto lost = readTemplate(root() / "lost.rpt");
     ASSERT_FALSE(lost);
-    EXPECT_NE(lost.error().find("lost.rpt, line 2"), std::string::npos) << lost.error();
+    EXPECT_EQ(lost.error(), "lost.rpt, Zeile 2: die eingebundene Datei \"nowhere.rpt\" fehlt");
 
     test::writeText(root() / "self.rpt", "VELMREPORT 1\ninclude \"self.rpt\"\n");
     auto self = readTemplate(root() / "self.rpt");
     ASSERT_FALSE(self);
-    EXPECT_NE(self.error().find("too deep"), std::string::npos) << self.error();
+    EXPECT_NE(self.error().find("zu tief verschachtelte Einbindungen"), std::string::npos) << self.error();
 
     EXPECT_TRUE(readTemplate(root() / "absent.rpt").is(rt::ErrorKind::NotFound));
 }
