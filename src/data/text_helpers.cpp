@@ -221,11 +221,12 @@ bool OPENDOCUMENT(const std::filesystem::path& document, const DocumentOpenHooks
     WARTESEKUNDEN(hooks.waitSeconds);
 
     const bool started = hooks.shellOpen && hooks.shellOpen(document);
-    if (!started && hooks.reportFailure)
-        hooks.reportFailure(openDocumentFailedText(document), kOpenDocumentFailedCaption);
-
+    // The wait dialog has done its work: a failure notice stands alone, not in front of an
+    // empty wait dialog that stays until it is answered.
     if (closeWait)
         closeWait();
+    if (!started && hooks.reportFailure)
+        hooks.reportFailure(openDocumentFailedText(document), kOpenDocumentFailedCaption);
     return started;
 }
 

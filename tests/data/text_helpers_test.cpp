@@ -223,17 +223,17 @@ TEST(OpenDocument, StartsTheDocumentBehindTheWaitDialog)
                                                    "open /help/Velm.pdf", "close wait"}));
 }
 
-TEST(OpenDocument, AFailedStartIsReportedBeforeTheWaitDialogCloses)
+// The failure notice comes after the wait dialog has closed, so that it stands alone.
+TEST(OpenDocument, AFailedStartIsReportedAfterTheWaitDialogClosed)
 {
     DocumentOpenLog log;
     EXPECT_FALSE(OPENDOCUMENT("/help/file.xyz", log.hooks(false)));
     EXPECT_EQ(log.steps,
               (std::vector<std::string>{"wait Dokument \xF6"
                                         "ffnen",
-                                        "open /help/file.xyz",
+                                        "open /help/file.xyz", "close wait",
                                         "report Info: Es konnte kein Programm f\xFCr dieses Dokument "
-                                        "aufgerufen werden.\r\nDie Datei ist nicht vorhanden:\r\n/help/file.xyz",
-                                        "close wait"}));
+                                        "aufgerufen werden.\r\nDie Datei ist nicht vorhanden:\r\n/help/file.xyz"}));
 
     // Without an open function (the GUI layers give it) the start fails in the same way.
     DocumentOpenHooks none;

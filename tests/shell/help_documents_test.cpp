@@ -9,6 +9,7 @@
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
 #include "support/help_documents.h"
+#include "toolkit/wait_dialogs.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -91,14 +92,21 @@ TEST(HelpDocuments, F1OpensTheHandbookTheBuildShips)
 }
 
 // Without a program for PDF files, F1 keeps the message and names the handbook the build
-// ships, so that the user can open it by hand.
+// ships, so that the user can open it by hand. The message stands alone: the wait dialog
+// "Dokument öffnen" has gone before it.
 TEST(HelpDocuments, WithoutAViewerF1NamesTheHandbook)
 {
     test::shellApplication();
     test::ScopedServices services;
     services->documentOpen.waitSeconds = 0;
     services->documentOpen.shellOpen = [](const std::filesystem::path&) { return false; };
-    test::BoxRecorder boxes;
+    std::vector<std::string> waitingBehind;
+    test::BoxRecorder boxes([&](const gui::MessageBoxRequest&) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<toolkit::WARTE*>(widget) && widget->isVisible())
+                waitingBehind.push_back(widget->windowTitle().toStdString());
+        return gui::MsgAnswer::Ok;
+    });
     VELMSHELLWINDOW window;
     window._CAPPLPATH = test::builtProgramFolder().string() + "/";
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
@@ -108,6 +116,7 @@ TEST(HelpDocuments, WithoutAViewerF1NamesTheHandbook)
     EXPECT_TRUE(text.starts_with(std::string(data::kOpenDocumentFailedText) + "\r\n" +
                                  std::string(data::kOpenByHandText) + "\r\n"))
         << text;
+    EXPECT_EQ(waitingBehind, std::vector<std::string>{});
     const std::string named = text.substr(text.rfind('\n') + 1);
     EXPECT_TRUE(std::filesystem::equivalent(rt::toNativePath(named), test::builtProgramFolder() / kHandbook))
         << named;

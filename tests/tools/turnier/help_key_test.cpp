@@ -8,6 +8,7 @@
 #include "tournament/gelderfassung.h"
 #include "tournament/gelderfassung_form.h"
 #include "tournament/nenndlg.h"
+#include "toolkit/wait_dialogs.h"
 #include "turnier/turnier_start.h"
 #include "turnier_folders.h"
 
@@ -33,11 +34,12 @@ public:
         hooks.waitSeconds = 0;
         hooks.shellOpen = [this](const fs::path& document) {
             opened.push_back(document.filename().string());
-            return true;
+            return viewer;
         };
         return hooks;
     }
     mutable std::vector<std::string> opened;
+    bool viewer = true;  // false: no program opens PDF files
 };
 
 class TurnierHelpKey : public TurnierFolders {
@@ -89,6 +91,24 @@ TEST_F(TurnierHelpKey, F1OpensTheHelpOfEveryWindow)
     });
     qobject_cast<QAbstractButton*>(fees->control(tournament::geld::kNewPayer))->click();
     EXPECT_EQ(payment, "zahlungseingang.pdf") << "the payment dialog";
+}
+
+// Without a PDF viewer F1 shows the notice alone: the wait dialog "Dokument öffnen" has
+// gone before it.
+TEST_F(TurnierHelpKey, WithoutAViewerF1ShowsTheNoticeAlone)
+{
+    window->viewer = false;
+    std::vector<std::string> waitingBehind;
+    test::BoxRecorder notices([&](const gui::MessageBoxRequest&) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<toolkit::WARTE*>(widget) && widget->isVisible())
+                waitingBehind.push_back(widget->windowTitle().toStdString());
+        return gui::MsgAnswer::Ok;
+    });
+    EXPECT_EQ(pressF1(), "geldeingang.pdf");
+    ASSERT_EQ(notices.boxes.size(), 1u);
+    EXPECT_EQ(notices.boxes[0].caption, "Info");
+    EXPECT_EQ(waitingBehind, std::vector<std::string>{});
 }
 
 }  // namespace
