@@ -348,7 +348,7 @@ rt::Status XMLBASE::CREATEPAGE()
     server_->GOTOP();
     while (!server_->eof()) {
         ++number;
-        report("Processing  record " + std::to_string(number) + of);
+        report("Processing record " + std::to_string(number) + of);
         if (step = writeLine("<" + name + ">", 1); !step)
             return fail(step);
         for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -382,7 +382,7 @@ rt::Status XMLBASE::CREATEPAGE()
     }
     if (step = writeLine("</ZODedoVuz>", -1); !step)
         return fail(step);
-    report("Processing  record " + std::to_string(number) + of, true);
+    report("Processing record " + std::to_string(number) + of, true);
     return finishOutput();
 }
 

@@ -33,6 +33,11 @@ std::string ADDBACKSLASH(std::string_view folder);
 // every ".DBF" removed.
 std::string dataSetNameOf(std::string_view fileName);
 
+// The file name of the table a document is read back into, for the table name the document
+// holds: its first four letters and "xx.DBF" ("HORSES" -> "HORSxx.DBF"); empty when those
+// are no letters, digits or "_".
+std::string readBackTableName(std::string_view tableName);
+
 // A failure in the converter's own language: `what` ("The table X cannot be opened") and
 // the cause's reason in English, so that no message mixes two languages; the cause's kind
 // and system error are kept.
@@ -77,7 +82,7 @@ public:
     std::string shownTarget() const;
     std::string shownSource() const;
 
-    // Progress texts ("Processing  record n of m", "Loading Data", ...), at most every 50 ms.
+    // Progress texts ("Processing record n of m", "Loading Data", ...), at most every 50 ms.
     void OOWNER(StatusSink sink) { status_ = std::move(sink); }
     // Runs pending window messages; called with the status text.
     void setYield(std::function<void()> yield) { yield_ = std::move(yield); }

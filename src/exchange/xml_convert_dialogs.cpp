@@ -76,8 +76,6 @@ const gui::DialogSpec kMakeXmlInOutForm{.name = "MakeXmlInOut",
                                         .background = gui::Rgb{0, 0, 0},
                                         .controls = kMakeXmlInOutControls};
 
-constexpr const char* kSettingsControls[][2] = {
-    {"SourcePath", "SLEINPUTPATH"}, {"TargetFile", "SLEOUTPUT"}, {"SourceFile", "SLEINPUTFILE"}};
 
 std::string setting(std::string_view key)
 {
@@ -160,10 +158,12 @@ void MAINDIALOG::POSTINIT()
     for (const auto& kind : kConversionKinds)
         gui::addComboItem(combo, kind.text, gui::toQt(kind.value));
     gui::widenToItems(combo);
-    for (const auto& [key, edit] : kSettingsControls)
-        setControlText(edit, setting(key));
-    setControlText("SLEINPUTPATH", shownFolder(controlText("SLEINPUTPATH")));
+    setControlText("SLEINPUTPATH", shownFolder(setting("SourcePath")));
+    tableFile_ = setting("SourceFile");
+    documentFile_ = setting("TargetFile");
     combo->setCurrentIndex(combo->findData(gui::toQt(setting("ConvType"))));
+    showFiles();
+    connect(combo, &QComboBox::currentIndexChanged, this, [this] { choiceChanged(); });
 
     statusBar_ = new QStatusBar(this);
     statusBar_->setSizeGripEnabled(false);
@@ -204,10 +204,34 @@ void MAINDIALOG::GETFILENAME(int kind)
     const rt::FileSpec chosen(answer.path);
     const std::string folder = ADDBACKSLASH(chosen.drive() + chosen.path());
     setControlText("SLEINPUTPATH", shownFolder(folder));
-    setControlText("SLEINPUTFILE", chosen.fileName() + chosen.extension());
-    setControlText("SLEOUTPUT", chosen.fileName() + ".XML");
-    for (const auto& [key, edit] : kSettingsControls)
-        keepSetting(key, edit == std::string_view("SLEINPUTPATH") ? folder : controlText(edit));
+    tableFile_ = chosen.fileName() + chosen.extension();
+    documentFile_ = chosen.fileName() + ".XML";
+    choiceChanged();
+    keepSetting("SourcePath", folder);
+    keepSetting("TargetFile", documentFile_);
+    keepSetting("SourceFile", tableFile_);
+}
+
+void MAINDIALOG::showFiles()
+{
+    if (conversionKind() == "2") {
+        // The table is named after the table name the document holds, which is the name of
+        // the table it was written from; a conversion shows the one it wrote.
+        const std::string readBack =
+            readBackFile_.empty() ? readBackTableName(dataSetNameOf(tableFile_)) : readBackFile_;
+        setControlText("SLEINPUTFILE", documentFile_);
+        setControlText("SLEOUTPUT", documentFile_.empty() ? std::string() : readBack);
+    } else {
+        setControlText("SLEINPUTFILE", tableFile_);
+        setControlText("SLEOUTPUT", documentFile_);
+    }
+}
+
+void MAINDIALOG::choiceChanged()
+{
+    readBackFile_.clear();
+    showFiles();
+    statusBar_->clearMessage();
 }
 
 void MAINDIALOG::keepSetting(std::string_view key, std::string_view value)
@@ -238,7 +262,7 @@ void MAINDIALOG::OKBUTTON()
     enableControls(false);
     const std::string kind = conversionKind();
     keepSetting("ConvType", kind);
-    XMLBASE engine(controlText("SLEINPUTPATH"), controlText("SLEINPUTFILE"), controlText("SLEOUTPUT"));
+    XMLBASE engine(controlText("SLEINPUTPATH"), tableFile_, documentFile_);
     bool declined = false;
     attach(engine, *this, declined);
     engine.CCONVTYPE = kind;
@@ -247,6 +271,9 @@ void MAINDIALOG::OKBUTTON()
             UPDATESTATUSBAR(std::string(declined ? kConversionStoppedText : kConversionFailedText));
             if (!declined)
                 showFailure(this, done);
+        } else if (kind == "2") {
+            readBackFile_ = readBackTableName(engine.CDATASETNAME);
+            showFiles();
         }
     } else {
         unsupported(this);

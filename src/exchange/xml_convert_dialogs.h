@@ -51,6 +51,8 @@ public:
     // Kind 1 shows only "*.dbf" files; a chosen file fills the three edits and is stored
     // in the settings at once, a cancelled choice changes nothing.
     void GETFILENAME(int kind);
+    // The file edits show what the chosen kind reads and writes: the table and its
+    // document, or for "XML -> DBF" the document and the table read back from it.
     // Proceed: runs the chosen conversion with the controls disabled meanwhile.
     void OKBUTTON();
     // Close: ends the dialog with 1.
@@ -70,6 +72,9 @@ protected:
 private:
     static const gui::MethodTable<MAINDIALOG>& methods();
     void enableControls(bool enabled);
+    void showFiles();
+    // The table or the kind changed: the last conversion's progress no longer applies.
+    void choiceChanged();
     // Stores one choice in the settings. The first one that cannot be stored is said in a
     // box (the choices will not be kept); the dialog goes on without them.
     void keepSetting(std::string_view key, std::string_view value);
@@ -78,6 +83,9 @@ private:
     bool converting_ = false;
     bool settingsWarned_ = false;
     std::string chosenFile_;  // the last chosen file, as the program names it
+    std::string tableFile_;     // the chosen table's file name ("HORSES.DBF")
+    std::string documentFile_;  // its document's file name ("HORSES.XML")
+    std::string readBackFile_;  // the table the document was read back into last, if any
 };
 
 class MAKEXMLINOUT : public gui::ResourceDialog {

@@ -423,12 +423,18 @@ std::filesystem::path companion(const std::filesystem::path& table, const char* 
 
 }  // namespace
 
-std::filesystem::path XMLBASE::targetTableFor(std::string_view tableName) const
+std::string readBackTableName(std::string_view tableName)
 {
     const std::string_view first = tableName.substr(0, 4);
-    if (!isSafeName(first, 4))
+    return isSafeName(first, 4) ? std::string(first) + "xx.DBF" : std::string();
+}
+
+std::filesystem::path XMLBASE::targetTableFor(std::string_view tableName) const
+{
+    const std::string name = readBackTableName(tableName);
+    if (name.empty())
         return {};
-    return rt::FileSpec(FILEPATH() + std::string(first) + "xx.DBF").nativePath();
+    return rt::FileSpec(FILEPATH() + name).nativePath();
 }
 
 rt::Status XMLBASE::READPAGE()

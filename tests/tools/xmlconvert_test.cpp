@@ -186,7 +186,7 @@ TEST_F(XmlConvertProgram, ANewUserConvertsATableToXmlAndBackAndFindsTheChoicesAg
         chooseKind(dialog, "DBF -> XML");
         click(dialog, "OKBUTTON");
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
-        EXPECT_EQ(dialog.statusText(), "Processing  record 3 of 3");
+        EXPECT_EQ(dialog.statusText(), "Processing record 3 of 3");
         EXPECT_EQ(setting("ConvType"), "1");
         const std::string document = slurp(data_ / "HORSES.XML");
         EXPECT_NE(document.find("        <NAME>W\xC3\xBCstenwind</NAME>\r\n"), std::string::npos);
@@ -240,6 +240,61 @@ TEST_F(XmlConvertProgram, ANewUserConvertsATableToXmlAndBackAndFindsTheChoicesAg
     EXPECT_EQ(gui::fromQt(reopened.control<QComboBox>("COMBOCONVTYPE")->currentText()), "MYSQL -> DBF");
 }
 
+// The file fields follow the kind and the table: "DBF -> XML" reads the table and writes its
+// document, "XML -> DBF" reads the document and writes the table read back from it; the
+// status line forgets the last conversion when the choice changes.
+TEST_F(XmlConvertProgram, TheFileFieldsShowWhatTheChosenKindReadsAndWrites)
+{
+    makeHorses(data_ / "HORSES.DBF");
+    makeHorses(data_ / "PFERDE.DBF");
+    MAINDIALOG dialog;
+    test::BoxRecorder boxes;
+    using Files = std::pair<std::string, std::string>;  // input file, output file
+    auto files = [](const MAINDIALOG& shown) {
+        return Files(shown.controlText("SLEINPUTFILE"), shown.controlText("SLEOUTPUT"));
+    };
+    {
+        gui::ScopedStandardDialogHooks hooks(openAnswering(programPath(data_ / "HORSES.DBF")));
+        click(dialog, "PBINPUT");
+    }
+    chooseKind(dialog, "DBF -> XML");
+    EXPECT_EQ(files(dialog), Files("HORSES.DBF", "HORSES.XML"));
+    click(dialog, "OKBUTTON");
+    EXPECT_EQ(dialog.statusText(), "Processing record 3 of 3");
+
+    chooseKind(dialog, "XML -> DBF");
+    EXPECT_EQ(files(dialog), Files("HORSES.XML", "HORSxx.DBF"));
+    EXPECT_EQ(dialog.statusText(), "");
+    click(dialog, "OKBUTTON");
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+    EXPECT_TRUE(fs::exists(data_ / "HORSxx.DBF"));
+    EXPECT_EQ(files(dialog), Files("HORSES.XML", "HORSxx.DBF"));
+
+    // Another table: its own files, in the kind chosen.
+    {
+        gui::ScopedStandardDialogHooks hooks(openAnswering(programPath(data_ / "PFERDE.DBF")));
+        click(dialog, "PBINPUT");
+    }
+    EXPECT_EQ(files(dialog), Files("PFERDE.XML", "PFERxx.DBF"));
+    EXPECT_EQ(dialog.statusText(), "");
+    chooseKind(dialog, "DBF -> XML");
+    EXPECT_EQ(files(dialog), Files("PFERDE.DBF", "PFERDE.XML"));
+
+    // A document written from another table is read back under that table's name, and the
+    // field says so once it is written.
+    fs::copy_file(data_ / "HORSES.XML", data_ / "PFERDE.XML");
+    chooseKind(dialog, "XML -> DBF");
+    click(dialog, "OKBUTTON");
+    EXPECT_TRUE(boxes.boxes.empty() || boxes.boxes.back().buttons == gui::MsgButtons::YesNo)
+        << boxes.captionsAndTexts();
+    EXPECT_EQ(files(dialog), Files("PFERDE.XML", "HORSxx.DBF"));
+
+    // The next start shows the files of the kind it keeps.
+    MAINDIALOG reopened;
+    EXPECT_EQ(reopened.conversionKind(), "2");
+    EXPECT_EQ(files(reopened), Files("PFERDE.XML", "PFERxx.DBF"));
+}
+
 // Settings that cannot be written are said once, in a box naming the file and saying that
 // the choices will not be kept; the choice still fills the edits, and Proceed converts.
 TEST_F(XmlConvertProgram, SettingsThatCannotBeWrittenAreSaidOnceAndTheConversionRuns)
@@ -263,7 +318,7 @@ TEST_F(XmlConvertProgram, SettingsThatCannotBeWrittenAreSaidOnceAndTheConversion
     click(dialog, "OKBUTTON");
     EXPECT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(fs::exists(data_ / "HORSES.XML"));
-    EXPECT_EQ(dialog.statusText(), "Processing  record 3 of 3");
+    EXPECT_EQ(dialog.statusText(), "Processing record 3 of 3");
     EXPECT_TRUE(dialog.control("OKBUTTON")->isEnabled());
 
     // The conversion's own outcome is reported as ever: here the failure of a table gone.
