@@ -9,7 +9,7 @@
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
 #include "support/help_documents.h"
-#include "toolkit/wait_dialogs.h"
+#include "support/wait_windows.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -102,9 +102,7 @@ TEST(HelpDocuments, WithoutAViewerF1NamesTheHandbook)
     services->documentOpen.shellOpen = [](const std::filesystem::path&) { return false; };
     std::vector<std::string> waitingBehind;
     test::BoxRecorder boxes([&](const gui::MessageBoxRequest&) {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<toolkit::WARTE*>(widget) && widget->isVisible())
-                waitingBehind.push_back(widget->windowTitle().toStdString());
+        waitingBehind = test::shownWaitWindows();
         return gui::MsgAnswer::Ok;
     });
     VELMSHELLWINDOW window;

@@ -5,10 +5,10 @@
 
 #include "platform/gui/gui_test_app.h"
 #include "support/box_recorder.h"
+#include "support/wait_windows.h"
 #include "tournament/gelderfassung.h"
 #include "tournament/gelderfassung_form.h"
 #include "tournament/nenndlg.h"
-#include "toolkit/wait_dialogs.h"
 #include "turnier/turnier_start.h"
 #include "turnier_folders.h"
 
@@ -100,9 +100,7 @@ TEST_F(TurnierHelpKey, WithoutAViewerF1ShowsTheNoticeAlone)
     window->viewer = false;
     std::vector<std::string> waitingBehind;
     test::BoxRecorder notices([&](const gui::MessageBoxRequest&) {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<toolkit::WARTE*>(widget) && widget->isVisible())
-                waitingBehind.push_back(widget->windowTitle().toStdString());
+        waitingBehind = test::shownWaitWindows();
         return gui::MsgAnswer::Ok;
     });
     EXPECT_EQ(pressF1(), "geldeingang.pdf");
