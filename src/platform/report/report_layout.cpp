@@ -1,5 +1,6 @@
 #include "platform/report/report_layout.h"
 
+#include "platform/report/template_reader.h"
 #include "platform/runtime/date.h"
 
 #include <cmath>
@@ -31,15 +32,18 @@ rt::Result<std::unique_ptr<ReportLayout>> ReportLayout::prepare(const ReportTemp
     layout->pages_->setup = tpl.page;
 
     if (!tpl.selection.empty()) {
-        auto selection = layout->compile(tpl.selection, "die Auswahl {" + tpl.selection + "}");
+        auto selection =
+            layout->compile(tpl.selection, "die Auswahl {" + shownTemplateText(tpl.selection) + "}");
         if (!selection)
             return selection.failure();
         if ((*selection)->type() != xbase::ValueType::Logical)
-            return rt::fail(rt::ErrorKind::Invalid, "die Auswahl {" + tpl.selection + "} ist keine Bedingung");
+            return rt::fail(rt::ErrorKind::Invalid,
+                            "die Auswahl {" + shownTemplateText(tpl.selection) + "} ist keine Bedingung");
         layout->selection_ = *selection;
     }
     for (const ReportGroup& group : tpl.groups) {
-        auto expression = layout->compile(group.expression, "die Gruppe {" + group.expression + "}");
+        auto expression =
+            layout->compile(group.expression, "die Gruppe {" + shownTemplateText(group.expression) + "}");
         if (!expression)
             return expression.failure();
         layout->groupExpressions_.push_back(*expression);

@@ -237,7 +237,7 @@ private:
         for (const ItemWord& word : kItemWords)
             if (keyword == word.word)
                 return item(t, word.kind, file);
-        return invalid("unbekannte Anweisung '" + t[0].text + "'");
+        return invalid("unbekannte Anweisung '" + shownTemplateText(t[0].text) + "'");
     }
 
     rt::Status include(const std::vector<Token>& t, const std::filesystem::path& file, int depth)
@@ -249,7 +249,8 @@ private:
         std::filesystem::path wanted = file.parent_path() / rt::toUtf8(t[1].text);
         auto found = rt::findExisting(wanted);
         if (!found)
-            return rt::fail(rt::ErrorKind::Invalid, "die eingebundene Datei \"" + t[1].text + "\" fehlt");
+            return rt::fail(rt::ErrorKind::Invalid,
+                            "die eingebundene Datei \"" + shownTemplateText(t[1].text) + "\" fehlt");
         auto text = readWholeFile(*found);
         if (!text)
             return rt::failAs(text.failure(), "eingebundene Datei: " + text.error());
@@ -287,7 +288,10 @@ private:
             } else if (word == "LANDSCAPE") {
                 tpl_.page.landscape = true;
             } else {
-                return invalid("page: unbekannte Gr\xF6\xDF" "e oder Ausrichtung '" + t[at].text + "'");
+                return invalid(
+                    "page: unbekannte Gr\xF6\xDF"
+                    "e oder Ausrichtung '" +
+                    shownTemplateText(t[at].text) + "'");
             }
         }
         if (tpl_.page.width <= 0 || tpl_.page.height <= 0)
@@ -303,7 +307,9 @@ private:
         for (int i = 0; i < 4; ++i) {
             auto value = number(t[i + 1]);
             if (!value || *value < 0)
-                return invalid("margins: '" + t[i + 1].text + "' ist keine Gr\xF6\xDF" "e");
+                return invalid("margins: '" + shownTemplateText(t[i + 1].text) +
+                               "' ist keine Gr\xF6\xDF"
+                               "e");
             values[i] = *value;
         }
         tpl_.page.marginTop = values[0];
@@ -334,7 +340,7 @@ private:
             return invalid("der Ort der Tabelle ist l\xE4nger als 255 Zeichen");
         for (const ReportTable& known : tpl_.tables)
             if (known.alias == table.alias)
-                return invalid("der Alias " + table.alias + " ist zweimal vergeben");
+                return invalid("der Alias " + shownTemplateText(table.alias) + " ist zweimal vergeben");
         tpl_.tables.push_back(std::move(table));
         return {};
     }
@@ -347,7 +353,7 @@ private:
         std::size_t at = 2;
         if (kind == "GROUPHEADER" || kind == "GROUPFOOTER") {
             if (t.size() < 3 || t[2].kind != Token::Braced)
-                return invalid("band " + t[1].text + " {Ausdruck} erwartet");
+                return invalid("band " + shownTemplateText(t[1].text) + " {Ausdruck} erwartet");
             ReportGroup* group = nullptr;
             for (ReportGroup& known : tpl_.groups)
                 if (known.expression == t[2].text)
@@ -367,7 +373,7 @@ private:
         } else if (kind == "REPORTFOOTER") {
             band_ = &tpl_.reportFooter;
         } else {
-            return invalid("unbekannter Bereich '" + t[1].text + "'");
+            return invalid("unbekannter Bereich '" + shownTemplateText(t[1].text) + "'");
         }
         for (; at < t.size(); ++at) {
             std::string word = rt::upperAscii(t[at].text);
@@ -376,7 +382,7 @@ private:
             } else if (word == "NEWPAGE") {
                 band_->newPageBefore = true;
             } else {
-                return invalid("band: unbekannte Angabe '" + t[at].text + "'");
+                return invalid("band: unbekannte Angabe '" + shownTemplateText(t[at].text) + "'");
             }
         }
         return {};
@@ -405,7 +411,7 @@ private:
             } else if (word == "FONT") {
                 continue;
             } else if (whole) {
-                return invalid("font: unbekannte Angabe '" + t[at].text + "'");
+                return invalid("font: unbekannte Angabe '" + shownTemplateText(t[at].text) + "'");
             } else {
                 return {};
             }
@@ -429,7 +435,9 @@ private:
         for (int i = 0; i < 4; ++i) {
             auto value = number(t[i + 1]);
             if (!value)
-                return invalid("'" + t[i + 1].text + "' ist keine Position oder Gr\xF6\xDF" "e");
+                return invalid("'" + shownTemplateText(t[i + 1].text) +
+                               "' ist keine Position oder Gr\xF6\xDF"
+                               "e");
             *box[i] = *value;
         }
         std::size_t at = 5;
@@ -447,7 +455,7 @@ private:
             const std::string fileName = name.substr(name.find_last_of("\\/:") + 1);
             auto found = rt::findExisting(file.parent_path() / rt::toUtf8(fileName));
             if (!found)
-                return invalid("das Bild \"" + name + "\" fehlt");
+                return invalid("das Bild \"" + shownTemplateText(name) + "\" fehlt");
             item.content = found->string();
             break;
         }
@@ -489,7 +497,7 @@ private:
                 if (auto status = fontOptions(t, at, item.font, false); !status)
                     return status;
                 if (at == before)
-                    return invalid("unbekannte Angabe '" + t[at].text + "'");
+                    return invalid("unbekannte Angabe '" + shownTemplateText(t[at].text) + "'");
                 continue;
             }
             ++at;
@@ -505,6 +513,19 @@ private:
 };
 
 }  // namespace
+
+std::string shownTemplateText(std::string_view text)
+{
+    constexpr std::size_t kMostShown = 40;
+    std::string shown;
+    for (char c : text.substr(0, kMostShown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte < 0x20 || byte == 0x7F ? '?' : c;
+    }
+    if (text.size() > kMostShown)
+        shown += "...";
+    return shown;
+}
 
 rt::Result<ReportTemplate> parseTemplate(std::string_view utf8Text, const std::filesystem::path& file)
 {

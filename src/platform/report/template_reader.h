@@ -39,9 +39,14 @@
 #include "platform/runtime/result.h"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace velm::report {
+
+// A piece of a template as a message quotes it: control characters as "?", and no more
+// than 40 characters ("..." after them), so that a damaged file shows no junk of its own.
+std::string shownTemplateText(std::string_view text);
 
 // Reads a template file. NotFound when it is missing; Invalid with "file, line n: fault"
 // when it is no template of ours or a statement is wrong.

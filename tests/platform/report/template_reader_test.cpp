@@ -92,6 +92,10 @@ TEST(TemplateReader, RefusesWhatIsNoTemplateOfOursNamingTheLine)
          "bad.rpt, Zeile 2: fieldtext \"gespeicherter Wert\" \"gedruckter Text\" erwartet"},
         {"VELMREPORT 1\ntable \"a.dbf\"\ntable \"b\\A.DBF\"\n", "bad.rpt, Zeile 3: der Alias A ist zweimal vergeben"},
         {"VELMREPORT 1\nband detail\nimage 0 0 9 9 \"logo.png\"\n", "bad.rpt, Zeile 3: das Bild \"logo.png\" fehlt"},
+        // A damaged line shows no control characters of its own, and no more than 40 characters.
+        {"VELMREPORT 1\nband mid\x01\x1b" "dle\n", "bad.rpt, Zeile 2: unbekannter Bereich 'mid??dle'"},
+        {"VELMREPORT 1\nxxxxxxxxxxyyyyyyyyyyxxxxxxxxxxyyyyyyyyyyzzzzzzzzzz\n",
+         "bad.rpt, Zeile 2: unbekannte Anweisung 'xxxxxxxxxxyyyyyyyyyyxxxxxxxxxxyyyyyyyyyy...'"},
     };
     for (const Case& c : cases) {
         auto tpl = parseTemplate(c.text, "/tmp/bad.rpt");
