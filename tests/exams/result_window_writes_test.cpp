@@ -218,6 +218,59 @@ TEST_F(ResultWindowWrites, ChoosingAParticipantRemovedAtAnotherStationRefreshesT
     EXPECT_EQ(window->shownRecord(), window->chosenEntry() == 0 ? 0u : abel);
 }
 
+// Another station's reorganisation cannot pack the results table while a result window
+// shows its participants (the window keeps the table open), so the record numbers its list
+// keeps hold: the save goes to the participant chosen. Once the window is closed the pack
+// runs and renumbers the records behind a removed one.
+TEST_F(ResultWindowWrites, AnotherStationsPackWaitsForTheWindowSoTheChosenParticipantIsSaved)
+{
+    const std::uint32_t abel = addParticipant("001", "Abel", "Anna");
+    addParticipant("001", "Brand", "Bea");
+    const std::uint32_t claasen = addParticipant("001", "Claasen", "Dirk");
+    const auto results = dataFolder() / "S000000001APR.DBF";
+    const auto packElsewhere = [&results] {
+        return waitFor(spawn([&results] {
+            const rt::Status packed = dbs::packTable(results);
+            return packed ? 0 : packed.is(rt::ErrorKind::InUse) ? 2 : 1;
+        }));
+    };
+    auto window = open("001");
+    deleteElsewhere(abel);
+    EXPECT_EQ(packElsewhere(), 2) << "refused while the window has the table open";
+    choose(*window, 2);
+    ASSERT_EQ(window->controlText("VORNACHNAME"), "Dirk Claasen");
+    enterGrade(*window, 1, "8");
+    window->SPEICHERN();
+    EXPECT_EQ(read<data::APR>(claasen, "NNAME"), "Claasen");
+    EXPECT_EQ(read<data::APR>(claasen, "FELD1"), "8");
+
+    window->FILECLOSE();
+    window.reset();
+    EXPECT_EQ(packElsewhere(), 0);
+    EXPECT_EQ(read<data::APR>(claasen - 1, "NNAME"), "Claasen") << "the pack renumbered the records";
+}
+
+// A new participant not saved: the participant chosen before is chosen and shown again,
+// wherever the list now has him (another station added one in front of him meanwhile).
+TEST_F(ResultWindowWrites, ACancelledNewParticipantLeavesTheParticipantChosenBeforeChosenAndShown)
+{
+    addParticipant("001", "Brand", "Bea");
+    addParticipant("001", "Claasen", "Dirk");
+    auto window = open("001");
+    choose(*window, 1);
+    ASSERT_EQ(window->controlText("VORNACHNAME"), "Dirk Claasen");
+    whenModal([this](QWidget* modal) {
+        addParticipant("001", "Abel", "Anna");  // at another station, while the dialog is open
+        auto* dialog = qobject_cast<persons::VAREITER*>(modal);
+        ASSERT_TRUE(dialog);
+        dialog->ABBRUCH();
+    });
+    window->TLNNEU();
+    EXPECT_EQ(entries(*window), (std::vector<std::string>{"Abel,Anna", "Brand,Bea", "Claasen,Dirk"}));
+    EXPECT_EQ(window->chosenEntry(), 3);
+    EXPECT_EQ(window->controlText("VORNACHNAME"), "Dirk Claasen");
+}
+
 TEST_F(ResultWindowWrites, AnExamDeletedAtAnotherStationTakesNoGradesAndItsWindowCloses)
 {
     const std::uint32_t abel = addParticipant("001", "Abel", "Anna");
