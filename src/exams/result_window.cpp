@@ -183,6 +183,18 @@ void paint(QWidget* widget, Colour colour, QPalette::ColorRole role)
     widget->setPalette(palette);
 }
 
+// A grade edit shows white text on its colour (OCOLORWHITE); one without a colour (no
+// minimum to measure its grade against) keeps the plain colours, so its grade stays readable.
+void paintGradeEdit(QWidget* edit, Colour colour)
+{
+    edit->setAutoFillBackground(colour != Colour::None);
+    paint(edit, colour, QPalette::Base);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text,
+                     colour == Colour::None ? QWidget().palette().color(QPalette::Text) : QColor(Qt::white));
+    edit->setPalette(palette);
+}
+
 }  // namespace
 
 gui::MsgAnswer FEHLERBOX(std::optional<std::string_view> text)
@@ -437,8 +449,7 @@ void ERGDAT::render()
         edit->setVisible(view.editShown);
         if (edit->TEXTVALUE() != view.text)
             edit->setTEXTVALUE(view.text);
-        edit->setAutoFillBackground(view.editColour != Colour::None);
-        paint(edit, view.editColour, QPalette::Base);
+        paintGradeEdit(edit, view.editColour);
         control(numbered("MIN", p))->setVisible(view.minimumShown);
         setText(numbered("MIN", p), view.minimumText);
         if (QCheckBox* box = itemBox(p)) {

@@ -144,6 +144,10 @@ TEST_F(ResultWindow, WithoutItsMinimumsTheWindowShowsNoneAndDecidesNoPass)
             EXPECT_FALSE(window->controlShown("MIN" + std::to_string(p))) << p;
             EXPECT_EQ(window->model().position(p).editColour, exams::Colour::None) << p;
         }
+        // The grades stay readable on the edit's plain background.
+        const QPalette colours = window->gradeEdit(1)->palette();
+        EXPECT_NE(colours.color(QPalette::Text), colours.color(QPalette::Base));
+        EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "2");
         EXPECT_EQ(window->controlText("PFLICHTAV").find("von"), std::string::npos)
             << window->controlText("PFLICHTAV");
         EXPECT_FALSE(window->passBox()->isChecked()) << "no pass decided from minimums of 0";
