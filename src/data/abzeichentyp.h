@@ -3,6 +3,7 @@
 // SCHL (SCHLUESSEL), KURZ (KURZ); opens in order 1 on the first record.
 
 #include "data/base_servers.h"
+#include "platform/dbserver/listed_record.h"
 
 namespace velm::data {
 
@@ -28,6 +29,9 @@ public:
     VELM_INFO_NUMBER_FIELD(NOTEMIN)
     VELM_INFO_NUMBER_FIELD(NOTEAV)
     VELM_INFO_NUMBER_FIELD(NOTESP)
+
+    // What tells a badge type chosen in a list from the others: its identifier.
+    static dbs::RecordKey entryKey() { return dbs::fieldsKey({"ID"}); }
 };
 
 }  // namespace velm::data

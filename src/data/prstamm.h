@@ -3,6 +3,7 @@
 // (VANUM+ID) and VANS (VANUM+PRNUM); opens in order 1 on the first record.
 
 #include "data/base_servers.h"
+#include "platform/dbserver/listed_record.h"
 
 namespace velm::data {
 
@@ -38,6 +39,9 @@ public:
     VELM_INFO_TEXT_FIELD(FELD10)
     VELM_INFO_TEXT_FIELD(FELD11)
     VELM_INFO_TEXT_FIELD(FELD12)
+
+    // What an exam's entry in a list shows of it: its event, its number and its badge type.
+    static dbs::RecordKey entryKey() { return dbs::fieldsKey({"VANUM", "PRNUM", "ID"}); }
 };
 
 }  // namespace velm::data

@@ -4,6 +4,7 @@
 // record.
 
 #include "data/base_servers.h"
+#include "platform/dbserver/listed_record.h"
 
 namespace velm::data {
 
@@ -34,6 +35,9 @@ public:
     VELM_INFO_TEXT_FIELD(GEBORT)
     VELM_INFO_TEXT_FIELD(VNUMMER)
     VELM_INFO_TEXT_FIELD(VEREIN)
+
+    // What tells a person chosen in the archive from the others: the person's identifier.
+    static dbs::RecordKey entryKey() { return dbs::fieldsKey({"ID"}); }
 };
 
 }  // namespace velm::data

@@ -4,6 +4,9 @@
 // same 65 fields with ALAND before APLZ and the course leader's web address named LWEB.
 
 #include "data/base_servers.h"
+#include "platform/dbserver/listed_record.h"
+
+#include <string_view>
 
 namespace velm::data {
 
@@ -38,6 +41,9 @@ namespace velm::data {
                                                                 VELM_INFO_TEXT_FIELD(LFAX1)                  \
                                                                     VELM_INFO_TEXT_FIELD(LEMAIL)             \
                                                                         VELM_INFO_TEXT_FIELD(TRAINER)
+inline constexpr std::string_view kEventGoneText =
+    "Diese Veranstaltung gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gel\xF6scht.";
+
 class VASTAMM : public BASEDBSERVER {
 public:
     static const ServerDecl& DECL();
@@ -52,6 +58,9 @@ public:
     VELM_INFO_TEXT_FIELD(LWEB)
     // A field of the table that the server does not describe.
     VELM_TEXT_FIELD(WEB)
+
+    // What an event's entry in a list shows of it: its number.
+    static dbs::RecordKey entryKey() { return dbs::fieldsKey({"VANUM"}); }
 };
 
 class VASTAMMLOC : public TableServer {

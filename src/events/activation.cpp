@@ -42,6 +42,12 @@ std::string activationRefusedText(std::string_view number, std::string_view reas
 
 rt::Status SETVA(EventHost& host, std::uint32_t record)
 {
+    return SETVA(host, dbs::ListedRecord{record});
+}
+
+rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event)
+{
+    std::uint32_t record = 0;
     {
         data::VASTAMM events(host.dataHost());
         const auto refuse = [](const rt::Error& error) {
@@ -56,9 +62,14 @@ rt::Status SETVA(EventHost& host, std::uint32_t record)
         if (toolkit::refuseTableWrite(opened.access))
             return rt::fail(rt::ErrorKind::ReadOnly, opened.access.reason);
         data::VASTAMMLOC& active = *opened.server;
-        if (record == 0 || !events.GOTO(record) || events.eof() || events.RECNO() != record)
+        record = dbs::findListed(events, event, data::VASTAMM::entryKey());
+        if (record == 0) {
+            // An event chosen from the list that is gone is said so; a bare number names nothing.
+            if (!event.key.empty())
+                toolkit::STOPBOX(data::kEventGoneText);
             return rt::fail(rt::ErrorKind::NotFound,
-                            "QMSTAMM.DBF: no event at record " + std::to_string(record));
+                            "QMSTAMM.DBF: no event at record " + std::to_string(event.record));
+        }
         if (auto usable = resultsTableUsable(host.dataHost(), rt::AllTrim(events.VANUM())); !usable) {
             toolkit::STOPBOX(usable.error());
             return usable;

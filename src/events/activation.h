@@ -3,6 +3,7 @@
 // "QMSTAMMLOC.DBF", and the start-up check loads it into the main window.
 
 #include "events/event_host.h"
+#include "platform/dbserver/listed_record.h"
 #include "platform/runtime/result.h"
 
 #include <cstdint>
@@ -19,6 +20,9 @@ namespace velm::events {
 // whose results table cannot be opened or created is not made active: a stop box says why
 // and the active event stays as it was. Any other refused open or write is shown too.
 rt::Status SETVA(EventHost& host, std::uint32_t record);
+// The same for the event a list entry shows, found again by its number (a pack may have
+// renumbered it); one another station deleted meanwhile is said to be gone (NotFound).
+rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event);
 
 // The refusal of an activation whose results table cannot be kept; `reason` names the table.
 std::string activationRefusedText(std::string_view number, std::string_view reason);

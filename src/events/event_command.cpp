@@ -12,13 +12,17 @@
 
 namespace velm::events {
 
-void backUpEvent(EventHost& host, std::uint32_t record)
+void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
 {
     std::string number;
     {
         data::VASTAMM events(host.dataHost());
-        if (events.GOTO(record) && !events.eof())
+        if (dbs::findListed(events, event, data::VASTAMM::entryKey()) > 0) {
             number = events.VANUM();
+        } else if (events.isOpen() && !event.key.empty()) {
+            toolkit::STOPBOX(data::kEventGoneText);
+            return;
+        }
     }
     if (!data::isValidEventNumber(rt::AllTrim(number))) {
         toolkit::STOPBOX(data::kInvalidEventNumberMessage);
@@ -66,9 +70,9 @@ void runEventCommand(EventHost& host)
     }
     switch (outcome.command) {
     case EventListResult::Command::None: return;
-    case EventListResult::Command::Backup: backUpEvent(host, outcome.record); return;
+    case EventListResult::Command::Backup: backUpEvent(host, outcome.event); return;
     case EventListResult::Command::Restore: restoreEvent(host); return;
-    case EventListResult::Command::Activate: (void)SETVA(host, outcome.record); return;
+    case EventListResult::Command::Activate: (void)SETVA(host, outcome.event); return;
     }
 }
 

@@ -4,6 +4,7 @@
 // chosen event, or restores an event from an archive.
 
 #include "events/event_host.h"
+#include "platform/dbserver/listed_record.h"
 
 namespace velm::events {
 
@@ -18,8 +19,9 @@ inline constexpr std::string_view kActivateRestoredText =
 
 void runEventCommand(EventHost& host);
 
-// The two commands the list can end with.
-void backUpEvent(EventHost& host, std::uint32_t record);
+// The two commands the list can end with. The event to back up is the one the list entry
+// showed, found again by its number; one deleted meanwhile is said to be gone.
+void backUpEvent(EventHost& host, const dbs::ListedRecord& event);
 void restoreEvent(EventHost& host);
 
 }  // namespace velm::events

@@ -101,12 +101,17 @@ private:
 
 }  // namespace
 
-DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record)
+DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event)
 {
     data::VASTAMM events(host.dataHost());
-    if (!events.GOTO(record) || events.eof()) {
+    if (!events.isOpen()) {
         toolkit::STOPBOX(kDeleteLockedText);
         return DeletionOutcome::Refused;
+    }
+    const std::uint32_t record = dbs::findListed(events, event, data::VASTAMM::entryKey());
+    if (record == 0) {
+        toolkit::ENTRYGONE(data::kEventGoneText);
+        return DeletionOutcome::Gone;
     }
     const std::string number = events.VANUM();
     if (isActiveEvent(host, number)) {
@@ -128,6 +133,12 @@ DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record)
     if (!events.RLOCK()) {
         toolkit::STOPBOX(kDeleteLockedText);
         return DeletionOutcome::Refused;
+    }
+    // The lock read the record again: another station may have deleted it while we asked.
+    if (!dbs::isListed(events, {record, rt::AllTrim(number)}, data::VASTAMM::entryKey())) {
+        (void)events.UNLOCK();  // nothing written yet: only the lock goes
+        toolkit::ENTRYGONE(data::kEventGoneText);
+        return DeletionOutcome::Gone;
     }
     data::PRSTAMM exams(host.dataHost());
     std::vector<std::uint32_t> examRecords;

@@ -7,6 +7,7 @@
 // last, once the event is gone.
 
 #include "events/event_host.h"
+#include "platform/dbserver/listed_record.h"
 
 #include <cstdint>
 #include <string_view>
@@ -34,9 +35,11 @@ enum class DeletionOutcome {
     Cancelled,    // the user said No
     Refused,      // a lock or the exclusive use was refused; nothing was deleted
     Failed,       // a write failed; the message said what is deleted (normally nothing)
+    Gone,         // another station deleted the event meanwhile; the message said so
 };
 
-// Asks twice, then deletes the event at `record` of "QMSTAMM.DBF".
-DeletionOutcome deleteEvent(EventHost& host, std::uint32_t record);
+// Asks twice, then deletes the event of "QMSTAMM.DBF" the list entry shows, found again by its
+// number (a pack may have renumbered it); an entry without a key names it by its record alone.
+DeletionOutcome deleteEvent(EventHost& host, const dbs::ListedRecord& event);
 
 }  // namespace velm::events

@@ -5,6 +5,7 @@
 #include "data/prstamm.h"
 #include "data/table_messages.h"
 #include "data/text_helpers.h"
+#include "data/vastamm.h"
 #include "events/activation.h"
 #include "events/event_deletion.h"
 #include "events/event_numbers.h"
@@ -144,9 +145,34 @@ void VERANSTALTUNG::RELOADVA()
     if (!OSRV)
         return;
     for (OSRV->GOTOP(); !OSRV->eof(); OSRV->SKIP())
-        gui::addListItem(box, rt::AllTrim(OSRV->VABEZ()) + "[" + OSRV->VANUM() + "]",
-                         QVariant(OSRV->RECNO()));
+        gui::addRecordItem(box, rt::AllTrim(OSRV->VABEZ()) + "[" + OSRV->VANUM() + "]",
+                           dbs::listedHere(*OSRV, data::VASTAMM::entryKey()));
     box->setCurrentRow(-1);
+}
+
+void VERANSTALTUNG::refill()
+{
+    RELOADVA();
+    VASETLBPOS();
+}
+
+dbs::ListedRecord VERANSTALTUNG::chosen() const
+{
+    const int item = FINDLISTITEM(list(), NRECNO);
+    return item > 0 ? gui::listedRecord(list(), item - 1) : dbs::ListedRecord{NRECNO};
+}
+
+std::uint32_t VERANSTALTUNG::stillThere(const dbs::ListedRecord& event)
+{
+    // The list's own server: while it is open no pack renumbers the events, but another
+    // station may have deleted one.
+    if (!OSRV)
+        return event.record;
+    if (const std::uint32_t record = dbs::findListed(*OSRV, event, data::VASTAMM::entryKey()))
+        return record;
+    toolkit::ENTRYGONE(data::kEventGoneText);
+    refill();
+    return 0;
 }
 
 void VERANSTALTUNG::VASETLBPOS()
@@ -176,59 +202,63 @@ void VERANSTALTUNG::VASETLBPOS()
 
 void VERANSTALTUNG::LISTBOXSELECT(int row)
 {
-    if (row < 0)
-        return;
-    NRECNO = gui::listItemValue(list(), row).toUInt();
-    if (OSRV)
+    // An item no longer chosen (a click on the list's empty part) leaves no event chosen.
+    NRECNO = gui::listedRecord(list(), row).record;
+    if (OSRV && NRECNO > 0)
         OSRV->GOTO(NRECNO);
 }
 
 void VERANSTALTUNG::LISTBOXCLICK()
 {
-    const int row = list()->currentRow();
-    NRECNO = row < 0 ? 0 : gui::listItemValue(list(), row).toUInt();
+    NRECNO = gui::listedRecord(list(), gui::chosenRow(list())).record;
     if (OSRV && NRECNO > 0)
         OSRV->GOTO(NRECNO);
     OK();
 }
 
-void VERANSTALTUNG::finish(EventListResult::Command command, std::uint32_t record)
+void VERANSTALTUNG::finish(EventListResult::Command command, const dbs::ListedRecord& event)
 {
-    outcome_ = {command, record};
+    outcome_ = {command, event};
     CLOSEDB();
     endDialog(command == EventListResult::Command::None ? 0 : 1);
 }
 
 void VERANSTALTUNG::OK()
 {
-    if (NRECNO == 0)
-        finish(EventListResult::Command::None, 0);
-    else
-        finish(EventListResult::Command::Activate, NRECNO);
+    if (NRECNO == 0) {
+        finish(EventListResult::Command::None);
+        return;
+    }
+    const dbs::ListedRecord event = chosen();
+    if (const std::uint32_t record = stillThere(event))
+        finish(EventListResult::Command::Activate, {record, event.key});
 }
 
 void VERANSTALTUNG::ABBRUCH()
 {
-    finish(EventListResult::Command::None, 0);
+    finish(EventListResult::Command::None);
 }
 
 void VERANSTALTUNG::ZIPOUT()
 {
-    const int row = list()->currentRow();
-    if (row < 0) {
+    // The chosen item decides, not NRECNO.
+    const dbs::ListedRecord event = gui::listedRecord(list(), gui::chosenRow(list()));
+    if (event.empty()) {
         toolkit::STOPBOX(kChooseToBackUpText);
         return;
     }
-    const std::uint32_t record = gui::listItemValue(list(), row).toUInt();
+    const std::uint32_t record = stillThere(event);
+    if (record == 0)
+        return;
     host_.setBackupRecord(record);
-    finish(EventListResult::Command::Backup, record);
+    finish(EventListResult::Command::Backup, {record, event.key});
 }
 
 void VERANSTALTUNG::ZIPIN()
 {
     if (refusesEventsAndExams())
         return;
-    finish(EventListResult::Command::Restore, 0);
+    finish(EventListResult::Command::Restore);
 }
 
 void VERANSTALTUNG::VAEDIT()
@@ -237,9 +267,11 @@ void VERANSTALTUNG::VAEDIT()
         toolkit::STOPBOX(kChooseToEditText);
         return;
     }
-    LOADVASTAMM(host_, NRECNO, false, this, "");
-    RELOADVA();
-    VASETLBPOS();
+    const std::uint32_t record = stillThere(chosen());
+    if (record == 0)
+        return;
+    LOADVASTAMM(host_, record, false, this, "");
+    refill();
 }
 
 void VERANSTALTUNG::VANEU()
@@ -258,19 +290,21 @@ void VERANSTALTUNG::VANEU()
             toolkit::STOPBOX(kWrongNewNumberText);
             continue;
         }
-        NRECNO = result == 2 ? IMPORTXMLDB(number) : LOADVASTAMM(host_, 0, true, this, number);
+        const std::uint32_t added = result == 2 ? IMPORTXMLDB(number) : LOADVASTAMM(host_, 0, true, this, number);
+        NRECNO = added;
         if (NRECNO > 0 && toolkit::FRAGEBOX(kActivateNewText)) {
-            LVAEDIT = true;
-            (void)SETVA(host_, NRECNO);
-            RELOADVA();
-            VASETLBPOS();
-            VAEDIT();
+            // A refused activation has said why; the new event is listed, the active one
+            // stays chosen, and nothing more opens.
+            const bool activated = SETVA(host_, chosen()).ok();
+            LVAEDIT = activated;
+            refill();
+            if (activated)
+                VAEDIT();
             return;
         }
         break;
     }
-    RELOADVA();
-    VASETLBPOS();
+    refill();
 }
 
 std::uint32_t VERANSTALTUNG::IMPORTXMLDB(const std::string&)
@@ -352,10 +386,9 @@ void VERANSTALTUNG::VADELETE()
     }
     if (refusesEventsAndExams())
         return;
-    if (deleteEvent(host_, NRECNO) == DeletionOutcome::ActiveEvent)
+    if (deleteEvent(host_, chosen()) == DeletionOutcome::ActiveEvent)
         return;
-    RELOADVA();
-    VASETLBPOS();
+    refill();
 }
 
 bool VERANSTALTUNG::refusesEventsAndExams() const

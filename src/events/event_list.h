@@ -2,10 +2,16 @@
 // VERANSTALTUNG: the event list "Veranstaltungsauswahl". Lists every event, shows the
 // active one, and creates, edits and deletes events while it stays open; it ends with the
 // event to activate, or asks the main window to back up or restore an event.
+//
+// Each item keeps its event's record number and number. Every command acts on the chosen
+// event, found again by its number, and on none while no item is chosen; an event another
+// station deleted meanwhile is said to be gone, and the list is filled anew. (The list keeps
+// its table open, so no reorganisation can pack it while the list is shown.)
 
 #include "data/table_access.h"
 #include "data/vastamm.h"
 #include "events/event_host.h"
+#include "platform/dbserver/listed_record.h"
 #include "platform/gui/resource_dialog.h"
 
 #include <cstdint>
@@ -38,7 +44,7 @@ inline constexpr std::string_view kActivateNewText =
 struct EventListResult {
     enum class Command { None, Activate, Backup, Restore };
     Command command = Command::None;
-    std::uint32_t record = 0;  // the event to activate or to back up
+    dbs::ListedRecord event;  // the event to activate or to back up, with its number
 };
 
 class VERANSTALTUNG : public gui::ResourceDialog {
@@ -75,7 +81,14 @@ private:
     static const gui::MethodTable<VERANSTALTUNG>& methods();
     void LISTBOXSELECT(int row);
     void LISTBOXCLICK();
-    void finish(EventListResult::Command command, std::uint32_t record);
+    void finish(EventListResult::Command command, const dbs::ListedRecord& event = {});
+    // The event NRECNO names, with the number its list item shows (by its record alone when no
+    // item shows it).
+    dbs::ListedRecord chosen() const;
+    // The event as the table holds it now: its record number, 0 after the box that says it is
+    // gone and the list filled anew.
+    std::uint32_t stillThere(const dbs::ListedRecord& event);
+    void refill();
     // Adds the event and its exams read from the federation's file; its record number, 0
     // when nothing or not all was written (a message has said why and what was).
     std::uint32_t addImportedEvent(data::DBINTERFACE& imported);

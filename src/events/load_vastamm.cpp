@@ -21,6 +21,13 @@ std::uint32_t LOADVASTAMM(EventHost& host, std::uint32_t record, bool isNew, QWi
     data::VASTAMM& events = *opened.server;
     if (record > 0)
         events.GOTO(record);
+    // An event another station deleted since it was chosen is not shown (the lock below reads
+    // it again, in case the deletion comes in between).
+    const auto gone = [&events] { return events.isOpen() && (events.eof() || events.deleted()); };
+    if (!isNew && record > 0 && gone()) {
+        toolkit::STOPBOX(data::kEventGoneText);
+        return 0;
+    }
     host.HIDELOGO();
     std::uint32_t stored = 0;
     bool locked = false;
@@ -31,9 +38,15 @@ std::uint32_t LOADVASTAMM(EventHost& host, std::uint32_t record, bool isNew, QWi
             dialog.SETVANUM(newNumber);
         else
             locked = opened.access.writable() && events.isOpen() && !events.eof() && events.RLOCK();
-        dialog.SETUP(&events, locked, isNew, opened.access);
-        dialog.showModal();
-        stored = dialog.NRECNO;
+        if (locked && gone()) {
+            (void)events.UNLOCK();  // nothing was written under the lock
+            locked = false;
+            toolkit::STOPBOX(data::kEventGoneText);
+        } else {
+            dialog.SETUP(&events, locked, isNew, opened.access);
+            dialog.showModal();
+            stored = dialog.NRECNO;
+        }
     }
     // The dialog has committed what it stored; a change still pending is written here, and
     // a failure withdraws the stored event from the caller.

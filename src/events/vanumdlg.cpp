@@ -1,11 +1,14 @@
 #include "events/vanumdlg.h"
 
+#include "data/prstamm.h"
+#include "data/table_access.h"
 #include "events/event_numbers.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/sle_numeric.h"
+#include "toolkit/table_access_boxes.h"
 #include "toolkit/typing_limit.h"
 
 #include <QLineEdit>
@@ -115,6 +118,10 @@ void VANUMDLG::ABBRUCH()
 
 void VANUMDLG::LVIMPORT()
 {
+    // The file's exams are written with its event: an exams table that takes no writes
+    // refuses the file at once, before one is chosen.
+    if (toolkit::refuseTableWrite(data::tableAccess<data::PRSTAMM>(host_)))
+        return;
     NRETURN = 1;
     enableControls(false);
     gui::FileDialogRequest request;

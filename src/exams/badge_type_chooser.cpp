@@ -8,6 +8,7 @@
 #include "platform/gui/server_row_source.h"
 #include "platform/gui/text.h"
 #include "toolkit/edit_owner.h"
+#include "toolkit/entry_check.h"
 #include "toolkit/table_access_boxes.h"
 
 #include <QLineEdit>
@@ -132,9 +133,11 @@ void ABZEICHENART::SETUP()
 void ABZEICHENART::OK()
 {
     // Without a badge type in the list there is nothing to choose.
-    if (!ODB || ODB->eof())
+    if (!ODB || !toolkit::currentStillThere(*ODB, kBadgeTypeGoneText,
+                                            [this] { rows_->NOTIFY(*ODB, dbs::Notice::FileChange, 0); }))
         return;
-    endDialog(static_cast<int>(ODB->RECNO()));
+    chosen_ = dbs::listedHere(*ODB, data::ABZEICHENTYP::entryKey());
+    endDialog(static_cast<int>(chosen_.record));
 }
 
 void ABZEICHENART::ABBRUCH()

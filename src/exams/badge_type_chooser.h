@@ -3,12 +3,17 @@
 // the badge types by short name (those from "A" to "Zzzz"), typing into "Suche" moves to
 // the first short name that begins with the typed text (a beep and the last letter taken
 // back when none does), and the dialog ends with the chosen badge type's record number in
-// "Abztyp.dbf" (0 when cancelled).
+// "Abztyp.dbf" (0 when cancelled); chosen() keeps it with the badge type's identifier, by which
+// the exam's master data finds it again. A badge type deleted since the grid showed it is said
+// to be gone, and the grid shows the table anew.
 //
 // Calling order: construct, SETUP, showModal, read the result.
 
 #include "data/abzeichentyp.h"
+#include "platform/dbserver/listed_record.h"
 #include "toolkit/grid_dialog.h"
+
+#include <string_view>
 
 #include <memory>
 
@@ -20,6 +25,9 @@ class ServerRowSource;
 }  // namespace velm::gui
 
 namespace velm::exams {
+
+inline constexpr std::string_view kBadgeTypeGoneText =
+    "Diese Abzeichenart gibt es nicht mehr: sie wurde inzwischen gel\xF6scht.";
 
 class ABZEICHENART : public toolkit::GRIDDIALOG {
     Q_OBJECT
@@ -36,6 +44,8 @@ public:
     void SETDIREKTSUCHE();
 
     QLineEdit* searchEdit() const;
+    // The badge type OK ended with; empty until then.
+    const dbs::ListedRecord& chosen() const { return chosen_; }
     gui::DataGrid* grid() const { return grid_; }
 
     // The badge types the grid shows; open from SETUP until the dialog ends.
@@ -53,6 +63,7 @@ private:
     const data::DataHost& host_;
     gui::DataGrid* grid_;
     std::unique_ptr<gui::ServerRowSource> rows_;
+    dbs::ListedRecord chosen_;
 };
 
 }  // namespace velm::exams

@@ -38,13 +38,23 @@ bool lockResults(data::APR& results, const std::string& examNumber, std::vector<
 
 }  // namespace
 
-ExamDeletion deleteExam(const data::DataHost& host, std::uint32_t examRecord, std::string& failure)
+ExamDeletion deleteExam(const data::DataHost& host, const dbs::ListedRecord& exam, std::string& failure)
 {
     data::PRSTAMM exams(host);
-    exams.GOTO(examRecord);
-    if (exams.eof() || !exams.RLOCK()) {
+    if (!exams.isOpen()) {
+        failure = data::tableErrorText(exams.CNAME(), exams);
+        return ExamDeletion::WriteFailed;
+    }
+    if (dbs::findListed(exams, exam, data::PRSTAMM::entryKey()) == 0)
+        return ExamDeletion::Gone;
+    if (!exams.RLOCK()) {
         exams.CLOSE();
         return ExamDeletion::ExamLocked;
+    }
+    // The lock read the record again: another station may have deleted it just before.
+    if (!dbs::isListed(exams, exam, data::PRSTAMM::entryKey())) {
+        (void)exams.UNLOCK();  // nothing was written: only the exam's lock was taken
+        return ExamDeletion::Gone;
     }
     const std::string examNumber = exams.PRNUM();
     data::APR results(host);

@@ -3,6 +3,7 @@
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
 #include "data/notfol.h"
+#include "data/exam_presence.h"
 #include "data/prstamm.h"
 #include "exams/badge_type_chooser.h"
 #include "exams/dialog_fonts.h"
@@ -108,10 +109,25 @@ QListWidget* PRUEFUNGEN::list() const
     return control<QListWidget>("LBPR");
 }
 
-std::uint32_t PRUEFUNGEN::currentRecord() const
+dbs::ListedRecord PRUEFUNGEN::chosenExam() const
 {
-    const int row = list()->currentRow();
-    return row < 0 ? 0 : gui::listItemValue(list(), row).toUInt();
+    return gui::listedRecord(list(), gui::chosenRow(list()));
+}
+
+bool PRUEFUNGEN::stillThere(const dbs::ListedRecord& exam)
+{
+    data::PRSTAMM exams(host_.dataHost(), data::OpenArgs::forReading());
+    if (!exams.isOpen() || dbs::findListed(exams, exam, data::PRSTAMM::entryKey()) > 0)
+        return true;
+    exams.CLOSE();
+    goneFromList();
+    return false;
+}
+
+void PRUEFUNGEN::goneFromList()
+{
+    toolkit::ENTRYGONE(data::kExamGoneText);
+    RELOADDATA();
 }
 
 void PRUEFUNGEN::RELOADDATA()
@@ -125,7 +141,7 @@ void PRUEFUNGEN::RELOADDATA()
     exams.SETORDER(1);
     exams.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(event));
     exams.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(event));
-    std::vector<std::pair<std::string, std::uint32_t>> items;
+    std::vector<std::pair<std::string, dbs::ListedRecord>> items;
     // Without an event number the scope would take every exam.
     if (!event.empty()) {
         for (exams.GOTOP(); !exams.eof(); exams.SKIP()) {
@@ -134,7 +150,7 @@ void PRUEFUNGEN::RELOADDATA()
                 types.GOTO(0);
             items.emplace_back(rt::AllTrim(exams.PRNUM()) + " - " + rt::AllTrim(types.BEZEICH()) + " " +
                                    rt::AllTrim(types.KURZ()),
-                               exams.RECNO());
+                               dbs::listedHere(exams, data::PRSTAMM::entryKey()));
         }
     }
     exams.clearScope();
@@ -143,18 +159,20 @@ void PRUEFUNGEN::RELOADDATA()
     QListWidget* box = list();
     const QSignalBlocker quiet(box);
     box->clear();
-    for (const auto& [text, record] : items)
-        gui::addListItem(box, text, QVariant(record));
+    for (const auto& [text, exam] : items)
+        gui::addRecordItem(box, text, exam);
     box->setCurrentRow(-1);
 }
 
 void PRUEFUNGEN::OK()
 {
-    const int row = list()->currentRow();
+    const int row = gui::chosenRow(list());
     if (row < 0) {
         toolkit::STOPBOX(kNoExamChosenText);
         return;
     }
+    if (!stillThere(gui::listedRecord(list(), row)))
+        return;
     const std::string text = gui::listItemText(list(), row);
     host_.setChosenExam(text.substr(0, 3), rt::AllTrim(text.size() > 6 ? text.substr(6) : std::string()));
     host_.postOpenExam();
@@ -175,43 +193,55 @@ void PRUEFUNGEN::PRNEU()
     if (const auto sequences = data::openForReading<data::NOTFOL>(host_.dataHost());
         !sequences.readable() && toolkit::refuseTableWrite(sequences.access))
         return;
-    int badgeType = 0;
+    dbs::ListedRecord badgeType;
     {
         ABZEICHENART chooser(this, host_.dataHost());
         chooser.SETUP();
-        badgeType = chooser.showModal();
+        if (chooser.showModal() > 0)
+            badgeType = chooser.chosen();
     }
-    if (badgeType <= 0)
+    if (badgeType.empty())
         return;
     PRSTAMMDAT master(this, host_);
-    master.SETDATA(static_cast<std::uint32_t>(badgeType), true);
+    // The chooser has let its table go: the badge type is found again by its identifier.
+    if (!master.SETDATA(badgeType, true)) {
+        toolkit::STOPBOX(kBadgeTypeGoneText);
+        return;
+    }
     if (master.showModal() > 0)
         RELOADDATA();
 }
 
 void PRUEFUNGEN::PREDIT()
 {
-    const std::uint32_t record = currentRecord();
-    if (record == 0)
+    const dbs::ListedRecord exam = chosenExam();
+    if (exam.empty())
         return;
     PRSTAMMDAT master(this, host_);
-    master.SETDATAEDIT(record);
+    if (!master.SETDATAEDIT(exam)) {
+        goneFromList();
+        return;
+    }
     if (master.showModal() > 0)
         RELOADDATA();
 }
 
 void PRUEFUNGEN::PRDELETE()
 {
-    const std::uint32_t record = currentRecord();
+    const int row = gui::chosenRow(list());
+    const dbs::ListedRecord exam = gui::listedRecord(list(), row);
     // The exam's results go with it: a results table that takes no writes is named now, before
     // the questions, as an exams table that takes none is.
-    if (record == 0 || toolkit::refuseTableWrite(access_) ||
-        toolkit::refuseTableWrite(data::tableAccess<data::APR>(host_.dataHost())))
+    if (exam.empty() || toolkit::refuseTableWrite(access_) ||
+        toolkit::refuseTableWrite(data::tableAccess<data::APR>(host_.dataHost())) || !stillThere(exam))
         return;
-    if (toolkit::FRAGEBOX(kDeleteExamQuestion) && toolkit::FRAGEBOX(kResultsLostQuestion)) {
+    // The questions name the exam as the list shows it.
+    const std::string shown = gui::listItemText(list(), row);
+    if (toolkit::FRAGEBOX(kDeleteExamQuestion, shown) && toolkit::FRAGEBOX(kResultsLostQuestion, shown)) {
         std::string failure;
-        switch (deleteExam(host_.dataHost(), record, failure)) {
+        switch (deleteExam(host_.dataHost(), exam, failure)) {
         case ExamDeletion::Deleted: break;
+        case ExamDeletion::Gone: goneFromList(); return;
         case ExamDeletion::ExamLocked: toolkit::STOPBOX(kExamInUseText); break;
         case ExamDeletion::ResultLocked: toolkit::STOPBOX(kResultsInUseText, kResultsInUseCaption); break;
         case ExamDeletion::WriteFailed: toolkit::STOPBOX(failure); break;

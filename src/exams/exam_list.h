@@ -6,9 +6,16 @@
 // and deletes an exam with all its results. An exams table that cannot be read, or only
 // read, is named with its reason when the list opens; adding and deleting are then refused at
 // once.
+//
+// Each item keeps its exam's record number and what it shows of the exam (event, number,
+// badge type). Every command acts on the chosen item's exam, found again by that (another
+// station's reorganisation may have renumbered the records since the list was filled), and on
+// nothing while no item is chosen; an exam that is no longer there is said so, and the list is
+// filled anew.
 
 #include "data/table_access.h"
 #include "exams/exam_host.h"
+#include "platform/dbserver/listed_record.h"
 #include "platform/gui/resource_dialog.h"
 
 #include <string_view>
@@ -55,8 +62,13 @@ public:
 
 private:
     static const gui::MethodTable<PRUEFUNGEN>& methods();
-    // The record number of the current item; 0 without one.
-    std::uint32_t currentRecord() const;
+    // The exam of the chosen item; an empty one while none is chosen.
+    dbs::ListedRecord chosenExam() const;
+    // Whether the exam is still in the exams table; when not, the box says it is gone and the
+    // list is filled anew. A table that cannot be read is left to the command to name.
+    bool stillThere(const dbs::ListedRecord& exam);
+    // The box of a command whose exam is gone, and the list filled anew.
+    void goneFromList();
 
     ExamHost& host_;
     // Whether the exams table takes writes, and why not.

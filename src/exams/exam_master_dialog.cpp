@@ -238,19 +238,20 @@ bool PRSTAMMDAT::closesWithoutReferenceTables()
     return true;
 }
 
-void PRSTAMMDAT::SETDATA(std::uint32_t badgeTypeRecord, bool isNew)
+bool PRSTAMMDAT::SETDATA(const dbs::ListedRecord& badgeType, bool isNew)
 {
     LNEU = isNew;
     openTables();
     if (closesWithoutReferenceTables())
-        return;
-    ODB->GOTO(badgeTypeRecord);
+        return true;
+    if (dbs::findListed(*ODB, badgeType, data::ABZEICHENTYP::entryKey()) == 0)
+        return false;
     setControlText("KURZ", rt::AllTrim(ODB->KURZ()));
     setControlText("BEZEICH", rt::AllTrim(ODB->BEZEICH()));
     ID = ODB->ID();
     fillJudgeBoxes();
     if (!LNEU)
-        return;
+        return true;
     proposeEventJudges();
     const rt::Date firstDay = host_.activeEventFirstDay();
     persons::setPickerDate(datePicker(), firstDay.empty() ? rt::today() : firstDay);
@@ -263,15 +264,17 @@ void PRSTAMMDAT::SETDATA(std::uint32_t badgeTypeRecord, bool isNew)
     } else {
         labelsFromSequence(sequence);
     }
+    return true;
 }
 
-void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
+bool PRSTAMMDAT::SETDATAEDIT(const dbs::ListedRecord& exam)
 {
     openTables();
     if (closesWithoutReferenceTables())
-        return;
-    OSRV->GOTO(examRecord);
-    fillJudgeBoxes();
+        return true;
+    // Deleted at another station since the exam list was filled: nothing to show.
+    if (access_.readable() && dbs::findListed(*OSRV, exam, data::PRSTAMM::entryKey()) == 0)
+        return false;
     // An exams table that takes no writes is named now; "Speichern" then refuses with it.
     if (!access_.writable()) {
         if (!toolkit::announceTableAccess(access_))
@@ -279,12 +282,12 @@ void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
     } else if (!OSRV->RLOCK()) {
         toolkit::STOPBOX(kExamLockedForEditText, kExamLockedForEditCaption);
         control("SPEICHERN")->hide();
-    } else if (OSRV->deleted()) {
-        // Deleted at another station since the exam list was filled.
-        toolkit::STOPBOX(data::kExamGoneText, kExamLockedForEditCaption);
-        control("SPEICHERN")->hide();
+    } else if (!dbs::isListed(*OSRV, exam, data::PRSTAMM::entryKey())) {
+        // The lock read the exam again: deleted at another station just before.
         (void)OSRV->UNLOCK();  // nothing was written under the lock
+        return false;
     }
+    fillJudgeBoxes();
     ID = OSRV->ID();
     ODB->SETORDER(1);
     ODB->GOTOP();
@@ -310,6 +313,7 @@ void PRSTAMMDAT::SETDATAEDIT(std::uint32_t examRecord)
             setLabel(position, positionLabel(ODB1->label(position)), true);
         }
     }
+    return true;
 }
 
 void PRSTAMMDAT::SPEICHERN()

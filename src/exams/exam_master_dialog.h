@@ -7,7 +7,10 @@
 // be written says why and leaves the exam as it was stored, the dialog open.
 //
 // Calling order: construct, SETDATA (new exam of a badge-type record) or SETDATAEDIT (exam
-// record), showModal; the result is 1 after a save and 0 otherwise.
+// record), showModal; the result is 1 after a save and 0 otherwise. Both take the record as a
+// list showed it and find it again by its key (a pack may have renumbered it since); when no
+// record carries the key any more they fill nothing and answer false, and the caller says so
+// and does not show the dialog.
 
 #include "data/abzeichentyp.h"
 #include "data/notfol.h"
@@ -50,8 +53,10 @@ public:
     PRSTAMMDAT(QWidget* owner, ExamHost& host);
     ~PRSTAMMDAT() override;
 
-    void SETDATA(std::uint32_t badgeTypeRecord, bool isNew);
-    void SETDATAEDIT(std::uint32_t examRecord);
+    bool SETDATA(const dbs::ListedRecord& badgeType, bool isNew);
+    bool SETDATA(std::uint32_t badgeTypeRecord, bool isNew) { return SETDATA(dbs::ListedRecord{badgeTypeRecord}, isNew); }
+    bool SETDATAEDIT(const dbs::ListedRecord& exam);
+    bool SETDATAEDIT(std::uint32_t examRecord) { return SETDATAEDIT(dbs::ListedRecord{examRecord}); }
     void SPEICHERN();
     void ABBRUCH();
     void CLOSEDB();

@@ -8,6 +8,7 @@
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
+#include "toolkit/entry_check.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/record_writes.h"
 #include "toolkit/search_term_dialogs.h"
@@ -108,9 +109,14 @@ void ARCHIVVEREIN::SHOWAUSWAHL()
     control("AUSWAHL")->show();
 }
 
+bool ARCHIVVEREIN::currentClubThere()
+{
+    return ODB && toolkit::currentStillThere(*ODB, kClubGoneText, [this] { archive().refresh(); });
+}
+
 void ARCHIVVEREIN::AUSWAHL()
 {
-    if (!ODB || ODB->eof())
+    if (!currentClubThere())
         return;  // no club to choose
     CVNAME = ODB->VNAME();
     CVSCHL = ODB->VSCHL();
@@ -174,7 +180,7 @@ void ARCHIVVEREIN::NEU()
 
 void ARCHIVVEREIN::BEARBEITEN()
 {
-    if (!ODB || ODB->eof())
+    if (!currentClubThere())
         return;  // no club to edit
     VEREINEDIT club(this, host_);
     club.READDATA(ODB->RECNO());
@@ -184,7 +190,7 @@ void ARCHIVVEREIN::BEARBEITEN()
 
 void ARCHIVVEREIN::ENTFERNEN()
 {
-    if (ODB && !ODB->eof() && !toolkit::refuseTableWrite(access_) &&
+    if (ODB && !ODB->eof() && !toolkit::refuseTableWrite(access_) && currentClubThere() &&
         toolkit::FRAGEBOX("Wollen Sie den markierten Verein entfernen", "Frage")) {
         if (ODB->RLOCK()) {
             (void)toolkit::deleteLockedRecord(*ODB);  // a refusal has been shown; the list is shown anew either way

@@ -5,6 +5,9 @@
 // and key; the club dialog enters or edits a club's name and its nine-character key, which
 // no other club may hold.
 //
+// A command on the club the grid shows as current first checks that the club is still there;
+// one another station deleted meanwhile is said to be gone, and the grid shows the table anew.
+//
 // Chooser calling order: construct (which opens the table, lists the clubs and says once when
 // the table can only be read or not at all), SHOWAUSWAHL, show modally; with the result 1,
 // CVNAME and CVSCHL describe the chosen club.
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "data/table_access.h"
 #include "data/ve.h"
@@ -22,6 +26,9 @@ class DataHost;
 }
 
 namespace velm::persons {
+
+inline constexpr std::string_view kClubGoneText =
+    "Diesen Verein gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.";
 
 class ARCHIVVEREIN : public _ARCHIVE_MASTER {
     Q_OBJECT
@@ -59,6 +66,8 @@ private:
     // at all; run by the constructor alone, so that the note never comes twice.
     void SETUP();
     void afterClubDialog();
+    // Whether the grid's current club is still there (else said so, the grid shown anew).
+    bool currentClubThere();
 
     const data::DataHost& host_;
     // Whether the clubs table takes writes, and why not (it is then shown for reading only).

@@ -10,6 +10,7 @@
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
+#include "toolkit/entry_check.h"
 #include "toolkit/info_dialogs.h"
 #include "toolkit/judge_context_menu.h"
 #include "toolkit/message_boxes.h"
@@ -176,9 +177,14 @@ void ARCHIVRICHTER::SHOWAUSWAHL()
     control("AUSWAHL")->show();
 }
 
+bool ARCHIVRICHTER::currentJudgeThere()
+{
+    return ODB && toolkit::currentStillThere(*ODB, kJudgeGoneText, [this] { archive().refresh(); });
+}
+
 void ARCHIVRICHTER::AUSWAHL()
 {
-    if (!ODB || ODB->eof())
+    if (!currentJudgeThere())
         return;  // no judge to choose
     CVNAME = ODB->NAME();
     CVSCHL = ODB->PNR();
@@ -275,13 +281,13 @@ void ARCHIVRICHTER::NEU()
 
 void ARCHIVRICHTER::BEARBEITEN()
 {
-    if (ODB && !ODB->eof())
+    if (currentJudgeThere())
         editJudge(false);
 }
 
 void ARCHIVRICHTER::ENTFERNEN()
 {
-    if (!ODB || ODB->eof() || toolkit::refuseTableWrite(access_) ||
+    if (!ODB || ODB->eof() || toolkit::refuseTableWrite(access_) || !currentJudgeThere() ||
         !toolkit::FRAGEBOX("Wollen Sie den zur Zeit aktiven Datensatz entfernen ?", "Sind Sie sicher ?"))
         return;
     if (!ODB->RLOCK()) {

@@ -5,6 +5,9 @@
 // qualification codes from the grid's context menu. The exam dialog opens it as the
 // chooser of an exam's judges.
 //
+// A command on the judge the grid shows as current first checks that the judge is still there;
+// one another station deleted meanwhile is said to be gone, and the grid shows the table anew.
+//
 // Chooser calling order: construct, SHOWAUSWAHL, show modally; with the result 1 CVNAME,
 // CVSCHL, CFEINR, CNAT, CFIRSTNAM and CLASTNAM describe the chosen judge.
 
@@ -22,6 +25,9 @@ class DataHost;
 }
 
 namespace velm::persons {
+
+inline constexpr std::string_view kJudgeGoneText =
+    "Diesen Richter gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.";
 
 // Which qualification fields a selection scans.
 enum class QualificationScope { Judge, CourseDesigner, Both };
@@ -77,6 +83,8 @@ private:
     void editJudge(bool isNew);
     void runSelection(QualificationScope scope);
     void showHits(const std::vector<std::uint32_t>& hits);
+    // Whether the grid's current judge is still there (else said so, the grid shown anew).
+    bool currentJudgeThere();
 
     const data::DataHost& host_;
     // Whether the judges table takes writes, and why not (it is then shown for reading only).

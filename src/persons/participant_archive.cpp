@@ -2,6 +2,7 @@
 
 #include "data/text_helpers.h"
 #include "platform/gui/event_pump.h"
+#include "toolkit/entry_check.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/record_writes.h"
 #include "toolkit/search_term_dialogs.h"
@@ -118,11 +119,17 @@ void AARCHIV::SEARCHTERM(std::string_view term)
         ODB->GOTOP();
 }
 
+bool AARCHIV::currentPersonThere()
+{
+    return ODB && toolkit::currentStillThere(*ODB, kArchivePersonGoneText, [this] { archive_.refresh(); });
+}
+
 void AARCHIV::AUSWAHL()
 {
-    if (!ODB || ODB->eof())
+    if (!currentPersonThere())
         return;  // no person to take over
-    endDialog(static_cast<int>(ODB->RECNO()));
+    chosen_ = dbs::listedHere(*ODB, data::TARCHIV::entryKey());
+    endDialog(static_cast<int>(chosen_.record));
 }
 
 void AARCHIV::CELLDOUBLECLICK()
@@ -138,7 +145,7 @@ void AARCHIV::ABBRUCH()
 
 void AARCHIV::DELETE()
 {
-    if (!ODB || toolkit::refuseTableWrite(access_))
+    if (!ODB || toolkit::refuseTableWrite(access_) || (!ODB->eof() && !currentPersonThere()))
         return;
     ODB->SUSPENDNOTIFICATION();
     if (!ODB->eof() && toolkit::FRAGEBOX("Wollen Sie den Teilnehmer l\xF6schen ?") &&

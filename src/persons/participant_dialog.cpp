@@ -576,11 +576,15 @@ void VAREITER::ABBRUCH()
 
 void VAREITER::ARCHIV()
 {
-    AARCHIV archive(this, host_);
-    archive.SETUP();
-    const int chosen = archive.showModal();
-    if (chosen > 0)
-        READARCHIV(static_cast<std::uint32_t>(chosen));
+    dbs::ListedRecord chosen;
+    {
+        AARCHIV archive(this, host_);
+        archive.SETUP();
+        if (archive.showModal() > 0)
+            chosen = archive.chosen();
+    }
+    if (!chosen.empty())
+        READARCHIV(chosen);
 }
 
 void VAREITER::VEREIN()
@@ -591,12 +595,15 @@ void VAREITER::VEREIN()
         takeClub(clubs.CVNAME, clubs.CVSCHL);
 }
 
-void VAREITER::READARCHIV(std::uint32_t archiveRecord)
+void VAREITER::READARCHIV(const dbs::ListedRecord& person)
 {
     // The chosen person is only read: an archive that can only be read hands it over as well.
+    // The archive has let its table go: the person is found again by the identifier.
     data::TARCHIV archive(host_, data::OpenArgs::forReading());
-    archive.GOTO(archiveRecord);
-    if (archiveRecord > 0) {
+    if (dbs::findListed(archive, person, data::TARCHIV::entryKey()) == 0) {
+        if (!person.empty() && archive.isOpen())
+            toolkit::STOPBOX(kArchivePersonGoneText);
+    } else {
         CTID = rt::AllTrim(archive.ID());
         for (const EditField& edit : kEditFields)
             if (edit.fromArchive)

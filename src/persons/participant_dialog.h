@@ -19,6 +19,7 @@
 
 #include "data/apr.h"
 #include "data/table_access.h"
+#include "platform/dbserver/listed_record.h"
 #include "persons/choice_lists.h"
 #include "platform/gui/resource_dialog.h"
 
@@ -48,7 +49,9 @@ public:
     void ABBRUCH();
     void ARCHIV();
     void VEREIN();
-    void READARCHIV(std::uint32_t archiveRecord);
+    // Fills the form from the archive person chosen in the participant archive, found again by
+    // its identifier; a person deleted meanwhile is said to be gone and fills nothing.
+    void READARCHIV(const dbs::ListedRecord& person);
     void READVEREIN();
     bool DATAOK();
     bool IDOK();

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <string>
 
+#include "platform/gui/list_box_choice.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
 
@@ -38,7 +39,9 @@ void MYCOMBOBOX::FINDSETITEM(const QVariant& value)
 
 KEYLISTBOX::KEYLISTBOX(QWidget* ownerWindow, gui::MethodTarget* owner)
     : QListWidget(ownerWindow), ownerWindow_(ownerWindow), owner_(owner)
-{}
+{
+    gui::keepCurrentAsChoice(this);
+}
 
 void KEYLISTBOX::keyPressEvent(QKeyEvent* event)
 {

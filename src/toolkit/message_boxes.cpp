@@ -150,6 +150,11 @@ void DATENSATZBELEGT()
     STOPBOXNR(kRecordInUseText, "", 159);
 }
 
+void ENTRYGONE(std::string_view goneText)
+{
+    STOPBOX(std::string(goneText) + "\r\n" + std::string(kListShownAnewText));
+}
+
 void LOCKREFUSED(const dbs::DbServer& server)
 {
     if (server.statusKind() == rt::ErrorKind::Locked)

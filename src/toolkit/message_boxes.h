@@ -65,6 +65,12 @@ void DATENSATZBELEGT();
 // record or the table, the server's own reason otherwise (a table that takes no writes).
 void LOCKREFUSED(const dbs::DbServer& server);
 
+// A list's entry whose record is gone when a command looks for it (another station deleted
+// it): the stop box says what is gone and that the list is shown anew, which its window then
+// does.
+inline constexpr std::string_view kListShownAnewText = "Die Liste wird neu angezeigt.";
+void ENTRYGONE(std::string_view goneText);
+
 // The box for a write, lock or open the data server refused: `what` (the action that
 // stopped, and what it had done before) above the server's reason, which names the table.
 void STOPBOXSERVER(const dbs::DbServer& server, std::string_view what = {});

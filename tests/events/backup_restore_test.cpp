@@ -376,7 +376,7 @@ TEST_F(BackupRestore, BackingUpOverAnExistingArchiveAsksOnce)
     driver.start(50);
     answerer.start(50);
     BoxRecorder boxes;
-    events::backUpEvent(*host, record);
+    events::backUpEvent(*host, {record});
     driver.stop();
     answerer.stop();
     EXPECT_TRUE(dialogQuestions.empty()) << dialogQuestions.front().toStdString();

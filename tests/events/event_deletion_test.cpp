@@ -47,7 +47,7 @@ public:
 TEST_F(Deletion, RemovesTheResultsTableAndMarksExamsAndEventDeleted)
 {
     BoxRecorder boxes;
-    EXPECT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::Deleted);
+    EXPECT_EQ(events::deleteEvent(*host, {record}), events::DeletionOutcome::Deleted);
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].caption, "ACHTUNG !");
     EXPECT_EQ(boxes.boxes[0].text,
@@ -103,7 +103,7 @@ TEST_F(Deletion, EveryRefusalLeavesTheFilesByteIdentical)
         const auto release = testCase.hold(*this);
         const auto before = snapshot();
         BoxRecorder boxes;
-        EXPECT_EQ(events::deleteEvent(*host, record), testCase.outcome);
+        EXPECT_EQ(events::deleteEvent(*host, {record}), testCase.outcome);
         EXPECT_EQ(boxes.boxes.back().text, testCase.message);
         release();
         EXPECT_TRUE(snapshot() == before);
@@ -119,7 +119,7 @@ TEST_F(Deletion, AFailedWriteOfTheEventRecordPutsItsExamsBackAndKeepsTheResults)
     BoxRecorder boxes;
     {
         rt::ScopedFaultInjector guard(faults);
-        EXPECT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::Failed);
+        EXPECT_EQ(events::deleteEvent(*host, {record}), events::DeletionOutcome::Failed);
     }
     ASSERT_TRUE(faults.failed());
     ASSERT_EQ(boxes.boxes.size(), 3u);
@@ -144,7 +144,7 @@ TEST_F(Deletion, AResultsTableThatCannotBeRemovedIsNamedAfterTheEventIsDeleted)
     BoxRecorder boxes;
     {
         rt::ScopedFaultInjector guard(faults);
-        EXPECT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::Deleted);
+        EXPECT_EQ(events::deleteEvent(*host, {record}), events::DeletionOutcome::Deleted);
     }
     ASSERT_EQ(boxes.boxes.size(), 3u);
     EXPECT_NE(boxes.boxes[2].text.find("wurde gel\xF6scht, ihre Ergebnistabelle aber nicht entfernt"),
@@ -165,7 +165,7 @@ TEST_F(Deletion, ANewEventUnderTheNumberPutsTheResultsTableLeftBehindAside)
         faults.failEvery(rt::FileOp::Remove, "APR.DBF");
         BoxRecorder boxes;
         rt::ScopedFaultInjector guard(faults);
-        ASSERT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::Deleted);
+        ASSERT_EQ(events::deleteEvent(*host, {record}), events::DeletionOutcome::Deleted);
     }
     const std::string left = fileBytes(dataFolder() / "S000000042APR.DBF");
     const auto keptAside = [&] {
@@ -225,7 +225,7 @@ TEST_F(Deletion, TheActiveEventIsRefusedAlsoWhenOnlyTheDataFolderNamesIt)
     }
     const auto before = snapshot();
     BoxRecorder boxes;
-    EXPECT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::ActiveEvent);
+    EXPECT_EQ(events::deleteEvent(*host, {record}), events::DeletionOutcome::ActiveEvent);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, events::kDeleteActiveText);
     EXPECT_TRUE(snapshot() == before);
@@ -239,7 +239,7 @@ TEST_F(Deletion, NoToEitherQuestionDeletesNothing)
             return asked++ == no ? gui::MsgAnswer::No : gui::MsgAnswer::Yes;
         });
         const auto before = snapshot();
-        EXPECT_EQ(events::deleteEvent(*host, record), events::DeletionOutcome::Cancelled);
+        EXPECT_EQ(events::deleteEvent(*host, {record}), events::DeletionOutcome::Cancelled);
         EXPECT_TRUE(snapshot() == before);
     }
 }

@@ -2,7 +2,10 @@
 
 #include "data/table_access.h"
 #include "event_test_support.h"
+#include "events/activation.h"
 #include "events/event_deletion.h"
+#include "platform/dbserver/table_files.h"
+#include "toolkit/message_boxes.h"
 #include "platform/gui/list_items.h"
 #include "support/dialog_closer.h"
 #include "support/refused_open.h"
@@ -19,6 +22,39 @@ namespace {
 
 class EventList : public EventTest {
 protected:
+    // Three events, the first the active one: S000000001..3 at records 1..3.
+    void addThreeEvents()
+    {
+        for (int number = 1; number <= 3; ++number)
+            addEvent({{"VANUM", "S00000000" + std::to_string(number)}, {"VABEZ", "Lehrgang " + std::to_string(number)}});
+    }
+    // Another station deletes the event (its record marked deleted).
+    void deleteElsewhere(std::string_view number)
+    {
+        data::VASTAMM events(host->dataHost());
+        for (events.GOTOP(); !events.eof(); events.SKIP())
+            if (rt::AllTrim(events.VANUM()) == number) {
+                ASSERT_TRUE(events.RLOCK());
+                EXPECT_TRUE(events.DELETE() && events.COMMIT() && events.UNLOCK());
+                return;
+            }
+        FAIL() << number;
+    }
+    std::vector<std::string> storedEvents()
+    {
+        std::vector<std::string> numbers;
+        data::VASTAMM events(host->dataHost());
+        for (events.GOTOP(); !events.eof(); events.SKIP())
+            numbers.push_back(rt::AllTrim(events.VANUM()));
+        return numbers;
+    }
+    int rowOf(events::VERANSTALTUNG& list, std::string_view text)
+    {
+        for (int row = 0; row < list.list()->count(); ++row)
+            if (gui::listItemText(list.list(), row) == text)
+                return row;
+        return -1;
+    }
     std::vector<std::string> items(events::VERANSTALTUNG& list)
     {
         std::vector<std::string> texts;
@@ -124,7 +160,7 @@ TEST_F(EventList, ItsResultCarriesCommandAndRecordApart)
         list.list()->setCurrentRow(2);
         list.OK();
         EXPECT_EQ(list.outcome().command, Command::Activate);
-        EXPECT_EQ(list.outcome().record, 3u);
+        EXPECT_EQ(list.outcome().event.record, 3u);
         EXPECT_FALSE(list.OSRV);
     }
     {
@@ -132,7 +168,7 @@ TEST_F(EventList, ItsResultCarriesCommandAndRecordApart)
         list.list()->setCurrentRow(1);
         list.ZIPOUT();
         EXPECT_EQ(list.outcome().command, Command::Backup);
-        EXPECT_EQ(list.outcome().record, 2u);
+        EXPECT_EQ(list.outcome().event.record, 2u);
         EXPECT_EQ(host->backup, 2u);
     }
     {
@@ -168,6 +204,93 @@ TEST(FindListItem, FindsTheRecordNumber)
     EXPECT_EQ(events::FINDLISTITEM(&list, 9999), 2);
     EXPECT_EQ(events::FINDLISTITEM(&list, 0), 0);
     EXPECT_EQ(events::FINDLISTITEM(&list, 4), 0);
+}
+
+// An event another station deleted while the list stayed open: each command says it is gone,
+// acts on no other event, and the list is filled anew without it.
+TEST_F(EventList, AnEventDeletedElsewhereIsSaidGoneByEveryCommand)
+{
+    struct Command {
+        const char* name;
+        void (events::VERANSTALTUNG::*run)();
+    };
+    const Command commands[] = {{"Auswahl", &events::VERANSTALTUNG::OK},
+                                {"Veranstaltung aendern", &events::VERANSTALTUNG::VAEDIT},
+                                {"Veranstaltung loeschen", &events::VERANSTALTUNG::VADELETE},
+                                {"Veranstaltung auslagern", &events::VERANSTALTUNG::ZIPOUT}};
+    addThreeEvents();
+    for (const Command& command : commands) {
+        events::VERANSTALTUNG list(*host, nullptr);
+        list.list()->setCurrentRow(rowOf(list, "Lehrgang 2[S000000002]"));
+        deleteElsewhere("S000000002");
+        BoxRecorder boxes;
+        DialogCloser dialogs;
+        (list.*command.run)();
+        EXPECT_EQ(dialogs.opened, 0) << command.name;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << command.name << "\n" << boxes.captionsAndTexts();
+        EXPECT_EQ(boxes.boxes[0].text,
+                  std::string(data::kEventGoneText) + "\r\n" + std::string(toolkit::kListShownAnewText))
+            << command.name;
+        EXPECT_EQ(list.outcome().command, events::EventListResult::Command::None) << command.name;
+        EXPECT_EQ(items(list), (std::vector<std::string>{"Lehrgang 1[S000000001]", "Lehrgang 3[S000000003]"}))
+            << command.name;
+        EXPECT_EQ(storedEvents(), (std::vector<std::string>{"S000000001", "S000000003"})) << command.name;
+        addEvent({{"VANUM", "S000000002"}, {"VABEZ", "Lehrgang 2"}});  // for the next command
+        list.CLOSEDB();
+    }
+}
+
+// With no item chosen (the choice taken away, as a click on the list's empty part does), no
+// command acts on the event chosen before: "Auswahl" activates nothing, the others ask for a
+// choice.
+TEST_F(EventList, WithNoItemChosenNoCommandActs)
+{
+    addThreeEvents();
+    events::VERANSTALTUNG list(*host, nullptr);
+    list.list()->setCurrentRow(rowOf(list, "Lehrgang 2[S000000002]"));
+    list.list()->clearSelection();
+    EXPECT_EQ(list.NRECNO, 0u);
+    BoxRecorder boxes;
+    DialogCloser dialogs;
+    list.VAEDIT();
+    list.VADELETE();
+    list.ZIPOUT();
+    EXPECT_EQ(dialogs.opened, 0);
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    EXPECT_EQ(boxes.boxes[0].text, events::kChooseToEditText);
+    EXPECT_EQ(boxes.boxes[1].text, events::kChooseToEditText);
+    EXPECT_EQ(boxes.boxes[2].text, events::kChooseToBackUpText);
+    list.OK();
+    EXPECT_EQ(list.outcome().command, events::EventListResult::Command::None);
+    EXPECT_EQ(storedEvents(), (std::vector<std::string>{"S000000001", "S000000002", "S000000003"}));
+}
+
+// While the list is open its table is in use, so no reorganisation packs it. Once the list has
+// ended, the event it ends with is found by its number: another station's pack between the
+// list and the activation renumbers it without changing which event is activated.
+TEST_F(EventList, TheChosenEventIsActivatedByItsNumberAfterAPackElsewhere)
+{
+    addThreeEvents();
+    const auto table = dataFolder() / "QMSTAMM.DBF";
+    events::EventListResult outcome;
+    {
+        events::VERANSTALTUNG list(*host, nullptr);
+        EXPECT_TRUE(dbs::packTable(table).is(rt::ErrorKind::InUse));
+        list.list()->setCurrentRow(rowOf(list, "Lehrgang 3[S000000003]"));
+        list.OK();
+        outcome = list.outcome();
+    }
+    ASSERT_EQ(outcome.command, events::EventListResult::Command::Activate);
+    EXPECT_EQ(outcome.event.record, 3u);
+    deleteElsewhere("S000000002");
+    ASSERT_TRUE(dbs::packTable(table));
+    BoxRecorder boxes;
+    ASSERT_TRUE(events::SETVA(*host, outcome.event).ok());
+    data::VASTAMMLOC active(host->dataHost());
+    active.GOTO(1);
+    EXPECT_EQ(active.VANUM(), "S000000003");
+    EXPECT_EQ(host->active, 2u);
+    EXPECT_TRUE(boxes.boxes.empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "events/vanumdlg.h"
 
 #include "event_test_support.h"
+#include "support/refused_open.h"
 #include "events/event_list.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/keyboard.h"
@@ -174,6 +175,35 @@ TEST_F(NumberDialog, ACancelledFileChoiceChangesNothing)
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_TRUE(reader.read.empty());
     EXPECT_TRUE(numberDialog->control("ANLEGEN")->isEnabled());
+}
+
+// The file's exams go into the exams table with its event: an exams table that takes no writes
+// (mode 444) or cannot be read (mode 000) refuses the file at once, naming the table, before
+// the file dialog asks for a file.
+TEST_F(NumberDialog, AnExamsTableThatTakesNoWritesRefusesTheFileBeforeOneIsChosen)
+{
+    data::PRSTAMM(host->dataHost()).CLOSE();
+    for (const rt::FileOp refusal : {rt::FileOp::OpenForWrite, rt::FileOp::Open}) {
+        TestReader reader;
+        bool asked = false;
+        gui::ScopedStandardDialogHooks dialogs(openHook([&asked](const gui::FileDialogRequest&) {
+            asked = true;
+            return gui::FileDialogAnswer{true, "/tmp/lv.xml"};
+        }));
+        RefusedOpen refused("APRSTAMM.DBF", refusal);
+        rt::ScopedFaultInjector faults(refused);
+        auto numberDialog = dialog(&reader);
+        BoxRecorder boxes;
+        numberDialog->LVIMPORT();
+        EXPECT_FALSE(asked);
+        EXPECT_TRUE(reader.read.empty());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
+        EXPECT_NE(boxes.boxes[0].text.find("APRSTAMM.DBF: keine Berechtigung"), std::string::npos)
+            << boxes.boxes[0].text;
+        EXPECT_EQ(numberDialog->dialogResult(), 0);
+        EXPECT_TRUE(numberDialog->control("LVIMPORT")->isEnabled());
+    }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "exams/exam_list.h"
 
+#include "data/exam_presence.h"
 #include "exam_test_support.h"
+#include "exams/badge_type_chooser.h"
+#include "exams/exam_master_dialog.h"
+#include "toolkit/message_boxes.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/gui/list_items.h"
 #include "data/table_access.h"
 #include "support/fault_plan.h"
@@ -11,6 +16,8 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QTimer>
+#include <functional>
+#include <map>
 
 namespace velm::test {
 namespace {
@@ -36,6 +43,69 @@ protected:
                 return row;
         return -1;
     }
+    // Three exams of the active event, each with a participant: 001 "RA A", 002 "LONGE", 003
+    // "BASIS", in this record order.
+    void addThreeExams()
+    {
+        const std::pair<const char*, const char*> exams[] = {
+            {"001", "0000000102"}, {"002", "0000000106"}, {"003", "0000000101"}};
+        for (const auto& [number, badgeType] : exams) {
+            addExam({{"VANUM", "S000000001"}, {"PRNUM", number}, {"ID", badgeType}});
+            participants[number] = addResult({{"PRNUM", number}, {"NNAME", std::string("Teilnehmer ") + number}});
+        }
+    }
+    // Another station deletes the exam (its record marked deleted), as its exam list does.
+    void deleteElsewhere(std::string_view number)
+    {
+        data::PRSTAMM exams(dataHost());
+        for (exams.GOTOP(); !exams.eof(); exams.SKIP())
+            if (rt::AllTrim(exams.PRNUM()) == number) {
+                ASSERT_TRUE(exams.RLOCK());
+                EXPECT_TRUE(exams.DELETE() && exams.COMMIT() && exams.UNLOCK());
+                return;
+            }
+        FAIL() << number;
+    }
+    // ... and reorganises: the records behind it get new numbers.
+    void packExams() { ASSERT_TRUE(dbs::packTable(dataFolder() / "APRSTAMM.DBF")); }
+    // The exams the exams table holds (number and badge type, in the order of badge types),
+    // deleted ones left out.
+    std::vector<std::string> storedExams()
+    {
+        std::vector<std::string> numbers;
+        data::PRSTAMM exams(dataHost());
+        for (exams.GOTOP(); !exams.eof(); exams.SKIP())
+            numbers.push_back(rt::AllTrim(exams.PRNUM()) + " " + rt::AllTrim(exams.ID()));
+        return numbers;
+    }
+    bool participantDeleted(const char* exam)
+    {
+        data::APR results(dataHost());
+        return results.GOTO(participants[exam]) && results.deleted();
+    }
+
+    std::map<std::string, std::uint32_t> participants;
+};
+
+// Runs `inspect` on the first modal dialog that opens, then closes it.
+class ModalProbe {
+public:
+    explicit ModalProbe(std::function<void(QDialog*)> inspect) : inspect_(std::move(inspect))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++opened;
+                inspect_(dialog);
+                dialog->reject();
+            }
+        });
+        timer_.start(10);
+    }
+    int opened = 0;
+
+private:
+    std::function<void(QDialog*)> inspect_;
+    QTimer timer_;
 };
 
 TEST_F(ExamList, ListsTheActiveEventsExamsByNumberWithBadgeNameAndShortName)
@@ -226,6 +296,147 @@ TEST_F(ExamList, ARefusedResultDeleteIsReportedWithWhatWasDone)
         ASSERT_TRUE(results.GOTO(own));
         EXPECT_FALSE(results.deleted());
     }
+}
+
+// Another station deletes exam 001 and reorganises the exams table while this list stays open:
+// the exams behind 001 get new record numbers (002 that of 001, 003 that of 002). Every command
+// acts on the exam its item shows, never on the one that now holds the item's old number.
+TEST_F(ExamList, AfterAnotherStationsPackEveryCommandActsOnTheExamItsItemShows)
+{
+    addThreeExams();
+    exams::PRUEFUNGEN list(nullptr, *host);
+    deleteElsewhere("001");
+    packExams();
+
+    std::string edited;
+    {
+        ModalProbe probe([&edited](QDialog* dialog) {
+            if (auto* master = qobject_cast<exams::PRSTAMMDAT*>(dialog))
+                edited = master->controlText("KURZ");
+        });
+        list.list()->setCurrentRow(rowOf(list, "002"));
+        list.PREDIT();
+        EXPECT_EQ(probe.opened, 1);
+    }
+    EXPECT_EQ(edited, "LONGE");
+
+    list.list()->setCurrentRow(rowOf(list, "002"));
+    list.OK();
+    EXPECT_EQ(host->CPRNUM, "002");
+    EXPECT_EQ(host->openExamPosts, 1);
+
+    exams::PRUEFUNGEN again(nullptr, *host);
+    boxes.boxes.clear();
+    again.list()->setCurrentRow(rowOf(again, "002"));
+    deleteElsewhere("003");  // the table once more renumbered under the list
+    addExam({{"VANUM", "S000000001"}, {"PRNUM", "004"}, {"ID", "0000000101"}});
+    packExams();
+    again.PRDELETE();
+    // Both questions name the exam as the list shows it.
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    for (const auto& box : boxes.boxes)
+        EXPECT_EQ(box.caption, "002 - Beispiel - Abzeichen ohne Notenfolge LONGE");
+    EXPECT_EQ(boxes.boxes[0].text, exams::kDeleteExamQuestion);
+    EXPECT_EQ(storedExams(), (std::vector<std::string>{"004 0000000101"}));
+    EXPECT_TRUE(participantDeleted("002"));
+    EXPECT_FALSE(participantDeleted("001") || participantDeleted("003"));
+    EXPECT_EQ(items(again), (std::vector<std::string>{"004 - Beispiel - Basispass mit Durchschnitt BASIS"}));
+}
+
+// An exam another station deleted while the list stayed open: each command says it is gone,
+// acts on no other exam (also not on one given the same number since), and the list is filled
+// anew without it.
+TEST_F(ExamList, AnExamDeletedElsewhereIsSaidGoneByEveryCommand)
+{
+    struct Command {
+        const char* name;
+        void (exams::PRUEFUNGEN::*run)();
+        const char* exam;
+        const char* shown;
+        bool numberGivenAgain;  // another station adds a BASIS exam of the same number
+    };
+    const Command commands[] = {
+        {"Oeffnen", &exams::PRUEFUNGEN::OK, "001", "001 - Beispiel - Reitabzeichen nach Folge A RA A", false},
+        {"Abzeichen aendern", &exams::PRUEFUNGEN::PREDIT, "002", "002 - Beispiel - Abzeichen ohne Notenfolge LONGE",
+         true},
+        {"Abzeichen entfernen", &exams::PRUEFUNGEN::PRDELETE, "003", "003 - Beispiel - Basispass mit Durchschnitt BASIS",
+         false},
+    };
+    addThreeExams();
+    for (const Command& command : commands) {
+        exams::PRUEFUNGEN list(nullptr, *host);
+        list.list()->setCurrentRow(rowOf(list, command.shown));
+        deleteElsewhere(command.exam);
+        if (command.numberGivenAgain)
+            addExam({{"VANUM", "S000000001"}, {"PRNUM", command.exam}, {"ID", "0000000101"}});
+        const std::vector<std::string> stored = storedExams();
+        boxes.boxes.clear();
+        DialogCloser dialogs;
+        (list.*command.run)();
+        EXPECT_EQ(dialogs.opened, 0) << command.name;
+        EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(data::kExamGoneText) + "\r\n" +
+                                                        std::string(toolkit::kListShownAnewText)}))
+            << command.name;
+        EXPECT_EQ(host->openExamPosts, 0) << command.name;
+        EXPECT_EQ(rowOf(list, command.shown), -1) << command.name;
+        EXPECT_EQ(rowOf(list, command.exam) >= 0, command.numberGivenAgain) << command.name;
+        EXPECT_EQ(storedExams(), stored) << command.name;
+        for (const char* exam : {"001", "002", "003"})
+            EXPECT_FALSE(participantDeleted(exam)) << command.name << " " << exam;
+    }
+}
+
+// With no item chosen (a click on the list's empty part takes the choice away; Qt would keep
+// its current item), no command acts: nothing is asked, deleted, edited or opened.
+TEST_F(ExamList, WithNoItemChosenNoCommandActs)
+{
+    addThreeExams();
+    exams::PRUEFUNGEN list(nullptr, *host);
+    list.list()->setCurrentRow(rowOf(list, "001"));
+    list.list()->clearSelection();
+    DialogCloser dialogs;
+    list.PRDELETE();
+    list.PREDIT();
+    EXPECT_TRUE(boxTexts().empty());
+    list.OK();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(exams::kNoExamChosenText)}));
+    EXPECT_EQ(dialogs.opened, 0);
+    EXPECT_EQ(host->openExamPosts, 0);
+    EXPECT_EQ(storedExams(), (std::vector<std::string>{"003 0000000101", "001 0000000102", "002 0000000106"}));
+    EXPECT_FALSE(participantDeleted("001"));
+}
+
+// The badge type is chosen, the chooser lets its table go, and another station reorganises the
+// badge types before the master data opens: the new exam gets the badge type that was chosen.
+TEST_F(ExamList, ANewExamGetsTheChosenBadgeTypeAfterAPackElsewhere)
+{
+    std::string shown;
+    int opened = 0;
+    QTimer script;
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* chooser = qobject_cast<exams::ABZEICHENART*>(modal)) {
+            // LONGE, then another station deletes the first badge type and packs.
+            for (chooser->ODB->GOTOP(); !chooser->ODB->eof() && rt::AllTrim(chooser->ODB->KURZ()) != "LONGE";)
+                chooser->ODB->SKIP();
+            chooser->OK();
+            {
+                data::ABZEICHENTYP types(dataHost());
+                ASSERT_TRUE(types.GOTO(1) && types.RLOCK());
+                EXPECT_TRUE(types.DELETE() && types.COMMIT() && types.UNLOCK());
+            }
+            EXPECT_TRUE(dbs::packTable(dataFolder() / "Abztyp.dbf"));
+        } else if (auto* master = qobject_cast<exams::PRSTAMMDAT*>(modal)) {
+            ++opened;
+            shown = master->controlText("KURZ");
+            master->ABBRUCH();
+        }
+    });
+    script.start(10);
+    exams::PRUEFUNGEN list(nullptr, *host);
+    list.PRNEU();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(shown, "LONGE");
 }
 
 }  // namespace

@@ -254,7 +254,7 @@ TEST_F(ExamMasterData, TabGoesDownTheFormAndOnlyTheFocusedFieldShowsASelection)
 TEST_F(ExamMasterData, FirstExamIsNumbered001AndABadgeTypeWithoutSequenceGetsOneLabel)
 {
     exams::PRSTAMMDAT dialog(nullptr, *host);
-    dialog.SETDATA(badgeTypeRecord("0000000226"), true);
+    dialog.SETDATA(badgeTypeRecord("0000000106"), true);
     EXPECT_EQ(dialog.labelText(1), exams::kWithoutSequenceLabel);
     for (int position = 2; position <= 12; ++position)
         EXPECT_EQ(dialog.labelText(position), "");
@@ -410,16 +410,15 @@ TEST_F(ExamMasterData, ASaveTheDiskRefusesSaysSoAndLeavesNoExamOrTheStoredOne)
     EXPECT_EQ(read<data::PRSTAMM>(exam, "ZEIT"), "14:30:00");
 }
 
-TEST_F(ExamMasterData, AnExamDeletedAtAnotherStationCanOnlyBeLeft)
+// Deleted at another station since the exam list was filled: the dialog finds no exam and
+// shows nothing (the list says the exam is gone and fills itself anew).
+TEST_F(ExamMasterData, AnExamDeletedAtAnotherStationIsNotTaken)
 {
     const std::uint32_t exam =
         addExam({{"VANUM", "S000000001"}, {"PRNUM", "001"}, {"ID", "0000000101"}, {"FELD1", "alt"}}, true);
     exams::PRSTAMMDAT dialog(nullptr, *host);
-    dialog.SETDATAEDIT(exam);
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(data::kExamGoneText)}));
-    EXPECT_TRUE(dialog.control("SPEICHERN")->isHidden());
-    dialog.SPEICHERN();
-    EXPECT_EQ(dialog.dialogResult(), 0);
+    EXPECT_FALSE(dialog.SETDATAEDIT(exam));
+    EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(read<data::PRSTAMM>(exam, "FELD1"), "alt");
 }
 

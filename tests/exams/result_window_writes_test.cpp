@@ -276,7 +276,7 @@ TEST_F(ResultWindowWrites, AnExamDeletedAtAnotherStationTakesNoGradesAndItsWindo
     const std::uint32_t abel = addParticipant("001", "Abel", "Anna");
     auto window = open("001");
     std::string failure;
-    ASSERT_EQ(exams::deleteExam(dataHost(), exam, failure), exams::ExamDeletion::Deleted) << failure;
+    ASSERT_EQ(exams::deleteExam(dataHost(), {exam}, failure), exams::ExamDeletion::Deleted) << failure;
     window->gradeEdit(1)->setTEXTVALUE("7");
     window->SPEICHERN();
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(data::kExamGoneText) + "\r\n" +
@@ -295,7 +295,7 @@ TEST_F(ResultWindowWrites, NoParticipantIsAddedToAnExamDeletedWhileTheDialogIsOp
         auto* dialog = qobject_cast<persons::VAREITER*>(modal);
         ASSERT_TRUE(dialog);
         std::string failure;
-        ASSERT_EQ(exams::deleteExam(dataHost(), exam, failure), exams::ExamDeletion::Deleted) << failure;
+        ASSERT_EQ(exams::deleteExam(dataHost(), {exam}, failure), exams::ExamDeletion::Deleted) << failure;
         fillAndSave(*dialog, "Carl", "Neu");
     });
     window->TLNNEU();
@@ -335,7 +335,7 @@ TEST_P(DeletedExamCommands, SayTheExamIsGoneAndCloseTheWindow)
     }
     auto window = open("001");
     std::string failure;
-    ASSERT_EQ(exams::deleteExam(dataHost(), exam, failure), exams::ExamDeletion::Deleted) << failure;
+    ASSERT_EQ(exams::deleteExam(dataHost(), {exam}, failure), exams::ExamDeletion::Deleted) << failure;
     fake->printChoice = exams::PrintChoice::ParticipantList;
     const auto dialogShown = cancelAnyDialog();
     c.command(*window);

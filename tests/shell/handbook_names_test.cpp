@@ -43,6 +43,7 @@
 #include "velm_windows.h"
 #include "support/help_documents.h"
 #include "toolkit/judge_context_menu.h"
+#include "toolkit/message_boxes.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -276,6 +277,7 @@ const std::vector<OtherText>& otherTexts()
         {"Die Tabelle kann nicht gelesen werden: …"},
         {"Eine Tabelle der Prüfung kann nicht gelesen werden: …"},
         {"Die Liste bleibt leer.", data::kListStaysEmptyText},
+        {"Die Liste wird neu angezeigt.", toolkit::kListShownAnewText},
         {"Die Auswahlliste bleibt leer.", data::kChoiceStaysEmptyText},
         {"Der Ausdruck der Sortierung … kann nicht gelesen werden."},
         {"Das Archiv kann nicht gelesen werden: …"},

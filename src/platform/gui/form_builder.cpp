@@ -17,6 +17,7 @@
 #include "platform/gui/date_field.h"
 #include "platform/gui/dialog_buttons.h"
 #include "platform/gui/drop_down_keys.h"
+#include "platform/gui/list_box_choice.h"
 #include "platform/gui/list_box_keys.h"
 #include "platform/gui/radio_group_keys.h"
 #include "platform/gui/images.h"
@@ -100,6 +101,7 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
         auto* list = new QListWidget(surface);
         list->setProperty(kSortedProperty, bool(spec.style & style::Sorted));
         useWindowsListKeys(list);
+        keepCurrentAsChoice(list);
         return list;
     }
     case ControlKind::ComboBox: {
@@ -295,8 +297,10 @@ void ControlSet::replace(std::string_view name, QWidget* widget)
         widget->setProperty(kControlIdProperty, control.spec->id);
         if (auto* combo = qobject_cast<QComboBox*>(widget))
             useWindowsDropDownKeys(combo);
-        if (auto* list = qobject_cast<QListWidget*>(widget))
+        if (auto* list = qobject_cast<QListWidget*>(widget)) {
             useWindowsListKeys(list);
+            keepCurrentAsChoice(list);
+        }
         control.widget = widget;
         return;
     }

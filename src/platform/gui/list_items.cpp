@@ -11,6 +11,8 @@ namespace velm::gui {
 
 namespace {
 
+constexpr int kKeyRole = Qt::UserRole + 1;
+
 int sortedRow(int count, const QString& text, const std::function<QString(int)>& textAt)
 {
     const std::string shown = fromQt(text);
@@ -71,6 +73,30 @@ std::string listItemText(const QListWidget* list, int row)
 {
     const QListWidgetItem* item = list->item(row);
     return item ? fromQt(item->text()) : std::string();
+}
+
+int addRecordItem(QListWidget* list, std::string_view text, const dbs::ListedRecord& record)
+{
+    const int row = addListItem(list, text, QVariant(record.record));
+    list->item(row)->setData(kKeyRole, QByteArray(record.key.data(), static_cast<qsizetype>(record.key.size())));
+    return row;
+}
+
+dbs::ListedRecord listedRecord(const QListWidget* list, int row)
+{
+    const QListWidgetItem* item = list ? list->item(row) : nullptr;
+    if (!item)
+        return {};
+    const QByteArray key = item->data(kKeyRole).toByteArray();
+    return {item->data(Qt::UserRole).toUInt(), std::string(key.constData(), static_cast<std::size_t>(key.size()))};
+}
+
+int chosenRow(const QListWidget* list)
+{
+    if (!list)
+        return -1;
+    const QListWidgetItem* item = list->currentItem();
+    return item && item->isSelected() ? list->row(item) : -1;
 }
 
 }  // namespace velm::gui

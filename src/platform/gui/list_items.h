@@ -4,6 +4,8 @@
 // expects it (rt::collate: without regard to case, umlauts with their base letters), as a
 // Windows sorted list box does, and every item keeps its value wherever the sort puts it.
 
+#include "platform/dbserver/listed_record.h"
+
 #include <QVariant>
 #include <string>
 #include <string_view>
@@ -25,5 +27,14 @@ void widenToItems(QComboBox* combo);
 
 QVariant listItemValue(const QListWidget* list, int row);
 std::string listItemText(const QListWidget* list, int row);
+
+// An item that shows a record: its value is the record's number, and it keeps the record's key
+// beside it, by which a command finds the record again (platform/dbserver/listed_record.h).
+int addRecordItem(QListWidget* list, std::string_view text, const dbs::ListedRecord& record);
+// The record the item at `row` shows; an empty one for no such row.
+dbs::ListedRecord listedRecord(const QListWidget* list, int row);
+// The row the user has chosen, -1 when none is chosen: a list box's current item is its
+// chosen one (see list_box_choice.h).
+int chosenRow(const QListWidget* list);
 
 }  // namespace velm::gui

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -193,6 +194,22 @@ TEST_F(ResourceDialogTest, SortedListKeepsEachValueWithItsTextInGermanOrder)
     EXPECT_EQ(gui::listItemText(list, 1), "\xC4rmelkanal[S000000005]");
 }
 
+// An item that shows a record keeps the record's number (its value) and its key, byte for byte,
+// wherever the sort puts it.
+TEST_F(ResourceDialogTest, ARecordItemKeepsNumberAndKeyWhereverTheSortPutsIt)
+{
+    SampleDialog dialog(nullptr);
+    auto* list = dialog.control<QListWidget>("LISTE");
+    gui::addRecordItem(list, "Zucht[S000000002]", {2, "S000000002"});
+    gui::addRecordItem(list, "Abzeichen[S000000001]", {9999, "M\xFCnster|001"});
+    EXPECT_EQ(gui::listedRecord(list, 0).record, 9999u);
+    EXPECT_EQ(gui::listedRecord(list, 0).key, "M\xFCnster|001");
+    EXPECT_EQ(gui::listItemValue(list, 1).toUInt(), 2u);
+    EXPECT_EQ(gui::listedRecord(list, 1).key, "S000000002");
+    EXPECT_TRUE(gui::listedRecord(list, 2).empty());
+    EXPECT_TRUE(gui::listedRecord(list, gui::chosenRow(list)).empty());
+}
+
 // A list shown with no item chosen, its caret on an item as the focus puts it there: the
 // first Down or Home chooses the first item, the first Up or End the last, wherever the
 // caret stands (Qt's list alone would go from the caret, or choose nothing at either end).
@@ -229,6 +246,64 @@ TEST_F(ResourceDialogTest, AListWithNothingChosenTakesTheFirstArrowKeyAsAChoice)
     list->setCurrentRow(1);
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(list->currentRow(), 2);
+}
+
+// A list box's current item is its chosen one, as in a Windows list box: when the choice goes
+// or was never made, no item is current (Qt keeps one apart from the choice), so that a command
+// that reads the current item acts on nothing. And a current item Qt puts apart from the choice
+// is not taken.
+TEST_F(ResourceDialogTest, AListWithoutAChoiceHasNoCurrentItem)
+{
+    struct Case {
+        const char* name;
+        int chosenBefore;  // -1: nothing chosen
+        std::function<void(QListWidget* list)> act;
+    };
+    auto itemCentre = [](QListWidget* list, int row) { return list->visualItemRect(list->item(row)).center(); };
+    const Case cases[] = {
+        {"a click on the empty part", 1,
+         [](QListWidget* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                               QPoint(5, list->viewport()->height() - 5));
+         }},
+        {"Ctrl and a click on the chosen item", 1,
+         [&](QListWidget* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, itemCentre(list, 1));
+         }},
+        {"the program takes the choice away", 1, [](QListWidget* list) { list->clearSelection(); }},
+        {"the list takes the focus", -1,
+         [](QListWidget* list) {
+             list->setFocus(Qt::TabFocusReason);
+             QApplication::processEvents();
+         }},
+        {"a current item set apart from the choice", -1,
+         [](QListWidget* list) {
+             list->selectionModel()->setCurrentIndex(list->model()->index(2, 0), QItemSelectionModel::NoUpdate);
+         }},
+    };
+    for (const Case& c : cases) {
+        SampleDialog dialog(nullptr);
+        auto* list = dialog.control<QListWidget>("LISTE");
+        for (int i = 0; i < 3; ++i)
+            gui::addListItem(list, "Pr\xFC" "fung " + std::to_string(i), i);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        dialog.control("SUCHE")->setFocus();
+        list->setCurrentRow(c.chosenBefore);
+        std::vector<int> reported;
+        QObject::connect(list, &QListWidget::currentRowChanged, [&reported](int row) { reported.push_back(row); });
+        c.act(list);
+        EXPECT_EQ(list->currentRow(), -1) << c.name;
+        EXPECT_EQ(gui::chosenRow(list), -1) << c.name;
+        EXPECT_TRUE(list->selectedItems().isEmpty()) << c.name;
+        // The list reports no row that was not chosen.
+        for (const int row : reported)
+            EXPECT_EQ(row, -1) << c.name;
+        // A click on an item chooses it and makes it current.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCentre(list, 2));
+        EXPECT_EQ(list->currentRow(), 2) << c.name;
+        EXPECT_EQ(gui::chosenRow(list), 2) << c.name;
+    }
 }
 
 TEST_F(ResourceDialogTest, WindowsFacesMapToInstalledMetricTwins)

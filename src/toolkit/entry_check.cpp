@@ -1,0 +1,21 @@
+#include "toolkit/entry_check.h"
+
+#include "platform/dbserver/listed_record.h"
+#include "toolkit/message_boxes.h"
+
+namespace velm::toolkit {
+
+bool currentStillThere(dbs::DbServer& server, std::string_view goneText, const std::function<void()>& showAnew)
+{
+    if (!server.isOpen() || server.eof())
+        return false;
+    if (dbs::findListed(server, dbs::ListedRecord{server.RECNO()}, {}) > 0)
+        return true;
+    server.GOTOP();
+    if (showAnew)
+        showAnew();
+    ENTRYGONE(goneText);
+    return false;
+}
+
+}  // namespace velm::toolkit
