@@ -50,6 +50,12 @@ const char* actionName(rt::FileOp op)
     return "Zugriff auf";
 }
 
+bool endsWith(const fs::path& path, const std::string& suffix)
+{
+    const std::string name = path.filename().string();
+    return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 }  // namespace
 
 bool FaultPlan::changesFiles(rt::FileOp op)
@@ -82,9 +88,7 @@ std::optional<rt::Error> FaultPlan::before(rt::FileOp op, const fs::path& path)
     if (op == rt::FileOp::Write || op == rt::FileOp::Truncate)
         remember(path);
     if (auto it = failing_.find(op); it != failing_.end()) {
-        const std::string name = path.filename().string();
-        const std::string& suffix = it->second.suffix;
-        if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        if (endsWith(path, it->second.suffix)) {
             failedOnce_ = true;
             failedOn_ = std::string(opName(op)) + " " + path.filename().string();
             if (it->second.systemError != 0)
@@ -100,6 +104,20 @@ std::optional<rt::Error> FaultPlan::before(rt::FileOp op, const fs::path& path)
         return rt::fail(rt::ErrorKind::IO, "injected fault on \"" + path.string() + "\"");
     }
     return std::nullopt;
+}
+
+void FaultPlan::synced(const fs::path& path)
+{
+    snapshots_.erase(path);
+    if (!spoiling_ || !endsWith(path, *spoiling_))
+        return;
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    const int first = file.get();
+    if (first == std::char_traits<char>::eof())
+        return;
+    file.seekp(0);
+    file.put(static_cast<char>(first ^ 0x20));
+    spoiledOnce_ = true;
 }
 
 void FaultPlan::dropUnsyncedData()

@@ -25,6 +25,10 @@ public:
     {
         failing_[op] = {std::move(suffix), systemError};
     }
+    // Spoils every file whose name ends with `suffix` right after a sync of it (one byte is
+    // changed), as a medium that does not keep what it was given.
+    void spoilAfterSync(std::string suffix) { spoiling_ = std::move(suffix); }
+    bool spoiled() const { return spoiledOnce_; }
     bool failed() const { return failedOnce_; }
     // The operation and file of the last injected failure ("write PEOPLE.CDX").
     const std::string& failedOn() const { return failedOn_; }
@@ -35,7 +39,7 @@ public:
     void dropUnsyncedData();
 
     std::optional<rt::Error> before(rt::FileOp op, const std::filesystem::path& path) override;
-    void synced(const std::filesystem::path& path) override { snapshots_.erase(path); }
+    void synced(const std::filesystem::path& path) override;
 
 private:
     void remember(const std::filesystem::path& path);
@@ -43,6 +47,8 @@ private:
     int failAt_ = 0;
     int changes_ = 0;
     bool failedOnce_ = false;
+    std::optional<std::string> spoiling_;
+    bool spoiledOnce_ = false;
     std::string failedOn_;
     struct Failing {
         std::string suffix;

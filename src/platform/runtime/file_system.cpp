@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
@@ -51,6 +52,11 @@ Status copyOwnership(const fs::path& temporary, const fs::path& target, const Re
 }
 
 }  // namespace
+
+Status adoptPermissions(const fs::path& replacement, const fs::path& target, unsigned newFileMode)
+{
+    return copyOwnership(replacement, target, ReplaceOptions{newFileMode});
+}
 
 Status syncFolder(const fs::path& folder)
 {
@@ -204,6 +210,76 @@ Status replaceFile(const fs::path& target, std::string_view content, const Repla
         status = renameFile(temporaryPath, target);
     if (!status)
         (void)removeFile(temporaryPath);
+    return status;
+}
+
+namespace {
+
+constexpr std::size_t kCopyChunk = 1u << 20;
+
+Status writeCopy(const OsFile& source, std::uint64_t size, OsFile& copy)
+{
+    std::string chunk(kCopyChunk, '\0');
+    for (std::uint64_t at = 0; at < size; at += chunk.size()) {
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - at));
+        if (auto status = source.readExact(at, chunk.data(), length); !status)
+            return status;
+        if (auto status = copy.writeAt(at, chunk.data(), length); !status)
+            return status;
+    }
+    return copy.sync();
+}
+
+// The copy as the medium holds it, against the source.
+Status compareCopy(const OsFile& source, std::uint64_t size, const fs::path& to)
+{
+    auto copy = OsFile::open(to, OpenMode::ReadOnly);
+    if (!copy)
+        return copy.failure();
+    copy->dropCachedPages();
+    auto copySize = copy->size();
+    if (!copySize)
+        return copySize.failure();
+    const auto differs = [&] {
+        return fail(ErrorKind::IO, "Die Kopie \"" + to.string() + "\" stimmt nicht mit \"" + source.path().string() +
+                                       "\" \xFC" "berein: der Datentr\xE4ger hat sie nicht so gespeichert, "
+                                       "wie sie geschrieben wurde");
+    };
+    if (*copySize != size)
+        return differs();
+    std::string original(kCopyChunk, '\0');
+    std::string readBack(kCopyChunk, '\0');
+    for (std::uint64_t at = 0; at < size; at += original.size()) {
+        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(original.size(), size - at));
+        if (auto status = source.readExact(at, original.data(), length); !status)
+            return status;
+        if (auto status = copy->readExact(at, readBack.data(), length); !status)
+            return status;
+        if (original.compare(0, length, readBack, 0, length) != 0)
+            return differs();
+    }
+    return {};
+}
+
+}  // namespace
+
+Status copyFileChecked(const fs::path& from, const fs::path& to)
+{
+    auto source = OsFile::open(from, OpenMode::ReadOnly);
+    if (!source)
+        return source.failure();
+    auto size = source->size();
+    if (!size)
+        return size.failure();
+    auto copy = OsFile::createNew(to);
+    if (!copy)
+        return copy.failure();
+    Status status = writeCopy(*source, *size, *copy);
+    copy->close();
+    if (status)
+        status = compareCopy(*source, *size, to);
+    if (!status)
+        (void)removeFile(to);
     return status;
 }
 

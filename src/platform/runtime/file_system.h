@@ -25,6 +25,18 @@ struct ReplaceOptions {
 Status replaceFile(const std::filesystem::path& target, std::string_view content,
                    const ReplaceOptions& options = {});
 
+// Copies `from` to the new file `to` (never over an existing one) and makes sure the copy
+// is what it should be: it is synced to the medium, read back from there and compared with
+// `from` byte for byte. On any failure, a copy that differs among them, the copy is removed
+// and the error names the file and the reason.
+Status copyFileChecked(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Gives `replacement` the permission bits (and, where the OS allows, the owner) of the file
+// `target` it is about to replace, or `newFileMode` when there is none, as replaceFile()
+// does with its temporary file.
+Status adoptPermissions(const std::filesystem::path& replacement, const std::filesystem::path& target,
+                        unsigned newFileMode = 0644);
+
 // Renames (replacing an existing `to` on the same file system) and syncs the folder of
 // `to`, so that the new name survives a crash.
 Status renameFile(const std::filesystem::path& from, const std::filesystem::path& to);

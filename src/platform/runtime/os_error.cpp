@@ -80,6 +80,11 @@ std::string reasonText(const Error& error)
     return std::string(kindName(error.kind));
 }
 
+std::string reasonOrMessage(const Error& error)
+{
+    return error.systemError != 0 ? systemErrorText(error.systemError) : error.message;
+}
+
 std::string englishReasonText(const Error& error)
 {
     if (error.systemError != 0) {

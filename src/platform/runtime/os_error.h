@@ -27,6 +27,11 @@ std::string systemErrorText(const std::error_code& error);
 // operating system gave one, otherwise the short name of its kind.
 std::string reasonText(const Error& error);
 
+// The reason of a failed step whose own sentence says more than its kind (a copy that does
+// not read back as written): the system error's text when the operating system gave one,
+// otherwise the error's message.
+std::string reasonOrMessage(const Error& error);
+
 // The same reason in English, for the programs whose texts are English (the table-to-XML
 // converter), so that none of their messages mixes two languages: "permission denied",
 // "no such file or folder"; without a system error what the kind says ("it is damaged").

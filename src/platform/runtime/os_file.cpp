@@ -247,6 +247,12 @@ Status OsFile::sync()
     return {};
 }
 
+void OsFile::dropCachedPages() const
+{
+    if (fd_ >= 0)
+        (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED);
+}
+
 void OsFile::close()
 {
     if (fd_ >= 0) {

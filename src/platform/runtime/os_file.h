@@ -63,6 +63,9 @@ public:
     Status truncate(std::uint64_t size);
     // fdatasync, when this handle wrote since the last sync; otherwise nothing to do.
     Status sync();
+    // Asks the system to forget the file's cached pages that are on the medium already, so
+    // that the next reads come from the medium (a read-back after sync()). Only a hint.
+    void dropCachedPages() const;
     void close();
 
     // Byte-range locks on this open file description. A lock held elsewhere fails with

@@ -16,38 +16,15 @@ namespace {
 
 constexpr std::size_t kTableRepairScanBytes = 1u << 20;
 
-// Copies one file to a new file (never over an existing one) and syncs the copy.
-rt::Status copyFile(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    auto source = rt::OsFile::open(from, rt::OpenMode::ReadOnly);
-    if (!source)
-        return source.failure();
-    auto size = source->size();
-    if (!size)
-        return size.failure();
-    auto copy = rt::OsFile::createNew(to);
-    if (!copy)
-        return copy.failure();
-    std::string chunk(kTableRepairScanBytes, '\0');
-    for (std::uint64_t at = 0; at < *size; at += chunk.size()) {
-        const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), *size - at));
-        if (auto status = source->readExact(at, chunk.data(), length); !status)
-            return status;
-        if (auto status = copy->writeAt(at, chunk.data(), length); !status)
-            return status;
-    }
-    return copy->sync();
-}
-
-// Copies each file to its backup name (backupNames), the copies on disk before anything
-// is changed. Returns the copies' names.
+// Copies each file to its backup name (backupNames), the copies on disk and read back
+// from there before anything is changed. Returns the copies' names.
 rt::Result<std::vector<std::filesystem::path>> backUp(const std::vector<std::filesystem::path>& files)
 {
     auto copies = backupNames(files);
     if (!copies)
         return copies.failure();
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (auto status = copyFile(files[i], (*copies)[i]); !status)
+        if (auto status = rt::copyFileChecked(files[i], (*copies)[i]); !status)
             return rt::failAs(status.failure(), "Die Sicherung \"" + (*copies)[i].string() +
                                                     "\" kann nicht geschrieben werden: " + status.error());
     return copies;

@@ -5,6 +5,7 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/xbase/cdx_impl.h"
+#include "support/fault_plan.h"
 #include "support/temp_folders.h"
 
 #include <fstream>
@@ -36,6 +37,21 @@ protected:
     }
 
     std::filesystem::path table() const { return dataFolder() / "RIDER.DBF"; }
+
+    static std::string bytesOf(const std::filesystem::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Sets the table's header to count 256 records more than the file holds; its new bytes.
+    std::string countMoreThanTheFileHolds() const
+    {
+        std::string damaged = bytesOf(table());
+        damaged[5] = static_cast<char>(damaged[5] + 1);
+        std::ofstream(table(), std::ios::binary | std::ios::trunc) << damaged;
+        return damaged;
+    }
     std::filesystem::path index() const { return dataFolder() / "RIDER.CDX"; }
 
     // The second leaf of the NAME tag (the root check at opening does not reach it).
@@ -144,13 +160,7 @@ TEST_F(DamagedIndexThroughTheServer, AMissingIndexFileIsReportedByTheOpenAndBuil
 TEST_F(DamagedIndexThroughTheServer, ADamagedTableWithoutItsIndexGetsItsTagsOnlyAfterTheRepair)
 {
     std::filesystem::remove(index());
-    const auto bytesOf = [](const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    std::string damaged = bytesOf(table());
-    damaged[5] = static_cast<char>(damaged[5] + 1);  // 256 records more than the file holds
-    std::ofstream(table(), std::ios::binary | std::ios::trunc) << damaged;
+    const std::string damaged = countMoreThanTheFileHolds();
 
     auto ensured = dbs::ensureTable(table(), riderLayout());
     ASSERT_TRUE(ensured) << ensured.error();
@@ -163,6 +173,30 @@ TEST_F(DamagedIndexThroughTheServer, ADamagedTableWithoutItsIndexGetsItsTagsOnly
     ASSERT_TRUE(ensured) << ensured.error();
     EXPECT_TRUE(ensured->indexBuilt);
     EXPECT_EQ(openAndWalk(), "");
+}
+
+// The repair's backup of a file is read back from the medium before anything is changed: a
+// backup the medium did not keep stops the repair, names the backup, and leaves the table as
+// it was; a later repair makes a sound one.
+TEST_F(DamagedIndexThroughTheServer, ARepairWhoseBackupDoesNotReadBackChangesNothing)
+{
+    const std::string damaged = countMoreThanTheFileHolds();
+    FaultPlan medium;
+    medium.spoilAfterSync("RIDER.DBF.1.bak");
+    {
+        rt::ScopedFaultInjector guard(medium);
+        auto repaired = dbs::repairTable(table());
+        ASSERT_FALSE(repaired);
+        EXPECT_NE(repaired.error().find("RIDER.DBF.1.bak"), std::string::npos) << repaired.error();
+        EXPECT_NE(repaired.error().find("stimmt nicht mit"), std::string::npos) << repaired.error();
+    }
+    EXPECT_TRUE(medium.spoiled());
+    EXPECT_EQ(bytesOf(table()), damaged);
+    EXPECT_FALSE(std::filesystem::exists(dataFolder() / "RIDER.DBF.1.bak"));
+
+    auto repaired = dbs::repairTable(table());
+    ASSERT_TRUE(repaired) << repaired.error();
+    EXPECT_EQ(bytesOf(dataFolder() / "RIDER.DBF.1.bak"), damaged);
 }
 
 }  // namespace

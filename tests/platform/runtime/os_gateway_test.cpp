@@ -213,6 +213,45 @@ TEST_F(SafeReplaceTest, KeepsThePermissionsOfTheReplacedFile)
     EXPECT_EQ(fs::status(fresh).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// A checked copy is read back from the medium: one that does not hold what was written is
+// an error naming both files, and no copy stays; neither does one whose write failed.
+TEST(CheckedCopyTest, ACopyIsReadBackAndAFaultyOneRemoved)
+{
+    TempDir folder;
+    const std::string content(3 << 20, 'a');  // more than one chunk
+    writeGatewayFile(folder / "T.DBF", content + "end");
+    ASSERT_TRUE(copyFileChecked(folder / "T.DBF", folder / "T.DBF.1.bak"));
+    EXPECT_EQ(contentOf(folder / "T.DBF.1.bak"), content + "end");
+    EXPECT_TRUE(copyFileChecked(folder / "T.DBF", folder / "T.DBF.1.bak").is(ErrorKind::InUse))
+        << "an existing file is never written over";
+
+    FaultPlan medium;
+    medium.spoilAfterSync(".2.bak");
+    Status spoiled;
+    {
+        ScopedFaultInjector guard(medium);
+        spoiled = copyFileChecked(folder / "T.DBF", folder / "T.DBF.2.bak");
+    }
+    ASSERT_TRUE(medium.spoiled());
+    ASSERT_FALSE(spoiled);
+    EXPECT_EQ(spoiled.error(), "Die Kopie \"" + (folder / "T.DBF.2.bak").string() + "\" stimmt nicht mit \"" +
+                                   (folder / "T.DBF").string() +
+                                   "\" \xFC" "berein: der Datentr\xE4ger hat sie nicht so gespeichert, wie sie "
+                                   "geschrieben wurde");
+    EXPECT_FALSE(fs::exists(folder / "T.DBF.2.bak"));
+
+    FaultPlan full;
+    Status failed;
+    {
+        ScopedFaultInjector guard(full);
+        full.failEvery(FileOp::Write, ".3.bak", ENOSPC);
+        failed = copyFileChecked(folder / "T.DBF", folder / "T.DBF.3.bak");
+    }
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.failure().systemError, ENOSPC);
+    EXPECT_FALSE(fs::exists(folder / "T.DBF.3.bak"));
+}
+
 // The mapping shows what another handle writes, word by word as the file stores it; the
 // test hook can refuse it like any other call.
 TEST(OsFileTest, SharedMappingFollowsWritesOfOtherHandles)
