@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <tuple>
 
 namespace velm::test {
 namespace {
@@ -144,6 +146,124 @@ TEST_F(Packer, TheSystemsReasonIsGivenInGerman)
     for (const packer::Failure& failure : {missing, blocked})
         for (const char* english : {"such file", "irectory", "not empty"})
             EXPECT_EQ(failure.find(english), std::string::npos) << failure;
+}
+
+}  // namespace
+}  // namespace velm::test
+
+namespace velm::test {
+namespace {
+
+void writeSet(const fs::path& folder)
+{
+    write(folder / "QMSTAMM.DBF", "event");
+    write(folder / "APRSTAMM.DBF", "exams");
+    write(folder / "S000000042APR.dbf", std::string(70000, 'r'));
+}
+
+// The archive's path is taken whole from the command file, whatever characters it holds:
+// the archive lands exactly there and comes back from there.
+TEST_F(Packer, AnArchiveNameWithOddCharactersIsTakenWhole)
+{
+    writeSet(backup());
+    const std::vector<std::string> names{
+        "sub dir/Fr \"1\" & (x).zip", "-Sicherung; M\xC3\xBCller & S\xC3\xB6hne.zip", "  Leer am Anfang und Ende  ",
+        "'einfach'.zip",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const fs::path archive = root / "Ziel" / name;
+        fs::create_directories(archive.parent_path());
+        ASSERT_EQ(packer::runCommandFile(commandFile("zip.out", archive), backup()), "");
+        EXPECT_TRUE(fs::is_regular_file(archive));
+        EXPECT_EQ(packer::verifyArchive(archive, backup()), "");
+        fs::remove_all(root / "Ziel");
+    }
+    const fs::path archive = root / names.front();
+    fs::create_directories(archive.parent_path());
+    ASSERT_EQ(packer::runCommandFile(commandFile("zip.out", archive), backup()), "");
+    for (const char* name : {"QMSTAMM.DBF", "APRSTAMM.DBF", "S000000042APR.dbf"})
+        fs::remove(backup() / name);
+    ASSERT_EQ(packer::runCommandFile(commandFile("lzh.in", archive), backup()), "");
+    EXPECT_EQ(bytesOf(backup() / "APRSTAMM.DBF"), "exams");
+}
+
+// A command file that does not hold exactly one absolute path is refused, and nothing is
+// written anywhere.
+TEST_F(Packer, ACommandFileThatIsNotOneAbsolutePathIsRefused)
+{
+    writeSet(backup());
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"relative path", "Ziel.zip\r\n"},
+        {"a second line", (root / "Ziel.zip").string() + "\r\n" + (root / "Anderes.zip").string() + "\r\n"},
+        {"a line break inside", (root / "Zi").string() + "\rel.zip\r\n"},
+        {"no path", "\r\n"},
+    };
+    for (const auto& [what, content] : cases) {
+        SCOPED_TRACE(what);
+        const fs::path file = root / "Temp" / "zip.out";
+        write(file, content);
+        EXPECT_NE(packer::runCommandFile(file, backup()), "");
+        EXPECT_TRUE(fs::exists(file)) << "the command file stays when the work is refused";
+        for (const auto& entry : fs::directory_iterator(root.path()))
+            EXPECT_TRUE(entry.path().filename() == "Velm" || entry.path().filename() == "Temp") << entry.path();
+    }
+}
+
+// An archive that ends early is "unvollst\xE4ndig (abgeschnitten)", an empty file "leer";
+// only a file that is no archive at all is called one.
+TEST_F(Packer, ACutOrEmptyArchiveIsNamedAsSuch)
+{
+    writeSet(backup());
+    const fs::path whole = root / "ganz.zip";
+    ASSERT_EQ(packer::packBackupSet(backup(), whole), "");
+    const std::string bytes = bytesOf(whole);
+    const std::string prefix = "Das Archiv kann nicht gelesen werden: ";
+    const std::vector<std::tuple<const char*, std::string, std::string>> cases{
+        {"cut in half", bytes.substr(0, bytes.size() / 2), "die Datei ist unvollst\xE4ndig (abgeschnitten)"},
+        {"cut in its end record", bytes.substr(0, bytes.size() - 10), "die Datei ist unvollst\xE4ndig (abgeschnitten)"},
+        {"only its first bytes", bytes.substr(0, 4), "die Datei ist unvollst\xE4ndig (abgeschnitten)"},
+        {"empty", "", "die Datei ist leer"},
+        {"no archive at all", std::string(4096, 'x'), "die Datei ist kein ZIP-Archiv"},
+    };
+    for (const auto& [what, content, reason] : cases) {
+        SCOPED_TRACE(what);
+        const fs::path archive = root / "kaputt.zip";
+        write(archive, content);
+        fs::resize_file(archive, content.size());
+        EXPECT_EQ(packer::unpackArchive(archive, root / "Velm"), prefix + reason);
+        EXPECT_EQ(packer::verifyArchive(archive, backup()), prefix + reason);
+    }
+}
+
+// The read-back of an archive against the set it was packed from: it holds every file of
+// the set and nothing else, each as long as its file and equal to it byte for byte.
+TEST_F(Packer, TheReadBackFindsAnArchiveThatDoesNotHoldTheSet)
+{
+    writeSet(backup());
+    const fs::path archive = root / "S000000042.zip";
+    ASSERT_EQ(packer::packBackupSet(backup(), archive), "");
+    EXPECT_EQ(packer::verifyArchive(archive, backup()), "");
+
+    const std::string events = bytesOf(backup() / "QMSTAMM.DBF");
+    const std::vector<std::tuple<const char*, std::function<void()>, std::function<void()>, std::string>> cases{
+        {"a file changed since", [&] { write(backup() / "QMSTAMM.DBF", "evenT"); },
+         [&] { write(backup() / "QMSTAMM.DBF", events); }, "QMSTAMM.DBF im Archiv stimmt nicht"},
+        {"a file longer since", [&] { write(backup() / "QMSTAMM.DBF", events + "x"); },
+         [&] { write(backup() / "QMSTAMM.DBF", events); }, "QMSTAMM.DBF im Archiv ist nicht so gro\xDF"},
+        {"a file the archive lacks", [&] { write(backup() / "S000000043APR.dbf", "x"); },
+         [&] { fs::remove(backup() / "S000000043APR.dbf"); }, "S000000043APR.dbf fehlt im Archiv"},
+        {"a file the set lacks", [&] { fs::rename(backup() / "APRSTAMM.DBF", root / "APRSTAMM.DBF"); },
+         [&] { fs::rename(root / "APRSTAMM.DBF", backup() / "APRSTAMM.DBF"); }, "nicht gesichert wurde: APRSTAMM.DBF"},
+    };
+    for (const auto& [what, change, undo, reason] : cases) {
+        SCOPED_TRACE(what);
+        change();
+        const packer::Failure failure = packer::verifyArchive(archive, backup());
+        EXPECT_NE(failure.find(reason), std::string::npos) << failure;
+        undo();
+        EXPECT_EQ(packer::verifyArchive(archive, backup()), "");
+    }
 }
 
 }  // namespace

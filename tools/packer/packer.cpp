@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -74,6 +75,98 @@ std::string zipErrorText(int code)
 std::string zipError(zip_t* archive)
 {
     return zipErrorText(archive ? zip_error_code_zip(zip_get_error(archive)) : ZIP_ER_INTERNAL);
+}
+
+// Why an archive does not open. The library calls every file without a readable end record
+// "no archive"; a file that begins like an archive has been cut short on its way (a copy or
+// a download that stopped), and an empty one holds nothing at all: both are said as such.
+std::string openErrorText(const fs::path& path, int code)
+{
+    if (code == ZIP_ER_NOZIP || code == ZIP_ER_EOF || code == ZIP_ER_INCONS) {
+        char head[4] = {};
+        std::ifstream in(path, std::ios::binary);
+        if (in.read(head, sizeof head) && std::string_view(head, sizeof head) == std::string_view("PK\x03\x04", 4))
+            return "die Datei ist unvollst\xE4ndig (abgeschnitten)";
+    }
+    return zipErrorText(code);
+}
+
+// An archive open for reading; closed without a change when it goes.
+struct ZipDiscard {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ReadArchive = std::unique_ptr<zip_t, ZipDiscard>;
+
+// Opens an archive for reading with its directory checked; null with the reason otherwise.
+ReadArchive openForReading(const fs::path& path, Failure& failure)
+{
+    std::error_code error;
+    if (fs::is_regular_file(path, error) && fs::file_size(path, error) == 0 && !error) {
+        failure = "Das Archiv kann nicht gelesen werden: die Datei ist leer";
+        return nullptr;
+    }
+    int code = 0;
+    ReadArchive archive(zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+    if (!archive)
+        failure = "Das Archiv kann nicht gelesen werden: " + openErrorText(path, code);
+    return archive;
+}
+
+// The entry's details; the reason when they cannot be read.
+Failure statEntry(zip_t* archive, zip_int64_t index, zip_stat_t& stat)
+{
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+        return "Das Archiv kann nicht gelesen werden: " + zipError(archive);
+    return {};
+}
+
+// The files of the backup set that lie in the folder, by name.
+std::vector<fs::path> setMembers(const fs::path& folder, Failure& failure)
+{
+    std::vector<fs::path> members;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && !entry.is_symlink() && isAllowedEntryName(name))
+            members.push_back(entry.path());
+    }
+    if (error)
+        failure = "Der Ordner " + folder.string() + " kann nicht gelesen werden: " + rt::systemErrorText(error);
+    std::sort(members.begin(), members.end());
+    return members;
+}
+
+// Reads the entry through (closing it checks its checksum) and compares it with the file.
+Failure compareEntry(zip_t* archive, zip_uint64_t index, const fs::path& file)
+{
+    const std::string name = file.filename().string();
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (!entry)
+        return "Die Datei " + name + " im Archiv kann nicht gelesen werden: " + zipError(archive);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> packed(1 << 16);
+    std::vector<char> original(packed.size());
+    Failure failure;
+    for (;;) {
+        const zip_int64_t read = zip_fread(entry, packed.data(), packed.size());
+        if (read < 0) {
+            failure = "Die Datei " + name + " im Archiv kann nicht gelesen werden: " +
+                      zipErrorText(zip_error_code_zip(zip_file_get_error(entry)));
+            break;
+        }
+        in.read(original.data(), read);
+        if (in.gcount() != read || !std::equal(packed.begin(), packed.begin() + read, original.begin())) {
+            failure = "Die Datei " + name + " im Archiv stimmt nicht mit ihrem Original \xFC" "berein.";
+            break;
+        }
+        if (read == 0)
+            break;
+    }
+    if (zip_fclose(entry) != 0 && failure.empty())
+        failure = "Die Datei " + name + " im Archiv ist besch\xE4" "digt (ihre Pr\xFC" "fsumme stimmt nicht).";
+    if (failure.empty() && in.peek() != std::ifstream::traits_type::eof())
+        failure = "Die Datei " + name + " im Archiv ist k\xFCrzer als ihr Original.";
+    return failure;
 }
 
 fs::path partName(const fs::path& path)
@@ -154,16 +247,10 @@ bool isAllowedEntryName(std::string_view name)
 
 Failure packBackupSet(const fs::path& backupFolder, const fs::path& archivePath)
 {
-    std::vector<fs::path> members;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(backupFolder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && !entry.is_symlink() && isAllowedEntryName(name))
-            members.push_back(entry.path());
-    }
-    if (error)
-        return "Der Ordner " + backupFolder.string() + " kann nicht gelesen werden: " + rt::systemErrorText(error);
-    std::sort(members.begin(), members.end());
+    Failure listed;
+    const std::vector<fs::path> members = setMembers(backupFolder, listed);
+    if (!listed.empty())
+        return listed;
 
     const fs::path temporary = partName(archivePath);
     removeQuietly(temporary);
@@ -188,6 +275,7 @@ Failure packBackupSet(const fs::path& backupFolder, const fs::path& archivePath)
         removeQuietly(temporary);
         return failure;
     }
+    std::error_code error;
     fs::rename(temporary, archivePath, error);
     if (error) {
         removeQuietly(temporary);
@@ -198,37 +286,30 @@ Failure packBackupSet(const fs::path& backupFolder, const fs::path& archivePath)
 
 Failure unpackArchive(const fs::path& archivePath, const fs::path& backupFolder, std::uint64_t sizeCap)
 {
-    int code = 0;
-    zip_t* archive = zip_open(archivePath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    Failure failure;
+    const ReadArchive archive = openForReading(archivePath, failure);
     if (!archive)
-        return "Das Archiv kann nicht gelesen werden: " + zipErrorText(code);
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+        return failure;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     std::set<std::string> seen;
     std::vector<std::pair<zip_uint64_t, std::string>> entries;
     for (zip_int64_t index = 0; index < count; ++index) {
         zip_stat_t stat;
-        if (zip_stat_index(archive, index, 0, &stat) != 0) {
-            const Failure failure = "Das Archiv kann nicht gelesen werden: " + zipError(archive);
-            zip_discard(archive);
+        if (failure = statEntry(archive.get(), index, stat); !failure.empty())
             return failure;
-        }
-        if (Failure failure = checkEntry(archive, index, stat, sizeCap, seen); !failure.empty()) {
-            zip_discard(archive);
+        if (failure = checkEntry(archive.get(), index, stat, sizeCap, seen); !failure.empty())
             return failure;
-        }
         entries.emplace_back(index, stat.name);
     }
     // Every entry goes to a temporary file first; the names are taken only when all are whole.
     std::vector<fs::path> written;
-    Failure failure;
     for (const auto& [index, name] : entries) {
         const fs::path part = partName(backupFolder / name);
         written.push_back(part);
-        failure = extractEntry(archive, index, part, sizeCap);
+        failure = extractEntry(archive.get(), index, part, sizeCap);
         if (!failure.empty())
             break;
     }
-    zip_discard(archive);
     if (failure.empty()) {
         for (std::size_t at = 0; at < entries.size() && failure.empty(); ++at) {
             std::error_code error;
@@ -243,17 +324,77 @@ Failure unpackArchive(const fs::path& archivePath, const fs::path& backupFolder,
     return failure;
 }
 
+Failure verifyArchive(const fs::path& archivePath, const fs::path& setFolder)
+{
+    Failure failure;
+    const std::vector<fs::path> members = setMembers(setFolder, failure);
+    if (!failure.empty())
+        return failure;
+    const ReadArchive archive = openForReading(archivePath, failure);
+    if (!archive)
+        return failure;
+    std::set<std::string> expected;
+    for (const fs::path& member : members)
+        expected.insert(member.filename().string());
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        if (failure = statEntry(archive.get(), index, stat); !failure.empty())
+            return failure;
+        const std::string name = stat.name ? stat.name : "";
+        if (expected.erase(name) == 0)
+            return "Das Archiv enth\xE4lt eine Datei, die nicht gesichert wurde: " + name;
+        std::error_code error;
+        const std::uint64_t size = fs::file_size(setFolder / name, error);
+        if (error || !(stat.valid & ZIP_STAT_SIZE) || stat.size != size)
+            return "Die Datei " + name + " im Archiv ist nicht so gro\xDF wie ihr Original.";
+        if (failure = compareEntry(archive.get(), static_cast<zip_uint64_t>(index), setFolder / name);
+            !failure.empty())
+            return failure;
+    }
+    if (!expected.empty())
+        return "Die Datei " + *expected.begin() + " fehlt im Archiv.";
+    return {};
+}
+
+namespace {
+
+// The command file holds one line, the archive's path, ended by CR LF (or LF alone). The
+// path is taken whole, blanks, quotes and every other character included; a path that is
+// not absolute, or a file with anything after that line, is refused, so that the archive
+// is written and read exactly where the main program named it.
+Failure readCommandFile(const fs::path& commandFile, std::string& path)
+{
+    constexpr std::size_t kLongest = 1 << 16;
+    std::ifstream in(commandFile, std::ios::binary);
+    std::string text(kLongest + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad() || (!in.eof() && !in))
+        return "Die Auftragsdatei " + commandFile.string() + " kann nicht gelesen werden.";
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kLongest)
+        return "Die Auftragsdatei " + commandFile.string() + " ist zu lang.";
+    if (text.ends_with("\r\n"))
+        text.resize(text.size() - 2);
+    else if (text.ends_with('\n'))
+        text.pop_back();
+    if (text.empty())
+        return "Die Auftragsdatei nennt kein Archiv.";
+    if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+        return "Die Auftragsdatei " + commandFile.string() + " enth\xE4lt mehr als eine Zeile.";
+    if (!fs::path(text).is_absolute())
+        return "Die Auftragsdatei nennt das Archiv nicht mit seinem vollst\xE4ndigen Pfad: " + text;
+    path = std::move(text);
+    return {};
+}
+
+}  // namespace
+
 Failure runCommandFile(const fs::path& commandFile, const fs::path& backupFolder)
 {
-    std::ifstream in(commandFile, std::ios::binary);
     std::string line;
-    if (!in || !std::getline(in, line))
-        return "Die Auftragsdatei " + commandFile.string() + " kann nicht gelesen werden.";
-    in.close();
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-        line.pop_back();
-    if (line.empty())
-        return "Die Auftragsdatei nennt kein Archiv.";
+    if (Failure failure = readCommandFile(commandFile, line); !failure.empty())
+        return failure;
     const std::string kind = commandFile.filename().string();
     Failure failure;
     if (kind == kPackCommandFile)
