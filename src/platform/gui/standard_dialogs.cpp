@@ -4,13 +4,16 @@
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
 #include "platform/gui/application.h"
+#include "platform/gui/message_box.h"
 #include "platform/gui/mnemonics.h"
 #include "platform/gui/text.h"
+#include "platform/runtime/file_location.h"
 
 namespace velm::gui {
 
@@ -42,44 +45,96 @@ QStringList extensionsOf(const FileFilter& filter)
     return extensions;
 }
 
-// The file dialog of the program. Saving, it gives a typed name the chosen type's
-// extension when the name does not end in one of that type's extensions ("export" with
-// "PDF (*.pdf)" becomes "export.pdf"), and asks before replacing a file of that name, as
-// it asks for a name typed whole.
+// Whether the program's text (Windows-1252, "\\" a folder separator) names exactly this
+// path: otherwise every caller would read or write another file than the one chosen.
+bool programTextNames(const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const std::string text = fromQt(native);
+    return !path.contains(u'\\') && toQt(text) == native &&
+           rt::toNativePath(text) == std::filesystem::path(path.toStdString());
+}
+
+// The file and folder dialog of the program.
+// - The name in its name field is taken whole. Qt reads double quotes there as a list of
+//   names ("a" "b"), so that a name that holds quotes (Fr "1" & (x).zip) would choose
+//   another file, the part between the quotes.
+// - Saving, it gives a typed name the chosen type's extension when the name does not end in
+//   one of that type's extensions ("export" with "PDF (*.pdf)" becomes "export.pdf"), and
+//   asks before replacing a file of that name, as it asks for a name typed whole.
+// - A path the program's text cannot carry (a backslash, or a character outside
+//   Windows-1252) is refused with a message, and the dialog stays open.
 class FileDialog : public QFileDialog {
 public:
-    explicit FileDialog(const FileDialogRequest& request)
-        : QFileDialog(request.owner, toQt(request.caption), toQt(request.folder)), filters_(request.filters)
+    FileDialog(QWidget* owner, const std::string& caption, const std::string& folder,
+               std::vector<FileFilter> filters = {})
+        : QFileDialog(owner, toQt(caption), toQt(folder)), filters_(std::move(filters))
     {}
 
-    // The file chosen, its extension added.
-    QString chosenFile() const { return extended_.isEmpty() ? selectedFiles().value(0) : extended_; }
+    // The file or folder chosen.
+    QString chosenFile() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }
 
     void accept() override
     {
-        extended_.clear();
-        const QStringList files = selectedFiles();
-        if (acceptMode() != AcceptSave || files.size() != 1) {
+        chosen_.clear();
+        auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = nameField ? nameField->text() : QString();
+        const bool whole = typed.contains(u'"');
+        const QStringList selected = selectedFiles();
+        if (!whole && selected.size() != 1) {
             QFileDialog::accept();
             return;
         }
-        const QString typed = files.front();
-        const QString file = withChosenExtension(typed);
+        const QString named = whole ? typedPath(typed) : selected.front();
+        if (fileMode() != Directory && QFileInfo(named).isDir()) {
+            if (!whole) {
+                QFileDialog::accept();  // opens the folder
+                return;
+            }
+            setDirectory(named);
+            nameField->clear();
+            return;
+        }
+        const QString file = acceptMode() == AcceptSave ? withChosenExtension(named) : named;
         const QFileInfo info(file);
-        if (file == typed || info.isDir()) {
+        if (whole && (fileMode() == ExistingFile || fileMode() == Directory) &&
+            !(fileMode() == Directory ? info.isDir() : info.exists())) {
+            QMessageBox::warning(this, windowTitle(),
+                                 fileMode() == Directory
+                                     ? QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct "
+                                                       "directory name was given.")
+                                           .arg(file)
+                                     : QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name "
+                                                       "was given.")
+                                           .arg(file));
+            return;
+        }
+        if (!programTextNames(file)) {
+            refuseName(file);
+            return;
+        }
+        if (!whole && file == named) {
             QFileDialog::accept();
             return;
         }
-        if (info.exists() && !testOption(DontConfirmOverwrite) &&
+        if (acceptMode() == AcceptSave && info.exists() && !testOption(DontConfirmOverwrite) &&
             QMessageBox::warning(this, windowTitle(),
                                  QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
             return;
-        extended_ = file;
+        chosen_ = file;
         QDialog::accept();
     }
 
 private:
+    // The typed name as one path: relative to the folder shown, "~" the home folder.
+    QString typedPath(QString name) const
+    {
+        if (name == QStringLiteral("~") || name.startsWith(QStringLiteral("~/")))
+            name = QDir::homePath() + name.mid(1);
+        return QDir::cleanPath(directory().absoluteFilePath(name));
+    }
+
     QString withChosenExtension(const QString& file) const
     {
         const QFileInfo info(file);
@@ -94,13 +149,27 @@ private:
         return extensions.isEmpty() ? file : file + u'.' + extensions.front();
     }
 
+    void refuseName(const QString& path)
+    {
+        const bool english = Application::currentLanguage() == Language::English;
+        const QString text =
+            english ? QStringLiteral("This name cannot be used:\n") + path +
+                          QStringLiteral("\nIt holds a character the program cannot use in file names (a backslash "
+                                         "or a character outside the Windows character set).")
+                    : QStringLiteral("Dieser Name kann nicht verwendet werden:\n") + path +
+                          QStringLiteral("\nEr enth\u00E4lt ein Zeichen, das das Programm in Dateinamen nicht "
+                                         "verwenden kann (einen umgekehrten Schr\u00E4gstrich oder ein Zeichen "
+                                         "au\u00DFerhalb des Windows-Zeichensatzes).");
+        showMessageBox({this, fromQt(windowTitle()), fromQt(text), MsgIcon::Warning, MsgButtons::Ok, 1});
+    }
+
     std::vector<FileFilter> filters_;
-    QString extended_;
+    QString chosen_;
 };
 
 FileDialogAnswer runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
-    FileDialog dialog(request);
+    FileDialog dialog(request.owner, request.caption, request.folder, request.filters);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setAcceptMode(mode);
@@ -150,10 +219,13 @@ std::string folderDialog(const FolderDialogRequest& request)
 {
     if (hooks().folder)
         return hooks().folder(request);
-    const QString folder =
-        QFileDialog::getExistingDirectory(request.owner, toQt(request.caption), toQt(request.folder),
-                                          QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    return fromQt(QDir::toNativeSeparators(folder));
+    FileDialog dialog(request.owner, request.caption, request.folder);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    makeMnemonicsUnique(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return fromQt(QDir::toNativeSeparators(dialog.chosenFile()));
 }
 
 bool printerSetupDialog(QWidget* owner, QPrinter& printer)
