@@ -64,6 +64,19 @@ std::string_view trimTrailingBlanks(std::string_view text)
     return text;
 }
 
+// The value as it is written, so that a read gives it back whole: a value that begins or
+// ends with a blank, or is itself enclosed in a pair of quotes, would lose them on reading;
+// it is written enclosed in double quotes, which the reading drops again.
+std::string storedValue(std::string_view value)
+{
+    const bool blankAtAnEnd = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+    const bool enclosed =
+        value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+    if (blankAtAnEnd || enclosed)
+        return "\"" + std::string(value) + "\"";
+    return std::string(value);
+}
+
 // One line of an INI file as the profile functions see it.
 struct ParsedLine {
     enum class Kind { Other, Section, Key, Comment };
@@ -419,7 +432,7 @@ bool writePrivateProfileString(std::string_view section, std::optional<std::stri
     else if (!value)
         lines.removeKey(section, *key);
     else
-        lines.setValue(section, *key, *value);
+        lines.setValue(section, *key, storedValue(*value));
     const std::string newContent = lines.toContent();
     if (exists && newContent == oldContent)
         return true;

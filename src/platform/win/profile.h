@@ -60,8 +60,10 @@ std::vector<std::string> getPrivateProfileSections(const std::filesystem::path& 
 // removes the key's line; otherwise the key is set to the value. Returns false when the file
 // cannot be written (read-only folder or file, missing folder) and when a name or the value
 // cannot be stored in an INI line (a line break in any of them, "]" in a section name, "="
-// in a key name, an empty key name): the file then stays as it was. A write that would not
-// change the file's content succeeds without touching it.
+// in a key name, an empty key name): the file then stays as it was. A value that the reading
+// would not give back whole (blanks at its ends, or enclosed in a pair of quotes itself) is
+// written enclosed in double quotes. A write that would not change the file's content
+// succeeds without touching it.
 bool writePrivateProfileString(std::string_view section, std::optional<std::string_view> key,
                                std::optional<std::string_view> value, const std::filesystem::path& file);
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace velm::win {
 namespace {
@@ -153,6 +154,29 @@ TEST_F(ProfileTest, TextIsStoredAsWindows1252Bytes)
     ASSERT_TRUE(writePrivateProfileString("Pers\xF6n", "Name", value, ini));
     EXPECT_EQ(readProfileFile(ini), "[Pers\xF6n]\r\nName=" + value + "\r\n");
     EXPECT_EQ(getPrivateProfileString("PERS\xD6N", "name", "", ini), value);
+}
+
+// Every value a write takes comes back whole from a read (a folder the user chose, a text
+// of the event template): one the reading would cut (blanks at its ends, enclosing quotes)
+// is written enclosed in quotes; any other is written as it is.
+TEST_F(ProfileTest, AValueWrittenIsReadBackWhole)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"/home/b\xFC" "ro/Daten ", "\"/home/b\xFC" "ro/Daten \""},
+        {" Reitverein", "\" Reitverein\""},
+        {"\"Reitverein\"", "\"\"Reitverein\"\""},
+        {"'Hof'", "\"'Hof'\""},
+        {"Fr \"1\" & (x); -a", "Fr \"1\" & (x); -a"},
+        {"\"", "\""},
+        {"", ""},
+    };
+    for (const auto& [value, stored] : cases) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(writePrivateProfileString("Datei", "DataFiles", value, ini));
+        EXPECT_EQ(readProfileFile(ini), "[Datei]\r\nDataFiles=" + stored + "\r\n");
+        EXPECT_EQ(readProfileValue("Datei", "DataFiles", ini), value);
+        EXPECT_EQ(getPrivateProfileString("Datei", "DataFiles", "default", ini), value);
+    }
 }
 
 TEST_F(ProfileTest, RefusesNamesAndValuesThatWouldBreakTheFile)
