@@ -4,8 +4,11 @@
 #include "data/table_messages.h"
 #include "data/vastamm.h"
 #include "events/packer_job.h"
+#include "packer/packer.h"
+#include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
+#include "platform/runtime/os_file.h"
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -35,11 +38,28 @@ private:
     bool previous_;
 };
 
+// A table the backup reads that is known to be damaged (its repair refused at the start)
+// is not backed up: an archive of it could not be restored. The message names the table,
+// its damage and where its repair is offered.
+rt::Status refuseDamaged(std::string_view table, std::string_view damage, std::string_view repairOffered)
+{
+    return rt::fail(rt::ErrorKind::Damaged,
+                    "Die Tabelle " + std::string(table) + " ist besch\xE4" "digt:\r\n" + std::string(damage) +
+                        "\r\nDie Veranstaltung wird nicht gesichert, denn ein Archiv mit dieser Tabelle lie\xDF" "e "
+                        "sich nicht wieder einlagern. " + std::string(repairOffered) +
+                        " (vorher werden ihre Dateien gesichert); sichern Sie die Veranstaltung danach.");
+}
+
+constexpr std::string_view kRepairAtNextStart = "Velm bietet die Reparatur beim n\xE4" "chsten Start an";
+constexpr std::string_view kRepairOnActivation = "Velm bietet die Reparatur an, wenn Sie die Veranstaltung aktivieren";
+
 rt::Status copyEventRecords(dbs::DbServer& source, const fs::path& target, std::string_view number,
                             std::string_view table)
 {
     if (!source.isOpen())
         return rt::fail(source.statusKind(), data::tableErrorText(table, source));
+    if (source.isDamaged())
+        return refuseDamaged(table, source.damage(), kRepairAtNextStart);
     source.SETORDER(0);
     const std::string condition = "VANUM == \"" + std::string(number) + "\"";
     bool copied = false;
@@ -59,13 +79,18 @@ constexpr auto kResultsLockRetry = std::chrono::milliseconds(100);
 // Copies the results table as it lies, under its file lock: no station writes to it while
 // the copy is made (every write and append takes a record lock, which the file lock keeps
 // out), so the copy is never torn by a write that overlaps it. While another station holds
-// a lock in the table longer than a short wait, the backup is refused with a message.
-rt::Status copyResultsTable(const fs::path& results, const fs::path& target)
+// a lock in the table longer than a short wait, the backup is refused with a message. A
+// table known to be damaged, or one of no bytes, is refused with the way to its repair.
+rt::Status copyResultsTable(const fs::path& results, const fs::path& target, std::string_view repairOffered)
 {
     const std::string name = target.filename().string();
+    if (dbs::isEmptyFile(results))
+        return refuseDamaged(name, "die Datei ist leer (0 Byte)", repairOffered);
     dbs::DbServer table(dbs::OpenSpec{results});
     if (!table.isOpen())
         return rt::fail(table.statusKind(), data::tableErrorText(name, table));
+    if (table.isDamaged())
+        return refuseDamaged(name, table.damage(), repairOffered);
     const auto giveUp = std::chrono::steady_clock::now() + kResultsLockWait;
     while (!table.FLOCK()) {
         if (std::chrono::steady_clock::now() >= giveUp)
@@ -74,11 +99,11 @@ rt::Status copyResultsTable(const fs::path& results, const fs::path& target)
                                                        "wenn dort nicht mehr gespeichert wird.");
         std::this_thread::sleep_for(kResultsLockRetry);
     }
-    std::error_code error;
-    fs::copy_file(results, target, fs::copy_options::overwrite_existing, error);
+    (void)rt::removeFile(target);  // a copy left by a backup that was cut off
+    const rt::Status copied = rt::copyFileChecked(results, target);
     (void)table.UNLOCK();  // nothing was written under the lock
-    if (error)
-        return rt::fail(rt::ErrorKind::IO, name + ": " + rt::systemErrorText(error));
+    if (!copied)
+        return rt::failAs(copied.failure(), name + ": " + rt::reasonOrMessage(copied.failure()));
     return {};
 }
 
@@ -88,25 +113,32 @@ bool sameFile(const fs::path& a, const fs::path& b)
     return fs::equivalent(a, b, error) || fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
 }
 
-// Copies the archive to the target under a temporary name and renames it there.
-rt::Status copyToTarget(const fs::path& archive, const fs::path& target)
+// Copies the archive to the target under a temporary name, reads that copy back entry by
+// entry against the backup set, and only then gives it the target's name (and the bits of
+// an archive it replaces). A copy that fails the read-back is removed.
+rt::Status copyToTarget(const fs::path& archive, const fs::path& target, const fs::path& backupSet)
 {
     std::error_code error;
     if (!fs::is_regular_file(archive, error))
         return rt::fail(rt::ErrorKind::NotFound, "Das Archiv " + archive.string() + " wurde nicht erstellt.");
     if (sameFile(archive, target))
         return {};
+    if (auto writable = archiveTargetWritable(target); !writable)
+        return writable;
     const fs::path temporary = fs::path(target.string() + ".part");
-    fs::copy_file(archive, temporary, fs::copy_options::overwrite_existing, error);
-    std::string reason = error ? rt::systemErrorText(error) : std::string();
-    if (!error)
-        if (auto moved = rt::renameFile(temporary, target); !moved)
-            reason = moved.error();
-    if (!reason.empty()) {
-        fs::remove(temporary, error);
-        return rt::fail(rt::ErrorKind::IO,
-                        "Das Archiv kann nicht nach " + target.string() + " kopiert werden: " + reason);
-    }
+    const auto refused = [&](const std::string& reason) {
+        (void)rt::removeFile(temporary);
+        return rt::fail(rt::ErrorKind::IO, "Das Archiv kann nicht nach " + target.string() + " kopiert werden: " + reason);
+    };
+    (void)rt::removeFile(temporary);
+    if (auto copied = rt::copyFileChecked(archive, temporary); !copied)
+        return refused(rt::reasonOrMessage(copied.failure()));
+    if (const packer::Failure unsound = packer::verifyArchive(temporary, backupSet); !unsound.empty())
+        return refused("Die Pr\xFC" "fung der Kopie ergab: " + unsound);
+    if (auto kept = rt::adoptPermissions(temporary, target); !kept)
+        return refused(rt::reasonOrMessage(kept.failure()));
+    if (auto moved = rt::renameFile(temporary, target); !moved)
+        return refused(rt::reasonOrMessage(moved.failure()));
     return {};
 }
 
@@ -138,6 +170,17 @@ private:
 
 }  // namespace
 
+rt::Status archiveTargetWritable(const fs::path& target)
+{
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(target, error)))
+        return {};
+    if (auto opened = rt::OsFile::open(target, rt::OpenMode::ReadWrite); !opened)
+        return rt::failAs(opened.failure(), "Das Archiv " + target.string() + " kann nicht \xFC" "berschrieben werden: " +
+                                                rt::reasonOrMessage(opened.failure()) + ".");
+    return {};
+}
+
 void deleteFilesWithExtension(const fs::path& folder, std::string_view extension)
 {
     std::error_code error;
@@ -158,8 +201,12 @@ rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number)
         return checked.failure();
     const fs::path backup = host.backupFolder();
     const std::string resultsName = *checked + "APR.dbf";
+    // The start-up check offers the repair of the active event's results table; that of any
+    // other event is offered when it is activated.
+    const std::string_view repairOffered =
+        *checked == host.dataHost().CVANUMMER() ? kRepairAtNextStart : kRepairOnActivation;
     if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName))
-        if (auto copied = copyResultsTable(*results, backup / resultsName); !copied)
+        if (auto copied = copyResultsTable(*results, backup / resultsName, repairOffered); !copied)
             return copied;
     // The exams and the event are only read: tables that can only be read serve.
     data::PRSTAMM exams(host.dataHost(), data::OpenArgs::forReading());
@@ -176,6 +223,12 @@ rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number)
 bool DOEXPORT(EventHost& host, std::string_view number, const std::string& target)
 {
     QWidget* window = host.ownerWindow();
+    const fs::path targetPath = rt::toNativePath(target);
+    if (auto writable = archiveTargetWritable(targetPath); !writable) {
+        toolkit::STOPBOX(writable.error());
+        toolkit::INFOBOX(kBackupCancelledText);
+        return false;
+    }
     host.setCommandsHeld(true);
     toolkit::INFODIALOG progress(window);
     progress.SETDATA("Aktion", "kopiere...", "", "");
@@ -215,8 +268,7 @@ bool DOEXPORT(EventHost& host, std::string_view number, const std::string& targe
     if (failure.empty()) {
         toolkit::SETHOURGLASS(window);
         host.setCaption("Kopiere " + target + "...");
-        const fs::path targetPath = rt::toNativePath(target);
-        if (auto copied = copyToTarget(archive, targetPath); !copied) {
+        if (auto copied = copyToTarget(archive, targetPath, backup); !copied) {
             failure = copied.error();
         } else {
             done = true;

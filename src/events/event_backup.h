@@ -20,9 +20,16 @@ inline constexpr std::string_view kBackupCancelledText = "Die Datensicherung wir
 // its record.
 rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number);
 
+// Whether an archive that lies at `target` already may be written over: the system is
+// asked whether it lets the file be opened for writing (a write-protected archive is
+// refused, naming it and the reason). Nothing there is no reason to refuse.
+rt::Status archiveTargetWritable(const std::filesystem::path& target);
+
 // Backs up the event with this number into the archive `target` (the path the user chose,
-// CFILENAME). "Export auf Laufwerk <folder> beendet." is shown only when the archive was
-// made and copied; otherwise the reason and "Die Datensicherung wird abgebrochen".
+// CFILENAME). A table known to be damaged is not backed up; the archive at the target is
+// read back entry by entry against the backup set before it takes the target's name.
+// "Export auf Laufwerk <folder> beendet." is shown only when the archive was made, copied
+// and read back; otherwise the reason and "Die Datensicherung wird abgebrochen".
 // Returns whether the archive reached the target.
 bool DOEXPORT(EventHost& host, std::string_view number, const std::string& target);
 

@@ -36,9 +36,17 @@ void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
     if (!answer.accepted || answer.path.empty())
         return;
     host.setBackupFileName(answer.path);
-    if (rt::FileSpec(answer.path).exists() && !toolkit::QUESTBOXNR(kOverwriteQuestion, "", 996)) {
-        toolkit::INFOBOX(kBackupCancelledText, std::string_view());
-        return;
+    if (rt::FileSpec(answer.path).exists()) {
+        // An archive the system does not let be written is refused before the question.
+        if (auto writable = archiveTargetWritable(rt::toNativePath(answer.path)); !writable) {
+            toolkit::STOPBOX(writable.error());
+            toolkit::INFOBOX(kBackupCancelledText, std::string_view());
+            return;
+        }
+        if (!toolkit::QUESTBOXNR(kOverwriteQuestion, "", 996)) {
+            toolkit::INFOBOX(kBackupCancelledText, std::string_view());
+            return;
+        }
     }
     DOEXPORT(host, number, answer.path);
 }

@@ -193,10 +193,11 @@ std::uint32_t addToDataFolder(EventHost& host, UnpackedSet& set, toolkit::INFODI
     const fs::path temporary = fs::path(finalResults.string() + ".part");
     std::error_code error;
     if (withResults) {
-        fs::copy_file(set.results, temporary, fs::copy_options::overwrite_existing, error);
-        if (error) {
+        // Copied to the medium and read back from there before it takes its name.
+        (void)rt::removeFile(temporary);  // a copy left by a restore that was cut off
+        if (auto copied = rt::copyFileChecked(set.results, temporary); !copied) {
             (void)exams.UNLOCK();  // nothing written yet
-            toolkit::STOPBOX(set.number + "APR.DBF: " + rt::systemErrorText(error));
+            toolkit::STOPBOX(set.number + "APR.DBF: " + rt::reasonOrMessage(copied.failure()));
             return 0;
         }
         // The copy comes without an index: its header stops naming one, so that the next open

@@ -1,6 +1,8 @@
 #include "events/packer_job.h"
 
 #include "platform/gui/event_pump.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/file_system.h"
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -21,19 +23,19 @@ namespace fs = std::filesystem;
 constexpr auto kPollStep = std::chrono::milliseconds(20);
 constexpr int kPollsPerRefresh = 50;  // the dialog's value is written anew once a second
 
+// The command file: the archive's path whole, as one line ended by CR LF, put in place in
+// one step (the packer never reads half of it). A path that holds a line break (or a NUL)
+// cannot be said in one line and is refused before anything is started.
 bool writeCommandFile(const fs::path& file, const fs::path& archive, std::string& reason)
 {
-    std::error_code error;
-    fs::remove(file, error);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        reason = rt::systemErrorText(errno);
+    const std::string path = archive.string();
+    if (path.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+        reason = "Der Name " + rt::FileSpec(archive).shownPath() +
+                 " enth\xE4lt einen Zeilenumbruch und kann dem Packprogramm nicht \xFC" "bergeben werden.";
         return false;
     }
-    out << archive.string() << "\r\n";
-    out.close();
-    if (!out) {
-        reason = "Die Datei " + file.string() + " konnte nicht geschrieben werden.";
+    if (auto written = rt::replaceFile(file, path + "\r\n"); !written) {
+        reason = rt::reasonOrMessage(written.failure());
         return false;
     }
     return true;

@@ -8,6 +8,8 @@
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/os_faults.h"
+#include "support/fault_plan.h"
+#include "support/file_dialog_typing.h"
 #include "toolkit/info_dialogs.h"
 
 #include <zip.h>
@@ -21,6 +23,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <random>
+#include <tuple>
 
 namespace velm::test {
 namespace {
@@ -467,13 +470,15 @@ TEST_F(BackupRestore, ARestoreFromADamagedArchiveShowsThePackersReason)
     std::mt19937 random(63);
     for (std::size_t at = 80; at < 336; ++at)
         scrambled[at] = static_cast<char>(random());
-    const std::vector<std::pair<const char*, std::string>> cases{
-        {"cut in half", whole.substr(0, whole.size() / 2)},
-        {"random bytes in a member's data", scrambled},
-        {"no archive at all", std::string(4096, 'x')},
+    // The reason that ends the message; empty where the library's own words serve.
+    const std::vector<std::tuple<const char*, std::string, std::string>> cases{
+        {"cut in half", whole.substr(0, whole.size() / 2), "die Datei ist unvollst\xE4ndig (abgeschnitten)"},
+        {"random bytes in a member's data", scrambled, ""},
+        {"no archive at all", std::string(4096, 'x'), "die Datei ist kein ZIP-Archiv"},
+        {"empty", "", "die Datei ist leer"},
     };
     auto other = otherInstallation();
-    for (const auto& [what, bytes] : cases) {
+    for (const auto& [what, bytes, reason] : cases) {
         SCOPED_TRACE(what);
         const fs::path archive = root() / "Stick" / "damaged.zip";
         std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
@@ -483,7 +488,9 @@ TEST_F(BackupRestore, ARestoreFromADamagedArchiveShowsThePackersReason)
         ASSERT_EQ(boxes.boxes.size(), 3u);
         const std::string& message = boxes.boxes[0].text;
         const std::string ended = "Das Packprogramm hat seine Arbeit nicht beendet (Code 1).\n";
-        EXPECT_EQ(message.rfind(ended + "Das Archiv kann nicht gelesen werden: ", 0), 0u) << message;
+        EXPECT_EQ(message.rfind(ended + "Das Archiv kann nicht gelesen werden: " + reason, 0), 0u) << message;
+        if (!reason.empty())
+            EXPECT_TRUE(message.ends_with(reason)) << message;
         EXPECT_EQ(message.find("VelmZip"), std::string::npos) << message;
         EXPECT_EQ(boxes.boxes[1].text, events::kUnpackFailedText);
         EXPECT_EQ(boxes.boxes[2].text, events::kImportAbortedText);
@@ -509,8 +516,8 @@ TEST_F(BackupRestore, AResultsTableThatCannotBeCopiedIsNamedWithAGermanReason)
     BoxRecorder boxes;
     EXPECT_EQ(events::DOIMPORT(*other, target), 0u);
     ASSERT_FALSE(boxes.boxes.empty());
-    // The system refuses a copy onto a folder as an invalid argument.
-    EXPECT_EQ(boxes.boxes[0].text, "S000000042APR.DBF: " + rt::systemErrorText(EINVAL));
+    // The system refuses a new file where a folder has the name.
+    EXPECT_EQ(boxes.boxes[0].text, "S000000042APR.DBF: " + rt::systemErrorText(EEXIST));
     EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
     EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == before);
 }
@@ -562,6 +569,225 @@ TEST_F(BackupRestore, AnArchiveThatCannotReachItsTargetLeavesNothingBehind)
     EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
     EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData"));
     EXPECT_FALSE(fs::exists(root() / "Gone"));
+}
+
+// A table the backup knows to be damaged is not backed up: the message names it, its
+// damage and where its repair is offered, and nothing is written to the target.
+TEST_F(BackupRestore, ATableKnownToBeDamagedIsNotBackedUp)
+{
+    const fs::path results = dataFolder() / "S000000042APR.DBF";
+    const fs::path exams = *rt::findExisting(dataFolder() / "APRSTAMM.DBF");
+    const std::string exams0 = fileBytes(exams);
+    const auto setCount = [](const fs::path& table, unsigned count) {
+        std::fstream file(table, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(4);
+        const char bytes[4] = {static_cast<char>(count), static_cast<char>(count >> 8), 0, 0};
+        file.write(bytes, 4);
+    };
+    const std::string nextStart = "Velm bietet die Reparatur beim n\xE4" "chsten Start an";
+    const std::string onActivation = "Velm bietet die Reparatur an, wenn Sie die Veranstaltung aktivieren";
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::string table;
+        bool active;  // the backed-up event is the active one
+        std::string repair;
+    };
+    const std::vector<Case> cases{
+        {"results count too high (active event)", [&] { setCount(results, 50); }, "S000000042APR.dbf", true,
+         nextStart},
+        {"results count too high", [&] { setCount(results, 50); }, "S000000042APR.dbf", false, onActivation},
+        {"results cut in a record", [&] { fs::resize_file(results, fs::file_size(results) - 100); },
+         "S000000042APR.dbf", false, onActivation},
+        {"results of no bytes", [&] { fs::resize_file(results, 0); }, "S000000042APR.dbf", true, nextStart},
+        {"exams count too high", [&] { setCount(exams, 60); }, "APRSTAMM.DBF", false, nextStart},
+        // Last: the results table keeps the index file made here.
+        {"results index damaged", [&] {
+             ASSERT_TRUE(dbs::ensureTable(results, data::APR::LAYOUT()));  // builds its index file
+             const auto index = rt::findExisting(dataFolder() / "S000000042APR.CDX");
+             ASSERT_TRUE(index);
+             std::fstream file(*index, std::ios::binary | std::ios::in | std::ios::out);
+             file.write(std::string(64, '\xFF').data(), 64);
+         }, "S000000042APR.dbf", false, onActivation},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        std::ofstream(results, std::ios::binary | std::ios::trunc) << resultsBytes;
+        std::ofstream(exams, std::ios::binary | std::ios::trunc) << exams0;
+        host->fixedHost().setEventNumber(testCase.active ? "S000000042" : "S000000001");
+        testCase.damage();
+        BoxRecorder boxes;
+        EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
+        ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+        const std::string& message = boxes.boxes[0].text;
+        EXPECT_EQ(message.rfind("Die Tabelle " + testCase.table + " ist besch\xE4" "digt:\r\n", 0), 0u) << message;
+        EXPECT_NE(message.find(testCase.repair), std::string::npos) << message;
+        EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData"));
+    }
+}
+
+// The archive is read back at its target before it takes the target's name: a copy the
+// medium did not keep, or an archive that does not hold the backup set, is removed and
+// named, and an archive that was there before stays as it was.
+TEST_F(BackupRestore, AnArchiveThatDoesNotReadBackIsRemovedAndNamed)
+{
+    std::ofstream(target, std::ios::binary) << "old archive";
+    {
+        FaultPlan medium;
+        medium.spoilAfterSync("S000000042.zip.part");
+        rt::ScopedFaultInjector guard(medium);
+        BoxRecorder boxes;
+        EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
+        EXPECT_TRUE(medium.spoiled());
+        ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+        EXPECT_EQ(boxes.boxes[0].text.rfind("Das Archiv kann nicht nach " + target + " kopiert werden: Die Kopie ", 0),
+                  0u)
+            << boxes.boxes[0].text;
+        EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
+    }
+    EXPECT_EQ(fileBytes(target), "old archive");
+    EXPECT_FALSE(fs::exists(target + ".part"));
+    EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData"));
+
+    // A packer that writes an archive whose event table is not the one backed up.
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::_VACOPYBACKUPFILES(*host, "S000000042").ok());
+    }
+    const fs::path set = programFolder() / "BCKData";
+    const fs::path wrong = root() / "wrong.zip";
+    std::string event = fileBytes(set / "QMSTAMM.DBF");
+    event[event.size() - 2] ^= 1;
+    writeArchive(wrong, {{"QMSTAMM.DBF", event},
+                         {"APRSTAMM.DBF", fileBytes(set / "APRSTAMM.DBF")},
+                         {"S000000042APR.dbf", fileBytes(set / "S000000042APR.dbf")}});
+    fs::remove(programFolder() / "VelmZip");  // the link to the real packer
+    installScriptPacker(programFolder(), "cp '" + wrong.string() + "' \"$(head -n 1 \"$1\" | tr -d '\\r')\" && rm \"$1\"");
+    BoxRecorder boxes;
+    EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].text, "Das Archiv kann nicht nach " + target +
+                                       " kopiert werden: Die Pr\xFC" "fung der Kopie ergab: Die Datei QMSTAMM.DBF im "
+                                       "Archiv stimmt nicht mit ihrem Original \xFC" "berein.");
+    EXPECT_EQ(fileBytes(target), "old archive");
+    EXPECT_FALSE(fs::exists(target + ".part"));
+}
+
+// A write-protected archive is not written over: the system is asked whether it may be
+// written, and its answer (here the one a user who is not root gets) refuses the backup
+// before the question, naming the file and the reason. An archive that may be written keeps
+// its permission bits when it is replaced.
+TEST_F(BackupRestore, AWriteProtectedArchiveIsRefusedAndAWritableOneKeepsItsBits)
+{
+    std::ofstream(target, std::ios::binary) << "old archive";
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(target, readOnly, fs::perm_options::replace);
+    gui::StandardDialogHooks dialogs;
+    dialogs.saveAs = [&](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{true, target}; };
+    gui::ScopedStandardDialogHooks answered(dialogs);
+    {
+        FaultPlan system;
+        system.failEvery(rt::FileOp::OpenForWrite, "S000000042.zip", EACCES);
+        rt::ScopedFaultInjector guard(system);
+        BoxRecorder boxes;
+        events::backUpEvent(*host, record);
+        ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+        EXPECT_EQ(boxes.boxes[0].text, "Das Archiv " + target + " kann nicht \xFC" "berschrieben werden: " +
+                                           rt::systemErrorText(EACCES) + ".");
+        EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
+        // Called directly, the backup refuses it as well.
+        EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
+    }
+    EXPECT_EQ(fileBytes(target), "old archive");
+    EXPECT_EQ(fs::status(target).permissions(), readOnly);
+    EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData"));
+
+    const auto own = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(target, own, fs::perm_options::replace);
+    BoxRecorder boxes;
+    events::backUpEvent(*host, record);
+    EXPECT_EQ(boxes.boxes.back().text.rfind("Export auf Laufwerk ", 0), 0u) << boxes.captionsAndTexts();
+    EXPECT_NE(fileBytes(target), "old archive");
+    EXPECT_EQ(fs::status(target).permissions(), own);
+}
+
+// A name typed into the real file dialogs reaches the packer whole, whatever it holds
+// (blanks, quotes, "&", ";", umlauts, a leading "-"): the archive lands exactly there and is
+// restored from there. A name the program cannot carry is refused in the dialog.
+TEST_F(BackupRestore, AnArchiveLandsExactlyWhereItsNameSays)
+{
+    fs::create_directories(root() / "Stick" / "bck" / "sub dir");
+    const std::vector<std::string> names{
+        "bck/sub dir/Fr \"1\" & (x).zip",
+        "-Sicherung; M\xC3\xBCller & S\xC3\xB6hne.zip",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const fs::path archive = root() / "Stick" / name;
+        {
+            FileDialogTyping typing(root() / "Stick", QString::fromStdString(name));
+            BoxRecorder boxes;
+            events::backUpEvent(*host, record);
+            ASSERT_FALSE(boxes.boxes.empty());
+            EXPECT_EQ(boxes.boxes.back().text,
+                      "Export auf Laufwerk " + rt::FileSpec(archive.parent_path()).shownPath() + "/ beendet.")
+                << boxes.captionsAndTexts();
+            EXPECT_TRUE(std::find(host->captions.begin(), host->captions.end(),
+                                  "Kopiere " + rt::FileSpec(archive).shownPath() + "...") != host->captions.end());
+        }
+        EXPECT_TRUE(fs::is_regular_file(archive));
+        std::vector<std::string> inStick;
+        for (const auto& entry : fs::recursive_directory_iterator(root() / "Stick"))
+            if (entry.is_regular_file())
+                inStick.push_back(entry.path().lexically_relative(root() / "Stick").string());
+        EXPECT_EQ(inStick, std::vector<std::string>{name});
+
+        auto other = otherInstallation();
+        {
+            FileDialogTyping typing(root() / "Stick", QString::fromStdString(name));
+            BoxRecorder boxes;
+            events::restoreEvent(*other);
+            EXPECT_EQ(boxes.boxes.back().text, events::kActivateRestoredText) << boxes.captionsAndTexts();
+        }
+        data::VASTAMMLOC active(other->dataHost());
+        active.GOTO(1);
+        EXPECT_EQ(active.VANUM(), "S000000042");
+        active.CLOSE();
+        other.reset();
+        fs::remove_all(root() / "Other");
+        fs::remove(archive);
+    }
+
+    // A backslash (a folder separator to the program) and a character outside Windows-1252.
+    for (const char* name : {"a\\b.zip", "\xC5\x82" "odz.zip"}) {
+        SCOPED_TRACE(name);
+        FileDialogTyping typing(root() / "Stick", QString::fromUtf8(name));
+        BoxRecorder boxes;
+        events::backUpEvent(*host, record);
+        EXPECT_TRUE(typing.cancelled);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_EQ(boxes.boxes[0].text.rfind("Dieser Name kann nicht verwendet werden:", 0), 0u) << boxes.boxes[0].text;
+        for (const auto& entry : fs::recursive_directory_iterator(root() / "Stick"))
+            EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+    }
+}
+
+// A name that holds a line break cannot be said in the packer's one-line command file: the
+// restore refuses it before the packer starts, naming it.
+TEST_F(BackupRestore, AnArchiveNameWithALineBreakIsRefusedBeforeThePackerStarts)
+{
+    const std::string archive = (root() / "Stick" / "zwei\nZeilen.zip").string();
+    std::ofstream(archive, std::ios::binary) << "x";
+    BoxRecorder boxes;
+    EXPECT_EQ(events::DOIMPORT(*host, archive), 0u);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].text, "Der Name " + archive +
+                                       " enth\xE4lt einen Zeilenumbruch und kann dem Packprogramm nicht \xFC" "bergeben "
+                                       "werden.");
+    EXPECT_EQ(host->checks, 0);
+    EXPECT_FALSE(fs::exists(scratchFolder() / "lzh.in"));
 }
 
 }  // namespace
