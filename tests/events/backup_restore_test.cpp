@@ -692,7 +692,7 @@ TEST_F(BackupRestore, AWriteProtectedArchiveIsRefusedAndAWritableOneKeepsItsBits
         system.failEvery(rt::FileOp::OpenForWrite, "S000000042.zip", EACCES);
         rt::ScopedFaultInjector guard(system);
         BoxRecorder boxes;
-        events::backUpEvent(*host, record);
+        events::backUpEvent(*host, {record});
         ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
         EXPECT_EQ(boxes.boxes[0].text, "Das Archiv " + target + " kann nicht \xFC" "berschrieben werden: " +
                                            rt::systemErrorText(EACCES) + ".");
@@ -707,7 +707,7 @@ TEST_F(BackupRestore, AWriteProtectedArchiveIsRefusedAndAWritableOneKeepsItsBits
     const auto own = fs::perms::owner_read | fs::perms::owner_write;
     fs::permissions(target, own, fs::perm_options::replace);
     BoxRecorder boxes;
-    events::backUpEvent(*host, record);
+    events::backUpEvent(*host, {record});
     EXPECT_EQ(boxes.boxes.back().text.rfind("Export auf Laufwerk ", 0), 0u) << boxes.captionsAndTexts();
     EXPECT_NE(fileBytes(target), "old archive");
     EXPECT_EQ(fs::status(target).permissions(), own);
@@ -729,7 +729,7 @@ TEST_F(BackupRestore, AnArchiveLandsExactlyWhereItsNameSays)
         {
             FileDialogTyping typing(root() / "Stick", QString::fromStdString(name));
             BoxRecorder boxes;
-            events::backUpEvent(*host, record);
+            events::backUpEvent(*host, {record});
             ASSERT_FALSE(boxes.boxes.empty());
             EXPECT_EQ(boxes.boxes.back().text,
                       "Export auf Laufwerk " + rt::FileSpec(archive.parent_path()).shownPath() + "/ beendet.")
@@ -765,7 +765,7 @@ TEST_F(BackupRestore, AnArchiveLandsExactlyWhereItsNameSays)
         SCOPED_TRACE(name);
         FileDialogTyping typing(root() / "Stick", QString::fromUtf8(name));
         BoxRecorder boxes;
-        events::backUpEvent(*host, record);
+        events::backUpEvent(*host, {record});
         EXPECT_TRUE(typing.cancelled);
         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
         EXPECT_EQ(boxes.boxes[0].text.rfind("Dieser Name kann nicht verwendet werden:", 0), 0u) << boxes.boxes[0].text;
