@@ -11,6 +11,12 @@
 #include "toolkit/message_boxes.h"
 
 namespace velm::events {
+namespace {
+
+// The archives the backup writes; the restore asks for this type.
+const gui::FileFilter kArchiveType{"Backupdateien", "*.zip"};
+
+}  // namespace
 
 void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
 {
@@ -31,6 +37,7 @@ void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
     gui::FileDialogRequest request;
     request.owner = host.ownerWindow();
     request.fileName = number + ".zip";
+    request.filters = {kArchiveType};  // a name typed without it gets ".zip"
     request.confirmOverwrite = false;  // the question below is the one asked
     const gui::FileDialogAnswer answer = gui::saveAsDialog(request);
     if (!answer.accepted || answer.path.empty())

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -772,6 +773,73 @@ TEST_F(BackupRestore, AnArchiveLandsExactlyWhereItsNameSays)
         for (const auto& entry : fs::recursive_directory_iterator(root() / "Stick"))
             EXPECT_FALSE(entry.is_regular_file()) << entry.path();
     }
+}
+
+// The names of the files the real open dialog shows in `folder` once it has read it.
+class FileDialogListing {
+public:
+    explicit FileDialogListing(const fs::path& folder) : folder_(QString::fromStdString(folder.string()))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { step(); });
+        timer_.start(50);
+    }
+    std::vector<std::string> shown;
+
+private:
+    void step()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(widget);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            if (!moved_) {
+                moved_ = true;
+                dialog->setDirectory(folder_);
+                return;
+            }
+            auto* view = dialog->findChild<QListView*>("listView");
+            if (!view || !view->model() || ++polls_ < 10)
+                return;  // the folder is read in the background
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                shown.push_back(view->model()->index(row, 0, root).data().toString().toStdString());
+            dialog->reject();
+            return;
+        }
+    }
+
+    QString folder_;
+    bool moved_ = false;
+    int polls_ = 0;
+    QTimer timer_;
+};
+
+// The backup's save dialog offers the archive type: a name typed without it gets ".zip",
+// which the restore asks for, and the restore's open dialog lists the archive.
+TEST_F(BackupRestore, ANameTypedWithoutTheArchiveTypeGetsIt)
+{
+    {
+        FileDialogTyping typing(root() / "Stick", "Sicherung");
+        BoxRecorder boxes;
+        events::backUpEvent(*host, {record});
+        EXPECT_EQ(boxes.boxes.back().text.rfind("Export auf Laufwerk ", 0), 0u) << boxes.captionsAndTexts();
+    }
+    EXPECT_TRUE(fs::is_regular_file(root() / "Stick" / "Sicherung.zip"));
+    EXPECT_FALSE(fs::exists(root() / "Stick" / "Sicherung"));
+
+    std::ofstream(root() / "Stick" / "notes.txt") << "x";
+    auto other = otherInstallation();
+    {
+        FileDialogListing listing(root() / "Stick");
+        BoxRecorder boxes;
+        events::restoreEvent(*other);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+        EXPECT_EQ(listing.shown, std::vector<std::string>{"Sicherung.zip"});
+    }
+    FileDialogTyping typing(root() / "Stick", "Sicherung.zip");
+    BoxRecorder boxes;
+    events::restoreEvent(*other);
+    EXPECT_EQ(boxes.boxes.back().text, events::kActivateRestoredText) << boxes.captionsAndTexts();
 }
 
 // A name that holds a line break cannot be said in the packer's one-line command file: the

@@ -208,6 +208,7 @@ const std::vector<OtherText>& otherTexts()
         {"APR.DBF"},
         {"APR.alt…"},
         {"S123456789.zip"},
+        {".zip"},
         {"ErrorLog"},
         {"VelmHB.pdf"},
         {"hilfe"},

@@ -6,6 +6,7 @@
 
 #include "data/abzeichentyp.h"
 #include "data/data_host.h"
+#include "platform/runtime/codepage.h"
 #include "platform/win/named_mutex.h"
 #include "platform/win/profile.h"
 #include "shell/check_tables.h"
@@ -330,7 +331,11 @@ protected:
         badgeTypes.CLOSE();
     }
 
-    fs::path newFolder() const { return root() / "NEU"; }
+    // A name that must reach the settings file and the next start whole: blanks, quotes, "&",
+    // ";", an umlaut and a leading "-".
+    fs::path newFolder() const { return root() / "-Neu; Fr \"1\" & (x) M\xC3\xBCller"; }
+    // The same folder as the program's text (Windows-1252).
+    std::string newFolderText() const { return rt::fromUtf8(newFolder().string()); }
     fs::path guardFolder() const { return root() / "guard"; }
     fs::path boxLog() const { return root() / "boxes.txt"; }
     fs::path output() const { return root() / "output.txt"; }
@@ -354,7 +359,7 @@ protected:
                                 {"VELM_TEST_PROGRAM_FOLDER", programFolder().string()},
                                 {"VELM_TEST_BOX_LOG", boxLog().string()},
                                 {"VELM_TEST_CLOSE_AFTER_START", "1"},
-                                {"VELM_TEST_CHANGE_DATA_FOLDER", folder.string()}},
+                                {"VELM_TEST_CHANGE_DATA_FOLDER", rt::fromUtf8(folder.string())}},
                                output());
     }
 
@@ -381,7 +386,7 @@ TEST_F(DataFolderRestart, VelmEndsAndVelmRunStartsItAgainOnTheNewFolder)
     const auto restarterProcess = processes.waitForMember(restarter(), 0ms);
     ASSERT_TRUE(restarterProcess.has_value()) << "VelmRun is not running" << diagnostics();
     EXPECT_TRUE(guardFree());
-    EXPECT_EQ(dataFilesEntry(), newFolder().string());
+    EXPECT_EQ(dataFilesEntry(), newFolderText());
     const auto oldFolder = snapshot(dataFolder());
     EXPECT_TRUE(oldFolder.count("S000000001APR.DBF")) << "the first start made the old folder ready";
     EXPECT_EQ(processes.exitCode(first, 0ms), 0);
@@ -393,11 +398,11 @@ TEST_F(DataFolderRestart, VelmEndsAndVelmRunStartsItAgainOnTheNewFolder)
     EXPECT_EQ(processes.exitCode(*restarterProcess, kPatience), 0) << diagnostics();
     EXPECT_TRUE(processes.finishes(kPatience)) << "a process is left running";
 
-    EXPECT_EQ(dataFilesEntry(), newFolder().string());
+    EXPECT_EQ(dataFilesEntry(), newFolderText());
     EXPECT_EQ(upperCaseNames(newFolder()), upperCaseNames(dataFolder()));
     EXPECT_EQ(snapshot(dataFolder()), oldFolder);
     const std::string boxes = fileText(boxLog());
-    EXPECT_EQ(occurrences(boxes, std::string(shell::kChangedText) + newFolder().string()), 1) << boxes;
+    EXPECT_EQ(occurrences(boxes, std::string(shell::kChangedText) + newFolderText()), 1) << boxes;
     EXPECT_EQ(occurrences(boxes, shell::kRestartText), 1) << boxes;
     EXPECT_EQ(occurrences(boxes, shell::kSampleEventText), 2) << "one sample event in each folder\n" << boxes;
 }
@@ -424,7 +429,7 @@ TEST_F(DataFolderRestart, VelmRunWithoutVelmReportsAndEnds)
               std::string::npos)
         << output;
     // The entry stays changed: the stop box told the user to start Velm by hand.
-    EXPECT_EQ(dataFilesEntry(), newFolder().string());
+    EXPECT_EQ(dataFilesEntry(), newFolderText());
     EXPECT_EQ(upperCaseNames(newFolder()), (std::set<std::string>{"ABZTYP.CDX", "ABZTYP.DBF"}));
 }
 
