@@ -120,7 +120,8 @@ rt::Status copyToTarget(const fs::path& archive, const fs::path& target, const f
 {
     std::error_code error;
     if (!fs::is_regular_file(archive, error))
-        return rt::fail(rt::ErrorKind::NotFound, "Das Archiv " + archive.string() + " wurde nicht erstellt.");
+        return rt::fail(rt::ErrorKind::NotFound,
+                        "Das Archiv " + rt::FileSpec(archive).shownPath() + " wurde nicht erstellt.");
     if (sameFile(archive, target))
         return {};
     if (auto writable = archiveTargetWritable(target); !writable)
@@ -128,7 +129,8 @@ rt::Status copyToTarget(const fs::path& archive, const fs::path& target, const f
     const fs::path temporary = fs::path(target.string() + ".part");
     const auto refused = [&](const std::string& reason) {
         (void)rt::removeFile(temporary);
-        return rt::fail(rt::ErrorKind::IO, "Das Archiv kann nicht nach " + target.string() + " kopiert werden: " + reason);
+        return rt::fail(rt::ErrorKind::IO, "Das Archiv kann nicht nach " + rt::FileSpec(target).shownPath() +
+                                               " kopiert werden: " + reason);
     };
     (void)rt::removeFile(temporary);
     if (auto copied = rt::copyFileChecked(archive, temporary); !copied)
@@ -176,7 +178,9 @@ rt::Status archiveTargetWritable(const fs::path& target)
     if (!fs::exists(fs::symlink_status(target, error)))
         return {};
     if (auto opened = rt::OsFile::open(target, rt::OpenMode::ReadWrite); !opened)
-        return rt::failAs(opened.failure(), "Das Archiv " + target.string() + " kann nicht \xFC" "berschrieben werden: " +
+        return rt::failAs(opened.failure(), "Das Archiv " + rt::FileSpec(target).shownPath() +
+                                                " kann nicht \xFC"
+                                                "berschrieben werden: " +
                                                 rt::reasonOrMessage(opened.failure()) + ".");
     return {};
 }

@@ -104,8 +104,8 @@ PackerJob runPackerJob(const fs::path& programFolder, std::string_view commandNa
     if (!started) {
         removeCommandFile();
         job.end = PackerJob::End::Failed;
-        job.reason =
-            "Das Packprogramm " + (programFolder / kPackerName).string() + " kann nicht gestartet werden.";
+        job.reason = "Das Packprogramm " + rt::FileSpec(programFolder / kPackerName).shownPath() +
+                     " kann nicht gestartet werden.";
         return job;
     }
     progress.SHOWBUTTON();

@@ -5,6 +5,7 @@
 #include "data/apr.h"
 #include "event_test_support.h"
 #include "platform/gui/standard_dialogs.h"
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/os_faults.h"
@@ -561,7 +562,8 @@ TEST_F(BackupRestore, AMissingKilledOrCancelledPackerLeavesNoArchiveAtTheTarget)
 // German, and neither the archive nor the copies of the tables stay in the backup folder.
 TEST_F(BackupRestore, AnArchiveThatCannotReachItsTargetLeavesNothingBehind)
 {
-    const std::string unreachable = (root() / "Gone" / "S000000042.zip").string();
+    // A folder that is not there, named with an umlaut: the message gives the program's text.
+    const std::string unreachable = rt::fromUtf8((root() / "Weg M\xC3\xBCller" / "S000000042.zip").string());
     BoxRecorder boxes;
     EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", unreachable));
     ASSERT_EQ(boxes.boxes.size(), 2u);
@@ -569,7 +571,7 @@ TEST_F(BackupRestore, AnArchiveThatCannotReachItsTargetLeavesNothingBehind)
                                        " kopiert werden: Datei oder Ordner nicht vorhanden");
     EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
     EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData"));
-    EXPECT_FALSE(fs::exists(root() / "Gone"));
+    EXPECT_FALSE(fs::exists(root() / "Weg M\xC3\xBCller"));
 }
 
 // A table the backup knows to be damaged is not backed up: the message names it, its
@@ -682,36 +684,41 @@ TEST_F(BackupRestore, AnArchiveThatDoesNotReadBackIsRemovedAndNamed)
 // its permission bits when it is replaced.
 TEST_F(BackupRestore, AWriteProtectedArchiveIsRefusedAndAWritableOneKeepsItsBits)
 {
-    std::ofstream(target, std::ios::binary) << "old archive";
+    // Its name holds an umlaut: the message gives it as the program's text.
+    const fs::path archive = root() / "Stick" / "Sicherung M\xC3\xBCller.zip";
+    const std::string chosen = rt::fromUtf8(archive.string());
+    std::ofstream(archive, std::ios::binary) << "old archive";
     const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
-    fs::permissions(target, readOnly, fs::perm_options::replace);
+    fs::permissions(archive, readOnly, fs::perm_options::replace);
     gui::StandardDialogHooks dialogs;
-    dialogs.saveAs = [&](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{true, target}; };
+    dialogs.saveAs = [&](const gui::FileDialogRequest&) { return gui::FileDialogAnswer{true, chosen}; };
     gui::ScopedStandardDialogHooks answered(dialogs);
     {
         FaultPlan system;
-        system.failEvery(rt::FileOp::OpenForWrite, "S000000042.zip", EACCES);
+        system.failEvery(rt::FileOp::OpenForWrite, "ller.zip", EACCES);
         rt::ScopedFaultInjector guard(system);
         BoxRecorder boxes;
         events::backUpEvent(*host, {record});
         ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
-        EXPECT_EQ(boxes.boxes[0].text, "Das Archiv " + target + " kann nicht \xFC" "berschrieben werden: " +
+        EXPECT_EQ(boxes.boxes[0].text, "Das Archiv " + chosen +
+                                           " kann nicht \xFC"
+                                           "berschrieben werden: " +
                                            rt::systemErrorText(EACCES) + ".");
         EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
         // Called directly, the backup refuses it as well.
-        EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
+        EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", chosen));
     }
-    EXPECT_EQ(fileBytes(target), "old archive");
-    EXPECT_EQ(fs::status(target).permissions(), readOnly);
+    EXPECT_EQ(fileBytes(archive), "old archive");
+    EXPECT_EQ(fs::status(archive).permissions(), readOnly);
     EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData"));
 
     const auto own = fs::perms::owner_read | fs::perms::owner_write;
-    fs::permissions(target, own, fs::perm_options::replace);
+    fs::permissions(archive, own, fs::perm_options::replace);
     BoxRecorder boxes;
     events::backUpEvent(*host, {record});
     EXPECT_EQ(boxes.boxes.back().text.rfind("Export auf Laufwerk ", 0), 0u) << boxes.captionsAndTexts();
-    EXPECT_NE(fileBytes(target), "old archive");
-    EXPECT_EQ(fs::status(target).permissions(), own);
+    EXPECT_NE(fileBytes(archive), "old archive");
+    EXPECT_EQ(fs::status(archive).permissions(), own);
 }
 
 // A name typed into the real file dialogs reaches the packer whole, whatever it holds

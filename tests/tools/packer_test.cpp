@@ -135,8 +135,11 @@ namespace {
 // given in German, as everywhere in the program.
 TEST_F(Packer, TheSystemsReasonIsGivenInGerman)
 {
-    const packer::Failure missing = packer::packBackupSet(root / "nicht-da", root / "a.zip");
-    EXPECT_NE(missing.find("kann nicht gelesen werden: " + rt::systemErrorText(ENOENT)), std::string::npos) << missing;
+    // A path in the reason is given as the main program's text (Windows-1252), as the rest.
+    const packer::Failure missing = packer::packBackupSet(root / "nicht-da M\xC3\xBCller", root / "a.zip");
+    EXPECT_NE(missing.find("nicht-da M\xFCller kann nicht gelesen werden: " + rt::systemErrorText(ENOENT)),
+              std::string::npos)
+        << missing;
 
     // A folder with a file in it stands where the archive goes: the rename is refused.
     write(backup() / "APRSTAMM.DBF", "x");

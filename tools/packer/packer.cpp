@@ -1,5 +1,6 @@
 #include "packer/packer.h"
 
+#include "platform/runtime/codepage.h"
 #include "platform/runtime/os_error.h"
 
 #include <zip.h>
@@ -24,6 +25,12 @@ std::string upper(std::string_view text)
     std::transform(result.begin(), result.end(), result.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return result;
+}
+
+// A path as the main program's text (Windows-1252), in which it shows the packer's reasons.
+std::string shown(const fs::path& path)
+{
+    return rt::fromUtf8(path.string());
 }
 
 bool isResultsTableName(std::string_view name)
@@ -131,7 +138,7 @@ std::vector<fs::path> setMembers(const fs::path& folder, Failure& failure)
             members.push_back(entry.path());
     }
     if (error)
-        failure = "Der Ordner " + folder.string() + " kann nicht gelesen werden: " + rt::systemErrorText(error);
+        failure = "Der Ordner " + shown(folder) + " kann nicht gelesen werden: " + rt::systemErrorText(error);
     std::sort(members.begin(), members.end());
     return members;
 }
@@ -233,7 +240,7 @@ Failure extractEntry(zip_t* archive, zip_uint64_t index, const fs::path& target,
             "digt.";
     out.close();
     if (failure.empty() && !out)
-        failure = "Die Datei " + target.string() + " konnte nicht geschrieben werden.";
+        failure = "Die Datei " + shown(target) + " konnte nicht geschrieben werden.";
     return failure;
 }
 
@@ -370,10 +377,10 @@ Failure readCommandFile(const fs::path& commandFile, std::string& path)
     std::string text(kLongest + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (in.bad() || (!in.eof() && !in))
-        return "Die Auftragsdatei " + commandFile.string() + " kann nicht gelesen werden.";
+        return "Die Auftragsdatei " + shown(commandFile) + " kann nicht gelesen werden.";
     text.resize(static_cast<std::size_t>(in.gcount()));
     if (text.size() > kLongest)
-        return "Die Auftragsdatei " + commandFile.string() + " ist zu lang.";
+        return "Die Auftragsdatei " + shown(commandFile) + " ist zu lang.";
     if (text.ends_with("\r\n"))
         text.resize(text.size() - 2);
     else if (text.ends_with('\n'))
@@ -381,9 +388,9 @@ Failure readCommandFile(const fs::path& commandFile, std::string& path)
     if (text.empty())
         return "Die Auftragsdatei nennt kein Archiv.";
     if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
-        return "Die Auftragsdatei " + commandFile.string() + " enth\xE4lt mehr als eine Zeile.";
+        return "Die Auftragsdatei " + shown(commandFile) + " enth\xE4lt mehr als eine Zeile.";
     if (!fs::path(text).is_absolute())
-        return "Die Auftragsdatei nennt das Archiv nicht mit seinem vollst\xE4ndigen Pfad: " + text;
+        return "Die Auftragsdatei nennt das Archiv nicht mit seinem vollst\xE4ndigen Pfad: " + shown(text);
     path = std::move(text);
     return {};
 }
