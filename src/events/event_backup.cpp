@@ -53,13 +53,25 @@ rt::Status refuseDamaged(std::string_view table, std::string_view damage, std::s
 constexpr std::string_view kRepairAtNextStart = "Velm bietet die Reparatur beim n\xE4" "chsten Start an";
 constexpr std::string_view kRepairOnActivation = "Velm bietet die Reparatur an, wenn Sie die Veranstaltung aktivieren";
 
+// A table the backup reads that did not open, or opened marked damaged: one found damaged
+// (at this open, or by the start that left it read-only) is refused with its repair, any
+// other with the table layer's reason. Nothing when the table serves.
+rt::Status refuseUnusable(const dbs::DbServer& table, std::string_view name, std::string_view repairOffered)
+{
+    if (table.isOpen() && table.isDamaged())
+        return refuseDamaged(name, table.damage(), repairOffered);
+    if (table.isOpen())
+        return {};
+    if (table.statusKind() == rt::ErrorKind::Damaged)
+        return refuseDamaged(name, table.STATUS(), repairOffered);
+    return rt::fail(table.statusKind(), data::tableErrorText(name, table));
+}
+
 rt::Status copyEventRecords(dbs::DbServer& source, const fs::path& target, std::string_view number,
                             std::string_view table)
 {
-    if (!source.isOpen())
-        return rt::fail(source.statusKind(), data::tableErrorText(table, source));
-    if (source.isDamaged())
-        return refuseDamaged(table, source.damage(), kRepairAtNextStart);
+    if (auto unusable = refuseUnusable(source, table, kRepairAtNextStart); !unusable)
+        return unusable;
     source.SETORDER(0);
     const std::string condition = "VANUM == \"" + std::string(number) + "\"";
     bool copied = false;
@@ -87,10 +99,8 @@ rt::Status copyResultsTable(const fs::path& results, const fs::path& target, std
     if (dbs::isEmptyFile(results))
         return refuseDamaged(name, "die Datei ist leer (0 Byte)", repairOffered);
     dbs::DbServer table(dbs::OpenSpec{results});
-    if (!table.isOpen())
-        return rt::fail(table.statusKind(), data::tableErrorText(name, table));
-    if (table.isDamaged())
-        return refuseDamaged(name, table.damage(), repairOffered);
+    if (auto unusable = refuseUnusable(table, name, repairOffered); !unusable)
+        return unusable;
     const auto giveUp = std::chrono::steady_clock::now() + kResultsLockWait;
     while (!table.FLOCK()) {
         if (std::chrono::steady_clock::now() >= giveUp)

@@ -603,15 +603,19 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedIsNotBackedUp)
         {"results cut in a record", [&] { fs::resize_file(results, fs::file_size(results) - 100); },
          "S000000042APR.dbf", false, onActivation},
         {"results of no bytes", [&] { fs::resize_file(results, 0); }, "S000000042APR.dbf", true, nextStart},
+        {"results cut in its header", [&] { fs::resize_file(results, 200); }, "S000000042APR.dbf", false,
+         onActivation},
         {"exams count too high", [&] { setCount(exams, 60); }, "APRSTAMM.DBF", false, nextStart},
         // Last: the results table keeps the index file made here.
-        {"results index damaged", [&] {
+        {"results index damaged",
+         [&] {
              ASSERT_TRUE(dbs::ensureTable(results, data::APR::LAYOUT()));  // builds its index file
              const auto index = rt::findExisting(dataFolder() / "S000000042APR.CDX");
              ASSERT_TRUE(index);
              std::fstream file(*index, std::ios::binary | std::ios::in | std::ios::out);
              file.write(std::string(64, '\xFF').data(), 64);
-         }, "S000000042APR.dbf", false, onActivation},
+         },
+         "S000000042APR.dbf", false, onActivation},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
