@@ -40,22 +40,35 @@ private:
 
 // A table the backup reads that is known to be damaged (its repair refused at the start)
 // is not backed up: an archive of it could not be restored. The message names the table,
-// its damage and where its repair is offered.
-rt::Status refuseDamaged(std::string_view table, std::string_view damage, std::string_view repairOffered)
+// its damage and what the user can do about it (`advice`).
+rt::Status refuseDamaged(std::string_view table, std::string_view damage, std::string_view advice)
 {
-    return rt::fail(rt::ErrorKind::Damaged,
-                    "Die Tabelle " + std::string(table) + " ist besch\xE4" "digt:\r\n" + std::string(damage) +
-                        "\r\nDie Veranstaltung wird nicht gesichert, denn ein Archiv mit dieser Tabelle lie\xDF" "e "
-                        "sich nicht wieder einlagern. " + std::string(repairOffered) +
-                        " (vorher werden ihre Dateien gesichert); sichern Sie die Veranstaltung danach.");
+    return rt::fail(
+        rt::ErrorKind::Damaged,
+        "Die Tabelle " + std::string(table) +
+            " ist besch\xE4"
+            "digt:\r\n" +
+            std::string(damage) +
+            "\r\nDie Veranstaltung wird nicht gesichert, denn ein Archiv mit dieser Tabelle lie\xDF"
+            "e "
+            "sich nicht wieder einlagern. " +
+            std::string(advice));
 }
 
-constexpr std::string_view kRepairAtNextStart = "Velm bietet die Reparatur beim n\xE4" "chsten Start an";
-constexpr std::string_view kRepairOnActivation = "Velm bietet die Reparatur an, wenn Sie die Veranstaltung aktivieren";
+constexpr std::string_view kRepairAtNextStart =
+    "Velm bietet die Reparatur beim n\xE4"
+    "chsten Start an (vorher werden ihre Dateien gesichert); sichern Sie "
+    "die Veranstaltung danach.";
+constexpr std::string_view kRepairOnActivation =
+    "Velm bietet die Reparatur an, wenn Sie die Veranstaltung aktivieren (vorher werden ihre Dateien "
+    "gesichert); "
+    "sichern Sie die Veranstaltung danach.";
+// A table that does not even open (its header cut) is beyond the repair Velm offers.
+constexpr std::string_view kBeyondRepair = "Velm kann diese Tabelle nicht reparieren.";
 
 // A table the backup reads that did not open, or opened marked damaged: one found damaged
-// (at this open, or by the start that left it read-only) is refused with its repair, any
-// other with the table layer's reason. Nothing when the table serves.
+// is refused with the way to its repair, or, when it does not open at all, as beyond it;
+// any other with the table layer's reason. Nothing when the table serves.
 rt::Status refuseUnusable(const dbs::DbServer& table, std::string_view name, std::string_view repairOffered)
 {
     if (table.isOpen() && table.isDamaged())
@@ -63,7 +76,7 @@ rt::Status refuseUnusable(const dbs::DbServer& table, std::string_view name, std
     if (table.isOpen())
         return {};
     if (table.statusKind() == rt::ErrorKind::Damaged)
-        return refuseDamaged(name, table.STATUS(), repairOffered);
+        return refuseDamaged(name, table.STATUS(), kBeyondRepair);
     return rt::fail(table.statusKind(), data::tableErrorText(name, table));
 }
 

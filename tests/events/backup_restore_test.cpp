@@ -604,7 +604,7 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedIsNotBackedUp)
          "S000000042APR.dbf", false, onActivation},
         {"results of no bytes", [&] { fs::resize_file(results, 0); }, "S000000042APR.dbf", true, nextStart},
         {"results cut in its header", [&] { fs::resize_file(results, 200); }, "S000000042APR.dbf", false,
-         onActivation},
+         "Velm kann diese Tabelle nicht reparieren."},
         {"exams count too high", [&] { setCount(exams, 60); }, "APRSTAMM.DBF", false, nextStart},
         // Last: the results table keeps the index file made here.
         {"results index damaged",
