@@ -2,6 +2,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/os_error.h"
+#include "platform/runtime/strings.h"
 
 #include <array>
 
@@ -42,7 +43,55 @@ const KindTexts& textsOf(rt::ErrorKind kind)
     return kKindTexts.back();
 }
 
+// What the table layer said of a damaged table, when it said anything.
+std::string damageOf(std::string_view table, const rt::Error& error)
+{
+    if (error.kind != rt::ErrorKind::Damaged || error.systemError != 0)
+        return {};
+    return damageReason(table, error.message);
+}
+
+// `line` without `before` + the table's name + `after` in front; as it is when it does not
+// begin so.
+std::string_view withoutName(std::string_view line, std::string_view name, std::string_view before,
+                             std::string_view after)
+{
+    const std::size_t length = before.size() + name.size() + after.size();
+    if (line.size() <= length || !line.starts_with(before) ||
+        rt::Upper(line.substr(before.size(), name.size())) != name ||
+        line.substr(before.size() + name.size(), after.size()) != after)
+        return line;
+    return line.substr(length);
+}
+
 }  // namespace
+
+std::string damageReason(std::string_view table, std::string_view damage)
+{
+    const std::size_t slash = table.find_last_of("/\\");
+    const std::string name = rt::Upper(slash == std::string_view::npos ? table : table.substr(slash + 1));
+    std::string reason;
+    while (!damage.empty()) {
+        const std::size_t end = damage.find('\n');
+        std::string_view line = damage.substr(0, end);
+        damage.remove_prefix(end == std::string_view::npos ? damage.size() : end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        line = withoutName(line, name, "", ": ");
+        line = withoutName(line, name, "Tabelle \"", "\": ");
+        if (!line.empty())
+            reason += (reason.empty() ? "" : "; ") + std::string(line);
+    }
+    return reason;
+}
+
+std::string unrepairableTableAdvice(std::string_view folder)
+{
+    return "Ersetzen Sie eine Tabelle, die nicht repariert werden kann, im Ordner " + std::string(folder) +
+           " durch eine unbesch\xE4"
+           "digte Kopie (etwa aus einer Sicherung des Ordners), samt ihren Index- und Memodateien, wenn kein "
+           "Programm den Ordner benutzt (auch an keinem anderen Arbeitsplatz).";
+}
 
 std::string tableErrorText(std::string_view table, rt::ErrorKind kind)
 {
@@ -51,6 +100,8 @@ std::string tableErrorText(std::string_view table, rt::ErrorKind kind)
 
 std::string tableErrorText(std::string_view table, const rt::Error& error)
 {
+    if (const std::string damage = damageOf(table, error); !damage.empty())
+        return "Die Tabelle " + std::string(table) + " ist besch\xE4" "digt: " + damage + ".";
     if (error.systemError == 0)
         return tableErrorText(table, error.kind);
     return "Die Tabelle " + std::string(table) + " kann nicht benutzt werden: " +
@@ -69,6 +120,8 @@ std::string tableErrorLine(std::string_view table, rt::ErrorKind kind)
 
 std::string tableErrorLine(std::string_view table, const rt::Error& error)
 {
+    if (const std::string damage = damageOf(table, error); !damage.empty())
+        return tableErrorLine(table, error.kind) + " (" + damage + ")";
     if (error.systemError == 0)
         return tableErrorLine(table, error.kind);
     return std::string(table) + ": " + rt::systemErrorText(error.systemError);

@@ -20,7 +20,8 @@ std::string tableErrorText(std::string_view table, rt::ErrorKind kind);
 
 // The sentence for a failure: by its system error when the operating system gave one
 // ("Die Tabelle X kann nicht benutzt werden: keine Berechtigung (Zugriff verweigert)."),
-// otherwise by its kind.
+// otherwise by its kind; a damaged table with what is wrong
+// ("Die Tabelle X ist beschädigt (die Tabellenversion ist unbekannt).").
 std::string tableErrorText(std::string_view table, const rt::Error& error);
 
 // The sentence for the last failure of an open or a write of this server's table.
@@ -28,7 +29,18 @@ std::string tableErrorText(std::string_view table, const dbs::DbServer& server);
 
 // A line of a list of tables: "X: in Benutzung an einem anderen Arbeitsplatz".
 std::string tableErrorLine(std::string_view table, rt::ErrorKind kind);
-// The same for a failure, by its system error when it has one ("X: keine Berechtigung ...").
+// The same for a failure, by its system error when it has one ("X: keine Berechtigung ..."),
+// a damaged table with what is wrong ("X: beschädigt (die Tabellenversion ist unbekannt)").
 std::string tableErrorLine(std::string_view table, const rt::Error& error);
+
+// What is wrong with the damaged table `table`, as the table layer says it, on one line: the
+// table's own name, which the layer puts in front of the message and of each of its lines
+// ("X.DBF: ", "Tabelle \"X.DBF\": "), is left out, as the text around it names the table;
+// several lines are joined by "; ".
+std::string damageReason(std::string_view table, std::string_view damage);
+
+// What the user does with a table too damaged to open (its header cannot be read), which no
+// repair can mend, in the folder `folder`: replace its files by sound copies.
+std::string unrepairableTableAdvice(std::string_view folder);
 
 }  // namespace velm::data

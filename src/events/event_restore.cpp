@@ -70,6 +70,15 @@ rt::Status tableIsWhole(const fs::path& path)
     return {};
 }
 
+// Why a table of the unpacked set is not restored: the server's reason when the table did not
+// open, found damage or could not be read through; else it lacks fields Velm's tables have.
+std::string unsoundTableText(const std::string& name, const dbs::DbServer& table)
+{
+    if (!table.isOpen() || !table.STATUS().empty())
+        return data::tableErrorText(name, table);
+    return data::tableErrorText(name, rt::Error{"ihr fehlen Felder, die Velm braucht", rt::ErrorKind::Damaged});
+}
+
 rt::Status refuse(std::string message)
 {
     return rt::fail(rt::ErrorKind::Invalid, std::move(message));
@@ -109,8 +118,7 @@ rt::Status openUnpackedSet(const EventHost& host, UnpackedSet& set)
     set.event.emplace(host.dataHost(),
                       data::OpenArgs{.file = *eventFile, .shared = false, .readOnly = false});
     if (!set.event->isOpen() || !set.event->STATUS().empty() || !hasFields(*set.event, {"VANUM", "VABEZ"}))
-        return refuse(data::tableErrorText(
-            "QMSTAMM.DBF", set.event->isOpen() ? rt::ErrorKind::Damaged : set.event->statusKind()));
+        return refuse(unsoundTableText("QMSTAMM.DBF", *set.event));
     set.event->GOTOP();
     if (set.event->eof())
         return refuse("Die Datensicherung enth\xE4lt keine Veranstaltung.");
@@ -121,8 +129,7 @@ rt::Status openUnpackedSet(const EventHost& host, UnpackedSet& set)
 
     set.exams.emplace(host.dataHost(), data::OpenArgs{.file = *examFile, .shared = false, .readOnly = false});
     if (!set.exams->isOpen() || !hasFields(*set.exams, {"VANUM", "PRNUM"}) || !readsThrough(*set.exams))
-        return refuse(data::tableErrorText(
-            "APRSTAMM.DBF", set.exams->isOpen() ? rt::ErrorKind::Damaged : set.exams->statusKind()));
+        return refuse(unsoundTableText("APRSTAMM.DBF", *set.exams));
 
     // An event that was never activated has no results table: its set is restored with the
     // event and its exams alone. A results table of another event makes the set unsound.
@@ -144,9 +151,7 @@ rt::Status openUnpackedSet(const EventHost& host, UnpackedSet& set)
     dbs::DbServer resultsTable(spec);
     if (!resultsTable.isOpen() || !resultsTable.STATUS().empty() || !hasFields(resultsTable, {"PRNUM"}) ||
         !readsThrough(resultsTable))
-        return refuse(data::tableErrorText(set.number + "APR.DBF", resultsTable.isOpen()
-                                                                       ? rt::ErrorKind::Damaged
-                                                                       : resultsTable.statusKind()));
+        return refuse(unsoundTableText(set.number + "APR.DBF", resultsTable));
     set.results = *results;
     return {};
 }

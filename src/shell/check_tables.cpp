@@ -84,9 +84,13 @@ private:
 };
 
 // Problems with single tables are gathered and shown once at the end, so that one
-// unusable table does not stop the check of the others.
+// unusable table does not stop the check of the others. A damaged table is named with what
+// is wrong and what the user can do about it.
 class TableProblems {
 public:
+    // `dataFolder` as the user knows it: where a table the repair cannot mend is replaced.
+    explicit TableProblems(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
+
     template <typename Server>
     void note(const Server& server, std::string_view what)
     {
@@ -98,15 +102,23 @@ public:
         problems_.push_back(data::tableErrorLine(table, error));
         unusable_.push_back(rt::Upper(std::string(table)));
     }
-    void addDamaged(std::string_view table, std::string problem)
+    // A table whose file is there but too damaged to open (its header cannot be read): the
+    // repair, which opens it, cannot mend it either.
+    void addUnrepairable(std::string_view table, const rt::Error& error)
     {
-        damaged_.push_back(std::move(problem));
+        unrepairable_.push_back(std::string(table) + ": " + data::damageReason(table, error.message));
+        unusable_.push_back(rt::Upper(std::string(table)));
+    }
+    // A damaged table whose repair was declined: read-only until it is repaired.
+    void addDamaged(std::string_view table, std::string_view damage)
+    {
+        damaged_.push_back(std::string(table) + ": " + data::damageReason(table, damage));
         unusable_.push_back(rt::Upper(std::string(table)));
     }
     // A table whose index lacks rows stays writable: the rows are only not found.
-    void addIncompleteIndex(std::string_view table, std::string problem)
+    void addIncompleteIndex(std::string_view table, std::string_view damage)
     {
-        incomplete_.push_back(std::move(problem));
+        incomplete_.push_back(std::string(table) + ": " + data::damageReason(table, damage));
         unusable_.push_back(rt::Upper(std::string(table)));
     }
     void addReadOnly(std::string_view table, const rt::Error& error)
@@ -116,48 +128,53 @@ public:
     }
     void addUnwritten(std::string problem) { unwritten_.push_back(std::move(problem)); }
     // Whether a table did not open, or opened for reading only.
-    bool anyUnwritable() const { return !problems_.empty() || !readOnly_.empty(); }
+    bool anyUnwritable() const { return !problems_.empty() || !unrepairable_.empty() || !readOnly_.empty(); }
     // The file names (upper case) of the tables already named as unusable.
     const std::vector<std::string>& unusable() const { return unusable_; }
 
     // The whole report; `lead` goes first and `close` last, each as a paragraph of its own.
-    std::string text(std::string_view lead = {}, std::string_view close = {}) const
+    // In a data folder that takes no writes (`repairable` false) no repair is promised.
+    std::string text(std::string_view lead = {}, std::string_view close = {}, bool repairable = true) const
     {
         std::string text(lead);
         const auto paragraph = [&text](std::string_view part) {
             text += std::string(text.empty() ? "" : "\n\n") + std::string(part);
         };
-        const auto list = [&paragraph](const char* heading, const std::vector<std::string>& lines) {
+        const auto list = [&paragraph](std::string_view heading, const std::vector<std::string>& lines,
+                                       std::string_view advice = {}) {
             if (lines.empty())
                 return;
-            std::string part = heading;
+            std::string part(heading);
             for (const auto& line : lines)
                 part += "\n" + line;
+            if (!advice.empty())
+                part += "\n" + std::string(advice);
             paragraph(part);
         };
         list(
             "Folgende Tabellen konnten nicht ge\xF6"
             "ffnet werden:",
             problems_);
-        list(
-            "Folgende Tabellen sind besch\xE4"
-            "digt und nur lesbar:",
-            damaged_);
-        list(kIncompleteIndexHeading.data(), incomplete_);
+        list(kUnrepairableHeading, unrepairable_, data::unrepairableTableAdvice(dataFolder_));
+        const std::string_view again = repairable ? kRepairAgainText : std::string_view();
+        list(kDamagedHeading, damaged_, incomplete_.empty() ? again : std::string_view());
+        list(kIncompleteIndexHeading, incomplete_, again);
         list("Folgende Tabellen k\xF6nnen nur gelesen werden:", readOnly_);
         list("Folgende Tabellen konnten nicht geschrieben werden:", unwritten_);
         if (!close.empty() && !text.empty())
             paragraph(close);
         return text;
     }
-    void report(std::string_view lead = {}) const
+    void report(std::string_view lead = {}, bool repairable = true) const
     {
-        if (const std::string all = text(lead); !all.empty())
+        if (const std::string all = text(lead, {}, repairable); !all.empty())
             STOPBOX(all);
     }
 
 private:
+    std::string dataFolder_;
     std::vector<std::string> problems_;
+    std::vector<std::string> unrepairable_;
     std::vector<std::string> damaged_;
     std::vector<std::string> incomplete_;
     std::vector<std::string> readOnly_;
@@ -235,6 +252,8 @@ bool checkTable(const data::DataHost& host, TableProblems& problems, std::string
                 return checkTable<Server>(host, problems, what, setup);
             if (Server readable(host, {.readOnly = true}); readable.isOpen() && !readable.isDamaged())
                 problems.addReadOnly(what, server.failure());
+            else if (server.statusKind() == rt::ErrorKind::Damaged && !dbs::isEmptyFile(server.tablePath()))
+                problems.addUnrepairable(what, server.statusError());
             else
                 problems.note(server, what);
             return false;
@@ -263,9 +282,9 @@ bool checkTable(const data::DataHost& host, TableProblems& problems, std::string
         return true;
     }
     if (incompleteIndex)
-        problems.addIncompleteIndex(what, std::string(what) + ": " + damage);
+        problems.addIncompleteIndex(what, damage);
     else
-        problems.addDamaged(what, std::string(what) + ": " + damage);
+        problems.addDamaged(what, damage);
     return false;
 }
 
@@ -501,7 +520,7 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     if (!CHECKTEMP() || !CHECKBCKPATH(window))
         return false;
     const data::DataHost& host = window.dataHost();
-    TableProblems problems;
+    TableProblems problems(window.CDATAPATH);
 
     checkTable<data::TARCHIV>(host, problems, "QMARCHIV.DBF");
     CheckProgress progress(&window);
@@ -549,7 +568,8 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     const auto readOnly = dataFolderRefusesWrites(host.CDATAPATH());
     if (readOnly && problems.anyUnwritable()) {
         progress.advance();
-        STOPBOX(problems.text(dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly)), kProgramEndsText));
+        STOPBOX(problems.text(dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly)), kProgramEndsText,
+                              false));
         window.FILEEXIT();
         return false;
     }
@@ -559,7 +579,8 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     progress.advance();
     problems.report(readOnly ? dataFolderReadOnlyText(window.CDATAPATH, rt::reasonText(*readOnly)) + " " +
                                    std::string(kNoNewTablesText)
-                             : std::string());
+                             : std::string(),
+                    !readOnly);
     return true;
 }
 

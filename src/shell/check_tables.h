@@ -47,8 +47,18 @@ inline constexpr std::string_view kProgramEndsText = "Velm wird beendet.";
 inline constexpr std::string_view kNoNewTablesText =
     "Neue Tabellen (etwa die Ergebnistabelle einer neuen Veranstaltung), Sicherungen und Reparaturen "
     "sind dort nicht m\xF6glich.";
+inline constexpr std::string_view kUnrepairableHeading =
+    "Folgende Tabellen sind besch\xE4"
+    "digt und k\xF6nnen nicht ge\xF6"
+    "ffnet werden (Velm kann sie nicht reparieren):";
+inline constexpr std::string_view kDamagedHeading =
+    "Folgende Tabellen sind besch\xE4"
+    "digt und nur lesbar:";
 inline constexpr std::string_view kIncompleteIndexHeading =
     "Im Index folgender Tabellen fehlen Datens\xE4tze (sie erscheinen nicht in Listen und Suchen):";
+// Below the tables whose repair was declined.
+inline constexpr std::string_view kRepairAgainText = "Velm bietet die Reparatur beim n\xE4"
+                                                     "chsten Start wieder an.";
 inline constexpr std::string_view kRepairQuestion =
     "Soll sie jetzt repariert werden? Vorher werden die Dateien der Tabelle gesichert.";
 

@@ -119,6 +119,11 @@ HeldTables holdAll(const std::vector<fs::path>& tables)
     return result;
 }
 
+rt::Error damaged(const std::string& damage)
+{
+    return rt::Error{damage, rt::ErrorKind::Damaged};
+}
+
 // A held table that the check of the start-up finds damaged (its index lacking rows among
 // the damage) is offered for repair, as at start (its files are backed up first), and held
 // again when repaired. Otherwise it is named in `failures` and not packed. False when the
@@ -142,10 +147,10 @@ bool repairedOrNamed(dbs::ExclusiveTable& table, std::string& failures)
             table = std::move(again.value());
             return true;
         }
-        failures += "\n" + data::tableErrorLine(name, rechecked ? rt::ErrorKind::Damaged : rechecked.kind());
+        failures += "\n" + data::tableErrorLine(name, rechecked ? damaged(rechecked->damage) : rechecked.failure());
         return false;
     }
-    failures += "\n" + data::tableErrorLine(name, rt::ErrorKind::Damaged);
+    failures += "\n" + data::tableErrorLine(name, damaged(checked->damage));
     return false;
 }
 

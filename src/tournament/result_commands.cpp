@@ -29,11 +29,11 @@ namespace velm::tournament {
 namespace {
 
 // Tells that a table cannot be opened (or not in the order needed), with the server's
-// message, and for a damaged table how it is repaired.
+// message, and for a damaged table what the user does about it.
 void tableFailed(const char* className, const dbs::DbServer& server, const std::string& consequence = {})
 {
-    const std::string repair =
-        server.isDamaged() ? "\r\n" + data::tournament::repairAdvice(server.filePath()) : std::string();
+    const std::string advice = data::tournament::damageAdvice(server);
+    const std::string repair = advice.empty() ? std::string() : "\r\n" + advice;
     toolkit::STOPBOX("Die Tabelle " + std::string(className) +
                      " kann nicht ge\xF6"
                      "ffnet werden.\r\n" +

@@ -457,6 +457,33 @@ TEST_F(BackupRestore, HostileArchivesChangeNothing)
     EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
 }
 
+// A set whose event table cannot be opened, its version byte overwritten: the restore names
+// the table and what is wrong with it, and adds nothing.
+TEST_F(BackupRestore, ARestoreNamesWhatIsWrongWithADamagedTableOfTheSet)
+{
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::_VACOPYBACKUPFILES(*host, "S000000042").ok());
+    }
+    const fs::path set = programFolder() / "BCKData";
+    std::string events = fileBytes(set / "QMSTAMM.DBF");
+    events[0] = '\x77';
+    const fs::path archive = root() / "Stick" / "damaged.zip";
+    writeArchive(archive, {{"QMSTAMM.DBF", events},
+                           {"APRSTAMM.DBF", fileBytes(set / "APRSTAMM.DBF")},
+                           {"S000000042APR.DBF", fileBytes(set / "S000000042APR.dbf")}});
+    auto other = otherInstallation();
+    const auto dataBefore = folderBytes(root() / "Other" / "DATA");
+    BoxRecorder boxes;
+    EXPECT_EQ(events::DOIMPORT(*other, archive.string()), 0u);
+    const bool named = std::any_of(boxes.boxes.begin(), boxes.boxes.end(), [](const auto& box) {
+        return box.text.find("Die Tabelle QMSTAMM.DBF ist besch\xE4"
+                             "digt: die Tabellenversion ist unbekannt.") != std::string::npos;
+    });
+    EXPECT_TRUE(named) << boxes.boxes.back().text;
+    EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == dataBefore);
+}
+
 // A restore from a damaged archive says why: the packer's own reason, in German, stands in
 // the message under the packer's end, and nothing is added.
 TEST_F(BackupRestore, ARestoreFromADamagedArchiveShowsThePackersReason)

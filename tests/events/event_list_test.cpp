@@ -90,7 +90,7 @@ TEST_F(EventList, AListEmptyBecauseItsTableDoesNotOpenSaysWhy)
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].icon, gui::MsgIcon::Stop);
     EXPECT_EQ(boxes.boxes[0].text, data::tableUnreadableText("QMSTAMM.DBF: besch\xE4"
-                                                              "digt",
+                                                              "digt (die Datei ist leer)",
                                                               data::kListStaysEmptyText));
 }
 
@@ -144,8 +144,10 @@ TEST_P(ReadOnlyEventList, SaysSoWhenItOpensAndRefusesEveryWriteAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(DamagedOrWriteProtected, ReadOnlyEventList,
-                         ::testing::Values(ReadOnlyEvents{"RepairRefused", true, "QMSTAMM.DBF: besch\xE4"
-                                                                                 "digt"},
+                         ::testing::Values(ReadOnlyEvents{"RepairRefused", true,
+                                                          "QMSTAMM.DBF: besch\xE4"
+                                                          "digt (der Kopf z\xE4hlt mehr Datens\xE4tze, als die "
+                                                          "Datei enth\xE4lt (1 vollst\xE4ndigen))"},
                                            ReadOnlyEvents{"Mode444", false,
                                                           "QMSTAMM.DBF: keine Berechtigung (Zugriff verweigert)"}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -5,6 +5,7 @@
 
 #include "data/apr.h"
 #include "data/richterdb.h"
+#include "data/table_messages.h"
 #include "data/ve.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
@@ -54,6 +55,13 @@ void putLe32(std::string& bytes, std::size_t at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The number of tags the table opens with.
+int tagsOf(const fs::path& table)
+{
+    dbs::DbServer server(dbs::OpenSpec{table, true, true});
+    return server.ORDERCOUNT();
 }
 
 bool anyBoxSays(const BoxRecorder& boxes, std::string_view part)
@@ -192,7 +200,9 @@ TEST_P(DamagedTable, WhoseHeaderCountsMoreRecordsIsNamedAndLeftAsItIsWhenDecline
     BoxRecorder boxes(declineQuestions);
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_TRUE(anyBoxSays(boxes, damagedQuestion() + ":\nTabelle")) << allTexts(boxes);
-    EXPECT_TRUE(anyBoxSays(boxes, "besch\xE4" "digt und nur lesbar:\n" + std::string(GetParam().table) + ": "))
+    EXPECT_TRUE(anyBoxSays(boxes, std::string(shell::kDamagedHeading) + "\n" + GetParam().table +
+                                      ": der Kopf z\xE4hlt mehr Datens\xE4tze, als die Datei enth\xE4lt (2 "
+                                      "vollst\xE4ndige)\n" + std::string(shell::kRepairAgainText)))
         << allTexts(boxes);
     EXPECT_EQ(bytesOf(table), bytes);
     EXPECT_FALSE(fs::exists(table.string() + ".1.bak"));
@@ -257,7 +267,11 @@ TEST_P(DamagedTable, WithRowsAppendedByAToolThatKeepsNoIndexIsRepairedSoThatTheR
     BoxRecorder boxes;
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_TRUE(anyBoxSays(boxes, damagedQuestion())) << allTexts(boxes);
-    EXPECT_TRUE(anyBoxSays(boxes, "2 Eintr\xE4ge f\xFCr 302 Datens\xE4tze, 300 fehlen")) << allTexts(boxes);
+    // Every tag lacks the same rows: the question says so once, for the index file.
+    EXPECT_TRUE(anyBoxSays(boxes, damagedQuestion() + ":\nTabelle \"" + GetParam().table + "\": Index \"" +
+                                      GetParam().index + "\", " + std::to_string(GetParam().tags) +
+                                      " Sortierungen: je 2 Eintr\xE4ge f\xFCr 302 Datens\xE4tze, 300 fehlen\n\n"))
+        << allTexts(boxes);
     expectSound();
     EXPECT_TRUE(found(100));
     EXPECT_TRUE(found(399));
@@ -362,6 +376,25 @@ TEST_F(StartedFolder, AReadableTableIsNamedAsReadOnlyAndAnUnreadableOneWithItsRe
     }
 }
 
+// A table whose header cannot be read (a version byte no dBase program writes) does not
+// open, and no repair can mend it: the summary names what is wrong and what the office does,
+// with the data folder, and the file stays as it is.
+TEST_F(StartedFolder, ATableThatCannotBeOpenedIsNamedWithWhatIsWrongAndWhatToDo)
+{
+    const fs::path countries = *dbs::findFile(dataFolder() / "LAND.DBF");
+    std::string bytes = bytesOf(countries);
+    bytes[0] = '\x77';
+    writeBytes(countries, bytes);
+    BoxRecorder boxes;
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    ASSERT_EQ(boxes.boxes.size(), 1u) << allTexts(boxes);
+    EXPECT_EQ(boxes.boxes[0].text, std::string(shell::kUnrepairableHeading) +
+                                       "\nLAND.DBF: die Tabellenversion ist unbekannt\n" +
+                                       data::unrepairableTableAdvice(window->CDATAPATH));
+    EXPECT_NE(boxes.boxes[0].text.find(dataFolder().string()), std::string::npos);
+    EXPECT_EQ(bytesOf(countries), bytes);
+}
+
 // The results table of the active event with rows another tool appended: named as damaged,
 // and, when the repair is declined, listed as a table whose index lacks rows.
 TEST_F(StartedFolder, AResultsTableWithRowsWithoutKeysIsNamedAndLeftAsItIsWhenTheRepairIsDeclined)
@@ -374,7 +407,11 @@ TEST_F(StartedFolder, AResultsTableWithRowsWithoutKeysIsNamedAndLeftAsItIsWhenTh
     ASSERT_TRUE(shell::runStartupCheck(*window));
     EXPECT_TRUE(anyBoxSays(boxes, "Die Tabelle S000000001APR.DBF ist besch\xE4" "digt")) << allTexts(boxes);
     EXPECT_TRUE(anyBoxSays(boxes, "0 Eintr\xE4ge f\xFCr 3 Datens\xE4tze, 3 fehlen")) << allTexts(boxes);
-    EXPECT_TRUE(anyBoxSays(boxes, std::string(shell::kIncompleteIndexHeading) + "\nS000000001APR.DBF"))
+    EXPECT_TRUE(anyBoxSays(boxes, std::string(shell::kIncompleteIndexHeading) +
+                                      "\nS000000001APR.DBF: Index \"S000000001APR.CDX\", " +
+                                      std::to_string(tagsOf(results)) +
+                                      " Sortierungen: je 0 Eintr\xE4ge f\xFCr 3 Datens\xE4tze, 3 fehlen\n" +
+                                      std::string(shell::kRepairAgainText)))
         << allTexts(boxes);
     // No repair: no backup, the index as it was (the table itself stays writable, and the
     // upgrade's results pass gives the new rows their identifiers).

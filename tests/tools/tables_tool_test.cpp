@@ -4,6 +4,7 @@
 // tables and lost indexes after backups, but only while no other program has them open.
 
 #include "tables/tables_tool.h"
+#include "data/table_messages.h"
 #include "data/tournament/competition_key.h"
 #include "data/tournament/event_lookups.h"
 #include "data/tournament/tournament_table.h"
@@ -477,21 +478,49 @@ TEST(TablesTool, RepairRebuildsUniqueAndForTagsWithTheRecordsTheyTake)
     EXPECT_EQ(walk("BLZ"), (std::vector<std::uint32_t>{2, 1, 3, 4}));
 }
 
+// The tags of a table that hold one entry per record (neither UNIQUE nor with a FOR
+// condition): those whose entries are counted against the records.
+int countedTags(const fs::path& table)
+{
+    auto opened = xbase::Table::open(table);
+    EXPECT_TRUE(opened.ok()) << opened.error();
+    if (!opened)
+        return 0;
+    int counted = 0;
+    for (int order = 1; order <= (*opened)->orderCount(); ++order)
+        if (const auto tag = (*opened)->orderInfo(order))
+            counted += !tag->unique && tag->forExpression.empty();
+    return counted;
+}
+
 // A table that is no dBase table at all cannot be held for the check, let alone repaired:
-// the repair names it, ends with 1 and says nothing of sound tables; it changes nothing.
+// the check and the repair name it with what is wrong, say that it cannot be repaired and
+// what the office does (its files replaced in the folder), end with 1, and the repair says
+// nothing of sound tables; nothing is changed.
 TEST(TablesTool, ATableTheRepairCannotOpenIsNamedAndNothingIsCalledSound)
 {
     test::TempDir root;
     const fs::path folder = root / "sample";
-    ASSERT_EQ(runProgram({"sample", folder.string()}).code, 0);
+    ASSERT_EQ(run({"sample", folder.string()}).code, 0);
     std::ofstream(folder / "BLZ.DBF", std::ios::binary | std::ios::trunc) << "kein dBase";
     const auto before = snapshot(folder);
+    const std::string advice = data::unrepairableTableAdvice(folder.string()) + "\n";
 
-    const ToolRun repaired = runProgram({"repair", folder.string()});
+    const ToolRun check = run({"check", folder.string()});
+    EXPECT_EQ(check.code, 1) << check.out;
+    EXPECT_NE(check.out.find("BLZ.DBF: BESCH\xC4"
+                             "DIGT: Tabelle \"BLZ.DBF\": die Datei ist zu kurz f\xFCr eine dBase-Tabelle "
+                             "(kann nicht repariert werden)\n"),
+              std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find(advice), std::string::npos) << check.out;
+
+    const ToolRun repaired = run({"repair", folder.string()});
     EXPECT_EQ(repaired.code, 1) << repaired.out << repaired.err;
-    EXPECT_TRUE(repaired.err.starts_with("BLZ.DBF: ")) << repaired.err;
-    EXPECT_NE(repaired.err.find("(kann nicht repariert werden)\n"), std::string::npos) << repaired.err;
-    EXPECT_EQ(repaired.out, "Es wurde nichts ge\xC3\xA4ndert.\nGepr\xC3\xBC"
+    EXPECT_EQ(repaired.err, "BLZ.DBF: Tabelle \"BLZ.DBF\": die Datei ist zu kurz f\xFCr eine dBase-Tabelle "
+                            "(kann nicht repariert werden)\n" +
+                                advice);
+    EXPECT_EQ(repaired.out, "Es wurde nichts ge\xE4ndert.\nGepr\xFC"
                             "fte Veranstaltungen: S000000001\n");
     EXPECT_EQ(snapshot(folder), before);
 }
@@ -521,6 +550,13 @@ TEST(TablesTool, RowsAppendedWithoutTheirKeysAreNamedByTheCheckAndMendedByTheRep
         EXPECT_NE(lines[0].find(" Eintr"), std::string::npos) << lines[0];
         EXPECT_TRUE(lines[0].ends_with(", 1 fehlt")) << lines[0];
     }
+    // The tags of one index lack the same row: one line for them all, not one per tag.
+    EXPECT_EQ(check.out.find("\n  "), std::string::npos) << check.out;
+    EXPECT_EQ(linesStartingWith(check.out, "S000000001vapr.dbf: ")[0],
+              "S000000001vapr.dbf: BESCH\xC4"
+              "DIGT: Tabelle \"S000000001vapr.dbf\": Index \"S000000001vapr.cdx\", " +
+                  std::to_string(countedTags(folder / "S000000001vapr.dbf")) +
+                  " Sortierungen: je 0 Eintr\xE4ge f\xFCr 1 Datensatz, 1 fehlt");
     EXPECT_NE(check.out.find("PR.DBF: OK\n"), std::string::npos) << check.out;
     EXPECT_EQ(snapshot(folder), before);
 

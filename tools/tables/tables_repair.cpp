@@ -2,6 +2,7 @@
 
 #include "tables/tables_tool.h"
 
+#include "data/table_messages.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/dbserver/table_repair.h"
 #include "platform/runtime/result.h"
@@ -28,6 +29,7 @@ struct Survey {
     std::vector<CheckedTable> empty;
     std::vector<std::string> inUse;
     std::vector<std::string> unopened;
+    bool unopenedDamaged = false;  // among them a table too damaged to open
 };
 
 // Holds and checks every table present, one after the other; a sound one is let go at
@@ -53,6 +55,7 @@ Survey survey(const Command& command, const std::vector<std::string>& events)
                 found.inUse.push_back(name);
             else
                 found.unopened.push_back(name + ": " + indented(held.error()));
+            found.unopenedDamaged = found.unopenedDamaged || held.is(rt::ErrorKind::Damaged);
             continue;
         }
         auto fault = held->fault();
@@ -84,7 +87,7 @@ bool renewEmpty(const Command& command, const CheckedTable& empty, std::ostream&
     const std::string name = empty.path.filename().string();
     if (empty.table->creation == tt::TableCreation::Never) {
         err << name << ": ist leer (0 Byte); diese Tabelle legt das Turnierprogramm an, nicht dieses Programm "
-                       "(kann nicht repariert werden)\n";
+                    << kUnrepairableMark << '\n';
         return false;
     }
     auto report = dbs::renewEmptyTable(empty.path, [&]() -> rt::Result<std::string> {
@@ -121,7 +124,9 @@ int repairTables(const Command& command, std::ostream& out, std::ostream& err)
     }
     int result = found.unopened.empty() ? kExitDone : kExitTableFault;
     for (const std::string& line : found.unopened)
-        err << line << " (kann nicht repariert werden)\n";
+        err << line << " " << kUnrepairableMark << '\n';
+    if (found.unopenedDamaged)
+        err << data::unrepairableTableAdvice(command.folder.string()) << '\n';
     bool backedUp = !found.toRepair.empty();
     for (const CheckedTable& empty : found.empty) {
         if (!renewEmpty(command, empty, out, err))

@@ -43,6 +43,9 @@ std::vector<CheckedTable> checkedTables(const Command& command, const std::vecto
 // aufgebaut, 15 Zeilen"; empty when it made nothing else.
 std::string creationDetails(const data::tournament::CreationOutcome& made);
 
+// Said after a table no repair can mend.
+inline constexpr const char* kUnrepairableMark = "(kann nicht repariert werden)";
+
 // A message of several lines under a table's line: its further lines indented.
 std::string indented(std::string text);
 

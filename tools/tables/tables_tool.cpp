@@ -4,6 +4,7 @@
 #include "tables/tables_scope.h"
 
 #include "data/data_host.h"
+#include "data/table_messages.h"
 #include "data/tournament/localisation_tables.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
@@ -98,42 +99,60 @@ int list(const Command& command, std::ostream& out)
 const char* const kDamagedText = "BESCH\xC4"
                                  "DIGT: ";
 
+// What a table's line says when it is not sound, and whether no repair can mend it.
+struct Fault {
+    std::string text;  // empty when the table is sound
+    bool unrepairable = false;
+};
+
 // Opens the table read-only as every station does and looks at it as Velm's start-up check
-// looks at its own tables: empty when it is sound, else what is wrong (a damaged table, a
-// missing index, an index that lacks rows another dBase tool appended).
-std::string faultOf(const fs::path& table)
+// looks at its own tables: a damaged table, a missing index, an index that lacks rows
+// another dBase tool appended. A table too damaged to open (not one of no bytes, which the
+// repair makes anew) cannot be repaired.
+Fault faultOf(const fs::path& table)
 {
     dbs::DbServer server(dbs::OpenSpec{table, true, true});
-    if (!server.isOpen())
-        return indented("FEHLER: " + server.STATUS());
+    if (!server.isOpen()) {
+        if (server.statusKind() != rt::ErrorKind::Damaged)
+            return {indented("FEHLER: " + server.STATUS())};
+        if (dbs::isEmptyFile(table))
+            return {indented(kDamagedText + server.STATUS())};
+        return {indented(kDamagedText + server.STATUS() + " " + kUnrepairableMark), true};
+    }
     const auto checked = server.checkForDamage();
     if (!checked)
-        return indented("FEHLER: " + checked.error());
+        return {indented("FEHLER: " + checked.error())};
     if (!checked->sound())
-        return indented(kDamagedText + checked->damage);
+        return {indented(kDamagedText + checked->damage)};
     return {};
 }
 
-// Reports one table OK, damaged or missing; whether it is sound or missing.
-bool checkTable(const fs::path& path, std::ostream& out)
+// Reports one table OK, damaged or missing; what is wrong with it.
+Fault checkTable(const fs::path& path, std::ostream& out)
 {
     const auto found = dbs::findFile(path);
     if (!found) {
         out << path.filename().string() << ": fehlt\n";
-        return true;
+        return {};
     }
-    const std::string fault = faultOf(*found);
-    out << found->filename().string() << ": " << (fault.empty() ? "OK" : fault) << '\n';
-    return fault.empty();
+    Fault fault = faultOf(*found);
+    out << found->filename().string() << ": " << (fault.text.empty() ? "OK" : fault.text) << '\n';
+    return fault;
 }
 
 int check(const Command& command, std::ostream& out)
 {
     const std::vector<std::string> events = checkedEvents(command);
     int result = kExitDone;
-    for (const auto& checked : checkedTables(command, events))
-        if (!checkTable(checked.path, out))
+    bool unrepairable = false;
+    for (const auto& checked : checkedTables(command, events)) {
+        const Fault fault = checkTable(checked.path, out);
+        if (!fault.text.empty())
             result = kExitTableFault;
+        unrepairable = unrepairable || fault.unrepairable;
+    }
+    if (unrepairable)
+        out << data::unrepairableTableAdvice(command.folder.string()) << '\n';
     out << checkedEventsLine(events) << '\n';
     return result;
 }
@@ -231,8 +250,8 @@ int create(const Command& command, std::ostream& out, std::ostream& err, bool ev
         // A table that is there but damaged (its index lost, say) is left for the repair.
         if (!made->tableCreated)
             if (const auto found = dbs::findFile(*path))
-                if (const std::string fault = faultOf(*found); !fault.empty()) {
-                    out << ", " << fault;
+                if (const Fault fault = faultOf(*found); !fault.text.empty()) {
+                    out << ", " << fault.text;
                     result = kExitTableFault;
                 }
         out << '\n';

@@ -175,6 +175,8 @@ std::string encodeHeader(const DbfHeader& header)
 rt::Result<DbfHeader> decodeHeader(std::string_view bytes, std::uint64_t fileSize, std::string_view fileName)
 {
     const std::string where = "Tabelle \"" + std::string(fileName) + "\": ";
+    if (fileSize == 0)
+        return rt::fail(rt::ErrorKind::Damaged, where + "die Datei ist leer");
     if (bytes.size() < dbf::kHeaderSize || fileSize < dbf::kHeaderSize)
         return rt::fail(rt::ErrorKind::Damaged, where + "die Datei ist zu kurz f\xFCr eine dBase-Tabelle");
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

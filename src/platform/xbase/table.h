@@ -374,6 +374,7 @@ private:
     rt::Status requireStructuralIndex() const;
     void markDamaged(const std::string& reason);
     void markOrderDamaged(Order& order, const std::string& reason);
+    void markOrdersLackingKeys(const std::vector<Order*>& orders, const std::string& reason);
     rt::Status repairFiles(std::string& report, const std::vector<OrderSpec>& lostIndexTags);
     rt::Result<std::string> buildLostIndex(const std::vector<OrderSpec>& tags);
     rt::Status openIndexFile(const std::filesystem::path& path, bool structural, bool create);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace velm::xbase {
@@ -140,6 +141,9 @@ rt::Status Table::checkKeyCounts()
         if (!lock.ok())
             return lock.status();
         (void)refreshCount();
+        // The rows another tool appended lack their keys in every tag alike: the tags that
+        // lack the same number of entries are named on one line, not one line each.
+        std::map<std::uint64_t, std::vector<Order*>> lacking;
         for (auto& order : impl_->orders) {
             if (order->index != index.get() || !order->damage.empty() || order->info.unique ||
                 !order->info.forExpression.empty())
@@ -150,12 +154,26 @@ rt::Status Table::checkKeyCounts()
             if (!keys)
                 markOrderDamaged(*order, keys.error());
             else if (*keys < impl_->count)
-                markOrderDamaged(*order, keyCountDamage(*keys, impl_->count));
+                lacking[*keys].push_back(order.get());
         }
+        for (const auto& [keys, orders] : lacking)
+            markOrdersLackingKeys(orders, keyCountDamage(keys, impl_->count));
     }
     if (damaged())
         return rt::fail(rt::ErrorKind::Damaged, impl_->damage);
     return {};
+}
+
+// Marks the tags `orders` of one index, each lacking the same entries (`reason`): one tag is
+// named as any damaged tag is, several by their number, on one line.
+void Table::markOrdersLackingKeys(const std::vector<Order*>& orders, const std::string& reason)
+{
+    if (orders.size() == 1)
+        return markOrderDamaged(*orders.front(), reason);
+    for (Order* order : orders)
+        order->damage = reason;
+    markDamaged("Index \"" + orders.front()->index->path.filename().string() + "\", " + std::to_string(orders.size()) +
+                " Sortierungen: je " + reason);
 }
 
 rt::Result<std::string> Table::repair(const std::filesystem::path& path)

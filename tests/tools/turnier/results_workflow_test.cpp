@@ -7,6 +7,7 @@
 #include "turnier/turnier_window.h"
 
 #include "data/data_host.h"
+#include "data/table_messages.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
@@ -179,6 +180,16 @@ protected:
                 EXPECT_EQ(dialog->controlText("FRAGE"), question);
             dialog->SETSUCHWERT(text);
             dialog->OK();
+            return true;
+        };
+    }
+
+    // Closes any dialog at once and counts it in `opened`: for commands that must ask nothing.
+    static std::function<bool(QWidget*)> closeCounting(int& opened)
+    {
+        return [&opened](QWidget* modal) {
+            ++opened;
+            modal->close();
             return true;
         };
     }
@@ -818,11 +829,7 @@ TEST_F(SampleFolderExport, ACompetitionOfAKindNotComputedIsRefusedNamingItsKind)
         SCOPED_TRACE(c.number);
         boxes.boxes.clear();
         int further = 0;
-        answerDialogs({typeSearch(c.number), [&further](QWidget* modal) {
-                           ++further;
-                           modal->close();
-                           return true;
-                       }});
+        answerDialogs({typeSearch(c.number), closeCounting(further)});
         ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
         EXPECT_EQ(further, 0);
         ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
@@ -930,11 +937,7 @@ TEST_F(SampleFolderExport, TheResultCommandsRefuseADamagedStartersTableBeforeAsk
             SCOPED_TRACE(command);
             boxes.boxes.clear();
             int asked = 0;
-            answerDialogs({[&asked](QWidget* modal) {
-                ++asked;
-                modal->close();
-                return true;
-            }});
+            answerDialogs({closeCounting(asked)});
             ASSERT_TRUE(window.dispatchCommand(command));
             EXPECT_EQ(asked, 0);
             ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
@@ -950,6 +953,31 @@ TEST_F(SampleFolderExport, TheResultCommandsRefuseADamagedStartersTableBeforeAsk
         }
         EXPECT_EQ(readFile(starters), before);
     }
+}
+
+// A starters table whose header cannot be read (its version byte overwritten) does not open,
+// and no repair mends it: the result commands name what is wrong and that its files are to be
+// replaced in the data folder, instead of the repair.
+TEST_F(SampleFolderExport, TheResultCommandsSayWhatToDoWithAStartersTableThatCannotBeOpened)
+{
+    const fs::path starters = dataFolder() / "S000000001vapr.dbf";
+    std::string bytes = readFile(starters);
+    bytes[0] = '\x77';
+    std::ofstream(starters, std::ios::binary | std::ios::trunc) << bytes;
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    window.show();
+    boxes.boxes.clear();
+    int asked = 0;
+    answerDialogs({closeCounting(asked)});
+    ASSERT_TRUE(window.dispatchCommand(command::kComputeResults));
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes.front().text,
+              "Die Tabelle VAPR kann nicht ge\xF6"
+              "ffnet werden.\r\nTabelle \"S000000001vapr.dbf\": die Tabellenversion ist unbekannt\r\n" +
+                  data::unrepairableTableAdvice(fs::absolute(dataFolder()).string()));
+    EXPECT_EQ(readFile(starters), bytes);
 }
 
 // With the starters' index file gone the export stops with the table engine's message and
