@@ -105,14 +105,19 @@ constexpr auto kResultsLockRetry = std::chrono::milliseconds(100);
 // the copy is made (every write and append takes a record lock, which the file lock keeps
 // out), so the copy is never torn by a write that overlaps it. While another station holds
 // a lock in the table longer than a short wait, the backup is refused with a message. A
-// table known to be damaged, or one of no bytes, is refused with the way to its repair.
-rt::Status copyResultsTable(const fs::path& results, const fs::path& target, std::string_view repairOffered)
+// table known to be damaged, or one of no bytes, is refused with the way to its repair: the
+// start-up check offers it for the active event's table (and makes one of no bytes anew);
+// the activation of another event offers it for a table that opens, and refuses the event
+// when its table does not open.
+rt::Status copyResultsTable(const fs::path& results, const fs::path& target, bool activeEvent)
 {
     const std::string name = target.filename().string();
     if (dbs::isEmptyFile(results))
-        return refuseDamaged(name, "die Datei ist leer (0 Byte)", repairOffered);
+        return refuseDamaged(name, "die Datei ist leer (0 Byte)",
+                             activeEvent ? kRepairAtNextStart : kBeyondRepair);
     dbs::DbServer table(dbs::OpenSpec{results});
-    if (auto unusable = refuseUnusable(table, name, repairOffered); !unusable)
+    if (auto unusable = refuseUnusable(table, name, activeEvent ? kRepairAtNextStart : kRepairOnActivation);
+        !unusable)
         return unusable;
     const auto giveUp = std::chrono::steady_clock::now() + kResultsLockWait;
     while (!table.FLOCK()) {
@@ -228,12 +233,9 @@ rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number)
         return checked.failure();
     const fs::path backup = host.backupFolder();
     const std::string resultsName = *checked + "APR.dbf";
-    // The start-up check offers the repair of the active event's results table; that of any
-    // other event is offered when it is activated.
-    const std::string_view repairOffered =
-        *checked == host.dataHost().CVANUMMER() ? kRepairAtNextStart : kRepairOnActivation;
+    const bool activeEvent = *checked == host.dataHost().CVANUMMER();
     if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName))
-        if (auto copied = copyResultsTable(*results, backup / resultsName, repairOffered); !copied)
+        if (auto copied = copyResultsTable(*results, backup / resultsName, activeEvent); !copied)
             return copied;
     // The exams and the event are only read: tables that can only be read serve.
     data::PRSTAMM exams(host.dataHost(), data::OpenArgs::forReading());

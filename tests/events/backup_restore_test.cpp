@@ -616,6 +616,7 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedIsNotBackedUp)
     };
     const std::string nextStart = "Velm bietet die Reparatur beim n\xE4" "chsten Start an";
     const std::string onActivation = "Velm bietet die Reparatur an, wenn Sie die Veranstaltung aktivieren";
+    const std::string beyondRepair = "Velm kann diese Tabelle nicht reparieren.";
     struct Case {
         const char* what;
         std::function<void()> damage;
@@ -630,8 +631,12 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedIsNotBackedUp)
         {"results cut in a record", [&] { fs::resize_file(results, fs::file_size(results) - 100); },
          "S000000042APR.dbf", false, onActivation},
         {"results of no bytes", [&] { fs::resize_file(results, 0); }, "S000000042APR.dbf", true, nextStart},
+        // The activation of an event whose results table does not open is refused, so no
+        // repair is offered there.
+        {"results of no bytes (not active)", [&] { fs::resize_file(results, 0); }, "S000000042APR.dbf", false,
+         beyondRepair},
         {"results cut in its header", [&] { fs::resize_file(results, 200); }, "S000000042APR.dbf", false,
-         "Velm kann diese Tabelle nicht reparieren."},
+         beyondRepair},
         {"exams count too high", [&] { setCount(exams, 60); }, "APRSTAMM.DBF", false, nextStart},
         // Last: the results table keeps the index file made here.
         {"results index damaged",
