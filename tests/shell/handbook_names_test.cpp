@@ -11,6 +11,7 @@
 #include "events/event_deletion.h"
 #include "events/event_list.h"
 #include "events/event_numbers.h"
+#include "events/event_restore.h"
 #include "events/stammtab.h"
 #include "events/vanumdlg.h"
 #include "exams/badge_type_chooser.h"
@@ -180,6 +181,7 @@ std::string plain(std::string_view programText)
 const std::vector<OtherText>& otherTexts()
 {
     static const std::string unsavedInput = exams::unsavedInputQuestion("\x85");
+    static const std::string unreachableFolder = dataFolderUnreachableText("\x85");
     static const std::vector<OtherText> texts{
         // The reading convention of the handbook's introduction.
         {"Menü → Eintrag"},
@@ -193,7 +195,9 @@ const std::vector<OtherText>& otherTexts()
         {"APRSTAMM.DBF"},
         {"Lvbnum.dbf"},
         {"NF.DBF"},
+        {"QMSTAMM.DBF"},
         {"QMSTAMMLOC.DBF"},
+        {"QMARCHIV.DBF"},
         {"RICHTER.DBF"},
         {"VEREIN.DBF"},
         {"S000000001vapr.dbf"},
@@ -243,6 +247,7 @@ const std::vector<OtherText>& otherTexts()
         {"Die Eingaben f\xC3\xBCr \xE2\x80\xA6 sind noch nicht gespeichert. Jetzt speichern?", unsavedInput},
         {"Velm wird gestartet"},
         {"Speichern OK", exams::kSavedText},
+        {"Der Vermerk 'Bestanden' wird nicht gespeichert!", exams::kTickRefusedText},
         {"Richterzuordnung nur 1 x möglich", exams::kJudgeTwiceCaption},
         {"Velm ist bereits gestartet."},
         {"Velm wird jetzt eine Standardveranstaltung anlegen.", kSampleEventText},
@@ -263,6 +268,7 @@ const std::vector<OtherText>& otherTexts()
         {"Ausgabe in das Verzeichnis … erfolgt"},
         {"Export auf Laufwerk … beendet."},
         {"Diese Veranstaltung ist bereits vorhanden"},
+        {"Import der Datensicherung erfolgreich beendet", events::kImportDoneText},
         {"Reorganisation abgeschlossen", kReorgDone},
         {"Die Tabelle … ist beschädigt: … Soll sie jetzt repariert werden? Vorher werden die Dateien der "
          "Tabelle gesichert."},
@@ -270,6 +276,7 @@ const std::vector<OtherText>& otherTexts()
          "Soll sie jetzt neu angelegt werden? Die leere Datei wird vorher gesichert."},
         {"keine Berechtigung (Zugriff verweigert)"},
         {"Velm wird beendet.", kProgramEndsText},
+        {"Der Datenordner … ist nicht erreichbar.", unreachableFolder},
         {"… Einträge für … Datensätze, … fehlen"},
         {"Folgende Tabellen sind beschädigt und nur lesbar:", kDamagedHeading},
         {"Velm bietet die Reparatur beim nächsten Start wieder an.", kRepairAgainText},
