@@ -148,22 +148,26 @@ TEST_F(ResultWindowInput, RemovingAnsweredNoLeavesNothingChosenAndASaveFromTheKe
 }
 
 // Grades typed and not saved are not dropped without a question when another participant is
-// chosen, a new one is to be entered or the window closes: "Ja" saves them and goes on,
-// "Nein" drops them and goes on, "Abbrechen" stays on the participant with what was typed.
+// chosen, a new one is to be entered, the participant is edited or kept after "Teilnehmer
+// entfernen", or the window closes: "Ja" saves them and goes on, "Nein" drops them and goes
+// on, "Abbrechen" stays on the participant with what was typed.
 TEST_F(ResultWindowInput, TypedGradesAreSavedDroppedOrKeptAsTheUserAnswers)
 {
     ASSERT_TRUE(dbs::ensureTable(dataFolder() / "VEREIN.DBF", data::VE::LAYOUT()));
-    enum class Leave { ChooseAnother, NewParticipant, Close };
+    enum class Leave { ChooseAnother, NewParticipant, Edit, RemoveDeclined, Close };
     struct Case {
         Leave leave;
         char answer;  // the letter pressed in the question
         bool saved;   // the typed grade went into the participant's record
-        bool left;    // the command went on (another participant, the dialog, closing)
+        bool left;    // the command went on (another participant, the dialog, an empty form, closing)
     };
     const Case cases[] = {
         {Leave::ChooseAnother, 'j', true, true},  {Leave::ChooseAnother, 'n', false, true},
         {Leave::ChooseAnother, 'a', false, false}, {Leave::NewParticipant, 'j', true, true},
         {Leave::NewParticipant, 'n', false, true}, {Leave::NewParticipant, 'a', false, false},
+        {Leave::Edit, 'j', true, true},            {Leave::Edit, 'n', false, true},
+        {Leave::Edit, 'a', false, false},          {Leave::RemoveDeclined, 'j', true, true},
+        {Leave::RemoveDeclined, 'n', false, true}, {Leave::RemoveDeclined, 'a', false, false},
         {Leave::Close, 'j', true, true},           {Leave::Close, 'n', false, true},
         {Leave::Close, 'a', false, false},
     };
@@ -182,7 +186,10 @@ TEST_F(ResultWindowInput, TypedGradesAreSavedDroppedOrKeptAsTheUserAnswers)
         type("9");
         key(Qt::Key_Return);
 
-        KeyedBoxes answers([&c](const gui::MessageBoxRequest&) { return c.answer; });
+        // The removal's question is answered "Nein"; the one about the entries as the case says.
+        KeyedBoxes answers([&c](const gui::MessageBoxRequest& box) {
+            return box.buttons == gui::MsgButtons::YesNoCancel ? c.answer : 'n';
+        });
         auto dialogOpened = std::make_shared<bool>(false);
         switch (c.leave) {
         case Leave::ChooseAnother:
@@ -190,25 +197,35 @@ TEST_F(ResultWindowInput, TypedGradesAreSavedDroppedOrKeptAsTheUserAnswers)
             key(Qt::Key_Down);
             gui::processPendingEvents();
             break;
-        case Leave::NewParticipant: {
+        case Leave::NewParticipant:
+        case Leave::Edit: {
             auto watching = std::make_shared<bool>(true);
             cancelParticipantDialog(watching, dialogOpened);
-            window->TLNNEU();
+            if (c.leave == Leave::Edit)
+                window->TLNEDIT();
+            else
+                window->TLNNEU();
             *watching = false;
             break;
         }
+        case Leave::RemoveDeclined: window->TLNDELETE(); break;
         case Leave::Close: window->FILECLOSE(); break;
         }
-        ASSERT_EQ(answers.boxes.size(), 1u);
-        EXPECT_EQ(answers.boxes[0].text, exams::unsavedInputQuestion("Ben Albers"));
-        EXPECT_EQ(answers.boxes[0].buttons, gui::MsgButtons::YesNoCancel);
+        ASSERT_EQ(answers.boxes.size(), c.leave == Leave::RemoveDeclined ? 2u : 1u);
+        EXPECT_EQ(answers.boxes.back().text, exams::unsavedInputQuestion("Ben Albers"));
+        EXPECT_EQ(answers.boxes.back().buttons, gui::MsgButtons::YesNoCancel);
         EXPECT_EQ(read<data::APR>(albers, "FELD1"), c.saved ? "9" : "6.0");
         switch (c.leave) {
         case Leave::ChooseAnother:
             EXPECT_EQ(window->controlText("VORNACHNAME"), c.left ? "Dirk Claasen" : "Ben Albers");
             EXPECT_EQ(window->chosenEntry(), c.left ? 2 : 1);
             break;
-        case Leave::NewParticipant: EXPECT_EQ(*dialogOpened, c.left); break;
+        case Leave::NewParticipant:
+        case Leave::Edit: EXPECT_EQ(*dialogOpened, c.left); break;
+        case Leave::RemoveDeclined:
+            EXPECT_EQ(window->shownRecord(), c.left ? 0u : albers);
+            EXPECT_EQ(window->chosenEntry(), c.left ? 0 : 1);
+            break;
         case Leave::Close: EXPECT_EQ(fake->removals > 0, c.left); break;
         }
         if (!c.left)
