@@ -27,6 +27,16 @@ Presence participantPresence(const APR& results, std::string_view examNumber)
     return Presence::Present;
 }
 
+const dbs::RecordKey& participantKey()
+{
+    static const dbs::RecordKey key = [](const dbs::DbServer& results) {
+        const auto field = [&](std::string_view name) { return rt::AllTrim(dbs::asText(results.FIELDGET(name))); };
+        const std::string person = field("TID");
+        return field("PRNUM") + "|" + (person.empty() ? field("NNAME") + "|" + field("VNAME") : person);
+    };
+    return key;
+}
+
 ExamHold::ExamHold(PRSTAMM& exams, std::uint32_t examRecord, std::string_view eventNumber,
                    std::string_view examNumber, std::chrono::milliseconds patience)
     : exams_(exams)

@@ -9,6 +9,7 @@
 
 #include "data/apr.h"
 #include "data/prstamm.h"
+#include "platform/dbserver/listed_record.h"
 
 #include <chrono>
 #include <cstdint>
@@ -42,6 +43,11 @@ Presence examPresence(PRSTAMM& exams, std::uint32_t examRecord, std::string_view
 // The results server's current record (read under the caller's lock): present while it
 // is not deleted and belongs to exam `examNumber`.
 Presence participantPresence(const APR& results, std::string_view examNumber);
+
+// What tells a participant of the results table from the others, for a list that shows
+// participants: the exam number and the person identifier the participant dialog gives each
+// participant, or the names where a record has none (written by another program).
+const dbs::RecordKey& participantKey();
 
 // The exam's record, locked for the lifetime of the object and found present under that
 // lock; no station can delete the exam meanwhile. A lock another station holds is waited

@@ -1,10 +1,13 @@
 // The participant side of the result window: the list, the participant dialog, removing
-// a participant, the reset of the entries and saving. The form shows one record
-// (shownRecord_): saving writes that record and no other, whatever the list or the
-// results table did meanwhile, and editing or adding a participant selects the entry of
-// that participant's record again, wherever the list sorted it. Every write locks the
-// participant's record and checks under the lock that exam and participant are still
-// there; a save also compares the stored grades with those the form loaded.
+// a participant, the reset of the entries and saving. Each entry keeps its participant's
+// record number and key (data::participantKey), and the form keeps those of the participant
+// it shows (shown_): a command finds that participant's record by both before it acts, and
+// one no record holds any more is said to be gone and the list is filled anew. Saving writes
+// the participant the form shows and no other, whatever the list or the results table did
+// meanwhile, and editing or adding a participant selects the entry of that participant again,
+// wherever the list sorted it. Every write locks the participant's record and checks under
+// the lock that it still holds him and that the exam is still there; a save also compares the
+// stored grades with those the form loaded.
 
 #include "exams/result_window.h"
 
@@ -37,8 +40,7 @@ std::string withNothingSaved(std::string_view text)
 
 int ERGDAT::chosenEntry() const
 {
-    const QList<QListWidgetItem*> chosen = nameBox()->selectedItems();
-    return chosen.isEmpty() ? 0 : nameBox()->row(chosen.front()) + 1;
+    return gui::chosenRow(nameBox()) + 1;
 }
 
 void ERGDAT::selectEntry(int item)
@@ -48,11 +50,14 @@ void ERGDAT::selectEntry(int item)
     list->setCurrentRow(item - 1);
 }
 
-std::uint32_t ERGDAT::entryRecord(int item) const
+dbs::ListedRecord ERGDAT::entryListed(int item) const
 {
-    if (item < 1 || item > nameBox()->count())
-        return 0;
-    return gui::listItemValue(nameBox(), item - 1).toUInt();
+    return gui::listedRecord(nameBox(), item - 1);
+}
+
+std::uint32_t ERGDAT::findParticipant(const dbs::ListedRecord& listed)
+{
+    return dbs::findListed(*OSERVER, listed, data::participantKey());
 }
 
 int ERGDAT::entryOf(std::uint32_t record) const
@@ -71,9 +76,10 @@ void ERGDAT::showRecord(std::uint32_t record)
     SETDATA();
 }
 
-WriteCheck ERGDAT::lockForWrite(std::uint32_t record)
+WriteCheck ERGDAT::lockForWrite(const dbs::ListedRecord& listed, std::uint32_t& record)
 {
-    if (record == 0 || !OSERVER->GOTO(record))
+    record = findParticipant(listed);
+    if (record == 0)
         return WriteCheck::ParticipantGone;
     if (!OSERVER->RLOCK())
         return WriteCheck::InUse;
@@ -84,7 +90,8 @@ WriteCheck ERGDAT::lockForWrite(std::uint32_t record)
     case data::Presence::Unreadable: check = WriteCheck::Unreadable; break;
     case data::Presence::Gone: check = WriteCheck::ExamGone; break;
     case data::Presence::Present:
-        if (data::participantPresence(*OSERVER, CPRNUMMER) != data::Presence::Present)
+        if (data::participantPresence(*OSERVER, CPRNUMMER) != data::Presence::Present ||
+            !dbs::isListed(*OSERVER, listed, data::participantKey()))
             check = WriteCheck::ParticipantGone;
         break;
     }
@@ -163,12 +170,11 @@ void ERGDAT::LISTBOXSELECT()
 void ERGDAT::showChosen()
 {
     const int item = chosenEntry();
-    const std::uint32_t record = entryRecord(item);
-    if (item > 0 && record == shownRecord_)
+    if (item > 0 && entryRecord(item) == shown_.record)
         return;
     if (!mayLeaveForm()) {
         // The participant shown stays chosen, with what was typed.
-        const int shown = entryOf(shownRecord_);
+        const int shown = entryOf(shown_.record);
         selectEntry(shown);
         NCURRENTITEM = static_cast<std::uint32_t>(shown);
         return;
@@ -188,19 +194,29 @@ void ERGDAT::showChosen()
         return;
     }
     NCURRENTITEM = static_cast<std::uint32_t>(item);
-    OSERVER->GOTO(record);
-    if (data::participantPresence(*OSERVER, CPRNUMMER) == data::Presence::Gone) {
+    const std::uint32_t record = findParticipant(entryListed(item));
+    if (record == 0) {
         // Removed at another station since the list was filled: the list is filled anew
         // once the list has finished reporting the selection.
         gui::postCommand(this, [this] { participantGone(data::kParticipantGoneText); });
         return;
     }
     SETDATA();
+    if (record != entryRecord(item)) {
+        // Under another number than the list has (the table was packed): the list is filled
+        // anew, with him chosen, once it has finished reporting the selection.
+        gui::postCommand(this, [this] {
+            RELOADDATA();
+            const int again = entryOf(shown_.record);
+            selectEntry(again);
+            NCURRENTITEM = static_cast<std::uint32_t>(again);
+        });
+    }
 }
 
 bool ERGDAT::inputUnsaved()
 {
-    if (shownRecord_ == 0 || !loadedInput_ || !writeRefusal_.empty())
+    if (shown_.empty() || !loadedInput_ || !writeRefusal_.empty())
         return false;
     takeInput();
     return model_->input() != *loadedInput_;
@@ -224,14 +240,14 @@ bool ERGDAT::mayLeaveForm()
 
 void ERGDAT::SETDATA()
 {
-    shownRecord_ = OSERVER->eof() ? 0 : OSERVER->RECNO();
+    shown_ = dbs::listedHere(*OSERVER, data::participantKey());
     setText("VORNACHNAME", data::BUILDNAMEBLOCK(*OSERVER));
     setText("PFERD", rt::AllTrim(OSERVER->PFERD()));
     loadedGrades_ = readGradeRecord(*OSERVER);
     model_->load(loadedGrades_);
     render();
     loadedInput_.reset();
-    if (shownRecord_ != 0)
+    if (!shown_.empty())
         loadedInput_ = model_->input();
 }
 
@@ -240,7 +256,7 @@ void ERGDAT::TLNNEU()
     if (!examStillThere() || refusedAsReadOnly() || !mayLeaveForm())
         return;
     const int before = chosenEntry();
-    const std::uint32_t beforeRecord = shownRecord_;
+    const std::uint32_t beforeRecord = shown_.record;
     std::uint32_t saved = 0;
     bool examDeleted = false;
     {
@@ -266,7 +282,8 @@ void ERGDAT::TLNNEU()
             return;
         selectEntry(item);
         NCURRENTITEM = static_cast<std::uint32_t>(item);
-        const WriteCheck check = lockForWrite(saved);
+        std::uint32_t record = 0;
+        const WriteCheck check = lockForWrite(dbs::ListedRecord{saved, {}}, record);
         if (check == WriteCheck::InUse) {
             DATENSATZINBEARBEITUNG();
         } else if (check != WriteCheck::Ready) {
@@ -306,7 +323,11 @@ void ERGDAT::TLNEDIT()
     // dropped first.
     if (!mayLeaveForm())
         return;
-    const std::uint32_t record = entryRecord(item);
+    const std::uint32_t record = findParticipant(entryListed(item));
+    if (record == 0) {
+        participantGone(data::kParticipantGoneText);
+        return;
+    }
     bool examDeleted = false;
     {
         persons::VAREITER dialog(this, host_->dataHost());
@@ -343,8 +364,8 @@ void ERGDAT::TLNDELETE()
     }
     bool removed = false;
     if (toolkit::FRAGEBOX(kDeleteParticipantQuestion) && toolkit::FRAGEBOX(kSureQuestion)) {
-        const std::uint32_t record = entryRecord(item);
-        const WriteCheck check = lockForWrite(record);
+        std::uint32_t record = 0;
+        const WriteCheck check = lockForWrite(entryListed(item), record);
         if (check == WriteCheck::InUse) {
             toolkit::STOPBOX(kParticipantInUseText);
         } else if (check != WriteCheck::Ready) {
@@ -400,7 +421,7 @@ void ERGDAT::SETLISTBOX()
     nameBox()->setFocus();
 }
 
-bool ERGDAT::confirmStoredValues(std::uint32_t record)
+bool ERGDAT::confirmStoredValues(std::uint32_t& record)
 {
     for (;;) {
         const GradeRecord stored = readGradeRecord(*OSERVER);
@@ -416,7 +437,7 @@ bool ERGDAT::confirmStoredValues(std::uint32_t record)
         // The user has seen these values and keeps the entries over them: compared anew
         // under the lock, in case a station saved once more meanwhile.
         loadedGrades_ = stored;
-        const WriteCheck check = lockForWrite(record);
+        const WriteCheck check = lockForWrite(shown_, record);
         if (check != WriteCheck::Ready) {
             refuseWrite(check, kSaveLockedText);
             return false;
@@ -440,8 +461,7 @@ bool ERGDAT::saveShown()
 {
     if (!examStillThere(ExamGoneNotice::NothingSaved) || refusedAsReadOnly())
         return false;
-    const std::uint32_t record = shownRecord_;
-    if (chosenEntry() == 0 || record == 0) {
+    if (chosenEntry() == 0 || shown_.empty()) {
         toolkit::STOPBOX(kNoParticipantText);
         return false;
     }
@@ -453,7 +473,8 @@ bool ERGDAT::saveShown()
         gradeEdit(invalid)->setFocus();
         return false;
     }
-    const WriteCheck check = lockForWrite(record);
+    std::uint32_t record = 0;
+    const WriteCheck check = lockForWrite(shown_, record);
     if (check != WriteCheck::Ready) {
         refuseWrite(check, kSaveLockedText);
         return false;
@@ -473,7 +494,8 @@ bool ERGDAT::saveShown()
     const GradeRecord saved = model_->recordToSave();
     if (!writeGrades(record, saved))
         return false;
-    // What the form holds now is stored.
+    // What the form holds now is stored, in the record found for him.
+    shown_.record = record;
     loadedGrades_ = saved;
     loadedInput_ = model_->input();
     return true;
@@ -481,9 +503,9 @@ bool ERGDAT::saveShown()
 
 void ERGDAT::SPEICHERN()
 {
-    const std::uint32_t record = shownRecord_;
     if (!saveShown())
         return;
+    const std::uint32_t record = shown_.record;
     RELOADDATA();
     model_->clearAfterSave();
     render();

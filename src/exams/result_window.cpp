@@ -412,12 +412,12 @@ void ERGDAT::RELOADDATA()
     list->clear();
     if (OSERVER->eof())
         return;
-    std::vector<std::pair<std::string, std::uint32_t>> entries;
+    std::vector<std::pair<std::string, dbs::ListedRecord>> entries;
     for (; !OSERVER->eof(); OSERVER->SKIP())
         entries.emplace_back(rt::AllTrim(OSERVER->NNAME()) + "," + rt::AllTrim(OSERVER->VNAME()),
-                             OSERVER->RECNO());
-    for (const auto& [text, record] : entries)
-        gui::addListItem(list, text, QVariant(record));
+                             dbs::listedHere(*OSERVER, data::participantKey()));
+    for (const auto& [text, listed] : entries)
+        gui::addRecordItem(list, text, listed);
     list->setCurrentRow(-1);
 }
 
@@ -549,10 +549,16 @@ void ERGDAT::DRUCK()
         ExamHost& host_;
     } dialogs(*host_);
 
-    // The single certificate is the participant the form shows.
+    // The single certificate is the participant the form shows, found again by his key; one
+    // removed at another station meanwhile is said to be gone and the list is filled anew.
+    const std::uint32_t shown = shown_.empty() ? 0 : findParticipant(shown_);
+    if (!shown_.empty() && shown == 0) {
+        participantGone(data::kParticipantGoneText);
+        return;
+    }
     PrintPosition position;
-    position.currentRecord = shownRecord_;
-    position.selectedRecord = chosenEntry() > 0 ? shownRecord_ : 0;
+    position.currentRecord = shown;
+    position.selectedRecord = chosenEntry() > 0 ? shown : 0;
     exams::DRUCK(host_->dataHost(), context, dialogs, position);
 }
 

@@ -26,6 +26,7 @@
 #include "data/exam_presence.h"
 #include "data/prstamm.h"
 #include "data/table_access.h"
+#include "platform/dbserver/listed_record.h"
 #include "exams/exam_host.h"
 #include "exams/model/grade_model.h"
 #include "platform/gui/data_window.h"
@@ -159,7 +160,7 @@ public:
     bool controlShown(std::string_view name) const;
     const GradeModel& model() const { return *model_; }
     // The record of the results table whose values the form shows; 0 for none.
-    std::uint32_t shownRecord() const { return shownRecord_; }
+    std::uint32_t shownRecord() const { return shown_.record; }
     // The entry (1-based) the user chose, highlighted in the list; 0 for none.
     int chosenEntry() const;
 
@@ -190,7 +191,12 @@ private:
     void takeInput();
     void render();
     void selectEntry(int item);  // 1-based; 0 selects none; the list reports nothing
-    std::uint32_t entryRecord(int item) const;
+    // The participant an entry (1-based) shows: the record's number and its key.
+    dbs::ListedRecord entryListed(int item) const;
+    std::uint32_t entryRecord(int item) const { return entryListed(item).record; }
+    // The record that holds the listed participant now, the results table standing on it; 0
+    // when no record holds him (deleted at another station).
+    std::uint32_t findParticipant(const dbs::ListedRecord& listed);
     // The entry (1-based) whose record is `record`; 0 when the list has none.
     int entryOf(std::uint32_t record) const;
     // Moves the results table to the record and shows it.
@@ -209,9 +215,10 @@ private:
     // Writes the form's entries into the participant shown; false, after saying why, when
     // nothing was written.
     bool saveShown();
-    // Locks the participant's record for a write and checks under the lock that it and
-    // the exam are still there; anything but Ready leaves the record unlocked.
-    WriteCheck lockForWrite(std::uint32_t record);
+    // Locks the listed participant's record for a write (its number in `record`) and checks
+    // under the lock that it still holds him and that the exam is still there; anything but
+    // Ready leaves the record unlocked.
+    WriteCheck lockForWrite(const dbs::ListedRecord& listed, std::uint32_t& record);
     // Tells the user why a write did not take place and refreshes or closes the window.
     void refuseWrite(WriteCheck check, std::string_view inUseText);
     void participantGone(std::string_view text);
@@ -235,7 +242,7 @@ private:
     // The stored values of the locked record are those the form loaded, or the user
     // chose to keep the entries over the values another station saved; false when the
     // user kept the stored values (then shown) or the record could not be locked again.
-    bool confirmStoredValues(std::uint32_t record);
+    bool confirmStoredValues(std::uint32_t& record);
     void closeTables();
     // The reason (naming the table) why the results table did not open for writing; empty
     // when it did.
@@ -250,7 +257,7 @@ private:
     // Why the window takes no writes, as said when it opened; empty when it takes them.
     std::string writeRefusal_;
     std::unique_ptr<GradeModel> model_;
-    std::uint32_t shownRecord_ = 0;
+    dbs::ListedRecord shown_;  // the participant whose values the form shows
     GradeRecord loadedGrades_;
     // The form's input as loaded or last saved; none while no participant is shown.
     std::optional<FormInput> loadedInput_;

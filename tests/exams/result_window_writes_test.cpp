@@ -250,6 +250,106 @@ TEST_F(ResultWindowWrites, AnotherStationsPackWaitsForTheWindowSoTheChosenPartic
     EXPECT_EQ(read<data::APR>(claasen - 1, "NNAME"), "Claasen") << "the pack renumbered the records";
 }
 
+// Each entry keeps its participant's record number and key. Another program may still move
+// the records while the window is open (the window's open table keeps a real pack out, see
+// above): shiftUpElsewhere leaves them as a pack that removes the first one does, every other
+// record one further up. Every command finds the participant the entry shows by his key.
+class ResultWindowMovedRecords : public ResultWindowWrites {
+protected:
+    void SetUp() override
+    {
+        ResultWindowWrites::SetUp();
+        addParticipant("001", "Abel", "Anna", {{"TID", "2026050900000000001"}});
+        addParticipant("001", "Brand", "Bea", {{"TID", "2026050900000000002"}, {"FELD1", "5"}});
+        addParticipant("001", "Claasen", "Dirk", {{"TID", "2026050900000000003"}, {"FELD1", "6"}});
+    }
+
+    void shiftUpElsewhere()
+    {
+        data::APR other(dataHost());
+        const std::uint32_t last = other.LASTREC();
+        for (std::uint32_t record = 1; record < last; ++record) {
+            ASSERT_TRUE(other.GOTO(record + 1));
+            std::vector<dbs::FieldValue> next;
+            for (int field = 1; field <= other.FCOUNT(); ++field)
+                next.push_back(other.FIELDGET(other.FIELDNAME(field)));
+            ASSERT_TRUE(other.GOTO(record) && other.RLOCK());
+            for (int field = 1; field <= other.FCOUNT(); ++field)
+                ASSERT_TRUE(other.FIELDPUT(other.FIELDNAME(field), next[field - 1]));
+            ASSERT_TRUE(other.COMMIT() && other.UNLOCK());
+        }
+        ASSERT_TRUE(other.GOTO(last) && other.RLOCK() && other.DELETE() && other.COMMIT() && other.UNLOCK());
+    }
+};
+
+TEST_F(ResultWindowMovedRecords, ChoosingAndSavingTakeTheParticipantTheEntryShows)
+{
+    auto window = open("001");
+    shiftUpElsewhere();
+    choose(*window, 1);
+    EXPECT_EQ(window->controlText("VORNACHNAME"), "Bea Brand");
+    enterGrade(*window, 1, "8");
+    window->SPEICHERN();
+    EXPECT_EQ(read<data::APR>(1, "NNAME"), "Brand");
+    EXPECT_EQ(read<data::APR>(1, "FELD1"), "8");
+    EXPECT_EQ(read<data::APR>(2, "FELD1"), "6");
+    EXPECT_EQ(entries(*window), (std::vector<std::string>{"Brand,Bea", "Claasen,Dirk"}));
+}
+
+// Claasen chosen and shown before the records moved: the certificate, the participant dialog
+// and the removal all take Claasen, now in record 2; Brand, now in record 1, keeps his grade.
+TEST_F(ResultWindowMovedRecords, PrintEditAndRemoveTakeTheParticipantShown)
+{
+    auto window = open("001");
+    choose(*window, 2);
+    ASSERT_EQ(window->controlText("VORNACHNAME"), "Dirk Claasen");
+    shiftUpElsewhere();
+
+    fake->printChoice = exams::PrintChoice::SelectedCertificate;
+    window->DRUCK();
+    EXPECT_EQ(reportNames(), (std::vector<std::string>{"Claasen"}));
+
+    std::string edited;
+    whenModal([&edited](QWidget* modal) {
+        auto* dialog = qobject_cast<persons::VAREITER*>(modal);
+        ASSERT_TRUE(dialog);
+        edited = dialog->controlText("NNAME");
+        dialog->ABBRUCH();
+    });
+    window->TLNEDIT();
+    EXPECT_EQ(edited, "Claasen");
+
+    // Claasen stays chosen and shown, wherever the list now has him.
+    ASSERT_EQ(window->controlText("VORNACHNAME"), "Dirk Claasen");
+    ASSERT_EQ(gui::listItemText(window->nameBox(), window->chosenEntry() - 1), "Claasen,Dirk");
+    boxes.boxes.clear();
+    window->TLNDELETE();
+    EXPECT_EQ(entries(*window), (std::vector<std::string>{"Brand,Bea"}));
+    EXPECT_EQ(read<data::APR>(1, "NNAME"), "Brand");
+    EXPECT_EQ(read<data::APR>(1, "FELD1"), "5");
+    data::APR results(dataHost());
+    EXPECT_TRUE(results.GOTO(1) && !results.deleted());
+    EXPECT_TRUE(results.GOTO(2) && results.deleted());
+}
+
+// The participant shown removed at another station before "Drucken": said to be gone, the
+// list filled anew, nothing printed.
+TEST_F(ResultWindowWrites, PrintingAParticipantRemovedAtAnotherStationSaysHeIsGone)
+{
+    addParticipant("001", "Abel", "Anna");
+    const std::uint32_t brand = addParticipant("001", "Brand", "Bea");
+    auto window = open("001");
+    choose(*window, 1);
+    deleteElsewhere(brand);
+    boxes.boxes.clear();
+    fake->printChoice = exams::PrintChoice::SelectedCertificate;
+    window->DRUCK();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(data::kParticipantGoneText)}));
+    EXPECT_EQ(entries(*window), (std::vector<std::string>{"Abel,Anna"}));
+    EXPECT_EQ(window->shownRecord(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(scratchFolder() / "TMPAPR.DBF"));
+}
+
 // A new participant not saved: the participant chosen before is chosen and shown again,
 // wherever the list now has him (another station added one in front of him meanwhile).
 TEST_F(ResultWindowWrites, ACancelledNewParticipantLeavesTheParticipantChosenBeforeChosenAndShown)
