@@ -48,7 +48,7 @@ rt::Status refuseDamaged(std::string_view table, std::string_view damage, std::s
         "Die Tabelle " + std::string(table) +
             " ist besch\xE4"
             "digt:\r\n" +
-            std::string(damage) +
+            data::damageReason(table, damage) +
             "\r\nDie Veranstaltung wird nicht gesichert, denn ein Archiv mit dieser Tabelle lie\xDF"
             "e "
             "sich nicht wieder einlagern. " +
@@ -63,8 +63,14 @@ constexpr std::string_view kRepairOnActivation =
     "Velm bietet die Reparatur an, wenn Sie die Veranstaltung aktivieren (vorher werden ihre Dateien "
     "gesichert); "
     "sichern Sie die Veranstaltung danach.";
-// A table that does not even open (its header cut) is beyond the repair Velm offers.
-constexpr std::string_view kBeyondRepair = "Velm kann diese Tabelle nicht reparieren.";
+
+// The advice for a table that does not even open (its header cut), which no repair mends:
+// replace its files in its folder.
+std::string beyondRepair(const fs::path& tableFile)
+{
+    return "Velm kann diese Tabelle nicht reparieren. " +
+           data::unrepairableTableAdvice(rt::FileSpec(tableFile.parent_path()).shownPath());
+}
 
 // A table the backup reads that did not open, or opened marked damaged: one found damaged
 // is refused with the way to its repair, or, when it does not open at all, as beyond it;
@@ -76,7 +82,7 @@ rt::Status refuseUnusable(const dbs::DbServer& table, std::string_view name, std
     if (table.isOpen())
         return {};
     if (table.statusKind() == rt::ErrorKind::Damaged)
-        return refuseDamaged(name, table.STATUS(), kBeyondRepair);
+        return refuseDamaged(name, table.STATUS(), beyondRepair(table.filePath()));
     return rt::fail(table.statusKind(), data::tableErrorText(name, table));
 }
 
@@ -114,7 +120,7 @@ rt::Status copyResultsTable(const fs::path& results, const fs::path& target, boo
     const std::string name = target.filename().string();
     if (dbs::isEmptyFile(results))
         return refuseDamaged(name, "die Datei ist leer (0 Byte)",
-                             activeEvent ? kRepairAtNextStart : kBeyondRepair);
+                             activeEvent ? std::string(kRepairAtNextStart) : beyondRepair(results));
     dbs::DbServer table(dbs::OpenSpec{results});
     if (auto unusable = refuseUnusable(table, name, activeEvent ? kRepairAtNextStart : kRepairOnActivation);
         !unusable)

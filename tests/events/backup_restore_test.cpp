@@ -661,6 +661,7 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedIsNotBackedUp)
         const std::string& message = boxes.boxes[0].text;
         EXPECT_EQ(message.rfind("Die Tabelle " + testCase.table + " ist besch\xE4" "digt:\r\n", 0), 0u) << message;
         EXPECT_NE(message.find(testCase.repair), std::string::npos) << message;
+        EXPECT_EQ(message.find("Tabelle \""), std::string::npos) << "the table is named once\n" << message;
         EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
         EXPECT_FALSE(fs::exists(target));
         EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData"));
