@@ -265,6 +265,43 @@ TEST_F(ResultWindowInput, NothingTypedAsksNothingAndARefusedSaveKeepsTheEntries)
     EXPECT_EQ(read<data::APR>(claasen, "FELD1"), "");
 }
 
+// A click on an entry shows the participant clicked, whether another one was shown or none;
+// with grades typed, the question comes first and "Ja" saves them into the one they were typed
+// for.
+TEST_F(ResultWindowInput, AClickOnAnEntryShowsTheParticipantClicked)
+{
+    auto window = openActive();
+    QListWidget* list = window->nameBox();
+    const auto click = [list](int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        gui::processPendingEvents();
+    };
+    ASSERT_EQ(window->controlText("VORNACHNAME"), "Ben Albers");
+    click(1);
+    EXPECT_EQ(window->controlText("VORNACHNAME"), "Dirk Claasen");
+    EXPECT_EQ(window->shownRecord(), claasen);
+    EXPECT_EQ(window->chosenEntry(), 2);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, list->viewport()->height() - 5));
+    gui::processPendingEvents();
+    ASSERT_EQ(window->shownRecord(), 0u);
+    click(0);
+    EXPECT_EQ(window->controlText("VORNACHNAME"), "Ben Albers");
+    EXPECT_EQ(window->gradeEdit(1)->TEXTVALUE(), "6.0");
+
+    window->gradeEdit(1)->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_A, Qt::ControlModifier);
+    type("9");
+    {
+        KeyedBoxes yes([](const gui::MessageBoxRequest&) { return 'j'; });
+        click(2);
+        EXPECT_EQ(yes.boxes.size(), 1u);
+    }
+    EXPECT_EQ(read<data::APR>(albers, "FELD1"), "9");
+    EXPECT_EQ(window->controlText("VORNACHNAME"), "Mia Meier");
+    EXPECT_EQ(window->shownRecord(), meier);
+}
+
 // The driving-licence box keeps its tick while grades are entered, and the save stores it.
 TEST_F(ResultWindowInput, TheLicenceTickStaysWhileGradesAreEnteredAndIsSaved)
 {

@@ -95,6 +95,13 @@ int chosenRow(const QListWidget* list)
 {
     if (!list)
         return -1;
+    // In a list of one choice the chosen item is the selected one. A click reports the new
+    // selection before the current item follows it, so the selection is read, not the current
+    // item: a listener of the selection hears of the item clicked.
+    if (list->selectionMode() == QAbstractItemView::SingleSelection) {
+        const QList<QListWidgetItem*> chosen = list->selectedItems();
+        return chosen.isEmpty() ? -1 : list->row(chosen.front());
+    }
     const QListWidgetItem* item = list->currentItem();
     return item && item->isSelected() ? list->row(item) : -1;
 }

@@ -299,10 +299,15 @@ TEST_F(ResourceDialogTest, AListWithoutAChoiceHasNoCurrentItem)
         // The list reports no row that was not chosen.
         for (const int row : reported)
             EXPECT_EQ(row, -1) << c.name;
-        // A click on an item chooses it and makes it current.
+        // A click on an item chooses it and makes it current; a listener of the selection
+        // hears of the item clicked.
+        std::vector<int> heard;
+        QObject::connect(list, &QListWidget::itemSelectionChanged,
+                         [&heard, list] { heard.push_back(gui::chosenRow(list)); });
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, itemCentre(list, 2));
         EXPECT_EQ(list->currentRow(), 2) << c.name;
         EXPECT_EQ(gui::chosenRow(list), 2) << c.name;
+        EXPECT_EQ(heard, std::vector<int>{2}) << c.name;
     }
 }
 
