@@ -158,9 +158,19 @@ rt::Status XMLBASE::OPENDBF()
 {
     CLOSE();
     const std::string source = SOURCEFILE();
+    // The records are written in the order the file holds them: the table opens without its
+    // index (the driver "DBFNTX"), so that a damaged or missing index does not stand in the way.
     auto server = std::make_unique<dbs::DbServer>();
-    if (!server->open(dbs::OpenSpec{nativeOf(source), true, true, "DBFCDX"}))
+    if (!server->open(dbs::OpenSpec{nativeOf(source), true, true, "DBFNTX"}))
         return failedBecause(server->statusError(), "The table " + shownSource() + " cannot be opened");
+    // A header counting more records than the file holds whole (a cut file): what is missing
+    // or cut off would be left out of the document without a word.
+    if (server->isDamaged())
+        return rt::fail(rt::ErrorKind::Damaged,
+                        "The table " + shownSource() + " is damaged: its header counts more records than the " +
+                            "file holds whole (" + std::to_string(server->LASTREC()) +
+                            "). Have it repaired first (at Velm's start or with \"VelmTables repair\"); the " +
+                            "document was not written.");
     std::vector<XmlField> fields;
     for (int i = 1; i <= server->FCOUNT(); ++i) {
         const auto info = server->fieldInfo(i);
@@ -299,19 +309,27 @@ void XMLBASE::dropOutput()
 
 // ---- the document ------------------------------------------------------------------
 
-std::string XMLBASE::fieldValue(int position, const XmlField& field) const
+rt::Result<std::string> XMLBASE::fieldValue(int position, const XmlField& field) const
 {
+    std::string value;
     switch (field.type) {
-    case 'N': return rt::AllTrim(server_->storedField(position));
-    case 'D': return rt::AllTrim(server_->storedField(position));
-    case 'L': return logicalText(rt::AllTrim(server_->storedField(position)));
+    case 'N':
+    case 'D': value = rt::AllTrim(server_->storedField(position)); break;
+    case 'L': value = logicalText(rt::AllTrim(server_->storedField(position))); break;
     default: {
-        const auto value = server_->FIELDGET(position);
-        if (const auto* text = std::get_if<std::string>(&value))
-            return rt::RTrim(*text);
-        return {};
+        const auto stored = server_->FIELDGET(position);
+        if (const auto* text = std::get_if<std::string>(&stored))
+            value = rt::RTrim(*text);
     }
     }
+    // A value the files cannot give (a damaged memo block, a record that cannot be read)
+    // reads blank: the document must not pass it on as an empty field.
+    if (auto read = server_->lastRead(); !read)
+        return rt::failAs(read.failure(), "The field " + field.name + " of record " +
+                                              std::to_string(server_->RECNO()) + " of " + shownSource() +
+                                              " cannot be read: " + rt::englishReasonText(read.failure()) +
+                                              ". The document was not written.");
+    return value;
 }
 
 rt::Status XMLBASE::CREATEPAGE()
@@ -355,14 +373,14 @@ rt::Status XMLBASE::CREATEPAGE()
             const XmlField& field = fields_[i];
             if (field.type == 'M' && !LMEMO)
                 continue;
-            const std::string value = fieldValue(static_cast<int>(i + 1), field);
+            auto read = fieldValue(static_cast<int>(i + 1), field);
+            if (!read)
+                return fail(read.failure());
+            const std::string& value = read.value();
             // A blank number, date or logical has no element: an empty one is none of
             // these types, and the reader leaves a missing field blank.
             if (value.empty() && (field.type == 'N' || field.type == 'D' || field.type == 'L'))
                 continue;
-            if (field.type == 'M' && !server_->STATUS().empty())
-                return fail(failedBecause(server_->statusError(), "The memo field " + field.name + " of " +
-                                                                      shownSource() + " cannot be read"));
             if (const auto at = forbiddenControl(value); at != std::string::npos) {
                 char code[8];
                 std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned char>(value[at]));

@@ -129,7 +129,8 @@ private:
     rt::Status finishOutput();
     void dropOutput();
     void report(const std::string& text, bool force = false);
-    std::string fieldValue(int position, const XmlField& field) const;
+    // A field's text in the document, or why the files could not give it.
+    rt::Result<std::string> fieldValue(int position, const XmlField& field) const;
 
     std::string filePath_;
     std::string sourcePath_;

@@ -198,6 +198,81 @@ TEST(XmlConvertWriter, ControlCharactersAreRefusedNamingRecordAndFieldTabAndLine
     expectSameTable(dir / "WS.DBF", dir / "WSxx.DBF", true);
 }
 
+// A memo the files cannot give (its block beyond the end of the memo file, longer than the
+// file, or a pointer that is no block number) stops the document with the record and field
+// named; no document is presented with that memo emptied, and an earlier one stays as it was.
+TEST(XmlConvertWriter, AnUnreadableMemoStopsTheDocumentNamingRecordAndField)
+{
+    const std::vector<dbs::FieldDef> fields{{"T", 'C', 5, 0}, {"NOTE", 'M', 10, 0}};
+    const std::vector<Row> rows{Row{std::string("one"), std::monostate{}}, Row{std::string("two"), std::string(100, 'm')},
+                                Row{std::string("three"), std::string("last")}};
+    // The record's bytes: the deletion flag, T, then the memo's block pointer.
+    constexpr std::size_t kPointer = 1 + 5;
+    const auto damage = [](std::string& dbf, std::string& fpt, int how) {
+        const std::size_t header = static_cast<unsigned char>(dbf[8]) | static_cast<unsigned char>(dbf[9]) << 8;
+        const std::size_t length = static_cast<unsigned char>(dbf[10]) | static_cast<unsigned char>(dbf[11]) << 8;
+        const std::size_t pointer = header + length + kPointer;  // record 2
+        const std::size_t block = std::stoul(dbf.substr(pointer, 10));
+        switch (how) {
+        case 0: fpt.resize(block * 64); break;                      // the memo file cut before it
+        case 1: fpt.replace(block * 64 + 4, 4, "\x7F\xFF\xFF\xF0"); break;  // longer than the file
+        default: dbf.replace(pointer, 10, "  garbage!"); break;    // no block number
+        }
+    };
+    for (int how : {0, 1, 2}) {
+        SCOPED_TRACE(how);
+        test::TempDir dir;
+        makeTable(dir / "DAMG.DBF", fields, rows, true);
+        std::string dbf = slurp(dir / "DAMG.DBF"), fpt = slurp(dir / "DAMG.FPT");
+        damage(dbf, fpt, how);
+        spit(dir / "DAMG.DBF", dbf);
+        spit(dir / "DAMG.FPT", fpt);
+        spit(dir / "DAMG.XML", "the document of yesterday");
+
+        const auto result = toXml(dir.path(), "DAMG.DBF", "DAMG.XML");
+        ASSERT_FALSE(result);
+        EXPECT_TRUE(result.is(rt::ErrorKind::Damaged));
+        EXPECT_NE(result.error().find("The field NOTE of record 2 of "), std::string::npos) << result.error();
+        EXPECT_NE(result.error().find("DAMG.DBF cannot be read: it is damaged. The document was not written."),
+                  std::string::npos)
+            << result.error();
+        EXPECT_EQ(slurp(dir / "DAMG.XML"), "the document of yesterday");
+        EXPECT_FALSE(fs::exists(dir / "DAMG.XML.tmp"));
+    }
+}
+
+// The records are read in the file's order: a damaged index does not stand in the way, while
+// a table cut inside its last record is refused rather than written without that record.
+TEST(XmlConvertWriter, ACutTableIsRefusedADamagedIndexIsNoHindrance)
+{
+    test::TempDir dir;
+    const dbs::TableLayout layout{"PR.DBF", {{"VNR", 'C', 10, 0}}, {{"VNR", "VNR"}}};
+    ASSERT_TRUE(dbs::ensureTable(dir / "PR.DBF", layout));
+    {
+        dbs::DbServer table(dbs::OpenSpec{dir / "PR.DBF", false, false, "DBFCDX"});
+        for (const char* event : {"S000000003", "S000000001", "S000000002"})
+            ASSERT_TRUE(table.APPEND() && table.FIELDPUT("VNR", dbs::FieldValue(std::string(event))));
+        ASSERT_TRUE(table.COMMIT());
+    }
+    std::string index = slurp(dir / "PR.CDX");
+    index.replace(512, 512, std::string(512, 'x'));
+    spit(dir / "PR.CDX", index);
+    ASSERT_TRUE(toXml(dir.path(), "PR.DBF", "PR.XML"));
+    const std::string xml = slurp(dir / "PR.XML");
+    EXPECT_LT(xml.find("S000000003"), xml.find("S000000001"));
+    EXPECT_LT(xml.find("S000000001"), xml.find("S000000002"));
+
+    const std::string whole = slurp(dir / "PR.DBF");
+    spit(dir / "PR.DBF", whole.substr(0, whole.size() - 4));  // inside the last record
+    const auto cut = toXml(dir.path(), "PR.DBF", "PR.XML");
+    ASSERT_FALSE(cut);
+    EXPECT_TRUE(cut.is(rt::ErrorKind::Damaged));
+    EXPECT_NE(cut.error().find("PR.DBF is damaged: its header counts more records than the file holds whole (2)"),
+              std::string::npos)
+        << cut.error();
+    EXPECT_EQ(slurp(dir / "PR.XML"), xml);
+}
+
 TEST(XmlConvertRoundTrip, AnsiAndOemTablesWithBlanksMemosAndBlockBoundaries)
 {
     const std::string umlauts = "\xC4\xD6\xDC\xE4\xF6\xFC\xDF";

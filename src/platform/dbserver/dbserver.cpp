@@ -543,6 +543,13 @@ std::string DbServer::storedField(int position) const
     return std::string(impl_->table->fieldBytes(position - 1));
 }
 
+rt::Status DbServer::lastRead() const
+{
+    if (!impl_->table)
+        return openFailure_ ? rt::Status(*openFailure_) : rt::Status(rt::fail(rt::ErrorKind::Invalid, kNotOpen));
+    return impl_->table->lastRead();
+}
+
 bool DbServer::putStoredField(int position, std::string_view stored)
 {
     VELM_REQUIRE_OPEN(false)

@@ -139,6 +139,11 @@ public:
     // text under the same locks as FIELDPUT. Exact figures use these (decimal_field.h).
     std::string storedField(int position) const;
     [[nodiscard]] bool putStoredField(int position, std::string_view stored);
+    // Whether the last FIELDGET or storedField took its value from the files: the reason
+    // (kind Damaged for a damaged memo block or pointer) when the record or a memo could not
+    // be read, for which the field read blank. What writes a table's data elsewhere checks
+    // it, so that nothing unreadable passes on as empty.
+    rt::Status lastRead() const;
 
     // Records. APPEND adds a blank record and makes it current, holding its lock;
     // with releaseLocks the server's other record locks are released first.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace velm::xbase {
 namespace {
@@ -213,22 +214,38 @@ rt::Status encodeField(const FieldInfo& field, const FieldValue& value, char* ou
     }
 }
 
+namespace {
+
+// The block number of a pointer of ASCII digits, or none when it holds anything but digits,
+// blanks and zero bytes or a number beyond 32 bits.
+std::optional<std::uint32_t> digitPointer(std::string_view stored)
+{
+    std::uint64_t block = 0;
+    for (char c : stored) {
+        if (c >= '0' && c <= '9')
+            block = block * 10 + static_cast<std::uint64_t>(c - '0');
+        else if (c != ' ' && c != '\0')
+            return std::nullopt;
+        if (block > 0xFFFFFFFFull)
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(block);
+}
+
+}  // namespace
+
 std::uint32_t decodeMemoPointer(const FieldInfo& field, std::string_view stored)
 {
     if (field.length == 4) {
         const auto* u = reinterpret_cast<const unsigned char*>(stored.data());
         return static_cast<std::uint32_t>(readI32(u));
     }
-    std::uint64_t block = 0;
-    for (char c : stored) {
-        if (c >= '0' && c <= '9')
-            block = block * 10 + static_cast<std::uint64_t>(c - '0');
-        else if (c != ' ' && c != '\0')
-            return 0;
-        if (block > 0xFFFFFFFFull)
-            return 0;
-    }
-    return static_cast<std::uint32_t>(block);
+    return digitPointer(stored).value_or(0);
+}
+
+bool isMemoPointer(const FieldInfo& field, std::string_view stored)
+{
+    return field.length == 4 || digitPointer(stored).has_value();
 }
 
 bool encodeMemoPointer(const FieldInfo& field, std::uint32_t block, char* out)

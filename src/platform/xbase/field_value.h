@@ -36,6 +36,9 @@ double parseNumber(std::string_view stored);
 
 // A memo field's block number (10 ASCII digits or a 4-byte integer); 0 = no memo.
 std::uint32_t decodeMemoPointer(const FieldInfo& field, std::string_view stored);
+// Whether a memo field's stored pointer is a block number at all: digits, blanks and zero
+// bytes of a number that fits 32 bits (a 4-byte integer always is); anything else is damage.
+bool isMemoPointer(const FieldInfo& field, std::string_view stored);
 // Writes the block number right-aligned (or as a 4-byte integer); false, writing nothing,
 // when the field is too short for its digits.
 [[nodiscard]] bool encodeMemoPointer(const FieldInfo& field, std::uint32_t block, char* out);

@@ -332,9 +332,11 @@ bool Table::found() const
 {
     return impl_->found;
 }
-const std::string& Table::lastReadError() const
+rt::Status Table::lastRead() const
 {
-    return impl_->readError;
+    if (impl_->readError)
+        return *impl_->readError;
+    return {};
 }
 bool Table::fileLocked() const
 {
@@ -398,7 +400,9 @@ SourceField Table::field(int index) const
 
 std::string_view Table::fieldBytes(int index) const
 {
-    (void)loadRecord();
+    impl_->readError.reset();
+    if (auto status = loadRecord(); !status)
+        impl_->readError = status.failure();
     const auto& f = impl_->header.fields[static_cast<std::size_t>(index)];
     const std::string* image = &impl_->record;
     if (impl_->oem) {
@@ -668,21 +672,27 @@ rt::Result<std::string> Table::readMemo(const FieldInfo& field) const
     const auto stored =
         std::string_view(impl_->record)
             .substr(static_cast<std::size_t>(field.offset), static_cast<std::size_t>(field.length));
+    // A pointer that is no block number points nowhere: the memo it stood for is lost, which
+    // is damage, not an empty memo.
+    if (!isMemoPointer(field, stored))
+        return rt::fail(rt::ErrorKind::Damaged, "Tabelle \"" + impl_->dbf.path().filename().string() +
+                                                    "\" ist besch\xE4" "digt: das Memofeld " + field.name +
+                                                    " verweist auf keinen Block der Memodatei");
     return impl_->memo->read(decodeMemoPointer(field, stored));
 }
 
 FieldValue Table::fieldGet(int pos)
 {
-    impl_->readError.clear();
+    impl_->readError.reset();
     if (pos < 1 || pos > fieldCount())
         return std::monostate{};
     if (auto status = loadRecord(); !status)
-        impl_->readError = status.error();
+        impl_->readError = status.failure();
     const auto& field = impl_->header.fields[static_cast<std::size_t>(pos - 1)];
     if (field.type == 'M' || field.type == 'G' || field.type == 'P' || field.type == 'W') {
         auto text = readMemo(field);
         if (!text) {
-            impl_->readError = text.error();
+            impl_->readError = text.failure();
             return std::string();
         }
         if (impl_->oem && field.type == 'M')

@@ -212,8 +212,10 @@ public:
     // sign, digits and the field's decimals, so that exact figures never pass through a
     // binary double. Anything else is refused and nothing is written.
     rt::Status fieldPutStored(int pos, std::string_view stored);
-    // Error of the last fieldGet that could not read its value (damaged memo), or empty.
-    const std::string& lastReadError() const;
+    // Whether the last fieldGet or fieldBytes took its value from the files: the error when
+    // the record or a memo could not be read (a damaged memo block or pointer, a failed
+    // read), for which the field read blank.
+    rt::Status lastRead() const;
 
     bool deleted() const override;
     rt::Status deleteRecord();

@@ -95,7 +95,7 @@ struct Table::Impl {
     std::string damage;
     bool structuralMissing = false;  // the header flags a structural index that is not there
     std::string alias;
-    mutable std::string readError;
+    mutable std::optional<rt::Error> readError;  // why the last field read got no value
 
     // record count as known to this handle
     std::uint32_t count = 0;

@@ -86,8 +86,8 @@ rt::Status copyRecord(Table& source, Table& target, const std::vector<FieldPair>
 {
     for (const auto& pair : pairs) {
         FieldValue value = source.fieldGet(pair.source);
-        if (!source.lastReadError().empty())
-            return rt::fail(source.lastReadError());
+        if (auto read = source.lastRead(); !read)
+            return read;
         if (auto status = target.fieldPut(pair.target, convertFor(value, *pair.targetInfo)); !status)
             return status;
     }

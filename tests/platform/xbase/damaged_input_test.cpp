@@ -175,7 +175,7 @@ TEST_F(DamagedInputTest, DamagedMemoFileGivesErrorsNotCrashes)
         ASSERT_TRUE((*table)->setOrder(0));
         ASSERT_TRUE((*table)->goBottom());
         EXPECT_EQ(text((*table)->fieldGet("NOTES")), "");
-        EXPECT_FALSE((*table)->lastReadError().empty());
+        EXPECT_TRUE((*table)->lastRead().is(rt::ErrorKind::Damaged));
     }
     // Random block pointers in the records.
     writeFile(file("SAMPLE.FPT"), memo);
@@ -239,7 +239,9 @@ TEST_F(DamagedInputTest, DamagedMemoHeaderNeitherGrowsTheFileNorOverwritesMemos)
         const bool unreadable = c.at != 0;
         if (unreadable) {
             EXPECT_EQ(text(table->fieldGet("NOTES")), "");
-            EXPECT_NE(table->lastReadError().find("SAMPLE.FPT"), std::string::npos) << table->lastReadError();
+            const rt::Status read = table->lastRead();
+            ASSERT_FALSE(read);
+            EXPECT_NE(read.error().find("SAMPLE.FPT"), std::string::npos) << read.error();
         }
         ASSERT_TRUE(table->goTo(5));
         ASSERT_TRUE(table->fieldPut("NOTES", std::string(500, 'n')));
@@ -398,7 +400,8 @@ TEST_F(DamagedInputTest, MessagesAboutDamageShowNoFigureReadFromTheFile)
         auto table = open("SAMPLE.DBF", false);
         EXPECT_TRUE(table->goTo(1));
         (void)table->fieldGet("NOTES");
-        return table->lastReadError();
+        const rt::Status read = table->lastRead();
+        return read ? std::string() : read.error();
     };
     const auto writingAMemo = [this]() -> std::string {
         auto table = open("SAMPLE.DBF", false);
