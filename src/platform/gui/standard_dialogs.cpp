@@ -1,6 +1,7 @@
 #include "platform/gui/standard_dialogs.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -43,6 +44,14 @@ QStringList extensionsOf(const FileFilter& filter)
             extensions << extension;
     }
     return extensions;
+}
+
+// Asks, in the words of Qt's file dialog, whether the file may be replaced.
+bool replaceConfirmed(QWidget* dialog, const QFileInfo& file)
+{
+    return QMessageBox::warning(dialog, dialog->windowTitle(),
+                                QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(file.fileName()),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 // Whether the program's text (Windows-1252, "\\" a folder separator) names exactly this
@@ -118,9 +127,7 @@ public:
             return;
         }
         if (acceptMode() == AcceptSave && info.exists() && !testOption(DontConfirmOverwrite) &&
-            QMessageBox::warning(this, windowTitle(),
-                                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            !replaceConfirmed(this, info))
             return;
         chosen_ = file;
         QDialog::accept();
@@ -166,6 +173,44 @@ private:
     std::vector<FileFilter> filters_;
     QString chosen_;
 };
+
+// Qt's print dialog. Printing into a PDF file, it gives a name that does not end in ".pdf"
+// that extension ("gedruckt" becomes "gedruckt.pdf"), as the save dialogs give a typed name
+// the chosen type's, and asks before replacing a file of that name.
+class PrintDialog : public QPrintDialog {
+public:
+    PrintDialog(QPrinter& printer, QWidget* owner) : QPrintDialog(&printer, owner) {}
+
+    // Qt has checked the name as typed (not a folder, writable, replacing it asked for);
+    // the dialog takes the name from its file field when it hands the choice to the printer.
+    void accept() override
+    {
+        // The file field of Qt's dialog is enabled while "print to a PDF file" is chosen.
+        auto* field = findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (field && field->isEnabled() && !field->text().endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+            const QString file = field->text() + QStringLiteral(".pdf");
+            // A relative name is taken in the home folder, as the dialog takes it.
+            const QFileInfo info(QDir::isRelativePath(file) ? QDir::homePath() + u'/' + file : file);
+            if (info.isDir()) {
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    QPrintDialog::tr("%1 is a directory.\nPlease choose a different file name.").arg(file));
+                return;
+            }
+            if (info.exists() && !replaceConfirmed(this, info))
+                return;
+            field->setText(file);
+        }
+        QPrintDialog::accept();
+    }
+};
+
+bool runPrintDialog(QWidget* owner, QPrinter& printer)
+{
+    PrintDialog dialog(printer, owner);
+    makeMnemonicsUnique(&dialog);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 FileDialogAnswer runFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
@@ -232,18 +277,14 @@ bool printerSetupDialog(QWidget* owner, QPrinter& printer)
 {
     if (hooks().printerSetup)
         return hooks().printerSetup(owner, printer);
-    QPrintDialog dialog(&printer, owner);
-    makeMnemonicsUnique(&dialog);
-    return dialog.exec() == QDialog::Accepted;
+    return runPrintDialog(owner, printer);
 }
 
 bool printDialog(QWidget* owner, QPrinter& printer)
 {
     if (hooks().print)
         return hooks().print(owner, printer);
-    QPrintDialog dialog(&printer, owner);
-    makeMnemonicsUnique(&dialog);
-    return dialog.exec() == QDialog::Accepted;
+    return runPrintDialog(owner, printer);
 }
 
 StandardDialogHooks setStandardDialogHooks(StandardDialogHooks next)

@@ -1,0 +1,123 @@
+// Qt's print dialog printing into a PDF file, answered as a user answers it: a file name
+// typed without ".pdf" gets it, and a file of the extended name is replaced only after the
+// dialog asked.
+
+#include "gui_test_app.h"
+#include "platform/gui/standard_dialogs.h"
+#include "support/temp_folders.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace velm::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PrintFile : public ::testing::Test {
+protected:
+    void SetUp() override { test::guiApplication(); }
+
+    // Shows the dialog (`setup`: the printer set-up's, else the print's) with a PDF file
+    // chosen, types `name` (in `folder_` unless it is absolute) into its file field and presses
+    // Enter; a question then is answered with `replace` and noted (refused, the user leaves
+    // the dialog). The file the printer then prints into, empty when the dialog was left.
+    std::string print(const QString& name, bool replace = true, bool setup = false)
+    {
+        bool typed = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<QPrintDialog*>(widget);
+                if (!dialog || !dialog->isVisible() || typed)
+                    continue;
+                typed = true;
+                auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                ASSERT_NE(field, nullptr);
+                ASSERT_TRUE(field->isEnabled());
+                field->setFocus();
+                field->setText(QDir::isAbsolutePath(name) ? name : folder() + u'/' + name);
+                QTest::keyClick(field, Qt::Key_Return);
+                if (!replace && dialog->isVisible())
+                    dialog->reject();
+            }
+        });
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* question = qobject_cast<QMessageBox*>(widget); question && question->isVisible()) {
+                    questions.push_back(question->text());
+                    question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+                }
+            }
+        });
+        driver.start(20);
+        answerer.start(20);
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder() + QStringLiteral("/vorher.pdf"));
+        const bool accepted = setup ? printerSetupDialog(nullptr, printer) : printDialog(nullptr, printer);
+        if (!accepted)
+            return {};
+        EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+        return printer.outputFileName().toStdString();
+    }
+
+    QString folder() const { return QString::fromStdString(folder_.path().string()); }
+    std::string inFolder(const char* name) const { return (folder_ / name).string(); }
+
+    test::TempDir folder_;
+    std::vector<QString> questions;
+};
+
+TEST_F(PrintFile, ANameWithoutPdfGetsIt)
+{
+    struct Case {
+        const char* typed;
+        const char* printed;
+        bool setup;
+    };
+    const Case cases[] = {
+        {"gedruckt", "gedruckt.pdf", false},
+        {"gedruckt", "gedruckt.pdf", true},
+        {"Liste.pdf", "Liste.pdf", false},
+        {"Liste.PDF", "Liste.PDF", true},
+        // A dot in the name is no ".pdf": it is added.
+        {"Ergebnisliste 15.05.2027", "Ergebnisliste 15.05.2027.pdf", false},
+        {"bericht.txt", "bericht.txt.pdf", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.setup ? " (set-up)" : ""));
+        EXPECT_EQ(print(QString::fromUtf8(c.typed), true, c.setup), inFolder(c.printed));
+    }
+    EXPECT_TRUE(questions.empty());
+}
+
+// The file printed over is the one with ".pdf": the dialog asks for it, and No keeps it.
+TEST_F(PrintFile, AFileOfTheExtendedNameIsReplacedOnlyAfterTheQuestion)
+{
+    std::ofstream(folder_ / "gedruckt.pdf") << "%PDF old";
+    EXPECT_EQ(print(QStringLiteral("gedruckt"), false), "");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("gedruckt.pdf"))) << questions[0].toStdString();
+    std::ifstream kept(folder_ / "gedruckt.pdf");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "%PDF old");
+
+    questions.clear();
+    EXPECT_EQ(print(QStringLiteral("gedruckt"), true), inFolder("gedruckt.pdf"));
+    EXPECT_EQ(questions.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velm::gui
