@@ -204,7 +204,8 @@ struct DocumentVisitor {
 };
 
 // Walks the document at `path` once: the schema part, then each record with its fields.
-// Any fault (not well-formed, not the converter's layout, a value that does not fit) comes
+// Any fault (not well-formed, not the converter's layout, text outside a field, a field the
+// field list lacks or given twice in a record, a value that does not fit) comes
 // back with the file name and line.
 class DocumentWalk {
 public:
@@ -222,6 +223,7 @@ public:
         bool inRecord = false;
         std::vector<XmlField> fields;
         std::unordered_map<std::string, std::size_t> byName;
+        std::vector<bool> given;  // the fields the current record has given a value
         int depth = 0;
         bool inField = false;
         std::string fieldName;
@@ -243,15 +245,30 @@ public:
             }
             if (token == QXmlStreamReader::EndDocument)
                 break;
-            if (token == QXmlStreamReader::Characters && inField) {
-                value += xml_.text();
+            if (token == QXmlStreamReader::Characters) {
+                if (inField)
+                    value += xml_.text();
+                else if (!xml_.isWhitespace())
+                    return fault("the text \"" + programText(xml_.text().trimmed().left(40)) +
+                                 "\" stands outside a field element");
                 continue;
             }
+            // The converter reads no file but the document: an entity whose text lies in
+            // another file would be left out of its value without a word (Qt drops it).
+            if (token == QXmlStreamReader::DTD) {
+                for (const auto& entity : xml_.entityDeclarations())
+                    if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
+                        return fault("the entity " + programText(entity.name()) +
+                                     " lies in another file, which the converter does not read");
+                continue;
+            }
+            if (token == QXmlStreamReader::EntityReference)
+                return fault("the entity &" + programText(xml_.name()) + "; is not declared in the document");
             if (token == QXmlStreamReader::EndElement) {
                 --depth;
                 if (inField) {
                     inField = false;
-                    if (auto put = fieldValue(visitor, fields, byName, fieldName, value); !put)
+                    if (auto put = fieldValue(visitor, fields, byName, given, fieldName, value); !put)
                         return put;
                     continue;
                 }
@@ -293,6 +310,7 @@ public:
                 fields.push_back(std::move(field.value()));
             } else if (depth == 2) {
                 inRecord = true;
+                given.assign(fields.size(), false);
                 if (auto started = visitor.record(); !started)
                     return started;
             } else if (depth == 3 && inRecord) {
@@ -307,14 +325,18 @@ public:
     }
 
 private:
-    // A field's value handed to the visitor; a field the table lacks is dropped.
+    // A field's value handed to the visitor. A field the field list lacks, or one given twice
+    // in a record, is refused: the table would silently lose that value.
     rt::Status fieldValue(DocumentVisitor& visitor, const std::vector<XmlField>& fields,
-                          const std::unordered_map<std::string, std::size_t>& byName, const std::string& name,
-                          const QString& text) const
+                          const std::unordered_map<std::string, std::size_t>& byName, std::vector<bool>& given,
+                          const std::string& name, const QString& text) const
     {
         const auto known = byName.find(name);
         if (known == byName.end())
-            return {};
+            return fault("the record holds the field " + name + ", which the field list does not name");
+        if (given[known->second])
+            return fault("the record holds the field " + name + " twice");
+        given[known->second] = true;
         const std::string value = programText(text);
         const auto prepared = prepare(fields[known->second], value);
         if (!prepared)

@@ -322,6 +322,22 @@ TEST(XmlConvertReader, RefusedDocumentsLeaveNoFile)
         {"type X", "<ZODedoVuz><Table Name=\"ABCD\"><Field Name=\"N\" type=\"X\" /></Table></ZODedoVuz>"},
         {"bad field name",
          "<ZODedoVuz><Table Name=\"ABCD\"><Field Name=\"A/B\" type=\"bool\" /></Table></ZODedoVuz>"},
+        // What the table would lose without a word: a field the list does not name (also a
+        // second field list), a field given twice, text beside the fields, an entity whose
+        // text lies outside the document.
+        {"unknown field", head + "</Table>\r\n<ABCD>\r\n<N>1</N><M>2</M>\r\n</ABCD>\r\n</ZODedoVuz>\r\n"},
+        {"second field list",
+         head + "</Table>\r\n<Table Name=\"EFGH\"><Field Name=\"N\" type=\"bool\" /></Table>\r\n</ZODedoVuz>\r\n"},
+        {"field twice", head + "</Table>\r\n<ABCD>\r\n<N>1</N><N>2</N>\r\n</ABCD>\r\n</ZODedoVuz>\r\n"},
+        {"text beside fields", head + "</Table>\r\n<ABCD>\r\n12<N>1</N>\r\n</ABCD>\r\n</ZODedoVuz>\r\n"},
+        {"external entity",
+         "<?xml version=\"1.0\"?>\r\n<!DOCTYPE ZODedoVuz [<!ENTITY n SYSTEM \"file:///etc/hostname\">]>\r\n"
+         "<ZODedoVuz>\r\n<Table Name=\"ABCD\">\r\n<Field Name=\"N\" type=\"memo\" minOccurs=\"0\" />\r\n"
+         "</Table>\r\n<ABCD>\r\n<N>a&n;b</N>\r\n</ABCD>\r\n</ZODedoVuz>\r\n"},
+        {"entity of another file's declarations",
+         "<?xml version=\"1.0\"?>\r\n<!DOCTYPE ZODedoVuz SYSTEM \"x.dtd\">\r\n"
+         "<ZODedoVuz>\r\n<Table Name=\"ABCD\">\r\n<Field Name=\"N\" type=\"memo\" minOccurs=\"0\" />\r\n"
+         "</Table>\r\n<ABCD>\r\n<N>a&n;b</N>\r\n</ABCD>\r\n</ZODedoVuz>\r\n"},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
