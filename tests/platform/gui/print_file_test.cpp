@@ -3,16 +3,15 @@
 // dialog asked.
 
 #include "gui_test_app.h"
+#include "question_answerer.h"
 #include "platform/gui/standard_dialogs.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -53,17 +52,8 @@ protected:
                     dialog->reject();
             }
         });
-        QTimer answerer;
-        QObject::connect(&answerer, &QTimer::timeout, [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* question = qobject_cast<QMessageBox*>(widget); question && question->isVisible()) {
-                    questions.push_back(question->text());
-                    question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
-                }
-            }
-        });
+        const test::QuestionAnswerer answerer(questions, replace);
         driver.start(20);
-        answerer.start(20);
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder() + QStringLiteral("/vorher.pdf"));

@@ -3,6 +3,7 @@
 // replaced only after the dialog asked.
 
 #include "gui_test_app.h"
+#include "question_answerer.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/text.h"
 #include "support/temp_folders.h"
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -52,17 +51,8 @@ protected:
                     dialog->reject();
             }
         });
-        QTimer answerer;
-        QObject::connect(&answerer, &QTimer::timeout, [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* question = qobject_cast<QMessageBox*>(widget); question && question->isVisible()) {
-                    questions.push_back(question->text());
-                    question->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
-                }
-            }
-        });
+        const test::QuestionAnswerer answerer(questions, replace);
         driver.start(20);
-        answerer.start(20);
         FileDialogRequest request;
         request.caption = "Bericht exportieren";
         request.folder = folder_.path().string();  // a temporary folder's name is ASCII
