@@ -42,7 +42,7 @@ std::string activationRefusedText(std::string_view number, std::string_view reas
 
 rt::Status SETVA(EventHost& host, std::uint32_t record)
 {
-    return SETVA(host, dbs::ListedRecord{record});
+    return SETVA(host, dbs::ListedRecord{record, {}});
 }
 
 rt::Status SETVA(EventHost& host, const dbs::ListedRecord& event)

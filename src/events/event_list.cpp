@@ -159,7 +159,7 @@ void VERANSTALTUNG::refill()
 dbs::ListedRecord VERANSTALTUNG::chosen() const
 {
     const int item = FINDLISTITEM(list(), NRECNO);
-    return item > 0 ? gui::listedRecord(list(), item - 1) : dbs::ListedRecord{NRECNO};
+    return item > 0 ? gui::listedRecord(list(), item - 1) : dbs::ListedRecord{NRECNO, {}};
 }
 
 std::uint32_t VERANSTALTUNG::stillThere(const dbs::ListedRecord& event)

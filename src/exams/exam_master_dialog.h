@@ -54,9 +54,9 @@ public:
     ~PRSTAMMDAT() override;
 
     bool SETDATA(const dbs::ListedRecord& badgeType, bool isNew);
-    bool SETDATA(std::uint32_t badgeTypeRecord, bool isNew) { return SETDATA(dbs::ListedRecord{badgeTypeRecord}, isNew); }
+    bool SETDATA(std::uint32_t badgeTypeRecord, bool isNew) { return SETDATA(dbs::ListedRecord{badgeTypeRecord, {}}, isNew); }
     bool SETDATAEDIT(const dbs::ListedRecord& exam);
-    bool SETDATAEDIT(std::uint32_t examRecord) { return SETDATAEDIT(dbs::ListedRecord{examRecord}); }
+    bool SETDATAEDIT(std::uint32_t examRecord) { return SETDATAEDIT(dbs::ListedRecord{examRecord, {}}); }
     void SPEICHERN();
     void ABBRUCH();
     void CLOSEDB();

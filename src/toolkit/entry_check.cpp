@@ -9,7 +9,7 @@ bool currentStillThere(dbs::DbServer& server, std::string_view goneText, const s
 {
     if (!server.isOpen() || server.eof())
         return false;
-    if (dbs::findListed(server, dbs::ListedRecord{server.RECNO()}, {}) > 0)
+    if (dbs::findListed(server, dbs::ListedRecord{server.RECNO(), {}}, {}) > 0)
         return true;
     server.GOTOP();
     if (showAnew)

@@ -500,7 +500,7 @@ TEST_F(ParticipantDialog, AnArchivePersonTwiceInOneExamIsRefusedAndInAnotherUpda
                                             {"VEREIN", "RV Lindenhof"},
                                             {"VNUMMER", "123451001"}});
     auto first = open();
-    first->READARCHIV({person});
+    first->READARCHIV({person, {}});
     EXPECT_EQ(first->CTID, "2025010100000000007");
     EXPECT_EQ(first->controlText("NNAME"), "Sch\xF6n");
     EXPECT_EQ(persons::selectedValue(first->clubBox()), "123451001");
@@ -510,14 +510,14 @@ TEST_F(ParticipantDialog, AnArchivePersonTwiceInOneExamIsRefusedAndInAnotherUpda
     ASSERT_GT(first->dialogResult(), 0);
 
     auto again = open();
-    again->READARCHIV({person});
+    again->READARCHIV({person, {}});
     again->SPEICHERN();
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Der Teilnehmer ist bereits in dieser Pr\xFC"
                                                    "fung erfasst"});
     EXPECT_EQ(again->dialogResult(), 0);
 
     auto other = open(0, "002");
-    other->READARCHIV({person});
+    other->READARCHIV({person, {}});
     other->setControlText("ORT", "Neu");
     other->SPEICHERN();
     ASSERT_GT(other->dialogResult(), 0);
@@ -693,7 +693,7 @@ TEST_F(ParticipantDialog, TakingAnotherArchivePersonWhileEditingRelinksThePartic
                                         {"TID", "2025010100000000001"},
                                         {"VEREIN", "Keine Vereinsmitgliedschaft"}});
     auto dialog = open(record);
-    dialog->READARCHIV({newPerson});
+    dialog->READARCHIV({newPerson, {}});
     dialog->noClubBox()->click();
     dialog->SPEICHERN();
     ASSERT_EQ(dialog->dialogResult(), static_cast<int>(record));

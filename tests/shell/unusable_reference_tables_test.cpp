@@ -222,7 +222,7 @@ const TableRow kRows[] = {
          return [&t, list] { (void)events::SETVA(t.shell(), list->NRECNO); };
      },
      [](UnusableReferenceTables& t) { t.expectActiveEventKept(); }},
-    {"Veranstaltungsauswahl: Import", "APRSTAMM.DBF", false,
+    {"Veranstaltungsauswahl: Einlagern", "APRSTAMM.DBF", false,
      [](UnusableReferenceTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
          auto list = keepNew<events::VERANSTALTUNG>(keep, t.shell(), nullptr);
          return [list, &t] {
