@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <algorithm>
 #include <vector>
 
 #include "platform/gui/application.h"
@@ -120,6 +125,25 @@ QString windowsLines(const std::string& text)
     return converted;
 }
 
+// A Windows box is as wide as its caption needs, so that the title bar shows the caption whole:
+// boxes name the record they ask about there (an exam as its list shows it). Room is left for the
+// title bar's icon and buttons; the screen's free width is the limit. Called once the box has
+// its icon and buttons, which lay it out anew.
+void widenToCaption(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid || box.windowTitle().isEmpty())
+        return;
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    int width = metrics.horizontalAdvance(box.windowTitle()) + 6 * metrics.height();
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width() - 2 * metrics.height());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
 
 bool escapeAnswer(MsgButtons buttons, MsgAnswer* answer)
@@ -162,6 +186,7 @@ MsgAnswer runMessageBox(const MessageBoxRequest& request)
         for (const auto& [button, answer] : buttons)
             if (answer == escape)
                 box.setEscapeButton(button);
+    widenToCaption(box);
     box.exec();
     for (const auto& [button, answer] : buttons)
         if (box.clickedButton() == button)

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -145,6 +147,29 @@ TEST_F(MessageBoxTest, TheButtonsAnswerToTheirLetters)
 
 // Qt's print dialog in German marks D twice ("Ausgabe&datei", "&Drucken"): as the program shows
 // it, every letter is marked once, Alt+D presses "Drucken" and Alt+A leads to the file.
+// A box whose caption names a record (the exam a deletion asks about) is as wide as its caption
+// needs, however short its text, so that the title bar does not cut the name; a short caption
+// leaves the box as its text makes it.
+TEST_F(MessageBoxTest, ABoxIsWideEnoughForItsCaption)
+{
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    const std::string longCaption = "003 - Beispiel - Basispass mit Durchschnitt BASIS";
+    int longWidth = 0;
+    int shortWidth = 0;
+    for (const auto& [caption, width] : {std::pair{longCaption, &longWidth}, std::pair{std::string("Frage"), &shortWidth}}) {
+        whenModal([width](QWidget* box) {
+            *width = box->width();
+            pressKey(box, Qt::Key_N);
+        });
+        EXPECT_EQ(gui::runMessageBox({nullptr, caption, "Entfernen ?", gui::MsgIcon::Question, MsgButtons::YesNo, 1}),
+                  MsgAnswer::No);
+    }
+    EXPECT_GT(longWidth, metrics.horizontalAdvance(QString::fromStdString(longCaption)) + 2 * metrics.height());
+    EXPECT_LT(shortWidth, longWidth);
+}
+
 TEST_F(MessageBoxTest, ThePrintDialogMarksEachLetterOnce)
 {
     QPrinter printer;
