@@ -139,15 +139,22 @@ TEST_F(EventCommand, ARefusedActivationOfANewEventOpensNothingMore)
     std::vector<std::string> listed;
     std::string chosen;
     std::vector<std::string> afterwards;
+    int polls = 0;
     ModalScript script(withNewEvent("123456789", {
         [&](QWidget* modal) {
-            afterwards.push_back(modal->metaObject()->className());
+            const std::string shown = modal->metaObject()->className();
+            if (afterwards.empty() || afterwards.back() != shown)
+                afterwards.push_back(shown);
             if (auto* opened = qobject_cast<events::STAMMTAB*>(modal)) {
                 opened->ABBRUCH();  // what must not open is closed, so that the list comes back
                 return false;
             }
             auto* list = qobject_cast<events::VERANSTALTUNG*>(modal);
             if (!list)
+                return false;
+            // The list is emptied and painted before it is filled anew: it is read once it
+            // holds both events (or, should it never, after a while, so that the test ends).
+            if (list->list()->count() < 2 && ++polls < 300)
                 return false;
             for (int row = 0; row < list->list()->count(); ++row)
                 listed.push_back(gui::listItemText(list->list(), row));
