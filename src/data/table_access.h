@@ -63,34 +63,47 @@ struct ReadableTable {
 
 // Opens the table for writing or, when the system refuses that, for reading only; a table that
 // cannot even be read leaves the server closed. The access names the table by its file name.
-template <typename Server>
-ReadableTable<Server> openReadable(const DataHost& host)
+// `open` makes the server for the open arguments it is given (std::unique_ptr<Server>).
+template <typename Server, typename Open>
+ReadableTable<Server> openReadableWith(Open open)
 {
-    ReadableTable<Server> table{std::make_unique<Server>(host), {}};
+    ReadableTable<Server> table{open(OpenArgs{}), {}};
     const std::string name = table.server->CNAME();
     if (table.server->isOpen()) {
         table.access = accessOfOpened(*table.server, name);
         return table;
     }
-    auto readable = std::make_unique<Server>(host, OpenArgs::forReading());
+    auto readable = open(OpenArgs::forReading());
     table.access = accessAfterRefusal(name, table.server->statusError(), *readable);
     if (readable->isOpen())
         table.server = std::move(readable);
     return table;
 }
 
+template <typename Server>
+ReadableTable<Server> openReadable(const DataHost& host)
+{
+    return openReadableWith<Server>([&host](const OpenArgs& args) { return std::make_unique<Server>(host, args); });
+}
+
 // Opens a table the window only reads, for reading: a table the system lets read but not write
 // serves as well. One that cannot be read leaves the server closed, and the access says why;
 // the access of a table that opened says only that it takes no writes through this server.
-template <typename Server>
-ReadableTable<Server> openForReading(const DataHost& host)
+template <typename Server, typename Open>
+ReadableTable<Server> openForReadingWith(Open open)
 {
-    ReadableTable<Server> table{std::make_unique<Server>(host, OpenArgs::forReading()),
-                                {TableAccess::Level::ReadOnly, {}}};
+    ReadableTable<Server> table{open(OpenArgs::forReading()), {TableAccess::Level::ReadOnly, {}}};
     if (!table.server->isOpen())
         table.access = {TableAccess::Level::Unreadable,
                         tableErrorLine(table.server->CNAME(), table.server->statusError())};
     return table;
+}
+
+template <typename Server>
+ReadableTable<Server> openForReading(const DataHost& host)
+{
+    return openForReadingWith<Server>(
+        [&host](const OpenArgs& args) { return std::make_unique<Server>(host, args); });
 }
 
 // The access to a table for a command that decides before it offers a write: the table is

@@ -1,5 +1,6 @@
 #include "exchange/entry_import_event.h"
 
+#include "data/tournament/tournament_access.h"
 #include "data/tournament/tournament_server.h"
 #include "exchange/entry_import_keys.h"
 #include "platform/runtime/strings.h"
@@ -37,22 +38,32 @@ rt::Result<std::unique_ptr<dbs::DbServer>> openTable(const data::DataHost& host,
     return std::unique_ptr<dbs::DbServer>(std::move(server));
 }
 
+// The tables the import writes, with the order each is read in.
+struct Wanted {
+    const char* className;
+    int order;
+    std::unique_ptr<dbs::DbServer> EntryEventTables::*slot;
+};
+const Wanted kWritten[] = {
+    {"PR", 1, &EntryEventTables::PR},     {"PR1", 1, &EntryEventTables::PR1},
+    {"PF", 1, &EntryEventTables::PF},     {"RT", 1, &EntryEventTables::RT},
+    {"VAPR", 0, &EntryEventTables::VAPR},
+};
+
 }  // namespace
+
+std::optional<data::TableAccess> unwritableEntryTable(const data::DataHost& host)
+{
+    for (const Wanted& table : kWritten)
+        if (data::TableAccess access = data::tournament::tableAccess(table.className, host); !access.writable())
+            return access;
+    return std::nullopt;
+}
 
 rt::Result<EntryEventTables> openEntryEventTables(const data::DataHost& host)
 {
     EntryEventTables tables;
-    struct Wanted {
-        const char* className;
-        int order;
-        std::unique_ptr<dbs::DbServer> EntryEventTables::*slot;
-    };
-    const Wanted wanted[] = {
-        {"PR", 1, &EntryEventTables::PR},     {"PR1", 1, &EntryEventTables::PR1},
-        {"PF", 1, &EntryEventTables::PF},     {"RT", 1, &EntryEventTables::RT},
-        {"VAPR", 0, &EntryEventTables::VAPR},
-    };
-    for (const Wanted& table : wanted) {
+    for (const Wanted& table : kWritten) {
         auto opened = openTable(host, table.className, table.order);
         if (!opened)
             return opened.failure();

@@ -5,11 +5,13 @@
 // (APRUEFUNG) and the show the event is registered for.
 
 #include "data/data_host.h"
+#include "data/table_access.h"
 #include "exchange/entry_import.h"
 #include "platform/dbserver/dbserver.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ struct EntryEventTables {
 };
 
 rt::Result<EntryEventTables> openEntryEventTables(const data::DataHost& host);
+
+// The first table the import writes that takes no writes (read-only, damaged or unreadable),
+// with its reason; none when every one can be written. Asked before the file is chosen.
+std::optional<data::TableAccess> unwritableEntryTable(const data::DataHost& host);
 
 struct KnownRider {
     std::string number;  // RPNR as stored

@@ -1,8 +1,9 @@
 #include "exchange/entry_import_view.h"
 
-#include "data/tournament/tournament_server.h"
+#include "data/tournament/tournament_access.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/server_row_source.h"
+#include "toolkit/table_access_boxes.h"
 
 #include <QStyle>
 #include <QVBoxLayout>
@@ -45,12 +46,14 @@ void STARTPLAETZE::reread()
     grid_->setSource(nullptr, {});
     rows_.reset();
     ODB.reset();
-    const auto* table = data::tournament::findTable("VAPR");
-    if (!table)
-        return;
-    data::OpenArgs args;
-    args.readOnly = true;
-    ODB = std::make_unique<data::tournament::TournamentServer>(*table, host_, args);
+    // The start places are only read: a table that takes no writes serves; one that cannot be
+    // read or is damaged is named once, the first time the window shows it.
+    auto starters = data::tournament::openForReading("VAPR", host_);
+    if (!announced_ && data::tournament::worthSaying(starters.access)) {
+        announced_ = true;
+        toolkit::announceTableAccess(starters.access, data::kListStaysEmptyText);
+    }
+    ODB = std::move(starters.server);
     ODB->SETORDER(0);
     ODB->GOTOP();
     rows_ = std::make_unique<gui::ServerRowSource>(*ODB);

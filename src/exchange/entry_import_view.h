@@ -40,6 +40,7 @@ private:
     std::unique_ptr<dbs::DbServer> ODB;
     std::unique_ptr<gui::ServerRowSource> rows_;
     gui::DataGrid* grid_ = nullptr;
+    bool announced_ = false;  // the starter table's trouble has been named
 };
 
 }  // namespace velm::exchange

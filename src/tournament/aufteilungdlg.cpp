@@ -13,6 +13,7 @@
 #include "toolkit/message_boxes.h"
 #include "toolkit/search_term_dialogs.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/fee_table_access.h"
 #include "tournament/fee_messages.h"
 #include "tournament/fees/account.h"
 #include "tournament/fees/amount_text.h"
@@ -344,7 +345,8 @@ void AUFTEILUNGDLG::BLANKSLE()
 
 void AUFTEILUNGDLG::DELETE()
 {
-    if (!list_ || currentRecord() == 0 || onPayerRow(true))
+    // The row's fees go with it: nothing is asked while they could not be deleted.
+    if (!list_ || currentRecord() == 0 || onPayerRow(true) || refuseFeeTableWrite(host_, "NENNGB"))
         return;
     if (!toolkit::QUESTBOXNR("Wollen Sie diesen Teilnehmer aus der Aufteilungsliste entfernen ?\r\n"
                              "Dann werden auch alle Geb\xFChren gel\xF6scht !!",

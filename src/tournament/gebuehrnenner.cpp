@@ -1,5 +1,6 @@
 #include "tournament/gebuehrnenner.h"
 
+#include "data/tournament/tournament_access.h"
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
@@ -9,6 +10,7 @@
 #include "platform/win/profile.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 #include "toolkit/sle.h"
 #include "toolkit/typing_limit.h"
 #include "tournament/fee_capture_host.h"
@@ -215,13 +217,11 @@ GEBUEHRNENNER::GEBUEHRNENNER(QWidget* owner, FeeCaptureHost& host, std::string p
         button->setAutoDefault(false);
     setCaption("Geb\xFChren Nenner/Starter (Bei Steuern sind die Angaben %)");
 
-    bookings_ = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("NENNGB"),
-                                                                     host_.dataHost());
-    if (!bookings_->isOpen()) {
-        toolkit::STOPBOX(bookings_->STATUS());
-        bookings_.reset();
+    auto bookings = data::tournament::openReadable("NENNGB", host_.dataHost());
+    access_ = bookings.access;
+    if (!toolkit::announceTableAccess(access_, data::kListStaysEmptyText))
         return;
-    }
+    bookings_ = std::move(bookings.server);
     fees::scopeTo(*bookings_, "GBICODE", rt::PadR(participant_, 7));
     source_ = std::make_unique<gui::ServerRowSource>(*bookings_);
     // clang-format off
@@ -261,7 +261,7 @@ bool GEBUEHRNENNER::hasBooking() const
 
 void GEBUEHRNENNER::NEU()
 {
-    if (!bookings_)
+    if (!bookings_ || toolkit::refuseTableWrite(access_))
         return;
     const std::uint32_t chosen = host_.GEBARTGELD(this);
     if (chosen == 0)
@@ -294,7 +294,7 @@ void GEBUEHRNENNER::NEU()
 
 void GEBUEHRNENNER::EDIT()
 {
-    if (!hasBooking())
+    if (!hasBooking() || toolkit::refuseTableWrite(access_))
         return;
     if (auto refused = fees::changeRefusal(fees::text(*bookings_, "GEBSCHL"))) {
         showRefusal(*refused);
@@ -326,7 +326,7 @@ void GEBUEHRNENNER::EDIT()
 
 void GEBUEHRNENNER::DEL()
 {
-    if (!hasBooking())
+    if (!hasBooking() || toolkit::refuseTableWrite(access_))
         return;
     if (auto refused = fees::changeRefusal(fees::text(*bookings_, "GEBSCHL"))) {
         showRefusal(*refused);

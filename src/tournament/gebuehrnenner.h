@@ -4,6 +4,7 @@
 // (count, amount, individual tax rate, remark; in booking-text mode a free text and the
 // booking kind).
 
+#include "data/table_access.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/resource_dialog.h"
 #include "platform/runtime/decimal.h"
@@ -87,6 +88,9 @@ private:
     std::string participant_;
     std::string bookingNumber_;
     std::unique_ptr<dbs::DbServer> bookings_;
+    // How far the bookings may be used: a table that takes no writes is listed, and each
+    // command that books refuses at once with the reason.
+    data::TableAccess access_;
     std::unique_ptr<gui::ServerRowSource> source_;
     std::vector<gui::ColumnSpec> columns_;
     gui::DataGrid* grid_ = nullptr;

@@ -1,6 +1,7 @@
 #include "tournament/gelderfassung.h"
 
 #include "data/text_helpers.h"
+#include "data/tournament/tournament_access.h"
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
 #include "langlib/resource_strings.h"
@@ -13,10 +14,12 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 #include "tournament/aufteilungdlg.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_help.h"
 #include "tournament/fee_prints.h"
+#include "tournament/fee_table_access.h"
 #include "tournament/fees/fee_table_preparation.h"
 #include "tournament/fees/payer_operations.h"
 #include "tournament/fees/pre_capture.h"
@@ -109,12 +112,6 @@ const gui::MethodTable<GELDERFASSUNG>& gelderfassungMethods()
         {"GUTLASTSCHRIFTEN", &W::GUTLASTSCHRIFTEN},
     };
     return table;
-}
-
-std::unique_ptr<dbs::DbServer> openPayments(const data::DataHost& tables)
-{
-    return std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("SCHECK"),
-                                                                tables);
 }
 
 }  // namespace
@@ -218,15 +215,20 @@ bool GELDERFASSUNG::openLists()
         toolkit::STOPBOX(prepared.error());
         return false;
     }
-    payments_ = openPayments(tables);
-    accounts_ = openPayments(tables);
-    for (auto* server : {payments_.get(), accounts_.get()})
-        if (!server->isOpen()) {
-            toolkit::STOPBOX(server->STATUS());
-            payments_.reset();
-            accounts_.reset();
-            return false;
-        }
+    // The payments are listed also from a table that takes no writes; the window then says
+    // why once, and each command that writes it refuses at once.
+    auto payers = data::tournament::openReadable("SCHECK", tables);
+    const bool listed = toolkit::announceTableAccess(payers.access, data::kListStaysEmptyText);
+    announceFeeTables(host_);
+    if (!listed)
+        return false;
+    auto split = data::tournament::openReadable("SCHECK", tables);
+    if (!split.readable()) {
+        toolkit::announceTableAccess(split.access, data::kListStaysEmptyText);
+        return false;
+    }
+    payments_ = std::move(payers.server);
+    accounts_ = std::move(split.server);
     payments_->SETORDER(kPayersTag);
     accounts_->SETORDER(kSplitTag);
     accounts_->GOTOP();
@@ -287,7 +289,7 @@ void GELDERFASSUNG::afterDialog()
 
 void GELDERFASSUNG::NENNERNEU(const std::string& participantKey)
 {
-    if (!payments_)
+    if (!payments_ || refuseFeeTableWrite(host_, "SCHECK"))
         return;
     std::uint32_t record = 0;
     if (paymentDialog(true, participantKey, record) == 1)
@@ -321,6 +323,10 @@ void GELDERFASSUNG::NENNERDELETE()
         focusSearch();
         return;
     }
+    if (refuseFeeTableWrite(host_, "SCHECK") || refuseFeeTableWrite(host_, "NENNGB")) {
+        focusSearch();
+        return;
+    }
     if (toolkit::QUESTBOXNR(fees::kDeleteQuestion, "", fees::kDeleteQuestionNumber) &&
         toolkit::QUESTBOXNR(fees::kDeleteWarning, "", fees::kDeleteWarningNumber)) {
         const data::DataHost& tables = host_.dataHost();
@@ -348,6 +354,8 @@ void GELDERFASSUNG::PRUEFUNG()
         showRefusal(*refusal);
         return;
     }
+    if (refuseFeeTableWrite(host_, "SCHECK"))
+        return;
     competitionsRecord = payments_->RECNO();
     editRecordCompetitions(this, *payments_, competitionsRecord, CPRUEFUNG);
     afterDialog();
@@ -359,6 +367,8 @@ void GELDERFASSUNG::STARTEREDIT()
         return;
     if (auto refusal = fees::splitRefusal(fees::payerRecordOf(*payments_))) {
         showRefusal(*refusal);
+    } else if (refuseFeeTableWrite(host_, "SCHECK")) {
+        return;
     } else {
         splitDialog();
         (void)payments_->UNLOCK();  // the split dialog committed (and checked) each of its writes
@@ -541,6 +551,9 @@ void GELDERFASSUNG::DOABRECHNUNG()
 
 void GELDERFASSUNG::DOALLEABRECHNUNG()
 {
+    // The run books the handling fees it is given.
+    if (refuseFeeTableWrite(host_, "NENNGB"))
+        return;
     tournament::DOALLEABRECHNUNG(
         {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
     focusSearch();
@@ -548,6 +561,8 @@ void GELDERFASSUNG::DOALLEABRECHNUNG()
 
 void GELDERFASSUNG::DOGLOBALKONTO()
 {
+    if (refuseFeeTableWrite(host_, "NENNGB"))
+        return;
     tournament::DOGLOBALKONTO(
         {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
     focusSearch();

@@ -6,6 +6,7 @@
 #include "toolkit/message_boxes.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_prints.h"
+#include "tournament/fee_table_access.h"
 #include "tournament/fees/cash_book.h"
 #include "tournament/fees/cash_book_choices.h"
 #include "tournament/gelderfassung.h"
@@ -17,6 +18,8 @@ namespace velm::tournament {
 
 void GELDERFASSUNG::openCashEntry(bool expense)
 {
+    if (refuseFeeTableWrite(host_, "SCHECK"))
+        return;
     std::vector<fees::CashBookChoice> choices;
     {
         data::tournament::TournamentServer catalogue(*data::tournament::findTable("GST"), host_.dataHost());

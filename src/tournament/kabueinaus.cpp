@@ -186,10 +186,12 @@ void KABUEINAUS::SPEICHERN()
         toolkit::STOPBOX(booked.error());
         return;
     }
-    if (control<QCheckBox>("QUITTUNG")->isChecked())
-        if (auto printed = KABUDRUCK2(host_, this); !printed)
-            toolkit::STOPBOX(printed.error());
     endDialog(1);
+    // The receipt's preview stays open after this dialog: it belongs to the window that
+    // opened the dialog (the host window when none did), not to the dialog, which goes.
+    if (control<QCheckBox>("QUITTUNG")->isChecked())
+        if (auto printed = KABUDRUCK2(host_, parentWidget()); !printed)
+            toolkit::STOPBOX(printed.error());
 }
 
 void KABUEINAUS::ABBRUCH()

@@ -1,5 +1,6 @@
 #include "tournament/nenndlg.h"
 
+#include "data/tournament/tournament_access.h"
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/decimal_field.h"
@@ -10,6 +11,7 @@
 #include "toolkit/message_boxes.h"
 #include "tournament/auswahl.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/fee_table_access.h"
 #include "tournament/fee_help.h"
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/fee_bookings.h"
@@ -309,10 +311,14 @@ void NENNDLG::READDATANEU()
 void NENNDLG::READDATA()
 {
     LNEU = false;
-    payment_ = std::make_unique<data::tournament::TournamentServer>(*data::tournament::findTable("SCHECK"),
-                                                                    host_.dataHost());
+    // A payments table that takes no writes shows the payment as a record held elsewhere
+    // does, without "Speichern"; the fee-capture window has named the table and the reason.
+    auto payment = data::tournament::openReadable("SCHECK", host_.dataHost());
+    payment_ = std::move(payment.server);
     if (!payment_->isOpen() || !payment_->GOTO(NRECNO)) {
         toolkit::STOPBOX(payment_->STATUS());
+        ISLOCKED = true;
+    } else if (!payment.access.writable()) {
         ISLOCKED = true;
     } else if (!payment_->RLOCK()) {
         toolkit::DATENSATZBELEGT();
@@ -563,6 +569,9 @@ void NENNDLG::NENNERGEBUEHREN()
         return;
     }
     if (LNEU) {
+        // A new payment is saved before its fees: not when they could not be booked.
+        if (refuseFeeTableWrite(host_, "NENNGB"))
+            return;
         LNOENDDIALOG = true;
         SPEICHERN();
         LNOENDDIALOG = false;

@@ -1,6 +1,7 @@
 #include "turnier/turnier_window.h"
 
 #include "exchange/entry_import_dialog.h"
+#include "exchange/entry_import_event.h"
 #include "exchange/entry_import_view.h"
 #include "exchange/xml_parser.h"
 #include "platform/gui/application.h"
@@ -11,6 +12,7 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/ini_file.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 #include "tournament/fee_help.h"
 #include "tournament/gelderfassung.h"
 #include "tournament/result_commands.h"
@@ -192,6 +194,11 @@ private:
 
 void VELMTURNIERWINDOW::NENNUNGSDATEIEINLESEN()
 {
+    // Refused before the file is chosen while a table the import writes takes no writes.
+    if (const auto refused = exchange::unwritableEntryTable(dataHost_); refused) {
+        toolkit::refuseTableWrite(*refused);
+        return;
+    }
     gui::FileDialogRequest request;
     request.owner = this;
     request.caption = "Nennungsdatei einlesen";

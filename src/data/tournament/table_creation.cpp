@@ -92,6 +92,13 @@ rt::Result<bool> copyTemplate(const std::filesystem::path& templatePath, const s
 // second station from appending the same rows between the check and the writes.
 rt::Result<int> addDefaultFeeRows(const std::filesystem::path& path)
 {
+    // A catalogue that holds its rows is only looked at: it serves also when it takes no
+    // writes (a read-only file, a damaged table), and the window that uses it says so.
+    {
+        dbs::DbServer look(dbs::OpenSpec{.file = path, .readOnly = true});
+        if (look.isOpen() && hasVisibleRecord(look))
+            return 0;
+    }
     dbs::DbServer table(dbs::OpenSpec{path});
     if (!table.isOpen())
         return rt::fail(table.statusKind(), table.STATUS());

@@ -10,11 +10,8 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/gui/text.h"
-#include "platform/report/page_set.h"
-#include "platform/report/preview_window.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
-#include "print/dlgdunapdruck.h"
 #include "print/listenbase.h"
 #include "support/box_recorder.h"
 #include "tournament/fees/cash_book.h"
@@ -28,6 +25,7 @@
 #include "platform/runtime/settings.h"
 #include <QAbstractButton>
 #include "turnier/turnier_start.h"
+#include "preview_pages.h"
 #include "turnier_folders.h"
 #include "when_modal.h"
 
@@ -37,13 +35,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace velm::turnier {
@@ -201,33 +197,7 @@ protected:
         book("Barauszahlung", "20", true);
     }
 
-    // The texts of each page of the open preview, in the order laid out, " / " between.
-    std::vector<std::string> previewPages()
-    {
-        std::vector<std::string> pages;
-        auto* preview = qobject_cast<print::DLGDUNAPDRUCK*>(window->reports().openPreview());
-        if (!preview)
-            return pages;
-        auto* shown = preview->findChild<report::PreviewWindow*>();
-        if (!shown)
-            return pages;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown->pages() && shown->pages()->complete; }, 5000));
-        const report::PageSet& set = *shown->pages();
-        for (std::size_t i = 0; i < set.pages.size(); ++i) {
-            std::string page;
-            for (const report::PageElement& element : set.pages[i].elements)
-                if (element.kind == report::PageElement::Text) {
-                    std::string text = rt::AllTrim(set.textOf(element, i));
-                    if (std::regex_match(text, std::regex(R"(\d\d\.\d\d\.\d{4})")))
-                        text = "DATUM";  // today, the day of print and of the bookings
-                    if (!text.empty())
-                        page += (page.empty() ? "" : " / ") + text;
-                }
-            pages.push_back(page);
-        }
-        window->reports().endPreviews();
-        return pages;
-    }
+    std::vector<std::string> previewPages() { return turnier::previewPages(window->reports()); }
 
     test::BoxRecorder boxes;
     std::unique_ptr<VELMTURNIERWINDOW> window;

@@ -1,0 +1,50 @@
+#include "data/tournament/tournament_access.h"
+
+#include "data/tournament/repair_advice.h"
+
+#include <memory>
+
+namespace velm::data::tournament {
+namespace {
+
+// The damage and the repair below the reason, when the open table is damaged.
+void addRepair(ReadableTournamentTable& table)
+{
+    if (table.server && table.server->isOpen() && table.server->isDamaged())
+        table.access.reason += "\r\n" + table.server->damage() + "\r\n" + repairAdvice(table.server->filePath());
+}
+
+auto opener(const TournamentTable& table, const DataHost& host)
+{
+    return [&table, &host](const OpenArgs& args) { return std::make_unique<TournamentServer>(table, host, args); };
+}
+
+}  // namespace
+
+ReadableTournamentTable openReadable(const TournamentTable& table, const DataHost& host)
+{
+    auto opened = openReadableWith<TournamentServer>(opener(table, host));
+    addRepair(opened);
+    return opened;
+}
+
+ReadableTournamentTable openReadable(std::string_view className, const DataHost& host)
+{
+    return openReadable(*findTable(className), host);
+}
+
+ReadableTournamentTable openForReading(std::string_view className, const DataHost& host)
+{
+    auto opened = openForReadingWith<TournamentServer>(opener(*findTable(className), host));
+    if (opened.server->isOpen() && opened.server->isDamaged())
+        opened.access.reason = tableErrorLine(opened.server->CNAME(), rt::ErrorKind::Damaged);
+    addRepair(opened);
+    return opened;
+}
+
+TableAccess tableAccess(std::string_view className, const DataHost& host)
+{
+    return openReadable(className, host).access;
+}
+
+}  // namespace velm::data::tournament

@@ -1,0 +1,23 @@
+#include "tournament/fee_table_access.h"
+
+#include "data/tournament/tournament_access.h"
+#include "toolkit/table_access_boxes.h"
+#include "tournament/fee_capture_host.h"
+
+namespace velm::tournament {
+
+void announceFeeTables(const FeeCaptureHost& host)
+{
+    toolkit::announceTableAccess(data::tournament::tableAccess("NENNGB", host.dataHost()), kCommandsRefusedText);
+    for (const char* className : {"GST", "PR"})
+        if (const data::TableAccess read = data::tournament::openForReading(className, host.dataHost()).access;
+            data::tournament::worthSaying(read))
+            toolkit::announceTableAccess(read, kCommandsRefusedText);
+}
+
+bool refuseFeeTableWrite(const FeeCaptureHost& host, std::string_view className)
+{
+    return toolkit::refuseTableWrite(data::tournament::tableAccess(className, host.dataHost()));
+}
+
+}  // namespace velm::tournament

@@ -1,0 +1,25 @@
+#pragma once
+// The fee capture's tables that cannot be used as the fee capture would use them: named once
+// when the window opens, and each write refused at once with the table and the reason, as
+// Velm's windows do with theirs (toolkit/table_access_boxes.h).
+
+#include <string_view>
+
+namespace velm::tournament {
+
+class FeeCaptureHost;
+
+// What a table that cannot be read means for the fee capture, said below its reason.
+inline constexpr std::string_view kCommandsRefusedText = "Befehle, die diese Tabelle brauchen, werden abgewiesen.";
+
+// The tables the fee-capture window uses beside its lists' payments table, each named once
+// when it cannot be used as the window uses it: the booked fees, which it writes, and the fee
+// types and competitions, which it reads (one that can only be read serves, a damaged one is
+// named with its repair).
+void announceFeeTables(const FeeCaptureHost& host);
+
+// True, after a stop box naming the table of the class ("SCHECK", "NENNGB") and the reason,
+// when that table takes no writes; the command that writes it then does nothing.
+bool refuseFeeTableWrite(const FeeCaptureHost& host, std::string_view className);
+
+}  // namespace velm::tournament
