@@ -12,6 +12,7 @@
 #include "toolkit/ini_file.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/search_term_dialogs.h"
+#include "tournament/chosen_records.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_table_access.h"
 #include "tournament/fee_messages.h"
@@ -204,10 +205,9 @@ void AUFTEILUNGDLG::lookUpRider(bool local)
     const std::string typed = controlText("RPNR");
     std::unique_ptr<data::tournament::TournamentServer> riders;
     if (rt::AllTrim(typed).empty()) {
-        const std::uint32_t chosen =
-            local ? host_.GELDREITERAUSWAHL(this).NRTRECNO : host_.PARCHIVREITER(this);
-        if (chosen > 0 && (riders = openTable(local ? "RT" : "REITER", host_.dataHost()))) {
-            riders->GOTO(chosen);
+        const dbs::ListedRecord chosen = local ? host_.GELDREITERAUSWAHL(this).rider : host_.PARCHIVREITER(this);
+        if (!chosen.empty() && (riders = openTable(local ? "RT" : "REITER", host_.dataHost())) &&
+            findChosenRider(*riders, chosen)) {
             LLOCAL = LLOCAL || local;
             READARCHIV(*riders);
             edit("TEILSCHECK")->setFocus();

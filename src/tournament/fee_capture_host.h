@@ -11,6 +11,7 @@
 
 #include "data/data_host.h"
 #include "data/text_helpers.h"
+#include "platform/dbserver/listed_record.h"
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/result.h"
 #include "tournament/fees/fee_table_preparation.h"
@@ -34,11 +35,11 @@ inline constexpr std::string_view kPatchUnavailableText =
     "bernahme von Daten aus der aktiven Veranstaltung geh\xF6rt zum Turnierprogramm und ist in "
     "diesem System nicht enthalten.";
 
-// What the choice among the event's riders gives (GELDREITERAUSWAHL): the rider's record
-// in the event's riders table (NRTRECNO) and, optionally, a payment of SCH to change
-// (NGELDRECNO); 0 for none.
+// What the choice among the event's riders gives (GELDREITERAUSWAHL): the rider in the
+// event's riders table, with its key (tournament/chosen_records.h), and, optionally, a payment
+// of SCH to change (NGELDRECNO); empty and 0 for none.
 struct EventRiderChoice {
-    std::uint32_t NRTRECNO = 0;
+    dbs::ListedRecord rider;
     std::uint32_t NGELDRECNO = 0;
 };
 
@@ -68,12 +69,14 @@ public:
     // CDUNAPINI: the host's INI file, in the program folder.
     virtual std::filesystem::path CDUNAPINI() const { return dataHost().CAPPLPATH() / "Velm.ini"; }
 
-    // Choosers. Each returns the chosen record's number (NRC), 0 when nothing was chosen.
+    // Choosers. Each returns the chosen record's number with its key (riderKey, feeTypeKey of
+    // tournament/chosen_records.h), by which the fee capture finds it again once the chooser
+    // has let its table go; empty when nothing was chosen.
     // PARCHIVREITER: a rider of the rider archive "REITER.DBF".
-    virtual std::uint32_t PARCHIVREITER(QWidget* owner)
+    virtual dbs::ListedRecord PARCHIVREITER(QWidget* owner)
     {
         (void)owner;
-        return 0;
+        return {};
     }
     // GELDREITERAUSWAHL: a rider of the active event.
     virtual EventRiderChoice GELDREITERAUSWAHL(QWidget* owner)
@@ -82,10 +85,10 @@ public:
         return {};
     }
     // GEBARTGELD: a fee type of the event's GEB.
-    virtual std::uint32_t GEBARTGELD(QWidget* owner)
+    virtual dbs::ListedRecord GEBARTGELD(QWidget* owner)
     {
         (void)owner;
-        return 0;
+        return {};
     }
 
     // Values.

@@ -13,6 +13,7 @@
 #include "toolkit/table_access_boxes.h"
 #include "toolkit/sle.h"
 #include "toolkit/typing_limit.h"
+#include "tournament/chosen_records.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_messages.h"
 #include "tournament/fees/amount_text.h"
@@ -263,15 +264,16 @@ void GEBUEHRNENNER::NEU()
 {
     if (!bookings_ || toolkit::refuseTableWrite(access_))
         return;
-    const std::uint32_t chosen = host_.GEBARTGELD(this);
-    if (chosen == 0)
+    const dbs::ListedRecord chosen = host_.GEBARTGELD(this);
+    if (chosen.empty())
         return;
     data::tournament::TournamentServer catalogue(*data::tournament::findTable("GST"), host_.dataHost());
     if (!catalogue.isOpen()) {
         toolkit::STOPBOX(catalogue.STATUS());
         return;
     }
-    const auto type = fees::feeTypeAt(catalogue, chosen);
+    // Found by its key: the catalogue may have been packed since the chooser showed it.
+    const auto type = fees::feeTypeAt(catalogue, dbs::findListed(catalogue, chosen, feeTypeKey()));
     if (!type) {
         showFailure(type.failure());
         return;

@@ -5,6 +5,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
+#include "tournament/chosen_records.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/rider_lookup.h"
 #include "tournament/fees/server_steps.h"
@@ -85,18 +86,18 @@ void NENNDLG::lookUpRider(bool eventRiders)
         return;
     }
     if (!eventRiders) {
-        if (const std::uint32_t chosen = host_.PARCHIVREITER(this); chosen > 0) {
+        if (const dbs::ListedRecord chosen = host_.PARCHIVREITER(this); !chosen.empty()) {
             auto riders = openRiders(tables, false);
-            if (riders->isOpen() && riders->GOTO(chosen))
+            if (findChosenRider(*riders, chosen))
                 READARCHIV(*riders);
             control("BAR")->setFocus();
         }
     } else {
         const EventRiderChoice choice = host_.GELDREITERAUSWAHL(this);
-        if (choice.NRTRECNO > 0) {
+        if (!choice.rider.empty()) {
             {
                 auto riders = openRiders(tables, true);
-                if (riders->isOpen() && riders->GOTO(choice.NRTRECNO))
+                if (findChosenRider(*riders, choice.rider))
                     READARCHIV(*riders);
             }
             if (choice.NGELDRECNO > 0)

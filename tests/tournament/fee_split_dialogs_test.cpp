@@ -22,9 +22,12 @@
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
+#include "support/dialog_closer.h"
 #include "support/label_fit.h"
 #include "support/temp_folders.h"
 #include "toolkit/browse_grid.h"
+#include "platform/dbserver/table_files.h"
+#include "tournament/chosen_records.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/fee_table_preparation.h"
 #include "tournament/fees/server_steps.h"
@@ -53,10 +56,12 @@ public:
     bool LLATEENTRY() const override { return false; }
     std::string reportFolder() const override { return {}; }
     std::filesystem::path CDUNAPINI() const override { return ini; }
-    std::uint32_t GEBARTGELD(QWidget*) override { return feeType; }
+    dbs::ListedRecord GEBARTGELD(QWidget*) override { return feeType; }
+    dbs::ListedRecord PARCHIVREITER(QWidget*) override { return archiveRider; }
 
     std::filesystem::path ini;
-    std::uint32_t feeType = 0;
+    dbs::ListedRecord feeType;
+    dbs::ListedRecord archiveRider;
 
 private:
     data::FixedDataHost data_;
@@ -215,7 +220,7 @@ TEST_F(FeeSplitDialogs, APayerWithChequeIsSplitOntoTwoRidersGivenStartPlacesAndF
     auto catalogue = open("GST");
     catalogue->SETORDER("Schl");
     ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("PB00"))));
-    host->feeType = catalogue->RECNO();
+    host->feeType = dbs::listedHere(*catalogue, feeTypeKey());
     dialog.ODB()->GOTO(first);
     whenModal([](QWidget* modal) {
         auto* list = qobject_cast<GEBUEHRNENNER*>(modal);
@@ -724,6 +729,83 @@ TEST_F(FeeSplitDialogs, EveryLabelOfTheFeeCaptureShowsItsWholeText)
     }
 }
 
+// The host's choosers let their table go before the dialog opens it again; another station's
+// pack in between renumbers the records: the dialog still takes the rider or fee type chosen,
+// found by its key, and says so when it has gone meanwhile.
+TEST_F(FeeSplitDialogs, ARecordChosenBeforeAPackElsewhereIsFoundByItsKey)
+{
+    velm::test::BoxRecorder boxes;
+    ASSERT_TRUE(
+        data::tournament::createFromLayout(*data::tournament::findTable("REITER"), dataFolder(), event()).ok());
+    {
+        auto riders = open("REITER");
+        add(*riders, {{"RPNR", "1111111"}, {"NAME", "Erster,Egon"}});
+        add(*riders, {{"RPNR", "2222222"}, {"NAME", "Zweiter,Zora"}});
+        add(*riders, {{"RPNR", "3333333"}, {"NAME", "Dritter,Dora"}});
+        riders->GOTO(2);
+        host->archiveRider = dbs::listedHere(*riders, riderKey());
+        riders->GOTO(1);
+        ASSERT_TRUE(riders->RLOCK() && riders->DELETE() && riders->COMMIT() && riders->UNLOCK());
+    }
+    {
+        auto catalogue = open("GST");
+        catalogue->SETORDER("Schl");
+        ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("WW00"))));
+        host->feeType = dbs::listedHere(*catalogue, feeTypeKey());
+        ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("PB00"))));
+        ASSERT_LT(catalogue->RECNO(), host->feeType.record) << "a record before the chosen one goes";
+        ASSERT_TRUE(catalogue->RLOCK() && catalogue->DELETE() && catalogue->COMMIT() && catalogue->UNLOCK());
+    }
+    for (const char* table : {"REITER", "GST"})
+        ASSERT_TRUE(dbs::packTable(*data::tournament::pathIn(*data::tournament::findTable(table), dataFolder(),
+                                                             event())))
+            << table;
+
+    {
+        AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+        dialog.SETDATAAUFTEILUNG();
+        dialog.ARCHIVGLOBAL();
+        EXPECT_EQ(dialog.controlText("NAME"), "Zweiter,Zora");
+        EXPECT_EQ(dialog.controlText("RPNR"), "2222222");
+    }
+    {
+        GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");
+        std::string offered;
+        whenModal([&offered](QWidget* modal) {
+            auto* fee = qobject_cast<NGEBUEHR*>(modal);
+            ASSERT_NE(fee, nullptr);
+            offered = fee->controlText("GEBART");
+            fee->ABBRUCH();
+        });
+        list.NEU();
+        EXPECT_EQ(offered, "Wohnwagen");
+    }
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+
+    // Gone since it was chosen: said, and nothing taken or offered.
+    {
+        auto riders = open("REITER");
+        riders->GOTO(1);
+        ASSERT_TRUE(riders->RLOCK() && riders->DELETE() && riders->COMMIT() && riders->UNLOCK());
+        auto catalogue = open("GST");
+        ASSERT_TRUE(dbs::findListed(*catalogue, host->feeType, feeTypeKey()) > 0);
+        ASSERT_TRUE(catalogue->RLOCK() && catalogue->DELETE() && catalogue->COMMIT() && catalogue->UNLOCK());
+    }
+    host->archiveRider.record = 1;  // where the pack put it
+    host->feeType.record -= 1;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    dialog.ARCHIVGLOBAL();
+    EXPECT_EQ(dialog.controlText("NAME"), "");
+    GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");
+    velm::test::DialogCloser dialogs;
+    list.NEU();
+    EXPECT_EQ(dialogs.opened, 0);
+    ASSERT_EQ(boxes.boxes.size(), 2u) << texts(boxes.boxes);
+    EXPECT_EQ(boxes.boxes[0].text, kChosenRiderGoneText);
+    EXPECT_EQ(boxes.boxes[1].text, "Geb\xFChrenart ist nicht mehr vorhanden");
+}
+
 class PreCaptureFeeList : public FeeSplitDialogs {
 protected:
     std::string_view event() const override { return "SV00000001"; }
@@ -735,7 +817,7 @@ TEST_F(PreCaptureFeeList, RefusedCodesCountsAndAnotherParticipantsFee)
     auto catalogue = open("GST");
     catalogue->SETORDER("Schl");
     ASSERT_TRUE(catalogue->SEEK(dbs::FieldValue(std::string("EURO"))));
-    host->feeType = catalogue->RECNO();
+    host->feeType = dbs::listedHere(*catalogue, feeTypeKey());
     add(*bookedFees, {{"RPNR", "1111111"}, {"GEBART", "Kwet"}, {"BUKEY", "00012222222"}});
 
     GEBUEHRNENNER list(nullptr, *host, "1111111", "0002");

@@ -39,7 +39,7 @@ public:
     bool LLATEENTRY() const override { return false; }
     std::string reportFolder() const override { return {}; }
     rt::Decimal NEUROFAKTOR() override { return factor; }
-    std::uint32_t PARCHIVREITER(QWidget*) override
+    dbs::ListedRecord PARCHIVREITER(QWidget*) override
     {
         calls.emplace_back("PARCHIVREITER");
         return archiveChoice;
@@ -66,7 +66,7 @@ public:
     }
 
     rt::Decimal factor = rt::Decimal::fromInteger(2);
-    std::uint32_t archiveChoice = 0;
+    dbs::ListedRecord archiveChoice;
     EventRiderChoice eventChoice;
     std::vector<std::string> calls;
     mutable std::vector<std::filesystem::path> opened;

@@ -3,7 +3,9 @@
 // choose a rider (the event's choice may switch to a stored payment), and a typed bank code
 // is completed from the bank table.
 #include "data/tournament/scrambled_fields.h"
+#include "platform/dbserver/table_files.h"
 #include "toolkit/edit_owner.h"
+#include "tournament/chosen_records.h"
 #include "tournament/auswahl.h"
 #include "tournament/fees/rider_tax.h"
 
@@ -46,6 +48,14 @@ protected:
     {
         toolkit::setBeepHook(previousBeep_);
         PaymentDialog::TearDown();
+    }
+
+    // The record of the table as a chooser hands it on: its number and its key.
+    dbs::ListedRecord chosen(const char* className, std::uint32_t record)
+    {
+        dbs::DbServer table(dbs::OpenSpec{tablePath(className), true, false});
+        table.GOTO(record);
+        return dbs::listedHere(table, riderKey());
     }
 
     std::vector<unsigned> beeps;
@@ -101,7 +111,7 @@ TEST_F(PaymentLookup, TheLookUpButtonsSeekTheKeyOrLetTheHostChoose)
     }
     {
         // No key: the host's rider choice; its rider comes in with the key.
-        host.archiveChoice = 1;
+        host.archiveChoice = chosen("REITER", 1);
         NENNDLG dialog(nullptr, host, false);
         show(dialog);
         dialog.control<QAbstractButton>("ARCHIVGLOBAL")->click();
@@ -113,7 +123,7 @@ TEST_F(PaymentLookup, TheLookUpButtonsSeekTheKeyOrLetTheHostChoose)
     // holds its lock.
     const std::uint32_t payment = addPayment("7654321", "7654321", "N");
     host.calls.clear();
-    host.eventChoice = {.NRTRECNO = 1, .NGELDRECNO = payment};
+    host.eventChoice = {.rider = chosen("RT", 1), .NGELDRECNO = payment};
     NENNDLG dialog(nullptr, host, false);
     dialog.READDATANEU();
     show(dialog);
@@ -125,6 +135,52 @@ TEST_F(PaymentLookup, TheLookUpButtonsSeekTheKeyOrLetTheHostChoose)
     EXPECT_EQ(dialog.controlText("EURO"), "12.50");
     dbs::DbServer station(dbs::OpenSpec{tablePath(), true, false});
     EXPECT_FALSE(station.RLOCK(payment));
+}
+
+// The chooser has let its table go when the dialog reads the rider chosen; another station's
+// pack in between renumbers the riders. The rider chosen is taken, found by its key; one deleted
+// since it was chosen is said to be gone, and nothing is taken.
+TEST_F(PaymentLookup, ARiderChosenBeforeAPackElsewhereIsTakenByItsKey)
+{
+    struct Case {
+        const char* table;
+        const char* button;
+        const char* name;  // of the second rider, the one chosen
+    };
+    for (const Case& c : {Case{"REITER", "ARCHIVGLOBAL", "Kurz"}, Case{"RT", "ARCHIVLOKAL", "Raute"}}) {
+        SCOPED_TRACE(c.table);
+        const dbs::ListedRecord second = chosen(c.table, 2);
+        host.archiveChoice = second;
+        host.eventChoice = {.rider = second};
+        {
+            dbs::DbServer elsewhere(dbs::OpenSpec{tablePath(c.table), true, false});
+            ASSERT_TRUE(elsewhere.GOTO(1) && elsewhere.RLOCK());
+            ASSERT_TRUE(elsewhere.DELETE() && elsewhere.COMMIT() && elsewhere.UNLOCK());
+        }
+        ASSERT_TRUE(dbs::packTable(tablePath(c.table)));
+        {
+            NENNDLG dialog(nullptr, host, false);
+            dialog.READDATANEU();
+            show(dialog);
+            dialog.control<QAbstractButton>(c.button)->click();
+            EXPECT_EQ(dialog.controlText("NAME"), c.name);
+        }
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
+
+        {
+            dbs::DbServer elsewhere(dbs::OpenSpec{tablePath(c.table), true, false});
+            ASSERT_TRUE(elsewhere.GOTO(1) && elsewhere.RLOCK());
+            ASSERT_TRUE(elsewhere.DELETE() && elsewhere.COMMIT() && elsewhere.UNLOCK());
+        }
+        NENNDLG dialog(nullptr, host, false);
+        dialog.READDATANEU();
+        show(dialog);
+        dialog.control<QAbstractButton>(c.button)->click();
+        EXPECT_EQ(dialog.controlText("NAME"), "");
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_EQ(boxes.boxes[0].text, kChosenRiderGoneText);
+        boxes.boxes.clear();
+    }
 }
 
 TEST_F(PaymentLookup, TheWindowsKeyIsLookedUpAmongTheEventsRiders)

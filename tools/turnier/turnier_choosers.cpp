@@ -3,6 +3,8 @@
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/server_row_source.h"
 #include "platform/gui/text.h"
+#include "toolkit/entry_check.h"
+#include "tournament/chosen_records.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -53,16 +55,15 @@ std::string_view chooserCaption(ChooserKind kind)
     return {};
 }
 
-RecordChooser::RecordChooser(QWidget* owner, dbs::DbServer& server, std::string_view caption,
-                             std::span<const gui::ColumnSpec> columns)
-    : QDialog(owner), server_(server)
+RecordChooser::RecordChooser(QWidget* owner, dbs::DbServer& server, ChooserKind kind)
+    : QDialog(owner), server_(server), kind_(kind)
 {
-    setWindowTitle(gui::toQt(caption));
+    setWindowTitle(gui::toQt(chooserCaption(kind)));
     setModal(true);
     grid_ = new gui::DataGrid(this);
     grid_->setReadOnly(true);
     source_ = std::make_unique<gui::ServerRowSource>(server_);
-    grid_->setSource(source_.get(), columns);
+    grid_->setSource(source_.get(), chooserColumns(kind));
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("&Auswahl"), QDialogButtonBox::AcceptRole);
     buttons->addButton(gui::toQt("A&bbruch"), QDialogButtonBox::RejectRole);
@@ -82,9 +83,12 @@ RecordChooser::~RecordChooser()
 
 void RecordChooser::take()
 {
-    if (server_.eof() || server_.LASTREC() == 0)
+    const bool feeTypes = kind_ == ChooserKind::FeeTypes;
+    if (!toolkit::currentStillThere(server_, feeTypes ? tournament::kChosenFeeTypeGoneText
+                                                      : tournament::kChosenRiderGoneText,
+                                    [this] { source_->NOTIFY(server_, dbs::Notice::FileChange, 0); }))
         return;
-    chosen_ = server_.RECNO();
+    chosen_ = dbs::listedHere(server_, feeTypes ? tournament::feeTypeKey() : tournament::riderKey());
     accept();
 }
 

@@ -37,31 +37,31 @@ std::unique_ptr<dbs::DbServer> openTable(std::string_view className, tournament:
     return server;
 }
 
-std::uint32_t choose(QWidget* owner, std::string_view className, tournament::FeeCaptureHost& host,
-                     ChooserKind kind)
+dbs::ListedRecord choose(QWidget* owner, std::string_view className, tournament::FeeCaptureHost& host,
+                         ChooserKind kind)
 {
     auto server = openTable(className, host);
     if (!server)
-        return 0;
+        return {};
     server->GOTOP();
-    RecordChooser chooser(owner, *server, chooserCaption(kind), chooserColumns(kind));
+    RecordChooser chooser(owner, *server, kind);
     chooser.exec();
-    return chooser.chosenRecord();
+    return chooser.chosen();
 }
 
 }  // namespace
 
-std::uint32_t VELMTURNIERWINDOW::PARCHIVREITER(QWidget* owner)
+dbs::ListedRecord VELMTURNIERWINDOW::PARCHIVREITER(QWidget* owner)
 {
     return choose(owner ? owner : this, "REITER", *this, ChooserKind::ArchiveRiders);
 }
 
 tournament::EventRiderChoice VELMTURNIERWINDOW::GELDREITERAUSWAHL(QWidget* owner)
 {
-    return {.NRTRECNO = choose(owner ? owner : this, "RT", *this, ChooserKind::EventRiders)};
+    return {.rider = choose(owner ? owner : this, "RT", *this, ChooserKind::EventRiders)};
 }
 
-std::uint32_t VELMTURNIERWINDOW::GEBARTGELD(QWidget* owner)
+dbs::ListedRecord VELMTURNIERWINDOW::GEBARTGELD(QWidget* owner)
 {
     return choose(owner ? owner : this, "GST", *this, ChooserKind::FeeTypes);
 }

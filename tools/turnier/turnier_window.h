@@ -65,9 +65,9 @@ public:
     bool LLATEENTRY() const override { return lateEntry_; }
     std::string reportFolder() const override { return state_.CREPORTPATH; }
     // The fee capture's choosers, values and prints (turnier_fee_services.cpp).
-    std::uint32_t PARCHIVREITER(QWidget* owner) override;
+    dbs::ListedRecord PARCHIVREITER(QWidget* owner) override;
     tournament::EventRiderChoice GELDREITERAUSWAHL(QWidget* owner) override;
-    std::uint32_t GEBARTGELD(QWidget* owner) override;
+    dbs::ListedRecord GEBARTGELD(QWidget* owner) override;
     rt::Decimal GETGEBUEHR(std::string_view code) override;
     rt::Decimal GETKONTODIREKT(std::string_view participant) override;
     rt::Status DRUCKABRECHNUNGREITER(std::string_view participant, QWidget* owner, bool show,

@@ -15,6 +15,8 @@
 #include "start/app.h"
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
+#include "toolkit/message_boxes.h"
+#include "tournament/chosen_records.h"
 #include "tournament/fees/account_statement.h"
 #include "tournament/fees/server_steps.h"
 #include "tournament/gelderfassung.h"
@@ -168,14 +170,39 @@ TEST_F(FeeServices, TheFeeTypeChooserGivesTheRecordTakenOrNone)
         }
     };
     QTimer::singleShot(0, takeSecondRow);
-    const std::uint32_t chosen = window->GEBARTGELD(window.get());
-    EXPECT_GT(chosen, 0u);
+    const dbs::ListedRecord chosen = window->GEBARTGELD(window.get());
+    EXPECT_EQ(chosen.record, 12u);
+    EXPECT_EQ(chosen.key, "0000000000000000012|MCP0") << "the fee type is handed on with its identifier and code";
+
+    // A fee type another station deleted while the chooser shows it is said to be gone; the
+    // chooser stays open with the catalogue read anew.
+    test::BoxRecorder said;
+    bool stayed = false;
+    QTimer::singleShot(0, [this, &stayed] {
+        auto* chooser = qobject_cast<RecordChooser*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        chooser->grid()->selectRow(1);
+        {
+            data::tournament::TournamentServer elsewhere(*data::tournament::findTable("GST"), window->dataHost());
+            EXPECT_TRUE(elsewhere.GOTO(12) && elsewhere.RLOCK());
+            EXPECT_TRUE(elsewhere.DELETE() && elsewhere.COMMIT() && elsewhere.UNLOCK());
+        }
+        chooser->take();
+        stayed = chooser->isVisible() && chooser->grid()->model()->rowCount() == 14;
+        chooser->reject();
+    });
+    EXPECT_TRUE(window->GEBARTGELD(window.get()).empty());
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(said.boxes.size(), 1u) << said.captionsAndTexts();
+    EXPECT_EQ(said.boxes[0].text,
+              std::string(tournament::kChosenFeeTypeGoneText) + "\r\n" + std::string(toolkit::kListShownAnewText));
 
     QTimer::singleShot(0, [] {
         if (auto* chooser = qobject_cast<RecordChooser*>(QApplication::activeModalWidget()))
             chooser->reject();
     });
-    EXPECT_EQ(window->GEBARTGELD(window.get()), 0u);
+    EXPECT_TRUE(window->GEBARTGELD(window.get()).empty());
 }
 
 }  // namespace
