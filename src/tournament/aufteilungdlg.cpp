@@ -10,6 +10,7 @@
 #include "toolkit/browse_grid.h"
 #include "toolkit/edit_owner.h"
 #include "toolkit/ini_file.h"
+#include "toolkit/entry_check.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/search_term_dialogs.h"
 #include "tournament/chosen_records.h"
@@ -184,6 +185,13 @@ std::uint32_t AUFTEILUNGDLG::currentRecord() const
     return list_ && !list_->eof() ? list_->RECNO() : 0;
 }
 
+bool AUFTEILUNGDLG::rowThere()
+{
+    return list_ && toolkit::currentStillThere(*list_, kSplitRowGoneText, [this] {
+               source_->NOTIFY(*list_, dbs::Notice::FileChange, 0);
+           });
+}
+
 void AUFTEILUNGDLG::backTo(std::uint32_t record)
 {
     list_->GOTOP();
@@ -305,7 +313,7 @@ void AUFTEILUNGDLG::SPEICHERN()
 
 void AUFTEILUNGDLG::EDIT()
 {
-    if (!list_ || currentRecord() == 0 || onPayerRow(false))
+    if (!rowThere() || onPayerRow(false))
         return;
     changing_ = currentRecord();
     LNEU = false;
@@ -346,7 +354,7 @@ void AUFTEILUNGDLG::BLANKSLE()
 void AUFTEILUNGDLG::DELETE()
 {
     // The row's fees go with it: nothing is asked while they could not be deleted.
-    if (!list_ || currentRecord() == 0 || onPayerRow(true) || refuseFeeTableWrite(host_, "NENNGB"))
+    if (!rowThere() || onPayerRow(true) || refuseFeeTableWrite(host_, "NENNGB"))
         return;
     if (!toolkit::QUESTBOXNR("Wollen Sie diesen Teilnehmer aus der Aufteilungsliste entfernen ?\r\n"
                              "Dann werden auch alle Geb\xFChren gel\xF6scht !!",
@@ -368,7 +376,7 @@ void AUFTEILUNGDLG::DELETE()
 
 void AUFTEILUNGDLG::NENNERGEBUEHREN()
 {
-    if (!list_ || currentRecord() == 0 || onPayerRow(false))
+    if (!rowThere() || onPayerRow(false))
         return;
     const std::uint32_t record = currentRecord();
     CRPNR = fees::text(*list_, "RPNR");
@@ -383,7 +391,7 @@ void AUFTEILUNGDLG::NENNERGEBUEHREN()
 
 void AUFTEILUNGDLG::PRUEFUNG()
 {
-    if (!list_ || currentRecord() == 0)
+    if (!rowThere())
         return;
     const std::uint32_t record = currentRecord();
     editRecordCompetitions(this, *list_, record, CPRUEFUNG, LLOCAL ? kLocalRiderWarning : std::string_view());
@@ -394,7 +402,7 @@ void AUFTEILUNGDLG::PRUEFUNG()
 
 void AUFTEILUNGDLG::CELLDOUBLECLICK()
 {
-    if (!list_ || currentRecord() == 0 || fees::text(*list_, "BUCHART").empty())
+    if (!rowThere() || fees::text(*list_, "BUCHART").empty())
         return;
     const std::uint32_t record = currentRecord();
     toolkit::SUCHDLG remark(this);

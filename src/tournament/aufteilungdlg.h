@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velm::dbs {
@@ -31,6 +32,10 @@ class ServerRowSource;
 namespace velm::tournament {
 
 class FeeCaptureHost;
+
+inline constexpr std::string_view kSplitRowGoneText =
+    "Diese Zeile der Geldaufteilung gibt es nicht mehr: sie wurde inzwischen an einer anderen Station "
+    "gel\xF6scht.";
 
 class AUFTEILUNGDLG : public _AUFTEILUNGDLG {
     Q_OBJECT
@@ -85,6 +90,9 @@ private:
     void forgetLookUpOfAnotherPerson();
     bool onPayerRow(bool removing);
     std::uint32_t currentRecord() const;
+    // Whether the row the list shows as current is still there (another station may have
+    // deleted it since the list read it); else said so, and the list is shown anew.
+    bool rowThere();
     void backTo(std::uint32_t record);
     std::string balanceOf(const std::string& participant);
 

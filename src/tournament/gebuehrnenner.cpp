@@ -9,6 +9,7 @@
 #include "platform/runtime/strings.h"
 #include "platform/win/profile.h"
 #include "toolkit/browse_grid.h"
+#include "toolkit/entry_check.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/table_access_boxes.h"
 #include "toolkit/sle.h"
@@ -260,6 +261,13 @@ bool GEBUEHRNENNER::hasBooking() const
     return bookings_ && !bookings_->eof() && bookings_->RECNO() > 0;
 }
 
+bool GEBUEHRNENNER::bookingThere()
+{
+    return hasBooking() && toolkit::currentStillThere(*bookings_, kBookingGoneText, [this] {
+               source_->NOTIFY(*bookings_, dbs::Notice::FileChange, 0);
+           });
+}
+
 void GEBUEHRNENNER::NEU()
 {
     if (!bookings_ || toolkit::refuseTableWrite(access_))
@@ -296,7 +304,7 @@ void GEBUEHRNENNER::NEU()
 
 void GEBUEHRNENNER::EDIT()
 {
-    if (!hasBooking() || toolkit::refuseTableWrite(access_))
+    if (!bookingThere() || toolkit::refuseTableWrite(access_))
         return;
     if (auto refused = fees::changeRefusal(fees::text(*bookings_, "GEBSCHL"))) {
         showRefusal(*refused);
@@ -328,7 +336,7 @@ void GEBUEHRNENNER::EDIT()
 
 void GEBUEHRNENNER::DEL()
 {
-    if (!hasBooking() || toolkit::refuseTableWrite(access_))
+    if (!bookingThere() || toolkit::refuseTableWrite(access_))
         return;
     if (auto refused = fees::changeRefusal(fees::text(*bookings_, "GEBSCHL"))) {
         showRefusal(*refused);

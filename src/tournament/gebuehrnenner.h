@@ -57,6 +57,9 @@ private:
     static const gui::MethodTable<NGEBUEHR>& methods();
 };
 
+inline constexpr std::string_view kBookingGoneText =
+    "Diese Geb\xFChr gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gel\xF6scht.";
+
 class GEBUEHRNENNER : public gui::ResourceDialog {
     Q_OBJECT
 public:
@@ -82,6 +85,9 @@ protected:
 
 private:
     static const gui::MethodTable<GEBUEHRNENNER>& methods();
+    // Whether the booking the list shows as current is still there (another station may have
+    // deleted it since the list read it); else said so, and the list is shown anew.
+    bool bookingThere();
     bool hasBooking() const;
 
     FeeCaptureHost& host_;

@@ -13,6 +13,7 @@
 #include "platform/runtime/decimal.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
+#include "toolkit/entry_check.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/table_access_boxes.h"
 #include "tournament/aufteilungdlg.h"
@@ -280,6 +281,13 @@ void GELDERFASSUNG::rereadPayers(std::uint32_t recordNumber)
         payments_->GOTO(record);
 }
 
+bool GELDERFASSUNG::payerThere()
+{
+    return payments_ && toolkit::currentStillThere(*payments_, kPayerGoneText, [this] {
+               payersSource_->NOTIFY(*payments_, dbs::Notice::FileChange, 0);
+           });
+}
+
 void GELDERFASSUNG::afterDialog()
 {
     focusSearch();
@@ -299,7 +307,7 @@ void GELDERFASSUNG::NENNERNEU(const std::string& participantKey)
 
 void GELDERFASSUNG::NENNEREDIT()
 {
-    if (!payments_ || payments_->eof())
+    if (!payerThere())
         return;
     if (auto refusal = fees::changeRefusal(fees::payerRecordOf(*payments_))) {
         showRefusal(*refusal);
@@ -313,7 +321,7 @@ void GELDERFASSUNG::NENNEREDIT()
 
 void GELDERFASSUNG::NENNERDELETE()
 {
-    if (!payments_ || payments_->eof()) {
+    if (!payerThere()) {
         focusSearch();
         return;
     }
@@ -348,7 +356,7 @@ void GELDERFASSUNG::NENNERDELETE()
 
 void GELDERFASSUNG::PRUEFUNG()
 {
-    if (!payments_ || payments_->eof())
+    if (!payerThere())
         return;
     if (auto refusal = fees::competitionsRefusal(fees::payerRecordOf(*payments_))) {
         showRefusal(*refusal);
@@ -363,7 +371,7 @@ void GELDERFASSUNG::PRUEFUNG()
 
 void GELDERFASSUNG::STARTEREDIT()
 {
-    if (!payments_ || payments_->eof())
+    if (!payerThere())
         return;
     if (auto refusal = fees::splitRefusal(fees::payerRecordOf(*payments_))) {
         showRefusal(*refusal);

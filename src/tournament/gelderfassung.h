@@ -48,6 +48,9 @@ inline constexpr std::string_view kPatchInPreCaptureText =
     "gbar";
 inline constexpr std::string_view kPatchDoneText = "Scheck/Geldeinreichung wurde aktualisiert";
 
+inline constexpr std::string_view kPayerGoneText =
+    "Diesen Zahlungseingang gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.";
+
 class GELDERFASSUNG : public gui::DataWindow {
     Q_OBJECT
 public:
@@ -149,6 +152,9 @@ private:
     // The payers list re-reads its rows and stands on the record (0: where it was).
     void rereadPayers(std::uint32_t recordNumber = 0);
     // After a dialog: the lists re-read, a garbage collection, focus into the search.
+    // Whether the payer the list shows as current is still there (another station may have
+    // deleted it since the list read it); else said so, and the list is shown anew.
+    bool payerThere();
     void afterDialog();
     void focusSearch();
     void openCashEntry(bool expense);

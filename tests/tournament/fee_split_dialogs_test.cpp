@@ -26,6 +26,7 @@
 #include "support/label_fit.h"
 #include "support/temp_folders.h"
 #include "toolkit/browse_grid.h"
+#include "toolkit/message_boxes.h"
 #include "platform/dbserver/table_files.h"
 #include "tournament/chosen_records.h"
 #include "tournament/fee_capture_host.h"
@@ -804,6 +805,63 @@ TEST_F(FeeSplitDialogs, ARecordChosenBeforeAPackElsewhereIsFoundByItsKey)
     ASSERT_EQ(boxes.boxes.size(), 2u) << texts(boxes.boxes);
     EXPECT_EQ(boxes.boxes[0].text, kChosenRiderGoneText);
     EXPECT_EQ(boxes.boxes[1].text, "Geb\xFChrenart ist nicht mehr vorhanden");
+}
+
+// The split row or booking the list shows is deleted at another station: every command on it
+// says it is gone and shows the list anew, before any dialog or question. No pack can come
+// between: the open list keeps every station's exclusive use out.
+TEST_F(FeeSplitDialogs, ARowDeletedElsewhereIsSaidGoneByEveryCommand)
+{
+    velm::test::BoxRecorder boxes;
+    const std::uint32_t row = add(*payments, {{"RPNR", "1111111"}, {"ARPNR", "V000001"}, {"NAME", "Reiter Eins"},
+                                              {"BUCHART", "R"}, {"BUCHART2", "R"}, {"BUKEY", "00021111111"}});
+    const std::uint32_t booking =
+        add(*bookedFees, {{"RPNR", "1111111"}, {"GEBART", "Pferdebox"}, {"GEBSCHL", "PB00"}, {"BUKEY", "00021111111"}});
+    struct Case {
+        const char* list;
+        std::string_view goneText;
+        dbs::DbServer& table;
+        std::uint32_t record;
+        std::function<std::unique_ptr<QDialog>(dbs::DbServer*& shown)> open;
+        std::vector<const char*> commands;
+    };
+    const Case cases[] = {
+        {"Geldaufteilung", kSplitRowGoneText, *payments, row,
+         [this](dbs::DbServer*& shown) -> std::unique_ptr<QDialog> {
+             auto dialog = std::make_unique<AUFTEILUNGDLG>(nullptr, *host, *payments);
+             dialog->SETDATAAUFTEILUNG();
+             shown = dialog->ODB();
+             return dialog;
+         },
+         {"EDIT", "DELETE", "NENNERGEBUEHREN", "PRUEFUNG"}},
+        {"Geb\xFChren", kBookingGoneText, *bookedFees, booking,
+         [this](dbs::DbServer*& shown) -> std::unique_ptr<QDialog> {
+             auto dialog = std::make_unique<GEBUEHRNENNER>(nullptr, *host, "1111111", "0002");
+             shown = dialog->ODB();
+             return dialog;
+         },
+         {"EDIT", "DEL"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : c.commands) {
+            SCOPED_TRACE(std::string(c.list) + " " + command);
+            dbs::DbServer* shown = nullptr;
+            auto dialog = c.open(shown);
+            ASSERT_NE(shown, nullptr);
+            ASSERT_TRUE(shown->GOTO(c.record));
+            ASSERT_TRUE(c.table.GOTO(c.record) && c.table.RLOCK());
+            ASSERT_TRUE(c.table.DELETE() && c.table.COMMIT() && c.table.UNLOCK());
+            boxes.boxes.clear();
+            velm::test::DialogCloser dialogs;
+            ASSERT_TRUE(dynamic_cast<gui::ResourceDialog&>(*dialog).callMethod(command));
+            EXPECT_EQ(dialogs.opened, 0);
+            ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+            EXPECT_EQ(boxes.boxes[0].text, std::string(c.goneText) + "\r\n" + std::string(toolkit::kListShownAnewText));
+            ASSERT_TRUE(c.table.GOTO(c.record) && c.table.RLOCK());
+            ASSERT_TRUE(c.table.RECALL() && c.table.COMMIT() && c.table.UNLOCK());  // for the next command
+        }
+    }
+    EXPECT_EQ(field(*payments, payer, "NAME"), "Muster") << "the payer stays";
 }
 
 class PreCaptureFeeList : public FeeSplitDialogs {

@@ -12,6 +12,10 @@
 #include "platform/gui/text.h"
 #include "platform/runtime/settings.h"
 #include "support/box_recorder.h"
+#include "tournament/fees/server_steps.h"
+#include "toolkit/message_boxes.h"
+#include "support/dialog_closer.h"
+#include "platform/dbserver/table_files.h"
 #include "support/temp_folders.h"
 #include "toolkit/edit_owner.h"
 #include "tournament/fee_capture_host.h"
@@ -286,6 +290,46 @@ TEST_F(FeeCaptureWindow, DeleteOfAPayerWithARecordHeldElsewhereDeletesNothing)
     const std::vector<std::string> shown = shownBoxes(10);
     EXPECT_EQ(shown, (std::vector<std::string>{"Wollen Sie", "Alle Zahlu", "Einer oder", "Einer oder"}));
     EXPECT_EQ(window.payersGrid()->model()->rowCount(), 3);
+}
+
+// The payer the list shows is deleted at another station: every command on it says it is gone
+// and shows the list anew, before any dialog or question; nothing is changed or deleted. No pack
+// can come between: the open list keeps every station's exclusive use out.
+TEST_F(FeeCaptureWindow, APayerDeletedElsewhereIsSaidGoneByEveryCommand)
+{
+    constexpr std::string_view kPreCaptureEvent = "SA00000001";
+    makeTables(kPreCaptureEvent);
+    addPayment("V000001", "Abel", "N", nullptr, kPreCaptureEvent, "0001V000001");
+    addPayment("V000002", "Berg", "N", nullptr, kPreCaptureEvent, "0002V000002");
+    const auto table = tablePath("SCHECK", kPreCaptureEvent);
+    TestHost host(dataFolder(), kPreCaptureEvent);
+    GELDERFASSUNG window(host);
+    window.show();
+    EXPECT_TRUE(dbs::packTable(table).is(rt::ErrorKind::InUse));
+    for (void (GELDERFASSUNG::*command)() :
+         {&GELDERFASSUNG::NENNEREDIT, &GELDERFASSUNG::NENNERDELETE, &GELDERFASSUNG::PRUEFUNG,
+          &GELDERFASSUNG::STARTEREDIT}) {
+        ASSERT_TRUE(window.OSRV()->GOTO(1));
+        {
+            dbs::DbServer elsewhere(dbs::OpenSpec{table, true, false});
+            ASSERT_TRUE(elsewhere.GOTO(1) && elsewhere.RLOCK());
+            ASSERT_TRUE(elsewhere.DELETE() && elsewhere.COMMIT() && elsewhere.UNLOCK());
+        }
+        boxes.boxes.clear();
+        test::DialogCloser dialogs;
+        (window.*command)();
+        EXPECT_EQ(dialogs.opened, 0);
+        ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+        EXPECT_EQ(boxes.boxes[0].text, std::string(kPayerGoneText) + "\r\n" + std::string(toolkit::kListShownAnewText));
+        EXPECT_EQ(window.payersGrid()->model()->rowCount(), 1) << "the list is shown anew";
+        dbs::DbServer elsewhere(dbs::OpenSpec{table, true, false});
+        ASSERT_TRUE(elsewhere.GOTO(2));
+        EXPECT_FALSE(elsewhere.deleted()) << "the other payer stays";
+        EXPECT_EQ(fees::text(elsewhere, "NAME"), "Berg");
+        ASSERT_TRUE(elsewhere.GOTO(1) && elsewhere.RLOCK());
+        ASSERT_TRUE(elsewhere.RECALL() && elsewhere.COMMIT() && elsewhere.UNLOCK());  // for the next command
+        window.OSRV()->GOTOP();
+    }
 }
 
 TEST_F(FeeCaptureWindow, RefusesWhatEachPayerOperationCannotDo)

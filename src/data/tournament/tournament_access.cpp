@@ -7,11 +7,11 @@
 namespace velm::data::tournament {
 namespace {
 
-// The damage and the repair below the reason, when the open table is damaged.
+// The repair below the reason (which names the damage), when the open table is damaged.
 void addRepair(ReadableTournamentTable& table)
 {
     if (table.server && table.server->isOpen() && table.server->isDamaged())
-        table.access.reason += "\r\n" + table.server->damage() + "\r\n" + repairAdvice(table.server->filePath());
+        table.access.reason += "\r\n" + repairAdvice(table.server->filePath());
 }
 
 auto opener(const TournamentTable& table, const DataHost& host)
@@ -42,7 +42,8 @@ ReadableTournamentTable openForReading(std::string_view className, const DataHos
 {
     auto opened = openForReadingWith<TournamentServer>(opener(*findTable(className), host));
     if (opened.server->isOpen() && opened.server->isDamaged())
-        opened.access.reason = tableErrorLine(opened.server->CNAME(), rt::ErrorKind::Damaged);
+        opened.access.reason =
+            tableErrorLine(opened.server->CNAME(), rt::Error{opened.server->damage(), rt::ErrorKind::Damaged});
     addRepair(opened);
     return opened;
 }
