@@ -1,7 +1,9 @@
 #include "platform/gui/mnemonics.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +15,31 @@
 namespace velm::gui {
 
 namespace {
+
+// The caption a control shows, every tab's of a tab bar together; empty for a control that
+// shows none.
+QString captionOf(const QWidget* control)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(control))
+        return group->title();
+    if (const auto* tabs = qobject_cast<const QTabBar*>(control)) {
+        QString all;
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            all += tabs->tabText(tab) + u'\n';
+        return all;
+    }
+    return {};
+}
+
+bool showsCaption(const QWidget* control)
+{
+    return qobject_cast<const QAbstractButton*>(control) || qobject_cast<const QLabel*>(control) ||
+           qobject_cast<const QGroupBox*>(control) || qobject_cast<const QTabBar*>(control);
+}
 
 // The place of the mark ("&" before the letter, "&&" being a plain "&"), or -1.
 qsizetype markAt(const QString& text)
@@ -123,6 +150,53 @@ void makeMnemonicsUnique(QWidget* window)
             taken.insert(letter);
         setCaption(caption, text);
     }
+}
+
+namespace {
+
+// Watches the captions of one window: a control whose caption changed since the letters were
+// last made unique has them made unique again when it is about to draw itself (a control
+// draws itself anew after every change of its caption).
+class MnemonicKeeper : public QObject {
+public:
+    explicit MnemonicKeeper(QWidget* window) : QObject(window), window_(window)
+    {
+        for (QWidget* control : window->findChildren<QWidget*>())
+            if (ownedByWindow(control, window) && showsCaption(control))
+                control->installEventFilter(this);
+        renew();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const auto known = shown_.constFind(watched);
+            if (known == shown_.constEnd() || *known != captionOf(static_cast<QWidget*>(watched)))
+                renew();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void renew()
+    {
+        makeMnemonicsUnique(window_);
+        shown_.clear();
+        for (QWidget* control : window_->findChildren<QWidget*>())
+            if (ownedByWindow(control, window_) && showsCaption(control))
+                shown_.insert(control, captionOf(control));
+    }
+
+    QWidget* window_;
+    QHash<const QObject*, QString> shown_;
+};
+
+}  // namespace
+
+void keepMnemonicsUnique(QWidget* window)
+{
+    new MnemonicKeeper(window);
 }
 
 }  // namespace velm::gui

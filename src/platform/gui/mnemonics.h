@@ -2,7 +2,8 @@
 // The letters of a window's captions (Alt with the letter marked by "&"): each reaches one
 // control only, as on Windows. Qt's own dialogs may mark one letter twice in a translation
 // (the German print dialog: "Ausgabe&datei" and "&Drucken"); such a window gets its letters
-// made unique before it shows.
+// made unique before it shows, and keeps them unique while it changes its captions (the print
+// dialog's "&Einstellungen >>" becomes "&Einstellungen <<" beside "&Eigenschaften").
 
 #include <QString>
 #include <vector>
@@ -27,5 +28,9 @@ std::vector<MarkedCaption> markedCaptions(const QWidget* window);
 // Gives a caption whose letter an earlier one marks already another letter of its text (the
 // first of a word, else any), or none where every letter is taken.
 void makeMnemonicsUnique(QWidget* window);
+
+// Makes the window's letters unique now and again whenever one of its captions changes, before
+// the changed caption is drawn, for as long as the window lives.
+void keepMnemonicsUnique(QWidget* window);
 
 }  // namespace velm::gui

@@ -208,7 +208,7 @@ public:
 bool runPrintDialog(QWidget* owner, QPrinter& printer)
 {
     PrintDialog dialog(printer, owner);
-    makeMnemonicsUnique(&dialog);
+    keepMnemonicsUnique(&dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -233,7 +233,7 @@ FileDialogAnswer runFileDialog(const FileDialogRequest& request, QFileDialog::Ac
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
             grid->addWidget(readOnly, grid->rowCount(), 0, 1, grid->columnCount());
     }
-    makeMnemonicsUnique(&dialog);
+    keepMnemonicsUnique(&dialog);
     FileDialogAnswer answer;
     if (dialog.exec() != QDialog::Accepted || dialog.chosenFile().isEmpty())
         return answer;
@@ -267,7 +267,7 @@ std::string folderDialog(const FolderDialogRequest& request)
     FileDialog dialog(request.owner, request.caption, request.folder);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
-    makeMnemonicsUnique(&dialog);
+    keepMnemonicsUnique(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return fromQt(QDir::toNativeSeparators(dialog.chosenFile()));

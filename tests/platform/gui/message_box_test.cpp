@@ -195,6 +195,40 @@ TEST_F(MessageBoxTest, ThePrintDialogMarksEachLetterOnce)
     EXPECT_TRUE(checked);
 }
 
+// "Einstellungen >>" shows the print dialog's options and reads "Einstellungen <<" then, whose
+// E "Eigenschaften" marks already: the letters stay unique after each change of the button's
+// text, and Alt with the button's letter folds the options up again.
+TEST_F(MessageBoxTest, ThePrintDialogKeepsItsLettersUniqueWhenItShowsItsOptions)
+{
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QStringList shown;  // the button's text after each press of its letter
+    whenModal([&](QWidget* dialog) {
+        const auto check = [&] {
+            QPushButton* options = nullptr;
+            for (auto* button : dialog->findChildren<QPushButton*>())
+                if (button->text().remove(u'&').startsWith(QStringLiteral("Einstellungen")))
+                    options = button;
+            ASSERT_NE(options, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            for (int press = 0; press < 2; ++press) {
+                const QString before = options->text();
+                const QKeySequence letter = QKeySequence::mnemonic(before);
+                ASSERT_FALSE(letter.isEmpty()) << before.toStdString();
+                QTest::keySequence(dialog, letter);
+                (void)QTest::qWaitFor([&] { return options->text().remove(u'&') != QString(before).remove(u'&'); }, 2000);
+                gui::processPendingEvents();
+                shown << options->text().remove(u'&').trimmed();
+                expectUniqueMnemonics(*dialog);
+            }
+        };
+        check();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_FALSE(gui::printDialog(nullptr, printer));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Einstellungen <<"), QStringLiteral("Einstellungen >>")}));
+}
+
 TEST_F(MessageBoxTest, StandardDialogsAnswerThroughTheirHooks)
 {
     gui::FileDialogRequest asked;
