@@ -6,6 +6,7 @@
 #include "data/text_helpers.h"
 #include "events/event_numbers.h"
 #include "events/stammtab_fields.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
@@ -93,8 +94,6 @@ STAMMTAB::STAMMTAB(QWidget* owner, const data::DataHost& host, std::filesystem::
         tabs->addTab(pages_[number - 1], gui::toQt(pageCaption(number)));
     }
     tabs->setCurrentIndex(0);
-    for (const char* button : {"SPEICHERN", "ABBRUCH", "VORLAGE", "READVORLAGE"})
-        control<QPushButton>(button)->setAutoDefault(false);
     setCaption("Stammdaten der Veranstaltung");
 }
 
@@ -267,28 +266,20 @@ std::string STAMMTAB::fieldValue(int pageNumber, std::string_view control, std::
 bool STAMMTAB::PRUEFEDATEN()
 {
     EventPage* first = page(1);
-    if (dateOf(first->datePicker("ODCBEGINN")) > dateOf(first->datePicker("ODCENDE"))) {
-        toolkit::STOPBOX(kDateOrderText);
-        return false;
-    }
-    if (federationKeyValue(first->text("ODCLVBNUM")) == 0) {
-        toolkit::STOPBOX(kNoFederationText);
-        return false;
-    }
-    if (rt::AllTrim(first->text("ODCBTRNUM")).size() < 5) {
-        toolkit::STOPBOX(kShortMemberNumberText);
-        return false;
-    }
+    if (dateOf(first->datePicker("ODCBEGINN")) > dateOf(first->datePicker("ODCENDE")))
+        return toolkit::refuseAt(first->datePicker("ODCBEGINN"), kDateOrderText);
+    if (federationKeyValue(first->text("ODCLVBNUM")) == 0)
+        return toolkit::refuseAt(first->combo("ODCLVBOX"), kNoFederationText);
+    if (rt::AllTrim(first->text("ODCBTRNUM")).size() < 5)
+        return toolkit::refuseAt(first->edit("ODCBTRNUM"), kShortMemberNumberText);
     return true;
 }
 
 bool STAMMTAB::SPEICHERNDATA()
 {
     const std::string number = page(1)->text("ODCVANUM");
-    if (number.size() != 10 && (number.empty() || number[0] != 'A')) {
-        toolkit::STOPBOX(kWrongNumberText);
-        return false;
-    }
+    if (number.size() != 10 && (number.empty() || number[0] != 'A'))
+        return toolkit::refuseAt(page(1)->edit("ODCVANUM"), kWrongNumberText);
     if (!PRUEFEDATEN() || !OSRV || !textsFit())
         return false;
     if (LNEU) {
@@ -324,8 +315,7 @@ bool STAMMTAB::textsFit()
         if (toolkit::fitsField(*OSRV, entry.field, source->text(entry.control)))
             continue;
         // The text stays as typed, in front of the user, for shortening.
-        control<QTabWidget>("TABCONTROL1")->setCurrentWidget(source);
-        source->edit(entry.control)->setFocus(Qt::OtherFocusReason);
+        gui::focusControl(source->edit(entry.control));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "data/prstamm.h"
 #include "data/table_access.h"
 #include "events/event_numbers.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
@@ -12,7 +13,6 @@
 #include "toolkit/typing_limit.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace velm::events {
 namespace {
@@ -60,8 +60,6 @@ VANUMDLG::VANUMDLG(QWidget* owner, const data::DataHost& host, EventFileReader* 
     controls().replace("NUMMER", number);
     toolkit::limitTyping(control<QLineEdit>("ALPHA"), 1);
     toolkit::limitTyping(number, 9);
-    for (const char* button : {"ANLEGEN", "ABBRUCH", "LVIMPORT"})
-        control<QPushButton>(button)->setAutoDefault(false);
     setCaption("Bitte die Veranstaltungsnummer eingeben");
     setControlText("INFO", kNumberHint);
 }
@@ -98,14 +96,15 @@ void VANUMDLG::ANLEGEN()
     const std::string alpha = controlText("ALPHA");
     const std::string number = controlText("NUMMER");
     if (rt::EmptyText(alpha) || number.size() != 9) {
-        toolkit::STOPBOX(kIncompleteNumberText);
         // A number read from a file that is incomplete leaves the dialog usable.
         enableControls(true);
+        toolkit::refuseAt(control(rt::EmptyText(alpha) ? "ALPHA" : "NUMMER"), kIncompleteNumberText);
         return;
     }
     CVANUM = alpha + number;
     if (!CHECKVANUM()) {
         enableControls(true);
+        gui::focusControl(control("NUMMER"));
         return;
     }
     endDialog(static_cast<int>(NRETURN));

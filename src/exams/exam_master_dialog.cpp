@@ -7,6 +7,7 @@
 #include "exams/exam_numbering.h"
 #include "persons/date_picker.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/text.h"
 #include "platform/gui/time_field.h"
@@ -324,13 +325,15 @@ void PRSTAMMDAT::SPEICHERN()
     for (int slot = 1; slot <= 3; ++slot)
         gui::settleUserChoice(judgeBox(slot));
     if (host_.lkJudge().name.empty() && gui::fromQt(judgeBox(2)->currentText()).empty() &&
-        !toolkit::FRAGEBOX(kNoLkQuestion))
+        !toolkit::FRAGEBOX(kNoLkQuestion)) {
+        gui::focusControl(judgeBox(2));
         return;
+    }
     const rt::Date date = persons::pickerDate(datePicker());
     const rt::Date firstDay = host_.activeEventFirstDay();
     const rt::Date lastDay = host_.activeEventLastDay();
     if (date < firstDay || date > lastDay) {
-        toolkit::STOPBOX(dateOutsideEventText(firstDay, lastDay));
+        toolkit::refuseAt(datePicker(), dateOutsideEventText(firstDay, lastDay));
         return;
     }
     // An exam opened for editing is written only under the lock taken when it opened.

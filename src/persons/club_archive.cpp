@@ -2,10 +2,9 @@
 
 #include "data/text_helpers.h"
 #include "persons/key_holder.h"
-#include "platform/gui/event_pump.h"
-#include "toolkit/table_access_boxes.h"
-#include "toolkit/typing_limit.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/gui/control_focus.h"
+#include "platform/gui/event_pump.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
 #include "toolkit/entry_check.h"
@@ -13,6 +12,8 @@
 #include "toolkit/record_writes.h"
 #include "toolkit/search_term_dialogs.h"
 #include "toolkit/sle.h"
+#include "toolkit/table_access_boxes.h"
+#include "toolkit/typing_limit.h"
 #include "toolkit/wildseek_front_ends.h"
 
 namespace velm::persons {
@@ -272,6 +273,7 @@ bool VEREINEDIT::refuseTakenKey(std::string_view key, std::uint32_t except)
     other.GOTO(holder);
     toolkit::STOPBOXPLATZHALTER(kKeyTaken, std::nullopt, toolkit::kPlaceholder, rt::AllTrim(other.VNAME()),
                                 131);
+    gui::focusControl(control("VSCHL"));
     return true;
 }
 
@@ -283,6 +285,7 @@ void VEREINEDIT::SPEICHERN()
     const std::string key = controlText("VSCHL");
     if (rt::AllTrim(name).empty()) {
         toolkit::STOPBOXNR("Der Vereinsname fehlt", "", 129);
+        gui::focusControl(control("VNAME"));
         return;
     }
     if (rt::AllTrim(key).size() < 9) {
@@ -290,6 +293,7 @@ void VEREINEDIT::SPEICHERN()
             "Der Vereinsschl\xFCssel fehlt oder ist falsch (9 Stellen). Bitte entnehmen Sie diesen "
             "ggf. dem Jahrbuch",
             "", 130);
+        gui::focusControl(control("VSCHL"));
         return;
     }
     if (LNEUERVEREIN) {

@@ -7,8 +7,8 @@
 #include "data/scrambler.h"
 #include "data/text_helpers.h"
 #include "persons/key_holder.h"
-#include "toolkit/typing_limit.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/file_location.h"
@@ -17,6 +17,7 @@
 #include "toolkit/message_boxes.h"
 #include "toolkit/sle.h"
 #include "toolkit/table_access_boxes.h"
+#include "toolkit/typing_limit.h"
 
 namespace velm::persons {
 
@@ -240,8 +241,10 @@ bool RICHTERDATEN::askForPseudoNumber()
 {
     if (!toolkit::FRAGEBOX("Die Richter-Personennummer fehlt. Soll Velm eine Pseudonummer generieren ?\r\n"
                            "Bitte w\xE4hlen Sie 'Nein' um die Nummer einzutragen.",
-                           "Frage"))
+                           "Frage")) {
+        gui::focusControl(control("PNR"));
         return false;
+    }
     const std::string id = data::MAKEUNIQUEID();
     setControlText("PNR", "#" + id.substr(id.size() - 6));
     return true;
@@ -256,8 +259,8 @@ bool RICHTERDATEN::CHECKEXISTING()
         return false;
     data::RICHTERDB other(host_);
     other.GOTO(holder);
-    toolkit::STOPBOX("Diese Personennummer ist bereits vergeben.",
-                     rt::AllTrim(other.NNAME()) + "," + rt::AllTrim(other.VNAME()));
+    toolkit::refuseAt(control("PNR"), "Diese Personennummer ist bereits vergeben.",
+                      rt::AllTrim(other.NNAME()) + "," + rt::AllTrim(other.VNAME()));
     return true;
 }
 

@@ -8,14 +8,15 @@
 #include "data/data_host.h"
 #include "data/exam_presence.h"
 #include "data/landdb.h"
-#include "data/table_access.h"
 #include "data/lookups.h"
+#include "data/table_access.h"
 #include "data/tarchiv.h"
 #include "data/text_helpers.h"
 #include "persons/club_archive.h"
 #include "persons/date_picker.h"
 #include "persons/participant_archive.h"
 #include "platform/dbserver/record_write.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_binding.h"
@@ -375,29 +376,27 @@ bool VAREITER::DATAOK()
         {"ORT", "Der Ort fehlt !"},
     };
     for (const auto& [name, message] : kRequired)
-        if (blank(controlText(name))) {
-            toolkit::STOPBOX(message);
-            return false;
-        }
+        if (blank(controlText(name)))
+            return toolkit::refuseAt(control(name), message);
     const rt::Date born = pickerDate(birthDate());
     if (!born.empty()) {
         const int age = rt::today().year() - born.year();
         if (age < 4 &&
             !toolkit::FRAGEBOX("Das Alter des Teilnehmers ist kleiner als 4 Jahre. Wollen Sie dieses "
                                "Geburtsdatum wirkklich verwenden ?",
-                               "Teilnehmeralter:" + std::to_string(age)))
+                               "Teilnehmeralter:" + std::to_string(age))) {
+            gui::focusControl(birthDate());
             return false;
+        }
     }
     if (noClubBox()->isChecked()) {
         selectChoiceText(clubBox(), kNoClubName);
         return true;
     }
-    if (clubBox()->currentIndex() >= 0 && selectedValue(clubBox()) == kClubPlaceholderKey) {
-        toolkit::STOPBOX(
-            "Wenn der Teilnehmer keinem Verein angeh\xF6rt w\xE4hlen Sie bitte 'keine "
-            "Vereinsmitgliedschaft' als Verein aus.");
-        return false;
-    }
+    if (clubBox()->currentIndex() >= 0 && selectedValue(clubBox()) == kClubPlaceholderKey)
+        return toolkit::refuseAt(clubBox(),
+                                 "Wenn der Teilnehmer keinem Verein angeh\xF6rt w\xE4hlen Sie bitte 'keine "
+                                 "Vereinsmitgliedschaft' als Verein aus.");
     return true;
 }
 
@@ -411,22 +410,19 @@ bool VAREITER::IDOK()
             if (rt::AllTrim(scan.PRNUM()) != rt::AllTrim(CPRNUMMER) || rt::AllTrim(scan.TID()) != CTID)
                 continue;
             // The edited record itself is no duplicate; any other record of the person is.
-            if (LNEU || scan.RECNO() != OSRV->RECNO()) {
-                toolkit::STOPBOX(
-                    "Der Teilnehmer ist bereits in dieser Pr\xFC"
-                    "fung erfasst");
-                return false;
-            }
+            if (LNEU || scan.RECNO() != OSRV->RECNO())
+                return toolkit::refuseAt(control("VNAME"),
+                                         "Der Teilnehmer ist bereits in dieser Pr\xFC"
+                                         "fung erfasst");
         }
     }
     if (blank(CRPNR))
         return true;
-    if (CRPNR.size() != 7) {
-        toolkit::STOPBOX(
-            "Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden Nullen - "
-            "z.B 1234 -> 0001234");
-        return false;
-    }
+    if (CRPNR.size() != 7)
+        return toolkit::refuseAt(
+            control("RPNR"),
+            "Die TeilnehmerPK muss 7-Stellen haben - Erg\xE4nzen sie ggf mit f\xFChrenden "
+            "Nullen - z.B 1234 -> 0001234");
     return PRUEFNAME(CRPNR);
 }
 
@@ -441,11 +437,10 @@ bool VAREITER::PRUEFNAME(std::string_view personNumber)
             continue;
         // An edit names the edited participant, a new one the participant holding the number.
         const data::APR& named = LNEU ? scan : *OSRV;
-        toolkit::STOPBOX(
-            "Diese RP-Nummer ist bereits in dieser Pr\xFC"
-            "fung vergeben",
-            rt::AllTrim(named.NNAME()) + "," + rt::AllTrim(named.VNAME()));
-        return false;
+        return toolkit::refuseAt(control("RPNR"),
+                                 "Diese RP-Nummer ist bereits in dieser Pr\xFC"
+                                 "fung vergeben",
+                                 rt::AllTrim(named.NNAME()) + "," + rt::AllTrim(named.VNAME()));
     }
     return true;
 }
@@ -472,7 +467,7 @@ void VAREITER::SPEICHERN()
         return;
     for (const EditField& edit : kEditFields) {
         if (!toolkit::fitsField(*OSRV, edit.field, controlText(edit.control))) {
-            control(edit.control)->setFocus(Qt::OtherFocusReason);
+            gui::focusControl(control(edit.control));
             return;
         }
     }

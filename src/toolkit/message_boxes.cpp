@@ -1,6 +1,7 @@
 #include "toolkit/message_boxes.h"
 
 #include "langlib/load_string.h"
+#include "platform/gui/control_focus.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::toolkit {
@@ -100,6 +101,13 @@ bool FRAGEBOX(std::string_view text, Caption caption)
 gui::MsgAnswer STOPBOX(std::string_view text, Caption caption)
 {
     return showBox(text, caption.value_or("Stop !"), gui::MsgIcon::Stop, gui::MsgButtons::Ok);
+}
+
+bool refuseAt(QWidget* field, std::string_view text, Caption caption)
+{
+    STOPBOX(text, caption);
+    gui::focusControl(field);
+    return false;
 }
 
 void STOPBOXTEXT(std::string_view text, std::string_view caption)

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 namespace velm::toolkit {
 
 // A caption argument that may be missing (NIL), as distinct from an empty text.
@@ -44,6 +46,11 @@ BoxTextLookup setBoxTextLookup(BoxTextLookup lookup);
 gui::MsgAnswer INFOBOX(std::string_view text, Caption caption = std::nullopt);
 bool FRAGEBOX(std::string_view text, Caption caption = std::nullopt);
 gui::MsgAnswer STOPBOX(std::string_view text, Caption caption = std::nullopt);
+
+// A form refused because of one of its fields: STOPBOX, then the focus on that field (on
+// its page), so that the user corrects the field the message names. Answers false, the
+// answer of the check that refused.
+bool refuseAt(QWidget* field, std::string_view text, Caption caption = std::nullopt);
 
 // STOPBOX with exactly this text and caption: an empty caption stays empty.
 void STOPBOXTEXT(std::string_view text, std::string_view caption);

@@ -50,9 +50,6 @@ VONBIS::VONBIS(QWidget* owner) : ResourceDialog(kVonBisForm, owner, gui::DialogM
     QWidget::setTabOrder(von, bis);
     QWidget::setTabOrder(bis, ok);
     QWidget::setTabOrder(ok, abbruch);
-    // No default button: Enter in an edit presses nothing.
-    ok->setAutoDefault(false);
-    abbruch->setAutoDefault(false);
     // The first field has the focus when the dialog opens, as the first tab stop would.
     von->setFocus();
     setCaption("Starter verschieben");

@@ -87,7 +87,6 @@ void makeAnswerButtons(gui::ResourceDialog& dialog, std::initializer_list<std::s
         button->setText(old->text());
         button->setFont(old->font());
         button->setFlat(old->isFlat());
-        button->setAutoDefault(false);
         dialog.controls().replace(name, button);
         const std::string symbol(name);
         QObject::connect(button, &QPushButton::clicked, &dialog, [onClick, symbol] { onClick(symbol); });

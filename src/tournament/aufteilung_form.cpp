@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace velm::tournament {
 namespace {
@@ -69,8 +68,6 @@ _AUFTEILUNGDLG::_AUFTEILUNGDLG(QWidget* owner) : ResourceDialog(kForm, owner, gu
     grid_->setReadOnly(true);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     controls().replace("AUFTEILUNG", grid_);
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
     setCaption("Dialog Caption");
 }
 

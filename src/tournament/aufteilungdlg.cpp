@@ -290,7 +290,7 @@ void AUFTEILUNGDLG::SPEICHERN()
     if (LLOCAL)
         share.assignment = CPRUEFUNG;
     if (auto refused = fees::checkSplitShare(share, CNENNERPK)) {
-        showRefusal(*refused);
+        showRefusal(*refused, *this);
         return;
     }
     list_->SUSPENDNOTIFICATION();

@@ -1,5 +1,7 @@
 #include "tournament/fee_messages.h"
 
+#include "platform/gui/control_focus.h"
+#include "platform/gui/resource_dialog.h"
 #include "toolkit/message_boxes.h"
 
 namespace velm::tournament {
@@ -12,6 +14,13 @@ void showRefusal(const fees::Refusal& refusal)
         toolkit::INFOBOX(refusal.text, refusal.caption);
     else
         toolkit::STOPBOXNR(refusal.text, refusal.caption, refusal.number);
+}
+
+void showRefusal(const fees::Refusal& refusal, const gui::ResourceDialog& dialog)
+{
+    showRefusal(refusal);
+    if (!refusal.field.empty())
+        gui::focusControl(dialog.control(refusal.field));
 }
 
 void showFailure(const rt::Status& failure)

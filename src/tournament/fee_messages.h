@@ -1,14 +1,21 @@
 #pragma once
 // How the fee capture's windows show what its core refused or reported: a refusal as its
 // numbered stop box (or information box), a failed write as the busy message when a record
-// was held elsewhere, else as a stop box with the error's text.
+// was held elsewhere, else as a stop box with the error's text. A refusal about one field of
+// a dialog ends with the focus on that field.
 
 #include "platform/runtime/result.h"
 #include "tournament/fees/refusal.h"
 
+namespace velm::gui {
+class ResourceDialog;
+}
+
 namespace velm::tournament {
 
 void showRefusal(const fees::Refusal& refusal);
+// The refusal, then the focus on the dialog's control it names (none named: where it was).
+void showRefusal(const fees::Refusal& refusal, const gui::ResourceDialog& dialog);
 void showFailure(const rt::Status& failure);
 
 }  // namespace velm::tournament

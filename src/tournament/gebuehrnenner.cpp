@@ -5,6 +5,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/server_row_source.h"
 #include "platform/runtime/strings.h"
 #include "platform/win/profile.h"
@@ -22,7 +23,6 @@
 #include "tournament/fees/server_steps.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace velm::tournament {
@@ -114,8 +114,6 @@ NGEBUEHR::NGEBUEHR(QWidget* owner) : ResourceDialog(kFeeForm, owner, gui::Dialog
     toolkit::limitTyping(control<QLineEdit>("BEMERKUNG"), 70);
     for (const char* name : {"ANZAHL", "GEBDM"})
         connect(control<QLineEdit>(name), &QLineEdit::textChanged, this, [this] { EDITCHANGE(); });
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
     setControlText("WAEHRUNG", "\xE1 " + GETCURRENCYSYMBOL());
     setControlText("BEMTXT", kRemarkHint);
 }
@@ -164,21 +162,23 @@ void NGEBUEHR::SPEICHERN()
 {
     if (LEXTERN && rt::AllTrim(controlText("GEBART")).empty()) {
         toolkit::STOPBOXNR("Sie m\xFCssen einen Buchungstext eingeben", "", 1018);
-        control("GEBART")->setFocus();
+        gui::focusControl(control("GEBART"));
         return;
     }
     const rt::Decimal count = fees::amountOf(controlText("ANZAHL"));
     const rt::Decimal amount = fees::amountOf(controlText("GEBDM"));
     if (auto refused = fees::countRefusal(count)) {
-        showRefusal(*refused);
+        showRefusal(*refused, *this);
         return;
     }
     if (amount.isZero() &&
-        !toolkit::QUESTBOXNR("Der Geldbetrag fehlt. Soll die Buchung geb\xFChrenfrei erfolgen ?", "", 1020))
+        !toolkit::QUESTBOXNR("Der Geldbetrag fehlt. Soll die Buchung geb\xFChrenfrei erfolgen ?", "", 1020)) {
+        gui::focusControl(control("GEBDM"));
         return;
+    }
     auto taxField = fees::individualTaxField(CRESDAT4, controlText("STEUER"));
     if (!taxField) {
-        toolkit::STOPBOX(taxField.error());
+        toolkit::refuseAt(control("STEUER"), taxField.error());
         return;
     }
     std::string kind = CRESDAT3;
@@ -189,6 +189,7 @@ void NGEBUEHR::SPEICHERN()
                 kind = letter;
         if (kind.empty()) {
             toolkit::STOPBOXNR("Bitte setzen Sie die Buchungsart (Einnahme/Ausgabe etc)", "", 1021);
+            gui::focusControl(control(kKinds[0].first));
             return;
         }
         CBUCHTEXT = controlText("GEBART");
@@ -215,8 +216,6 @@ GEBUEHRNENNER::GEBUEHRNENNER(QWidget* owner, FeeCaptureHost& host, std::string p
     grid_->setReadOnly(true);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     controls().replace("GEBUEHR", grid_);
-    for (QPushButton* button : findChildren<QPushButton*>())
-        button->setAutoDefault(false);
     setCaption("Geb\xFChren Nenner/Starter (Bei Steuern sind die Angaben %)");
 
     auto bookings = data::tournament::openReadable("NENNGB", host_.dataHost());

@@ -2,6 +2,7 @@
 
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/list_items.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/settings.h"
@@ -139,6 +140,7 @@ void KABUEINAUS::SPEICHERN()
     const std::string text = gui::fromQt(control<QComboBox>("BUCHART")->currentText());
     if (text.empty()) {
         toolkit::STOPBOXNR("Der Buchungstext fehlt", "", 1022);
+        gui::focusControl(control("BUCHART"));
         return;
     }
     std::string amount = controlText("BETRAG");

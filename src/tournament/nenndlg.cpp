@@ -4,6 +4,7 @@
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
@@ -408,10 +409,7 @@ bool NENNDLG::store()
     const std::optional<fees::Refusal> keyRefusal =
         refusal ? refusal : fees::checkPayerKey(entry.key, entry.name);
     if (keyRefusal) {
-        if (keyRefusal->box == fees::BoxKind::Info)
-            toolkit::INFOBOX(keyRefusal->text, keyRefusal->caption);
-        else
-            toolkit::STOPBOXNR(keyRefusal->text, keyRefusal->caption, keyRefusal->number);
+        showRefusal(*keyRefusal, *this);
         return false;
     }
 
@@ -566,6 +564,7 @@ void NENNDLG::NENNERGEBUEHREN()
     const std::string key = rt::AllTrim(controlText("RPNR"));
     if (key.empty()) {
         toolkit::STOPBOXNR("Die PK-Nummer fehlt", "", 591);
+        gui::focusControl(control("RPNR"));
         return;
     }
     if (LNEU) {

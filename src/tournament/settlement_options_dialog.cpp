@@ -1,6 +1,7 @@
 #include "tournament/settlement_options_dialog.h"
 
 #include "data/tournament/tournament_server.h"
+#include "platform/gui/control_focus.h"
 #include "platform/gui/event_pump.h"
 #include "platform/gui/method_target.h"
 #include "platform/runtime/settings.h"
@@ -210,6 +211,7 @@ void TEGELD::OK()
             "Sie wollen die Bearbeitungsgeb\xFChr 1 benutzen, haben aber keinen Betrag in den "
             "Geb\xFChrenarten eingetragen.",
             "", 1029);
+        gui::focusControl(control("BGEBUEHR1"));
         return;
     }
     if (second && NBG2.isZero()) {
@@ -217,6 +219,7 @@ void TEGELD::OK()
             "Sie wollen die Bearbeitungsgeb\xFChr 2 benutzen, haben aber keinen Betrag in den "
             "Geb\xFChrenarten eingetragen.",
             "", 1028);
+        gui::focusControl(control("BGEBUEHR2"));
         return;
     }
     if ((first || second) &&

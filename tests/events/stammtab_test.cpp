@@ -101,29 +101,32 @@ TEST_F(Stammtab, ANewEventShowsItsDefaults)
     EXPECT_FALSE(dialog->control("READVORLAGE")->isHidden());
 }
 
+// The checks of a save, in their order; each refuses without writing and leaves the focus on
+// the field it names, on its page ("Speichern" pressed by Enter from the fifth page).
 TEST_F(Stammtab, SaveChecksComeInTheirOrderAndRefuseWithoutWriting)
 {
     struct Case {
         const char* what;
         std::function<void(events::STAMMTAB&)> spoil;
         std::string_view message;
+        const char* field;  // the page-1 control that gets the focus; none for a number not typed
     };
     const std::vector<Case> cases{
         {"nine-character number", [](events::STAMMTAB& d) { d.SETVANUM("S00000004"); },
-         events::kWrongNumberText},
+         events::kWrongNumberText, nullptr},
         {"begin after end",
          [](events::STAMMTAB& d) {
              d.page(1)->datePicker("ODCBEGINN")->setDate(QDate(2026, 5, 12));
              d.page(1)->datePicker("ODCENDE")->setDate(QDate(2026, 5, 11));
              d.page(1)->setText("ODCLVBNUM", "---");
          },
-         events::kDateOrderText},
+         events::kDateOrderText, "ODCBEGINN"},
         {"no federation", [](events::STAMMTAB& d) { d.page(1)->setText("ODCLVBNUM", "---"); },
-         events::kNoFederationText},
+         events::kNoFederationText, "ODCLVBOX"},
         {"zero federation", [](events::STAMMTAB& d) { d.page(1)->setText("ODCLVBNUM", "0000000"); },
-         events::kNoFederationText},
+         events::kNoFederationText, "ODCLVBOX"},
         {"short member number", [](events::STAMMTAB& d) { d.page(1)->setText("ODCBTRNUM", " 1234 "); },
-         events::kShortMemberNumberText},
+         events::kShortMemberNumberText, "ODCBTRNUM"},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -131,12 +134,28 @@ TEST_F(Stammtab, SaveChecksComeInTheirOrderAndRefuseWithoutWriting)
         auto dialog = dialogFor(server, false, true);
         fillValid(*dialog);
         testCase.spoil(*dialog);
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        auto* pages = dialog->control<QTabWidget>("TABCONTROL1");
+        pages->setCurrentIndex(4);
+        auto* save = dialog->control<QPushButton>("SPEICHERN");
+        save->setFocus(Qt::TabFocusReason);
         BoxRecorder boxes;
-        EXPECT_FALSE(dialog->SPEICHERNDATA());
+        QTest::keyClick(save, Qt::Key_Return);
         ASSERT_EQ(boxes.boxes.size(), 1u);
         EXPECT_EQ(boxes.boxes[0].text, testCase.message);
         EXPECT_EQ(recordCount(), 0);
         EXPECT_TRUE(dialog->LNEU);
+        EXPECT_TRUE(dialog->isVisible());
+        if (testCase.field) {
+            EXPECT_EQ(pages->currentIndex(), 0);
+            QWidget* field = dialog->page(1)->control(testCase.field);
+            EXPECT_TRUE(QApplication::focusWidget() == field ||
+                        field->isAncestorOf(QApplication::focusWidget()))
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                : "");
+        }
     }
 }
 

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 
 namespace velm::test {
 namespace {
@@ -76,6 +77,14 @@ protected:
                                {"PLZ", "1"},
                                {"ORT", "X"},
                                {"VEREIN", "Keine Vereinsmitgliedschaft"}});
+    }
+
+    // The dialog shown and active, as the keyboard finds it.
+    static bool showActive(VAREITER& dialog)
+    {
+        dialog.show();
+        dialog.activateWindow();
+        return QTest::qWaitForWindowActive(&dialog);
     }
 
     std::uint32_t saveNew(const char* first, const char* last, const char* exam = "001")
@@ -325,9 +334,7 @@ TEST_F(ParticipantDialog, AClubNameTypedWithBlanksIsChosenAndAltSSaves)
         auto dialog = open();
         fillValid(*dialog, "Paul", listOpen ? "Offen" : "Zu");
         dialog->noClubBox()->setChecked(false);
-        dialog->show();
-        dialog->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        ASSERT_TRUE(showActive(*dialog));
         QComboBox* clubs = dialog->clubBox();
         clubs->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(clubs, QStringLiteral("PSV W"));
@@ -337,13 +344,93 @@ TEST_F(ParticipantDialog, AClubNameTypedWithBlanksIsChosenAndAltSSaves)
             ASSERT_TRUE(clubs->view()->isVisible());
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-        QTRY_VERIFY(!dialog->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); })) << boxes.captionsAndTexts();
         EXPECT_FALSE(clubs->view()->isVisible());
         EXPECT_EQ(boxTexts(), std::vector<std::string>{});
         const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
         ASSERT_GT(record, 0u);
         EXPECT_EQ(read<data::APR>(record, "VEREIN"), "PSV Wedel");
         EXPECT_EQ(read<data::APR>(record, "VNUMMER"), "123451001");
+    }
+}
+
+// The club list opened with F4 and walked with the arrow keys: Alt+S takes the highlighted
+// club, as Windows closes such a list with its highlighted item chosen, and saves with it.
+TEST_F(ParticipantDialog, AltSTakesTheClubHighlightedInTheOpenList)
+{
+    for (const auto& [club, key] :
+         {std::pair{"PSV Amt", "123451002"}, std::pair{"PSV Weilheim e.V.", "123451001"},
+          std::pair{"RFV Wiesbaden", "123451003"}})
+        add<data::APR>({{"PRNUM", "002"}, {"NNAME", "Vorhanden"}, {"VEREIN", club}, {"VNUMMER", key}});
+    auto dialog = open();
+    fillValid(*dialog);
+    dialog->noClubBox()->setChecked(false);
+    ASSERT_TRUE(showActive(*dialog));
+    QComboBox* clubs = dialog->clubBox();
+    clubs->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(clubs, Qt::Key_F4);
+    ASSERT_TRUE(clubs->view()->isVisible());
+    // The open list has the keyboard (a window of its own takes it, as on the screen).
+    QTest::keyClick(clubs->view(), Qt::Key_Down);
+    QTest::keyClick(clubs->view(), Qt::Key_Down);
+    ASSERT_EQ(clubs->view()->currentIndex().data().toString(), QStringLiteral("PSV Weilheim e.V."));
+    ASSERT_EQ(clubs->currentIndex(), 0);  // the placeholder: only the list's highlight has moved
+    QTest::keyClick(clubs->view(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); })) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+    const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+    ASSERT_GT(record, 0u);
+    EXPECT_EQ(read<data::APR>(record, "VEREIN"), "PSV Weilheim e.V.");
+    EXPECT_EQ(read<data::APR>(record, "VNUMMER"), "123451001");
+}
+
+// Enter in a field only moves on to the next one: the dialog has no default button, so Enter
+// saves nothing until it is typed on "Speichern" itself.
+TEST_F(ParticipantDialog, EnterMovesFromFieldToFieldAndPressesOnlyTheFocusedButton)
+{
+    auto dialog = open();
+    ASSERT_TRUE(showActive(*dialog));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->control("VNAME"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    gui::processPendingEvents();
+    EXPECT_EQ(QApplication::focusWidget(), dialog->control("NNAME"));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+
+    fillValid(*dialog);
+    dialog->control("SPEICHERN")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{});
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_GT(dialog->dialogResult(), 0);
+}
+
+// A save refused by Alt+S leaves the focus on the field the message is about, not on
+// "Speichern": the user corrects it there at once.
+TEST_F(ParticipantDialog, ARefusedSaveLeavesTheFocusOnTheFieldItNames)
+{
+    const std::pair<const char*, std::function<void(VAREITER&)>> cases[] = {
+        {"VNAME", [](VAREITER& dialog) { dialog.setControlText("VNAME", ""); }},
+        {"ORT", [](VAREITER& dialog) { dialog.setControlText("ORT", " "); }},
+        {"RPNR", [](VAREITER& dialog) { dialog.setControlText("RPNR", "1234"); }},
+        {"VEREINNAME", [](VAREITER& dialog) { dialog.noClubBox()->setChecked(false); }},
+    };
+    for (const auto& [field, spoil] : cases) {
+        SCOPED_TRACE(field);
+        boxes.boxes.clear();
+        auto dialog = open();
+        fillValid(*dialog);
+        spoil(*dialog);
+        ASSERT_TRUE(showActive(*dialog));
+        dialog->control("SPEICHERN")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dialog.get(), Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes.empty(); }));
+        EXPECT_EQ(boxes.boxes.size(), 1u);
+        gui::processPendingEvents();
+        ASSERT_TRUE(dialog->isVisible());
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget(), dialog->control(field))
+            << QApplication::focusWidget()->objectName().toStdString();
+        dialog->ABBRUCH();
     }
 }
 

@@ -240,6 +240,7 @@ const std::vector<OtherText>& otherTexts()
         {"Dateien des Typs"},
         {"In PDF-Datei drucken"},
         {"Ausgabedatei"},
+        {"Einstellungen >>"},
         // Message boxes: their captions, buttons and texts.
         {"Ja"},
         {"Nein"},
@@ -264,7 +265,8 @@ const std::vector<OtherText>& otherTexts()
         {"Der Datensatz ist in Bearbeitung"},
         {"Ein anderer Bearbeiter benutzt diesen Datensatz", exams::kSaveLockedText},
         {"Das Fenster der Prüfung wird geschlossen.", exams::kExamWindowClosesText},
-        {"Bitte legen Sie die richtige Urkunde in den Drucker und bestätigen Sie mit Ja", exams::kRightPaperQuestion},
+        {"Bitte legen Sie die richtige Urkunde in den Drucker und bestätigen Sie mit Ja",
+         exams::kRightPaperQuestion},
         {"Ausgabe in das Verzeichnis … erfolgt"},
         {"Export auf Laufwerk … beendet."},
         {"Diese Veranstaltung ist bereits vorhanden"},

@@ -190,7 +190,7 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
 // A participant's grades typed as the handbook gives the keys: the new participant's dialog
 // leaves the cursor in the first grade, Enter takes each grade and moves on to the next one
 // (the form's numbers put the twelve grades together, whatever stands beside them), and after
-// the last grade to "Speichern", which Space presses.
+// the last grade to "Speichern", which the next Enter presses.
 TEST_F(ResultWindowRoad, GradesTypedWithEnterLeadOnToSpeichern)
 {
     BoxRecorder boxes;
@@ -212,7 +212,7 @@ TEST_F(ResultWindowRoad, GradesTypedWithEnterLeadOnToSpeichern)
         gui::processPendingEvents();
     }
     ASSERT_EQ(focused(), "SPEICHERN");
-    typeKey(Qt::Key_Space);
+    typeKey(Qt::Key_Return);
     gui::processPendingEvents();
     EXPECT_TRUE(boxes.boxes.empty());
 

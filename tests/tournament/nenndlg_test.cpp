@@ -30,7 +30,9 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <fstream>
 
 namespace velm::tournament {
@@ -56,6 +58,7 @@ TEST_F(PaymentDialog, ANewPaymentGetsAGeneratedKeyAndNormalisedAmounts)
     EXPECT_EQ(field(dialog.NRECNO, "BUCHART"), "N");
 }
 
+// A refused payment writes nothing and leaves the focus on the field the message is about.
 TEST_F(PaymentDialog, ARefusedPaymentWritesNothing)
 {
     struct Case {
@@ -63,20 +66,26 @@ TEST_F(PaymentDialog, ARefusedPaymentWritesNothing)
         const char* cash;
         const char* cheque;
         const char* refusal;
+        const char* field;
     };
-    for (const Case& c : {Case{"", "9999999.01", "", "Dieser Betrag ist zu gro\xDF"},
-                          Case{"", "", "20", "Bei einem Scheckeingang/Lastschrifteinzug mu\xDF IBAN"},
-                          Case{"123456", "5", "", "Der Teilnehmerschl\xFCssel muss 7"}}) {
+    for (const Case& c : {Case{"", "9999999.01", "", "Dieser Betrag ist zu gro\xDF", "BAR"},
+                          Case{"", "", "20", "Bei einem Scheckeingang/Lastschrifteinzug mu\xDF IBAN", "IBAN"},
+                          Case{"123456", "5", "", "Der Teilnehmerschl\xFCssel muss 7", "RPNR"}}) {
         NENNDLG dialog(nullptr, host, false);
         dialog.READDATANEU();
         type(dialog, "RPNR", c.key);
         type(dialog, "NAME", "Muster");
         type(dialog, "BAR", c.cash);
         type(dialog, "SCHECK", c.cheque);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        dialog.control("SPEICHERN")->setFocus(Qt::TabFocusReason);
         dialog.SPEICHERN();
         ASSERT_EQ(boxes.boxes.size(), 1u) << c.refusal;
         EXPECT_TRUE(boxes.boxes.front().text.starts_with(c.refusal)) << boxes.boxes.front().text;
         EXPECT_NE(dialog.dialogResult(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.control(c.field)) << c.field;
         boxes.boxes.clear();
     }
     EXPECT_EQ(payments->LASTREC(), 0u);

@@ -26,6 +26,7 @@ Application::Application(int& argc, char** argv, Language language)
     setLanguage(language);
     app_->installEventFilter(&screenFitter_);
     app_->installEventFilter(&windowActivation_);
+    app_->installEventFilter(&buttonKeys_);
     g_instance = this;
 }
 
@@ -34,6 +35,7 @@ Application::~Application()
     if (app_) {
         app_->removeEventFilter(&screenFitter_);
         app_->removeEventFilter(&windowActivation_);
+        app_->removeEventFilter(&buttonKeys_);
     }
     if (qtTranslation_)
         QCoreApplication::removeTranslator(qtTranslation_.get());

@@ -2,15 +2,16 @@
 // The one owner of the QApplication. The program's start creates it first; everything
 // else reaches the running application through Application::instance(). Qt's own texts
 // are in the program's language from here on (German unless the program chose English),
-// every window is kept on the screen and gets the keyboard when it shows, and a closing
-// dialog gives the keyboard back to the window that opened it.
+// every window is kept on the screen and gets the keyboard when it shows, a closing dialog
+// gives the keyboard back to the window that opened it, and Enter presses the focused button.
 
 #include <QApplication>
 #include <QTranslator>
 #include <memory>
 
-#include "platform/gui/window_activation.h"
+#include "platform/gui/button_keys.h"
 #include "platform/gui/screen_fit.h"
+#include "platform/gui/window_activation.h"
 
 namespace velm::gui {
 
@@ -50,6 +51,7 @@ private:
     Language language_ = Language::German;
     ScreenFitter screenFitter_;
     WindowActivation windowActivation_;
+    ButtonKeys buttonKeys_;
 };
 
 }  // namespace velm::gui

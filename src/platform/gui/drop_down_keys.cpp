@@ -48,6 +48,7 @@ private:
                                    (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9);
         if (modifiers != Qt::AltModifier || !letterOrDigit)
             return false;
+        commitHighlight();
         box_->hidePopup();
         QPointer<QAbstractButton> button =
             buttonOfMnemonic(box_->window(), QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key.key()))));
@@ -58,6 +59,16 @@ private:
                 button, [button] { if (button) button->click(); }, Qt::QueuedConnection);
         }
         return true;
+    }
+
+    // The list closes with its highlighted item chosen, as the user's Enter in the list
+    // chooses it (the box reports the choice to its window as such a choice).
+    void commitHighlight()
+    {
+        if (!box_->view()->currentIndex().isValid())
+            return;
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(box_->view(), &enter);
     }
 
     QComboBox* box_;

@@ -29,6 +29,16 @@ namespace velm::gui {
 
 namespace {
 
+// Only the table makes a button the default one, which Enter in a field presses: Qt would
+// otherwise make the first button of a dialog without one its default (Enter in a field of
+// the participant dialog would save it). A button that has the focus takes Enter all the
+// same (see button_keys.h).
+void keepFromImplicitDefault(QWidget* widget)
+{
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        button->setAutoDefault(false);
+}
+
 QColor toColor(const Rgb& rgb)
 {
     return QColor(rgb.red, rgb.green, rgb.blue);
@@ -84,6 +94,7 @@ QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& fo
         // A button with a picture shows the picture in place of its caption, as a bitmap
         // button does: the caption of such a form is a name for the designer, not a text.
         auto* button = new QPushButton(spec.image.empty() ? caption : QString(), surface);
+        keepFromImplicitDefault(button);
         button->setDefault(spec.kind == ControlKind::DefaultButton);
         button->setFlat(spec.style & style::Flat);
         if (!spec.image.empty())
@@ -301,6 +312,7 @@ void ControlSet::replace(std::string_view name, QWidget* widget)
             useWindowsListKeys(list);
             keepCurrentAsChoice(list);
         }
+        keepFromImplicitDefault(widget);
         control.widget = widget;
         return;
     }

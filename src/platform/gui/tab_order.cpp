@@ -145,6 +145,9 @@ void focusNextTakingTab(const std::vector<QWidget*>& order, std::size_t at, bool
     for (std::size_t step = 1; step < count; ++step) {
         QWidget* candidate = order[(at + (next ? step : count - step)) % count];
         if (takesTab(candidate)) {
+            // A key moved the focus: the window shows where it went (a button its focus
+            // frame), as Qt does for the Tab key itself but not for a move made later.
+            candidate->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
         }

@@ -198,7 +198,7 @@ std::optional<Refusal> countRefusal(const rt::Decimal& count)
     return Refusal{1019,
                    "Die Anzahl muss gr\xF6\xDF"
                    "er 0 sein",
-                   "", BoxKind::Stop};
+                   "", BoxKind::Stop, "ANZAHL"};
 }
 
 rt::Result<std::uint32_t> bookFee(dbs::DbServer& bookedFees, std::string_view participant,

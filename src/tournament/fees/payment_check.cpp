@@ -14,41 +14,47 @@ bool isBlank(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
-Refusal stop(int number, std::string text, std::string caption = {})
+// A refusal about one field of the payment dialog (its control's name).
+Refusal stop(std::string field, int number, std::string text, std::string caption = {})
 {
-    return {number, std::move(text), std::move(caption), BoxKind::Stop};
+    return {number, std::move(text), std::move(caption), BoxKind::Stop, std::move(field)};
+}
+
+Refusal info(std::string field, std::string text, std::string caption = {})
+{
+    return {0, std::move(text), std::move(caption), BoxKind::Info, std::move(field)};
 }
 
 std::optional<Refusal> checkPaymentKind(const PaymentEntry& entry, const rt::Decimal& cheque)
 {
     if (cheque.sign() > 0 && !entry.kwet) {
         if (isBlank(entry.iban))
-            return entry.isNew ? stop(851,
+            return entry.isNew ? stop("IBAN", 851,
                                       "Bei einem Scheckeingang/Lastschrifteinzug mu\xDF IBAN und ggf. die "
                                       "BIC angegeben werden")
-                               : stop(858,
+                               : stop("IBAN", 858,
                                       "Bei einem Scheckeingang/Lastschrifteinzug mu\xDF die IBAN und ggf. "
                                       "die BIC angegeben werden");
         if (isBlank(entry.chequeNumber) && !entry.directDebit)
-            return stop(852, "Die Schecknummer fehlt.");
+            return stop("SCHECKNUM", 852, "Die Schecknummer fehlt.");
         return std::nullopt;
     }
     if (!isBlank(entry.chequeNumber) && entry.kwet)
-        return Refusal{
-            0, "Sie haben bei einer Kwet-Buchung eine Schecknummer angegeben. Dieses wird nicht aktzeptiert.",
-            "Information", BoxKind::Info};
+        return info("SCHECKNUM",
+                    "Sie haben bei einer Kwet-Buchung eine Schecknummer angegeben. Dieses wird nicht "
+                    "aktzeptiert.",
+                    "Information");
     if (entry.directDebit && cheque.isZero())
-        return Refusal{0, "Sie haben Lastschrifteinzug gew\xE4hlt, aber keinen Betrag angegeben", "",
-                       BoxKind::Info};
+        return info("SCHECK", "Sie haben Lastschrifteinzug gew\xE4hlt, aber keinen Betrag angegeben");
     return std::nullopt;
 }
 
 std::optional<Refusal> checkBankData(const PaymentEntry& entry)
 {
     if (!isBlank(entry.iban) && !isValidIban(entry.iban))
-        return stop(0, std::string(kInvalidIbanText), "IBAN");
+        return stop("IBAN", 0, std::string(kInvalidIbanText), "IBAN");
     if (!isBlank(entry.bic) && !isValidBic(entry.bic))
-        return stop(0, std::string(kInvalidBicText), "BIC");
+        return stop("BIC", 0, std::string(kInvalidBicText), "BIC");
     return std::nullopt;
 }
 
@@ -61,9 +67,9 @@ std::optional<Refusal> checkPayment(PaymentEntry& entry)
     const rt::Decimal cash = rt::Decimal::leadingNumber(entry.cash);
     const rt::Decimal cheque = rt::Decimal::leadingNumber(entry.cheque);
     if (cash > kMaxPaymentAmount)
-        return stop(849, "Dieser Betrag ist zu gro\xDF", "Bareingang");
+        return stop("BAR", 849, "Dieser Betrag ist zu gro\xDF", "Bareingang");
     if (cheque > kMaxPaymentAmount)
-        return stop(850, "Dieser Betrag ist zu gro\xDF", "Scheckeingang");
+        return stop("SCHECK", 850, "Dieser Betrag ist zu gro\xDF", "Scheckeingang");
     if (auto refusal = checkPaymentKind(entry, cheque))
         return refusal;
     if (auto refusal = checkBankData(entry))
@@ -73,7 +79,7 @@ std::optional<Refusal> checkPayment(PaymentEntry& entry)
     if (entry.isNew && rt::Decimal::leadingNumber(entry.secondCurrency).sign() > 0 &&
         entry.euroFactor.isZero())
         return stop(
-            855,
+            "EURO", 855,
             "Sie haben einen Betrag in Euro eingegeben, aber keine Euro-Umrechnung angegeben. Sie m\xFCssen "
             "diesen erst in den Stammdaten->Geb\xFChren->Veranstaltungsgeb\xFChren bei dem Geb\xFChrensatz "
             "EURO \xFC"
@@ -85,9 +91,9 @@ std::optional<Refusal> checkPayerKey(std::string_view key, std::string_view name
 {
     const std::string trimmed = rt::AllTrim(key);
     if (!trimmed.empty() && trimmed.size() < 7)
-        return stop(859, "Der Teilnehmerschl\xFCssel muss 7  - stellig sein.");
+        return stop("RPNR", 859, "Der Teilnehmerschl\xFCssel muss 7  - stellig sein.");
     if (trimmed.empty() && rt::AllTrim(name).empty())
-        return stop(856, "Ein Name mu\xDF vergeben werden.");
+        return stop("NAME", 856, "Ein Name mu\xDF vergeben werden.");
     return std::nullopt;
 }
 

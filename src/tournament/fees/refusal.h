@@ -13,6 +13,9 @@ struct Refusal {
     std::string text;
     std::string caption;
     BoxKind box = BoxKind::Stop;
+    // The dialog's control the refusal is about, which gets the focus after the message;
+    // empty when it names none.
+    std::string field;
 
     friend bool operator==(const Refusal&, const Refusal&) = default;
 };

@@ -60,12 +60,12 @@ std::optional<Refusal> checkSplitShare(const SplitShare& share, std::string_view
 {
     const std::string key = rt::AllTrim(share.participant);
     if (key.empty())
-        return Refusal{833, "Falsche oder fehlende Teilnehmer-Personenkennziffer", "", BoxKind::Stop};
+        return Refusal{833, "Falsche oder fehlende Teilnehmer-Personenkennziffer", "", BoxKind::Stop, "RPNR"};
     if (key == rt::AllTrim(payerKey))
-        return Refusal{834, "Ein Teilnehmer kann nicht auf sich selbst aufgeteilt werden.", "",
-                       BoxKind::Stop};
+        return Refusal{834, "Ein Teilnehmer kann nicht auf sich selbst aufgeteilt werden.", "", BoxKind::Stop,
+                       "RPNR"};
     if (rt::AllTrim(share.name).empty())
-        return Refusal{835, "Der Teilnehmername fehlt", "", BoxKind::Stop};
+        return Refusal{835, "Der Teilnehmername fehlt", "", BoxKind::Stop, "NAME"};
     return std::nullopt;
 }
 

@@ -216,7 +216,8 @@ TEST_F(MessageBoxTest, ThePrintDialogKeepsItsLettersUniqueWhenItShowsItsOptions)
                 const QKeySequence letter = QKeySequence::mnemonic(before);
                 ASSERT_FALSE(letter.isEmpty()) << before.toStdString();
                 QTest::keySequence(dialog, letter);
-                (void)QTest::qWaitFor([&] { return options->text().remove(u'&') != QString(before).remove(u'&'); }, 2000);
+                (void)QTest::qWaitFor(
+                    [&] { return options->text().remove(u'&') != QString(before).remove(u'&'); }, 2000);
                 gui::processPendingEvents();
                 shown << options->text().remove(u'&').trimmed();
                 expectUniqueMnemonics(*dialog);

@@ -432,7 +432,7 @@ TEST_F(ShellWindowTest, ATimedStatusMessageGoesAndALongOneIsShownWhole)
         EXPECT_LE(needed.width(), line->contentsRect().width()) << width;
     }
     EXPECT_EQ(shell->statusMessage(), hint);
-    QTRY_VERIFY_WITH_TIMEOUT(shell->statusMessage().empty(), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell->statusMessage().empty(); }, 3000));
     // The line is one line high again.
     EXPECT_EQ(line->minimumHeight(), 0);
 

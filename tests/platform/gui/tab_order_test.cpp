@@ -196,15 +196,24 @@ TEST_F(TabOrder, ADropDownListTakesABlankAsPartOfTheSearchAndAltLetterSavesWithT
     EXPECT_EQ(clubs->currentText(), QStringLiteral("PSV Wedel"));
     EXPECT_FALSE(clubs->view()->isVisible()) << "a blank opened the list";
     QTest::keyClick(clubs, Qt::Key_S, Qt::AltModifier);
-    QTRY_COMPARE(dialog.saves, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.saves == 1; })) << dialog.saves;
 
     // Opened with Alt+Down, the list closes on Alt+S and the save runs.
     QTest::keyClick(clubs, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(clubs->view()->isVisible());
     QTest::keyClick(clubs->view(), Qt::Key_S, Qt::AltModifier);
     EXPECT_FALSE(clubs->view()->isVisible());
-    QTRY_COMPARE(dialog.saves, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.saves == 2; })) << dialog.saves;
     EXPECT_EQ(clubs->currentText(), QStringLiteral("PSV Wedel"));
+
+    // An item highlighted in the open list is chosen before the save runs, as Windows closes
+    // the list with its highlighted item chosen.
+    QTest::keyClick(clubs, Qt::Key_F4);
+    ASSERT_TRUE(clubs->view()->isVisible());
+    QTest::keyClick(clubs->view(), Qt::Key_Down);
+    QTest::keyClick(clubs->view(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(clubs->currentText(), QStringLiteral("PSV Amt"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.saves == 3; })) << dialog.saves;
 }
 
 }  // namespace

@@ -195,7 +195,7 @@ TEST_F(TurnierEntryFile, NennungenReadsTheChosenFileThroughTheMappingDialogAndSh
     ASSERT_TRUE(window.dispatchCommand(command::kEntryFile));
     // The mapping dialog's hint is shown whole while it is open, and goes again.
     EXPECT_NE(window.statusMessage().find("Ihrer Dunaperfassung abweicht"), std::string::npos);
-    QTRY_VERIFY_WITH_TIMEOUT(window.statusMessage().empty(), 8000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.statusMessage().empty(); }, 8000));
 
     EXPECT_NE(header.find("nennung.xml"), std::string::npos);
     ASSERT_FALSE(boxes.boxes.empty());
