@@ -13,48 +13,48 @@ using gui::separator;
 
 constexpr gui::MenuItemSpec kReitermelde[] = {
     popup("Reitermelde", 12330, "EDIT"),
-    item("Startbereitschaft", "", 12331, "DOSBEREIT"),
-    item("Pferdezuordnung entfernen", "", 12332, "PFDELETE"),
+    item("&Startbereitschaft", "", 12331, "DOSBEREIT"),
+    item("&Pferdezuordnung entfernen", "", 12332, "PFDELETE"),
     endPopup(),
 };
 
 constexpr gui::MenuItemSpec kVaTlnPf[] = {
     popup("Dummy", 22226, "_DUMMY"),
-    item("Zeige Erfolge", "", 22227, "SHOWERFOLG", "Zeigt die Erfolge des markierten Eintrages"),
-    item("Als Pferdenachtrag kennzeichnen", "", 22228, "DOPFNACHTRAG"),
+    item("&Zeige Erfolge", "", 22227, "SHOWERFOLG", "Zeigt die Erfolge des markierten Eintrages"),
+    item("&Als Pferdenachtrag kennzeichnen", "", 22228, "DOPFNACHTRAG"),
     endPopup(),
 };
 
 constexpr gui::MenuItemSpec kTeilnehmerVa[] = {
     popup("Dummy", 3952, "_DUMMY"),
-    item("Zeige Erfolge", "", 3953, "SHOWERFOLG", "Zeigt die Erfolge des Teilnehmers"),
-    item("Mail senden an:", "", 3954, "VERBINDEN",
+    item("&Zeige Erfolge", "", 3953, "SHOWERFOLG", "Zeigt die Erfolge des Teilnehmers"),
+    item("&Mail senden an:", "", 3954, "VERBINDEN",
          "\xD6"
          "ffnet das eingerichtete Standard-Mailprogramm"),
     separator(),
-    item("Teilnehmer Kasseneintrag", "", 3956, "KABUTEILNEHMER"),
-    item("Allgemeiner Kasseneintrag", "", 3957, "KABUALLGEMEIN", "ohne Teilnehmerbezug"),
+    item("&Teilnehmer Kasseneintrag", "", 3956, "KABUTEILNEHMER"),
+    item("&Allgemeiner Kasseneintrag", "", 3957, "KABUALLGEMEIN", "ohne Teilnehmerbezug"),
     endPopup(),
 };
 
 constexpr gui::MenuItemSpec kBemerkung[] = {
     popup("Dummy", 30758, "_DUMMY"),
-    item("Zeige den gesamten Text", "", 30759, "SHOWFULL"),
+    item("&Zeige den gesamten Text", "", 30759, "SHOWFULL"),
     endPopup(),
 };
 
 constexpr gui::MenuItemSpec kMultiGeb[] = {
     popup("Dummy", 20313, "_DUMMY"),
-    item("Zeige Kontostand", "", 20314, "SHOWKONTO"),
+    item("&Zeige Kontostand", "", 20314, "SHOWKONTO"),
     endPopup(),
 };
 
 constexpr gui::MenuItemSpec kFunktioner[] = {
     popup("Dummy", 30272, "_DUMMY"),
-    item("Veranstaltung zur aktuellen Va hinzuf\xFC"
+    item("&Veranstaltung zur aktuellen Va hinzuf\xFC"
          "gen",
          "", 30273, "MAKEVAAKTUELL"),
-    item("Info der letzen Abrechnung einf\xFC"
+    item("&Info der letzen Abrechnung einf\xFC"
          "gen (wenn vorhanden)",
          "", 30274, "SHOWINFO"),
     endPopup(),
@@ -62,7 +62,7 @@ constexpr gui::MenuItemSpec kFunktioner[] = {
 
 constexpr gui::MenuItemSpec kFunktioner2[] = {
     popup("Dummy", 426, "_DUMMY"),
-    item("Aktuelle Veranstaltung archivieren", "", 427, "MAKEVAARCHIV"),
+    item("&Aktuelle Veranstaltung archivieren", "", 427, "MAKEVAARCHIV"),
     endPopup(),
 };
 

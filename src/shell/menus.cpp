@@ -20,25 +20,25 @@ constexpr gui::MenuItemSpec kEmptyShellItems[] = {
     separator(),
     item("E&xit", "ALT+F4", 28368, "FILEEXIT", "Anwendung beenden", "File_Exit"),
     endPopup(),
-    popup("Pr\xFC"
+    popup("&Pr\xFC"
           "fungen",
           28369,
           "_PR\xDC"
           "FUNGEN"),
-    item("Pr\xFC"
+    item("&Pr\xFC"
          "fung bearbeiten/\xF6"
          "ffnen",
          "", 28370, "PROPEN"),
     endPopup(),
-    popup("Landesverband", 28371, "_LANDESVERBAND"),
-    item("R\xFC"
+    popup("&Landesverband", 28371, "_LANDESVERBAND"),
+    item("&R\xFC"
          "ckmeldung",
          "", 28372, "DOLVDTA"),
     endPopup(),
-    popup("System", 28373, "_SYSTEM"),
-    item("Reorganisation der Daten", "", 28374, "DOREORG"),
+    popup("S&ystem", 28373, "_SYSTEM"),
+    item("&Reorganisation der Daten", "", 28374, "DOREORG"),
     separator(),
-    item("Datenpfad \xE4"
+    item("&Datenpfad \xE4"
          "ndern",
          "", 28376, "CHANGEDATAPATH",
          "\xC4"
@@ -148,16 +148,16 @@ constexpr gui::AcceleratorSpec kStandardShellKeys[] = {
 // ---- The result-entry window ---------------------------------------------------------
 
 constexpr gui::MenuItemSpec kErgMenueItems[] = {
-    popup("Daten", 14587, "_DATEN"),
-    item("Neuer Teilnehmer", "", 14588, "TLNNEU"),
-    item("Teilnehmer bearbeiten", "", 14589, "TLNEDIT"),
-    popup("Druckausgabe", 14590, "DATEN_DRUCKAUSGABE"),
-    item("Listendruck", "", 14591, "DRUCK"),
+    popup("&Daten", 14587, "_DATEN"),
+    item("&Neuer Teilnehmer", "", 14588, "TLNNEU"),
+    item("Teilnehmer &bearbeiten", "", 14589, "TLNEDIT"),
+    popup("&Druckausgabe", 14590, "DATEN_DRUCKAUSGABE"),
+    item("&Listendruck", "", 14591, "DRUCK"),
     endPopup(),
     separator(),
-    item("Teilnehmer entfernen", "", 14593, "TLNDELETE"),
+    item("Teilnehmer &entfernen", "", 14593, "TLNDELETE"),
     separator(),
-    item("Erfassung schliessen", "", 14595, "FILECLOSE"),
+    item("Erfassung &schliessen", "", 14595, "FILECLOSE"),
     endPopup(),
 };
 

@@ -5,9 +5,9 @@ namespace velm::toolkit {
 namespace {
 constexpr gui::MenuItemSpec kRichterAuswahl[] = {
     gui::popup("Dummy", 14010, "_DUMMY"),
-    gui::item("Richter - Selektion nach Qualifikation", "", 14011, "RISELECTQUALI"),
-    gui::item("Parcourchef - Selektion nach Qualifikation", "", 14012, "PCSELECTQUALI"),
-    gui::item("Gesamt - (Ri/PC) Selektion nach Qualifikation", "", 14013, "SELECTQUALI"),
+    gui::item("&Richter - Selektion nach Qualifikation", "", 14011, "RISELECTQUALI"),
+    gui::item("&Parcourchef - Selektion nach Qualifikation", "", 14012, "PCSELECTQUALI"),
+    gui::item("&Gesamt - (Ri/PC) Selektion nach Qualifikation", "", 14013, "SELECTQUALI"),
     gui::endPopup(),
 };
 }  // namespace

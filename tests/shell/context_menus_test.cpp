@@ -31,22 +31,22 @@ TEST_F(ContextMenus, EveryMenuHasOnePopupWithItsItems)
         const char* popup;
         Texts items;
     } menus[] = {
-        {CONTEXTREITERMELDE(), "Reitermelde", {"Startbereitschaft", "Pferdezuordnung entfernen"}},
-        {CONTEXTVATLNPF(), "Dummy", {"Zeige Erfolge", "Als Pferdenachtrag kennzeichnen"}},
+        {CONTEXTREITERMELDE(), "Reitermelde", {"&Startbereitschaft", "&Pferdezuordnung entfernen"}},
+        {CONTEXTVATLNPF(), "Dummy", {"&Zeige Erfolge", "&Als Pferdenachtrag kennzeichnen"}},
         {CONTEXTTEILNEHMERVA(),
          "Dummy",
-         {"Zeige Erfolge", "Mail senden an:", "-", "Teilnehmer Kasseneintrag", "Allgemeiner Kasseneintrag"}},
-        {CONTEXTBEMERKUNG(), "Dummy", {"Zeige den gesamten Text"}},
+         {"&Zeige Erfolge", "&Mail senden an:", "-", "&Teilnehmer Kasseneintrag", "&Allgemeiner Kasseneintrag"}},
+        {CONTEXTBEMERKUNG(), "Dummy", {"&Zeige den gesamten Text"}},
         {CONTEXTRICHTERAUSWAHL(),
          "Dummy",
-         {"Richter - Selektion nach Qualifikation", "Parcourchef - Selektion nach Qualifikation",
-          "Gesamt - (Ri/PC) Selektion nach Qualifikation"}},
-        {CONTEXTMULTIGEB(), "Dummy", {"Zeige Kontostand"}},
+         {"&Richter - Selektion nach Qualifikation", "&Parcourchef - Selektion nach Qualifikation",
+          "&Gesamt - (Ri/PC) Selektion nach Qualifikation"}},
+        {CONTEXTMULTIGEB(), "Dummy", {"&Zeige Kontostand"}},
         {CONTEXTFUNKTIONER(),
          "Dummy",
-         {"Veranstaltung zur aktuellen Va hinzuf\xFCgen",
-          "Info der letzen Abrechnung einf\xFCgen (wenn vorhanden)"}},
-        {CONTEXTFUNKTIONER2(), "Dummy", {"Aktuelle Veranstaltung archivieren"}},
+         {"&Veranstaltung zur aktuellen Va hinzuf\xFCgen",
+          "&Info der letzen Abrechnung einf\xFCgen (wenn vorhanden)"}},
+        {CONTEXTFUNKTIONER2(), "Dummy", {"&Aktuelle Veranstaltung archivieren"}},
     };
     for (const auto& entry : menus) {
         SCOPED_TRACE(entry.popup);

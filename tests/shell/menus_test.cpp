@@ -65,17 +65,17 @@ TEST_F(Menus, MainMenuHasItsPopupsItemsSeparatorsAndShortcuts)
     EXPECT_EQ(entriesOf(tops[0]),
               (Entries{"&Veranstaltung", "-", "P&rint Setup...", "-", "&Send...", "-", "E&xit\tALT+F4"}));
     EXPECT_EQ(gui::fromQt(tops[1]->title()),
-              "Pr\xFC"
+              "&Pr\xFC"
               "fungen");
-    EXPECT_EQ(entriesOf(tops[1]), (Entries{"Pr\xFC"
+    EXPECT_EQ(entriesOf(tops[1]), (Entries{"&Pr\xFC"
                                            "fung bearbeiten/\xF6"
                                            "ffnen"}));
-    EXPECT_EQ(gui::fromQt(tops[2]->title()), "Landesverband");
-    EXPECT_EQ(entriesOf(tops[2]), (Entries{"R\xFC"
+    EXPECT_EQ(gui::fromQt(tops[2]->title()), "&Landesverband");
+    EXPECT_EQ(entriesOf(tops[2]), (Entries{"&R\xFC"
                                            "ckmeldung"}));
-    EXPECT_EQ(gui::fromQt(tops[3]->title()), "System");
-    EXPECT_EQ(entriesOf(tops[3]), (Entries{"Reorganisation der Daten", "-",
-                                           "Datenpfad \xE4"
+    EXPECT_EQ(gui::fromQt(tops[3]->title()), "S&ystem");
+    EXPECT_EQ(entriesOf(tops[3]), (Entries{"&Reorganisation der Daten", "-",
+                                           "&Datenpfad \xE4"
                                            "ndern"}));
     EXPECT_EQ(gui::fromQt(tops[4]->title()), "&Help");
     EXPECT_EQ(entriesOf(tops[4]), (Entries{"&Index\tF1", "-", "&About..."}));
@@ -94,23 +94,23 @@ TEST_F(Menus, MainMenuLabelsCarrySymbolsStatusTextsAndHelpContexts)
                             {28369,
                              "_PR\xDC"
                              "FUNGEN",
-                             "Pr\xFC"
+                             "&Pr\xFC"
                              "fungen",
                              "", "", true},
                             {28370, "PROPEN",
-                             "Pr\xFC"
+                             "&Pr\xFC"
                              "fung bearbeiten/\xF6"
                              "ffnen",
                              "", "", false},
-                            {28371, "_LANDESVERBAND", "Landesverband", "", "", true},
+                            {28371, "_LANDESVERBAND", "&Landesverband", "", "", true},
                             {28372, "DOLVDTA",
-                             "R\xFC"
+                             "&R\xFC"
                              "ckmeldung",
                              "", "", false},
-                            {28373, "_SYSTEM", "System", "", "", true},
-                            {28374, "DOREORG", "Reorganisation der Daten", "", "", false},
+                            {28373, "_SYSTEM", "S&ystem", "", "", true},
+                            {28374, "DOREORG", "&Reorganisation der Daten", "", "", false},
                             {28376, "CHANGEDATAPATH",
-                             "Datenpfad \xE4"
+                             "&Datenpfad \xE4"
                              "ndern",
                              "\xC4"
                              "ndert den  Pfad zur Datenbank ",
@@ -223,13 +223,13 @@ TEST_F(Menus, ResultWindowMenuNestsThePrintPopupAtPositionTwo)
     auto menu = ERGMENUE();
     ASSERT_EQ(menu->topMenus().size(), 1u);
     EXPECT_EQ(entriesOf(menu->topMenus()[0]),
-              (std::vector<std::string>{"Neuer Teilnehmer", "Teilnehmer bearbeiten", ">Druckausgabe", "-",
-                                        "Teilnehmer entfernen", "-", "Erfassung schliessen"}));
+              (std::vector<std::string>{"&Neuer Teilnehmer", "Teilnehmer &bearbeiten", ">&Druckausgabe", "-",
+                                        "Teilnehmer &entfernen", "-", "Erfassung &schliessen"}));
     expectLabels(*menu, {
-                            {14587, "_DATEN", "Daten", "", "", true},
-                            {14590, "DATEN_DRUCKAUSGABE", "Druckausgabe", "", "", true},
-                            {14591, "DRUCK", "Listendruck", "", "", false},
-                            {14595, "FILECLOSE", "Erfassung schliessen", "", "", false},
+                            {14587, "_DATEN", "&Daten", "", "", true},
+                            {14590, "DATEN_DRUCKAUSGABE", "&Druckausgabe", "", "", true},
+                            {14591, "DRUCK", "&Listendruck", "", "", false},
+                            {14595, "FILECLOSE", "Erfassung &schliessen", "", "", false},
                         });
     QWidget host;
     ASSERT_NE(menu->toolBar(&host), nullptr);

@@ -187,6 +187,54 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// The same commands by their letters: Alt+D opens "Daten", and N, B, D with L, S run
+// "Neuer Teilnehmer", "Teilnehmer bearbeiten", "Druckausgabe" > "Listendruck" and
+// "Erfassung schliessen".
+TEST_F(ResultWindowRoad, EveryCommandRunsByItsLetters)
+{
+    BoxRecorder boxes;
+    QPointer<exams::ERGDAT> result = openExamAtTheKeyboard();
+    ASSERT_TRUE(result);
+    const auto activationArrives = [] {
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000));
+    };
+
+    ModalScript add({participant("Anna", "Adler")});
+    typeKey(Qt::Key_D, Qt::AltModifier);
+    typeKey(Qt::Key_N);
+    EXPECT_TRUE(add.finished());
+    ASSERT_EQ(result->nameBox()->count(), 1);
+    activationArrives();
+
+    ModalScript edit({participant("Anna", "Zander")});
+    typeKey(Qt::Key_D, Qt::AltModifier);
+    typeKey(Qt::Key_B);
+    EXPECT_TRUE(edit.finished());
+    EXPECT_EQ(gui::listItemText(result->nameBox(), 0), "Zander,Anna");
+    activationArrives();
+
+    bool printChoice = false;
+    ModalScript print({[&printChoice](QWidget* modal) {
+        auto* choice = qobject_cast<print::DRUCKWND*>(modal);
+        if (choice) {
+            printChoice = true;
+            choice->ABBRUCH();
+        }
+        return choice != nullptr;
+    }});
+    typeKey(Qt::Key_D, Qt::AltModifier);
+    typeKey(Qt::Key_D);
+    typeKey(Qt::Key_L);
+    EXPECT_TRUE(printChoice);
+    activationArrives();
+
+    typeKey(Qt::Key_D, Qt::AltModifier);
+    typeKey(Qt::Key_S);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 // A participant's grades typed as the handbook gives the keys: the new participant's dialog
 // leaves the cursor in the first grade, Enter takes each grade and moves on to the next one
 // (the form's numbers put the twelve grades together, whatever stands beside them), and after

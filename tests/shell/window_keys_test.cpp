@@ -1,20 +1,25 @@
 // Keys every window of Velm answers alike, pressed as the keyboard presses them in the real
 // windows on a fresh data folder: F1 opens the handbook from every window and dialog, the
 // first arrow key in a list shown with nothing chosen chooses its first (Up: its last) entry,
-// and a message box hands the keyboard back to the window it was shown over.
+// a message box hands the keyboard back to the window it was shown over, and the menus open
+// and run by their letters.
 
 #include "data/richterdb.h"
 #include "data/vastamm.h"
 #include "data/tarchiv.h"
 #include "data/ve.h"
 #include "exams/result_window.h"
+#include "platform/gui/form_builder.h"
+#include "platform/gui/text.h"
 #include "shell/menus.h"
 #include "support/help_documents.h"
+#include "support/keyboard.h"
 #include "velm_windows.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 
@@ -196,6 +201,50 @@ TEST_F(WindowKeys, OneResultWindowAtATimeAndCtrlF6LeavesTheKeyboardInIt)
     const std::string handbook = test::readText(std::filesystem::path(VELM_HELP_SOURCES) / "VelmHB.md");
     EXPECT_EQ(handbook.find("zum n\xC3\xA4" "chsten offenen Erfassungsfenster"), std::string::npos);
     EXPECT_NE(handbook.find("immer nur ein Erfassungsfenster offen"), std::string::npos);
+}
+
+// In the main window Alt with a menu's letter opens the menu, and an entry's letter in the
+// open menu runs the entry, as on Windows.
+TEST_F(WindowKeys, AltWithAMenusLetterOpensItAndAnEntrysLetterRunsIt)
+{
+    std::vector<std::string> ran;
+    const auto record = [&ran](const char* name) {
+        return [&ran, name](VELMSHELLWINDOW&) { ran.emplace_back(name); };
+    };
+    services->eventList = record("Veranstaltung");
+    services->examList = record("Pr\xFC" "fung bearbeiten/\xF6" "ffnen");
+    services->reorganisation = record("Reorganisation der Daten");
+    services->dataPathChange = record("Datenpfad \xE4" "ndern");
+    const struct {
+        Qt::Key menu;
+        Qt::Key entry;
+        const char* runs;
+    } cases[] = {
+        {Qt::Key_S, Qt::Key_V, "Veranstaltung"},
+        {Qt::Key_P, Qt::Key_P, "Pr\xFC" "fung bearbeiten/\xF6" "ffnen"},
+        {Qt::Key_Y, Qt::Key_R, "Reorganisation der Daten"},
+        {Qt::Key_Y, Qt::Key_D, "Datenpfad \xE4" "ndern"},
+    };
+    focusAfterOpening(*window, *window);
+    for (const auto& [menu, entry, runs] : cases) {
+        SCOPED_TRACE(runs);
+        ran.clear();
+        test::typeKey(menu, Qt::AltModifier);
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "Alt with the letter opened no menu";
+        test::typeKey(entry);
+        EXPECT_EQ(ran, std::vector<std::string>{runs});
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+
+    // "Landesverband" opens on its one entry, which asks for a folder and is not run here.
+    test::typeKey(Qt::Key_L, Qt::AltModifier);
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(open->activeAction(), nullptr);
+    EXPECT_EQ(gui::withoutMnemonic(open->activeAction()->text()), gui::toQt("R\xFC" "ckmeldung"));
+    test::typeKey(Qt::Key_Escape);
+    test::typeKey(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 }  // namespace
