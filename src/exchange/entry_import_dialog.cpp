@@ -29,21 +29,21 @@ const char* const kEditHint =
 
 // clang-format off
 const gui::ControlSpec kControls[] = {
-    {.id = 100, .kind = ControlKind::PushButton, .name = "ENDE", .caption = "X", .x = 505, .y = 2, .width = 18,
+    {.id = 100, .kind = ControlKind::PushButton, .name = "ENDE", .caption = "&X", .x = 505, .y = 2, .width = 18,
      .height = 14},
     {.id = 101, .kind = ControlKind::Custom, .name = "BROWSER", .x = 4, .y = 22, .width = 518, .height = 210},
     {.id = 102, .kind = ControlKind::FixedText, .name = "HEADER", .caption = kHeaderText, .x = 4, .y = 3,
      .width = 496, .height = 14, .font = kArial8, .style = gui::style::Centred,
      .background = gui::Rgb{254, 249, 231}},
-    {.id = 103, .kind = ControlKind::PushButton, .name = "EDIT", .caption = "Anzahl Startpl\xE4tze", .x = 4,
+    {.id = 103, .kind = ControlKind::PushButton, .name = "EDIT", .caption = "&Anzahl Startpl\xE4tze", .x = 4,
      .y = 240, .width = 100, .height = 18, .font = kArialBold8, .style = gui::style::HyperLabelTip,
      .description = "Setzt eine Anzahl Startpl\xE4tze bei allen Pr\xFC" "fungen"},
-    {.id = 104, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "Datei einlesen", .x = 340,
+    {.id = 104, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Datei einlesen", .x = 340,
      .y = 240, .width = 90, .height = 18, .font = kArialBold8, .style = gui::style::HyperLabelTip,
      .description = "Liest die FEI-Datei ein"},
     {.id = 105, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 434, .y = 240,
      .width = 88, .height = 18, .font = kArialBold8},
-    {.id = 106, .kind = ControlKind::PushButton, .name = "PRNUMSAVE", .caption = "Speichern der Pr\xFC" "fungsnummern",
+    {.id = 106, .kind = ControlKind::PushButton, .name = "PRNUMSAVE", .caption = "&Speichern der Pr\xFC" "fungsnummern",
      .x = 120, .y = 240, .width = 120, .height = 18, .font = kArialBold8, .style = gui::style::Hidden},
 };
 // clang-format on

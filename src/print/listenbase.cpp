@@ -26,15 +26,15 @@ constexpr gui::FontSpec kSansSerif = gui::kSansSerifFont;
 // clang-format off
 const gui::ControlSpec kListenbaseControls[] = {
     {.id = 100, .kind = ControlKind::TreeView, .name = "LISTE", .x = 7, .y = 7, .width = 196, .height = 186},
-    {.id = 101, .kind = ControlKind::CheckBox, .name = "WINWORD", .caption = "Winword (.doc)", .x = 218, .y = 18,
+    {.id = 101, .kind = ControlKind::CheckBox, .name = "WINWORD", .caption = "&Winword (.doc)", .x = 218, .y = 18,
      .width = 120, .height = 11, .font = kSansSerif, .style = style::HyperLabelTip | style::Hidden,
      .description = "Exportiert die Druckausgabe als Word-Dokument in den Doc/Rtf-Pfad"},
     {.id = 102, .kind = ControlKind::GroupBox, .name = "BOXEXPORT", .caption = "Export", .x = 210, .y = 7,
      .width = 140, .height = 58, .font = kBold, .style = style::Hidden},
-    {.id = 103, .kind = ControlKind::CheckBox, .name = "PDF", .caption = "P D F  (.pdf)", .x = 218, .y = 32,
+    {.id = 103, .kind = ControlKind::CheckBox, .name = "PDF", .caption = "&P D F  (.pdf)", .x = 218, .y = 32,
      .width = 120, .height = 11, .font = kSansSerif, .style = style::HyperLabelTip | style::Hidden,
      .description = "Exportiert die Druckausgabe als Pdf-Datei  in den Doc/Rtf-Pfad"},
-    {.id = 104, .kind = ControlKind::CheckBox, .name = "HTML", .caption = "Internet (.html)", .x = 218, .y = 46,
+    {.id = 104, .kind = ControlKind::CheckBox, .name = "HTML", .caption = "&Internet (.html)", .x = 218, .y = 46,
      .width = 120, .height = 11, .font = kSansSerif, .style = style::HyperLabelTip | style::Hidden,
      .description = "Exportiert die Druckausgabe als Html 3.2 -Datei  in den Asci-Pfad"},
     {.id = 105, .kind = ControlKind::GroupBox, .name = "INFOTEXT1", .caption = "Hinweis:", .x = 210, .y = 68,
@@ -44,13 +44,13 @@ const gui::ControlSpec kListenbaseControls[] = {
     {.id = 107, .kind = ControlKind::FixedText, .name = "INFOTEXT3",
      .caption = "www.deutschepost.de/infopost", .x = 216, .y = 177, .width = 128, .height = 10, .font = kBold,
      .style = style::Hidden},
-    {.id = 108, .kind = ControlKind::PushButton, .name = "STANDARDLOESCHEN", .caption = "Standard l\xF6schen",
+    {.id = 108, .kind = ControlKind::PushButton, .name = "STANDARDLOESCHEN", .caption = "&Standard l\xF6schen",
      .x = 7, .y = 198, .width = 94, .height = 14,
      .description = "L\xF6scht eine f\xFCr diese Pr\xFC" "fungsart gesetzte Standardliste"},
-    {.id = 109, .kind = ControlKind::PushButton, .name = "STANDARDSETZEN", .caption = "Liste als Standard",
+    {.id = 109, .kind = ControlKind::PushButton, .name = "STANDARDSETZEN", .caption = "&Liste als Standard",
      .x = 109, .y = 198, .width = 94, .height = 14,
      .description = "Verwendet die selektierte Liste als Standardliste f\xFCr diese Pr\xFC" "fungsart"},
-    {.id = 110, .kind = ControlKind::CheckBox, .name = "DIREKTDRUCK", .caption = "Direkt drucken", .x = 218,
+    {.id = 110, .kind = ControlKind::CheckBox, .name = "DIREKTDRUCK", .caption = "&Direkt drucken", .x = 218,
      .y = 198, .width = 120, .height = 11, .font = kSansSerif},
     {.id = 111, .kind = ControlKind::GroupBox, .name = "THEGROUPBOX1", .caption = "Beschreibung", .x = 7,
      .y = 215, .width = 344, .height = 44},
@@ -65,15 +65,15 @@ const gui::ControlSpec kListenbaseControls[] = {
     {.id = 116, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "A&bbruch", .x = 290, .y = 241,
      .width = 55, .height = 14, .style = style::HyperLabelTip,
      .description = "Ausgew\xE4hlte Liste verwerfen und Dialog beenden"},
-    {.id = 117, .kind = ControlKind::CheckBox, .name = "ZAHLAUS", .caption = "Sofortauszahlung", .x = 218,
+    {.id = 117, .kind = ControlKind::CheckBox, .name = "ZAHLAUS", .caption = "Sofortaus&zahlung", .x = 218,
      .y = 184, .width = 120, .height = 11, .font = kSansSerif, .style = style::Hidden},
-    {.id = 118, .kind = ControlKind::CheckBox, .name = "DOPUBLISH", .caption = "Starterliste ver\xF6" "ffentlichen",
+    {.id = 118, .kind = ControlKind::CheckBox, .name = "DOPUBLISH", .caption = "Starterliste &ver\xF6" "ffentlichen",
      .x = 218, .y = 140, .width = 126, .height = 11, .font = kSansSerif,
      .style = style::HyperLabelTip | style::Hidden,
      .description = "DunapOnline wird die Liste hochladen und diesen Schalter zur\xFC" "cksetzen"},
     {.id = 119, .kind = ControlKind::GroupBox, .name = "ONLINEBOX", .caption = "DunapOnline", .x = 210, .y = 128,
      .width = 140, .height = 42, .font = kBold, .style = style::Hidden},
-    {.id = 120, .kind = ControlKind::CheckBox, .name = "LIVE", .caption = "Ergebnis Live setzen", .x = 218,
+    {.id = 120, .kind = ControlKind::CheckBox, .name = "LIVE", .caption = "&Ergebnis Live setzen", .x = 218,
      .y = 154, .width = 126, .height = 11, .font = kSansSerif, .style = style::HyperLabelTip | style::Hidden,
      .description = "Setzt die Ergbnisliste mn Onlinesystem auf automatische Anzeige bis das Ergebnis gedruckt "
                     "wird."},
@@ -533,7 +533,7 @@ void LISTENBASE::SHOWDUNAPONLINE()
 
 void LISTENBASE::_ISMANNSCHAFTSERGEBNISS()
 {
-    setControlText("LIVE", "Liveanzeige beenden");
+    setControlText("LIVE", "Liveanzeige b&eenden");
     control("LIVE")->setToolTip(gui::toQt("Schaltet die Live Ergebnisliste im Onlinesystem ab."));
 }
 

@@ -22,7 +22,7 @@ const gui::ControlSpec kControls[] = {
     {.id = 103, .kind = ControlKind::Edit, .name = "TEILBAR", .tooltip = "Dieses Feld bedeutet anteilig Bareingang des Nenners", .x = 306, .y = 48, .width = 66, .height = 12},
     {.id = 104, .kind = ControlKind::PushButton, .name = "EDIT", .caption = "\xC4&ndern", .tooltip = "Eintragung des Teilnehmers \xE4ndern", .x = 2, .y = 0, .width = 48, .height = 13},
     {.id = 105, .kind = ControlKind::PushButton, .name = "DELETE", .caption = "&L\xF6schen", .tooltip = "Eintrag dieses Teilnehmers entfernen", .x = 52, .y = 0, .width = 48, .height = 13},
-    {.id = 106, .kind = ControlKind::PushButton, .name = "VERWERFEN", .caption = "Abbruch", .tooltip = "\xC4nderung verwerfen und nicht speichern", .x = 103, .y = 0, .width = 48, .height = 13, .style = style::Hidden},
+    {.id = 106, .kind = ControlKind::PushButton, .name = "VERWERFEN", .caption = "&Abbruch", .tooltip = "\xC4nderung verwerfen und nicht speichern", .x = 103, .y = 0, .width = 48, .height = 13, .style = style::Hidden},
     {.id = 107, .kind = ControlKind::PushButton, .name = "NENNERGEBUEHREN", .caption = "&Geb\xFChren", .tooltip = "Individuelle Geb\xFChren des markierten Teilnehmers", .x = 154, .y = 0, .width = 48, .height = 13},
     {.id = 108, .kind = ControlKind::PushButton, .name = "PRUEFUNG", .caption = "&Pr\xFC" "fung", .tooltip = "Pr\xFC" "fungen und Pferde des Teilnehmers f\xFCr LK - Vorerfassung", .x = 205, .y = 0, .width = 50, .height = 13},
     {.id = 109, .kind = ControlKind::PushButton, .name = "SPEICHERN", .caption = "&Speichern", .tooltip = "Speichern der Aufteilung oder Enter/Return im Feld Bar", .x = 261, .y = 0, .width = 48, .height = 25},
@@ -34,7 +34,7 @@ const gui::ControlSpec kControls[] = {
     {.id = 115, .kind = ControlKind::PushButton, .name = "ARCHIVGLOBAL", .caption = "G", .x = 49, .y = 48, .width = 17, .height = 12},
     {.id = 116, .kind = ControlKind::PushButton, .name = "ARCHIVLOKAL", .caption = "L", .x = 70, .y = 48, .width = 18, .height = 12},
     {.id = 117, .kind = ControlKind::Custom, .name = "AUFTEILUNG", .x = 1, .y = 65, .width = 378, .height = 139},
-    {.id = 118, .kind = ControlKind::CheckBox, .name = "GOPRUEFUNG", .caption = "Nach Eingabe Pr\xFC" "fung aktivieren", .tooltip = "Ruft den Dialog zur Pr\xFC" "fungseingabe automatisch nach dem Speichern", .x = 4, .y = 16, .width = 131, .height = 11},
+    {.id = 118, .kind = ControlKind::CheckBox, .name = "GOPRUEFUNG", .caption = "Nach &Eingabe Pr\xFC" "fung aktivieren", .tooltip = "Ruft den Dialog zur Pr\xFC" "fungseingabe automatisch nach dem Speichern", .x = 4, .y = 16, .width = 131, .height = 11},
     {.id = 119, .kind = ControlKind::FixedText, .name = "TXT", .caption = "Achtung", .x = 6, .y = 16, .width = 222, .height = 47, .style = style::Hidden, .textColour = gui::Rgb{255, 0, 0}, .background = gui::Rgb{255, 255, 255}},
     // The total of the competition dialog's start places, under its list.
     {.id = 120, .kind = ControlKind::FixedText, .name = "FOOTER", .x = 1, .y = 205, .width = 378, .height = 9, .style = style::Hidden | style::RightAligned},

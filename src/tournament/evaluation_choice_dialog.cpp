@@ -13,9 +13,9 @@ using gui::ControlKind;
 // clang-format off
 const gui::ControlSpec kEvaluationChoiceDialogControls[] = {
     {.id = 100, .kind = ControlKind::GroupBox, .name = "GROUPBOX1", .caption = "Bitte w\xE4hlen Sie", .x = 6, .y = 4, .width = 167, .height = 46, .font = {"Microsoft Sans Serif", 8, true, false}},
-    {.id = 101, .kind = ControlKind::RadioButton, .name = "ALLE", .caption = "\xDC" "bersicht", .x = 16, .y = 18, .width = 140, .height = 10},
-    {.id = 102, .kind = ControlKind::RadioButton, .name = "KURZ", .caption = "Zusammenfassung", .x = 16, .y = 32, .width = 140, .height = 10},
-    {.id = 103, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "Ausf\xFChren", .x = 58, .y = 58, .width = 55, .height = 15},
+    {.id = 101, .kind = ControlKind::RadioButton, .name = "ALLE", .caption = "&\xDC" "bersicht", .x = 16, .y = 18, .width = 140, .height = 10},
+    {.id = 102, .kind = ControlKind::RadioButton, .name = "KURZ", .caption = "&Zusammenfassung", .x = 16, .y = 32, .width = 140, .height = 10},
+    {.id = 103, .kind = ControlKind::DefaultButton, .name = "OK", .caption = "&Ausf\xFChren", .x = 58, .y = 58, .width = 55, .height = 15},
     {.id = 104, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "Ab&bruch", .x = 118, .y = 58, .width = 55, .height = 15},
 };
 // clang-format on

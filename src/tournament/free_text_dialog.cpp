@@ -18,7 +18,7 @@ const gui::ControlSpec kFreeTextDialogControls[] = {
     {.id = 101, .kind = ControlKind::PushButton, .name = "ABBRUCH", .caption = "Ab&bruch", .x = 432, .y = 190, .width = 55, .height = 15},
     {.id = 102, .kind = ControlKind::MultiLineEdit, .name = "TXT", .x = 6, .y = 6, .width = 481, .height = 170},
     {.id = 103, .kind = ControlKind::FixedText, .name = "ANZCHAR", .caption = "0", .x = 150, .y = 180, .width = 190, .height = 10, .style = gui::style::Centred},
-    {.id = 104, .kind = ControlKind::PushButton, .name = "DELETE", .caption = "Text l\xF6schen", .x = 6, .y = 190, .width = 60, .height = 15},
+    {.id = 104, .kind = ControlKind::PushButton, .name = "DELETE", .caption = "&Text l\xF6schen", .x = 6, .y = 190, .width = 60, .height = 15},
 };
 // clang-format on
 

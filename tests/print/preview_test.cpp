@@ -94,12 +94,15 @@ TEST_F(PreviewTest, RendersIntoTheDialogWithTheCloseButtonFocused)
 }
 
 // From the keyboard the preview reads as the other dialogs do: it opens on "Ende", as its own
-// code puts it there, and Tab goes through its tool bar in reading order and back.
+// code puts it there, Tab goes through its tool bar in reading order and back, and every button
+// with a word marks a letter of its own, those of the report's tool bar among them (also the
+// export buttons some callers show).
 TEST_F(PreviewTest, TabsThroughItsControlsInReadingOrder)
 {
     DLGDUNAPDRUCK* dialog = openPreview(120);
     ASSERT_NE(dialog, nullptr);
-    test::expectFocusChain(*dialog, "ENDE", {}, nullptr, false);
+    dialog->SHOWEXPORTBUTTONS("Liste");
+    test::expectFocusChain(*dialog, "ENDE", {}, nullptr, false, test::Letters::OnEveryControl);
 }
 
 // The generic preview that DLGOUTPUTTOWINDOW opens: it pages through its job, and ending it

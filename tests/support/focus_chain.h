@@ -18,12 +18,17 @@
 // the frame is no control, and the check reads them by their places in the window.
 //
 // The same walk checks the window's letters: no two captions shown as it opens mark the
-// same letter (Alt with a letter reaches one control only), and that none of its texts is
-// one of the program's internal names (support/internal_names.h).
+// same letter (Alt with a letter reaches one control only), nor one that a menu of the menu
+// bar it shows under marks; where asked, every button, check box and option button marks one.
+// It also checks that none of its texts is one of the program's internal names
+// (support/internal_names.h).
 
 #include <memory>
 #include <functional>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <algorithm>
 #include <QTabBar>
 #include <QTabWidget>
@@ -176,27 +181,90 @@ inline std::vector<std::string> missedControls(const QWidget* window, const std:
     return missed;
 }
 
-// Every letter the captions of the shown window mark is marked once.
-inline void expectUniqueMnemonics(const QWidget& window)
+// The letters the shown window's captions mark, each with its caption, and those of the
+// menus of `bar`, the menu bar the window shows under (its letters reach the menus while the
+// window is active); a letter marked twice is named in `twice`.
+inline std::map<QChar, QString> markedLetters(const QWidget& window, const QMenuBar* bar = nullptr,
+                                              std::vector<std::string>* twice = nullptr)
 {
     std::map<QChar, QString> marked;
+    const auto mark = [&](QChar letter, const QString& text) {
+        const auto [first, added] = marked.emplace(letter, text);
+        if (!added && twice)
+            twice->push_back("Alt+" + QString(letter).toStdString() + " marks \"" + first->second.toStdString() +
+                             "\" and \"" + text.toStdString() + "\"");
+    };
+    if (bar)
+        for (const QAction* menu : bar->actions())
+            if (const QChar letter = gui::markedLetter(menu->text()); !letter.isNull())
+                mark(letter, QStringLiteral("menu ") + menu->text());
     for (const gui::MarkedCaption& caption : gui::markedCaptions(&window)) {
         if (!caption.control->isVisibleTo(&window))
             continue;
         if (auto* tabs = qobject_cast<QTabBar*>(caption.control); tabs && !tabs->isTabVisible(caption.tab))
             continue;
-        const auto [first, added] = marked.emplace(caption.letter, caption.text);
-        EXPECT_TRUE(added) << "Alt+" << QString(caption.letter).toStdString() << " marks \""
-                           << first->second.toStdString() << "\" and \"" << caption.text.toStdString() << "\"";
+        mark(caption.letter, caption.text);
     }
+    return marked;
+}
+
+// Every letter the captions of the shown window (and the menus of the menu bar it shows
+// under) mark is marked once.
+inline void expectUniqueMnemonics(const QWidget& window, const QMenuBar* bar = nullptr)
+{
+    std::vector<std::string> twice;
+    markedLetters(window, bar, &twice);
+    EXPECT_EQ(twice, std::vector<std::string>{}) << "letters that Alt cannot tell apart";
+}
+
+// The shown buttons, check boxes and option buttons of the window (not of the windows it
+// owns) that mark no letter although their caption holds one that nothing else the window
+// shows marks: Alt could reach them and does not. A caption whose every letter is marked
+// elsewhere (a button "G" beside "&Gebühren") goes without.
+inline std::vector<std::string> controlsWithoutLetter(const QWidget& window, const QMenuBar* bar = nullptr)
+{
+    const std::map<QChar, QString> marked = markedLetters(window, bar);
+    std::vector<std::string> without;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&window))
+            continue;
+        const QWidget* owner = button->parentWidget();
+        while (owner && owner != &window && !owner->isWindow())
+            owner = owner->parentWidget();
+        if (owner != &window)
+            continue;  // a control of a window this one owns
+        const QString text = button->text();
+        if (!gui::markedLetter(text).isNull())
+            continue;
+        if (std::any_of(text.begin(), text.end(),
+                        [&](QChar c) { return c.isLetter() && !marked.contains(c.toUpper()); }))
+            without.push_back(button->objectName().toStdString() + " \"" + text.toStdString() + "\"");
+    }
+    return without;
+}
+
+// What the walk asks of the window's letters (see above).
+enum class Letters {
+    Unique,          // no letter marked twice
+    OnEveryControl,  // and every control that can have a letter marks one
+};
+
+// Checks the window's letters as `letters` asks; `bar` is the menu bar it shows under.
+inline void expectLetters(const QWidget& window, Letters letters, const QMenuBar* bar = nullptr)
+{
+    expectUniqueMnemonics(window, bar);
+    if (letters == Letters::OnEveryControl)
+        EXPECT_EQ(controlsWithoutLetter(window, bar), std::vector<std::string>{})
+            << "controls whose caption marks no letter";
 }
 
 // Shows the window (or the window `shown` that holds it), checks the control focused as it
 // opens and its letters, and walks its Tab order both ways: every control that takes Tab is
 // met once, in reading order, Shift+Tab goes the same way back, and where `order` is given
-// the walk is exactly that. `shown` is hidden again when `closeAfter`.
+// the walk is exactly that. `shown` is hidden again when `closeAfter`. A main window
+// `shown` lends its menu bar to the letter check: Alt with a letter reaches its menus too.
 inline void expectFocusChain(QWidget& window, std::string_view firstField, const std::vector<std::string_view>& order = {},
-                             QWidget* shown = nullptr, bool closeAfter = true)
+                             QWidget* shown = nullptr, bool closeAfter = true, Letters letters = Letters::Unique)
 {
     QWidget& top = shown ? *shown : window;
     top.show();
@@ -208,7 +276,8 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
     const std::string first =
         focus && window.isAncestorOf(focus) ? chainControl(controlOf(focus, &window), &window).name : "(no control)";
     EXPECT_EQ(first, firstField) << "the control focused when the window opens";
-    expectUniqueMnemonics(window);
+    const auto* main = qobject_cast<const QMainWindow*>(shown);
+    expectLetters(window, letters, main && main != &window ? main->menuBar() : nullptr);
     expectNoInternalNames(window);
 
     const std::vector<ChainControl> forward = walkFocusChain(&window);
@@ -241,14 +310,15 @@ std::function<std::unique_ptr<QWidget>()> builtAlone()
     return [] { return std::make_unique<Dialog>(nullptr); };
 }
 
-// Builds each dialog of the table and checks where it opens and that Tab reads it in order.
+// Builds each dialog of the table and checks where it opens, that Tab reads it in order and
+// its letters as `letters` asks.
 template <std::size_t N>
-void expectFocusChains(const FocusWindow (&windows)[N])
+void expectFocusChains(const FocusWindow (&windows)[N], Letters letters = Letters::Unique)
 {
     for (const FocusWindow& window : windows) {
         SCOPED_TRACE(window.name);
         const std::unique_ptr<QWidget> dialog = window.build();
-        expectFocusChain(*dialog, window.firstField);
+        expectFocusChain(*dialog, window.firstField, {}, nullptr, true, letters);
     }
 }
 

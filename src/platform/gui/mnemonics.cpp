@@ -56,12 +56,6 @@ qsizetype markAt(const QString& text)
     return -1;
 }
 
-QChar letterOf(const QString& text)
-{
-    const qsizetype at = markAt(text);
-    return at < 0 || !text[at + 1].isLetterOrNumber() ? QChar() : text[at + 1].toUpper();
-}
-
 // A control of the window itself, not of a window it owns (the window may be a child
 // window inside a main window).
 bool ownedByWindow(const QWidget* widget, const QWidget* window)
@@ -111,11 +105,17 @@ QString remarked(const QString& text, const QSet<QChar>& taken)
 
 }  // namespace
 
+QChar markedLetter(const QString& caption)
+{
+    const qsizetype at = markAt(caption);
+    return at < 0 || !caption[at + 1].isLetterOrNumber() ? QChar() : caption[at + 1].toUpper();
+}
+
 std::vector<MarkedCaption> markedCaptions(const QWidget* window)
 {
     std::vector<MarkedCaption> captions;
     const auto add = [&](QWidget* control, int tab, const QString& text) {
-        if (const QChar letter = letterOf(text); !letter.isNull())
+        if (const QChar letter = markedLetter(text); !letter.isNull())
             captions.push_back({control, tab, text, letter});
     };
     for (QWidget* widget : window->findChildren<QWidget*>()) {
@@ -146,7 +146,7 @@ void makeMnemonicsUnique(QWidget* window)
             continue;
         }
         const QString text = remarked(caption.text, taken);
-        if (const QChar letter = letterOf(text); !letter.isNull())
+        if (const QChar letter = markedLetter(text); !letter.isNull())
             taken.insert(letter);
         setCaption(caption, text);
     }

@@ -21,6 +21,9 @@ struct MarkedCaption {
     QChar letter;  // upper case
 };
 
+// The letter a caption marks with "&" (upper case; "&&" is a plain "&"), or none.
+QChar markedLetter(const QString& caption);
+
 // The window's marked captions, those of windows it owns left out: push buttons first (the
 // answers of a dialog), then the others in the order the window made them.
 std::vector<MarkedCaption> markedCaptions(const QWidget* window);

@@ -94,6 +94,19 @@ PreviewWindow::PreviewWindow(QWidget* parent, const QString& title, const Window
     progress_ = new QLabel(toolBar_);
     progressAction_ = toolBar_->addWidget(progress_);
 
+    // Each button with a word marks a letter (Alt with it presses the button, as in a dialog),
+    // none of those the print dialog around the preview marks on its own buttons ("&Gehe zu
+    // Seite", "&Drucker ändern"). The tool button shows the icon text, which keeps the mark.
+    const struct {
+        QAction* action;
+        const char* caption;
+    } letters[] = {
+        {cancel_, "&Abbrechen"},   {print_, "Dr&ucken"}, {printerSetup_, "Drucker &einrichten"},
+        {export_, "Exp&ortieren"}, {zoomAction_, "&Zoom"},
+    };
+    for (const auto& [action, caption] : letters)
+        action->setIconText(gui::toQt(caption));
+
     first_->setObjectName(QStringLiteral("firstPage"));
     previous_->setObjectName(QStringLiteral("previousPage"));
     next_->setObjectName(QStringLiteral("nextPage"));

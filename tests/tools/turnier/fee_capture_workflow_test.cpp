@@ -33,6 +33,7 @@
 #include "tournament/nenndlg.h"
 #include "turnier/turnier_start.h"
 #include "turnier_folders.h"
+#include "menu_entry.h"
 #include "when_modal.h"
 
 #include <gtest/gtest.h>
@@ -81,22 +82,6 @@ void pressEnter(gui::ResourceDialog& dialog, std::string_view name)
     QWidget* field = dialog.control(name);
     field->setFocus(Qt::TabFocusReason);
     QTest::keyClick(field, Qt::Key_Return);
-}
-
-// The item `item` of the pop-up `popup` in the menu bar, as the user finds it.
-QAction* menuItem(QMenuBar* bar, const char* popup, const char* item)
-{
-    for (QAction* top : bar->actions())
-        if (top->text() == gui::toQt(popup) && top->menu())
-            for (QAction* action : top->menu()->actions()) {
-                if (action->text() == gui::toQt(item))
-                    return action;
-                if (action->menu())
-                    for (QAction* inner : action->menu()->actions())
-                        if (inner->text() == gui::toQt(item))
-                            return inner;
-            }
-    return nullptr;
 }
 
 // The texts of a grid's column `column`, row by row, as the list shows them.
@@ -188,7 +173,7 @@ TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAnd
 {
     ASSERT_FALSE(builtReportFolder().empty()) << "VELM_TEST_BIN names the program folder";
     // "Geld" -> "Gelderfassung".
-    QAction* feeCapture = menuItem(window->menuBar(), "&Geld", "&Gelderfassung");
+    QAction* feeCapture = menuEntry(*window->menuBar(), "Geld", "Gelderfassung");
     ASSERT_NE(feeCapture, nullptr);
     feeCapture->trigger();
     tournament::GELDERFASSUNG* fees = window->OGELD();
@@ -362,7 +347,7 @@ TEST_F(FeeCaptureWorkflow, APayerIsCapturedSplitOntoTwoRidersGivenStartPlacesAnd
 
     // "Abrechnung Einzelteilnehmer" of the first rider: the account sheet is previewed.
     selectRow(*fees->payersGrid(), 1, "Reiter Eins");
-    QAction* settleOne = menuItem(window->menuBar(), "Listen/D&ruck", "Abrechnung Einzelteilnehmer");
+    QAction* settleOne = menuEntry(*window->menuBar(), "Listen/D&ruck", "Abrechnung Einzelteilnehmer");
     ASSERT_NE(settleOne, nullptr);
     settleOne->trigger();
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();

@@ -27,6 +27,7 @@
 #include "turnier/turnier_start.h"
 #include "preview_pages.h"
 #include "turnier_folders.h"
+#include "menu_entry.h"
 #include "when_modal.h"
 
 #include <gtest/gtest.h>
@@ -47,22 +48,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Row = std::map<std::string, std::string>;
-
-// The item `item` of the fee capture's pop-up "Listen/Druck", as the user finds it.
-QAction* listsItem(QMenuBar* bar, const char* item)
-{
-    for (QAction* top : bar->actions())
-        if (top->text() == gui::toQt("Listen/D&ruck") && top->menu())
-            for (QAction* action : top->menu()->actions()) {
-                if (action->text() == gui::toQt(item))
-                    return action;
-                if (action->menu())
-                    for (QAction* inner : action->menu()->actions())
-                        if (inner->text() == gui::toQt(item))
-                            return inner;
-            }
-    return nullptr;
-}
 
 // The tree of the list selection: each group, then its lists indented.
 std::vector<std::string> treeTexts(const QTreeWidget* tree)
@@ -122,7 +107,7 @@ protected:
 
     void trigger(const char* item)
     {
-        QAction* action = listsItem(window->menuBar(), item);
+        QAction* action = menuEntry(*window->menuBar(), "Listen/Druck", item);
         ASSERT_NE(action, nullptr) << item;
         action->trigger();
         QApplication::processEvents();

@@ -1,11 +1,13 @@
 // VelmTurnier's windows and dialogs that need its main window or the event's data open with
 // the focus in their first input field (their list, for a list window) and Tab goes through
-// their controls in reading order (see support/focus_chain.h). They are opened on a folder
-// that "VelmTables sample" made and Velm's start-up check completed, with VelmTurnier's main
-// window as their host: through the commands that open them where a command does, else
-// built as their owner builds them. The bare forms are walked in the tournament dialogs'
-// own table. Not walked: the notice "Berechnung in Arbeit ..." shows one line of text and
-// has no control, and the free-text dialog's text takes Tab as a character.
+// their controls in reading order (see support/focus_chain.h); each of their buttons, check
+// boxes and option buttons marks a letter of its own, and so does every entry of VelmTurnier's
+// menus (support/menu_letters.h). They are opened on a folder that "VelmTables sample" made
+// and Velm's start-up check completed, with VelmTurnier's main window as their host: through
+// the commands that open them where a command does, else built as their owner builds them.
+// The bare forms are walked in the tournament dialogs' own table. Not walked: the notice
+// "Berechnung in Arbeit ..." shows one line of text and has no control, and the free-text
+// dialog's text takes Tab as a character (its letters are checked all the same).
 #include "turnier/turnier_window.h"
 
 #include "data/tournament/tournament_server.h"
@@ -17,15 +19,19 @@
 #include "shell/check_tables.h"
 #include "support/box_recorder.h"
 #include "support/focus_chain.h"
+#include "support/menu_letters.h"
 #include "toolkit/search_term_dialogs.h"
+#include "print/listenbase.h"
 #include "tournament/auswahl.h"
 #include "tournament/fees/server_steps.h"
+#include "tournament/free_text_dialog.h"
 #include "tournament/gebuehrnenner.h"
 #include "tournament/gelderfassung.h"
 #include "tournament/gelderfassung_form.h"
 #include "tournament/nenndlg.h"
 #include "tournament/settlement_options_dialog.h"
 #include "turnier/turnier_start.h"
+#include "menu_entry.h"
 #include "turnier_folders.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +60,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(withSampleFolder());
         window = std::make_unique<VELMTURNIERWINDOW>();
         ASSERT_TRUE(startTurnier(*window));
+        window->state().CREPORTPATH = builtReportFolder().string();  // the list catalogue's templates
         window->resize(1200, 850);
         window->show();
         boxes.boxes.clear();  // the sample event's announcement
@@ -104,7 +111,7 @@ protected:
     {
         return [name, firstField](QWidget* dialog) {
             SCOPED_TRACE(name);
-            test::expectFocusChain(*dialog, firstField);
+            test::expectFocusChain(*dialog, firstField, {}, nullptr, true, test::Letters::OnEveryControl);
         };
     }
 
@@ -169,7 +176,7 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
     ASSERT_NE(fees, nullptr);
     {
         SCOPED_TRACE("Gelderfassung");
-        test::expectFocusChain(*fees, "SUCHNENNER", {}, window.get(), false);
+        test::expectFocusChain(*fees, "SUCHNENNER", {}, window.get(), false, test::Letters::OnEveryControl);
     }
 
     // "Neu": the payment dialog, walked as it opens and then saved with a payer.
@@ -227,8 +234,32 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
          },
          "AUSWAHL"},
     };
-    test::expectFocusChains(dialogs);
+    test::expectFocusChains(dialogs, test::Letters::OnEveryControl);
+    {
+        // The free text of the settlement options: its text takes Tab, so only its letters.
+        SCOPED_TRACE("Texteingabe");
+        tournament::FREITXT text(fees);
+        text.show();
+        test::expectLetters(text, test::Letters::OnEveryControl);
+    }
+
+    // "Listen/Druck" -> "Übersichten": the list selection, walked and left with its closing.
+    QAction* overviews = menuEntry(*window->menuBar(), "Listen/Druck", "\xDC" "bersichten");
+    ASSERT_NE(overviews, nullptr);
+    withModalDialogs({walk("Listenauswahl", "LISTE")}, [&] { overviews->trigger(); });
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+}
+
+// VelmTurnier's menus, its own and the fee capture's (shown while that window is active).
+TEST_F(TurnierFocusChain, EveryMenuEntryMarksALetterOfItsOwnAtItsLevel)
+{
+    {
+        SCOPED_TRACE("VelmTurnier");
+        test::expectMenuLetters(*window->menuBar());
+    }
+    ASSERT_NE(openFeeCapture(), nullptr);
+    SCOPED_TRACE("Gelderfassung");
+    test::expectMenuLetters(*window->menuBar());
 }
 
 // The entry file's mapping dialog and the start places window of "Nennungen", and the forms

@@ -1,5 +1,6 @@
 // The fee capture's and the result computation's dialogs open with the focus in their first
-// input field and Tab through their controls in reading order (see support/focus_chain.h).
+// input field and Tab through their controls in reading order, and each of their buttons,
+// check boxes and option buttons marks a letter of its own (see support/focus_chain.h).
 // The free-text dialog is not walked: its text takes Tab as a character.
 
 #include <gtest/gtest.h>
@@ -21,11 +22,19 @@ TEST(TournamentFocusChain, EveryDialogOpensInItsFirstFieldAndTabsInReadingOrder)
     test::guiApplication();
     const test::FocusWindow windows[] = {
         {"NGEBUEHR", test::builtAlone<NGEBUEHR>(), "ANZAHL"},
+        // A booking text: its name is typed, and debit or credit chosen.
+        {"NGEBUEHR: Buchungstext",
+         [] {
+             auto dialog = std::make_unique<NGEBUEHR>(nullptr);
+             dialog->SETBUCHTEXT();
+             return dialog;
+         },
+         "GEBART"},
         {"_TEGELD", test::builtAlone<_TEGELD>(), "AUSWAHL"},
         {"_GUTLASTFRAGE", test::builtAlone<_GUTLASTFRAGE>(), "ALLE"},
         {"_ERGTELEIST", test::builtAlone<_ERGTELEIST>(), "DRUCK"},  // the bare form: its grids come with the data
     };
-    test::expectFocusChains(windows);
+    test::expectFocusChains(windows, test::Letters::OnEveryControl);
 }
 
 }  // namespace
