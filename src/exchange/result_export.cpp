@@ -23,6 +23,7 @@ constexpr const char* kHorseSport =
     "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns=\"http://www.fei.org/Result\">";
 
 const std::string kNothing = "Es gibt nichts zu exportieren: ";
+const std::string kParticipation = "<Participation>";
 
 const Discipline* exportDisciplineOf(const std::string& kind)
 {
@@ -191,6 +192,15 @@ rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& req
         // The first competition's federation id was refused: nothing to write.
         return rt::fail(rt::ErrorKind::NotFound, "Fehlerhafte oder fehlende FEI-ID");
     }
+    if (std::find(AXMLRECORD.begin() + static_cast<std::ptrdiff_t>(headLines), AXMLRECORD.end(),
+                  kParticipation) == AXMLRECORD.end()) {
+        // A file without a participant would be taken for the results: it is not written.
+        std::string text = kNothing + "keine Pr\xFC" "fung hat einen Teilnehmer f\xFCr die Ergebnisdatei.";
+        for (const std::string& competition : s_->withoutParticipants)
+            text += "\r\n" + competition;
+        sink_.infoBox(text);
+        return rt::fail(rt::ErrorKind::NotFound, text);
+    }
     if (s_->eventOpen) {
         add("</Competitions>");
         add(s_->discipline->stop);
@@ -308,6 +318,27 @@ void GENXML::GETPRFARRAY()
                      [](const State::Row& a, const State::Row& b) { return a.key < b.key; });
 }
 
+const std::vector<std::string>& GENXML::competitionsWithoutParticipants() const
+{
+    return s_->withoutParticipants;
+}
+
+std::string GENXML::competitionName() const
+{
+    dbs::DbServer& pr = tables_.pr;
+    std::string name = "Pr\xFC" "fung " + wholeText(rt::Val(field(pr, "PRNR")));
+    if (const std::string part = trimmed(pr, "ABTLG"); !part.empty())
+        name += "/" + part;
+    if (s_->NABTLEIST > 0)
+        name += " Abteilung " + std::to_string(s_->NABTLEIST);
+    return name;
+}
+
+std::string GENXML::tableName(const dbs::DbServer* table, const char* suffix) const
+{
+    return table ? table->filePath().filename().string() : s_->request.eventNumber + suffix;
+}
+
 bool GENXML::ISMANNSCHAFT() const
 {
     if (rt::EmptyText(s_->CTEAMCOMPNO))
@@ -382,7 +413,12 @@ bool GENXML::COMPETITION()
         if (!s.LMAEI && !s.LEVENTINGTEAM)
             JURY();
         add("</Description>");
+        const std::size_t listStart = AXMLRECORD.size();
+        s.missing.clear();
         RESULT();
+        if (std::find(AXMLRECORD.begin() + static_cast<std::ptrdiff_t>(listStart), AXMLRECORD.end(),
+                      kParticipation) == AXMLRECORD.end())
+            s.withoutParticipants.push_back(competitionName() + ": " + s.missing);
         add("</Competition>");
         s.AMAGEWINN.clear();
         s.AMARESULT.clear();
@@ -419,6 +455,16 @@ void GENXML::RESULT()
     for (starters.GOTOP(); !starters.eof(); starters.SKIP())
         records.push_back(starters.RECNO());
     add("<ParticipationList>");
+    // What the list lacks should it stay without a participation.
+    const std::string startersFile = tableName(&starters, "vapr.dbf");
+    if (records.empty())
+        s.missing = "keine Starter in " + startersFile;
+    else if (s.LMAEI)
+        s.missing = "kein startbereiter oder ausgeschiedener Reiter einer Mannschaft (" +
+                    tableName(nullptr, "MS.DBF") + ", SBEREIT in " + startersFile + ")";
+    else
+        s.missing = std::string(s.NABTLEIST > 0 ? "kein Starter dieser Abteilung" : "kein Starter") +
+                    " ist startbereit oder ausgeschieden (SBEREIT in " + startersFile + ")";
 
     auto hasResult = [&] { return !rt::EmptyText(field(starters, "ERGVISUMME")); };
     auto mark = [&] {

@@ -126,6 +126,11 @@ public:
     // The collected lines of the last MAKEXML (ANSI text, without line ends).
     const std::vector<std::string>& lines() const { return AXMLRECORD; }
 
+    // The competitions the last written file holds without a participant, each with what
+    // its participations lack ("Pr\xFC" "fung 5: keine Starter in S000000001vapr.dbf"). A
+    // document whose every competition would be without one is not written.
+    const std::vector<std::string>& competitionsWithoutParticipants() const;
+
 private:
     struct State;
     // Resets the state for the request and reads the event (READVA); tells the user and
@@ -138,6 +143,11 @@ private:
     std::string READVA();
     void GETPRFARRAY();
     bool COMPETITION();
+    // "Pr\xFC" "fung 5", "Pr\xFC" "fung 5/2" for a part, with " Abteilung 1" for a division
+    // by performance: the competition on which PR stands as a message names it.
+    std::string competitionName() const;
+    // Where the current competition's participations come from, by its file's name.
+    std::string tableName(const dbs::DbServer* table, const char* suffix) const;
     void RESULT();
     void RESULTFORKIND();
     void GETATHLET();

@@ -81,18 +81,28 @@ void GENXML::RESULTDRV(bool secondPass)
     starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(key));
     starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(key));
     starters.GOTOP();
+    // What the competition lacks should it stay without a participation (both passes find
+    // the same; the caller names it once for the whole export).
+    const std::string turnoutsFile = tableName(turnouts, "vafa.dbf");
+    const std::string transfersFile = tableName(transfers, "XTP.DBF");
+    if (starters.eof())
+        s.missing = "keine Starter in " + tableName(&starters, "vapr.dbf");
+    else if (!turnouts)
+        s.missing = "keine Gespanne, " + turnoutsFile + " fehlt";
+    else if (!transfers)
+        s.missing = "keine Kombidaten, " + transfersFile + " fehlt";
     if (starters.eof() || !turnouts || !transfers) {
         starters.clearScope();
         return;
     }
     const std::string combination = field(starters, "PRNUM") + field(starters, "ABTEILUNG");
     if (!transfers->SEEK(dbs::FieldValue(combination))) {
-        sink_.infoBox("Kombidaten: " + field(starters, "PRNUM") + " - " + field(starters, "ABTEILUNG") +
-                      " nicht gefunden");
+        s.missing = "keine Kombidaten (keine Zeile in " + transfersFile + ")";
         starters.clearScope();
         starters.GOTOP();
         return;
     }
+    s.missing = "kein Gespann ist startbereit oder ausgeschieden (SBEREIT in " + turnoutsFile + ")";
     std::vector<std::uint32_t> records;
     for (; !starters.eof(); starters.SKIP())
         records.push_back(starters.RECNO());

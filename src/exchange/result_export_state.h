@@ -102,6 +102,11 @@ struct GENXML::State {
     };
     std::vector<Row> APREVENT;
     bool eventOpen = false;
+    // The competitions written without a participant, each with what it lacks
+    // ("Pr\xFC" "fung 31: keine Kombidaten in S000000001XTP.DBF"); `missing` is what the
+    // current competition's participations lack when none is written.
+    std::vector<std::string> withoutParticipants;
+    std::string missing;
     // Current competition.
     bool LMAEI = false, LEVENTINGTEAM = false, LTWOPHASE = false, LDSG = false, LSTARTZEIT = false;
     std::string CTEAMCOMPNO, CMANPLATZ;

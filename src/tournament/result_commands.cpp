@@ -467,6 +467,22 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
     dialog.showModal();
 }
 
+namespace {
+
+// The export's closing text: where the file went, and the competitions it holds without a
+// participant with what each lacks, so that a file short of some results is not taken for whole.
+std::string writtenText(const std::filesystem::path& file, const std::vector<std::string>& withoutParticipants)
+{
+    std::string text = "Die Ergebnisse wurden in " + file.string() + " geschrieben.";
+    if (!withoutParticipants.empty())
+        text += "\r\nOhne Teilnehmer:";
+    for (const std::string& competition : withoutParticipants)
+        text += "\r\n" + competition;
+    return text;
+}
+
+}  // namespace
+
 void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const ExportSettings& settings)
 {
     static const std::vector<gui::ControlSpec> controls = editControls({
@@ -523,7 +539,7 @@ void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const ExportSett
     request.statusComplements = settings.statusComplements;
     request.withOfficials = true;
     if (auto file = writer.MAKEXML(request))
-        toolkit::INFOBOX("Die Ergebnisse wurden in " + file->string() + " geschrieben.");
+        toolkit::INFOBOX(writtenText(*file, writer.competitionsWithoutParticipants()));
 }
 
 }  // namespace velm::tournament

@@ -581,6 +581,55 @@ TEST_F(ResultExportDisciplines, TheDrivingEventEqualsTheGoldenFile)
     EXPECT_TRUE(writer.MAKEXML(r).is(rt::ErrorKind::NotFound));
 }
 
+// A driving competition is written with participants only when its starters, their turnouts
+// and its transfer row are there; each one short of them is named with what it lacks.
+TEST_F(ResultExportDisciplines, ADrivingCompetitionShortOfItsRowsIsNamedWithWhatItLacks)
+{
+    event("", {{"ID_CAI2", "2026_CAI_0042_A"}, {"CODE_CAI2", "CAI2*-Four"}});
+    // 31: no transfer row; 41: no starter; 51: its turnout withdrawn ("-"); 61: complete.
+    for (const char* number : {"31", "41", "51", "61"})
+        competition({{"PRNR", number},
+                     {"FEI_ID", std::string("2026_CAI_0042_A_") + number},
+                     {"FEI_CODE", "CAI2*"},
+                     {"RNAME", "Combined Driving"}},
+                    {{"PRART", "FV"}});
+    for (const char* number : {"41", "51", "61"})
+        add(*transfers_, {{"PRNR", number}, {"ABTEILUNG", " "}, {"ZIEL1", "32"}, {"ZIEL1ABT", " "}});
+    std::uint32_t complete = 0;
+    for (const char* number : {"31", "51", "61"}) {
+        starter({{"PRNUM", number}, {"KOPFNR", "0001"}, {"RUENUM", "0101"}, {"RPNR", "100001"}});
+        complete = add(*turnouts_, {{"PRNUM", number},
+                                    {"ABTEILUNG", " "},
+                                    {"RUENUM", "0101"},
+                                    {"RPNR", "100001"},
+                                    {"KOPFNR1", "0001"},
+                                    {"SBEREIT", number == std::string("51") ? "-" : "\x11"}});
+    }
+    const std::vector<std::string> lacking = {
+        "Pr\xFC" "fung 31: keine Kombidaten (keine Zeile in S000000001XTP.DBF)",
+        "Pr\xFC" "fung 41: keine Starter in S000000001vapr.dbf",
+        "Pr\xFC" "fung 51: kein Gespann ist startbereit oder ausgeschieden (SBEREIT in S000000001vafa.dbf)",
+    };
+
+    ResultExportRequest r = request("A");
+    r.drivingEventCode = "CAI2*";
+    GENXML writer(tables(), boxes_);
+    auto file = writer.MAKEXML(r);
+    ASSERT_TRUE(file) << file.error();
+    EXPECT_EQ(participationsIn(*file), 1);  // the turnout of 61
+    EXPECT_EQ(writer.competitionsWithoutParticipants(), lacking);
+    EXPECT_TRUE(boxes_.infos.empty()) << boxes_.infos.front();
+    std::filesystem::remove(*file);
+
+    // 61's turnout withdrawn too: nothing is written, and the box names all four.
+    ASSERT_NO_FATAL_FAILURE(change(*turnouts_, complete, "SBEREIT", "-"));
+    EXPECT_TRUE(writer.MAKEXML(r).is(rt::ErrorKind::NotFound));
+    std::vector<std::string> all = lacking;
+    all.push_back("Pr\xFC" "fung 61: kein Gespann ist startbereit oder ausgeschieden (SBEREIT in S000000001vafa.dbf)");
+    EXPECT_EQ(boxes_.infos, std::vector<std::string>{nothingToExport(all)});
+    EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+}
+
 TEST(ResultExportOfficials, PersonNamesNationsAndRoles)
 {
     EXPECT_EQ(SPLITPERSONNAME("Hans Peter Meyer").first, "Hans Peter");

@@ -121,6 +121,27 @@ protected:
         return table.RECNO();
     }
 
+    // Writes `value` into the field `name` of the record `record`, as another station would.
+    static void change(dbs::DbServer& table, std::uint32_t record, const char* name, const std::string& value)
+    {
+        ASSERT_TRUE(table.GOTO(record));
+        ASSERT_TRUE(table.RLOCK());
+        EXPECT_TRUE(table.FIELDPUT(name, dbs::FieldValue(value))) << name;
+        EXPECT_TRUE(table.COMMIT());
+        EXPECT_TRUE(table.UNLOCK());
+    }
+
+    // The box of an export in which no competition has a participant, naming each with what
+    // it lacks.
+    static std::string nothingToExport(const std::vector<std::string>& competitions)
+    {
+        std::string text = "Es gibt nichts zu exportieren: keine Pr\xFC" "fung hat einen Teilnehmer f\xFCr die "
+                           "Ergebnisdatei.";
+        for (const std::string& competition : competitions)
+            text += "\r\n" + competition;
+        return text;
+    }
+
     ResultExportTables tables()
     {
         return {

@@ -255,6 +255,7 @@ TEST_F(ResultExport, AFolderThatCannotBeWrittenGetsAStopBoxWithThePath)
 {
     event();
     competition({{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "C1"}}, {});
+    starter({{"PRNUM", "05"}, {"KOPFNR", "0001"}, {"RPNR", "100001"}, {"ERGVISUMME", "1"}});
     ResultExportRequest r = request();
     r.folder = out_.path() / "missing";
     GENXML writer(tables(), boxes_);
@@ -262,6 +263,44 @@ TEST_F(ResultExport, AFolderThatCannotBeWrittenGetsAStopBoxWithThePath)
     EXPECT_TRUE(file.is(rt::ErrorKind::IO));
     ASSERT_EQ(boxes_.stops.size(), 1u);
     EXPECT_NE(boxes_.stops[0].find((out_.path() / "missing").string()), std::string::npos);
+}
+
+// A competition that gets no participation is named with what it lacks: beside the written
+// file's path when others have participants, in place of the file when none has.
+TEST_F(ResultExport, CompetitionsWithoutParticipantsAreNamedAndAFileOfNoneIsNotWritten)
+{
+    event();
+    competition({{"PRNR", "05"}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "C1"}}, {});
+    competition({{"PRNR", "06"}, {"FEI_ID", "2026_CI_0042_S_02"}, {"FEI_CODE", "C1"}}, {{"ABTLEIST", "2"}});
+    competition({{"PRNR", "07"}, {"ABTLG", "2"}, {"FEI_ID", "2026_CI_0042_S_03"}, {"FEI_CODE", "C1"}}, {});
+    // 05 has no starter; 06 one neither ready nor out (in division 1); 07/2 one placed.
+    starter({{"PRNUM", "06"}, {"KOPFNR", "0001"}, {"RPNR", "100001"}, {"TEILABT", "1"}, {"SBEREIT", " "}});
+    starter({{"PRNUM", "07"}, {"ABTEILUNG", "2"}, {"KOPFNR", "0003"}, {"RPNR", "100002"}, {"ERGVISUMME", "1"}});
+    const std::uint32_t placed = starters_->RECNO();
+    // In document order: a divided competition sorts by its event code and number alone.
+    const std::vector<std::string> lacking = {
+        "Pr\xFC" "fung 6 Abteilung 1: kein Starter dieser Abteilung ist startbereit oder ausgeschieden "
+        "(SBEREIT in S000000001vapr.dbf)",
+        "Pr\xFC" "fung 6 Abteilung 2: kein Starter dieser Abteilung ist startbereit oder ausgeschieden "
+        "(SBEREIT in S000000001vapr.dbf)",
+        "Pr\xFC" "fung 5: keine Starter in S000000001vapr.dbf",
+    };
+
+    GENXML writer(tables(), boxes_);
+    auto file = writer.MAKEXML(request());
+    ASSERT_TRUE(file) << file.error();
+    EXPECT_EQ(participationsIn(*file), 1);
+    EXPECT_EQ(writer.competitionsWithoutParticipants(), lacking);
+    EXPECT_TRUE(boxes_.infos.empty());
+    std::filesystem::remove(*file);
+
+    // The placed starter withdrawn: no competition has a participant.
+    ASSERT_NO_FATAL_FAILURE(change(*starters_, placed, "SBEREIT", " "));
+    EXPECT_TRUE(writer.MAKEXML(request()).is(rt::ErrorKind::NotFound));
+    std::vector<std::string> all = lacking;
+    all.push_back("Pr\xFC" "fung 7/2: kein Starter ist startbereit oder ausgeschieden (SBEREIT in S000000001vapr.dbf)");
+    EXPECT_EQ(boxes_.infos, std::vector<std::string>{nothingToExport(all)});
+    EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
 }
 
 TEST_F(ResultExport, TeamsOfOneNationAreNumberedInTeamOrder)

@@ -980,6 +980,75 @@ TEST_F(SampleFolderExport, TheResultCommandsSayWhatToDoWithAStartersTableThatCan
     EXPECT_EQ(readFile(starters), bytes);
 }
 
+// A driving export of the sample's competition 5 as a combination: while its transfer row in
+// "XTP.DBF" is missing no file is written and the message names the competition and what it
+// lacks; with the row the file is written with the turnout. A second competition without a
+// starter is named beside the written file's path.
+TEST_F(SampleFolderExport, ADrivingExportWithoutItsTransferRowWritesNoFileAndSaysWhy)
+{
+    VELMTURNIERWINDOW window;
+    ASSERT_TRUE(startTurnier(window));
+    const data::DataHost& host = window.dataHost();
+    const std::string key = *data::tournament::competitionEventKey("S000000001");
+    const auto competition = [&key](const char* number) {
+        return [&key, number](dbs::DbServer& t) {
+            return rt::AllTrim(dbs::asText(t.FIELDGET("VNR"))) == key &&
+                   rt::AllTrim(dbs::asText(t.FIELDGET("PRNR"))) == number;
+        };
+    };
+    {
+        auto va = open("VA", host);
+        update(*va,
+               [](dbs::DbServer& t) { return rt::AllTrim(dbs::asText(t.FIELDGET("VNR"))) == "S000000001"; },
+               {{"ID_CAI1", "2024_CAI_0001_A"}, {"CODE_CAI1", "CAI1*"}, {"NF_CAI1", "GER"}});
+        auto pr = open("PR", host);
+        update(*pr, competition("05"), {{"FEI", "1"}, {"FEI_ID", "2024_CAI_0001_A_01"}, {"FEI_CODE", "CAI1*"}});
+        auto pr1 = open("PR1", host);
+        update(*pr1, competition("05"), {{"VNR", key}, {"PRNR", "05"}, {"ABTLG", " "}, {"PRART", "FV"}});
+        auto starters = open("VAPR", host);
+        add(*starters, {{"PRNUM", "05"}, {"ABTEILUNG", " "}, {"KOPFNR", "0001"}, {"RPNR", "1234567"},
+                        {"RUENUM", "0007"}, {"SBEREIT", "\x11"}});
+        auto turnouts = open("VAFA", host);
+        add(*turnouts, {{"PRNUM", "05"}, {"ABTEILUNG", " "}, {"RUENUM", "0007"}, {"RPNR", "1234567"},
+                        {"KOPFNR1", "0001"}, {"PLATZ", "1"}, {"SBEREIT", "\x11"}});
+    }
+    const fs::path folder = root() / "export";
+    const fs::path file = folder / "2024_CAI_0001_A.xml";
+    const auto exportDriving = [&] {
+        boxes.boxes.clear();
+        answerDialogs({fillForm({{"KIND", "A"}, {"EVENTCODE", "CAI1*"}, {"FOLDER", folder.string()}})});
+        ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
+    };
+
+    exportDriving();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].text, "Es gibt nichts zu exportieren: keine Pr\xFC" "fung hat einen Teilnehmer f\xFCr "
+                                   "die Ergebnisdatei.\r\nPr\xFC" "fung 5: keine Kombidaten (keine Zeile in "
+                                   "S000000001XTP.DBF)");
+    EXPECT_FALSE(fs::exists(file));
+
+    {
+        auto transfers = open("PRXTP", host);
+        add(*transfers, {{"PRNR", "05"}, {"ABTEILUNG", " "}});
+        // The jumping competition 12 goes to the same driving event, without a starter.
+        auto pr = open("PR", host);
+        update(*pr, competition("12"), {{"FEI", "1"}, {"FEI_ID", "2024_CAI_0001_A_02"}, {"FEI_CODE", "CAI1*"}});
+        auto pr1 = open("PR1", host);
+        update(*pr1, competition("12"), {{"VNR", key}, {"PRNR", "12"}, {"ABTLG", " "}, {"PRART", "FV"}});
+    }
+    exportDriving();
+    ASSERT_TRUE(fs::exists(file)) << boxes.captionsAndTexts();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[0].text, "Die Ergebnisse wurden in " + file.string() +
+                                       " geschrieben.\r\nOhne Teilnehmer:\r\nPr\xFC" "fung 12: keine Starter in "
+                                       "S000000001vapr.dbf");
+    QFile xml(QString::fromStdString(file.string()));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    const QByteArray written = xml.readAll();
+    EXPECT_EQ(written.count("<Participation>"), 1) << written.toStdString();
+    EXPECT_TRUE(written.contains("<Position Status=\"R\" Rank=\"1\"/>")) << written.toStdString();
+}
+
 // With the starters' index file gone the export stops with the table engine's message and
 // writes no file: read without its order the competition's scope would be lost and other
 // competitions' starters written under it. The message names the repair with the data
@@ -1004,6 +1073,9 @@ TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexStopsTheExportNamingTheR
         update(*pr, twelve, {{"FEI", "1"}, {"FEI_ID", "2024_CI_0001_S_01"}, {"FEI_CODE", "CSI1*"}});
         auto pr1 = open("PR1", host);
         update(*pr1, twelve, {{"VNR", key}, {"PRNR", "12"}, {"ABTLG", " "}, {"PRART", "SPS"}});
+        // A starter ready to start, so that the file has a participant.
+        auto vapr = open("VAPR", host);
+        add(*vapr, {{"PRNUM", "12"}, {"ABTEILUNG", " "}, {"KOPFNR", "0001"}, {"RPNR", "1234567"}, {"SBEREIT", "\x11"}});
     }
     const fs::path starters = dataFolder() / "S000000001vapr.dbf";
     ASSERT_TRUE(fs::exists(starters));
