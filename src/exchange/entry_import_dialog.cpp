@@ -49,7 +49,7 @@ const gui::ControlSpec kControls[] = {
 // clang-format on
 
 const gui::DialogSpec kForm{.name = "CompetTest",
-                            .caption = "Dialog Caption",
+                            .caption = "Pr\xFC" "fungsnummern der Nennungsdatei",
                             .width = 526,
                             .height = 264,
                             .font = gui::kShellDlgFont,

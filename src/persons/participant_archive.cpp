@@ -29,7 +29,7 @@ const gui::ControlSpec kParticipantArchiveControls[] = {
 // clang-format on
 
 const gui::DialogSpec kParticipantArchiveForm{.name = "AArchiv",
-                            .caption = "Dialog Caption",
+                            .caption = "Teilnehmerarchiv",
                             .width = 519,
                             .height = 274,
                             .font = gui::kShellDlgFont,

@@ -42,7 +42,7 @@ const gui::ControlSpec kControls[] = {
 // clang-format on
 
 const gui::DialogSpec kForm{.name = "AufteilungDlg",
-                            .caption = "Dialog Caption",
+                            .caption = "Geldaufteilung",
                             .width = 379,
                             .height = 214,
                             .font = gui::kShellDlgFont,
@@ -68,7 +68,6 @@ _AUFTEILUNGDLG::_AUFTEILUNGDLG(QWidget* owner) : ResourceDialog(kForm, owner, gu
     grid_->setReadOnly(true);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     controls().replace("AUFTEILUNG", grid_);
-    setCaption("Dialog Caption");
 }
 
 const gui::DialogSpec& _AUFTEILUNGDLG::form()

@@ -64,7 +64,7 @@ const gui::ControlSpec kFeeControls[] = {
 // clang-format on
 
 const gui::DialogSpec kListForm{.name = "_NennerGebuehren",
-                                .caption = "Dialog Caption",
+                                .caption = "Geb\xFChren Nenner/Starter (Bei Steuern sind die Angaben %)",
                                 .width = 263,
                                 .height = 195,
                                 .font = gui::kShellDlgFont,
@@ -216,7 +216,6 @@ GEBUEHRNENNER::GEBUEHRNENNER(QWidget* owner, FeeCaptureHost& host, std::string p
     grid_->setReadOnly(true);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     controls().replace("GEBUEHR", grid_);
-    setCaption("Geb\xFChren Nenner/Starter (Bei Steuern sind die Angaben %)");
 
     auto bookings = data::tournament::openReadable("NENNGB", host_.dataHost());
     access_ = bookings.access;

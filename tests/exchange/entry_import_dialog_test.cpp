@@ -5,6 +5,7 @@
 #include "exchange/entry_import_dialog.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/gui_test_app.h"
+#include "platform/gui/text.h"
 #include "support/box_recorder.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ protected:
 TEST_F(CompetTestDialog, TypedNumbersBecomeTwoDigitsAndDuplicatesAreUndone)
 {
     BoxRecorder boxes;
+    EXPECT_EQ(gui::fromQt(dialog->windowTitle()), "Pr\xFC"
+                                                  "fungsnummern der Nennungsdatei");
     EXPECT_EQ(dialog->controlText("HEADER"),
               "Analyse der Pr\xFC"
               "fungsnummern FEI-Datei: entries.xml");

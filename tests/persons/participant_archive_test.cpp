@@ -29,7 +29,7 @@ TEST_F(ParticipantArchive, ListsByNameWithHeadingsFromTheArchivesFieldDescriptio
 {
     AARCHIV dialog(nullptr, host);
     dialog.SETUP();
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dialog Caption"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Teilnehmerarchiv"));
     auto* model = dialog.browser()->model();
     ASSERT_EQ(model->rowCount(), 4);
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nname"));

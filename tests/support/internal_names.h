@@ -1,9 +1,10 @@
 #pragma once
 // Whether a window shows one of the program's internal names where a user reads its texts:
 // a form's code ("CRW02"), a field or resource name ("FEI_ID"), a name of the source
-// ("bmbNext") or the form designer's placeholder "Fixed Text". Labels, buttons, group boxes and the caption count when they can be seen;
-// texts of everyday words, abbreviations in capitals ("PLZ") and numbers do not look like
-// such a name.
+// ("bmbNext") or a placeholder of the form designer: a label's "Fixed Text", a window's
+// "Dialog Caption" or "DataWindow Caption". Labels, buttons, group boxes and the window's
+// title count when they can be seen; texts of everyday words, abbreviations in capitals
+// ("PLZ") and numbers do not look like such a name.
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -20,9 +21,10 @@ inline bool looksLikeInternalName(const QString& shown)
 {
     QString text = shown;
     text.remove(u'&');
-    // The form designer's placeholder of a label the window fills in.
-    if (text == QStringLiteral("Fixed Text"))
-        return true;
+    // The form designer's placeholders of a label and of a window's title.
+    for (const char* placeholder : {"Fixed Text", "Dialog Caption", "DataWindow Caption"})
+        if (text == QLatin1String(placeholder))
+            return true;
     static const QRegularExpression patterns[] = {
         QRegularExpression(QStringLiteral("^[A-Z]{2,}[0-9]{2,}$")),                  // CRW02, XRW2000
         QRegularExpression(QStringLiteral("^[A-Za-z0-9]+(_[A-Za-z0-9]+)+$")),        // FEI_ID
@@ -44,7 +46,9 @@ inline std::vector<std::string> internalNamesShown(const QWidget& window)
         if (looksLikeInternalName(text))
             shown.push_back(widget->objectName().toStdString() + ": " + text.toStdString());
     };
-    check(&window, window.windowTitle());
+    // A window without a title bar shows no title.
+    if (!(window.windowFlags() & Qt::FramelessWindowHint))
+        check(&window, window.windowTitle());
     for (const QLabel* label : window.findChildren<QLabel*>())
         check(label, label->text());
     for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())

@@ -23,6 +23,7 @@
 #include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
 #include "support/dialog_closer.h"
+#include "support/internal_names.h"
 #include "support/label_fit.h"
 #include "support/temp_folders.h"
 #include "toolkit/browse_grid.h"
@@ -404,6 +405,21 @@ TEST_F(FeeSplitDialogs, RefusedSharesAndThePayersOwnRecordWriteNothing)
     }
     EXPECT_EQ(splitRows().size(), 1u);
     EXPECT_TRUE(dialog.LNEU);
+}
+
+// The split's title names the money left to split once its payments are read; a payments
+// table that does not open leaves the dialog with its own title, not the designer's.
+TEST_F(FeeSplitDialogs, WithoutItsPaymentsTableTheSplitSaysWhyUnderItsOwnTitle)
+{
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    const auto table = data::tournament::pathIn(*data::tournament::findTable("SCHECK"), dataFolder(), event());
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(std::filesystem::remove(*table));
+    dialog.SETDATAAUFTEILUNG();
+    EXPECT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Geldaufteilung");
+    velm::test::expectNoInternalNames(dialog);
 }
 
 TEST_F(FeeSplitDialogs, AChangedRowIsRewrittenAndARowHeldElsewhereIsNot)

@@ -69,14 +69,14 @@ ResourceForm* DataWindow::setForm(const DialogSpec& spec)
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout()->addWidget(surface_);
-    setWindowTitle(toQt(spec.caption));
+    setWindowTitle(windowTitleOf(spec.caption));
     resize(surface_->size());
     return surface_;
 }
 
 void DataWindow::setCaption(std::string_view caption)
 {
-    setWindowTitle(toQt(caption));
+    setWindowTitle(windowTitleOf(caption));
 }
 
 bool DataWindow::closeWindow()

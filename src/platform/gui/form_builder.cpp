@@ -48,6 +48,10 @@ QColor toColor(const Rgb& rgb)
 // does the label shows nothing rather than the placeholder.
 constexpr std::string_view kDesignerPlaceholder = "Fixed Text";
 
+// The form designer's captions of a new dialog and a new data window: names for the
+// designer that each form replaces by its own title.
+constexpr std::string_view kDesignerCaptions[] = {"Dialog Caption", "DataWindow Caption"};
+
 QWidget* createWidget(const ControlSpec& spec, QWidget* surface, const QFont& font)
 {
     const QString caption = toQt(spec.caption);
@@ -176,6 +180,14 @@ void applyColours(QWidget* widget, const ControlSpec& spec)
 }
 
 }  // namespace
+
+QString windowTitleOf(std::string_view caption)
+{
+    for (std::string_view placeholder : kDesignerCaptions)
+        if (caption == placeholder)
+            return {};
+    return toQt(caption);
+}
 
 QString withoutMnemonic(const QString& text)
 {

@@ -58,4 +58,8 @@ private:
 // Texts in the table mark the mnemonic letter with "&"; plain labels show the text without it.
 QString withoutMnemonic(const QString& text);
 
+// The title a window shows for a form's caption or one it is given: none for the form
+// designer's placeholder caption ("Dialog Caption"), which is no title for a user.
+QString windowTitleOf(std::string_view caption);
+
 }  // namespace velm::gui

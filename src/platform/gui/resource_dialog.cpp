@@ -18,7 +18,7 @@ ResourceDialog::ResourceDialog(const DialogSpec& spec, QWidget* owner, DialogMod
 {
     label_ = HyperLabel{std::string(spec.name), std::string(spec.caption), {}, {}};
     setObjectName(toQt(spec.name));
-    setWindowTitle(toQt(spec.caption));
+    setWindowTitle(windowTitleOf(spec.caption));
     setModal(mode == DialogMode::Modal);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if (spec.style & dialog_style::Child)
@@ -142,7 +142,7 @@ std::string ResourceDialog::controlText(std::string_view name) const
 
 void ResourceDialog::setCaption(std::string_view caption)
 {
-    setWindowTitle(toQt(caption));
+    setWindowTitle(windowTitleOf(caption));
     label_.caption = std::string(caption);
 }
 

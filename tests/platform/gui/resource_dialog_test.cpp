@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/data_window.h"
 #include "platform/gui/dialog_units.h"
 #include "platform/gui/fonts.h"
 #include "platform/gui/gui_test_app.h"
@@ -94,6 +95,31 @@ TEST_F(ResourceDialogTest, WidgetsFollowKindStyleAndText)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->caption, "Auswahl");
     EXPECT_EQ(label->helpContext, "Inhalt");
+}
+
+// The form designer names every new dialog "Dialog Caption" and every new data window
+// "DataWindow Caption": no title bar shows such a name, whether it comes with the form or is
+// set later, while a title of the window's own shows as given.
+TEST_F(ResourceDialogTest, TheDesignersPlaceholderCaptionIsNoTitle)
+{
+    for (const char* placeholder : {"Dialog Caption", "DataWindow Caption"}) {
+        SCOPED_TRACE(placeholder);
+        const gui::DialogSpec spec{.name = "Platzhalter", .caption = placeholder, .width = 100, .height = 40};
+        gui::ResourceDialog dialog(spec, nullptr, gui::DialogMode::Modal);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "");
+        dialog.setCaption("Teilnehmerarchiv");
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Teilnehmerarchiv");
+        dialog.setCaption(placeholder);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "");
+
+        gui::DataWindow window;
+        window.setForm(spec);
+        EXPECT_EQ(window.windowTitle().toStdString(), "");
+        window.setCaption("Geb\xFChren");
+        EXPECT_EQ(window.windowTitle().toStdString(), "Gebühren");
+        window.setCaption(placeholder);
+        EXPECT_EQ(window.windowTitle().toStdString(), "");
+    }
 }
 
 TEST_F(ResourceDialogTest, TooltipComesFromTheTipTextElseFromTheHyperLabelWhenAsked)

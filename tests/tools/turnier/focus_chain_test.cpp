@@ -267,8 +267,8 @@ TEST_F(TurnierFocusChain, EveryMenuEntryMarksALetterOfItsOwnAtItsLevel)
 TEST_F(TurnierFocusChain, TheEntryFileAndResultDialogsOpenInTheirFirstFieldAndTabInReadingOrder)
 {
     withModalDialogs(
-        {walk("Nennungsdatei: Pr\xFC"
-              "fungen",
+        {walk("Pr\xFC"
+              "fungsnummern der Nennungsdatei",
               "BROWSER")},
         [&] { window->readEntryFile(fs::path(VELM_EXCHANGE_FIXTURES) / "entries_2026_CI_0001.xml"); });
     window->showStartPlaces();
