@@ -5,7 +5,7 @@
 // from, and the open-items list made end to end through its list selection.
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_server.h"
-#include "event_rows.h"
+#include "support/tournament_rows.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/settings.h"

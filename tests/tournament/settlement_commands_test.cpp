@@ -8,7 +8,7 @@
 #include "data/scrambler.h"
 #include "data/tournament/event_tables.h"
 #include "data/tournament/tournament_server.h"
-#include "event_rows.h"
+#include "support/tournament_rows.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/gui_test_app.h"

@@ -3,6 +3,7 @@
 // catalogue's lists at first use, a catalogue that cannot be opened is named with its
 // reason, and each print shows the records, sums and texts of the event's payments, split,
 // fees by hand and cash-book entries.
+#include "support/tournament_rows.h"
 #include "turnier/turnier_window.h"
 
 #include "data/tournament/tournament_server.h"
@@ -115,16 +116,7 @@ protected:
 
     void add(const char* className, const Row& row)
     {
-        data::tournament::TournamentServer table(*data::tournament::findTable(className), window->dataHost());
-        ASSERT_TRUE(table.isOpen()) << className << ": " << table.STATUS();
-        ASSERT_TRUE(table.APPEND()) << table.STATUS();
-        for (const auto& [field, value] : row)
-            if (table.fieldInfo(table.FIELDPOS(field)).type == 'N')
-                EXPECT_TRUE(dbs::putDecimal(table, field, *rt::Decimal::parse(value)).ok()) << field;
-            else
-                EXPECT_TRUE(table.FIELDPUT(field, dbs::FieldValue(value))) << field;
-        EXPECT_TRUE(table.COMMIT());
-        EXPECT_TRUE(table.UNLOCK());
+        tournament::fees::test::addRow(window->dataHost(), className, row);
     }
 
     // A fee booked by hand as the fee list books it: the fee type of `code` with count and

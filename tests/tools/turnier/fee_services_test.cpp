@@ -1,6 +1,7 @@
 // What VelmTurnier gives the fee capture on an isolated data folder with the sample event:
 // a fee type's amount, a participant's balance, the account sheet written to the scratch
 // statement and previewed with the shipped template, and the grid chooser of fee types.
+#include "support/tournament_rows.h"
 #include "turnier/turnier_choosers.h"
 #include "turnier/turnier_window.h"
 
@@ -58,16 +59,7 @@ protected:
 
     void add(std::string_view className, const std::map<std::string, std::string>& row)
     {
-        data::tournament::TournamentServer table(*data::tournament::findTable(className), window->dataHost());
-        ASSERT_TRUE(table.isOpen()) << table.STATUS();
-        ASSERT_TRUE(table.APPEND()) << table.STATUS();
-        for (const auto& [field, value] : row)
-            if (table.fieldInfo(table.FIELDPOS(field)).type == 'N')
-                ASSERT_TRUE(dbs::putDecimal(table, field, *rt::Decimal::parse(value)).ok()) << field;
-            else
-                EXPECT_TRUE(table.FIELDPUT(field, dbs::FieldValue(value)));
-        EXPECT_TRUE(table.COMMIT());
-        EXPECT_TRUE(table.UNLOCK());
+        tournament::fees::test::addRow(window->dataHost(), className, row);
     }
 
     test::BoxRecorder boxes;

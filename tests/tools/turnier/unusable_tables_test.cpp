@@ -7,6 +7,7 @@
 // from one that can only be read and says nothing of it. A command is itself the write: it
 // says so once and asks nothing. Tests run as root, whom file modes do not stop, so the OS
 // gateway's test hook refuses the opens.
+#include "support/tournament_rows.h"
 #include "turnier/turnier_window.h"
 
 #include "data/tournament/tournament_server.h"
@@ -112,16 +113,7 @@ protected:
 
     void add(const char* className, const Fields& row)
     {
-        data::tournament::TournamentServer table(*data::tournament::findTable(className), window_->dataHost());
-        ASSERT_TRUE(table.isOpen()) << className << ": " << table.STATUS();
-        ASSERT_TRUE(table.APPEND()) << table.STATUS();
-        for (const auto& [field, value] : row)
-            if (table.fieldInfo(table.FIELDPOS(field)).type == 'N')
-                EXPECT_TRUE(dbs::putDecimal(table, field, *rt::Decimal::parse(value)).ok()) << field;
-            else
-                EXPECT_TRUE(table.FIELDPUT(field, dbs::FieldValue(value))) << field;
-        EXPECT_TRUE(table.COMMIT());
-        EXPECT_TRUE(table.UNLOCK());
+        tournament::fees::test::addRow(window_->dataHost(), className, row);
     }
 
     // The table's file in the data folder, found without regard to case.
