@@ -8,7 +8,6 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/file_system.h"
-#include "platform/runtime/os_file.h"
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -208,14 +207,11 @@ private:
 
 rt::Status archiveTargetWritable(const fs::path& target)
 {
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(target, error)))
-        return {};
-    if (auto opened = rt::OsFile::open(target, rt::OpenMode::ReadWrite); !opened)
-        return rt::failAs(opened.failure(), "Das Archiv " + rt::FileSpec(target).shownPath() +
-                                                " kann nicht \xFC"
-                                                "berschrieben werden: " +
-                                                rt::reasonOrMessage(opened.failure()) + ".");
+    if (auto writable = rt::probeFileWritable(target); !writable)
+        return rt::failAs(writable.failure(), "Das Archiv " + rt::FileSpec(target).shownPath() +
+                                                  " kann nicht \xFC"
+                                                  "berschrieben werden: " +
+                                                  rt::reasonOrMessage(writable.failure()) + ".");
     return {};
 }
 

@@ -51,6 +51,18 @@ protected:
         window.reset();
         IsolatedFolders::TearDown();
     }
+    // The print choice ("Druckauswahl") noted as shown and left by "Abbruch".
+    static ModalScript::Step printChoiceShown(bool& shown)
+    {
+        return [&shown](QWidget* modal) {
+            auto* choice = qobject_cast<print::DRUCKWND*>(modal);
+            if (choice) {
+                shown = true;
+                choice->ABBRUCH();
+            }
+            return choice != nullptr;
+        };
+    }
     // The participant dialog filled as the user fills it; "Speichern".
     static ModalScript::Step participant(const char* first, const char* last)
     {
@@ -153,14 +165,7 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     activationArrives();
 
     bool printChoice = false;
-    ModalScript print({[&printChoice](QWidget* modal) {
-        auto* choice = qobject_cast<print::DRUCKWND*>(modal);
-        if (choice) {
-            printChoice = true;
-            choice->ABBRUCH();
-        }
-        return choice != nullptr;
-    }});
+    ModalScript print({printChoiceShown(printChoice)});
     typeKey(Qt::Key_F10);
     typeKey(Qt::Key_Down);
     typeKey(Qt::Key_Down);
@@ -214,14 +219,7 @@ TEST_F(ResultWindowRoad, EveryCommandRunsByItsLetters)
     activationArrives();
 
     bool printChoice = false;
-    ModalScript print({[&printChoice](QWidget* modal) {
-        auto* choice = qobject_cast<print::DRUCKWND*>(modal);
-        if (choice) {
-            printChoice = true;
-            choice->ABBRUCH();
-        }
-        return choice != nullptr;
-    }});
+    ModalScript print({printChoiceShown(printChoice)});
     typeKey(Qt::Key_D, Qt::AltModifier);
     typeKey(Qt::Key_D);
     typeKey(Qt::Key_L);

@@ -293,6 +293,16 @@ Status probeWritable(const fs::path& folder)
     return removeFile(path);
 }
 
+Status probeFileWritable(const fs::path& file)
+{
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(file, error)))
+        return {};
+    if (auto opened = OsFile::open(file, OpenMode::ReadWrite); !opened)
+        return opened.failure();
+    return {};
+}
+
 Result<FolderLock> FolderLock::acquire(const fs::path& folder)
 {
     auto opened = OsFile::openFolder(folder);

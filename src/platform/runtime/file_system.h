@@ -70,6 +70,10 @@ Status makeFolders(const std::filesystem::path& folder, unsigned mode = 0755);
 Status ensurePrivateFolder(const std::filesystem::path& folder);
 // Whether a file can be created in `folder` (a probe file is created and removed).
 Status probeWritable(const std::filesystem::path& folder);
+// Whether an existing file may be written, as the system would decide a write to it (it is
+// opened for reading and writing and closed again, nothing changed); success when the file
+// is not there.
+Status probeFileWritable(const std::filesystem::path& file);
 
 // Exclusive use of a folder for one read-modify-write across processes: a flock() on
 // the folder, held while the object lives. Waits until granted.
