@@ -10,9 +10,12 @@
 #include "controls/calendar_dialog.h"
 #include "controls/owner_draw.h"
 #include "controls/popup_calc.h"
+#include "data/typed_number.h"
 #include "platform/gui/text.h"
+#include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
 #include "toolkit/focus_frame_button.h"
+#include "toolkit/message_boxes.h"
 
 namespace velm::controls {
 
@@ -58,6 +61,41 @@ RIGHTSLE::RIGHTSLE(QWidget* owner, int id, QPoint origin, QSize size, std::uint3
     (void)style;
     placeControl(*this, origin, size);
     FIRSTDAYOFTHEWEEK = localeFirstDayOfWeek();
+    shown_ = text();
+    connect(this, &QLineEdit::textChanged, this, [this] { followText(); });
+    connect(this, &QLineEdit::textEdited, this, [this] { takeUserEdit(); });
+}
+
+void RIGHTSLE::followText()
+{
+    if (text() == shown_)
+        return;
+    before_ = shown_;
+    shown_ = text();
+}
+
+void RIGHTSLE::takeUserEdit()
+{
+    // A numeric field builds its text key by key (PROCESSNUM); an edit that reaches the line
+    // edit otherwise (a paste, a drop, a cut from the context menu) is taken only when the
+    // whole text then shows a number in the field's format, and is written in that format.
+    // Anything else is undone with a message: no number is made of the rest of the text.
+    followText();
+    if (fieldType() != 'N')
+        return;
+    const data::NumberFormat format{.decimals = std::max(0, fieldSpec_->decimals),
+                                    .thousands = true,
+                                    .decimalSeparator = decimalSeparator_};
+    const std::string typed = TEXTVALUE();
+    if (data::readTypedNumber(typed, format)) {
+        setTEXTVALUE(SETFIELD(typed));
+        setModified(true);
+        return;
+    }
+    const QString previous = before_;
+    setText(previous);
+    toolkit::STOPBOX("In diesem Zahlenfeld st\xFCnde \"" + rt::AllTrim(typed) +
+                     "\": das ist keine Zahl. Der eingef\xFCgte Text wurde nicht \xFC" "bernommen.");
 }
 
 RIGHTSLE::~RIGHTSLE()

@@ -3,7 +3,8 @@
 // - "N": typed keys never reach the line edit; the edit rebuilds its text from an integer
 //   part and the field's decimals (PROCESSNUM), formatted right-aligned to the field width,
 //   keeping the caret in place. The first key after creation or a double-click replaces the
-//   whole number (replace mode).
+//   whole number (replace mode). A paste or drop is taken only when the text then shows a
+//   number (written in the field's format), else undone with a message.
 // - "D": keypad + and - step the date by a day, a double-click opens the calendar dialog,
 //   the commands "&Today" and "&Calendar..." set today or open the calendar.
 // - anything else: a plain line edit.
@@ -101,6 +102,8 @@ protected:
     void tellDateOwner();
 
 private:
+    void followText();
+    void takeUserEdit();
     double numberOf(std::string_view text) const;
     std::string transform(double value) const;
 
@@ -109,6 +112,8 @@ private:
     char decimalSeparator_ = '.';
     char thousandsSeparator_ = ',';
     QPointer<QWidget> focusFrame_;
+    QString shown_;   // the text the edit holds
+    QString before_;  // the text before the last change
 };
 
 }  // namespace velm::controls

@@ -60,6 +60,7 @@ VANUMDLG::VANUMDLG(QWidget* owner, const data::DataHost& host, EventFileReader* 
     controls().replace("NUMMER", number);
     toolkit::limitTyping(control<QLineEdit>("ALPHA"), 1);
     toolkit::limitTyping(number, 9);
+    toolkit::limitCharacters(number, toolkit::kDigitCharacters);  // nine digits, no separators
     setCaption("Bitte die Veranstaltungsnummer eingeben");
     setControlText("INFO", kNumberHint);
 }

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "data/grade_text.h"
+#include "data/typed_number.h"
 #include "toolkit/typed_character.h"
+#include "toolkit/typing_limit.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 
@@ -46,17 +48,19 @@ std::string normalisedNumberText(std::string_view text)
 NumericEdit::NumericEdit(QWidget* focusScope, EditOwner* owner, const KeyScheme& scheme,
                          std::string_view acceptedCharacters)
     : KeySchemeEdit(focusScope, owner, scheme), accepted_(acceptedCharacters)
-{}
+{
+    // Pasted and dropped texts keep to the same characters as the keys.
+    limitCharacters(this, accepted_);
+}
 
 bool NumericEdit::filterEditingKey(QKeyEvent* event)
 {
     const int key = event->key();
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
         return refuseAcceptedKey();
-    const QString typed = event->text();
-    if (typed.isEmpty() || !isTypedCharacter(typed.at(0)))
+    if (!typesCharacter(event))
         return false;  // navigation and shortcuts take their course
-    const std::string ansi = gui::fromQt(typed);
+    const std::string ansi = gui::fromQt(event->text());
     if (ansi.size() != 1 || accepted_.find(ansi[0]) == std::string::npos)
         return true;  // not a character of this edit: nothing is entered
     return refuseAcceptedKey();
@@ -105,7 +109,9 @@ bool GradeEdit::NEXTCONTROL()
     }
     if (rt::EmptyText(text))
         return KeySchemeEdit::NEXTCONTROL();
-    if (isNumericDigit(text.front()) || (acceptsNegative_ && value < 0)) {
+    // Only a number as the text shows it is taken: "1.2.3" is none, and is not read as 1.2.
+    const bool number = data::readTypedNumber(text, data::kGradeFormat).has_value();
+    if (number && (isNumericDigit(text.front()) || (acceptsNegative_ && value < 0))) {
         setTEXTVALUE(normalisedNumberText(text));
         return KeySchemeEdit::NEXTCONTROL();
     }

@@ -1,11 +1,13 @@
 #pragma once
-// Edits that take numbers only, with the key scheme of the plain edits:
+// Edits that take numbers only, with the key scheme of the plain edits. Their characters
+// are the only ones that get in, typed or pasted (toolkit/typing_limit.h):
 // - SLENUMERIC (digits, "," and "."; Enter moves and reports, no function keys) and
 //   DWSLENUMERIC (the same on a data window; Enter only moves);
 // - the grade edits WNSLENUMERIC ("-" allowed too, range 0 .. 10 x NRANGE),
 //   DWWNSLENUMERIC and DWWNSLENUMERICVELM (range 0 .. 10). When the focus leaves them
-//   forward they accept an empty text or one that begins with a digit, rewritten as the
-//   number it reads ("07,5" -> "7.5"); anything else beeps and keeps the focus. Enter
+//   forward they accept an empty text or a number that begins with a digit (digits with one
+//   "," or "."), rewritten as that number ("07,5" -> "7.5"); anything else ("1.2.3", ",5")
+//   beeps and keeps the focus. Enter
 //   reports to the owner only after the entry was accepted; the result-entry edit
 //   DWWNSLENUMERICVELM does the same on Tab. The range rule acts only while LWERTNOTE is
 //   set: an out-of-range grade becomes "XRW!!" with the information sound.

@@ -275,10 +275,24 @@ void AUFTEILUNGDLG::forgetLookUpOfAnotherPerson()
     addressName_.clear();
 }
 
+bool AUFTEILUNGDLG::entryLineEmpty() const
+{
+    for (const char* name : {"RPNR", "NAME", "TEILSCHECK", "TEILBAR"})
+        if (!rt::AllTrim(controlText(name)).empty())
+            return false;
+    return true;
+}
+
 void AUFTEILUNGDLG::SPEICHERN()
 {
     if (!list_)
         return;
+    // Every row entered is stored as it is taken: an empty entry line leaves nothing to
+    // store, and the split is done.
+    if (LNEU && entryLineEmpty()) {
+        BEENDEN();
+        return;
+    }
     forgetLookUpOfAnotherPerson();
     fees::SplitShare share{.participant = controlText("RPNR"),
                            .name = controlText("NAME"),

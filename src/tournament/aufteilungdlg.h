@@ -3,7 +3,8 @@
 // list shows the payer's record ("N") and its split rows ("R"); the caption what is still
 // available. The user types a participant's key and name (or takes them from the rider
 // master "G" or the event's riders "L") and the shares of cheque and cash; "&Speichern"
-// (or Enter in "Ant.Bar") stores a split row, "Ä&ndern" changes one, "&Löschen" removes
+// (or Enter in "Ant.Bar") stores a split row (with the entry line empty it ends the split:
+// every row was stored as it was taken), "Ä&ndern" changes one, "&Löschen" removes
 // one with every fee of its participant, "&Gebühren" opens the participant's fee list,
 // "&Prüfung" its competitions, a double-click its remark. With the direct mode ticked the
 // competitions open after every saved row.
@@ -89,6 +90,8 @@ private:
     // once the key or the name shown is no longer that rider's: a new person starts clean.
     void forgetLookUpOfAnotherPerson();
     bool onPayerRow(bool removing);
+    // No key, name or share typed in the entry line.
+    bool entryLineEmpty() const;
     std::uint32_t currentRecord() const;
     // Whether the row the list shows as current is still there (another station may have
     // deleted it since the list read it); else said so, and the list is shown anew.

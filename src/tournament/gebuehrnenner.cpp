@@ -12,6 +12,7 @@
 #include "toolkit/browse_grid.h"
 #include "toolkit/entry_check.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/number_fields.h"
 #include "toolkit/table_access_boxes.h"
 #include "toolkit/sle.h"
 #include "toolkit/typing_limit.h"
@@ -108,6 +109,8 @@ NGEBUEHR::NGEBUEHR(QWidget* owner) : ResourceDialog(kFeeForm, owner, gui::Dialog
 {
     for (const char* name : {"GEBART", "ANZAHL", "GEBDM", "STEUER"})
         controls().replace(name, new toolkit::SLE1(this, nullptr));
+    for (const char* name : {"ANZAHL", "GEBDM", "STEUER"})
+        toolkit::acceptNumbersOnly(control<QLineEdit>(name));
     control("GEBART")->setEnabled(false);
     toolkit::limitTyping(control<QLineEdit>("ANZAHL"), 2);
     toolkit::limitTyping(control<QLineEdit>("STEUER"), 6);
@@ -153,9 +156,10 @@ void NGEBUEHR::SETBUCHTEXT()
 
 void NGEBUEHR::EDITCHANGE()
 {
-    const rt::Decimal product =
-        fees::amountOf(controlText("ANZAHL")).times(fees::amountOf(controlText("GEBDM")), 2);
-    setControlText("SUMME", product.toString());
+    // The sum of what the two fields show; none while either shows no number.
+    const auto count = data::readTypedNumber(controlText("ANZAHL"), data::kWholeNumberFormat);
+    const auto amount = fees::typedAmount(controlText("GEBDM"));
+    setControlText("SUMME", count && amount ? count->times(*amount, 2).toString() : std::string());
 }
 
 void NGEBUEHR::SPEICHERN()
@@ -165,13 +169,17 @@ void NGEBUEHR::SPEICHERN()
         gui::focusControl(control("GEBART"));
         return;
     }
-    const rt::Decimal count = fees::amountOf(controlText("ANZAHL"));
-    const rt::Decimal amount = fees::amountOf(controlText("GEBDM"));
-    if (auto refused = fees::countRefusal(count)) {
+    const auto count = toolkit::readNumberField(control("ANZAHL"), "Anzahl", data::kWholeNumberFormat);
+    if (!count)
+        return;
+    const auto amount = toolkit::readNumberField(control("GEBDM"), "Betrag");
+    if (!amount)
+        return;
+    if (auto refused = fees::countRefusal(*count)) {
         showRefusal(*refused, *this);
         return;
     }
-    if (amount.isZero() &&
+    if (amount->isZero() &&
         !toolkit::QUESTBOXNR("Der Geldbetrag fehlt. Soll die Buchung geb\xFChrenfrei erfolgen ?", "", 1020)) {
         gui::focusControl(control("GEBDM"));
         return;
@@ -194,8 +202,8 @@ void NGEBUEHR::SPEICHERN()
         }
         CBUCHTEXT = controlText("GEBART");
     }
-    NANZAHL = count;
-    NDM = amount;
+    NANZAHL = *count;
+    NDM = *amount;
     CRESDAT4 = *taxField;
     CRESDAT3 = kind;
     CBEMERKUNG = controlText("BEMERKUNG");

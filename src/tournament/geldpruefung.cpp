@@ -72,8 +72,11 @@ void GELDPRUEFUNG::SETDATA()
     showRows();
     grid()->setSource(source_.get(), columns_);
     connect(grid(), &gui::DataGrid::cellDoubleClicked, this, [this](int, int) { EDIT(); });
-    for (const char* name : {"TEILSCHECK", "TEILBAR"})
+    // A competition number and a number of start places: whole numbers of two digits.
+    for (const char* name : {"TEILSCHECK", "TEILBAR"}) {
         toolkit::limitTyping(edit(name), 2);
+        toolkit::limitCharacters(edit(name), toolkit::kDigitCharacters);
+    }
     setChanging(false, false);
     setControlText("TEILTEXT", toolkit::GETCAPTIONTEXT("PrfNr.", 1227));
     setControlText("BARTEXT", toolkit::GETCAPTIONTEXT("Anz.Startpl.", 1228));

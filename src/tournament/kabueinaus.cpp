@@ -9,6 +9,7 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/number_fields.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_prints.h"
 #include "tournament/fee_progress.h"
@@ -74,6 +75,7 @@ const gui::MethodTable<KABUEINAUS>& KABUEINAUS::methods()
 KABUEINAUS::KABUEINAUS(FeeCaptureHost& host, QWidget* owner)
     : ResourceDialog(kKabueinausForm, owner, gui::DialogMode::Modal), host_(host)
 {
+    toolkit::acceptNumbersOnly(control<QLineEdit>("BETRAG"));
     POSTINIT();
     auto* texts = control<QComboBox>("BUCHART");
     connect(texts, &QComboBox::activated, this, [this](int index) { LISTBOXSELECT(index); });
@@ -97,7 +99,7 @@ void KABUEINAUS::SETDATA(const std::string& amount, const rt::Date& date, const 
     CRPNR = participantKey;
     CKABUNUM = cashBookNumber;
     CKTOCLASS = accountClass;
-    if (fees::amountOf(amount).sign() > 0)
+    if (fees::typedAmount(amount).value_or(rt::Decimal()).sign() > 0)
         setControlText("BETRAG", amount);
     if (!date.empty())
         control<QDateEdit>("DATUM")->setDate(QDate(date.year(), date.month(), date.day()));
@@ -143,15 +145,17 @@ void KABUEINAUS::SPEICHERN()
         gui::focusControl(control("BUCHART"));
         return;
     }
-    std::string amount = controlText("BETRAG");
-    std::replace(amount.begin(), amount.end(), ',', '.');
-    setControlText("BETRAG", amount);
+    // The amount as the field shows it, or the field is named.
+    const std::optional<rt::Decimal> amount = toolkit::readNumberField(control("BETRAG"), "Betrag");
+    if (!amount)
+        return;
+    setControlText("BETRAG", fees::normalisedAmount(controlText("BETRAG")));
     const QDate day = control<QDateEdit>("DATUM")->date();
     const bool expense = control<QRadioButton>("AUSGABE")->isChecked();
     CAUSEIN = std::string(1, expense ? 'A' : 'E');
 
     fees::CashEntry entry;
-    entry.amount = fees::amountOf(amount);
+    entry.amount = *amount;
     entry.expense = expense;
     entry.text = text;
     entry.cashBookNumber = CKABUNUM;

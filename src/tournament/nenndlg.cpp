@@ -10,6 +10,7 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/sle_numeric.h"
 #include "tournament/auswahl.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fee_table_access.h"
@@ -142,7 +143,7 @@ constexpr gui::ControlSpec kNenndlgControls[] = {
     {.id = 146, .kind = ControlKind::PushButton, .name = "PROZX", .caption = "&x", .x = 92, .y = 266,
      .width = 12, .height = 12, .style = style::Hidden},
     {.id = 148, .kind = ControlKind::PushButton, .name = "HILFE", .caption = "?", .x = 110, .y = 266,
-     .width = 16, .height = 16},
+     .width = 16, .height = 16, .image = "ICO_QUESTION"},
     {.id = 132, .kind = ControlKind::PushButton, .name = "NENNERGEBUEHREN", .caption = "Direkte &Geb\xFChren",
      .x = 132, .y = 266, .width = 70, .height = 16, .style = style::HyperLabelTip,
      .description = "Nennerbezogene Geb\xFChren wie Boxen/St\xE4nder -Keine Einzelabrechng."},
@@ -182,6 +183,8 @@ constexpr EditLength kEditLengths[] = {
     {"IBAN", 60}, {"BIC", 60},  {"BANKKONTO", 60}, {"BLZ", 16}, {"BANKORT", 35}, {"BANK", 25},
 };
 
+constexpr std::string_view kAmountEdits[] = {"BAR", "SCHECK", "EURO"};
+
 constexpr std::string_view kTaxButtons[] = {"KEINESTEUER", "INLAND", "AUSLAND"};
 
 const gui::MethodTable<NENNDLG>& nenndlgMethods()
@@ -219,6 +222,9 @@ NENNDLG::NENNDLG(QWidget* owner, FeeCaptureHost& host, bool preCapture, std::str
     : gui::ResourceDialog(nennDlgForm(), owner, gui::DialogMode::Modal), host_(host), preCapture_(preCapture),
       ownerCompetitions_(std::move(ownerCompetitions)), ownerCompetitionsRecord_(ownerCompetitionsRecord)
 {
+    // The amount fields take digits, "," and "." only, typed or pasted.
+    for (std::string_view amount : kAmountEdits)
+        controls().replace(amount, new toolkit::SLENUMERIC(this));
     for (const EditLength& edit : kEditLengths)
         if (auto* line = control<QLineEdit>(edit.name))
             line->setMaxLength(edit.length);
@@ -372,7 +378,8 @@ void NENNDLG::READDATA()
 void NENNDLG::secondCurrencyChanged()
 {
     const std::string typed = controlText("EURO");
-    if (rt::Decimal::leadingNumber(typed).sign() <= 0)
+    const std::optional<rt::Decimal> amount = fees::typedAmount(typed);
+    if (!amount || amount->sign() <= 0)
         return;
     if (auto converted = fees::convertSecondCurrency(typed, euroFactor_))
         setControlText("SCHECK", rt::AllTrim(fees::amountText(*converted, 10)));
@@ -430,7 +437,7 @@ bool NENNDLG::store()
         .chequeNumber = entry.chequeNumber,
         .cash = entry.cash,
         .cheque = entry.cheque,
-        .secondCurrency = fees::BETRAGNORMIEREN(entry.secondCurrency),
+        .secondCurrency = entry.secondCurrency,
         .remark = controlText("BEMERKUNG"),
         .assignment = CPRUEFUNG,
         .places = CPFANZ,

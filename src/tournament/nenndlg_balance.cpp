@@ -14,15 +14,16 @@ namespace velm::tournament {
 namespace {
 
 // The caption shows a balance only in a pre-capture data set ("000000000" included) and for
-// a typed key; the amount edits are normalised first, as a save would store them. The
-// tables of the account rule, or none.
+// a typed key; the amount edits are normalised first, as a save would store them (a text
+// that is no amount stays as typed and counts nothing). The tables of the account rule, or
+// none.
 std::unique_ptr<fees::EventAccounts> accountsFor(NENNDLG& dialog, FeeCaptureHost& host)
 {
     const data::DataHost& tables = host.dataHost();
     if (!fees::eventValueIsZero(tables.CVANUMMER()) || rt::AllTrim(dialog.controlText("RPNR")).empty())
         return nullptr;
     for (std::string_view amount : {"BAR", "EURO", "SCHECK"})
-        dialog.setControlText(amount, fees::BETRAGNORMIEREN(dialog.controlText(amount)));
+        dialog.setControlText(amount, fees::normalisedAmount(dialog.controlText(amount)));
     auto accounts = fees::EventAccounts::open(tables, host.competitionTableWait());
     // The caption is a hint: tables that cannot be opened say so where they are used.
     return accounts ? std::move(*accounts) : nullptr;
@@ -30,7 +31,10 @@ std::unique_ptr<fees::EventAccounts> accountsFor(NENNDLG& dialog, FeeCaptureHost
 
 rt::Decimal typedPayment(const NENNDLG& dialog)
 {
-    return fees::amountOf(dialog.controlText("SCHECK")) + fees::amountOf(dialog.controlText("BAR"));
+    const auto amount = [&](std::string_view field) {
+        return fees::typedAmount(dialog.controlText(field)).value_or(rt::Decimal());
+    };
+    return amount("SCHECK") + amount("BAR");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/runtime/strings.h"
 #include "toolkit/info_dialogs.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/number_fields.h"
 #include "tournament/fee_capture_host.h"
 #include "tournament/fees/free_texts.h"
 #include "tournament/fees/settlements.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QLineEdit>
 
 namespace velm::tournament {
 namespace {
@@ -47,7 +49,7 @@ const gui::ControlSpec kSettlementOptionsDialogControls[] = {
     {.id = 117, .kind = ControlKind::FixedText, .name = "GEBUEHRTEXT", .caption = "Geb\xFChr vorher anlegen", .x = 200, .y = 76, .width = 215, .height = 30, .font = kBold, .style = style::Hidden, .textColour = gui::Rgb{255, 0, 0}, .background = gui::Rgb{255, 255, 128}},
     {.id = 118, .kind = ControlKind::FixedText, .name = "BG01", .x = 126, .y = 78, .width = 60, .height = 10, .style = style::RightAligned, .background = gui::Rgb{255, 255, 255}},
     {.id = 119, .kind = ControlKind::FixedText, .name = "BG02", .x = 126, .y = 94, .width = 60, .height = 10, .style = style::RightAligned, .background = gui::Rgb{255, 255, 255}},
-    {.id = 120, .kind = ControlKind::PushButton, .name = "HILFE", .caption = "?", .x = 12, .y = 160, .width = 20, .height = 15},
+    {.id = 120, .kind = ControlKind::PushButton, .name = "HILFE", .caption = "?", .x = 12, .y = 160, .width = 20, .height = 15, .image = "BMP_QUESTION"},
     {.id = 121, .kind = ControlKind::PushButton, .name = "TEXT1", .caption = "Te&xt zu BG01", .tooltip = "Erg\xE4nzender Text, wenn BG01 vorhanden (ggf. Mahntext)", .x = 12, .y = 124, .width = 70, .height = 14},
     {.id = 122, .kind = ControlKind::PushButton, .name = "TEXT2", .caption = "Text &zu BG02", .tooltip = "Erg\xE4nzender Text, wenn BG02 vorhanden (ggf. Mahntext 2)", .x = 100, .y = 124, .width = 70, .height = 14},
     {.id = 123, .kind = ControlKind::GroupBox, .name = "GROUPBOX4", .caption = "Freitext (vor den Texten BG01/02)", .x = 6, .y = 112, .width = 416, .height = 32, .font = kBold},
@@ -106,6 +108,8 @@ TEGELD::TEGELD(QWidget* owner, FeeCaptureHost& host) : _TEGELD(owner), host_(hos
     setCaption(kSettlementOptionsDialogForm.caption);
     if (auto* range = control<QAbstractButton>("AUSWAHL"))
         connect(range, &QAbstractButton::toggled, this, [this] { showRange(); });
+    for (std::string_view amount : {"BETRAG", "BETRAG1"})
+        toolkit::acceptNumbersOnly(control<QLineEdit>(amount));
     POSTINIT();
 }
 
@@ -204,6 +208,10 @@ void TEGELD::enableButtons(bool enabled)
 
 void TEGELD::OK()
 {
+    // The thresholds as their fields show them; a text that is no amount is named.
+    if (!toolkit::readNumberField(control("BETRAG"), "Ab Sollbetrag") ||
+        !toolkit::readNumberField(control("BETRAG1"), "Ab Guthaben"))
+        return;
     const bool first = ticked("BGEBUEHR1");
     const bool second = ticked("BGEBUEHR2");
     if (first && NBG1.isZero()) {
@@ -236,8 +244,8 @@ void TEGELD::OK()
         CVON = controlText("VON");
         CBIS = controlText("BIS");
     }
-    criteria = {.NSOLL = fees::thresholdOf(controlText("BETRAG")),
-                .NGUT = fees::thresholdOf(controlText("BETRAG1")),
+    criteria = {.NSOLL = *fees::thresholdOf(controlText("BETRAG")),
+                .NGUT = *fees::thresholdOf(controlText("BETRAG1")),
                 .firstFee = first,
                 .secondFee = second};
 

@@ -1,12 +1,15 @@
 // The right-aligned edit: numeric editing, date keys and commands, and the zero-padded text.
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <string>
 #include <vector>
 
 #include "controls/right_sle.h"
 #include "platform/gui/gui_test_app.h"
+#include "support/box_recorder.h"
 #include "platform/runtime/date.h"
 #include "toolkit/edit_owner.h"
 
@@ -142,6 +145,31 @@ TEST_F(RightSleTest, NumericKeysRebuildTheRightAlignedNumber)
     send(edit, typed('-'));
     send(edit, typed('5'));
     EXPECT_EQ(std::get<double>(edit.VALUE()), -5);
+}
+
+// What reaches a numeric field past its keys (a paste, a drop) is taken only when the text
+// then shows a number, written in the field's format; else it is undone with a message.
+TEST_F(RightSleTest, APasteIsTakenOnlyWhenTheFieldThenShowsANumber)
+{
+    BoxRecorder boxes;
+    struct Case {
+        const char* pasted;
+        int caret;  // -1: over the whole text
+        const char* expected;
+    };
+    for (const Case& c : {Case{"1,234.5", -1, "  1234.50"}, Case{"x1y2,5", -1, "    12.50"},
+                          Case{"12,5", -1, "    12.50"}, Case{"7.5", 0, "    12.50"}, Case{"3", 5, "   132.50"}}) {
+        SCOPED_TRACE(c.pasted);
+        numeric(9, 2, "    12.50", std::max(c.caret, 0), false);
+        if (c.caret < 0)
+            edit.selectAll();
+        boxes.boxes.clear();
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        edit.paste();
+        EXPECT_EQ(edit.TEXTVALUE(), c.expected);
+        EXPECT_EQ(boxes.boxes.size(), std::string(c.expected) == "    12.50" ? 1u : 0u);
+    }
+    EXPECT_EQ(std::get<double>(edit.VALUE()), 132.5);
 }
 
 TEST_F(RightSleTest, FullIntegerPartBeepsAndReadOnlyEditsChangeNothing)

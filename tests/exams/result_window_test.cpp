@@ -1,3 +1,4 @@
+#include "data/typed_number.h"
 #include "data/ve.h"
 #include "persons/date_picker.h"
 #include "persons/participant_dialog.h"
@@ -164,6 +165,9 @@ TEST_P(SaveCases, SavingWritesTheGradesThePassFlagAndTheLicenceFlag)
 
 const std::string kNotPassedQuestion(exams::kAskNotPassedText);
 const std::string kTickRefused(exams::kTickRefusedText);
+const std::string kSecondPointRefused =
+    data::notANumberText("Position 1 (" + kBasisLabels[0] + ")", "7.5.1", data::kGradeFormat) +
+    "\r\nEs wurde nichts gespeichert.";
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveCases,
                          ::testing::Values(SaveCase{.name = "PassedWithAverage",
@@ -173,12 +177,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveCases,
                                                     .grades = {"7,5", "8", "6"},
                                                     .fields = {"7.5", "8", "6", "7.2"},
                                                     .passed = true},
-                                           SaveCase{.name = "SecondPointKeptAsTyped",
+                                           // "7.5.1" shows no grade: named, not read as 7.51.
+                                           SaveCase{.name = "ASecondPointIsNoGrade",
                                                     .badgeType = "0000000101",
                                                     .sequence = "BASIS",
                                                     .labels = kBasisLabels,
                                                     .grades = {"7.5.1", "4", "6"},
-                                                    .fields = {"7.5.1", "4", "6"}},
+                                                    .boxTexts = {kSecondPointRefused},
+                                                    .written = false,
+                                                    .fields = {"", "", ""}},
                                            SaveCase{.name = "ItemStoredFromItsBox",
                                                     .badgeType = "0000000104",
                                                     .sequence = "B19",

@@ -262,7 +262,8 @@ inline void expectLetters(const QWidget& window, Letters letters, const QMenuBar
 // opens and its letters, and walks its Tab order both ways: every control that takes Tab is
 // met once, in reading order, Shift+Tab goes the same way back, and where `order` is given
 // the walk is exactly that. `shown` is hidden again when `closeAfter`. A main window
-// `shown` lends its menu bar to the letter check: Alt with a letter reaches its menus too.
+// `shown` (or the window itself, when it is one) lends its menu bar to the letter check:
+// Alt with a letter reaches its menus too, so no caption may mark a letter a menu marks.
 inline void expectFocusChain(QWidget& window, std::string_view firstField, const std::vector<std::string_view>& order = {},
                              QWidget* shown = nullptr, bool closeAfter = true, Letters letters = Letters::Unique)
 {
@@ -276,8 +277,10 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
     const std::string first =
         focus && window.isAncestorOf(focus) ? chainControl(controlOf(focus, &window), &window).name : "(no control)";
     EXPECT_EQ(first, firstField) << "the control focused when the window opens";
-    const auto* main = qobject_cast<const QMainWindow*>(shown);
-    expectLetters(window, letters, main && main != &window ? main->menuBar() : nullptr);
+    // Alt with a letter reaches the menus of the bar the window shows under: the bar of the
+    // main window it shows in, or its own when it is a main window.
+    const auto* main = qobject_cast<const QMainWindow*>(shown ? shown : &window);
+    expectLetters(window, letters, main ? main->menuBar() : nullptr);
     expectNoInternalNames(window);
 
     const std::vector<ChainControl> forward = walkFocusChain(&window);

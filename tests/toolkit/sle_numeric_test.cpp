@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <QClipboard>
+#include <functional>
 #include <memory>
 
+#include "support/box_recorder.h"
 #include "toolkit/edit_test_support.h"
 #include "toolkit/sle_numeric.h"
 
@@ -72,7 +75,7 @@ TEST_F(NumericEditTest, GradeEditAcceptsItsEntryAsANumberBeforeReportingIt)
     };
     const Case cases[] = {
         {"07,5", "7.5", true}, {"7,50", "7.50", true}, {"07", "7", true},      {"10", "10", true},
-        {"", "", true},        {",5", ",5", false},    {"1.2.3", "1.2", true},
+        {"", "", true},        {",5", ",5", false},    {"1.2.3", "1.2.3", false},  {"7,5,", "7,5,", false},
     };
     for (const Case& c : cases) {
         auto* edit = build<toolkit::DWWNSLENUMERICVELM>();
@@ -104,6 +107,34 @@ TEST_F(NumericEditTest, PastedTextThatIsNoNumberIsRefusedWithABeep)
     EXPECT_TRUE(owner->calls.empty());
     EXPECT_EQ(beeps.sounds.size(), 1u);
     EXPECT_EQ(QApplication::focusWidget(), edit);
+}
+
+// A paste keeps to the edit's characters as the keys do: it is refused whole with the
+// message when it holds another, never taken in part.
+TEST_F(NumericEditTest, APasteKeepsToTheEditsCharacters)
+{
+    struct Case {
+        const char* edit;
+        std::function<toolkit::NumericEdit*()> build;
+        const char* pasted;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"SLENUMERIC", [this] { return build<toolkit::SLENUMERIC>(); }, "x1y2,5", ""},
+        {"SLENUMERIC", [this] { return build<toolkit::SLENUMERIC>(); }, "-2", ""},
+        {"SLENUMERIC", [this] { return build<toolkit::SLENUMERIC>(); }, "1.234,5", "1.234,5"},
+        {"DWWNSLENUMERICVELM", [this] { return build<toolkit::DWWNSLENUMERICVELM>(); }, "7,5 ", ""},
+        {"WNSLENUMERIC", [this] { return build<toolkit::WNSLENUMERIC>(); }, "-2", "-2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.edit) + " " + c.pasted);
+        toolkit::NumericEdit* edit = c.build();
+        BoxRecorder boxes;
+        QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+        pressKey(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->TEXTVALUE(), c.text);
+        EXPECT_EQ(boxes.boxes.size(), std::string(c.text).empty() ? 1u : 0u);
+    }
 }
 
 TEST_F(NumericEditTest, TabInTheGradeEditChecksReportsAndEndsOnTheNextControl)

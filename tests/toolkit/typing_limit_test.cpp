@@ -1,6 +1,7 @@
 // The typing limit of the edits: what the user types, pastes or drops never makes the text
 // longer than the limit; a pasted text that does not fit is refused whole with a message;
-// a longer text the program shows stays whole and can only be shortened.
+// a longer text the program shows stays whole and can only be shortened. The character
+// limit lets only the edit's characters in, typed or pasted.
 
 #include "toolkit/typing_limit.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <QClipboard>
 #include <QDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <functional>
 #include <memory>
@@ -114,8 +116,8 @@ TEST_F(TypingLimit, APasteOneCharacterTooLongGetsTheMessageAndATypedKeyNone)
         const char* pasted;
     } cases[] = {
         {"1234567890", 0, 10, "12345678901"},  // all selected, one more pasted
-        {"1234567890", 0, 1, "XY"},            // one character replaced by two
-        {"123456789", 9, 0, "XY"},             // at the end, one place left
+        {"1234567890", 0, 1, "98"},            // one character replaced by two
+        {"123456789", 9, 0, "98"},             // at the end, one place left
     };
     for (const auto& make : kEdits) {
         for (const Case& c : cases) {
@@ -138,6 +140,55 @@ TEST_F(TypingLimit, APasteOneCharacterTooLongGetsTheMessageAndATypedKeyNone)
             delete edit;
         }
     }
+}
+
+// An edit limited to the characters of numbers: a typed key of another character enters
+// nothing, a pasted or composed text that holds one is refused whole with the message (no
+// number is made of its digits), one of its characters only goes in where the caret is; a
+// text the program sets is not filtered. With a length limit as well, each says its own.
+TEST_F(TypingLimit, OnlyTheEditsCharactersGetInTypedPastedOrDropped)
+{
+    for (const auto& make : kEdits) {
+        QLineEdit* edit = make(form.get());
+        toolkit::limitCharacters(edit, toolkit::kNumberCharacters);
+        edit->setFocus();
+        type(edit, QStringLiteral("12,5ab-c9"));
+        EXPECT_EQ(edit->text(), QStringLiteral("12,59"));
+        BoxRecorder boxes;
+        edit->setCursorPosition(2);
+        paste(edit, QStringLiteral("x1y2,5"));
+        EXPECT_EQ(edit->text(), QStringLiteral("12,59"));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].text, toolkit::foreignPasteText(toolkit::kNumberCharacters));
+        EXPECT_EQ(boxes.boxes[0].text,
+                  "Der eingef\xFCgte Text enth\xE4lt Zeichen, die dieses Feld nicht aufnimmt: es nimmt nur "
+                  "Ziffern, \",\" und \".\" auf. Der Text wurde nicht \xFC" "bernommen.");
+        paste(edit, QStringLiteral("0.3"));
+        EXPECT_EQ(edit->text(), QStringLiteral("120.3,59"));
+        // A text from an input method (an on-screen keyboard) is held to the same characters.
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("7 kg"));
+        QApplication::sendEvent(edit, &composed);
+        EXPECT_EQ(edit->text(), QStringLiteral("120.3,59"));
+        EXPECT_EQ(boxes.boxes.size(), 2u);
+        edit->setText(QStringLiteral("XRW!!"));
+        EXPECT_EQ(edit->text(), QStringLiteral("XRW!!"));
+        delete edit;
+    }
+
+    // Both limits: a paste too long and of other characters is refused for its characters.
+    auto* edit = new QLineEdit(form.get());
+    toolkit::limitTyping(edit, 4);
+    toolkit::limitCharacters(edit, toolkit::kDigitCharacters);
+    edit->setFocus();
+    BoxRecorder boxes;
+    paste(edit, QStringLiteral("12,50"));
+    paste(edit, QStringLiteral("12345"));
+    type(edit, QStringLiteral("1,2345"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1234"));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, toolkit::foreignPasteText(toolkit::kDigitCharacters));
+    EXPECT_EQ(boxes.boxes[1].text, toolkit::tooLongPasteText(4));
 }
 
 TEST_F(TypingLimit, ALongerTextOfTheProgramStaysWholeAndCanOnlyBeShortened)

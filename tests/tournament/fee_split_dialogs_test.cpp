@@ -13,6 +13,7 @@
 #include "tournament/settlement_options_dialog.h"
 
 #include "data/text_helpers.h"
+#include "data/typed_number.h"
 #include "data/tournament/scrambled_fields.h"
 #include "data/tournament/table_creation.h"
 #include "data/tournament/tournament_table.h"
@@ -28,14 +29,18 @@
 #include "support/temp_folders.h"
 #include "toolkit/browse_grid.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/typing_limit.h"
 #include "platform/dbserver/table_files.h"
 #include "tournament/chosen_records.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/fees/amount_text.h"
 #include "tournament/fees/fee_table_preparation.h"
 #include "tournament/fees/server_steps.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -43,6 +48,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace velm::tournament {
 namespace {
@@ -170,6 +176,14 @@ protected:
         auto rows = fees::visibleRecords(*payments);
         payments->clearScope();
         return rows;
+    }
+
+    // Shown as the active window, where the keys and the focus go.
+    static void showActive(QWidget& dialog)
+    {
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
 
     std::unique_ptr<SplitHost> host;
@@ -405,6 +419,139 @@ TEST_F(FeeSplitDialogs, RefusedSharesAndThePayersOwnRecordWriteNothing)
     }
     EXPECT_EQ(splitRows().size(), 1u);
     EXPECT_TRUE(dialog.LNEU);
+}
+
+// After a row was taken with Enter, "Speichern" with the entry line empty has nothing left
+// to store and nothing to refuse: the split is done and closes.
+TEST_F(FeeSplitDialogs, SavingWithAnEmptyEntryLineEndsTheSplit)
+{
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    dialog.show();
+    typeShare(dialog, "F300001", "Reiter Eins", "10,01", "20,02");
+    ASSERT_EQ(splitRows().size(), 2u) << texts(boxes.boxes);
+    ASSERT_TRUE(dialog.isVisible());
+    QTest::mouseClick(dialog.control("SPEICHERN"), Qt::LeftButton);
+    EXPECT_TRUE(boxes.boxes.empty()) << texts(boxes.boxes);
+    EXPECT_FALSE(dialog.isVisible());
+    const auto rows = splitRows();
+    ASSERT_EQ(rows.size(), 2u);
+    payments->GOTO(rows[1]);
+    EXPECT_EQ(dbs::getDecimal(*payments, "SCHECK")->toString(), "10.01");
+    EXPECT_EQ(dbs::getDecimal(*payments, "BAR")->toString(), "20.02");
+}
+
+// Every numeric field of the fee capture takes only its characters, by keys or paste: a typed
+// letter or "-" enters nothing, a pasted text with one is refused whole with the message.
+TEST_F(FeeSplitDialogs, EveryNumericFieldTakesOnlyItsCharactersTypedOrPasted)
+{
+    CompetitionExchange exchange{std::string(396, ' '), "0", "Muster"};
+    const struct Window {
+        const char* name;
+        std::function<std::unique_ptr<gui::ResourceDialog>()> open;
+        std::vector<const char*> fields;
+        std::string_view accepted;
+    } windows[] = {
+        {"NENNDLG", [&] { return std::make_unique<NENNDLG>(nullptr, *host, false); }, {"BAR", "SCHECK", "EURO"},
+         toolkit::kNumberCharacters},
+        {"AUFTEILUNGDLG",
+         [&] {
+             auto split = std::make_unique<AUFTEILUNGDLG>(nullptr, *host, *payments);
+             split->SETDATAAUFTEILUNG();
+             return split;
+         },
+         {"TEILSCHECK", "TEILBAR"}, toolkit::kNumberCharacters},
+        {"NGEBUEHR", [&] { return std::make_unique<NGEBUEHR>(nullptr); }, {"ANZAHL", "GEBDM", "STEUER"},
+         toolkit::kNumberCharacters},
+        {"KABUEINAUS", [&] { return std::make_unique<KABUEINAUS>(*host); }, {"BETRAG"}, toolkit::kNumberCharacters},
+        {"TEGELD", [&] { return std::make_unique<TEGELD>(nullptr, *host); }, {"BETRAG", "BETRAG1"},
+         toolkit::kNumberCharacters},
+        {"GELDPRUEFUNG",
+         [&] {
+             auto competitions = std::make_unique<GELDPRUEFUNG>(nullptr, exchange);
+             competitions->SETDATA();
+             return competitions;
+         },
+         {"TEILSCHECK", "TEILBAR"}, toolkit::kDigitCharacters},
+    };
+    for (const Window& window : windows) {
+        const std::unique_ptr<gui::ResourceDialog> dialog = window.open();
+        showActive(*dialog);
+        for (const char* name : window.fields) {
+            SCOPED_TRACE(std::string(window.name) + " " + name);
+            auto* field = dialog->control<QLineEdit>(name);
+            ASSERT_NE(field, nullptr);
+            field->clear();
+            field->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(field, QStringLiteral("a-9b,c"));  // two places fit every field
+            const QString typed = window.accepted == toolkit::kDigitCharacters ? QStringLiteral("9")
+                                                                               : QStringLiteral("9,");
+            EXPECT_EQ(field->text(), typed);
+            velm::test::BoxRecorder boxes;
+            QApplication::clipboard()->setText(QStringLiteral("x1y2,5"));
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(field->text(), typed);
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].text, toolkit::foreignPasteText(window.accepted));
+            field->clear();
+            QApplication::clipboard()->setText(QStringLiteral("12"));
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(field->text(), QStringLiteral("12"));
+            EXPECT_EQ(boxes.boxes.size(), 1u);
+        }
+        dialog->hide();
+    }
+}
+
+// A numeric field whose text shows no number of its kind is refused by its name when its
+// dialog acts, the focus goes to it, and nothing is stored or handed on.
+TEST_F(FeeSplitDialogs, AFieldThatShowsNoNumberIsRefusedByNameAndNothingIsStored)
+{
+    velm::test::BoxRecorder boxes;
+    const auto expectRefused = [&](gui::ResourceDialog& dialog, const char* field, const std::string& text) {
+        ASSERT_EQ(boxes.boxes.size(), 1u) << texts(boxes.boxes);
+        EXPECT_EQ(boxes.boxes[0].text, text);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.control(field));
+        EXPECT_NE(dialog.dialogResult(), 1);
+        boxes.boxes.clear();
+    };
+    {
+        AUFTEILUNGDLG split(nullptr, *host, *payments);
+        split.SETDATAAUFTEILUNG();
+        showActive(split);
+        typeShare(split, "1111111", "Reiter Eins", "10", "12,5,3");
+        expectRefused(split, "TEILBAR", fees::notAnAmountText("Ant.Bar", "12,5,3"));
+        EXPECT_EQ(splitRows().size(), 1u);
+    }
+    for (const auto& [field, typed, text] :
+         {std::tuple{"ANZAHL", "2,5", data::notANumberText("Anzahl", "2,5", data::kWholeNumberFormat)},
+          std::tuple{"GEBDM", "12,5,3", data::notANumberText("Betrag", "12,5,3")},
+          std::tuple{"STEUER", "1.2,5", fees::notAnAmountText("Indiv.Steuer", "1.2,5")}}) {
+        NGEBUEHR fee(nullptr);
+        fee.SETDATA("Box", "1", "10", "L", "", "");
+        showActive(fee);
+        fee.setControlText(field, typed);
+        fee.SPEICHERN();
+        expectRefused(fee, field, text);
+    }
+    {
+        const std::uint32_t before = payments->LASTREC();
+        KABUEINAUS cash(*host);
+        showActive(cash);
+        cash.control<QComboBox>("BUCHART")->setEditText(QStringLiteral("Bareinnahme"));
+        cash.setControlText("BETRAG", "1.2,5");
+        cash.SPEICHERN();
+        expectRefused(cash, "BETRAG", fees::notAnAmountText("Betrag", "1.2,5"));
+        EXPECT_EQ(payments->LASTREC(), before);
+    }
+    {
+        TEGELD options(nullptr, *host);
+        showActive(options);
+        options.setControlText("BETRAG1", "5,0,0");
+        options.OK();
+        expectRefused(options, "BETRAG1", fees::notAnAmountText("Ab Guthaben", "5,0,0"));
+    }
 }
 
 // The split's title names the money left to split once its payments are read; a payments

@@ -13,14 +13,17 @@
 #include "platform/dbserver/decimal_field.h"
 #include "platform/gui/data_grid.h"
 #include "platform/gui/gui_test_app.h"
+#include "platform/gui/images.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "support/box_recorder.h"
 #include "support/temp_folders.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/typing_limit.h"
 #include "tournament/auswahl.h"
 #include "tournament/fee_capture_host.h"
+#include "tournament/fees/amount_text.h"
 #include "tournament/fees/banks.h"
 #include "tournament/fees/fee_table_preparation.h"
 #include "tournament/fees/rider_tax.h"
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <fstream>
@@ -89,6 +93,76 @@ TEST_F(PaymentDialog, ARefusedPaymentWritesNothing)
         boxes.boxes.clear();
     }
     EXPECT_EQ(payments->LASTREC(), 0u);
+}
+
+// The amount fields take digits, "," and "." only, by keys or paste. What the user typed is
+// stored as exactly the number the field shows, and only once it shows one: a text that
+// shows none is refused by name of the field and stays as typed, and nothing is stored.
+TEST_F(PaymentDialog, AnAmountIsStoredAsExactlyTheNumberItsFieldShows)
+{
+    NENNDLG dialog(nullptr, host, false);
+    dialog.READDATANEU();
+    show(dialog);
+    typeKeys(dialog, "NAME", "Muster");
+    typeKeys(dialog, "BAR", "12,5");
+    typeKeys(dialog, "BAR", "ab-c9");
+    EXPECT_EQ(dialog.controlText("BAR"), "12,59");
+    QApplication::clipboard()->setText(QStringLiteral("x1y2,5"));
+    for (const char* field : {"EURO", "BAR"}) {
+        dialog.control(field)->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(dialog.control(field), Qt::Key_V, Qt::ControlModifier);
+    }
+    EXPECT_EQ(dialog.controlText("EURO"), "");
+    EXPECT_EQ(dialog.controlText("BAR"), "12,59");
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, toolkit::foreignPasteText(toolkit::kNumberCharacters));
+    boxes.boxes.clear();
+
+    // Refused for the missing IBAN: the cash field shows its amount normalised.
+    typeKeys(dialog, "SCHECK", "20");
+    QTest::mouseClick(dialog.control("SPEICHERN"), Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text.substr(0, 42), "Bei einem Scheckeingang/Lastschrifteinzug ");
+    EXPECT_EQ(dialog.controlText("BAR"), "12.59");
+    boxes.boxes.clear();
+
+    // A text of the field's characters that shows no number: named, kept, nothing stored.
+    dialog.control<QLineEdit>("SCHECK")->clear();
+    dialog.control<QLineEdit>("BAR")->clear();
+    typeKeys(dialog, "BAR", "12,5,3");
+    QTest::mouseClick(dialog.control("SPEICHERN"), Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, fees::notAnAmountText("Bareingang", "12,5,3"));
+    EXPECT_EQ(dialog.controlText("BAR"), "12,5,3");
+    EXPECT_EQ(QApplication::focusWidget(), dialog.control("BAR"));
+    EXPECT_EQ(payments->LASTREC(), 0u);
+    boxes.boxes.clear();
+
+    dialog.control<QLineEdit>("BAR")->clear();
+    typeKeys(dialog, "BAR", "12,50");
+    QTest::mouseClick(dialog.control("SPEICHERN"), Qt::LeftButton);
+    ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text;
+    ASSERT_EQ(payments->LASTREC(), 1u);
+    payments->GOTO(1);
+    EXPECT_EQ(dbs::getDecimal(*payments, "BAR")->toString(), "12.50");
+}
+
+// The German decimal comma and the point, with or without thousands, store the amount shown.
+TEST_F(PaymentDialog, EveryWayOfTypingAnAmountStoresItsValue)
+{
+    for (const auto& [typed, stored] : {std::pair{"12,5", "12.50"}, std::pair{"12,50", "12.50"},
+                                        std::pair{"12.50", "12.50"}, std::pair{"1.234,50", "1234.50"},
+                                        std::pair{"2.500", "2.50"}}) {
+        NENNDLG dialog(nullptr, host, false);
+        dialog.READDATANEU();
+        show(dialog);
+        typeKeys(dialog, "NAME", "Muster");
+        typeKeys(dialog, "BAR", typed);
+        dialog.SPEICHERN();
+        ASSERT_TRUE(boxes.boxes.empty()) << typed << ": " << boxes.boxes.front().text;
+        payments->GOTO(dialog.NRECNO);
+        EXPECT_EQ(dbs::getDecimal(*payments, "BAR")->toString(), stored) << typed;
+    }
 }
 
 TEST_F(PaymentDialog, AChangeHoldsTheLockAndMovesTheSplitsToAChangedKey)
@@ -462,6 +536,11 @@ TEST_F(PaymentDialog, HelpOpensThePaymentHelpOfTheProgramFolderAndTheHiddenButto
     dialog.NRECNO = addPayment("V000001", "V000001", "N");
     dialog.READDATA();
     show(dialog);
+
+    // The help button shows the question icon, not a "?".
+    auto* help = dialog.control<QAbstractButton>("HILFE");
+    EXPECT_TRUE(help->text().isEmpty()) << help->text().toStdString();
+    EXPECT_EQ(help->icon().pixmap(32).toImage(), gui::findBitmap("ICO_QUESTION").toImage());
 
     // Without the document: a clear message, nothing asked of the host.
     dialog.control<QAbstractButton>("HILFE")->click();

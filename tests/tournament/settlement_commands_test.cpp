@@ -12,6 +12,7 @@
 #include "platform/dbserver/decimal_field.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/gui/gui_test_app.h"
+#include "platform/gui/images.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "print/list_catalogue.h"
@@ -170,6 +171,10 @@ TEST_F(SettlementCommands, TheOptionsRefuseAFeeWithoutAmountAndWarnOfMissingFees
 {
     host->fees["BG02"] = dec("3");
     TEGELD options(nullptr, *host);
+    // Its help button shows the question picture, not a "?".
+    auto* help = options.control<QAbstractButton>("HILFE");
+    EXPECT_TRUE(help->text().isEmpty());
+    EXPECT_EQ(help->icon().pixmap(16).toImage(), gui::findBitmap("BMP_QUESTION").toImage());
     EXPECT_TRUE(options.control("GEBUEHRTEXT")->isVisibleTo(&options));
     EXPECT_NE(options.controlText("GEBUEHRTEXT").find("in BG01 an."), std::string::npos);
     options.control<QAbstractButton>("BGEBUEHR1")->setChecked(true);

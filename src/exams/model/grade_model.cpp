@@ -1,6 +1,7 @@
 #include "exams/model/grade_model.h"
 
 #include "data/grade_text.h"
+#include "data/typed_number.h"
 #include "platform/runtime/strings.h"
 
 #include <algorithm>
@@ -475,11 +476,28 @@ GradeRecord GradeModel::recordToSave()
     return record;
 }
 
+bool isMarker(std::string_view text)
+{
+    return text == kAboveTenMarker || text == kAboveBandMarker;
+}
+
+namespace {
+
+bool unreadableGrade(std::string_view text)
+{
+    // Only what the grade edit lets the user type is judged: digits and separators that show
+    // no number ("7.5.3", ",,") are no grade. A stored text of another kind stays as it is.
+    const bool typed = text.find_first_not_of("0123456789,.- ") == std::string_view::npos;
+    return typed && !data::readTypedNumber(text, data::kGradeFormat);
+}
+
+}  // namespace
+
 int GradeModel::firstInvalidPosition() const
 {
     for (int p = 1; p <= kPositions; ++p) {
         const PositionView& view = position(p);
-        if (view.editShown && (view.text == kAboveTenMarker || view.text == kAboveBandMarker))
+        if (view.editShown && (isMarker(view.text) || unreadableGrade(view.text)))
             return p;
     }
     return 0;

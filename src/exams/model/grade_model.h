@@ -23,6 +23,9 @@ inline constexpr int kPositions = 12;
 inline constexpr std::string_view kAboveTenMarker = "!!XRW!!";
 inline constexpr std::string_view kAboveBandMarker = "!XTV";
 
+// Whether a grade text is one of the markers above.
+bool isMarker(std::string_view text);
+
 // Background of a grade edit, a computed-value text or the compulsory average.
 // None: the control's own background, before anything coloured it.
 enum class Colour { None, Red, Green, Brown };
@@ -154,8 +157,8 @@ public:
     PassTickCheck checkPassTick();
     GradeRecord recordToSave();
     void clearAfterSave();
-    // The first shown grade edit that holds a marker in place of a grade (0 for none):
-    // while there is one, nothing is saved.
+    // The first shown grade edit that holds a marker in place of a grade, or digits and
+    // separators that show no number (0 for none): while there is one, nothing is saved.
     int firstInvalidPosition() const;
 
 private:

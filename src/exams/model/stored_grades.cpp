@@ -1,5 +1,6 @@
 #include "exams/model/stored_grades.h"
 
+#include "data/typed_number.h"
 #include "platform/runtime/strings.h"
 
 namespace velm::exams {
@@ -54,6 +55,11 @@ bool sameGrades(const GradeRecord& a, const GradeRecord& b)
 std::string invalidGradeText(const GradeModel& model, int position)
 {
     const std::string& label = model.position(position).label;
+    const std::string& text = model.position(position).text;
+    if (!isMarker(text))
+        return data::notANumberText("Position " + std::to_string(position) + (label.empty() ? "" : " (" + label + ")"),
+                                    text, data::kGradeFormat) +
+               "\r\nEs wurde nichts gespeichert.";
     return "Die Eingabe bei Position " + std::to_string(position) + (label.empty() ? "" : " (" + label + ")") +
            " ist keine g\xFCltige Note: erlaubt sind Noten bis " + (model.isBandType() ? "6" : "10") +
            ".\r\nBitte korrigieren Sie die Eingabe. Es wurde nichts gespeichert.";

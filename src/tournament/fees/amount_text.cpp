@@ -1,5 +1,7 @@
 #include "tournament/fees/amount_text.h"
 
+#include "data/typed_number.h"
+
 #include <algorithm>
 
 namespace velm::tournament::fees {
@@ -31,9 +33,22 @@ std::string BETRAGNORMIEREN(std::string_view text)
     return kept;
 }
 
-rt::Decimal amountOf(std::string_view typed)
+std::optional<rt::Decimal> typedAmount(std::string_view typed)
 {
-    return rt::Decimal::leadingNumber(BETRAGNORMIEREN(typed));
+    return data::readTypedNumber(typed, data::kAmountFormat);
+}
+
+std::string normalisedAmount(std::string_view typed)
+{
+    if (data::blankNumberText(typed))
+        return {};
+    const std::optional<rt::Decimal> amount = typedAmount(typed);
+    return amount ? amount->toString() : std::string(typed);
+}
+
+std::string notAnAmountText(std::string_view label, std::string_view typed)
+{
+    return data::notANumberText(label, typed, data::kAmountFormat);
 }
 
 std::string amountText(const rt::Decimal& amount, int width)

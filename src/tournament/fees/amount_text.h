@@ -4,6 +4,7 @@
 
 #include "platform/runtime/decimal.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,18 @@ namespace velm::tournament::fees {
 // "1.234" stays as it is (a single separator is always the decimal point).
 std::string BETRAGNORMIEREN(std::string_view text);
 
-// The amount of a typed text: normalised as above and read as the run time reads numbers
-// (its leading number; "" and text without one give 0).
-rt::Decimal amountOf(std::string_view typed);
+// The amount a typed text shows, read strictly (data::readTypedNumber: "12,5", "1.234,50",
+// "12.50"; blank is 0); nothing when the text is no amount, which is then refused, never
+// read as another number ("12,5ab-c9" is none, not 125).
+std::optional<rt::Decimal> typedAmount(std::string_view typed);
+
+// The typed amount as the fields show it once it was read: "." before the decimals typed,
+// no thousands separators ("1.234,5" -> "1234.5"); blank stays "". A text that is no amount
+// is kept as it is, so that the user sees what the refusal is about.
+std::string normalisedAmount(std::string_view typed);
+
+// The message refusing the text of an amount field labelled `label`.
+std::string notAnAmountText(std::string_view label, std::string_view typed);
 
 // The amount with two decimals, `width` wide, as the captions show balances.
 std::string amountText(const rt::Decimal& amount, int width = 8);

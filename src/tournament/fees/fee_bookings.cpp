@@ -173,7 +173,10 @@ std::optional<Refusal> deleteRefusal(std::string_view eventNumber, std::string_v
 
 rt::Result<std::string> individualTaxField(std::string_view taxField, std::string_view typedRate)
 {
-    const rt::Decimal rate = amountOf(typedRate).rescaled(2);
+    const std::optional<rt::Decimal> typed = typedAmount(typedRate);
+    if (!typed)
+        return rt::fail(rt::ErrorKind::Invalid, notAnAmountText("Indiv.Steuer", typedRate));
+    const rt::Decimal rate = typed->rescaled(2);
     std::string digits = rate.abs().toFixed(6, 2);
     if (digits.find('*') != std::string::npos || (rate.sign() < 0 && digits[0] != ' '))
         return rt::fail(rt::ErrorKind::Invalid, "Der Steuersatz ist zu gro\xDF");

@@ -63,7 +63,8 @@ struct FeeEntry {
 // The tax field of a booking: the first two characters of `taxField` as they are, the
 // typed individual tax rate as six characters with two decimals and leading zeros ("7,5"
 // gives 007.50), then twelve blanks.
-// A rate that does not fit six characters is refused (Invalid).
+// A rate that is no number of at most two decimals, or that does not fit six characters, is
+// refused (Invalid) with the message naming the field "Indiv.Steuer".
 rt::Result<std::string> individualTaxField(std::string_view taxField, std::string_view typedRate);
 // The rate a tax field holds (characters 3 to 8), for the dialog's edit.
 rt::Decimal individualTaxRate(std::string_view taxField);

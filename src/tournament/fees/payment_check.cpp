@@ -58,14 +58,33 @@ std::optional<Refusal> checkBankData(const PaymentEntry& entry)
     return std::nullopt;
 }
 
+// The three amount fields, each with its label.
+struct AmountField {
+    std::string PaymentEntry::*text;
+    const char* field;
+    const char* label;
+};
+constexpr AmountField kAmountFields[] = {
+    {&PaymentEntry::cash, "BAR", "Bareingang"},
+    {&PaymentEntry::cheque, "SCHECK", "Scheckeingang/Lastschrifteinzug"},
+    {&PaymentEntry::secondCurrency, "EURO", "W\xE4hrung 2"},
+};
+
 }  // namespace
 
 std::optional<Refusal> checkPayment(PaymentEntry& entry)
 {
-    entry.cheque = BETRAGNORMIEREN(entry.cheque);
-    entry.cash = BETRAGNORMIEREN(entry.cash);
-    const rt::Decimal cash = rt::Decimal::leadingNumber(entry.cash);
-    const rt::Decimal cheque = rt::Decimal::leadingNumber(entry.cheque);
+    // An amount is stored as exactly the number its field shows; a text that shows none is
+    // refused before anything is changed, and stays as typed.
+    for (const AmountField& amount : kAmountFields) {
+        const std::string& typed = entry.*amount.text;
+        if (!typedAmount(typed))
+            return stop(amount.field, 0, notAnAmountText(amount.label, typed));
+    }
+    for (const AmountField& amount : kAmountFields)
+        entry.*amount.text = normalisedAmount(entry.*amount.text);
+    const rt::Decimal cash = *typedAmount(entry.cash);
+    const rt::Decimal cheque = *typedAmount(entry.cheque);
     if (cash > kMaxPaymentAmount)
         return stop("BAR", 849, "Dieser Betrag ist zu gro\xDF", "Bareingang");
     if (cheque > kMaxPaymentAmount)
@@ -74,10 +93,8 @@ std::optional<Refusal> checkPayment(PaymentEntry& entry)
         return refusal;
     if (auto refusal = checkBankData(entry))
         return refusal;
-    // Only a new payment checks the factor; the text is read as typed, where a comma ends
-    // the number ("0,50" passes).
-    if (entry.isNew && rt::Decimal::leadingNumber(entry.secondCurrency).sign() > 0 &&
-        entry.euroFactor.isZero())
+    // Only a new payment checks the factor.
+    if (entry.isNew && typedAmount(entry.secondCurrency)->sign() > 0 && entry.euroFactor.isZero())
         return stop(
             "EURO", 855,
             "Sie haben einen Betrag in Euro eingegeben, aber keine Euro-Umrechnung angegeben. Sie m\xFCssen "
@@ -104,11 +121,10 @@ bool needsGeneratedKey(std::string_view key)
 
 std::optional<rt::Decimal> convertSecondCurrency(std::string_view typed, const rt::Decimal& factor)
 {
-    if (factor.sign() <= 0)
+    const std::optional<rt::Decimal> amount = typedAmount(typed);
+    if (factor.sign() <= 0 || !amount)
         return std::nullopt;
-    std::string text(typed);
-    std::replace(text.begin(), text.end(), ',', '.');
-    return rt::Decimal::leadingNumber(text).dividedBy(factor, 2);
+    return amount->dividedBy(factor, 2);
 }
 
 }  // namespace velm::tournament::fees

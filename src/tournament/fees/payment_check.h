@@ -2,7 +2,8 @@
 // The checks of a payment before it is stored (the payment dialog's "&Speichern"): amount
 // limits, the payment kind (cheque, direct debit, Kwet booking), the bank data, the second
 // currency and the payer key. The first failing check gives its message and nothing is
-// stored; the amount texts are normalised first, and the user sees them normalised.
+// stored. The amount texts are read first: one that shows no amount is refused by name of
+// its field; the others are normalised, and the user sees them normalised.
 
 #include "platform/runtime/decimal.h"
 #include "tournament/fees/refusal.h"
@@ -30,7 +31,8 @@ struct PaymentEntry {
     rt::Decimal euroFactor;  // NEURO: the second currency's factor, 0 when none is set
 };
 
-// Normalises the cheque and cash texts and runs the checks in the dialog's order; the
+// Reads the amount texts (refusing one that is no amount), normalises them (see
+// normalisedAmount) and runs the checks in the dialog's order; the
 // first refusal, or none. The payer key's checks follow separately (checkPayerKey), since a
 // new payment asks for a generated key in between.
 std::optional<Refusal> checkPayment(PaymentEntry& entry);
@@ -40,8 +42,9 @@ std::optional<Refusal> checkPayment(PaymentEntry& entry);
 std::optional<Refusal> checkPayerKey(std::string_view key, std::string_view name);
 bool needsGeneratedKey(std::string_view key);
 
-// The second-currency amount in the first currency: the typed amount ("," as ".") divided
-// by the factor, rounded half away from zero to hundredths. Nothing while the factor is 0.
+// The second-currency amount in the first currency: the typed amount (typedAmount) divided
+// by the factor, rounded half away from zero to hundredths. Nothing while the factor is 0
+// or the text is no amount.
 std::optional<rt::Decimal> convertSecondCurrency(std::string_view typed, const rt::Decimal& factor);
 
 }  // namespace velm::tournament::fees

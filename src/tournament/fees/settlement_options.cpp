@@ -22,9 +22,10 @@ bool hasFee(dbs::DbServer& bookedFees, std::string_view participant, std::string
 
 }  // namespace
 
-rt::Decimal thresholdOf(std::string_view typed)
+std::optional<rt::Decimal> thresholdOf(std::string_view typed)
 {
-    return amountOf(typed).abs();
+    const std::optional<rt::Decimal> amount = typedAmount(typed);
+    return amount ? std::optional<rt::Decimal>(amount->abs()) : std::nullopt;
 }
 
 std::optional<SettlementSelection> evaluateSettlement(dbs::DbServer& payments,

@@ -23,9 +23,9 @@ namespace velm::tournament::fees {
 inline constexpr std::string_view kFirstHandlingFee = "BG01";
 inline constexpr std::string_view kSecondHandlingFee = "BG02";
 
-// A threshold as typed: normalised ("," as "."), read as a number, its absolute value;
-// text that is no number gives 0. "50,00", "50.00" and "-50" all give 50.
-rt::Decimal thresholdOf(std::string_view typed);
+// A threshold as typed (typedAmount), its absolute value: "50,00", "50.00" and "-50" all
+// give 50, a blank text 0; nothing for a text that is no amount.
+std::optional<rt::Decimal> thresholdOf(std::string_view typed);
 
 struct SettlementCriteria {
     rt::Decimal NSOLL{};     // minimum debit

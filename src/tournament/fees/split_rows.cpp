@@ -9,6 +9,7 @@
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/server_steps.h"
 
+#include <tuple>
 #include <vector>
 
 namespace velm::tournament::fees {
@@ -66,6 +67,10 @@ std::optional<Refusal> checkSplitShare(const SplitShare& share, std::string_view
                        "RPNR"};
     if (rt::AllTrim(share.name).empty())
         return Refusal{835, "Der Teilnehmername fehlt", "", BoxKind::Stop, "NAME"};
+    for (const auto& [typed, field, label] :
+         {std::tuple{&share.cheque, "TEILSCHECK", "Teilscheck/Lastschrift"}, std::tuple{&share.cash, "TEILBAR", "Ant.Bar"}})
+        if (!typedAmount(*typed))
+            return Refusal{0, notAnAmountText(label, *typed), "", BoxKind::Stop, field};
     return std::nullopt;
 }
 
@@ -78,8 +83,13 @@ Refusal payerRowRefusal(bool removing)
 rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, std::string_view payerKey,
                                        const SplitShare& share, std::uint32_t record)
 {
-    const rt::Decimal cheque = amountOf(share.cheque);
-    const rt::Decimal cash = amountOf(share.cash);
+    const std::optional<rt::Decimal> chequeTyped = typedAmount(share.cheque);
+    const std::optional<rt::Decimal> cashTyped = typedAmount(share.cash);
+    if (!chequeTyped || !cashTyped)
+        return rt::fail(rt::ErrorKind::Invalid, notAnAmountText(chequeTyped ? "Ant.Bar" : "Teilscheck/Lastschrift",
+                                                                chequeTyped ? share.cash : share.cheque));
+    const rt::Decimal cheque = *chequeTyped;
+    const rt::Decimal cash = *cashTyped;
     for (const auto& [field, amount] : {std::pair{"SCHECK", cheque}, std::pair{"BAR", cash}})
         if (!fitsField(payments, field, amount))
             return rt::fail(rt::ErrorKind::Invalid, "Dieser Betrag ist zu gro\xDF");

@@ -30,7 +30,7 @@ struct SplitShare {
 };
 
 // The refusals before a share is saved: no key (833), the payer's own key (834), no name
-// (835).
+// (835), a share that is no amount (named by its field; a blank share is 0).
 std::optional<Refusal> checkSplitShare(const SplitShare& share, std::string_view payerKey);
 
 // The payer's own record listed among its split rows can be neither changed, nor given
@@ -40,7 +40,8 @@ Refusal payerRowRefusal(bool removing);
 // Saves the share: `record` 0 appends a new split row, else the row `record` is changed.
 // BUKEY is the row's record number in four digits followed by the key as typed; a record
 // number past 9999 is refused (Invalid) and leaves no row behind. Amounts that do not fit
-// SCHECK or BAR are refused before anything is written. Returns the row's record number.
+// SCHECK or BAR, and shares that are no amount, are refused before anything is written.
+// Returns the row's record number.
 rt::Result<std::uint32_t> saveSplitRow(dbs::DbServer& payments, std::string_view payerKey,
                                        const SplitShare& share, std::uint32_t record);
 

@@ -1,4 +1,5 @@
-// Typed amounts and bank data: the amount normaliser, and the IBAN and BIC forms.
+// Typed amounts and bank data: the amount normaliser, the strict reading of a typed
+// amount, and the IBAN and BIC forms.
 #include "tournament/fees/amount_text.h"
 #include "tournament/fees/bank_checks.h"
 
@@ -25,11 +26,23 @@ TEST(AmountText, NormaliserKeepsOnlyTheLastSeparatorAsTheDecimalPoint)
     for (const auto& [typed, normalised] : cases)
         EXPECT_EQ(BETRAGNORMIEREN(typed), normalised) << typed;
     // "2.500" is the amount 2.50: a single separator is always the decimal point.
-    EXPECT_EQ(amountOf("2.500").toString(), "2.500");
-    EXPECT_EQ(amountOf("2.500"), rt::Decimal::fromUnits(250, 2));
-    EXPECT_EQ(amountOf("0,50"), rt::Decimal::fromUnits(50, 2));
-    EXPECT_EQ(amountOf(""), rt::Decimal());
-    EXPECT_EQ(amountText(amountOf("150")), "  150.00");
+    EXPECT_EQ(typedAmount("2.500")->toString(), "2.50");
+    EXPECT_EQ(typedAmount("0,50"), rt::Decimal::fromUnits(50, 2));
+    EXPECT_EQ(typedAmount(""), rt::Decimal());
+    EXPECT_EQ(amountText(*typedAmount("150")), "  150.00");
+}
+
+// What the amount fields show once their text was read: "." before the decimals typed, no
+// thousands separators, the sign kept; a text that is no amount stays as typed.
+TEST(AmountText, TheFieldsShowTheAmountReadOrWhatWasTyped)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"1.234,56", "1234.56"}, {"12,5", "12.5"}, {"2.500", "2.50"}, {"-5.00", "-5.00"},
+        {"", ""},                {" ", ""},        {"12,5,3", "12,5,3"}, {"125c9", "125c9"},
+    };
+    for (const auto& [typed, shown] : cases)
+        EXPECT_EQ(normalisedAmount(typed), shown) << typed;
+    EXPECT_FALSE(typedAmount("12,5ab-c9"));
 }
 
 TEST(BankChecks, IbanNeedsCountryLengthAndCheckDigits)

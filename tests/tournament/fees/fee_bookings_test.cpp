@@ -47,7 +47,7 @@ TEST_F(FeeBookings, AFeeBookedByHandCopiesItsTypeAndCanBeChangedAndDeleted)
     const auto type = feeTypeAt(*catalogue, box);
     ASSERT_TRUE(type.ok()) << type.error();
     FeeEntry entry{.count = rt::Decimal::fromInteger(2),
-                   .amount = amountOf("12,5"),
+                   .amount = *typedAmount("12,5"),
                    .kind = type->kind,
                    .taxField = *individualTaxField(type->tax, "7,5"),
                    .remark =
@@ -109,7 +109,7 @@ TEST_F(FeeBookings, TheProgramBooksAFeeCodeUnderTheParticipantsFirstBookingNumbe
 
     const rt::Decimal none = rt::Decimal::fromInteger(0);
     const auto first = BUCHGEBUEHR(*catalogue, *bookedFees, *payments, "1111111", "PX00", none, none);
-    const auto second = BUCHGEBUEHR(*catalogue, *bookedFees, *payments, "1111111", "PX00", amountOf("10"),
+    const auto second = BUCHGEBUEHR(*catalogue, *bookedFees, *payments, "1111111", "PX00", *typedAmount("10"),
                                     rt::Decimal::fromInteger(4));
     ASSERT_TRUE(first.ok() && second.ok());
     EXPECT_EQ(figure(*first, "GEBDM"), "35.50");
@@ -165,12 +165,19 @@ TEST(FeeBookingRules, InAPreCaptureDataSetOnlyTheParticipantsOwnFeesAreDeleted)
 TEST(FeeBookingRules, TheIndividualTaxRateKeepsTwoDecimals)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"7,5", "AB007.50"}, {"19", "AB019.00"}, {"", "AB000.00"}, {"0,125", "AB000.13"}};
+        {"7,5", "AB007.50"}, {"19", "AB019.00"}, {"", "AB000.00"}, {"0,120", "AB000.12"}};
     for (const auto& [typed, stored] : cases)
         EXPECT_EQ(*individualTaxField("ABCDEFGH", typed), std::string(stored) + std::string(12, ' '))
             << typed;
     EXPECT_EQ(individualTaxField("", "7").value().substr(0, 8), "  007.00");
     EXPECT_TRUE(individualTaxField("AB", "1000").is(rt::ErrorKind::Invalid));
+    // A rate that shows no number of two decimals is refused by the field's name, not rounded
+    // or cut to its leading digits.
+    for (const char* typed : {"0,125", "7%", "1,2,3"}) {
+        const auto refused = individualTaxField("AB", typed);
+        ASSERT_TRUE(refused.is(rt::ErrorKind::Invalid)) << typed;
+        EXPECT_EQ(refused.error(), notAnAmountText("Indiv.Steuer", typed));
+    }
     EXPECT_EQ(individualTaxRate("AB007.50      ").toString(), "7.50");
 }
 

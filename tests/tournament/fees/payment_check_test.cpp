@@ -1,6 +1,8 @@
 // The checks of a payment before it is stored, in their order, with the numbered messages.
 #include "tournament/fees/payment_check.h"
 
+#include "tournament/fees/amount_text.h"
+
 #include <gtest/gtest.h>
 
 namespace velm::tournament::fees {
@@ -39,12 +41,36 @@ TEST(PaymentCheck, AmountLimitsCountAfterNormalising)
     EXPECT_EQ(entry.cash, "2500.75");  // the user sees the normalised text
 
     EXPECT_EQ(refusalNumber(cashPayment("9999999")), -1);
-    EXPECT_EQ(refusalNumber(cashPayment("9.999.999")), -1);  // "9999.999"
     EXPECT_EQ(refusalNumber(cashPayment("9999999,01")), 849);
     EXPECT_EQ(refusalNumber(cashPayment("10000000")), 849);
     EXPECT_EQ(refusalNumber(chequePayment("9999999.01")), 850);
     PaymentEntry big = cashPayment("10000000");
     EXPECT_EQ(checkPayment(big)->caption, "Bareingang");
+}
+
+// An amount field whose text shows no amount is refused by its name before anything else,
+// with the texts left as typed: never read as its leading digits or its digits alone.
+TEST(PaymentCheck, AnAmountThatShowsNoNumberIsRefusedByNameOfItsField)
+{
+    struct Case {
+        std::string PaymentEntry::*amount;
+        const char* typed;
+        const char* field;
+        const char* label;
+    };
+    for (const Case& c : {Case{&PaymentEntry::cash, "12,5ab-c9", "BAR", "Bareingang"},
+                          Case{&PaymentEntry::cash, "9.999.999", "BAR", "Bareingang"},
+                          Case{&PaymentEntry::cheque, "1.2,5", "SCHECK", "Scheckeingang/Lastschrifteinzug"},
+                          Case{&PaymentEntry::secondCurrency, "0,5,0", "EURO", "W\xE4hrung 2"}}) {
+        PaymentEntry entry = chequePayment("1,5");
+        entry.*c.amount = c.typed;
+        const auto refusal = checkPayment(entry);
+        ASSERT_TRUE(refusal) << c.typed;
+        EXPECT_EQ(refusal->field, c.field);
+        EXPECT_EQ(refusal->text, notAnAmountText(c.label, c.typed));
+        EXPECT_EQ(entry.*c.amount, c.typed);
+        EXPECT_EQ(entry.cheque, c.amount == &PaymentEntry::cheque ? c.typed : "1,5") << "nothing normalised";
+    }
 }
 
 TEST(PaymentCheck, PaymentKindRules)
@@ -104,10 +130,10 @@ TEST(PaymentCheck, SecondCurrencyNeedsAFactorOnlyWhenNew)
     EXPECT_EQ(refusalNumber(entry), 855);
     entry.isNew = false;
     EXPECT_EQ(refusalNumber(entry), -1);
-    // Read as typed, a comma ends the number: 0,50 passes.
+    // Read as the amount it shows: 0,50 is more than 0, too.
     entry.isNew = true;
     entry.secondCurrency = "0,50";
-    EXPECT_EQ(refusalNumber(entry), -1);
+    EXPECT_EQ(refusalNumber(entry), 855);
     entry.secondCurrency = "12,50";
     entry.euroFactor = rt::Decimal::fromInteger(2);
     EXPECT_EQ(refusalNumber(entry), -1);

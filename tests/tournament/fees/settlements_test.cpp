@@ -31,8 +31,11 @@ TEST(SettlementThreshold, TypedAmountsGiveTheirAbsoluteValue)
         std::string_view expected;
     };
     for (const Case& c : {Case{"50,00", "50"}, Case{"50.00", "50"}, Case{"-50", "50"}, Case{"0,50", "0.5"},
-                          Case{"", "0"}, Case{"abc", "0"}})
+                          Case{"", "0"}})
         EXPECT_EQ(thresholdOf(c.typed), dec(c.expected)) << c.typed;
+    // A text that is no amount is no threshold (the dialog names its field), never 0 or 5.
+    for (std::string_view typed : {"abc", "5x"})
+        EXPECT_FALSE(thresholdOf(typed)) << typed;
 }
 
 class SettlementRun : public FeeTables {
@@ -96,7 +99,7 @@ protected:
 
 TEST_F(SettlementRun, DebitAndCreditStrictlyAboveTheThresholdsAreChosen)
 {
-    const SettlementSelection debit = evaluate({.NSOLL = thresholdOf("50,00"), .firstFee = true});
+    const SettlementSelection debit = evaluate({.NSOLL = *thresholdOf("50,00"), .firstFee = true});
     // Berta owes exactly 50 and is passed over; one cent more chooses Carl. Emil is judged
     // once, at his first row that is no cash-book booking.
     EXPECT_EQ(debit.ARECNO, (std::vector<std::uint32_t>{first, 4, secondOfEmil}));
@@ -107,7 +110,7 @@ TEST_F(SettlementRun, DebitAndCreditStrictlyAboveTheThresholdsAreChosen)
 
     // Only a credit threshold: Dora, and no fees even with the boxes ticked.
     const SettlementSelection credit =
-        evaluate({.NGUT = thresholdOf("-50"), .firstFee = true, .secondFee = true});
+        evaluate({.NGUT = *thresholdOf("-50"), .firstFee = true, .secondFee = true});
     EXPECT_EQ(credit.ARECNO, (std::vector<std::uint32_t>{5}));
     EXPECT_TRUE(credit.ABG1.empty());
     EXPECT_TRUE(credit.ABG2.empty());
