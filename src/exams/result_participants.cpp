@@ -465,14 +465,23 @@ bool ERGDAT::saveShown()
         toolkit::STOPBOX(kNoParticipantText);
         return false;
     }
+    const auto refusedEntry = [this] {
+        const int invalid = model_->firstInvalidPosition();
+        if (invalid > 0) {
+            toolkit::STOPBOX(invalidGradeText(*model_, invalid));
+            gradeEdit(invalid)->setFocus();
+        }
+        return invalid > 0;
+    };
+    // An entry that is no grade is refused before the pass rule reads it, a grade above the
+    // allowed once the rule has put its marker in.
     takeInput();
+    if (refusedEntry())
+        return false;
     model_->prepareSave();
     render();
-    if (const int invalid = model_->firstInvalidPosition(); invalid > 0) {
-        toolkit::STOPBOX(invalidGradeText(*model_, invalid));
-        gradeEdit(invalid)->setFocus();
+    if (refusedEntry())
         return false;
-    }
     std::uint32_t record = 0;
     const WriteCheck check = lockForWrite(shown_, record);
     if (check != WriteCheck::Ready) {

@@ -231,6 +231,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveCases,
                                                     .kfsa = "1"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An entry that is no grade stops the save before the pass rule reads it (as 7.51, which
+// would pass): the pass box stays clear, and the cursor goes to the entry.
+TEST_F(ResultWindow, AnEntryThatIsNoGradeStopsTheSaveBeforeThePassRuleReadsIt)
+{
+    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+    addParticipant("001", "Meier", "Anna");
+    auto window = open("001");
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const auto& [position, grade] : {std::pair{1, "7.5.1"}, std::pair{2, "8"}, std::pair{3, "6"}})
+        window->gradeEdit(position)->setTEXTVALUE(grade);
+    BoxRecorder boxes;
+    window->SPEICHERN();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, kSecondPointRefused);
+    EXPECT_FALSE(window->passBox()->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), window->gradeEdit(1));
+}
+
 TEST_F(ResultWindow, ASaveWithoutAChoiceOrUnderAnotherStationsLockWritesNothing)
 {
     addExamOf("001", "0000000101", "BASIS", kBasisLabels);
