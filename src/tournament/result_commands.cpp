@@ -485,11 +485,12 @@ std::string writtenText(const std::filesystem::path& file, const std::vector<std
 
 void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const ExportSettings& settings)
 {
-    static const std::vector<gui::ControlSpec> controls = editControls({
+    static const EditField fields[] = {
         {"KIND", "Disziplin (DRE, JMP, EV, A)"},
         {"EVENTCODE", "Fahrveranstaltung (Code)"},
         {"FOLDER", "Ordner"},
-    });
+    };
+    static const std::vector<gui::ControlSpec> controls = editControls(fields);
     static const gui::DialogSpec spec = formSpec("_ERGEXPORT", "Internationaler Ergebnisexport", controls);
     EditForm form(spec, owner);
     form.set("KIND", "JMP");

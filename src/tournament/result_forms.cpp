@@ -2,12 +2,15 @@
 
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/number_fields.h"
+
+#include <QLineEdit>
 
 namespace velm::tournament {
 
 using gui::ControlKind;
 
-std::vector<gui::ControlSpec> editControls(std::initializer_list<EditField> fields)
+std::vector<gui::ControlSpec> editControls(std::span<const EditField> fields)
 {
     std::vector<gui::ControlSpec> controls;
     int id = 100, y = 6;
@@ -47,9 +50,27 @@ std::vector<gui::ControlSpec> editControls(std::initializer_list<EditField> fiel
     return controls;
 }
 
-EditForm::EditForm(const gui::DialogSpec& spec, QWidget* owner)
-    : ResourceDialog(spec, owner, gui::DialogMode::Modal)
-{}
+EditForm::EditForm(const gui::DialogSpec& spec, QWidget* owner, std::span<const EditField> fields)
+    : ResourceDialog(spec, owner, gui::DialogMode::Modal), fields_(fields.begin(), fields.end())
+{
+    for (const EditField& field : fields_)
+        if (field.number)
+            toolkit::acceptNumbersOnly(control<QLineEdit>(field.name), *field.number);
+}
+
+bool EditForm::numbersTaken()
+{
+    for (const EditField& field : fields_) {
+        if (!field.number)
+            continue;
+        const auto number = toolkit::readNumberField(control(field.name), field.label, *field.number);
+        if (!number)
+            return false;
+        if (!data::blankNumberText(controlText(field.name)))
+            setControlText(field.name, number->toString());
+    }
+    return true;
+}
 
 void EditForm::set(std::string_view name, std::string_view value)
 {
@@ -63,8 +84,10 @@ std::string EditForm::get(std::string_view name) const
 
 bool EditForm::callMethod(std::string_view name)
 {
-    if (gui::sameSymbol(name, "OK"))
-        endDialog(1);
+    if (gui::sameSymbol(name, "OK")) {
+        if (numbersTaken())
+            endDialog(1);
+    }
     else if (gui::sameSymbol(name, "ABBRUCH"))
         endDialog(0);
     else
@@ -107,33 +130,41 @@ std::string yesNo(bool value)
     return value ? "J" : "N";
 }
 
+// The numeric fields of the settings: counts, and times, points and fault rates with up to
+// two decimals after "," or ".".
+constexpr const data::NumberFormat& kCount = data::kWholeNumberFormat;
+constexpr data::NumberFormat kFigure{.decimals = 2, .thousands = false};
+
 }  // namespace
 
 bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
                         results::CompetitionSettings& settings)
 {
-    static const std::vector<gui::ControlSpec> controls = editControls({
+    static const EditField fields[] = {
         {"FEHLERZEITYN", "Fehler, dann Zeit (J/N)"},
         {"ANZUM",
          "Anzahl Uml\xE4"
-         "ufe"},
+         "ufe",
+         &kCount},
         {"STECHYN", "Stechen (J/N)"},
-        {"ANZSTECH", "Anzahl Stechen"},
-        {"SPEZIAL", "Sonderart (0-10)"},
-        {"ZEIT1", "Erlaubte Zeit Umlauf 1"},
-        {"ZEIT2", "Erlaubte Zeit Umlauf 2"},
-        {"STECHZEIT1", "Erlaubte Zeit Stechen 1"},
-        {"STECHZEIT2", "Erlaubte Zeit Stechen 2"},
-        {"STECHZEIT3", "Erlaubte Zeit Stechen 3"},
-        {"ZEITPUNKTE", "Zeitfehler je Sekunde"},
-        {"STECHPUNKTE", "Zeitfehler je Sek. Stechen"},
+        {"ANZSTECH", "Anzahl Stechen", &kCount},
+        {"SPEZIAL", "Sonderart (0-10)", &kCount},
+        {"ZEIT1", "Erlaubte Zeit Umlauf 1", &kFigure},
+        {"ZEIT2", "Erlaubte Zeit Umlauf 2", &kFigure},
+        {"STECHZEIT1", "Erlaubte Zeit Stechen 1", &kFigure},
+        {"STECHZEIT2", "Erlaubte Zeit Stechen 2", &kFigure},
+        {"STECHZEIT3", "Erlaubte Zeit Stechen 3", &kFigure},
+        {"ZEITPUNKTE", "Zeitfehler je Sekunde", &kFigure},
+        {"STECHPUNKTE", "Zeitfehler je Sek. Stechen", &kFigure},
         {"MAEI", "Mannschaft (M)"},
         {"STREICH",
          "Mannschaftsgr\xF6\xDF"
-         "e"},
-    });
+         "e",
+         &kCount},
+    };
+    static const std::vector<gui::ControlSpec> controls = editControls(fields);
     static const gui::DialogSpec spec = formSpec("_ERGBERECHNEN", "Ergebnisse berechnen", controls);
-    EditForm form(spec, owner);
+    EditForm form(spec, owner, fields);
     form.set("FEHLERZEITYN", "J");
     form.set("ANZUM", "1");
     form.set("STECHYN", trimmedField(pr1, "STECHYN"));
@@ -165,12 +196,13 @@ bool askJumpingSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
 bool askDressageSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
                          results::CompetitionSettings& settings)
 {
-    static const std::vector<gui::ControlSpec> controls = editControls({
-        {"ANZRI", "Anzahl Richter (1-5)"},
+    static const EditField fields[] = {
+        {"ANZRI", "Anzahl Richter (1-5)", &kCount},
         {"AUFGABE", "Aufgabe"},
         {"MAXPKT1",
          "H\xF6"
-         "chstpunktzahl"},
+         "chstpunktzahl",
+         &kFigure},
         {"FEIKUER",
          "K\xFC"
          "r (J/N)"},
@@ -180,12 +212,14 @@ bool askDressageSettings(QWidget* owner, dbs::DbServer& pr, dbs::DbServer& pr1,
         {"MAEI", "Mannschaft (M)"},
         {"STREICH",
          "Mannschaftsgr\xF6\xDF"
-         "e"},
+         "e",
+         &kCount},
         {"MAEIMANN", "Nur Bester z\xE4hlt (X)"},
-    });
+    };
+    static const std::vector<gui::ControlSpec> controls = editControls(fields);
     static const gui::DialogSpec spec =
         formSpec("_ERGBERECHNENDRESSUR", "Ergebnisse berechnen (Dressur)", controls);
-    EditForm form(spec, owner);
+    EditForm form(spec, owner, fields);
     const std::string judges = trimmedField(pr1, "ANZRI");
     form.set("ANZRI", judges.empty() ? "1" : judges);
     form.set("AUFGABE", trimmedField(pr1, "AUFGABE"));

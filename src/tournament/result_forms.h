@@ -3,11 +3,12 @@
 // the settings of a competition's computation by its kind, prefilled from the competition
 // (PR) and its details (PR1).
 
+#include "data/typed_number.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/resource_dialog.h"
 #include "tournament/results/competition_settings.h"
 
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,22 +21,35 @@ namespace velm::tournament {
 struct EditField {
     const char* name;
     const char* label;
+    // A numeric field's format: the field takes only the characters of numbers, and "&OK"
+    // takes the form only when it shows a number of this format (named by its label
+    // otherwise). None for a text field.
+    const data::NumberFormat* number = nullptr;
 };
 
 // The controls of a form: a label and an edit per field, then "&OK" and "Ab&bruch".
-std::vector<gui::ControlSpec> editControls(std::initializer_list<EditField> fields);
+std::vector<gui::ControlSpec> editControls(std::span<const EditField> fields);
 // The dialog of such controls, as high as its rows need.
 gui::DialogSpec formSpec(const char* name, const char* caption,
                          const std::vector<gui::ControlSpec>& controls);
 
 class EditForm : public gui::ResourceDialog {
 public:
-    EditForm(const gui::DialogSpec& spec, QWidget* owner);
+    // `fields`: those the controls were made of, for their numeric formats.
+    EditForm(const gui::DialogSpec& spec, QWidget* owner, std::span<const EditField> fields = {});
     void set(std::string_view name, std::string_view value);
-    // The edit's text without leading and trailing blanks.
+    // The edit's text without leading and trailing blanks; a numeric field's once "&OK" took
+    // it in its plain form ("72,5" -> "72.5").
     std::string get(std::string_view name) const;
     bool callMethod(std::string_view name) override;
     bool hasMethod(std::string_view name) const override;
+
+private:
+    // Every numeric field shows a number of its format (then written plainly); else the
+    // first that does not is named and has the focus.
+    bool numbersTaken();
+
+    std::vector<EditField> fields_;
 };
 
 // Show jumping: faults and time, rounds, jump-offs, special kind, times allowed, time
