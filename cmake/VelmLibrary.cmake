@@ -21,11 +21,13 @@ function(velm_library name)
   endif()
 endfunction()
 
-# velm_test(<name> DIR <folder under tests/> [DEPS <targets>...])
+# velm_test(<name> DIR <folder under tests/> [DEPS <targets>...] [XSERVER])
 # One GoogleTest program per test folder, from every *.cpp in it; each test case is
-# registered with CTest and runs with the offscreen Qt platform.
+# registered with CTest and runs with the offscreen Qt platform, or with XSERVER on an X
+# server of its own without a window manager (tests/support/with_xvfb.py: a fresh Xvfb on a
+# free display for every test case, ended with it).
 function(velm_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "XSERVER" "DIR" "DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp
                                        ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.h)
   if(NOT _sources)
@@ -39,9 +41,18 @@ function(velm_test name)
   # discovery and the test runs: gtest_discover_tests would split an ENVIRONMENT list.
   # Qt keeps its own state (the file dialog's history in QtProject.conf) in the XDG
   # folders: they point into the build folder, so no test writes into the user's own.
+  if(ARG_XSERVER)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    set(_display "${Python3_EXECUTABLE};${PROJECT_SOURCE_DIR}/tests/support/with_xvfb.py;${CMAKE_COMMAND};-E;env")
+  else()
+    set(_display "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen")
+  endif()
   set_target_properties(test_${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/xdg/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/xdg/data;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tests/xdg/cache;VELM_TEST_BIN=${CMAKE_BINARY_DIR}/bin;VELM_TEST_PROGRAMS=${CMAKE_BINARY_DIR}/tests/program;VELM_TEST_TOOLS=${CMAKE_BINARY_DIR}/tests")
+    "${_display};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/tests/xdg/config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/tests/xdg/data;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tests/xdg/cache;VELM_TEST_BIN=${CMAKE_BINARY_DIR}/bin;VELM_TEST_PROGRAMS=${CMAKE_BINARY_DIR}/tests/program;VELM_TEST_TOOLS=${CMAKE_BINARY_DIR}/tests")
+  # Listing the cases of an X server test starts a server too, which a loaded machine may
+  # take longer than the default five seconds for.
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()

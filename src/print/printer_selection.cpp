@@ -3,7 +3,6 @@
 #include "platform/gui/standard_dialogs.h"
 #include "platform/gui/text.h"
 
-#include <QApplication>
 #include <QPrinter>
 #include <algorithm>
 
@@ -20,7 +19,7 @@ bool WWPRINTINGDEVICE::SETUP()
     chosen.setPrintRange(QPrinter::AllPages);
     if (!OutputFile().empty())
         chosen.setOutputFileName(settings.outputFileName());
-    if (!gui::printDialog(QApplication::activeWindow(), chosen))
+    if (!gui::printDialog(nullptr, chosen))
         return false;
     settings.setPrinterName(chosen.printerName());
     settings.setCopyCount(chosen.copyCount());
@@ -45,7 +44,7 @@ bool TXPRINTER::CALLPRINTER(int firstPage, int lastPage)
     printer.setPrintRange(QPrinter::AllPages);
     printer.setFromTo(firstPage, lastPage);
     printer.setCopyCount(1);
-    if (!gui::printDialog(QApplication::activeWindow(), printer))
+    if (!gui::printDialog(nullptr, printer))
         return false;
     // Page numbers cannot be edited in the dialog: the range stays as offered.
     NVONSEITE = firstPage;

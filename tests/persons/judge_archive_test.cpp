@@ -1,5 +1,5 @@
 // The judge archive as the exam dialog's chooser: searches, the qualification selection,
-// the role columns and the keys of its grid.
+// the role columns and the keys of its grid and of its context menu.
 
 #include "persons/judge_archive.h"
 
@@ -7,8 +7,11 @@
 #include "persons_fixture.h"
 #include "platform/gui/frozen_columns.h"
 #include "platform/gui/text.h"
+#include "toolkit/search_term_dialogs.h"
 
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
 
 namespace velm::test {
 namespace {
@@ -145,6 +148,56 @@ TEST_F(JudgeArchive, DeletingAsksAndRespectsAnotherStationsLock)
     archive.ENTFERNEN();
     EXPECT_EQ(count<data::RICHTERDB>(), 3u);
     EXPECT_EQ(archive.browser()->model()->rowCount(), 3);
+}
+
+// The selection by qualification without a mouse: the Menu key and Shift+F10 open the grid's
+// context menu at the current judge, and the letter of "Richter - Selektion nach
+// Qualifikation" runs it, which asks for the qualification.
+TEST_F(JudgeArchive, TheContextMenuKeysOpenTheSelectionAtTheCurrentJudge)
+{
+    ARCHIVRICHTER archive(nullptr, host);
+    archive.show();
+    archive.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&archive));
+    auto* grid = archive.browser();
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Menu, Qt::NoModifier},
+                                                              {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(2, 8));  // Müller
+        // The question for the qualification is noted and left with "Abbruch".
+        std::string asked;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&asked] {
+            if (auto* question = qobject_cast<toolkit::SUCHDLG*>(QApplication::activeModalWidget())) {
+                asked = gui::fromQt(question->windowTitle());
+                question->ABBRUCH();
+            }
+        });
+        answer.start(5);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(grid, &press);
+
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        std::vector<std::string> items;
+        for (const QAction* action : menu->actions())
+            items.push_back(gui::fromQt(action->text()));
+        EXPECT_EQ(items, (std::vector<std::string>{"&Richter - Selektion nach Qualifikation",
+                                                   "&Parcourchef - Selektion nach Qualifikation",
+                                                   "&Gesamt - (Ri/PC) Selektion nach Qualifikation"}));
+        // At the current judge's row (across, the screen's edge may push the menu aside).
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        const int rowTop = grid->viewport()->mapToGlobal(cell.topLeft()).y();
+        EXPECT_GE(menu->pos().y(), rowTop);
+        EXPECT_LE(menu->pos().y(), rowTop + cell.height());
+
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
+        QApplication::sendEvent(menu, &letter);
+        EXPECT_TRUE(QTest::qWaitFor([&asked] { return !asked.empty(); }));
+        EXPECT_EQ(asked, "Eingabe SMS,SM* = SMS 'oder' SM*");
+    }
 }
 
 }  // namespace

@@ -63,24 +63,6 @@ protected:
             return choice != nullptr;
         };
     }
-    // The participant dialog filled as the user fills it; "Speichern".
-    static ModalScript::Step participant(const char* first, const char* last)
-    {
-        return [first, last](QWidget* modal) {
-            auto* dialog = qobject_cast<persons::VAREITER*>(modal);
-            if (!dialog)
-                return false;
-            dialog->setControlText("VNAME", first);
-            dialog->setControlText("NNAME", last);
-            dialog->setControlText("PLZ", "12345");
-            dialog->setControlText("ORT", "Lindenhof");
-            persons::setPickerDate(dialog->birthDate(), *rt::Date::fromYmd(1990, 5, 17));
-            dialog->noClubBox()->setChecked(true);
-            dialog->SPEICHERN();
-            return true;
-        };
-    }
-
     // Exam 001 opened in the active main window, the keyboard in its participant list.
     exams::ERGDAT* openExamAtTheKeyboard()
     {
@@ -110,13 +92,13 @@ TEST_F(ResultWindowRoad, GradesTypedAfterARenameGoToTheRenamedParticipant)
     auto* result = qobject_cast<exams::ERGDAT*>(window->activeChild());
     ASSERT_TRUE(result);
     for (const auto& [first, last] : {std::pair{"Anna", "Adler"}, std::pair{"Max", "Meier"}}) {
-        ModalScript add({participant(first, last)});
+        ModalScript add({participantEntered(first, last)});
         ASSERT_TRUE(window->dispatchCommand(14588));  // "Neuer Teilnehmer"
         EXPECT_TRUE(add.finished());
     }
     result->nameBox()->setCurrentRow(0);
     ASSERT_EQ(gui::listItemText(result->nameBox(), 0), "Adler,Anna");
-    ModalScript rename({participant("Anna", "Zander")});
+    ModalScript rename({participantEntered("Anna", "Zander")});
     ASSERT_TRUE(window->dispatchCommand(14589));  // "Teilnehmer bearbeiten"
     EXPECT_TRUE(rename.finished());
     EXPECT_EQ(gui::listItemText(result->nameBox(), result->nameBox()->currentRow()), "Zander,Anna");
@@ -147,7 +129,7 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000));
     };
 
-    ModalScript add({participant("Anna", "Adler")});
+    ModalScript add({participantEntered("Anna", "Adler")});
     typeKey(Qt::Key_F10);
     typeKey(Qt::Key_Return);  // "Daten"
     typeKey(Qt::Key_Return);  // "Neuer Teilnehmer"
@@ -155,7 +137,7 @@ TEST_F(ResultWindowRoad, EveryCommandRunsFromTheKeyboard)
     ASSERT_EQ(result->nameBox()->count(), 1);
     activationArrives();
 
-    ModalScript edit({participant("Anna", "Zander")});
+    ModalScript edit({participantEntered("Anna", "Zander")});
     tapAlt();
     typeKey(Qt::Key_Down);
     typeKey(Qt::Key_Down);    // "Teilnehmer bearbeiten"
@@ -204,14 +186,14 @@ TEST_F(ResultWindowRoad, EveryCommandRunsByItsLetters)
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, 2000));
     };
 
-    ModalScript add({participant("Anna", "Adler")});
+    ModalScript add({participantEntered("Anna", "Adler")});
     typeKey(Qt::Key_D, Qt::AltModifier);
     typeKey(Qt::Key_N);
     EXPECT_TRUE(add.finished());
     ASSERT_EQ(result->nameBox()->count(), 1);
     activationArrives();
 
-    ModalScript edit({participant("Anna", "Zander")});
+    ModalScript edit({participantEntered("Anna", "Zander")});
     typeKey(Qt::Key_D, Qt::AltModifier);
     typeKey(Qt::Key_B);
     EXPECT_TRUE(edit.finished());
@@ -241,7 +223,7 @@ TEST_F(ResultWindowRoad, GradesTypedWithEnterLeadOnToSpeichern)
 {
     BoxRecorder boxes;
     ASSERT_TRUE(openExamAtTheKeyboard());
-    ModalScript add({participant("Anna", "Adler")});
+    ModalScript add({participantEntered("Anna", "Adler")});
     typeKey(Qt::Key_F10);
     typeKey(Qt::Key_Return);
     typeKey(Qt::Key_Return);  // "Neuer Teilnehmer"
@@ -277,7 +259,7 @@ TEST_F(ResultWindowRoad, EndingTheProgramAsksForGradesNotYetSaved)
     BoxRecorder boxes;
     QPointer<exams::ERGDAT> result = openExamAtTheKeyboard();
     ASSERT_TRUE(result);
-    ModalScript add({participant("Anna", "Adler")});
+    ModalScript add({participantEntered("Anna", "Adler")});
     ASSERT_TRUE(window->dispatchCommand(14588));  // "Neuer Teilnehmer"
     ASSERT_TRUE(add.finished());
     typeGrades(*result, {std::pair{1, "7"}});

@@ -27,6 +27,7 @@ Application::Application(int& argc, char** argv, Language language)
     app_->installEventFilter(&screenFitter_);
     app_->installEventFilter(&windowActivation_);
     app_->installEventFilter(&buttonKeys_);
+    app_->installEventFilter(&contextMenuKeys_);
     g_instance = this;
 }
 
@@ -36,6 +37,7 @@ Application::~Application()
         app_->removeEventFilter(&screenFitter_);
         app_->removeEventFilter(&windowActivation_);
         app_->removeEventFilter(&buttonKeys_);
+        app_->removeEventFilter(&contextMenuKeys_);
     }
     if (qtTranslation_)
         QCoreApplication::removeTranslator(qtTranslation_.get());
@@ -61,6 +63,11 @@ void Application::setLanguage(Language language)
 Language Application::currentLanguage()
 {
     return g_instance ? g_instance->language() : Language::German;
+}
+
+QWidget* Application::keyboardWindow()
+{
+    return g_instance ? g_instance->windowActivation_.keyboardWindow() : QApplication::activeWindow();
 }
 
 int Application::exec()

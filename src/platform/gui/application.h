@@ -3,13 +3,15 @@
 // else reaches the running application through Application::instance(). Qt's own texts
 // are in the program's language from here on (German unless the program chose English),
 // every window is kept on the screen and gets the keyboard when it shows, a closing dialog
-// gives the keyboard back to the window that opened it, and Enter presses the focused button.
+// gives the keyboard back to the window that opened it, Enter presses the focused button, and
+// the Menu key and Shift+F10 open the focused control's context menu.
 
 #include <QApplication>
 #include <QTranslator>
 #include <memory>
 
 #include "platform/gui/button_keys.h"
+#include "platform/gui/context_menu_keys.h"
 #include "platform/gui/screen_fit.h"
 #include "platform/gui/window_activation.h"
 
@@ -35,6 +37,11 @@ public:
     // The language of the running application; German when there is none.
     static Language currentLanguage();
 
+    // The window that has the keyboard, or the one it was last handed to while the window
+    // system has not answered yet (a box that closes hands it back before the next box
+    // shows): the owner of a box or dialog shown without one. nullptr when none is shown.
+    static QWidget* keyboardWindow();
+
     // Runs the event loop until the program ends; returns the exit code.
     int exec();
     void quit(int exitCode = 0);
@@ -52,6 +59,7 @@ private:
     ScreenFitter screenFitter_;
     WindowActivation windowActivation_;
     ButtonKeys buttonKeys_;
+    ContextMenuKeys contextMenuKeys_;
 };
 
 }  // namespace velm::gui

@@ -164,8 +164,9 @@ MsgAnswer runMessageBox(const MessageBoxRequest& request)
     MsgAnswer escape = MsgAnswer::Ok;
     const bool escapes = escapeAnswer(request.buttons, &escape);
     // A box belongs to a window, as a Windows box to the window it is shown from: it stays
-    // over that window, and as it closes the keyboard goes back there (WindowActivation).
-    WindowsMessageBox box(escapes, request.owner ? request.owner : QApplication::activeWindow());
+    // over that window, and as it closes the keyboard goes back there (WindowActivation),
+    // also when it follows another box that has just closed.
+    WindowsMessageBox box(escapes, request.owner ? request.owner : Application::keyboardWindow());
     box.setWindowTitle(toQt(request.caption));
     box.setText(windowsLines(request.text));
     box.setTextFormat(Qt::PlainText);

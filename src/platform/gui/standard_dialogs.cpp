@@ -77,7 +77,8 @@ class FileDialog : public QFileDialog {
 public:
     FileDialog(QWidget* owner, const std::string& caption, const std::string& folder,
                std::vector<FileFilter> filters = {})
-        : QFileDialog(owner, toQt(caption), toQt(folder)), filters_(std::move(filters))
+        : QFileDialog(owner ? owner : Application::keyboardWindow(), toQt(caption), toQt(folder)),
+          filters_(std::move(filters))
     {}
 
     // The file or folder chosen.
@@ -179,7 +180,9 @@ private:
 // the chosen type's, and asks before replacing a file of that name.
 class PrintDialog : public QPrintDialog {
 public:
-    PrintDialog(QPrinter& printer, QWidget* owner) : QPrintDialog(&printer, owner) {}
+    PrintDialog(QPrinter& printer, QWidget* owner)
+        : QPrintDialog(&printer, owner ? owner : Application::keyboardWindow())
+    {}
 
     // Qt has checked the name as typed (not a folder, writable, replacing it asked for);
     // the dialog takes the name from its file field when it hands the choice to the printer.

@@ -18,6 +18,8 @@ struct FileFilter {
     std::string pattern;      // "*.xml"
 };
 
+// A dialog without an owner belongs to the window that has the keyboard
+// (Application::keyboardWindow), and gives the keyboard back to it as it closes.
 struct FileDialogRequest {
     QWidget* owner = nullptr;
     std::string caption;
