@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
+#include <QToolBar>
 
 namespace velm::print {
 namespace {
@@ -341,6 +343,51 @@ TEST_F(PreviewTest, FailuresAreShownWhileThePreviewIsOpen)
         EXPECT_EQ(openWhenShown, std::vector<bool>{true});
         EXPECT_NE(boxes.boxes[0].text.find("CCR"), std::string::npos) << boxes.boxes[0].text;
         EXPECT_TRUE(job->takeReports().empty());  // shown once, not again when the preview ends
+    }
+}
+
+// Enter on a button of the report window's tool bar presses that button and no other: not
+// "Ende", which had the focus when the preview opened and which a dialog would press as its
+// default. The preview stays open behind the dialog each button asks with.
+TEST_F(PreviewTest, EnterPressesTheFocusedToolBarButton)
+{
+    std::vector<std::string> asked;
+    gui::StandardDialogHooks dialogs;
+    dialogs.print = [&](QWidget*, QPrinter&) {
+        asked.emplace_back("print");
+        return false;
+    };
+    dialogs.printerSetup = [&](QWidget*, QPrinter&) {
+        asked.emplace_back("printerSetup");
+        return false;
+    };
+    dialogs.saveAs = [&](const gui::FileDialogRequest&) {
+        asked.emplace_back("saveAs");
+        return gui::FileDialogAnswer{};
+    };
+    gui::ScopedStandardDialogHooks scopedDialogs(dialogs);
+    test::BoxRecorder boxes;
+    DLGDUNAPDRUCK* dialog = openPreview(5);
+    ASSERT_NE(dialog, nullptr);
+    QWidget* window = report::PEGetWindowHandle(job->SIJOB);
+    ASSERT_NE(window, nullptr);
+    auto* toolBar = window->findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+
+    const struct {
+        const char* action;
+        const char* asks;
+    } cases[] = {{"export", "saveAs"}, {"print", "print"}, {"printerSetup", "printerSetup"}};
+    for (const auto& [action, asks] : cases) {
+        SCOPED_TRACE(action);
+        asked.clear();
+        QWidget* button = toolBar->widgetForAction(window->findChild<QAction*>(QString::fromLatin1(action)));
+        ASSERT_NE(button, nullptr);
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(asked, std::vector<std::string>{asks});
+        ASSERT_TRUE(host.preview);
+        EXPECT_TRUE(host.preview->isVisible());
     }
 }
 
