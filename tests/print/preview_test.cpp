@@ -346,10 +346,11 @@ TEST_F(PreviewTest, FailuresAreShownWhileThePreviewIsOpen)
     }
 }
 
-// Enter on a button of the report window's tool bar presses that button and no other: not
+// Tab reaches the buttons of the report window's tool bar as it reaches the dialog's own, and
+// Enter presses the one that has the focus, also again after the dialog it asked with: not
 // "Ende", which had the focus when the preview opened and which a dialog would press as its
 // default. The preview stays open behind the dialog each button asks with.
-TEST_F(PreviewTest, EnterPressesTheFocusedToolBarButton)
+TEST_F(PreviewTest, TabReachesTheToolBarButtonsAndEnterPressesThem)
 {
     std::vector<std::string> asked;
     gui::StandardDialogHooks dialogs;
@@ -369,6 +370,8 @@ TEST_F(PreviewTest, EnterPressesTheFocusedToolBarButton)
     test::BoxRecorder boxes;
     DLGDUNAPDRUCK* dialog = openPreview(5);
     ASSERT_NE(dialog, nullptr);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
     QWidget* window = report::PEGetWindowHandle(job->SIJOB);
     ASSERT_NE(window, nullptr);
     auto* toolBar = window->findChild<QToolBar*>();
@@ -383,9 +386,14 @@ TEST_F(PreviewTest, EnterPressesTheFocusedToolBarButton)
         asked.clear();
         QWidget* button = toolBar->widgetForAction(window->findChild<QAction*>(QString::fromLatin1(action)));
         ASSERT_NE(button, nullptr);
-        button->setFocus(Qt::TabFocusReason);
+        dialog->control("ENDE")->setFocus(Qt::TabFocusReason);
+        for (int tabs = 0; tabs < 20 && QApplication::focusWidget() != button; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button) << "Tab never reaches the button";
         QTest::keyClick(button, Qt::Key_Return);
-        EXPECT_EQ(asked, std::vector<std::string>{asks});
+        EXPECT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(asked, (std::vector<std::string>{asks, asks}));
         ASSERT_TRUE(host.preview);
         EXPECT_TRUE(host.preview->isVisible());
     }

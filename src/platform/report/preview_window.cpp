@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -106,6 +107,13 @@ PreviewWindow::PreviewWindow(QWidget* parent, const QString& title, const Window
     };
     for (const auto& [action, caption] : letters)
         action->setIconText(gui::toQt(caption));
+    // The buttons take the focus as a dialog's buttons do: Tab reaches them, Alt with a
+    // button's letter leaves the focus on it (so that after the dialog it opened the keyboard
+    // is back there), and Enter presses the one that has it. Qt's tool bar keeps the focus
+    // off its buttons.
+    for (QAction* action : toolBar_->actions())
+        if (QWidget* button = toolBar_->widgetForAction(action); qobject_cast<QToolButton*>(button))
+            button->setFocusPolicy(Qt::TabFocus);
 
     first_->setObjectName(QStringLiteral("firstPage"));
     previous_->setObjectName(QStringLiteral("previousPage"));
