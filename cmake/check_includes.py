@@ -3,8 +3,9 @@
 
 Usage: check_includes.py [ROOT] [--table FILE]
 Reads every .h and .cpp under ROOT/src and ROOT/tools and fails (exit status 1) when a
-file includes a header of a folder its own folder may not use, includes a Qt header in a
-folder without Qt, or lies in a folder the table does not name. Each fault is printed as
+file includes a header of a folder its own folder may not use, a file under src/ includes a
+header of tools/ (whatever the table says), a file includes a Qt header in a folder
+without Qt, or lies in a folder the table does not name. Each fault is printed as
 "path:line: reason". The table is ROOT/cmake/allowed_includes.txt unless given.
 """
 
@@ -60,11 +61,21 @@ def layer_of(folder, table):
 
 
 def included_folder(header, source, root):
-    """The folder of a quoted include: beside the source, or a path under src/."""
+    """The folder of a quoted include: beside the source, else the header found under one of
+    the include roots (src/, then tools/, whose programs' folders are included by their
+    names), else a path under src/."""
     beside = source.parent / header
     if beside.is_file():
         return folder_key(beside.resolve().parent, root)
+    for source_root in SOURCE_ROOTS:
+        found = root / source_root / header
+        if found.is_file():
+            return folder_key(found.resolve().parent, root)
     return pathlib.PurePosixPath(header).parent.as_posix()
+
+
+def is_tools(layer):
+    return layer == "tools" or layer.startswith("tools/")
 
 
 def folder_key(folder, root):
@@ -93,8 +104,13 @@ def check(root, table):
             for number, line in enumerate(text.splitlines(), 1):
                 quoted = QUOTED.match(line)
                 if quoted:
-                    target = layer_of(included_folder(quoted.group(1), source, root), table)
-                    if target is not None and target != layer and target not in allowed:
+                    folder = included_folder(quoted.group(1), source, root)
+                    target = layer_of(folder, table)
+                    if source_root == "src" and is_tools(folder):
+                        faults.append(f"{shown}:{number}: includes {quoted.group(1)}, but the "
+                                      f"system's code under src/ may not use {folder}, a folder "
+                                      "of the sibling programs")
+                    elif target is not None and target != layer and target not in allowed:
                         faults.append(f"{shown}:{number}: includes {quoted.group(1)}, "
                                       f"but {layer} may not use {target}")
                     continue

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The include check over small trees made in a temporary folder: a clean tree passes, a
-planted wrong include, a Qt header in a display-free folder and a folder missing from the
-table fail, naming the file and line."""
+planted wrong include, an include of a sibling program's folder from src/, a Qt header in a
+display-free folder and a folder missing from the table fail, naming the file and line."""
 
 import pathlib
 import shutil
@@ -57,6 +57,18 @@ class IncludeCheckTest(unittest.TestCase):
         status, out = self.run_check()
         self.assertEqual(status, 1)
         self.assertIn("src/data/servers.h:1: includes shell/window.h, but data may not use shell", out)
+
+    def test_src_reaching_into_a_sibling_programs_folder_fails_whatever_the_table_says(self):
+        # A program's folder is included by its name ("packer/...", the tools/ include root).
+        self.write("tools/packer/packer.h", "#pragma once\n")
+        self.write("src/events/backup.cpp", '#include "packer/packer.h"\n')
+        with open(self.root / "cmake" / "allowed_includes.txt", "a") as table:
+            table.write("events: tools/packer @gui\n")
+        status, out = self.run_check()
+        self.assertEqual(status, 1)
+        self.assertEqual(out.splitlines(),
+                         ["src/events/backup.cpp:1: includes packer/packer.h, but the system's code "
+                          "under src/ may not use tools/packer, a folder of the sibling programs"])
 
     def test_qt_header_in_a_display_free_folder_fails(self):
         for header in ("QString", "QtGui/QImage"):

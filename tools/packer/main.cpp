@@ -2,7 +2,7 @@
 // as its one argument. The backup folder is "BCKData" beside the program. Exits with 0
 // when the work is done, otherwise prints the reason and exits with 1.
 
-#include "packer/packer.h"
+#include "events/packer/packer.h"
 
 #include <filesystem>
 #include <iostream>

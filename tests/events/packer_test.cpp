@@ -1,4 +1,4 @@
-#include "packer/packer.h"
+#include "events/packer/packer.h"
 
 #include "platform/runtime/os_error.h"
 #include "support/temp_folders.h"

@@ -1,4 +1,4 @@
-#include "packer/packer.h"
+#include "events/packer/packer.h"
 
 #include "platform/runtime/codepage.h"
 #include "platform/runtime/os_error.h"
