@@ -1,6 +1,7 @@
 #include "events/event_backup.h"
 
 #include "data/prstamm.h"
+#include "data/table_damage.h"
 #include "data/table_messages.h"
 #include "data/vastamm.h"
 #include "events/packer/packer.h"
@@ -16,6 +17,8 @@
 #include "toolkit/message_boxes.h"
 
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -37,31 +40,28 @@ private:
     bool previous_;
 };
 
-// A table the backup reads that is known to be damaged (its repair refused at the start)
-// is not backed up: an archive of it could not be restored. The message names the table,
-// its damage and what the user can do about it (`advice`).
-rt::Status refuseDamaged(std::string_view table, std::string_view damage, std::string_view advice)
+// Where the repair of a damaged table the backup reads is offered, once its repair was
+// declined: at Velm's next start for the data folder's tables and the active event's results,
+// at the activation for another event's results table that opens.
+struct RepairOffer {
+    std::string advice;
+    // A table of no bytes is made anew where the repair is offered (the start does; the
+    // activation refuses an event whose results table does not open).
+    bool renewsEmpty = true;
+};
+
+RepairOffer repairAtNextStart()
 {
-    return rt::fail(
-        rt::ErrorKind::Damaged,
-        "Die Tabelle " + std::string(table) +
-            " ist besch\xE4"
-            "digt:\r\n" +
-            data::damageReason(table, damage) +
-            "\r\nDie Veranstaltung wird nicht gesichert, denn ein Archiv mit dieser Tabelle lie\xDF"
-            "e "
-            "sich nicht wieder einlagern. " +
-            std::string(advice));
+    return {std::string(data::kRepairAtNextStartText) + " Sichern Sie die Veranstaltung danach.", true};
 }
 
-constexpr std::string_view kRepairAtNextStart =
-    "Velm bietet die Reparatur beim n\xE4"
-    "chsten Start an (vorher werden ihre Dateien gesichert); sichern Sie "
-    "die Veranstaltung danach.";
-constexpr std::string_view kRepairOnActivation =
-    "Velm bietet die Reparatur an, wenn Sie die Veranstaltung aktivieren (vorher werden ihre Dateien "
-    "gesichert); "
-    "sichern Sie die Veranstaltung danach.";
+RepairOffer repairOnActivation()
+{
+    return {
+        "Velm bietet die Reparatur an, wenn Sie die Veranstaltung aktivieren (vorher werden ihre Dateien "
+        "gesichert). Sichern Sie die Veranstaltung danach.",
+        false};
+}
 
 // The advice for a table that does not even open (its header cut), which no repair mends:
 // replace its files in its folder.
@@ -71,24 +71,59 @@ std::string beyondRepair(const fs::path& tableFile)
            data::unrepairableTableAdvice(rt::FileSpec(tableFile.parent_path()).shownPath());
 }
 
-// A table the backup reads that did not open, or opened marked damaged: one found damaged
-// is refused with the way to its repair, or, when it does not open at all, as beyond it;
-// any other with the table layer's reason. Nothing when the table serves.
-rt::Status refuseUnusable(const dbs::DbServer& table, std::string_view name, std::string_view repairOffered)
+// What the user can do about a table that does not open for another reason than its damage:
+// one the system does not let Velm read gets read access, one another station uses alone
+// is backed up once that station lets it go.
+std::string unopenedAdvice(const dbs::DbServer& table)
 {
-    if (table.isOpen() && table.isDamaged())
-        return refuseDamaged(name, table.damage(), repairOffered);
+    const std::string folder = rt::FileSpec(table.filePath().parent_path()).shownPath();
+    switch (table.statusKind()) {
+    case rt::ErrorKind::ReadOnly:
+        return " Lassen Sie die Berechtigungen der Datei im Ordner " + folder +
+               " so setzen, dass Velm sie lesen darf (an jedem Arbeitsplatz); sichern Sie die Veranstaltung "
+               "danach.";
+    case rt::ErrorKind::InUse:
+    case rt::ErrorKind::Locked:
+        return " Sichern Sie die Veranstaltung, wenn die Tabelle dort nicht mehr benutzt wird.";
+    default: return {};
+    }
+}
+
+// A table the backup reads, as it opened (for reading: one that can only be read serves),
+// given the one look for damage every check takes: a damaged one is not backed up, named with
+// what is wrong and where its repair is offered (one too damaged to open as beyond repair),
+// since an archive of it could not be restored or would keep its damage; one that does not
+// open for another reason is named with the reason and what to do about it. Nothing when
+// the table serves.
+rt::Status refuseUnusable(dbs::DbServer& table, std::string_view name, const RepairOffer& repair)
+{
+    const auto damage = data::findDamage(table, name);
+    if (!damage)
+        return rt::fail(damage.failure().kind, data::tableErrorText(name, damage.failure()));
+    if (const std::optional<data::TableDamage>& found = *damage) {
+        const std::string why =
+            found->finding == dbs::TableFinding::Damaged
+                ? "Die Veranstaltung wird nicht gesichert, denn ein Archiv mit dieser Tabelle lie\xDF"
+                  "e sich nicht wieder einlagern. "
+                : "Die Veranstaltung wird nicht gesichert, solange die Tabelle besch\xE4"
+                  "digt ist. ";
+        const bool repairable = found->opens || (found->emptyFile && repair.renewsEmpty);
+        return rt::fail(
+            rt::ErrorKind::Damaged,
+            data::damagedTableText(name, *found,
+                                   why + (repairable ? repair.advice : beyondRepair(table.filePath()))));
+    }
     if (table.isOpen())
         return {};
-    if (table.statusKind() == rt::ErrorKind::Damaged)
-        return refuseDamaged(name, table.STATUS(), beyondRepair(table.filePath()));
-    return rt::fail(table.statusKind(), data::tableErrorText(name, table));
+    return rt::fail(table.statusKind(), data::tableErrorText(name, table) +
+                                            "\r\nDie Veranstaltung wird nicht gesichert." +
+                                            unopenedAdvice(table));
 }
 
 rt::Status copyEventRecords(dbs::DbServer& source, const fs::path& target, std::string_view number,
                             std::string_view table)
 {
-    if (auto unusable = refuseUnusable(source, table, kRepairAtNextStart); !unusable)
+    if (auto unusable = refuseUnusable(source, table, repairAtNextStart()); !unusable)
         return unusable;
     source.SETORDER(0);
     const std::string condition = "VANUM == \"" + std::string(number) + "\"";
@@ -102,30 +137,39 @@ rt::Status copyEventRecords(dbs::DbServer& source, const fs::path& target, std::
     return {};
 }
 
+// The event's results table, open for reading (the backup only reads it, so one that can
+// only be read serves) and looked at as every table the backup reads. The start-up check
+// offers the repair of the active event's table (and makes one of no bytes anew); the
+// activation of another event offers it for a table that opens, and refuses the event when
+// its table does not open.
+rt::Result<std::unique_ptr<dbs::DbServer>> openResultsTable(const fs::path& results, std::string_view name,
+                                                            bool activeEvent)
+{
+    auto table = std::make_unique<dbs::DbServer>(dbs::OpenSpec{.file = results, .readOnly = true});
+    if (auto unusable =
+            refuseUnusable(*table, name, activeEvent ? repairAtNextStart() : repairOnActivation());
+        !unusable)
+        return unusable.failure();
+    return table;
+}
+
 // How long the backup waits for other stations to finish a write to the results table.
 constexpr auto kResultsLockWait = std::chrono::seconds(3);
 constexpr auto kResultsLockRetry = std::chrono::milliseconds(100);
 
-// Copies the results table as it lies, under its file lock: no station writes to it while
-// the copy is made (every write and append takes a record lock, which the file lock keeps
-// out), so the copy is never torn by a write that overlaps it. While another station holds
-// a lock in the table longer than a short wait, the backup is refused with a message. A
-// table known to be damaged, or one of no bytes, is refused with the way to its repair: the
-// start-up check offers it for the active event's table (and makes one of no bytes anew);
-// the activation of another event offers it for a table that opens, and refuses the event
-// when its table does not open.
+// Copies the results table as it lies, under a reader's lock that keeps every writer out
+// (dbs::DbServer::lockOutWriters: every write and append takes a record lock, which it
+// refuses), so the copy is never torn by a write that overlaps it; the lock needs no write
+// access, so a table that can only be read is backed up too. While another station holds a
+// lock in the table longer than a short wait, the backup is refused with a message.
 rt::Status copyResultsTable(const fs::path& results, const fs::path& target, bool activeEvent)
 {
     const std::string name = target.filename().string();
-    if (dbs::isEmptyFile(results))
-        return refuseDamaged(name, "die Datei ist leer (0 Byte)",
-                             activeEvent ? std::string(kRepairAtNextStart) : beyondRepair(results));
-    dbs::DbServer table(dbs::OpenSpec{results});
-    if (auto unusable = refuseUnusable(table, name, activeEvent ? kRepairAtNextStart : kRepairOnActivation);
-        !unusable)
-        return unusable;
+    auto table = openResultsTable(results, name, activeEvent);
+    if (!table)
+        return table.failure();
     const auto giveUp = std::chrono::steady_clock::now() + kResultsLockWait;
-    while (!table.FLOCK()) {
+    while (!(*table)->lockOutWriters()) {
         if (std::chrono::steady_clock::now() >= giveUp)
             return rt::fail(rt::ErrorKind::Locked, data::tableErrorText(name, rt::ErrorKind::Locked) +
                                                        "\r\nBitte wiederholen Sie die Datensicherung, "
@@ -134,7 +178,7 @@ rt::Status copyResultsTable(const fs::path& results, const fs::path& target, boo
     }
     (void)rt::removeFile(target);  // a copy left by a backup that was cut off
     const rt::Status copied = rt::copyFileChecked(results, target);
-    (void)table.UNLOCK();  // nothing was written under the lock
+    (void)(*table)->UNLOCK();  // nothing was written under the lock
     if (!copied)
         return rt::failAs(copied.failure(), name + ": " + rt::reasonOrMessage(copied.failure()));
     return {};
@@ -226,6 +270,23 @@ void deleteFilesWithExtension(const fs::path& folder, std::string_view extension
     }
     for (const fs::path& file : doomed)
         fs::remove(file, error);
+}
+
+rt::Status backupTablesServe(const EventHost& host, std::string_view number)
+{
+    auto checked = data::checkedEventNumber(number);
+    if (!checked)
+        return checked.failure();
+    const std::string resultsName = *checked + "APR.dbf";
+    const bool activeEvent = *checked == host.dataHost().CVANUMMER();
+    if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName))
+        if (auto opened = openResultsTable(*results, resultsName, activeEvent); !opened)
+            return opened.failure();
+    data::PRSTAMM exams(host.dataHost(), data::OpenArgs::forReading());
+    if (auto usable = refuseUnusable(exams, "APRSTAMM.DBF", repairAtNextStart()); !usable)
+        return usable;
+    data::VASTAMM events(host.dataHost(), data::OpenArgs::forReading());
+    return refuseUnusable(events, "QMSTAMM.DBF", repairAtNextStart());
 }
 
 rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number)

@@ -14,10 +14,17 @@ namespace velm::events {
 
 inline constexpr std::string_view kBackupCancelledText = "Die Datensicherung wird abgebrochen";
 
+// Whether the event can be backed up from its tables as they lie, asked before anything
+// else: the results table (when the event has one), the exams and the events, each opened for
+// reading (one that can only be read serves) and given the one look for damage every check
+// takes. A table that is damaged, of no bytes or does not open is refused with what is wrong
+// and what the user can do about it. Changes nothing.
+rt::Status backupTablesServe(const EventHost& host, std::string_view number);
+
 // Writes the backup set of the event into the backup folder: the results table copied as
-// it lies under its file lock (refused while another station holds a lock in it), and
-// new tables "APRSTAMM.DBF" and "QMSTAMM.DBF" with the event's exams and
-// its record.
+// it lies under a reader's lock that keeps every writer out (refused while another station
+// holds a lock in it), and new tables "APRSTAMM.DBF" and "QMSTAMM.DBF" with the event's
+// exams and its record. Its tables are looked at as backupTablesServe does.
 rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number);
 
 // Whether an archive that lies at `target` already may be written over: the system is

@@ -1,5 +1,6 @@
 #include "events/event_command.h"
 
+#include "data/table_messages.h"
 #include "data/vastamm.h"
 #include "events/activation.h"
 #include "events/event_backup.h"
@@ -22,16 +23,27 @@ void backUpEvent(EventHost& host, const dbs::ListedRecord& event)
 {
     std::string number;
     {
-        data::VASTAMM events(host.dataHost());
+        // The backup only reads the event table: one that can only be read serves.
+        data::VASTAMM events(host.dataHost(), data::OpenArgs::forReading());
         if (dbs::findListed(events, event, data::VASTAMM::entryKey()) > 0) {
             number = events.VANUM();
-        } else if (events.isOpen() && !event.key.empty()) {
+        } else if (!events.isOpen()) {
+            toolkit::STOPBOX(data::tableErrorText("QMSTAMM.DBF", events));
+            toolkit::INFOBOX(kBackupCancelledText, std::string_view());
+            return;
+        } else if (!event.key.empty()) {
             toolkit::STOPBOX(data::kEventGoneText);
             return;
         }
     }
     if (!data::isValidEventNumber(rt::AllTrim(number))) {
         toolkit::STOPBOX(data::kInvalidEventNumberMessage);
+        return;
+    }
+    // A table the backup could not be made from is named before the archive is asked for.
+    if (auto serve = backupTablesServe(host, number); !serve) {
+        toolkit::STOPBOX(serve.error());
+        toolkit::INFOBOX(kBackupCancelledText, std::string_view());
         return;
     }
     gui::FileDialogRequest request;

@@ -20,7 +20,8 @@ inline constexpr std::string_view kActivateRestoredText =
 void runEventCommand(EventHost& host);
 
 // The two commands the list can end with. The event to back up is the one the list entry
-// showed, found again by its number; one deleted meanwhile is said to be gone.
+// showed, found again by its number; one deleted meanwhile is said to be gone. A table the
+// backup cannot be made from (backupTablesServe) is named before the archive is asked for.
 void backUpEvent(EventHost& host, const dbs::ListedRecord& event);
 void restoreEvent(EventHost& host);
 

@@ -2,9 +2,10 @@
 
 #include "data/abzeichentyp.h"
 #include "data/apr.h"
-#include "data/notfol.h"
 #include "data/exam_presence.h"
+#include "data/notfol.h"
 #include "data/prstamm.h"
+#include "data/table_damage.h"
 #include "exams/badge_type_chooser.h"
 #include "exams/dialog_fonts.h"
 #include "exams/exam_deletion.h"
@@ -193,6 +194,15 @@ void PRUEFUNGEN::PRNEU()
     if (const auto sequences = data::openForReading<data::NOTFOL>(host_.dataHost());
         !sequences.readable() && toolkit::refuseTableWrite(sequences.access))
         return;
+    // The exams (whose highest number the new one follows), badge types and mark sequences the
+    // new exam is made from are looked at before the badge type is chosen: a damaged one is
+    // named, and no exam is made from it.
+    if (auto sound =
+            data::refuseDamagedTables<data::PRSTAMM, data::ABZEICHENTYP, data::NOTFOL>(host_.dataHost());
+        !sound) {
+        toolkit::STOPBOX(sound.error());
+        return;
+    }
     dbs::ListedRecord badgeType;
     {
         ABZEICHENART chooser(this, host_.dataHost());

@@ -6,6 +6,7 @@
 #include "data/prstamm.h"
 #include "data/richterdb.h"
 #include "data/scrambler.h"
+#include "data/table_damage.h"
 #include "data/vastamm.h"
 #include "exchange/report_lines.h"
 #include "platform/runtime/file_system.h"
@@ -312,6 +313,12 @@ private:
 };
 
 }  // namespace
+
+rt::Status reportTablesServe(const data::DataHost& host)
+{
+    return data::refuseDamagedTables<data::VASTAMMLOC, data::PRSTAMM, data::APR, data::RICHTERDB,
+                                     data::NOTFOL>(host);
+}
 
 rt::Result<EventReport> collectEventReport(const data::DataHost& host)
 {

@@ -21,6 +21,10 @@ inline constexpr std::string_view kReportDoneText = "Xml-Exort abgeschlossen....
 // open (held exclusively by another station, missing, unreadable) fails it, naming the table.
 rt::Result<EventReport> collectEventReport(const data::DataHost& host);
 
+// The tables the report reads, looked at before anything is asked (data/table_damage.h): the
+// refusal of the first that is damaged, so that no report is written from it.
+rt::Status reportTablesServe(const data::DataHost& host);
+
 class VELMXML {
 public:
     // Builds the report, telling the user in the status window that the export runs. When

@@ -5,6 +5,7 @@
 #include "events/event_backup.h"
 #include "events/event_restore.h"
 #include "events/load_vastamm.h"
+#include "exchange/velm_xml.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/gui/application.h"
 #include "platform/gui/data_window.h"
@@ -470,6 +471,11 @@ void VELMSHELLWINDOW::DOLVDTA()
     // Without the report writer there is nothing to write and nothing to report.
     if (!shellServices().reportFileWriter)
         return;
+    // A damaged table the report reads is named before the folder is asked for.
+    if (auto sound = exchange::reportTablesServe(dataHost()); !sound) {
+        toolkit::STOPBOX(sound.error());
+        return;
+    }
     const std::string folder = DIRDIALOG(this, "Ausgabepfad");
     // A cancelled folder choice writes nothing (the file would land in whatever folder the
     // process happens to run in).

@@ -1,6 +1,7 @@
 #include "tournament/fee_table_access.h"
 
 #include "data/tournament/tournament_access.h"
+#include "toolkit/message_boxes.h"
 #include "toolkit/table_access_boxes.h"
 #include "tournament/fee_capture_host.h"
 
@@ -18,6 +19,15 @@ void announceFeeTables(const FeeCaptureHost& host)
 bool refuseFeeTableWrite(const FeeCaptureHost& host, std::string_view className)
 {
     return toolkit::refuseTableWrite(data::tournament::tableAccess(className, host.dataHost()));
+}
+
+bool refuseDamagedFeeTables(const FeeCaptureHost& host, std::initializer_list<std::string_view> classNames)
+{
+    if (auto sound = data::tournament::refuseDamagedTables(host.dataHost(), classNames); !sound) {
+        toolkit::STOPBOX(sound.error());
+        return true;
+    }
+    return false;
 }
 
 }  // namespace velm::tournament

@@ -3,6 +3,7 @@
 // when the window opens, and each write refused at once with the table and the reason, as
 // Velm's windows do with theirs (toolkit/table_access_boxes.h).
 
+#include <initializer_list>
 #include <string_view>
 
 namespace velm::tournament {
@@ -21,5 +22,10 @@ void announceFeeTables(const FeeCaptureHost& host);
 // True, after a stop box naming the table of the class ("SCHECK", "NENNGB") and the reason,
 // when that table takes no writes; the command that writes it then does nothing.
 bool refuseFeeTableWrite(const FeeCaptureHost& host, std::string_view className);
+
+// True, after a stop box naming it with what is wrong and its repair, when one of the tables
+// of the classes a print or run of the fee capture reads is damaged
+// (data::tournament::refuseDamagedTables); the command then asks nothing and prints nothing.
+bool refuseDamagedFeeTables(const FeeCaptureHost& host, std::initializer_list<std::string_view> classNames);
 
 }  // namespace velm::tournament

@@ -80,6 +80,15 @@ const std::vector<gui::ColumnSpec>& starterAccountColumns()
     return columns;
 }
 
+// True, after a stop box, when a table the account sheets, settlements and balancing read is
+// damaged: the payments, booked fees, fee types and competitions; the overviews' lists read
+// the riders, starters and accounts besides.
+bool refuseDamagedAccountTables(const FeeCaptureHost& host, bool overviews = false)
+{
+    return overviews ? refuseDamagedFeeTables(host, {"SCHECK", "NENNGB", "GST", "PR", "RT", "VAPR", "KONTO"})
+                     : refuseDamagedFeeTables(host, {"SCHECK", "NENNGB", "GST", "PR"});
+}
+
 const gui::MethodTable<GELDERFASSUNG>& gelderfassungMethods()
 {
     using W = GELDERFASSUNG;
@@ -552,6 +561,8 @@ void GELDERFASSUNG::splitDialog()
 
 void GELDERFASSUNG::DOABRECHNUNG()
 {
+    if (refuseDamagedAccountTables(host_))
+        return;
     tournament::DOABRECHNUNG(
         {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
     focusSearch();
@@ -560,7 +571,7 @@ void GELDERFASSUNG::DOABRECHNUNG()
 void GELDERFASSUNG::DOALLEABRECHNUNG()
 {
     // The run books the handling fees it is given.
-    if (refuseFeeTableWrite(host_, "NENNGB"))
+    if (refuseFeeTableWrite(host_, "NENNGB") || refuseDamagedAccountTables(host_))
         return;
     tournament::DOALLEABRECHNUNG(
         {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
@@ -569,7 +580,7 @@ void GELDERFASSUNG::DOALLEABRECHNUNG()
 
 void GELDERFASSUNG::DOGLOBALKONTO()
 {
-    if (refuseFeeTableWrite(host_, "NENNGB"))
+    if (refuseFeeTableWrite(host_, "NENNGB") || refuseDamagedAccountTables(host_))
         return;
     tournament::DOGLOBALKONTO(
         {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
@@ -578,6 +589,9 @@ void GELDERFASSUNG::DOGLOBALKONTO()
 
 void GELDERFASSUNG::GUTLASTSCHRIFTEN()
 {
+    // Its lists read the riders, starters and accounts besides.
+    if (refuseDamagedAccountTables(host_, true))
+        return;
     // The box lists, cash payments and fee statistics of the catalogue print as the fee prints do.
     SettlementContext context{
         .host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_};

@@ -45,6 +45,8 @@ void GELDERFASSUNG::KABUAUSGABE()
 
 void GELDERFASSUNG::KABUDRUCK()
 {
+    if (refuseDamagedFeeTables(host_, {"SCHECK"}))
+        return;
     if (auto printed = tournament::KABUDRUCK(host_, this); !printed)
         toolkit::STOPBOX(printed.error());
     focusSearch();
@@ -63,12 +65,16 @@ void GELDERFASSUNG::VASTATISTIK(const std::filesystem::path& report, bool previe
 
 void GELDERFASSUNG::DOINFOGELD()
 {
+    if (refuseDamagedFeeTables(host_, {"SCHECK"}))
+        return;
     tournament::DOINFOGELD(host_, this);
     focusSearch();
 }
 
 void GELDERFASSUNG::DOAUFTEILUNGSLISTE()
 {
+    if (refuseDamagedFeeTables(host_, {"SCHECK"}))
+        return;
     const std::string payer = payments_ ? rt::RTrim(dbs::asText(payments_->FIELDGET("RPNR"))) : std::string();
     tournament::AUFTEILUNGSLISTE(host_, this, payer);
     focusSearch();

@@ -1,6 +1,7 @@
 #include "tournament/result_commands.h"
 
 #include "data/tournament/repair_advice.h"
+#include "data/tournament/tournament_access.h"
 #include "data/tournament/tournament_server.h"
 #include "exchange/result_export.h"
 #include "platform/gui/event_pump.h"
@@ -52,28 +53,30 @@ std::unique_ptr<data::tournament::TournamentServer> openResultTable(const char* 
     return server;
 }
 
-// The table a command writes, open and checked as every check of a table looks at it; one
-// that is damaged (its index lacking rows another dBase tool appended among the damage) is
-// refused at once, before anything is asked, with its damage and the way to repair it.
-std::unique_ptr<data::tournament::TournamentServer> openWrittenResultTable(const char* className,
-                                                                           const data::DataHost& host)
+// The event's table of the class, open and given the one look for damage every check of a
+// table takes, before the command asks anything: one that cannot be opened is named with the
+// reason, and one that is damaged (its index lacking rows another dBase tool appended among
+// the damage) is refused with what is wrong and the way to repair it, so that nothing is
+// computed, divided or exported from it.
+std::unique_ptr<data::tournament::TournamentServer> openCheckedTable(const char* className,
+                                                                     const data::DataHost& host)
 {
     auto server = openResultTable(className, host);
     if (!server)
         return nullptr;
-    const auto checked = server->checkForDamage();
-    if (!checked) {
-        toolkit::STOPBOX("Die Tabelle " + std::string(className) + " kann nicht gepr\xFC" "ft werden.\r\n" +
-                         checked.error());
-        return nullptr;
-    }
-    if (!checked->sound()) {
-        toolkit::STOPBOX("Die Tabelle " + std::string(className) +
-                         " kann nur gelesen werden.\r\n" + checked->damage + "\r\n" +
-                         data::tournament::repairAdvice(server->filePath()));
+    if (auto sound = data::tournament::refuseDamagedTable(*server); !sound) {
+        toolkit::STOPBOX(sound.error());
         return nullptr;
     }
     return server;
+}
+
+// The team table the computation and the export write and read in team competitions, opened
+// only when a competition needs it: looked at beforehand when it is in the folder.
+bool teamTableServes(const data::DataHost& host)
+{
+    return !data::tournament::isInFolder(*data::tournament::findTable("MSERGEBNIS"), host) ||
+           openCheckedTable("MSERGEBNIS", host) != nullptr;
 }
 
 // The competition the user names ("5", "5A"): PRNR with two digits and the division.
@@ -194,21 +197,21 @@ constexpr ExportTable kExportTables[] = {
 
 using ExportServers = std::map<std::string, std::unique_ptr<data::tournament::TournamentServer>>;
 
-bool isInFolder(const data::tournament::TournamentTable& table, const data::DataHost& host)
-{
-    auto path = data::tournament::pathIn(table, host.startDataPath(), host.CVANUMMER());
-    return path && std::filesystem::exists(*path);
-}
-
-// Opens the export's tables; nothing (the user was told) when one stops the export.
+// Opens the export's tables, each given the one look for damage every check takes before it
+// is put in its order; nothing (the user was told) when one stops the export.
 std::optional<ExportServers> openExportTables(const data::DataHost& host)
 {
     ExportServers servers;
     for (const ExportTable& entry : kExportTables) {
         const data::tournament::TournamentTable& table = *data::tournament::findTable(entry.className);
-        if (!entry.required && !isInFolder(table, host))
+        if (!entry.required && !data::tournament::isInFolder(table, host))
             continue;
         auto server = std::make_unique<data::tournament::TournamentServer>(table, host);
+        if (server->isOpen())
+            if (auto sound = data::tournament::refuseDamagedTable(*server); !sound) {
+                toolkit::STOPBOX(sound.error());
+                return std::nullopt;
+            }
         const bool ordered = server->isOpen() && (entry.tag     ? server->SETORDER(entry.tag)
                                                   : entry.order ? server->SETORDER(entry.order)
                                                                 : true);
@@ -218,6 +221,8 @@ std::optional<ExportServers> openExportTables(const data::DataHost& host)
         }
         servers[entry.alias] = std::move(server);
     }
+    if (!teamTableServes(host))
+        return std::nullopt;
     return servers;
 }
 
@@ -324,14 +329,14 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     const std::string eventKey = eventKeyOr(host);
     if (eventKey.empty())
         return;
-    // The tables are opened before anything is asked: a starters table that cannot be
-    // written is refused at once.
-    auto starters = openWrittenResultTable("VAPR", host);
+    // The tables are opened and looked at before anything is asked: one that cannot be
+    // used is refused at once.
+    auto starters = openCheckedTable("VAPR", host);
     if (!starters)
         return;
-    auto pr = openResultTable("PR", host);
-    auto pr1 = openResultTable("PR1", host);
-    if (!pr || !pr1)
+    auto pr = openCheckedTable("PR", host);
+    auto pr1 = pr ? openCheckedTable("PR1", host) : nullptr;
+    if (!pr || !pr1 || !teamTableServes(host))
         return;
     const auto competition = askCompetition(owner,
                                             "Ergebnisse berechnen: Pr\xFC"
@@ -405,19 +410,19 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
     if (eventKey.empty())
         return;
     // Both starters tables the division may write (the riders' and, when the event has
-    // one, the driving turnouts') are opened before anything is asked: one that cannot be
-    // written is refused at once.
-    auto riders = openWrittenResultTable("VAPR", host);
+    // one, the driving turnouts') and the competitions are opened and looked at before
+    // anything is asked: one that cannot be used is refused at once.
+    auto riders = openCheckedTable("VAPR", host);
     if (!riders)
         return;
     std::unique_ptr<data::tournament::TournamentServer> turnouts;
-    if (isInFolder(*data::tournament::findTable("VAFA"), host)) {
-        turnouts = openWrittenResultTable("VAFA", host);
+    if (data::tournament::isInFolder(*data::tournament::findTable("VAFA"), host)) {
+        turnouts = openCheckedTable("VAFA", host);
         if (!turnouts)
             return;
     }
-    auto pr = openResultTable("PR", host);
-    auto pr1 = openResultTable("PR1", host);
+    auto pr = openCheckedTable("PR", host);
+    auto pr1 = pr ? openCheckedTable("PR1", host) : nullptr;
     if (!pr || !pr1)
         return;
     const auto competition = askCompetition(owner,
@@ -431,7 +436,7 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
     // A driving competition's starters are its turnouts (work area "VPF").
     const bool driving = results::isDrivingCompetition(ranked.CPRART);
     if (driving && !turnouts) {
-        turnouts = openWrittenResultTable("VAFA", host);
+        turnouts = openCheckedTable("VAFA", host);
         if (!turnouts)
             return;
     }
@@ -485,6 +490,11 @@ std::string writtenText(const std::filesystem::path& file, const std::vector<std
 
 void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const ExportSettings& settings)
 {
+    // The tables are opened and looked at before anything is asked: one that cannot be used
+    // is refused at once, and no file is written from it.
+    std::optional<ExportServers> tables = openExportTables(host);
+    if (!tables)
+        return;
     static const EditField fields[] = {
         {"KIND", "Disziplin (DRE, JMP, EV, A)"},
         {"EVENTCODE", "Fahrveranstaltung (Code)"},
@@ -496,10 +506,6 @@ void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const ExportSett
     form.set("KIND", "JMP");
     form.set("FOLDER", host.CDATAPATH().string());
     if (form.showModal() != 1)
-        return;
-
-    std::optional<ExportServers> tables = openExportTables(host);
-    if (!tables)
         return;
     auto optional = [&](const char* alias) -> dbs::DbServer* {
         auto found = tables->find(alias);

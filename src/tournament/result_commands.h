@@ -1,8 +1,9 @@
 #pragma once
 // The commands of VelmTurnier's menu "Ergebnisse": computing the results of a competition,
-// dividing a competition by performance and the international result export. Each asks
-// for what it needs, opens the event's tables through their servers and tells the user
-// what came of it.
+// dividing a competition by performance and the international result export. Each first
+// opens the event's tables it reads and writes through their servers and gives each the one
+// look for damage every check takes (a table that cannot be used is refused at once, before
+// anything is asked), then asks for what it needs and tells the user what came of it.
 
 #include "data/data_host.h"
 #include "exchange/result_export.h"

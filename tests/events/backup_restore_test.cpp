@@ -9,8 +9,11 @@
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/os_faults.h"
+#include "support/dialog_closer.h"
 #include "support/fault_plan.h"
 #include "support/file_dialog_typing.h"
+#include "support/refused_open.h"
+#include "support/rows_without_keys.h"
 #include "toolkit/info_dialogs.h"
 
 #include <zip.h>
@@ -24,6 +27,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -78,6 +82,26 @@ void writeArchive(const fs::path& path, const std::vector<std::pair<std::string,
             zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (0120777u) << 16);
     }
     ASSERT_EQ(zip_close(archive), 0);
+}
+
+// The bytes of the archive's entry of that name, found without regard to case.
+std::string archiveEntry(const fs::path& archive, const std::string& name)
+{
+    int error = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    if (!zip)
+        return "<no archive>";
+    std::string bytes = "<no entry>";
+    zip_stat_t stat;
+    if (zip_stat(zip, name.c_str(), ZIP_FL_NOCASE, &stat) == 0)
+        if (zip_file_t* entry = zip_fopen_index(zip, stat.index, 0)) {
+            bytes.assign(stat.size, '\0');
+            if (zip_fread(entry, bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
+                bytes = "<cut entry>";
+            zip_fclose(entry);
+        }
+    zip_discard(zip);
+    return bytes;
 }
 
 class BackupRestore : public EventTest {
@@ -243,30 +267,40 @@ TEST_F(BackupRestore, AnEventWithoutResultsTableBacksUpAndRestoresWithEventAndEx
     EXPECT_FALSE(rt::findExisting(root() / "Other" / "DATA" / "S000000042APR.DBF"));
 }
 
-// The results table is copied under its file lock: while another station holds a lock in
-// it (a participant being saved), the backup waits a moment and is then refused with a
-// message; once the lock is gone, it is made.
+// The results table is copied under a reader's lock that keeps every writer out, also when
+// the system lets Velm only read it (mode 444): while another station holds a lock in it (a
+// participant being saved), the backup waits a moment and is then refused with a message;
+// once the lock is gone, it is made, and the archive holds the table as it lies.
 TEST_F(BackupRestore, ABackupWhileAnotherStationHoldsALockInTheResultsIsRefused)
 {
-    dbs::DbServer station(dbs::OpenSpec{dataFolder() / "S000000042APR.DBF"});
-    ASSERT_TRUE(station.isOpen());
-    ASSERT_TRUE(station.GOTO(3));
-    ASSERT_TRUE(station.RLOCK());
-    {
+    for (const bool onlyReadable : {false, true}) {
+        SCOPED_TRACE(onlyReadable ? "the results table can only be read" : "the results table is writable");
+        fs::remove(target);
+        // The other station opened the table before Velm's rights were taken away.
+        dbs::DbServer station(dbs::OpenSpec{dataFolder() / "S000000042APR.DBF"});
+        ASSERT_TRUE(station.isOpen());
+        RefusedOpen readOnly("S000000042APR.DBF", rt::FileOp::OpenForWrite, dataFolder());
+        std::optional<rt::ScopedFaultInjector> faults;
+        if (onlyReadable)
+            faults.emplace(readOnly);
+        ASSERT_TRUE(station.GOTO(3));
+        ASSERT_TRUE(station.RLOCK());
+        {
+            BoxRecorder boxes;
+            EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
+            ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+            EXPECT_NE(boxes.boxes[0].text.find(
+                          "Die Tabelle S000000042APR.dbf ist von einem anderen Arbeitsplatz gesperrt."),
+                      std::string::npos)
+                << boxes.boxes[0].text;
+            EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
+            EXPECT_FALSE(fs::exists(target));
+        }
+        ASSERT_TRUE(station.UNLOCK());
         BoxRecorder boxes;
-        EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
-        ASSERT_EQ(boxes.boxes.size(), 2u);
-        EXPECT_NE(boxes.boxes[0].text.find(
-                      "Die Tabelle S000000042APR.dbf ist von einem anderen Arbeitsplatz gesperrt."),
-                  std::string::npos)
-            << boxes.boxes[0].text;
-        EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
-        EXPECT_FALSE(fs::exists(target));
+        EXPECT_TRUE(events::DOEXPORT(*host, "S000000042", target)) << boxes.captionsAndTexts();
+        EXPECT_EQ(archiveEntry(target, "S000000042APR.DBF"), resultsBytes);
     }
-    ASSERT_TRUE(station.UNLOCK());
-    BoxRecorder boxes;
-    EXPECT_TRUE(events::DOEXPORT(*host, "S000000042", target));
-    EXPECT_TRUE(fs::exists(target));
 }
 
 // The data folder's exam table refuses writes after the first exams: the restore stops, and
@@ -601,9 +635,14 @@ TEST_F(BackupRestore, AnArchiveThatCannotReachItsTargetLeavesNothingBehind)
     EXPECT_FALSE(fs::exists(root() / "Weg M\xC3\xBCller"));
 }
 
-// A table the backup knows to be damaged is not backed up: the message names it, its
-// damage and where its repair is offered, and nothing is written to the target.
-TEST_F(BackupRestore, ATableKnownToBeDamagedIsNotBackedUp)
+// A table the backup cannot be made from is named before the archive is asked for (the save
+// dialog does not open), and again should it turn so by the time the copy is made: the
+// message names it, what is wrong and what the user can do about it (where its repair is
+// offered, or for a table that does not open, what to do instead), and nothing is written
+// to the target. The damage is what the one look for damage every check takes finds, an
+// index lacking rows another dBase tool appended among it; a table the system does not let
+// Velm read (mode 000) gets the reason and the advice too.
+TEST_F(BackupRestore, ATableKnownToBeDamagedOrUnreadableIsNotBackedUp)
 {
     const fs::path results = dataFolder() / "S000000042APR.DBF";
     const fs::path exams = *rt::findExisting(dataFolder() / "APRSTAMM.DBF");
@@ -617,28 +656,50 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedIsNotBackedUp)
     const std::string nextStart = "Velm bietet die Reparatur beim n\xE4" "chsten Start an";
     const std::string onActivation = "Velm bietet die Reparatur an, wenn Sie die Veranstaltung aktivieren";
     const std::string beyondRepair = "Velm kann diese Tabelle nicht reparieren.";
+    const std::string readAccess = "Lassen Sie die Berechtigungen der Datei im Ordner " +
+                                   rt::FileSpec(dataFolder()).shownPath() +
+                                   " so setzen, dass Velm sie lesen darf";
+    const auto damaged = [](const std::string& table) {
+        return "Die Tabelle " + table +
+               " ist besch\xE4"
+               "digt:\r\n";
+    };
+    const auto unreadable = [](const std::string& table) {
+        return "Die Tabelle " + table +
+               " kann nicht benutzt werden: keine Berechtigung (Zugriff verweigert).\r\n"
+               "Die Veranstaltung wird nicht gesichert.";
+    };
+    std::optional<RefusedOpen> refused;
     struct Case {
         const char* what;
-        std::function<void()> damage;
-        std::string table;
-        bool active;  // the backed-up event is the active one
-        std::string repair;
+        std::function<void()> spoil;
+        std::string says;  // how the message begins
+        bool active;       // the backed-up event is the active one
+        std::string advice;
     };
     const std::vector<Case> cases{
-        {"results count too high (active event)", [&] { setCount(results, 50); }, "S000000042APR.dbf", true,
-         nextStart},
-        {"results count too high", [&] { setCount(results, 50); }, "S000000042APR.dbf", false, onActivation},
+        {"results count too high (active event)", [&] { setCount(results, 50); },
+         damaged("S000000042APR.dbf"), true, nextStart},
+        {"results count too high", [&] { setCount(results, 50); }, damaged("S000000042APR.dbf"), false,
+         onActivation},
         {"results cut in a record", [&] { fs::resize_file(results, fs::file_size(results) - 100); },
-         "S000000042APR.dbf", false, onActivation},
-        {"results of no bytes", [&] { fs::resize_file(results, 0); }, "S000000042APR.dbf", true, nextStart},
+         damaged("S000000042APR.dbf"), false, onActivation},
+        {"results of no bytes", [&] { fs::resize_file(results, 0); }, damaged("S000000042APR.dbf"), true,
+         nextStart},
         // The activation of an event whose results table does not open is refused, so no
         // repair is offered there.
-        {"results of no bytes (not active)", [&] { fs::resize_file(results, 0); }, "S000000042APR.dbf", false,
-         beyondRepair},
-        {"results cut in its header", [&] { fs::resize_file(results, 200); }, "S000000042APR.dbf", false,
-         beyondRepair},
-        {"exams count too high", [&] { setCount(exams, 60); }, "APRSTAMM.DBF", false, nextStart},
-        // Last: the results table keeps the index file made here.
+        {"results of no bytes (not active)", [&] { fs::resize_file(results, 0); },
+         damaged("S000000042APR.dbf"), false, beyondRepair},
+        {"results cut in its header", [&] { fs::resize_file(results, 200); }, damaged("S000000042APR.dbf"),
+         false, beyondRepair},
+        {"results unreadable (000)",
+         [&] { refused.emplace("S000000042APR.DBF", rt::FileOp::Open, dataFolder()); },
+         unreadable("S000000042APR.dbf"), true, readAccess},
+        {"exams count too high", [&] { setCount(exams, 60); }, damaged("APRSTAMM.DBF"), false, nextStart},
+        {"exams unreadable (000)",
+         [&] { refused.emplace(rt::Upper(exams.filename().string()), rt::FileOp::Open, dataFolder()); },
+         unreadable("APRSTAMM.DBF"), false, readAccess},
+        // Last: the results table keeps an index file from here on.
         {"results index damaged",
          [&] {
              ASSERT_TRUE(dbs::ensureTable(results, data::APR::LAYOUT()));  // builds its index file
@@ -647,24 +708,47 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedIsNotBackedUp)
              std::fstream file(*index, std::ios::binary | std::ios::in | std::ios::out);
              file.write(std::string(64, '\xFF').data(), 64);
          },
-         "S000000042APR.dbf", false, onActivation},
+         damaged("S000000042APR.dbf"), false, onActivation},
+        {"results index lacking rows another tool appended",
+         [&] {
+             if (const auto broken = rt::findExisting(dataFolder() / "S000000042APR.CDX"))
+                 fs::remove(*broken);
+             ASSERT_TRUE(dbs::ensureTable(results, data::APR::LAYOUT()));  // a sound index file
+             appendWithoutKeys(results, 2);
+         },
+         damaged("S000000042APR.dbf"), true, nextStart},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
+        refused.reset();
         std::ofstream(results, std::ios::binary | std::ios::trunc) << resultsBytes;
         std::ofstream(exams, std::ios::binary | std::ios::trunc) << exams0;
         host->fixedHost().setEventNumber(testCase.active ? "S000000042" : "S000000001");
-        testCase.damage();
+        testCase.spoil();
+        std::optional<rt::ScopedFaultInjector> faults;
+        if (refused)
+            faults.emplace(*refused);
+        const auto refusedSaying = [&](const BoxRecorder& boxes) {
+            ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+            const std::string& message = boxes.boxes[0].text;
+            EXPECT_EQ(message.rfind(testCase.says, 0), 0u) << message;
+            EXPECT_NE(message.find(testCase.advice), std::string::npos) << message;
+            EXPECT_EQ(message.find("Tabelle \""), std::string::npos) << "the table is named once\n"
+                                                                     << message;
+            EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
+            EXPECT_FALSE(fs::exists(target));
+            EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData"));
+        };
+        {
+            BoxRecorder boxes;
+            DialogCloser dialogs;
+            events::backUpEvent(*host, {record});
+            EXPECT_EQ(dialogs.opened, 0) << "refused before the archive is asked for";
+            refusedSaying(boxes);
+        }
         BoxRecorder boxes;
         EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
-        ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
-        const std::string& message = boxes.boxes[0].text;
-        EXPECT_EQ(message.rfind("Die Tabelle " + testCase.table + " ist besch\xE4" "digt:\r\n", 0), 0u) << message;
-        EXPECT_NE(message.find(testCase.repair), std::string::npos) << message;
-        EXPECT_EQ(message.find("Tabelle \""), std::string::npos) << "the table is named once\n" << message;
-        EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
-        EXPECT_FALSE(fs::exists(target));
-        EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData"));
+        refusedSaying(boxes);
     }
 }
 

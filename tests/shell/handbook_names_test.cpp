@@ -8,6 +8,7 @@
 #include "data/data_host.h"
 #include "data/prstamm.h"
 #include "data/table_access.h"
+#include "data/table_damage.h"
 #include "events/event_deletion.h"
 #include "events/event_list.h"
 #include "events/event_numbers.h"
@@ -41,10 +42,10 @@
 #include "shell/report_print.h"
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
-#include "velm_windows.h"
 #include "support/help_documents.h"
 #include "toolkit/judge_context_menu.h"
 #include "toolkit/message_boxes.h"
+#include "velm_windows.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -282,7 +283,11 @@ const std::vector<OtherText>& otherTexts()
         {"… Einträge für … Datensätze, … fehlen"},
         {"Folgende Tabellen sind beschädigt und nur lesbar:", kDamagedHeading},
         {"Velm bietet die Reparatur beim nächsten Start wieder an.", kRepairAgainText},
-        {"Folgende Tabellen sind beschädigt und können nicht geöffnet werden (Velm kann sie nicht reparieren):",
+        {"Die Tabelle … ist beschädigt:"},
+        {"Velm bietet die Reparatur beim nächsten Start an (vorher werden ihre Dateien gesichert).",
+         data::kRepairAtNextStartText},
+        {"Folgende Tabellen sind beschädigt und können nicht geöffnet werden (Velm kann sie nicht "
+         "reparieren):",
          kUnrepairableHeading},
         {"die Tabellenversion ist unbekannt"},
         {"(kann nicht repariert werden)"},

@@ -9,10 +9,11 @@
 #include "events/event_backup.h"
 #include "exams/result_window.h"
 #include "platform/gui/standard_dialogs.h"
+#include "platform/runtime/strings.h"
+#include "refused_table_rows.h"
 #include "shell/exchange_services.h"
 #include "shell/reorganisation.h"
 #include "support/dialog_closer.h"
-#include "refused_table_rows.h"
 #include "support/refused_open.h"
 #include "toolkit/message_boxes.h"
 #include "velm_windows.h"
@@ -89,18 +90,32 @@ std::function<void()> reorganise(UnusableTables& t, std::shared_ptr<QObject>&)
     return {};
 }
 
+// The backup set of the sample event copied into the backup folder; the command is itself
+// the read, and says why it stops.
+std::function<void()> backUpSampleEvent(UnusableTables& t, std::shared_ptr<QObject>&)
+{
+    std::filesystem::create_directories(t.shell().backupFolder());
+    if (auto copied = events::_VACOPYBACKUPFILES(t.shell(), "S000000001"); !copied)
+        toolkit::STOPBOX(copied.error());
+    return {};
+}
+
 const WindowRow kRows[] = {
     {"Veranstaltungsauswahl", "QMSTAMM.DBF", true,
      [](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
          auto list = keepNew<events::VERANSTALTUNG>(keep, t.shell(), nullptr);
          return [list] { list->VANEU(); };
      }},
-    {"Pr\xFC" "fungsauswahl", "APRSTAMM.DBF", true,
+    {"Pr\xFC"
+     "fungsauswahl",
+     "APRSTAMM.DBF", true,
      [](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
          auto list = keepNew<exams::PRUEFUNGEN>(keep, nullptr, t.examHost());
          return [list] { list->PRNEU(); };
      }},
-    {"Abzeichenpr\xFC" "fung Stammdaten", "APRSTAMM.DBF", true,
+    {"Abzeichenpr\xFC"
+     "fung Stammdaten",
+     "APRSTAMM.DBF", true,
      [](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
          auto master = keepNew<exams::PRSTAMMDAT>(keep, nullptr, t.examHost());
          master->SETDATAEDIT(1);
@@ -140,20 +155,11 @@ const WindowRow kRows[] = {
     {"Ergebnisfenster", "APRSTAMM.DBF", false, openResultWindow},
     {"Ergebnisfenster", "NOTENFOLGE.DBF", false, openResultWindow},
     {"Ergebnisfenster", "Abztyp.dbf", false, openResultWindow},
-    {"Datensicherung", "APRSTAMM.DBF", false,
-     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
-         std::filesystem::create_directories(t.shell().backupFolder());
-         if (auto copied = events::_VACOPYBACKUPFILES(t.shell(), "S000000001"); !copied)
-             toolkit::STOPBOX(copied.error());
-         return {};
-     }},
-    {"Datensicherung", "QMSTAMM.DBF", false,
-     [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
-         std::filesystem::create_directories(t.shell().backupFolder());
-         if (auto copied = events::_VACOPYBACKUPFILES(t.shell(), "S000000001"); !copied)
-             toolkit::STOPBOX(copied.error());
-         return {};
-     }},
+    {"Datensicherung", "APRSTAMM.DBF", false, backUpSampleEvent},
+    // The results table is copied as it lies under a lock a reader may take: one that can only
+    // be read is backed up too.
+    {"Datensicherung", "S000000001APR.DBF", false, backUpSampleEvent},
+    {"Datensicherung", "QMSTAMM.DBF", false, backUpSampleEvent},
     {"Veranstaltung Stammdaten", "QMSTAMM.DBF", true,
      [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
          // The master data dialog opens from a table that can only be read, to show the
@@ -199,9 +205,9 @@ TEST_P(UnusableTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAWriteAtOnc
     const auto& [row, refusal] = GetParam();
     const bool unreadable = refusal == Refusal::Unreadable;
     RefusedOpen refused(rt::Upper(row.table), test::refusedOpen(refusal), dataFolder());
-    // The table and the system's reason, in one box.
+    // The table, whatever the case of its name, and the system's reason, in one box.
     auto names = [&row](const gui::MessageBoxRequest& box) {
-        return box.text.find(row.table) != std::string::npos &&
+        return rt::Upper(box.text).find(rt::Upper(row.table)) != std::string::npos &&
                box.text.find("keine Berechtigung (Zugriff verweigert)") != std::string::npos;
     };
     rt::ScopedFaultInjector faults(refused);
@@ -226,8 +232,10 @@ TEST_P(UnusableTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAWriteAtOnc
     };
     if (!unreadable && !row.writes) {
         for (const auto& box : boxes.boxes)
-            EXPECT_TRUE(box.text.find(row.table) == std::string::npos && box.icon != gui::MsgIcon::Stop)
-                << "a table that is only read serves as it is:\n" << texts();
+            EXPECT_TRUE(rt::Upper(box.text).find(rt::Upper(row.table)) == std::string::npos &&
+                        box.icon != gui::MsgIcon::Stop)
+                << "a table that is only read serves as it is:\n"
+                << texts();
         return;
     }
     ASSERT_EQ(notices().size(), 1u) << "one box when the window opens:\n" << texts();

@@ -1,5 +1,6 @@
 #include "data/tournament/repair_advice.h"
 
+#include "data/table_damage.h"
 #include "data/table_messages.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_files.h"
@@ -30,6 +31,21 @@ std::string damageAdvice(const dbs::DbServer& server)
     if (!server.isOpen() && server.statusKind() == rt::ErrorKind::Damaged)
         return unrepairableTableAdvice(folderOf(table).string());
     return {};
+}
+
+rt::Status refuseDamagedTable(dbs::DbServer& server)
+{
+    const std::filesystem::path& table = server.filePath();
+    const std::string name = table.filename().string();
+    const auto damage = findDamage(server, name);
+    if (!damage)
+        return rt::fail(damage.failure().kind, tableErrorText(name, damage.failure()));
+    if (!*damage)
+        return {};
+    const std::string advice = (*damage)->opens || (*damage)->emptyFile
+                                   ? repairAdvice(table)
+                                   : unrepairableTableAdvice(folderOf(table).string());
+    return rt::fail(rt::ErrorKind::Damaged, damagedTableText(name, **damage, advice));
 }
 
 }  // namespace velm::data::tournament

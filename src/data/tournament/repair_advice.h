@@ -3,6 +3,8 @@
 // start-up check does not take the tournament tables; the command "VelmTables repair" on
 // the table's folder does.
 
+#include "platform/runtime/result.h"
+
 #include <filesystem>
 #include <string>
 
@@ -19,5 +21,12 @@ std::string repairAdvice(const std::filesystem::path& tableFile);
 // damaged or is a file of no bytes; replace one too damaged to open, which no repair mends.
 // Empty when the table is not damaged.
 std::string damageAdvice(const dbs::DbServer& server);
+
+// The refusal of a command of VelmTurnier, before it asks anything, whose table (as the command
+// opened it) is damaged by the one look for damage every check takes (data/table_damage.h):
+// the table named with what is wrong and the repair on its folder, or for a table too damaged
+// to open the advice to replace its files. Success when the table serves, and when it did not
+// open for another reason (the command names that one).
+rt::Status refuseDamagedTable(dbs::DbServer& server);
 
 }  // namespace velm::data::tournament

@@ -2,6 +2,7 @@
 
 #include "data/tournament/repair_advice.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace velm::data::tournament {
@@ -51,6 +52,25 @@ ReadableTournamentTable openForReading(std::string_view className, const DataHos
 TableAccess tableAccess(std::string_view className, const DataHost& host)
 {
     return openReadable(className, host).access;
+}
+
+bool isInFolder(const TournamentTable& table, const DataHost& host)
+{
+    auto path = pathIn(table, host.startDataPath(), host.CVANUMMER());
+    return path && std::filesystem::exists(*path);
+}
+
+rt::Status refuseDamagedTables(const DataHost& host, std::initializer_list<std::string_view> classNames)
+{
+    for (std::string_view className : classNames) {
+        const TournamentTable& table = *findTable(className);
+        if (!isInFolder(table, host))
+            continue;
+        TournamentServer server(table, host, OpenArgs::forReading());
+        if (auto sound = refuseDamagedTable(server); !sound)
+            return sound;
+    }
+    return {};
 }
 
 }  // namespace velm::data::tournament

@@ -8,6 +8,7 @@
 #include "data/table_access.h"
 #include "data/tournament/tournament_server.h"
 
+#include <initializer_list>
 #include <string_view>
 
 namespace velm::data::tournament {
@@ -28,6 +29,16 @@ ReadableTournamentTable openForReading(std::string_view className, const DataHos
 // The access to the table for a command that decides before it offers a write: the table is
 // opened as a window opens it and closed again.
 TableAccess tableAccess(std::string_view className, const DataHost& host);
+
+// Whether the event's table of the class lies in the data folder (a table the event may still
+// lack is not made by a look at it).
+bool isInFolder(const TournamentTable& table, const DataHost& host);
+
+// The tables of the classes a command reads, those in the folder each opened for reading and
+// given the one look for damage every check takes (refuseDamagedTable, repair_advice.h), in
+// the order given: the refusal of the first that is damaged. A command of VelmTurnier calls
+// it before it asks anything.
+rt::Status refuseDamagedTables(const DataHost& host, std::initializer_list<std::string_view> classNames);
 
 // Whether a window that only reads the table has something to say of it: it cannot be read,
 // or it is damaged.

@@ -1,6 +1,8 @@
 #include "exams/model/print_command.h"
 
+#include "data/abzeichentyp.h"
 #include "data/apr.h"
+#include "data/table_damage.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
 
@@ -91,6 +93,12 @@ private:
 PrintChoice DRUCK(const data::DataHost& host, const PrintContext& context, PrintDialogs& dialogs,
                   const PrintPosition& position)
 {
+    // The tables the print reads are looked at before the choice is asked: a damaged one (its
+    // repair declined at the start) is named, and nothing is printed from it.
+    if (auto sound = data::refuseDamagedTables<data::APR, data::ABZEICHENTYP>(host); !sound) {
+        dialogs.stop(sound.error());
+        return PrintChoice::None;
+    }
     const ParticipantMarks current = marksOf(host, position.currentRecord);
     const PrintChoice choice = dialogs.askPrintChoice(current.badgeValue == kPrintCommandLicenceBadge);
     const bool confirmationsOnly = current.badgeValue == 226 || current.badgeValue == 227;

@@ -665,6 +665,17 @@ bool DbServer::FLOCK()
     return true;
 }
 
+bool DbServer::lockOutWriters()
+{
+    VELM_REQUIRE_OPEN(false)
+    if (!impl_->table->lockOutWriters()) {
+        fail("Die Tabelle wird gerade von einer anderen Station bearbeitet.", rt::ErrorKind::Locked);
+        return false;
+    }
+    succeed();
+    return true;
+}
+
 bool DbServer::isLocked(std::uint32_t recordNumber) const
 {
     return impl_->table && impl_->table->isLocked(recordNumber);

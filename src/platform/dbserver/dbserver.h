@@ -175,6 +175,11 @@ public:
     // Locks the whole table (shared use); false when another user holds any lock in it.
     // A run of writes under it waits for the disk once, at the release.
     [[nodiscard]] bool FLOCK();
+    // The lock of a reader that copies the table (xbase::Table::lockOutWriters): it may be
+    // taken on a table opened read-only, by several readers at once, and keeps every writer
+    // of any station out while it is held; false, with STATUS() saying so, while a writer
+    // holds a lock in the table. UNLOCK with 0 releases it.
+    [[nodiscard]] bool lockOutWriters();
     bool isLocked(std::uint32_t recordNumber) const;
     // Whether this server holds the whole table: its file lock, or the table is open exclusively.
     bool fileLocked() const;

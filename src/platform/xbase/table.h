@@ -255,6 +255,12 @@ public:
     // drops this handle's other record locks (RLock) or keeps them (DbRLock with a list).
     [[nodiscard]] bool rlock(std::uint32_t recno = 0, bool releaseOthers = true);
     [[nodiscard]] bool flock();
+    // The lock of a reader that copies the table: a shared lock over the file lock's range,
+    // in which every record lock, append and file lock of a writer falls. It may be taken on
+    // a handle opened read-only, by several readers at once; while it is held no handle of
+    // any station writes to the table (their locks are refused). False while a writer holds
+    // a lock there. unlock(0) releases it.
+    [[nodiscard]] bool lockOutWriters();
     // Releases the lock of `recno`, or every lock of this handle with 0; appends batched
     // under the file lock are written first (call flush() or commit() before to see
     // whether that succeeded).
@@ -466,6 +472,7 @@ private:
     bool lockHeader();
     void unlockHeader();
     void releaseAllLocks();
+    void releaseWritersLock();
     // Tells the open indexes whether this handle holds the file lock (see CdxIndex::setSoleWriter).
     void setIndexesSoleWriter(bool sole);
 

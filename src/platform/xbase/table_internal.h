@@ -132,6 +132,7 @@ struct Table::Impl {
     // locks
     std::set<std::uint32_t> locks;
     bool fileLocked = false;
+    bool writersLockedOut = false;  // the shared lock of lockOutWriters()
     bool headerLocked = false;
     unsigned appendsUnderHeaderLock = 0;  // appends since the header lock was last taken
 

@@ -83,6 +83,33 @@ bool Table::flock()
     return impl_->fileLocked;
 }
 
+bool Table::lockOutWriters()
+{
+    if (!flushRecord())
+        return false;
+    dropBatchLock();
+    if (!impl_->shared || impl_->fileLocked || impl_->writersLockedOut)
+        return true;
+    // The range covers every record lock byte: our own record locks go first, or the shared
+    // lock would take their place.
+    unlock(0);
+    impl_->writersLockedOut = impl_->dbf.lock(lockscheme::kFileStart, lockscheme::kFileLength, false).ok();
+    if (impl_->writersLockedOut) {
+        // What is read from now on is what the writers left.
+        impl_->readAhead.clear();
+        impl_->loaded = false;
+        impl_->ansiValid = false;
+    }
+    return impl_->writersLockedOut;
+}
+
+void Table::releaseWritersLock()
+{
+    if (impl_->writersLockedOut)
+        impl_->dbf.unlock(lockscheme::kFileStart, lockscheme::kFileLength);
+    impl_->writersLockedOut = false;
+}
+
 void Table::unlock(std::uint32_t recno)
 {
     // A pending append released whole lets its locks go with the header lock.
@@ -96,6 +123,7 @@ void Table::unlock(std::uint32_t recno)
         for (std::uint32_t locked : impl_->locks)
             impl_->dbf.unlock(lockscheme::record(locked), 1);
         impl_->locks.clear();
+        releaseWritersLock();
         if (impl_->fileLocked && impl_->shared && batchWritten) {
             setIndexesSoleWriter(false);
             impl_->dbf.unlock(lockscheme::kFileStart, lockscheme::kFileLength);
@@ -153,6 +181,7 @@ void Table::releaseAllLocks()
         impl_->dbf.unlock(lockscheme::kFileStart, lockscheme::kFileLength);
     }
     impl_->fileLocked = false;
+    releaseWritersLock();
     unlockHeader();
 }
 

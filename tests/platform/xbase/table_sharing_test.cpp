@@ -76,6 +76,38 @@ TEST_F(TableSharingTest, TwoHandlesOfOneProcessExcludeEachOther)
     EXPECT_EQ(second->lastRec(), 4u);
 }
 
+// A reader that copies the table takes a lock that a handle opened read-only may take:
+// while it holds it, no writer gets a record lock, appends or takes the file lock, and other
+// readers take it too; it is not granted while a writer holds a record lock, and a writer
+// gets its locks again once it is released.
+TEST_F(TableSharingTest, AReadersLockKeepsEveryWriterOutAndLetsReadersIn)
+{
+    makeCounterTable();
+    auto reader = open("SHARED.DBF", true, true);
+    auto otherReader = open("SHARED.DBF", true, true);
+    auto writer = open("SHARED.DBF", true);
+    ASSERT_TRUE(reader && otherReader && writer);
+
+    ASSERT_TRUE(writer->rlock(1));
+    EXPECT_FALSE(reader->lockOutWriters());
+    writer->unlock();
+
+    ASSERT_TRUE(reader->lockOutWriters());
+    EXPECT_TRUE(otherReader->lockOutWriters());
+    EXPECT_FALSE(writer->rlock(1));
+    EXPECT_FALSE(writer->append());
+    EXPECT_FALSE(writer->flock());
+    EXPECT_EQ(writer->lastRec(), 1u);
+
+    reader->unlock();
+    EXPECT_FALSE(writer->rlock(1)) << "the other reader still holds it";
+    otherReader->unlock();
+    EXPECT_TRUE(writer->rlock(1));
+    writer->unlock();
+    EXPECT_TRUE(writer->append());
+    EXPECT_EQ(writer->lastRec(), 2u);
+}
+
 // Under its own file lock a handle reads the index without locking it, trusting what it
 // read since the lock was taken; what another handle wrote before the lock, and after it
 // went, is still seen.

@@ -18,7 +18,6 @@
 #include "start/app.h"
 #include "support/box_recorder.h"
 #include "support/label_fit.h"
-#include "support/rows_without_keys.h"
 #include "support/temp_folders.h"
 #include "tables/tables_tool.h"
 #include "toolkit/search_term_dialogs.h"
@@ -890,71 +889,6 @@ TEST_F(SampleFolderExport, ACompetitionTheEventDoesNotHaveIsNamedAsTyped)
     }
 }
 
-// A starters table marked damaged opens for reading only: "Ergebnisse berechnen…" and
-// "Teilung nach Leistung…", which write it, refuse it at once, before anything is asked (the
-// competition neither), naming the damage and the repair with the data folder; nothing is
-// written. The damages: a header that counts more records than the file holds, an index
-// file that is gone, and rows another dBase tool appended without their keys (found by the
-// one check of a table for damage, which names the rows the index lacks).
-TEST_F(SampleFolderExport, TheResultCommandsRefuseADamagedStartersTableBeforeAskingAnything)
-{
-    const fs::path starters = dataFolder() / "S000000001vapr.dbf";
-    std::optional<fs::path> index;
-    for (const auto& entry : fs::directory_iterator(dataFolder()))
-        if (rt::Upper(entry.path().filename().string()) == "S000000001VAPR.CDX")
-            index = entry.path();
-    ASSERT_TRUE(index);
-    const std::string sound = readFile(starters), soundIndex = readFile(*index);
-    struct Damage {
-        const char* what;
-        std::function<void()> apply;
-        std::string named = {};  // a part of the damage the message names
-    };
-    const Damage damages[] = {
-        {"a header counting 50 records",
-         [&] {
-             std::fstream file(starters, std::ios::in | std::ios::out | std::ios::binary);
-             file.seekp(4);
-             const char count[4] = {50, 0, 0, 0};
-             file.write(count, 4);
-         }},
-        {"the index file deleted", [&] { fs::remove(*index); }},
-        {"two rows appended without their keys", [&] { test::appendWithoutKeys(starters, 2); },
-         " Datens\xE4tze, 2 fehlen"},
-    };
-    for (const Damage& damage : damages) {
-        SCOPED_TRACE(damage.what);
-        {
-            std::ofstream(starters, std::ios::binary | std::ios::trunc) << sound;
-            std::ofstream(*index, std::ios::binary | std::ios::trunc) << soundIndex;
-        }
-        damage.apply();
-        const std::string before = readFile(starters);
-        VELMTURNIERWINDOW window;
-        ASSERT_TRUE(startTurnier(window));
-        window.show();
-        for (const int command : {command::kComputeResults, command::kDivision}) {
-            SCOPED_TRACE(command);
-            boxes.boxes.clear();
-            int asked = 0;
-            answerDialogs({closeCounting(asked)});
-            ASSERT_TRUE(window.dispatchCommand(command));
-            EXPECT_EQ(asked, 0);
-            ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
-            const std::string& text = boxes.boxes.front().text;
-            EXPECT_TRUE(text.starts_with(
-                "Die Tabelle VAPR kann nur gelesen werden.\r\nTabelle \"S000000001vapr.dbf\": "))
-                << text;
-            EXPECT_NE(text.find("Reparieren Sie die Tabelle mit \x84VelmTables repair " +
-                                fs::absolute(dataFolder()).string() + "\x93"),
-                      std::string::npos)
-                << text;
-            EXPECT_NE(text.find(damage.named), std::string::npos) << text;
-        }
-        EXPECT_EQ(readFile(starters), before);
-    }
-}
-
 // A starters table whose header cannot be read (its version byte overwritten) does not open,
 // and no repair mends it: the result commands name what is wrong and that its files are to be
 // replaced in the data folder, instead of the repair.
@@ -1049,11 +983,11 @@ TEST_F(SampleFolderExport, ADrivingExportWithoutItsTransferRowWritesNoFileAndSay
     EXPECT_TRUE(written.contains("<Position Status=\"R\" Rank=\"1\"/>")) << written.toStdString();
 }
 
-// With the starters' index file gone the export stops with the table engine's message and
-// writes no file: read without its order the competition's scope would be lost and other
+// With the starters' index file gone the export refuses at once, before its form, and writes
+// no file: read without its order the competition's scope would be lost and other
 // competitions' starters written under it. The message names the repair with the data
 // folder; after "VelmTables repair" the starters open writable and the export runs.
-TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexStopsTheExportNamingTheRepairThatMendsIt)
+TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexIsRefusedByTheExportUntilTheRepairItNames)
 {
     VELMTURNIERWINDOW window;
     ASSERT_TRUE(startTurnier(window));
@@ -1085,22 +1019,17 @@ TEST_F(SampleFolderExport, AStartersTableWithoutItsIndexStopsTheExportNamingTheR
             index = entry.path();
     ASSERT_TRUE(index);
     fs::remove(*index);
-    // What the engine says of the table now, when it is opened and put in result order.
-    std::string engineSays;
-    {
-        dbs::DbServer probe(dbs::OpenSpec{starters});
-        if (probe.isOpen())
-            (void)probe.SETORDER("VIERG");
-        engineSays = probe.STATUS();
-    }
-    ASSERT_FALSE(engineSays.empty());
-
     const fs::path folder = root() / "export";
-    answerDialogs({fillForm({{"KIND", "JMP"}, {"FOLDER", folder.string()}})});
+    boxes.boxes.clear();
+    int asked = 0;
+    answerDialogs({closeCounting(asked)});
     ASSERT_TRUE(window.dispatchCommand(command::kResultExport));
-    ASSERT_FALSE(boxes.boxes.empty());
-    EXPECT_NE(boxes.boxes.back().text.find(engineSays), std::string::npos) << boxes.boxes.back().text;
-    EXPECT_NE(boxes.boxes.back().text.find("VAPR"), std::string::npos);
+    EXPECT_EQ(asked, 0) << "refused before the form";
+    ASSERT_EQ(boxes.boxes.size(), 1u) << boxes.captionsAndTexts();
+    EXPECT_NE(boxes.boxes.back().text.find("Die Tabelle S000000001vapr.dbf ist besch\xE4"
+                                           "digt:"),
+              std::string::npos)
+        << boxes.boxes.back().text;
     const std::string advice = "Reparieren Sie die Tabelle mit \x84VelmTables repair " +
                                fs::absolute(dataFolder()).string() + "\x93";
     EXPECT_NE(boxes.boxes.back().text.find(advice), std::string::npos) << boxes.boxes.back().text;

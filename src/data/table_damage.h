@@ -1,0 +1,73 @@
+#pragma once
+// A command that reads or writes tables looks at each of them before it asks anything, so
+// that nothing is asked, read or written from a damaged table: the one look for damage every
+// check takes (dbs::DbServer::checkForDamage: what the open finds, the index against the
+// records) is given to the table as the command opened it. A damaged table is named with what
+// is wrong and where it is repaired, which each side says in its own words: Velm's start
+// offers the repair of its tables, "VelmTables repair" mends the tournament tables.
+
+#include "data/data_host.h"
+#include "data/table_server.h"
+#include "platform/dbserver/table_check.h"
+#include "platform/runtime/result.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::data {
+
+struct TableDamage {
+    // What is wrong, on one line, without the table's name.
+    std::string reason;
+    dbs::TableFinding finding = dbs::TableFinding::Damaged;
+    // The table did not open: too damaged to open (which no repair mends), or a file of no
+    // bytes (which a repair makes anew).
+    bool opens = true;
+    bool emptyFile = false;
+};
+
+// What is wrong with the table of `server`, opened (for writing or reading) or refused by the
+// open. Nothing when it is sound, and when it did not open for another reason than its
+// damage (the command names that reason as it uses the table); a failure when the look could
+// not be taken (its index held by another station too long). An open table found damaged is
+// marked so (read-only) on the server.
+rt::Result<std::optional<TableDamage>> findDamage(dbs::DbServer& server, std::string_view name);
+
+// "Die Tabelle <name> ist beschädigt:", the reason on the next line and `below` after it.
+std::string damagedTableText(std::string_view name, const TableDamage& damage, std::string_view below);
+
+// Where the repair of a table the start found damaged is offered, when its repair was declined.
+inline constexpr std::string_view kRepairAtNextStartText =
+    "Velm bietet die Reparatur beim n\xE4"
+    "chsten Start an (vorher werden ihre Dateien gesichert).";
+
+// The refusal of a command of Velm whose table (`name`, its file name) is damaged: what is
+// wrong and the start's repair, or for a table too damaged to open the advice to replace its
+// files. Success when the table serves (see findDamage).
+rt::Status refuseDamagedTable(dbs::DbServer& server, std::string_view name);
+
+// The same for a table of a server class, opened for reading as a command reads it and
+// closed again.
+template <typename Server>
+rt::Status refuseDamagedTable(const DataHost& host)
+{
+    Server server(host, OpenArgs::forReading());
+    return refuseDamagedTable(server, server.CNAME());
+}
+
+// The tables of the server classes, looked at in the order given: the refusal of the first
+// that is damaged.
+template <typename... Servers>
+rt::Status refuseDamagedTables(const DataHost& host)
+{
+    rt::Status refused;
+    (void)((refused = refuseDamagedTable<Servers>(host), static_cast<bool>(refused)) && ...);
+    return refused;
+}
+
+}  // namespace velm::data

@@ -1,0 +1,176 @@
+// Every command of Velm that reads a table to make something of it (a print, the report file,
+// a backup, a new exam), on each table it reads spoiled as the start-up check finds it and the
+// user declined its repair: its header counting five records more than the file holds, random
+// bytes in its index file, rows another dBase tool appended without their keys. The command
+// refuses at once, before it asks anything (the print choice, the folder or save dialog, the
+// badge-type choice do not open): one stop box names the table, that it is damaged and that
+// Velm offers its repair at the next start, and nothing is written (the table stays as it
+// was, nothing is copied for an archive).
+
+#include "events/event_command.h"
+#include "exams/exam_list.h"
+#include "exams/result_window.h"
+#include "platform/runtime/strings.h"
+#include "shell/exchange_services.h"
+#include "shell_test_support.h"
+#include "support/box_recorder.h"
+#include "support/dialog_closer.h"
+#include "support/table_damages.h"
+#include "velm_windows.h"
+
+#include <QApplication>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace velm::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+using test::TableDamage;
+
+class DamagedTableCommands;
+
+// Opens what the command belongs to (kept alive in `keep`) and hands back the command.
+using Opener =
+    std::function<std::function<void()>(DamagedTableCommands& test, std::shared_ptr<QObject>& keep)>;
+
+struct Row {
+    const char* command;  // as the user knows it
+    const char* table;    // the file in the data folder the command reads, whatever its case
+    bool indexed;         // the table has an index file
+    Opener open;
+};
+
+void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.command << " / " << row.table;
+}
+
+class DamagedTableCommands : public VelmWindows,
+                             public ::testing::WithParamInterface<std::tuple<Row, TableDamage>> {
+public:
+    VELMSHELLWINDOW& shell() { return *window; }
+    ShellServices& shellServices() { return *services; }
+    ShellExamHost& examHost()
+    {
+        if (!examHost_)
+            examHost_ = std::make_unique<ShellExamHost>(*window);
+        return *examHost_;
+    }
+
+protected:
+    void SetUp() override
+    {
+        VelmWindows::SetUp();
+        fs::create_directories(window->backupFolder());
+    }
+
+private:
+    std::unique_ptr<ShellExamHost> examHost_;
+};
+
+// "Daten" -> "Druckausgabe" -> "Listendruck" in the result window of the sample's first exam.
+std::function<void()> listPrint(DamagedTableCommands& t, std::shared_ptr<QObject>&)
+{
+    t.shell().CPRNUM = kSampleExams[0].first;
+    t.shell().CPRBEZEICH = kSampleExams[0].second;
+    t.shell().OPENPRUEFUNG();
+    QPointer<exams::ERGDAT> results(qobject_cast<exams::ERGDAT*>(t.shell().activeChild()));
+    EXPECT_TRUE(results) << "the result window opens";
+    return [results] {
+        if (results)
+            results->DRUCK();
+    };
+}
+
+// "Landesverband" -> "Rückmeldung": the folder dialog would come next.
+std::function<void()> reportFile(DamagedTableCommands& t, std::shared_ptr<QObject>&)
+{
+    installExchangeServices(t.shellServices());
+    return [&t] { t.shell().DOLVDTA(); };
+}
+
+// "Veranstaltung auslagern" of the sample event: the save dialog would come next.
+std::function<void()> backup(DamagedTableCommands& t, std::shared_ptr<QObject>&)
+{
+    return [&t] { events::backUpEvent(t.shell(), dbs::ListedRecord{1, {}}); };
+}
+
+// "Abzeichen hinzufügen" in the exam list: the badge-type choice comes next.
+std::function<void()> addExam(DamagedTableCommands& t, std::shared_ptr<QObject>& keep)
+{
+    auto list = std::make_shared<exams::PRUEFUNGEN>(nullptr, t.examHost());
+    keep = list;
+    return [list] { list->PRNEU(); };
+}
+
+const Row kRows[] = {
+    {"Listendruck", "S000000001APR.DBF", true, listPrint},
+    {"Listendruck", "Abztyp.dbf", true, listPrint},
+    {"R\xFC"
+     "ckmeldung",
+     "S000000001APR.DBF", true, reportFile},
+    {"R\xFC"
+     "ckmeldung",
+     "APRSTAMM.DBF", true, reportFile},
+    {"R\xFC"
+     "ckmeldung",
+     "RICHTER.DBF", true, reportFile},
+    {"R\xFC"
+     "ckmeldung",
+     "NOTENFOLGE.DBF", false, reportFile},
+    {"Veranstaltung auslagern", "S000000001APR.DBF", true, backup},
+    {"Veranstaltung auslagern", "APRSTAMM.DBF", true, backup},
+    {"Veranstaltung auslagern", "QMSTAMM.DBF", false, backup},
+    {"Abzeichen hinzuf\xFCgen", "Abztyp.dbf", true, addExam},
+    {"Abzeichen hinzuf\xFCgen", "NOTENFOLGE.DBF", false, addExam},
+};
+
+TEST_P(DamagedTableCommands, TheCommandRefusesBeforeItAsksAnythingNamingTheTableAndTheStartsRepair)
+{
+    const auto& [row, damage] = GetParam();
+    const fs::path table = test::fileIn(dataFolder(), row.table);
+    ASSERT_FALSE(table.empty()) << row.table << " is not in the data folder";
+    ASSERT_NO_FATAL_FAILURE(test::spoilTable(table, damage));
+    const std::string before = test::readBytes(table);
+
+    std::shared_ptr<QObject> keep;
+    test::BoxRecorder boxes;
+    const std::function<void()> command = row.open(*this, keep);
+    ASSERT_TRUE(command);
+    boxes.boxes.clear();  // what a window says of the table when it opens is not the command's
+    test::DialogCloser dialogs;
+    command();
+    EXPECT_EQ(dialogs.opened, 0) << "nothing is asked:\n" << boxes.captionsAndTexts();
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.front().icon, gui::MsgIcon::Stop) << boxes.captionsAndTexts();
+    test::expectDamageRefusal(boxes.boxes.front().text, row.table,
+                              "Velm bietet die Reparatur beim n\xE4"
+                              "chsten Start an");
+    for (std::size_t i = 1; i < boxes.boxes.size(); ++i)
+        EXPECT_NE(boxes.boxes[i].icon, gui::MsgIcon::Stop) << "named once:\n" << boxes.captionsAndTexts();
+    EXPECT_EQ(test::readBytes(table), before);
+    EXPECT_TRUE(fs::is_empty(shell().backupFolder())) << "no copy of a table for an archive";
+}
+
+// Each row with each damage its table can have: a table without an index only its header's;
+// a deleted index file Velm builds again when it opens the table.
+INSTANTIATE_TEST_SUITE_P(EveryCommand, DamagedTableCommands,
+                         ::testing::ValuesIn(test::damageCases(kRows,
+                                                               [](const Row& row, TableDamage damage) {
+                                                                   return (row.indexed ||
+                                                                           damage ==
+                                                                               TableDamage::CountTooHigh) &&
+                                                                          damage != TableDamage::IndexDeleted;
+                                                               })),
+                         test::damageCaseName<Row>);
+
+}  // namespace
+}  // namespace velm::shell
