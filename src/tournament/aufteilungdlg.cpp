@@ -4,6 +4,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/gui/event_pump.h"
 #include "platform/gui/server_row_source.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
@@ -321,8 +322,8 @@ void AUFTEILUNGDLG::SPEICHERN()
     setChanging(false, true);
     if (LDIREKTEPRUEFUNG)
         QTimer::singleShot(0, this, [this] { PRUEFUNG(); });
-    else
-        edit("RPNR")->setFocus();
+    else  // after the move that Enter in "Ant.Bar" has posted: the next row starts at "PK"
+        gui::postCommand(this, [this] { edit("RPNR")->setFocus(); });
 }
 
 void AUFTEILUNGDLG::EDIT()

@@ -19,6 +19,7 @@
 #include "data/tournament/tournament_table.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
+#include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
@@ -440,6 +441,24 @@ TEST_F(FeeSplitDialogs, SavingWithAnEmptyEntryLineEndsTheSplit)
     payments->GOTO(rows[1]);
     EXPECT_EQ(dbs::getDecimal(*payments, "SCHECK")->toString(), "10.01");
     EXPECT_EQ(dbs::getDecimal(*payments, "BAR")->toString(), "20.02");
+}
+
+// Enter in "Ant.Bar" stores the row and the next one starts at "PK", from the keyboard.
+TEST_F(FeeSplitDialogs, EnterInTheCashShareStoresTheRowAndTheNextStartsAtTheKey)
+{
+    velm::test::BoxRecorder boxes;
+    AUFTEILUNGDLG dialog(nullptr, *host, *payments);
+    dialog.SETDATAAUFTEILUNG();
+    showActive(dialog);
+    dialog.setControlText("RPNR", "1111111");
+    dialog.setControlText("NAME", "Reiter Eins");
+    dialog.setControlText("TEILSCHECK", "10");
+    dialog.edit("TEILBAR")->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(dialog.edit("TEILBAR"), QStringLiteral("5,5"));
+    QTest::keyClick(dialog.edit("TEILBAR"), Qt::Key_Return);
+    gui::processPendingEvents();
+    EXPECT_EQ(splitRows().size(), 2u) << texts(boxes.boxes);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.edit("RPNR"));
 }
 
 // Every numeric field of the fee capture takes only its characters, by keys or paste: a typed
