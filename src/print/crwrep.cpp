@@ -65,7 +65,9 @@ bool CRWREP::PRINTTO(PrinterTriple printer, int copies)
 {
     std::unique_ptr<WWPRINTINGDEVICE> device;
     if (printer.size() < 3) {
-        device = std::make_unique<WWPRINTINGDEVICE>();
+        // The printer the printer set-up chose, else the system's default printer.
+        device = host_ && !host_->printerName.empty() ? std::make_unique<WWPRINTINGDEVICE>(host_->printerName + ",,")
+                                                      : std::make_unique<WWPRINTINGDEVICE>();
         // The file printed into last in this session is offered again.
         if (host_ && !host_->printFile.empty())
             device->offerFile(host_->printFile);

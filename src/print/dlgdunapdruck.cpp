@@ -1,6 +1,7 @@
 #include "print/dlgdunapdruck.h"
 
 #include "platform/gui/standard_dialogs.h"
+#include "platform/gui/text.h"
 #include "platform/report/pe_calls.h"
 #include "platform/runtime/file_location.h"
 #include "platform/runtime/strings.h"
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QResizeEvent>
 
@@ -99,6 +101,9 @@ DLGDUNAPDRUCK::DLGDUNAPDRUCK(std::string_view title, CRWREP* job, QWidget* owner
     if (host_)
         report::PESetPrintFileMemory(jobNumber_, {[host = host_] { return host->printFile; },
                                                   [host = host_](const std::string& file) { host->printFile = file; }});
+    // The preview prints on the printer the printer set-up chose, while the system has it.
+    if (host_ && !host_->printerName.empty() && !QPrinterInfo::printerInfo(gui::toQt(host_->printerName)).isNull())
+        (void)report::PESelectPrinter(jobNumber_, "", host_->printerName, "", nullptr);  // the printer is there
     // Large enough to read a page, within the screen's free area.
     if (QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
         setGeometry(readablePreviewPlace(screen->availableGeometry()));

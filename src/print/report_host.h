@@ -1,8 +1,8 @@
 #pragma once
 // What the print code needs of the main window, which lies above it: the window itself,
 // its open preview (OCRYSTAL), the export folders, the re-run of a request with another
-// template, the data folder, the locale and the user's rights, and the print file chosen
-// this session. The main window implements it; tests give a small host of their own. Texts
+// template, the data folder, the locale and the user's rights, and the print file and the
+// printer chosen this session. The main window implements it; tests give a small host of their own. Texts
 // are Windows-1252.
 
 #include <string>
@@ -37,6 +37,9 @@ public:
     // The file the print dialog last printed into during this session, offered by the
     // next print dialog (empty: the last print went to a printer, or none was made).
     std::string printFile;
+    // The printer the main window's printer set-up chose: the previews print on it and the
+    // print dialogs offer it first (empty: the system's default printer).
+    std::string printerName;
 };
 
 }  // namespace velm::print

@@ -312,7 +312,16 @@ QPrinter& VELMSHELLWINDOW::PRINTER()
 
 void VELMSHELLWINDOW::FILEPRINTERSETUP()
 {
-    gui::printerSetupDialog(this, PRINTER());
+    QPrinter& printer = PRINTER();
+    if (!gui::printerSetupDialog(this, printer))
+        return;
+    // The printer chosen is the one the prints of this run use and their dialogs offer, in
+    // place of a PDF file printed into before.
+    if (const std::string chosen = gui::fromQt(printer.printerName());
+        printer.outputFormat() == QPrinter::NativeFormat && !chosen.empty()) {
+        reports_.printerName = chosen;
+        reports_.printFile.clear();
+    }
 }
 
 void VELMSHELLWINDOW::WINDOWCASCADE()

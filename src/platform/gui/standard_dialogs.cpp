@@ -13,6 +13,7 @@
 #include "platform/gui/application.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/mnemonics.h"
+#include "platform/gui/printer_setup_dialog.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/file_location.h"
 
@@ -280,7 +281,8 @@ bool printerSetupDialog(QWidget* owner, QPrinter& printer)
 {
     if (hooks().printerSetup)
         return hooks().printerSetup(owner, printer);
-    return runPrintDialog(owner, printer);
+    PrinterSetupDialog dialog(printer, owner);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool printDialog(QWidget* owner, QPrinter& printer)

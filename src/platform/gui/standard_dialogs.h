@@ -56,6 +56,8 @@ struct StandardDialogHooks {
 FileDialogAnswer openFileDialog(const FileDialogRequest& request);
 FileDialogAnswer saveAsDialog(const FileDialogRequest& request);
 std::string folderDialog(const FolderDialogRequest& request);
+// The printer set-up "Drucker einrichten": printer, paper and orientation of later prints
+// (it prints nothing); false when cancelled.
 bool printerSetupDialog(QWidget* owner, QPrinter& printer);
 // The print dialog before a print: printer, pages and copies; false when cancelled.
 bool printDialog(QWidget* owner, QPrinter& printer);

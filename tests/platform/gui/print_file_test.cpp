@@ -28,11 +28,11 @@ class PrintFile : public ::testing::Test {
 protected:
     void SetUp() override { test::guiApplication(); }
 
-    // Shows the dialog (`setup`: the printer set-up's, else the print's) with a PDF file
-    // chosen, types `name` (in `folder_` unless it is absolute) into its file field and presses
-    // Enter; a question then is answered with `replace` and noted (refused, the user leaves
-    // the dialog). The file the printer then prints into, empty when the dialog was left.
-    std::string print(const QString& name, bool replace = true, bool setup = false)
+    // Shows the print dialog with a PDF file chosen, types `name` (in `folder_` unless it is
+    // absolute) into its file field and presses Enter; a question then is answered with
+    // `replace` and noted (refused, the user leaves the dialog). The file the printer then
+    // prints into, empty when the dialog was left.
+    std::string print(const QString& name, bool replace = true)
     {
         bool typed = false;
         QTimer driver;
@@ -57,8 +57,7 @@ protected:
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder() + QStringLiteral("/vorher.pdf"));
-        const bool accepted = setup ? printerSetupDialog(nullptr, printer) : printDialog(nullptr, printer);
-        if (!accepted)
+        if (!printDialog(nullptr, printer))
             return {};
         EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
         return printer.outputFileName().toStdString();
@@ -76,20 +75,18 @@ TEST_F(PrintFile, ANameWithoutPdfGetsIt)
     struct Case {
         const char* typed;
         const char* printed;
-        bool setup;
     };
     const Case cases[] = {
-        {"gedruckt", "gedruckt.pdf", false},
-        {"gedruckt", "gedruckt.pdf", true},
-        {"Liste.pdf", "Liste.pdf", false},
-        {"Liste.PDF", "Liste.PDF", true},
+        {"gedruckt", "gedruckt.pdf"},
+        {"Liste.pdf", "Liste.pdf"},
+        {"Liste.PDF", "Liste.PDF"},
         // A dot in the name is no ".pdf": it is added.
-        {"Ergebnisliste 15.05.2027", "Ergebnisliste 15.05.2027.pdf", false},
-        {"bericht.txt", "bericht.txt.pdf", false},
+        {"Ergebnisliste 15.05.2027", "Ergebnisliste 15.05.2027.pdf"},
+        {"bericht.txt", "bericht.txt.pdf"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.typed) + (c.setup ? " (set-up)" : ""));
-        EXPECT_EQ(print(QString::fromUtf8(c.typed), true, c.setup), inFolder(c.printed));
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(print(QString::fromUtf8(c.typed)), inFolder(c.printed));
     }
     EXPECT_TRUE(questions.empty());
 }
