@@ -11,6 +11,7 @@
 #include "controls/owner_draw.h"
 #include "controls/popup_calc.h"
 #include "data/typed_number.h"
+#include "platform/gui/message_box.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/edit_owner.h"
@@ -383,9 +384,27 @@ void RIGHTSLE::SHOWCALC()
     calculator.showModal();
     if (!calculator.SEXPORT.empty()) {
         const std::string text = SETFIELD(calculator.SEXPORT);
-        setTEXTVALUE(text);
+        // A result longer than the field holds is not taken, as a typed digit too many is not.
+        if (fieldSpec_ && fieldSpec_->length > 0 && text.size() > static_cast<std::size_t>(fieldSpec_->length))
+            refuseWideResult(text);
+        else
+            setTEXTVALUE(text);
     }
     setFocus();
+}
+
+void RIGHTSLE::refuseWideResult(const std::string& result)
+{
+    const int decimals = fieldSpec_->decimals;
+    gui::MessageBoxRequest box;
+    box.owner = window();
+    box.caption = "Rechner";
+    box.text = "Das Ergebnis " + ltrim(result) + " ist l\xE4nger, als das Feld aufnimmt (" +
+               std::to_string(fieldSpec_->length) + " Zeichen" +
+               (decimals > 0 ? " mit " + std::to_string(decimals) + " Nachkommastellen" : std::string()) +
+               ").\r\nDas Feld bleibt unver\xE4ndert.";
+    box.icon = gui::MsgIcon::Warning;
+    gui::showMessageBox(box);
 }
 
 void RIGHTSLE::SHOWCALENDAR()

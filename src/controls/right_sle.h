@@ -13,7 +13,8 @@
 //
 // Decisions: READONLY holds on every editing path (Backspace, Delete and "&Today" change
 // nothing in a read-only edit); a text without a separator counts as "0" with the caret
-// before the separator.
+// before the separator; a calculator result longer than the field is refused with a
+// message and the edit keeps its text, as a digit too many typed is refused.
 
 #include <QLineEdit>
 #include <QPointer>
@@ -106,6 +107,8 @@ private:
     void takeUserEdit();
     double numberOf(std::string_view text) const;
     std::string transform(double value) const;
+    // Says that the calculator's result does not fit the field; the edit keeps its text.
+    void refuseWideResult(const std::string& result);
 
     int id_;
     std::optional<dbs::FieldSpec> fieldSpec_;

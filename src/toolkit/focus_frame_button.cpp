@@ -20,11 +20,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // Each line is a filled strip one unit wide inside the mark, not a pen line on its
+        // edge: at a scale such as 1.5 a pen centred on the first row or column falls
+        // half outside the mark and its top and left lines are lost.
         QPainter painter(this);
-        painter.setPen(QPen(colour_, 1, Qt::SolidLine));
         const int w = lines_.width(), h = lines_.height();
-        const QLine lines[] = {{0, 0, w, 0}, {w, 0, w, h}, {w, h, 0, h}, {0, h, 0, 0}};
-        painter.drawLines(lines, 4);
+        const QRect strips[] = {{0, 0, w + 1, 1}, {w, 0, 1, h + 1}, {0, h, w + 1, 1}, {0, 0, 1, h + 1}};
+        for (const QRect& strip : strips)
+            painter.fillRect(strip, colour_);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "controls/calc_edits.h"
 #include "controls/popup_calc.h"
 #include "platform/gui/gui_test_app.h"
+#include "support/box_recorder.h"
 
 namespace velm::test {
 namespace {
@@ -172,6 +173,38 @@ TEST_F(CalculatorTest, CalculatorEditOpensOnDoubleClickAndTakesTheResult)
     QTest::mouseDClick(&edit, Qt::LeftButton, {}, QPoint(5, 5));
     edit.COMMAND(kCalculatorCommand);
     EXPECT_EQ(edit.TEXTVALUE(), "   220.00");
+}
+
+// A result longer than the edit's field (N 10.2 holds ten characters) is not taken: the box
+// says why and the edit keeps its number; a result that fits is taken.
+TEST_F(CalculatorTest, AResultLongerThanTheFieldIsRefusedAndTheEditKeepsItsNumber)
+{
+    QWidget window;
+    window.resize(300, 100);
+    CALCSLE edit(&window, 1, {10, 10}, {120, 22});
+    edit.setFIELDSPEC(dbs::FieldSpec(dbs::HyperLabel{}, 'N', 10, 2));
+    edit.setVALUE(200.0);
+    window.show();
+    const auto calculate = [&edit](std::string_view sequence) {
+        whenModal([sequence](QWidget* modal) {
+            auto* calc = qobject_cast<POPUPCALC*>(modal);
+            ASSERT_NE(calc, nullptr);
+            keys(*calc, sequence);
+            calc->SAVEEXITBUTTON();
+        });
+        QTest::mouseDClick(&edit, Qt::LeftButton, {}, QPoint(5, 5));
+    };
+    BoxRecorder boxes;
+    calculate("*99999999999=");
+    EXPECT_EQ(edit.TEXTVALUE(), "    200.00");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Rechner");
+    EXPECT_EQ(boxes.boxes[0].text, "Das Ergebnis 19999999999800.00 ist l\xE4nger, als das Feld aufnimmt (10 Zeichen "
+                                   "mit 2 Nachkommastellen).\r\nDas Feld bleibt unver\xE4ndert.");
+
+    calculate("*5=");
+    EXPECT_EQ(edit.TEXTVALUE(), "   1000.00");
+    EXPECT_EQ(boxes.boxes.size(), 1u);
 }
 
 TEST_F(CalculatorTest, CalculatorButtonSitsAtTheEditsRightEnd)

@@ -1,7 +1,8 @@
 // VelmControls tried as a new user would: hover, a split button's menu, the calculator from
-// a calculator edit and the calendar from the date edit's button.
+// a calculator edit and the calendar from the date edit's button; Escape ends the program.
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -84,6 +85,35 @@ TEST(ControlsGallery, ANewUserTriesTheControls)
     EXPECT_EQ(date->TEXTVALUE(), "27.05.2026");
     EXPECT_EQ(window.statusText(), "DISPATCHDATE: 27.05.2026");
     rt::setClock({});
+}
+
+// Escape in the gallery, its only window, ends the program instead of hiding the window and
+// leaving the program running with none.
+TEST(ControlsGallery, EscapeEndsTheProgram)
+{
+    guiApplication();
+    bool escaped = false;
+    QTimer escape;
+    escape.setInterval(20);
+    QObject::connect(&escape, &QTimer::timeout, [&escaped] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* gallery = qobject_cast<gallery::ControlsGallery*>(window); gallery && gallery->isVisible()) {
+                QTest::keyClick(gallery, Qt::Key_Escape);
+                escaped = true;
+            }
+    });
+    escape.start();
+    bool gaveUp = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&gaveUp] {
+        gaveUp = true;
+        QCoreApplication::quit();
+    });
+    watchdog.start(3000);
+    gallery::runGallery();
+    EXPECT_TRUE(escaped);
+    EXPECT_FALSE(gaveUp) << "the program ran on after Escape";
 }
 
 }  // namespace

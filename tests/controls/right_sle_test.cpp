@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -235,6 +236,35 @@ TEST_F(RightSleTest, ZeroPaddedTextIsAsLongAsTheShownText)
     edit.setVALUE(42.0);
     EXPECT_EQ(edit.TEXTVALUE(), "    42");
     EXPECT_EQ(edit.ZEROPAD(), "000042");
+}
+
+// The red focus frame shows all four lines also at a scale of 1.5, where the frame's first
+// row and column fall between device pixels (the edit at 10,10 puts the frame at 9,9).
+TEST_F(RightSleTest, TheFocusFrameHasAllFourLinesAtOneAndAHalfTimesTheSize)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit.setFocus();
+    ASSERT_TRUE(edit.hasFocus());
+    constexpr double kScale = 1.5;
+    QImage image((QSizeF(window.size()) * kScale).toSize(), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(kScale);
+    image.fill(Qt::white);
+    window.render(&image);
+    const auto red = [&image](int x, int y) { return image.pixelColor(x, y) == QColor(255, 0, 0); };
+    // Device pixels of the frame: from 9 * 1.5 to (9 + 121) * 1.5 across, (9 + 23) * 1.5 down.
+    const auto anyRed = [&](int fromX, int toX, int fromY, int toY) {
+        for (int x = fromX; x <= toX; ++x)
+            for (int y = fromY; y <= toY; ++y)
+                if (red(x, y))
+                    return true;
+        return false;
+    };
+    const int middleX = 100, middleY = 30;
+    EXPECT_TRUE(anyRed(middleX, middleX, 12, 15)) << "top line";
+    EXPECT_TRUE(anyRed(12, 15, middleY, middleY)) << "left line";
+    EXPECT_TRUE(anyRed(middleX, middleX, 46, 49)) << "bottom line";
+    EXPECT_TRUE(anyRed(193, 196, middleY, middleY)) << "right line";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "controls-gallery/controls_gallery.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <functional>
 
@@ -377,6 +378,16 @@ bool ControlsGallery::hasSearchMethod(std::string_view name) const
 void ControlsGallery::callSearchMethod(std::string_view name, SEARCHSLE&, const std::string& text)
 {
     setStatus(QStringLiteral("%1: %2").arg(gui::toQt(name), gui::toQt(text)));
+}
+
+int runGallery()
+{
+    ControlsGallery gallery;
+    // A modeless dialog ended by Escape is only hidden: without this the program would run on
+    // with no window.
+    QObject::connect(&gallery, &gui::ResourceDialog::ended, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    gallery.showModeless();
+    return QApplication::exec();
 }
 
 }  // namespace velm::gallery

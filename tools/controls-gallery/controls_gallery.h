@@ -51,4 +51,8 @@ private:
     QLabel* status_ = nullptr;
 };
 
+// Shows the gallery and runs the application's event loop until the window ends (its close
+// box, Escape); returns the loop's exit code. The program ends with its only window.
+int runGallery();
+
 }  // namespace velm::gallery

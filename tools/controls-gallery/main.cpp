@@ -5,7 +5,5 @@
 int main(int argc, char** argv)
 {
     velm::gui::Application application(argc, argv);
-    velm::gallery::ControlsGallery gallery;
-    gallery.showModeless();
-    return application.exec();
+    return velm::gallery::runGallery();
 }
