@@ -1,9 +1,13 @@
 #include "platform/gui/data_window.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/gui/resource_dialog.h"
@@ -63,15 +67,37 @@ ResourceForm* DataWindow::setForm(const DialogSpec& spec)
 {
     dropBinding();
     delete surface_;
-    surface_ = new ResourceForm(spec, this, this);
-    if (!layout()) {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+    if (!scroller_) {
+        // The form lies in a scroll area: kept within a main window made smaller than the
+        // form, the window shrinks and its form scrolls, the focused control in view.
+        if (!layout()) {
+            auto* layout = new QVBoxLayout(this);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        scroller_ = new QScrollArea(this);
+        scroller_->setFrameShape(QFrame::NoFrame);
+        scroller_->setFocusPolicy(Qt::NoFocus);
+        layout()->addWidget(scroller_);
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!now || !surface_ || !surface_->isAncestorOf(now))
+                return;
+            // Once pending layouts are done, so that the scroll bars the view has are known.
+            QTimer::singleShot(0, this, [this, focused = QPointer<QWidget>(now)] {
+                if (focused && scroller_)
+                    scroller_->ensureWidgetVisible(focused);
+            });
+        });
     }
-    layout()->addWidget(surface_);
+    surface_ = new ResourceForm(spec, this);
+    scroller_->setWidget(surface_);
     setWindowTitle(windowTitleOf(spec.caption));
     resize(surface_->size());
     return surface_;
+}
+
+QSize DataWindow::sizeHint() const
+{
+    return surface_ ? surface_->size() : QWidget::sizeHint();
 }
 
 void DataWindow::setCaption(std::string_view caption)

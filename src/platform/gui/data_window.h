@@ -1,7 +1,7 @@
 #pragma once
-// A child window of the shell (an MDI subwindow): a form surface, optionally a menu of its
-// own that replaces the main menu while the window is active, and methods that commands
-// reach by name.
+// A child window of the shell (an MDI subwindow): a form surface (scrolled when the window
+// is smaller than it), optionally a menu of its own that replaces the main menu while the
+// window is active, and methods that commands reach by name.
 
 #include <QWidget>
 #include <memory>
@@ -10,6 +10,8 @@
 #include "platform/gui/data_dialog.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/method_target.h"
+
+class QScrollArea;
 
 namespace velm::gui {
 
@@ -28,6 +30,8 @@ public:
     // Builds the form surface from a control table; its buttons call this window's methods.
     ResourceForm* setForm(const DialogSpec& spec);
     ResourceForm* surface() const { return surface_; }
+    // The form's size (the window shows all of it at that size).
+    QSize sizeHint() const override;
 
     void setCaption(std::string_view caption);
 
@@ -64,6 +68,7 @@ private:
     void dropBinding();
 
     std::unique_ptr<Menu> menu_;
+    QScrollArea* scroller_ = nullptr;  // holds the form surface
     ResourceForm* surface_ = nullptr;
     std::unique_ptr<ServerBinding> binding_;
 };

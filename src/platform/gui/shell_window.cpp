@@ -18,6 +18,7 @@
 #include "platform/gui/data_window.h"
 #include "platform/gui/dialog_registry.h"
 #include "platform/gui/resource_dialog.h"
+#include "platform/gui/screen_fit.h"
 #include "platform/gui/tab_order.h"
 #include "platform/gui/text.h"
 #include "platform/gui/window_keys.h"
@@ -169,6 +170,19 @@ QMdiSubWindow* ShellWindow::addChild(DataWindow* child)
     return sub;
 }
 
+void ShellWindow::keepChildrenInside()
+{
+    // As the main window's free area shrinks, a child larger than it shrinks with it and one
+    // reaching over its edge moves back, its title bar and close box in reach.
+    const QRect area = mdi_->viewport()->rect();
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+        if (sub->isMaximized() || sub->isMinimized())
+            continue;
+        if (const QRect fitted = fitInto(sub->geometry(), area); fitted != sub->geometry())
+            sub->setGeometry(fitted);
+    }
+}
+
 DataWindow* ShellWindow::activeChild() const
 {
     QMdiSubWindow* sub = mdi_->activeSubWindow();
@@ -286,6 +300,8 @@ bool ShellWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == message_ && event->type() == QEvent::Resize)
         fitMessage();
+    if (watched == mdi_->viewport() && event->type() == QEvent::Resize)
+        keepChildrenInside();
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() && !QApplication::activePopupWidget()) {
         auto* widget = static_cast<QWidget*>(watched);
         const auto& key = *static_cast<QKeyEvent*>(event);

@@ -95,6 +95,8 @@ private:
     void fillWindowList(QMenu* menu);
     void updateClock();
     void fitMessage();
+    // Keeps every child that is neither maximised nor minimised inside the free area.
+    void keepChildrenInside();
 
     QMdiArea* mdi_ = nullptr;
     std::unique_ptr<Menu> menu_;

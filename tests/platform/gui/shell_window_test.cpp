@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -19,6 +20,7 @@
 #include <tuple>
 
 #include "platform/gui/data_window.h"
+#include "platform/gui/resource_dialog.h"
 #include "platform/gui/dialog_registry.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/shell_window.h"
@@ -376,6 +378,38 @@ TEST_F(ShellWindowTest, AChildOpensAtItsSizeWithinTheFreeArea)
     const QMdiSubWindow* sub = shell->addChild(large);
     const QRect area = shell->mdiArea()->viewport()->rect();
     EXPECT_TRUE(area.contains(sub->geometry())) << sub->geometry().width() << "x" << sub->geometry().height();
+}
+
+// Made smaller, the main window keeps its children inside its free area, so that their title
+// bar and close box stay in reach; the child's form then scrolls.
+TEST_F(ShellWindowTest, AChildStaysInsideTheMainWindowMadeSmaller)
+{
+    static const gui::ControlSpec controls[] = {
+        {.id = 100, .kind = gui::ControlKind::Edit, .name = "RIGHTMOST", .x = 400, .y = 10, .width = 50, .height = 12},
+    };
+    static const gui::DialogSpec form{.name = "WIDE", .caption = "Breit", .width = 460, .height = 240,
+                                      .controls = controls};
+    auto* child = new gui::DataWindow;
+    child->setForm(form);
+    ASSERT_GT(child->width(), 600);
+    QMdiSubWindow* sub = shell->addChild(child);
+    sub->move(40, 30);
+    ASSERT_TRUE(shell->mdiArea()->viewport()->rect().contains(sub->geometry()));
+    shell->resize(500, 380);
+    QCoreApplication::processEvents();
+    const QRect area = shell->mdiArea()->viewport()->rect();
+    EXPECT_TRUE(area.contains(sub->geometry()))
+        << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->geometry().width() << "x"
+        << sub->geometry().height() << " in " << area.width() << "x" << area.height();
+    // The control at the form's right edge, out of view now, scrolls into view with the focus.
+    QWidget* rightmost = child->surface()->control("RIGHTMOST");
+    shell->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    rightmost->setFocus();
+    QTest::qWait(20);
+    EXPECT_TRUE(rightmost->hasFocus());
+    const QPoint shown = rightmost->mapTo(child->findChild<QScrollArea*>()->viewport(), QPoint(0, 0));
+    EXPECT_TRUE(child->findChild<QScrollArea*>()->viewport()->rect().contains(shown)) << shown.x() << "," << shown.y();
 }
 
 TEST_F(ShellWindowTest, ToolBarTipsAndStatusTextsComeFromTheTables)
