@@ -221,13 +221,21 @@ rt::Status copyToTarget(const fs::path& archive, const fs::path& target, const f
     return {};
 }
 
+// The results table keeps in the backup set, and so in the archive, the name it has in the
+// data folder ("S000000001APR.DBF"); a restore takes either spelling, as archives of
+// earlier versions name it "S000000001APR.dbf".
+std::string resultsTableName(std::string_view number)
+{
+    return std::string(number) + "APR.DBF";
+}
+
 // What a backup puts into the backup folder (the copies of its tables and the archive)
 // goes when the backup ends, whatever its outcome; an archive that is itself the file the
 // user chose stays.
 class BackupStaging {
 public:
     BackupStaging(fs::path folder, std::string_view number, fs::path archive)
-        : files_{folder / (std::string(number) + "APR.dbf"), folder / "APRSTAMM.DBF", folder / "QMSTAMM.DBF",
+        : files_{folder / resultsTableName(number), folder / "APRSTAMM.DBF", folder / "QMSTAMM.DBF",
                  std::move(archive)}
     {}
     ~BackupStaging()
@@ -277,7 +285,7 @@ rt::Status backupTablesServe(const EventHost& host, std::string_view number)
     auto checked = data::checkedEventNumber(number);
     if (!checked)
         return checked.failure();
-    const std::string resultsName = *checked + "APR.dbf";
+    const std::string resultsName = resultsTableName(*checked);
     const bool activeEvent = *checked == host.dataHost().CVANUMMER();
     if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName))
         if (auto opened = openResultsTable(*results, resultsName, activeEvent); !opened)
@@ -295,7 +303,7 @@ rt::Status _VACOPYBACKUPFILES(const EventHost& host, std::string_view number)
     if (!checked)
         return checked.failure();
     const fs::path backup = host.backupFolder();
-    const std::string resultsName = *checked + "APR.dbf";
+    const std::string resultsName = resultsTableName(*checked);
     const bool activeEvent = *checked == host.dataHost().CVANUMMER();
     if (auto results = rt::findExisting(host.dataHost().CDATAPATH() / resultsName))
         if (auto copied = copyResultsTable(*results, backup / resultsName, activeEvent); !copied)

@@ -381,7 +381,7 @@ std::uint32_t VERANSTALTUNG::addImportedEvent(data::DBINTERFACE& imported)
 void VERANSTALTUNG::VADELETE()
 {
     if (NRECNO == 0) {
-        toolkit::STOPBOX(kChooseToEditText);
+        toolkit::STOPBOX(kChooseToDeleteText);
         return;
     }
     if (refusesEventsAndExams())

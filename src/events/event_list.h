@@ -28,6 +28,8 @@ namespace velm::events {
 
 inline constexpr std::string_view kChooseToEditText =
     "Sie m\xFCssen erst eine Abzeichen-Veranstaltung ausw\xE4hlen um Daten zu \xE4ndern.";
+inline constexpr std::string_view kChooseToDeleteText =
+    "Sie m\xFCssen erst eine Abzeichen-Veranstaltung ausw\xE4hlen, die gel\xF6scht werden soll.";
 inline constexpr std::string_view kChooseToBackUpText =
     "Sie m\xFCssen erst eine Abzeichenveranstaltung w\xE4hlen um Daten sichern zu k\xF6nnen.";
 inline constexpr std::string_view kWrongNewNumberText =

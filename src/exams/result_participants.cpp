@@ -362,6 +362,11 @@ void ERGDAT::TLNDELETE()
         toolkit::INFOBOX(kChooseParticipantText);
         return;
     }
+    // A participant removed at another station is said to be gone before anything is asked.
+    if (findParticipant(entryListed(item)) == 0) {
+        participantGone(data::kParticipantGoneText);
+        return;
+    }
     bool removed = false;
     if (toolkit::FRAGEBOX(kDeleteParticipantQuestion) && toolkit::FRAGEBOX(kSureQuestion)) {
         std::uint32_t record = 0;

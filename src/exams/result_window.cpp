@@ -400,8 +400,21 @@ void ERGDAT::SETUP()
         for (const char* button : {"SPEICHERN", "DELETE"})
             if (QWidget* control = this->control(button))
                 control->setEnabled(false);
+        takeNoInput();
         toolkit::INFOBOX(writeRefusal_);
     }
+}
+
+void ERGDAT::takeNoInput()
+{
+    // Nothing typed here could ever be saved: the grades are shown, not taken.
+    for (int p = 1; p <= kPositions; ++p) {
+        gradeEdit(p)->setReadOnly(true);
+        if (QCheckBox* box = itemBox(p))
+            box->setEnabled(false);
+    }
+    passBox()->setEnabled(false);
+    licenceBox()->setEnabled(false);
 }
 
 void ERGDAT::RELOADDATA()

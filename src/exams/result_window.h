@@ -250,6 +250,8 @@ private:
     // True, after a stop box saying why, when the window takes no writes: the results table
     // is open for reading only, or the exam's definition could not be read.
     bool refusedAsReadOnly();
+    // Makes the grades, items and check boxes read-only, for a window that takes no writes.
+    void takeNoInput();
 
     std::unique_ptr<ExamHost> host_;
     // Whether the results table takes writes, and why not (it may then be open for reading).

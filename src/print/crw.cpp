@@ -165,7 +165,10 @@ bool CRW::SETERRWARVARIABLES(std::string method, std::string function, std::opti
             // While the engine's own text is being looked up, a failure of that lookup is
             // recorded without looking it up again.
             const std::string detail = lookingUpErrorText_ ? std::string() : GETPEERRORTEXT(job);
-            text = GETERRORTEXT(engineCode) + "\r(" + detail + ")\r\rReport: " + SREPORTFILE;
+            // The template is named as the user finds it on this system, not in the
+            // program's form with its backslashes.
+            text = GETERRORTEXT(engineCode) + "\r(" + detail + ")\r\rReport: " +
+                   rt::FileSpec(SREPORTFILE).shownPath();
         }
     }
     OERRWAR.SERRMETHOD = method;

@@ -74,6 +74,25 @@ DecodedCode rawParts(const OptionalText& code)
     return {part(0, 1), part(1, 3), part(4, std::string::npos)};
 }
 
+// Every line of the text ends in "\r\n": the engine's texts break their lines with a bare
+// "\r", which a text editor shows as one run-on line.
+std::string withWindowsLineEnds(std::string_view text)
+{
+    std::string lines;
+    lines.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines += "\r\n";
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            lines += c;
+        }
+    }
+    return lines;
+}
+
 gui::MsgIcon boxIcon(std::uint32_t style)
 {
     switch (style & 0xF0u) {
@@ -176,6 +195,7 @@ bool ERRWAR::WRITELOGFILE()
 
     if (!SLOGFILENAME || SLOGFILENAME->empty())
         return false;
+    log = withWindowsLineEnds(log);
     const rt::FileSpec target(*SLOGFILENAME);
     const std::filesystem::path native = target.nativePath();
     // The folder is made when the first log is written (with the application-data folder).

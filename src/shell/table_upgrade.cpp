@@ -357,6 +357,10 @@ rt::Status updateResultsAndArchive(const data::DataHost& host)
     data::TARCHIV archive(host);
     if (!results.isOpen() || !archive.isOpen())
         return {};
+    // A table found damaged, its repair declined, takes no writes until it is repaired: the
+    // start has named it already, and the first start after the repair does this work.
+    if (results.isDamaged() || archive.isDamaged())
+        return {};
     results.SETORDER(0);
     archive.SETORDER(3);
     // A read-only pass finds the rows with work to do; at most starts that is none, and

@@ -126,6 +126,10 @@ std::string versionBackgroundText(double version)
 
 std::string activeEventCaption(const ShellState& state)
 {
+    // Without an active event (its tables could not be read) the caption names the program
+    // alone, not an empty event.
+    if (rt::AllTrim(state._CVANUMMER).empty())
+        return std::string(kPlainCaption);
     return std::string(kPlainCaption) + " [" + rt::AllTrim(state._CVANUMMER) + "] - " +
            rt::AllTrim(state._CVANAME) + " - Plz/Ort: " + rt::AllTrim(state._CVAPLZ) + " " +
            rt::AllTrim(state._CVAORT);

@@ -79,7 +79,8 @@ inline constexpr std::string_view kDefaultBackgroundBitmap = "C:\\bx20\\winprg32
 
 // "VELM 2023 - V. " and the version with "." as decimal separator.
 std::string versionBackgroundText(double version);
-// The caption with the active event, as the start-up check sets it.
+// The caption with the active event, as the start-up check sets it; the plain caption
+// when no active event is known.
 std::string activeEventCaption(const ShellState& state);
 
 class VELMSHELLWINDOW : public gui::ShellWindow, public ShellState, public events::EventHost {

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -104,6 +105,21 @@ std::string archiveEntry(const fs::path& archive, const std::string& name)
     return bytes;
 }
 
+// The names of an archive's entries, in their order.
+std::vector<std::string> archiveEntries(const fs::path& path)
+{
+    std::vector<std::string> names;
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names.emplace_back(zip_get_name(archive, static_cast<zip_uint64_t>(i), 0));
+    zip_discard(archive);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class BackupRestore : public EventTest {
 protected:
     void SetUp() override
@@ -171,7 +187,9 @@ TEST_F(BackupRestore, AnEventComesBackFieldByFieldInAnotherInstallation)
         EXPECT_EQ(host->caption(), "VELM - Abzeichenbearbeitung");
         EXPECT_EQ(host->heldChanges, (std::vector<bool>{true, false}));
     }
-    EXPECT_TRUE(fs::exists(target));
+    // The results table is named in the archive as in the data folder.
+    EXPECT_EQ(archiveEntries(target),
+              (std::vector<std::string>{"APRSTAMM.DBF", "QMSTAMM.DBF", "S000000042APR.DBF"}));
     EXPECT_TRUE(fs::is_empty(programFolder() / "BCKData")) << "the backup's copies of the tables are gone";
 
     auto other = otherInstallation();
@@ -208,6 +226,24 @@ TEST_F(BackupRestore, AnEventComesBackFieldByFieldInAnotherInstallation)
     EXPECT_EQ(boxes.boxes.front().caption, "S000000042 - Import nicht m\xF6glich");
     EXPECT_EQ(boxes.boxes.back().text, events::kImportAbortedText);
     EXPECT_TRUE(folderBytes(root() / "Other" / "DATA") == before);
+}
+
+// Archives of earlier versions name the results table "<number>APR.dbf": they restore as well.
+TEST_F(BackupRestore, AnArchiveNamingTheResultsTableInSmallLettersIsRestored)
+{
+    {
+        BoxRecorder boxes;
+        ASSERT_TRUE(events::_VACOPYBACKUPFILES(*host, "S000000042").ok());
+    }
+    const fs::path set = programFolder() / "BCKData";
+    const fs::path archive = root() / "Stick" / "earlier.zip";
+    writeArchive(archive, {{"QMSTAMM.DBF", fileBytes(set / "QMSTAMM.DBF")},
+                           {"APRSTAMM.DBF", fileBytes(set / "APRSTAMM.DBF")},
+                           {"S000000042APR.dbf", fileBytes(set / "S000000042APR.DBF")}});
+    auto other = otherInstallation();
+    BoxRecorder boxes;
+    EXPECT_GT(events::DOIMPORT(*other, archive.string()), 0u) << boxes.captionsAndTexts();
+    EXPECT_EQ(fileBytes(root() / "Other" / "DATA" / "S000000042APR.DBF"), resultsBytes);
 }
 
 // The results table cannot take its name: nothing of the event is left in the data folder.
@@ -290,7 +326,7 @@ TEST_F(BackupRestore, ABackupWhileAnotherStationHoldsALockInTheResultsIsRefused)
             EXPECT_FALSE(events::DOEXPORT(*host, "S000000042", target));
             ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
             EXPECT_NE(boxes.boxes[0].text.find(
-                          "Die Tabelle S000000042APR.dbf ist von einem anderen Arbeitsplatz gesperrt."),
+                          "Die Tabelle S000000042APR.DBF ist von einem anderen Arbeitsplatz gesperrt."),
                       std::string::npos)
                 << boxes.boxes[0].text;
             EXPECT_EQ(boxes.boxes[1].text, events::kBackupCancelledText);
@@ -437,7 +473,7 @@ TEST_F(BackupRestore, HostileArchivesChangeNothing)
     const fs::path set = programFolder() / "BCKData";
     const std::string qm = fileBytes(set / "QMSTAMM.DBF");
     const std::string apr = fileBytes(set / "APRSTAMM.DBF");
-    const std::string results = fileBytes(set / "S000000042APR.dbf");
+    const std::string results = fileBytes(set / "S000000042APR.DBF");
     auto renumbered = [&](const std::string& number) {
         std::string bytes = qm;
         const auto at = bytes.find("S000000042");
@@ -505,7 +541,7 @@ TEST_F(BackupRestore, ARestoreNamesWhatIsWrongWithADamagedTableOfTheSet)
     const fs::path archive = root() / "Stick" / "damaged.zip";
     writeArchive(archive, {{"QMSTAMM.DBF", events},
                            {"APRSTAMM.DBF", fileBytes(set / "APRSTAMM.DBF")},
-                           {"S000000042APR.DBF", fileBytes(set / "S000000042APR.dbf")}});
+                           {"S000000042APR.DBF", fileBytes(set / "S000000042APR.DBF")}});
     auto other = otherInstallation();
     const auto dataBefore = folderBytes(root() / "Other" / "DATA");
     BoxRecorder boxes;
@@ -679,22 +715,22 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedOrUnreadableIsNotBackedUp)
     };
     const std::vector<Case> cases{
         {"results count too high (active event)", [&] { setCount(results, 50); },
-         damaged("S000000042APR.dbf"), true, nextStart},
-        {"results count too high", [&] { setCount(results, 50); }, damaged("S000000042APR.dbf"), false,
+         damaged("S000000042APR.DBF"), true, nextStart},
+        {"results count too high", [&] { setCount(results, 50); }, damaged("S000000042APR.DBF"), false,
          onActivation},
         {"results cut in a record", [&] { fs::resize_file(results, fs::file_size(results) - 100); },
-         damaged("S000000042APR.dbf"), false, onActivation},
-        {"results of no bytes", [&] { fs::resize_file(results, 0); }, damaged("S000000042APR.dbf"), true,
+         damaged("S000000042APR.DBF"), false, onActivation},
+        {"results of no bytes", [&] { fs::resize_file(results, 0); }, damaged("S000000042APR.DBF"), true,
          nextStart},
         // The activation of an event whose results table does not open is refused, so no
         // repair is offered there.
         {"results of no bytes (not active)", [&] { fs::resize_file(results, 0); },
-         damaged("S000000042APR.dbf"), false, beyondRepair},
-        {"results cut in its header", [&] { fs::resize_file(results, 200); }, damaged("S000000042APR.dbf"),
+         damaged("S000000042APR.DBF"), false, beyondRepair},
+        {"results cut in its header", [&] { fs::resize_file(results, 200); }, damaged("S000000042APR.DBF"),
          false, beyondRepair},
         {"results unreadable (000)",
          [&] { refused.emplace("S000000042APR.DBF", rt::FileOp::Open, dataFolder()); },
-         unreadable("S000000042APR.dbf"), true, readAccess},
+         unreadable("S000000042APR.DBF"), true, readAccess},
         {"exams count too high", [&] { setCount(exams, 60); }, damaged("APRSTAMM.DBF"), false, nextStart},
         {"exams unreadable (000)",
          [&] { refused.emplace(rt::Upper(exams.filename().string()), rt::FileOp::Open, dataFolder()); },
@@ -708,7 +744,7 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedOrUnreadableIsNotBackedUp)
              std::fstream file(*index, std::ios::binary | std::ios::in | std::ios::out);
              file.write(std::string(64, '\xFF').data(), 64);
          },
-         damaged("S000000042APR.dbf"), false, onActivation},
+         damaged("S000000042APR.DBF"), false, onActivation},
         {"results index lacking rows another tool appended",
          [&] {
              if (const auto broken = rt::findExisting(dataFolder() / "S000000042APR.CDX"))
@@ -716,7 +752,7 @@ TEST_F(BackupRestore, ATableKnownToBeDamagedOrUnreadableIsNotBackedUp)
              ASSERT_TRUE(dbs::ensureTable(results, data::APR::LAYOUT()));  // a sound index file
              appendWithoutKeys(results, 2);
          },
-         damaged("S000000042APR.dbf"), true, nextStart},
+         damaged("S000000042APR.DBF"), true, nextStart},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
@@ -786,7 +822,7 @@ TEST_F(BackupRestore, AnArchiveThatDoesNotReadBackIsRemovedAndNamed)
     event[event.size() - 2] ^= 1;
     writeArchive(wrong, {{"QMSTAMM.DBF", event},
                          {"APRSTAMM.DBF", fileBytes(set / "APRSTAMM.DBF")},
-                         {"S000000042APR.dbf", fileBytes(set / "S000000042APR.dbf")}});
+                         {"S000000042APR.DBF", fileBytes(set / "S000000042APR.DBF")}});
     fs::remove(programFolder() / "VelmZip");  // the link to the real packer
     installScriptPacker(programFolder(), "cp '" + wrong.string() + "' \"$(head -n 1 \"$1\" | tr -d '\\r')\" && rm \"$1\"");
     BoxRecorder boxes;

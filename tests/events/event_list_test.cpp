@@ -191,7 +191,7 @@ TEST_F(EventList, WithoutAnActiveEventNothingIsChosenAndEditingAsksForAChoice)
     list.VADELETE();
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].text, events::kChooseToEditText);
-    EXPECT_EQ(boxes.boxes[1].text, events::kChooseToEditText);
+    EXPECT_EQ(boxes.boxes[1].text, events::kChooseToDeleteText);
     list.OK();
     EXPECT_EQ(list.outcome().command, events::EventListResult::Command::None);
 }
@@ -260,7 +260,7 @@ TEST_F(EventList, WithNoItemChosenNoCommandActs)
     EXPECT_EQ(dialogs.opened, 0);
     ASSERT_EQ(boxes.boxes.size(), 3u);
     EXPECT_EQ(boxes.boxes[0].text, events::kChooseToEditText);
-    EXPECT_EQ(boxes.boxes[1].text, events::kChooseToEditText);
+    EXPECT_EQ(boxes.boxes[1].text, events::kChooseToDeleteText);
     EXPECT_EQ(boxes.boxes[2].text, events::kChooseToBackUpText);
     list.OK();
     EXPECT_EQ(list.outcome().command, events::EventListResult::Command::None);

@@ -1,7 +1,7 @@
 // A result window whose results table does not open for writing: results that can be read
 // are shown for reading only, results that cannot be read are not shown as an empty exam;
 // a disk that refuses the save is named in German; an exam whose minimums cannot be read
-// shows none and decides no pass.
+// shows none and decides no pass; a window that can save nothing takes no typed input.
 
 #include "platform/runtime/os_error.h"
 #include "platform/runtime/os_faults.h"
@@ -10,6 +10,7 @@
 #include "support/refused_open.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -59,6 +60,22 @@ TEST_F(ResultWindow, ResultsThatCannotBeReadAreNamedAndNoEmptyExamIsShown)
     EXPECT_TRUE(closesItself(std::move(window))) << "the window closes instead of showing an empty exam";
 }
 
+// A window that can save nothing takes no input: typed grades do not land, and neither the
+// item, pass nor licence boxes can be ticked.
+void expectTakesNoInput(exams::ERGDAT& window)
+{
+    toolkit::DWWNSLENUMERICVELM* edit = window.gradeEdit(1);
+    const std::string shown = edit->TEXTVALUE();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, "9");
+    EXPECT_EQ(edit->TEXTVALUE(), shown);
+    EXPECT_FALSE(window.passBox()->isEnabled());
+    EXPECT_FALSE(window.licenceBox()->isEnabled());
+    for (int p = 2; p <= exams::kPositions; ++p)
+        EXPECT_FALSE(window.itemBox(p)->isEnabled()) << p;
+}
+
 TEST_F(ResultWindow, AReadOnlyResultsTableIsShownForReadingAndNothingIsWritten)
 {
     addExamOf("001", "0000000101", "BASIS", kBasisLabels);
@@ -76,6 +93,7 @@ TEST_F(ResultWindow, AReadOnlyResultsTableIsShownForReadingAndNothingIsWritten)
     auto* save = window->findChild<QPushButton*>("SPEICHERN");
     ASSERT_NE(save, nullptr);
     EXPECT_FALSE(save->isEnabled());
+    expectTakesNoInput(*window);
 
     enterGrade(*window, 1, "7");
     window->SPEICHERN();
@@ -151,8 +169,7 @@ TEST_F(ResultWindow, WithoutItsMinimumsTheWindowShowsNoneAndDecidesNoPass)
         EXPECT_EQ(window->controlText("PFLICHTAV").find("von"), std::string::npos)
             << window->controlText("PFLICHTAV");
         EXPECT_FALSE(window->passBox()->isChecked()) << "no pass decided from minimums of 0";
-        enterGrade(*window, 1, "3");
-        EXPECT_FALSE(window->passBox()->isChecked());
+        expectTakesNoInput(*window);
     }
 }
 

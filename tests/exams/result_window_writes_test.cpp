@@ -204,6 +204,21 @@ TEST_F(ResultWindowWrites, AParticipantRemovedAtAnotherStationIsNeitherSavedNorE
     EXPECT_TRUE(entries(*window).empty());
 }
 
+// Removing a participant removed at another station asks nothing: he is said to be gone.
+TEST_F(ResultWindowWrites, RemovingAParticipantRemovedElsewhereSaysHeIsGoneWithoutAsking)
+{
+    const std::uint32_t abel = addParticipant("001", "Abel", "Anna");
+    addParticipant("001", "Brand", "Bea");
+    auto window = open("001");
+    choose(*window, 0);
+    deleteElsewhere(abel);
+    boxes.boxes.clear();
+    window->TLNDELETE();
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{std::string(data::kParticipantGoneText)}));
+    EXPECT_EQ(entries(*window), (std::vector<std::string>{"Brand,Bea"}));
+    EXPECT_EQ(window->shownRecord(), 0u);
+}
+
 TEST_F(ResultWindowWrites, ChoosingAParticipantRemovedAtAnotherStationRefreshesTheList)
 {
     const std::uint32_t abel = addParticipant("001", "Abel", "Anna");

@@ -9,6 +9,7 @@
 #include "platform/gui/standard_dialogs.h"
 #include "platform/runtime/file_location.h"
 #include "platform/win/user_folders.h"
+#include "support/list_host.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST_F(CrwTest, ClosingTwiceIsReportedAndLeavesTheListAlone)
     EXPECT_EQ(job.OERRWAR.SERRMETHOD, "CRW:Close");
     EXPECT_EQ(job.OERRWAR.SERRFUNCTION, "PEClosePrintJob");
     EXPECT_EQ(job.OERRWAR.SERRTEXT,
-              "Report Job Nummer ung\xFCltig\r(engine text)\r\rReport: C:\\Reports\\b.rpt");
+              "Report Job Nummer ung\xFCltig\r(engine text)\r\rReport: /Reports/b.rpt");
     EXPECT_EQ(job.ILASTERROR, 501);
     engine.failing.clear();
 }
@@ -138,7 +139,7 @@ TEST_F(CrwTest, AFailingErrorTextLookupIsNotLookedUpAgain)
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[0].method, "CRW:GetPeErrorText");
     EXPECT_EQ(reports[0].text,
-              "Unbestimmter Fehler beim Druck aufgetreten\r()\r\rReport: C:\\Reports\\a.rpt");
+              "Unbestimmter Fehler beim Druck aufgetreten\r()\r\rReport: /Reports/a.rpt");
 }
 
 TEST_F(CrwTest, WithoutATemplateNoJobIsOpened)
@@ -190,6 +191,22 @@ TEST_F(CrwTest, PrintToUsesAFreshJobAndAsksOnlyForAnIncompletePrinter)
     EXPECT_TRUE(job.PRINTTO({"Buero", "HP"}));
     EXPECT_EQ(setups, 2);
     EXPECT_EQ(engine.printed.size(), 2u);
+}
+
+// "Drucker ändern" of a preview offers the printer the main window's printer set-up chose.
+TEST_F(CrwTest, ThePrintDialogOffersThePrinterOfTheSetUp)
+{
+    test::ListHost host("/tmp");
+    host.printerName = "Halle";
+    int dialogs = 0;
+    gui::StandardDialogHooks hooks;
+    hooks.print = [&](QWidget*, QPrinter&) { return ++dialogs, true; };
+    gui::ScopedStandardDialogHooks scopedHooks(hooks);
+    CRWREP job(&host, "C:\\Reports\\a.rpt");
+    EXPECT_TRUE(job.PRINTTO());
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_EQ(engine.printed.size(), 1u);
+    EXPECT_EQ(engine.printed[0].first, "Halle");
 }
 
 TEST_F(CrwTest, ExportFormatsByTheirCodes)

@@ -123,13 +123,16 @@ TEST_F(ErrwarTest, ShowingAnErrorWritesItsLogAndNamesItInTheBox)
         boxes.boxes[0].text.find("\r\n\r\nProtokoll : " + expectedName + "\r\n\r\nIn Methode: CRW:Init"),
         std::string::npos);
 
-    // A second error in the same second gets the same name; the log is extended.
+    // A second error in the same second gets the same name; the log is extended. The
+    // engine's lines, broken by a bare carriage return, are lines of the log as well.
     reporter.SERRLOGTEXT = "  more  ";
+    reporter.SERRTEXT = "Der angegebene Report befindet sich nicht im Pfad\r(engine)\r\rReport: /r/a.rpt";
     reporter.SHOW();
     const std::string log = readFile(logFile);
     EXPECT_EQ(log.find("Fehlercode : E-CCR-504"), 0u);
     EXPECT_NE(log.find("\r\n\r\nFehlercode : E-CCR-504"), std::string::npos);
-    EXPECT_NE(log.find("\r\nLogfile Text:\r\n  more  "), std::string::npos);
+    EXPECT_NE(log.find("Pfad\r\n(engine)\r\n\r\nReport: /r/a.rpt\r\nLogfile Text:\r\n  more  "), std::string::npos)
+        << log;
 }
 
 TEST_F(ErrwarTest, WarningsNotesAndUnloggedReportersWriteNoLog)

@@ -419,5 +419,38 @@ TEST_F(StartedFolder, AResultsTableWithRowsWithoutKeysIsNamedAndLeftAsItIsWhenTh
     EXPECT_EQ(bytesOf(index), indexBefore);
 }
 
+// The participant archive with a damaged index, its repair declined: the end of the check
+// names it, once. The start's pass that gives the active event's participants their person
+// identifiers and archive rows would write into it; it waits for the repair instead of being
+// refused a second time with the same table.
+TEST_F(StartedFolder, AnArchiveWhoseRepairIsDeclinedIsNamedOnce)
+{
+    {
+        // A participant as an earlier version stored him: no person identifier yet.
+        data::APR results(window->dataHost());
+        ASSERT_TRUE(results.isOpen()) << results.STATUS();
+        ASSERT_TRUE(results.APPEND());
+        ASSERT_TRUE(results.FIELDPUT("PRNUM", dbs::FieldValue(std::string("001"))));
+        ASSERT_TRUE(results.FIELDPUT("NNAME", dbs::FieldValue(std::string("Adler"))));
+        ASSERT_TRUE(results.FIELDPUT("VNAME", dbs::FieldValue(std::string("Anna"))));
+        ASSERT_TRUE(results.COMMIT());
+        ASSERT_TRUE(results.UNLOCK());
+    }
+    const fs::path index = *dbs::findFile(dataFolder() / "QMARCHIV.CDX");
+    std::string bytes = bytesOf(index);
+    ASSERT_GT(bytes.size(), 1088u);
+    bytes.replace(1024, 64, std::string(64, '\xFF'));
+    writeBytes(index, bytes);
+    BoxRecorder boxes(declineQuestions);
+    ASSERT_TRUE(shell::runStartupCheck(*window));
+    int named = 0;
+    for (const auto& box : boxes.boxes)
+        if (box.buttons == gui::MsgButtons::Ok && box.text.find("QMARCHIV.DBF") != std::string::npos)
+            ++named;
+    EXPECT_EQ(named, 1) << allTexts(boxes);
+    EXPECT_TRUE(anyBoxSays(boxes, shell::kRepairAgainText)) << allTexts(boxes);
+    EXPECT_EQ(bytesOf(index), bytes);
+}
+
 }  // namespace
 }  // namespace velm::test

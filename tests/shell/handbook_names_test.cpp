@@ -5,6 +5,7 @@
 // each message checked against the program's text where the test can reach it.
 
 #include "data/apr.h"
+#include "data/installation_data.h"
 #include "data/data_host.h"
 #include "data/prstamm.h"
 #include "data/table_access.h"
@@ -182,6 +183,15 @@ std::string plain(std::string_view programText)
 const std::vector<OtherText>& otherTexts()
 {
     static const std::string unsavedInput = exams::unsavedInputQuestion("\x85");
+    // The short names of the example badge types, one a line.
+    static const std::string sampleBadgeTypes = [] {
+        std::string names;
+        for (const data::SeedRow& row : data::badgeTypeSeedRows())
+            for (const auto& [field, value] : row)
+                if (field == "KURZ")
+                    names += "\n" + std::string(value) + "\n";
+        return names;
+    }();
     static const std::string unreachableFolder = dataFolderUnreachableText("\x85");
     static const std::vector<OtherText> texts{
         // The reading convention of the handbook's introduction.
@@ -222,8 +232,16 @@ const std::vector<OtherText>& otherTexts()
         {".fpt"},
         {"S000000001", kSampleEventNumber},
         {"Standard - Musterveranstaltung"},
-        {"BASIS"},
-        {"WB 3"},
+        {"BASIS", sampleBadgeTypes},
+        {"RA A", sampleBadgeTypes},
+        {"RA A19", sampleBadgeTypes},
+        {"RA B19", sampleBadgeTypes},
+        {"VOLTI E", sampleBadgeTypes},
+        {"FS5 KUTSCHE", sampleBadgeTypes},
+        {"WB 1", sampleBadgeTypes},
+        {"WB 2", sampleBadgeTypes},
+        {"WB 3", sampleBadgeTypes},
+        {"LONGE", sampleBadgeTypes},
         {"Deutschland"},
         {"TestVB - Bitte neu wählen"},
         {"SMS,SM*"},
@@ -242,6 +260,9 @@ const std::vector<OtherText>& otherTexts()
         {"In PDF-Datei drucken"},
         {"Ausgabedatei"},
         {"Einstellungen >>"},
+        // The printer set-up.
+        {"OK"},
+        {"(kein Drucker eingerichtet)"},
         // Message boxes: their captions, buttons and texts.
         {"Ja"},
         {"Nein"},
@@ -250,6 +271,9 @@ const std::vector<OtherText>& otherTexts()
         {"Velm wird gestartet"},
         {"Speichern OK", exams::kSavedText},
         {"Der Vermerk 'Bestanden' wird nicht gespeichert!", exams::kTickRefusedText},
+        {"Sie haben angegeben, dass der Teilnehmer NICHT bestanden hat. Ist dieses korrekt und wollen Sie jetzt "
+         "speichern ?",
+         exams::kAskNotPassedText},
         {"Richterzuordnung nur 1 x möglich", exams::kJudgeTwiceCaption},
         {"Velm ist bereits gestartet."},
         {"Velm wird jetzt eine Standardveranstaltung anlegen.", kSampleEventText},

@@ -109,6 +109,8 @@ TEST_F(ShellWindow, CaptionOfTheActiveEvent)
     EXPECT_EQ(activeEventCaption(state).substr(activeEventCaption(state).size() - 15), "Plz/Ort: 00815 ");
     state._CVAPLZ = "";
     EXPECT_EQ(activeEventCaption(state).substr(activeEventCaption(state).size() - 10), "Plz/Ort:  ");
+    // No active event could be read: the caption names the program alone.
+    EXPECT_EQ(activeEventCaption(ShellState{}), "VELM - Abzeichenbearbeitung");
 }
 
 TEST_F(ShellWindow, ResultWindowsHideToolBarAndLogoUntilTheLastCloses)

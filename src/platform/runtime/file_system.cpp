@@ -19,14 +19,18 @@ fs::path folderOf(const fs::path& file)
     return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
-// A name beside `target` that no file has yet: ".<name>.<random>".
+std::string temporaryPrefix(const fs::path& target)
+{
+    return (folderOf(target) / ("." + target.filename().string() + ".")).string();
+}
+
+// A new file beside `target` under a name that no file has yet: ".<name>.<random>".
 Result<OsFile> createTemporaryBeside(const fs::path& target)
 {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0;; ++attempt) {
-        const fs::path candidate = folderOf(target) / ("." + target.filename().string() + "." +
-                                                       std::to_string(random() % 1000000000));
+        const fs::path candidate = temporaryPrefix(target) + std::to_string(random() % 1000000000);
         auto file = OsFile::createNew(candidate);
         if (file || !file.is(ErrorKind::InUse) || attempt >= 100)
             return file;
@@ -194,11 +198,31 @@ Status ensurePrivateFolder(const fs::path& folder)
     return {};
 }
 
+namespace {
+
+// A failure of replaceFile told in the words of the file the caller wants written: the name
+// of its temporary file (".AEX1.XML.14862237") means nothing to the user.
+Error namingTarget(const Error& failure, const fs::path& target)
+{
+    const std::string prefix = temporaryPrefix(target);
+    std::string message = failure.message;
+    for (std::size_t at = message.find(prefix); at != std::string::npos; at = message.find(prefix, at)) {
+        std::size_t end = at + prefix.size();
+        while (end < message.size() && message[end] >= '0' && message[end] <= '9')
+            ++end;
+        message.replace(at, end - at, target.string());
+        at += target.string().size();
+    }
+    return failAs(failure, std::move(message));
+}
+
+}  // namespace
+
 Status replaceFile(const fs::path& target, std::string_view content, const ReplaceOptions& options)
 {
     auto temporary = createTemporaryBeside(target);
     if (!temporary)
-        return temporary.failure();
+        return namingTarget(temporary.failure(), target);
     const fs::path temporaryPath = temporary->path();
     auto status = temporary->writeAt(0, content.data(), content.size());
     if (status)
@@ -208,8 +232,10 @@ Status replaceFile(const fs::path& target, std::string_view content, const Repla
     temporary->close();
     if (status)
         status = renameFile(temporaryPath, target);
-    if (!status)
+    if (!status) {
         (void)removeFile(temporaryPath);
+        return namingTarget(status.failure(), target);
+    }
     return status;
 }
 

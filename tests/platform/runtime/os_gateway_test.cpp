@@ -180,6 +180,9 @@ TEST_F(SafeReplaceTest, EveryFailedStepLeavesTheOldFileAndReportsIt)
         }
         SCOPED_TRACE("failing change " + std::to_string(n));
         EXPECT_TRUE(status.is(ErrorKind::IO)) << (status ? "success" : status.error());
+        // The message names the file to be written, never the temporary file beside it.
+        EXPECT_EQ(status.error().find("/." + target().filename().string() + "."), std::string::npos)
+            << status.error();
         // The folder sync fails after the rename: the new file is already in place.
         const std::string content = contentOf(target());
         EXPECT_TRUE(content == "[old]\n" || content == "[new]\n") << content;
