@@ -880,7 +880,8 @@ TEST_F(BackupRestore, AWriteProtectedArchiveIsRefusedAndAWritableOneKeepsItsBits
 
 // A name typed into the real file dialogs reaches the packer whole, whatever it holds
 // (blanks, quotes, "&", ";", umlauts, a leading "-"): the archive lands exactly there and is
-// restored from there. A name the program cannot carry is refused in the dialog.
+// restored from there, the open dialog's button usable for it. A name the program cannot
+// carry is refused in the dialog.
 TEST_F(BackupRestore, AnArchiveLandsExactlyWhereItsNameSays)
 {
     fs::create_directories(root() / "Stick" / "bck" / "sub dir");
@@ -909,11 +910,14 @@ TEST_F(BackupRestore, AnArchiveLandsExactlyWhereItsNameSays)
                 inStick.push_back(entry.path().lexically_relative(root() / "Stick").string());
         EXPECT_EQ(inStick, std::vector<std::string>{name});
 
+        // The restore's open dialog is confirmed with its button "Öffnen".
         auto other = otherInstallation();
         {
-            FileDialogTyping typing(root() / "Stick", QString::fromStdString(name));
+            FileDialogTyping typing(root() / "Stick", QString::fromStdString(name),
+                                    FileDialogTyping::Confirm::AcceptButton);
             BoxRecorder boxes;
             events::restoreEvent(*other);
+            EXPECT_FALSE(typing.acceptGrey);
             EXPECT_EQ(boxes.boxes.back().text, events::kActivateRestoredText) << boxes.captionsAndTexts();
         }
         data::VASTAMMLOC active(other->dataHost());

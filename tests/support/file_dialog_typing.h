@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -13,18 +15,22 @@
 namespace velm::test {
 
 // Answers the next real file dialog as a user does: the folder chosen, the name typed into
-// its name field, Return. A dialog still open after that (it refused the name) is
-// cancelled, and so is a box of Qt's own that it shows (`qtBoxes` counts them).
+// its name field, Return (or a click on the dialog's "Open" or "Save" button). A dialog still
+// open after that (it refused the name, or its button was grey) is cancelled, and so is a box
+// of Qt's own that it shows (`qtBoxes` counts them).
 class FileDialogTyping {
 public:
-    FileDialogTyping(const std::filesystem::path& folder, QString name)
-        : folder_(QString::fromStdString(folder.string())), name_(std::move(name))
+    enum class Confirm { ReturnKey, AcceptButton };
+
+    FileDialogTyping(const std::filesystem::path& folder, QString name, Confirm confirm = Confirm::ReturnKey)
+        : folder_(QString::fromStdString(folder.string())), name_(std::move(name)), confirm_(confirm)
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] { step(); });
         timer_.start(50);
     }
     bool cancelled = false;
     int qtBoxes = 0;
+    bool acceptGrey = false;  // the button was grey when it was to be clicked
 
 private:
     void step()
@@ -51,13 +57,26 @@ private:
             edit->setText(name_);
             // Pressed after this call: a box the dialog then shows runs its own loop, in which
             // this timer (not while its call runs) closes it.
-            QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+            if (confirm_ == Confirm::ReturnKey) {
+                QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+                return;
+            }
+            auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_NE(box, nullptr);
+            QPushButton* accept = box->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                                              : QDialogButtonBox::Open);
+            ASSERT_NE(accept, nullptr);
+            QTimer::singleShot(0, accept, [this, accept] {
+                acceptGrey = !accept->isEnabled();
+                QTest::mouseClick(accept, Qt::LeftButton);
+            });
             return;
         }
     }
 
     QString folder_;
     QString name_;
+    Confirm confirm_;
     bool typed_ = false;
     QTimer timer_;
 };

@@ -1,6 +1,7 @@
 #include "platform/gui/standard_dialogs.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -9,6 +10,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPointer>
+#include <QPushButton>
 
 #include "platform/gui/application.h"
 #include "platform/gui/message_box.h"
@@ -68,7 +71,8 @@ bool programTextNames(const QString& path)
 // The file and folder dialog of the program.
 // - The name in its name field is taken whole. Qt reads double quotes there as a list of
 //   names ("a" "b"), so that a name that holds quotes (Fr "1" & (x).zip) would choose
-//   another file, the part between the quotes.
+//   another file, the part between the quotes; and it greys its "Open" button for such a
+//   name, which the dialog keeps usable while the name, taken whole, names what it opens.
 // - Saving, it gives a typed name the chosen type's extension when the name does not end in
 //   one of that type's extensions ("export" with "PDF (*.pdf)" becomes "export.pdf"), and
 //   asks before replacing a file of that name, as it asks for a name typed whole.
@@ -84,6 +88,33 @@ public:
 
     // The file or folder chosen.
     QString chosenFile() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QFileDialog::showEvent(event);
+        // The dialog's widgets exist once it shows. Qt enables and greys its accept button
+        // as the name or the selection change; a grey one is made usable again for a name
+        // taken whole.
+        if (!acceptButton_) {
+            if (auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")))
+                acceptButton_ = box->button(acceptMode() == AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+            if (acceptButton_)
+                acceptButton_->installEventFilter(this);
+            // Typing keeps a grey button grey without a change Qt would tell: the name is
+            // looked at after Qt has looked at it.
+            if (auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                connect(nameField, &QLineEdit::textChanged, this, [this] { keepAcceptUsable(); });
+        }
+        keepAcceptUsable();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == acceptButton_ && event->type() == QEvent::EnabledChange)
+            keepAcceptUsable();
+        return QFileDialog::eventFilter(watched, event);
+    }
 
     void accept() override
     {
@@ -136,6 +167,23 @@ public:
     }
 
 private:
+    // A name with quotes that, taken whole, names what the dialog opens (any name, saving).
+    bool typedWholeNamesTarget() const
+    {
+        const auto* nameField = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = nameField ? nameField->text() : QString();
+        if (!typed.contains(u'"'))
+            return false;
+        const QFileInfo named(typedPath(typed));
+        return fileMode() == AnyFile || (fileMode() == Directory ? named.isDir() : named.exists());
+    }
+
+    void keepAcceptUsable()
+    {
+        if (acceptButton_ && !acceptButton_->isEnabled() && typedWholeNamesTarget())
+            acceptButton_->setEnabled(true);
+    }
+
     // The typed name as one path: relative to the folder shown, "~" the home folder.
     QString typedPath(QString name) const
     {
@@ -174,6 +222,7 @@ private:
 
     std::vector<FileFilter> filters_;
     QString chosen_;
+    QPointer<QPushButton> acceptButton_;
 };
 
 // Qt's print dialog. Printing into a PDF file, it gives a name that does not end in ".pdf"
