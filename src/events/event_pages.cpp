@@ -23,8 +23,12 @@ namespace style = gui::style;
 
 enum class EditClass { Sle, Sle1, Plain };
 
-// One row of a page: a label and up to three controls side by side.
+// One row of a page: a label and up to three controls side by side. Each control keeps the
+// number the page's form gives it: Tab, Enter, Up and Down follow the numbers, which need not
+// run along the rows (the address's country comes after its place on the first page, the
+// sex box after the last edit on the contact pages).
 struct Cell {
+    int id = 0;
     std::string_view name;
     ControlKind kind = ControlKind::Edit;
     int limit = 0;  // typing limit of an edit
@@ -40,6 +44,7 @@ struct Row {
 
 struct PageLayout {
     std::string_view banner;  // empty on page 1
+    int bannerId = 0;
     gui::Rgb bannerColour;
     std::vector<Row> rows;
 };
@@ -48,116 +53,127 @@ constexpr gui::FontSpec kEventPagesBold8{"Microsoft Sans Serif", 8, true, false}
 constexpr gui::FontSpec kEventPagesBold10{"Microsoft Sans Serif", 10, true, false};
 constexpr gui::FontSpec kEventPagesSans8{"MS Sans Serif", 8, false, false};
 
-Cell sle(std::string_view name, int limit, EditClass editClass = EditClass::Sle)
+// The labels beside the controls take no focus; their numbers lie above the controls'.
+constexpr int kFirstLabelId = 200;
+
+Cell sle(int id, std::string_view name, int limit, EditClass editClass = EditClass::Sle)
 {
-    return {name, ControlKind::Edit, limit, editClass};
+    return {id, name, ControlKind::Edit, limit, editClass};
 }
-Cell country(std::string_view name)
+Cell country(int id, std::string_view name)
 {
-    return {.name = name, .kind = ControlKind::ComboBox, .width = 150};
+    return {.id = id, .name = name, .kind = ControlKind::ComboBox, .width = 150};
 }
-Cell sex()
+Cell sex(int id)
 {
-    return {.name = "ODCSEX", .kind = ControlKind::ComboBox, .width = 60};
+    return {.id = id, .name = "ODCSEX", .kind = ControlKind::ComboBox, .width = 60};
 }
 
 const std::vector<PageLayout>& layouts()
 {
     static const std::vector<PageLayout> pages{
         {"",
+         0,
          {},
          {
-             {"Ort der Veranstaltung", {sle("ODCVAART", 60)}},
-             {"Veranstaltungsbezeichnung", {sle("ODCVABEZ", 60)}},
+             {"Ort der Veranstaltung", {sle(101, "ODCVAART", 60)}},
+             {"Veranstaltungsbezeichnung", {sle(102, "ODCVABEZ", 60)}},
              {"Mitgl.-Nr",
-              {{.name = "ODCBTRNUM",
+              {{.id = 103,
+                .name = "ODCBTRNUM",
                 .limit = 9,
                 .tooltip = "Betriebsnummer des ausf\xFChrenden Veranstalters"}}},
-             {"Verein/Betrieb", {sle("ODCBETRIEB", 60)}},
+             {"Verein/Betrieb", {sle(104, "ODCBETRIEB", 60)}},
              {"Landesverband",
-              {{.name = "ODCLVBOX", .kind = ControlKind::ComboBox, .width = 200},
-               {.name = "ODCLVBNUM", .kind = ControlKind::FixedText, .caption = "---", .width = 46}}},
+              {{.id = 105, .name = "ODCLVBOX", .kind = ControlKind::ComboBox, .width = 200},
+               {.id = 106, .name = "ODCLVBNUM", .kind = ControlKind::FixedText, .caption = "---", .width = 46}}},
              {"Va-Nummer",
-              {{.name = "ODCVANUM",
+              {{.id = 107,
+                .name = "ODCVANUM",
                 .limit = 10,
                 .tooltip = "Die Nummer dieser Veranstaltung (durch den LV)"}}},
              {"VA-Beginn",
-              {{.name = "ODCBEGINN", .kind = ControlKind::DatePicker, .width = 70},
-               {.name = "OCCSETVAENDE",
+              {{.id = 108, .name = "ODCBEGINN", .kind = ControlKind::DatePicker, .width = 70},
+               {.id = 127,
+                .name = "OCCSETVAENDE",
                 .kind = ControlKind::PushButton,
                 .caption = "Va-Ende wie Beginn",
                 .tooltip = "Hier klicken um das Ende-Datum wie Beginn zu setzen",
                 .width = 90},
-               {.name = "ODCENDE", .kind = ControlKind::DatePicker, .width = 70}}},
-             {"Strasse", {sle("ODCOSTRASSE", 60)}},
-             {"Land", {country("ODCOLAND")}},
-             {"PLZ", {sle("ODCOPLZ", 10)}},
-             {"Ort", {sle("ODCOORT", 60)}},
+               {.id = 109, .name = "ODCENDE", .kind = ControlKind::DatePicker, .width = 70}}},
+             {"Strasse", {sle(110, "ODCOSTRASSE", 60)}},
+             {"Land", {country(123, "ODCOLAND")}},
+             {"PLZ", {sle(111, "ODCOPLZ", 10)}},
+             {"Ort", {sle(112, "ODCOORT", 60)}},
          }},
         {"Inhaber/Vorstandsdaten - nur f\xFCr interne Verwendung",
+         123,
          {183, 253, 244},
          {
-             {"Vorname:", {sle("ODCVVNAME", 60)}},
-             {"Name", {sle("ODCVNAME", 60)}},
-             {"Strasse:", {sle("ODCVSTRASSE", 60)}},
-             {"PLZ", {sle("ODCVPLZ", 10, EditClass::Plain)}},
-             {"Ort", {sle("ODCVORT", 60)}},
-             {"Telefon1", {sle("ODCVTEL1", 60)}},
-             {"Telefon2", {sle("ODCVTEL2", 60)}},
-             {"Telefon3", {sle("ODCVTEL3", 60)}},
-             {"Fax", {sle("ODCVFAX1", 60)}},
-             {"EMail", {sle("ODCVEMAIL", 120)}},
-             {"Web", {sle("ODCVWEB", 120)}},
+             {"Vorname:", {sle(100, "ODCVVNAME", 60)}},
+             {"Name", {sle(101, "ODCVNAME", 60)}},
+             {"Strasse:", {sle(102, "ODCVSTRASSE", 60)}},
+             {"PLZ", {sle(103, "ODCVPLZ", 10, EditClass::Plain)}},
+             {"Ort", {sle(104, "ODCVORT", 60)}},
+             {"Telefon1", {sle(105, "ODCVTEL1", 60)}},
+             {"Telefon2", {sle(106, "ODCVTEL2", 60)}},
+             {"Telefon3", {sle(107, "ODCVTEL3", 60)}},
+             {"Fax", {sle(108, "ODCVFAX1", 60)}},
+             {"EMail", {sle(109, "ODCVEMAIL", 120)}},
+             {"Web", {sle(121, "ODCVWEB", 120)}},
          }},
         {"Kommunikation (erforderlich)",
+         126,
          {185, 253, 244},
          {
-             {"Name", {sle("ODCRNAME", 60)}},
-             {"Name2", {sle("ODCRNAME2", 60)}},
-             {"Strasse", {sle("ODCRSTRASSE", 60)}},
-             {"Land", {country("ODCRLAND")}},
-             {"PLZ", {sle("ODCRPLZ", 10)}},
-             {"Ort", {sle("ODCRORT", 60)}},
-             {"KontoNo", {sle("ODCKONTO", 30)}},
-             {"Blz", {sle("ODCBLZ", 25)}},
-             {"Bank", {sle("ODCBANK", 60, EditClass::Sle1)}},
-             {"Kontoinhaber", {sle("ODCKTONAM", 60)}},
-             {"IBAN", {sle("ODCIBAN", 60, EditClass::Sle1)}},
-             {"BIC", {sle("ODCBIC", 25)}},
+             {"Name", {sle(100, "ODCRNAME", 60)}},
+             {"Name2", {sle(101, "ODCRNAME2", 60)}},
+             {"Strasse", {sle(102, "ODCRSTRASSE", 60)}},
+             {"Land", {country(103, "ODCRLAND")}},
+             {"PLZ", {sle(104, "ODCRPLZ", 10)}},
+             {"Ort", {sle(105, "ODCRORT", 60)}},
+             {"KontoNo", {sle(106, "ODCKONTO", 30)}},
+             {"Blz", {sle(107, "ODCBLZ", 25)}},
+             {"Bank", {sle(109, "ODCBANK", 60, EditClass::Sle1)}},
+             {"Kontoinhaber", {sle(110, "ODCKTONAM", 60)}},
+             {"IBAN", {sle(122, "ODCIBAN", 60, EditClass::Sle1)}},
+             {"BIC", {sle(125, "ODCBIC", 25)}},
          }},
         {"Ansprechpartner (erforderlich)",
+         124,
          {185, 253, 244},
          {
-             {"Vorname:", {sle("ODCAVNAME", 60)}},
-             {"Name", {sle("ODCANAME", 60, EditClass::Sle1)}},
-             {"Strasse:", {sle("ODCASTRASSE", 60), sex()}},
-             {"PLZ", {sle("ODCAPLZ", 10)}},
-             {"Ort", {sle("ODCAORT", 60)}},
-             {"Telefon1", {sle("ODCATEL1", 60)}},
-             {"Telefon2", {sle("ODCATEL2", 60)}},
-             {"Telefon3", {sle("ODCATEL3", 60)}},
-             {"Fax", {sle("ODCAFAX1", 60)}},
-             {"EMail", {sle("ODCAEMAIL", 120, EditClass::Sle1)}},
-             {"Web", {sle("ODCAWEB", 120)}},
+             {"Vorname:", {sle(100, "ODCAVNAME", 60)}},
+             {"Name", {sle(101, "ODCANAME", 60, EditClass::Sle1)}},
+             {"Strasse:", {sle(102, "ODCASTRASSE", 60), sex(123)}},
+             {"PLZ", {sle(103, "ODCAPLZ", 10)}},
+             {"Ort", {sle(104, "ODCAORT", 60)}},
+             {"Telefon1", {sle(105, "ODCATEL1", 60)}},
+             {"Telefon2", {sle(106, "ODCATEL2", 60)}},
+             {"Telefon3", {sle(107, "ODCATEL3", 60)}},
+             {"Fax", {sle(108, "ODCAFAX1", 60)}},
+             {"EMail", {sle(109, "ODCAEMAIL", 120, EditClass::Sle1)}},
+             {"Web", {sle(110, "ODCAWEB", 120)}},
          }},
         {"Lehrgangsleiter (erforderlich)",
+         127,
          {185, 253, 244},
          {
-             {"Vorname:", {sle("ODCLVNAME", 60)}},
-             {"Name:", {sle("ODCLNAME", 60)}},
-             {"Strasse:", {sle("ODCLSTRASSE", 60), sex()}},
-             {"PLZ", {sle("ODCLPLZ", 10)}},
-             {"Ort", {sle("ODCLORT", 60)}},
-             {"Telefon1", {sle("ODCLTEL1", 60)}},
-             {"Telefon2", {sle("ODCLTEL2", 60)}},
-             {"Telefon3", {sle("ODCLTEL3", 60)}},
-             {"Fax", {sle("ODCLFAX1", 60)}},
-             {"EMail", {sle("ODCLEMAIL", 120)}},
+             {"Vorname:", {sle(100, "ODCLVNAME", 60)}},
+             {"Name:", {sle(101, "ODCLNAME", 60)}},
+             {"Strasse:", {sle(102, "ODCLSTRASSE", 60), sex(126)}},
+             {"PLZ", {sle(103, "ODCLPLZ", 10)}},
+             {"Ort", {sle(104, "ODCLORT", 60)}},
+             {"Telefon1", {sle(105, "ODCLTEL1", 60)}},
+             {"Telefon2", {sle(106, "ODCLTEL2", 60)}},
+             {"Telefon3", {sle(107, "ODCLTEL3", 60)}},
+             {"Fax", {sle(108, "ODCLFAX1", 60)}},
+             {"EMail", {sle(109, "ODCLEMAIL", 120)}},
              {"Trainerlizenz",
-              {{.name = "OCCTRAINER0", .kind = ControlKind::RadioButton, .caption = "Unbekannt", .width = 60},
-               {.name = "OCCTRAINERA", .kind = ControlKind::RadioButton, .caption = "A", .width = 30},
-               {.name = "OCCTRAINERB", .kind = ControlKind::RadioButton, .caption = "B", .width = 30},
-               {.name = "OCCTRAINERC", .kind = ControlKind::RadioButton, .caption = "C", .width = 30}}},
+              {{.id = 122, .name = "OCCTRAINER0", .kind = ControlKind::RadioButton, .caption = "Unbekannt", .width = 60},
+               {.id = 123, .name = "OCCTRAINERA", .kind = ControlKind::RadioButton, .caption = "A", .width = 30},
+               {.id = 124, .name = "OCCTRAINERB", .kind = ControlKind::RadioButton, .caption = "B", .width = 30},
+               {.id = 125, .name = "OCCTRAINERC", .kind = ControlKind::RadioButton, .caption = "C", .width = 30}}},
          }},
     };
     return pages;
@@ -171,7 +187,7 @@ int widthOf(const Cell& cell)
 }
 
 // The page's control table, built once from its rows: a banner, then per row a label and
-// its controls; the order of the rows is the tab order.
+// its controls, each with its number; the numbers give the Tab order.
 const gui::DialogSpec& pageSpec(int number)
 {
     static std::vector<std::vector<gui::ControlSpec>> controls(5);
@@ -181,10 +197,10 @@ const gui::DialogSpec& pageSpec(int number)
         for (int page = 0; page < 5; ++page) {
             const PageLayout& layout = layouts()[page];
             std::vector<gui::ControlSpec>& list = controls[page];
-            int id = 100;
+            int labelId = kFirstLabelId;
             int y = 6;
             if (!layout.banner.empty()) {
-                list.push_back({.id = id++,
+                list.push_back({.id = layout.bannerId,
                                 .kind = ControlKind::FixedText,
                                 .name = "ODCINFO",
                                 .caption = layout.banner,
@@ -198,7 +214,7 @@ const gui::DialogSpec& pageSpec(int number)
                 y += 22;
             }
             for (const Row& row : layout.rows) {
-                list.push_back({.id = id++,
+                list.push_back({.id = labelId++,
                                 .kind = ControlKind::FixedText,
                                 .name = {},
                                 .caption = row.label,
@@ -211,7 +227,7 @@ const gui::DialogSpec& pageSpec(int number)
                 for (const Cell& cell : row.cells) {
                     const int width = widthOf(cell);
                     const bool isSex = cell.name == "ODCSEX";
-                    gui::ControlSpec spec{.id = id++,
+                    gui::ControlSpec spec{.id = cell.id,
                                           .kind = cell.kind,
                                           .name = cell.name,
                                           .caption = cell.caption,
@@ -243,6 +259,7 @@ const gui::DialogSpec& pageSpec(int number)
                              .width = 470,
                              .height = y + 6,
                              .font = {"MS Shell Dlg", 8, false, false},
+                             .style = gui::dialog_style::TabByNumbers,
                              .controls = list});
         }
     }
@@ -279,16 +296,6 @@ EventPage::EventPage(int number, const data::DataHost& host, QWidget* parent)
             if (lineEdit)
                 toolkit::limitTyping(lineEdit, cell.limit);
         }
-    }
-    // The replaced edits keep their place in the tab order: the order of the rows.
-    QWidget* previous = nullptr;
-    for (const gui::BuiltControl& built : controls().all()) {
-        QWidget* widget = built.widget;
-        if (!widget || !(widget->focusPolicy() & Qt::TabFocus))
-            continue;
-        if (previous)
-            QWidget::setTabOrder(previous, widget);
-        previous = widget;
     }
     if (number == 1) {
         fillFederations(host);

@@ -130,7 +130,7 @@ const gui::DialogSpec kParticipantDialogForm{.name = "VaReiter",
                             .width = 447,
                             .height = 254,
                             .font = gui::kShellDlgFont,
-                            .style = gui::dialog_style::Centred,
+                            .style = gui::dialog_style::Centred | gui::dialog_style::TabByNumbers,
                             .controls = kParticipantDialogControls};
 
 // The edits and the fields they show and store, with their typing limits.

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/sound.h"
+
 namespace velm::toolkit {
 
 class KeySchemeEdit;
@@ -75,12 +77,13 @@ private:
 };
 
 // The warning sounds of the edits (MessageBeep with the Windows sound type: 0x40 the
-// information sound, 1 the simple beep). A hook replaces the sound, for tests.
-using BeepHook = std::function<void(unsigned soundType)>;
+// information sound, 1 the simple beep), the platform's sounds under the program's name. A
+// hook replaces the sound, for tests.
+using BeepHook = gui::BeepHook;
 void MessageBeep(unsigned soundType);
 BeepHook setBeepHook(BeepHook hook);  // returns the previous hook; empty restores the sound
 
-inline constexpr unsigned kInformationSound = 0x40;
-inline constexpr unsigned kSimpleBeep = 1;
+inline constexpr unsigned kInformationSound = gui::kInformationSound;
+inline constexpr unsigned kSimpleBeep = gui::kSimpleBeep;
 
 }  // namespace velm::toolkit

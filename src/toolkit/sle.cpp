@@ -3,20 +3,16 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <utility>
 
 #include "platform/gui/event_pump.h"
+#include "platform/gui/sound.h"
 #include "platform/gui/tab_order.h"
 #include "platform/gui/text.h"
 
 namespace velm::toolkit {
 
 namespace {
-
-BeepHook& beepHook()
-{
-    static BeepHook hook;
-    return hook;
-}
 
 bool plainKey(const QKeyEvent* event)
 {
@@ -28,17 +24,12 @@ bool plainKey(const QKeyEvent* event)
 
 void MessageBeep(unsigned soundType)
 {
-    if (beepHook())
-        beepHook()(soundType);
-    else
-        QApplication::beep();
+    gui::messageBeep(soundType);
 }
 
 BeepHook setBeepHook(BeepHook hook)
 {
-    BeepHook previous = std::move(beepHook());
-    beepHook() = std::move(hook);
-    return previous;
+    return gui::setBeepHook(std::move(hook));
 }
 
 void moveFocusWithin(QWidget* scope, QWidget* from, bool forward)
@@ -48,9 +39,10 @@ void moveFocusWithin(QWidget* scope, QWidget* from, bool forward)
     QWidget* start = QApplication::focusWidget();
     if (!start || !scope->isAncestorOf(start))
         start = from;
-    // A control of a form moves on by the numbers of the form's table, as the dialog's own
-    // keys do; any other in the order Tab takes.
-    if (!gui::moveFocusByNumber(start, forward))
+    // In a dialog the keys go where Tab goes: to the next control of its Tab order, as the
+    // window system's dialog moves on. On a data window's form (the result window's grades)
+    // a control moves on by the numbers of the form's table; any other in the order Tab takes.
+    if (scope->isWindow() || !gui::moveFocusByNumber(start, forward))
         gui::moveTabFocusFrom(scope, start, forward);
 }
 
@@ -108,8 +100,10 @@ void KeySchemeEdit::PREVIOUSCONTROL()
 void KeySchemeEdit::handleEnter()
 {
     if (scheme_.enterMoves) {
-        if (NEXTCONTROL() && scheme_.enterReports)
+        if (NEXTCONTROL() && scheme_.enterReports) {
+            reported_ = true;
             callOwner(EditOperation::SLEUSERAKTION);
+        }
     } else if (scheme_.enterReports) {
         callOwner(EditOperation::SLEUSERAKTION);
     }
@@ -117,10 +111,31 @@ void KeySchemeEdit::handleEnter()
 
 void KeySchemeEdit::handleTab()
 {
+    // Tab leaves the edit whether or not its entry is accepted: the leaving is dealt with.
+    reported_ = true;
     if (NEXTCONTROL() && ownerProvides(EditOperation::SLEUSERAKTION)) {
         callOwner(EditOperation::SLEUSERAKTION);
         PREVIOUSCONTROL();
     }
+}
+
+void KeySchemeEdit::focusInEvent(QFocusEvent* event)
+{
+    reported_ = false;
+    QLineEdit::focusInEvent(event);
+}
+
+void KeySchemeEdit::focusOutEvent(QFocusEvent* event)
+{
+    // Only the user leaves the edit: a move by the keys or a click within the window, not a
+    // message box, another window or a menu that takes the focus for a while, nor a move the
+    // program makes.
+    const Qt::FocusReason reason = event->reason();
+    const bool userLeaves = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                            reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+    if (scheme_.leaveReports && userLeaves && !std::exchange(reported_, false) && acceptEntry())
+        callOwner(EditOperation::SLEUSERAKTION);
+    QLineEdit::focusOutEvent(event);
 }
 
 bool KeySchemeEdit::event(QEvent* event)

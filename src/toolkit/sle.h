@@ -6,8 +6,8 @@
 //
 // Focus moves are posted: an owner operation called on a key runs while the focus is
 // still in the edit, and the focus moves afterwards. They go round the controls of the
-// edit's focus scope (the dialog, or the form surface of a data window) by the numbers of
-// the form's table, as a dialog's own keys do (see moveFocusWithin).
+// edit's focus scope: in a dialog the way Tab goes, on the form surface of a data window by
+// the numbers of the form's table (see moveFocusWithin).
 //
 // Members: SLE (the full scheme), SLE1 (Enter only moves; F2 posts kF2Notice to the
 // owner's window), SLE2 (Enter only reports; no arrows), DWSLE and DWSLE1 (as SLE on a
@@ -31,6 +31,10 @@ struct KeyScheme {
     bool enterMoves = true;          // Enter: NEXTCONTROL
     bool enterReports = true;        // Enter: SLEUSERAKTION (after a successful move)
     bool tabReports = false;         // Tab: NEXTCONTROL, SLEUSERAKTION, PREVIOUSCONTROL
+    // Leaving the edit in any other way the user does (Shift+Tab, Up, Down, a click on another
+    // control, a button's letter) reports too, once the entry is accepted as a move on
+    // accepts it.
+    bool leaveReports = false;
     bool arrowsMove = true;          // Down / Up
     bool functionKeys = true;        // F1..F10 to the owner
     bool f2Notice = false;           // F2 posts kF2Notice to the owner's window
@@ -65,6 +69,12 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+    // Checks the entry as a move to the next control does before it moves (a numeric edit
+    // writes it as the number it reads); false, after the warning sound, when it is refused.
+    virtual bool acceptEntry() { return true; }
 
     // Editing keys (typed characters, Backspace, Delete) before the line edit sees them;
     // true consumes the key. The plain edits let everything through.
@@ -82,11 +92,13 @@ private:
     QPointer<QWidget> scope_;
     EditOwner* owner_;
     KeyScheme scheme_;
+    bool reported_ = false;  // Enter or Tab has dealt with leaving since the edit took the focus
 };
 
 // Moves the focus from the focused control of the scope (or `from`) to the next or
-// previous control, wrapping round: by the numbers of its form's table, as the window
-// system moves a dialog's keys on; a control without a number in the order Tab takes.
+// previous control, wrapping round: in a dialog (the scope is a window) to the control Tab
+// or Shift+Tab would reach; on a data window's form by the numbers of the form's table, a
+// control without a number in the order Tab takes.
 void moveFocusWithin(QWidget* scope, QWidget* from, bool forward);
 
 class SLE : public KeySchemeEdit {

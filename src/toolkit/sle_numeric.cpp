@@ -29,6 +29,7 @@ KeyScheme numericScheme(bool enterReports, bool functionKeys, bool tabReports = 
     scheme.enterReports = enterReports;
     scheme.functionKeys = functionKeys;
     scheme.tabReports = tabReports;
+    scheme.leaveReports = tabReports;
     return scheme;
 }
 
@@ -99,7 +100,7 @@ bool GradeEdit::refuseAcceptedKey()
     return false;
 }
 
-bool GradeEdit::NEXTCONTROL()
+bool GradeEdit::acceptEntry()
 {
     const std::string text = TEXTVALUE();
     const double value = rt::Val(commaAsPoint(text));
@@ -108,15 +109,20 @@ bool GradeEdit::NEXTCONTROL()
         return false;
     }
     if (rt::EmptyText(text))
-        return KeySchemeEdit::NEXTCONTROL();
+        return true;
     // Only a number as the text shows it is taken: "1.2.3" is none, and is not read as 1.2.
     const bool number = data::readTypedNumber(text, data::kGradeFormat).has_value();
     if (number && (isNumericDigit(text.front()) || (acceptsNegative_ && value < 0))) {
         setTEXTVALUE(normalisedNumberText(text));
-        return KeySchemeEdit::NEXTCONTROL();
+        return true;
     }
     MessageBeep(kInformationSound);
     return false;
+}
+
+bool GradeEdit::NEXTCONTROL()
+{
+    return acceptEntry() && KeySchemeEdit::NEXTCONTROL();
 }
 
 void GradeEdit::PREVIOUSCONTROL()

@@ -9,8 +9,10 @@
 //   "," or "."), rewritten as that number ("07,5" -> "7.5"); anything else ("1.2.3", ",5")
 //   beeps and keeps the focus. Enter
 //   reports to the owner only after the entry was accepted; the result-entry edit
-//   DWWNSLENUMERICVELM does the same on Tab. The range rule acts only while LWERTNOTE is
-//   set: an out-of-range grade becomes "XRW!!" with the information sound.
+//   DWWNSLENUMERICVELM does the same on Tab, and when it is left in any other way (Shift+Tab,
+//   Up, Down, a click elsewhere), so that every grade left is evaluated. The range rule acts
+//   only while LWERTNOTE is set: an out-of-range grade becomes "XRW!!" with the information
+//   sound.
 
 #include <cstdint>
 #include <string>
@@ -62,6 +64,7 @@ protected:
               std::string_view acceptedCharacters, bool acceptsNegative);
     virtual double upperLimit() const { return 10; }
     bool refuseAcceptedKey() override;
+    bool acceptEntry() override;
 
 private:
     void markOutOfRange();

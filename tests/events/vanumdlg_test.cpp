@@ -78,7 +78,9 @@ TEST_F(NumberDialog, TypedNumbersAreCheckedForCompletenessAndDuplicates)
     }
 }
 
-TEST_F(NumberDialog, ThePrefixTakesOneCharacterAndTheNumberNineAndTabGoesDownTheForm)
+// Tab follows the numbers of the form: from the number to "Veranstaltung anlegen", then
+// "Anlegen abbrechen", and "LV-Veranstaltungsdatei " last.
+TEST_F(NumberDialog, ThePrefixTakesOneCharacterAndTheNumberNineAndTabFollowsTheNumbers)
 {
     auto numberDialog = dialog();
     numberDialog->show();
@@ -96,7 +98,7 @@ TEST_F(NumberDialog, ThePrefixTakesOneCharacterAndTheNumberNineAndTabGoesDownThe
         typeIntoFocus("\t");
         order.push_back(QApplication::focusWidget()->objectName().toStdString());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"LVIMPORT", "ANLEGEN", "ABBRUCH", "ALPHA"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"ANLEGEN", "ABBRUCH", "LVIMPORT", "ALPHA"}));
 }
 
 TEST_F(NumberDialog, AFileIsReadThroughTheReaderAndItsNumberTaken)

@@ -17,6 +17,8 @@
 
 namespace velm::test {
 
+inline const std::vector<std::string> kBasisLabels{"Dressur", "Springen", "Theorie", "Durchschnitt"};
+
 class ResultWindow : public ExamTest {
 protected:
     void SetUp() override
@@ -49,6 +51,16 @@ protected:
         window->CPRNUMMER = exam;
         window->show();
         window->SETUP();
+        return window;
+    }
+    // The basic badge's exam with Anna Meier, its window open and active for the keys.
+    std::unique_ptr<exams::ERGDAT> openBasisForKeys()
+    {
+        addExamOf("001", "0000000101", "BASIS", kBasisLabels);
+        addParticipant("001", "Meier", "Anna");
+        auto window = open("001");
+        window->activateWindow();
+        gui::processPendingEvents();
         return window;
     }
     // Types a grade and leaves the edit with Enter; the posted pass rule runs.
@@ -84,7 +96,5 @@ protected:
 
     FakeExamHost* fake = nullptr;
 };
-
-inline const std::vector<std::string> kBasisLabels{"Dressur", "Springen", "Theorie", "Durchschnitt"};
 
 }  // namespace velm::test

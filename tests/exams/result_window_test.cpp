@@ -6,7 +6,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 namespace velm::test {
 namespace {
@@ -75,19 +78,15 @@ TEST_F(ResultWindow, GradesEnteredWithEnterShowTheAverageAndTickThePassBox)
     EXPECT_FALSE(window->DISPATCH(273, 1174));
 }
 
-// 12 typed into "Dressur" and left with Tab or Enter: the marker takes its place, the cursor
-// stays in the field with the marker selected, so that the next key types over it, and the
-// average counts no invalid grade.
+// 12 typed into "Dressur" and left with Tab, Enter or Shift+Tab: the marker takes its place,
+// the cursor stays in the field with the marker selected, so that the next key types over it,
+// and the average counts no invalid grade.
 TEST_F(ResultWindow, AGradeAboveTenKeepsTheCursorInItsFieldAndCountsInNoAverage)
 {
-    addExamOf("001", "0000000101", "BASIS", kBasisLabels);
-    addParticipant("001", "Meier", "Anna");
-    auto window = open("001");
-    window->activateWindow();
-    gui::processPendingEvents();
+    auto window = openBasisForKeys();
     toolkit::DWWNSLENUMERICVELM* dressage = window->gradeEdit(1);
-    for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
-        SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : "Enter");
+    for (const Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return, Qt::Key_Backtab}) {
+        SCOPED_TRACE(leave == Qt::Key_Tab ? "Tab" : leave == Qt::Key_Return ? "Enter" : "Shift+Tab");
         dressage->setFocus(Qt::TabFocusReason);
         gui::processPendingEvents();
         QTest::keyClicks(dressage, QStringLiteral("12"));
@@ -108,6 +107,43 @@ TEST_F(ResultWindow, AGradeAboveTenKeepsTheCursorInItsFieldAndCountsInNoAverage)
         EXPECT_EQ(gui::fromQt(window->computedText(4)->text()), "7.0");
         EXPECT_EQ(window->model().position(4).computedColour, exams::Colour::Brown);
         window->DELETE();  // "Noteneintäge zurücksetzen" for the next round
+    }
+}
+
+// "Dressur" typed and left in every way the user leaves a field: the grade is evaluated and
+// the average counts it, as after Tab and Enter (9.0 with 6 and 7 gives 7.3, not the 6.5 of
+// the two others).
+TEST_F(ResultWindow, EveryWayOfLeavingAGradeEvaluatesIt)
+{
+    auto window = openBasisForKeys();
+    toolkit::DWWNSLENUMERICVELM* dressage = window->gradeEdit(1);
+    const auto clickOn = [](QWidget* target) { return [target] { QTest::mouseClick(target, Qt::LeftButton); }; };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Shift+Tab", [&] { QTest::keyClick(dressage, Qt::Key_Backtab, Qt::ShiftModifier); }},
+        {"Up", [&] { QTest::keyClick(dressage, Qt::Key_Up); }},
+        {"Down", [&] { QTest::keyClick(dressage, Qt::Key_Down); }},
+        {"a click into another grade", clickOn(window->gradeEdit(3))},
+        {"a click into the list of participants", [&] {
+             QListWidget* list = window->nameBox();
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+         }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        window->DELETE();
+        enterGrade(*window, 2, "6");
+        enterGrade(*window, 3, "7");
+        ASSERT_EQ(gui::fromQt(window->computedText(4)->text()), "6.5");
+        dressage->setFocus(Qt::TabFocusReason);
+        gui::processPendingEvents();
+        QTest::keyClicks(dressage, QStringLiteral("9,0"));
+        leave();
+        gui::processPendingEvents();
+        EXPECT_NE(QApplication::focusWidget(), dressage);
+        EXPECT_EQ(dressage->TEXTVALUE(), "9.0");
+        EXPECT_EQ(gui::fromQt(window->computedText(4)->text()), "7.3");
+        EXPECT_EQ(window->model().position(1).editColour, exams::Colour::Green);
+        EXPECT_TRUE(window->passBox()->isChecked());
     }
 }
 

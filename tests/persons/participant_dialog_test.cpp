@@ -20,6 +20,8 @@
 #include "toolkit/field_fit.h"
 
 #include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -118,34 +120,78 @@ TEST_F(ParticipantDialog, AStoredCountryIsKeptWhenTheCountriesCannotBeRead)
     EXPECT_EQ(rt::AllTrim(read<data::APR>(record, "LAND")), "A");
 }
 
-// The office enters the form by keyboard: the dialog opens on the first name, Tab goes
-// from the surname to the birth date beside it and on to the nobility title below, and a
-// birth date typed there is stored; an impossible one is refused and keeps the focus.
-TEST_F(ParticipantDialog, TheBirthDateIsTypedInFormOrderAndAnImpossibleOneIsRefused)
+// The office enters the form by keyboard, Tab following the numbers of the form: the dialog
+// opens on the first name, Tab leads to the surname below it, down the name column to the
+// birth date, and on to the street, the country, the postcode and the place; a birth date
+// typed on the way is stored, an impossible one is refused and keeps the focus.
+TEST_F(ParticipantDialog, TheFormIsTypedByTabInTheOrderOfItsNumbers)
+{
+    auto dialog = open();
+    ASSERT_TRUE(showActive(*dialog));
+    ASSERT_EQ(QApplication::focusWidget(), dialog->control("VNAME"));
+    const auto typeAndTab = [](const char* text) {
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        gui::processPendingEvents();
+    };
+    typeAndTab("Anna");
+    EXPECT_EQ(QApplication::focusWidget(), dialog->control("NNAME"));
+    for (const char* text : {"Meier", "", ""})
+        typeAndTab(text);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->birthDate());
+
+    typeAndTab("31.02.2010");
+    ASSERT_EQ(boxTexts(), std::vector<std::string>{gui::kInvalidDateText});
+    EXPECT_EQ(QApplication::focusWidget(), dialog->birthDate());
+    typeAndTab("3.4.85");
+    EXPECT_EQ(QApplication::focusWidget(), dialog->control("STRA"));
+    for (const char* text : {"Hauptstr. 1", "", "12345", "Lindenhof"})
+        typeAndTab(text);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->control("TELEFON1"));
+    EXPECT_EQ(boxTexts().size(), 1u);
+    dialog->noClubBox()->setChecked(true);
+    dialog->SPEICHERN();
+    const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
+    ASSERT_GT(record, 0u) << boxes.captionsAndTexts();
+    for (const auto& [field, value] : {std::pair<const char*, const char*>{"VNAME", "Anna"},
+                                       {"NNAME", "Meier"},
+                                       {"GEBURT", "1985-04-03"},
+                                       {"STRASSE", "Hauptstr. 1"},
+                                       {"PLZ", "12345"},
+                                       {"ORT", "Lindenhof"},
+                                       {"RPNR", ""}})
+        EXPECT_EQ(rt::AllTrim(read<data::APR>(record, field)), value) << field;
+}
+
+// "Geb.Datum": Alt+Down and F4 open the calendar, and Escape closes the calendar alone; the
+// dialog stays with what was typed, and a day chosen in the calendar is saved.
+TEST_F(ParticipantDialog, TheBirthDateCalendarOpensByKeysAndEscapeClosesOnlyIt)
 {
     auto dialog = open();
     fillValid(*dialog);
-    dialog->show();
-    dialog->activateWindow();
+    ASSERT_TRUE(showActive(*dialog));
+    QDateEdit* birth = dialog->birthDate();
+    birth->setFocus(Qt::TabFocusReason);
     gui::processPendingEvents();
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("VNAME"));
-    dialog->control("NNAME")->setFocus(Qt::OtherFocusReason);
-    typeIntoFocus("\t");
-    ASSERT_EQ(QApplication::focusWidget(), dialog->birthDate());
-
-    typeIntoFocus("31.02.2010\t");
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text, gui::kInvalidDateText);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->birthDate());
-    EXPECT_EQ(persons::pickerDate(dialog->birthDate()), *rt::Date::fromYmd(1990, 5, 17));
-
-    typeIntoFocus("3.4.85\t");
-    EXPECT_EQ(QApplication::focusWidget(), dialog->control("ARISTO"));
-    EXPECT_EQ(boxes.boxes.size(), 1u);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_F4, Qt::NoModifier}}) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        gui::processPendingEvents();
+        ASSERT_TRUE(birth->calendarWidget()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        gui::processPendingEvents();
+        EXPECT_FALSE(birth->calendarWidget()->isVisible());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), birth);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    gui::processPendingEvents();
+    EXPECT_TRUE(dialog->isVisible());
     dialog->SPEICHERN();
     const auto record = static_cast<std::uint32_t>(dialog->dialogResult());
-    ASSERT_GT(record, 0u);
-    EXPECT_EQ(read<data::APR>(record, "GEBURT"), "1985-04-03");
+    ASSERT_GT(record, 0u) << boxes.captionsAndTexts();
+    EXPECT_EQ(read<data::APR>(record, "GEBURT"), "1990-05-16");
 }
 
 TEST_F(ParticipantDialog, EverySaveIsRefusedWithTheMessageWhileAnImpossibleBirthDateIsShown)

@@ -1,17 +1,22 @@
 // Every dialog and list window of Velm opens with the focus in its first input field (its
-// list, for a list window), and Tab goes through its controls in reading order: each window
-// is built as the program builds it, shown, and walked with Tab and Shift+Tab (the reading
-// order and its slack are described in support/focus_chain.h).
+// list, for a list window), and Tab goes through its controls in reading order, or by their
+// numbers where the form's users are told so (the new-event dialog, the event's master-data
+// pages, the participant dialog): each window is built as the program builds it, shown, and
+// walked with Tab and Shift+Tab (the reading order and its slack are described in
+// support/focus_chain.h). In the entry forms Enter and Up go where Tab and Shift+Tab go.
 
+#include "platform/gui/tab_order.h"
 #include "support/focus_chain.h"
 #include "velm_windows.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace velm::shell {
 namespace {
@@ -28,8 +33,14 @@ const std::map<std::string_view, Expected>& expectations()
     static const std::map<std::string_view, Expected> expected{
         {"Veranstaltungsauswahl",
          {"LBVA", {"LBVA", "VANEU", "VAEDIT", "VADELETE", "ZIPOUT", "ZIPIN", "OK", "ABBRUCH"}}},
-        {"Neue Veranstaltung", {"ALPHA"}},
-        {"Veranstaltung Stammdaten", {"ODCVAART"}},
+        {"Neue Veranstaltung", {"ALPHA", {"ALPHA", "NUMMER", "ANLEGEN", "ABBRUCH", "LVIMPORT"}}},
+        // The first page: the end date follows the begin date, the country the place, and
+        // "Va-Ende wie Beginn" comes last.
+        {"Veranstaltung Stammdaten",
+         {"ODCVAART",
+          {"ODCVAART", "ODCVABEZ", "ODCBTRNUM", "ODCBETRIEB", "ODCLVBOX", "ODCBEGINN", "ODCENDE", "ODCOSTRASSE",
+           "ODCOPLZ", "ODCOORT", "ODCOLAND", "OCCSETVAENDE", "VORLAGE", "READVORLAGE", "SPEICHERN", "ABBRUCH",
+           "TABCONTROL1"}}},
         {"Abzeichenpr\xFC"
          "fungen",
          {"LBPR", {"LBPR", "PRNEU", "PREDIT", "PRDELETE", "OK", "ABBRUCH"}}},
@@ -39,11 +50,13 @@ const std::map<std::string_view, Expected>& expectations()
          {"DATUM",
           {"DATUM", "ZEIT", "RICHTER1", "AUSWAHL1", "RICHTER2", "AUSWAHL2", "RDELETE", "RICHTER3", "AUSWAHL3",
            "SPEICHERN", "ABBRUCH"}}},
+        // Down the name column first, then the address and the communication, the person
+        // number and the sex, the buttons, the horse and the club.
         {"Teilnehmerdaten",
          {"VNAME",
-          {"VNAME", "RPNR", "NNAME", "GEBURTSTAG", "ARISTO", "AKADEMIKER", "SEX", "STRA", "VEREINNAME", "VEREIN",
-           "KEINVEREIN", "LAND", "PLZ", "ORT", "TELEFON1", "TELEFON2", "EMAIL", "PFERD", "SPEICHERN", "ABBRUCH",
-           "ARCHIV"}}},
+          {"VNAME", "NNAME", "ARISTO", "AKADEMIKER", "GEBURTSTAG", "STRA", "LAND", "PLZ", "ORT", "TELEFON1",
+           "TELEFON2", "EMAIL", "RPNR", "SEX", "SPEICHERN", "ABBRUCH", "PFERD", "ARCHIV", "VEREIN", "VEREINNAME",
+           "KEINVEREIN"}}},
         {"Teilnehmerarchiv", {"ARCHIV"}},
         {"Vereinsarchiv", {"BROWSER"}},
         {"Verein", {"VNAME"}},
@@ -70,6 +83,34 @@ class FocusChain : public VelmWindows {};
 TEST_F(FocusChain, EveryDialogOpensInItsFirstFieldAndTabsInReadingOrder)
 {
     forEachDialog([](std::string_view name, QWidget& dialog) { checkFocusChain(name, dialog); });
+}
+
+// The entry forms: Enter and Up in each edit go where Tab and Shift+Tab go, on every page of
+// the event's master data.
+TEST_F(FocusChain, EnterAndUpGoWhereTabAndShiftTabGoInEveryEntryForm)
+{
+    const std::set<std::string_view> entryForms{"Neue Veranstaltung", "Veranstaltung Stammdaten",
+                                                "Abzeichenpr\xFC" "fung Stammdaten", "Teilnehmerdaten", "Verein",
+                                                "Richterdaten"};
+    forEachDialog([&](std::string_view name, QWidget& dialog) {
+        if (!entryForms.contains(name))
+            return;
+        SCOPED_TRACE(std::string(name));
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* pages = dialog.findChild<QTabWidget*>();
+        for (int page = 0; page < (pages ? pages->count() : 1); ++page) {
+            SCOPED_TRACE(page + 1);
+            if (pages) {
+                pages->setCurrentIndex(page);
+                if (QWidget* first = gui::firstInputField(pages->currentWidget()))
+                    first->setFocus(Qt::OtherFocusReason);
+            }
+            test::expectKeysFollowTab(dialog);
+        }
+        dialog.hide();
+    });
 }
 
 TEST_F(FocusChain, TheResultWindowTabsInReadingOrder)

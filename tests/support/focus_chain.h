@@ -40,6 +40,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/event_pump.h"
+#include "platform/gui/form_builder.h"
 #include "platform/gui/mnemonics.h"
 #include "support/internal_names.h"
 
@@ -258,12 +260,24 @@ inline void expectLetters(const QWidget& window, Letters letters, const QMenuBar
             << "controls whose caption marks no letter";
 }
 
+// Whether the window holds a form whose Tab order follows the numbers of its table rather
+// than the reading order (the window itself, or a page of it).
+inline bool holdsNumberedForm(const QWidget& window)
+{
+    if (window.property(gui::kTabByNumbersProperty).toBool())
+        return true;
+    const QList<QWidget*> all = window.findChildren<QWidget*>();
+    return std::any_of(all.begin(), all.end(),
+                       [](const QWidget* w) { return w->property(gui::kTabByNumbersProperty).toBool(); });
+}
+
 // Shows the window (or the window `shown` that holds it), checks the control focused as it
 // opens and its letters, and walks its Tab order both ways: every control that takes Tab is
-// met once, in reading order, Shift+Tab goes the same way back, and where `order` is given
-// the walk is exactly that. `shown` is hidden again when `closeAfter`. A main window
-// `shown` (or the window itself, when it is one) lends its menu bar to the letter check:
-// Alt with a letter reaches its menus too, so no caption may mark a letter a menu marks.
+// met once, in reading order (a window that holds a form read by its numbers gives its
+// `order`), Shift+Tab goes the same way back, and where `order` is given the walk is exactly
+// that. `shown` is hidden again when `closeAfter`. A main window `shown` (or the window
+// itself, when it is one) lends its menu bar to the letter check: Alt with a letter reaches
+// its menus too, so no caption may mark a letter a menu marks.
 inline void expectFocusChain(QWidget& window, std::string_view firstField, const std::vector<std::string_view>& order = {},
                              QWidget* shown = nullptr, bool closeAfter = true, Letters letters = Letters::Unique)
 {
@@ -285,7 +299,10 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
 
     const std::vector<ChainControl> forward = walkFocusChain(&window);
     ASSERT_FALSE(forward.empty());
-    EXPECT_TRUE(followsReadingOrder(forward));
+    if (holdsNumberedForm(window))
+        EXPECT_FALSE(order.empty()) << "a form read by its numbers is walked against its order";
+    else
+        EXPECT_TRUE(followsReadingOrder(forward));
     EXPECT_EQ(missedControls(&window, forward), std::vector<std::string>{}) << "controls that Tab never reaches";
     if (!order.empty()) {
         EXPECT_EQ(namesOf(forward), std::vector<std::string>(order.begin(), order.end()));
@@ -296,6 +313,53 @@ inline void expectFocusChain(QWidget& window, std::string_view firstField, const
     EXPECT_EQ(backward, namesOf(forward)) << "Shift+Tab goes back the way Tab came";
     if (closeAfter)
         top.hide();
+}
+
+// Enter and Up in the program's edits move on as Tab and Shift+Tab do: each edit of the Tab
+// walk `chain` (one of the key-scheme edits, which move on by these keys) is focused, Enter
+// pressed, and the focus must stand on the control after it in the walk; so with Up and the
+// control before it. The steps that go elsewhere are named; an edit whose key does not move
+// the focus is passed over, and so is Enter in the edits `enterActs` names, where Enter does
+// the window's work (books a row) rather than move on.
+inline std::vector<std::string> keysApartFromTab(QWidget& window, const std::vector<ChainControl>& chain,
+                                                 const std::vector<std::string>& enterActs = {})
+{
+    std::vector<std::string> apart;
+    const std::size_t count = chain.size();
+    for (std::size_t at = 0; at < count; ++at) {
+        QWidget* edit = chain[at].widget;
+        if (!edit->inherits("velm::toolkit::KeySchemeEdit"))
+            continue;
+        const bool enterActsHere =
+            std::find(enterActs.begin(), enterActs.end(), chain[at].name) != enterActs.end();
+        const std::pair<Qt::Key, std::size_t> keys[] = {{Qt::Key_Return, at + 1}, {Qt::Key_Up, at + count - 1}};
+        for (const auto& [key, tabbed] : keys) {
+            if (key == Qt::Key_Return && enterActsHere)
+                continue;
+            edit->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(edit, key);
+            gui::processPendingEvents();  // the edits post their moves
+            QWidget* now = QApplication::focusWidget();
+            QWidget* reached = now && window.isAncestorOf(now) ? controlOf(now, &window) : nullptr;
+            if (reached == edit)
+                continue;
+            const ChainControl& expected = chain[tabbed % count];
+            if (reached != expected.widget)
+                apart.push_back((key == Qt::Key_Return ? "Enter in " : "Up in ") + chain[at].name + " goes to " +
+                                (reached ? chainControl(reached, &window).name : std::string("no control")) +
+                                (key == Qt::Key_Return ? ", Tab to " : ", Shift+Tab to ") + expected.name);
+        }
+    }
+    return apart;
+}
+
+// Checks Enter and Up against Tab and Shift+Tab (keysApartFromTab) in the shown window, from
+// its focused control round its Tab order.
+inline void expectKeysFollowTab(QWidget& window, const std::vector<std::string>& enterActs = {})
+{
+    const std::vector<ChainControl> chain = walkFocusChain(&window);
+    ASSERT_FALSE(chain.empty());
+    EXPECT_EQ(keysApartFromTab(window, chain, enterActs), std::vector<std::string>{});
 }
 
 // A dialog of a focus-chain table: its name for the trace, how it is built, and the control

@@ -68,6 +68,10 @@ enum : std::uint32_t {
     // A child window inside its owner (placed in the owner's coordinates): it moves with
     // the owner and lies under every other window, dialogs of its own program included.
     Child = 1u << 5,
+    // Tab and Shift+Tab go through the controls by their numbers in the table, as the keys
+    // Enter, Up and Down do, instead of in the order the form reads: for a form whose
+    // numbers run down its columns and whose users are told to follow them.
+    TabByNumbers = 1u << 6,
 };
 }  // namespace dialog_style
 

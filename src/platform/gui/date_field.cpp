@@ -2,13 +2,17 @@
 
 #include "platform/gui/dialog_buttons.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/sound.h"
 #include "platform/gui/text.h"
 #include "platform/gui/time_field.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <cctype>
 #include <string>
@@ -79,6 +83,14 @@ std::optional<QChar> typedCharacter(const QKeyEvent* event)
     if (c == u'.' || c == u',')
         return QChar(u'.');
     return std::nullopt;
+}
+
+// Alt+Down and F4 open a date field's calendar, as they open a drop-down list.
+bool opensCalendar(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    return (event->key() == Qt::Key_Down && mods == Qt::AltModifier) ||
+           (event->key() == Qt::Key_F4 && mods == Qt::NoModifier);
 }
 
 // The focus is going to a button that ends the dialog without storing: as a focus change
@@ -208,11 +220,15 @@ void DateField::keyPressEvent(QKeyEvent* event)
     }
     if (isReadOnly())
         return QDateEdit::keyPressEvent(event);
+    if (opensCalendar(event)) {
+        event->accept();
+        showCalendar();
+        return;
+    }
     if (const auto c = typedCharacter(event)) {
         if (!typing_)
             beginTyping(true);
-        if (lineEdit()->text().size() - lineEdit()->selectedText().size() < kLongestEntry)
-            lineEdit()->insert(QString(*c));
+        typeAtCaret(*c);
         event->accept();
         return;
     }
@@ -249,6 +265,70 @@ void DateField::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void DateField::typeAtCaret(QChar c)
+{
+    QLineEdit* edit = lineEdit();
+    if (edit->hasSelectedText() || edit->text().size() < kLongestEntry) {
+        edit->insert(QString(c));
+        return;
+    }
+    // A full entry ("15.05.2027" after Home or an arrow key): the character takes the place of
+    // the one at the caret, a digit passing over a dot, as in the day, month and year of a
+    // date. Where it has no place (after the last digit, a dot on a digit) it is refused with
+    // the warning sound instead of being dropped without a word.
+    const QString text = edit->text();
+    int at = edit->cursorPosition();
+    if (c.isDigit() && at < text.size() && text[at] == u'.')
+        ++at;
+    if (at >= text.size() || (text[at] == u'.') != (c == u'.')) {
+        messageBeep(kSimpleBeep);
+        return;
+    }
+    edit->setSelection(at, 1);
+    edit->insert(QString(c));
+}
+
+void DateField::showCalendar()
+{
+    if (typing_ && !takeEntry())
+        return;
+    // The date edit opens its calendar on a press on its arrow: the press is made there.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QDateEdit::mousePressEvent(&press);
+    calendarOpened();
+}
+
+void DateField::calendarOpened()
+{
+    QCalendarWidget* calendar = calendarWidget();
+    if (!calendar || !calendar->isVisible())
+        return;
+    // The calendar shows the day it highlights in the field as the arrow keys move; Escape
+    // closes it with the date it opened on.
+    dateBeforeCalendar_ = date();
+    if (QWidget* popup = calendar->window(); popup != window() && !watchedPopup_) {
+        watchedPopup_ = popup;
+        popup->installEventFilter(this);
+    }
+}
+
+bool DateField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedPopup_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+        // Set once the calendar has closed and set its own date.
+        const QDate before = dateBeforeCalendar_;
+        QTimer::singleShot(0, this, [this, before] { setDate(before); });
+    }
+    return QDateEdit::eventFilter(watched, event);
+}
+
 void DateField::mousePressEvent(QMouseEvent* event)
 {
     // A press on the field's buttons (the calendar) works on the date; the text itself is a
@@ -256,6 +336,7 @@ void DateField::mousePressEvent(QMouseEvent* event)
     if (typing_ && !takeEntry())
         return;
     QDateEdit::mousePressEvent(event);
+    calendarOpened();
 }
 
 void DateField::focusInEvent(QFocusEvent* event)

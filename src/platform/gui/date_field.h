@@ -12,11 +12,17 @@
 // ("Abbruch") checks nothing: the dialog ends and the entry is dropped with it. Selecting,
 // moving and editing keys (Ctrl+A among them) work on the pending text as in any edit.
 // Tab leaves the field for the next control of the form rather than stepping through day,
-// month and year.
+// month and year. A digit typed into a full entry (after Home or an arrow key) takes the
+// place of the one at the caret, or beeps where it has none.
+//
+// Alt+Down and F4 open the calendar, as a click on its arrow does (a pending entry is taken
+// first). The arrow keys move its day (the field shows it), Enter takes it; Escape closes the
+// calendar alone and leaves the date as it was before the calendar opened.
 
 #include "platform/runtime/date.h"
 
 #include <QDateEdit>
+#include <QPointer>
 #include <optional>
 #include <string_view>
 
@@ -64,10 +70,14 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QValidator::State validate(QString& input, int& pos) const override;
 
 private:
     bool takeEntry();  // commitTyping for a key or click in the field: a refusal is told anew
+    void typeAtCaret(QChar c);
+    void showCalendar();
+    void calendarOpened();
     void beginTyping(bool clear);
     void endTyping();
     void cancelTyping();
@@ -76,6 +86,8 @@ private:
 
     bool typing_ = false;
     bool refusalShown_ = false;
+    QDate dateBeforeCalendar_;        // the date the open calendar opened on
+    QPointer<QWidget> watchedPopup_;  // the calendar's pop-up window, for its Escape
     // A shortcut key refused for a pending entry that is no date; its key press follows.
     std::optional<QKeyCombination> refusedShortcut_;
 };

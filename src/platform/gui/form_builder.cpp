@@ -225,6 +225,8 @@ void ControlSet::build(QWidget* surface, const DialogSpec& spec,
     font_ = makeFont(spec.font);
     base_ = baseUnitsOf(font_);
     surface->setFont(font_);
+    if (spec.style & dialog_style::TabByNumbers)
+        surface->setProperty(kTabByNumbersProperty, true);
     controls_.reserve(spec.controls.size());
     for (const ControlSpec& control : spec.controls) {
         QWidget* widget = createWidget(control, surface, font_);

@@ -19,6 +19,9 @@ namespace velm::gui {
 inline constexpr const char* kControlKindProperty = "velmControlKind";
 // The number the table gives a control (its resource id).
 inline constexpr const char* kControlIdProperty = "velmControlId";
+// Set on the surface of a form whose Tab order follows the numbers of its table
+// (dialog_style::TabByNumbers).
+inline constexpr const char* kTabByNumbersProperty = "velmTabByNumbers";
 
 // Tip text of a control: its own tip, else (when the table says so) its hyper-label's
 // description, else none.

@@ -70,8 +70,8 @@ protected:
     virtual void dialogClosing() {}
 
     void done(int result) override;
-    // Tab and Shift+Tab follow the form's reading order (see tab_order.h), whatever order
-    // the table lists the controls in.
+    // Tab and Shift+Tab follow the form's reading order, or the numbers of its table where
+    // the form says so (see tab_order.h), whatever order the table lists the controls in.
     bool focusNextPrevChild(bool next) override;
     // The first time the dialog opens, the focus goes to its first input field unless the
     // dialog's code has put it elsewhere.

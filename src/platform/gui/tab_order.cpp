@@ -154,6 +154,58 @@ void focusNextTakingTab(const std::vector<QWidget*>& order, std::size_t at, bool
     }
 }
 
+// The stops of one control of a form: a page control with the controls of the page it
+// shows, the form a scroll area holds, a control that takes Tab, or the controls of a
+// container; none for a label or a frame.
+std::vector<QWidget*> stopsOf(QWidget* child)
+{
+    if (auto* pages = qobject_cast<QTabWidget*>(child)) {
+        std::vector<QWidget*> stops{child};
+        if (const QWidget* shown = pages->currentWidget()) {
+            const std::vector<QWidget*> fields = tabStops(shown);
+            stops.insert(stops.end(), fields.begin(), fields.end());
+        }
+        return stops;
+    }
+    if (std::vector<QWidget*> form = scrolledForm(child); !form.empty())
+        return form;
+    if (child->focusPolicy() & Qt::TabFocus)
+        return {child};
+    if (isFrame(child))
+        return {};
+    return tabStops(child);
+}
+
+// The stops of a form whose Tab order follows the numbers of its table: its numbered
+// controls by their numbers; a control the form's code added without a number after them,
+// in reading order.
+std::vector<QWidget*> numberedStops(const QWidget* surface)
+{
+    std::vector<std::pair<int, std::vector<QWidget*>>> numbered;
+    std::vector<QRect> rects;
+    std::vector<std::vector<QWidget*>> unnumbered;
+    for (QWidget* child : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || !child->isVisibleTo(surface))
+            continue;
+        std::vector<QWidget*> stops = stopsOf(child);
+        if (stops.empty())
+            continue;
+        if (const QVariant id = child->property(kControlIdProperty); id.isValid()) {
+            numbered.emplace_back(id.toInt(), std::move(stops));
+        } else {
+            rects.push_back(child->geometry());
+            unnumbered.push_back(std::move(stops));
+        }
+    }
+    std::stable_sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QWidget*> result;
+    for (const auto& [id, stops] : numbered)
+        result.insert(result.end(), stops.begin(), stops.end());
+    for (std::size_t i : readingOrder(rects))
+        result.insert(result.end(), unnumbered[i].begin(), unnumbered[i].end());
+    return result;
+}
+
 bool takesInput(const QWidget* control)
 {
     return !qobject_cast<const QPushButton*>(control) && !qobject_cast<const QToolButton*>(control) &&
@@ -175,26 +227,16 @@ std::vector<std::size_t> readingOrder(std::span<const QRect> rects)
 
 std::vector<QWidget*> tabStops(const QWidget* surface)
 {
+    if (surface->property(kTabByNumbersProperty).toBool())
+        return numberedStops(surface);
     std::vector<Placed> placed;
     for (QWidget* child : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow() || !child->isVisibleTo(surface))
             continue;
-        if (auto* pages = qobject_cast<QTabWidget*>(child)) {
-            Placed page{child->geometry(), {child}};
-            if (const QWidget* shown = pages->currentWidget()) {
-                const std::vector<QWidget*> fields = tabStops(shown);
-                page.stops.insert(page.stops.end(), fields.begin(), fields.end());
-            }
-            placed.push_back(std::move(page));
-        } else if (std::vector<QWidget*> form = scrolledForm(child); !form.empty()) {
-            placed.push_back({child->geometry(), std::move(form)});
-        } else if (child->focusPolicy() & Qt::TabFocus) {
-            placed.push_back({child->geometry(), {child}});
-        } else if (isFrame(child)) {
+        if (std::vector<QWidget*> stops = stopsOf(child); !stops.empty())
+            placed.push_back({child->geometry(), std::move(stops)});
+        else if (isFrame(child))
             placed.push_back({child->geometry(), {}, true});
-        } else if (std::vector<QWidget*> inner = tabStops(child); !inner.empty()) {
-            placed.push_back({child->geometry(), std::move(inner)});
-        }
     }
     // Each control, and each frame within a larger one, belongs to the smallest frame that
     // holds its centre.
@@ -256,6 +298,11 @@ bool moveFocusByNumber(const QWidget* from, bool next)
     const QWidget* surface = from ? from->parentWidget() : nullptr;
     if (!surface || !from->property(kControlIdProperty).isValid())
         return false;
+    // A form whose Tab follows its numbers goes the way Tab goes, also past its last control
+    // when it lies within another window's form (a page of a page control): to the window's
+    // next control.
+    if (surface->property(kTabByNumbersProperty).toBool())
+        return moveTabFocusFrom(from->window(), from, next);
     std::vector<std::pair<int, QWidget*>> numbered;
     for (QWidget* control : surface->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QVariant id = control->property(kControlIdProperty);

@@ -8,6 +8,10 @@
 // read as that form. The order is taken from the controls' places at the moment Tab is
 // pressed, so controls that are shown, hidden or moved later take their place without further
 // work.
+//
+// A form whose table says so (dialog_style::TabByNumbers) is read by the numbers of its
+// controls instead, the order in which Enter, Up and Down move on (moveFocusByNumber): a form
+// whose numbers run down its columns, and whose users are told that Tab follows them.
 
 #include <QRect>
 #include <QWidget>
@@ -26,7 +30,8 @@ inline constexpr int kReadingOrderSlack = 3;
 // rectangles that overlap every way are read by their top-left corners.
 std::vector<std::size_t> readingOrder(std::span<const QRect> rects);
 
-// The controls of a window (or of a form within it) that Tab goes through, in reading order.
+// The controls of a window (or of a form within it) that Tab goes through, in reading order
+// (a form read by its numbers: in their order).
 // Hidden controls are left out; disabled ones and radio buttons passed over are kept (the Tab
 // key passes them over when it meets them, see takesTab).
 std::vector<QWidget*> tabStops(const QWidget* surface);
@@ -45,8 +50,9 @@ bool moveTabFocusFrom(const QWidget* window, const QWidget* from, bool next);
 // Moves the focus from a control of a form to the next (or previous) control of the same form
 // by the numbers its table gives them, going round at either end: the order in which a
 // dialog's own keys move on (Enter, Up and Down in the program's edits), as the window system
-// moves from control to control in the order the controls were made. False when `from` is no
-// numbered control of a form.
+// moves from control to control in the order the controls were made. A form read by its
+// numbers (see above) within another window's form goes on past its last control as Tab does,
+// to the window's next control. False when `from` is no numbered control of a form.
 bool moveFocusByNumber(const QWidget* from, bool next);
 
 // The first control of the reading order that takes input (not a push button, not a page

@@ -7,11 +7,13 @@
 #include "platform/gui/event_pump.h"
 #include "platform/gui/gui_test_app.h"
 #include "platform/gui/keyboard.h"
+#include "platform/gui/sound.h"
 #include "platform/gui/text.h"
 #include "platform/gui/time_field.h"
 #include "support/box_recorder.h"
 
 #include <gtest/gtest.h>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
@@ -259,6 +261,69 @@ TEST_F(DateFieldTest, EscapeDropsTheEntryAndBackspaceEditsTheShownDate)
     press(Qt::Key_Tab);
     EXPECT_EQ(field->date(), QDate(2021, 1, 1));
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Alt+Down and F4 open the calendar as a click on its arrow does; Escape closes the calendar
+// alone (the form stays, the date as it was), and a day chosen with the arrow keys and Enter
+// is taken. A typed entry is taken before the calendar opens.
+TEST_F(DateFieldTest, AltDownAndF4OpenTheCalendarAndEscapeClosesOnlyIt)
+{
+    QCalendarWidget* calendar = nullptr;
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> openers[] = {{Qt::Key_Down, Qt::AltModifier},
+                                                                  {Qt::Key_F4, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : openers) {
+        SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+        press(key, modifiers);
+        calendar = field->calendarWidget();
+        ASSERT_TRUE(calendar->isVisible());
+        EXPECT_EQ(calendar->selectedDate(), kShown);
+        press(Qt::Key_Right);
+        press(Qt::Key_Escape);
+        EXPECT_FALSE(calendar->isVisible());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(field->date(), kShown);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+    press(Qt::Key_F4);
+    press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(field->date(), kShown.addDays(1));
+    EXPECT_FALSE(savedDate) << "Enter in the calendar presses no button";
+
+    BoxRecorder boxes;
+    type("1.3.2027");
+    press(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->selectedDate(), QDate(2027, 3, 1));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(field->date(), QDate(2027, 3, 1));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// After Home or an arrow key a digit takes the place of the one at the caret, passing over the
+// dots; where it has none (after the last digit) it is refused with the warning sound.
+TEST_F(DateFieldTest, DigitsTypedAfterHomeOrAnArrowTakeThePlaceAtTheCaret)
+{
+    std::vector<unsigned> beeps;
+    const gui::BeepHook previous = gui::setBeepHook([&](unsigned sound) { beeps.push_back(sound); });
+    press(Qt::Key_Home);
+    type("1506");
+    EXPECT_EQ(shownText(), QStringLiteral("15.06.2020"));
+    press(Qt::Key_Right);
+    type("19");
+    EXPECT_EQ(shownText(), QStringLiteral("15.06.1920"));
+    EXPECT_TRUE(beeps.empty());
+    press(Qt::Key_End);
+    type("7");
+    EXPECT_EQ(shownText(), QStringLiteral("15.06.1920"));
+    EXPECT_EQ(beeps, std::vector<unsigned>{gui::kSimpleBeep});
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    type("17");
+    press(Qt::Key_Tab);
+    EXPECT_EQ(field->date(), QDate(1917, 6, 15));
+    gui::setBeepHook(previous);
 }
 
 TEST_F(DateFieldTest, AFieldThatMayStayEmptyIsEmptiedByDeletingItsText)

@@ -1,5 +1,5 @@
 // Tab goes through a dialog in the order its form reads, whatever order its table lists the
-// controls in; a dialog opens with the focus in its first input field; a drop-down list takes
+// controls in (by its numbers where the form states that order); a dialog opens with the focus in its first input field; a drop-down list takes
 // typed blanks as part of the search, and Alt with a letter reaches the window's buttons
 // even while the list is open.
 
@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "platform/gui/gui_test_app.h"
@@ -174,6 +175,61 @@ TEST_F(TabOrder, TheArrowKeysGoRoundAGroupOfOptions)
     EXPECT_EQ(checked(), "LISTE");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(checked(), "URKUNDE");  // within the group the buttons' own keys
+}
+
+// clang-format off
+// A form whose numbers run down its columns: the name column on the left, the person
+// number and the date beside it on the right.
+const gui::ControlSpec kColumnControls[] = {
+    {.id = 100, .kind = gui::ControlKind::Edit, .name = "VNAME", .x = 10, .y = 10, .width = 80, .height = 12},
+    {.id = 101, .kind = gui::ControlKind::Edit, .name = "NNAME", .x = 10, .y = 25, .width = 80, .height = 12},
+    {.id = 102, .kind = gui::ControlKind::Edit, .name = "ARISTO", .x = 10, .y = 40, .width = 80, .height = 12},
+    {.id = 103, .kind = gui::ControlKind::Edit, .name = "RPNR", .x = 100, .y = 10, .width = 40, .height = 12},
+    {.id = 104, .kind = gui::ControlKind::DatePicker, .name = "DATUM", .x = 100, .y = 25, .width = 60, .height = 13},
+};
+const gui::ControlSpec kPagesControls[] = {
+    {.id = 1, .kind = gui::ControlKind::TabControl, .name = "SEITEN", .x = 5, .y = 5, .width = 180, .height = 80},
+    {.id = 2, .kind = gui::ControlKind::PushButton, .name = "OK", .caption = "&OK", .x = 5, .y = 90, .width = 50, .height = 14},
+};
+// clang-format on
+
+// A form that states its order goes by its numbers, read by itself or as a page of a page
+// control; a control its code adds without a number comes after the numbered ones. The
+// dialog's own keys go the same way, past the page's last control to the window's next.
+TEST_F(TabOrder, AFormThatStatesItsOrderTabsByItsNumbers)
+{
+    const gui::DialogSpec read{.name = "SPALTEN", .caption = "Spalten", .width = 170, .height = 60, .controls = kColumnControls};
+    const gui::DialogSpec numbered{.name = "SPALTEN", .caption = "Spalten", .width = 170, .height = 60,
+                                   .style = gui::dialog_style::TabByNumbers, .controls = kColumnControls};
+    {
+        gui::ResourceDialog dialog(read, nullptr, gui::DialogMode::Modeless);
+        open(dialog);
+        EXPECT_EQ(namesOf(walkFocusChain(&dialog)),
+                  (std::vector<std::string>{"VNAME", "RPNR", "NNAME", "DATUM", "ARISTO"}));
+    }
+    gui::ResourceDialog dialog(numbered, nullptr, gui::DialogMode::Modeless);
+    auto* added = new QLineEdit(&dialog);
+    added->setObjectName(QStringLiteral("ZUSATZ"));
+    added->setGeometry(0, 0, 20, 10);
+    open(dialog);
+    EXPECT_EQ(namesOf(walkFocusChain(&dialog)),
+              (std::vector<std::string>{"VNAME", "NNAME", "ARISTO", "RPNR", "DATUM", "ZUSATZ"}));
+
+    const gui::DialogSpec pages{.name = "SEITEN", .caption = "Seiten", .width = 190, .height = 110, .controls = kPagesControls};
+    gui::ResourceDialog outer(pages, nullptr, gui::DialogMode::Modeless);
+    auto* tabs = outer.control<QTabWidget>("SEITEN");
+    auto* page = new gui::ResourceForm(numbered, nullptr, tabs);
+    tabs->addTab(page, QStringLiteral("Seite"));
+    open(outer);
+    page->control("VNAME")->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(namesOf(walkFocusChain(&outer)),
+              (std::vector<std::string>{"VNAME", "NNAME", "ARISTO", "RPNR", "DATUM", "OK", "SEITEN"}));
+    EXPECT_TRUE(gui::moveFocusByNumber(page->control("ARISTO"), true));
+    EXPECT_EQ(QApplication::focusWidget(), page->control("RPNR"));
+    EXPECT_TRUE(gui::moveFocusByNumber(page->control("DATUM"), true));
+    EXPECT_EQ(QApplication::focusWidget(), outer.control("OK"));
+    EXPECT_TRUE(gui::moveFocusByNumber(page->control("VNAME"), false));
+    EXPECT_EQ(controlOf(QApplication::focusWidget(), &outer), outer.control("SEITEN"));
 }
 
 TEST_F(TabOrder, AFieldTheDialogsCodeFocusedBeforeOpeningKeepsTheFocus)

@@ -115,6 +115,19 @@ protected:
         };
     }
 
+    // A step that walks an entry dialog, checks that Enter and Up in its edits go where Tab
+    // and Shift+Tab go (but for Enter in the edits `enterActs` names), and closes it, which
+    // cancels it.
+    static Step walkEntryForm(const char* name, const char* firstField, std::vector<std::string> enterActs = {})
+    {
+        return [name, firstField, enterActs](QWidget* dialog) {
+            SCOPED_TRACE(name);
+            test::expectFocusChain(*dialog, firstField, {}, nullptr, false, test::Letters::OnEveryControl);
+            test::expectKeysFollowTab(*dialog, enterActs);
+            dialog->hide();
+        };
+    }
+
     // A step that answers the search-term dialog with `text`.
     static Step answerSearch(const char* text)
     {
@@ -185,6 +198,7 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
                          auto* payment = qobject_cast<tournament::NENNDLG*>(modal);
                          ASSERT_NE(payment, nullptr);
                          test::expectFocusChain(*payment, "RPNR", {}, nullptr, false);
+                         test::expectKeysFollowTab(*payment);
                          payment->setControlText("NAME", "Muster, Max");
                          payment->setControlText("BAR", "20");
                          press(payment->control("SPEICHERN"));
@@ -194,15 +208,15 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
     const std::string payer = rt::AllTrim(tournament::fees::text(*fees->OSRV(), "RPNR"));
     const std::string bookingNumber = tournament::fees::text(*fees->OSRV(), "BUKEY").substr(0, 4);
 
-    withModalDialogs({walk("Zahlungseingang - Nenner: Bearbeiten", "RPNR")},
+    withModalDialogs({walkEntryForm("Zahlungseingang - Nenner: Bearbeiten", "RPNR")},
                      [&] { press(fees->control(tournament::geld::kEditPayer)); });
-    withModalDialogs({walk("Geldaufteilung", "RPNR")},
+    withModalDialogs({walkEntryForm("Geldaufteilung", "RPNR", {"TEILBAR"})},
                      [&] { press(fees->control(tournament::geld::kEditSplit)); });
-    withModalDialogs({walk("Pr\xFC"
-                           "fungen des Nenners",
-                           "TEILSCHECK")},
+    withModalDialogs({walkEntryForm("Pr\xFC"
+                                    "fungen des Nenners",
+                                    "TEILSCHECK", {"TEILBAR"})},
                      [&] { press(fees->control(tournament::geld::kCompetitions)); });
-    withModalDialogs({walk("Buchung \xFC"
+    withModalDialogs({walkEntryForm("Buchung \xFC"
                            "ber Kassen\xFC"
                            "bersicht",
                            "DATUM")},
@@ -235,6 +249,14 @@ TEST_F(TurnierFocusChain, TheFeeCaptureAndItsDialogsOpenInTheirFirstFieldAndTabI
          "AUSWAHL"},
     };
     test::expectFocusChains(dialogs, test::Letters::OnEveryControl);
+    {
+        SCOPED_TRACE("Geb\xFChren des Teilnehmers: Enter and Up");
+        tournament::GEBUEHRNENNER booked(fees, *window, payer, bookingNumber);
+        booked.show();
+        booked.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&booked));
+        test::expectKeysFollowTab(booked);
+    }
     {
         // The free text of the settlement options: its text takes Tab, so only its letters.
         SCOPED_TRACE("Texteingabe");
