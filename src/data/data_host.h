@@ -7,6 +7,7 @@
 #include "platform/runtime/result.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,13 @@ public:
     // _CLOCALE: the locale code that names the list catalogue ("EN" -> "ListdefEN.dbf");
     // empty unless set.
     virtual std::string CLOCALE() const { return {}; }
+    // Why the program takes no writes into the table at `table` although the system would
+    // (the start-up check left it in an older layout): its servers then open it for reading
+    // only, as a table the system lets read but not write. None for every other table.
+    virtual std::optional<rt::Error> writeRefusal(const std::filesystem::path& /*table*/) const
+    {
+        return std::nullopt;
+    }
 };
 
 // A host with fixed values, for callers that open servers on a folder of their own (the

@@ -51,6 +51,11 @@ std::string damageOf(std::string_view table, const rt::Error& error)
     return damageReason(table, error.message);
 }
 
+bool isOlderLayoutRefusal(const rt::Error& error)
+{
+    return error.kind == rt::ErrorKind::ReadOnly && error.systemError == 0 && error.message == kOlderLayoutReason;
+}
+
 // `line` without `before` + the table's name + `after` in front; as it is when it does not
 // begin so.
 std::string_view withoutName(std::string_view line, std::string_view name, std::string_view before,
@@ -85,6 +90,11 @@ std::string damageReason(std::string_view table, std::string_view damage)
     return reason;
 }
 
+rt::Error olderLayoutRefusal()
+{
+    return rt::fail(rt::ErrorKind::ReadOnly, std::string(kOlderLayoutReason));
+}
+
 std::string unrepairableTableAdvice(std::string_view folder)
 {
     return "Ersetzen Sie eine Tabelle, die nicht repariert werden kann, im Ordner " + std::string(folder) +
@@ -100,6 +110,8 @@ std::string tableErrorText(std::string_view table, rt::ErrorKind kind)
 
 std::string tableErrorText(std::string_view table, const rt::Error& error)
 {
+    if (isOlderLayoutRefusal(error))
+        return "Die Tabelle " + std::string(table) + " kann nur gelesen werden: " + error.message + ".";
     if (const std::string damage = damageOf(table, error); !damage.empty())
         return "Die Tabelle " + std::string(table) + " ist besch\xE4" "digt: " + damage + ".";
     if (error.systemError == 0)
@@ -120,6 +132,8 @@ std::string tableErrorLine(std::string_view table, rt::ErrorKind kind)
 
 std::string tableErrorLine(std::string_view table, const rt::Error& error)
 {
+    if (isOlderLayoutRefusal(error))
+        return std::string(table) + ": " + error.message;
     if (const std::string damage = damageOf(table, error); !damage.empty())
         return tableErrorLine(table, error.kind) + " (" + damage + ")";
     if (error.systemError == 0)

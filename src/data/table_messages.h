@@ -39,6 +39,15 @@ std::string tableErrorLine(std::string_view table, const rt::Error& error);
 // several lines are joined by "; ".
 std::string damageReason(std::string_view table, std::string_view damage);
 
+// Why the program takes no writes into a table the start-up check left in an older layout
+// (the user declined its upgrade, or it could not be made): it reads the table and writes
+// it only once a start has adapted it. The refusal has the kind ReadOnly; the texts above
+// give its reason in place of the kind's words.
+inline constexpr std::string_view kOlderLayoutReason =
+    "\xE4lterer Aufbau, noch nicht angepasst (Velm bietet die Datenanpassung beim n\xE4"
+    "chsten Start wieder an)";
+rt::Error olderLayoutRefusal();
+
 // What the user does with a table too damaged to open (its header cannot be read), which no
 // repair can mend, in the folder `folder`: replace its files by sound copies.
 std::string unrepairableTableAdvice(std::string_view folder);

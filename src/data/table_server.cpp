@@ -54,13 +54,14 @@ TableServer::TableServer(const ServerDecl& decl, TableChoice choice, const OpenA
     if (choice.failure)
         refuseOpen(*choice.failure);
     else
-        openChosen(args);
+        openChosen(args, choice.writesRefused);
     if (decl_.POSTINIT)
         decl_.POSTINIT(*this);
 }
 
-void TableServer::openChosen(const OpenArgs& args)
+void TableServer::openChosen(const OpenArgs& args, const std::optional<rt::Error>& writesRefused)
 {
+    bool otherFile = false;
     if (args.file) {
         if (samePath(*args.file, folder_ / name_)) {
             defaultFile_ = true;
@@ -70,6 +71,7 @@ void TableServer::openChosen(const OpenArgs& args)
             const auto given = std::filesystem::absolute(*args.file, error);
             folder_ = given.parent_path();
             name_ = given.filename().string();
+            otherFile = true;
         }
     }
     dbs::OpenSpec spec;
@@ -77,6 +79,10 @@ void TableServer::openChosen(const OpenArgs& args)
     spec.shared = args.shared.value_or(true);
     spec.readOnly = args.readOnly.value_or(false);
     spec.driver = chosenDriver(args.driver, decl_.driver);
+    if (writesRefused && !spec.readOnly && !otherFile) {
+        refuseOpen(*writesRefused, spec.file);
+        return;
+    }
     if (!open(spec))
         return;
 
@@ -145,6 +151,8 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
     }
 
     const std::filesystem::path path = choice.folder / choice.name;
+    if (host)
+        choice.writesRefused = host->writeRefusal(path);
     switch (decl.creation) {
     case Creation::IfMissing: {
         auto outcome = dbs::ensureTable(path, decl.layout());
@@ -164,6 +172,16 @@ TableChoice TableServer::PREINIT(const ServerDecl& decl, const DataHost* host)
     case Creation::None: break;
     }
     return choice;
+}
+
+std::optional<std::string> TableServer::missingLayoutField() const
+{
+    if (!isOpen())
+        return std::nullopt;
+    for (const auto& field : layout().fields)
+        if (FIELDPOS(field.name) == 0)
+            return field.name;
+    return std::nullopt;
 }
 
 HyperLabel TableServer::HYPERLABEL() const

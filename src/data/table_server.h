@@ -19,6 +19,9 @@
 //   3'. a designer-made server (designerFrame) instead attaches the files of its INDEXLIST
 //      that exist, selects NORDER only when one was attached (or the default-file flag is
 //      set) and goes to the first record;
+//   3''. an open for writing of the host's own table that the host takes no writes into
+//      (DataHost::writeRefusal) is refused with the host's reason, as the system refuses a
+//      read-only file; an open for reading goes ahead;
 //   4. POSTINIT runs, also when the open failed.
 //
 // A table that cannot be created or opened leaves the server closed with STATUS() set;
@@ -114,6 +117,9 @@ struct TableChoice {
     std::optional<rt::Error> failure;
     bool indexBuilt = false;
     bool tableCreated = false;
+    // Why the host takes no writes into this table (DataHost::writeRefusal): an open for
+    // writing is then refused with it, one for reading goes ahead.
+    std::optional<rt::Error> writesRefused;
 };
 
 // FIELDDESC of a server of this declaration: one entry per described field, in its order,
@@ -135,6 +141,10 @@ public:
     bool tableCreated() const { return tableCreated_; }
     // Whether the caller named the server's own default file (the designer frame's flag).
     bool defaultFile() const { return defaultFile_; }
+    // The first field of the server's layout that the open table lacks (a table of an older
+    // layout, into which a whole record of this server cannot be written); none when the
+    // table has every field, or is not open.
+    std::optional<std::string> missingLayoutField() const;
 
     // The server's own label: its class name, and its caption as caption and help context.
     HyperLabel HYPERLABEL() const;
@@ -168,7 +178,7 @@ protected:
 private:
     // The badge servers' PREINIT: folder from the host, creation by the declaration.
     static TableChoice PREINIT(const ServerDecl& decl, const DataHost* host);
-    void openChosen(const OpenArgs& args);
+    void openChosen(const OpenArgs& args, const std::optional<rt::Error>& writesRefused);
     void attachIndexList();
     const char* specClassPrefix() const;
 

@@ -354,14 +354,14 @@ void PRSTAMMDAT::SPEICHERN()
         // The record's writes are thrown away, so that it reads as the file holds it. A new
         // exam, which already carries its number, is marked deleted and let go, so that no
         // exam without its master data remains; an exam being edited keeps its lock.
-        const rt::Error failure{OSRV->STATUS(), OSRV->statusKind()};
+        const rt::Error failure = OSRV->failure();
         const rt::Error reported = LNEU ? dbs::abandonRecord(*OSRV, failure, record, true)
                                         : dbs::discardAfterFailure(*OSRV, failure);
         toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + reported.message);
         return;
     }
     if (!OSRV->UNLOCK()) {
-        toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + OSRV->STATUS());
+        toolkit::STOPBOX(std::string(kExamSaveFailedText) + "\r\n" + OSRV->failure().message);
         return;
     }
     rememberEventJudges();

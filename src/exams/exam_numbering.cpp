@@ -3,6 +3,7 @@
 #include "data/apr.h"
 #include "data/lock_retry.h"
 #include "data/lookups.h"
+#include "data/table_messages.h"
 #include "platform/dbserver/record_write.h"
 #include "platform/runtime/strings.h"
 
@@ -56,6 +57,11 @@ rt::Result<std::uint32_t> appendNewExam(data::PRSTAMM& exams, const data::DataHo
 {
     if (!exams.isOpen())
         return rt::fail(exams.statusKind(), "APRSTAMM.DBF: " + exams.STATUS());
+    // A table of an older layout cannot take a whole exam: nothing is appended that the
+    // save would have to mark deleted again.
+    if (const auto missing = exams.missingLayoutField())
+        return rt::fail(rt::ErrorKind::Invalid, "APRSTAMM.DBF: " + dbs::missingFieldText(*missing) + ": " +
+                                                    std::string(data::kOlderLayoutReason));
     if (!data::retryLock([&exams] { return exams.FLOCK(); }, patience))
         return rt::fail(rt::ErrorKind::Locked, "APRSTAMM.DBF: " + exams.STATUS());
     // Read under the lock: every exam another station added before is counted.

@@ -12,6 +12,8 @@
 #include "exams/result_window.h"
 
 #include "data/lookups.h"
+#include "data/prstamm.h"
+#include "data/table_access.h"
 #include "exams/model/stored_grades.h"
 #include "persons/participant_dialog.h"
 #include "platform/dbserver/record_write.h"
@@ -19,6 +21,7 @@
 #include "platform/gui/list_items.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/table_access_boxes.h"
 #include "toolkit/sle_numeric.h"
 
 #include <QApplication>
@@ -253,7 +256,11 @@ void ERGDAT::SETDATA()
 
 void ERGDAT::TLNNEU()
 {
-    if (!examStillThere() || refusedAsReadOnly() || !mayLeaveForm())
+    if (!examStillThere() || refusedAsReadOnly())
+        return;
+    // A new participant is added while the exam's record is held, which an exams table that
+    // takes no writes refuses: said now, before the form is filled in.
+    if (toolkit::refuseTableWrite(data::tableAccess<data::PRSTAMM>(host_->dataHost())) || !mayLeaveForm())
         return;
     const int before = chosenEntry();
     const std::uint32_t beforeRecord = shown_.record;

@@ -490,7 +490,7 @@ void VAREITER::SPEICHERN()
     // writes it with its fields: no station, and no start after a crash here, ever meets
     // the blank record. (A further lock now would write it out blank.)
     if (LNEU && !OSRV->APPEND()) {
-        toolkit::STOPBOX(OSRV->STATUS());
+        toolkit::STOPBOXSERVER(*OSRV);
         return;
     }
     // A participant without a person identifier (new, or stored without one) gets a new
@@ -551,7 +551,7 @@ void VAREITER::updateArchive()
             return;
         }
     } else if (!archive.APPEND()) {
-        toolkit::STOPBOX(archive.STATUS());
+        toolkit::STOPBOXSERVER(archive);
         return;
     }
     const bool written = data::COPYFIELDS(*OSRV, archive) && archive.ID(CTID) &&
@@ -560,8 +560,7 @@ void VAREITER::updateArchive()
                          archive.COMMIT() && archive.UNLOCK();
     // A refused write leaves the archive person as stored, a new one marked deleted.
     if (!written)
-        toolkit::STOPBOX(
-            dbs::abandonRecord(archive, {archive.STATUS(), archive.statusKind()}, 0, !found).message);
+        toolkit::STOPBOXFAILURE(dbs::abandonRecord(archive, archive.failure(), 0, !found));
 }
 
 void VAREITER::ABBRUCH()

@@ -81,15 +81,16 @@ bool differs(const data::PRSTAMM& exam, const Sequence& sequence)
 BadgeTypeCheckOutcome CHECKABZTYP(const data::DataHost& host)
 {
     BadgeTypeCheckOutcome outcome;
+    // The mark sequences and badge types are only read: tables that take no writes serve.
     std::map<std::string, Sequence> sequences;
     {
-        data::NOTFOL table(host);
+        data::NOTFOL table(host, data::OpenArgs::forReading());
         sequences = readSequences(table);
         table.CLOSE();
     }
     std::map<std::string, std::string> badgeTypes;
     {
-        data::ABZEICHENTYP table(host);
+        data::ABZEICHENTYP table(host, data::OpenArgs::forReading());
         badgeTypes = readBadgeTypeSequences(table);
         table.CLOSE();
     }

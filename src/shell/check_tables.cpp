@@ -326,9 +326,12 @@ rt::Date dayOf(const std::string& stored)
 }
 
 // The judges table: an older layout is migrated first (with a progress dialog of its own),
-// then the table takes the path of every other table, its creation step included.
-void checkJudgesTable(VELMSHELLWINDOW& window, const data::DataHost& host, TableProblems& problems)
+// then the table takes the path of every other table, its creation step included. The
+// migrated table with its backups, for the upgrade's closing message.
+std::vector<AdaptedTable> checkJudgesTable(VELMSHELLWINDOW& window, const data::DataHost& host,
+                                           TableProblems& problems)
 {
+    std::vector<AdaptedTable> adapted;
     const fs::path folder = host.startDataPath();
     if (judgesTableIsOld(folder)) {
         QPointer<toolkit::WARTE1> progress(new toolkit::WARTE1(&window));
@@ -346,8 +349,11 @@ void checkJudgesTable(VELMSHELLWINDOW& window, const data::DataHost& host, Table
         }
         if (!migrated)
             STOPBOX(migrated.error(), std::string_view());
+        else
+            adapted.push_back({folder / data::RICHTERDB::LAYOUT().fileName, std::move(migrated->backups)});
     }
     checkTable<data::RICHTERDB>(host, problems, "RICHTER.DBF", {nullptr, [&folder] { return ensureJudgesTable(folder); }});
+    return adapted;
 }
 
 // Asks `question`; on Yes mends the table `what` by `mend` (which answers what it did, for
@@ -521,6 +527,8 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
         return false;
     const data::DataHost& host = window.dataHost();
     TableProblems problems(window.CDATAPATH);
+    // Every table is written again until this check finds it in an older layout once more.
+    window.olderLayoutTables.clear();
 
     checkTable<data::TARCHIV>(host, problems, "QMARCHIV.DBF");
     CheckProgress progress(&window);
@@ -530,7 +538,7 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
     checkTable<data::NOTFOL>(host, problems, "NOTENFOLGE.DBF", {&data::markSequenceSeedRows()});
     progress.advance();
 
-    checkJudgesTable(window, host, problems);
+    const std::vector<AdaptedTable> adaptedJudges = checkJudgesTable(window, host, problems);
     progress.advance();
     const fs::path clubsFolder = host.startDataPath();
     checkTable<data::VE>(host, problems, "VEREIN.DBF", {nullptr, [&clubsFolder] { return ensureClubsTable(clubsFolder); }});
@@ -573,7 +581,7 @@ bool runStartupCheck(VELMSHELLWINDOW& window)
         window.FILEEXIT();
         return false;
     }
-    MODIFYTABLES(window, host, problems.unusable());
+    window.olderLayoutTables = MODIFYTABLES(window, host, problems.unusable(), adaptedJudges).olderLayout;
     if (const auto checked = CHECKABZTYP(host); !checked.failure.empty())
         problems.addUnwritten(checked.failure);
     progress.advance();

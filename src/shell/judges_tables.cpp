@@ -127,8 +127,8 @@ bool judgesTableIsOld(const fs::path& dataFolder)
     return judges.shorterThan("NAME", 165) || judges.lacks("EMAIL");
 }
 
-rt::Result<std::uint32_t> migrateJudgesTable(const fs::path& dataFolder,
-                                             const std::function<void()>& onRecord)
+rt::Result<RebuildOutcome> migrateJudgesTable(const fs::path& dataFolder,
+                                              const std::function<void()>& onRecord)
 {
     const fs::path table = judgesPath(dataFolder);
     RebuildRequest request{table, &data::RICHTERDB::LAYOUT(), fillMigratedJudge, onRecord};
@@ -138,7 +138,7 @@ rt::Result<std::uint32_t> migrateJudgesTable(const fs::path& dataFolder,
     // The tags go over the records as migrated, SUCHNAME included.
     if (auto ensured = dbs::ensureTable(table, data::RICHTERDB::LAYOUT()); !ensured)
         return ensured.failure();
-    return rebuilt->records;
+    return rebuilt;
 }
 
 }  // namespace velm::shell

@@ -6,6 +6,7 @@
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/runtime/result.h"
+#include "shell/table_rebuild.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -39,9 +40,10 @@ bool judgesTableIsOld(const std::filesystem::path& dataFolder);
 // Rebuilds an older judges table in the current layout: fields of the same name are taken
 // over, QUAL1..QUAL3 go to R_QUAL, PC_QUAL and TD_QUAL, SUCHNAME is made from NAME, an
 // empty NF becomes "GER", deleted records are dropped. The index tags are built right
-// afterwards. Needs exclusive use; on any failure the old table stays as it was.
-// `onRecord` is called once per record carried over. Returns the number of records.
-rt::Result<std::uint32_t> migrateJudgesTable(const std::filesystem::path& dataFolder,
-                                             const std::function<void()>& onRecord = {});
+// afterwards. Needs exclusive use; on any failure the old table stays as it was. The old
+// table's files stay in their backups beside it. `onRecord` is called once per record
+// carried over. Returns the records carried over and the backups.
+rt::Result<RebuildOutcome> migrateJudgesTable(const std::filesystem::path& dataFolder,
+                                              const std::function<void()>& onRecord = {});
 
 }  // namespace velm::shell

@@ -7,6 +7,7 @@
 #include "platform/runtime/date.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +28,9 @@ struct ShellState {
     // Whether "Velm.ini" named the data folder when the program started; false on a first
     // start, whose default folder the start-up check may make.
     bool dataFolderNamedInIni = false;
+    // The tables the last start-up check left in an older layout (their upgrade declined or
+    // stopped): read, never written, until a check adapts them.
+    std::vector<std::filesystem::path> olderLayoutTables;
     std::string CBITMAPPATH;   // [Datei] Bitmap
     std::string CREPORTPATH;   // [Report] Berichte
     std::string _CAPPLPATH;    // program folder, ending in a separator

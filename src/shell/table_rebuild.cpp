@@ -18,7 +18,8 @@ fs::path temporaryPathFor(const fs::path& table)
     return table.parent_path() / (table.stem().string() + "~NEU.DBF");
 }
 
-fs::path backupPathFor(const fs::path& table)
+// Where the old table waits during the swap, so that a failed swap can put it back.
+fs::path asidePathFor(const fs::path& table)
 {
     const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::system_clock::now().time_since_epoch())
@@ -100,21 +101,21 @@ rt::Status copyRecords(dbs::DbServer& old, const fs::path& temporary, const Rebu
     return {};
 }
 
-// Moves the old table aside to `backup` and the new one into its place; on a failure the
+// Moves the old table aside to `aside` and the new one into its place; on a failure the
 // old table is put back and the new one removed.
-rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::path& backup)
+rt::Status swapIn(const fs::path& table, const fs::path& temporary, const fs::path& aside)
 {
     // The old index belongs to the old records; without it the owner builds a new one.
     if (auto status = dbs::deleteIndexFile(table); !status) {
         removeQuietly(temporary);
         return status;
     }
-    if (auto moved = rt::renameFile(table, backup); !moved) {
+    if (auto moved = rt::renameFile(table, aside); !moved) {
         removeQuietly(temporary);
         return moved;
     }
     if (auto swapped = rt::renameFile(temporary, table); !swapped) {
-        (void)rt::renameFile(backup, table);
+        (void)rt::renameFile(aside, table);
         removeQuietly(temporary);
         return swapped;
     }
@@ -152,7 +153,7 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
     const fs::path temporary = temporaryPathFor(table);
 
     RebuildOutcome outcome;
-    const fs::path backup = backupPathFor(table);
+    const fs::path aside = asidePathFor(table);
     {
         // The old table stays in exclusive use until the new one has taken its name: a
         // station that opens the table before that is refused instead of writing into the
@@ -164,11 +165,23 @@ rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request)
             return failure(table, unusableReason(old), old.statusKind());
         if (auto status = copyRecords(old, temporary, request, outcome); !status)
             return failure(table, status.error(), status.kind());
-        if (auto status = swapIn(table, temporary, backup); !status)
+        // The old files are kept before anything of them changes; the copy is on disk and
+        // read back from there.
+        auto backups = dbs::backUpTable(table);
+        if (!backups) {
+            removeQuietly(temporary);
+            return failure(table, backups.error(), backups.kind());
+        }
+        if (auto status = swapIn(table, temporary, aside); !status) {
+            for (const auto& backup : *backups)
+                removeQuietly(backup);
             return failure(table, status.error(), status.kind());
+        }
+        outcome.backups = std::move(*backups);
         old.CLOSE();
     }
-    removeQuietly(backup);
+    // The backups hold the old table; the file moved aside for the swap is not needed.
+    removeQuietly(aside);
     return outcome;
 }
 

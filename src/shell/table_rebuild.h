@@ -1,9 +1,11 @@
 #pragma once
 // Rebuilding a table in a new layout without ever losing the old one. The table is held
 // for exclusive use while its records are copied into a new table built under a temporary
-// name beside it; only when every visible record has arrived is the old file moved aside
-// to a uniquely named backup and the new one moved into its place. Any failure leaves the
-// original table where it was, unchanged.
+// name beside it; only when every visible record has arrived are the old table's files
+// backed up as the repair backs them up ("<file>.<n>.bak", synced and read back), and the
+// new table moved into the old one's place. The backups stay, so that an office that finds
+// a value converted wrongly can go back. Any failure leaves the original table where it
+// was, unchanged, and no backup behind.
 
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/table_layout.h"
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace velm::shell {
 
@@ -28,7 +31,8 @@ struct RebuildRequest {
 };
 
 struct RebuildOutcome {
-    std::uint32_t records = 0;  // visible records carried over
+    std::uint32_t records = 0;                     // visible records carried over
+    std::vector<std::filesystem::path> backups;  // the old table's files as kept beside it
 };
 
 // Writes every field of the old record into the new record's field of the same name;
@@ -37,7 +41,7 @@ struct RebuildOutcome {
 [[nodiscard]] bool copyFieldsByName(const dbs::DbServer& oldRecord, dbs::DbServer& newRecord);
 
 // Rebuilds the table. The old index file is removed with the old table (the caller builds
-// the new one); the backup of the old table is removed once the swap has succeeded.
+// the new one); the old table's files stay in their backups.
 rt::Result<RebuildOutcome> rebuildTable(const RebuildRequest& request);
 
 }  // namespace velm::shell

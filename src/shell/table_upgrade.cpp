@@ -16,6 +16,7 @@
 #include "toolkit/message_boxes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,8 +33,6 @@ using toolkit::Caption;
 using toolkit::FRAGEBOX;
 using toolkit::INFOBOX;
 using toolkit::STOPBOX;
-using toolkit::STOPBOXFAILURE;
-using toolkit::STOPBOXSERVER;
 
 namespace fs = std::filesystem;
 
@@ -57,13 +56,89 @@ RecordFill badgeTypeConversion(bool keepOldId)
     };
 }
 
+// The mark of an older layout: a field missing (`length` 0) or shorter than `length`.
+struct LayoutMark {
+    std::string_view field;
+    int length = 0;
+};
+
+constexpr LayoutMark kShortCompanyNumber{"BTRNUM", 9};
+constexpr LayoutMark kNoTwelfthGrade{"FELD12"};
+constexpr LayoutMark kNoMinimumGrade{"NOTESP"};
+constexpr LayoutMark kNoClubNumber{"VNUMMER"};
+constexpr LayoutMark kShortClubNumber{"VNUMMER", 9};
+
+bool shows(const TableLook& look, const LayoutMark& mark)
+{
+    if (mark.field.empty())
+        return false;
+    return mark.length == 0 ? look.lacks(mark.field) : look.shorterThan(mark.field, mark.length);
+}
+
+// The tables the upgrade tests, in its order, with the marks of their older layouts.
+struct TestedTable {
+    const dbs::TableLayout& (*layout)();
+    bool perEvent;  // the active event's results table: its number goes before the name
+    std::array<LayoutMark, 2> marks;
+};
+
+const std::array<TestedTable, 6> kTestedTables{{
+    {&data::VASTAMM::LAYOUT, false, {kShortCompanyNumber}},
+    {&data::PRSTAMM::LAYOUT, false, {kNoTwelfthGrade}},
+    {&data::ABZEICHENTYP::LAYOUT, false, {kNoMinimumGrade}},
+    {&data::VASTAMMLOC::LAYOUT, false, {kShortCompanyNumber}},
+    {&data::TARCHIV::LAYOUT, false, {kNoClubNumber, kShortClubNumber}},
+    {&data::APR::LAYOUT, true, {kNoTwelfthGrade, kShortClubNumber}},
+}};
+
+std::string namesOf(const std::vector<fs::path>& files, std::string_view separator)
+{
+    std::string names;
+    for (const auto& file : files)
+        names += (names.empty() ? "" : std::string(separator)) + file.filename().string();
+    return names;
+}
+
 class Upgrade {
 public:
-    Upgrade(const ShellState& state, const data::DataHost& host, const std::vector<std::string>& named)
-        : state_(state), host_(host), named_(named)
+    Upgrade(const ShellState& state, const data::DataHost& host, const std::vector<std::string>& named,
+            const std::vector<AdaptedTable>& adaptedBefore)
+        : state_(state), host_(host), named_(named), adapted_(adaptedBefore)
     {}
 
-    UpgradeOutcome run()
+    UpgradeRun run()
+    {
+        steps();
+        UpgradeRun run{outcome_, {}, adapted_};
+        if (stop_) {
+            // What the stop left in an older layout is read, not written, until a start
+            // adapts it.
+            run.olderLayout = tablesInOlderLayout(host_.CDATAPATH(), state_._CVANUMMER);
+            std::string text = stop_->text;
+            if (!run.olderLayout.empty())
+                text += "\n\n" + std::string(kOlderLayoutHeldText) + "\n" + namesOf(run.olderLayout, "\n");
+            if (const std::string kept = keptTablesText(adapted_); !kept.empty())
+                text += "\n\n" + kept;
+            STOPBOX(text, stop_->caption);
+        } else if (!adapted_.empty() || outcome_ == UpgradeOutcome::Upgraded) {
+            std::string text(kUpgradeDoneText);
+            if (const std::string kept = keptTablesText(adapted_); !kept.empty())
+                text += "\n\n" + kept;
+            INFOBOX(text, std::string_view("Information"));
+            if (outcome_ == UpgradeOutcome::Unchanged)
+                run.outcome = UpgradeOutcome::Upgraded;
+        }
+        return run;
+    }
+
+private:
+    // Where the run stopped: the box that says why, shown once at its end.
+    struct Stop {
+        std::string text;
+        Caption caption;
+    };
+
+    void steps()
     {
         const fs::path folder = host_.CDATAPATH();
         const TableLook events(folder / data::VASTAMM::LAYOUT().fileName);
@@ -77,55 +152,45 @@ public:
         // A damaged table is named for what it is before any question, and never rebuilt.
         reportUnusable({&events, &exams, &badgeTypes, &active, &archive, withResults ? &results : nullptr});
 
-        if (events.shorterThan("BTRNUM", 9) &&
-            !rebuild(events.table(), data::VASTAMM::LAYOUT(), std::nullopt))
-            return outcome_;
+        if (shows(events, kShortCompanyNumber) && !rebuild(events.table(), data::VASTAMM::LAYOUT(), std::nullopt))
+            return;
 
-        if (exams.lacks("FELD12")) {
-            if (!rebuild(exams.table(), data::PRSTAMM::LAYOUT(), std::string_view(),
-                         badgeTypeConversion(true)))
-                return outcome_;
+        if (shows(exams, kNoTwelfthGrade)) {
+            if (!rebuild(exams.table(), data::PRSTAMM::LAYOUT(), std::string_view(), badgeTypeConversion(true)))
+                return;
             data::PRSTAMM(host_).CLOSE();
         }
 
-        if (badgeTypes.lacks("NOTESP")) {
+        if (shows(badgeTypes, kNoMinimumGrade)) {
             if (!rebuild(badgeTypes.table(), data::ABZEICHENTYP::LAYOUT(), std::string_view()))
-                return outcome_;
+                return;
             data::ABZEICHENTYP(host_).CLOSE();
         }
 
-        if (active.shorterThan("BTRNUM", 9) &&
-            !rebuildWithoutQuestion(active.table(), data::VASTAMMLOC::LAYOUT()))
-            return outcome_;
+        if (shows(active, kShortCompanyNumber) && !rebuildWithoutQuestion(active.table(), data::VASTAMMLOC::LAYOUT()))
+            return;
 
-        if (archive.lacks("VNUMMER") || archive.shorterThan("VNUMMER", 9)) {
+        if (shows(archive, kNoClubNumber) || shows(archive, kShortClubNumber)) {
             if (!rebuild(archive.table(), data::TARCHIV::LAYOUT(), kUpgradeParticipantsCaption))
-                return outcome_;
+                return;
             if (!widenArchiveClubNumbers())
-                return outcome_;
+                return;
         }
 
         if (withResults) {
-            const bool old = results.lacks("FELD12");
-            if (old || results.shorterThan("VNUMMER", 9)) {
+            const bool old = shows(results, kNoTwelfthGrade);
+            if (old || shows(results, kShortClubNumber)) {
                 if (!rebuild(results.table(), data::APR::LAYOUT(), kUpgradeParticipantsCaption,
                              old ? badgeTypeConversion(false) : RecordFill()))
-                    return outcome_;
+                    return;
                 data::APR(host_).CLOSE();
             }
             if (!results.unusable() && !archive.unusable())
-                if (auto updated = updateResultsAndArchive(host_); !updated) {
-                    STOPBOXFAILURE(updated.failure(), kUpgradeWriteFailedText);
-                    outcome_ = UpgradeOutcome::Failed;
-                    return outcome_;
-                }
+                if (auto updated = updateResultsAndArchive(host_); !updated)
+                    return fail(std::string(kUpgradeWriteFailedText) + "\r\n" + updated.error());
         }
-        if (outcome_ == UpgradeOutcome::Upgraded)
-            INFOBOX(kUpgradeDoneText, std::string_view("Information"));
-        return outcome_;
     }
 
-private:
     void reportUnusable(std::initializer_list<const TableLook*> looks)
     {
         std::string text;
@@ -142,13 +207,19 @@ private:
             STOPBOX(std::string(kUpgradeDamagedText) + text);
     }
 
+    void fail(std::string text)
+    {
+        stop_ = Stop{std::move(text), Caption()};
+        outcome_ = UpgradeOutcome::Failed;
+    }
+
     // Asks (a missing caption shows the default one), then rebuilds. False when the upgrade
     // has to stop.
     bool rebuild(const fs::path& table, const dbs::TableLayout& layout,
                  std::optional<std::string_view> caption, RecordFill fill = {})
     {
         if (!FRAGEBOX(kUpgradeQuestion, caption ? Caption(*caption) : Caption())) {
-            STOPBOX(kUpgradeRefusedText, std::string_view("Stop !"));
+            stop_ = Stop{std::string(kUpgradeRefusedText), Caption(std::string_view("Stop !"))};
             outcome_ = UpgradeOutcome::Refused;
             return false;
         }
@@ -159,10 +230,10 @@ private:
     {
         auto rebuilt = rebuildTable(RebuildRequest{table, &layout, std::move(fill), {}});
         if (!rebuilt) {
-            STOPBOX(rebuilt.error());
-            outcome_ = UpgradeOutcome::Failed;
+            fail(rebuilt.error());
             return false;
         }
+        adapted_.push_back({table, std::move(rebuilt->backups)});
         outcome_ = UpgradeOutcome::Upgraded;
         return true;
     }
@@ -176,8 +247,7 @@ private:
             if (archive.deleted() || rt::RTrim(widened) == rt::RTrim(archive.VNUMMER()) || !archive.RLOCK())
                 continue;
             if (!archive.VNUMMER(widened) || !archive.COMMIT() || !archive.UNLOCK()) {
-                STOPBOXSERVER(archive, kUpgradeWriteFailedText);
-                outcome_ = UpgradeOutcome::Failed;
+                fail(std::string(kUpgradeWriteFailedText) + "\r\n" + archive.failure().message);
                 return false;
             }
         }
@@ -188,10 +258,45 @@ private:
     const ShellState& state_;
     const data::DataHost& host_;
     const std::vector<std::string>& named_;
+    std::vector<AdaptedTable> adapted_;
+    std::optional<Stop> stop_;
     UpgradeOutcome outcome_ = UpgradeOutcome::Unchanged;
 };
 
 }  // namespace
+
+std::string keptTablesText(const std::vector<AdaptedTable>& adapted)
+{
+    std::string lines;
+    for (const auto& table : adapted)
+        if (!table.backups.empty())
+            lines += "\n" + table.table.filename().string() + ": " + namesOf(table.backups, ", ");
+    if (lines.empty())
+        return {};
+    const fs::path folder = adapted.front().backups.empty() ? adapted.front().table.parent_path()
+                                                            : adapted.front().backups.front().parent_path();
+    return "Die Tabellen im bisherigen Aufbau sind im Ordner " + folder.string() + " gesichert:" + lines +
+           "\nIst ein Wert falsch umgesetzt, k\xF6nnen Sie zur bisherigen Tabelle zur\xFC"
+           "ckkehren: Beenden Sie Velm an allen Arbeitspl\xE4tzen und kopieren Sie ihre Sicherungen an die "
+           "Stelle der Tabelle und ihrer Indexdatei (Name ohne die angeh\xE4ngte Nummer und \".bak\"). Velm "
+           "bietet die Anpassung dann beim n\xE4"
+           "chsten Start wieder an.";
+}
+
+std::vector<fs::path> tablesInOlderLayout(const fs::path& folder, std::string_view eventNumber)
+{
+    std::vector<fs::path> older;
+    for (const TestedTable& tested : kTestedTables) {
+        if (tested.perEvent && !data::isValidEventNumber(eventNumber))
+            continue;
+        const TableLook look(folder / ((tested.perEvent ? std::string(eventNumber) : std::string()) +
+                                       tested.layout().fileName));
+        if (std::any_of(tested.marks.begin(), tested.marks.end(),
+                        [&look](const LayoutMark& mark) { return shows(look, mark); }))
+            older.push_back(look.table());
+    }
+    return older;
+}
 
 std::string MAKEVNUMMER(std::string_view clubNumber)
 {
@@ -206,10 +311,10 @@ std::string MAKEVNUMMER(std::string_view clubNumber)
     return text.substr(0, 5) + "10" + text.substr(5, 2);
 }
 
-UpgradeOutcome MODIFYTABLES(const ShellState& state, const data::DataHost& host,
-                            const std::vector<std::string>& alreadyNamed)
+UpgradeRun MODIFYTABLES(const ShellState& state, const data::DataHost& host,
+                        const std::vector<std::string>& alreadyNamed, const std::vector<AdaptedTable>& adaptedBefore)
 {
-    return Upgrade(state, host, alreadyNamed).run();
+    return Upgrade(state, host, alreadyNamed, adaptedBefore).run();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/runtime/result.h"
 #include "shell/shell_state.h"
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,13 +34,47 @@ inline constexpr std::string_view kUpgradeDamagedText =
 // two. Anything else comes back unchanged.
 std::string MAKEVNUMMER(std::string_view clubNumber);
 
+// Below the refusal (or a failed rebuild): the tables left in their older layout, which the
+// program now reads but does not write.
+inline constexpr std::string_view kOlderLayoutHeldText =
+    "Bis zur Anpassung kann Velm diese Tabellen nur lesen; \xC4nderungen an ihnen werden abgewiesen:";
+
 enum class UpgradeOutcome { Unchanged, Upgraded, Refused, Failed };
+
+// A table brought to its current layout, and its files in the older layout as kept beside
+// it ("<file>.<n>.bak").
+struct AdaptedTable {
+    std::filesystem::path table;
+    std::vector<std::filesystem::path> backups;
+};
+
+struct UpgradeRun {
+    UpgradeOutcome outcome = UpgradeOutcome::Unchanged;
+    // The tables still in an older layout when the upgrade was refused or stopped: the
+    // program reads them but takes no write into them until a start adapts them.
+    std::vector<std::filesystem::path> olderLayout;
+    // The tables adapted in this run (those of `adaptedBefore` first), with their backups.
+    std::vector<AdaptedTable> adapted;
+};
+
+// The paragraph of a closing message that names where the adapted tables' files in their
+// older layout are kept and how to go back to them; empty when nothing was adapted.
+std::string keptTablesText(const std::vector<AdaptedTable>& adapted);
 
 // The upgrade of the tables and the results pass over the active event's results. A table
 // that cannot be read is named in a stop box, unless its file name (upper case) is in
-// `alreadyNamed`: the start-up check has named it to the user already.
-UpgradeOutcome MODIFYTABLES(const ShellState& state, const data::DataHost& host,
-                            const std::vector<std::string>& alreadyNamed = {});
+// `alreadyNamed`: the start-up check has named it to the user already. `adaptedBefore`: the
+// tables the check adapted before (the judges table), named in the same closing message
+// with the upgrade's own, which they make "Anpassung erfolgt" when the upgrade itself has
+// nothing to do.
+UpgradeRun MODIFYTABLES(const ShellState& state, const data::DataHost& host,
+                        const std::vector<std::string>& alreadyNamed = {},
+                        const std::vector<AdaptedTable>& adaptedBefore = {});
+
+// The tables of `folder` the upgrade tests (the results table of the event `eventNumber`
+// when it is a valid number) that show the mark of an older layout.
+std::vector<std::filesystem::path> tablesInOlderLayout(const std::filesystem::path& folder,
+                                                       std::string_view eventNumber);
 
 // The results pass alone: every results record gets an identifier when it has none and a
 // nine-digit club number, and every participant the archive lacks is copied into it.

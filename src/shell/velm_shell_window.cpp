@@ -1,5 +1,6 @@
 #include "shell/velm_shell_window.h"
 
+#include "data/table_messages.h"
 #include "data/text_helpers.h"
 #include "events/activation.h"
 #include "events/event_backup.h"
@@ -55,6 +56,16 @@ public:
     std::filesystem::path CDATAPATH() const override { return rt::toNativePath(state_.CDATAPATH); }
     std::filesystem::path startDataPath() const override { return rt::toNativePath(state_._CDATAPATH); }
     std::string CVANUMMER() const override { return state_._CVANUMMER; }
+    std::optional<rt::Error> writeRefusal(const std::filesystem::path& table) const override
+    {
+        const auto same = [&table](const std::filesystem::path& held) {
+            return rt::Upper(held.filename().string()) == rt::Upper(table.filename().string()) &&
+                   held.parent_path().lexically_normal() == table.parent_path().lexically_normal();
+        };
+        if (std::any_of(state_.olderLayoutTables.begin(), state_.olderLayoutTables.end(), same))
+            return data::olderLayoutRefusal();
+        return std::nullopt;
+    }
 
 private:
     const ShellState& state_;

@@ -1,6 +1,7 @@
 #include "exams/exam_master_dialog.h"
 
 #include "data/exam_presence.h"
+#include "data/table_messages.h"
 #include "exam_test_support.h"
 #include "persons/date_picker.h"
 #include "platform/gui/date_field.h"
@@ -408,6 +409,32 @@ TEST_F(ExamMasterData, ASaveTheDiskRefusesSaysSoAndLeavesNoExamOrTheStoredOne)
     EXPECT_EQ(read<data::PRSTAMM>(exam, "ZEIT"), "14:30:00");
     dialog.ABBRUCH();
     EXPECT_EQ(read<data::PRSTAMM>(exam, "ZEIT"), "14:30:00");
+}
+
+// An exams table of an older release (no FELD12) that no start-up check has taken for reading
+// only (copied into the folder while Velm runs): a new exam is refused with the table and the
+// missing field, and nothing is appended that would stay behind as a deleted record.
+TEST_F(ExamMasterData, ANewExamIntoAnOlderExamsTableIsRefusedBeforeAnythingIsAppended)
+{
+    const std::filesystem::path table = dataFolder() / "APRSTAMM.DBF";
+    dbs::TableLayout older = data::PRSTAMM::LAYOUT();
+    std::erase_if(older.fields, [](const dbs::FieldDef& field) { return field.name == "FELD12"; });
+    ASSERT_TRUE(dbs::deleteIndexFile(table));
+    ASSERT_TRUE(dbs::recreateTable(table, older));
+    ASSERT_TRUE(dbs::ensureTable(table, older));
+    {
+        exams::PRSTAMMDAT dialog(nullptr, *host);
+        dialog.SETDATA(badgeTypeRecord("0000000101"), true);
+        boxes.boxes.clear();
+        dialog.SPEICHERN();
+        EXPECT_EQ(dialog.dialogResult(), 0);
+    }
+    // The question for the LK judge, then the refusal.
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    EXPECT_EQ(boxes.boxes[1].text, "APRSTAMM.DBF: " + dbs::missingFieldText("FELD12") + ": " +
+                                       std::string(data::kOlderLayoutReason));
+    dbs::DbServer exams(dbs::OpenSpec{table});
+    EXPECT_EQ(exams.LASTREC(), 0u);
 }
 
 // Deleted at another station since the exam list was filled: the dialog finds no exam and

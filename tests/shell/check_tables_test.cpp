@@ -10,6 +10,7 @@
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "shell/table_upgrade.h"
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
 #include "startup_check_support.h"
@@ -320,7 +321,10 @@ TEST_F(StartupCheck, OlderJudgesTableIsMigratedAndIndexedOnTheWay)
     writeTable(dataFolder() / "RICHTER.DBF", older, {{{"PNR", "0000009"}, {"NAME", "Alt"}, {"QUAL1", "Q"}}});
     BoxRecorder boxes;
     ASSERT_TRUE(shell::runStartupCheck(*window));
-    ASSERT_EQ(boxes.boxes.size(), 1u);  // the sample event only
+    // The sample event, then the closing message of the adaptation with the old table's file.
+    ASSERT_EQ(boxes.boxes.size(), 2u) << boxes.captionsAndTexts();
+    EXPECT_TRUE(boxes.boxes[1].text.starts_with(std::string(shell::kUpgradeDoneText) + "\n\n")) << boxes.boxes[1].text;
+    EXPECT_NE(boxes.boxes[1].text.find("RICHTER.DBF: RICHTER.DBF.1.bak"), std::string::npos) << boxes.boxes[1].text;
     dbs::DbServer judges(dbs::OpenSpec{dataFolder() / "RICHTER.DBF"});
     EXPECT_EQ(judges.ORDERCOUNT(), 4);
     EXPECT_EQ(judges.LASTREC(), 1u);

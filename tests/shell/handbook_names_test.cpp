@@ -10,6 +10,7 @@
 #include "data/prstamm.h"
 #include "data/table_access.h"
 #include "data/table_damage.h"
+#include "data/table_messages.h"
 #include "events/event_deletion.h"
 #include "events/event_list.h"
 #include "events/event_numbers.h"
@@ -41,6 +42,7 @@
 #include "shell/menus.h"
 #include "shell/reorganisation.h"
 #include "shell/report_print.h"
+#include "shell/table_upgrade.h"
 #include "shell/velm_shell_window.h"
 #include "shell_test_support.h"
 #include "support/help_documents.h"
@@ -334,6 +336,18 @@ const std::vector<OtherText>& otherTexts()
         {"Xml-Exort in Arbeit. Bitte warten Sie.", exchange::kReportRunningText},
         {"BCKData"},
         {"….1.bak"},
+        {"APRSTAMM.DBF.1.bak"},
+        {"APRSTAMM.CDX.1.bak"},
+        {".bak"},
+        {"Datenanpassung", kUpgradeQuestion},
+        {"Datenanpassung ! Bitte stellen Sie sicher, das Velm nicht im Netzwerk mehrfach geöffnet ist.",
+         kUpgradeQuestion},
+        {"Anpassung erfolgt", kUpgradeDoneText},
+        {"Sie haben die Datenanpassung abgelehnt. …"},
+        {"Bis zur Anpassung kann Velm diese Tabellen nur lesen; Änderungen an ihnen werden abgewiesen:",
+         kOlderLayoutHeldText},
+        {"älterer Aufbau, noch nicht angepasst (Velm bietet die Datenanpassung beim nächsten Start wieder an)",
+         data::kOlderLayoutReason},
     };
     return texts;
 }

@@ -3,6 +3,7 @@
 #include "data/ve.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
+#include "older_tables.h"
 #include "startup_check_support.h"
 #include "support/temp_folders.h"
 
@@ -90,9 +91,10 @@ TEST_F(JudgesTables, MigrationMapsQualificationsSetsTheNationAndDropsDeletedReco
          {{"PNR", "0000002"}, {"NAME", "Geloescht"}},
          {{"PNR", "0000003"}, {"NAME", "Smith"}, {"NF", "GBR"}, {"QUAL2", "Spring"}, {"QUAL3", "Tech"}}},
         {1});
+    const std::string oldTable = fileBytes(judges());
     auto migrated = shell::migrateJudgesTable(dataFolder());
     ASSERT_TRUE(migrated) << migrated.error();
-    EXPECT_EQ(*migrated, 2u);
+    EXPECT_EQ(migrated->records, 2u);
     EXPECT_FALSE(shell::judgesTableIsOld(dataFolder()));
     EXPECT_TRUE(dbs::findFile(dbs::indexPathFor(judges())).has_value());
 
@@ -116,10 +118,12 @@ TEST_F(JudgesTables, MigrationMapsQualificationsSetsTheNationAndDropsDeletedReco
     EXPECT_EQ(text(table, "PC_QUAL"), "Spring");
     EXPECT_EQ(text(table, "TD_QUAL"), "Tech");
 
-    // Nothing else is left behind beside the table and its index.
+    // The old table stays beside the new one, byte for byte; nothing else is left behind.
+    EXPECT_EQ(migrated->backups, std::vector<fs::path>{dataFolder() / "RICHTER.DBF.1.bak"});
+    EXPECT_TRUE(fileBytes(dataFolder() / "RICHTER.DBF.1.bak") == oldTable);
     for (const auto& entry : fs::directory_iterator(dataFolder())) {
         const std::string name = rt::Upper(entry.path().filename().string());
-        EXPECT_TRUE(name == "RICHTER.DBF" || name == "RICHTER.CDX") << name;
+        EXPECT_TRUE(name == "RICHTER.DBF" || name == "RICHTER.CDX" || name == "RICHTER.DBF.1.BAK") << name;
     }
 }
 

@@ -5,8 +5,10 @@
 #include "data/vastamm.h"
 #include "platform/dbserver/table_files.h"
 #include "platform/runtime/strings.h"
+#include "older_tables.h"
 #include "shell_test_support.h"
 #include "startup_check_support.h"
+#include "support/fault_plan.h"
 #include "support/temp_folders.h"
 
 #include <gtest/gtest.h>
@@ -71,12 +73,18 @@ protected:
 
 TEST_F(TableUpgrade, YesRebuildsWithEveryVisibleRecordAndASecondRunAsksNothing)
 {
+    const std::string oldBytes = fileBytes(events);
     {
         BoxRecorder boxes;
-        EXPECT_EQ(shell::MODIFYTABLES(state, *host), shell::UpgradeOutcome::Upgraded);
+        const shell::UpgradeRun run = shell::MODIFYTABLES(state, *host);
+        EXPECT_EQ(run.outcome, shell::UpgradeOutcome::Upgraded);
+        EXPECT_TRUE(run.olderLayout.empty());
         ASSERT_EQ(boxes.boxes.size(), 2u);
         EXPECT_EQ(boxes.boxes[0].text, shell::kUpgradeQuestion);
-        EXPECT_EQ(boxes.boxes[1].text, shell::kUpgradeDoneText);
+        EXPECT_TRUE(boxes.boxes[1].text.starts_with(std::string(shell::kUpgradeDoneText) + "\n\n"))
+            << boxes.boxes[1].text;
+        EXPECT_NE(boxes.boxes[1].text.find("QMSTAMM.DBF: QMSTAMM.DBF.1.bak"), std::string::npos)
+            << boxes.boxes[1].text;
     }
     EXPECT_EQ(btrnumLength(), 9);
     dbs::DbServer table(dbs::OpenSpec{events});
@@ -84,38 +92,69 @@ TEST_F(TableUpgrade, YesRebuildsWithEveryVisibleRecordAndASecondRunAsksNothing)
     table.GOTOP();
     EXPECT_EQ(rt::RTrim(dbs::asText(table.FIELDGET("BTRNUM"))), "1234567");
     table.CLOSE();
-    for (const auto& entry : fs::directory_iterator(dataFolder()))
-        EXPECT_EQ(entry.path().extension(), ".DBF") << entry.path();
+    // The old table stays beside the new one, byte for byte, and nothing else.
+    const auto files = folderBytes(dataFolder());
+    ASSERT_EQ(files.size(), 2u);
+    ASSERT_TRUE(files.count("QMSTAMM.DBF.1.bak"));
+    EXPECT_TRUE(files.at("QMSTAMM.DBF.1.bak") == oldBytes);
 
     BoxRecorder again;
-    EXPECT_EQ(shell::MODIFYTABLES(state, *host), shell::UpgradeOutcome::Unchanged);
+    EXPECT_EQ(shell::MODIFYTABLES(state, *host).outcome, shell::UpgradeOutcome::Unchanged);
     EXPECT_TRUE(again.boxes.empty());
+    EXPECT_EQ(folderBytes(dataFolder()).size(), 2u);
 }
 
+// Refused: the box says so and names the table the program now only reads; nothing changes.
 TEST_F(TableUpgrade, NoStopsWithItsBoxAndChangesNothing)
 {
-    const auto size = fs::file_size(events);
+    const auto before = folderBytes(dataFolder());
     BoxRecorder boxes([](const gui::MessageBoxRequest&) { return gui::MsgAnswer::No; });
-    EXPECT_EQ(shell::MODIFYTABLES(state, *host), shell::UpgradeOutcome::Refused);
+    const shell::UpgradeRun run = shell::MODIFYTABLES(state, *host);
+    EXPECT_EQ(run.outcome, shell::UpgradeOutcome::Refused);
+    EXPECT_EQ(run.olderLayout, std::vector<fs::path>{events});
     ASSERT_EQ(boxes.boxes.size(), 2u);
-    EXPECT_EQ(boxes.boxes[1].text, shell::kUpgradeRefusedText);
+    EXPECT_EQ(boxes.boxes[1].text, std::string(shell::kUpgradeRefusedText) + "\n\n" +
+                                       std::string(shell::kOlderLayoutHeldText) + "\nQMSTAMM.DBF");
     EXPECT_EQ(boxes.boxes[1].caption, "Stop !");
     EXPECT_EQ(btrnumLength(), 7);
-    EXPECT_EQ(fs::file_size(events), size);
+    EXPECT_TRUE(folderBytes(dataFolder()) == before);
 }
 
+// A rebuild that cannot have the table stops the upgrade: the table stays as it was, with no
+// backup beside it, and is read, not written, until a start adapts it.
 TEST_F(TableUpgrade, TableHeldOpenElsewhereStaysIntact)
 {
-    const auto size = fs::file_size(events);
+    const auto before = folderBytes(dataFolder());
     dbs::DbServer holder(dbs::OpenSpec{events});
     ASSERT_TRUE(holder.isOpen());
     BoxRecorder boxes;
-    EXPECT_EQ(shell::MODIFYTABLES(state, *host), shell::UpgradeOutcome::Failed);
+    const shell::UpgradeRun run = shell::MODIFYTABLES(state, *host);
+    EXPECT_EQ(run.outcome, shell::UpgradeOutcome::Failed);
+    EXPECT_EQ(run.olderLayout, std::vector<fs::path>{events});
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_NE(boxes.boxes[1].text.find("unver\xE4ndert"), std::string::npos);
+    EXPECT_NE(boxes.boxes[1].text.find(shell::kOlderLayoutHeldText), std::string::npos);
     holder.CLOSE();
     EXPECT_EQ(btrnumLength(), 7);
-    EXPECT_EQ(fs::file_size(events), size);
+    EXPECT_TRUE(folderBytes(dataFolder()) == before);
+}
+
+// The backup is read back from the disk before the swap: one that does not come back as it
+// was written stops the rebuild, and the old table stays in its place.
+TEST_F(TableUpgrade, ABackupThatDoesNotReadBackStopsTheRebuild)
+{
+    const auto before = folderBytes(dataFolder());
+    BoxRecorder boxes;
+    FaultPlan plan;
+    plan.spoilAfterSync(".bak");
+    rt::ScopedFaultInjector faults(plan);
+    const shell::UpgradeRun run = shell::MODIFYTABLES(state, *host);
+    EXPECT_TRUE(plan.spoiled());
+    EXPECT_EQ(run.outcome, shell::UpgradeOutcome::Failed);
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_NE(boxes.boxes[1].text.find("Sicherung"), std::string::npos) << boxes.boxes[1].text;
+    EXPECT_NE(boxes.boxes[1].text.find("unver\xE4ndert"), std::string::npos) << boxes.boxes[1].text;
+    EXPECT_TRUE(folderBytes(dataFolder()) == before);
 }
 
 TEST_F(TableUpgrade, DamagedTableIsNamedAsDamagedBeforeAnyQuestionAndNotRebuilt)
@@ -126,7 +165,7 @@ TEST_F(TableUpgrade, DamagedTableIsNamedAsDamagedBeforeAnyQuestionAndNotRebuilt)
     }
     const auto size = fs::file_size(events);
     BoxRecorder boxes;
-    EXPECT_EQ(shell::MODIFYTABLES(state, *host), shell::UpgradeOutcome::Failed);
+    EXPECT_EQ(shell::MODIFYTABLES(state, *host).outcome, shell::UpgradeOutcome::Failed);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const std::string& text = boxes.boxes[0].text;
     EXPECT_EQ(text.rfind(shell::kUpgradeDamagedText, 0), 0u) << text;
@@ -173,12 +212,6 @@ TEST_F(TableUpgrade, ResultsPassGivesIdentifiersAndFillsTheArchiveOnce)
     ASSERT_TRUE(archive.SEEK(dbs::FieldValue(first)));
     EXPECT_EQ(rt::RTrim(archive.SUCHNAME()), "MUELLERHANS");
     EXPECT_EQ(rt::RTrim(archive.VNUMMER()), "123451067");
-}
-
-std::string fileBytes(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Empty rows of the results table, as a station killed between the append of a new

@@ -85,8 +85,10 @@ FieldValue DataServer::FIELDGET(std::string_view name) const
 bool DataServer::FIELDPUT(std::string_view name, const FieldValue& value)
 {
     const int position = FIELDPOS(name);
-    if (position == 0)
+    if (position == 0) {
+        refuseMissingField(name);
         return false;
+    }
     return FIELDPUT(position, value);
 }
 

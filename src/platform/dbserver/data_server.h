@@ -88,6 +88,7 @@ public:
     // A field the server lacks reads as empty text.
     FieldValue FIELDGET(std::string_view name) const;
     [[nodiscard]] virtual bool FIELDPUT(int position, const FieldValue& value) = 0;
+    // A field the server lacks takes nothing: false, and the server's status names the field.
     [[nodiscard]] bool FIELDPUT(std::string_view name, const FieldValue& value);
 
     [[nodiscard]] virtual bool APPEND(bool releaseLocks = true) = 0;
@@ -126,6 +127,8 @@ public:
 protected:
     virtual void beginReadRun() {}
     virtual void endReadRun() {}
+    // A write by name found no field of that name: a server that keeps a status says so.
+    virtual void refuseMissingField(std::string_view /*name*/) {}
     void notify(Notice notice, int field = 0);
     void notifyBeforeMove();
     // Servers tell their observers that they close when they go away, so that no grid or

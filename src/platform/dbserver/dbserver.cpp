@@ -246,6 +246,17 @@ void DbServer::afterMove(Notice notice)
         return result;            \
     }
 
+std::string missingFieldText(std::string_view field)
+{
+    return "die Tabelle hat kein Feld \"" + std::string(field) + "\"";
+}
+
+void DbServer::refuseMissingField(std::string_view name)
+{
+    VELM_REQUIRE_OPEN();
+    fail(missingFieldText(name), rt::ErrorKind::Invalid);
+}
+
 void DbServer::failNotOpen()
 {
     // A table that could not be opened is named with the reason, not as merely closed.

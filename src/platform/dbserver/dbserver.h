@@ -22,6 +22,10 @@
 
 namespace velm::dbs {
 
+// The reason of a write into a field the table does not have ("die Tabelle hat kein Feld
+// "FELD12""), as the server's status says it.
+std::string missingFieldText(std::string_view field);
+
 struct OpenSpec {
     std::filesystem::path file;  // the table's data file (found without regard to case)
     bool shared = true;
@@ -212,14 +216,18 @@ protected:
     }
     void setStatus(const rt::Error& error) { fail(error); }
     // For subclasses whose own steps before the open failed: the server stays closed, and
-    // every operation on it answers with this reason.
-    void refuseOpen(const rt::Error& error)
+    // every operation on it answers with this reason; with `file`, failure() names that
+    // table as it names one whose open failed.
+    void refuseOpen(const rt::Error& error, const std::filesystem::path& file = {})
     {
+        if (!file.empty())
+            path_ = file;
         fail(error);
         openFailure_ = error;
     }
     void beginReadRun() override;
     void endReadRun() override;
+    void refuseMissingField(std::string_view name) override;
 
 private:
     void fail(std::string message, rt::ErrorKind kind = rt::ErrorKind::Other);

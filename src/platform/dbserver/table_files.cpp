@@ -290,6 +290,18 @@ rt::Result<std::string> repairTable(const std::filesystem::path& tablePath)
     return xbase::Table::repair(tablePath);
 }
 
+rt::Result<std::vector<std::filesystem::path>> backUpTable(const std::filesystem::path& tablePath)
+{
+    const auto table = findFile(tablePath);
+    if (!table)
+        return rt::fail(rt::ErrorKind::NotFound, "Die Tabelle \"" + tablePath.filename().string() + "\" fehlt");
+    std::vector<std::filesystem::path> files{*table};
+    for (const auto& companion : {std::filesystem::path(*table).replace_extension("FPT"), indexPathFor(*table)})
+        if (const auto found = findFile(companion))
+            files.push_back(*found);
+    return xbase::backUpFiles(files);
+}
+
 bool isEmptyFile(const std::filesystem::path& tablePath)
 {
     const auto path = findFile(tablePath);

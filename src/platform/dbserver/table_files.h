@@ -115,6 +115,12 @@ rt::Status packTable(const std::filesystem::path& tablePath);
 // beside them first. Returns what was done, for the user.
 rt::Result<std::string> repairTable(const std::filesystem::path& tablePath);
 
+// Backs up the table, its memo file and its index file as the repair does (the first free
+// "<file>.<n>.bak" beside each, synced, read back and compared) before a whole-table step
+// changes them. The caller holds the table, so that nothing changes it meanwhile. Returns
+// the backups' names.
+rt::Result<std::vector<std::filesystem::path>> backUpTable(const std::filesystem::path& tablePath);
+
 // Whether the table at `tablePath` is there as a file of no bytes at all (a copy or a save
 // that stopped before it wrote anything): no table, and nothing in it to repair.
 bool isEmptyFile(const std::filesystem::path& tablePath);

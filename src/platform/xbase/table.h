@@ -488,5 +488,9 @@ private:
 // The backup names of a table's files: "<file>.<n>.bak" with the first n free for all of
 // them, as the repair keeps its backups.
 rt::Result<std::vector<std::filesystem::path>> backupNames(const std::vector<std::filesystem::path>& files);
+// Copies each file to its backup name (backupNames), each copy synced to the medium, read
+// back and compared before the caller changes anything: the backups the repair keeps.
+// Returns the copies' names.
+rt::Result<std::vector<std::filesystem::path>> backUpFiles(const std::vector<std::filesystem::path>& files);
 
 }  // namespace velm::xbase

@@ -17,20 +17,6 @@ namespace {
 
 constexpr std::size_t kTableRepairScanBytes = 1u << 20;
 
-// Copies each file to its backup name (backupNames), the copies on disk and read back
-// from there before anything is changed. Returns the copies' names.
-rt::Result<std::vector<std::filesystem::path>> backUp(const std::vector<std::filesystem::path>& files)
-{
-    auto copies = backupNames(files);
-    if (!copies)
-        return copies.failure();
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (auto status = rt::copyFileChecked(files[i], (*copies)[i]); !status)
-            return rt::failAs(status.failure(), "Die Sicherung \"" + (*copies)[i].string() +
-                                                    "\" kann nicht geschrieben werden: " + status.error());
-    return copies;
-}
-
 // Every entry of the tag stands for a record that has exactly that key and passes the FOR
 // condition, no record twice, and the tag holds as many entries as there are such
 // records (for a unique tag: at most one per distinct key): then tag and records agree.
@@ -220,7 +206,7 @@ rt::Status Table::repairFiles(std::string& report, const std::vector<OrderSpec>&
     const auto index = rt::findExisting(companionPath(impl_->dbf.path(), "cdx"));
     if (index)
         files.push_back(*index);
-    auto copies = backUp(files);
+    auto copies = backUpFiles(files);
     if (!copies)
         return copies.failure();
     report = "Tabelle \"" + name + "\": gesichert in";
@@ -311,6 +297,18 @@ rt::Result<std::vector<std::filesystem::path>> backupNames(const std::vector<std
     }
     return rt::fail(rt::ErrorKind::IO,
                     "Kein freier Name f\xFCr eine Sicherung von \"" + files.front().string() + "\"");
+}
+
+rt::Result<std::vector<std::filesystem::path>> backUpFiles(const std::vector<std::filesystem::path>& files)
+{
+    auto copies = backupNames(files);
+    if (!copies)
+        return copies.failure();
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (auto status = rt::copyFileChecked(files[i], (*copies)[i]); !status)
+            return rt::failAs(status.failure(), "Die Sicherung \"" + (*copies)[i].string() +
+                                                    "\" kann nicht geschrieben werden: " + status.error());
+    return copies;
 }
 
 }  // namespace velm::xbase

@@ -148,7 +148,9 @@ TEST_F(DbServerTest, FieldsReadTypedAndWriteWithinTheirWidth)
     EXPECT_TRUE(people.FIELDPUT("PASSED", true));
     EXPECT_FALSE(people.FIELDPUT("SCORE", std::string("viel")));
     EXPECT_FALSE(people.STATUS().empty());
+    // A field the table lacks takes nothing, and the failure names the table and the field.
     EXPECT_FALSE(people.FIELDPUT("NOSUCH", std::string("x")));
+    EXPECT_EQ(people.failure().message, "PERSON.DBF: " + dbs::missingFieldText("NOSUCH"));
     EXPECT_EQ(dbs::asText(people.FIELDGET("NOSUCH")), "");
     EXPECT_TRUE(people.COMMIT());
     people.CLOSE();

@@ -1,0 +1,93 @@
+#pragma once
+// Tables of an older release, written as that release left them: the layout of its time
+// (a field missing, a field narrower) with its compound index built over the rows, so that
+// the start-up check and the upgrade meet real old files.
+
+#include "data/prstamm.h"
+#include "data/richterdb.h"
+#include "data/tarchiv.h"
+#include "platform/dbserver/table_files.h"
+#include "startup_check_support.h"
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velm::test {
+
+// `current` without the fields `dropped` and with the character fields of `narrowed` at
+// their older width; tags whose key names a dropped field go with it.
+inline dbs::TableLayout olderLayoutOf(const dbs::TableLayout& current, const std::vector<std::string>& dropped,
+                                      const std::vector<std::pair<std::string, int>>& narrowed = {})
+{
+    dbs::TableLayout layout = current;
+    std::erase_if(layout.fields, [&](const dbs::FieldDef& field) {
+        return std::find(dropped.begin(), dropped.end(), field.name) != dropped.end();
+    });
+    std::erase_if(layout.tags, [&](const dbs::TagDef& tag) {
+        return std::any_of(dropped.begin(), dropped.end(),
+                           [&tag](const std::string& field) { return tag.key.find(field) != std::string::npos; });
+    });
+    for (auto& field : layout.fields)
+        for (const auto& [name, width] : narrowed)
+            if (field.name == name)
+                field.length = width;
+    return layout;
+}
+
+// The exams table before FELD12.
+inline dbs::TableLayout olderExamsLayout()
+{
+    return olderLayoutOf(data::PRSTAMM::LAYOUT(), {"FELD12"});
+}
+
+// The participant archive with the seven-digit club number.
+inline dbs::TableLayout olderArchiveLayout()
+{
+    return olderLayoutOf(data::TARCHIV::LAYOUT(), {}, {{"VNUMMER", 7}});
+}
+
+// The judges table with QUAL1 to QUAL3, a short NAME and no EMAIL.
+inline dbs::TableLayout olderJudgesLayout()
+{
+    dbs::TableLayout layout = olderLayoutOf(data::RICHTERDB::LAYOUT(), {"R_QUAL", "PC_QUAL", "TD_QUAL", "EMAIL"},
+                                            {{"NAME", 60}});
+    layout.fields.push_back({"QUAL1", 'C', 50, 0});
+    layout.fields.push_back({"QUAL2", 'C', 50, 0});
+    layout.fields.push_back({"QUAL3", 'C', 50, 0});
+    return layout;
+}
+
+// The table with its rows, then its index built over them as the old release kept it.
+inline void writeOlderTable(const std::filesystem::path& path, const dbs::TableLayout& layout,
+                            const std::vector<RecordValues>& records)
+{
+    writeTable(path, layout, records);
+    ASSERT_TRUE(dbs::ensureTable(path, layout)) << path;
+    ASSERT_EQ(dbs::findFile(dbs::indexPathFor(path)).has_value(), !layout.tags.empty()) << path;
+}
+
+inline std::string fileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The bytes of every file of `folder`, by file name.
+inline std::map<std::string, std::string> folderBytes(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = fileBytes(entry.path());
+    return files;
+}
+
+}  // namespace velm::test
