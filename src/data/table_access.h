@@ -31,6 +31,9 @@ struct TableAccess {
 // What a window does when its table cannot be read, said below the reason.
 inline constexpr std::string_view kWindowClosesText = "Das Fenster wird geschlossen.";
 inline constexpr std::string_view kListStaysEmptyText = "Die Liste bleibt leer.";
+// Below a table a command needs to read, which it then refuses at once.
+inline constexpr std::string_view kCommandRefusedText =
+    "Der Befehl kann ohne diese Tabelle nicht ausgef\xFChrt werden.";
 // Below a table a dialog reads for one of its choice lists (countries, federations).
 inline constexpr std::string_view kChoiceStaysEmptyText = "Die Auswahlliste bleibt leer.";
 

@@ -23,6 +23,17 @@ constexpr const char* kHorseSport =
     "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns=\"http://www.fei.org/Result\">";
 
 const std::string kNothing = "Es gibt nichts zu exportieren: ";
+// What the user sets for the export, said beside the texts that name what is missing.
+const std::string kReadinessNote =
+    "Startbereit ist ein Starter, dessen Feld SBEREIT das Zeichen Chr(17) enth\xE4lt, ausgeschieden "
+    "einer mit Chr(18); ein leeres Feld oder \"-\" z\xE4hlt nicht. SBEREIT setzt die "
+    "Ergebniserfassung des Turnierprogramms, die in diesem System nicht enthalten ist.";
+const std::string kFeiIdForm =
+    "Erwartet wird die FEI-ID der Veranstaltung, ein Unterstrich und der Teil der Pr\xFC"
+    "fung, z. B. \"2024_CI_0123_S_S_01_01\": was vor dem letzten Unterstrich steht, wird als "
+    "FEI-ID der Veranstaltung geschrieben. Die FEI-ID der Pr\xFC"
+    "fung steht im Feld FEI_ID von PR.DBF; sie setzt die Pr\xFC"
+    "fungsverwaltung des Turnierprogramms (oder ein dBase-Werkzeug).";
 const std::string kParticipation = "<Participation>";
 
 const Discipline* exportDisciplineOf(const std::string& kind)
@@ -173,7 +184,14 @@ rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& req
     if (s_->APREVENT.empty()) {
         const std::string text = kNothing +
                                  "keine Pr\xFC"
-                                 "fung ist zum FEI-Export vorgesehen.";
+                                 "fung ist zum FEI-Export vorgesehen.\r\nVorgesehen ist eine Pr\xFC"
+                                 "fung der Veranstaltung, deren Feld FEI in PR.DBF \"1\" enth\xE4lt und "
+                                 "deren Pr\xFC"
+                                 "fungsart (PRART in PR1.DBF) mit \"" +
+                                 s_->discipline->code +
+                                 "\" beginnt, dem Code dieser Disziplin. Beides setzt die "
+                                 "Pr\xFC"
+                                 "fungsverwaltung des Turnierprogramms (oder ein dBase-Werkzeug).";
         sink_.infoBox(text);
         return rt::fail(rt::ErrorKind::NotFound, text);
     }
@@ -198,6 +216,8 @@ rt::Result<std::filesystem::path> GENXML::MAKEXML(const ResultExportRequest& req
         std::string text = kNothing + "keine Pr\xFC" "fung hat einen Teilnehmer f\xFCr die Ergebnisdatei.";
         for (const std::string& competition : s_->withoutParticipants)
             text += "\r\n" + competition;
+        if (const std::string note = readinessNote(); !note.empty())
+            text += "\r\n" + note;
         sink_.infoBox(text);
         return rt::fail(rt::ErrorKind::NotFound, text);
     }
@@ -323,6 +343,11 @@ const std::vector<std::string>& GENXML::competitionsWithoutParticipants() const
     return s_->withoutParticipants;
 }
 
+std::string GENXML::readinessNote() const
+{
+    return s_->readinessLacking ? kReadinessNote : std::string();
+}
+
 std::string GENXML::competitionName() const
 {
     dbs::DbServer& pr = tables_.pr;
@@ -362,8 +387,14 @@ bool GENXML::COMPETITION()
         const std::string feiId = field(pr, "FEI_ID");
         const std::size_t underscore = feiId.rfind('_');
         if (underscore == std::string::npos || underscore == 0) {
-            sink_.stopBox("Fehlerhafte oder fehlende FEI-ID\r\nDie Verarbeitung wird abgebrochen",
-                          field(pr, "PRNR") + field(pr, "ABTLG"));
+            const std::string stored = rt::AllTrim(feiId);
+            sink_.stopBox("Fehlerhafte oder fehlende FEI-ID\r\nDie Verarbeitung wird abgebrochen\r\n\r\n" +
+                              competitionName() + ": FEI_ID in PR.DBF " +
+                              (stored.empty() ? std::string("ist leer.") : "lautet \"" + stored + "\".") +
+                              "\r\n" + kFeiIdForm,
+                          rt::AllTrim("Pr\xFC"
+                                      "fung " +
+                                      field(pr, "PRNR") + field(pr, "ABTLG")));
             return false;
         }
         const std::string code = trimmed(pr, "FEI_CODE");
@@ -415,10 +446,13 @@ bool GENXML::COMPETITION()
         add("</Description>");
         const std::size_t listStart = AXMLRECORD.size();
         s.missing.clear();
+        s.missingReadiness = false;
         RESULT();
         if (std::find(AXMLRECORD.begin() + static_cast<std::ptrdiff_t>(listStart), AXMLRECORD.end(),
-                      kParticipation) == AXMLRECORD.end())
+                      kParticipation) == AXMLRECORD.end()) {
             s.withoutParticipants.push_back(competitionName() + ": " + s.missing);
+            s.readinessLacking = s.readinessLacking || s.missingReadiness;
+        }
         add("</Competition>");
         s.AMAGEWINN.clear();
         s.AMARESULT.clear();
@@ -465,6 +499,7 @@ void GENXML::RESULT()
     else
         s.missing = std::string(s.NABTLEIST > 0 ? "kein Starter dieser Abteilung" : "kein Starter") +
                     " ist startbereit oder ausgeschieden (SBEREIT in " + startersFile + ")";
+    s.missingReadiness = !records.empty();
 
     auto hasResult = [&] { return !rt::EmptyText(field(starters, "ERGVISUMME")); };
     auto mark = [&] {

@@ -130,6 +130,9 @@ public:
     // its participations lack ("Pr\xFC" "fung 5: keine Starter in S000000001vapr.dbf"). A
     // document whose every competition would be without one is not written.
     const std::vector<std::string>& competitionsWithoutParticipants() const;
+    // What counts as ready or out in SBEREIT and where it is set, when a competition of the
+    // last export lacked a starter that is ready or out; empty otherwise.
+    std::string readinessNote() const;
 
 private:
     struct State;

@@ -103,6 +103,7 @@ void GENXML::RESULTDRV(bool secondPass)
         return;
     }
     s.missing = "kein Gespann ist startbereit oder ausgeschieden (SBEREIT in " + turnoutsFile + ")";
+    s.missingReadiness = true;
     std::vector<std::uint32_t> records;
     for (; !starters.eof(); starters.SKIP())
         records.push_back(starters.RECNO());

@@ -107,6 +107,10 @@ struct GENXML::State {
     // current competition's participations lack when none is written.
     std::vector<std::string> withoutParticipants;
     std::string missing;
+    // `missing` says that no starter is ready or out (SBEREIT); once a competition is left
+    // without a participant for that, the export explains the marks.
+    bool missingReadiness = false;
+    bool readinessLacking = false;
     // Current competition.
     bool LMAEI = false, LEVENTINGTEAM = false, LTWOPHASE = false, LDSG = false, LSTARTZEIT = false;
     std::string CTEAMCOMPNO, CMANPLATZ;

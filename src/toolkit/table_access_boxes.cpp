@@ -24,4 +24,12 @@ bool refuseTableWrite(const data::TableAccess& access)
     return true;
 }
 
+bool refuseTableRead(const data::TableAccess& access)
+{
+    if (access.level != data::TableAccess::Level::Unreadable)
+        return false;
+    STOPBOX(data::tableUnreadableText(access.reason, data::kCommandRefusedText));
+    return true;
+}
+
 }  // namespace velm::toolkit

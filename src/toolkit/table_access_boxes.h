@@ -18,4 +18,8 @@ bool announceTableAccess(const data::TableAccess& access,
 // True, after a stop box naming the table and the reason, when the table takes no writes.
 bool refuseTableWrite(const data::TableAccess& access);
 
+// True, after a stop box naming the table and the reason, when the table cannot be read:
+// a command that reads it refuses at once, before it asks anything.
+bool refuseTableRead(const data::TableAccess& access);
+
 }  // namespace velm::toolkit

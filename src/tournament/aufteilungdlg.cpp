@@ -391,7 +391,7 @@ void AUFTEILUNGDLG::DELETE()
 
 void AUFTEILUNGDLG::NENNERGEBUEHREN()
 {
-    if (!rowThere() || onPayerRow(false))
+    if (refuseFeeTables(host_, {reads("NENNGB")}) || !rowThere() || onPayerRow(false))
         return;
     const std::uint32_t record = currentRecord();
     CRPNR = fees::text(*list_, "RPNR");

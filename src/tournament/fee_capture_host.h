@@ -5,9 +5,11 @@
 //
 // The choosers, values and prints below have defaults that choose nothing, know no amount
 // and print nothing, so that a test's host names only what it looks at; VelmTurnier
-// provides each of them. The services for features that lie outside this system (bank
-// disk, Kwet lists, competition statistics, the update from the active event, the
-// pre-capture entry) do nothing unless a host gives them.
+// provides each of them. The host's lists (cheques, Kwet bookings and returned debits,
+// competition statistics) are made from the event's tables by every host
+// (fee_capture_host.cpp); the services that belong to the tournament program (the bank's
+// direct-debit file, the pre-capture entry of riders and horses, the fee types, the update
+// from the active event) say so in a box, and change nothing.
 
 #include "data/data_host.h"
 #include "data/text_helpers.h"
@@ -34,6 +36,16 @@ inline constexpr std::string_view kPatchUnavailableText =
     "Die \xDC"
     "bernahme von Daten aus der aktiven Veranstaltung geh\xF6rt zum Turnierprogramm und ist in "
     "diesem System nicht enthalten.";
+inline constexpr std::string_view kBankDiskUnavailableText =
+    "Das Erstellen der Lastschriftdatei f\xFCr die Bank (Lastschriftdiskette/Datei) geh\xF6rt zum "
+    "Turnierprogramm und ist in diesem System nicht enthalten.";
+inline constexpr std::string_view kPreCaptureEntryUnavailableText =
+    "Die Vorerfassung von Teilnehmern und Pferden (XQN-Vorerfassung) geh\xF6rt zum Turnierprogramm "
+    "und ist in diesem System nicht enthalten. Die Zahlungen der Vorerfassung erfassen Sie hier "
+    "mit \x84Neu\x93.";
+inline constexpr std::string_view kFeeTypesUnavailableText =
+    "Die Pflege der Geb\xFChrenarten geh\xF6rt zum Turnierprogramm und ist in diesem System nicht "
+    "enthalten.";
 
 // What the choice among the event's riders gives (GELDREITERAUSWAHL): the rider in the
 // event's riders table, with its key (tournament/chosen_records.h), and, optionally, a payment
@@ -141,18 +153,26 @@ public:
     // so that the next window starts from the host's new settings.
     virtual void REMOVECHILD() {}
 
-    // Command 1132: the host's participant and horse entry of the pre-capture.
-    virtual void preCaptureEntry() {}
-    virtual void DOBANKDISK() {}
-    virtual void SCHECKEIN() {}
-    virtual void GETKWETSTATISTIK() {}
-    virtual void GETKWETRUECK() {}
-    virtual void PRUEFUNGSSTATISTIK() {}
-    virtual void LOADHELP(std::string_view helpFile) { (void)helpFile; }
+    // Command 1132: the host's participant and horse entry of the pre-capture (the
+    // tournament program's: said so).
+    virtual void preCaptureEntry();
+    // The direct-debit file for the bank (the tournament program's: said so).
+    virtual void DOBANKDISK(QWidget* owner);
+    // The host's lists of the fee window's menu "Listen/Druck", each previewed over `owner`:
+    // the cheques to hand in at the bank, the Kwet bookings, the returned direct debits and
+    // the start places paid per competition. A list without a row is said in a box instead.
+    virtual void SCHECKEIN(QWidget* owner);
+    virtual void GETKWETSTATISTIK(QWidget* owner);
+    virtual void GETKWETRUECK(QWidget* owner);
+    virtual void PRUEFUNGSSTATISTIK(QWidget* owner);
+    // A help document of the program folder's "help\DE" (the fee capture's own help when it is
+    // not there), opened over `owner`.
+    virtual void LOADHELP(QWidget* owner, std::string_view helpFile);
     // How the help documents open (OPENDOCUMENT); hooks left empty are the desktop's program
     // for the document type, the wait box over the window and the failure notice.
     virtual data::DocumentOpenHooks documentOpening() const { return {}; }
-    virtual void GEBART() {}
+    // The fee types' upkeep (the tournament program's: said so).
+    virtual void GEBART();
     // Updates the payments from the active event. That update belongs to the tournament
     // program: a host without it answers so, and nothing is reported as updated.
     virtual rt::Status DOPATCH(bool report)

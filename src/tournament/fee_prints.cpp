@@ -38,8 +38,9 @@ using Server = std::unique_ptr<data::tournament::TournamentServer>;
 rt::Result<Server> openPrintTable(const FeeCaptureHost& host, std::string_view className,
                              bool mayBeMissing = false)
 {
+    // The prints only read: a table the system lets read but not write serves.
     auto server = std::make_unique<data::tournament::TournamentServer>(
-        *data::tournament::findTable(className), host.dataHost());
+        *data::tournament::findTable(className), host.dataHost(), data::OpenArgs::forReading());
     if (!server->isOpen() && !(mayBeMissing && server->statusKind() == rt::ErrorKind::NotFound))
         return rt::fail(server->statusKind(), server->STATUS());
     return server;
@@ -77,6 +78,29 @@ rt::Result<std::vector<Server>> openTables(const FeeCaptureHost& host,
     return servers;
 }
 
+// What a statistic reads and writes: the event's tables of the classes, in the order given,
+// the event's key of its competitions and TKONTO made anew.
+struct StatisticsInput {
+    std::vector<Server> tables;
+    std::string eventKey;
+    std::unique_ptr<dbs::DbServer> accounts;
+};
+
+rt::Result<StatisticsInput> openStatisticsInput(const FeeCaptureHost& host,
+                                                std::initializer_list<TableChoice> choices)
+{
+    auto servers = openTables(host, choices);
+    if (!servers)
+        return servers.failure();
+    auto eventKey = data::tournament::competitionEventKey(host.dataHost().CVANUMMER());
+    if (!eventKey)
+        return eventKey.failure();
+    auto accounts = freshAccountTable();
+    if (!accounts)
+        return accounts.failure();
+    return StatisticsInput{std::move(*servers), *eventKey, std::move(*accounts)};
+}
+
 // The event's payments written by `write` into TKONTO made anew; both are closed again
 // before the caller prints, so the report reads what reached the files.
 template <class Write>
@@ -92,6 +116,32 @@ rt::Status fillAccountsFromPayments(const FeeCaptureHost& host, Write write)
         return written.failure();
     return {};
 }
+
+// The host's lists of the payments: the caption of their progress, their report and what is
+// said when the event has no payment for them.
+struct PaymentsListPrint {
+    fees::PaymentsList list;
+    std::string_view caption;
+    std::string_view report;
+    std::string_view none;
+};
+constexpr PaymentsListPrint kPaymentsLists[] = {
+    {fees::PaymentsList::Cheques, "Scheckeinreicherliste", "scheckein",
+     "Es gibt keine Schecks einzureichen: kein Zahlungseingang eines Nenners hat einen Scheckbetrag, "
+     "der weder Lastschrift noch Kwet-Buchung ist."},
+    {fees::PaymentsList::Kwet, "Kwet - Statistik", "kwetstat",
+     "Es gibt keine Kwet-Buchungen: kein Zahlungseingang ist als Buchung der Online-Nennung Kwet "
+     "markiert (DTAUS \"N\")."},
+    {fees::PaymentsList::ReturnedDebits,
+     "Kwet - R\xFC"
+     "cklastschriften",
+     "kwetrueck",
+     "Es gibt keine R\xFC"
+     "cklastschriften: kein Zahlungseingang hat einen R\xFC"
+     "cklastschriftbetrag."},
+};
+
+constexpr std::string_view kCompetitionStatisticsReport = "prfstat";
 
 }  // namespace
 
@@ -138,24 +188,18 @@ rt::Status VASTATISTIK(FeeCaptureHost& host, QWidget* owner, const std::filesyst
     FeeProgress progress(owner, toolkit::GETCAPTIONTEXT("Alle Gelddaten ausgeben...", 874));
     progress->SETDATA("", "", "", "");
     {
-        auto servers =
-            openTables(host, {{"NENNGB"}, {"SCHECK"}, {"GST"}, {"RT", true}, {"VAPR", true}, {"PR"}});
-        if (!servers)
-            return servers.failure();
-        auto eventKey = data::tournament::competitionEventKey(host.dataHost().CVANUMMER());
-        if (!eventKey)
-            return eventKey.failure();
-        auto accounts = freshAccountTable();
-        if (!accounts)
-            return accounts.failure();
-        const std::vector<Server>& open = *servers;
-        fees::StatisticsTables tables{*open[0], *open[1], *open[2], *open[3], *open[4], *open[5], *eventKey};
+        auto input = openStatisticsInput(
+            host, {{"NENNGB"}, {"SCHECK"}, {"GST"}, {"RT", true}, {"VAPR", true}, {"PR"}});
+        if (!input)
+            return input.failure();
+        const std::vector<Server>& open = input->tables;
+        fees::StatisticsTables tables{*open[0], *open[1], *open[2], *open[3], *open[4], *open[5], input->eventKey};
         fees::StatisticsRun run;
         run.overview = overview;
         run.horseFees = rt::Decimal::fromInteger(host.GETPFGEBUEHRCOUNT()).times(host.GETGEBUEHR("PGIN"), 2);
         run.caption = [](std::string_view text, int number) { return toolkit::GETCAPTIONTEXT(text, number); };
         run.progress = progress.report();
-        if (auto written = fees::VASTATISTIK(tables, **accounts, run); !written)
+        if (auto written = fees::VASTATISTIK(tables, *input->accounts, run); !written)
             return written;
     }
     host.REPORTDRUCK(owner, {printed.string()}, preview);
@@ -201,6 +245,64 @@ rt::Status BOXENLISTEN(FeeCaptureHost& host, QWidget* owner, const std::filesyst
             return written.failure();
     }
     host.REPORTDRUCK(owner, {report.string()}, preview);
+    return {};
+}
+
+rt::Status printPaymentsList(FeeCaptureHost& host, QWidget* owner, fees::PaymentsList list)
+{
+    const PaymentsListPrint* print = nullptr;
+    for (const PaymentsListPrint& entry : kPaymentsLists)
+        if (entry.list == list)
+            print = &entry;
+    auto report = reportInFolder(host, print->report);
+    if (!report)
+        return report.failure();
+    FeeProgress progress(owner, print->caption);
+    progress->SETDATA("", "", "", "");
+    int listed = 0;
+    if (auto filled = fillAccountsFromPayments(host,
+                                               [&](dbs::DbServer& payments, dbs::DbServer& accounts) {
+                                                   auto written = fees::writePaymentsList(
+                                                       payments, accounts, list, progress.report());
+                                                   listed = written ? *written : 0;
+                                                   return written;
+                                               });
+        !filled)
+        return filled;
+    if (listed == 0)
+        return rt::fail(rt::ErrorKind::NotFound, std::string(print->none));
+    progress->UPDATEDATA(kOpenPreview, "");
+    host.REPORTDRUCK(owner, {report->string()}, true);
+    return {};
+}
+
+rt::Status printCompetitionStatistics(FeeCaptureHost& host, QWidget* owner)
+{
+    auto report = reportInFolder(host, kCompetitionStatisticsReport);
+    if (!report)
+        return report.failure();
+    FeeProgress progress(owner,
+                         "Pr\xFC"
+                         "fungsstatistik");
+    progress->SETDATA("", "", "", "");
+    {
+        auto input = openStatisticsInput(host, {{"PR"}, {"SCHECK"}, {"VAPR", true}});
+        if (!input)
+            return input.failure();
+        std::vector<Server>& open = input->tables;
+        dbs::DbServer* starters = open[2]->isOpen() ? open[2].get() : nullptr;
+        auto written = fees::writeCompetitionStatistics(*open[0], *open[1], starters, input->eventKey,
+                                                        *input->accounts, progress.report());
+        if (!written)
+            return written.failure();
+        if (*written == 0)
+            return rt::fail(rt::ErrorKind::NotFound,
+                            "Es gibt keine Pr\xFC"
+                            "fungen: die Veranstaltung hat keine Pr\xFC"
+                            "fung und kein Zahlungseingang bezahlte Startpl\xE4tze.");
+    }
+    progress->UPDATEDATA(kOpenPreview, "");
+    host.REPORTDRUCK(owner, {report->string()}, true);
     return {};
 }
 

@@ -7,6 +7,7 @@
 // until the host has printed.
 
 #include "platform/runtime/result.h"
+#include "tournament/fees/payment_lists.h"
 
 #include <filesystem>
 #include <optional>
@@ -58,6 +59,13 @@ struct ChosenList {
 };
 std::optional<ChosenList> chooseList(FeeCaptureHost& host, QWidget* owner, std::string_view type,
                                      std::string_view discipline);
+
+// The host's lists of the payments (SCHECKEIN "scheckein", GETKWETSTATISTIK "kwetstat",
+// GETKWETRUECK "kwetrueck") and the competition statistics (PRUEFUNGSSTATISTIK "prfstat"):
+// the rows into TKONTO, previewed with the report of the report folder. A list without a
+// row is not printed: the answer then is NotFound with what the list looked for.
+rt::Status printPaymentsList(FeeCaptureHost& host, QWidget* owner, fees::PaymentsList list);
+rt::Status printCompetitionStatistics(FeeCaptureHost& host, QWidget* owner);
 
 // DOINFOGELD: the payers with a remark copied into "Scheck.dbf" and printed with the list
 // chosen among "FIN"/"BEM".

@@ -1,7 +1,8 @@
 #pragma once
 // The fee capture's tables that cannot be used as the fee capture would use them: named once
-// when the window opens, and each write refused at once with the table and the reason, as
-// Velm's windows do with theirs (toolkit/table_access_boxes.h).
+// when the window opens, and each command that needs one refused at once with the table and
+// the reason, before it asks anything, as Velm's windows do with theirs
+// (toolkit/table_access_boxes.h).
 
 #include <initializer_list>
 #include <string_view>
@@ -27,5 +28,25 @@ bool refuseFeeTableWrite(const FeeCaptureHost& host, std::string_view className)
 // of the classes a print or run of the fee capture reads is damaged
 // (data::tournament::refuseDamagedTables); the command then asks nothing and prints nothing.
 bool refuseDamagedFeeTables(const FeeCaptureHost& host, std::initializer_list<std::string_view> classNames);
+
+// How a command uses one of the event's tables: writes it, or only reads it.
+struct FeeTableUse {
+    std::string_view className;
+    bool writes = false;
+};
+inline constexpr FeeTableUse writes(std::string_view className)
+{
+    return {className, true};
+}
+inline constexpr FeeTableUse reads(std::string_view className)
+{
+    return {className, false};
+}
+
+// True, after one stop box naming the first table that cannot serve and the reason, when one
+// of the tables is damaged (as refuseDamagedFeeTables says), a table the command writes takes
+// no writes or one it reads cannot be read. Each command asks
+// this first, so that it refuses before any question, choice or progress.
+bool refuseFeeTables(const FeeCaptureHost& host, std::initializer_list<FeeTableUse> uses);
 
 }  // namespace velm::tournament

@@ -269,14 +269,17 @@ bool GEBUEHRNENNER::hasBooking() const
 
 bool GEBUEHRNENNER::bookingThere()
 {
-    return hasBooking() && toolkit::currentStillThere(*bookings_, kBookingGoneText, [this] {
-               source_->NOTIFY(*bookings_, dbs::Notice::FileChange, 0);
-           });
+    if (!hasBooking()) {
+        toolkit::STOPBOX(kNoBookingChosenText);
+        return false;
+    }
+    return toolkit::currentStillThere(*bookings_, kBookingGoneText,
+                                      [this] { source_->NOTIFY(*bookings_, dbs::Notice::FileChange, 0); });
 }
 
 void GEBUEHRNENNER::NEU()
 {
-    if (!bookings_ || toolkit::refuseTableWrite(access_))
+    if (toolkit::refuseTableWrite(access_) || !bookings_)
         return;
     const dbs::ListedRecord chosen = host_.GEBARTGELD(this);
     if (chosen.empty())
@@ -310,7 +313,7 @@ void GEBUEHRNENNER::NEU()
 
 void GEBUEHRNENNER::EDIT()
 {
-    if (!bookingThere() || toolkit::refuseTableWrite(access_))
+    if (toolkit::refuseTableWrite(access_) || !bookingThere())
         return;
     if (auto refused = fees::changeRefusal(fees::text(*bookings_, "GEBSCHL"))) {
         showRefusal(*refused);
@@ -342,7 +345,7 @@ void GEBUEHRNENNER::EDIT()
 
 void GEBUEHRNENNER::DEL()
 {
-    if (!bookingThere() || toolkit::refuseTableWrite(access_))
+    if (toolkit::refuseTableWrite(access_) || !bookingThere())
         return;
     if (auto refused = fees::changeRefusal(fees::text(*bookings_, "GEBSCHL"))) {
         showRefusal(*refused);

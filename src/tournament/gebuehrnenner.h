@@ -57,6 +57,8 @@ private:
     static const gui::MethodTable<NGEBUEHR>& methods();
 };
 
+inline constexpr std::string_view kNoBookingChosenText =
+    "Es ist keine Geb\xFChr ausgew\xE4hlt: bitte w\xE4hlen Sie sie in der Liste.";
 inline constexpr std::string_view kBookingGoneText =
     "Diese Geb\xFChr gibt es nicht mehr: sie wurde inzwischen an einer anderen Station gel\xF6scht.";
 

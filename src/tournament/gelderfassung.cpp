@@ -292,9 +292,13 @@ void GELDERFASSUNG::rereadPayers(std::uint32_t recordNumber)
 
 bool GELDERFASSUNG::payerThere()
 {
-    return payments_ && toolkit::currentStillThere(*payments_, kPayerGoneText, [this] {
-               payersSource_->NOTIFY(*payments_, dbs::Notice::FileChange, 0);
-           });
+    if (!payments_ || payments_->eof()) {
+        toolkit::STOPBOX(kNoPayerChosenText);
+        return false;
+    }
+    return toolkit::currentStillThere(*payments_, kPayerGoneText, [this] {
+        payersSource_->NOTIFY(*payments_, dbs::Notice::FileChange, 0);
+    });
 }
 
 void GELDERFASSUNG::afterDialog()
@@ -306,7 +310,7 @@ void GELDERFASSUNG::afterDialog()
 
 void GELDERFASSUNG::NENNERNEU(const std::string& participantKey)
 {
-    if (!payments_ || refuseFeeTableWrite(host_, "SCHECK"))
+    if (refuseFeeTables(host_, {writes("SCHECK")}))
         return;
     std::uint32_t record = 0;
     if (paymentDialog(true, participantKey, record) == 1)
@@ -316,7 +320,8 @@ void GELDERFASSUNG::NENNERNEU(const std::string& participantKey)
 
 void GELDERFASSUNG::NENNEREDIT()
 {
-    if (!payerThere())
+    // A payment that can only be read is shown without "Speichern".
+    if (refuseFeeTables(host_, {reads("SCHECK")}) || !payerThere())
         return;
     if (auto refusal = fees::changeRefusal(fees::payerRecordOf(*payments_))) {
         showRefusal(*refusal);
@@ -330,17 +335,13 @@ void GELDERFASSUNG::NENNEREDIT()
 
 void GELDERFASSUNG::NENNERDELETE()
 {
-    if (!payerThere()) {
+    if (refuseFeeTables(host_, {writes("SCHECK"), writes("NENNGB")}) || !payerThere()) {
         focusSearch();
         return;
     }
     const fees::PayerRecord record = fees::payerRecordOf(*payments_);
     if (auto refusal = fees::deleteRefusal(record, preCaptureDataSet_)) {
         showRefusal(*refusal);
-        focusSearch();
-        return;
-    }
-    if (refuseFeeTableWrite(host_, "SCHECK") || refuseFeeTableWrite(host_, "NENNGB")) {
         focusSearch();
         return;
     }
@@ -365,14 +366,12 @@ void GELDERFASSUNG::NENNERDELETE()
 
 void GELDERFASSUNG::PRUEFUNG()
 {
-    if (!payerThere())
+    if (refuseFeeTables(host_, {writes("SCHECK")}) || !payerThere())
         return;
     if (auto refusal = fees::competitionsRefusal(fees::payerRecordOf(*payments_))) {
         showRefusal(*refusal);
         return;
     }
-    if (refuseFeeTableWrite(host_, "SCHECK"))
-        return;
     competitionsRecord = payments_->RECNO();
     editRecordCompetitions(this, *payments_, competitionsRecord, CPRUEFUNG);
     afterDialog();
@@ -380,12 +379,10 @@ void GELDERFASSUNG::PRUEFUNG()
 
 void GELDERFASSUNG::STARTEREDIT()
 {
-    if (!payerThere())
+    if (refuseFeeTables(host_, {writes("SCHECK")}) || !payerThere())
         return;
     if (auto refusal = fees::splitRefusal(fees::payerRecordOf(*payments_))) {
         showRefusal(*refusal);
-    } else if (refuseFeeTableWrite(host_, "SCHECK")) {
-        return;
     } else {
         splitDialog();
         (void)payments_->UNLOCK();  // the split dialog committed (and checked) each of its writes
@@ -463,12 +460,12 @@ void GELDERFASSUNG::HILFE()
 
 void GELDERFASSUNG::LOADHELP2()
 {
-    host_.LOADHELP(kCashHelpFile);
+    host_.LOADHELP(this, kCashHelpFile);
 }
 
 void GELDERFASSUNG::LOADHELP(const std::string& helpFile)
 {
-    host_.LOADHELP(helpFile);
+    host_.LOADHELP(this, helpFile);
 }
 
 void GELDERFASSUNG::GEBART()
@@ -478,31 +475,35 @@ void GELDERFASSUNG::GEBART()
 
 void GELDERFASSUNG::SCHECKEIN()
 {
-    host_.SCHECKEIN();
+    if (!refuseFeeTables(host_, {reads("SCHECK")}))
+        host_.SCHECKEIN(this);
     focusSearch();
 }
 
 void GELDERFASSUNG::GETKWETSTAT()
 {
-    host_.GETKWETSTATISTIK();
+    if (!refuseFeeTables(host_, {reads("SCHECK")}))
+        host_.GETKWETSTATISTIK(this);
     focusSearch();
 }
 
 void GELDERFASSUNG::GETKWETRUECK()
 {
-    host_.GETKWETRUECK();
+    if (!refuseFeeTables(host_, {reads("SCHECK")}))
+        host_.GETKWETRUECK(this);
     focusSearch();
 }
 
 void GELDERFASSUNG::PRUEFUNGSSTATISTIK()
 {
-    host_.PRUEFUNGSSTATISTIK();
+    if (!refuseFeeTables(host_, {reads("PR"), reads("SCHECK")}))
+        host_.PRUEFUNGSSTATISTIK(this);
     focusSearch();
 }
 
 void GELDERFASSUNG::DOBANKDISK()
 {
-    host_.DOBANKDISK();
+    host_.DOBANKDISK(this);
     focusSearch();
 }
 
@@ -561,8 +562,11 @@ void GELDERFASSUNG::splitDialog()
 
 void GELDERFASSUNG::DOABRECHNUNG()
 {
-    if (refuseDamagedAccountTables(host_))
+    if (refuseFeeTables(host_, {reads("SCHECK"), reads("NENNGB"), reads("GST"), reads("PR")}) ||
+        !payerThere()) {
+        focusSearch();
         return;
+    }
     tournament::DOABRECHNUNG(
         {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
     focusSearch();
@@ -571,7 +575,7 @@ void GELDERFASSUNG::DOABRECHNUNG()
 void GELDERFASSUNG::DOALLEABRECHNUNG()
 {
     // The run books the handling fees it is given.
-    if (refuseFeeTableWrite(host_, "NENNGB") || refuseDamagedAccountTables(host_))
+    if (refuseFeeTables(host_, {writes("NENNGB"), reads("SCHECK"), reads("GST"), reads("PR")}))
         return;
     tournament::DOALLEABRECHNUNG(
         {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
@@ -580,7 +584,7 @@ void GELDERFASSUNG::DOALLEABRECHNUNG()
 
 void GELDERFASSUNG::DOGLOBALKONTO()
 {
-    if (refuseFeeTableWrite(host_, "NENNGB") || refuseDamagedAccountTables(host_))
+    if (refuseFeeTables(host_, {writes("NENNGB"), reads("SCHECK"), reads("GST"), reads("PR")}))
         return;
     tournament::DOGLOBALKONTO(
         {.host = host_, .window = this, .payers = OSRV(), .preCapture = preCaptureDataSet_});
@@ -589,8 +593,8 @@ void GELDERFASSUNG::DOGLOBALKONTO()
 
 void GELDERFASSUNG::GUTLASTSCHRIFTEN()
 {
-    // Its lists read the riders, starters and accounts besides.
-    if (refuseDamagedAccountTables(host_, true))
+    // Every evaluation of the catalogue reads the accounts.
+    if (refuseFeeTables(host_, {reads("SCHECK"), reads("NENNGB"), reads("GST"), reads("PR")}))
         return;
     // The box lists, cash payments and fee statistics of the catalogue print as the fee prints do.
     SettlementContext context{

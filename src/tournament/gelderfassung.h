@@ -48,6 +48,8 @@ inline constexpr std::string_view kPatchInPreCaptureText =
     "gbar";
 inline constexpr std::string_view kPatchDoneText = "Scheck/Geldeinreichung wurde aktualisiert";
 
+inline constexpr std::string_view kNoPayerChosenText =
+    "Es ist kein Zahlungseingang ausgew\xE4hlt: bitte w\xE4hlen Sie ihn in der Liste der Nenner.";
 inline constexpr std::string_view kPayerGoneText =
     "Diesen Zahlungseingang gibt es nicht mehr: er wurde inzwischen an einer anderen Station gel\xF6scht.";
 
@@ -151,10 +153,11 @@ private:
     void showRefusal(const fees::Refusal& refusal);
     // The payers list re-reads its rows and stands on the record (0: where it was).
     void rereadPayers(std::uint32_t recordNumber = 0);
-    // After a dialog: the lists re-read, a garbage collection, focus into the search.
-    // Whether the payer the list shows as current is still there (another station may have
-    // deleted it since the list read it); else said so, and the list is shown anew.
+    // Whether the list shows a payer as current and it is still there (another station may
+    // have deleted it since the list read it); else said so (with none: that none is
+    // chosen), and the list is shown anew.
     bool payerThere();
+    // After a dialog: focus into the search.
     void afterDialog();
     void focusSearch();
     void openCashEntry(bool expense);

@@ -18,7 +18,7 @@ namespace velm::tournament {
 
 void GELDERFASSUNG::openCashEntry(bool expense)
 {
-    if (refuseFeeTableWrite(host_, "SCHECK"))
+    if (refuseFeeTables(host_, {writes("SCHECK")}))
         return;
     std::vector<fees::CashBookChoice> choices;
     {
@@ -29,7 +29,10 @@ void GELDERFASSUNG::openCashEntry(bool expense)
     dialog.FILLAUSWAHL(choices);
     dialog.SETDATA("", rt::Date(), "", expense, std::string(fees::kCashBookKey), host_.CKABUNUM(),
                    std::string(fees::kCashBookClass));
-    dialog.Show();
+    // A booking shows in both lists at once, as a saved payment does: the payers list is read
+    // anew and stands on it, and the split list beside it follows.
+    if (dialog.Show() == 1)
+        rereadPayers(dialog.bookedRecord());
     afterDialog();
 }
 
@@ -45,7 +48,7 @@ void GELDERFASSUNG::KABUAUSGABE()
 
 void GELDERFASSUNG::KABUDRUCK()
 {
-    if (refuseDamagedFeeTables(host_, {"SCHECK"}))
+    if (refuseFeeTables(host_, {reads("SCHECK")}))
         return;
     if (auto printed = tournament::KABUDRUCK(host_, this); !printed)
         toolkit::STOPBOX(printed.error());
@@ -65,7 +68,7 @@ void GELDERFASSUNG::VASTATISTIK(const std::filesystem::path& report, bool previe
 
 void GELDERFASSUNG::DOINFOGELD()
 {
-    if (refuseDamagedFeeTables(host_, {"SCHECK"}))
+    if (refuseFeeTables(host_, {reads("SCHECK")}))
         return;
     tournament::DOINFOGELD(host_, this);
     focusSearch();
@@ -73,7 +76,7 @@ void GELDERFASSUNG::DOINFOGELD()
 
 void GELDERFASSUNG::DOAUFTEILUNGSLISTE()
 {
-    if (refuseDamagedFeeTables(host_, {"SCHECK"}))
+    if (refuseFeeTables(host_, {reads("SCHECK")}))
         return;
     const std::string payer = payments_ ? rt::RTrim(dbs::asText(payments_->FIELDGET("RPNR"))) : std::string();
     tournament::AUFTEILUNGSLISTE(host_, this, payer);

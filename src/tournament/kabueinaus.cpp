@@ -183,6 +183,7 @@ void KABUEINAUS::SPEICHERN()
         if (booked && control<QCheckBox>("QUITTUNG")->isChecked()) {
             if (auto copied = fees::COPYSCHECKRECNO(payments, *booked, rt::scratchFolder()); !copied) {
                 toolkit::STOPBOX(copied.error());
+                bookedRecord_ = *booked;
                 endDialog(1);
                 return;
             }
@@ -192,6 +193,7 @@ void KABUEINAUS::SPEICHERN()
         toolkit::STOPBOX(booked.error());
         return;
     }
+    bookedRecord_ = *booked;
     endDialog(1);
     // The receipt's preview stays open after this dialog: it belongs to the window that
     // opened the dialog (the host window when none did), not to the dialog, which goes.

@@ -8,6 +8,7 @@
 #include "platform/runtime/date.h"
 #include "tournament/fees/cash_book_choices.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
 
     // Runs the dialog modally: 1 when an entry was booked.
     int Show() { return showModal(); }
+    // The record of SCH the booking went into (0 while none was booked).
+    std::uint32_t bookedRecord() const { return bookedRecord_; }
 
     std::string CKABUNUM, CAUSEIN, CKTOCLASS, CRPNR, CDATUM;
 
@@ -49,6 +52,7 @@ private:
     static const gui::MethodTable<KABUEINAUS>& methods();
 
     FeeCaptureHost& host_;
+    std::uint32_t bookedRecord_ = 0;
 };
 
 }  // namespace velm::tournament

@@ -568,6 +568,10 @@ void NENNDLG::PRUEFUNG()
 
 void NENNDLG::NENNERGEBUEHREN()
 {
+    // The booked fees are looked at before the form: a table that cannot be read has no list
+    // to show, and a new payment is saved before its fees, not when they could not be booked.
+    if (refuseFeeTables(host_, {LNEU ? writes("NENNGB") : reads("NENNGB")}))
+        return;
     const std::string key = rt::AllTrim(controlText("RPNR"));
     if (key.empty()) {
         toolkit::STOPBOXNR("Die PK-Nummer fehlt", "", 591);
@@ -575,9 +579,6 @@ void NENNDLG::NENNERGEBUEHREN()
         return;
     }
     if (LNEU) {
-        // A new payment is saved before its fees: not when they could not be booked.
-        if (refuseFeeTableWrite(host_, "NENNGB"))
-            return;
         LNOENDDIALOG = true;
         SPEICHERN();
         LNOENDDIALOG = false;

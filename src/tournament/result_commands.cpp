@@ -5,14 +5,18 @@
 #include "data/tournament/tournament_server.h"
 #include "exchange/result_export.h"
 #include "platform/gui/event_pump.h"
+#include "platform/runtime/file_location.h"
+#include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/search_term_dialogs.h"
 #include "toolkit/wait_dialogs.h"
 #include "tournament/ergteleist.h"
+#include "tournament/fees/account_overview.h"
 #include "tournament/result_forms.h"
 #include "tournament/results/competition_kind.h"
 #include "tournament/results/competition_run.h"
+#include "tournament/results/division_list.h"
 #include "tournament/results/jumping_result.h"
 #include "tournament/results/mark_results.h"
 
@@ -322,6 +326,47 @@ std::string notComputedKind(const Competition& competition, const std::string& p
            "es wurde nichts gespeichert.";
 }
 
+// The stored division's list into TKONTO made anew in the scratch folder, closed again before
+// the report reads it.
+rt::Status writeDivisionScratch(const results::PerformanceDivision& divided, dbs::DbServer& starters,
+                                dbs::DbServer* riders, const results::DividedCompetition& competition)
+{
+    const std::filesystem::path folder = rt::scratchFolder();
+    if (auto made = fees::MAKEDB2(folder); !made)
+        return made;
+    dbs::DbServer list(dbs::OpenSpec{folder / std::string(fees::kScratchAccountFile), false, false});
+    if (!list.isOpen())
+        return rt::fail(list.statusKind(), list.STATUS());
+    auto written = results::writeDivisionList(divided, starters, riders, competition, list);
+    return written ? rt::Status() : rt::Status(written.failure());
+}
+
+// After "Druck" has stored the division: its list in the preview, or why there is none.
+void printDivision(QWidget* owner, const data::DataHost& host, const ListPrint& print,
+                   const results::PerformanceDivision& divided, dbs::DbServer& starters,
+                   const results::DividedCompetition& competition)
+{
+    const std::string notPrinted =
+        "Die Teilung wurde gespeichert, ihre Liste kann nicht gedruckt werden:\r\n";
+    if (rt::EmptyText(print.reportFolder) || !print.preview) {
+        toolkit::STOPBOX(notPrinted + "Es ist kein Berichtsordner eingestellt.");
+        return;
+    }
+    // The riders' names where the starters table does not hold them; a riders table that
+    // cannot be read leaves them out.
+    data::tournament::TournamentServer riders(*data::tournament::findTable("RT"), host);
+    const bool ridersOrdered = riders.isOpen() && riders.SETORDER(2);
+    if (auto written =
+            writeDivisionScratch(divided, starters, ridersOrdered ? &riders : nullptr, competition);
+        !written) {
+        toolkit::STOPBOX(notPrinted + written.error());
+        return;
+    }
+    const std::filesystem::path report =
+        rt::toNativePath(print.reportFolder) / (std::string(kDivisionReport) + ".rpt");
+    print.preview(owner, report.string());
+}
+
 }  // namespace
 
 void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
@@ -404,7 +449,7 @@ void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host)
     toolkit::INFOBOX(message);
 }
 
-void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
+void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListPrint& print)
 {
     const std::string eventKey = eventKeyOr(host);
     if (eventKey.empty())
@@ -469,20 +514,27 @@ void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host)
     starters.ORDERSCOPE(dbs::ScopeSide::Top, dbs::FieldValue(scope));
     starters.ORDERSCOPE(dbs::ScopeSide::Bottom, dbs::FieldValue(scope));
     ERGTELEIST dialog(owner, ranked, starters);
-    dialog.showModal();
+    if (dialog.showModal() != 1)
+        return;
+    const results::DividedCompetition divided{competition->number, competition->division,
+                                              rt::AllTrim(dbs::asText(pr->FIELDGET("PRFBEZ")))};
+    printDivision(owner, host, print, dialog.divisions(), starters, divided);
 }
 
 namespace {
 
 // The export's closing text: where the file went, and the competitions it holds without a
 // participant with what each lacks, so that a file short of some results is not taken for whole.
-std::string writtenText(const std::filesystem::path& file, const std::vector<std::string>& withoutParticipants)
+std::string writtenText(const std::filesystem::path& file,
+                        const std::vector<std::string>& withoutParticipants, const std::string& note)
 {
     std::string text = "Die Ergebnisse wurden in " + file.string() + " geschrieben.";
     if (!withoutParticipants.empty())
         text += "\r\nOhne Teilnehmer:";
     for (const std::string& competition : withoutParticipants)
         text += "\r\n" + competition;
+    if (!note.empty())
+        text += "\r\n" + note;
     return text;
 }
 
@@ -546,7 +598,8 @@ void ERGEBNISEXPORT(QWidget* owner, const data::DataHost& host, const ExportSett
     request.statusComplements = settings.statusComplements;
     request.withOfficials = true;
     if (auto file = writer.MAKEXML(request))
-        toolkit::INFOBOX(writtenText(*file, writer.competitionsWithoutParticipants()));
+        toolkit::INFOBOX(
+            writtenText(*file, writer.competitionsWithoutParticipants(), writer.readinessNote()));
 }
 
 }  // namespace velm::tournament

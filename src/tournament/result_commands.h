@@ -8,6 +8,7 @@
 #include "data/data_host.h"
 #include "exchange/result_export.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,18 @@ namespace velm::tournament {
 // "Ergebnisse berechnen…": a competition and its settings (prefilled from PR and PR1), then
 // time faults and sort key of every starter of the competition, with the team results.
 void ERGEBNISSEBERECHNEN(QWidget* owner, const data::DataHost& host);
-// "Teilung nach Leistung…": the ranked starters of a competition in the division dialog.
-void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host);
+// How the host program shows a list: the report folder, and the preview of one of its
+// templates over the tables laid out for it (false when it was not shown; the host said why).
+struct ListPrint {
+    std::string reportFolder;
+    std::function<bool(QWidget* owner, const std::string& report)> preview;
+};
+// The report of the stored division's list, in the report folder.
+inline constexpr std::string_view kDivisionReport = "teilung";
+// "Teilung nach Leistung…": the ranked starters of a competition in the division dialog;
+// once "Druck" has stored the division, its list of the divisions, each starter with the
+// place within its division, in the preview.
+void TEILUNGNACHLEISTUNG(QWidget* owner, const data::DataHost& host, const ListPrint& print);
 // What the host program gives the export beyond the folders and the event: its version
 // (NVERSION) and its table of status complements (AVISTATUSCOMPLEMENT).
 struct ExportSettings {

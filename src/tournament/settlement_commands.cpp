@@ -195,7 +195,8 @@ int GETABRECHNUNGSDATEN(const SettlementContext& context)
                                 data::MAKESUCHNAME(rt::AllTrim(options.CBIS))};
     const data::DataHost& tables = context.host.dataHost();
     {
-        auto accounts = fees::EventAccounts::open(tables, context.host.competitionTableWait());
+        auto accounts =
+            fees::EventAccounts::open(tables, context.host.competitionTableWait(), fees::AccountUse::Book);
         if (!accounts) {
             toolkit::STOPBOX(accounts.error());
             return kRunEnded;

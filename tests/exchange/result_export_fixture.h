@@ -131,15 +131,21 @@ protected:
         EXPECT_TRUE(table.UNLOCK());
     }
 
+    // What the export says once when a competition lacks a starter that is ready or out.
+    static constexpr const char* kReadinessNote =
+        "Startbereit ist ein Starter, dessen Feld SBEREIT das Zeichen Chr(17) enth\xE4lt, ausgeschieden "
+        "einer mit Chr(18); ein leeres Feld oder \"-\" z\xE4hlt nicht. SBEREIT setzt die Ergebniserfassung "
+        "des Turnierprogramms, die in diesem System nicht enthalten ist.";
+
     // The box of an export in which no competition has a participant, naming each with what
-    // it lacks.
+    // it lacks, and what SBEREIT holds for a starter that counts.
     static std::string nothingToExport(const std::vector<std::string>& competitions)
     {
         std::string text = "Es gibt nichts zu exportieren: keine Pr\xFC" "fung hat einen Teilnehmer f\xFCr die "
                            "Ergebnisdatei.";
         for (const std::string& competition : competitions)
             text += "\r\n" + competition;
-        return text;
+        return text + "\r\n" + kReadinessNote;
     }
 
     ResultExportTables tables()

@@ -240,14 +240,62 @@ TEST(StatusComplements, AreReadFromReasonEntriesAndMalformedOnesAreLeftOut)
     EXPECT_EQ(rows[1].complement, "XC-FH");
 }
 
-TEST_F(ResultExport, ABadFirstFederationIdStopsWithABoxAndWritesNoFile)
+// The box keeps its own two lines and adds, under the competition's caption, the id it found
+// and the form it expects.
+TEST_F(ResultExport, ABadFirstFederationIdStopsWithABoxThatSaysTheFormExpectedAndWritesNoFile)
+{
+    const std::string form =
+        "Erwartet wird die FEI-ID der Veranstaltung, ein Unterstrich und der Teil der Pr\xFC"
+        "fung, z. B. \"2024_CI_0123_S_S_01_01\": was vor dem letzten Unterstrich steht, wird als FEI-ID der "
+        "Veranstaltung geschrieben. Die FEI-ID der Pr\xFC"
+        "fung steht im Feld FEI_ID von PR.DBF; sie setzt die Pr\xFC"
+        "fungsverwaltung des Turnierprogramms (oder ein dBase-Werkzeug).";
+    const struct {
+        const char* stored;
+        const char* found;
+    } cases[] = {
+        {"_2026", "lautet \"_2026\"."},
+        {"", "ist leer."},
+        {"2026CI0042", "lautet \"2026CI0042\"."},
+    };
+    event();
+    competition({{"PRNR", "05"}, {"ABTLG", "A"}, {"FEI_CODE", "C1"}}, {});
+    const std::uint32_t record = pr_->RECNO();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_NO_FATAL_FAILURE(change(*pr_, record, "FEI_ID", c.stored));
+        boxes_.stops.clear();
+        GENXML writer(tables(), boxes_);
+        EXPECT_FALSE(writer.MAKEXML(request()));
+        ASSERT_EQ(boxes_.stops.size(), 1u);
+        EXPECT_EQ(boxes_.stops[0],
+                  "Pr\xFC"
+                  "fung 05A: Fehlerhafte oder fehlende FEI-ID\r\nDie Verarbeitung wird "
+                  "abgebrochen\r\n\r\nPr\xFC"
+                  "fung 5/A: FEI_ID in PR.DBF " +
+                      std::string(c.found) + "\r\n" + form);
+        EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+    }
+}
+
+// A discipline without a competition marked for the export says what marks one, with the
+// discipline's code.
+TEST_F(ResultExport, NoCompetitionForTheExportSaysWhatMarksOne)
 {
     event();
-    competition({{"PRNR", "05"}, {"ABTLG", "A"}, {"FEI_ID", "_2026"}, {"FEI_CODE", "C1"}}, {});
+    competition({{"PRNR", "05"}, {"FEI", " "}, {"FEI_ID", "2026_CI_0042_S_01"}, {"FEI_CODE", "C1"}}, {});
     GENXML writer(tables(), boxes_);
-    EXPECT_FALSE(writer.MAKEXML(request()));
-    ASSERT_EQ(boxes_.stops.size(), 1u);
-    EXPECT_EQ(boxes_.stops[0], "05A: Fehlerhafte oder fehlende FEI-ID\r\nDie Verarbeitung wird abgebrochen");
+    EXPECT_TRUE(writer.MAKEXML(request()).is(rt::ErrorKind::NotFound));
+    ASSERT_EQ(boxes_.infos.size(), 1u);
+    EXPECT_EQ(boxes_.infos[0],
+              "Es gibt nichts zu exportieren: keine Pr\xFC"
+              "fung ist zum FEI-Export vorgesehen.\r\nVorgesehen ist "
+              "eine Pr\xFC"
+              "fung der Veranstaltung, deren Feld FEI in PR.DBF \"1\" enth\xE4lt und deren "
+              "Pr\xFC"
+              "fungsart (PRART in PR1.DBF) mit \"SP\" beginnt, dem Code dieser Disziplin. Beides setzt "
+              "die Pr\xFC"
+              "fungsverwaltung des Turnierprogramms (oder ein dBase-Werkzeug).");
     EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
 }
 
@@ -291,6 +339,7 @@ TEST_F(ResultExport, CompetitionsWithoutParticipantsAreNamedAndAFileOfNoneIsNotW
     ASSERT_TRUE(file) << file.error();
     EXPECT_EQ(participationsIn(*file), 1);
     EXPECT_EQ(writer.competitionsWithoutParticipants(), lacking);
+    EXPECT_EQ(writer.readinessNote(), kReadinessNote);
     EXPECT_TRUE(boxes_.infos.empty());
     std::filesystem::remove(*file);
 

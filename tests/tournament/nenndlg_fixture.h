@@ -49,7 +49,7 @@ public:
         calls.emplace_back("GELDREITERAUSWAHL");
         return eventChoice;
     }
-    void LOADHELP(std::string_view helpFile) override
+    void LOADHELP(QWidget*, std::string_view helpFile) override
     {
         calls.push_back("LOADHELP " + std::string(helpFile));
     }

@@ -246,7 +246,10 @@ void VELMTURNIERWINDOW::ERGEBNISSEBERECHNEN()
 
 void VELMTURNIERWINDOW::TEILUNGNACHLEISTUNG()
 {
-    tournament::TEILUNGNACHLEISTUNG(this, dataHost_);
+    tournament::TEILUNGNACHLEISTUNG(this, dataHost_,
+                                    {state_.CREPORTPATH, [this](QWidget* owner, const std::string& report) {
+                                         return reports_.print(owner, {report}, true);
+                                     }});
 }
 
 void VELMTURNIERWINDOW::ERGEBNISEXPORT()

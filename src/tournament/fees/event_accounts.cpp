@@ -8,8 +8,10 @@ namespace velm::tournament::fees {
 EventAccounts::~EventAccounts() = default;
 
 rt::Result<std::unique_ptr<EventAccounts>> EventAccounts::open(const data::DataHost& host,
-                                                               const CompetitionTableWait& competitionWait)
+                                                               const CompetitionTableWait& competitionWait,
+                                                               AccountUse use)
 {
+    const bool reading = use == AccountUse::Read;
     if (auto prepared = prepareFeeTables(host.CDATAPATH(), host.CVANUMMER(), competitionWait); !prepared)
         return prepared.failure();
     auto eventKey = data::tournament::competitionEventKey(host.CVANUMMER());
@@ -21,7 +23,8 @@ rt::Result<std::unique_ptr<EventAccounts>> EventAccounts::open(const data::DataH
         const data::tournament::TournamentTable* table = data::tournament::findTable(className);
         if (!table)
             return rt::fail(rt::ErrorKind::NotFound, std::string(className) + ": keine Tabelle");
-        server = std::make_unique<data::tournament::TournamentServer>(*table, host);
+        server = std::make_unique<data::tournament::TournamentServer>(
+            *table, host, reading ? data::OpenArgs::forReading() : data::OpenArgs{});
         if (!server->isOpen())
             return rt::fail(server->statusKind(), std::string(table->fileLiteral) + ": " + server->STATUS());
         return {};
@@ -29,7 +32,7 @@ rt::Result<std::unique_ptr<EventAccounts>> EventAccounts::open(const data::DataH
     using Slot = std::pair<std::string_view, std::unique_ptr<dbs::DbServer>*>;
     if (auto opened = openTable("GST", accounts->catalogue_); !opened)
         return opened.failure();
-    auto competitions = OPENPRUEFDAT(host.CDATAPATH(), false, competitionWait, {});
+    auto competitions = OPENPRUEFDAT(host.CDATAPATH(), false, competitionWait, {}, reading);
     if (!competitions)
         return competitions.failure();
     accounts->competitions_ = std::move(*competitions);

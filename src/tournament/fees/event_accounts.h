@@ -15,13 +15,18 @@ class DataHost;
 
 namespace velm::tournament::fees {
 
+// What the caller does with the tables: reads the accounts (tables the system lets read but
+// not write serve), or books fees into them.
+enum class AccountUse { Read, Book };
+
 class EventAccounts {
 public:
     // The event's tables, created when missing (prepareFeeTables); the competition table is
     // awaited as `competitionWait` says (OPENPRUEFDAT). A table that cannot be made or opened
     // is reported with its name, and nothing is written then.
     static rt::Result<std::unique_ptr<EventAccounts>> open(const data::DataHost& host,
-                                                           const CompetitionTableWait& competitionWait);
+                                                           const CompetitionTableWait& competitionWait,
+                                                           AccountUse use = AccountUse::Read);
     ~EventAccounts();
 
     AccountTables& tables() { return *tables_; }

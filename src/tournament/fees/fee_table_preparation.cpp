@@ -35,9 +35,9 @@ rt::Status prepareCompetitionTable(const std::filesystem::path& dataFolder, cons
     return createIfMissing("PR", dataFolder, {});
 }
 
-rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::path& dataFolder, bool exclusive,
-                                                       const CompetitionTableWait& how,
-                                                       const std::function<void()>& beep)
+rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::path& dataFolder,
+                                                        bool exclusive, const CompetitionTableWait& how,
+                                                        const std::function<void()>& beep, bool readOnly)
 {
     if (auto prepared = prepareCompetitionTable(dataFolder, how); !prepared)
         return prepared.failure();
@@ -45,7 +45,8 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::p
     const auto heldElsewhere = [](const dbs::DbServer& server) {
         return !server.isOpen() && server.statusKind() == rt::ErrorKind::InUse;
     };
-    auto server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, !exclusive});
+    exclusive = exclusive && !readOnly;
+    auto server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, !exclusive, readOnly});
     if (exclusive && heldElsewhere(*server)) {
         if (beep)
             beep();
@@ -56,7 +57,7 @@ rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::p
     for (int waits = 0; heldElsewhere(*server) && waits < kCompetitionTableWaits; ++waits) {
         if (how.wait)
             how.wait(kCompetitionTableWaitSeconds);
-        server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, true});
+        server = std::make_unique<dbs::DbServer>(dbs::OpenSpec{file, true, readOnly});
     }
     if (heldElsewhere(*server))
         return rt::fail(rt::ErrorKind::InUse, std::string(kCompetitionTableHeld) + " " + server->STATUS());

@@ -46,10 +46,12 @@ inline constexpr std::string_view kCompetitionTableHeld =
 // `exclusive` for exclusive use, falling back to a shared open after a beep when another
 // station has the table open. A table another station holds for itself is tried again
 // after each of up to ten pauses of half a second; still held, the open is refused with
-// kCompetitionTableHeld (InUse).
-rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::path& dataFolder, bool exclusive,
-                                                       const CompetitionTableWait& how,
-                                                       const std::function<void()>& beep);
+// kCompetitionTableHeld (InUse). With `readOnly` it is opened shared for reading only, so
+// that a table the system lets read but not write serves.
+rt::Result<std::unique_ptr<dbs::DbServer>> OPENPRUEFDAT(const std::filesystem::path& dataFolder,
+                                                        bool exclusive, const CompetitionTableWait& how,
+                                                        const std::function<void()>& beep,
+                                                        bool readOnly = false);
 
 // Every fee table of the event, the competition table made ready as above.
 rt::Status prepareFeeTables(const std::filesystem::path& dataFolder, std::string_view eventNumber,

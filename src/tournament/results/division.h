@@ -51,6 +51,8 @@ public:
     PerformanceDivision(RankedStarters& ranked, dbs::DbServer& starters);
 
     int NABTLEIST() const { return divisions_; }
+    // The starters are a driving competition's turnouts (VAFA).
+    bool driving() const { return driving_; }
     const DivisionList& division(int number) const { return lists_[static_cast<std::size_t>(number - 1)]; }
 
     // Renumbers division `number` from 1 in key order; equal keys share a place.

@@ -1,19 +1,27 @@
 // The receipt of a cash-book booking in a VelmTurnier session on a folder "VelmTables sample"
 // made: "Einnahme" or "Ausgabe" with "Quittungsdruck" ticked books the entry, closes the
-// dialog and leaves the receipt open in the preview, one page with the booking on it.
+// dialog and leaves the receipt open in the preview, one page with the booking on it; the
+// booking shows at once in both lists of the window, as a saved payment does.
 #include "turnier/turnier_window.h"
 
+#include "platform/gui/data_grid.h"
+#include "platform/gui/text.h"
+#include "preview_pages.h"
 #include "support/box_recorder.h"
 #include "tournament/kabueinaus.h"
 #include "turnier/turnier_start.h"
-#include "preview_pages.h"
 #include "turnier_folders.h"
 #include "when_modal.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace velm::turnier {
 namespace {
@@ -79,6 +87,56 @@ TEST_F(CashReceipt, ATickedReceiptIsPreviewedAfterTheDialogHasClosed)
         EXPECT_EQ(previewPages(window->reports()), std::vector<std::string>{c.page});
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
     }
+}
+
+// The rows a grid shows, as the column "Nenner" or "Starter" (the second) reads them.
+std::vector<std::string> namesShown(gui::DataGrid& grid)
+{
+    std::vector<std::string> names;
+    auto* model = grid.gridModel();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.push_back(gui::fromQt(model->data(model->index(row, 1), Qt::DisplayRole).toString()));
+    return names;
+}
+
+TEST_F(CashReceipt, ABookingShowsInBothListsAtOnceWithoutASearch)
+{
+    tournament::GELDERFASSUNG& fees = *window->OGELD();
+    ASSERT_TRUE(namesShown(*fees.payersGrid()).empty()) << "the sample has no payments";
+    struct Case {
+        bool expense;
+        const char* typed;
+        const char* name;
+        std::vector<std::string> cashBook;  // the split list beside it: the cash book's bookings
+    };
+    const Case cases[] = {
+        {false, "123,45", "Bareinnahme[KASSE]", {"Bareinnahme[KASSE]"}},
+        {true, "45,67", "Barauszahlung[KASSE]", {"Bareinnahme[KASSE]", "Barauszahlung[KASSE]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        whenModal<tournament::KABUEINAUS>([&](tournament::KABUEINAUS* dialog) {
+            dialog->setControlText("BETRAG", c.typed);
+            dialog->control<QCheckBox>("QUITTUNG")->setChecked(true);
+            dialog->control<QPushButton>("SPEICHERN")->click();
+        });
+        if (c.expense)
+            fees.KABUAUSGABE();
+        else
+            fees.KABUEINNAHME();
+        QApplication::processEvents();
+        window->reports().endPreviews();
+        // The booking is the payers list's current row, and the list beside it shows its row.
+        const std::vector<std::string> payers = namesShown(*fees.payersGrid());
+        EXPECT_NE(std::find(payers.begin(), payers.end(), c.name), payers.end()) << payers.size();
+        const int current = fees.payersGrid()->currentIndex().row();
+        ASSERT_GE(current, 0);
+        EXPECT_EQ(payers[static_cast<std::size_t>(current)], c.name);
+        EXPECT_EQ(namesShown(*fees.starterAccountGrid()), c.cashBook);
+        EXPECT_TRUE(fees.searchEdit()->text().isEmpty());
+    }
+    EXPECT_EQ(namesShown(*fees.payersGrid()).size(), 2u);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.captionsAndTexts();
 }
 
 }  // namespace

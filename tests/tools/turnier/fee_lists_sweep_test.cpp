@@ -6,29 +6,30 @@
 #include "support/tournament_rows.h"
 #include "turnier/turnier_window.h"
 
+#include <QAbstractButton>
 #include "data/tournament/tournament_server.h"
 #include "data/tournament/tournament_table.h"
+#include "menu_entry.h"
+#include "office_day.h"
 #include "platform/dbserver/dbserver.h"
 #include "platform/dbserver/decimal_field.h"
 #include "platform/gui/text.h"
 #include "platform/runtime/decimal.h"
+#include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "preview_pages.h"
 #include "print/listenbase.h"
 #include "support/box_recorder.h"
+#include "toolkit/browse_grid.h"
+#include "tournament/evaluation_choice_dialog.h"
 #include "tournament/fees/cash_book.h"
 #include "tournament/fees/event_accounts.h"
 #include "tournament/fees/fee_bookings.h"
 #include "tournament/fees/server_steps.h"
-#include "tournament/evaluation_choice_dialog.h"
 #include "tournament/gelderfassung.h"
 #include "tournament/settlement_options_dialog.h"
-#include "toolkit/browse_grid.h"
-#include "platform/runtime/settings.h"
-#include <QAbstractButton>
 #include "turnier/turnier_start.h"
-#include "preview_pages.h"
 #include "turnier_folders.h"
-#include "menu_entry.h"
 #include "when_modal.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,6 @@ namespace velm::turnier {
 namespace {
 
 namespace fs = std::filesystem;
-using Row = std::map<std::string, std::string>;
 
 // The tree of the list selection: each group, then its lists indented.
 std::vector<std::string> treeTexts(const QTreeWidget* tree)
@@ -114,65 +114,7 @@ protected:
         QApplication::processEvents();
     }
 
-    void add(const char* className, const Row& row)
-    {
-        tournament::fees::test::addRow(window->dataHost(), className, row);
-    }
-
-    // A fee booked by hand as the fee list books it: the fee type of `code` with count and
-    // amount typed.
-    void bookByHand(const char* participant, const char* number, const char* code, const char* count,
-                    const char* amount)
-    {
-        namespace fees = tournament::fees;
-        auto accounts = fees::EventAccounts::open(window->dataHost(), window->competitionTableWait());
-        ASSERT_TRUE(accounts.ok()) << accounts.error();
-        fees::AccountTables& tables = (*accounts)->tables();
-        std::uint32_t record = 0;
-        for (tables.catalogue.GOTOP(); !tables.catalogue.eof() && record == 0; tables.catalogue.SKIP(1))
-            if (rt::AllTrim(fees::text(tables.catalogue, "GEBSCHL")) == code)
-                record = tables.catalogue.RECNO();
-        ASSERT_NE(record, 0u) << code;
-        auto type = fees::feeTypeAt(tables.catalogue, record);
-        ASSERT_TRUE(type.ok()) << type.error();
-        const fees::FeeEntry entry{.count = *rt::Decimal::parse(count), .amount = *rt::Decimal::parse(amount),
-                                   .kind = type->kind, .taxField = type->tax};
-        ASSERT_TRUE(fees::bookFee(tables.bookedFees, participant, number, *type, entry).ok());
-    }
-
-    void book(const char* text, const char* amount, bool expense)
-    {
-        data::tournament::TournamentServer payments(*data::tournament::findTable("SCHECK"), window->dataHost());
-        tournament::fees::CashEntry entry{.amount = *rt::Decimal::parse(amount), .expense = expense,
-                                          .text = text, .cashBookNumber = "0001"};
-        ASSERT_TRUE(tournament::fees::bookCashEntry(payments, entry).ok());
-    }
-
-    // The event as an office has it after a day: a payer's cheque and cash split onto the
-    // sample rider and a second rider with start places, a rider's own cash payment with a
-    // remark, boxes booked by hand, and two cash-book entries.
-    void officeDay()
-    {
-        add("RT", {{"RPNR", "2222222"}, {"NAME", "Beispiel,Bert"}, {"ORT", "Dorf"}});
-        add("SCHECK", {{"RPNR", "V000001"}, {"ARPNR", "V000001"}, {"NAME", "Zahler,Zoe"},
-                       {"SUCHNAME", "ZAHLER,ZOE"}, {"ORT", "Stadt"}, {"BUCHART", "N"}, {"BUCHART2", "R"},
-                       {"SCHECK", "150"}, {"BAR", "20"}, {"BUKEY", "0001V000001"},
-                       {"TIMESTAMP", "2026-12-15/09:30:00"}});
-        add("SCHECK", {{"RPNR", "1234567"}, {"ARPNR", "V000001"}, {"NAME", "Muster,Anna"},
-                       {"SUCHNAME", "MUSTER,ANNA"}, {"ORT", "Musterstadt"}, {"BUCHART", "R"},
-                       {"BUCHART2", "R"}, {"SCHECK", "100"}, {"BAR", "12.5"}, {"BUKEY", "00021234567"},
-                       {"PRUEFUNG", "0501"}, {"PFANZ", "1"}});
-        add("SCHECK", {{"RPNR", "2222222"}, {"ARPNR", "V000001"}, {"NAME", "Beispiel,Bert"},
-                       {"SUCHNAME", "BEISPIEL,BERT"}, {"ORT", "Dorf"}, {"BUCHART", "R"}, {"BUCHART2", "R"},
-                       {"SCHECK", "50"}, {"BUKEY", "00032222222"}, {"PRUEFUNG", "1201"}, {"PFANZ", "1"}});
-        add("SCHECK", {{"RPNR", "2222222"}, {"ARPNR", "2222222"}, {"NAME", "Beispiel,Bert"},
-                       {"SUCHNAME", "BEISPIEL,BERT"}, {"ORT", "Dorf"}, {"BUCHART", "N"}, {"BUCHART2", "R"},
-                       {"BAR", "30"}, {"BUKEY", "00042222222"}, {"BEMERKUNG", "zahlt Rest bar"},
-                       {"TIMESTAMP", "2026-12-15/11:00:00"}});
-        ASSERT_NO_FATAL_FAILURE(bookByHand("1234567", "0002", "PB00", "2", "35.50"));
-        book("Bareinnahme", "100.05", false);
-        book("Barauszahlung", "20", true);
-    }
+    void officeDay() { ASSERT_NO_FATAL_FAILURE(fillOfficeDay(*window)); }
 
     std::vector<std::string> previewPages() { return turnier::previewPages(window->reports()); }
 

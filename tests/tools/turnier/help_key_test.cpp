@@ -10,6 +10,7 @@
 #include "tournament/gelderfassung_form.h"
 #include "tournament/nenndlg.h"
 #include "turnier/turnier_start.h"
+#include "recording_turnier.h"
 #include "turnier_folders.h"
 
 #include <gtest/gtest.h>
@@ -21,26 +22,6 @@
 
 namespace velm::turnier {
 namespace {
-
-namespace fs = std::filesystem;
-
-// VelmTurnier's main window with the documents it opens recorded instead of handed to the
-// desktop.
-class RecordingTurnier : public VELMTURNIERWINDOW {
-public:
-    data::DocumentOpenHooks documentOpening() const override
-    {
-        data::DocumentOpenHooks hooks;
-        hooks.waitSeconds = 0;
-        hooks.shellOpen = [this](const fs::path& document) {
-            opened.push_back(document.filename().string());
-            return viewer;
-        };
-        return hooks;
-    }
-    mutable std::vector<std::string> opened;
-    bool viewer = true;  // false: no program opens PDF files
-};
 
 class TurnierHelpKey : public TurnierFolders {
 protected:

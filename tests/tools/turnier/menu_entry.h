@@ -1,6 +1,7 @@
 #pragma once
 // The entry of a menu bar that the user finds by its text: `item` in the pop-up `popup`, or
-// in a pop-up nested in it, both named as they read (without their letters' marks).
+// in a pop-up nested in it, both named as they read (without their letters' marks and the
+// shortcut after the tab).
 
 #include "platform/gui/form_builder.h"
 #include "platform/gui/text.h"
@@ -14,7 +15,8 @@ namespace velm::turnier {
 inline QAction* menuEntry(const QMenuBar& bar, const char* popup, const char* item)
 {
     const auto reads = [](const QAction* action, const char* text) {
-        return gui::withoutMnemonic(action->text()) == gui::withoutMnemonic(gui::toQt(text));
+        return gui::withoutMnemonic(action->text().section(u'\t', 0, 0)) ==
+               gui::withoutMnemonic(gui::toQt(text));
     };
     for (QAction* top : bar.actions())
         if (top->menu() && reads(top, popup))

@@ -14,6 +14,7 @@
 #include "platform/gui/application.h"
 #include "platform/runtime/settings.h"
 #include "platform/runtime/strings.h"
+#include "preview_pages.h"
 #include "shell/check_tables.h"
 #include "start/app.h"
 #include "support/box_recorder.h"
@@ -226,6 +227,7 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
 {
     VELMTURNIERWINDOW window;
     ASSERT_TRUE(startTurnier(window));
+    window.state().CREPORTPATH = builtReportFolder().string();
     window.show();
     const data::DataHost& host = window.dataHost();
     jumpingCompetition(host);
@@ -305,6 +307,21 @@ TEST_F(ResultsWorkflow, ComputeDivideAndExportAJumpingCompetition)
     }
     EXPECT_EQ(perDivision["1"], 4);
     EXPECT_EQ(perDivision["2"], 6);
+    // The stored division's list is shown in the preview: each division with its starters in
+    // their places, head number, horse and rider.
+    EXPECT_EQ(
+        previewPages(window.reports()),
+        std::vector<std::string>{
+            "Teilung nach Leistung / DATUM / Pr\xFC"
+            "fung 5  Springpr\xFC"
+            "fung Kl. L / Pl. / KoNr. / Gespann / "
+            "Pferd / Reiter / 1. Abteilung / 1 / 0004 / Reiter4, Anna / 2 / 0010 / Reiter10, Anna / 3 / 0003 "
+            "/ "
+            "Reiter3, Anna / 4 / 0001 / Reiter1, Anna / 2. Abteilung / 1 / 0007 / Reiter7, Anna / 2 / 0002 / "
+            "Reiter2, Anna / 3 / 0008 / Reiter8, Anna / 4 / 0006 / Reiter6, Anna / 5 / 0009 / Reiter9, Anna "
+            "/ 6 / "
+            "0005 / Reiter5, Anna / Seite 1 von 1"});
+    EXPECT_EQ(starterField(host, "0005", "TEILABT") + starterField(host, "0005", "TLPLATZ"), "26");
 
     // "Internationaler Ergebnisexport…": jumping, into the export folder.
     const fs::path folder = root() / "export";
@@ -342,6 +359,7 @@ TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
 {
     VELMTURNIERWINDOW window;
     ASSERT_TRUE(startTurnier(window));
+    window.state().CREPORTPATH = builtReportFolder().string();
     const data::DataHost& host = window.dataHost();
     const std::string key = *data::tournament::competitionEventKey(host.CVANUMMER());
     {
@@ -384,6 +402,13 @@ TEST_F(ResultsWorkflow, ADrivingCompetitionIsDividedByItsTurnoutsPlacings)
         EXPECT_EQ(place.empty(), division.empty()) << turnouts->RECNO();
     }
     EXPECT_EQ(perDivision, (std::map<std::string, int>{{"", 1}, {"1", 2}, {"2", 2}}));
+    // The list shows the turnouts in their places, without riders.
+    EXPECT_EQ(
+        previewPages(window.reports()),
+        std::vector<std::string>{"Teilung nach Leistung / DATUM / Pr\xFC"
+                                 "fung 7 / Pl. / KoNr. / Gespann / Pferd / "
+                                 "Reiter / 1. Abteilung / 1 / Gespann 2 / 2 / Gespann 1 / 2. Abteilung / 1 / "
+                                 "Gespann 4 / 2 / Gespann 3 / Seite 1 von 1"});
 }
 
 // A data folder as "VelmTables sample FOLDER --event S000000001" makes it, then as Velm's

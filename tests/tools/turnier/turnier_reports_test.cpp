@@ -92,9 +92,18 @@ TEST_F(TurnierReportTitles, EveryShippedTemplateNamesItsReport)
         {"konten",
          "Konten\xFC"
          "bersicht"},
+        {"kwetrueck",
+         "Kwet - R\xFC"
+         "cklastschriften"},
+        {"kwetstat", "Kwet - Statistik"},
+        {"prfstat",
+         "Pr\xFC"
+         "fungsstatistik"},
         {"quittung", "Quittung"},
         {"rabr2", "Kontobl\xE4tter aller Teilnehmer"},
         {"rabr4", "Kontoblatt"},
+        {"scheckein", "Scheckeinreicherliste"},
+        {"teilung", "Teilung nach Leistung"},
         {"vastat", "Geb\xFChrenstatistik"},
         {"vastat2", "Geb\xFChrenstatistik - Summen"},
     };

@@ -2,11 +2,12 @@
 // the system will not let it read (a file of mode 000), one it lets read but not write (mode
 // 444) and a damaged one (its header counts more records than the file holds, so it opens
 // for reading only). The window names the table and the reason in one box when it opens (a
-// damaged table with "VelmTables repair" on its folder), and a write command is refused at
-// once with a stop box naming them, before any dialog. A window that only reads a table works
-// from one that can only be read and says nothing of it. A command is itself the write: it
-// says so once and asks nothing. Tests run as root, whom file modes do not stop, so the OS
-// gateway's test hook refuses the opens.
+// damaged table with "VelmTables repair" on its folder), and a command that writes the table
+// is refused at once with a stop box naming them, before any dialog; one that reads it is
+// refused so when the table cannot be read, and works from one that can only be read. A
+// command is never silent: it acts (a dialog, a preview) or shows a message. A menu command
+// is itself the write: it says so once and asks nothing. Tests run as root, whom file modes
+// do not stop, so the OS gateway's test hook refuses the opens.
 #include "support/tournament_rows.h"
 #include "turnier/turnier_window.h"
 
@@ -57,10 +58,14 @@ class UnusableTables;
 // or none when the window writes nothing, closed itself, or is a command that ran.
 using Opener = std::function<std::function<void()>(UnusableTables& test, std::shared_ptr<QObject>& keep)>;
 
+// How a window or command uses its table: writes it, or only reads it.
+enum class Use { Writes, Reads };
+
 struct Row {
-    const char* window;  // as the user knows it
+    const char* window;  // and the command, as the user knows them
     const char* table;   // the table's file name in the data folder, whatever its case
-    bool writes;         // the window writes the table (else it only reads it)
+    Use byWindow;        // how the window uses the table (a menu command: itself)
+    Use byCommand;       // how the command the opener hands back uses it
     Opener open;
 };
 
@@ -178,35 +183,104 @@ Opener resultCommand(int id)
     };
 }
 
-// The fee-capture window and one of its commands (none: the window only reads the table).
-Opener feeCaptureWith(void (tournament::GELDERFASSUNG::*write)())
+// The fee-capture window and one of its commands (none: the window only reads the table). The
+// command is run also when the window could not list the payments.
+Opener feeCaptureWith(void (tournament::GELDERFASSUNG::*command)())
 {
-    return [write](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
+    return [command](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
         QPointer<tournament::GELDERFASSUNG> window(t.feeCapture());
         if (t.unusable() != Unusable::Unreadable)
             EXPECT_TRUE(window && window->OSRV() && !window->OSRV()->eof()) << "the payments are listed";
-        if (!window || !window->OSRV() || !write)
+        if (!window || !command)
             return {};
-        return [window, write] { (window->*write)(); };
+        return [window, command] { (window->*command)(); };
     };
 }
 
+// The payment dialog on the payer of the sample (changed, or a new one with nothing typed
+// yet: the table is refused before the missing key is), and one of its commands.
+Opener paymentWith(bool isNew, void (tournament::NENNDLG::*command)())
+{
+    return [isNew, command](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
+        tournament::GELDERFASSUNG* window = t.feeCapture();  // names the table
+        auto dialog = std::make_shared<tournament::NENNDLG>(window, t.turnier(), false);
+        keep = dialog;
+        if (isNew) {
+            dialog->READDATANEU();
+        } else {
+            dialog->NRECNO = 1;
+            dialog->READDATA();
+        }
+        return [dialog, command] { ((*dialog).*command)(); };
+    };
+}
+
+// The fee list of the sample's rider, and one of its commands on its booking.
+Opener feeListWith(void (tournament::GEBUEHRNENNER::*command)())
+{
+    return [command](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
+        auto fees = std::make_shared<tournament::GEBUEHRNENNER>(nullptr, t.turnier(), "1234567", "0002");
+        keep = fees;
+        if (t.unusable() != Unusable::Unreadable)
+            EXPECT_TRUE(fees->ODB() && !fees->ODB()->eof()) << "the bookings are listed";
+        return [fees, command] { ((*fees).*command)(); };
+    };
+}
+
+// The split dialog of the sample's payer on the rider's row, and one of its commands.
+Opener splitWith(void (tournament::AUFTEILUNGDLG::*command)())
+{
+    return [command](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
+        tournament::GELDERFASSUNG* window = t.feeCapture();  // names the table
+        if (!window || !window->OSRV())
+            return {};
+        auto split = std::make_shared<tournament::AUFTEILUNGDLG>(window, t.turnier(), *window->OSRV());
+        keep = split;
+        split->SETDATAAUFTEILUNG();
+        // The rider's row, below the payer's own.
+        split->grid()->setCurrentIndex(split->grid()->model()->index(1, 1));
+        return [split, command] { ((*split).*command)(); };
+    };
+}
+
+using tournament::GELDERFASSUNG;
+
+// clang-format off
 const Row kRows[] = {
-    {"Gelderfassung Neu", "S000000001SCH.DBF", true, feeCaptureWith(&tournament::GELDERFASSUNG::NENNERNEU)},
-    {"Gelderfassung Einnahme", "S000000001SCH.DBF", true,
-     feeCaptureWith(&tournament::GELDERFASSUNG::KABUEINNAHME)},
-    {"Gelderfassung Ausgabe", "S000000001SCH.DBF", true, feeCaptureWith(&tournament::GELDERFASSUNG::KABUAUSGABE)},
-    {"Gelderfassung Bearbeiten", "S000000001SCH.DBF", true,
-     feeCaptureWith(&tournament::GELDERFASSUNG::STARTEREDIT)},
-    {"Gelderfassung Pr\xFC" "fung", "S000000001SCH.DBF", true,
-     feeCaptureWith(&tournament::GELDERFASSUNG::PRUEFUNG)},
-    {"Gelderfassung Globaler Kontoausgleich", "S000000001NGB.DBF", true,
-     feeCaptureWith(&tournament::GELDERFASSUNG::DOGLOBALKONTO)},
-    {"Gelderfassung Abrechnung alle Teilnehmer", "S000000001NGB.DBF", true,
-     feeCaptureWith(&tournament::GELDERFASSUNG::DOALLEABRECHNUNG)},
-    {"Gelderfassung", "S000000001GEB.DBF", false, feeCaptureWith(nullptr)},
-    {"Gelderfassung", "PR.DBF", false, feeCaptureWith(nullptr)},
-    {"Zahlungseingang \xC4ndern", "S000000001SCH.DBF", true,
+    {"Gelderfassung Neu", "S000000001SCH.DBF", Use::Writes, Use::Writes, feeCaptureWith(&GELDERFASSUNG::NENNERNEU)},
+    {"Gelderfassung \xC4ndern", "S000000001SCH.DBF", Use::Writes, Use::Reads, feeCaptureWith(&GELDERFASSUNG::NENNEREDIT)},
+    {"Gelderfassung L\xF6schen", "S000000001SCH.DBF", Use::Writes, Use::Writes, feeCaptureWith(&GELDERFASSUNG::NENNERDELETE)},
+    {"Gelderfassung L\xF6schen", "S000000001NGB.DBF", Use::Writes, Use::Writes, feeCaptureWith(&GELDERFASSUNG::NENNERDELETE)},
+    {"Gelderfassung Einnahme", "S000000001SCH.DBF", Use::Writes, Use::Writes, feeCaptureWith(&GELDERFASSUNG::KABUEINNAHME)},
+    {"Gelderfassung Ausgabe", "S000000001SCH.DBF", Use::Writes, Use::Writes, feeCaptureWith(&GELDERFASSUNG::KABUAUSGABE)},
+    {"Gelderfassung Druck", "S000000001SCH.DBF", Use::Writes, Use::Reads, feeCaptureWith(&GELDERFASSUNG::DRUCKKASSE)},
+    {"Gelderfassung Bearbeiten", "S000000001SCH.DBF", Use::Writes, Use::Writes, feeCaptureWith(&GELDERFASSUNG::STARTEREDIT)},
+    {"Gelderfassung Pr\xFC" "fung", "S000000001SCH.DBF", Use::Writes, Use::Writes, feeCaptureWith(&GELDERFASSUNG::PRUEFUNG)},
+    {"Gelderfassung Globaler Kontoausgleich", "S000000001NGB.DBF", Use::Writes, Use::Writes,
+     feeCaptureWith(&GELDERFASSUNG::DOGLOBALKONTO)},
+    {"Gelderfassung Abrechnung alle Teilnehmer", "S000000001NGB.DBF", Use::Writes, Use::Writes,
+     feeCaptureWith(&GELDERFASSUNG::DOALLEABRECHNUNG)},
+    {"Gelderfassung Abrechnung Einzelteilnehmer", "S000000001SCH.DBF", Use::Writes, Use::Reads,
+     feeCaptureWith(&GELDERFASSUNG::DOABRECHNUNG)},
+    {"Gelderfassung Abrechnung Einzelteilnehmer", "S000000001NGB.DBF", Use::Writes, Use::Reads,
+     feeCaptureWith(&GELDERFASSUNG::DOABRECHNUNG)},
+    {"Gelderfassung \xDC" "bersichten", "S000000001SCH.DBF", Use::Writes, Use::Reads,
+     feeCaptureWith(&GELDERFASSUNG::GUTLASTSCHRIFTEN)},
+    {"Gelderfassung \xDC" "bersicht Bemerkungen", "S000000001SCH.DBF", Use::Writes, Use::Reads,
+     feeCaptureWith(&GELDERFASSUNG::DOINFOGELD)},
+    {"Gelderfassung Geldaufteilungsliste", "S000000001SCH.DBF", Use::Writes, Use::Reads,
+     feeCaptureWith(&GELDERFASSUNG::DOAUFTEILUNGSLISTE)},
+    {"Gelderfassung Scheckeinreicherliste", "S000000001SCH.DBF", Use::Writes, Use::Reads,
+     feeCaptureWith(&GELDERFASSUNG::SCHECKEIN)},
+    {"Gelderfassung Kwet - Statistik", "S000000001SCH.DBF", Use::Writes, Use::Reads, feeCaptureWith(&GELDERFASSUNG::GETKWETSTAT)},
+    {"Gelderfassung Kwet - R\xFC" "cklastschriften", "S000000001SCH.DBF", Use::Writes, Use::Reads,
+     feeCaptureWith(&GELDERFASSUNG::GETKWETRUECK)},
+    {"Gelderfassung Pr\xFC" "fungsstatistik", "S000000001SCH.DBF", Use::Writes, Use::Reads,
+     feeCaptureWith(&GELDERFASSUNG::PRUEFUNGSSTATISTIK)},
+    {"Gelderfassung Pr\xFC" "fungsstatistik", "PR.DBF", Use::Reads, Use::Reads, feeCaptureWith(&GELDERFASSUNG::PRUEFUNGSSTATISTIK)},
+    {"Gelderfassung", "S000000001GEB.DBF", Use::Reads, Use::Reads, feeCaptureWith(nullptr)},
+    {"Gelderfassung", "PR.DBF", Use::Reads, Use::Reads, feeCaptureWith(nullptr)},
+    {"Zahlungseingang \xC4ndern", "S000000001SCH.DBF", Use::Writes, Use::Writes,
      [](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
          // The payment is shown as it is stored, without "Speichern" and without a word.
          tournament::GELDERFASSUNG* window = t.feeCapture();  // names the table
@@ -220,53 +294,33 @@ const Row kRows[] = {
          EXPECT_TRUE(dialog->control("SPEICHERN")->isHidden());
          return {};
      }},
-    {"Zahlungseingang Direkte Geb\xFChren", "S000000001NGB.DBF", true,
-     [](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
-         tournament::GELDERFASSUNG* window = t.feeCapture();  // names the table
-         auto dialog = std::make_shared<tournament::NENNDLG>(window, t.turnier(), false);
-         keep = dialog;
-         dialog->READDATANEU();
-         dialog->setControlText("RPNR", "V000002");
-         dialog->setControlText("NAME", "Neu,Nina");
-         dialog->setControlText("BAR", "10");
-         return [dialog] { dialog->NENNERGEBUEHREN(); };
-     }},
-    {"Geb\xFChren Nenner/Starter", "S000000001NGB.DBF", true,
-     [](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
-         auto fees = std::make_shared<tournament::GEBUEHRNENNER>(nullptr, t.turnier(), "1234567", "0002");
-         keep = fees;
-         if (t.unusable() != Unusable::Unreadable)
-             EXPECT_TRUE(fees->ODB() && !fees->ODB()->eof()) << "the bookings are listed";
-         if (!fees->ODB())
-             return {};
-         return [fees] { fees->NEU(); };
-     }},
-    {"Geldaufteilung Entfernen", "S000000001NGB.DBF", true,
-     [](UnusableTables& t, std::shared_ptr<QObject>& keep) -> std::function<void()> {
-         tournament::GELDERFASSUNG* window = t.feeCapture();  // names the table
-         if (!window || !window->OSRV())
-             return {};
-         auto split = std::make_shared<tournament::AUFTEILUNGDLG>(window, t.turnier(), *window->OSRV());
-         keep = split;
-         split->SETDATAAUFTEILUNG();
-         // The rider's row, below the payer's own.
-         split->grid()->setCurrentIndex(split->grid()->model()->index(1, 1));
-         return [split] { split->DELETE(); };
-     }},
-    {"Nennungsdatei einlesen", "PR.DBF", true, command(command::kEntryFile)},
-    {"Nennungsdatei einlesen", "S000000001PF.DBF", true, command(command::kEntryFile)},
-    {"Nennungsdatei einlesen", "S000000001RT.DBF", true, command(command::kEntryFile)},
-    {"Nennungsdatei einlesen", "S000000001vapr.dbf", true, command(command::kEntryFile)},
-    {"Ergebnisse berechnen", "S000000001vapr.dbf", true, resultCommand(command::kComputeResults)},
-    {"Teilung nach Leistung", "S000000001vapr.dbf", true, resultCommand(command::kDivision)},
-    {"Startpl\xE4tze der Nennungsdatei", "S000000001vapr.dbf", false,
+    {"Zahlungseingang neu Direkte Geb\xFChren", "S000000001NGB.DBF", Use::Writes, Use::Writes,
+     paymentWith(true, &tournament::NENNDLG::NENNERGEBUEHREN)},
+    {"Zahlungseingang \xC4ndern Direkte Geb\xFChren", "S000000001NGB.DBF", Use::Writes, Use::Reads,
+     paymentWith(false, &tournament::NENNDLG::NENNERGEBUEHREN)},
+    {"Geb\xFChren Nenner/Starter Neu", "S000000001NGB.DBF", Use::Writes, Use::Writes, feeListWith(&tournament::GEBUEHRNENNER::NEU)},
+    {"Geb\xFChren Nenner/Starter \xC4ndern", "S000000001NGB.DBF", Use::Writes, Use::Writes,
+     feeListWith(&tournament::GEBUEHRNENNER::EDIT)},
+    {"Geb\xFChren Nenner/Starter L\xF6schen", "S000000001NGB.DBF", Use::Writes, Use::Writes,
+     feeListWith(&tournament::GEBUEHRNENNER::DEL)},
+    {"Geldaufteilung Entfernen", "S000000001NGB.DBF", Use::Writes, Use::Writes, splitWith(&tournament::AUFTEILUNGDLG::DELETE)},
+    {"Geldaufteilung Geb\xFChren", "S000000001NGB.DBF", Use::Writes, Use::Reads,
+     splitWith(&tournament::AUFTEILUNGDLG::NENNERGEBUEHREN)},
+    {"Nennungsdatei einlesen", "PR.DBF", Use::Writes, Use::Writes, command(command::kEntryFile)},
+    {"Nennungsdatei einlesen", "S000000001PF.DBF", Use::Writes, Use::Writes, command(command::kEntryFile)},
+    {"Nennungsdatei einlesen", "S000000001RT.DBF", Use::Writes, Use::Writes, command(command::kEntryFile)},
+    {"Nennungsdatei einlesen", "S000000001vapr.dbf", Use::Writes, Use::Writes, command(command::kEntryFile)},
+    {"Ergebnisse berechnen", "S000000001vapr.dbf", Use::Writes, Use::Writes, resultCommand(command::kComputeResults)},
+    {"Teilung nach Leistung", "S000000001vapr.dbf", Use::Writes, Use::Writes, resultCommand(command::kDivision)},
+    {"Startpl\xE4tze der Nennungsdatei", "S000000001vapr.dbf", Use::Reads, Use::Reads,
      [](UnusableTables& t, std::shared_ptr<QObject>&) -> std::function<void()> {
          t.turnier().showStartPlaces();
          return {};
      }},
 };
+// clang-format on
 
-TEST_P(UnusableTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAWriteAtOnce)
+TEST_P(UnusableTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAtOnceWhatCannotServe)
 {
     const auto& [row, unusable] = GetParam();
     const fs::path file = tableFile(row.table);
@@ -299,27 +353,49 @@ TEST_P(UnusableTables, NamesTheTableAndTheReasonWhenItOpensAndRefusesAWriteAtOnc
                 said.push_back(box);
         return said;
     };
+    auto refusesTheTable = [&](std::size_t from) {
+        for (std::size_t i = from; i < boxes.boxes.size(); ++i)
+            if (rt::Upper(boxes.boxes[i].text).find(rt::Upper(name)) != std::string::npos &&
+                boxes.boxes[i].icon == gui::MsgIcon::Stop)
+                return true;
+        return false;
+    };
 
     std::shared_ptr<QObject> keep;
-    const std::function<void()> write = row.open(*this, keep);
-    if (unusable == Unusable::ReadOnly && !row.writes) {
+    const std::function<void()> command = row.open(*this, keep);
+    const bool servesAsItIs = unusable == Unusable::ReadOnly && row.byWindow == Use::Reads;
+    if (servesAsItIs) {
         for (const auto& box : boxes.boxes)
             EXPECT_TRUE(rt::Upper(box.text).find(rt::Upper(name)) == std::string::npos &&
                         box.icon != gui::MsgIcon::Stop)
                 << "a table that is only read serves as it is:\n" << boxes.captionsAndTexts();
-        return;
+    } else {
+        ASSERT_EQ(notices().size(), 1u) << "one box when the window opens:\n" << boxes.captionsAndTexts();
+        EXPECT_TRUE(names(notices()[0])) << notices()[0].text;
     }
-    ASSERT_EQ(notices().size(), 1u) << "one box when the window opens:\n" << boxes.captionsAndTexts();
-    EXPECT_TRUE(names(notices()[0])) << notices()[0].text;
-    if (!write)
+    if (!command)
         return;
+
+    const std::size_t boxesBefore = boxes.boxes.size();
+    const std::size_t noticesBefore = notices().size();
     test::DialogCloser dialogs;
-    write();
-    EXPECT_EQ(dialogs.opened, 0) << "the write is refused before any dialog";
-    EXPECT_EQ(boxes.boxes.size(), notices().size()) << "nothing is asked:\n" << boxes.captionsAndTexts();
-    ASSERT_EQ(notices().size(), 2u) << boxes.captionsAndTexts();
-    EXPECT_TRUE(names(notices()[1])) << notices()[1].text;
-    EXPECT_EQ(notices()[1].icon, gui::MsgIcon::Stop);
+    command();
+    QApplication::processEvents();
+    const bool acted = dialogs.opened > 0 || turnier().reports().openPreview() != nullptr;
+    EXPECT_TRUE(acted || boxes.boxes.size() > boxesBefore)
+        << "every command acts or shows a message:\n" << boxes.captionsAndTexts();
+    const bool refusedAtOnce =
+        row.byCommand == Use::Writes || (row.byCommand == Use::Reads && unusable == Unusable::Unreadable);
+    if (refusedAtOnce) {
+        EXPECT_EQ(dialogs.opened, 0) << "refused before any dialog";
+        EXPECT_EQ(boxes.boxes.size(), notices().size()) << "nothing is asked:\n" << boxes.captionsAndTexts();
+        ASSERT_EQ(notices().size(), noticesBefore + 1) << boxes.captionsAndTexts();
+        EXPECT_TRUE(names(notices().back())) << notices().back().text;
+        EXPECT_EQ(notices().back().icon, gui::MsgIcon::Stop);
+    } else if (unusable == Unusable::ReadOnly) {
+        EXPECT_FALSE(refusesTheTable(boxesBefore))
+            << "a command that only reads the table works from it:\n" << boxes.captionsAndTexts();
+    }
 }
 
 std::string rowName(const ::testing::TestParamInfo<std::tuple<Row, Unusable>>& info)

@@ -1,0 +1,65 @@
+#include "tournament/results/division_list.h"
+
+#include "platform/dbserver/dbserver.h"
+#include "platform/dbserver/record_write.h"
+#include "platform/runtime/strings.h"
+
+namespace velm::tournament::results {
+
+namespace {
+
+// The rider of the starter the server stands on.
+std::string riderOf(const dbs::DbServer& starters, dbs::DbServer* riders)
+{
+    const std::string own = rt::AllTrim(dbs::asText(starters.FIELDGET("NAME")));
+    const std::string key = rt::AllTrim(dbs::asText(starters.FIELDGET("RPNR")));
+    if (!own.empty() || !riders || key.empty())
+        return own;
+    if (!riders->SEEK(dbs::FieldValue(key)) || !riders->FOUND() ||
+        rt::AllTrim(dbs::asText(riders->FIELDGET("RPNR"))) != key)
+        return {};
+    return rt::AllTrim(dbs::asText(riders->FIELDGET("NAME")));
+}
+
+}  // namespace
+
+rt::Result<int> writeDivisionList(const PerformanceDivision& divided, dbs::DbServer& starters,
+                                  dbs::DbServer* riders, const DividedCompetition& competition,
+                                  dbs::DbServer& list)
+{
+    const std::uint32_t kept = starters.RECNO();
+    int rows = 0;
+    rt::Status failed;
+    for (int number = 1; number <= divided.NABTLEIST() && failed; ++number) {
+        const DivisionList& division = divided.division(number);
+        for (std::size_t row = 0; row < division.ARECNO.size() && failed; ++row) {
+            std::string rider;
+            if (!divided.driving() && starters.GOTO(division.ARECNO[row]))
+                rider = riderOf(starters, riders);
+            if (!list.APPEND()) {
+                failed = rt::fail(list.statusKind(), list.STATUS());
+                break;
+            }
+            const auto text = [](std::string value) { return dbs::FieldValue(std::move(value)); };
+            failed = dbs::RecordWrite(list)
+                         .put("GRUPPE", text(std::to_string(number)))
+                         .put("PRNUM", text(competition.number))
+                         .put("ABTLG", text(competition.division))
+                         .put("PRFBEZ", text(competition.name))
+                         .put("CData1", text(rt::AllTrim(division.APLATZ[row])))
+                         .put("CData2", text(rt::AllTrim(division.AKOPFNR[row])))
+                         .put("PfNam", text(rt::AllTrim(division.APFERD[row])))
+                         .put("NAME", text(rider))
+                         .commit();
+            if (failed)
+                ++rows;
+        }
+    }
+    if (kept != 0)
+        starters.GOTO(kept);
+    if (!failed)
+        return failed.failure();
+    return rows;
+}
+
+}  // namespace velm::tournament::results

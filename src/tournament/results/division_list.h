@@ -1,0 +1,33 @@
+#pragma once
+// The list of a stored division by performance, as its report prints it: the starters of
+// each division in the division's order, with their place within it.
+
+#include "platform/runtime/result.h"
+#include "tournament/results/division.h"
+
+#include <string>
+
+namespace velm::dbs {
+class DbServer;
+}
+
+namespace velm::tournament::results {
+
+// The competition the division belongs to, as the list's heading names it.
+struct DividedCompetition {
+    std::string number;    // PRNR, two digits
+    std::string division;  // ABTLG, blank when the competition is not divided by its kind
+    std::string name;      // its title
+};
+
+// One row per starter of each division into `list`, a table with the fields of the scratch
+// account table TKONTO: GRUPPE the division ("1".."6"), CData1 the place within it, CData2
+// the head number (driving: the turnout), PfNam the horse (driving: the name), NAME the
+// rider (driving: empty): the starter's own NAME, else that of its RPNR in `riders` (the
+// event's riders ordered by RPNR; none: not looked up), PRNUM, ABTLG and PRFBEZ the
+// competition. The number of rows written.
+rt::Result<int> writeDivisionList(const PerformanceDivision& divided, dbs::DbServer& starters,
+                                  dbs::DbServer* riders, const DividedCompetition& competition,
+                                  dbs::DbServer& list);
+
+}  // namespace velm::tournament::results
