@@ -17,6 +17,7 @@
 
 #include <QProcess>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -80,22 +81,24 @@ TEST(TablesTool, ASampleFolderChecksCleanForEveryTable)
 
     const ToolRun check = run({"check", folder, "--event", "S000000001"});
     EXPECT_EQ(check.code, 0) << check.out;
-    // Two classes may name one file in another letter case (VAVI "VI.DBF", VIHI "vi.dbf").
+    // One line per table file: two classes may name one file, in another letter case (VAVI
+    // "VI.DBF", VIHI "vi.dbf") or in the same (PRXTP and PRFXT "XTP.DBF").
     const auto upper = [](std::string text) {
         for (char& c : text)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return text;
     };
-    std::set<std::string> lines;
+    std::vector<std::string> lines;
     std::istringstream out(check.out);
     for (std::string line; std::getline(out, line);)
-        lines.insert(upper(line));
+        lines.push_back(upper(line));
+    std::sort(lines.begin(), lines.end());
     std::set<std::string> expected;
     for (const auto& table : tt::tournamentTables())
         expected.insert(upper(tt::fileNameFor(table, "S000000001").value() + ": OK"));
     expected.insert(upper("Gepr\xFC"
                           "fte Veranstaltungen: S000000001"));
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines, std::vector<std::string>(expected.begin(), expected.end()));
 }
 
 TEST(TablesTool, ASampleFolderHoldsAnEventWithItsDaysACompetitionAndAnEnteredRider)

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <system_error>
 
 namespace velm::tables {
@@ -106,9 +107,9 @@ struct Fault {
 };
 
 // Opens the table read-only as every station does and looks at it as Velm's start-up check
-// looks at its own tables: a damaged table, a missing index, an index that lacks rows
-// another dBase tool appended. A table too damaged to open (not one of no bytes, which the
-// repair makes anew) cannot be repaired.
+// looks at its own tables: a damaged table, a missing index, an index out of step with its
+// records (rows another dBase tool appended, key fields it changed in place). A table too
+// damaged to open (not one of no bytes, which the repair makes anew) cannot be repaired.
 Fault faultOf(const fs::path& table)
 {
     dbs::DbServer server(dbs::OpenSpec{table, true, true});
@@ -145,7 +146,12 @@ int check(const Command& command, std::ostream& out)
     const std::vector<std::string> events = checkedEvents(command);
     int result = kExitDone;
     bool unrepairable = false;
+    // Two classes may name one file ("VI.DBF", "vi.dbf"): it is checked and listed once.
+    std::set<std::string> listed;
     for (const auto& checked : checkedTables(command, events)) {
+        const auto found = dbs::findFile(checked.path);
+        if (!listed.insert(found ? found->string() : rt::Upper(checked.path.string())).second)
+            continue;
         const Fault fault = checkTable(checked.path, out);
         if (!fault.text.empty())
             result = kExitTableFault;
